@@ -1,0 +1,42 @@
+# add_subsystem(NAME [DEPS lib...] [LIBS lib...])
+#
+# One static library per subsystem folder. Its sources are every .cpp/.c file
+# under the folder; its public include directories are the folder itself, each
+# first-level module folder and every folder named "include" below it, so
+# headers are included by their own name or module path, never by "../..".
+function(add_subsystem name)
+  cmake_parse_arguments(S "" "" "DEPS;LIBS" ${ARGN})
+  set(root ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/*.h)
+
+  set(dirs ${root})
+  file(GLOB children LIST_DIRECTORIES true ${root}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child})
+      list(APPEND dirs ${child})
+    endif()
+  endforeach()
+  foreach(h ${headers})
+    get_filename_component(d ${h} DIRECTORY)
+    while(NOT d STREQUAL root AND NOT d STREQUAL "/")
+      get_filename_component(leaf ${d} NAME)
+      if(leaf STREQUAL "include")
+        list(APPEND dirs ${d})
+      endif()
+      get_filename_component(d ${d} DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${dirs})
+    target_compile_options(${name} PRIVATE ${CLIENT_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${S_DEPS} ${S_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dirs})
+    target_link_libraries(${name} INTERFACE ${S_DEPS} ${S_LIBS})
+  endif()
+endfunction()
