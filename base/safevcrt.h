@@ -27,8 +27,14 @@ int SafeVsnprintf(char* lpszBuffer, int nSize, const char* lpszFormat, va_list a
 void ClibVerifyFailed(LPCSTR lpszSource, int nLine, LPCSTR lpszExpression);
 // Formats into 1024 bytes (at most 1023 characters) and calls the hook.
 void DebugOutput(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
-// The sink of all debug output: silent.
+// The sink of all debug output: silent unless an observer is installed.
 void DebugOutputHook(LPCSTR lpszText);
+
+// Installs an observer that DebugOutputHook hands every text to (NULL
+// removes it); returns the previous one. Nothing installs one in the
+// library: it is for tests and diagnostic tools that need to see reports.
+typedef void (*DEBUGOUTPUTOBSERVER)(LPCSTR lpszText);
+DEBUGOUTPUTOBSERVER SetDebugOutputObserver(DEBUGOUTPUTOBSERVER lpfnObserver);
 
 // Evaluates a condition once; when it is false, reports it with this file's
 // name and line. Value: TRUE or FALSE, so it can guard an early return.
@@ -59,6 +65,14 @@ void SafeVCRTLog(LPCSTR lpszFormat, ...);
 // never used: the files written there hold key material.
 void SetWorkFolder(LPCSTR lpszPath);
 LPCSTR GetWorkFolder();
+
+// Makes sure lpszParent/lpszName/ is a private folder: created with mode
+// 0700, or, when it exists, a real folder (not a link) owned by this user,
+// whose group and other bits are then cleared. When the name is taken by
+// anything else, a fresh folder lpszParent/lpszName-XXXXXX/ made by mkdtemp
+// is used instead. The chosen path, with a final '/', goes into the buffer.
+// FALSE when no private folder could be made or the path does not fit.
+BOOL MakePrivateFolder(LPCSTR lpszParent, LPCSTR lpszName, LPSTR lpszBuffer, int nSize);
 
 // Opens one of the library's own files (log, registry, dump) the safe way:
 // a new file is created with mode 0600 and a symbolic link at the final
