@@ -1,0 +1,34 @@
+#include "shacpu.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace {
+
+bool DetectShaExtensions() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const bool ssse3 = (ecx & (1u << 9)) != 0;
+    const bool sse41 = (ecx & (1u << 19)) != 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    const bool sha = (ebx & (1u << 29)) != 0;
+    return ssse3 && sse41 && sha;
+#else
+    return false;
+#endif
+}
+
+const bool g_hasExtensions = DetectShaExtensions();
+std::atomic<bool> g_allowed{true};
+
+}  // namespace
+
+bool ShaCpuHasExtensions() { return g_hasExtensions; }
+
+bool ShaHardwareInUse() { return g_hasExtensions && g_allowed.load(std::memory_order_relaxed); }
+
+bool ShaAllowHardware(bool allow) { return g_allowed.exchange(allow, std::memory_order_relaxed); }

@@ -1,0 +1,167 @@
+#include "tsha4.h"
+
+#include <cstring>
+
+#include "blockfeed.h"
+
+namespace {
+
+const uint64_t kInit384[8] = {0xcbbb9d5dc1059ed8ULL, 0x629a292a367cd507ULL, 0x9159015a3070dd17ULL,
+                              0x152fecd8f70e5939ULL, 0x67332667ffc00b31ULL, 0x8eb44a8768581511ULL,
+                              0xdb0c2e0d64f98fa7ULL, 0x47b5481dbefa4fa4ULL};
+const uint64_t kInit512[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c6ef372fe94f82bULL,
+                              0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
+                              0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
+
+const uint64_t kRound[80] = {
+    0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
+    0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
+    0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
+    0x72be5d74f27b896fULL, 0x80deb1fe3b1696b1ULL, 0x9bdc06a725c71235ULL, 0xc19bf174cf692694ULL,
+    0xe49b69c19ef14ad2ULL, 0xefbe4786384f25e3ULL, 0x0fc19dc68b8cd5b5ULL, 0x240ca1cc77ac9c65ULL,
+    0x2de92c6f592b0275ULL, 0x4a7484aa6ea6e483ULL, 0x5cb0a9dcbd41fbd4ULL, 0x76f988da831153b5ULL,
+    0x983e5152ee66dfabULL, 0xa831c66d2db43210ULL, 0xb00327c898fb213fULL, 0xbf597fc7beef0ee4ULL,
+    0xc6e00bf33da88fc2ULL, 0xd5a79147930aa725ULL, 0x06ca6351e003826fULL, 0x142929670a0e6e70ULL,
+    0x27b70a8546d22ffcULL, 0x2e1b21385c26c926ULL, 0x4d2c6dfc5ac42aedULL, 0x53380d139d95b3dfULL,
+    0x650a73548baf63deULL, 0x766a0abb3c77b2a8ULL, 0x81c2c92e47edaee6ULL, 0x92722c851482353bULL,
+    0xa2bfe8a14cf10364ULL, 0xa81a664bbc423001ULL, 0xc24b8b70d0f89791ULL, 0xc76c51a30654be30ULL,
+    0xd192e819d6ef5218ULL, 0xd69906245565a910ULL, 0xf40e35855771202aULL, 0x106aa07032bbd1b8ULL,
+    0x19a4c116b8d2d0c8ULL, 0x1e376c085141ab53ULL, 0x2748774cdf8eeb99ULL, 0x34b0bcb5e19b48a8ULL,
+    0x391c0cb3c5c95a63ULL, 0x4ed8aa4ae3418acbULL, 0x5b9cca4f7763e373ULL, 0x682e6ff3d6b2b8a3ULL,
+    0x748f82ee5defb2fcULL, 0x78a5636f43172f60ULL, 0x84c87814a1f0ab72ULL, 0x8cc702081a6439ecULL,
+    0x90befffa23631e28ULL, 0xa4506cebde82bde9ULL, 0xbef9a3f7b2c67915ULL, 0xc67178f2e372532bULL,
+    0xca273eceea26619cULL, 0xd186b8c721c0c207ULL, 0xeada7dd6cde0eb1eULL, 0xf57d4f7fee6ed178ULL,
+    0x06f067aa72176fbaULL, 0x0a637dc5a2c898a6ULL, 0x113f9804bef90daeULL, 0x1b710b35131c471bULL,
+    0x28db77f523047d84ULL, 0x32caab7b40c72493ULL, 0x3c9ebe0a15c9bebcULL, 0x431d67c49c100d4cULL,
+    0x4cc5d4becb3e42b6ULL, 0x597f299cfc657e2aULL, 0x5fcb6fab3ad6faecULL, 0x6c44198c4a475817ULL};
+
+inline uint64_t Rotr(uint64_t x, int s) { return (x >> s) | (x << (64 - s)); }
+
+inline uint64_t LoadBE(const BYTE* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
+
+#define S0(x) (Rotr(x, 28) ^ Rotr(x, 34) ^ Rotr(x, 39))
+#define S1(x) (Rotr(x, 14) ^ Rotr(x, 18) ^ Rotr(x, 41))
+#define s0(x) (Rotr(x, 1) ^ Rotr(x, 8) ^ ((x) >> 7))
+#define s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
+#define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
+
+#define ROUND(a, b, c, d, e, f, g, h, i)                                      \
+    {                                                                         \
+        const uint64_t t1 = h + S1(e) + CH(e, f, g) + kRound[t + (i)] + W(i); \
+        d += t1;                                                              \
+        h = t1 + S0(a) + MAJ(a, b, c);                                        \
+    }
+
+#define EIGHT                        \
+    ROUND(a, b, c, d, e, f, g, h, 0) \
+    ROUND(h, a, b, c, d, e, f, g, 1) \
+    ROUND(g, h, a, b, c, d, e, f, 2) \
+    ROUND(f, g, h, a, b, c, d, e, 3) \
+    ROUND(e, f, g, h, a, b, c, d, 4) \
+    ROUND(d, e, f, g, h, a, b, c, 5) \
+    ROUND(c, d, e, f, g, h, a, b, 6) \
+    ROUND(b, c, d, e, f, g, h, a, 7)
+
+// The 80 rounds run eight at a time: the first two passes read the block,
+// the others extend the schedule in a rolling 16-word window.
+void Compress(uint64_t H[8], const BYTE* p, size_t count) {
+    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
+    for (; count > 0; --count, p += 128) {
+        uint64_t w[16];
+        for (int i = 0; i < 16; ++i) w[i] = LoadBE(p + 8 * i);
+        int t = 0;
+#define W(i) w[(t + (i)) & 15]
+        for (; t < 16; t += 8) {
+            EIGHT
+        }
+#undef W
+#define W(i)              \
+    (w[(t + (i)) & 15] += \
+     s1(w[(t + (i) + 14) & 15]) + w[(t + (i) + 9) & 15] + s0(w[(t + (i) + 1) & 15]))
+        for (; t < 80; t += 8) {
+            EIGHT
+        }
+#undef W
+        a += H[0];
+        b += H[1];
+        c += H[2];
+        d += H[3];
+        e += H[4];
+        f += H[5];
+        g += H[6];
+        h += H[7];
+        H[0] = a;
+        H[1] = b;
+        H[2] = c;
+        H[3] = d;
+        H[4] = e;
+        H[5] = f;
+        H[6] = g;
+        H[7] = h;
+    }
+}
+
+}  // namespace
+
+void Sha512Start(Sha512State* state, int variant) {
+    state->lengthLo = 0;
+    state->lengthHi = 0;
+    std::memcpy(state->H, variant ? kInit384 : kInit512, sizeof(state->H));
+    state->variant = variant ? 1 : 0;
+}
+
+void Sha512Block(Sha512State* state, const BYTE block[128]) { Compress(state->H, block, 1); }
+
+void Sha512Update(Sha512State* state, const BYTE* data, int length) {
+    if (length <= 0) return;
+    const uint64_t n = static_cast<uint64_t>(length);
+    const unsigned held = static_cast<unsigned>(state->lengthLo & 127);
+    state->lengthLo += n;
+    if (state->lengthLo < n) state->lengthHi++;
+
+    FeedBlocks<128>(state->buffer, held, data, n,
+                    [state](const BYTE* p, size_t count) { Compress(state->H, p, count); });
+}
+
+void Sha512Finish(Sha512State* state, BYTE* output) {
+    const uint64_t high = (state->lengthHi << 3) | (state->lengthLo >> 61);
+    const uint64_t low = state->lengthLo << 3;
+    BYTE lengthBytes[16];
+    for (int i = 0; i < 8; ++i) {
+        lengthBytes[i] = static_cast<BYTE>(high >> (56 - 8 * i));
+        lengthBytes[8 + i] = static_cast<BYTE>(low >> (56 - 8 * i));
+    }
+    static const BYTE kPadding[128] = {0x80};
+    const unsigned held = static_cast<unsigned>(state->lengthLo & 127);
+    const unsigned padLength = held < 112 ? 112 - held : 240 - held;
+    Sha512Update(state, kPadding, static_cast<int>(padLength));
+    Sha512Update(state, lengthBytes, 16);
+    const int words = state->variant ? 6 : 8;
+    for (int i = 0; i < words; ++i) {
+        for (int j = 0; j < 8; ++j)
+            output[8 * i + j] = static_cast<BYTE>(state->H[i] >> (56 - 8 * j));
+    }
+}
+
+TSHA4::TSHA4(BYTE variant) : m_variant(variant ? 1 : 0) { Sha512Start(&m_state, m_variant); }
+
+void TSHA4::Update(const BYTE* data, DWORD length) {
+    Sha512Start(&m_state, m_variant);
+    // Lengths are signed in the state functions; feed larger buffers in parts.
+    while (length > 0x7FFFFFFF) {
+        Sha512Update(&m_state, data, 0x40000000);
+        data += 0x40000000;
+        length -= 0x40000000;
+    }
+    Sha512Update(&m_state, data, static_cast<int>(length));
+}
+
+void TSHA4::Final(BYTE* digest) {
+    Sha512Finish(&m_state, digest);
+    Sha512Start(&m_state, m_variant);
+}
