@@ -7,14 +7,11 @@
 // last one of ISysRSManager3, never between existing ones.
 #pragma once
 
+#include "collection/clibtempl.h"
 #include "gnu2win.h"
 #include "mt.h"
 
 class IHeapList;
-
-// Position in one of the manager's lists (indicators, threads); NULL after
-// the last entry.
-typedef void* RSPOSITION;
 
 // Kinds of indicator records.
 enum {
@@ -87,12 +84,12 @@ typedef void (*LPRSCALLBACK)(LPVOID lpContext);
 // Indicators, heaps, system figures and threads.
 class ISysRSManager {
 public:
-    virtual RSPOSITION AddIndicator(LPINDICATOR pIndicator) = 0;
+    virtual POSITION AddIndicator(LPINDICATOR pIndicator) = 0;
     virtual void RemoveIndicator(LPINDICATOR pIndicator) = 0;
     virtual LPINDICATOR GetIndicator(LPCSTR lpszName) = 0;
-    virtual RSPOSITION FindIndicator(LPCSTR lpszName) = 0;
-    virtual RSPOSITION GetFirstIndicatorPosition() = 0;
-    virtual LPINDICATOR GetNextIndicator(RSPOSITION& rPosition) = 0;
+    virtual POSITION FindIndicator(LPCSTR lpszName) = 0;
+    virtual POSITION GetFirstIndicatorPosition() = 0;
+    virtual LPINDICATOR GetNextIndicator(POSITION& rPosition) = 0;
     virtual void SetMaxBlockSize(DWORD dwMaxBlockSize) = 0;
     virtual void SetSpreadCounts(LONG nInitial, DWORD dwMaximum) = 0;
     virtual void SetSpreadCount(DWORD dwIndex, LONG nInitial, DWORD dwMaximum) = 0;
@@ -133,8 +130,8 @@ public:
     virtual void EndThreadWork(LPTHREADRECORD pRecord) = 0;
     virtual void AbandonThread(LPTHREADRECORD pRecord, DWORD dwExitCode) = 0;
     virtual void JoinThread(LPTHREADRECORD pRecord) = 0;
-    virtual RSPOSITION GetFirstThreadPosition() = 0;
-    virtual LPTHREADRECORD GetNextThread(RSPOSITION& rPosition) = 0;
+    virtual POSITION GetFirstThreadPosition() = 0;
+    virtual LPTHREADRECORD GetNextThread(POSITION& rPosition) = 0;
     virtual void OnThreadError(DWORD dwError) = 0;
 
 protected:
