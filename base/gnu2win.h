@@ -165,7 +165,8 @@ HANDLE FindFirstFileEx(LPCSTR lpFileName, LPWIN32_FIND_DATA_EX lpFindFileData);
 int FindCloseEx(HANDLE hFindFile);
 
 // True when the name matches the find pattern (see FindFirstFile): a name
-// without '.' is matched as if it ended in '.', NULL and "*" match all.
+// without '.' matches as it is or as if it ended in '.', NULL and "*" match
+// all; the match is case-sensitive.
 BOOL FindNameMatches(LPCSTR lpszPattern, LPCSTR lpszName);
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // A find reads the folder's entries once, in the order the system lists
 // them, and then walks that list; entries created or removed afterwards are
 // not seen. Names are matched with the Win32 wildcard rules: '*' any run,
-// '?' one character, and a name without '.' matched as if it ended in '.'.
+// '?' one character, and a name without '.' matched as it is or as if it
+// ended in '.'.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -105,10 +106,13 @@ BOOL FindNameMatches(LPCSTR lpszPattern, LPCSTR lpszName) {
     size_t nLen = strnlen(lpszName, MAX_PATH - 1);
     memcpy(szName, lpszName, nLen);
     szName[nLen] = '\0';
-    if (strchr(szName, '.') == nullptr && nLen < MAX_PATH - 1) {
-        szName[nLen] = '.';
-        szName[nLen + 1] = '\0';
-    }
+    if (WildcardMatch(lpszPattern, szName)) return TRUE;
+    // A name without '.' also matches as if it ended in '.', so "*.*" and
+    // "readme." find "readme". The plain form above lets an exact name
+    // (a file or folder looked up by its own path) find itself.
+    if (strchr(szName, '.') != nullptr || nLen >= MAX_PATH - 1) return FALSE;
+    szName[nLen] = '.';
+    szName[nLen + 1] = '\0';
     return WildcardMatch(lpszPattern, szName) ? TRUE : FALSE;
 }
 
