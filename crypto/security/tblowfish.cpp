@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "tcipherwords.h"
+
 namespace {
 
 #include "tblowfish_init.inc"
@@ -12,17 +14,6 @@ inline DWORD F(const BlowfishContext* ctx, DWORD x) {
            ctx->S[3][x & 0xff];
 }
 
-inline DWORD LoadLE(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-
-inline void StoreLE(BYTE* p, DWORD v) {
-    p[0] = (BYTE)v;
-    p[1] = (BYTE)(v >> 8);
-    p[2] = (BYTE)(v >> 16);
-    p[3] = (BYTE)(v >> 24);
-}
-
 // Runs every 8-byte block of the buffer through `transform`, halves read
 // and written little-endian.
 template <class Transform>
@@ -30,10 +21,10 @@ inline int CryptBuffer(const BlowfishContext* ctx, BYTE* buffer, DWORD length,
                        Transform transform) {
     if (!ctx->keyed || (length & 7) != 0) return 0;
     for (DWORD off = 0; off < length; off += 8) {
-        DWORD l = LoadLE(buffer + off), r = LoadLE(buffer + off + 4);
+        DWORD l = LoadLE32(buffer + off), r = LoadLE32(buffer + off + 4);
         transform(ctx, &l, &r);
-        StoreLE(buffer + off, l);
-        StoreLE(buffer + off + 4, r);
+        StoreLE32(buffer + off, l);
+        StoreLE32(buffer + off + 4, r);
     }
     return 1;
 }

@@ -4,20 +4,11 @@
 
 #include <cstring>
 
+#include "tcipherwords.h"
+
 #include "tdes_core.h"
 
 namespace {
-
-inline DWORD LoadBE(const BYTE* p) {
-    return ((DWORD)p[0] << 24) | ((DWORD)p[1] << 16) | ((DWORD)p[2] << 8) | p[3];
-}
-
-inline void StoreBE(BYTE* p, DWORD v) {
-    p[0] = (BYTE)(v >> 24);
-    p[1] = (BYTE)(v >> 16);
-    p[2] = (BYTE)(v >> 8);
-    p[3] = (BYTE)v;
-}
 
 inline void Swap(DWORD& a, DWORD& b) {
     DWORD t = a;
@@ -39,35 +30,35 @@ DWORD UnitLength(DWORD mode) {
 
 // One block through S1, S2 and S3 in turn.
 void DesCryptBlock3(BYTE* block, const DWORD (*s)[32]) {
-    DWORD l = LoadBE(block), r = LoadBE(block + 4);
+    DWORD l = LoadBE32(block), r = LoadBE32(block + 4);
     DesCryptWords(&l, &r, s[0]);
     DesCryptWords(&l, &r, s[1]);
     DesCryptWords(&l, &r, s[2]);
-    StoreBE(block, l);
-    StoreBE(block + 4, r);
+    StoreBE32(block, l);
+    StoreBE32(block + 4, r);
 }
 
 // Two blocks L and R: each pass enciphers both, and between passes the second
 // word of L and the first word of R change places.
 void DesCryptUnit2(BYTE* unit, const DWORD (*s)[32]) {
-    DWORD l0 = LoadBE(unit), l1 = LoadBE(unit + 4);
-    DWORD r0 = LoadBE(unit + 8), r1 = LoadBE(unit + 12);
+    DWORD l0 = LoadBE32(unit), l1 = LoadBE32(unit + 4);
+    DWORD r0 = LoadBE32(unit + 8), r1 = LoadBE32(unit + 12);
     for (int pass = 0; pass < 3; ++pass) {
         if (pass > 0) Swap(l1, r0);
         DesCryptWords(&l0, &l1, s[pass]);
         DesCryptWords(&r0, &r1, s[pass]);
     }
-    StoreBE(unit, l0);
-    StoreBE(unit + 4, l1);
-    StoreBE(unit + 8, r0);
-    StoreBE(unit + 12, r1);
+    StoreBE32(unit, l0);
+    StoreBE32(unit + 4, l1);
+    StoreBE32(unit + 8, r0);
+    StoreBE32(unit + 12, r1);
 }
 
 // Three blocks A, M, Z: between passes A1 changes places with M0 and M1
 // with Z0.
 void DesCryptUnit3(BYTE* unit, const DWORD (*s)[32]) {
     DWORD w[6];
-    for (int i = 0; i < 6; ++i) w[i] = LoadBE(unit + 4 * i);
+    for (int i = 0; i < 6; ++i) w[i] = LoadBE32(unit + 4 * i);
     for (int pass = 0; pass < 3; ++pass) {
         if (pass > 0) {
             Swap(w[1], w[2]);
@@ -77,7 +68,7 @@ void DesCryptUnit3(BYTE* unit, const DWORD (*s)[32]) {
         DesCryptWords(&w[2], &w[3], s[pass]);
         DesCryptWords(&w[4], &w[5], s[pass]);
     }
-    for (int i = 0; i < 6; ++i) StoreBE(unit + 4 * i, w[i]);
+    for (int i = 0; i < 6; ++i) StoreBE32(unit + 4 * i, w[i]);
 }
 
 // The schedules of `mode` from the context's key bytes, for `direction`.

@@ -1,0 +1,51 @@
+// Whole-buffer encipherment shared by every block cipher of the kit.
+#include "tblocktrans.h"
+
+#include <climits>
+#include <cstring>
+
+#include "tcipherwords.h"
+
+int TBlockTransformation::Encrypt(const BYTE* input, DWORD length, BYTE* output, DWORD capacity) {
+    if (length == 0) return 0;
+    const unsigned int b = BlockSize();
+    if (b == 0 || b > kMaxBlockSize) return -1;
+    const unsigned long long total = ((unsigned long long)length + b - 1) / b * b;
+    if (total + 4 > capacity || total + 4 > INT_MAX) return -1;
+
+    const DWORD whole = length / b * b;
+    for (DWORD off = 0; off < whole; off += b) EncryptBlock(input + off, output + off);
+    if (whole < length) {
+        // The zero fill goes into a local block: the caller's input may end
+        // right after its last byte.
+        BYTE last[kMaxBlockSize] = {};
+        memcpy(last, input + whole, length - whole);
+        EncryptBlock(last, output + whole);
+        explicit_bzero(last, sizeof(last));
+    }
+    StoreLE32(output + total, length);
+    return (int)(total + 4);
+}
+
+int TBlockTransformation::Decrypt(const BYTE* input, DWORD length, BYTE* output, DWORD capacity) {
+    if (length == 0) return 0;
+    const unsigned int b = BlockSize();
+    if (b == 0 || b > kMaxBlockSize) return -1;
+    if (length < 4 || (length - 4) % b != 0) return -1;
+    const LONG m = (LONG)LoadLE32(input + length - 4);
+    if (m < 0) return -1;
+    const unsigned long long blocks = ((unsigned long long)m + b - 1) / b * b;
+    if (blocks != length - 4 || (DWORD)m > capacity) return -1;
+
+    // Only the m plaintext bytes are written: the zero fill of the last
+    // block is deciphered locally, so an output of m bytes is enough.
+    const DWORD whole = (DWORD)m / b * b;
+    for (DWORD off = 0; off < whole; off += b) DecryptBlock(input + off, output + off);
+    if (whole < (DWORD)m) {
+        BYTE last[kMaxBlockSize];
+        DecryptBlock(input + whole, last);
+        memcpy(output + whole, last, m - whole);
+        explicit_bzero(last, sizeof(last));
+    }
+    return m;
+}
