@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "safevcrt.h"
 
 namespace {
@@ -43,38 +47,64 @@ Encoding EncodingOf(UINT code_page) {
     }
 }
 
-// Eight bytes, or eight units packed four to a word, with no bit above 0x7F.
-inline bool IsAscii8(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return (v & 0x8080808080808080ull) == 0;
+// ASCII blocks. Most of the library's texts are ASCII (keys, numbers,
+// protocol words), so every converter moves runs of ASCII sixteen characters
+// at a time.
+
+// Widens 16 bytes into 16 units at out (all of them, ASCII or not) and returns
+// how many of the bytes are ASCII before the first that is not (16: all).
+inline int WidenBlock16(const uint8_t* p, WCHAR* out) {
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+#else
+    unsigned high = 0;
+    for (int k = 0; k < 16; ++k) {
+        out[k] = p[k];
+        high |= static_cast<unsigned>(p[k] >> 7) << k;
+    }
+#endif
+    return high == 0 ? 16 : __builtin_ctz(high);
 }
 
-inline bool IsAscii8(const WCHAR* p) {
+// True when the 16 bytes at p are all ASCII.
+inline bool IsAsciiBlock16(const uint8_t* p) {
     uint64_t a, b;
     std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 4, 8);
-    return ((a | b) & 0xFF80FF80FF80FF80ull) == 0;
+    std::memcpy(&b, p + 8, 8);
+    return ((a | b) & 0x8080808080808080ull) == 0;
 }
 
-// The ASCII fast paths of the converters: when eight ASCII characters and room
-// for them are there, copy them, advance both positions and return true.
-inline bool WidenAscii8(const uint8_t* s, int len, int* i, WCHAR* out, int limit, int* n) {
-    if (len - *i < 8 || limit - *n < 8 || !IsAscii8(s + *i)) return false;
-    if (out != NULL)
-        for (int k = 0; k < 8; ++k) out[*n + k] = s[*i + k];
-    *i += 8;
-    *n += 8;
-    return true;
+// Number of units below 0x80 at the start of the 16 units at p (16: all).
+inline int AsciiPrefix16(const WCHAR* p) {
+#if defined(__SSE2__)
+    __m128i mask = _mm_set1_epi16(static_cast<short>(0xFF80));
+    __m128i zero = _mm_setzero_si128();
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    __m128i ascii = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(a, mask), zero),
+                                    _mm_cmpeq_epi16(_mm_and_si128(b, mask), zero));
+    unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ascii)) & 0xFFFF;
+    return other == 0 ? 16 : __builtin_ctz(other);
+#else
+    int k = 0;
+    while (k < 16 && p[k] < 0x80) ++k;
+    return k;
+#endif
 }
 
-inline bool NarrowAscii8(const WCHAR* u, int count, int* i, char* out, int size, int* n) {
-    if (count - *i < 8 || size - *n < 8 || !IsAscii8(u + *i)) return false;
-    if (out != NULL)
-        for (int k = 0; k < 8; ++k) out[*n + k] = static_cast<char>(u[*i + k]);
-    *i += 8;
-    *n += 8;
-    return true;
+// Narrows 16 ASCII units to 16 bytes.
+inline void NarrowBlock16(const WCHAR* p, char* out) {
+#if defined(__SSE2__)
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+#else
+    for (int k = 0; k < 16; ++k) out[k] = static_cast<char>(p[k]);
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -94,40 +124,67 @@ inline uint16_t GbkCode(WCHAR unit) {
 }
 
 // Number of units a GBK text gives: one per character.
-int GbkCountUnits(const uint8_t* s, int len) {
-    int i = 0, n = 0;
-    while (i < len) {
-        if (len - i >= 8 && IsAscii8(s + i)) {
-            i += 8;
-            n += 8;
+int GbkCountUnits(const uint8_t* p, const uint8_t* end) {
+    int n = 0;
+    while (p < end) {
+        if (end - p >= 16 && IsAsciiBlock16(p)) {
+            p += 16;
+            n += 16;
             continue;
         }
-        uint8_t b = s[i];
-        i += (b >= 0x81 && b <= 0xFE && i + 1 < len) ? 2 : 1;
+        p += (*p >= 0x81 && *p <= 0xFE && end - p >= 2) ? 2 : 1;
         ++n;
     }
     return n;
 }
 
 int GbkDecode(const uint8_t* s, int len, WCHAR* out, int limit) {
-    if (out == NULL) return GbkCountUnits(s, len);
-    int i = 0, n = 0;
-    while (i < len && n < limit) {
-        if (WidenAscii8(s, len, &i, out, limit, &n)) continue;
-        uint8_t b = s[i];
+    const uint8_t* p = s;
+    const uint8_t* const end = s + len;
+    if (out == NULL) return GbkCountUnits(p, end);
+    WCHAR* o = out;
+    WCHAR* const oend = out + limit;
+    // Bulk: while 48 bytes and 48 units of room are left, no step needs a
+    // bounds check. An ASCII step widens 16 bytes even when only the first k
+    // are ASCII; the units written past those k are overwritten before the
+    // call returns, since the 33 or more bytes left give at least 17 more
+    // units and the room allows them.
+    while (end - p >= 48 && oend - o >= 48) {
+        if (*p < 0x80) {
+            int k = WidenBlock16(p, o);
+            p += k;
+            o += k;
+            continue;
+        }
+        // A run of other characters. Each step's length is decided by a
+        // branch rather than by the byte it reads, so consecutive characters
+        // overlap in the pipeline.
+        do {
+            uint8_t b = *p;
+            if (b == 0x80 || b == 0xFF) {
+                // Single byte, sign-extended: 0x80 gives U+FF80, 0xFF gives U+FFFF.
+                *o++ = static_cast<WCHAR>(0xFF00 | b);
+                p += 1;
+            } else {
+                *o++ = GbkPair(b, p[1]);
+                p += 2;
+            }
+        } while (end - p >= 48 && oend - o >= 48 && *p >= 0x80);
+    }
+    while (p < end && o < oend) {
+        uint8_t b = *p;
         if (b < 0x81 || b == 0xFF) {
-            // Single byte, sign-extended: 0x80 gives U+FF80, 0xFF gives U+FFFF.
-            out[n++] = static_cast<WCHAR>(static_cast<int8_t>(b));
-            ++i;
-        } else if (i + 1 < len) {
-            out[n++] = GbkPair(b, s[i + 1]);
-            i += 2;
+            *o++ = static_cast<WCHAR>(static_cast<int8_t>(b));
+            p += 1;
+        } else if (end - p >= 2) {
+            *o++ = GbkPair(b, p[1]);
+            p += 2;
         } else {
-            out[n++] = kBadPair;  // lead byte at the end
-            ++i;
+            *o++ = kBadPair;  // lead byte at the end
+            p += 1;
         }
     }
-    return n;
+    return static_cast<int>(o - out);
 }
 
 // Fills the rest of the output with blanks after a character that does not
@@ -137,27 +194,57 @@ int PadWithBlanks(char* out, int used, int size) {
     return size;
 }
 
+// Bytes a UTF-16 text needs in GBK; the full size when it needs more.
+int GbkCountBytes(const WCHAR* u, int count) {
+    int64_t n = 0;
+    for (int i = 0; i < count; ++i) n += u[i] < 0x80 ? 1 : GbkCode(u[i]) != 0 ? 2 : 0;
+    return n > kNoLimit ? kNoLimit : static_cast<int>(n);
+}
+
 int GbkEncode(const WCHAR* u, int count, char* out, int size) {
-    int n = 0;
-    for (int i = 0; i < count;) {
-        if (NarrowAscii8(u, count, &i, out, size, &n)) continue;
-        WCHAR unit = u[i++];
+    if (out == NULL) return GbkCountBytes(u, count);
+    const WCHAR* p = u;
+    const WCHAR* const end = u + count;
+    char* o = out;
+    char* const oend = out + size;
+    // Bulk: while 16 units and 32 bytes of room are left, no step needs a
+    // bounds check.
+    while (end - p >= 16 && oend - o >= 32) {
+        if (*p < 0x80) {
+            int k = AsciiPrefix16(p);
+            if (k == 16) {
+                NarrowBlock16(p, o);
+            } else {
+                for (int j = 0; j < k; ++j) o[j] = static_cast<char>(p[j]);
+            }
+            p += k;
+            o += k;
+            continue;
+        }
+        do {
+            uint16_t code = GbkCode(*p++);
+            if (code != 0) {
+                o[0] = static_cast<char>(code >> 8);
+                o[1] = static_cast<char>(code & 0xFF);
+                o += 2;
+            }  // else: no GBK form, dropped
+        } while (end - p >= 16 && oend - o >= 32 && *p >= 0x80);
+    }
+    while (p < end) {
+        WCHAR unit = *p++;
         if (unit < 0x80) {
-            if (n >= size) return n;
-            if (out != NULL) out[n] = static_cast<char>(unit);
-            ++n;
+            if (o >= oend) break;
+            *o++ = static_cast<char>(unit);
             continue;
         }
         uint16_t code = GbkCode(unit);
-        if (code == 0) continue;  // no GBK form: dropped
-        if (size - n < 2) return PadWithBlanks(out, n, size);
-        if (out != NULL) {
-            out[n] = static_cast<char>(code >> 8);
-            out[n + 1] = static_cast<char>(code & 0xFF);
-        }
-        n += 2;
+        if (code == 0) continue;
+        if (oend - o < 2) return PadWithBlanks(out, static_cast<int>(o - out), size);
+        o[0] = static_cast<char>(code >> 8);
+        o[1] = static_cast<char>(code & 0xFF);
+        o += 2;
     }
-    return n;
+    return static_cast<int>(o - out);
 }
 
 // ---------------------------------------------------------------------------
@@ -228,7 +315,12 @@ inline bool Utf8Step(const uint8_t* s, int i, int len, WCHAR units[2], int* unit
 int Utf8Decode(const uint8_t* s, int len, WCHAR* out, int limit) {
     int i = 0, n = 0;
     while (i < len && n < limit) {
-        if (WidenAscii8(s, len, &i, out, limit, &n)) continue;
+        if (len - i >= 16 && limit - n >= 16 && IsAsciiBlock16(s + i)) {
+            if (out != NULL) WidenBlock16(s + i, out + n);
+            i += 16;
+            n += 16;
+            continue;
+        }
         if (s[i] < 0x80) {
             if (out != NULL) out[n] = s[i];
             ++i;
@@ -250,7 +342,12 @@ int Utf8Decode(const uint8_t* s, int len, WCHAR* out, int limit) {
 int Utf8Encode(const WCHAR* u, int count, char* out, int size) {
     int n = 0;
     for (int i = 0; i < count;) {
-        if (NarrowAscii8(u, count, &i, out, size, &n)) continue;
+        if (count - i >= 16 && size - n >= 16 && AsciiPrefix16(u + i) == 16) {
+            if (out != NULL) NarrowBlock16(u + i, out + n);
+            i += 16;
+            n += 16;
+            continue;
+        }
         // Each unit on its own, surrogate halves included.
         WCHAR unit = u[i++];
         int need = unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;

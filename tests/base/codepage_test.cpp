@@ -450,6 +450,111 @@ TEST(CodePageUtf8, EncoderWritesSurrogateHalvesAndPadsACutCharacter) {
 }
 
 // ---------------------------------------------------------------------------
+// Limits on long texts: the converters move long runs in blocks, so cuts and
+// guards are checked at every position of texts that mix runs of both kinds.
+
+// A deterministic text of ASCII runs and runs of other characters, with the
+// odd stray byte, bad pair and cut sequence among them.
+Bytes MixedText(UINT cp, uint32_t seed, size_t size) {
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    Bytes s;
+    while (s.size() < size) {
+        for (uint32_t k = next(40); k > 0; --k) s += static_cast<char>('0' + next(60));
+        for (uint32_t k = next(12); k > 0; --k) {
+            if (cp == CP_UTF8) {
+                s += next(2) ? "\xE4\xB8\x80" : "\xC3\xA9";
+            } else {
+                s += static_cast<char>(0x81 + next(0x7E));
+                s += static_cast<char>(0x40 + next(0xBF));
+            }
+        }
+        switch (next(16)) {
+            case 0:
+                s += cp == CP_UTF8 ? "\xF0\x9F\x98\x80" : "\x80";
+                break;
+            case 1:
+                s += cp == CP_UTF8 ? "\xE4" : "\xFF";
+                break;
+            case 2:
+                s += cp == CP_UTF8 ? "\xBF" : "\x81\x30";
+                break;
+        }
+    }
+    s.resize(size);
+    return s;
+}
+
+TEST(CodePageBounds, DecodingWithALimitGivesAPrefixAndWritesNothingAfterIt) {
+    for (UINT cp : {936u, static_cast<UINT>(CP_UTF8)}) {
+        for (uint32_t seed = 1; seed <= 24; ++seed) {
+            // Lengths vary so that texts end at every phase of a block.
+            Bytes text = MixedText(cp, seed, 200 + seed * 5);
+            Units full = Decode(cp, text, 400);
+            for (int limit = 1; limit <= Len(full) + 1; ++limit) {
+                std::vector<WCHAR> out(420, u'~');
+                int n = MultiByteToWideChar(cp, 0, text.data(), Len(text), out.data(), limit);
+                ASSERT_LE(n, limit);
+                ASSERT_GE(n, std::min(limit, Len(full)) - 1) << "only a pair may stop early";
+                ASSERT_EQ(Units(out.data(), static_cast<size_t>(n)), full.substr(0, n))
+                    << cp << " seed " << seed << " limit " << limit;
+                for (size_t k = static_cast<size_t>(n); k < out.size(); ++k)
+                    ASSERT_EQ(out[k], u'~') << cp << " limit " << limit << " at " << k;
+            }
+            EXPECT_EQ(MultiByteToWideChar(cp, 0, text.data(), Len(text), nullptr, 0), Len(full));
+        }
+    }
+}
+
+TEST(CodePageBounds, TextsEndingInCharactersAfterAsciiLeaveNothingBehindTheResult) {
+    // An ASCII run of every length followed by a run of two-byte characters
+    // to the end: the shape in which a block step could leave units behind.
+    for (UINT cp : {936u, static_cast<UINT>(CP_UTF8)}) {
+        const Bytes wide_char = cp == CP_UTF8 ? "\xC3\xA9" : "\xB0\xA1";
+        for (int ascii = 0; ascii <= 64; ++ascii) {
+            for (int chars = 0; chars <= 40; ++chars) {
+                Bytes text(static_cast<size_t>(ascii), 'x');
+                for (int k = 0; k < chars; ++k) text += wide_char;
+                if (text.empty()) continue;
+                std::vector<WCHAR> out(160, u'~');
+                int n = MultiByteToWideChar(cp, 0, text.data(), Len(text), out.data(), 150);
+                ASSERT_EQ(n, ascii + chars);
+                for (size_t k = static_cast<size_t>(n); k < out.size(); ++k)
+                    ASSERT_EQ(out[k], u'~') << cp << " " << ascii << "+" << chars << " at " << k;
+            }
+        }
+    }
+}
+
+TEST(CodePageBounds, EncodingWithASizeGivesAPrefixThenBlanksAndNothingAfter) {
+    for (UINT cp : {936u, static_cast<UINT>(CP_UTF8)}) {
+        for (uint32_t seed = 1; seed <= 24; ++seed) {
+            Units wide = Decode(cp, MixedText(cp, seed, 200 + seed * 5), 400);
+            Bytes full = Encode(cp, wide, 1200);
+            EXPECT_EQ(WideCharToMultiByte(cp, 0, wide.data(), Len(wide), nullptr, 0), Len(full));
+            for (int size = 1; size <= Len(full) + 1; ++size) {
+                std::vector<char> out(1300, '~');
+                int n = WideCharToMultiByte(cp, 0, wide.data(), Len(wide), out.data(), size);
+                ASSERT_LE(n, size);
+                Bytes got(out.data(), static_cast<size_t>(n));
+                size_t kept = got.find_last_not_of(' ') + 1;
+                if (n == size && kept < got.size()) {
+                    // Padded: what precedes the blanks is a prefix of the whole.
+                    ASSERT_TRUE(full.compare(0, kept, got, 0, kept) == 0) << cp << " " << size;
+                } else {
+                    ASSERT_TRUE(full.compare(0, got.size(), got) == 0) << cp << " " << size;
+                    ASSERT_GE(n, std::min(size, Len(full)) - 2);
+                }
+                for (size_t k = static_cast<size_t>(n); k < out.size(); ++k)
+                    ASSERT_EQ(out[k], '~') << cp << " size " << size << " at " << k;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // UTF-8 to and from a code page
 
 TEST(CodePageUtf8Helpers, ConvertBetweenUtf8AndGbk) {
