@@ -48,45 +48,54 @@ inline uint64_t LoadBE(const BYTE* p) {
 #define s0(x) (Rotr(x, 1) ^ Rotr(x, 8) ^ ((x) >> 7))
 #define s1(x) (Rotr(x, 19) ^ Rotr(x, 61) ^ ((x) >> 6))
 #define CH(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MAJ(x, y, z) (((x) & (y)) | ((z) & ((x) | (y))))
 
-#define ROUND(a, b, c, d, e, f, g, h, i)                                      \
-    {                                                                         \
-        const uint64_t t1 = h + S1(e) + CH(e, f, g) + kRound[t + (i)] + W(i); \
-        d += t1;                                                              \
-        h = t1 + S0(a) + MAJ(a, b, c);                                        \
+// Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)), and this round's a ^ b is the next
+// round's b ^ c, carried in `bc`.
+#define ROUND(a, b, c, d, e, f, g, h, i, KW)                 \
+    {                                                        \
+        const uint64_t t1 = h + S1(e) + CH(e, f, g) + KW(i); \
+        const uint64_t ab = a ^ b;                           \
+        d += t1;                                             \
+        h = t1 + S0(a) + (b ^ (ab & bc));                    \
+        bc = ab;                                             \
     }
 
-#define EIGHT                        \
-    ROUND(a, b, c, d, e, f, g, h, 0) \
-    ROUND(h, a, b, c, d, e, f, g, 1) \
-    ROUND(g, h, a, b, c, d, e, f, 2) \
-    ROUND(f, g, h, a, b, c, d, e, 3) \
-    ROUND(e, f, g, h, a, b, c, d, 4) \
-    ROUND(d, e, f, g, h, a, b, c, 5) \
-    ROUND(c, d, e, f, g, h, a, b, 6) \
-    ROUND(b, c, d, e, f, g, h, a, 7)
+// Round constant plus message word, for the rounds that read the block and
+// for those that extend the schedule.
+#define WLOAD(i) (kRound[i] + w[i])
+#define WNEXT(i) \
+    (kRound[i] + (w[(i)&15] += s1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + s0(w[((i) + 1) & 15])))
 
-// The 80 rounds run eight at a time: the first two passes read the block,
-// the others extend the schedule in a rolling 16-word window.
-void Compress(uint64_t H[8], const BYTE* p, size_t count) {
+// Eight rounds rotate a..h back to where they started.
+#define EIGHT(t, WF)                           \
+    ROUND(a, b, c, d, e, f, g, h, (t) + 0, WF) \
+    ROUND(h, a, b, c, d, e, f, g, (t) + 1, WF) \
+    ROUND(g, h, a, b, c, d, e, f, (t) + 2, WF) \
+    ROUND(f, g, h, a, b, c, d, e, (t) + 3, WF) \
+    ROUND(e, f, g, h, a, b, c, d, (t) + 4, WF) \
+    ROUND(d, e, f, g, h, a, b, c, (t) + 5, WF) \
+    ROUND(c, d, e, f, g, h, a, b, (t) + 6, WF) \
+    ROUND(b, c, d, e, f, g, h, a, (t) + 7, WF)
+
+// The 80 rounds run eight at a time with constant indices, so the rolling
+// 16-word schedule stays in registers where it can.
+__attribute__((always_inline)) inline void CompressBody(uint64_t H[8], const BYTE* p,
+                                                        size_t count) {
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     for (; count > 0; --count, p += 128) {
         uint64_t w[16];
         for (int i = 0; i < 16; ++i) w[i] = LoadBE(p + 8 * i);
-        int t = 0;
-#define W(i) w[(t + (i)) & 15]
-        for (; t < 16; t += 8) {
-            EIGHT
-        }
-#undef W
-#define W(i)              \
-    (w[(t + (i)) & 15] += \
-     s1(w[(t + (i) + 14) & 15]) + w[(t + (i) + 9) & 15] + s0(w[(t + (i) + 1) & 15]))
-        for (; t < 80; t += 8) {
-            EIGHT
-        }
-#undef W
+        uint64_t bc = b ^ c;
+        EIGHT(0, WLOAD)
+        EIGHT(8, WLOAD)
+        EIGHT(16, WNEXT)
+        EIGHT(24, WNEXT)
+        EIGHT(32, WNEXT)
+        EIGHT(40, WNEXT)
+        EIGHT(48, WNEXT)
+        EIGHT(56, WNEXT)
+        EIGHT(64, WNEXT)
+        EIGHT(72, WNEXT)
         a += H[0];
         b += H[1];
         c += H[2];
@@ -104,6 +113,28 @@ void Compress(uint64_t H[8], const BYTE* p, size_t count) {
         H[6] = g;
         H[7] = h;
     }
+}
+
+void CompressBaseline(uint64_t H[8], const BYTE* p, size_t count) { CompressBody(H, p, count); }
+
+#if defined(__x86_64__)
+// The same code compiled for BMI2, whose three-operand rotate (rorx) spares
+// a register copy in every one of the many rotations.
+__attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, size_t count) {
+    CompressBody(H, p, count);
+}
+
+const bool g_hasBmi2 = __builtin_cpu_supports("bmi2");
+#endif
+
+void Compress(uint64_t H[8], const BYTE* p, size_t count) {
+#if defined(__x86_64__)
+    if (g_hasBmi2) {
+        CompressBmi2(H, p, count);
+        return;
+    }
+#endif
+    CompressBaseline(H, p, count);
 }
 
 }  // namespace

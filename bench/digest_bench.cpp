@@ -1,0 +1,143 @@
+// Digest throughput beside OpenSSL's in the same run, on 1 MiB and 64-byte
+// buffers. The SHA-1 and SHA-256 cases also run on the portable compression.
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <vector>
+
+#include "md5util.h"
+#include "shacpu.h"
+#include "thashrender.h"
+#include "tsha1.h"
+#include "tsha2.h"
+#include "tsha4.h"
+
+namespace {
+
+const std::vector<BYTE>& Input(size_t n) {
+    static std::vector<BYTE> data(1 << 20);
+    static bool filled = false;
+    if (!filled) {
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 2654435761u >> 13);
+        filled = true;
+    }
+    (void)n;
+    return data;
+}
+
+void Finish(benchmark::State& state, size_t n) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
+}
+
+void OpenSsl(benchmark::State& state, const EVP_MD* md) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    BYTE out[EVP_MAX_MD_SIZE];
+    unsigned int len;
+    for (auto _ : state) {
+        EVP_DigestInit_ex(ctx, md, nullptr);
+        EVP_DigestUpdate(ctx, p, n);
+        EVP_DigestFinal_ex(ctx, out, &len);
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_MD_CTX_free(ctx);
+    Finish(state, n);
+}
+
+void BM_OpenSslMd5(benchmark::State& s) { OpenSsl(s, EVP_md5()); }
+void BM_OpenSslSha1(benchmark::State& s) { OpenSsl(s, EVP_sha1()); }
+void BM_OpenSslSha256(benchmark::State& s) { OpenSsl(s, EVP_sha256()); }
+void BM_OpenSslSha512(benchmark::State& s) { OpenSsl(s, EVP_sha512()); }
+
+void BM_Md5(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    BYTE out[16];
+    for (auto _ : state) {
+        MD5Context ctx;
+        MD5Init(&ctx);
+        MD5Update(&ctx, p, static_cast<DWORD>(n));
+        MD5Final(out, &ctx);
+        benchmark::DoNotOptimize(out);
+    }
+    Finish(state, n);
+}
+
+void Sha1(benchmark::State& state, bool hardware) {
+    const bool was = ShaAllowHardware(hardware);
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    BYTE out[20];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Sha1Once(p, static_cast<int>(n), out, 20));
+    }
+    ShaAllowHardware(was);
+    Finish(state, n);
+}
+
+void Sha256(benchmark::State& state, bool hardware) {
+    const bool was = ShaAllowHardware(hardware);
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    BYTE out[32];
+    for (auto _ : state) {
+        Sha256State st;
+        Sha256Start(&st, 0);
+        Sha256Update(&st, p, static_cast<int>(n));
+        Sha256Finish(&st, out);
+        benchmark::DoNotOptimize(out);
+    }
+    ShaAllowHardware(was);
+    Finish(state, n);
+}
+
+void BM_Sha1(benchmark::State& s) { Sha1(s, true); }
+void BM_Sha1Portable(benchmark::State& s) { Sha1(s, false); }
+void BM_Sha256(benchmark::State& s) { Sha256(s, true); }
+void BM_Sha256Portable(benchmark::State& s) { Sha256(s, false); }
+
+void BM_Sha512(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    const BYTE* p = Input(n).data();
+    BYTE out[64];
+    for (auto _ : state) {
+        Sha512State st;
+        Sha512Start(&st, 0);
+        Sha512Update(&st, p, static_cast<int>(n));
+        Sha512Finish(&st, out);
+        benchmark::DoNotOptimize(out);
+    }
+    Finish(state, n);
+}
+
+// The selector as the engine uses it: one Update and a Final per packet.
+void BM_HashRender(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(1));
+    const BYTE* p = Input(n).data();
+    THashRender render;
+    render.SetType(static_cast<DWORD>(state.range(0)));
+    BYTE out[64];
+    for (auto _ : state) {
+        render.Update(p, static_cast<DWORD>(n));
+        render.Final(out);
+        benchmark::DoNotOptimize(out);
+    }
+    Finish(state, n);
+}
+
+#define SIZES Arg(64)->Arg(1 << 20)
+
+BENCHMARK(BM_Md5)->SIZES;
+BENCHMARK(BM_OpenSslMd5)->SIZES;
+BENCHMARK(BM_Sha1)->SIZES;
+BENCHMARK(BM_Sha1Portable)->SIZES;
+BENCHMARK(BM_OpenSslSha1)->SIZES;
+BENCHMARK(BM_Sha256)->SIZES;
+BENCHMARK(BM_Sha256Portable)->SIZES;
+BENCHMARK(BM_OpenSslSha256)->SIZES;
+BENCHMARK(BM_Sha512)->SIZES;
+BENCHMARK(BM_OpenSslSha512)->SIZES;
+BENCHMARK(BM_HashRender)->ArgsProduct({{0, 1, 2, 3, 7, 9}, {64, 1 << 20}});
+
+}  // namespace
