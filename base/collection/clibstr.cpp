@@ -178,8 +178,8 @@ CClibString& CClibString::AssignString(const CClibString& src) {
 void CClibString::ConcatCopy(LPCSTR lpch1, int nLength1, LPCSTR lpch2, int nLength2) {
     int nNewLen = SumLength(nLength1, nLength2);
     if (nNewLen <= 0 || !AllocBuffer(nNewLen)) return;
-    memcpy(m_pchData, lpch1, nLength1);
-    memcpy(m_pchData + nLength1, lpch2, nLength2);
+    if (nLength1 != 0) memcpy(m_pchData, lpch1, nLength1);
+    if (nLength2 != 0) memcpy(m_pchData + nLength1, lpch2, nLength2);
 }
 
 void CClibString::ConcatInPlace(LPCSTR lpch, int nLength) {
