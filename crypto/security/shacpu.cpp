@@ -31,4 +31,6 @@ bool ShaCpuHasExtensions() { return g_hasExtensions; }
 
 bool ShaHardwareInUse() { return g_hasExtensions && g_allowed.load(std::memory_order_relaxed); }
 
+bool ShaAcceleratedAllowed() { return g_allowed.load(std::memory_order_relaxed); }
+
 bool ShaAllowHardware(bool allow) { return g_allowed.exchange(allow, std::memory_order_relaxed); }

@@ -1,5 +1,5 @@
-// Run-time choice between the CPU's SHA extensions and the portable SHA-1 and
-// SHA-256 compression code.
+// Run-time choice between the CPU-specific SHA compression code (the SHA
+// extensions for SHA-1 and SHA-256, BMI2 for SHA-512) and the portable code.
 #pragma once
 
 // True when the processor has the SHA extensions (with SSSE3 and SSE4.1,
@@ -9,6 +9,10 @@ bool ShaCpuHasExtensions();
 // True when the accelerated compression is in use: the CPU has it and it has
 // not been switched off.
 bool ShaHardwareInUse();
+
+// False once the accelerated code has been switched off; the SHA-512 code
+// checks it before choosing its BMI2 build.
+bool ShaAcceleratedAllowed();
 
 // Switches the accelerated compression on or off (it stays off on a CPU
 // without it) and returns the previous setting. Tests use this to run the

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "shacpu.h"
+
 #include "blockfeed.h"
 
 namespace {
@@ -129,7 +131,7 @@ const bool g_hasBmi2 = __builtin_cpu_supports("bmi2");
 
 void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
-    if (g_hasBmi2) {
+    if (g_hasBmi2 && ShaAcceleratedAllowed()) {
         CompressBmi2(H, p, count);
         return;
     }
