@@ -122,6 +122,7 @@ int BigNumModExpMont(BigNum* r, const BigNum* a, const BigNum* p, const BigNum* 
     Modulus M;
     LoadModulus(&M, ctx);
     const int n = M.n;
+    const mont_kernel::Ops K = mont_kernel::OpsFor(n);
     const int bits = BigNumBits(p);
     const int w = SlidingWindowWidth(bits);
 
@@ -129,15 +130,15 @@ int BigNumModExpMont(BigNum* r, const BigNum* a, const BigNum* p, const BigNum* 
     uint64_t table[32][kMaxLimbs];
     uint64_t sq[kMaxLimbs], acc[kMaxLimbs];
     if (!ToMontForm(table[0], &base, ctx, n, false)) return 0;
-    mont_kernel::MontSqr(sq, table[0], M);
-    for (int i = 1; i < (1 << (w - 1)); i++) mont_kernel::MontMul(table[i], table[i - 1], sq, M);
+    K.sqr(sq, table[0], M);
+    for (int i = 1; i < (1 << (w - 1)); i++) K.mul(table[i], table[i - 1], sq, M);
     if (!ToMontForm(acc, BigNumOne(), ctx, n, false)) return 0;
 
     bool start = true;
     int i = bits - 1;
     while (i >= 0) {
         if (!BigNumIsBitSet(p, i)) {
-            if (!start) mont_kernel::MontSqr(acc, acc, M);
+            if (!start) K.sqr(acc, acc, M);
             i--;
             continue;
         }
@@ -151,9 +152,9 @@ int BigNumModExpMont(BigNum* r, const BigNum* a, const BigNum* p, const BigNum* 
             }
         }
         if (!start) {
-            for (int k = 0; k <= wend; k++) mont_kernel::MontSqr(acc, acc, M);
+            for (int k = 0; k <= wend; k++) K.sqr(acc, acc, M);
         }
-        mont_kernel::MontMul(acc, acc, table[wvalue >> 1], M);
+        K.mul(acc, acc, table[wvalue >> 1], M);
         start = false;
         i -= wend + 1;
     }
@@ -172,6 +173,7 @@ int BigNumModExpMontConstTime(BigNum* r, const BigNum* a, const BigNum* p, const
     Modulus M;
     LoadModulus(&M, ctx);
     const int n = M.n;
+    const mont_kernel::Ops K = mont_kernel::OpsFor(n);
     const int bits = BigNumBits(p);
     const int w = FixedWindowWidth(bits);
     const int entries = 1 << w;
@@ -191,7 +193,7 @@ int BigNumModExpMontConstTime(BigNum* r, const BigNum* a, const BigNum* p, const
         StoreEntry(table, entries, n, 1, base_m);
         std::memcpy(entry, base_m, sizeof(uint64_t) * n);
         for (int i = 2; i < entries; i++) {
-            mont_kernel::MontMul(entry, entry, base_m, M);
+            K.mul(entry, entry, base_m, M);
             StoreEntry(table, entries, n, i, entry);
         }
 
@@ -200,11 +202,11 @@ int BigNumModExpMontConstTime(BigNum* r, const BigNum* a, const BigNum* p, const
         for (int i = top_bit; i >= 0; i -= w) {
             uint64_t v = 0;
             for (int k = 0; k < w; k++) {
-                mont_kernel::MontSqr(acc, acc, M);
+                K.sqr(acc, acc, M);
                 v = (v << 1) | static_cast<uint64_t>(BigNumIsBitSet(p, i - k));
             }
             FetchEntry(entry, table, entries, n, v);
-            mont_kernel::MontMul(acc, acc, entry, M);
+            K.mul(acc, acc, entry, M);
         }
         LeaveMontForm(r, acc, M);
         ok = 1;

@@ -46,22 +46,26 @@ inline void FromLimbs(BigNum* r, const uint64_t* in, int n) {
 
 // r = t − m when t (n limbs plus the top bit `hi`) is not below m, else t;
 // selected by mask.
+template <int kN = 0>
 inline void ReduceOnce(uint64_t* r, const uint64_t* t, uint64_t hi, const Modulus& M) {
+    const int n = kN > 0 ? kN : M.n;
     uint64_t diff[kMaxLimbs];
     uint64_t borrow = 0;
-    for (int j = 0; j < M.n; j++) {
+    for (int j = 0; j < n; j++) {
         const u128 s = static_cast<u128>(t[j]) - M.m[j] - borrow;
         diff[j] = static_cast<uint64_t>(s);
         borrow = static_cast<uint64_t>(s >> 64) & 1;
     }
     // Keep t only when the subtraction borrowed past the top bit.
     const uint64_t keep = 0 - static_cast<uint64_t>(hi < borrow);
-    for (int j = 0; j < M.n; j++) r[j] = (t[j] & keep) | (diff[j] & ~keep);
+    for (int j = 0; j < n; j++) r[j] = (t[j] & keep) | (diff[j] & ~keep);
 }
 
-// r = a·b·R⁻¹ mod m for a, b < m; r may be a or b.
+// r = a·b·R⁻¹ mod m for a, b < m; r may be a or b. kN is the limb count
+// when known at compile time (the loops then have constant bounds), else 0.
+template <int kN = 0>
 inline void MontMul(uint64_t* r, const uint64_t* a, const uint64_t* b, const Modulus& M) {
-    const int n = M.n;
+    const int n = kN > 0 ? kN : M.n;
     uint64_t t[kMaxLimbs + 1];
     for (int j = 0; j <= n; j++) t[j] = 0;
     for (int i = 0; i < n; i++) {
@@ -82,13 +86,14 @@ inline void MontMul(uint64_t* r, const uint64_t* a, const uint64_t* b, const Mod
         t[n - 1] = static_cast<uint64_t>(s);
         t[n] = static_cast<uint64_t>(s >> 64);
     }
-    ReduceOnce(r, t, t[n], M);
+    ReduceOnce<kN>(r, t, t[n], M);
 }
 
 // r = a²·R⁻¹ mod m: the square with each cross product computed once, then
 // the Montgomery reduction word by word.
+template <int kN = 0>
 inline void MontSqr(uint64_t* r, const uint64_t* a, const Modulus& M) {
-    const int n = M.n;
+    const int n = kN > 0 ? kN : M.n;
     uint64_t t[2 * kMaxLimbs + 1];
     for (int j = 0; j <= 2 * n; j++) t[j] = 0;
     // Cross products a[i]·a[j], i < j.
@@ -128,7 +133,34 @@ inline void MontSqr(uint64_t* r, const uint64_t* a, const Modulus& M) {
         t[i + n] = static_cast<uint64_t>(s);
         top = static_cast<uint64_t>(s >> 64);
     }
-    ReduceOnce(r, t + n, top, M);
+    ReduceOnce<kN>(r, t + n, top, M);
+}
+
+// The product and square for one limb count, chosen once per
+// exponentiation: the sizes of 512- to 4,096-bit moduli get loops with
+// constant bounds, every other size the general loops.
+struct Ops {
+    void (*mul)(uint64_t* r, const uint64_t* a, const uint64_t* b, const Modulus& M);
+    void (*sqr)(uint64_t* r, const uint64_t* a, const Modulus& M);
+};
+
+inline Ops OpsFor(int n) {
+    switch (n) {
+        case 8:
+            return {MontMul<8>, MontSqr<8>};
+        case 16:
+            return {MontMul<16>, MontSqr<16>};
+        case 24:
+            return {MontMul<24>, MontSqr<24>};
+        case 32:
+            return {MontMul<32>, MontSqr<32>};
+        case 48:
+            return {MontMul<48>, MontSqr<48>};
+        case 64:
+            return {MontMul<64>, MontSqr<64>};
+        default:
+            return {MontMul<0>, MontSqr<0>};
+    }
 }
 
 }  // namespace mont_kernel
