@@ -118,3 +118,8 @@ int CopyFiles(LPCSTR lpszSource, LPCSTR lpszTarget, BOOL bFailIfExists, BOOL bCl
 int DeleteFiles(LPCSTR lpszFolder, LPCSTR lpszPattern);
 // Creates every folder of the path, ignoring those that exist.
 void CreateDirectoryTree(LPCSTR lpszPath);
+
+// The rest of the safe runtime: text, number and encoding helpers, and the
+// time and network-address helpers.
+#include "safevcrt_net.h"
+#include "safevcrt_text.h"
