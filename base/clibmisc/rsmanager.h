@@ -12,9 +12,10 @@
 #include "mt.h"
 #include "sysrsmanager.h"
 
-// Kind and name of the daemon thread.
+// Kind and name of the daemon thread. Library texts are GBK bytes: the name
+// reads "中控线程" (central control thread).
 #define RS_DAEMON_KIND 1
-#define RS_DAEMON_NAME "中控线程"
+#define RS_DAEMON_NAME "\xD6\xD0\xBF\xD8\xCF\xDF\xB3\xCC"
 
 // Thread kinds counted by their own indicators.
 #define RS_THREAD_KIND_P 4  // "CORE:PThreads"

@@ -214,7 +214,12 @@ void CSysRSManager::ReapDeadThreads(BOOL bAll) {
 BOOL CSysRSManager::StartDaemon() { return m_Daemon.Start(this, &CSysRSManager::DaemonProc, this); }
 
 BOOL CSysRSManager::StopDaemon(LONG nSeconds) {
-    if (!m_Daemon.Stop(this, nSeconds)) SafeVCRTLog("关闭定时器线程时目标线程无响应。");
+    // The log line is GBK: "关闭定时器线程时目标线程无响应。" (the timer thread
+    // did not answer when it was being closed).
+    if (!m_Daemon.Stop(this, nSeconds))
+        SafeVCRTLog("%s",
+                    "\xB9\xD8\xB1\xD5\xB6\xA8\xCA\xB1\xC6\xF7\xCF\xDF\xB3\xCC\xCA\xB1\xC4\xBF\xB1"
+                    "\xEA\xCF\xDF\xB3\xCC\xCE\xDE\xCF\xEC\xD3\xA6\xA1\xA3");
     return TRUE;
 }
 

@@ -2,6 +2,9 @@
 // its daemon thread, and thread counting from several threads at once.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "rsmanager.h"
+#include "safevcrt.h"
 
 namespace {
 
@@ -194,6 +198,62 @@ TEST(Daemon, SamplesWhileRunningAndStopsPromptly) {
     manager.GetDiskFigures(&u64Total, &u64Used, &wPercent);
     EXPECT_LE(u64Used, u64Total);
     EXPECT_EQ(wPercent, (WORD)(u64Used * 100 / u64Total));
+}
+
+// A daemon stuck in a pass is abandoned by StopDaemon, which still succeeds
+// and says so in the library log. The pass is held up on the lock of a
+// compound indicator that the test holds.
+TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
+    class Probe : public CSysRSManager {
+    public:
+        Probe() : CSysRSManager(NULL) {}
+        HANDLE TakeDeadThread() {
+            CAutoLock lock(&m_lock);
+            return m_DeadThreads.RemoveHead();
+        }
+    } manager;
+
+    char szFolder[] = "/tmp/rsdaemonXXXXXX";
+    ASSERT_NE(mkdtemp(szFolder), nullptr);
+    const std::string sLog = std::string(szFolder) + "/lib.log";
+    SafeVCRTLog(("open:" + sLog).c_str());
+
+    INDICATOR_COMPOUND compound;
+    memset(&compound, 0, sizeof(compound));
+    strcpy(compound.szName, "TEST:Held");
+    compound.dwKind = INDIC_COMPOUND;
+    InitCriticalSectionEx(0, &compound.lock);
+    EnterCriticalSection(&compound.lock);
+    manager.AddIndicator(&compound);
+
+    ASSERT_TRUE(manager.StartDaemon());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return __atomic_load_n(&manager.m_indThreads.nCurrent, __ATOMIC_RELAXED) == 1; }));
+    const auto start = Clock::now();
+    EXPECT_TRUE(manager.StopDaemon(1));
+    EXPECT_GE(ElapsedMs(start), 950);
+    EXPECT_FALSE(manager.GetDaemon().IsRunning());
+    SafeVCRTLog("open:");
+
+    FILE* pFile = fopen(sLog.c_str(), "rb");
+    ASSERT_NE(pFile, nullptr);
+    char szText[128] = {};
+    fread(szText, 1, sizeof(szText) - 1, pFile);
+    fclose(pFile);
+    EXPECT_STREQ(szText,
+                 "\xB9\xD8\xB1\xD5\xB6\xA8\xCA\xB1\xC6\xF7\xCF\xDF\xB3\xCC\xCA\xB1\xC4\xBF"
+                 "\xB1\xEA\xCF\xDF\xB3\xCC\xCE\xDE\xCF\xEC\xD3\xA6\xA1\xA3");
+    unlink(sLog.c_str());
+    rmdir(szFolder);
+
+    // Released, the daemon ends its pass, finds the stop request on its own
+    // events and leaves; the test joins it before the manager goes.
+    HANDLE hDaemon = manager.TakeDeadThread();
+    ASSERT_NE(hDaemon, nullptr);
+    LeaveCriticalSection(&compound.lock);
+    EXPECT_TRUE(WaitThreadExit(hDaemon, NULL));
+    manager.RemoveIndicator(&compound);
+    DeleteCriticalSection(&compound.lock);
 }
 
 TEST(Daemon, StopRightAfterStartDoesNotWaitOutTheSecond) {
