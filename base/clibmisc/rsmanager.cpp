@@ -24,11 +24,8 @@ void InitIndicator(Record* pRecord, LPCSTR lpszName, DWORD dwKind) {
 }
 
 // Copies a text into a fixed buffer, cut to its size - 1; NULL gives "".
-void CopyCut(char* pszTarget, size_t cbTarget, LPCSTR lpszSource) {
-    if (lpszSource == NULL) lpszSource = "";
-    size_t n = strnlen(lpszSource, cbTarget - 1);
-    memcpy(pszTarget, lpszSource, n);
-    pszTarget[n] = '\0';
+void CopyCut(char* pszTarget, int cbTarget, LPCSTR lpszSource) {
+    SafeSnprintf(pszTarget, cbTarget, "%s", lpszSource == NULL ? "" : lpszSource);
 }
 
 }  // namespace

@@ -133,10 +133,8 @@ void CSysRSManager::BeginThreadWork(LPTHREADRECORD pRecord, WORD wWorkCode, LPCS
     pRecord->au64WorkCount[0] = 0;
     pRecord->au64WorkCount[1] = 0;
     pRecord->wWorkCode = wWorkCode;
-    if (lpszWorkName == NULL) lpszWorkName = "";
-    const size_t n = strnlen(lpszWorkName, sizeof(pRecord->szWorkName) - 1);
-    memcpy(pRecord->szWorkName, lpszWorkName, n);
-    pRecord->szWorkName[n] = '\0';
+    SafeSnprintf(pRecord->szWorkName, sizeof(pRecord->szWorkName), "%s",
+                 lpszWorkName == NULL ? "" : lpszWorkName);
     memset(pRecord->abWorkFigures, 0, sizeof(pRecord->abWorkFigures));
     StoreFigure(&pRecord->dwState, (DWORD)1);
 }
@@ -203,7 +201,7 @@ void CSysRSManager::ReapDeadThreads(BOOL bAll) {
     // to the system whenever it ends, as nobody will join it any more.
     while (!m_DeadThreads.IsEmpty()) {
         HANDLE hThread = m_DeadThreads.RemoveHead();
-        pthread_detach((pthread_t)hThread);
+        if (hThread != 0) pthread_detach((pthread_t)hThread);
         YieldThread();
     }
 }
@@ -228,8 +226,14 @@ BOOL CSysRSManager::StopDaemon(LONG nSeconds) {
 void* CSysRSManager::DaemonProc(void* lpManager) {
     CSysRSManager* pThis = static_cast<CSysRSManager*>(lpManager);
     LPTHREADRECORD pRecord = pThis->m_Daemon.GetRecord();
+    // The events are reached through the running thread's own share, which
+    // stays valid even if this thread is abandoned and outlives the object.
     CSingleEvent* pStop = CLiteThread::CurrentStopEvent();
     CSingleEvent* pExited = CLiteThread::CurrentExitedEvent();
+    if (pStop == NULL || pExited == NULL) {  // not started by a CLiteThread
+        pStop = &pThis->m_Daemon.GetStopEvent();
+        pExited = &pThis->m_Daemon.GetExitedEvent();
+    }
 
     pThis->SetThreadIdle(pRecord);
     while (!pStop->Wait(1000)) {
