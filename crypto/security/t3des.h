@@ -16,6 +16,10 @@ public:
     // The unit length of the DES mode: 8, 8, 16 or 24.
     unsigned int BlockSize() override;
 
+protected:
+    void EncryptBlocks(const BYTE* input, BYTE* output, DWORD count) override;
+    void DecryptBlocks(const BYTE* input, BYTE* output, DWORD count) override;
+
 private:
     DesContext m_ctx;
 };

@@ -6,6 +6,16 @@
 
 #include "tcipherwords.h"
 
+void TBlockTransformation::EncryptBlocks(const BYTE* input, BYTE* output, DWORD count) {
+    const unsigned int b = BlockSize();
+    for (DWORD i = 0; i < count; ++i) EncryptBlock(input + i * b, output + i * b);
+}
+
+void TBlockTransformation::DecryptBlocks(const BYTE* input, BYTE* output, DWORD count) {
+    const unsigned int b = BlockSize();
+    for (DWORD i = 0; i < count; ++i) DecryptBlock(input + i * b, output + i * b);
+}
+
 int TBlockTransformation::Encrypt(const BYTE* input, DWORD length, BYTE* output, DWORD capacity) {
     if (length == 0) return 0;
     const unsigned int b = BlockSize();
@@ -14,7 +24,7 @@ int TBlockTransformation::Encrypt(const BYTE* input, DWORD length, BYTE* output,
     if (total + 4 > capacity || total + 4 > INT_MAX) return -1;
 
     const DWORD whole = length / b * b;
-    for (DWORD off = 0; off < whole; off += b) EncryptBlock(input + off, output + off);
+    EncryptBlocks(input, output, whole / b);
     if (whole < length) {
         // The zero fill goes into a local block: the caller's input may end
         // right after its last byte.
@@ -40,7 +50,7 @@ int TBlockTransformation::Decrypt(const BYTE* input, DWORD length, BYTE* output,
     // Only the m plaintext bytes are written: the zero fill of the last
     // block is deciphered locally, so an output of m bytes is enough.
     const DWORD whole = (DWORD)m / b * b;
-    for (DWORD off = 0; off < whole; off += b) DecryptBlock(input + off, output + off);
+    DecryptBlocks(input, output, whole / b);
     if (whole < (DWORD)m) {
         BYTE last[kMaxBlockSize];
         DecryptBlock(input + whole, last);

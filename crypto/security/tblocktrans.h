@@ -29,4 +29,12 @@ public:
 
     // Largest block size of any cipher of the kit.
     static constexpr unsigned int kMaxBlockSize = 32;
+
+protected:
+    // Transform `count` consecutive blocks (input and output may be the same
+    // buffer). The defaults call the block operations one by one; ciphers
+    // whose kits take whole buffers override them to hand over all blocks
+    // in one call.
+    virtual void EncryptBlocks(const BYTE* input, BYTE* output, DWORD count);
+    virtual void DecryptBlocks(const BYTE* input, BYTE* output, DWORD count);
 };

@@ -17,6 +17,10 @@ public:
 
     bool IsKeyed() const { return m_ctx.keyed != 0; }
 
+protected:
+    void EncryptBlocks(const BYTE* input, BYTE* output, DWORD count) override;
+    void DecryptBlocks(const BYTE* input, BYTE* output, DWORD count) override;
+
 private:
     BlowfishContext m_ctx;
 };

@@ -14,17 +14,53 @@ inline DWORD F(const BlowfishContext* ctx, DWORD x) {
            ctx->S[3][x & 0xff];
 }
 
-// Runs every 8-byte block of the buffer through `transform`, halves read
-// and written little-endian.
-template <class Transform>
-inline int CryptBuffer(const BlowfishContext* ctx, BYTE* buffer, DWORD length,
-                       Transform transform) {
+// The 16 rounds over N independent blocks (halves l[i], r[i]), interleaved
+// so the processor overlaps their S-box lookups. `p` runs forwards for
+// enciphering and backwards for deciphering.
+template <int N, bool kDecipher>
+inline void Rounds(const BlowfishContext* ctx, DWORD* l, DWORD* r) {
+    const DWORD* P = ctx->P;
+    auto key = [P](int i) { return kDecipher ? P[17 - i] : P[i]; };
+#pragma GCC unroll 8
+    for (int i = 0; i < 16; i += 2) {
+        for (int b = 0; b < N; ++b) {
+            l[b] ^= key(i);
+            r[b] ^= F(ctx, l[b]);
+        }
+        for (int b = 0; b < N; ++b) {
+            r[b] ^= key(i + 1);
+            l[b] ^= F(ctx, r[b]);
+        }
+    }
+    for (int b = 0; b < N; ++b) {
+        DWORD t = l[b];
+        l[b] = r[b] ^ key(17);
+        r[b] = t ^ key(16);
+    }
+}
+
+// Runs every 8-byte block of the buffer through the rounds, halves read and
+// written little-endian, two blocks at a time where it can.
+template <bool kDecipher>
+inline int CryptBuffer(const BlowfishContext* ctx, BYTE* buffer, DWORD length) {
     if (!ctx->keyed || (length & 7) != 0) return 0;
-    for (DWORD off = 0; off < length; off += 8) {
-        DWORD l = LoadLE32(buffer + off), r = LoadLE32(buffer + off + 4);
-        transform(ctx, &l, &r);
-        StoreLE32(buffer + off, l);
-        StoreLE32(buffer + off + 4, r);
+    DWORD off = 0;
+    for (; off + 16 <= length; off += 16) {
+        BYTE* p = buffer + off;
+        DWORD l[2] = {LoadLE32(p), LoadLE32(p + 8)};
+        DWORD r[2] = {LoadLE32(p + 4), LoadLE32(p + 12)};
+        Rounds<2, kDecipher>(ctx, l, r);
+        StoreLE32(p, l[0]);
+        StoreLE32(p + 4, r[0]);
+        StoreLE32(p + 8, l[1]);
+        StoreLE32(p + 12, r[1]);
+    }
+    if (off < length) {
+        BYTE* p = buffer + off;
+        DWORD l = LoadLE32(p), r = LoadLE32(p + 4);
+        Rounds<1, kDecipher>(ctx, &l, &r);
+        StoreLE32(p, l);
+        StoreLE32(p + 4, r);
     }
     return 1;
 }
@@ -81,35 +117,17 @@ BlowfishContext* BlowfishInit(BlowfishContext* ctx, const BYTE* key, int keyLeng
 }
 
 void BlowfishEncipherBlock(const BlowfishContext* ctx, DWORD* left, DWORD* right) {
-    DWORD l = *left, r = *right;
-    const DWORD* p = ctx->P;
-    for (int i = 0; i < 16; i += 2) {
-        l ^= p[i];
-        r ^= F(ctx, l);
-        r ^= p[i + 1];
-        l ^= F(ctx, r);
-    }
-    *left = r ^ p[17];
-    *right = l ^ p[16];
+    Rounds<1, false>(ctx, left, right);
 }
 
 void BlowfishDecipherBlock(const BlowfishContext* ctx, DWORD* left, DWORD* right) {
-    DWORD l = *left, r = *right;
-    const DWORD* p = ctx->P;
-    for (int i = 17; i > 1; i -= 2) {
-        l ^= p[i];
-        r ^= F(ctx, l);
-        r ^= p[i - 1];
-        l ^= F(ctx, r);
-    }
-    *left = r ^ p[0];
-    *right = l ^ p[1];
+    Rounds<1, true>(ctx, left, right);
 }
 
 int BlowfishEncrypt(const BlowfishContext* ctx, BYTE* buffer, DWORD length) {
-    return CryptBuffer(ctx, buffer, length, BlowfishEncipherBlock);
+    return CryptBuffer<false>(ctx, buffer, length);
 }
 
 int BlowfishDecrypt(const BlowfishContext* ctx, BYTE* buffer, DWORD length) {
-    return CryptBuffer(ctx, buffer, length, BlowfishDecipherBlock);
+    return CryptBuffer<true>(ctx, buffer, length);
 }

@@ -28,48 +28,45 @@ DWORD UnitLength(DWORD mode) {
     }
 }
 
-// One block through S1, S2 and S3 in turn.
-void DesCryptBlock3(BYTE* block, const DWORD (*s)[32]) {
-    DWORD l = LoadBE32(block), r = LoadBE32(block + 4);
-    DesCryptWords(&l, &r, s[0]);
-    DesCryptWords(&l, &r, s[1]);
-    DesCryptWords(&l, &r, s[2]);
-    StoreBE32(block, l);
-    StoreBE32(block + 4, r);
+template <int W>
+inline void LoadWords(const BYTE* p, DWORD* w) {
+    for (int i = 0; i < W; ++i) w[i] = LoadBE32(p + 4 * i);
 }
 
-// Two blocks L and R: each pass enciphers both, and between passes the second
-// word of L and the first word of R change places.
-void DesCryptUnit2(BYTE* unit, const DWORD (*s)[32]) {
-    DWORD l0 = LoadBE32(unit), l1 = LoadBE32(unit + 4);
-    DWORD r0 = LoadBE32(unit + 8), r1 = LoadBE32(unit + 12);
-    for (int pass = 0; pass < 3; ++pass) {
-        if (pass > 0) Swap(l1, r0);
-        DesCryptWords(&l0, &l1, s[pass]);
-        DesCryptWords(&r0, &r1, s[pass]);
-    }
-    StoreBE32(unit, l0);
-    StoreBE32(unit + 4, l1);
-    StoreBE32(unit + 8, r0);
-    StoreBE32(unit + 12, r1);
+template <int W>
+inline void StoreWords(BYTE* p, const DWORD* w) {
+    for (int i = 0; i < W; ++i) StoreBE32(p + 4 * i, w[i]);
 }
 
-// Three blocks A, M, Z: between passes A1 changes places with M0 and M1
-// with Z0.
-void DesCryptUnit3(BYTE* unit, const DWORD (*s)[32]) {
-    DWORD w[6];
-    for (int i = 0; i < 6; ++i) w[i] = LoadBE32(unit + 4 * i);
+// B blocks through S1, S2 and S3 in turn. With `exchange`, the blocks form
+// one unit: between passes the second word of each block changes places
+// with the first word of the next (L1 with R0 for two blocks; A1 with M0 and
+// M1 with Z0 for three). Without it the blocks are independent.
+template <int B>
+inline void CryptThreePasses(BYTE* p, const DWORD (*s)[32], bool exchange) {
+    DWORD w[2 * B];
+    LoadWords<2 * B>(p, w);
     for (int pass = 0; pass < 3; ++pass) {
-        if (pass > 0) {
-            Swap(w[1], w[2]);
-            Swap(w[3], w[4]);
+        if (pass > 0 && exchange) {
+            for (int b = 0; b + 1 < B; ++b) Swap(w[2 * b + 1], w[2 * b + 2]);
         }
-        DesCryptWords(&w[0], &w[1], s[pass]);
-        DesCryptWords(&w[2], &w[3], s[pass]);
-        DesCryptWords(&w[4], &w[5], s[pass]);
+        DesCryptWordsN<B>(w, s[pass]);
     }
-    for (int i = 0; i < 6; ++i) StoreBE32(unit + 4 * i, w[i]);
+    StoreWords<2 * B>(p, w);
 }
+
+// Single DES over B independent blocks.
+template <int B>
+inline void CryptSingle(BYTE* p, const DWORD* s) {
+    DWORD w[2 * B];
+    LoadWords<2 * B>(p, w);
+    DesCryptWordsN<B>(w, s);
+    StoreWords<2 * B>(p, w);
+}
+
+void DesCryptBlock3(BYTE* block, const DWORD (*s)[32]) { CryptThreePasses<1>(block, s, false); }
+void DesCryptUnit2(BYTE* unit, const DWORD (*s)[32]) { CryptThreePasses<2>(unit, s, true); }
+void DesCryptUnit3(BYTE* unit, const DWORD (*s)[32]) { CryptThreePasses<3>(unit, s, true); }
 
 // The schedules of `mode` from the context's key bytes, for `direction`.
 void BuildSchedules(DesContext* ctx, DWORD mode, WORD direction) {
@@ -154,18 +151,23 @@ int DesCrypt(DesContext* ctx, BYTE* buffer, DWORD length, WORD direction) {
             }
         }
     }
+    // Blocks are taken two at a time where they are independent, so the
+    // rounds of both overlap.
+    DWORD off = 0;
     switch (ctx->mode) {
         case 0:
-            for (DWORD off = 0; off < length; off += 8) DesCryptBlock(buffer + off, ctx->S[0]);
+            for (; off + 16 <= length; off += 16) CryptSingle<2>(buffer + off, ctx->S[0]);
+            if (off < length) CryptSingle<1>(buffer + off, ctx->S[0]);
             break;
         case 1:
-            for (DWORD off = 0; off < length; off += 8) DesCryptBlock3(buffer + off, ctx->S);
+            for (; off + 16 <= length; off += 16) CryptThreePasses<2>(buffer + off, ctx->S, false);
+            if (off < length) DesCryptBlock3(buffer + off, ctx->S);
             break;
         case 2:
-            for (DWORD off = 0; off < length; off += 16) DesCryptUnit2(buffer + off, ctx->S);
+            for (; off < length; off += 16) DesCryptUnit2(buffer + off, ctx->S);
             break;
         default:
-            for (DWORD off = 0; off < length; off += 24) DesCryptUnit3(buffer + off, ctx->S);
+            for (; off < length; off += 24) DesCryptUnit3(buffer + off, ctx->S);
             break;
     }
     return 1;

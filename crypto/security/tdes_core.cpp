@@ -50,14 +50,8 @@ constexpr BYTE kPC2[48] = {14, 17, 11, 24, 1,  5,  3,  28, 15, 6,  21, 10, 23, 1
                            51, 45, 33, 48, 44, 49, 39, 56, 34, 53, 46, 42, 50, 36, 29, 32};
 constexpr BYTE kShifts[16] = {1, 1, 2, 2, 2, 2, 2, 2, 1, 2, 2, 2, 2, 2, 2, 1};
 
-// SP[j][v]: S-box j applied to the 6-bit group v, placed at its nibble and
-// put through P, so a round is eight lookups and XORs.
-struct SPTables {
-    DWORD sp[8][64];
-};
-
-constexpr SPTables MakeSP() {
-    SPTables t{};
+constexpr DesSPTables MakeSP() {
+    DesSPTables t{};
     for (int j = 0; j < 8; ++j) {
         for (int v = 0; v < 64; ++v) {
             int row = ((v >> 4) & 2) | (v & 1);
@@ -73,31 +67,9 @@ constexpr SPTables MakeSP() {
     return t;
 }
 
-constexpr SPTables kSP = MakeSP();
-
-inline DWORD Rotr(DWORD x, int n) { return (x >> n) | (x << (32 - n)); }
-
-// Delta swap of the bits of `a` selected by m << n with those of `b`
-// selected by m; five of them form the initial permutation.
-inline void PermOp(DWORD& a, DWORD& b, int n, DWORD m) {
-    DWORD t = ((a >> n) ^ b) & m;
-    b ^= t;
-    a ^= t << n;
-}
-
-inline DWORD RoundF(DWORD r, const DWORD* k) {
-    // Groups 0, 2, 4, 6 of the expansion E(r) sit at bits 26, 18, 10, 2 of
-    // r rotated right by 1; groups 7, 1, 3, 5 at the same bits of r rotated
-    // right by 5. The round key is packed to match.
-    DWORD u = Rotr(r, 1) ^ k[0];
-    DWORD t = Rotr(r, 5) ^ k[1];
-    const auto& sp = kSP.sp;
-    return sp[0][(u >> 26) & 63] ^ sp[2][(u >> 18) & 63] ^ sp[4][(u >> 10) & 63] ^
-           sp[6][(u >> 2) & 63] ^ sp[7][(t >> 26) & 63] ^ sp[1][(t >> 18) & 63] ^
-           sp[3][(t >> 10) & 63] ^ sp[5][(t >> 2) & 63];
-}
-
 }  // namespace
+
+constexpr DesSPTables kDesSP = MakeSP();
 
 void DesBuildSchedule(const BYTE* key, DWORD* schedule, bool decrypt) {
     unsigned long long k = 0;
@@ -135,27 +107,10 @@ void DesReverseSchedule(DWORD* schedule) {
 }
 
 void DesCryptWords(DWORD* left, DWORD* right, const DWORD* schedule) {
-    DWORD l = *left, r = *right;
-    PermOp(l, r, 4, 0x0f0f0f0f);
-    PermOp(l, r, 16, 0x0000ffff);
-    PermOp(r, l, 2, 0x33333333);
-    PermOp(r, l, 8, 0x00ff00ff);
-    PermOp(l, r, 1, 0x55555555);
-
-    for (int i = 0; i < 32; i += 4) {
-        l ^= RoundF(r, schedule + i);
-        r ^= RoundF(l, schedule + i + 2);
-    }
-
-    // The halves leave the last round exchanged; the final permutation is
-    // the initial one run backwards.
-    PermOp(r, l, 1, 0x55555555);
-    PermOp(l, r, 8, 0x00ff00ff);
-    PermOp(l, r, 2, 0x33333333);
-    PermOp(r, l, 16, 0x0000ffff);
-    PermOp(r, l, 4, 0x0f0f0f0f);
-    *left = r;
-    *right = l;
+    DWORD w[2] = {*left, *right};
+    DesCryptWordsN<1>(w, schedule);
+    *left = w[0];
+    *right = w[1];
 }
 
 void DesCryptBlock(BYTE* block, const DWORD* schedule) {

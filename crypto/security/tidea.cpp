@@ -15,16 +15,21 @@ inline DWORD Mul(DWORD a, DWORD b) {
     return (lo - hi + (lo < hi ? 1 : 0)) & 0xffff;
 }
 
-// Multiplicative inverse modulo 65537 (x^65535 by Fermat); 0 (65536 = -1)
-// and 1 are their own inverses.
+// Multiplicative inverse modulo 65537 by the extended Euclidean algorithm;
+// 0 (standing for 65536 = -1) and 1 are their own inverses.
 DWORD MulInverse(DWORD x) {
     if (x <= 1) return x;
-    DWORD result = 1, base = x;
-    for (DWORD e = 65535; e != 0; e >>= 1) {
-        if (e & 1) result = Mul(result, base);
-        base = Mul(base, base);
+    long long r0 = 65537, r1 = x, t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        long long q = r0 / r1;
+        long long r2 = r0 - q * r1, t2 = t0 - q * t1;
+        r0 = r1;
+        r1 = r2;
+        t0 = t1;
+        t1 = t2;
     }
-    return result;
+    if (t0 < 0) t0 += 65537;
+    return (DWORD)t0 & 0xffff;
 }
 
 inline DWORD AddInverse(DWORD x) { return (0x10000 - x) & 0xffff; }

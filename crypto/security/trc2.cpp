@@ -52,45 +52,63 @@ TRC2::TRC2(const BYTE* key, int keyLength, int effectiveBits) {
 
 TRC2::~TRC2() { explicit_bzero(m_K, sizeof(m_K)); }
 
+// One mixing step of word a, with b, c, d the three words before it (as
+// R[i-1], R[i-2], R[i-3] in the RFC), and its inverse.
+#define RC2_MIX(a, b, c, d, s)                   \
+    a = (WORD)(a + K[j++] + (b & c) + (~b & d)); \
+    a = Rol16(a, s)
+#define RC2_RMIX(a, b, c, d, s) \
+    a = Ror16(a, s);            \
+    a = (WORD)(a - K[j--] - (b & c) - (~b & d))
+
 void TRC2::EncryptBlock(const BYTE* input, BYTE* output) {
-    WORD R[4];
-    for (int i = 0; i < 4; ++i) R[i] = (WORD)(input[2 * i] | (input[2 * i + 1] << 8));
-    static constexpr int kShift[4] = {1, 2, 3, 5};
+    WORD r0 = (WORD)(input[0] | (input[1] << 8)), r1 = (WORD)(input[2] | (input[3] << 8));
+    WORD r2 = (WORD)(input[4] | (input[5] << 8)), r3 = (WORD)(input[6] | (input[7] << 8));
+    const WORD* K = m_K;
     int j = 0;
     for (int round = 0; round < 16; ++round) {
-        for (int i = 0; i < 4; ++i) {
-            WORD a = R[(i + 3) & 3], b = R[(i + 2) & 3], c = R[(i + 1) & 3];
-            R[i] = (WORD)(R[i] + m_K[j++] + (a & b) + (~a & c));
-            R[i] = Rol16(R[i], kShift[i]);
-        }
+        RC2_MIX(r0, r3, r2, r1, 1);
+        RC2_MIX(r1, r0, r3, r2, 2);
+        RC2_MIX(r2, r1, r0, r3, 3);
+        RC2_MIX(r3, r2, r1, r0, 5);
         // Mashing rounds follow the fifth and the eleventh mixing rounds.
         if (round == 4 || round == 10) {
-            for (int i = 0; i < 4; ++i) R[i] = (WORD)(R[i] + m_K[R[(i + 3) & 3] & 63]);
+            r0 = (WORD)(r0 + K[r3 & 63]);
+            r1 = (WORD)(r1 + K[r0 & 63]);
+            r2 = (WORD)(r2 + K[r1 & 63]);
+            r3 = (WORD)(r3 + K[r2 & 63]);
         }
     }
+    const WORD r[4] = {r0, r1, r2, r3};
     for (int i = 0; i < 4; ++i) {
-        output[2 * i] = (BYTE)R[i];
-        output[2 * i + 1] = (BYTE)(R[i] >> 8);
+        output[2 * i] = (BYTE)r[i];
+        output[2 * i + 1] = (BYTE)(r[i] >> 8);
     }
 }
 
 void TRC2::DecryptBlock(const BYTE* input, BYTE* output) {
-    WORD R[4];
-    for (int i = 0; i < 4; ++i) R[i] = (WORD)(input[2 * i] | (input[2 * i + 1] << 8));
-    static constexpr int kShift[4] = {1, 2, 3, 5};
+    WORD r0 = (WORD)(input[0] | (input[1] << 8)), r1 = (WORD)(input[2] | (input[3] << 8));
+    WORD r2 = (WORD)(input[4] | (input[5] << 8)), r3 = (WORD)(input[6] | (input[7] << 8));
+    const WORD* K = m_K;
     int j = 63;
     for (int round = 15; round >= 0; --round) {
-        for (int i = 3; i >= 0; --i) {
-            R[i] = Ror16(R[i], kShift[i]);
-            WORD a = R[(i + 3) & 3], b = R[(i + 2) & 3], c = R[(i + 1) & 3];
-            R[i] = (WORD)(R[i] - m_K[j--] - (a & b) - (~a & c));
-        }
+        RC2_RMIX(r3, r2, r1, r0, 5);
+        RC2_RMIX(r2, r1, r0, r3, 3);
+        RC2_RMIX(r1, r0, r3, r2, 2);
+        RC2_RMIX(r0, r3, r2, r1, 1);
         if (round == 5 || round == 11) {
-            for (int i = 3; i >= 0; --i) R[i] = (WORD)(R[i] - m_K[R[(i + 3) & 3] & 63]);
+            r3 = (WORD)(r3 - K[r2 & 63]);
+            r2 = (WORD)(r2 - K[r1 & 63]);
+            r1 = (WORD)(r1 - K[r0 & 63]);
+            r0 = (WORD)(r0 - K[r3 & 63]);
         }
     }
+    const WORD r[4] = {r0, r1, r2, r3};
     for (int i = 0; i < 4; ++i) {
-        output[2 * i] = (BYTE)R[i];
-        output[2 * i + 1] = (BYTE)(R[i] >> 8);
+        output[2 * i] = (BYTE)r[i];
+        output[2 * i + 1] = (BYTE)(r[i] >> 8);
     }
 }
+
+#undef RC2_MIX
+#undef RC2_RMIX

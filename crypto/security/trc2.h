@@ -15,6 +15,5 @@ public:
     unsigned int BlockSize() override { return 8; }
 
 private:
-    unsigned int m_count = 64;
-    WORD m_K[64];
+    WORD m_K[64];  // the expanded key as 64 subkeys
 };
