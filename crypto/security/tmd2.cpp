@@ -24,7 +24,7 @@ const BYTE kPiSubst[256] = {
 
 }  // namespace
 
-TMD2::TMD2() : m_workSize(64), m_count(0) { std::memset(m_work, 0, sizeof(m_work)); }
+TMD2::TMD2() : m_workSize(64), m_count(0) { std::memset(m_work, 0, m_workSize); }
 
 // Folds the block held at m_work + 16 into the checksum and the state, as the
 // RFC's reference code does (L follows the new checksum byte).
@@ -70,6 +70,6 @@ void TMD2::Final(BYTE* digest) {
     std::memcpy(checksum, m_work + 48, 16);
     ProcessBlock(checksum);
     std::memcpy(digest, m_work, 16);
-    std::memset(m_work, 0, sizeof(m_work));
+    std::memset(m_work, 0, m_workSize);
     m_count = 0;
 }
