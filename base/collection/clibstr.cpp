@@ -47,6 +47,13 @@ inline int CapacityFor(int nLength) {
     return nLength;
 }
 
+// The reference count, read with acquire order: a writer that sees itself as
+// the only holder must also see every other holder's reads of the text end
+// (their releasing decrements pair with this load).
+inline LONG Refs(const CClibStringData* pData) {
+    return __atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE);
+}
+
 inline int SafeLen(LPCSTR lpsz) {
     if (lpsz == nullptr) return 0;
     size_t n = strlen(lpsz);
@@ -78,7 +85,7 @@ CClibString::CClibString(LPCSTR lpch, int nLength) : m_pchData(EmptyText()) {
 
 void CClibString::InitFrom(const CClibString& src) {
     CClibStringData* pSrc = src.GetData();
-    if (pSrc->nRefs >= 0) {
+    if (Refs(pSrc) >= 0) {
         InterlockedIncrement(&pSrc->nRefs);
         m_pchData = src.m_pchData;
     } else if (!src.IsSharedEmpty()) {
@@ -131,7 +138,7 @@ void CClibString::Release() {
 
 BOOL CClibString::CopyBeforeWrite() {
     CClibStringData* pOld = GetData();
-    if (pOld->nRefs < 2) return TRUE;
+    if (Refs(pOld) < 2) return TRUE;
     if (!AllocBuffer(pOld->nDataLength)) {
         ReleaseData(pOld);
         return FALSE;
@@ -143,7 +150,7 @@ BOOL CClibString::CopyBeforeWrite() {
 
 void CClibString::AssignCopy(LPCSTR lpch, int nLength) {
     CClibStringData* pData = GetData();
-    if (pData->nRefs < 2 && nLength <= pData->nAllocLength) {
+    if (Refs(pData) < 2 && nLength <= pData->nAllocLength) {
         if (IsSharedEmpty()) return;  // only a length of 0 fits, and it holds one
         memmove(m_pchData, lpch, nLength);
         pData->nDataLength = nLength;
@@ -165,7 +172,7 @@ CClibString& CClibString::AssignString(const CClibString& src) {
     if (m_pchData == src.m_pchData) return *this;
     CClibStringData* pData = GetData();
     CClibStringData* pSrc = src.GetData();
-    if ((pData->nRefs >= 0 || IsSharedEmpty()) && pSrc->nRefs >= 0) {
+    if ((Refs(pData) >= 0 || IsSharedEmpty()) && Refs(pSrc) >= 0) {
         InterlockedIncrement(&pSrc->nRefs);
         ReleaseData(pData);
         m_pchData = src.m_pchData;
@@ -188,7 +195,7 @@ void CClibString::ConcatInPlace(LPCSTR lpch, int nLength) {
     int nOldLen = pData->nDataLength;
     int nNewLen = SumLength(nOldLen, nLength);
     if (nNewLen < 0) return;
-    if (pData->nRefs < 2 && nNewLen <= pData->nAllocLength) {
+    if (Refs(pData) < 2 && nNewLen <= pData->nAllocLength) {
         memmove(m_pchData + nOldLen, lpch, nLength);
         pData->nDataLength = nNewLen;
         m_pchData[nNewLen] = 0;
@@ -273,7 +280,7 @@ CClibString& CClibString::FormatV(LPCSTR lpszFormat, va_list args) {
     }
     int nNewLen = SafeLen(pszText);  // a formatted zero byte ends the text
     CClibStringData* pData = GetData();
-    if (pData->nRefs >= 2 || pData->nAllocLength < nNewLen) {
+    if (Refs(pData) >= 2 || pData->nAllocLength < nNewLen) {
         int nOldLen = pData->nDataLength;
         if (!AllocBuffer(nOldLen > nNewLen ? nOldLen : nNewLen)) {
             ReleaseData(pData);
@@ -294,7 +301,7 @@ CClibString& CClibString::FormatV(LPCSTR lpszFormat, va_list args) {
 CClibString& CClibString::Empty() {
     CClibStringData* pData = GetData();
     if (pData->nDataLength == 0) return *this;
-    if (pData->nRefs >= 0) {
+    if (Refs(pData) >= 0) {
         Release();
     } else {
         pData->nDataLength = 0;
@@ -306,7 +313,7 @@ CClibString& CClibString::Empty() {
 char* CClibString::GetBuffer(int nMinLength) {
     if (nMinLength < 0) nMinLength = 0;
     CClibStringData* pData = GetData();
-    if (pData->nRefs < 2 && nMinLength <= pData->nAllocLength) return m_pchData;
+    if (Refs(pData) < 2 && nMinLength <= pData->nAllocLength) return m_pchData;
     int nOldLen = pData->nDataLength;
     if (AllocBuffer(nOldLen > nMinLength ? nOldLen : nMinLength)) {
         memcpy(m_pchData, pData->data(), static_cast<size_t>(nOldLen) + 1);
