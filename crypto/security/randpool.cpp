@@ -39,8 +39,21 @@ void HashState(RandPoolSha1* c, const RandPool* pool, int idx, int len, int size
     }
 }
 
-// Fills `out` from the kernel's random source.
-bool KernelRandom(uint8_t* out, size_t length) {
+// Seeds an empty pool with 128 four-byte values from the kernel, each
+// counted as one byte of entropy.
+bool Seed(RandPool* pool) {
+    uint8_t seed[128 * 4];
+    if (!RandKernelBytes(seed, sizeof(seed))) return false;
+    for (int i = 0; i < 128; i++) RandPoolAdd(seed + 4 * i, 4, pool, 1.0);
+    volatile uint8_t* wipe = seed;
+    for (size_t i = 0; i < sizeof(seed); i++) wipe[i] = 0;
+    pool->initialized = 1;
+    return true;
+}
+
+}  // namespace
+
+bool RandKernelBytes(uint8_t* out, size_t length) {
     while (length > 0) {
         const ssize_t got = getrandom(out, length, 0);
         if (got < 0) {
@@ -52,20 +65,6 @@ bool KernelRandom(uint8_t* out, size_t length) {
     }
     return true;
 }
-
-// Seeds an empty pool with 128 four-byte values from the kernel, each
-// counted as one byte of entropy.
-bool Seed(RandPool* pool) {
-    uint8_t seed[128 * 4];
-    if (!KernelRandom(seed, sizeof(seed))) return false;
-    for (int i = 0; i < 128; i++) RandPoolAdd(seed + 4 * i, 4, pool, 1.0);
-    volatile uint8_t* wipe = seed;
-    for (size_t i = 0; i < sizeof(seed); i++) wipe[i] = 0;
-    pool->initialized = 1;
-    return true;
-}
-
-}  // namespace
 
 void RandPoolAdd(const void* data, int length, RandPool* pool, double entropy) {
     const uint8_t* buf = static_cast<const uint8_t*>(data);

@@ -5,6 +5,7 @@
 // random source on its first draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bignum.h"
@@ -22,6 +23,10 @@ struct RandPool {
     double entropy;                      // estimate of the entropy added, in bytes
     int32_t initialized;                 // 1 once the pool has seeded itself
 };
+
+// Fills `out` from the kernel's random source (getrandom), the seed of every
+// random value of the kit; false when the kernel cannot deliver.
+bool RandKernelBytes(uint8_t* out, size_t length);
 
 void RandPoolAdd(const void* data, int length, RandPool* pool, double entropy);
 int RandPoolBytes(uint8_t* out, int count, RandPool* pool);
