@@ -2,7 +2,7 @@
 
 #include "mt.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -36,11 +36,11 @@ timespec MakeDeadline(LONG nMilliseconds) {
     return ts;
 }
 
-// Adds n signals (at least one) to a count, stopping at LONG_MAX rather than
+// Adds n signals (at least one) to a count, stopping at INT32_MAX rather than
 // overflowing.
 void AddSignals(LONG* pCount, LONG n) {
     if (n < 1) n = 1;
-    *pCount = (*pCount > LONG_MAX - n) ? LONG_MAX : *pCount + n;
+    *pCount = (*pCount > INT32_MAX - n) ? INT32_MAX : *pCount + n;
 }
 
 // One wait on the condition variable: until woken when bLimited is false,
@@ -279,9 +279,9 @@ BOOL CLiteThread::Stop(ISysRSManager* pISysRSManager, LONG nSeconds) {
     m_pEvents->evStop.Set(FALSE, 1);
     BOOL bEnded = TRUE;
     if (nSeconds != 0 && nSeconds != -1) {
-        const LONG nMilliseconds = nSeconds > LONG_MAX / 1000   ? LONG_MAX
-                                   : nSeconds < LONG_MIN / 1000 ? LONG_MIN
-                                                                : nSeconds * 1000;
+        const LONG nMilliseconds = nSeconds > INT32_MAX / 1000   ? INT32_MAX
+                                   : nSeconds < INT32_MIN / 1000 ? INT32_MIN
+                                                                 : nSeconds * 1000;
         bEnded = m_pEvents->evExited.Wait(nMilliseconds);
     }
     if (bEnded) {

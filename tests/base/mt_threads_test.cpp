@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <thread>
 #include <vector>
@@ -50,6 +51,13 @@ TEST(SingleEvent, SignalsAreCountedNotLatched) {
     ev.Set(TRUE, 5);
     ev.Reset();
     EXPECT_FALSE(ev.Wait(0));
+
+    // The count stops at its largest value instead of wrapping negative.
+    ev.Set(FALSE, INT32_MAX);
+    ev.Set(FALSE, 5);
+    EXPECT_TRUE(ev.Wait(0));
+    EXPECT_TRUE(ev.Wait(0));
+    ev.Reset();
 }
 
 TEST(SingleEvent, WaitTimesOutAfterItsTime) {
@@ -123,7 +131,9 @@ TEST(MultiEvent, CountIsClampedToTheGroupSize) {
         EXPECT_FALSE(group.Set(c.nHeld, FALSE, 1)) << c.nAsked;
         EXPECT_FALSE(group.Set(-1, FALSE, 1));
         if (c.nHeld > 0) {
+            EXPECT_TRUE(group.Set(c.nHeld - 1, FALSE, INT32_MAX));
             EXPECT_TRUE(group.Set(c.nHeld - 1, FALSE, 1));
+            EXPECT_EQ(group.WaitAny(0), c.nHeld - 1);
             EXPECT_EQ(group.WaitAny(0), c.nHeld - 1);
         }
     }
