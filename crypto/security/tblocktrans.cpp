@@ -47,14 +47,16 @@ int TBlockTransformation::Decrypt(const BYTE* input, DWORD length, BYTE* output,
     const unsigned long long blocks = ((unsigned long long)m + b - 1) / b * b;
     if (blocks != length - 4 || (DWORD)m > capacity) return -1;
 
-    // Only the m plaintext bytes are written: the zero fill of the last
-    // block is deciphered locally, so an output of m bytes is enough.
+    // Every block is deciphered, zero fill included, but never past the
+    // capacity: the last block goes through a local block and only as much
+    // of it as fits is copied, so an output of m bytes is enough.
     const DWORD whole = (DWORD)m / b * b;
     DecryptBlocks(input, output, whole / b);
     if (whole < (DWORD)m) {
         BYTE last[kMaxBlockSize];
         DecryptBlock(input + whole, last);
-        memcpy(output + whole, last, m - whole);
+        const DWORD room = capacity - whole;
+        memcpy(output + whole, last, room < b ? room : b);
         explicit_bzero(last, sizeof(last));
     }
     return m;

@@ -23,8 +23,10 @@ public:
     // empty input, -1 when that exceeds `capacity`. The input is only read.
     int Encrypt(const BYTE* input, DWORD length, BYTE* output, DWORD capacity);
     // Deciphers an enciphered buffer into `output` (which may be `input`).
-    // Returns the plaintext length m and writes exactly m bytes; 0 for an
-    // empty input; -1 for a malformed buffer or when m exceeds `capacity`.
+    // Returns the plaintext length m; 0 for an empty input; -1 for a
+    // malformed buffer or when m exceeds `capacity`. The zero fill of the
+    // last block follows the m bytes as far as `capacity` allows; nothing is
+    // written past it.
     int Decrypt(const BYTE* input, DWORD length, BYTE* output, DWORD capacity);
 
     // Largest block size of any cipher of the kit.

@@ -38,9 +38,9 @@ public:
     // is too small or no cipher is keyed.
     int Encrypt(BYTE* input, DWORD length, BYTE* output, DWORD capacity);
     // Deciphers into `output` (null: in place). Returns the plaintext length
-    // and writes exactly that many bytes; 0 for an empty input or a mode
-    // above 9; -1 for a malformed buffer, a plaintext longer than `capacity`
-    // or no keyed cipher.
+    // (the zero fill follows it as far as `capacity` allows); 0 for an empty
+    // input or a mode above 9; -1 for a malformed buffer, a plaintext longer
+    // than `capacity` or no keyed cipher.
     int Decrypt(BYTE* input, DWORD length, BYTE* output, DWORD capacity);
 
     DWORD GetMode() const { return mode; }

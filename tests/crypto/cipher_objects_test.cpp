@@ -260,21 +260,28 @@ TEST(CipherBuffer, DecryptRefusesMalformedBuffers) {
     }
 }
 
-TEST(CipherBuffer, DecryptWritesOnlyThePlaintext) {
-    // An output of exactly m bytes is enough: the zero fill of the last
-    // block is not written past it (the sanitizer reports any overrun).
+TEST(CipherBuffer, DecryptNeverWritesPastTheCapacity) {
+    // 25 bytes in 24-byte units: 48 bytes of blocks. Any capacity from 25
+    // up is accepted; the zero fill follows the plaintext as far as the
+    // capacity goes and no further (outputs are exactly `capacity` bytes on
+    // the heap, so the sanitizer reports any overrun).
     BYTE key[24] = "a twenty-three byte key";
     T3DES des(3, key, 23);
     BYTE plain[25];
-    for (int i = 0; i < 25; ++i) plain[i] = (BYTE)(i * 7);
+    for (int i = 0; i < 25; ++i) plain[i] = (BYTE)(i * 7 + 1);
     BYTE enc[52];
     ASSERT_EQ(52, des.Encrypt(plain, 25, enc, sizeof(enc)));
-    for (DWORD m : {25u}) {
-        std::unique_ptr<BYTE[]> out(new BYTE[m]);
-        ASSERT_EQ((int)m, des.Decrypt(enc, 52, out.get(), m));
-        EXPECT_EQ(0, memcmp(out.get(), plain, m));
-        EXPECT_EQ(-1, des.Decrypt(enc, 52, out.get(), m - 1));
+    for (DWORD capacity : {25u, 30u, 47u, 48u, 60u}) {
+        std::unique_ptr<BYTE[]> out(new BYTE[capacity]);
+        memset(out.get(), 0xee, capacity);
+        ASSERT_EQ(25, des.Decrypt(enc, 52, out.get(), capacity)) << capacity;
+        EXPECT_EQ(0, memcmp(out.get(), plain, 25));
+        for (DWORD i = 25; i < capacity; ++i) {
+            EXPECT_EQ(i < 48 ? 0 : 0xee, out[i]) << "capacity " << capacity << " byte " << i;
+        }
     }
+    std::unique_ptr<BYTE[]> small(new BYTE[24]);
+    EXPECT_EQ(-1, des.Decrypt(enc, 52, small.get(), 24));
 }
 
 }  // namespace
