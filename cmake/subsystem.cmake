@@ -7,6 +7,12 @@
 function(add_subsystem name)
   cmake_parse_arguments(S "" "" "DEPS;LIBS" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  if(NOT EXISTS ${root})
+    # A layer not started yet: an empty library, so the layers above link.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${S_DEPS} ${S_LIBS})
+    return()
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/*.h)
 
