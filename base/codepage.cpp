@@ -107,6 +107,28 @@ inline void NarrowBlock16(const WCHAR* p, char* out) {
 #endif
 }
 
+// Narrows the first k (1 to 16) of 16 ASCII-led units and writes exactly k
+// bytes: two overlapping stores instead of a loop whose length the branch
+// predictor cannot know.
+inline void NarrowPrefix16(const WCHAR* p, int k, char* out) {
+    char block[16];
+    NarrowBlock16(p, block);
+    if (k == 16) {
+        std::memcpy(out, block, 16);
+    } else if (k >= 8) {
+        std::memcpy(out, block, 8);
+        std::memcpy(out + k - 8, block + k - 8, 8);
+    } else if (k >= 4) {
+        std::memcpy(out, block, 4);
+        std::memcpy(out + k - 4, block + k - 4, 4);
+    } else if (k >= 2) {
+        std::memcpy(out, block, 2);
+        std::memcpy(out + k - 2, block + k - 2, 2);
+    } else {
+        out[0] = block[0];
+    }
+}
+
 // ---------------------------------------------------------------------------
 // GBK
 
@@ -212,11 +234,7 @@ int GbkEncode(const WCHAR* u, int count, char* out, int size) {
     while (end - p >= 16 && oend - o >= 32) {
         if (*p < 0x80) {
             int k = AsciiPrefix16(p);
-            if (k == 16) {
-                NarrowBlock16(p, o);
-            } else {
-                for (int j = 0; j < k; ++j) o[j] = static_cast<char>(p[j]);
-            }
+            NarrowPrefix16(p, k, o);
             p += k;
             o += k;
             continue;
