@@ -90,14 +90,15 @@ int FixedWindowWidth(int bits) {
 // k·entries + i) by reading every entry under a mask, so the memory accessed
 // does not depend on the index.
 void FetchEntry(uint64_t* out, const uint64_t* table, int entries, int n, uint64_t index) {
+    uint64_t mask[64];
+    for (int i = 0; i < entries; i++) {
+        const uint64_t diff = static_cast<uint64_t>(i) ^ index;
+        mask[i] = ((diff | (0 - diff)) >> 63) - 1;  // all ones when equal
+    }
     for (int k = 0; k < n; k++) {
         const uint64_t* row = table + static_cast<size_t>(k) * entries;
         uint64_t acc = 0;
-        for (int i = 0; i < entries; i++) {
-            const uint64_t diff = static_cast<uint64_t>(i) ^ index;
-            const uint64_t mask = ((diff | (0 - diff)) >> 63) - 1;  // all ones when equal
-            acc |= row[i] & mask;
-        }
+        for (int i = 0; i < entries; i++) acc |= row[i] & mask[i];
         out[k] = acc;
     }
 }

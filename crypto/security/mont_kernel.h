@@ -1,9 +1,10 @@
 // Montgomery arithmetic on 64-bit limbs for the exponentiations.
 //
 // The exponentiation loops run on arrays of n 64-bit limbs with R = 2^(64n)
-// and a CIOS product (Koç, Acar and Kaliski, "Analyzing and Comparing
-// Montgomery Multiplication Algorithms", 1996) whose final subtraction is
-// chosen by a mask, so every product takes the same path whatever the values.
+// and a product-scanning Montgomery product (Koç, Acar and Kaliski,
+// "Analyzing and Comparing Montgomery Multiplication Algorithms", 1996) whose
+// final subtraction is chosen by a mask, so every product takes the same path
+// whatever the values.
 // Only the exponentiation's result leaves this form, so the wider R does not
 // show outside.
 #pragma once
@@ -61,79 +62,83 @@ inline void ReduceOnce(uint64_t* r, const uint64_t* t, uint64_t hi, const Modulu
     for (int j = 0; j < n; j++) r[j] = (t[j] & keep) | (diff[j] & ~keep);
 }
 
-// r = a·b·R⁻¹ mod m for a, b < m; r may be a or b. kN is the limb count
-// when known at compile time (the loops then have constant bounds), else 0.
+// Three-word column accumulator of the product-scanning loops: lo is the
+// low 128 bits, hi counts their overflows.
+struct Acc {
+    u128 lo = 0;
+    uint64_t hi = 0;
+    inline void Add(uint64_t x, uint64_t y) {
+        const u128 p = static_cast<u128>(x) * y;
+        lo += p;
+        hi += lo < p;
+    }
+    inline void AddAcc(const Acc& o) {
+        lo += o.lo;
+        hi += o.hi + (lo < o.lo);
+    }
+    // Drops the low word once its column is done.
+    inline uint64_t Shift() {
+        const uint64_t w = static_cast<uint64_t>(lo);
+        lo = (lo >> 64) | (static_cast<u128>(hi) << 64);
+        hi = 0;
+        return w;
+    }
+};
+
+// r = a·b·R⁻¹ mod m for a, b < m; r may be a or b. Product scanning with the
+// reduction interleaved column by column (the FIPS method of Koç, Acar and
+// Kaliski). kN is the limb count when known at compile time, else 0.
 template <int kN = 0>
 inline void MontMul(uint64_t* r, const uint64_t* a, const uint64_t* b, const Modulus& M) {
     const int n = kN > 0 ? kN : M.n;
-    uint64_t t[kMaxLimbs + 1];
-    for (int j = 0; j <= n; j++) t[j] = 0;
+    uint64_t q[kMaxLimbs], t[kMaxLimbs];
+    Acc acc;
     for (int i = 0; i < n; i++) {
-        const uint64_t bi = b[i];
-        u128 s = static_cast<u128>(a[0]) * bi + t[0];
-        const uint64_t mm = static_cast<uint64_t>(s) * M.n0;
-        u128 s2 = static_cast<u128>(mm) * M.m[0] + static_cast<uint64_t>(s);
-        uint64_t c1 = static_cast<uint64_t>(s >> 64);
-        uint64_t c2 = static_cast<uint64_t>(s2 >> 64);
-        for (int j = 1; j < n; j++) {
-            s = static_cast<u128>(a[j]) * bi + t[j] + c1;
-            c1 = static_cast<uint64_t>(s >> 64);
-            s2 = static_cast<u128>(mm) * M.m[j] + static_cast<uint64_t>(s) + c2;
-            c2 = static_cast<uint64_t>(s2 >> 64);
-            t[j - 1] = static_cast<uint64_t>(s2);
+        _Pragma("GCC unroll 4") for (int j = 0; j < i; j++) {
+            acc.Add(a[j], b[i - j]);
+            acc.Add(q[j], M.m[i - j]);
         }
-        s = static_cast<u128>(t[n]) + c1 + c2;
-        t[n - 1] = static_cast<uint64_t>(s);
-        t[n] = static_cast<uint64_t>(s >> 64);
+        acc.Add(a[i], b[0]);
+        q[i] = static_cast<uint64_t>(acc.lo) * M.n0;
+        acc.Add(q[i], M.m[0]);
+        acc.Shift();
     }
-    ReduceOnce<kN>(r, t, t[n], M);
+    for (int i = n; i < 2 * n; i++) {
+        _Pragma("GCC unroll 4") for (int j = i - n + 1; j < n; j++) {
+            acc.Add(a[j], b[i - j]);
+            acc.Add(q[j], M.m[i - j]);
+        }
+        t[i - n] = acc.Shift();
+    }
+    ReduceOnce<kN>(r, t, static_cast<uint64_t>(acc.lo), M);
 }
 
-// r = a²·R⁻¹ mod m: the square with each cross product computed once, then
-// the Montgomery reduction word by word.
+// r = a²·R⁻¹ mod m: as MontMul, with each cross product of a column
+// computed once and doubled.
 template <int kN = 0>
 inline void MontSqr(uint64_t* r, const uint64_t* a, const Modulus& M) {
     const int n = kN > 0 ? kN : M.n;
-    uint64_t t[2 * kMaxLimbs + 1];
-    for (int j = 0; j <= 2 * n; j++) t[j] = 0;
-    // Cross products a[i]·a[j], i < j.
-    for (int i = 0; i < n - 1; i++) {
-        const uint64_t ai = a[i];
-        uint64_t c = 0;
-        for (int j = i + 1; j < n; j++) {
-            const u128 s = static_cast<u128>(ai) * a[j] + t[i + j] + c;
-            t[i + j] = static_cast<uint64_t>(s);
-            c = static_cast<uint64_t>(s >> 64);
+    uint64_t q[kMaxLimbs], t[kMaxLimbs];
+    Acc acc;
+    for (int i = 0; i < 2 * n; i++) {
+        const int lo = i < n ? 0 : i - n + 1;
+        Acc cross;
+        const int jend = (i + 1) / 2;  // j < i − j
+        _Pragma("GCC unroll 4") for (int j = lo; j < jend; j++) cross.Add(a[j], a[i - j]);
+        acc.AddAcc(cross);
+        acc.AddAcc(cross);
+        if ((i & 1) == 0) acc.Add(a[i / 2], a[i / 2]);
+        const int hi = i < n ? i : n;
+        _Pragma("GCC unroll 4") for (int j = lo; j < hi; j++) acc.Add(q[j], M.m[i - j]);
+        if (i < n) {
+            q[i] = static_cast<uint64_t>(acc.lo) * M.n0;
+            acc.Add(q[i], M.m[0]);
+            acc.Shift();
+        } else {
+            t[i - n] = acc.Shift();
         }
-        t[i + n] = c;
     }
-    // Double them and add the squares of the single limbs.
-    uint64_t carry = 0;
-    for (int i = 0; i < n; i++) {
-        const u128 sq = static_cast<u128>(a[i]) * a[i];
-        const uint64_t lo = t[2 * i], hi = t[2 * i + 1];
-        u128 s = static_cast<u128>(lo << 1) + static_cast<uint64_t>(sq) + carry;
-        t[2 * i] = static_cast<uint64_t>(s);
-        s = static_cast<u128>((hi << 1) | (lo >> 63)) + static_cast<uint64_t>(sq >> 64) +
-            static_cast<uint64_t>(s >> 64);
-        t[2 * i + 1] = static_cast<uint64_t>(s);
-        carry = static_cast<uint64_t>(s >> 64) + (hi >> 63);
-    }
-    // REDC: clear one low limb per round, the carries collected in `top`.
-    uint64_t top = 0;
-    for (int i = 0; i < n; i++) {
-        const uint64_t mm = t[i] * M.n0;
-        uint64_t c = 0;
-        for (int j = 0; j < n; j++) {
-            const u128 s = static_cast<u128>(mm) * M.m[j] + t[i + j] + c;
-            t[i + j] = static_cast<uint64_t>(s);
-            c = static_cast<uint64_t>(s >> 64);
-        }
-        const u128 s = static_cast<u128>(t[i + n]) + c + top;
-        t[i + n] = static_cast<uint64_t>(s);
-        top = static_cast<uint64_t>(s >> 64);
-    }
-    ReduceOnce<kN>(r, t + n, top, M);
+    ReduceOnce<kN>(r, t, static_cast<uint64_t>(acc.lo), M);
 }
 
 // The product and square for one limb count, chosen once per
