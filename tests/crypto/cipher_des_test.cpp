@@ -271,6 +271,23 @@ TEST(CipherDes, RoundTripsAcrossDirectionSwitches) {
     }
 }
 
+TEST(CipherDes, Mode1RekeyedOverATripleContextKeepsItsLaterSchedules) {
+    // DesSetKey alone builds only S1 for mode 1; the second and third passes
+    // then run through the schedules an earlier triple keying left behind.
+    DesContext ctx;
+    DesInit(&ctx, "earlier triple key", 3);
+    BYTE old[24];
+    memcpy(old, ctx.key, 24);
+    DesSetKey(&ctx, "later single key", 1);
+    BYTE block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes ref(block, block + 8);
+    RefDes(ctx.key, ref.data(), DES_ENCRYPT);
+    RefDes(old + 8, ref.data(), DES_DECRYPT);
+    RefDes(old + 16, ref.data(), DES_ENCRYPT);
+    ASSERT_EQ(1, DesEncrypt(&ctx, block, 8));
+    EXPECT_EQ(ref, Bytes(block, block + 8));
+}
+
 TEST(CipherDes, Mode2MixesTheBlocksOfAUnit) {
     DesContext ctx;
     DesInit(&ctx, "mixing", 2);
