@@ -11,6 +11,7 @@
 
 #include "bignum.h"
 #include "mont.h"
+#include "tsmallrsa.h"
 
 namespace {
 
@@ -178,5 +179,57 @@ void BM_OpenSsl_RsaPrivate2048(benchmark::State& state) {
 
 BENCHMARK(BM_RsaPrivateCrt2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenSsl_RsaPrivate2048)->Unit(benchmark::kMicrosecond);
+
+// The small RSA's own private block at its largest size (1,024 bits) beside
+// OpenSSL's private operation on the same key.
+struct SmallKey {
+    uint8_t pub[SMALLRSA_PUBLIC_KEY_SIZE], priv[SMALLRSA_PRIVATE_KEY_SIZE];
+    RSA* rsa = nullptr;
+    SmallKey() {
+        SmallRsaGenerateKeyPair(1024, 0, pub, priv);
+        BIGNUM* fields[8];
+        const int off[8] = {
+            SMALLRSA_OFF_MODULUS, SMALLRSA_OFF_EXPONENT, SMALLRSA_OFF_PRIVATE_EXPONENT,
+            SMALLRSA_OFF_PRIME1,  SMALLRSA_OFF_PRIME2,   SMALLRSA_OFF_EXP1,
+            SMALLRSA_OFF_EXP2,    SMALLRSA_OFF_COEF};
+        for (int i = 0; i < 8; i++) {
+            fields[i] = BN_bin2bn(priv + off[i], i < 3 ? 128 : 64, nullptr);
+        }
+        rsa = RSA_new();
+        RSA_set0_key(rsa, fields[0], fields[1], fields[2]);
+        RSA_set0_factors(rsa, fields[3], fields[4]);
+        RSA_set0_crt_params(rsa, fields[5], fields[6], fields[7]);
+    }
+    static const SmallKey& Get() {
+        static SmallKey key;
+        return key;
+    }
+};
+
+void BM_SmallRsaPrivate1024(benchmark::State& state) {
+    const SmallKey& k = SmallKey::Get();
+    uint8_t in[128], out[128];
+    std::memset(in, 0x55, sizeof(in));
+    in[0] = 0x01;
+    uint32_t len = 0;
+    for (auto _ : state) {
+        SmallRsaPrivateBlock(out, &len, in, sizeof(in), k.priv);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_OpenSsl_RsaPrivate1024(benchmark::State& state) {
+    const SmallKey& k = SmallKey::Get();
+    uint8_t in[128], out[128];
+    std::memset(in, 0x55, sizeof(in));
+    in[0] = 0x01;
+    for (auto _ : state) {
+        RSA_private_decrypt(128, in, out, k.rsa, RSA_NO_PADDING);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+BENCHMARK(BM_SmallRsaPrivate1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenSsl_RsaPrivate1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "bignum.h"
+#include "mont.h"
 #include "tsmallrsa.h"
 
 namespace {
@@ -200,8 +201,41 @@ void DigitsModMul(uint32_t* r, const uint32_t* a, const uint32_t* b, const uint3
     Wipe(t, 2 * digits);
 }
 
+namespace {
+
+// b^c mod m for an odd m through the kit's constant-time Montgomery
+// exponentiation: the same result as the windowed loop below, without
+// a division per product and without branches on the exponent's bits.
+bool ModExpOdd(uint32_t* r, const uint32_t* b, const uint32_t* c, int cDigits, const uint32_t* m,
+               int mDigits) {
+    if (mDigits < 1 || (m[0] & 1) == 0 || m[mDigits - 1] == 0) return false;
+    BigNum bb, cc, mm, rr;
+    for (BigNum* x : {&bb, &cc, &mm, &rr}) BigNumInit(x);
+    std::memcpy(bb.d, b, sizeof(uint32_t) * mDigits);
+    bb.top = mDigits;
+    std::memcpy(cc.d, c, sizeof(uint32_t) * cDigits);
+    cc.top = cDigits;
+    std::memcpy(mm.d, m, sizeof(uint32_t) * mDigits);
+    mm.top = mDigits;
+    BigNumNormalize(&bb);
+    BigNumNormalize(&cc);
+    cc.flags |= BIGNUM_FLG_CONSTTIME;
+    const bool ok = BigNumModExpMont(&rr, &bb, &cc, &mm, nullptr) == 1;
+    if (ok) {
+        DigitsZero(r, mDigits);
+        DigitsCopy(r, rr.d, rr.top);
+    }
+    for (BigNum* x : {&bb, &cc, &rr}) BigNumClear(x);
+    return ok;
+}
+
+}  // namespace
+
 void DigitsModExp(uint32_t* r, const uint32_t* b, const uint32_t* c, int cDigits, const uint32_t* m,
                   int mDigits) {
+    // A zero exponent gives 1, also for m = 1, as the windowed loop does.
+    if (DigitsLength(c, cDigits) > 0 && ModExpOdd(r, b, c, cDigits, m, mDigits)) return;
+
     // Left to right over 2-bit windows: b, b² and b³ mod m precomputed.
     uint32_t power[3][kMax], t[kMax];
     DigitsCopy(power[0], b, mDigits);

@@ -262,9 +262,12 @@ TEST(SmallRsaDigits, MatchOpenSsl) {
             ASSERT_EQ(Hex(got), Hex(Q.get()));
 
             if (bits < 2) continue;
-            // m odd and of `bits` bits; b < m; exponent up to the modulus size.
+            // m of `bits` bits, odd or even; b < m; exponent up to the modulus size.
             BigNum m = ops.Odd(bits), b, x = ops.Number(bits), p = ops.Number(ops.Uniform(1, bits));
             BigNumInit(&b);
+            if (round % 2 == 1 && bits > 2) {  // even moduli take the windowed loop
+                m.d[0] = (m.d[0] & ~1u) | 2u;
+            }
             BigNumNnMod(&b, &x, &m);
             uint32_t mw[SMALLRSA_MAX_DIGITS] = {}, bw[SMALLRSA_MAX_DIGITS] = {},
                      pw[SMALLRSA_MAX_DIGITS] = {}, out[SMALLRSA_MAX_DIGITS] = {};
