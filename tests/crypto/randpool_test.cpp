@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -150,6 +151,24 @@ TEST(RandPool, SeedingAndIndexes) {
     ASSERT_EQ(RandPoolBytes(x, 32, &a), 1);
     ASSERT_EQ(RandPoolBytes(y, 32, &b), 1);
     EXPECT_NE(0, std::memcmp(x, y, 32));
+}
+
+// Only the first pool that draws in a process is stirred. A death test runs
+// in a fresh process, where no pool has drawn yet.
+using RandPoolStirDeathTest = ::testing::Test;
+
+TEST_F(RandPoolStirDeathTest, FirstPoolOfTheProcessIsStirred) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RandPool first{};
+            RandPool second{};
+            uint8_t out[4];
+            RandPoolBytes(out, sizeof(out), &first);
+            RandPoolBytes(out, sizeof(out), &second);
+            std::exit(first.state_num == 1023 && second.state_num == 512 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RandPool, NumbersOfAGivenLength) {
