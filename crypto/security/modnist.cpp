@@ -16,7 +16,7 @@ struct Term {
     int8_t idx[12];
 };
 
-struct Spec {
+struct PrimeForm {
     const BigNum* (*prime)();
     int n;
     int rows;  // stored multiples p, 2p, …
@@ -59,10 +59,10 @@ constexpr Term kTerms384[] = {
     {-1, {-1, -1, -1, 23, 23, -1, -1, -1, -1, -1, -1, -1}},
 };
 
-constexpr Spec kSpec192 = {BigNumNistP192, 6, 3, kTerms192, 3};
-constexpr Spec kSpec224 = {BigNumNistP224, 7, 2, kTerms224, 4};
-constexpr Spec kSpec256 = {BigNumNistP256, 8, 5, kTerms256, 10};
-constexpr Spec kSpec384 = {BigNumNistP384, 12, 5, kTerms384, 10};
+constexpr PrimeForm kForm192 = {BigNumNistP192, 6, 3, kTerms192, 3};
+constexpr PrimeForm kForm224 = {BigNumNistP224, 7, 2, kTerms224, 4};
+constexpr PrimeForm kForm256 = {BigNumNistP256, 8, 5, kTerms256, 10};
+constexpr PrimeForm kForm384 = {BigNumNistP384, 12, 5, kTerms384, 10};
 
 // Read-only data of one prime: the p² bound and the low n words of k·p.
 struct Tables {
@@ -82,11 +82,11 @@ Tables MakeTables(const BigNum* p, int rows) {
 }
 
 // Built once, on first use (thread-safe initialisation), then only read.
-const Tables& TablesFor(const Spec& s) {
-    static const Tables t192 = MakeTables(BigNumNistP192(), kSpec192.rows);
-    static const Tables t224 = MakeTables(BigNumNistP224(), kSpec224.rows);
-    static const Tables t256 = MakeTables(BigNumNistP256(), kSpec256.rows);
-    static const Tables t384 = MakeTables(BigNumNistP384(), kSpec384.rows);
+const Tables& TablesFor(const PrimeForm& s) {
+    static const Tables t192 = MakeTables(BigNumNistP192(), kForm192.rows);
+    static const Tables t224 = MakeTables(BigNumNistP224(), kForm224.rows);
+    static const Tables t256 = MakeTables(BigNumNistP256(), kForm256.rows);
+    static const Tables t384 = MakeTables(BigNumNistP384(), kForm384.rows);
     switch (s.n) {
         case 6:
             return t192;
@@ -119,7 +119,7 @@ void StoreResult(BigNum* r, const uint32_t* words, int n) {
     BigNumNormalize(r);
 }
 
-int NistReduce(BigNum* r, const BigNum* a, const Spec& s) {
+int NistReduce(BigNum* r, const BigNum* a, const PrimeForm& s) {
     const BigNum* p = s.prime();
     const Tables& tab = TablesFor(s);
     const int done = CommonFrame(r, a, p, &tab.sq);
@@ -175,19 +175,19 @@ int NistReduce(BigNum* r, const BigNum* a, const Spec& s) {
 }  // namespace
 
 int BigNumNistModP192(BigNum* r, const BigNum* a, const BigNum*) {
-    return NistReduce(r, a, kSpec192);
+    return NistReduce(r, a, kForm192);
 }
 
 int BigNumNistModP224(BigNum* r, const BigNum* a, const BigNum*) {
-    return NistReduce(r, a, kSpec224);
+    return NistReduce(r, a, kForm224);
 }
 
 int BigNumNistModP256(BigNum* r, const BigNum* a, const BigNum*) {
-    return NistReduce(r, a, kSpec256);
+    return NistReduce(r, a, kForm256);
 }
 
 int BigNumNistModP384(BigNum* r, const BigNum* a, const BigNum*) {
-    return NistReduce(r, a, kSpec384);
+    return NistReduce(r, a, kForm384);
 }
 
 int BigNumNistModP521(BigNum* r, const BigNum* a, const BigNum*) {
