@@ -67,6 +67,7 @@ bool RandKernelBytes(uint8_t* out, size_t length) {
 }
 
 void RandPoolAdd(const void* data, int length, RandPool* pool, double entropy) {
+    if (length < 0) return;  // a negative count would move the indexes out of the state
     const uint8_t* buf = static_cast<const uint8_t*>(data);
     const int num = length;
     int st_idx = pool->state_index;
