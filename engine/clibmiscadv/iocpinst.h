@@ -29,6 +29,7 @@
 
 #include <pthread.h>
 
+#include "iocpqueue.h"
 #include "sockcodes.h"
 #include "wintypes.h"
 
@@ -84,8 +85,10 @@ public:
     BOOL IsValid() const { return m_hEpoll >= 0; }
     UINT64 GetOwner() const { return m_u64Owner; }
     DWORD GetCapacity() const { return m_dwCapacity; }
-    LONG GetThreadCount() const { return m_nThreads; }
-    BOOL HasThreads() const { return m_dwThreadFlag != 0; }
+    // I/O threads running (at most 3).
+    LONG GetThreadCount() const { return m_nStarted; }
+    // TRUE when sockets can be bound: epoll and at least one I/O thread.
+    BOOL CanBind() const { return m_hEpoll >= 0 && m_nStarted > 0; }
 
     // Fills the record (not done, key = the socket's key, success set, bytes
     // and error 0) and queues it on the context, so it is tried at the next
@@ -122,31 +125,29 @@ private:
         DWORD dwBytes;
         UINT64 u64Key;
     };
-    struct PostedBlock;
-    struct ReadyBlock;
 
     static void* CommThread(void* lpParam);
     void KqueueLoop();
+    // Records a readiness report. Port mutex held.
     void OnReadiness(struct tagSOCKCNTX* pCntx, DWORD dwEpollEvents);
-    // Marks the context ready to be worked on. Port mutex held.
+    // Puts the context on the ready list unless it is there. Port mutex held.
     void QueueContext(struct tagSOCKCNTX* pCntx);
     // Runs the socket calls of a detached pending list (no lock held);
-    // returns the readiness left and the directions still wanted.
+    // updates the readiness and collects the directions still wanted.
     static void RunOperations(struct tagSOCKCNTX* pCntx, LPIOCPOPERATION pList, DWORD* pdwReady,
                               DWORD* pdwWanted);
-    // Re-arms the context's registration with the directions wanted. Port
-    // mutex held.
-    void Arm(struct tagSOCKCNTX* pCntx, DWORD dwWanted);
+    // Re-arms the registration with the directions wanted added. Port mutex
+    // held. FALSE (errno set) when epoll refused.
+    BOOL Arm(struct tagSOCKCNTX* pCntx, DWORD dwWanted);
     // Works through one ready context; returns the number of records it
     // finished. Port mutex held on entry and on return.
     LONG ProcessContext(struct tagSOCKCNTX* pCntx);
+    // Queues a finished record. Port mutex held.
     void AppendCompleted(LPIOCPOPERATION pRecord);
-    void AbortList(LPIOCPOPERATION pList);
-
-    BOOL PushPosted(DWORD dwBytes, UINT64 u64Key);
-    BOOL PopPosted(PostedPacket* pPacket);
-    BOOL PushReady(struct tagSOCKCNTX* pCntx);
-    struct tagSOCKCNTX* PopReady();
+    void WakeWaiters(LONG nCount);
+    // Port mutex held: ends and queues every record of the list not yet done.
+    LONG FinishList(LPIOCPOPERATION* ppFirst, LPIOCPOPERATION* ppLast, DWORD dwError);
+    void DropQueues();
 
     UINT64 m_u64Owner;
     DWORD m_dwCapacity;
@@ -160,16 +161,8 @@ private:
     pthread_t m_ahThreads[3];
     LONG m_nStarted;
 
-    // Posted packets: a ring in blocks of 256.
-    PostedBlock* m_pPostedHead;
-    PostedBlock* m_pPostedTail;
-    PostedBlock* m_pPostedSpare;
-    // Ready contexts: a ring of pointer blocks.
-    ReadyBlock* m_pReadyHead;
-    ReadyBlock* m_pReadyTail;
-    ReadyBlock* m_pReadySpare;
-    DWORD m_dwReadyPerBlock;
-    // Completed records, first and last.
+    TIocpQueue<PostedPacket> m_Posted;
+    TIocpQueue<struct tagSOCKCNTX*> m_Ready;
     LPIOCPOPERATION m_pDoneFirst;
     LPIOCPOPERATION m_pDoneLast;
     LONG m_nWaiting;
@@ -224,7 +217,5 @@ private:
     Block** m_ppBlocks;
     DWORD m_dwBlockSlots;
     struct tagSOCKCNTX** m_ppBuckets;
-    struct tagSOCKCNTX* m_pFreeHead;
-    struct tagSOCKCNTX* m_pLiveHead;
     LONG m_nLive;
 };
