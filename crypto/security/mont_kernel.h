@@ -93,8 +93,8 @@ inline void MontMul(uint64_t* r, const uint64_t* a, const uint64_t* b, const Mod
     const int n = kN > 0 ? kN : M.n;
     uint64_t q[kMaxLimbs], t[kMaxLimbs];
     Acc acc;
-    for (int i = 0; i < n; i++) {
-        _Pragma("GCC unroll 4") for (int j = 0; j < i; j++) {
+    _Pragma("GCC unroll 32") for (int i = 0; i < n; i++) {
+        _Pragma("GCC unroll 32") for (int j = 0; j < i; j++) {
             acc.Add(a[j], b[i - j]);
             acc.Add(q[j], M.m[i - j]);
         }
@@ -103,8 +103,8 @@ inline void MontMul(uint64_t* r, const uint64_t* a, const uint64_t* b, const Mod
         acc.Add(q[i], M.m[0]);
         acc.Shift();
     }
-    for (int i = n; i < 2 * n; i++) {
-        _Pragma("GCC unroll 4") for (int j = i - n + 1; j < n; j++) {
+    _Pragma("GCC unroll 32") for (int i = n; i < 2 * n; i++) {
+        _Pragma("GCC unroll 32") for (int j = i - n + 1; j < n; j++) {
             acc.Add(a[j], b[i - j]);
             acc.Add(q[j], M.m[i - j]);
         }
@@ -120,16 +120,16 @@ inline void MontSqr(uint64_t* r, const uint64_t* a, const Modulus& M) {
     const int n = kN > 0 ? kN : M.n;
     uint64_t q[kMaxLimbs], t[kMaxLimbs];
     Acc acc;
-    for (int i = 0; i < 2 * n; i++) {
+    _Pragma("GCC unroll 64") for (int i = 0; i < 2 * n; i++) {
         const int lo = i < n ? 0 : i - n + 1;
         Acc cross;
         const int jend = (i + 1) / 2;  // j < i − j
-        _Pragma("GCC unroll 4") for (int j = lo; j < jend; j++) cross.Add(a[j], a[i - j]);
+        _Pragma("GCC unroll 32") for (int j = lo; j < jend; j++) cross.Add(a[j], a[i - j]);
         acc.AddAcc(cross);
         acc.AddAcc(cross);
         if ((i & 1) == 0) acc.Add(a[i / 2], a[i / 2]);
         const int hi = i < n ? i : n;
-        _Pragma("GCC unroll 4") for (int j = lo; j < hi; j++) acc.Add(q[j], M.m[i - j]);
+        _Pragma("GCC unroll 32") for (int j = lo; j < hi; j++) acc.Add(q[j], M.m[i - j]);
         if (i < n) {
             q[i] = static_cast<uint64_t>(acc.lo) * M.n0;
             acc.Add(q[i], M.m[0]);
@@ -142,8 +142,9 @@ inline void MontSqr(uint64_t* r, const uint64_t* a, const Modulus& M) {
 }
 
 // The product and square for one limb count, chosen once per
-// exponentiation: the sizes of 512- to 4,096-bit moduli get loops with
-// constant bounds, every other size the general loops.
+// exponentiation: 1,024- and 2,048-bit moduli (the halves and the whole of
+// the common RSA sizes) get fully unrolled code, every other size the
+// general loops.
 struct Ops {
     void (*mul)(uint64_t* r, const uint64_t* a, const uint64_t* b, const Modulus& M);
     void (*sqr)(uint64_t* r, const uint64_t* a, const Modulus& M);
@@ -151,18 +152,10 @@ struct Ops {
 
 inline Ops OpsFor(int n) {
     switch (n) {
-        case 8:
-            return {MontMul<8>, MontSqr<8>};
         case 16:
             return {MontMul<16>, MontSqr<16>};
-        case 24:
-            return {MontMul<24>, MontSqr<24>};
         case 32:
             return {MontMul<32>, MontSqr<32>};
-        case 48:
-            return {MontMul<48>, MontSqr<48>};
-        case 64:
-            return {MontMul<64>, MontSqr<64>};
         default:
             return {MontMul<0>, MontSqr<0>};
     }
