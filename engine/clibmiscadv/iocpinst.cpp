@@ -374,6 +374,7 @@ void CIocpInst::RunOperations(SOCKCNTX* pCntx, LPIOCPOPERATION pList, DWORD* pdw
                     else if (nError == 0 && !(pfd.revents & POLLOUT))
                         nError = ENOTCONN;
                     Finish(pRecord, nError == 0, 0, (DWORD)nError);
+                    if (nError == 0) *pdwReady |= SOCKREADY_WRITABLE;
                 } else {
                     *pdwWanted |= EPOLLOUT;
                 }

@@ -137,6 +137,9 @@ BOOL CSockCntxsMapper::AddSocket(SOCKET hSocket, DWORD* pdwError) {
         pCntx = AllocContext();
     if (pCntx != NULL) {
         pCntx->hSocket = hSocket;
+        // A new socket's first call is simply tried: it is cheaper to meet
+        // "would block" once than to wait for a report before every start.
+        pCntx->dwReady = SOCKREADY_READABLE | SOCKREADY_WRITABLE;
         *ppLink = pCntx;
     }
     pthread_mutex_unlock(&m_mutex);
