@@ -38,15 +38,24 @@ struct LoadWords {
     }
 };
 
-// The four auxiliary functions in forms that need fewer operations than the
-// textbook ones but give identical results.
+// The auxiliary functions in forms with short dependency chains on b, the
+// value the previous step has just produced; the message word and constant
+// are added first since they do not depend on it.
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
-#define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
+#define MD5_H(x, y, z) ((x) ^ ((y) ^ (z)))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
-    a += f(b, c, d) + (x) + (t);         \
+    a += (x) + (t);                      \
+    a += f(b, c, d);                     \
+    a = Rotl(a, s) + b;
+
+// G(b, c, d) = (b & d) | (c & ~d); the two terms share no bits, so they can
+// be added one after the other and the one without b goes first.
+#define MD5_GSTEP(a, b, c, d, x, t, s) \
+    a += (x) + (t);                    \
+    a += (c) & ~(d);                   \
+    a += (b) & (d);                    \
     a = Rotl(a, s) + b;
 
 template <class Loader>
@@ -74,22 +83,22 @@ void Compress(uint32_t state[4], const uint8_t* p, size_t count) {
         MD5_STEP(MD5_F, c, d, a, b, x[14], 0xa679438e, 17)
         MD5_STEP(MD5_F, b, c, d, a, x[15], 0x49b40821, 22)
 
-        MD5_STEP(MD5_G, a, b, c, d, x[1], 0xf61e2562, 5)
-        MD5_STEP(MD5_G, d, a, b, c, x[6], 0xc040b340, 9)
-        MD5_STEP(MD5_G, c, d, a, b, x[11], 0x265e5a51, 14)
-        MD5_STEP(MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20)
-        MD5_STEP(MD5_G, a, b, c, d, x[5], 0xd62f105d, 5)
-        MD5_STEP(MD5_G, d, a, b, c, x[10], 0x02441453, 9)
-        MD5_STEP(MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14)
-        MD5_STEP(MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20)
-        MD5_STEP(MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5)
-        MD5_STEP(MD5_G, d, a, b, c, x[14], 0xc33707d6, 9)
-        MD5_STEP(MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14)
-        MD5_STEP(MD5_G, b, c, d, a, x[8], 0x455a14ed, 20)
-        MD5_STEP(MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5)
-        MD5_STEP(MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9)
-        MD5_STEP(MD5_G, c, d, a, b, x[7], 0x676f02d9, 14)
-        MD5_STEP(MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20)
+        MD5_GSTEP(a, b, c, d, x[1], 0xf61e2562, 5)
+        MD5_GSTEP(d, a, b, c, x[6], 0xc040b340, 9)
+        MD5_GSTEP(c, d, a, b, x[11], 0x265e5a51, 14)
+        MD5_GSTEP(b, c, d, a, x[0], 0xe9b6c7aa, 20)
+        MD5_GSTEP(a, b, c, d, x[5], 0xd62f105d, 5)
+        MD5_GSTEP(d, a, b, c, x[10], 0x02441453, 9)
+        MD5_GSTEP(c, d, a, b, x[15], 0xd8a1e681, 14)
+        MD5_GSTEP(b, c, d, a, x[4], 0xe7d3fbc8, 20)
+        MD5_GSTEP(a, b, c, d, x[9], 0x21e1cde6, 5)
+        MD5_GSTEP(d, a, b, c, x[14], 0xc33707d6, 9)
+        MD5_GSTEP(c, d, a, b, x[3], 0xf4d50d87, 14)
+        MD5_GSTEP(b, c, d, a, x[8], 0x455a14ed, 20)
+        MD5_GSTEP(a, b, c, d, x[13], 0xa9e3e905, 5)
+        MD5_GSTEP(d, a, b, c, x[2], 0xfcefa3f8, 9)
+        MD5_GSTEP(c, d, a, b, x[7], 0x676f02d9, 14)
+        MD5_GSTEP(b, c, d, a, x[12], 0x8d2a4c8a, 20)
 
         MD5_STEP(MD5_H, a, b, c, d, x[5], 0xfffa3942, 4)
         MD5_STEP(MD5_H, d, a, b, c, x[8], 0x8771f681, 11)

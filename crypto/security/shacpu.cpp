@@ -22,14 +22,35 @@ bool DetectShaExtensions() {
 #endif
 }
 
-const bool g_hasExtensions = DetectShaExtensions();
+bool DetectBmi2() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    return (ebx & (1u << 8)) != 0;
+#else
+    return false;
+#endif
+}
+
 std::atomic<bool> g_allowed{true};
 
 }  // namespace
 
-bool ShaCpuHasExtensions() { return g_hasExtensions; }
+// Detected on first use, so callers running during static initialisation
+// see the real answer too.
+bool ShaCpuHasExtensions() {
+    static const bool has = DetectShaExtensions();
+    return has;
+}
 
-bool ShaHardwareInUse() { return g_hasExtensions && g_allowed.load(std::memory_order_relaxed); }
+bool ShaCpuHasBmi2() {
+    static const bool has = DetectBmi2();
+    return has;
+}
+
+bool ShaHardwareInUse() {
+    return ShaCpuHasExtensions() && g_allowed.load(std::memory_order_relaxed);
+}
 
 bool ShaAcceleratedAllowed() { return g_allowed.load(std::memory_order_relaxed); }
 

@@ -6,6 +6,9 @@
 // which the accelerated code also uses).
 bool ShaCpuHasExtensions();
 
+// True when the processor has BMI2 (the rorx rotation the SHA-512 code uses).
+bool ShaCpuHasBmi2();
+
 // True when the accelerated compression is in use: the CPU has it and it has
 // not been switched off.
 bool ShaHardwareInUse();

@@ -125,13 +125,11 @@ void CompressBaseline(uint64_t H[8], const BYTE* p, size_t count) { CompressBody
 __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, size_t count) {
     CompressBody(H, p, count);
 }
-
-const bool g_hasBmi2 = __builtin_cpu_supports("bmi2");
 #endif
 
 void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
-    if (g_hasBmi2 && ShaAcceleratedAllowed()) {
+    if (ShaCpuHasBmi2() && ShaAcceleratedAllowed()) {
         CompressBmi2(H, p, count);
         return;
     }
