@@ -12,15 +12,7 @@
 
 namespace {
 
-// The shared empty buffer: references -1, length 0, capacity 0, and the
-// terminating zero. Nothing ever writes to it.
-struct CEmptyString {
-    CClibStringData header;
-    char text[4];
-};
-alignas(8) CEmptyString g_emptyString = {{-1, 0, 0}, {0, 0, 0, 0}};
-
-inline char* EmptyText() { return g_emptyString.text; }
+inline char* EmptyText() { return g_clibEmptyString.text; }
 
 // The pool serving a capacity of 64, 128, 256 or 512 characters, else NULL.
 inline TClibFixedAlloc* PoolOfCapacity(int nAlloc) {
@@ -68,11 +60,7 @@ inline int SumLength(int a, int b) {
 
 }  // namespace
 
-BOOL CClibString::IsSharedEmpty() const { return m_pchData == EmptyText(); }
-
-CClibString::CClibString() : m_pchData(EmptyText()) {}
-
-CClibString::CClibString(const CClibString& src) : m_pchData(EmptyText()) { InitFrom(src); }
+alignas(8) CClibEmptyStringBuffer g_clibEmptyString = {{-1, 0, 0}, {0, 0, 0, 0}};
 
 CClibString::CClibString(LPCSTR lpsz) : m_pchData(EmptyText()) {
     int nLen = SafeLen(lpsz);
@@ -83,16 +71,10 @@ CClibString::CClibString(LPCSTR lpch, int nLength) : m_pchData(EmptyText()) {
     if (lpch != nullptr && nLength > 0 && AllocBuffer(nLength)) memcpy(m_pchData, lpch, nLength);
 }
 
-void CClibString::InitFrom(const CClibString& src) {
-    CClibStringData* pSrc = src.GetData();
-    if (Refs(pSrc) >= 0) {
-        InterlockedIncrement(&pSrc->nRefs);
-        m_pchData = src.m_pchData;
-    } else if (!src.IsSharedEmpty()) {
-        // A buffer that is never shared is copied, up to its first zero.
-        int nLen = SafeLen(src.m_pchData);
-        if (nLen != 0 && AllocBuffer(nLen)) memcpy(m_pchData, src.m_pchData, nLen);
-    }
+void CClibString::CopyUnshared(const CClibString& src) {
+    if (src.IsSharedEmpty()) return;
+    int nLen = SafeLen(src.m_pchData);
+    if (nLen != 0 && AllocBuffer(nLen)) memcpy(m_pchData, src.m_pchData, nLen);
 }
 
 BOOL CClibString::AllocBuffer(int nLength) {
@@ -120,7 +102,9 @@ BOOL CClibString::AllocBuffer(int nLength) {
 
 void CClibString::ReleaseData(CClibStringData* pData) {
     if (pData->data() == EmptyText()) return;
-    if (InterlockedDecrement(&pData->nRefs) < 1) {
+    // The only holder needs no interlocked step: nobody else can reach the
+    // buffer to count it up meanwhile.
+    if (Refs(pData) == 1 || InterlockedDecrement(&pData->nRefs) < 1) {
         if (TClibFixedAlloc* pPool = PoolOfCapacity(pData->nAllocLength)) {
             pPool->Free(pData);
         } else {
@@ -189,18 +173,11 @@ void CClibString::ConcatCopy(LPCSTR lpch1, int nLength1, LPCSTR lpch2, int nLeng
     if (nLength2 != 0) memcpy(m_pchData + nLength1, lpch2, nLength2);
 }
 
-void CClibString::ConcatInPlace(LPCSTR lpch, int nLength) {
-    if (nLength == 0) return;
+void CClibString::ConcatRealloc(LPCSTR lpch, size_t nLength) {
     CClibStringData* pData = GetData();
     int nOldLen = pData->nDataLength;
-    int nNewLen = SumLength(nOldLen, nLength);
+    int nNewLen = nLength > INT_MAX ? -1 : SumLength(nOldLen, static_cast<int>(nLength));
     if (nNewLen < 0) return;
-    if (Refs(pData) < 2 && nNewLen <= pData->nAllocLength) {
-        memmove(m_pchData + nOldLen, lpch, nLength);
-        pData->nDataLength = nNewLen;
-        m_pchData[nNewLen] = 0;
-        return;
-    }
     // A buffer of exactly the new length: the next pool size up to 512
     // characters, exact beyond. Both parts are copied before the old buffer
     // goes, since the addition may lie in it.
@@ -209,21 +186,6 @@ void CClibString::ConcatInPlace(LPCSTR lpch, int nLength) {
         memcpy(m_pchData + nOldLen, lpch, nLength);
     }
     ReleaseData(pData);
-}
-
-CClibString& CClibString::AppendString(const CClibString& src) {
-    ConcatInPlace(src.m_pchData, src.GetLength());
-    return *this;
-}
-
-CClibString& CClibString::AppendCStr(LPCSTR lpsz) {
-    ConcatInPlace(lpsz, SafeLen(lpsz));
-    return *this;
-}
-
-CClibString& CClibString::AppendChar(char ch) {
-    ConcatInPlace(&ch, 1);
-    return *this;
 }
 
 CClibString CClibString::Concat(const CClibString& a, const CClibString& b) {

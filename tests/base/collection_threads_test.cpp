@@ -3,7 +3,9 @@
 // and heaps used from several threads at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <latch>
 #include <string>
 #include <thread>
@@ -93,6 +95,43 @@ TEST(ClibCollectionThreadsTest, FixedAllocHandsEachBlockToOneThread) {
         }
     });
     EXPECT_EQ(0, nCorrupt.load());
+}
+
+TEST(ClibCollectionThreadsTest, BlocksHeldByAnEndingThreadGoBackToThePool) {
+    TClibFixedAlloc pool(32, 4);
+    std::vector<void*> taken;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i) taken.push_back(pool.Alloc());
+        for (void* p : taken) pool.Free(p);
+    }).join();
+    // The thread's blocks are back on the shared list: this thread gets
+    // blocks of the same chunk rather than a new one.
+    std::vector<void*> mine;
+    for (int i = 0; i < 4; ++i) mine.push_back(pool.Alloc());
+    for (void* p : taken) EXPECT_NE(mine.end(), std::find(mine.begin(), mine.end(), p));
+    for (void* p : mine) pool.Free(p);
+}
+
+TEST(ClibCollectionThreadsTest, APoolDestroyedWhileAnotherThreadHoldsItsBlocks) {
+    auto* pPool = new TClibFixedAlloc(32, 4);
+    std::latch filled(1);
+    std::latch destroyed(1);
+    std::thread other([&] {
+        pPool->Free(pPool->Alloc());  // the thread's stack now holds the pool's blocks
+        filled.count_down();
+        destroyed.wait();
+        // Pools that take over the thread's stacks drop the dead pool's
+        // blocks without touching them.
+        std::vector<std::unique_ptr<TClibFixedAlloc>> others;
+        for (int i = 0; i < 10; ++i) {
+            others.emplace_back(new TClibFixedAlloc(32, 4));
+            others.back()->Free(others.back()->Alloc());
+        }
+    });
+    filled.wait();
+    delete pPool;
+    destroyed.count_down();
+    other.join();
 }
 
 TEST(ClibCollectionThreadsTest, HeapCountsStayConsistent) {

@@ -38,8 +38,18 @@ struct CClibBucket {
 };
 static_assert(sizeof(CClibBucket) == 8, "the block link is one 8-byte pointer");
 
+struct CClibPoolLink;
+struct CClibThreadCache;
+
 // Thread-safe allocator of blocks of one size. A fresh chunk hands out its
 // blocks in ascending address order; the block freed last is reused first.
+//
+// The shared free list is guarded by the pool's lock. In front of it each
+// thread keeps a small stack of this pool's free blocks, so that taking and
+// giving back a block usually costs no lock and no atomic operation: blocks
+// move between the thread's stack and the shared list in batches. Within one
+// thread the order rules above hold as they are; a block freed on one thread
+// is reused first by that thread.
 class TClibFixedAlloc {
 public:
     // cbBlock is raised to 8 (the free-list link lives in the free block) and
@@ -60,15 +70,27 @@ public:
     UINT GetBlocksPerChunk() const { return m_nBlockSize; }
 
 protected:
+    friend struct CClibThreadCache;
+
     struct CNode {
         CNode* pNext;
     };
+
+    void* AllocSlow();
+    void FreeSlow(void* p);
+    // Under the lock: pops up to nMax blocks of the shared list (a new chunk
+    // when it is empty) into apOut in hand-out order. Result: the count.
+    UINT TakeShared(void** apOut, UINT nMax);
+    // Under the lock: pushes the blocks on the shared list.
+    void GiveShared(void* const* apBlocks, UINT nCount);
 
     UINT m_nAllocSize;  // bytes per block
     UINT m_nBlockSize;  // blocks per chunk
     CClibPlex* m_pBlocks;
     CNode* m_pNodeFree;
     CRITICAL_SECTION m_lock;
+    UINT m_nCacheSlot;       // the per-thread stack slot that serves this pool
+    CClibPoolLink* m_pLink;  // shared with the thread stacks holding its blocks
 };
 
 // The four pools that hold every text buffer of CClibString up to 512

@@ -14,8 +14,9 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 
-#include "wintypes.h"
+#include "gnu2win.h"
 
 // The hidden header in front of the text.
 struct CClibStringData {
@@ -26,18 +27,36 @@ struct CClibStringData {
 };
 static_assert(sizeof(CClibStringData) == 12, "the header is three 32-bit fields");
 
+// The shared empty string: references -1, length 0, capacity 0 and the
+// terminating zero. Nothing ever writes to it.
+struct CClibEmptyStringBuffer {
+    CClibStringData header;
+    char text[4];
+};
+extern CClibEmptyStringBuffer g_clibEmptyString;
+
 class CClibString {
 public:
     // The shared empty string.
-    CClibString();
-    // Shares the source's buffer; a buffer that is never shared is copied
-    // instead, up to its first zero byte.
-    CClibString(const CClibString& src);
+    CClibString() : m_pchData(g_clibEmptyString.text) {}
+    // Shares the source's buffer (one interlocked increment); a buffer that
+    // is never shared is copied instead, up to its first zero byte.
+    CClibString(const CClibString& src) : m_pchData(src.m_pchData) {
+        CClibStringData* pSrc = src.GetData();
+        if (__atomic_load_n(&pSrc->nRefs, __ATOMIC_ACQUIRE) >= 0) {
+            InterlockedIncrement(&pSrc->nRefs);
+        } else {
+            m_pchData = g_clibEmptyString.text;
+            CopyUnshared(src);
+        }
+    }
     // NULL or "" gives the empty string.
     CClibString(LPCSTR lpsz);
     // nLength bytes copied as they are (zero bytes kept).
     CClibString(LPCSTR lpch, int nLength);
-    ~CClibString() { ReleaseData(); }
+    ~CClibString() {
+        if (!IsSharedEmpty()) ReleaseData(GetData());
+    }
 
     static CClibString FromCStr(LPCSTR lpsz) { return CClibString(lpsz); }
     static CClibString FromBytes(LPCSTR lpch, int nLength) { return CClibString(lpch, nLength); }
@@ -61,10 +80,19 @@ public:
     CClibString& operator=(const CClibString& src) { return AssignString(src); }
     CClibString& operator=(LPCSTR lpsz) { return Assign(lpsz); }
 
-    CClibString& AppendString(const CClibString& src);
-    CClibString& AppendCStr(LPCSTR lpsz);
+    CClibString& AppendString(const CClibString& src) {
+        ConcatInPlace(src.m_pchData, src.GetData()->nDataLength);
+        return *this;
+    }
+    CClibString& AppendCStr(LPCSTR lpsz) {
+        if (lpsz != nullptr) ConcatInPlace(lpsz, strlen(lpsz));
+        return *this;
+    }
     // Appends any byte, 0 included.
-    CClibString& AppendChar(char ch);
+    CClibString& AppendChar(char ch) {
+        ConcatInPlace(&ch, 1);
+        return *this;
+    }
 
     // Replaces the text by the formatted text; a failing formatter empties
     // the string. A formatted zero byte ends the text.
@@ -109,7 +137,7 @@ public:
     LPCSTR GetText() const { return m_pchData; }
     CClibStringData* GetData() const { return reinterpret_cast<CClibStringData*>(m_pchData) - 1; }
     // TRUE when the string points at the shared empty buffer.
-    BOOL IsSharedEmpty() const;
+    BOOL IsSharedEmpty() const { return m_pchData == g_clibEmptyString.text; }
 
 protected:
     // Points the string at a new buffer for nLength characters (references 1,
@@ -124,14 +152,30 @@ protected:
     BOOL CopyBeforeWrite();
     // Replaces the text by nLength bytes.
     void AssignCopy(LPCSTR lpch, int nLength);
-    // Appends nLength bytes.
-    void ConcatInPlace(LPCSTR lpch, int nLength);
+    // Appends nLength bytes: in place while they fit an unshared buffer.
+    void ConcatInPlace(LPCSTR lpch, size_t nLength) {
+        CClibStringData* pData = GetData();
+        int nOldLen = pData->nDataLength;
+        if (nLength - 1 < static_cast<size_t>(pData->nAllocLength - nOldLen) &&
+            __atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE) < 2) {
+            // An addition taken from this string's own text lies before the
+            // old end, so it never overlaps the place it goes to.
+            memcpy(m_pchData + nOldLen, lpch, nLength);
+            nOldLen += static_cast<int>(nLength);
+            pData->nDataLength = nOldLen;
+            m_pchData[nOldLen] = 0;
+            return;
+        }
+        if (nLength != 0) ConcatRealloc(lpch, nLength);
+    }
+    // Appends into a new buffer of exactly the new length.
+    void ConcatRealloc(LPCSTR lpch, size_t nLength);
     // Sets this (empty) string to the two parts joined.
     void ConcatCopy(LPCSTR lpch1, int nLength1, LPCSTR lpch2, int nLength2);
     // Cuts the final run of characters whose first byte matches.
     CClibString& TrimRightMatching(BOOL (*pfnMatch)(char, LPCSTR), LPCSTR lpszSet);
-    // Makes this string share or copy the other as a copy constructor does.
-    void InitFrom(const CClibString& src);
+    // Copies a source whose buffer is never shared, up to its first zero.
+    void CopyUnshared(const CClibString& src);
 
     char* m_pchData;
 };
