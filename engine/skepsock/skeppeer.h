@@ -1,0 +1,122 @@
+// CSkepPeer: one network connection of the client model.
+//
+// This holds what the model itself works with: the peer's reference count
+// and model reference, its lock, its bound caller, its lists of requests and
+// completed transactions, its state, and the close path that ends every
+// transaction it holds. The connect, send and receive pipeline of a
+// connection builds on these.
+#pragma once
+
+#include "collection/coll.h"
+#include "skepcaller.h"
+
+class CSkepPeer : public CSkepCaller {
+public:
+    explicit CSkepPeer(CSkepCliModel* pModel);
+    ~CSkepPeer() override;
+
+    // The peer's own count; the last Release drops the model reference
+    // (which may delete the model) and deletes the peer.
+    void AddRef() override;
+    void Release() override;
+
+    // Texts of steps, states and errors, for logs and the user.
+    virtual LPSTR GetStepText(DWORD dwStep, LPSTR lpBuffer, int nSize);
+    virtual LPCSTR GetStateText(DWORD dwState);
+    virtual LPSTR GetErrorText(DWORD dwErrorType, DWORD dwErrorCode, LPSTR lpBuffer, int nSize);
+    // Wire form of requests and answers; the subclass knows the protocol.
+    virtual BOOL EncodeRequest(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg);
+    virtual BOOL DecodeAnswer(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pMsg);
+    virtual LONG PacketLength(DWORD cbCapacity, const BYTE* lpBuffer, DWORD cbHeld);
+    virtual BOOL AnswerIds(LPSKEPTRANSACTION pRecving, LPSKEPTRANSACTION* ppTransaction,
+                           WORD* pwFunction, DWORD* pdwFragment, DWORD* pdwCompletion);
+    // Every stage change of a transaction goes through here.
+    virtual void SetStep(LPSKEPTRANSACTION pTransaction, DWORD dwStep);
+    // Calls OnHeartBeat of the bound caller, with a reference held.
+    virtual void OnHeartBeatTimer();
+    // Ends the requests that waited longer than the request time-out.
+    virtual void OnTimeoutCheck(INT64 tmNow);
+
+    // Takes a reference on the model and copies its option block.
+    void SetModel(CSkepCliModel* pModel);
+    CSkepCliModel* GetModel() const { return m_pModel; }
+    void SetConnectTimeout(DWORD dwMilliseconds);
+    // The bound caller with a caller reference, or NULL.
+    CSkepClient* GetCaller();
+
+    // Closes the connection: the connecting transaction, the closing
+    // transaction and every request end with the error and reach their
+    // callers. With bDiscard the transactions already completed are released
+    // on delivery without calling their callers.
+    void Close(DWORD dwErrorType, DWORD dwErrorCode, BOOL bDiscard);
+    // The request with that number (the one being sent, else a pending one)
+    // with a reference added, or NULL. bTake marks the one being sent as
+    // answered, or takes a pending one off the pending list.
+    LPSKEPTRANSACTION FindTransaction(DWORD dwRequest, BOOL bTake);
+    LPSKEPMSG TakeMessages(LPSKEPTRANSACTION pTransaction, BOOL bRequestChain);
+
+    // Completions of posted operations, run by an I/O thread of the model
+    // with the peer lock held.
+    virtual void OnConnectDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWORD dwError);
+    virtual void OnSendDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWORD dwBytes,
+                            DWORD dwError);
+    virtual void OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError);
+    virtual void OnProxySent(BOOL bSuccess, DWORD dwBytes, DWORD dwError);
+    virtual void OnProxyReply(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError);
+
+    void Lock() { EnterCriticalSection(&m_lock); }
+    void Unlock() { LeaveCriticalSection(&m_lock); }
+    CRITICAL_SECTION* GetLock() { return &m_lock; }
+
+    DWORD GetState() const { return __atomic_load_n(&m_dwState, __ATOMIC_ACQUIRE); }
+    void SetState(DWORD dwState) { __atomic_store_n(&m_dwState, dwState, __ATOMIC_RELEASE); }
+    LONG GetRefCount() const { return __atomic_load_n(&m_nRef, __ATOMIC_SEQ_CST); }
+    LONG GetOutstanding() const { return __atomic_load_n(&m_nOutstanding, __ATOMIC_SEQ_CST); }
+    SOCKET GetSocket() const { return m_hSocket; }
+    const SKEPPEEROPT& GetOptions() const { return m_PeerOpt; }
+
+    // Puts a transaction on the completed list (peer lock held); the list
+    // takes over one record reference. The caller signals the peer.
+    void AddCompleted(LPSKEPTRANSACTION pTransaction);
+    // The first completed transaction, taken off the list, or NULL (peer
+    // lock held).
+    LPSKEPTRANSACTION TakeCompleted();
+    // Marks a transaction delivered: lowers the outstanding count.
+    void CountDelivered() { InterlockedDecrement(&m_nOutstanding); }
+
+protected:
+    friend class CSkepCliModel;
+    friend class CSkepClient;
+
+    // Closes the socket and ends every transaction the peer holds with the
+    // error (peer lock held).
+    void CloseInternal(DWORD dwErrorType, DWORD dwErrorCode);
+    // Gives a transaction a result and puts it on the completed list.
+    void FailTransaction(LPSKEPTRANSACTION pTransaction, DWORD dwStatus, DWORD dwErrorType,
+                         DWORD dwErrorCode);
+    // Signals the model that completed transactions wait.
+    void Signal();
+
+    CSkepCliModel* m_pModel;
+    LONG m_nBusy;                 // attached transactions (model lock)
+    CSkepClient* m_pBoundCaller;  // holds a caller reference (peer lock)
+    CRITICAL_SECTION m_lock;
+    LONG m_nRef;
+    SKEPPEEROPT m_PeerOpt;
+    char m_szHostLabel[256];
+    char m_szHostAddress[256];
+    DWORD m_dwPort;
+    DWORD m_dwConnection;
+    SOCKET m_hSocket;
+    DWORD m_dwState;
+    INT64 m_tmLastActivity;
+    LPSKEPTRANSACTION m_pConning;
+    LPSKEPTRANSACTION m_pSending;
+    LPSKEPTRANSACTION m_pRecving;
+    LPSKEPTRANSACTION m_pClosing;
+    CClibPtrList m_SendQueue;
+    CClibPtrList m_PendingList;
+    CClibPtrList m_CompletedList;
+    INT64 m_tmCreate;  // seconds
+    LONG m_nOutstanding;
+};
