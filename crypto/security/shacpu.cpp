@@ -22,11 +22,13 @@ bool DetectShaExtensions() {
 #endif
 }
 
-bool DetectBmi2() {
+bool DetectSsse3Bmi2() {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const bool ssse3 = (ecx & (1u << 9)) != 0;
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
-    return (ebx & (1u << 8)) != 0;
+    return ssse3 && (ebx & (1u << 8)) != 0;
 #else
     return false;
 #endif
@@ -43,8 +45,8 @@ bool ShaCpuHasExtensions() {
     return has;
 }
 
-bool ShaCpuHasBmi2() {
-    static const bool has = DetectBmi2();
+bool ShaCpuHasSsse3Bmi2() {
+    static const bool has = DetectSsse3Bmi2();
     return has;
 }
 

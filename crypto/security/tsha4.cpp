@@ -1,6 +1,11 @@
 #include "tsha4.h"
 
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "shacpu.h"
 
@@ -120,8 +125,115 @@ __attribute__((always_inline)) inline void CompressBody(uint64_t H[8], const BYT
 void CompressBaseline(uint64_t H[8], const BYTE* p, size_t count) { CompressBody(H, p, count); }
 
 #if defined(__x86_64__)
-// The same code compiled for BMI2, whose three-operand rotate (rorx) spares
-// a register copy in every one of the many rotations.
+#define SIMD_TARGET __attribute__((target("ssse3,bmi2")))
+#define SIMD_INLINE SIMD_TARGET inline __attribute__((always_inline))
+
+SIMD_INLINE __m128i Rotr2(__m128i x, int s) {
+    return _mm_or_si128(_mm_srli_epi64(x, s), _mm_slli_epi64(x, 64 - s));
+}
+
+SIMD_INLINE void StoreWithConstants(uint64_t* wk, int t, __m128i w) {
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(wk + t),
+        _mm_add_epi64(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + t))));
+}
+
+// The first 16 words of a block, as pairs x[0..7], and W + K for them.
+SIMD_INLINE void LoadBlock(__m128i (&x)[8], uint64_t* wk, const BYTE* p) {
+    const __m128i byteSwap = _mm_set_epi64x(0x08090a0b0c0d0e0fLL, 0x0001020304050607LL);
+    for (int k = 0; k < 8; ++k) {
+        x[k] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)),
+                                byteSwap);
+        StoreWithConstants(wk, 2 * k, x[k]);
+    }
+}
+
+// Schedule words T and T + 1 (T even, 16..78). x[j] holds the pair
+// W[T-16+2j], W[T-15+2j] with j taken modulo 8 from T / 2, so every index
+// is a constant once inlined.
+template <int T>
+SIMD_INLINE void SchedulePair(__m128i (&x)[8], uint64_t* wk) {
+    constexpr int k = (T / 2) & 7;
+    const __m128i w15 = _mm_alignr_epi8(x[(k + 1) & 7], x[k], 8);
+    const __m128i w7 = _mm_alignr_epi8(x[(k + 5) & 7], x[(k + 4) & 7], 8);
+    const __m128i w2 = x[(k + 7) & 7];
+    const __m128i sigma0 =
+        _mm_xor_si128(_mm_xor_si128(Rotr2(w15, 1), Rotr2(w15, 8)), _mm_srli_epi64(w15, 7));
+    const __m128i sigma1 =
+        _mm_xor_si128(_mm_xor_si128(Rotr2(w2, 19), Rotr2(w2, 61)), _mm_srli_epi64(w2, 6));
+    x[k] = _mm_add_epi64(_mm_add_epi64(x[k], sigma0), _mm_add_epi64(w7, sigma1));
+    StoreWithConstants(wk, T, x[k]);
+}
+
+template <int First, int... P>
+SIMD_INLINE void SchedulePairs(__m128i (&x)[8], uint64_t* wk, std::integer_sequence<int, P...>) {
+    (SchedulePair<First + 2 * P>(x, wk), ...);
+}
+
+// Compression with the message schedule in vector registers: while the
+// scalar rounds (with BMI2's rorx rotations) work through one block, the
+// schedule of the next one (W + K for all 80 rounds) is computed beside
+// them on the vector units, which the rounds leave idle.
+SIMD_TARGET void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
+    alignas(16) uint64_t wkBuffers[2][80];
+    __m128i x[8];
+    LoadBlock(x, wkBuffers[0], p);
+    SchedulePairs<16>(x, wkBuffers[0], std::make_integer_sequence<int, 32>());
+
+    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
+    for (size_t n = 0; n < count; ++n) {
+        const uint64_t* wk = wkBuffers[n & 1];
+        uint64_t* next = wkBuffers[(n + 1) & 1];
+        // After the last block the schedule is computed once more over it
+        // and not used: cheaper than a test in every group of rounds.
+        p += n + 1 < count ? 128 : 0;
+        LoadBlock(x, next, p);
+        uint64_t bc = b ^ c;
+#define WK(i) wk[i]
+#define NEXT(first, pairs) SchedulePairs<first>(x, next, std::make_integer_sequence<int, pairs>());
+        EIGHT(0, WK)
+        NEXT(16, 4)
+        EIGHT(8, WK)
+        NEXT(24, 4)
+        EIGHT(16, WK)
+        NEXT(32, 3)
+        EIGHT(24, WK)
+        NEXT(38, 3)
+        EIGHT(32, WK)
+        NEXT(44, 3)
+        EIGHT(40, WK)
+        NEXT(50, 3)
+        EIGHT(48, WK)
+        NEXT(56, 3)
+        EIGHT(56, WK)
+        NEXT(62, 3)
+        EIGHT(64, WK)
+        NEXT(68, 3)
+        EIGHT(72, WK)
+        NEXT(74, 3)
+#undef NEXT
+#undef WK
+        a += H[0];
+        b += H[1];
+        c += H[2];
+        d += H[3];
+        e += H[4];
+        f += H[5];
+        g += H[6];
+        h += H[7];
+        H[0] = a;
+        H[1] = b;
+        H[2] = c;
+        H[3] = d;
+        H[4] = e;
+        H[5] = f;
+        H[6] = g;
+        H[7] = h;
+    }
+}
+
+// The scalar code compiled for BMI2, for single blocks, where computing a
+// schedule ahead does not pay.
 __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, size_t count) {
     CompressBody(H, p, count);
 }
@@ -129,8 +241,12 @@ __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, 
 
 void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
-    if (ShaCpuHasBmi2() && ShaAcceleratedAllowed()) {
-        CompressBmi2(H, p, count);
+    if (ShaCpuHasSsse3Bmi2() && ShaAcceleratedAllowed()) {
+        if (count > 1) {
+            CompressSimd(H, p, count);
+        } else {
+            CompressBmi2(H, p, count);
+        }
         return;
     }
 #endif
