@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "shacpu.h"
-
 #include "blockfeed.h"
+#include "shacpu.h"
 
 namespace {
 
@@ -143,22 +142,4 @@ void Sha256Finish(Sha256State* state, BYTE* output) {
         for (int j = 0; j < 4; ++j)
             output[4 * i + j] = static_cast<BYTE>(state->H[i] >> (24 - 8 * j));
     }
-}
-
-TSHA2::TSHA2(BYTE variant) : m_variant(variant ? 1 : 0) { Sha256Start(&m_state, m_variant); }
-
-void TSHA2::Update(const BYTE* data, DWORD length) {
-    Sha256Start(&m_state, m_variant);
-    // Lengths are signed in the state functions; feed larger buffers in parts.
-    while (length > 0x7FFFFFFF) {
-        Sha256Update(&m_state, data, 0x40000000);
-        data += 0x40000000;
-        length -= 0x40000000;
-    }
-    Sha256Update(&m_state, data, static_cast<int>(length));
-}
-
-void TSHA2::Final(BYTE* digest) {
-    Sha256Finish(&m_state, digest);
-    Sha256Start(&m_state, m_variant);
 }

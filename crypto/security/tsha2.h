@@ -2,7 +2,7 @@
 // digest object of types 6 and 7.
 #pragma once
 
-#include "thashmodule.h"
+#include "tsharestart.h"
 #include "wintypes.h"
 
 struct Sha256State {
@@ -27,14 +27,8 @@ void Sha256CompressPortable(DWORD H[8], const BYTE* blocks, size_t count);
 
 // Digest types 6 (variant 1, SHA-224) and 7 (variant 0, SHA-256). Every
 // Update starts a new digest of the data given.
-class TSHA2 : public THashModule {
+class TSHA2 : public TShaRestarting<Sha256State, Sha256Start, Sha256Update, Sha256Finish> {
 public:
-    explicit TSHA2(BYTE variant);
-    void Update(const BYTE* data, DWORD length) override;
-    void Final(BYTE* digest) override;
+    using TShaRestarting::TShaRestarting;
     DWORD DigestSize() override { return m_variant ? 28 : 32; }
-
-private:
-    BYTE m_variant;
-    Sha256State m_state;
 };

@@ -7,9 +7,8 @@
 #include <immintrin.h>
 #endif
 
-#include "shacpu.h"
-
 #include "blockfeed.h"
+#include "shacpu.h"
 
 namespace {
 
@@ -84,6 +83,11 @@ inline uint64_t LoadBE(const BYTE* p) {
     ROUND(c, d, e, f, g, h, a, b, (t) + 6, WF) \
     ROUND(b, c, d, e, f, g, h, a, (t) + 7, WF)
 
+// Adds the working variables into the chaining words and carries on from them.
+#define FOLD_STATE                                                          \
+    H[0] = a += H[0], H[1] = b += H[1], H[2] = c += H[2], H[3] = d += H[3]; \
+    H[4] = e += H[4], H[5] = f += H[5], H[6] = g += H[6], H[7] = h += H[7];
+
 // The 80 rounds run eight at a time with constant indices, so the rolling
 // 16-word schedule stays in registers where it can.
 __attribute__((always_inline)) inline void CompressBody(uint64_t H[8], const BYTE* p,
@@ -103,22 +107,7 @@ __attribute__((always_inline)) inline void CompressBody(uint64_t H[8], const BYT
         EIGHT(56, WNEXT)
         EIGHT(64, WNEXT)
         EIGHT(72, WNEXT)
-        a += H[0];
-        b += H[1];
-        c += H[2];
-        d += H[3];
-        e += H[4];
-        f += H[5];
-        g += H[6];
-        h += H[7];
-        H[0] = a;
-        H[1] = b;
-        H[2] = c;
-        H[3] = d;
-        H[4] = e;
-        H[5] = f;
-        H[6] = g;
-        H[7] = h;
+        FOLD_STATE
     }
 }
 
@@ -213,22 +202,7 @@ SIMD_TARGET void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
         NEXT(74, 3)
 #undef NEXT
 #undef WK
-        a += H[0];
-        b += H[1];
-        c += H[2];
-        d += H[3];
-        e += H[4];
-        f += H[5];
-        g += H[6];
-        h += H[7];
-        H[0] = a;
-        H[1] = b;
-        H[2] = c;
-        H[3] = d;
-        H[4] = e;
-        H[5] = f;
-        H[6] = g;
-        H[7] = h;
+        FOLD_STATE
     }
 }
 
@@ -293,22 +267,4 @@ void Sha512Finish(Sha512State* state, BYTE* output) {
         for (int j = 0; j < 8; ++j)
             output[8 * i + j] = static_cast<BYTE>(state->H[i] >> (56 - 8 * j));
     }
-}
-
-TSHA4::TSHA4(BYTE variant) : m_variant(variant ? 1 : 0) { Sha512Start(&m_state, m_variant); }
-
-void TSHA4::Update(const BYTE* data, DWORD length) {
-    Sha512Start(&m_state, m_variant);
-    // Lengths are signed in the state functions; feed larger buffers in parts.
-    while (length > 0x7FFFFFFF) {
-        Sha512Update(&m_state, data, 0x40000000);
-        data += 0x40000000;
-        length -= 0x40000000;
-    }
-    Sha512Update(&m_state, data, static_cast<int>(length));
-}
-
-void TSHA4::Final(BYTE* digest) {
-    Sha512Finish(&m_state, digest);
-    Sha512Start(&m_state, m_variant);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "thashmodule.h"
+#include "tsharestart.h"
 #include "wintypes.h"
 
 struct Sha512State {
@@ -24,14 +24,8 @@ void Sha512Finish(Sha512State* state, BYTE* output);
 
 // Digest types 8 (variant 1, SHA-384) and 9 (variant 0, SHA-512). Every
 // Update starts a new digest of the data given.
-class TSHA4 : public THashModule {
+class TSHA4 : public TShaRestarting<Sha512State, Sha512Start, Sha512Update, Sha512Finish> {
 public:
-    explicit TSHA4(BYTE variant);
-    void Update(const BYTE* data, DWORD length) override;
-    void Final(BYTE* digest) override;
+    using TShaRestarting::TShaRestarting;
     DWORD DigestSize() override { return m_variant ? 48 : 64; }
-
-private:
-    BYTE m_variant;
-    Sha512State m_state;
 };
