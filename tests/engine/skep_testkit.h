@@ -197,6 +197,7 @@ struct JobBook {
     CSingleEvent evDelivered;
     CSingleEvent evTimeout;
     CSingleEvent evMessage;
+    CSingleEvent evDestroyed;
 };
 
 // Parameter 1 of a job message that makes the job complete itself.
@@ -206,7 +207,10 @@ class TestJob : public CSkepJob {
 public:
     TestJob(CSkepCliModel* pModel, DWORD dwFlags, JobBook* pBook)
         : CSkepJob(pModel, 1, dwFlags, 0), m_pBook(pBook) {}
-    ~TestJob() override { ++m_pBook->nDestroyed; }
+    ~TestJob() override {
+        ++m_pBook->nDestroyed;
+        m_pBook->evDestroyed.Set(TRUE, 1);
+    }
 
     void OnMessage(BOOL bCleanup, UINT_PTR n1, UINT_PTR n2, UINT_PTR n3) override {
         lastParams[0] = n1;
