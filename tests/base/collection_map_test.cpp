@@ -119,6 +119,18 @@ TEST(ClibMapTest, InitHashTableWithEntriesKeepsThem) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(P(i + 1), map.GetValue(std::to_string(i).c_str()));
     map.InitHashTable(0, TRUE);  // refused
     EXPECT_EQ(101u, map.m_nHashTableSize);
+
+    // An empty map gets its new table now or at the first insertion.
+    CClibMapPtrToPtr empty(10, 0);
+    empty.m_bAutoFree = false;
+    empty.SetAt(P(0x10), P(1));
+    empty.RemoveKey(P(0x10));
+    ASSERT_NE(nullptr, empty.m_pHashTable);
+    empty.InitHashTable(31, FALSE);
+    EXPECT_EQ(nullptr, empty.m_pHashTable);
+    EXPECT_EQ(31u, empty.m_nHashTableSize);
+    empty.InitHashTable(64, TRUE);
+    EXPECT_NE(nullptr, empty.m_pHashTable);
 }
 
 TEST(ClibMapTest, StringKeysAreCaseSensitiveAndNullIsEmpty) {

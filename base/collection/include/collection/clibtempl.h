@@ -139,12 +139,16 @@ public:
         UINT nOldSize = m_nHashTableSize;
         m_pHashTable = nullptr;
         m_nHashTableSize = nHashSize;
-        if ((bAllocNow || pOldTable != nullptr) && !AllocTable(nHashSize)) {
+        if (m_nCount == 0) {
+            free(pOldTable);
+            if (bAllocNow) AllocTable(nHashSize);
+            return;
+        }
+        if (!AllocTable(nHashSize)) {
             m_pHashTable = pOldTable;  // keep the entries where they are
             m_nHashTableSize = nOldSize;
             return;
         }
-        if (pOldTable == nullptr) return;
         for (UINT i = nOldSize; i-- > 0;) {
             // Walk each old chain from its tail so pushing on the new heads
             // keeps the relative order of its nodes.
