@@ -2,7 +2,7 @@
 //
 // Contexts live in blocks of 65535 slots taken from the heap as zeroed
 // memory, so a slot costs nothing until it is used; a block goes back to the
-// heap when its last context is freed. Every context gets a generation
+// heap when its last context is freed (the first block stays). Every context gets a generation
 // number from one process-wide counter when it is made, so a slot number
 // and generation name one context for good, even after its slot is reused.
 #include <errno.h>
@@ -111,7 +111,10 @@ void CSockCntxsMapper::FreeContext(SOCKCNTX* pCntx) {
     pCntx->dwGeneration = 0;
     pCntx->hSocket = INVALID_SOCKET;
     m_nLive--;
-    if (--pBlock->dwUsed == 0) {
+    // An emptied block goes back to the heap, except the first: a process
+    // that opens and closes one socket at a time would otherwise take and
+    // return a whole block every time.
+    if (--pBlock->dwUsed == 0 && dwBlock != 0) {
         std::free(pBlock);
         m_ppBlocks[dwBlock] = NULL;
         return;
