@@ -76,21 +76,27 @@ public:
 
     CNode* FindNode(KeyArg key) const {
         if (m_pHashTable == nullptr) return nullptr;
-        for (CNode* p = m_pHashTable[BucketOf(key)]; p != nullptr; p = p->pNext) {
+        return FindNodeAt(key, BucketOf(key));
+    }
+
+    // The node of a key in its bucket (the table exists).
+    CNode* FindNodeAt(KeyArg key, UINT nBucket) const {
+        for (CNode* p = m_pHashTable[nBucket]; p != nullptr; p = p->pNext) {
             if (TTraits::Equal(p, key)) return p;
         }
         return nullptr;
     }
 
-    // Inserts a node for a key known to be absent, at the head of its bucket.
-    // NULL (reported) when the table or a node block cannot be had.
-    CNode* InsertNode(KeyArg key) {
+    // Inserts a node for a key known to be absent, at the head of its bucket
+    // (BucketOf the key). NULL (reported) when the table or a node block
+    // cannot be had.
+    CNode* InsertNode(KeyArg key, UINT nBucket) {
         if (m_pHashTable == nullptr && !AllocTable(m_nHashTableSize)) return nullptr;
         CNode* pNode = ClibNewNode(m_pFreeList, m_pBlocks, m_nBlockSize);
         if (pNode == nullptr) return nullptr;
         ++m_nCount;
         TTraits::InitNode(pNode, key);
-        CNode*& rHead = m_pHashTable[BucketOf(key)];
+        CNode*& rHead = m_pHashTable[nBucket];
         pNode->pNext = rHead;
         rHead = pNode;
         return pNode;

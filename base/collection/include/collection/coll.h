@@ -160,7 +160,8 @@ public:
 
     // Adds the pointer; nothing when it is already present.
     void Add(void* p) {
-        if (FindNode(p) == nullptr) InsertNode(p);
+        UINT nBucket = BucketOf(p);
+        if (m_pHashTable == nullptr || FindNodeAt(p, nBucket) == nullptr) InsertNode(p, nBucket);
     }
     BOOL Contains(void* p) const { return FindNode(p) != nullptr; }
     // TRUE when the pointer was present and is now removed.
@@ -200,11 +201,14 @@ public:
         return TRUE;
     }
     BOOL SetAt(KeyArg key, TValue value) {
-        if (CNode* pNode = this->FindNode(key)) {
-            pNode->value = value;
-            return TRUE;
+        UINT nBucket = this->BucketOf(key);
+        if (this->m_pHashTable != nullptr) {
+            if (CNode* pNode = this->FindNodeAt(key, nBucket)) {
+                pNode->value = value;
+                return TRUE;
+            }
         }
-        if (CNode* pNode = this->InsertNode(key)) pNode->value = value;
+        if (CNode* pNode = this->InsertNode(key, nBucket)) pNode->value = value;
         return FALSE;
     }
     BOOL RemoveKey(KeyArg key) { return this->RemoveNode(key); }
