@@ -15,11 +15,19 @@
 
 namespace {
 
+// A private scratch folder for the run, removed when the process ends.
+char g_szFolder[] = "/tmp/ini-fuzz-XXXXXX";
+
+void RemoveScratch() {
+    unlink((std::string(g_szFolder) + "/fuzz.ini").c_str());
+    rmdir(g_szFolder);
+}
+
 const std::string& FuzzFile() {
     static std::string strPath = [] {
-        char szTemplate[] = "/tmp/ini-fuzz-XXXXXX";
-        const char* lpszFolder = mkdtemp(szTemplate);
-        return std::string(lpszFolder != nullptr ? lpszFolder : "/tmp") + "/fuzz.ini";
+        if (mkdtemp(g_szFolder) == nullptr) abort();
+        atexit(RemoveScratch);
+        return std::string(g_szFolder) + "/fuzz.ini";
     }();
     return strPath;
 }

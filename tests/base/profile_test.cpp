@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "registry.h"
 #include "safevcrt.h"
 #include "temp_folder.h"
 
@@ -378,6 +379,136 @@ TEST_F(ProfileTest, RelativeNamesLieBesideTheExecutable) {
     EXPECT_EQ("[S]\r\nk=v\r\n", TempFolder::Read(szPath));
     EXPECT_EQ("v", Read("profile_test_relative.ini", "S", "k").text);
     unlink(szPath);
+}
+
+// ---------------------------------------------------------------------------
+// Registry emulation
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_strPrevious = GetWorkFolder();
+        SetWorkFolder((m_Folder.Path() + "/").c_str());
+    }
+    void TearDown() override {
+        for (const char* lpszName : {"Acme-Tools-Pro.cu.ini", "Acme-Tools-Pro.lm.ini"}) {
+            WritePrivateProfileString(nullptr, nullptr, nullptr, (m_Folder / lpszName).c_str());
+        }
+        SetWorkFolder(m_strPrevious.c_str());
+    }
+    static std::string FileOf(const CRegistry& registry) {
+        char szPath[MAX_PATH];
+        return registry.GetRegistryFile(szPath, sizeof(szPath));
+    }
+
+    TempFolder m_Folder;
+    std::string m_strPrevious;
+};
+
+TEST_F(RegistryTest, KeySplitsIntoCompanyAndProduct) {
+    struct Case {
+        const char* key;
+        const char* company;
+        const char* product;
+    } cases[] = {
+        {"Acme/Tools/Pro", "Acme", "Tools-Pro"},
+        {"Halvarin\\DaVav\\1.50", "Halvarin", "DaVav-1.50"},
+        {"A\\B/C\\D", "A", "B-C-D"},
+        {"/X", "Unknown Company", "X"},
+        {"Acme", "Acme", "Unknown Product"},
+        {"Acme/", "Acme", "Unknown Product"},
+        {"", "Unknown Company", "Unknown Product"},
+    };
+    for (const Case& c : cases) {
+        CRegistry registry;
+        registry.SetRegistryKey(c.key);
+        EXPECT_STREQ(c.key, registry.GetRegistryKey()) << c.key;
+        EXPECT_STREQ(c.company, registry.GetCompany()) << c.key;
+        EXPECT_STREQ(c.product, registry.GetProduct()) << c.key;
+    }
+
+    CRegistry user;
+    user.SetRegistryKey("Acme/Tools/Pro");
+    EXPECT_EQ(m_Folder / "Acme-Tools-Pro.cu.ini", FileOf(user));
+    CRegistry machine(TRUE);
+    machine.SetRegistryKey("Acme/Tools/Pro");
+    EXPECT_EQ(m_Folder / "Acme-Tools-Pro.lm.ini", FileOf(machine));
+}
+
+// Key material in the form the engine keeps it: 4120 bytes under "PKI".
+TEST_F(RegistryTest, BinaryValuesRoundTripInAPrivateFile) {
+    CRegistry registry;
+    registry.SetRegistryKey("Acme/Tools/Pro");
+    std::vector<BYTE> key(4120);
+    for (size_t i = 0; i < key.size(); ++i) key[i] = static_cast<BYTE>(i * 37 + 11);
+    ASSERT_TRUE(registry.WriteBinary("PKI", "SKEY-1-2", key.data(), int(key.size())));
+    ASSERT_TRUE(registry.WriteProfileValue("Version", "Version", "1.50"));
+
+    std::string strFile = FileOf(registry);
+    struct stat st;
+    ASSERT_EQ(0, stat(strFile.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    std::string strText = TempFolder::Read(strFile);
+    EXPECT_EQ(0u, strText.find("[PKI]\r\nSKEY-1-2=0B30557A9FC4E90E"));
+    EXPECT_NE(std::string::npos, strText.find("[Version]\r\nVersion=1.50\r\n"));
+
+    std::vector<BYTE> back(4120);
+    EXPECT_TRUE(registry.ReadBinary("PKI", "SKEY-1-2", back.data(), int(back.size()), nullptr));
+    EXPECT_EQ(key, back);
+    CClibByteArray raw;
+    EXPECT_TRUE(registry.ReadBinaryRaw("pki", "skey-1-2", raw));
+    EXPECT_EQ(4120, raw.GetSize());
+}
+
+TEST_F(RegistryTest, BadBinaryValuesGiveTheDefault) {
+    m_Folder.Write("Acme-Tools-Pro.cu.ini",
+                   "[PKI]\nodd=ABCDEF1\nshort=ABCD\nlower=abcdef\nempty=\n");
+    CRegistry registry;
+    registry.SetRegistryKey("Acme/Tools/Pro");
+    const BYTE defaults[3] = {1, 2, 3};
+    struct Case {
+        const char* name;
+        const BYTE* fallback;
+        BOOL result;
+        std::vector<BYTE> expected;
+    } cases[] = {
+        {"odd", defaults, FALSE, {1, 2, 3}},           {"odd", nullptr, FALSE, {0, 0, 0}},
+        {"short", defaults, FALSE, {1, 2, 3}},  // two bytes, three wanted
+        {"lower", defaults, TRUE, {0xAB, 0xCD, 0xEF}}, {"empty", defaults, FALSE, {1, 2, 3}},
+        {"missing", nullptr, FALSE, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> out(3, 0x55);
+        EXPECT_EQ(c.result, registry.ReadBinary("PKI", c.name, out.data(), 3, c.fallback))
+            << c.name;
+        EXPECT_EQ(c.expected, out) << c.name;
+    }
+    CClibByteArray raw;
+    EXPECT_FALSE(registry.ReadBinaryRaw("PKI", "odd", raw));
+    EXPECT_TRUE(registry.ReadBinaryRaw("PKI", "short", raw));
+    EXPECT_EQ(2, raw.GetSize());
+}
+
+// The file holds key material: one left readable by others is made private
+// before a value goes in, and a link in its place is not written through.
+TEST_F(RegistryTest, FilesAreKeptPrivate) {
+    std::string strFile = m_Folder.Write("Acme-Tools-Pro.cu.ini", "[A]\nk=1\n");
+    ASSERT_EQ(0, chmod(strFile.c_str(), 0644));
+    CRegistry registry;
+    registry.SetRegistryKey("Acme/Tools/Pro");
+    const BYTE key[2] = {0xCA, 0xFE};
+    EXPECT_TRUE(registry.WriteBinary("PKI", "SKEY-0-0", key, 2));
+    struct stat st;
+    ASSERT_EQ(0, stat(strFile.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    EXPECT_EQ("[A]\r\nk=1\r\n[PKI]\r\nSKEY-0-0=CAFE\r\n", TempFolder::Read(strFile));
+
+    std::string strTarget = m_Folder.Write("target.txt", "untouched");
+    CRegistry linked(TRUE);
+    linked.SetRegistryKey("Acme/Tools/Pro");
+    ASSERT_EQ(0, symlink(strTarget.c_str(), FileOf(linked).c_str()));
+    EXPECT_FALSE(linked.WriteBinary("PKI", "SKEY-0-0", key, 2));
+    EXPECT_EQ("untouched", TempFolder::Read(strTarget));
 }
 
 }  // namespace
