@@ -401,6 +401,9 @@ bool LoadProfile(PROFILE* pProfile, LPCSTR lpszPath, int fd) {
     }
     size_t nSize = static_cast<size_t>(st.st_size);
     char* lpData = nSize > 0 ? static_cast<char*>(malloc(nSize)) : nullptr;
+    // A file that cannot be held in memory counts as unreadable: taking it
+    // for empty would let the next write replace it with one key.
+    if (nSize > 0 && lpData == nullptr) bRead = false;
     size_t nRead = 0;
     while (lpData != nullptr && nRead < nSize) {
         ssize_t n = read(fd, lpData + nRead, nSize - nRead);
@@ -432,7 +435,7 @@ bool WriteProfile(PROFILE* pProfile) {
     if (lpText == nullptr && nSize != 0) return false;
     if (lpText == nullptr) nSize = 0;
 
-    int fd = open(pProfile->filename, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(pProfile->filename, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     bool bDone = fd >= 0;
     for (size_t nDone = 0; bDone && nDone < nSize;) {
         ssize_t n = write(fd, lpText + nDone, nSize - nDone);
