@@ -158,7 +158,7 @@ void* THeapList::Alloc() {
     if (m_bPooled) {
         // A chunk of no elements leaves the free list empty: nothing to hand
         // out then.
-        if (m_freeElements.IsEmpty() && !bFull) AddChunk();
+        if (m_freeElements.IsEmpty() && !bFull && m_nElementsPerChunk != 0) AddChunk();
         if (!m_freeElements.IsEmpty()) p = m_freeElements.RemoveHead();
     } else if (!bFull) {
         p = AllocCharged(m_nElementSize);

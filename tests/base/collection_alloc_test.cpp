@@ -159,6 +159,13 @@ TEST(ClibHeapListTest, PooledHeapReusesTheElementFreedLongestAgo) {
     EXPECT_EQ(3u, heap->GetFreeCount());
     heap->Free(nullptr);
     EXPECT_EQ(5u, heap->GetUsedCount());
+
+    // Chunks of no elements leave nothing to hand out.
+    auto hollow = MakeHeap("hollow", 1, 0, 32, 0, TRUE);
+    EXPECT_EQ(nullptr, hollow->Alloc());
+    EXPECT_EQ(nullptr, hollow->Alloc());
+    EXPECT_EQ(0u, hollow->GetUsedCount());
+    EXPECT_EQ(1u, hollow->GetChunkCount());
 }
 
 TEST(ClibHeapListTest, UnpooledElementsAreSeparateAllocations) {

@@ -131,7 +131,10 @@ TEST(ClibStringTest, AssignmentSharesOrCopiesInPlace) {
     b = a;
     EXPECT_EQ(a.GetText(), b.GetText());
     EXPECT_EQ(2, Refs(a));
-    b = b;  // the same buffer: nothing happens
+    b.AssignString(a);  // the same buffer: nothing happens
+    EXPECT_EQ(2, Refs(a));
+    CClibString& self = b;
+    b = self;
     EXPECT_EQ(2, Refs(a));
 
     // A C string goes into an unshared buffer that is large enough.
