@@ -100,6 +100,22 @@ TEST_F(ProfileTest, MissingFileGivesDefaultAndIsNotCreated) {
     EXPECT_FALSE(FileExists(strFile.c_str()));
 }
 
+// Folders and pipes are not INI files: reads give the default without
+// waiting for a writer, and writes fail without touching them.
+TEST_F(ProfileTest, NonRegularFilesCountAsMissing) {
+    std::string strFolder = MissingFile("folder.ini");
+    ASSERT_EQ(0, mkdir(strFolder.c_str(), 0700));
+    std::string strPipe = MissingFile("pipe.ini");
+    ASSERT_EQ(0, mkfifo(strPipe.c_str(), 0600));
+    for (const std::string& strFile : {strFolder, strPipe}) {
+        EXPECT_EQ("dflt", Read(strFile, "S", "k", "dflt").text) << strFile;
+        EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", strFile.c_str())) << strFile;
+    }
+    struct stat st;
+    ASSERT_EQ(0, stat(strPipe.c_str(), &st));
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(ProfileTest, WritingCreatesTheFile) {
     std::string strFile = MissingFile("new.ini");
     EXPECT_TRUE(WritePrivateProfileString("Main", "Name", "  value", strFile.c_str()));
