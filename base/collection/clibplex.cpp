@@ -65,6 +65,16 @@ constexpr UINT kCacheBatch = 32;     // blocks moved at a time
 
 std::atomic<UINT> g_nNextPoolNumber{0};
 
+// The first pools made (the four string pools, built before anything else)
+// keep a slot each; later pools share the remaining slots.
+constexpr UINT kReservedSlots = 4;
+
+UINT CacheSlotOfNextPool() {
+    UINT n = g_nNextPoolNumber.fetch_add(1, std::memory_order_relaxed);
+    if (n < kReservedSlots) return n;
+    return kReservedSlots + (n - kReservedSlots) % (kCacheSlots - kReservedSlots);
+}
+
 }  // namespace
 
 // What a thread's stack knows of its pool: the pool while it exists, under a
@@ -163,7 +173,7 @@ TClibFixedAlloc::TClibFixedAlloc(UINT cbBlock, UINT nBlocksPerChunk)
       m_nBlockSize(nBlocksPerChunk < 1 ? 1 : nBlocksPerChunk),
       m_pBlocks(nullptr),
       m_pNodeFree(nullptr),
-      m_nCacheSlot(g_nNextPoolNumber.fetch_add(1, std::memory_order_relaxed) % kCacheSlots),
+      m_nCacheSlot(CacheSlotOfNextPool()),
       m_pLink(static_cast<CClibPoolLink*>(malloc(sizeof(CClibPoolLink)))) {
     InitializeCriticalSection(&m_lock);
     if (m_pLink != nullptr) {
