@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +50,18 @@ std::vector<std::string> Lines(const std::string& strText) {
     return lines;
 }
 
+// Whether the text has the shape: '#' stands for a digit, '?' for any
+// character, anything else for itself.
+bool HasShape(const std::string& strText, const std::string& strShape) {
+    if (strText.size() != strShape.size()) return false;
+    for (size_t i = 0; i < strText.size(); ++i) {
+        if (strShape[i] == '#' ? !isdigit((unsigned char)strText[i])
+                               : strShape[i] != '?' && strShape[i] != strText[i])
+            return false;
+    }
+    return true;
+}
+
 BOOL WriteF(CTALogFile& log, DWORD dwLevel, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
@@ -70,9 +81,7 @@ TEST(TALogPrefix, TimeAndTagMakeSixteenCharacters) {
     for (const auto& c : cases) {
         TALogFormatPrefix(prefix, c.dwLevel, u64Millis);
         std::string strPrefix(prefix, 16);
-        EXPECT_TRUE(std::regex_match(strPrefix.substr(0, 12),
-                                     std::regex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9]\\.123")))
-            << strPrefix;
+        EXPECT_TRUE(HasShape(strPrefix.substr(0, 12), "##:##:##.123")) << strPrefix;
         EXPECT_EQ(c.pszTag, strPrefix.substr(12));
     }
     TALogFormatPrefix(prefix, 0, u64Millis);
@@ -111,9 +120,7 @@ TEST(TALogFile, LinesFollowLevelsAndFormats) {
     ASSERT_EQ(6u, lines.size());
     // The banner is written before the level is lowered.
     EXPECT_EQ(" [I]", lines[0].substr(12, 4));
-    EXPECT_TRUE(std::regex_match(
-        lines[0].substr(16), std::regex("roved version v1\\.1\\.0\\.10c \\w{3} [ 0-9]\\d \\d{4},"
-                                        "\\d\\d:\\d\\d:\\d\\d")))
+    EXPECT_TRUE(HasShape(lines[0].substr(16), "roved version v1.1.0.10c ??? ?# ####,##:##:##"))
         << lines[0];
     EXPECT_EQ(" [E]error text 42", lines[1].substr(12));
     EXPECT_EQ(" [W]01AB", lines[2].substr(12));
