@@ -69,7 +69,8 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
       m_Ready(dwThreadFlag ? 10240 : 1024),
       m_pDoneFirst(NULL),
       m_pDoneLast(NULL),
-      m_nWaiting(0) {
+      m_nWaiting(0),
+      m_nMapUsers(0) {
     pthread_mutex_init(&m_mutex, NULL);
     pthread_condattr_t attr;
     pthread_condattr_init(&attr);
@@ -105,6 +106,9 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
 }
 
 CIocpInst::~CIocpInst() {
+    // First no socket may reach the port any more (this waits for closes
+    // and starts under way on its sockets), then its threads stop.
+    CSockCntxsMapper::Instance().DetachPort(this);
     __atomic_store_n(&m_bStop, 1, __ATOMIC_RELEASE);
     if (m_hWakeFd >= 0) {
         const UINT64 u64One = 1;
@@ -116,7 +120,6 @@ CIocpInst::~CIocpInst() {
     if (m_hEpoll >= 0) close(m_hEpoll);
     if (m_hWakeFd >= 0) close(m_hWakeFd);
     m_hEpoll = m_hWakeFd = -1;
-    CSockCntxsMapper::Instance().DetachPort(this);
     DropQueues();
     pthread_cond_destroy(&m_cond);
     pthread_mutex_destroy(&m_mutex);
@@ -174,7 +177,7 @@ void CIocpInst::KqueueLoop() {
 void CIocpInst::OnReadiness(SOCKCNTX* pCntx, DWORD dwEpollEvents) {
     // One-shot: the report disarmed the registration as a whole.
     pCntx->dwArmed = 0;
-    if (pCntx->bClosed || pCntx->pPort != this) return;
+    if (pCntx->bClosed) return;
     DWORD dwReady = 0;
     if (dwEpollEvents & EPOLLOUT) dwReady |= SOCKREADY_WRITABLE;
     if (dwEpollEvents & EPOLLIN) dwReady |= SOCKREADY_READABLE;
@@ -275,7 +278,7 @@ BOOL CIocpInst::StartOperation(SOCKCNTX* pCntx, LPIOCPOPERATION pRecord, DWORD d
     pRecord->bSuccess = 1;
     pRecord->dwBytes = 0;
     pRecord->dwError = 0;
-    if (pCntx->bClosed || pCntx->pPort != this) {
+    if (pCntx->bClosed) {
         // Closed between the caller's look-up and now: it still completes,
         // once, as aborted.
         Finish(pRecord, FALSE, 0, SOCKERR_ABORTED);
@@ -472,7 +475,7 @@ LONG CIocpInst::ProcessContext(SOCKCNTX* pCntx) {
             pCntx->pPendingFirst = pKeepFirst;
         }
 
-        if (pCntx->bClosed || pCntx->pPort != this) {
+        if (pCntx->bClosed) {
             nFinished += FinishList(&pCntx->pPendingFirst, &pCntx->pPendingLast, SOCKERR_ABORTED);
         } else if (pKeepFirst != NULL && dwWanted != 0 && !Arm(pCntx, dwWanted)) {
             // Nothing would ever wake these records: they fail now.

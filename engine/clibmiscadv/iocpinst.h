@@ -166,6 +166,10 @@ private:
     LPIOCPOPERATION m_pDoneFirst;
     LPIOCPOPERATION m_pDoneLast;
     LONG m_nWaiting;
+    // Threads of the socket-context map using the port through one of its
+    // sockets; guarded by the map's mutex.
+    LONG m_nMapUsers;
+    friend class CSockCntxsMapper;
 };
 
 // The process-wide map from socket number to socket context.
@@ -197,7 +201,13 @@ public:
     // Adds a reference to a context the caller already holds one on.
     static void AddRefContext(struct tagSOCKCNTX* pCntx);
 
-    // Unbinds every context bound to a port that is going away.
+    // The port the context is bound to, kept from going away until
+    // ReleasePort; NULL when the context is not (or no longer) bound.
+    CIocpInst* AcquirePort(struct tagSOCKCNTX* pCntx);
+    void ReleasePort(CIocpInst* pPort);
+    // Unbinds every context bound to a port that is going away, once no
+    // thread uses the port through the map any more; their pending
+    // operations end with SOCKERR_ABORTED.
     void DetachPort(CIocpInst* pPort);
     // Contexts alive (sockets registered plus closed ones still referenced).
     LONG GetContextCount();
@@ -214,6 +224,7 @@ private:
     struct tagSOCKCNTX* LookupLocked(SOCKET hSocket, struct tagSOCKCNTX*** pppLink);
 
     pthread_mutex_t m_mutex;
+    pthread_cond_t m_cond;  // a port's users dropped to 0
     Block** m_ppBlocks;
     DWORD m_dwBlockSlots;
     struct tagSOCKCNTX** m_ppBuckets;

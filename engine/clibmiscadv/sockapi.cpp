@@ -36,14 +36,16 @@ BOOL PostOperation(SOCKET hSocket, LPIOCPOPERATION pRecord, DWORD dwType, LPBYTE
                    DWORD dwLength, DWORD* pdwError) {
     CSockCntxsMapper& mapper = CSockCntxsMapper::Instance();
     SOCKCNTX* pCntx = pRecord != NULL ? mapper.FindContext(hSocket) : NULL;
-    if (pCntx == NULL || !pCntx->bBound || pCntx->pPort == NULL) {
+    CIocpInst* pPort = mapper.AcquirePort(pCntx);
+    if (pPort == NULL) {
         mapper.ReleaseContext(pCntx);
         SetError(pdwError, SOCKERR_INVALID_HANDLE);
         return FALSE;
     }
     DWORD dwError = 0;
     const BOOL bStarted =
-        pCntx->pPort->StartOperation(pCntx, pRecord, dwType, lpBuffer, dwLength, 0, &dwError);
+        pPort->StartOperation(pCntx, pRecord, dwType, lpBuffer, dwLength, 0, &dwError);
+    mapper.ReleasePort(pPort);
     mapper.ReleaseContext(pCntx);
     SetError(pdwError, bStarted ? SOCKERR_IO_PENDING : dwError);
     return bStarted;
@@ -195,9 +197,12 @@ void SockClose(SOCKET hSocket) {
 BOOL SockConnectEx(SOCKET hSocket, const struct sockaddr* lpAddr, int nLength,
                    LPIOCPOPERATION pRecord, DWORD* pdwError) {
     ClearError(pdwError);
-    SOCKCNTX* pCntx = CSockCntxsMapper::Instance().FindContext(hSocket);
-    const BOOL bKnown = pCntx != NULL && pCntx->bBound;
-    CSockCntxsMapper::Instance().ReleaseContext(pCntx);
+    CSockCntxsMapper& mapper = CSockCntxsMapper::Instance();
+    SOCKCNTX* pCntx = mapper.FindContext(hSocket);
+    CIocpInst* pPort = mapper.AcquirePort(pCntx);
+    const BOOL bKnown = pPort != NULL;
+    mapper.ReleasePort(pPort);
+    mapper.ReleaseContext(pCntx);
     if (!bKnown || pRecord == NULL) {
         SetError(pdwError, SOCKERR_INVALID_HANDLE);
         return FALSE;

@@ -56,6 +56,7 @@ CSockCntxsMapper& CSockCntxsMapper::Instance() {
 CSockCntxsMapper::CSockCntxsMapper()
     : m_ppBlocks(NULL), m_dwBlockSlots(0), m_ppBuckets(NULL), m_nLive(0) {
     pthread_mutex_init(&m_mutex, NULL);
+    pthread_cond_init(&m_cond, NULL);
     m_ppBuckets = static_cast<SOCKCNTX**>(std::calloc(SOCKCNTX_BUCKETS, sizeof(SOCKCNTX*)));
 }
 
@@ -63,6 +64,7 @@ CSockCntxsMapper::~CSockCntxsMapper() {
     for (DWORD i = 0; i < m_dwBlockSlots; i++) std::free(m_ppBlocks[i]);
     std::free(m_ppBlocks);
     std::free(m_ppBuckets);
+    pthread_cond_destroy(&m_cond);
     pthread_mutex_destroy(&m_mutex);
 }
 
@@ -183,7 +185,10 @@ void CSockCntxsMapper::RemoveSocket(SOCKET hSocket) {
         *ppLink = pCntx->pHashNext;
         pCntx->pHashNext = NULL;
         pCntx->bRemoved = 1;
-        if (pCntx->bBound) pPort = pCntx->pPort;
+        if (pCntx->bBound) {
+            pPort = pCntx->pPort;
+            pPort->m_nMapUsers++;
+        }
     }
     pthread_mutex_unlock(&m_mutex);
     if (pCntx == NULL) {
@@ -194,7 +199,10 @@ void CSockCntxsMapper::RemoveSocket(SOCKET hSocket) {
     // Wakes every call blocked on the socket at once; the number itself
     // stays ours until the last reference is dropped.
     shutdown(hSocket, SHUT_RDWR);
-    if (pPort != NULL) pPort->AbortOperations(pCntx);
+    if (pPort != NULL) {
+        pPort->AbortOperations(pCntx);
+        ReleasePort(pPort);
+    }
     ReleaseContext(pCntx);
 }
 
@@ -238,9 +246,28 @@ void CSockCntxsMapper::ReleaseContext(SOCKCNTX* pCntx) {
     if (hSocket >= 0) close(hSocket);
 }
 
+CIocpInst* CSockCntxsMapper::AcquirePort(SOCKCNTX* pCntx) {
+    CIocpInst* pPort = NULL;
+    pthread_mutex_lock(&m_mutex);
+    if (pCntx != NULL && pCntx->bBound && pCntx->pPort != NULL) {
+        pPort = pCntx->pPort;
+        pPort->m_nMapUsers++;
+    }
+    pthread_mutex_unlock(&m_mutex);
+    return pPort;
+}
+
+void CSockCntxsMapper::ReleasePort(CIocpInst* pPort) {
+    if (pPort == NULL) return;
+    pthread_mutex_lock(&m_mutex);
+    if (--pPort->m_nMapUsers == 0) pthread_cond_broadcast(&m_cond);
+    pthread_mutex_unlock(&m_mutex);
+}
+
 void CSockCntxsMapper::DetachPort(CIocpInst* pPort) {
     std::vector<SOCKCNTX*> aBound;
     pthread_mutex_lock(&m_mutex);
+    while (pPort->m_nMapUsers > 0) pthread_cond_wait(&m_cond, &m_mutex);
     for (DWORD b = 0; b < m_dwBlockSlots; b++) {
         Block* pBlock = m_ppBlocks[b];
         if (pBlock == NULL) continue;

@@ -88,13 +88,12 @@ void CPlexSock::BeginOp() {
 }
 
 void CPlexSock::EndOp() {
-    // The model outlives its sockets; this object may be gone as soon as the
+    // The model's count first: this object may be gone as soon as its own
     // count reaches 0 and the lock is left.
-    IPlexSockModel* pModel = m_pModel;
+    m_pModel->EndIO();
     pthread_mutex_lock(&m_mutex);
     if (--m_nPending == 0) pthread_cond_broadcast(&m_cond);
     pthread_mutex_unlock(&m_mutex);
-    pModel->EndIO();
 }
 
 LONG CPlexSock::WaitResult(LONG nEvent, DWORD dwSeconds, const volatile LONG* pnResult) {
