@@ -351,9 +351,9 @@ BOOL CIXCommon::ReadFieldTag(const char* lpText, DWORD dwLength) {
             if (bUtf8) {
                 char szName[kTagCapacity + 1];
                 Utf8ToCodePage(apParts[2], (int)strlen(apParts[2]), 936, szName, sizeof(szName));
-                strncpy(info.FieldName, szName, 20);
+                memcpy(info.FieldName, szName, strnlen(szName, 20));
             } else {
-                strncpy(info.FieldName, apParts[2], 20);
+                memcpy(info.FieldName, apParts[2], strnlen(apParts[2], 20));
             }
         }
         info.DataType = (BYTE)(nParts > 3 ? atol(apParts[3]) : 10);
@@ -552,10 +552,17 @@ const tagFIELDINFO* CIXCommon::GetFieldInfoAt(int nColumn) {
 const char* CIXCommon::FindLineEnd(DWORD dwFrom, DWORD dwTo) const {
     if (m_lpBuffer == nullptr || dwFrom >= dwTo) return nullptr;
     const char* p = m_lpBuffer + dwFrom;
-    size_t n = dwTo - dwFrom;
-    if (m_dwSpec & IX_SPEC_EOL_LF) return (const char*)memchr(p, '\n', n);
-    if (m_dwSpec & IX_SPEC_EOL_CR) return (const char*)memchr(p, '\r', n);
-    return (const char*)memmem(p, n, "\r\n", 2);
+    const char* lpEnd = m_lpBuffer + dwTo;
+    if (m_dwSpec & IX_SPEC_EOL_LF) return (const char*)memchr(p, '\n', (size_t)(lpEnd - p));
+    if (m_dwSpec & IX_SPEC_EOL_CR) return (const char*)memchr(p, '\r', (size_t)(lpEnd - p));
+    // "\r\n": look for the carriage return, then check the byte after it.
+    while (p < lpEnd) {
+        const char* cr = (const char*)memchr(p, '\r', (size_t)(lpEnd - p));
+        if (cr == nullptr || cr + 1 >= lpEnd) return nullptr;
+        if (cr[1] == '\n') return cr;
+        p = cr + 1;
+    }
+    return nullptr;
 }
 
 BOOL CIXCommon::SkipLines(DWORD dwCount, DWORD* pdwOffset) const {
@@ -636,16 +643,18 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
     if (nPhyIndex < 0) return FALSE;
     DWORD dwLine = dwLineOffset == IX_CURRENT_LINE ? m_dwLineOffset : dwLineOffset;
     if (dwLine > m_dwLength) dwLine = m_dwLength;
-    const char* lpEol = FindLineEnd(dwLine, m_dwLength);
-    const char* lpEnd = lpEol ? lpEol : m_lpBuffer + m_dwLength;
+    // Find the column's bars first, then make sure no line end lies before
+    // the closing one: values never hold raw line-end bytes, so this reads
+    // only the part of the line up to the column.
+    const char* lpText = m_lpBuffer + m_dwLength;
     const char* p = m_lpBuffer + dwLine;
-    for (int i = 0; i < nPhyIndex; ++i) {
-        const char* lpBar = (const char*)memchr(p, '|', (size_t)(lpEnd - p));
+    const char* lpBar = nullptr;
+    for (int i = 0; i <= nPhyIndex; ++i) {
+        lpBar = (const char*)memchr(p, '|', (size_t)(lpText - p));
         if (lpBar == nullptr) return FALSE;
-        p = lpBar + 1;
+        if (i < nPhyIndex) p = lpBar + 1;
     }
-    const char* lpBar = (const char*)memchr(p, '|', (size_t)(lpEnd - p));
-    if (lpBar == nullptr) return FALSE;
+    if (FindLineEnd(dwLine, (DWORD)(lpBar - m_lpBuffer)) != nullptr) return FALSE;
     *pdwStart = (DWORD)(p - m_lpBuffer);
     *pdwEnd = (DWORD)(lpBar - m_lpBuffer);
     return TRUE;

@@ -87,6 +87,33 @@ BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdw
     return TRUE;
 }
 
+// Unescapes straight into the output when no other step applies: the value
+// is cut to the capacity, and the rest of the text is still checked so that
+// an invalid escape anywhere fails as it would through the work areas.
+BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity, WORD* pwLength) {
+    const char* p = lpText;
+    const char* lpEnd = lpText + dwLength;
+    DWORD n = 0;
+    while (p < lpEnd) {
+        const char* bs = (const char*)memchr(p, '\\', (size_t)(lpEnd - p));
+        const char* lpRun = bs ? bs : lpEnd;
+        DWORD dwRun = (DWORD)(lpRun - p);
+        if (n < wCapacity) memcpy(lpOut + n, p, dwRun < wCapacity - n ? dwRun : wCapacity - n);
+        n += dwRun;
+        if (bs == nullptr) break;
+        BYTE b = bs + 1 < lpEnd ? IXUnescapeChar((BYTE)bs[1]) : 0xFF;
+        if (b == 0xFF) {
+            IXTrace("CIXCommon::IXDecode:转义解码失败");
+            return FALSE;
+        }
+        if (n < wCapacity) lpOut[n] = b;
+        ++n;
+        p = bs + 2;
+    }
+    *pwLength = (WORD)(n < wCapacity ? n : wCapacity);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL CIXCommon::IXTryEncode(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
@@ -158,6 +185,8 @@ BOOL CIXCommon::IXDecode(const char* lpText, DWORD dwLength, BOOL bSecure, BOOL 
                          BOOL bCodePage, BYTE* lpOut, WORD wCapacity, WORD* pwLength) {
     (void)bCodePage;  // the only code-page pair acted on changes no byte
     *pwLength = 0;
+    if (!bSecure && !bBase64 && !(m_dwOpenMode & IX_OPEN_HEXESC))
+        return PlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
     uint64_t qwWork = (3 * (((uint64_t)dwLength * 3) / 2) + 11) / 8 * 8;
     if (qwWork > 0x7FFFFFF0) {
         IXTrace("CIXCommon::IXDecode:转义解码失败");
