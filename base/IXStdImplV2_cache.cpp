@@ -16,6 +16,8 @@ namespace {
 BYTE g_bTraceSwitch = 0;
 FILE* g_pTraceStream = nullptr;
 
+BYTE g_abPeerCache[TC_PEER_CACHE_SIZE];
+
 constexpr int kTraceSize = 4096;
 constexpr WORD kCacheGrowBy = 50;
 
@@ -52,6 +54,10 @@ void TcVerifyFailed(LPCSTR lpszSource, int nLine, LPCSTR lpszExpression) {
                  lpszSource ? lpszSource : "", nLine, lpszExpression ? lpszExpression : "");
     TcTracePrint("THREAD[%p]VERIFY: \t%s\n", (void*)pthread_self(), szText);
 }
+
+LPBYTE TcPeerCacheRecord() { return g_abPeerCache; }
+
+void TcPeerCacheInit() { memset(g_abPeerCache, 0, sizeof(g_abPeerCache)); }
 
 // ---------------------------------------------------------------------------
 // CWtCache

@@ -87,3 +87,15 @@ TEST(IXTraceTest, VerifyReportIsCutToItsBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IXTraceTest, PeerRecordStartsZeroed) {
+    LPBYTE record = TcPeerCacheRecord();
+    for (int i = 0; i < TC_PEER_CACHE_SIZE; ++i) EXPECT_EQ(record[i], 0) << i;
+    record[3] = 9;
+    TcPeerCacheInit();
+    EXPECT_EQ(record[3], 0);
+}
+
+}  // namespace

@@ -34,6 +34,12 @@ int IXTrace(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
 // text "FILE:%s LINE:%d EXCEPTION: %s" (cut to 1024 bytes); execution goes on.
 void TcVerifyFailed(LPCSTR lpszSource, int nLine, LPCSTR lpszExpression);
 
+// The trading client's 16-byte peer record: zeroed before main runs, filled
+// by the client's peer on its first connection of one kind and reused later.
+constexpr int TC_PEER_CACHE_SIZE = 16;
+LPBYTE TcPeerCacheRecord();
+void TcPeerCacheInit();
+
 // ---------------------------------------------------------------------------
 // Records of the dictionary buffer, the same bytes in memory and on the wire.
 
