@@ -416,3 +416,39 @@ TEST(IXOpenRemapTest, ReadColumnsFollowTheDictionarysRemap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IXOpenWriteTest, DictionaryColumnsPreferTheStructsOwnFieldInfo) {
+    tagFIELDINFO infos[3];
+    memset(infos, 0, sizeof(infos));
+    infos[0].FieldID = 101;
+    strcpy(infos[0].FieldName, "common");
+    infos[1].FieldID = 101;
+    infos[1].StructID = 1000;
+    strcpy(infos[1].FieldName, "own");
+    infos[2].FieldID = 102;
+    strcpy(infos[2].FieldName, "qty");
+    std::vector<BYTE> b = {4, 0, 3, 0};
+    b.insert(b.end(), (BYTE*)infos, (BYTE*)infos + sizeof(infos));
+    const BYTE structs[] = {1, 0, 2, 0, 0xE8, 0x03, 0xE8, 0x03, 101, 0, 0, 0, 0, 0, 102, 0, 0, 0};
+    b.insert(b.end(), structs, structs + sizeof(structs));
+    CIXDict dict;
+    ASSERT_TRUE(dict.ImportFromBuf(b.data(), (DWORD)b.size(), FALSE));
+
+    char buf[256];
+    CIXCommon ix(&dict);
+    ASSERT_TRUE(ix.CreateStructToHostWrite("1000", buf, sizeof(buf), 0x2, FALSE));
+    EXPECT_EQ(ix.GetSpec(), 0x522u);
+    ASSERT_EQ(ix.GetFieldNum(), 2);
+    EXPECT_STREQ(ix.GetFieldInfoAt(0)->FieldName, "own");                          // (1000, 101)
+    EXPECT_STREQ(ix.GetFieldInfoAt(1)->FieldName, "qty");                          // (0, 102)
+    EXPECT_FALSE(ix.CreateStructToHostWrite("77", buf, sizeof(buf), 0x2, FALSE));  // no struct 77
+
+    CIXCommon node(&dict);
+    ASSERT_TRUE(node.CreateStructToNodeWrite(1000, buf, sizeof(buf)));
+    EXPECT_EQ(node.GetSpec(), 17u);  // a dictionary with structs: version 1
+    EXPECT_EQ(node.GetFieldIDAt(1), 102);
+}
+
+}  // namespace
