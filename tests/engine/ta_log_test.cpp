@@ -13,34 +13,10 @@
 #include <vector>
 
 #include "safevcrt.h"
+#include "ta_scratch.h"
 #include "talog.h"
 
 namespace {
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string strTemplate =
-            (std::filesystem::temp_directory_path() / "talogtest-XXXXXX").string();
-        if (mkdtemp(strTemplate.data()) != nullptr) m_strPath = strTemplate;
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (!m_strPath.empty()) std::filesystem::remove_all(m_strPath, error);
-    }
-    std::string operator/(const std::string& strName) const { return m_strPath + "/" + strName; }
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
-};
-
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 std::vector<std::string> Lines(const std::string& strText) {
     std::vector<std::string> lines;
@@ -89,7 +65,7 @@ TEST(TALogPrefix, TimeAndTagMakeSixteenCharacters) {
 }
 
 TEST(TALogFile, LinesFollowLevelsAndFormats) {
-    ScratchFolder folder;
+    TAScratchFolder folder;
     const std::string strPath = folder / "engine.log";
     CTALogFile log;
     // Closed: nothing is written, success is reported.
@@ -116,7 +92,7 @@ TEST(TALogFile, LinesFollowLevelsAndFormats) {
     log.Close();
     EXPECT_FALSE(std::filesystem::exists(strOther));
 
-    std::vector<std::string> lines = Lines(ReadFile(strPath));
+    std::vector<std::string> lines = Lines(TAReadFile(strPath));
     ASSERT_EQ(6u, lines.size());
     // The banner is written before the level is lowered.
     EXPECT_EQ(" [I]", lines[0].substr(12, 4));
@@ -130,7 +106,7 @@ TEST(TALogFile, LinesFollowLevelsAndFormats) {
 }
 
 TEST(TALogFile, LongTextsAreCutNotRejected) {
-    ScratchFolder folder;
+    TAScratchFolder folder;
     const std::string strPath = folder / "long.log";
     CTALogFile log;
     ASSERT_TRUE(log.Open(strPath.c_str()));
@@ -142,7 +118,7 @@ TEST(TALogFile, LongTextsAreCutNotRejected) {
     const std::string strExact(1048558, 'b');  // the largest formatted text that fits
     EXPECT_TRUE(WriteF(log, 4, "%s", strExact.c_str()));
     log.Close();
-    std::vector<std::string> lines = Lines(ReadFile(strPath));
+    std::vector<std::string> lines = Lines(TAReadFile(strPath));
     ASSERT_EQ(5u, lines.size());
     EXPECT_EQ(16u + 1048557u, lines[1].size());
     EXPECT_EQ(16u + 1048558u, lines[2].size());
@@ -151,7 +127,7 @@ TEST(TALogFile, LongTextsAreCutNotRejected) {
 }
 
 TEST(TALogFile, DefaultFileIsPrivateInTheWorkFolder) {
-    ScratchFolder folder;
+    TAScratchFolder folder;
     const std::string strWork = folder.Path() + "/";
     std::string strSaved = GetWorkFolder();
     SetWorkFolder(strWork.c_str());
@@ -172,7 +148,7 @@ TEST(TALogFile, DefaultFileIsPrivateInTheWorkFolder) {
     CTALogFile log;
     EXPECT_FALSE(log.Open((folder / "link.log").c_str()));
     EXPECT_TRUE(WriteF(log, 1, "nothing"));
-    EXPECT_EQ("keep", ReadFile(strTarget));
+    EXPECT_EQ("keep", TAReadFile(strTarget));
 }
 
 TEST(TALogRedaction, PasswordValuesAreReplaced) {
@@ -204,7 +180,7 @@ TEST(TALogRedaction, PasswordValuesAreReplaced) {
 }
 
 TEST(TALogRedaction, RedactedLinesHoldNoSecretInFileOrOutput) {
-    ScratchFolder folder;
+    TAScratchFolder folder;
     const std::string strPath = folder / "redact.log";
     CTALogFile log;
     ASSERT_TRUE(log.Open(strPath.c_str()));
@@ -215,7 +191,7 @@ TEST(TALogRedaction, RedactedLinesHoldNoSecretInFileOrOutput) {
     EXPECT_TRUE(log.WriteRedacted(4, strConfig.data(), (DWORD)strConfig.size()));
     const std::string strStdout = testing::internal::GetCapturedStdout();
     log.Close();
-    const std::string strFile = ReadFile(strPath);
+    const std::string strFile = TAReadFile(strPath);
     for (const std::string& strText : {strFile, strStdout}) {
         EXPECT_EQ(std::string::npos, strText.find("topsecret"));
         EXPECT_EQ(std::string::npos, strText.find("pw2"));
