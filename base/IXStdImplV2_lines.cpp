@@ -1,0 +1,163 @@
+// CIXCommon: line searches and reading positions (the fixed lines, data rows,
+// the attachment block at the end) and locating and decoding one column.
+#include <cstdlib>
+#include <cstring>
+
+#include "feature/iximplv2.h"
+#include "ixfunc.h"
+
+namespace {
+
+constexpr DWORD kReturnCapacity = 260;  // the return number column, with its NUL
+
+}  // namespace
+
+DWORD IXAttachmentStart(const char* lpText, DWORD dwLength) {
+    if (lpText == nullptr || dwLength < 6 || (BYTE)lpText[dwLength - 1] != 0x0C) return dwLength;
+    const BYTE* p = (const BYTE*)lpText + dwLength - 5;
+    DWORD dwCount = (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+    // A count that claims more than the text holds is no attachment block.
+    if (dwCount == 0 || dwCount > dwLength - 6) return dwLength;
+    return dwLength - dwCount - 6;
+}
+
+const char* CIXCommon::FindLineEnd(DWORD dwFrom, DWORD dwTo) const {
+    if (m_lpBuffer == nullptr || dwFrom >= dwTo) return nullptr;
+    const char* p = m_lpBuffer + dwFrom;
+    const char* lpEnd = m_lpBuffer + dwTo;
+    if (m_dwSpec & IX_SPEC_EOL_LF) return (const char*)memchr(p, '\n', (size_t)(lpEnd - p));
+    if (m_dwSpec & IX_SPEC_EOL_CR) return (const char*)memchr(p, '\r', (size_t)(lpEnd - p));
+    // "\r\n": look for the carriage return, then check the byte after it.
+    while (p < lpEnd) {
+        const char* cr = (const char*)memchr(p, '\r', (size_t)(lpEnd - p));
+        if (cr == nullptr || cr + 1 >= lpEnd) return nullptr;
+        if (cr[1] == '\n') return cr;
+        p = cr + 1;
+    }
+    return nullptr;
+}
+
+BOOL CIXCommon::SkipLines(DWORD dwCount, DWORD* pdwOffset) const {
+    if (m_lpBuffer == nullptr) return FALSE;
+    int nEol = 0;
+    IXLineEnd(m_dwSpec, &nEol);
+    DWORD dwOffset = 0;
+    for (DWORD i = 0; i < dwCount; ++i) {
+        const char* p = FindLineEnd(dwOffset, m_dwLength);
+        if (p == nullptr) return FALSE;
+        dwOffset = (DWORD)(p - m_lpBuffer) + (DWORD)nEol;
+    }
+    *pdwOffset = dwOffset;
+    return TRUE;
+}
+
+DWORD CIXCommon::ContentEnd() const {
+    return m_bAttachAware ? IXAttachmentStart(m_lpBuffer, m_dwLength) : m_dwLength;
+}
+
+BOOL CIXCommon::HardSeekTo(DWORD dwLine) {
+    if (m_lpBuffer == nullptr) {
+        IXTrace("CIXCommon::HardSeekTo:缓冲区为空");
+        return FALSE;
+    }
+    if (dwLine == 0) {
+        m_dwLineOffset = 0;
+        return TRUE;
+    }
+    DWORD dwOffset = 0;
+    if (!SkipLines(dwLine, &dwOffset)) {
+        IXTrace("CIXCommon::HardSeekTo:已经移动到了数据集尾部");
+        return FALSE;
+    }
+    m_dwLineOffset = dwOffset;
+    return !m_bAttachAware || dwOffset < ContentEnd();
+}
+
+BOOL CIXCommon::HardSeekToNext() {
+    if (m_lpBuffer == nullptr) {
+        IXTrace("CIXCommon::HardSeekToNext:缓冲区为空");
+        return FALSE;
+    }
+    DWORD dwEnd = ContentEnd();
+    if (m_dwLineOffset >= dwEnd) return FALSE;
+    const char* p = FindLineEnd(m_dwLineOffset, m_dwLength);
+    if (p == nullptr) {
+        IXTrace("CIXCommon::HardSeekTo:已经移动到了数据集尾部");
+        return FALSE;
+    }
+    int nEol = 0;
+    IXLineEnd(m_dwSpec, &nEol);
+    m_dwLineOffset = (DWORD)(p - m_lpBuffer) + (DWORD)nEol;
+    return !m_bAttachAware || m_dwLineOffset < dwEnd;
+}
+
+BOOL CIXCommon::IsEmpty() {
+    DWORD dwOffset = 0;
+    if (!SkipLines(GetFixedLineCount(), &dwOffset)) return TRUE;
+    return dwOffset >= ContentEnd();
+}
+
+char* CIXCommon::GetContentPtr() {
+    DWORD dwOffset = 0;
+    if (!SkipLines(GetFixedLineCount(), &dwOffset)) {
+        IXTrace("CIXCommon::GetContentPtr:获取内容指针失败");
+        return nullptr;
+    }
+    return m_lpBuffer + dwOffset;
+}
+
+BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd,
+                                    DWORD dwLineOffset) {
+    if (m_lpBuffer == nullptr) {
+        IXTrace("CIXCommon::FindFieldByPhyIndex:缓冲区为空");
+        return FALSE;
+    }
+    if (nPhyIndex < 0) return FALSE;
+    DWORD dwLine = dwLineOffset == IX_CURRENT_LINE ? m_dwLineOffset : dwLineOffset;
+    if (dwLine > m_dwLength) dwLine = m_dwLength;
+    // Find the column's bars first, then make sure no line end lies before
+    // the closing one: values never hold raw line-end bytes, so this reads
+    // only the part of the line up to the column.
+    const char* lpText = m_lpBuffer + m_dwLength;
+    const char* p = m_lpBuffer + dwLine;
+    const char* lpBar = nullptr;
+    for (int i = 0; i <= nPhyIndex; ++i) {
+        lpBar = (const char*)memchr(p, '|', (size_t)(lpText - p));
+        if (lpBar == nullptr) return FALSE;
+        if (i < nPhyIndex) p = lpBar + 1;
+    }
+    if (FindLineEnd(dwLine, (DWORD)(lpBar - m_lpBuffer)) != nullptr) return FALSE;
+    *pdwStart = (DWORD)(p - m_lpBuffer);
+    *pdwEnd = (DWORD)(lpBar - m_lpBuffer);
+    return TRUE;
+}
+
+char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWORD dwCapacity,
+                                                 BOOL bSecure, DWORD dwLineOffset, BOOL bCodePage) {
+    if (lpOut == nullptr || dwCapacity == 0) return nullptr;
+    lpOut[0] = '\0';
+    DWORD dwStart = 0, dwEnd = 0;
+    if (!FindFieldByPhyIndex(nPhyIndex, &dwStart, &dwEnd, dwLineOffset)) return nullptr;
+    DWORD dwRoom = dwCapacity - 1;
+    WORD wLen = 0;
+    if (!IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bSecure, bCodePage, (BYTE*)lpOut,
+                  (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom), &wLen)) {
+        IXTrace("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
+        return nullptr;
+    }
+    lpOut[wLen] = '\0';
+    return lpOut;
+}
+
+int CIXCommon::GetReturnNo() {
+    if (!IsAnswer()) return -1;
+    DWORD dwLine = 0;
+    char szValue[kReturnCapacity];
+    if (!SkipLines(IsVersion2() ? 1 : 0, &dwLine) ||
+        GetItemRawBinaryValueByPhyIndex(0, szValue, sizeof(szValue), FALSE, dwLine, FALSE) ==
+            nullptr) {
+        IXTrace("CIXCommon::GetReturnNo:返回值字段不存在");
+        return -1;
+    }
+    return (int)atol(szValue);
+}
