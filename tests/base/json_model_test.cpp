@@ -7,22 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "litejson/json.h"
-#include "litejson/json_pool.h"
+#include "json_test_tree.h"
 
 namespace {
 
-class JsonModel : public ::testing::Test {
-protected:
-    void SetUp() override { m_before = JsonPoolGetUsage(); }
-    void TearDown() override {
-        JsonPoolUsage after = JsonPoolGetUsage();
-        EXPECT_EQ(after.nNodes, m_before.nNodes) << "node records not given back";
-        EXPECT_EQ(after.nLists, m_before.nLists) << "member lists not given back";
-        EXPECT_EQ(after.nArrays, m_before.nArrays) << "element arrays not given back";
-    }
-    JsonPoolUsage m_before{};
-};
+class JsonModel : public JsonPoolCheck {};
 
 std::string Render(HJSONVARIANT h, int nFlags = JSON_WRITE_COMPACT) {
     CClibString str;

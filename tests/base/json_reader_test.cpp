@@ -7,55 +7,11 @@
 #include <string>
 
 #include "debug_capture.h"
-#include "litejson/json.h"
-#include "litejson/json_pool.h"
+#include "json_test_tree.h"
 
 namespace {
 
-class JsonReader : public ::testing::Test {
-protected:
-    void SetUp() override { m_before = JsonPoolGetUsage(); }
-    void TearDown() override {
-        JsonPoolUsage after = JsonPoolGetUsage();
-        EXPECT_EQ(after.nNodes, m_before.nNodes) << "node records not given back";
-        EXPECT_EQ(after.nLists, m_before.nLists) << "member lists not given back";
-        EXPECT_EQ(after.nArrays, m_before.nArrays) << "element arrays not given back";
-    }
-    JsonPoolUsage m_before{};
-};
-
-// A tree as text that shows every node's type: n null, s string, b boolean,
-// d number (each followed by its text), objects in braces with "name:" before
-// each member, arrays in brackets (named elements also show their name).
-std::string Dump(HJSONVARIANT h) {
-    std::string out;
-    switch (JsonVariantGetType(h)) {
-        case JT_NULL:
-            return "n";
-        case JT_STRING:
-            return "s" + std::string(JsonVariantGetString(h, TRUE));
-        case JT_BOOL:
-            return "b" + std::string(JsonVariantGetString(h, TRUE));
-        case JT_NUMBER:
-            return "d" + std::string(JsonVariantGetString(h, TRUE));
-        default:
-            break;
-    }
-    bool bObject = JsonVariantGetType(h) == JT_OBJECT;
-    out += bObject ? "{" : "[";
-    bool bFirst = true;
-    for (POSITION pos = JsonVariantHasChildren(h); pos != nullptr;) {
-        HJSONVARIANT hChild = JsonVariantGetNext(h, pos);
-        if (!bFirst) out += ",";
-        bFirst = false;
-        std::string name = JsonVariantGetName(hChild);
-        if (bObject || !name.empty()) out += name + ":";
-        out += Dump(hChild);
-        JsonVariantRelease(hChild);
-    }
-    out += bObject ? "}" : "]";
-    return out;
-}
+class JsonReader : public JsonPoolCheck {};
 
 // The tree of a text in the internal code page, or "FAIL".
 std::string ParseDump(const std::string& text, UINT nTextCodePage = 936) {
@@ -65,7 +21,7 @@ std::string ParseDump(const std::string& text, UINT nTextCodePage = 936) {
         EXPECT_EQ(doc.GetRoot(), nullptr) << "a failed parse leaves the document empty";
         return "FAIL";
     }
-    return Dump(doc.GetRoot());
+    return JsonDump(doc.GetRoot());
 }
 
 TEST_F(JsonReader, StandardDocuments) {
@@ -212,7 +168,7 @@ TEST_F(JsonReader, CodePagesAndByteOrderMarks) {
     CJson doc;
     std::string text = "[\"\xE4\xB8\xAD\"]";
     ASSERT_TRUE(doc.Parse(text.data(), static_cast<int>(text.size()), 65001, 65001));
-    EXPECT_EQ(Dump(doc.GetRoot()), "[s\xE4\xB8\xAD]");
+    EXPECT_EQ(JsonDump(doc.GetRoot()), "[s\xE4\xB8\xAD]");
 }
 
 TEST_F(JsonReader, DocumentRoots) {
@@ -242,13 +198,13 @@ TEST_F(JsonReader, DocumentRoots) {
         hKept = JsonVariantGetMember(doc.GetRoot(), "a", FALSE);
         // A second parse replaces the tree.
         ASSERT_TRUE(doc.Parse("[2]", 3, 936, 936));
-        EXPECT_EQ(Dump(doc.GetRoot()), "[d2]");
+        EXPECT_EQ(JsonDump(doc.GetRoot()), "[d2]");
     }
-    EXPECT_EQ(Dump(hKept), "[d1]");
+    EXPECT_EQ(JsonDump(hKept), "[d1]");
     JsonVariantRelease(hKept);
 
     HJSONVARIANT hParsed = JsonVariantParse("{\"x\": 'y'}", 936, 936);
-    EXPECT_EQ(Dump(hParsed), "{x:sy}");
+    EXPECT_EQ(JsonDump(hParsed), "{x:sy}");
     EXPECT_EQ(hParsed->nRefs, 1);
     JsonVariantRelease(hParsed);
     EXPECT_EQ(JsonVariantParse("{", 936, 936), nullptr);
@@ -270,7 +226,7 @@ TEST_F(JsonReader, LoadFromFile) {
     // A UTF-16 file with its mark reads the same whatever code page is named.
     CJson wide;
     ASSERT_TRUE(wide.LoadFromFile(CLIENT_TEST_DATA "/json/utf16be.json", 936, 936));
-    EXPECT_EQ(Dump(wide.GetRoot()), "{\xD6\xD0:[d1,sx]}");
+    EXPECT_EQ(JsonDump(wide.GetRoot()), "{\xD6\xD0:[d1,sx]}");
 
     // A file that cannot be opened leaves the document as it was.
     EXPECT_FALSE(doc.LoadFromFile(CLIENT_TEST_DATA "/json/missing.json", 65001, 936));
@@ -306,7 +262,7 @@ TEST_F(JsonReader, SaveToBufferMeasuresThenWrites) {
     ASSERT_TRUE(doc.SaveToBuffer(0, buffer.data(), nUtf8, &nLength, 1200, 936));
     CJson back;
     ASSERT_TRUE(back.Parse(buffer.data(), nLength, 1200, 936));
-    EXPECT_EQ(Dump(back.GetRoot()), Dump(doc.GetRoot()));
+    EXPECT_EQ(JsonDump(back.GetRoot()), JsonDump(doc.GetRoot()));
 
     // Too small a buffer, for the text or for its converted form, fails.
     EXPECT_FALSE(doc.SaveToBuffer(1, buffer.data(), static_cast<int>(compact.size()) - 1, &nLength,
@@ -331,7 +287,7 @@ TEST_F(JsonReader, IndentedSaveReadsBack) {
         ASSERT_TRUE(doc.SaveToBuffer(nFlags, buffer.data(), nSize, &nLength, 65001, 936));
         CJson back;
         ASSERT_TRUE(back.Parse(buffer.data(), nLength, 65001, 936)) << nFlags;
-        EXPECT_EQ(Dump(back.GetRoot()), Dump(doc.GetRoot())) << nFlags;
+        EXPECT_EQ(JsonDump(back.GetRoot()), JsonDump(doc.GetRoot())) << nFlags;
     }
 }
 
