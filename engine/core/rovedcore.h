@@ -1,0 +1,200 @@
+// The engine: CTAEngine and its handle zav::roved::Engine.
+//
+// CTAEngine is a client model (CSkepCliModel) and its own resource manager
+// (CSysRSManager). It keeps the pools its clients and jobs live in, the
+// configured clusters, the default job queue and the named queues, and the
+// time chain its heartbeat pass delivers time jobs from. Callers reach it
+// only through zav::roved::IEngine, which the handle forwards.
+#pragma once
+
+#include <cstdarg>
+
+#include "clibmisc/rsmanager.h"
+#include "collection/clibstr.h"
+#include "collection/coll.h"
+#include "roved.h"
+#include "skepclimodel.h"
+#include "tacluster.h"
+#include "taclient.h"
+#include "tajob.h"
+#include "tajobqueue.h"
+#include "taconfig.h"
+#include "tamachine.h"
+#include "tapool.h"
+#include "tasettings.h"
+
+#define TAENGINE_VERSION 10100010u
+#define TAENGINE_JOB_CLASSES 41
+
+// One entry of the job class table: a class name and its class record, which
+// the layer that owns the class gives with TARegisterJobClass.
+typedef struct tagTAJOBCLASS {
+    LPCSTR lpszName;
+    const CRuntimeClass* pClass;
+} TAJOBCLASS;
+
+// The table of the 41 job class names accepted by CreateJob, in table order,
+// ended by an empty entry.
+const TAJOBCLASS* TAGetJobClassTable();
+// The entry of a class name (exact comparison), NULL when not in the table.
+const TAJOBCLASS* TAFindJobClass(LPCSTR lpszName);
+// Gives the class record of a name of the table. Called by the layers that
+// implement the jobs before the engine is made (the engine registers the
+// pools of the classes it knows at construction). FALSE for a name outside
+// the table or a class that does not derive from CTAJob.
+BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass);
+// Gives the client and identity classes of a client type ("CT_INET",
+// "CT_RPC", "CT_5X", "CT_5XH"); pIdentityClass may be NULL. FALSE for another
+// type or a client class not derived from CTAClient.
+BOOL TARegisterClientClass(LPCSTR lpszType, const CRuntimeClass* pClientClass,
+                           const CRuntimeClass* pIdentityClass);
+
+class CTAEngine;
+
+namespace zav {
+namespace roved {
+
+// The handle CreateInstance returns: forwards every operation to its engine.
+class Engine final : public IEngine {
+public:
+    explicit Engine(CTAEngine* pEngine) : m_pEngine(pEngine) {}
+
+    void Release() override { _release(); }
+    void _release() override;
+    int _set(const char* lpszName, va_list& args) override;
+    int _get(const char* lpszName, va_list& args) override;
+    using IObject::_get;
+    using IObject::_set;
+    BOOL StartupEx(char* lpszError, DWORD dwCapacity) override;
+    void ShutdownEx(DWORD dwWaitSeconds) override;
+    void ClearupEx() override;
+    IClient* QueryClient(const char* lpszUniqueName) override;
+    IClient* CreateClient(const char* lpszType, DWORD dwClusterID) override;
+    IJob* CreateJob(IClient* pClient, const char* lpszClass, DWORD dwKind, DWORD dwFlags,
+                    UINT64 u64Data, IJobQueue* pQueue) override;
+    IJobQueue* QueryJobQueue(const char* lpszName) override;
+    IJobQueue* CreateJobQueue(const char* lpszName, PFN_JOBNOTIFY pfnNotify, void* lpContext,
+                              BYTE bMerge, BYTE bSync) override;
+    void* CreateRpcUser(const char* lpszVUserData, const char* lpszDevice,
+                        const char* lpszBuildName, const char* lpszEthernetIp,
+                        const char* lpszInternetIp, const char* lpszMAC, WORD wClientType,
+                        const char* lpszClientVer, DWORD dwServerID, DWORD dwSessionID) override;
+    void RemoveRpcUser(DWORD dwUserID) override;
+    void ClearRpcUser() override;
+
+    CTAEngine* GetEngine() const { return m_pEngine; }
+
+protected:
+    ~Engine() {}
+
+private:
+    CTAEngine* m_pEngine;
+};
+
+}  // namespace roved
+}  // namespace zav
+
+class CTAEngine : public CSkepCliModel, public CSysRSManager, private ITAConfigHooks {
+public:
+    // Makes the engine and its handle; NULL when it cannot be made. The
+    // engine is not started: the caller calls StartupEx next.
+    static zav::roved::Engine* CreateInstance(LPCSTR lpszConfig, DWORD dwLength,
+                                              LPCSTR lpszWorkFolder, LPCSTR lpszLogFolder);
+
+    CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR lpszWorkFolder,
+              LPCSTR lpszLogFolder);
+    ~CTAEngine() override;
+
+    // ---- Interface operations ---------------------------------------------
+    int _set(const char* lpszName, va_list& args);
+    int _get(const char* lpszName, va_list& args);
+    BOOL StartupEx(char* lpszError, DWORD dwCapacity);
+    void ShutdownEx(DWORD dwWaitSeconds);
+    void ClearupEx();
+    zav::roved::IClient* QueryClient(LPCSTR lpszUniqueName);
+    zav::roved::IClient* CreateClient(LPCSTR lpszType, DWORD dwClusterID);
+    zav::roved::IJob* CreateJob(zav::roved::IClient* pClient, LPCSTR lpszClass, DWORD dwKind,
+                                DWORD dwFlags, UINT64 u64Data, zav::roved::IJobQueue* pQueue);
+    zav::roved::IJobQueue* QueryJobQueue(LPCSTR lpszName);
+    zav::roved::IJobQueue* CreateJobQueue(LPCSTR lpszName, zav::roved::PFN_JOBNOTIFY pfnNotify,
+                                          void* lpContext, BYTE bMerge, BYTE bSync);
+    void ClearRpcUser() {}
+
+    // ---- Configuration ---------------------------------------------------
+    void LoadConfigXml(LPCSTR lpszText, DWORD dwLength);
+    void SetConfigXml(LPCSTR lpszText, DWORD dwLength);
+
+    // ---- Completion delivery --------------------------------------------
+    // The job goes to the default queue without any filter, then the
+    // engine's "JobNotify" call-back is called.
+    void PostCompletionJobNoFilter(CSkepJob* pJob);
+    static DWORD JobQueueFilter(CTAEngine* pEngine, CSkepJob* pJob);
+    DWORD FilterJob(CSkepJob* pJob);
+    // A named queue with a reference added, NULL when not in the map.
+    zav::roved::CTASkepJobQueue* LookupJobQueue(LPCSTR lpszName);
+    // Drops one reference of a queue under the map lock; at zero the queue
+    // leaves the map (when the map holds that very queue). The new count.
+    LONG DropJobQueueRef(zav::roved::CTASkepJobQueue* pQueue);
+    zav::roved::CTASkepJobQueue* GetDefaultQueue() { return &m_DefaultQueue; }
+
+    // ---- Timers -------------------------------------------------------------
+    // The heartbeat pass: the model's slow-timer work, then the time chain.
+    void OnSlowTimer() override;
+    void OnHeartBeatTimer();
+    BOOL AddTimeJob(CTAOriginJob* pJob);
+    UINT GetTimeJobCount();
+    // TRUE without a "CheckPoint" call-back, else its result.
+    int CallCheckPoint(CTAOriginJob* pJob);
+
+    // ---- Pools -----------------------------------------------------------
+    // Destroys a pooled object in place and gives its unit back; objects not
+    // from a pool are deleted.
+    void ReleaseObject(CRTObject* pObject);
+    CTAPools* GetPools() { return &m_pools; }
+
+    zav::roved::Engine* GetHandle() const { return m_pHandle; }
+    CTAClusterList* GetClusters() { return &m_clusters; }
+    DWORD GetStatus() const { return __atomic_load_n(&m_dwStatus, __ATOMIC_ACQUIRE); }
+    LPCSTR GetWorkFolder() const { return m_strWorkFolder; }
+    LPCSTR GetLogFolder() const { return m_strLogFolder; }
+    const TAPROXYINFO& GetProxy() const { return m_Proxy; }
+    const TAZAVPROXYINFO& GetRelayProxy() const { return m_RelayProxy; }
+    const TAENGINESETTINGS& GetSettings() const { return m_settings; }
+    CTAEngineConfig* GetConfig() { return &m_config; }
+    CTAMachineInfo* GetMachineInfo() { return &m_machine; }
+
+private:
+    void RegisterClasses();
+    // The records a configuration text is applied to.
+    TACONFIGTARGET ConfigTarget();
+    void SetProxy(va_list& args, BOOL bDomain);
+    // Delivers every job of the time chain due at nNowSeconds (all of them
+    // with bAll); returns how many.
+    UINT DeliverTimeJobs(INT64 nNowSeconds, BOOL bAll);
+
+    zav::roved::Engine* m_pHandle;
+    CClibString m_strName;
+    CClibString m_strWorkFolder;
+    CClibString m_strLogFolder;
+    TAENGINESETTINGS m_settings;
+    CTAPools m_pools;
+    CTAClusterList m_clusters;
+    DWORD m_dwStatus;
+
+    zav::roved::CTASkepJobQueue m_DefaultQueue;
+    CRITICAL_SECTION m_csQueues;
+    CClibMapStrToPtr m_mapQueues;  // name -> CTASkepJobQueue*
+
+    CRITICAL_SECTION m_csTimeChain;
+    CClibPtrList m_TimeChain;  // CTAOriginJob*, each with one reference
+
+    zav::roved::PFN_JOBNOTIFY m_pfnJobNotify;
+    void* m_lpJobNotifyContext;
+    zav::roved::PFN_CHECKPOINT m_pfnCheckPoint;
+    void* m_lpCheckPointContext;
+
+    TAPROXYINFO m_Proxy;
+    TAZAVPROXYINFO m_RelayProxy;
+    CTAEngineConfig m_config;
+    CTAMachineInfo m_machine;
+};

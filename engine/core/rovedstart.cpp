@@ -1,0 +1,99 @@
+// Engine start and stop, the heartbeat pass and the time chain.
+#include "rovedcore.h"
+#include "safevcrt.h"
+#include "safevcrt_time.h"
+#include "tajobtexts.h"
+#include "talog.h"
+
+BOOL CTAEngine::StartupEx(char* lpszError, DWORD dwCapacity) {
+    const int nCapacity = dwCapacity > 0x7FFFFFFFu ? 0x7FFFFFFF : (int)dwCapacity;
+    SetMaxBlockSize(65536);
+    SetSpreadCounts(0, 10000);
+    SetHeapLimit1(375);
+    SetHeapLimit2(1500);
+    if (!CreateSpreadHeaps()) {
+        if (lpszError != NULL) SafeSnprintf(lpszError, nCapacity, "%s", TATEXT_RS_INIT);
+        Cleanup();
+        return FALSE;
+    }
+    if (!CSkepCliModel::Startup(lpszError, nCapacity)) return FALSE;
+    if (!StartDaemon()) {
+        if (lpszError != NULL) SafeSnprintf(lpszError, nCapacity, "%s", TATEXT_RS_DAEMON);
+        Cleanup();
+        return FALSE;
+    }
+    TALog(TALOG_DETAIL, "CTAEngine::StartupEx");
+    SetDefaultJobQueue(&m_DefaultQueue);
+    m_DefaultQueue.SetEngine(this);
+    m_DefaultQueue.SetFilter(&CTAEngine::JobQueueFilter);
+    __atomic_store_n(&m_dwStatus, 1, __ATOMIC_RELEASE);
+    return TRUE;
+}
+
+void CTAEngine::ShutdownEx(DWORD dwWaitSeconds) {
+    const LONG nSeconds = dwWaitSeconds > 0x7FFFFFFFu ? 0x7FFFFFFF : (LONG)dwWaitSeconds;
+    StopDaemon(nSeconds);
+    // Time jobs still waiting are delivered now with the result they have.
+    DeliverTimeJobs(0, TRUE);
+    SetDefaultJobQueue(NULL);
+    Shutdown(nSeconds);
+    __atomic_store_n(&m_dwStatus, 0, __ATOMIC_RELEASE);
+    TALog(TALOG_DETAIL, "CTAEngine::ShutdownEx");
+}
+
+void CTAEngine::ClearupEx() {
+    TALog(TALOG_DETAIL, "CTAEngine::ClearupEx");
+    ClearRpcUser();
+    Cleanup();
+}
+
+void CTAEngine::OnSlowTimer() { OnHeartBeatTimer(); }
+
+void CTAEngine::OnHeartBeatTimer() {
+    TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Enter");
+    CSkepCliModel::OnSlowTimer();
+    DeliverTimeJobs(GetTimeMillis() / 1000, FALSE);
+    TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Leave");
+}
+
+BOOL CTAEngine::AddTimeJob(CTAOriginJob* pJob) {
+    if (pJob == NULL) return FALSE;
+    CAutoLock lock(&m_csTimeChain);
+    if (m_TimeChain.AddTail(pJob) == NULL) return FALSE;
+    SKEP_ADDREF(pJob);
+    return TRUE;
+}
+
+UINT CTAEngine::GetTimeJobCount() {
+    CAutoLock lock(&m_csTimeChain);
+    return m_TimeChain.GetCount();
+}
+
+// Due jobs leave the chain in the order they were added and are posted to
+// the default queue with the chain's lock held; the completion path never
+// takes that lock again.
+UINT CTAEngine::DeliverTimeJobs(INT64 nNowSeconds, BOOL bAll) {
+    UINT nDelivered = 0;
+    CAutoLock lock(&m_csTimeChain);
+    CClibPtrList::CNode* pNode = m_TimeChain.GetHeadPosition();
+    while (pNode != NULL) {
+        CClibPtrList::CNode* pNext = pNode->pNext;
+        CTAOriginJob* pJob = static_cast<CTAOriginJob*>(pNode->data);
+        if (bAll || pJob->IsTimeDue(nNowSeconds)) {
+            m_TimeChain.RemoveAt(pNode);
+            // A job cancelled while it waited has been delivered already.
+            if (pJob->MarkCompleted()) {
+                m_DefaultQueue.PostQueuedCompletionJob(pJob);
+                ++nDelivered;
+            }
+            SKEP_DELREF(pJob);
+        }
+        pNode = pNext;
+    }
+    return nDelivered;
+}
+
+int CTAEngine::CallCheckPoint(CTAOriginJob* pJob) {
+    if (m_pfnCheckPoint == NULL) return TRUE;
+    return m_pfnCheckPoint(m_lpCheckPointContext, pJob != NULL ? pJob->ToIJob() : NULL);
+}

@@ -1,0 +1,223 @@
+// The base of every engine job.
+//
+// CTAJob is the part of a job the session layer holds as zav::roved::IJob.
+// CTAOriginJob joins the client model's job (identity, references, result,
+// single completion) with that part, adds the engine-level fields (job data
+// text, job type, request flags, time-out, job queue) and turns the model's
+// job events into execution, cancellation and time-out. CTABinaryJob adds an
+// option block and a body in each direction. Jobs live in units of their
+// class's engine pool: the last reference hands the job back to the pool.
+#pragma once
+
+#include <cstdarg>
+
+#include "collection/clibstr.h"
+#include "collection/coll.h"
+#include "roved.h"
+#include "rtobject.h"
+#include "skepjob.h"
+#include "skeptypes.h"
+
+class CTAEngine;
+class CTAClient;
+class CTAPeer;
+class CTAOriginJob;
+namespace zav {
+namespace roved {
+class CTASkepJobQueue;
+}
+}  // namespace zav
+
+// Job events posted to the model.
+#define TAJOB_EVENT_EXECUTE 1000
+#define TAJOB_EVENT_CANCEL 1001
+#define TAJOB_EVENT_TIMEOUT 1002
+
+// Local result codes of engine jobs.
+#define TAJOB_ERR_CANCELLED 10000
+#define TAJOB_ERR_TIMEDOUT 10001
+#define TAJOB_ERR_CONNECTED 10004
+#define TAJOB_ERR_NOT_CONNECTED 10005
+#define TAJOB_ERR_NOT_ALLOWED 10006
+#define TAJOB_ERR_DECODE 10013
+
+// Kind of the trading jobs, which carry only the CTAJob part.
+#define TAJOB_KIND_TRADE 101
+
+#define TAJOB_DEFAULT_TIMEOUT 10000
+
+class CTAJob : public CRTObject, public zav::roved::IJob {
+    DECLARE_RTCLASS(CTAJob)
+public:
+    CTAJob();
+    ~CTAJob() override;
+
+    virtual BOOL DelayConstruct(CTAEngine* pEngine, CTAClient* pClient, DWORD dwKind, DWORD dwFlags,
+                                UINT64 u64Data);
+    virtual void SetJobQueue(zav::roved::CTASkepJobQueue* pQueue);
+    virtual zav::roved::IJob* ToIJob();
+    virtual CSkepJob* ToCSkepJob();
+    virtual CTAOriginJob* ToOriginJob() { return NULL; }
+
+    // zav::IObject and zav::roved::IJob.
+    void Release() override { _release(); }
+    void _release() override;
+    int _set(const char* lpszName, va_list& args) override;
+    int _get(const char* lpszName, va_list& args) override;
+    BOOL Execute() override;
+    BOOL Cancel() override;
+    using zav::IObject::_get;
+    using zav::IObject::_set;
+
+    // The job of an interface pointer handed in by a caller.
+    static CTAJob* FromIJob(zav::roved::IJob* pJob) { return static_cast<CTAJob*>(pJob); }
+
+protected:
+    CClibString m_strJobData;   // "JobDataString"
+    CClibString m_strReserved;  // never filled by the engine
+};
+
+class CTAOriginJob : public CSkepJob, public CTAJob {
+    DECLARE_RTCLASS(CTAOriginJob)
+public:
+    CTAOriginJob();
+    ~CTAOriginJob() override;
+
+    // ---- CSkepJob ------------------------------------------------------
+    void OnTransaction(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
+    void OnMessage(BOOL bCleanup, UINT_PTR nParam1, UINT_PTR nParam2, UINT_PTR nParam3) override;
+    void OnTimeout() override { PostTimeout(); }
+    // The last reference: back to the engine pool of the class.
+    void DeleteThis() override { Recycle(); }
+    void AddRef() override { CSkepJob::AddRef(); }
+    void Release() override { _release(); }
+
+    // ---- CTAJob --------------------------------------------------------
+    BOOL DelayConstruct(CTAEngine* pEngine, CTAClient* pClient, DWORD dwKind, DWORD dwFlags,
+                        UINT64 u64Data) override;
+    void SetJobQueue(zav::roved::CTASkepJobQueue* pQueue) override;
+    zav::roved::IJob* ToIJob() override { return this; }
+    CSkepJob* ToCSkepJob() override { return this; }
+    CTAOriginJob* ToOriginJob() override { return this; }
+    void _release() override;
+    int _set(const char* lpszName, va_list& args) override;
+    int _get(const char* lpszName, va_list& args) override;
+    BOOL Execute() override;
+    BOOL Cancel() override;
+
+    // ---- Own operations ----------------------------------------------------
+    virtual void Recycle();
+    virtual void PostTimeout();
+    // Writes the job's address as "0x%p".
+    virtual void GetName(CClibString& strName);
+    // Runs before the engine delivers the completed job; nothing here.
+    virtual void OnBeforeDeliver() {}
+    // Whether a job of the engine's time chain is due at nNowSeconds; jobs
+    // of other classes are due at once.
+    virtual BOOL IsTimeDue(INT64 nNowSeconds) const {
+        (void)nNowSeconds;
+        return TRUE;
+    }
+    virtual void OnJobEvent(DWORD dwFlags, DWORD dwEvent, UINT_PTR a, UINT_PTR b);
+    virtual void OnExecute() {}
+    virtual void OnExecuted() {}
+    virtual void OnCancelled() {}
+    virtual void OnTimedOut() {}
+    virtual void OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
+        (void)pPeer;
+        (void)pTransaction;
+    }
+    virtual void OnOtherEvent(DWORD dwFlags, DWORD dwEvent, UINT_PTR a, UINT_PTR b) {
+        (void)dwFlags;
+        (void)dwEvent;
+        (void)a;
+        (void)b;
+    }
+
+    // TRUE when the transaction carries no transport error; otherwise its
+    // error type and code and the transport text.
+    BOOL CheckTransError(LPSKEPTRANSACTION pTransaction, DWORD* pdwType, DWORD* pdwCode,
+                         LPSTR lpszText, int nSize);
+
+    // Marks the job complete without the model's delivery, for jobs the
+    // engine hands to a queue itself (time and null jobs). FALSE when the
+    // job had completed already: it must not be delivered twice.
+    BOOL MarkCompleted();
+
+    CTAEngine* GetEngine() const { return m_pEngine; }
+    CTAClient* GetClient() const;
+    zav::roved::CTASkepJobQueue* GetJobQueue() const { return m_pJobQueue; }
+    LPCSTR GetClassName() const { return GetRuntimeClass()->m_lpszClassName; }
+    BYTE GetComposite() const { return m_bComposite; }
+    BYTE GetOneway() const { return m_bOneway; }
+    BYTE GetCompress() const { return m_bCompress; }
+    BYTE GetNoEncrypt() const { return m_bNoEncrypt; }
+    BYTE NeedsConnection() const { return m_bNeedConnect; }
+    DWORD GetJobTimeOut() const { return m_dwTimeOut; }
+    DWORD GetJobType() const { return m_dwJobType; }
+    INT64 GetStartTime() const { return m_tmStart; }
+    // Transaction flags of the request: 1 composite, 2 one-way, 4 forced
+    // compression, 8 no cipher.
+    DWORD GetTransactionFlags() const;
+
+    // The job of a model job, NULL for a job that is not an engine job.
+    static CTAOriginJob* FromSkepJob(CSkepJob* pJob) { return dynamic_cast<CTAOriginJob*>(pJob); }
+
+protected:
+    // Fails the job when the connection state does not fit it; TRUE then.
+    BOOL CheckConnection();
+
+    CTAEngine* m_pEngine;
+    zav::roved::CTASkepJobQueue* m_pJobQueue;
+    BYTE m_bComposite;
+    BYTE m_bOneway;
+    BYTE m_bCompress;
+    BYTE m_bNoEncrypt;
+    BYTE m_bNeedConnect;
+    INT64 m_tmStart;
+    WORD m_wLastCmdNo;
+    DWORD m_dwJobType;
+    DWORD m_dwTimeOut;
+    BYTE m_bAnswerDone;
+};
+
+class CTABinaryJob : public CTAOriginJob {
+    DECLARE_RTCLASS(CTABinaryJob)
+public:
+    CTABinaryJob();
+    ~CTABinaryJob() override;
+
+    int _set(const char* lpszName, va_list& args) override;
+    int _get(const char* lpszName, va_list& args) override;
+    void OnExecuted() override { ClearOptionAndBody(); }
+    void OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
+
+    // Forgets option and body, so the request's copies are gone once the
+    // request was written into its transaction.
+    void ClearOptionAndBody();
+    // Returns the answer chain to the client model.
+    void FreeAnswerChain();
+
+    const BYTE* GetOption() const { return m_pOption; }
+    DWORD GetOptionLength() const { return m_dwOptionLen; }
+    const BYTE* GetBody() const { return m_pBody; }
+    DWORD GetBodyLength() const { return m_dwBodyLen; }
+    // Whether the body of this class is text (dumped as text in the log).
+    BOOL IsTextBody() const;
+    // Writes option and body to the log at the body level: text bodies with
+    // their secrets redacted, others in hexadecimal.
+    void LogOptionAndBody(const void* pOption, DWORD dwOptionLen);
+
+protected:
+    LPSKEPMSG m_pAnswerChain;
+    LPSKEPMSG m_pFirstAnswer;
+    DWORD m_dwFragNo;
+    const BYTE* m_pOption;
+    DWORD m_dwOptionLen;
+    CClibByteArray m_Option;
+    const BYTE* m_pBody;
+    DWORD m_dwBodyLen;
+    CClibByteArray m_Body;
+    zav::roved::PFN_JOBNOTIFY m_pfnNotify;
+    void* m_lpNotifyContext;
+};
