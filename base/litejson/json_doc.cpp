@@ -45,7 +45,7 @@ BOOL CJson::SaveToBuffer(int nFlags, LPSTR lpBuffer, int nSize, int* lpnLength, 
     HJSONVARIANT hRoot = JsonVariantAddRef(m_hRoot);
     int nCount = 0;
     BOOL bOk =
-        JsonVariantWriteText(hRoot, 0, nFlags, nSize > 0 ? lpBuffer : nullptr, nSize, nCount);
+        JsonVariantWriteText(hRoot, 0, nFlags, nSize != 0 ? lpBuffer : nullptr, nSize, nCount);
     JsonVariantRelease(hRoot);
     if (!bOk) return FALSE;
 

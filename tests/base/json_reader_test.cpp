@@ -270,6 +270,8 @@ TEST_F(JsonReader, SaveToBufferMeasuresThenWrites) {
     EXPECT_FALSE(
         doc.SaveToBuffer(1, buffer.data(), static_cast<int>(compact.size()), &nLength, 65001, 936));
 
+    EXPECT_FALSE(doc.SaveToBuffer(1, buffer.data(), -1, &nLength, 936, 936));
+
     // An empty document is written as null.
     CJson none;
     ASSERT_TRUE(none.SaveToBuffer(1, buffer.data(), 16, &nLength, 936, 936));
