@@ -142,7 +142,8 @@ DWORD TARedactSecrets(const char* pText, DWORD dwLength, char* pOut, DWORD dwCap
 // ---------------------------------------------------------------------------
 // CTALogFile
 
-CTALogFile::CTALogFile() : m_pFile(NULL), m_pBuffer(NULL), m_dwFlush(0), m_nLevel(TALOG_DETAIL) {
+CTALogFile::CTALogFile()
+    : m_pFile(NULL), m_pBuffer(NULL), m_bOpen(false), m_dwFlush(0), m_nLevel(TALOG_DETAIL) {
     InitCriticalSectionEx(TRUE, &m_lock);
 }
 
@@ -167,6 +168,7 @@ BOOL CTALogFile::Open(LPCSTR lpszPath) {
         m_pBuffer = (char*)calloc(1, TALOG_BUFFER_SIZE);
     }
     const BOOL bOpen = (m_pFile != NULL);
+    m_bOpen.store(m_pFile != NULL && m_pBuffer != NULL, std::memory_order_release);
     LeaveCriticalSection(&m_lock);
     if (bOpen) {
         char szBanner[128];
@@ -179,6 +181,7 @@ BOOL CTALogFile::Open(LPCSTR lpszPath) {
 
 void CTALogFile::Close() {
     EnterCriticalSection(&m_lock);
+    m_bOpen.store(false, std::memory_order_release);
     if (m_pFile != NULL) fclose(m_pFile);
     m_pFile = NULL;
     free(m_pBuffer);
@@ -206,7 +209,7 @@ BOOL CTALogFile::Flush(DWORD dwTextLength) {
 }
 
 BOOL CTALogFile::Write(DWORD dwLevel, LPCSTR lpszFormat, va_list args) {
-    if (lpszFormat == NULL || (int)dwLevel > GetLevel()) return TRUE;
+    if (lpszFormat == NULL || !Wanted(dwLevel)) return TRUE;
     char szPrefix[TALOG_PREFIX_SIZE];
     TALogFormatPrefix(szPrefix, dwLevel, (UINT64)GetTimeMillis());
     EnterCriticalSection(&m_lock);
@@ -253,21 +256,21 @@ BOOL CTALogFile::Emit(DWORD dwLevel, const char* pszPrefix, Kind kind, const voi
 }
 
 BOOL CTALogFile::WriteRaw(DWORD dwLevel, const void* pData, DWORD dwLength) {
-    if (pData == NULL || dwLength == 0 || (int)dwLevel > GetLevel()) return TRUE;
+    if (pData == NULL || dwLength == 0 || !Wanted(dwLevel)) return TRUE;
     char szPrefix[TALOG_PREFIX_SIZE];
     TALogFormatPrefix(szPrefix, dwLevel, (UINT64)GetTimeMillis());
     return Emit(dwLevel, szPrefix, kRaw, pData, dwLength);
 }
 
 BOOL CTALogFile::WriteHex(DWORD dwLevel, const void* pData, DWORD dwLength) {
-    if (pData == NULL || dwLength == 0 || (int)dwLevel > GetLevel()) return TRUE;
+    if (pData == NULL || dwLength == 0 || !Wanted(dwLevel)) return TRUE;
     char szPrefix[TALOG_PREFIX_SIZE];
     TALogFormatPrefix(szPrefix, dwLevel, (UINT64)GetTimeMillis());
     return Emit(dwLevel, szPrefix, kHex, pData, dwLength);
 }
 
 BOOL CTALogFile::WriteRedacted(DWORD dwLevel, const void* pData, DWORD dwLength) {
-    if (pData == NULL || dwLength == 0 || (int)dwLevel > GetLevel()) return TRUE;
+    if (pData == NULL || dwLength == 0 || !Wanted(dwLevel)) return TRUE;
     char szPrefix[TALOG_PREFIX_SIZE];
     TALogFormatPrefix(szPrefix, dwLevel, (UINT64)GetTimeMillis());
     return Emit(dwLevel, szPrefix, kRedacted, pData, dwLength);
@@ -285,7 +288,7 @@ CTALogFile* TALogShared() {
 
 BOOL TALog(DWORD dwLevel, LPCSTR lpszFormat, ...) {
     CTALogFile* pLog = TALogShared();
-    if (lpszFormat == NULL || (int)dwLevel > pLog->GetLevel()) return TRUE;
+    if (lpszFormat == NULL) return TRUE;
     va_list args;
     va_start(args, lpszFormat);
     const BOOL bOk = pLog->Write(dwLevel, lpszFormat, args);

@@ -65,12 +65,19 @@ public:
 
 private:
     enum Kind { kRaw, kHex, kRedacted };
+    // TRUE when a line of the level would be written now.
+    bool Wanted(DWORD dwLevel) const {
+        return (int)dwLevel <= GetLevel() && m_bOpen.load(std::memory_order_acquire);
+    }
     BOOL Emit(DWORD dwLevel, const char* pszPrefix, Kind kind, const void* pData, DWORD dwLength);
     BOOL Flush(DWORD dwTextLength);
 
     CRITICAL_SECTION m_lock;
     FILE* m_pFile;
     char* m_pBuffer;  // TALOG_BUFFER_SIZE bytes once open
+    // Read before any formatting, so a closed log costs no time stamp and no
+    // lock; the file itself is only touched under the lock.
+    std::atomic<bool> m_bOpen;
     std::atomic<DWORD> m_dwFlush;
     std::atomic<int> m_nLevel;
 };
