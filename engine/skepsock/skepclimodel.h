@@ -159,6 +159,7 @@ protected:
     // Step 59 and 60 for one port.
     void DeliverCompletedJobs(DWORD dwPort, BOOL bCleanup);
     void DispatchJobMessages(DWORD dwPort, BOOL bCleanup);
+    void DispatchJobMessage(LPSKEPJOBMSG pMsg, BOOL bCleanup);
     void DeliverJob(CSkepJob* pJob);
     // Posts a signal of the step to a port; a failed post is unqueued.
     BOOL PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep);

@@ -55,6 +55,12 @@ LONG CSkepJob::DelRefCaller(LPCSTR, int) {
     return nRef;
 }
 
+BOOL CSkepJob::IsRegistered() {
+    if (m_pModel == NULL) return m_posExecute != NULL;
+    CAutoLock lock(m_pModel->GetLock());
+    return m_posExecute != NULL;
+}
+
 void CSkepJob::SyncOwnedReference() {
     const BOOL bWant = (m_dwFlags & SKEPJOB_OWNED) != 0;
     if (bWant && !m_bOwnedRef) {

@@ -84,7 +84,8 @@ public:
     DWORD GetResultCode() const { return m_dwResultCode; }
     LPCSTR GetResultText() const { return m_szText; }
     BOOL IsDone() const { return __atomic_load_n(&m_bDone, __ATOMIC_ACQUIRE); }
-    BOOL IsRegistered() const { return m_posExecute != nullptr; }
+    // Whether the job sits in an execute queue (read under the model lock).
+    BOOL IsRegistered();
     LONG GetCompletionCount() const { return __atomic_load_n(&m_nCompleted, __ATOMIC_SEQ_CST); }
     LONG GetRefCount() const { return __atomic_load_n(&m_nRef, __ATOMIC_SEQ_CST); }
     CSingleEvent* GetCompletionEvent() const { return m_pCompletionEvent; }

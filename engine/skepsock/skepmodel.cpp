@@ -498,21 +498,54 @@ void CSkepCliModel::Cleanup() {
 }
 
 void CSkepCliModel::FreeQueues() {
-    CClibPtrArray ports;
+    // The queues leave the model under its lock: from then on a completion
+    // finds no queue and is delivered on its own thread. Whatever reached a
+    // queue after the last drain is delivered here.
+    CClibPtrArray ports, executes, completes, messages;
     {
         CAutoLock lock(&m_lock);
-        ports.SetSize(m_ahIOCPs.GetSize());
-        for (int i = 0; i < m_ahIOCPs.GetSize(); ++i) {
-            ports[i] = m_ahIOCPs[i];
-            delete static_cast<CClibPtrList*>(m_apExecuteQueues[i]);
-            delete static_cast<CClibPtrList*>(m_apCompleteQueues[i]);
-            delete static_cast<CClibPtrList*>(m_apMessageQueues[i]);
+        CClibPtrArray* aPairs[4][2] = {{&m_ahIOCPs, &ports},
+                                       {&m_apExecuteQueues, &executes},
+                                       {&m_apCompleteQueues, &completes},
+                                       {&m_apMessageQueues, &messages}};
+        for (auto& pair : aPairs) {
+            pair[1]->SetSize(pair[0]->GetSize());
+            for (int i = 0; i < pair[0]->GetSize(); ++i) (*pair[1])[i] = (*pair[0])[i];
+            pair[0]->SetSize(0);
         }
-        m_ahIOCPs.SetSize(0);
-        m_apExecuteQueues.SetSize(0);
-        m_apCompleteQueues.SetSize(0);
-        m_apMessageQueues.SetSize(0);
         m_dwPortCount = 0;
+    }
+    for (int i = 0; i < executes.GetSize(); ++i) {
+        CClibPtrList* pQueue = static_cast<CClibPtrList*>(executes[i]);
+        while (!pQueue->IsEmpty()) {
+            CSkepJob* pJob = static_cast<CSkepJob*>(pQueue->RemoveHead());
+            {
+                CAutoLock lock(&m_lock);
+                pJob->m_posExecute = NULL;
+            }
+            pJob->OnCleanup();
+            DeliverJob(pJob);
+            SKEP_DELREF(pJob);
+        }
+        delete pQueue;
+    }
+    for (int i = 0; i < completes.GetSize(); ++i) {
+        CClibPtrList* pQueue = static_cast<CClibPtrList*>(completes[i]);
+        while (!pQueue->IsEmpty()) {
+            CSkepJob* pJob = static_cast<CSkepJob*>(pQueue->RemoveHead());
+            pJob->OnCleanup();
+            DeliverJob(pJob);
+            SKEP_DELREF(pJob);
+        }
+        delete pQueue;
+    }
+    for (int i = 0; i < messages.GetSize(); ++i) {
+        CClibPtrList* pQueue = static_cast<CClibPtrList*>(messages[i]);
+        while (!pQueue->IsEmpty()) {
+            LPSKEPJOBMSG pMsg = static_cast<LPSKEPJOBMSG>(pQueue->RemoveHead());
+            DispatchJobMessage(pMsg, TRUE);
+        }
+        delete pQueue;
     }
     for (int i = 0; i < ports.GetSize(); ++i)
         CloseCompletionPort(static_cast<CIocpInst*>(ports[i]));

@@ -134,17 +134,20 @@ void CSkepCliModel::DispatchJobMessages(DWORD dwPort, BOOL bCleanup) {
             if (pQueue == NULL || pQueue->IsEmpty()) return;
             pMsg = static_cast<LPSKEPJOBMSG>(pQueue->RemoveHead());
         }
-        pMsg->m_tmDispatch = GetTimeMillis();
-        CSkepCaller* pTarget = pMsg->m_pTarget;
-        if (pTarget != NULL) {
-            pTarget->AddRef();
-            pTarget->OnMessage(bCleanup, pMsg->m_aParams[0], pMsg->m_aParams[1],
-                               pMsg->m_aParams[2]);
-            pTarget->Release();
-            if (pMsg->m_bOwnsRef) pTarget->Release();
-        }
-        ReleaseTransaction(pMsg);
+        DispatchJobMessage(pMsg, bCleanup);
     }
+}
+
+void CSkepCliModel::DispatchJobMessage(LPSKEPJOBMSG pMsg, BOOL bCleanup) {
+    pMsg->m_tmDispatch = GetTimeMillis();
+    CSkepCaller* pTarget = pMsg->m_pTarget;
+    if (pTarget != NULL) {
+        pTarget->AddRef();
+        pTarget->OnMessage(bCleanup, pMsg->m_aParams[0], pMsg->m_aParams[1], pMsg->m_aParams[2]);
+        pTarget->Release();
+        if (pMsg->m_bOwnsRef) pTarget->Release();
+    }
+    ReleaseTransaction(pMsg);
 }
 
 void CSkepCliModel::OnQueueTimer(DWORD dwQueue) {

@@ -254,8 +254,15 @@ void CSkepCliModel::FinishOperation(LPSKEPTRANSACTION pRecord, CSkepPeer* pPeer,
 }
 
 BOOL CSkepCliModel::PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep) {
-    LPSKEPSIGNAL pSignal =
-        m_pSignalHeap == NULL ? NULL : static_cast<LPSKEPSIGNAL>(m_pSignalHeap->Alloc());
+    // Under the model lock, so that a Cleanup running meanwhile cannot take
+    // the heap or the port away between the look-up and the post. A model
+    // that is not running has neither: nothing is posted.
+    CAutoLock lock(&m_lock);
+    CIocpInst* pPort = dwPort < (DWORD)m_ahIOCPs.GetSize()
+                           ? static_cast<CIocpInst*>(m_ahIOCPs[(int)dwPort])
+                           : NULL;
+    if (m_pSignalHeap == NULL || pPort == NULL) return FALSE;
+    LPSKEPSIGNAL pSignal = static_cast<LPSKEPSIGNAL>(m_pSignalHeap->Alloc());
     if (!CLIBVERIFY(pSignal != NULL)) return FALSE;
     memset(pSignal, 0, sizeof(*pSignal));
     pSignal->m_eTransaction = SKEP_TRANSACTION_SIGNAL;
@@ -263,12 +270,9 @@ BOOL CSkepCliModel::PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep) {
     pSignal->m_nRef = 1;
     pSignal->m_tmCreate = GetTimeMillis();
     QueueOperation(pPeer, pSignal);
-    CIocpInst* pPort = dwPort < (DWORD)m_ahIOCPs.GetSize()
-                           ? static_cast<CIocpInst*>(m_ahIOCPs[(int)dwPort])
-                           : NULL;
     DWORD dwError = 0;
-    const BOOL bPosted =
-        pPort != NULL && PostQueuedCompletionStatus(pPort, 0, 0, &pSignal->m_Ovl, &dwError);
+    const BOOL bPosted = PostQueuedCompletionStatus(pPort, 0, 0, &pSignal->m_Ovl, &dwError);
+    lock.Unlock();
     // A failed post is taken back; the delivery waits for the next signal.
     if (!bPosted) UnqueueOperation(pSignal);
     ReleaseTransaction(pSignal);

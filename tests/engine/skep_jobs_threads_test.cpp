@@ -22,7 +22,7 @@ protected:
         EXPECT_EQ(0u, model->RecordsInUse());
         EXPECT_EQ(1, model->GetRefCount());
         model->Release();
-        EXPECT_EQ(0, watch.Reports());
+        EXPECT_EQ(0, watch.Reports()) << VerifyWatch::First();
     }
     void Start() {
         char szError[256];

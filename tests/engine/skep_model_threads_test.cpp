@@ -21,7 +21,7 @@ protected:
         EXPECT_EQ(0u, model->RecordsInUse());
         EXPECT_EQ(1, model->GetRefCount());
         model->Release();
-        EXPECT_EQ(0, watch.Reports());
+        EXPECT_EQ(0, watch.Reports()) << VerifyWatch::First();
     }
     void Start() {
         char szError[256];
@@ -126,6 +126,7 @@ TEST_F(SkepModel, WaitableJobWakesItsWaiter) {
     EXPECT_EQ(0, model->nOwnedCompletions.load());
     EXPECT_EQ(1, pJob->nDeliveries.load());
     pJob->Release();
+    EXPECT_TRUE(WaitSignals(book.evDestroyed, 1));
 }
 
 TEST_F(SkepModel, JobsRunningPastTheJobTimeOutAreTimedOutOnce) {
@@ -213,7 +214,7 @@ TEST_F(SkepModel, CleanupEndsEveryTransactionOfAnOpenPeerBeforeTheHeapsGo) {
     ASSERT_NE(nullptr, pDone);
 
     model->Cleanup();
-    std::lock_guard<std::mutex> lock(pClient->mu);
+    std::unique_lock<std::mutex> lock(pClient->mu);
     ASSERT_EQ(4u, pClient->deliveries.size());
     struct Expect {
         LPSKEPTRANSACTION p;
@@ -240,7 +241,7 @@ TEST_F(SkepModel, CleanupEndsEveryTransactionOfAnOpenPeerBeforeTheHeapsGo) {
     EXPECT_EQ(0u, model->GetBusyPeerCount());
     EXPECT_EQ(1, pPeer->GetRefCount());
     EXPECT_EQ(1, pClient->GetRefCount());
-    pClient->deliveries.clear();
+    lock.unlock();
     pPeer->Release();
     EXPECT_EQ(1, nPeersDestroyed.load());
     pClient->Release();

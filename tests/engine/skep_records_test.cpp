@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(1, model->GetRefCount());
         model->Release();
         for (DWORD c = 0; c < 4; ++c) EXPECT_EQ(0u, rs.SpreadUsed(c)) << "size class " << c;
-        EXPECT_EQ(0, watch.Reports());
+        EXPECT_EQ(0, watch.Reports()) << VerifyWatch::First();
     }
 
     VerifyWatch watch;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "clibmisc/rsmanager.h"
@@ -22,18 +23,34 @@ class VerifyWatch {
 public:
     VerifyWatch() {
         Count().store(0);
+        FirstText().clear();
         m_pPrevious = SetDebugOutputObserver(&VerifyWatch::Observe);
     }
     ~VerifyWatch() { SetDebugOutputObserver(m_pPrevious); }
     int Reports() const { return Count().load(); }
+    // The first report seen, for the failure message.
+    static std::string First() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return FirstText();
+    }
 
 private:
     static std::atomic<int>& Count() {
         static std::atomic<int> n{0};
         return n;
     }
+    static std::mutex& Mutex() {
+        static std::mutex mu;
+        return mu;
+    }
+    static std::string& FirstText() {
+        static std::string s;
+        return s;
+    }
     static void Observe(LPCSTR lpszText) {
-        if (lpszText != NULL && strstr(lpszText, "CLIBVERIFY") != NULL) ++Count();
+        if (lpszText == NULL || strstr(lpszText, "CLIBVERIFY") == NULL) return;
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (Count()++ == 0) FirstText() = lpszText;
     }
     DEBUGOUTPUTOBSERVER m_pPrevious;
 };
