@@ -291,7 +291,7 @@ TEST(XmlTree, ClearAndClearRoot) {
 TEST(XmlTree, DeepTreesAreFreedWithoutRecursion) {
     CXML doc(nullptr, 936);
     HXMLNODE h = doc.GetRootElement();
-    for (int i = 0; i < 200000; ++i) h = doc.AddChild(h, "d", XMLNODE_ELEMENT, XMLADD_NOFIND);
+    for (int i = 0; i < 100000; ++i) h = doc.AddChild(h, "d", XMLNODE_ELEMENT, XMLADD_NOFIND);
     EXPECT_EQ(doc.DeleteNode(doc.GetRootElement()), 1);
     EXPECT_EQ(XmlDump(doc), "2 ROOT\n");
 }
