@@ -1,0 +1,357 @@
+// Type-2 keys, the point-packing cipher and per-block ECDSA signatures, with
+// OpenSSL as the reference for the points and the signatures.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <gtest/gtest.h>
+#include <openssl/ec.h>
+#include <openssl/ecdsa.h>
+#include <openssl/obj_mac.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bignum_test_operands.h"
+#include "ecckey.h"
+
+using namespace bignum_test;
+
+namespace {
+
+struct Size {
+    int bits;
+    int ossl_nid;
+    uint32_t P, B;
+};
+
+const Size kSizes[] = {
+    {192, NID_X9_62_prime192v1, 23, 24}, {224, NID_secp224r1, 27, 28},
+    {256, NID_X9_62_prime256v1, 31, 32}, {384, NID_secp384r1, 47, 48},
+    {521, NID_secp521r1, 63, 64},
+};
+
+using Bytes = std::vector<uint8_t>;
+
+struct Pair {
+    Bytes pub, priv;
+};
+
+Pair MakePair(int bits) {
+    Pair p{Bytes(ECC_MAX_PUBLIC_KEY), Bytes(ECC_MAX_PRIVATE_KEY)};
+    uint32_t pl = 0, vl = 0;
+    EXPECT_EQ(EccGenerateKeyPairLen(bits, p.pub.data(), &pl, p.priv.data(), &vl), 0);
+    p.pub.resize(pl);
+    p.priv.resize(vl);
+    return p;
+}
+
+// A kit key of one size, its frame included.
+struct Frame {
+    EcKey key;
+    EcGroup group;
+    EcPoint gen, q;
+    BigNum d;
+    explicit Frame(int bits) {
+        BigNumInit(&d);
+        EcKeyInit(&key, &group);
+        EXPECT_NE(EcKeySetCurveId(&key, EccCurveIdOfBits(bits), &gen), nullptr);
+        EcPointInit(&group, &q);
+        key.pub_key = &q;
+        key.priv_key = &d;
+    }
+};
+
+EC_KEY* OsslPublicKey(int nid, Frame& f) {
+    BigNum x, y;
+    BigNumInit(&x);
+    BigNumInit(&y);
+    EXPECT_EQ(EcPointGetAffineCoordinates(&f.group, &f.q, &x, &y), 1);
+    EC_KEY* k = EC_KEY_new_by_curve_name(nid);
+    Bn bx = ToBn(x), by = ToBn(y);
+    EXPECT_EQ(EC_KEY_set_public_key_affine_coordinates(k, bx.get(), by.get()), 1);
+    return k;
+}
+
+Bytes Encrypt(const Bytes& in, const Bytes& pub, int* rc) {
+    uint32_t cap = 0;
+    EXPECT_EQ(EccCipherLength(pub.data(), &cap, in.size()), 0);
+    Bytes out(cap + 1);
+    uint32_t n = 0;
+    *rc = EccPublicEncrypt(out.data(), &n, in.data(), in.size(), pub.data());
+    out.resize(*rc == 0 ? n : 0);
+    return out;
+}
+
+Bytes Decrypt(const Bytes& in, const Bytes& priv, int* rc) {
+    Bytes out(in.size() + 1);
+    uint32_t n = 0;
+    *rc = EccPrivateDecrypt(out.data(), &n, in.data(), in.size(), priv.data());
+    out.resize(*rc == 0 ? n : 0);
+    return out;
+}
+
+Bytes Sign(const Bytes& in, const Bytes& priv, int* rc) {
+    uint32_t cap = 0;
+    EXPECT_EQ(EccCipherLength(priv.data(), &cap, in.size()), 0);
+    Bytes out(cap);
+    uint32_t n = 0;
+    *rc = EccPrivateEncrypt(out.data(), &n, in.data(), in.size(), priv.data());
+    out.resize(*rc == 0 ? n : 0);
+    return out;
+}
+
+Bytes Check(const Bytes& in, const Bytes& pub, int* rc) {
+    Bytes out(in.size() + 1);
+    uint32_t n = 0;
+    *rc = EccPublicDecrypt(out.data(), &n, in.data(), in.size(), pub.data());
+    out.resize(*rc == 0 ? n : 0);
+    return out;
+}
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(seed + 31 * i);
+    return b;
+}
+
+TEST(EccKey, SizesAndBuffers) {
+    const uint32_t kPriv[] = {27, 31, 35, 51, 71}, kPub[] = {79, 91, 103, 151, 211};
+    for (int i = 0; i < 5; i++) {
+        uint32_t pr = 0, pu = 0;
+        EXPECT_EQ(EccKeySizes(kSizes[i].bits, &pr, &pu), 0);
+        EXPECT_EQ(pr, kPriv[i]);
+        EXPECT_EQ(pu, kPub[i]);
+    }
+    EXPECT_EQ(EccKeySizes(256, nullptr, nullptr), 1);
+    Bytes pub(ECC_MAX_PUBLIC_KEY), priv(ECC_MAX_PRIVATE_KEY);
+    EXPECT_EQ(EccGenerateKeyPair(200, 0, pub.data(), priv.data()), 1);
+    const int32_t table[] = {5, 7, 5};
+    int idx = -1;
+    EXPECT_EQ(FindSizeIndex(table, 3, 5, &idx), 0);
+    EXPECT_EQ(idx, 2);
+    EXPECT_EQ(FindSizeIndex(table, 3, 6, &idx), 1);
+
+    for (const Size& s : kSizes) {
+        Pair p = MakePair(s.bits);
+        const int index = static_cast<int>(&s - kSizes);
+        ASSERT_FALSE(p.pub.empty());
+        EXPECT_EQ(p.pub[0], 0x80 | index);
+        EXPECT_EQ(p.priv[0], index);
+        EXPECT_LE(p.pub.size(), kPub[index]);
+        EXPECT_LE(p.priv.size(), kPriv[index]);
+        // The public point read back is d·G, computed by OpenSSL.
+        Frame f(s.bits);
+        int bits = 0;
+        ASSERT_EQ(EccReadPublicKey(&f.key, &bits, p.pub.data(), p.pub.size()), 0);
+        EXPECT_EQ(bits, s.bits);
+        BigNum d;
+        ASSERT_NE(EccUnpackNumber(p.priv.data() + 1, p.priv.size() - 1, &d), 0);
+        EC_GROUP* g = EC_GROUP_new_by_curve_name(s.ossl_nid);
+        EC_POINT* q = EC_POINT_new(g);
+        Bn bd = ToBn(d), x = NewBn(), y = NewBn();
+        ASSERT_EQ(EC_POINT_mul(g, q, bd.get(), nullptr, nullptr, nullptr), 1);
+        EC_POINT_get_affine_coordinates(g, q, x.get(), y.get(), nullptr);
+        BigNum kx, ky;
+        BigNumInit(&kx);
+        BigNumInit(&ky);
+        ASSERT_EQ(EcPointGetAffineCoordinates(&f.group, &f.q, &kx, &ky), 1);
+        EXPECT_EQ(Hex(kx), Hex(x.get()));
+        EXPECT_EQ(Hex(ky), Hex(y.get()));
+        EC_POINT_free(q);
+        EC_GROUP_free(g);
+    }
+}
+
+TEST(EccKey, PublicKeyReaderRefusesBadBuffers) {
+    Pair p = MakePair(256);
+    Frame f(256);
+    Bytes bad = p.pub;
+    bad[0] = 0x02;  // no public-key mark
+    EXPECT_EQ(EccReadPublicKey(&f.key, nullptr, bad.data(), bad.size()), 1);
+    bad = p.pub;
+    bad[0] = 0x85;  // size index 5
+    EXPECT_EQ(EccReadPublicKey(&f.key, nullptr, bad.data(), bad.size()), 1);
+    bad = p.pub;
+    bad[5] ^= 1;  // X changed: off the curve
+    EXPECT_EQ(EccReadPublicKey(&f.key, nullptr, bad.data(), bad.size()), 1);
+    EXPECT_EQ(EccReadPublicKey(&f.key, nullptr, p.pub.data(), p.pub.size() - 1), 1);
+    // The buffer directions refuse the off-curve key as well.
+    bad = p.pub;
+    bad[5] ^= 1;
+    int rc = 0;
+    Encrypt(Pattern(10, 1), bad, &rc);
+    EXPECT_EQ(rc, 1);
+}
+
+TEST(EccCipher, RoundTripsAndSegments) {
+    for (const Size& s : kSizes) {
+        Pair p = MakePair(s.bits);
+        const uint32_t C = 4 * ((s.bits + 31) / 32) + 2;
+        for (size_t len : {size_t{0}, size_t{1}, size_t{s.P}, size_t{s.P + 1}, size_t{2 * s.P},
+                           size_t{2 * s.P + 1}, size_t{300}}) {
+            Bytes in = Pattern(len, static_cast<uint8_t>(len));
+            int rc = 1;
+            Bytes ct = Encrypt(in, p.pub, &rc);
+            ASSERT_EQ(rc, 0) << s.bits << " " << len;
+            const size_t segments = (len + 2 * s.P - 1) / (2 * s.P);
+            EXPECT_LE(ct.size(), segments * 6 * C);
+            EXPECT_GT(ct.size() + 1, segments * 6 * 6);
+            Bytes pt = Decrypt(ct, p.priv, &rc);
+            ASSERT_EQ(rc, 0) << s.bits << " " << len;
+            EXPECT_EQ(pt, in) << s.bits << " " << len;
+            // Deciphering with the public key is refused.
+            if (len > 0) {
+                Decrypt(ct, p.pub, &rc);
+                EXPECT_EQ(rc, 1);
+            }
+        }
+    }
+}
+
+TEST(EccCipher, FreshKPerSegmentAndCheckedC1) {
+    Pair p = MakePair(256);
+    int rc = 1;
+    Bytes ct = Encrypt(Pattern(62 * 2, 3), p.pub, &rc);
+    ASSERT_EQ(rc, 0);
+    // Each segment carries its own C1 (the first three packed numbers).
+    auto c1_of = [&](size_t at, size_t* next) {
+        size_t pos = at;
+        for (int i = 0; i < 3; i++) pos += 2 + 4 * ct[pos];
+        Bytes c1(ct.begin() + at, ct.begin() + pos);
+        for (int i = 0; i < 3; i++) pos += 2 + 4 * ct[pos];
+        *next = pos;
+        return c1;
+    };
+    size_t next = 0;
+    Bytes first = c1_of(0, &next);
+    Bytes second = c1_of(next, &next);
+    EXPECT_EQ(next, ct.size());
+    EXPECT_NE(first, second);
+    // A C1 off the curve is refused; a cut ciphertext too.
+    Bytes bad = ct;
+    bad[3] ^= 0x40;
+    Decrypt(bad, p.priv, &rc);
+    EXPECT_EQ(rc, 1);
+    bad.assign(ct.begin(), ct.end() - 1);
+    Decrypt(bad, p.priv, &rc);
+    EXPECT_EQ(rc, 1);
+    // Another key of another size does not give the text back.
+    Pair other = MakePair(384);
+    Bytes pt = Decrypt(ct, other.priv, &rc);
+    EXPECT_TRUE(rc == 1 || pt != Pattern(62 * 2, 3));
+}
+
+TEST(EccCipher, ChunkAboveThePrimeDoesNotSurvive) {
+    // 31 bytes of 0xFF pack to a value above the P-256 prime: it is reduced
+    // as a coordinate, so what comes back is not the input.
+    Pair p = MakePair(256);
+    Bytes in(31, 0xFF);
+    int rc = 1;
+    Bytes ct = Encrypt(in, p.pub, &rc);
+    ASSERT_EQ(rc, 0);
+    Bytes pt = Decrypt(ct, p.priv, &rc);
+    EXPECT_TRUE(rc == 1 || pt != in);
+}
+
+TEST(EccSign, SignaturesCheckHereAndWithOpenSsl) {
+    for (const Size& s : kSizes) {
+        Pair p = MakePair(s.bits);
+        int rc = 1;
+        Bytes empty = Sign({}, p.priv, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(empty, Bytes(4, 0));
+        Bytes in = Pattern(s.B + 1, 9);
+        Bytes sig = Sign(in, p.priv, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(0, std::memcmp(sig.data() + 4, in.data(), in.size()));
+        EXPECT_EQ(Check(sig, p.pub, &rc), in);
+        EXPECT_EQ(rc, 0);
+
+        // Each (s, r) verifies with OpenSSL over the raw block.
+        Frame f(s.bits);
+        ASSERT_EQ(EccReadPublicKey(&f.key, nullptr, p.pub.data(), p.pub.size()), 0);
+        EC_KEY* ok = OsslPublicKey(s.ossl_nid, f);
+        size_t pos = 4 + in.size();
+        for (size_t at = 0; at < in.size(); at += s.B) {
+            BigNum bs, br;
+            pos += EccUnpackNumber(sig.data() + pos, sig.size() - pos, &bs);
+            pos += EccUnpackNumber(sig.data() + pos, sig.size() - pos, &br);
+            ECDSA_SIG* es = ECDSA_SIG_new();
+            ECDSA_SIG_set0(es, ToBn(br).release(), ToBn(bs).release());
+            const int n = static_cast<int>(std::min<size_t>(s.B, in.size() - at));
+            EXPECT_EQ(ECDSA_do_verify(in.data() + at, n, es, ok), 1) << s.bits << " " << at;
+            ECDSA_SIG_free(es);
+        }
+        EXPECT_EQ(pos, sig.size());
+        EC_KEY_free(ok);
+
+        // Any changed data byte, swapped s and r, a cut signature or a
+        // length beyond the input fail.
+        Bytes bad = sig;
+        bad[4 + s.B] ^= 1;
+        Check(bad, p.pub, &rc);
+        EXPECT_EQ(rc, 1);
+        bad = sig;
+        const size_t first = 4 + in.size();
+        const size_t ls = 2 + 4 * bad[first];
+        const size_t lr = 2 + 4 * bad[first + ls];
+        Bytes swapped(bad.begin(), bad.begin() + first);
+        swapped.insert(swapped.end(), bad.begin() + first + ls, bad.begin() + first + ls + lr);
+        swapped.insert(swapped.end(), bad.begin() + first, bad.begin() + first + ls);
+        swapped.insert(swapped.end(), bad.begin() + first + ls + lr, bad.end());
+        Check(swapped, p.pub, &rc);
+        EXPECT_EQ(rc, 1);
+        bad.assign(sig.begin(), sig.end() - 1);
+        Check(bad, p.pub, &rc);
+        EXPECT_EQ(rc, 1);
+        bad = sig;
+        bad[0] = 0xFF;
+        Check(bad, p.pub, &rc);
+        EXPECT_EQ(rc, 1);
+        // Signing with a public key fails.
+        Sign(in, p.pub, &rc);
+        EXPECT_EQ(rc, 1);
+    }
+}
+
+TEST(EccSign, VerifiesOpenSslSignaturesOfDigests) {
+    // SigVer-style vectors made by OpenSSL: the digest is passed as the block.
+    const struct {
+        int bits, nid;
+        const EVP_MD* (*md)();
+    } kCases[] = {
+        {192, NID_X9_62_prime192v1, EVP_sha1},   {224, NID_secp224r1, EVP_sha224},
+        {256, NID_X9_62_prime256v1, EVP_sha256}, {384, NID_secp384r1, EVP_sha384},
+        {521, NID_secp521r1, EVP_sha512},
+    };
+    for (const auto& c : kCases) {
+        EC_KEY* ok = EC_KEY_new_by_curve_name(c.nid);
+        ASSERT_EQ(EC_KEY_generate_key(ok), 1);
+        Frame f(c.bits);
+        Bn x = NewBn(), y = NewBn();
+        EC_POINT_get_affine_coordinates(EC_KEY_get0_group(ok), EC_KEY_get0_public_key(ok), x.get(),
+                                        y.get(), nullptr);
+        BigNum bx = FromBn(x.get()), by = FromBn(y.get());
+        ASSERT_EQ(EcPointSetAffineCoordinates(&f.group, &f.q, &bx, &by), 1);
+        for (int msg = 0; msg < 4; msg++) {
+            uint8_t digest[EVP_MAX_MD_SIZE];
+            unsigned dlen = 0;
+            const Bytes m = Pattern(40 + msg, static_cast<uint8_t>(msg));
+            EVP_Digest(m.data(), m.size(), digest, &dlen, c.md(), nullptr);
+            ECDSA_SIG* es = ECDSA_do_sign(digest, dlen, ok);
+            BigNum r = FromBn(ECDSA_SIG_get0_r(es)), s = FromBn(ECDSA_SIG_get0_s(es));
+            EXPECT_EQ(EcdsaVerifyBlock(digest, dlen, &r, &s, &f.key), 1) << c.bits;
+            digest[0] ^= 0x80;
+            EXPECT_EQ(EcdsaVerifyBlock(digest, dlen, &r, &s, &f.key), 0) << c.bits;
+            // r or s out of range is invalid, not an error.
+            BigNum zero;
+            BigNumInit(&zero);
+            EXPECT_EQ(EcdsaVerifyBlock(digest, dlen, &zero, &s, &f.key), 0);
+            EXPECT_EQ(EcdsaVerifyBlock(digest, dlen, &r, &f.group.order, &f.key), 0);
+            ECDSA_SIG_free(es);
+        }
+        EC_KEY_free(ok);
+    }
+}
+
+}  // namespace
