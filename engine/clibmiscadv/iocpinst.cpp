@@ -62,6 +62,7 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
       m_nThreads(nThreads),
       m_dwThreadFlag(dwThreadFlag),
       m_hEpoll(-1),
+      m_bBroken(FALSE),
       m_hWakeFd(-1),
       m_bStop(0),
       m_nStarted(0),
@@ -95,10 +96,8 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
     const LONG nWanted = nThreads < 0 ? 0 : (nThreads > 3 ? 3 : nThreads);
     for (LONG i = 0; i < nWanted; i++) {
         if (pthread_create(&m_ahThreads[i], NULL, CommThread, this) != 0) {
-            // The threads already running keep going until the destructor;
-            // without epoll no socket can be bound any more.
-            close(m_hEpoll);
-            m_hEpoll = -1;
+            // The threads already running keep going until the destructor.
+            m_bBroken = TRUE;
             break;
         }
         m_nStarted++;

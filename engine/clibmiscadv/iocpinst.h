@@ -70,8 +70,10 @@ public:
     // dwThreadFlag 0 makes a port without I/O threads (no socket can be
     // bound to it; only posted completions pass). Otherwise epoll is created
     // and min(nThreads, 3) I/O threads are started when nThreads >= 1. When a
-    // thread cannot be started epoll is closed (IsValid() turns FALSE); the
-    // threads already running stay until the destructor.
+    // thread cannot be started the port turns invalid (IsValid() FALSE, no
+    // socket can be bound); the threads already running stay until the
+    // destructor, which is also when epoll is closed, so they never watch a
+    // descriptor number that was handed out again.
     CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD dwCapacity);
     // Stops the I/O threads (stop flag and an eventfd wake-up), closes epoll,
     // detaches the sockets still bound to the port and drops every queued
@@ -82,13 +84,13 @@ public:
     CIocpInst& operator=(const CIocpInst&) = delete;
 
     // TRUE when the port has epoll (so sockets can be bound to it).
-    BOOL IsValid() const { return m_hEpoll >= 0; }
+    BOOL IsValid() const { return m_hEpoll >= 0 && !m_bBroken; }
     UINT64 GetOwner() const { return m_u64Owner; }
     DWORD GetCapacity() const { return m_dwCapacity; }
     // I/O threads running (at most 3).
     LONG GetThreadCount() const { return m_nStarted; }
     // TRUE when sockets can be bound: epoll and at least one I/O thread.
-    BOOL CanBind() const { return m_hEpoll >= 0 && m_nStarted > 0; }
+    BOOL CanBind() const { return IsValid() && m_nStarted > 0; }
 
     // Fills the record (not done, key = the socket's key, success set, bytes
     // and error 0) and queues it on the context, so it is tried at the next
@@ -156,6 +158,7 @@ private:
     pthread_mutex_t m_mutex;
     pthread_cond_t m_cond;
     int m_hEpoll;
+    BOOL m_bBroken;  // a thread could not be started: no socket may be bound
     int m_hWakeFd;
     volatile LONG m_bStop;
     pthread_t m_ahThreads[3];

@@ -123,17 +123,19 @@ TEST(IocpPortThreads, ManyConnectionsManyFetchers) {
                 if (k.sent < k.msg.size() && !PostSend(k.s, k.msg.data() + k.sent,
                                                        (DWORD)(k.msg.size() - k.sent), &k.send_op))
                     k.failed = true;
-                continue;
-            }
-            if (c.bytes == 0) {
+            } else if (c.bytes == 0) {
                 k.failed = true;
                 continue;
+            } else {
+                k.got.append(k.buf.data(), c.bytes);
+                if (k.got.size() < k.msg.size() &&
+                    !PostRecv(k.s, k.buf.data(), (DWORD)k.buf.size(), &k.recv_op))
+                    k.failed = true;
             }
-            k.got.append(k.buf.data(), c.bytes);
-            if (k.got.size() < k.msg.size()) {
-                if (!PostRecv(k.s, k.buf.data(), (DWORD)k.buf.size(), &k.recv_op)) k.failed = true;
-                continue;
-            }
+            // The echo may be back before the send's own completion has been
+            // taken: a round ends when both are done, so no record is posted
+            // again while its completion is still on its way.
+            if (k.sent < k.msg.size() || k.got.size() < k.msg.size()) continue;
             if (k.got != k.msg) k.failed = true;
             if (--k.rounds_left > 0) {
                 k.StartRound(k.rounds_left % 2 ? 64 : 20000, (unsigned)k.rounds_left);
