@@ -161,6 +161,7 @@ protected:
     void DispatchJobMessages(DWORD dwPort, BOOL bCleanup);
     void DispatchJobMessage(LPSKEPJOBMSG pMsg, BOOL bCleanup);
     void DeliverJob(CSkepJob* pJob);
+    void CleanupJob(CSkepJob* pJob);
     // Posts a signal of the step to a port; a failed post is unqueued.
     BOOL PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep);
     void UpdateBinderCount(CSkepClient* pClient, LONG nChange, CRITICAL_SECTION* pLock);

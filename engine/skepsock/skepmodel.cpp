@@ -413,9 +413,7 @@ void CSkepCliModel::Cleanup() {
                     pJob->m_posExecute = NULL;
                 }
                 bMore = TRUE;
-                pJob->OnCleanup();
-                DeliverJob(pJob);
-                SKEP_DELREF(pJob);
+                CleanupJob(pJob);
             }
         }
         for (DWORD q = 0; q < m_dwPortCount; ++q) {
@@ -497,6 +495,18 @@ void CSkepCliModel::Cleanup() {
     DestroyHeaps();
 }
 
+// A job taken from a queue by Cleanup: no longer registered, told of the
+// cleanup, delivered (once), and the queue's reference dropped.
+void CSkepCliModel::CleanupJob(CSkepJob* pJob) {
+    {
+        CAutoLock lock(&m_lock);
+        pJob->m_posExecute = NULL;
+    }
+    pJob->OnCleanup();
+    DeliverJob(pJob);
+    SKEP_DELREF(pJob);
+}
+
 void CSkepCliModel::FreeQueues() {
     // The queues leave the model under its lock: from then on a completion
     // finds no queue and is delivered on its own thread. Whatever reached a
@@ -517,26 +527,12 @@ void CSkepCliModel::FreeQueues() {
     }
     for (int i = 0; i < executes.GetSize(); ++i) {
         CClibPtrList* pQueue = static_cast<CClibPtrList*>(executes[i]);
-        while (!pQueue->IsEmpty()) {
-            CSkepJob* pJob = static_cast<CSkepJob*>(pQueue->RemoveHead());
-            {
-                CAutoLock lock(&m_lock);
-                pJob->m_posExecute = NULL;
-            }
-            pJob->OnCleanup();
-            DeliverJob(pJob);
-            SKEP_DELREF(pJob);
-        }
+        while (!pQueue->IsEmpty()) CleanupJob(static_cast<CSkepJob*>(pQueue->RemoveHead()));
         delete pQueue;
     }
     for (int i = 0; i < completes.GetSize(); ++i) {
         CClibPtrList* pQueue = static_cast<CClibPtrList*>(completes[i]);
-        while (!pQueue->IsEmpty()) {
-            CSkepJob* pJob = static_cast<CSkepJob*>(pQueue->RemoveHead());
-            pJob->OnCleanup();
-            DeliverJob(pJob);
-            SKEP_DELREF(pJob);
-        }
+        while (!pQueue->IsEmpty()) CleanupJob(static_cast<CSkepJob*>(pQueue->RemoveHead()));
         delete pQueue;
     }
     for (int i = 0; i < messages.GetSize(); ++i) {
