@@ -233,7 +233,7 @@ BOOL CTAOriginJob::Execute() {
     Post(TAJOB_EVENT_EXECUTE, 0, 0);
     if (bSync) {
         TALog(TALOG_DETAIL, "%s::Execute() SYNC CALL", GetClassName());
-        pQueue->WaitSyncCall();
+        pQueue->WaitSyncCall(this);
         m_pJobQueue = NULL;
         pQueue->DelRef();
     }

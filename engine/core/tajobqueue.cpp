@@ -23,14 +23,10 @@ CTASkepJobQueue::CTASkepJobQueue(CTAEngine* pEngine, LPCSTR lpszName, PFN_JOBNOT
       m_pfnNotify(pfnNotify),
       m_lpNotifyContext(lpContext),
       m_pfnFilter(NULL) {
-    InitCriticalSectionEx(1, &m_csCall);
     TALog(TALOG_DETAIL, "CTASkepJobQueue()");
 }
 
-CTASkepJobQueue::~CTASkepJobQueue() {
-    DeleteCriticalSection(&m_csCall);
-    TALog(TALOG_DETAIL, "~CTASkepJobQueue()");
-}
+CTASkepJobQueue::~CTASkepJobQueue() { TALog(TALOG_DETAIL, "~CTASkepJobQueue()"); }
 
 LONG CTASkepJobQueue::AddRef() {
     TALog(TALOG_DETAIL, "CTASkepJobQueue::AddRef() 0x%p, refcount=%u", (void*)this,
@@ -114,13 +110,16 @@ IJob* CTASkepJobQueue::GetSyncJob() {
 }
 
 BOOL CTASkepJobQueue::BeginSyncCall(CTAOriginJob* pJob) {
-    CAutoLock lock(&m_csCall);
+    std::lock_guard<std::mutex> lock(m_callMutex);
     if (m_pSyncJob != NULL) return FALSE;
     m_pSyncJob = pJob;
     return TRUE;
 }
 
-void CTASkepJobQueue::WaitSyncCall() { m_evCall.Wait(-1); }
+void CTASkepJobQueue::WaitSyncCall(CTAOriginJob* pJob) {
+    std::unique_lock<std::mutex> lock(m_callMutex);
+    m_callDone.wait(lock, [&] { return m_pSyncJob != pJob; });
+}
 
 void CTASkepJobQueue::PostQueuedCompletionJob(CSkepJob* pJob) {
     TALog(TALOG_DETAIL, "CTASkepJobQueue::PostQueuedCompletionJob() Enter");
@@ -148,15 +147,14 @@ void CTASkepJobQueue::PostQueuedCompletionJob(CSkepJob* pJob) {
         }
     }
     if (m_bSync) {
-        EnterCriticalSection(&m_csCall);
+        std::unique_lock<std::mutex> lock(m_callMutex);
         if (pOrigin != NULL && pOrigin == m_pSyncJob) {
             m_pSyncJob = NULL;
-            LeaveCriticalSection(&m_csCall);
-            m_evCall.Set(TRUE, 1);
+            lock.unlock();
+            m_callDone.notify_all();
             TALog(TALOG_DETAIL, "CTASkepJobQueue::PostQueuedCompletionJob() SyncCall Signal leave");
             return;
         }
-        LeaveCriticalSection(&m_csCall);
     }
     if (m_pfnFilter != NULL) {
         TALog(TALOG_DETAIL,

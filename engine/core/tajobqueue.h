@@ -7,7 +7,9 @@
 // waits in IJob::Execute instead of queueing it.
 #pragma once
 
+#include <condition_variable>
 #include <cstdarg>
+#include <mutex>
 
 #include "collection/clibstr.h"
 #include "mt.h"
@@ -49,8 +51,8 @@ public:
     // The synchronous-call slot: TRUE when the job took it; FALSE when
     // another job's call is in progress.
     BOOL BeginSyncCall(CTAOriginJob* pJob);
-    // Waits until the job of the call has completed.
-    void WaitSyncCall();
+    // Waits until the job's call has completed (its job left the slot).
+    void WaitSyncCall(CTAOriginJob* pJob);
 
     void SetEngine(CTAEngine* pEngine) { m_pEngine = pEngine; }
     void SetFilter(PFN_JOBQUEUEFILTER pfnFilter) { m_pfnFilter = pfnFilter; }
@@ -73,8 +75,11 @@ private:
     CClibString m_strName;
     BYTE m_bMerge;
     BYTE m_bSync;
-    CSingleEvent m_evCall;
-    CRITICAL_SECTION m_csCall;
+    // The call slot and its wake-up. Each caller waits for its own job to
+    // leave the slot, so a completion can neither be taken by another
+    // caller's wait nor be missed.
+    std::mutex m_callMutex;
+    std::condition_variable m_callDone;
     CTAOriginJob* m_pSyncJob;
     PFN_JOBNOTIFY m_pfnNotify;
     void* m_lpNotifyContext;
