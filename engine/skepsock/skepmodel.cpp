@@ -97,6 +97,12 @@ BOOL CSkepCliModel::Startup(LPSTR lpszError, int nSize) {
     if (lpszError != NULL && nSize > 0) lpszError[0] = 0;
     if (!CLIBVERIFY(m_pRSManager != NULL)) return FALSE;
     const DWORD dwThreads = m_dwThreadCount == 0 ? 1 : m_dwThreadCount;
+    {
+        // A running model is not started twice: its threads use the contexts.
+        CAutoLock lock(&m_lock);
+        if (!CLIBVERIFY_AT(__FILE__, __LINE__, m_ahIOCPs.GetSize() == 0, "m_ahIOCPs.GetSize()==0"))
+            return FALSE;
+    }
 
     // 1. Thread contexts.
     delete[] m_pThreads;
@@ -117,7 +123,6 @@ BOOL CSkepCliModel::Startup(LPSTR lpszError, int nSize) {
         CAutoLock lock(&m_lock);
         CLIBVERIFY(m_mapClient2BinderRefs.IsEmpty());
         m_mapClient2BinderRefs.RemoveAll();
-        CLIBVERIFY_AT(__FILE__, __LINE__, m_ahIOCPs.GetSize() == 0, "m_ahIOCPs.GetSize()==0");
     }
     const DWORD dwPorts = m_bPerThreadPorts ? dwThreads : 1;
     for (DWORD i = 0; i < dwPorts; ++i) {

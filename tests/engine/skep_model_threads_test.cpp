@@ -39,6 +39,14 @@ TEST_F(SkepModel, ThreadCountZeroRunsOneThreadAndShutdownZeroNeverTimesOut) {
     Start();
     EXPECT_EQ(1, model->GetRunningThreads());
     EXPECT_EQ(1u, model->ThreadContexts());
+    {
+        // A second start of a running model is refused and reported.
+        char szError[64];
+        EXPECT_FALSE(model->Startup(szError, sizeof(szError)));
+        EXPECT_EQ(1, watch.Reports());
+        watch.Reset();
+        EXPECT_EQ(1, model->GetRunningThreads());
+    }
     EXPECT_TRUE(model->Shutdown(0));
     EXPECT_EQ(0, model->GetRunningThreads());
     EXPECT_EQ(0, model->nShutdownTimeouts.load());

@@ -28,6 +28,13 @@ public:
     }
     ~VerifyWatch() { SetDebugOutputObserver(m_pPrevious); }
     int Reports() const { return Count().load(); }
+    // Forgets the reports seen so far (after a test has checked one it
+    // expected).
+    void Reset() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        Count().store(0);
+        FirstText().clear();
+    }
     // The first report seen, for the failure message.
     static std::string First() {
         std::lock_guard<std::mutex> lock(Mutex());
