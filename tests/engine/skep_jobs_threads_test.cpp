@@ -225,4 +225,32 @@ TEST_F(SkepJobsThreads, CleanupDeliversRunningJobsOnceAndReleasesEverything) {
     EXPECT_EQ(kJobs, book.nDestroyed.load());
 }
 
+TEST_F(SkepJobsThreads, CleanupDispatchesWaitingMessagesWithTheCleanupFlag) {
+    model->SetThreadCount(2);
+    model->SetPerThreadPorts(TRUE);
+    Start();
+    ASSERT_TRUE(model->Shutdown(0));  // nothing dispatches from here on
+    JobBook book;
+    std::vector<TestJob*> jobs;
+    for (int i = 0; i < 10; ++i) {
+        TestJob* pJob = new TestJob(model, 0, &book);
+        pJob->SetIoSlot((DWORD)i);
+        pJob->PostMessage(1, 2, 3);
+        pJob->PostMessage(kCompleteOnMessage, 4, 5);
+        jobs.push_back(pJob);
+    }
+    EXPECT_EQ(20u, model->GetPendingOperationCount()) << "one signal per message";
+    EXPECT_EQ(0, book.nMessages.load());
+    model->Cleanup();
+    EXPECT_EQ(20, book.nCleanupMessages.load());
+    EXPECT_EQ(0, book.nMessages.load());
+    EXPECT_EQ(0, book.nDeliveries.load()) << "a cleanup message does not complete these jobs";
+    EXPECT_EQ(0u, model->GetPendingOperationCount());
+    for (TestJob* p : jobs) {
+        EXPECT_EQ(1, p->GetRefCount()) << "the messages gave their references back";
+        p->Release();
+    }
+    EXPECT_EQ(10, book.nDestroyed.load());
+}
+
 }  // namespace
