@@ -47,6 +47,10 @@ TEST_F(EngineFixture, EveryJobOfManyCallersArrivesExactlyOnce) {
     ASSERT_FALSE(bFailed);
     EXPECT_EQ((int)seen.size(), kTotal);
     EXPECT_EQ(nDuplicates, 0);
+    // A call-back runs just after its job entered the queue, so the last
+    // ones may still be on their way.
+    while (m_notify.nCalls.load() < kTotal && m_notify.Wait(5000)) {
+    }
     EXPECT_EQ(m_notify.nCalls.load(), kTotal);
     EXPECT_EQ(m_pDefault->GetCompletedJob(0, &dwError), nullptr);
 }
