@@ -241,6 +241,75 @@ TEST(EccCipher, FreshKPerSegmentAndCheckedC1) {
     EXPECT_TRUE(rc == 1 || pt != Pattern(62 * 2, 3));
 }
 
+// Reads a Jacobian point of a ciphertext and converts it to affine form with
+// OpenSSL's field arithmetic.
+std::pair<Bn, Bn> AffineFromPacked(const Bytes& ct, size_t* pos, const BIGNUM* p, BN_CTX* ctx) {
+    BigNum c[3];
+    for (BigNum& v : c) *pos += EccUnpackNumber(ct.data() + *pos, ct.size() - *pos, &v);
+    Bn X = ToBn(c[0]), Y = ToBn(c[1]), Z = ToBn(c[2]), zi = NewBn(), t = NewBn();
+    BN_mod_inverse(zi.get(), Z.get(), p, ctx);
+    Bn x = NewBn(), y = NewBn();
+    BN_mod_sqr(t.get(), zi.get(), p, ctx);
+    BN_mod_mul(x.get(), X.get(), t.get(), p, ctx);
+    BN_mod_mul(t.get(), t.get(), zi.get(), p, ctx);
+    BN_mod_mul(y.get(), Y.get(), t.get(), p, ctx);
+    return {std::move(x), std::move(y)};
+}
+
+TEST(EccCipher, PackedMessagePointAgainstOpenSsl) {
+    // C2 − d·C1, computed with OpenSSL, is the message point whose
+    // coordinates are the packed chunks: 03 61 62 63 for "abc" and a second
+    // chunk of length 0 (00 88 88 88); 02 61 62 88 for "ab".
+    const struct {
+        const char* text;
+        const char* m1;
+        const char* m2;
+    } kCases[] = {{"abc", "63626103", "88888800"}, {"ab", "88626102", "88888800"}};
+    Pair p = MakePair(256);
+    BigNum d;
+    ASSERT_NE(EccUnpackNumber(p.priv.data() + 1, p.priv.size() - 1, &d), 0);
+    Ctx ctx = NewCtx();
+    EC_GROUP* g = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
+    Bn prime = NewBn();
+    EC_GROUP_get_curve(g, prime.get(), nullptr, nullptr, ctx.get());
+    for (const auto& c : kCases) {
+        int rc = 1;
+        Bytes ct = Encrypt(Bytes(c.text, c.text + std::strlen(c.text)), p.pub, &rc);
+        ASSERT_EQ(rc, 0);
+        size_t pos = 0;
+        auto c1 = AffineFromPacked(ct, &pos, prime.get(), ctx.get());
+        auto c2 = AffineFromPacked(ct, &pos, prime.get(), ctx.get());
+        EXPECT_EQ(pos, ct.size());
+        // C1 is a point of the curve; S = d·C1.
+        EC_POINT* pc1 = EC_POINT_new(g);
+        ASSERT_EQ(
+            EC_POINT_set_affine_coordinates(g, pc1, c1.first.get(), c1.second.get(), ctx.get()), 1);
+        EC_POINT* s = EC_POINT_new(g);
+        Bn bd = ToBn(d), sx = NewBn(), sy = NewBn();
+        ASSERT_EQ(EC_POINT_mul(g, s, nullptr, pc1, bd.get(), ctx.get()), 1);
+        EC_POINT_get_affine_coordinates(g, s, sx.get(), sy.get(), ctx.get());
+        // M = C2 + (−S) by the affine addition law.
+        Bn nsy = NewBn(), num = NewBn(), den = NewBn(), lam = NewBn(), mx = NewBn(), my = NewBn(),
+           t = NewBn();
+        BN_mod_sub(nsy.get(), prime.get(), sy.get(), prime.get(), ctx.get());
+        BN_mod_sub(num.get(), nsy.get(), c2.second.get(), prime.get(), ctx.get());
+        BN_mod_sub(den.get(), sx.get(), c2.first.get(), prime.get(), ctx.get());
+        BN_mod_inverse(den.get(), den.get(), prime.get(), ctx.get());
+        BN_mod_mul(lam.get(), num.get(), den.get(), prime.get(), ctx.get());
+        BN_mod_sqr(mx.get(), lam.get(), prime.get(), ctx.get());
+        BN_mod_sub(mx.get(), mx.get(), c2.first.get(), prime.get(), ctx.get());
+        BN_mod_sub(mx.get(), mx.get(), sx.get(), prime.get(), ctx.get());
+        BN_mod_sub(t.get(), c2.first.get(), mx.get(), prime.get(), ctx.get());
+        BN_mod_mul(my.get(), lam.get(), t.get(), prime.get(), ctx.get());
+        BN_mod_sub(my.get(), my.get(), c2.second.get(), prime.get(), ctx.get());
+        EXPECT_EQ(Hex(mx.get()), c.m1) << c.text;
+        EXPECT_EQ(Hex(my.get()), c.m2) << c.text;
+        EC_POINT_free(s);
+        EC_POINT_free(pc1);
+    }
+    EC_GROUP_free(g);
+}
+
 TEST(EccCipher, ChunkAboveThePrimeDoesNotSurvive) {
     // 31 bytes of 0xFF pack to a value above the P-256 prime: it is reduced
     // as a coordinate, so what comes back is not the input.
