@@ -36,12 +36,15 @@ struct KeyFrame {
         B = 4 * (bits / 32);
         return true;
     }
+    // The lengths of this size's key buffers: readers never go past them.
+    uint32_t PublicAvail() const { return 12 * w + 7; }
+    uint32_t PrivateAvail() const { return 4 * w + 3; }
     bool ReadPublic(const uint8_t* keybuf) {
-        return Setup(keybuf) && EccReadPublicKey(&key, nullptr, keybuf, ECC_MAX_PUBLIC_KEY) == 0;
+        return Setup(keybuf) && EccReadPublicKey(&key, nullptr, keybuf, PublicAvail()) == 0;
     }
     bool ReadPrivate(const uint8_t* keybuf) {
         if (!Setup(keybuf) || keybuf[0] > 5) return false;
-        const int n = EccUnpackNumber(keybuf + 1, ECC_MAX_PRIVATE_KEY - 1, &d);
+        const int n = EccUnpackNumber(keybuf + 1, PrivateAvail() - 1, &d);
         return n != 0 && d.top <= static_cast<int>(w) && !d.neg;
     }
     ~KeyFrame() { BigNumClear(&d); }

@@ -75,6 +75,15 @@ int ReadNumbers(std::initializer_list<BigNum*> nums, int* key_bits, const uint8_
     return 0;
 }
 
+// Bytes a key buffer of the size named by its first byte holds, so that a
+// malformed buffer is never read past its own length.
+uint32_t KeyAvail(const uint8_t* key, bool is_public) {
+    if (key == nullptr || key[0] >= RSA1_SIZE_COUNT) return 1;
+    uint32_t priv = 0, pub = 0;
+    RsaKeySizes(kKeyBits[key[0]], &priv, &pub);
+    return is_public ? pub : priv;
+}
+
 int ModulusBytes(const RsaKey* key) { return (BigNumBits(key->n) + 7) / 8; }
 
 // Zero-fill padding: the text at the start of a num-byte block.
@@ -315,7 +324,7 @@ int RsaPublicEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_
                      const uint8_t* key) {
     if (out == nullptr || out_len == nullptr || in == nullptr || in_len == 0) return 1;
     KeyFrame f;
-    if (RsaReadPublicKey(&f.key, &f.bits, key, RSA1_MAX_PUBLIC_KEY) != 0 || !f.Fits()) return 1;
+    if (RsaReadPublicKey(&f.key, &f.bits, key, KeyAvail(key, true)) != 0 || !f.Fits()) return 1;
     return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPublicEncryptBlock);
 }
 
@@ -323,7 +332,7 @@ int RsaPrivateEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32
                       const uint8_t* key) {
     if (out == nullptr || out_len == nullptr || in == nullptr || in_len == 0) return 1;
     KeyFrame f;
-    if (RsaReadPrivateKey(&f.key, &f.bits, key, RSA1_MAX_PRIVATE_KEY) != 0 || !f.Fits()) return 1;
+    if (RsaReadPrivateKey(&f.key, &f.bits, key, KeyAvail(key, false)) != 0 || !f.Fits()) return 1;
     return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPrivateEncryptBlock);
 }
 
@@ -331,7 +340,7 @@ int RsaPrivateDecrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32
                       const uint8_t* key) {
     if (out_len == nullptr) return 1;
     KeyFrame f;
-    if (RsaReadPrivateKey(&f.key, &f.bits, key, RSA1_MAX_PRIVATE_KEY) != 0 || !f.Fits()) return 1;
+    if (RsaReadPrivateKey(&f.key, &f.bits, key, KeyAvail(key, false)) != 0 || !f.Fits()) return 1;
     if (in_len == 0) {
         *out_len = 0;
         return 0;
@@ -344,7 +353,7 @@ int RsaPublicDecrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_
                      const uint8_t* key) {
     if (out_len == nullptr) return 1;
     KeyFrame f;
-    if (RsaReadPublicKey(&f.key, &f.bits, key, RSA1_MAX_PUBLIC_KEY) != 0 || !f.Fits()) return 1;
+    if (RsaReadPublicKey(&f.key, &f.bits, key, KeyAvail(key, true)) != 0 || !f.Fits()) return 1;
     if (in_len == 0) {
         *out_len = 0;
         return 0;
