@@ -9,8 +9,9 @@ cmake --build build/release -j "$jobs"
 
 cat <<'MSG'
 
-Built: the base runtime library and the crypto kit (static libraries under
-build/release). The client cannot start yet: the communication engine, the
-session layer, the loopback server and the screens are still to be built.
+Built: the base runtime, the crypto kit and the first layers of the
+communication engine (static libraries under build/release). The client
+cannot start yet: the engine's peers and protocol families, the session
+layer, the loopback server and the screens are still to be built.
 Run scripts/test.sh to see what works today.
 MSG
