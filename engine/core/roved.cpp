@@ -243,6 +243,7 @@ CTAEngine::~CTAEngine() {
     // The model's threads must be gone before the queues and pools they
     // deliver into.
     Cleanup();
+    SetDefaultJobQueue(NULL);
     DeliverTimeJobs(0, TRUE);
     m_DefaultQueue.ClearAll();
     DeleteCriticalSection(&m_csTimeChain);
