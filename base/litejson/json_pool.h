@@ -15,7 +15,8 @@ JsonVariant* JsonPoolNewNode();
 // Destroys the node's strings and gives the record back.
 void JsonPoolFreeNode(JsonVariant* pNode);
 
-// An empty member list (10 list nodes per block) / element array.
+// An empty member list (10 list nodes per block) / element array. A
+// container given back is emptied by the pool.
 CClibPtrList* JsonPoolNewList();
 void JsonPoolFreeList(CClibPtrList* pList);
 CClibPtrArray* JsonPoolNewArray();

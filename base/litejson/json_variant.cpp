@@ -12,6 +12,9 @@
 
 namespace {
 
+// Member names compare with strcmp; most differ in their first byte.
+inline bool SameName(LPCSTR a, LPCSTR b) { return a[0] == b[0] && strcmp(a, b) == 0; }
+
 BOOL IsContainer(HJSONVARIANT hNode) {
     int nType = JsonTypeOf(hNode);
     return hNode != nullptr && (nType == JT_OBJECT || nType == JT_ARRAY) &&
@@ -104,15 +107,13 @@ void JsonVariantClear(HJSONVARIANT hNode) {
         for (int i = 0; i < pArray->GetSize(); ++i) {
             JsonVariantRelease(static_cast<HJSONVARIANT>((*pArray)[i]));
         }
-        pArray->SetSize(0);
-        JsonPoolFreeArray(pArray);
+        JsonPoolFreeArray(pArray);  // emptied by the pool
     } else if (nType == JT_OBJECT) {
         CClibPtrList* pList = static_cast<CClibPtrList*>(pChildren);
         for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
             JsonVariantRelease(static_cast<HJSONVARIANT>(p->data));
         }
-        pList->RemoveAll();
-        JsonPoolFreeList(pList);
+        JsonPoolFreeList(pList);  // emptied by the pool
     }
 }
 
@@ -310,7 +311,7 @@ HJSONVARIANT JsonVariantGetMember(HJSONVARIANT hNode, LPCSTR lpszName, BOOL bCre
     if (CClibPtrList* pList = JsonListOf(hNode)) {
         for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
             HJSONVARIANT hChild = static_cast<HJSONVARIANT>(p->data);
-            if (hChild != nullptr && strcmp(hChild->strName, lpszName) == 0) {
+            if (hChild != nullptr && SameName(hChild->strName, lpszName)) {
                 return JsonVariantAddRef(hChild);
             }
         }
@@ -318,7 +319,7 @@ HJSONVARIANT JsonVariantGetMember(HJSONVARIANT hNode, LPCSTR lpszName, BOOL bCre
         CClibPtrArray* pArray = JsonArrayOf(hNode);
         for (int i = 0; i < pArray->GetSize(); ++i) {
             HJSONVARIANT hChild = static_cast<HJSONVARIANT>((*pArray)[i]);
-            if (hChild != nullptr && strcmp(hChild->strName, lpszName) == 0) {
+            if (hChild != nullptr && SameName(hChild->strName, lpszName)) {
                 return JsonVariantAddRef(hChild);
             }
         }
@@ -366,7 +367,7 @@ BOOL JsonVariantAdoptChild(HJSONVARIANT hParent, HJSONVARIANT hChild) {
     if (CClibPtrList* pList = JsonListOf(hParent)) {
         for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
             HJSONVARIANT hOld = static_cast<HJSONVARIANT>(p->data);
-            if (hOld != nullptr && strcmp(hOld->strName, hChild->strName) == 0) {
+            if (hOld != nullptr && SameName(hOld->strName, hChild->strName)) {
                 p->data = hChild;
                 JsonVariantRelease(hOld);
                 return TRUE;

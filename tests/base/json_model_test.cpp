@@ -63,6 +63,33 @@ TEST_F(JsonModel, CreationFormatsValuesAndAttachesToTheParent) {
     for (HJSONVARIANT h : {hInt, hDouble, hWhole, hText, hChild, hRoot}) JsonVariantRelease(h);
 }
 
+TEST_F(JsonModel, ContainersComeBackEmptyFromThePool) {
+    // Containers of every size given back and taken again (the pool keeps
+    // the storage of small ones) start empty.
+    for (int nCount : {1, 3, 10, 11, 64, 65, 200}) {
+        HJSONVARIANT hObject = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
+        HJSONVARIANT hArray = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
+        for (int i = 0; i < nCount; ++i) {
+            JsonVariantRelease(JsonVariantNew(hObject, std::to_string(i).c_str(), JT_NULL));
+            JsonVariantRelease(JsonVariantNew(hArray, nullptr, JT_NULL));
+        }
+        JsonVariantRelease(hObject);
+        JsonVariantRelease(hArray);
+        hObject = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
+        hArray = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
+        EXPECT_EQ(JsonVariantGetCount(hObject), 0) << nCount;
+        EXPECT_EQ(JsonVariantGetCount(hArray), 0) << nCount;
+        EXPECT_EQ(JsonVariantHasChildren(hObject), nullptr);
+        EXPECT_EQ(JsonVariantGetItem(hArray, 0, FALSE), nullptr);
+        JsonVariantRelease(JsonVariantNew(hObject, "x", JT_NULL));
+        JsonVariantRelease(JsonVariantNew(hArray, nullptr, JT_NULL));
+        EXPECT_EQ(Render(hObject), "{\"x\": null}");
+        EXPECT_EQ(Render(hArray), "[null]");
+        JsonVariantRelease(hObject);
+        JsonVariantRelease(hArray);
+    }
+}
+
 TEST_F(JsonModel, NullHandleReadsAsNull) {
     EXPECT_EQ(JsonVariantGetType(nullptr), JT_NULL);
     EXPECT_STREQ(JsonVariantGetName(nullptr), "");
