@@ -141,6 +141,10 @@ public:
     // The heartbeat pass: the model's slow-timer work, then the time chain.
     void OnSlowTimer() override;
     void OnHeartBeatTimer();
+    // The job time-out check: each engine job times out after its own
+    // "JobTimeOut" or the model's job time-out, whichever is shorter.
+    void OnQueueTimer(DWORD dwQueue) override { CheckJobTimeOut(dwQueue); }
+    void CheckJobTimeOut(DWORD dwQueue);
     BOOL AddTimeJob(CTAOriginJob* pJob);
     UINT GetTimeJobCount();
     // TRUE without a "CheckPoint" call-back, else its result.

@@ -97,3 +97,31 @@ int CTAEngine::CallCheckPoint(CTAOriginJob* pJob) {
     if (m_pfnCheckPoint == NULL) return TRUE;
     return m_pfnCheckPoint(m_lpCheckPointContext, pJob != NULL ? pJob->ToIJob() : NULL);
 }
+
+void CTAEngine::CheckJobTimeOut(DWORD dwQueue) {
+    const INT64 tmNow = GetTimeMillis();
+    const DWORD dwModelLimit = GetJobTimeout();
+    CClibPtrList expired(10);
+    {
+        CAutoLock lock(CSkepCliModel::GetLock());
+        if ((int)dwQueue >= m_apExecuteQueues.GetSize()) return;
+        CClibPtrList* pQueue = static_cast<CClibPtrList*>(m_apExecuteQueues[(int)dwQueue]);
+        if (pQueue == NULL) return;
+        for (CClibPtrList::CNode* pNode = pQueue->GetHeadPosition(); pNode != NULL;) {
+            CClibPtrList::CNode* pNext = pNode->pNext;
+            CTAOriginJob* pJob = CTAOriginJob::FromSkepJob(static_cast<CSkepJob*>(pNode->data));
+            if (pJob != NULL && pJob->IsPastTimeOut(tmNow, dwModelLimit)) {
+                pQueue->RemoveAt(pNode);
+                pJob->ClearExecutePosition();
+                expired.AddTail(pJob);  // takes over the execute queue's reference
+            }
+            pNode = pNext;
+        }
+    }
+    // The jobs are called after the lock is left.
+    while (!expired.IsEmpty()) {
+        CTAOriginJob* pJob = static_cast<CTAOriginJob*>(expired.RemoveHead());
+        pJob->PostTimeout();
+        SKEP_DELREF(pJob);
+    }
+}

@@ -139,6 +139,15 @@ public:
     BOOL CheckTransError(LPSKEPTRANSACTION pTransaction, DWORD* pdwType, DWORD* pdwCode,
                          LPSTR lpszText, int nSize);
 
+    // TRUE when the job has been registered with the model longer than its
+    // own time-out or than the model's (dwModelLimit ms) at tmNow.
+    BOOL IsPastTimeOut(INT64 tmNow, DWORD dwModelLimit) const {
+        return tmNow - m_tmRegister > (INT64)m_dwTimeOut ||
+               tmNow - m_tmRegister > (INT64)dwModelLimit;
+    }
+    // The job left its execute queue (model lock held by the caller).
+    void ClearExecutePosition() { m_posExecute = NULL; }
+
     // Marks the job complete without the model's delivery, for jobs the
     // engine hands to a queue itself (time and null jobs). FALSE when the
     // job had completed already: it must not be delivered twice.

@@ -34,11 +34,32 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
 };
 
+// A job that needs no connection and waits for an answer that never comes:
+// it stays with the model until it times out or is cancelled.
+class CTestPendingJob : public CTAOriginJob {
+public:
+    CTestPendingJob() { m_bNeedConnect = 0; }
+    static const CRuntimeClass* Class() {
+        static const CRuntimeClass s_class = {
+            "CTestPendingJob",
+            (UINT)sizeof(CTestPendingJob),
+            &TRTClassOps<CTestPendingJob>::Create,
+            &TRTClassOps<CTestPendingJob>::Delete,
+            &TRTClassOps<CTestPendingJob>::Construct,
+            &TRTClassOps<CTestPendingJob>::Destruct,
+            []() -> const CRuntimeClass* { return RTCLASS(CTAOriginJob); }};
+        return &s_class;
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
 #define TEST_MODEL_JOB_NAME "CTAJob_Version"
+#define TEST_PENDING_JOB_NAME "CTAJob_IX"
 
 inline void RegisterTestClasses() {
     TARegisterAppLayerJobs();
     TARegisterJobClass(TEST_MODEL_JOB_NAME, CTestModelJob::Class());
+    TARegisterJobClass(TEST_PENDING_JOB_NAME, CTestPendingJob::Class());
     // The plain engine client serves as the INET client in these tests.
     TARegisterClientClass("CT_INET", RTCLASS(CTAClient), NULL);
 }

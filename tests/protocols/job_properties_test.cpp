@@ -1,5 +1,6 @@
 // Properties of jobs and clients set and read back through the interfaces,
 // and composite jobs steered by a client's job filter procedure.
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,4 +184,32 @@ TEST_F(EngineFixture, FilterThatEndsTheCompositeDeliversTheBeginJobWithTheLastRe
     if (pTaken != nullptr) pTaken->Release();
     pJob->Release();
     EXPECT_EQ(log.seen.size(), 1u);
+}
+
+TEST_F(EngineFixture, JobTimesOutAfterItsOwnTimeOutAndCancelEndsAWaitingJob) {
+    IJob* pJob = m_pEngine->CreateJob(m_pClient, TEST_PENDING_JOB_NAME, 0, 0, 0, NULL);
+    ASSERT_NE(pJob, nullptr);
+    pJob->_set("JobTimeOut", 1500);  // the model's own limit is 15 seconds
+    const auto tmStart = std::chrono::steady_clock::now();
+    pJob->Execute();
+    IJob* pTaken = TakeNotified(8000);
+    const auto nWaited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - tmStart)
+                             .count();
+    ASSERT_EQ(pTaken, pJob);
+    EXPECT_EQ(GetU32(pTaken, "ErrCode"), 10001u);
+    EXPECT_GE(nWaited, 1500);
+    EXPECT_LT(nWaited, 6000);
+    pTaken->Release();
+    pJob->Release();
+
+    pJob = m_pEngine->CreateJob(m_pClient, TEST_PENDING_JOB_NAME, 0, 0, 0, NULL);
+    ASSERT_NE(pJob, nullptr);
+    pJob->Execute();
+    pJob->Cancel();
+    pTaken = TakeNotified();
+    ASSERT_EQ(pTaken, pJob);
+    EXPECT_EQ(GetU32(pTaken, "ErrCode"), 10000u);
+    pTaken->Release();
+    pJob->Release();
 }
