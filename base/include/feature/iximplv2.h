@@ -324,6 +324,68 @@ public:
     BOOL IXDecode(const char* lpText, DWORD dwLength, BOOL bSecure, BOOL bBase64, BOOL bCodePage,
                   BYTE* lpOut, WORD wCapacity, WORD* pwLength);
 
+    // ---- Writing ----
+    BOOL InitBuffer();
+    BOOL AddField(LPCSTR lpszKey);
+    BOOL AddFieldDynamic(WORD wFieldID, const tagFIELDINFO* pInfo, LPCSTR lpszKey, WORD wRef3);
+    BOOL SetItemValue(WORD wFieldID, LPCSTR lpszValue, BOOL bSecure);
+    BOOL SetItemValue(LPCSTR lpszKey, LPCSTR lpszValue, BOOL bSecure);
+    BOOL SetItemFlagValue(WORD wFieldID, DWORD dwValue);
+    BOOL SetItemLongValue(WORD wFieldID, LONG lValue);
+    BOOL SetItemLongValue(LPCSTR lpszKey, LONG lValue);
+    BOOL SetItemBinaryValue(WORD wFieldID, const BYTE* lpValue, WORD wLength, BOOL bSecure,
+                            BOOL bBase64);
+    BOOL SetItemRawBinaryValueByID(WORD wFieldID, const BYTE* lpValue, WORD wLength, BOOL bSecure,
+                                   BOOL bBase64, BOOL bCodePage);
+    BOOL SetItemRawBinaryValueByKey(LPCSTR lpszKey, const BYTE* lpValue, WORD wLength,
+                                    BOOL bSecure, BOOL bBase64, BOOL bCodePage);
+    BOOL SetCacheAndCookiesItems();
+    BOOL AddItemValue(LPCSTR lpszValue, BOOL bSecure);
+    BOOL AddItemRawBinaryValue(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
+                               BOOL bCodePage);
+    BOOL AddEOL();
+    BOOL AddEOLTag();
+    BOOL SetEOR();
+    BOOL SetAttachAndEOR(const BYTE* lpAttach, DWORD dwLength);
+    BOOL AddVerTag();
+    BOOL AddFieldTag(DWORD dwOffset);
+    BOOL AddAttach(const BYTE* lpAttach, DWORD dwLength);
+    BOOL SetReturn(int nReturnNo, LPCSTR lpszErrmsg, int nTotal);
+    BOOL SetReturn3(int nReturnNo, LPCSTR lpszErrmsg, int nTotal, const BYTE* lpCookies,
+                    int nCookieLength, LPCSTR lpszExtra);
+    BOOL InsertToBuffer(DWORD dwOffset, const void* lpBytes, DWORD dwLength);
+
+    // ---- Reading ----
+    DWORD GetRowCount();
+    BOOL MoveToLine(DWORD dwRow);
+    BOOL MoveNext() { return HardSeekToNext(); }
+    DWORD GetContentSize();
+    BOOL GetItemRawBinaryValueByExtIndex(int nColumn, WORD wCapacity, BYTE* lpOut,
+                                         WORD* pwLength, BOOL bSecure, BOOL bBase64,
+                                         DWORD dwLineOffset, BOOL bCodePage);
+    char* GetItemValueByIndex(int nColumn, char* lpOut, DWORD dwSize, BOOL bSecure,
+                              DWORD dwLineOffset = IX_CURRENT_LINE);
+    char* GetItemValueByID(WORD wFieldID, char* lpOut, DWORD dwSize, BOOL bSecure,
+                           DWORD dwLineOffset = IX_CURRENT_LINE);
+    char* GetItemValue(LPCSTR lpszKey, char* lpOut, DWORD dwSize, BOOL bSecure,
+                       DWORD dwLineOffset = IX_CURRENT_LINE);
+    LONG GetItemLongValue(LPCSTR lpszKey, DWORD dwLineOffset = IX_CURRENT_LINE);
+    const tagFIELDINFO* GetFieldInfoByID(WORD wFieldID);
+    char* GetErrmsg(char* lpOut, DWORD dwSize);
+    int GetTotalReturn();
+    char* GetCookies(char* lpOut, DWORD dwSize);
+    char* GetSummaryExtra(char* lpOut, DWORD dwSize);
+    BOOL GetItemIXCommonValue(WORD wColumn, int nStructID, BOOL bInherit, CIXCommon* pTarget);
+    BOOL GetItemIXCommonValueFromID(WORD wFieldID, int nStructID, BOOL bInherit,
+                                    CIXCommon* pTarget);
+    static void FreeSubDataset(CIXCommon* pTarget);
+    void SaveCacheFields();
+    DWORD GetMergeSize(DWORD dwMerged) const { return m_dwLength + dwMerged + 3; }
+    BOOL MergeTo(char* lpTarget, DWORD dwCapacity, DWORD* pdwLength);
+    BOOL EnsureBuffer(DWORD dwNeeded);
+    BOOL SetItemRawBinaryValueByExtIndex(int nColumn, const BYTE* lpValue, WORD wLength,
+                                         BOOL bSecure, BOOL bBase64, BOOL bCodePage);
+
     // The fixed lines before the first data row: 0, 1, 2 or 3.
     DWORD GetFixedLineCount() const;
     BOOL IsVersion2() const { return (m_dwSpec & 0x000E) != 0; }
@@ -345,6 +407,15 @@ protected:
     // while the attachment-aware flag is set.
     DWORD ContentEnd() const;
     const char* FindLineEnd(DWORD dwFrom, DWORD dwTo) const;
+    // Checks shared by the writing operations: no fatal code, open for
+    // writing and, for nKind 1 (requests) or 2 (answers), the right kind.
+    BOOL CheckWrite(LPCSTR lpszOp, int nKind);
+    BOOL InitLineStruct();
+    int FindColumnByID(WORD wFieldID) const;
+    int FindColumnByKey(LPCSTR lpszKey) const;
+    // Offset just after the header line (the text end without one).
+    DWORD HeaderLineEnd() const;
+    DWORD SummaryLineOffset() const;
 
     CIXDict* m_pDict;
     CWtCache* m_pCache;

@@ -1,0 +1,822 @@
+// CIXCommon: writing requests (column by column into rows laid out in
+// advance) and answers (value after value), and finishing them with the
+// header, field tag and summary lines put in front of the rows.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "collection/clibstr.h"
+#include "feature/iximplv2.h"
+#include "ixfunc.h"
+
+namespace {
+
+constexpr DWORD kNumberSize = 260;       // a formatted number or one tag
+constexpr DWORD kTagLineSize = 4096;     // the escaped field tag line
+constexpr DWORD kHeaderSize = 260;       // the header line
+constexpr DWORD kCacheValueSize = 8194;  // one value of the store or the cookies
+
+LPCSTR FatalText(DWORD dwCode) {
+    static const char* const kTexts[] = {"数据字典缓冲区溢出!",     "数据字典加密失败!",
+                                         "数据字典BASE64编码错误!", "数据字典转义字编码错误!",
+                                         "数据字典堆栈溢出!",       "数据字典插入过长数据!",
+                                         "数据字典返回信息溢出!",   "数据字典返回附件溢出!"};
+    if (dwCode >= 1 && dwCode <= 8) return kTexts[dwCode - 1];
+    return "其他致命错误!";
+}
+
+// The escaped form of nLength bytes, or false when escaping fails.
+bool Escape(const void* lpBytes, int nLength, std::vector<char>& out) {
+    out.assign((size_t)(2 * nLength + 2), '\0');
+    return IXEscape((const BYTE*)lpBytes, nLength, out.data(), (int)out.size()) >= 0;
+}
+
+}  // namespace
+
+BOOL CIXCommon::CheckWrite(LPCSTR lpszOp, int nKind) {
+    if (m_dwFatal != 0) {
+        IXTrace("CIXCommon::%s:数据集对象已经存在一个致命错误", lpszOp);
+        return FALSE;
+    }
+    if ((m_dwOpenMode & 0x0F) != IX_OPEN_WRITE) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::%s:数据集禁止写入", lpszOp);
+        return FALSE;
+    }
+    DWORD dwKind = m_dwSpec & IX_SPEC_KIND;
+    if ((nKind == 1 && dwKind != IX_SPEC_REQUEST) ||
+        (nKind == 2 && dwKind != IX_SPEC_ANSWER && dwKind != IX_SPEC_RESULTSET)) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::%s:对应类型的数据集不支持该方法", lpszOp);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CIXCommon::FindColumnByID(WORD wFieldID) const {
+    for (int i = 0; i < m_wFieldNum; ++i)
+        if (m_aFieldRefs[i].FieldID == wFieldID) return i;
+    return -1;
+}
+
+int CIXCommon::FindColumnByKey(LPCSTR lpszKey) const {
+    if (lpszKey == nullptr) return -1;
+    for (int i = 0; i < m_wFieldNum; ++i)
+        if (m_apKeys[i] != nullptr && strcasecmp(m_apKeys[i], lpszKey) == 0) return i;
+    return -1;
+}
+
+DWORD CIXCommon::HeaderLineEnd() const {
+    const char* p = FindLineEnd(0, m_dwLength);
+    if (p == nullptr) return m_dwLength;
+    int nEol = 0;
+    IXLineEnd(m_dwSpec, &nEol);
+    return (DWORD)(p - m_lpBuffer) + (DWORD)nEol;
+}
+
+BOOL CIXCommon::InitBuffer() {
+    if (m_dwFatal != 0) {
+        IXTrace("CIXCommon::InitBuffer:数据集对象已经存在一个致命错误");
+        return FALSE;
+    }
+    if ((m_dwOpenMode & 0x0F) != IX_OPEN_WRITE) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::InitBuffer:数据集禁止写入");
+        return FALSE;
+    }
+    m_dwLength = 0;
+    if (m_lpBuffer != nullptr) m_lpBuffer[0] = '\0';
+    if (IsVersion2() && (m_dwSpec & IX_SPEC_KIND) == IX_SPEC_REQUEST) {
+        m_wFieldNum = 0;
+        m_dwKeyPoolUsed = 0;
+        m_szKeyPool[0] = '\0';
+    }
+    m_bRowStarted = 0;
+    m_dwLineOffset = 0;
+    m_dwFatal = m_dwLastError = 0;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+BOOL CIXCommon::AddField(LPCSTR lpszKey) {
+    if (m_dwSpec & IX_SPEC_FULLINFO) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::AddField:当前数据集支持字段信息,不支持当前操作");
+        return FALSE;
+    }
+    long lID = lpszKey ? atol(lpszKey) : 0;
+    WORD wID = (lID >= 1 && lID <= 65534) ? (WORD)lID : (WORD)(GetFieldNum() + 1);
+    if (!AddFieldDynamic(wID, nullptr, lpszKey, 0)) {
+        IXTrace("CIXCommon::AddField:添加字段失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::AddFieldDynamic(WORD wFieldID, const tagFIELDINFO* pInfo, LPCSTR lpszKey,
+                                WORD wRef3) {
+    if (!CheckWrite("AddFieldDynamic", 0)) return FALSE;
+    if (m_dwSpec & IX_SPEC_FULLINFO) {
+        if (pInfo == nullptr) {
+            IXTrace("CIXCommon::AddFieldDynamic:字段信息为空");
+            return FALSE;
+        }
+        if (pInfo->FieldID != wFieldID) {
+            IXTrace("CIXCommon::AddFieldDynamic:字段ID冲突");
+            return FALSE;
+        }
+        if (m_wFieldNum != m_nFieldInfoCount) {
+            IXTrace("CIXCommon::AddFieldDynamic:字段个数冲突");
+            return FALSE;
+        }
+    }
+    if (!m_bOpened) {
+        IXTrace("CIXCommon::AddFieldDynamic:结构未初始化");
+        return FALSE;
+    }
+    int k = FindColumnByID(wFieldID);
+    if (k < 0) {
+        if (m_wFieldNum >= IX_MAX_FIELDS) {
+            IXTrace("CIXCommon::AddFieldDynamic:字段数太多");
+            return FALSE;
+        }
+        k = m_wFieldNum;
+        // The info entry comes first so that a failed allocation leaves the
+        // columns as they were.
+        if (k >= m_nFieldInfoCount) {
+            tagFIELDINFO zero;
+            memset(&zero, 0, sizeof(zero));
+            m_nFieldInfoCount = k;
+            if (!AddFieldInfo(zero)) return FALSE;
+        }
+        m_aFieldRefs[k].StructID = 0;
+        m_aFieldRefs[k].FieldID = wFieldID;
+        m_aFieldRefs[k].Reserved = 0;
+        m_apKeys[k] = nullptr;
+        m_awPhyIdx[k] = (WORD)k;
+        m_awColByPhy[k] = (WORD)k;
+        ++m_wFieldNum;
+    }
+    m_aFieldRefs[k].Reserved = wRef3;
+    if (m_dwSpec & IX_SPEC_KEYS) {
+        if (lpszKey == nullptr) {
+            m_apKeys[k] = nullptr;
+        } else {
+            size_t n = strlen(lpszKey) + 1;
+            if (m_dwKeyPoolUsed + n > IX_KEYPOOL_SIZE) {
+                IXTrace("CIXCommon::AddFieldDynamic:字段信息太长");
+                return FALSE;
+            }
+            memcpy(m_szKeyPool + m_dwKeyPoolUsed, lpszKey, n);
+            m_apKeys[k] = m_szKeyPool + m_dwKeyPoolUsed;
+            m_dwKeyPoolUsed += (DWORD)n;
+        }
+    }
+    if ((m_dwSpec & IX_SPEC_FULLINFO) && pInfo != nullptr) m_pFieldInfos[k] = *pInfo;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Request values
+
+BOOL CIXCommon::InitLineStruct() {
+    if (m_wFieldNum == 0) {
+        m_dwLastError = IX_ERR_NOCOLUMN;
+        IXTrace("CIXCommon::InitLineStruct:字段数为0");
+        return FALSE;
+    }
+    if (!EnsureBuffer(m_dwLength + m_wFieldNum + 1)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::InitLineStruct:缓冲区不足");
+        return FALSE;
+    }
+    memset(m_lpBuffer + m_dwLength, '|', m_wFieldNum);
+    m_dwLength += m_wFieldNum;
+    m_lpBuffer[m_dwLength] = '\0';
+    m_bRowStarted = 1;
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemRawBinaryValueByID(WORD wFieldID, const BYTE* lpValue, WORD wLength,
+                                          BOOL bSecure, BOOL bBase64, BOOL bCodePage) {
+    if (m_dwFatal == 0 && wFieldID == 0) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::SetItemRawBinaryValueByID:字段ID为0");
+        return FALSE;
+    }
+    if (!CheckWrite("SetItemRawBinaryValueByID", 1)) return FALSE;
+    int k = FindColumnByID(wFieldID);
+    if (k >= 0) {
+        if (!m_bRowStarted && !InitLineStruct()) {
+            IXTrace("CIXCommon::SetItemRawBinaryValueByID:初始化行失败");
+            return FALSE;
+        }
+    } else if ((m_dwSpec & IX_SPEC_DYNAMIC) && m_dwLineOffset == 0 && m_wFieldNum < IX_MAX_FIELDS) {
+        // Columns defined before the row was begun get their bars first, so
+        // that the row always holds one bar per column.
+        if (!m_bRowStarted && m_wFieldNum > 0 && !InitLineStruct()) {
+            IXTrace("CIXCommon::SetItemRawBinaryValueByID:初始化行失败");
+            return FALSE;
+        }
+        if (IsVersion2() && !EnsureBuffer(m_dwLength + 2)) {
+            m_dwFatal = 1;
+            IXTrace("CIXCommon::SetItemRawBinaryValueByID:缓冲区不足");
+            return FALSE;
+        }
+        k = m_wFieldNum;
+        m_aFieldRefs[k] = {0, wFieldID, 0};
+        m_apKeys[k] = nullptr;
+        m_awPhyIdx[k] = m_awColByPhy[k] = (WORD)k;
+        ++m_wFieldNum;
+        m_bRowStarted = 1;
+        if (IsVersion2()) {
+            m_lpBuffer[m_dwLength++] = '|';
+            m_lpBuffer[m_dwLength] = '\0';
+        }
+    } else {
+        m_dwLastError = IX_ERR_NOFIELD;
+        IXTrace("CIXCommon::SetItemRawBinaryValueByID:字段不存在");
+        return FALSE;
+    }
+    return SetItemRawBinaryValueByExtIndex(k, lpValue, wLength, bSecure, bBase64, bCodePage);
+}
+
+BOOL CIXCommon::SetItemRawBinaryValueByKey(LPCSTR lpszKey, const BYTE* lpValue, WORD wLength,
+                                           BOOL bSecure, BOOL bBase64, BOOL bCodePage) {
+    if (m_dwFatal == 0 && lpszKey == nullptr) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::SetItemRawBinaryValueByKey:参数不正确");
+        return FALSE;
+    }
+    if (!CheckWrite("SetItemRawBinaryValueByKey", 1)) return FALSE;
+    if (!(m_dwSpec & IX_SPEC_KEYS)) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::SetItemRawBinaryValueByKey:对应类型的数据集不支持该方法");
+        return FALSE;
+    }
+    int k = FindColumnByKey(lpszKey);
+    size_t nKey = strlen(lpszKey) + 1;
+    if (k >= 0) {
+        if (!m_bRowStarted && !InitLineStruct()) {
+            IXTrace("CIXCommon::SetItemRawBinaryValueByKey:字段初始化失败");
+            return FALSE;
+        }
+    } else if ((m_dwSpec & IX_SPEC_DYNAMIC) && m_dwLineOffset == 0 && m_wFieldNum < IX_MAX_FIELDS &&
+               m_dwKeyPoolUsed + nKey <= IX_KEYPOOL_SIZE) {
+        if (!m_bRowStarted && m_wFieldNum > 0 && !InitLineStruct()) {
+            IXTrace("CIXCommon::SetItemRawBinaryValueByKey:字段初始化失败");
+            return FALSE;
+        }
+        if (IsVersion2() && !EnsureBuffer(m_dwLength + 2)) {
+            m_dwFatal = 1;
+            IXTrace("CIXCommon::SetItemRawBinaryValueByKey:缓冲区不足");
+            return FALSE;
+        }
+        k = m_wFieldNum;
+        memcpy(m_szKeyPool + m_dwKeyPoolUsed, lpszKey, nKey);
+        m_apKeys[k] = m_szKeyPool + m_dwKeyPoolUsed;
+        m_dwKeyPoolUsed += (DWORD)nKey;
+        m_aFieldRefs[k] = {0, (WORD)(k + 1), 0};
+        m_awPhyIdx[k] = m_awColByPhy[k] = (WORD)k;
+        ++m_wFieldNum;
+        m_bRowStarted = 1;
+        if (IsVersion2()) {
+            m_lpBuffer[m_dwLength++] = '|';
+            m_lpBuffer[m_dwLength] = '\0';
+        }
+    } else {
+        m_dwLastError = IX_ERR_NOFIELD;
+        IXTrace("CIXCommon::SetItemRawBinaryValueByKey:字段太多");
+        return FALSE;
+    }
+    return SetItemRawBinaryValueByExtIndex(k, lpValue, wLength, bSecure, bBase64, bCodePage);
+}
+
+namespace {
+
+// The text a text setter hands on: UTF-8 in a UTF-8 dataset unless secure.
+struct SetterText {
+    CClibString utf8;
+    const char* lpText;
+    DWORD dwLength;
+    BOOL bSecure;
+};
+
+SetterText PrepareText(DWORD dwSpec, LPCSTR lpszValue, BOOL bSecure) {
+    SetterText t;
+    if (lpszValue == nullptr) lpszValue = "";
+    if ((dwSpec & IX_SPEC_UTF8) && !bSecure) {
+        t.utf8 = CClibString::EncodeUtf8(CClibString(lpszValue), 936);
+        t.lpText = t.utf8;
+        t.dwLength = (DWORD)t.utf8.GetLength();
+        t.bSecure = FALSE;
+    } else {
+        t.lpText = lpszValue;
+        t.dwLength = (DWORD)strlen(lpszValue);
+        t.bSecure = bSecure;
+    }
+    return t;
+}
+
+}  // namespace
+
+BOOL CIXCommon::SetItemValue(WORD wFieldID, LPCSTR lpszValue, BOOL bSecure) {
+    if (m_dwFatal != 0) {
+        IXTrace("CIXCommon::SetItemValue:数据集对象已经存在一个致命错误");
+        return FALSE;
+    }
+    SetterText t = PrepareText(m_dwSpec, lpszValue, bSecure);
+    if (t.dwLength >= 65535) {
+        m_dwFatal = 6;
+        IXTrace("CIXCommon::SetItemValue:字段太长");
+        return FALSE;
+    }
+    if (!SetItemRawBinaryValueByID(wFieldID, (const BYTE*)t.lpText, (WORD)t.dwLength, t.bSecure,
+                                   t.bSecure, TRUE)) {
+        IXTrace("CIXCommon::SetItemValue:设置字段错误");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemValue(LPCSTR lpszKey, LPCSTR lpszValue, BOOL bSecure) {
+    if (m_dwFatal != 0) {
+        IXTrace("CIXCommon::SetItemValue:数据集对象已经存在一个致命错误");
+        return FALSE;
+    }
+    SetterText t = PrepareText(m_dwSpec, lpszValue, bSecure);
+    if (t.dwLength >= 65535) {
+        m_dwFatal = 6;
+        IXTrace("CIXCommon::SetItemValue:字段太长");
+        return FALSE;
+    }
+    if (!SetItemRawBinaryValueByKey(lpszKey, (const BYTE*)t.lpText, (WORD)t.dwLength, t.bSecure,
+                                    t.bSecure, TRUE)) {
+        IXTrace("CIXCommon::SetItemValue:设置字段错误");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemFlagValue(WORD wFieldID, DWORD dwValue) {
+    char sz[kNumberSize];
+    snprintf(sz, sizeof(sz), "%u", dwValue);
+    if (!SetItemValue(wFieldID, sz, FALSE)) {
+        IXTrace("CIXCommon::SetItemFlagValue:设置字段失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemLongValue(WORD wFieldID, LONG lValue) {
+    char sz[kNumberSize];
+    snprintf(sz, sizeof(sz), "%d", lValue);
+    if (!SetItemValue(wFieldID, sz, FALSE)) {
+        IXTrace("CIXCommon::SetItemLongValue:设置字段失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemLongValue(LPCSTR lpszKey, LONG lValue) {
+    char sz[kNumberSize];
+    snprintf(sz, sizeof(sz), "%d", lValue);
+    if (!SetItemValue(lpszKey, sz, FALSE)) {
+        IXTrace("CIXCommon::SetItemLongValue:设置字段失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetItemBinaryValue(WORD wFieldID, const BYTE* lpValue, WORD wLength, BOOL bSecure,
+                                   BOOL bBase64) {
+    if (!SetItemRawBinaryValueByID(wFieldID, lpValue, wLength, bSecure, bBase64, FALSE)) {
+        IXTrace("CIXCommon::SetItemBinaryValue:设置字段错误");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetCacheAndCookiesItems() {
+    if (!CheckWrite("SetCacheAndCookiesItems", 1)) return FALSE;
+    if (m_pCache == nullptr && m_lpCookies == nullptr) {
+        IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存实例或缓冲区为空");
+        return FALSE;
+    }
+    WORD awIDs[IX_MAX_FIELDS];
+    int nIDs = 0;
+    auto addID = [&](WORD wID) -> bool {
+        if (nIDs >= IX_MAX_FIELDS) {
+            IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存字段太多");
+            return false;
+        }
+        awIDs[nIDs++] = wID;
+        return true;
+    };
+    if (!IsVersion2()) {
+        WORD n = GetFieldNum();
+        for (int i = 0; i < n && i < m_nFieldInfoCount; ++i)
+            if (m_pFieldInfos[i].Cacheflag != 0 && !addID(m_aFieldRefs[i].FieldID)) return FALSE;
+    } else {
+        if (m_pCache != nullptr) {
+            void* pos = m_pCache->GetFirstItem();
+            while (pos != nullptr)
+                if (!addID(m_pCache->GetNextItem(pos))) return FALSE;
+        }
+        if (m_lpCookies != nullptr && m_dwCookieUsed > 0) {
+            if (m_dwCookieUsed < 4) {
+                IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
+                return FALSE;
+            }
+            if (!addID((WORD)(m_lpCookies[0] | (m_lpCookies[1] << 8)))) return FALSE;
+        }
+    }
+    std::vector<BYTE> value(kCacheValueSize);
+    for (int i = 0; i < nIDs; ++i) {
+        WORD wLen = 0;
+        const BYTE* lpValue = nullptr;
+        if (m_pCache != nullptr &&
+            m_pCache->GetItem(awIDs[i], kCacheValueSize, value.data(), &wLen)) {
+            lpValue = value.data();
+        } else if (m_lpCookies != nullptr) {
+            DWORD dwPos = 0;
+            while (dwPos < m_dwCookieUsed) {
+                if (m_dwCookieUsed - dwPos < 4) {
+                    IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
+                    return FALSE;
+                }
+                const BYTE* r = m_lpCookies + dwPos;
+                WORD wID = (WORD)(r[0] | (r[1] << 8));
+                WORD wRecLen = (WORD)(r[2] | (r[3] << 8));
+                // A record claiming more bytes than the buffer holds is damaged.
+                if (wRecLen > m_dwCookieUsed - dwPos - 4) {
+                    IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
+                    return FALSE;
+                }
+                if (wID == awIDs[i]) {
+                    if (wRecLen >= kCacheValueSize) {
+                        IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存字段太多");
+                        return FALSE;
+                    }
+                    lpValue = r + 4;
+                    wLen = wRecLen;
+                    break;
+                }
+                dwPos += 4 + wRecLen;
+            }
+        }
+        if (lpValue == nullptr) continue;
+        if (!SetItemRawBinaryValueByID(awIDs[i], lpValue, wLen, FALSE, FALSE, FALSE)) {
+            IXTrace("CIXCommon::SetCacheAndCookiesItems:设置字段失败");
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Answer values
+
+BOOL CIXCommon::AddItemValue(LPCSTR lpszValue, BOOL bSecure) {
+    if (m_dwFatal != 0) {
+        IXTrace("CIXCommon::AddItemValue:数据集对象已经存在一个致命错误");
+        return FALSE;
+    }
+    SetterText t = PrepareText(m_dwSpec, lpszValue, bSecure);
+    if (t.dwLength >= 65535) {
+        m_dwFatal = 6;
+        IXTrace("CIXCommon::AddItemValue:字段太长");
+        return FALSE;
+    }
+    if (!AddItemRawBinaryValue((const BYTE*)t.lpText, (WORD)t.dwLength, t.bSecure, t.bSecure,
+                               TRUE)) {
+        IXTrace((m_dwSpec & IX_SPEC_UTF8) && !bSecure ? "CIXCommon::AddItemValue:设置字段错误"
+                                                      : "CIXCommon::AddItemValue:添加数据错误");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::AddItemRawBinaryValue(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
+                                      BOOL bCodePage) {
+    if (!CheckWrite("AddItemRawBinaryValue", 2)) return FALSE;
+    if (!EnsureBuffer(m_dwLength + 2)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::AddItemRawBinaryValue:缓冲区不足");
+        return FALSE;
+    }
+    DWORD dwWritten = 0, dwNeeded = 0, dwFatal = 0;
+    BOOL bOK = IXTryEncode(lpValue, wLength, bSecure, bBase64, bCodePage, m_lpBuffer + m_dwLength,
+                           m_dwCapacity - m_dwLength, &dwWritten, &dwNeeded, &dwFatal);
+    if (!bOK && dwFatal == 4 && dwNeeded != 0) {
+        if (!EnsureBuffer(m_dwLength + dwNeeded)) {
+            m_dwFatal = 1;
+            IXTrace("CIXCommon::AddItemRawBinaryValue:缓冲区不足");
+            return FALSE;
+        }
+        bOK = IXTryEncode(lpValue, wLength, bSecure, bBase64, bCodePage, m_lpBuffer + m_dwLength,
+                          m_dwCapacity - m_dwLength, &dwWritten, &dwNeeded, &dwFatal);
+    }
+    if (!bOK) {
+        m_dwFatal = dwFatal != 0 ? dwFatal : 4;
+        if (m_lpBuffer != nullptr) m_lpBuffer[m_dwLength] = '\0';
+        IXTrace("CIXCommon::AddItemRawBinaryValue:编码和转义失败");
+        return FALSE;
+    }
+    m_dwLength += dwWritten;
+    if (!EnsureBuffer(m_dwLength + 2)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::AddItemRawBinaryValue:缓冲区不足");
+        return FALSE;
+    }
+    m_lpBuffer[m_dwLength++] = '|';
+    m_lpBuffer[m_dwLength] = '\0';
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Rows and finishing lines
+
+BOOL CIXCommon::AddEOLTag() {
+    if (!CheckWrite("AddEOLTag", 0)) return FALSE;
+    int nEol = 0;
+    LPCSTR lpEol = IXLineEnd(m_dwSpec, &nEol);
+    if (!EnsureBuffer(m_dwLength + (DWORD)nEol + 1)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::AddEOLTag:缓冲区不足");
+        return FALSE;
+    }
+    memcpy(m_lpBuffer + m_dwLength, lpEol, (size_t)nEol);
+    m_dwLength += (DWORD)nEol;
+    m_lpBuffer[m_dwLength] = '\0';
+    m_bRowStarted = 0;
+    return TRUE;
+}
+
+BOOL CIXCommon::AddEOL() {
+    if (!CheckWrite("AddEOL", 0)) return FALSE;
+    if (!AddEOLTag()) {
+        IXTrace("CIXCommon::AddEOL:AddEOLTag调用失败");
+        return FALSE;
+    }
+    if (!HardSeekToNext()) {
+        IXTrace("CIXCommon::AddEOL:移动到下一行失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::InsertToBuffer(DWORD dwOffset, const void* lpBytes, DWORD dwLength) {
+    if (lpBytes == nullptr) {
+        m_dwFatal = IX_ERR_NULLVALUE;
+        IXTrace("CIXCommon::InsertToBuffer:参数为空");
+        return FALSE;
+    }
+    if (!EnsureBuffer(dwLength + m_dwLength + 1)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::InsertToBuffer:缓冲区不足");
+        return FALSE;
+    }
+    if (dwOffset > m_dwLength) dwOffset = m_dwLength;
+    memmove(m_lpBuffer + dwOffset + dwLength, m_lpBuffer + dwOffset, m_dwLength - dwOffset);
+    memcpy(m_lpBuffer + dwOffset, lpBytes, dwLength);
+    m_dwLength += dwLength;
+    m_lpBuffer[m_dwLength] = '\0';
+    return TRUE;
+}
+
+BOOL CIXCommon::AddVerTag() {
+    if (!CheckWrite("AddVerTag", 0)) return FALSE;
+    int nEol = 0;
+    LPCSTR lpEol = IXLineEnd(m_dwSpec, &nEol);
+    char szHeader[kHeaderSize];
+    int n = snprintf(szHeader, sizeof(szHeader), "%sSPEC=%d,STRUCT=%s%s", "IX,", (int)m_dwSpec,
+                     m_szStruct, lpEol);
+    if (n < 0 || n >= (int)sizeof(szHeader)) n = (int)sizeof(szHeader) - 1;
+    return InsertToBuffer(0, szHeader, (DWORD)n);
+}
+
+BOOL CIXCommon::AddFieldTag(DWORD dwOffset) {
+    if (!CheckWrite("AddFieldTag", 0)) return FALSE;
+    if (m_wFieldNum >= IX_MAX_FIELDS) {
+        m_dwLastError = IX_ERR_NOTALLOWED;
+        IXTrace("CIXCommon::AddFieldTag:字段数太多");
+        return FALSE;
+    }
+    char szLine[kTagLineSize];
+    DWORD dwUsed = 0;
+    const DWORD dwLimit = kTagLineSize - 1;
+    for (int p = 0; p < m_wFieldNum; ++p) {
+        int c = m_awColByPhy[p];
+        char szTag[kNumberSize];
+        int n;
+        LPCSTR lpszKey = (c < IX_MAX_FIELDS) ? m_apKeys[c] : nullptr;
+        WORD wID = (c < IX_MAX_FIELDS) ? m_aFieldRefs[c].FieldID : 0;
+        if (m_dwSpec & IX_SPEC_FULLINFO) {
+            if (m_pFieldInfos == nullptr || m_nFieldInfoCount == 0) {
+                IXTrace("CIXCommon::AddFieldTag:字段数为空");
+                return FALSE;
+            }
+            if (c >= m_nFieldInfoCount) {
+                IXTrace("CIXCommon::AddFieldTag:字段信息异常");
+                return FALSE;
+            }
+            const tagFIELDINFO& fi = m_pFieldInfos[c];
+            char szName[sizeof(fi.FieldName) + 1];
+            memcpy(szName, fi.FieldName, sizeof(fi.FieldName));
+            szName[sizeof(fi.FieldName)] = '\0';
+            CClibString key((m_dwSpec & IX_SPEC_KEYS) && lpszKey ? lpszKey : "");
+            CClibString name(szName);
+            if (m_dwSpec & IX_SPEC_UTF8) {
+                key = CClibString::EncodeUtf8(key, 936);
+                name = CClibString::EncodeUtf8(name, 936);
+            }
+            n = snprintf(szTag, sizeof(szTag), "%d,%s,%s,%d,%d,%d,%d,%d", (int)wID, (LPCSTR)key,
+                         (LPCSTR)name, (int)fi.DataType, (int)fi.DispFlag, (int)fi.ExpType,
+                         (int)fi.Showflag, (int)fi.Cacheflag);
+        } else if ((m_dwSpec & IX_SPEC_KEYS) && lpszKey != nullptr && lpszKey[0] != '\0') {
+            n = snprintf(szTag, sizeof(szTag), "%d,%s", (int)wID, lpszKey);
+        } else {
+            n = snprintf(szTag, sizeof(szTag), "%d", (int)wID);
+        }
+        DWORD dwWritten = 0, dwNeeded = 0, dwFatal = 0;
+        if (n < 0 || n >= (int)sizeof(szTag) || dwUsed >= dwLimit ||
+            !IXTryEncode((const BYTE*)szTag, (WORD)n, FALSE, FALSE, FALSE, szLine + dwUsed,
+                         dwLimit + 1 - dwUsed, &dwWritten, &dwNeeded, &dwFatal) ||
+            dwUsed + dwWritten + 1 > dwLimit) {
+            IXTrace("CIXCommon::AddFieldTag:标记异常");
+            return FALSE;
+        }
+        dwUsed += dwWritten;
+        szLine[dwUsed++] = '|';
+    }
+    int nEol = 0;
+    LPCSTR lpEol = IXLineEnd(m_dwSpec, &nEol);
+    if (dwUsed + (DWORD)nEol > dwLimit) {
+        IXTrace("CIXCommon::AddFieldTag:标记异常");
+        return FALSE;
+    }
+    memcpy(szLine + dwUsed, lpEol, (size_t)nEol);
+    dwUsed += (DWORD)nEol;
+    return InsertToBuffer(dwOffset, szLine, dwUsed);
+}
+
+BOOL CIXCommon::SetEOR() {
+    if (!CheckWrite("SetEOR", 1)) return FALSE;
+    if (!IsVersion2()) return TRUE;
+    if (!AddVerTag()) {
+        IXTrace("CIXCommon::SetEOR:调用AddVerTag失败");
+        return FALSE;
+    }
+    if (!AddFieldTag(HeaderLineEnd())) {
+        IXTrace("CIXCommon::SetEOR:调用AddFieldTag失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetAttachAndEOR(const BYTE* lpAttach, DWORD dwLength) {
+    if (!CheckWrite("SetAttachAndEOR", 1)) return FALSE;
+    if (IsVersion2()) {
+        if (!AddVerTag()) {
+            IXTrace("CIXCommon::SetAttachAndEOR:调用AddVerTag失败");
+            return FALSE;
+        }
+        if (!AddFieldTag(HeaderLineEnd())) {
+            IXTrace("CIXCommon::SetAttachAndEOR:调用AddFieldTag失败");
+            return FALSE;
+        }
+    }
+    if (lpAttach != nullptr && dwLength != 0 && !AddAttach(lpAttach, dwLength)) {
+        IXTrace("CIXCommon::SetAttachAndEOR:调用AddAttach失败");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::AddAttach(const BYTE* lpAttach, DWORD dwLength) {
+    if (!CheckWrite("AddAttach", 0)) return FALSE;
+    // The block is never grown into: it has to fit the buffer as it is.
+    if (m_lpBuffer == nullptr || dwLength > 0xFFFFFFFFu - 6 - m_dwLength ||
+        m_dwLength + dwLength + 6 >= m_dwCapacity) {
+        m_dwFatal = 8;
+        IXTrace("CIXCommon::AddAttach:附件溢出");
+        return FALSE;
+    }
+    BYTE* p = (BYTE*)m_lpBuffer + m_dwLength;
+    *p++ = 0x00;
+    if (dwLength != 0) memcpy(p, lpAttach, dwLength);
+    p += dwLength;
+    p[0] = (BYTE)dwLength;
+    p[1] = (BYTE)(dwLength >> 8);
+    p[2] = (BYTE)(dwLength >> 16);
+    p[3] = (BYTE)(dwLength >> 24);
+    p[4] = 0x0C;
+    p[5] = 0x00;
+    m_dwLength += dwLength + 6;
+    return TRUE;
+}
+
+BOOL CIXCommon::SetReturn(int nReturnNo, LPCSTR lpszErrmsg, int nTotal) {
+    if (!SetReturn3(nReturnNo, lpszErrmsg, nTotal, nullptr, 0, nullptr)) {
+        IXTrace("CIXCommon::SetReturn2:设置返回信息异常");
+        IXTrace("CIXCommon::SetReturn:设置返回信息异常");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CIXCommon::SetReturn3(int nReturnNo, LPCSTR lpszErrmsg, int nTotal, const BYTE* lpCookies,
+                           int nCookieLength, LPCSTR lpszExtra) {
+    if (!(m_dwOpenMode & IX_OPEN_GROWABLE) && m_lpBuffer == nullptr) {
+        IXTrace("CIXCommon::SetReturn3:缓冲区为空");
+        return FALSE;
+    }
+    int nEol = 0;
+    LPCSTR lpEol = IXLineEnd(m_dwSpec, &nEol);
+    bool bFatal = m_dwFatal != 0;
+    DWORD dwCode = m_dwFatal;
+    if (!bFatal && IsVersion2()) {
+        if (!AddVerTag() || !AddFieldTag(HeaderLineEnd())) {
+            bFatal = true;
+            dwCode = m_dwFatal != 0 ? 7 : 0;
+        }
+    }
+    if (!bFatal) {
+        std::vector<char> cookies(1, '\0');
+        if (lpCookies != nullptr && nCookieLength > 0 && !Escape(lpCookies, nCookieLength, cookies))
+            cookies.assign(1, '\0');
+        std::string extra;
+        if (lpszExtra != nullptr && lpszExtra[0] != '\0') {
+            std::vector<char> esc;
+            extra = "P";
+            if (Escape(lpszExtra, (int)strlen(lpszExtra), esc)) extra += esc.data();
+        }
+        std::vector<char> errmsg(1, '\0');
+        if (lpszErrmsg != nullptr && lpszErrmsg[0] != '\0') {
+            CClibString text(lpszErrmsg);
+            if (m_dwSpec & IX_SPEC_UTF8) text = CClibString::EncodeUtf8(text, 936);
+            if (!Escape((LPCSTR)text, text.GetLength(), errmsg)) {
+                static const char kBad[] = "IXCOMMON,ERRINFO转义编码错误!";
+                errmsg.assign(kBad, kBad + sizeof(kBad));
+            }
+        }
+        size_t nWork = strlen(errmsg.data()) + strlen(cookies.data()) + 1024;
+        std::vector<char> line(nWork);
+        int n =
+            snprintf(line.data(), nWork, "%-d%c%s%c%-d%c%s%c%s%c%s", nReturnNo, '|', errmsg.data(),
+                     '|', nTotal, '|', cookies.data(), '|', extra.c_str(), '|', lpEol);
+        if (n < 0 || (size_t)n >= nWork) {
+            bFatal = true;
+            dwCode = 7;
+        } else {
+            DWORD dwOffset = IsVersion2() ? HeaderLineEnd() : 0;
+            if (!IsAnswer()) {
+                TcVerifyFailed("IXStdImplV2.cpp", 3461, "dwSummaryLineNo!=(DWORD)ULONG_MAX");
+                dwOffset = m_dwLength;
+            }
+            if (InsertToBuffer(dwOffset, line.data(), (DWORD)n)) return TRUE;
+            bFatal = true;
+            dwCode = m_dwFatal != 0 ? m_dwFatal : 7;
+        }
+    }
+
+    // The answer becomes the fatal summary alone.
+    m_dwLength = 0;
+    if (m_lpBuffer != nullptr) m_lpBuffer[0] = '\0';
+    m_dwFatal = 0;
+    m_bRowStarted = 0;
+    m_dwLineOffset = 0;
+    if (IsVersion2()) {
+        if (!AddVerTag()) {
+            IXTrace("CIXCommon::SetReturn3:调用AddVerTag失败");
+            return FALSE;
+        }
+        if (!AddFieldTag(HeaderLineEnd())) {
+            IXTrace("CIXCommon::SetReturn3:调用AddFieldTag失败");
+            return FALSE;
+        }
+    }
+    char szLine[kNumberSize];
+    int n = snprintf(szLine, sizeof(szLine), "%-d%c%s(%d)%c%-d%c%s%c%s%c%s", -2, '|',
+                     FatalText(dwCode), (int)dwCode, '|', 0, '|', "", '|', "", '|', lpEol);
+    if (n < 0 || n >= (int)sizeof(szLine)) {
+        IXTrace("CIXCommon::SetReturn3:缓冲区太小");
+        return FALSE;
+    }
+    DWORD dwOffset = IsVersion2() ? HeaderLineEnd() : 0;
+    if (!IsAnswer()) {
+        TcVerifyFailed("IXStdImplV2.cpp", 3505, "dwSummaryLineNo!=(DWORD)ULONG_MAX");
+        dwOffset = m_dwLength;
+    }
+    if (!InsertToBuffer(dwOffset, szLine, (DWORD)n)) {
+        m_dwFatal = 1;
+        IXTrace("CIXCommon::SetReturn3:插入字段失败");
+        return FALSE;
+    }
+    return TRUE;
+}
