@@ -136,7 +136,13 @@ int Engine::_get(const char* lpszName, va_list& args) { return m_pEngine->_get(l
 BOOL Engine::StartupEx(char* lpszError, DWORD dwCapacity) {
     return m_pEngine->StartupEx(lpszError, dwCapacity);
 }
-void Engine::ShutdownEx(DWORD dwWaitSeconds) { m_pEngine->ShutdownEx(dwWaitSeconds); }
+void Engine::ShutdownEx(DWORD dwWaitSeconds) {
+    // The relation module, when one is loaded, learns of the stop first.
+    CTAEngineConfig* pConfig = m_pEngine->GetConfig();
+    if (pConfig->m_pfnClientNotify != NULL)
+        pConfig->m_pfnClientNotify(m_pEngine, 0, "ShutDown", static_cast<IEngine*>(this));
+    m_pEngine->ShutdownEx(dwWaitSeconds);
+}
 void Engine::ClearupEx() { m_pEngine->ClearupEx(); }
 IClient* Engine::QueryClient(const char* lpszUniqueName) {
     return m_pEngine->QueryClient(lpszUniqueName);
