@@ -1,0 +1,223 @@
+// IX dataset reading: rows, value readers, nested result sets, merging
+// answer pages and the buffer services shared with the writer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "feature/iximplv2.h"
+
+namespace {
+
+constexpr DWORD kGrowWrite = IX_OPEN_WRITE | IX_OPEN_GROWABLE;
+
+std::string Text(const CIXCommon& ix) { return std::string(ix.GetBuffer(), ix.GetLength()); }
+
+// A version-1 answer page held as text only: the merge needs no columns.
+struct Page {
+    std::vector<char> buf;
+    CIXCommon ix;
+    explicit Page(const std::string& text) : buf(text.begin(), text.end()) {
+        buf.push_back('\0');
+        EXPECT_TRUE(ix.CreateStructAs("0", buf.data(), (DWORD)buf.size(), (DWORD)buf.size(),
+                                      IX_OPEN_NONE, IX_SPEC_ANSWER));
+    }
+};
+
+std::string Attach(const std::string& data) {
+    std::string s(1, '\0');
+    s += data;
+    DWORD n = (DWORD)data.size();
+    for (int i = 0; i < 4; ++i) s.push_back((char)(BYTE)(n >> (8 * i)));
+    s.push_back((char)0x0C);
+    return s;
+}
+
+TEST(IXReadTest, MergeToJoinsPagesUnderTheLastSummary) {
+    std::vector<char> target(256, 'Q');
+    DWORD len = 0;
+    const char* pages[] = {"0||5|||\r\na|1|\r\nb|2|\r\n", "0||5|||\r\nc|3|\r\n", "0||5|||\r\nd|4|",
+                           "1|last|5|||\r\n"};
+    for (const char* text : pages) {
+        Page p(text);
+        ASSERT_TRUE(p.ix.MergeTo(target.data(), (DWORD)target.size(), &len)) << text;
+    }
+    EXPECT_EQ(std::string(target.data(), len),
+              std::string("1|last|5|||\r\na|1|\r\nb|2|\r\nc|3|\r\nd|4|\r\n") + '\0');
+
+    // The merged text reads as one answer of four rows.
+    CIXCommon r;
+    ASSERT_TRUE(r.CreateStructAs("0", target.data(), len, len, IX_OPEN_NONE, IX_SPEC_ANSWER));
+    EXPECT_EQ(r.GetRowCount(), 4u);
+    EXPECT_EQ(r.GetReturnNo(), 1);
+    EXPECT_EQ(r.GetTotalReturn(), 5);
+}
+
+TEST(IXReadTest, MergeToCarriesAttachmentsAndRefusesOverflow) {
+    std::vector<char> target(256);
+    DWORD len = 0;
+    Page a("0||2|||\r\nx|\r\n" + Attach("AB"));
+    ASSERT_TRUE(a.ix.MergeTo(target.data(), (DWORD)target.size(), &len));
+    Page b("0||2|||\r\ny|\r\n" + Attach("C"));
+    ASSERT_TRUE(b.ix.MergeTo(target.data(), (DWORD)target.size(), &len));
+    std::string expect = "0||2|||\r\nx|\r\ny|\r\n" + Attach("ABC");
+    expect.push_back('\0');
+    EXPECT_EQ(std::string(target.data(), len), expect);
+
+    // Too small a target is left as it was.
+    std::vector<char> small(expect.begin(), expect.end());
+    small.resize(expect.size() + 4);
+    DWORD smallLen = (DWORD)expect.size();
+    Page c("0||2|||\r\nzzzzzz|\r\n");
+    EXPECT_FALSE(c.ix.MergeTo(small.data(), (DWORD)small.size(), &smallLen));
+    EXPECT_EQ(smallLen, expect.size());
+    EXPECT_EQ(std::string(small.data(), smallLen), expect);
+
+    // A target holding only a line end starts afresh; one without is refused.
+    char reset[64] = "\r\n";
+    DWORD resetLen = 3;
+    ASSERT_TRUE(c.ix.MergeTo(reset, sizeof(reset), &resetLen));
+    EXPECT_EQ(std::string(reset, resetLen), std::string("0||2|||\r\nzzzzzz|\r\n", 18) + '\0');
+    char broken[64] = "no line end";
+    DWORD brokenLen = 12;
+    EXPECT_FALSE(c.ix.MergeTo(broken, sizeof(broken), &brokenLen));
+}
+
+// Writes a version-2 answer: ids as columns, rows of values.
+std::string WriteAnswer(DWORD spec, const std::vector<WORD>& ids,
+                        const std::vector<std::vector<std::string>>& rows) {
+    CIXCommon w;
+    EXPECT_TRUE(w.CreateStructAs("8", nullptr, 0, 0, kGrowWrite, spec));
+    for (WORD id : ids) EXPECT_TRUE(w.AddFieldDynamic(id, nullptr, nullptr, 0));
+    EXPECT_TRUE(w.InitBuffer());
+    for (const auto& row : rows) {
+        for (const std::string& v : row)
+            EXPECT_TRUE(
+                w.AddItemRawBinaryValue((const BYTE*)v.data(), (WORD)v.size(), FALSE, FALSE, TRUE));
+        EXPECT_TRUE(w.AddEOL());
+    }
+    EXPECT_TRUE(w.SetReturn(0, nullptr, (int)rows.size()));
+    return Text(w);
+}
+
+std::string Ids(std::initializer_list<WORD> ids) {
+    std::string s;
+    for (WORD id : ids) {
+        s.push_back((char)(BYTE)id);
+        s.push_back((char)(BYTE)(id >> 8));
+    }
+    return s;
+}
+
+TEST(IXReadTest, NestedResultSets) {
+    std::string nested = WriteAnswer(0x932, {5, 6}, {{"n1", "a|b"}, {"n2", ""}});
+    struct Case {
+        const char* name;
+        std::string ids;  // the value of field 1241
+        bool ok;
+    };
+    const Case cases[] = {{"matching ids", Ids({5, 6}), true},
+                          {"other ids", Ids({5, 7}), false},
+                          {"odd length", std::string("\x05", 1), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Field 1241 is written base64-encoded, as its reader expects.
+        CIXCommon w;
+        ASSERT_TRUE(w.CreateStructAs("7", nullptr, 0, 0, kGrowWrite, 0x922));
+        for (WORD id : {1, 1240, 1241, 1242})
+            ASSERT_TRUE(w.AddFieldDynamic(id, nullptr, nullptr, 0));
+        ASSERT_TRUE(w.InitBuffer());
+        ASSERT_TRUE(w.AddItemValue("row", FALSE));
+        ASSERT_TRUE(w.AddItemValue("55", FALSE));
+        ASSERT_TRUE(w.AddItemRawBinaryValue((const BYTE*)c.ids.data(), (WORD)c.ids.size(), FALSE,
+                                            TRUE, FALSE));
+        ASSERT_TRUE(w.AddItemValue(nested.c_str(), FALSE));
+        ASSERT_TRUE(w.AddEOL());
+        ASSERT_TRUE(w.SetReturn(0, nullptr, 1));
+        std::string text = Text(w);
+        std::vector<char> buf(text.begin(), text.end());
+        buf.push_back('\0');
+
+        CIXCommon parent, child;
+        ASSERT_TRUE(parent.CreateStructAs("0", buf.data(), (DWORD)buf.size(), (DWORD)buf.size(),
+                                          IX_OPEN_READ, IX_SPEC_ANSWER));
+        ASSERT_TRUE(parent.MoveToLine(1));
+        // An id that no column has reads the standard nested field.
+        BOOL ok = parent.GetItemIXCommonValueFromID(999, 0, TRUE, &child);
+        EXPECT_EQ(ok != FALSE, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(child.GetBuffer(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(child.GetSpec() & IX_SPEC_KIND, IX_SPEC_RESULTSET);
+        EXPECT_EQ(child.GetRowCount(), 2u);
+        char out[32];
+        ASSERT_TRUE(child.MoveToLine(1));
+        EXPECT_STREQ(child.GetItemValueByID(6, out, sizeof(out), FALSE), "a|b");
+        ASSERT_TRUE(child.MoveToLine(2));
+        EXPECT_STREQ(child.GetItemValueByID(5, out, sizeof(out), FALSE), "n2");
+        CIXCommon::FreeSubDataset(&child);
+        EXPECT_EQ(child.GetBuffer(), nullptr);
+        // The parent's own columns are still read from its row.
+        EXPECT_STREQ(parent.GetItemValueByID(1, out, sizeof(out), FALSE), "row");
+    }
+}
+
+TEST(IXReadTest, ValueReaderEdges) {
+    std::string text = WriteAnswer(0xB22, {3, 4}, {{"abc", "x"}, {"", "y"}});
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    CIXCommon r;
+    ASSERT_TRUE(r.CreateStructAs("0", buf.data(), (DWORD)buf.size(), (DWORD)buf.size(),
+                                 IX_OPEN_READ, IX_SPEC_ANSWER));
+    EXPECT_EQ(r.GetRowCount(), 2u);
+    char out[4];
+    // A buffer of one byte leaves no room for the value.
+    EXPECT_EQ(r.GetItemValueByIndex(0, out, 1, FALSE, IX_CURRENT_LINE), nullptr);
+    EXPECT_EQ(r.GetLastError(), IX_ERR_NULLVALUE);
+    ASSERT_TRUE(r.MoveToLine(1));
+    EXPECT_STREQ(r.GetItemValueByIndex(0, out, sizeof(out), FALSE), "abc");
+    EXPECT_EQ(r.GetItemValueByIndex(2, out, sizeof(out), FALSE), nullptr);
+    EXPECT_EQ(r.GetLastError(), IX_ERR_NOCOLUMN);
+    EXPECT_EQ(r.GetItemValueByID(77, out, sizeof(out), FALSE), nullptr);
+    ASSERT_TRUE(r.MoveNext());
+    EXPECT_STREQ(r.GetItemValueByID(4, out, sizeof(out), FALSE), "y");
+    EXPECT_FALSE(r.MoveToLine(3));
+    EXPECT_EQ(r.GetFieldInfoByID(4), nullptr);  // no full infos in this answer
+}
+
+TEST(IXReadTest, EnsureBufferGrowsOnlyWhenAllowed) {
+    std::vector<char> buf(2000);
+    CIXCommon g;
+    ASSERT_TRUE(g.CreateStructAs("1", buf.data(), 0, 2000, kGrowWrite, 0x912));
+    EXPECT_TRUE(g.EnsureBuffer(900));  // 900 + 1024 < 2000
+    EXPECT_EQ(g.GetBuffer(), buf.data());
+    EXPECT_TRUE(g.EnsureBuffer(1000));
+    EXPECT_NE(g.GetBuffer(), buf.data());  // grown into a buffer of its own
+
+    CIXCommon f;
+    ASSERT_TRUE(f.CreateStructAs("1", buf.data(), 0, 2000, IX_OPEN_WRITE, 0x912));
+    EXPECT_TRUE(f.EnsureBuffer(1999));
+    EXPECT_FALSE(f.EnsureBuffer(2000));
+
+    // Growth stops once the buffer has reached a megabyte.
+    CIXCommon big;
+    ASSERT_TRUE(big.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    EXPECT_TRUE(big.EnsureBuffer(0x100000));
+    EXPECT_FALSE(big.EnsureBuffer(0x200000));
+}
+
+TEST(IXReadTest, ReplacingAColumnKeepsTheRestOfTheText) {
+    CIXCommon w;
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.InitBuffer());
+    ASSERT_TRUE(w.SetItemValue(1, "abc", FALSE));
+    ASSERT_TRUE(w.SetItemValue(2, "tail", FALSE));
+    ASSERT_TRUE(w.SetItemValue(1, "a|b|c", FALSE));  // 3 bytes become 7
+    EXPECT_EQ(Text(w), "a\\sb\\sc|tail|");
+    EXPECT_FALSE(w.SetItemRawBinaryValueByExtIndex(5, (const BYTE*)"x", 1, FALSE, FALSE, FALSE));
+    EXPECT_EQ(w.GetLastError(), IX_ERR_NOCOLUMN);
+}
+
+}  // namespace
