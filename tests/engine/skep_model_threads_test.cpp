@@ -13,26 +13,7 @@ using namespace skeptest;
 
 namespace {
 
-class SkepModel : public ::testing::Test {
-protected:
-    void SetUp() override { model = new TestModel(&rs); }
-    void TearDown() override {
-        model->Cleanup();
-        EXPECT_EQ(0u, model->RecordsInUse());
-        EXPECT_EQ(1, model->GetRefCount());
-        model->Release();
-        EXPECT_EQ(0, watch.Reports()) << VerifyWatch::First();
-    }
-    void Start() {
-        char szError[256];
-        ASSERT_TRUE(model->Startup(szError, sizeof(szError))) << szError;
-    }
-
-    VerifyWatch watch;
-    RSManager rs;
-    TestModel* model = nullptr;
-    CSkepJobQueue queue;
-};
+using SkepModel = ModelFixture;
 
 TEST_F(SkepModel, ThreadCountZeroRunsOneThreadAndShutdownZeroNeverTimesOut) {
     model->SetThreadCount(0);

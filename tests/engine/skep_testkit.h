@@ -282,4 +282,28 @@ inline bool WaitSignals(CSingleEvent& ev, int n, LONG nMilliseconds = 10000) {
     return true;
 }
 
+
+// A model per test: cleaned up and released at the end, which must leave no
+// record in use, no reference but the test's own and no failed check.
+class ModelFixture : public ::testing::Test {
+protected:
+    void SetUp() override { model = new TestModel(&rs); }
+    void TearDown() override {
+        model->Cleanup();
+        EXPECT_EQ(0u, model->RecordsInUse());
+        EXPECT_EQ(1, model->GetRefCount());
+        model->Release();
+        EXPECT_EQ(0, watch.Reports()) << VerifyWatch::First();
+    }
+    void Start() {
+        char szError[256];
+        ASSERT_TRUE(model->Startup(szError, sizeof(szError))) << szError;
+    }
+
+    VerifyWatch watch;
+    RSManager rs;
+    TestModel* model = nullptr;
+    CSkepJobQueue queue;
+};
+
 }  // namespace skeptest
