@@ -8,6 +8,17 @@
 
 namespace {
 
+// The bytes JsonEscape writes as an escape sequence, and the zero that ends
+// the text it escapes.
+struct EscapedBytes {
+    bool table[256];
+    constexpr EscapedBytes() : table() {
+        const char szBytes[] = "\\\"/\b\t\n\f\r";
+        for (char c : szBytes) table[static_cast<unsigned char>(c)] = true;  // with the zero
+    }
+};
+constexpr EscapedBytes kEscaped;
+
 // Where the writer puts its text. Without a buffer it only measures, with
 // the weights of an upper bound: a line break counts 8, a byte of a name or
 // value text 4 (an escape takes at most 2), a null 16.
@@ -65,6 +76,12 @@ struct JsonOut {
             rnPos += 4 * str.GetLength();
             return TRUE;
         }
+        // Most texts hold nothing to escape and are copied as they are.
+        LPCSTR lpText = str;
+        int nLength = str.GetLength();
+        int i = 0;
+        while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) ++i;
+        if (i == nLength) return Put(lpText, nLength);
         int n = JsonEscape(str, lpBuffer + rnPos, nSize - rnPos);
         if (n < 0) return FALSE;
         rnPos += n;
