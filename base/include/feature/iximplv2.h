@@ -386,6 +386,14 @@ public:
     BOOL SetItemRawBinaryValueByExtIndex(int nColumn, const BYTE* lpValue, WORD wLength,
                                          BOOL bSecure, BOOL bBase64, BOOL bCodePage);
 
+    // ---- Mobile forms ----
+    // Writes the dataset in the flat line form of the tunnelled connection:
+    // request rows of "F<id>=value" pairs, or an answer's status, field and
+    // data lines. *pdwLength: in the capacity, out the text length.
+    BOOL SaveToMIX(BOOL bRequest, char* lpOut, DWORD* pdwLength);
+    // Rebuilds the dataset from that form; it ends opened for reading.
+    BOOL LoadFromMOBIX(BOOL bRequest, LPCSTR lpszStruct, const char* lpText, DWORD dwLength);
+
     // The fixed lines before the first data row: 0, 1, 2 or 3.
     DWORD GetFixedLineCount() const;
     BOOL IsVersion2() const { return (m_dwSpec & 0x000E) != 0; }
