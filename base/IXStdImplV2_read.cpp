@@ -460,7 +460,7 @@ BOOL CIXCommon::MergeTo(char* lpTarget, DWORD dwCapacity, DWORD* pdwLength) {
             // The final NUL follows a block 0x00, data, count, 0x0C.
             const BYTE* c = (const BYTE*)lpTarget + L - 6;
             DWORD dwCount = c[0] | (c[1] << 8) | (c[2] << 16) | ((DWORD)c[3] << 24);
-            if (dwCount <= L - 6 - dwRows) {
+            if ((unsigned long long)dwRows + dwCount + 7 <= L) {
                 DWORD dwBlock = L - 6 - dwCount - 1;
                 attach.assign(lpTarget + dwBlock + 1, dwCount);
                 dwEnd = dwBlock;
@@ -479,7 +479,7 @@ BOOL CIXCommon::MergeTo(char* lpTarget, DWORD dwCapacity, DWORD* pdwLength) {
     if (m_dwLength >= 5 && (BYTE)m_lpBuffer[m_dwLength - 1] == 0x0C && m_dwLength >= 6) {
         const BYTE* c = (const BYTE*)m_lpBuffer + m_dwLength - 5;
         DWORD dwCount = c[0] | (c[1] << 8) | (c[2] << 16) | ((DWORD)c[3] << 24);
-        if (dwCount <= m_dwLength - 6 - dwFirst) {
+        if ((unsigned long long)dwFirst + dwCount + 6 <= m_dwLength) {
             dwEnd = m_dwLength - 6 - dwCount;
             ownAttach.assign(m_lpBuffer + dwEnd + 1, dwCount);
         }

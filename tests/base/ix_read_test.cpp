@@ -79,6 +79,13 @@ TEST(IXReadTest, MergeToCarriesAttachmentsAndRefusesOverflow) {
     DWORD resetLen = 3;
     ASSERT_TRUE(c.ix.MergeTo(reset, sizeof(reset), &resetLen));
     EXPECT_EQ(std::string(reset, resetLen), std::string("0||2|||\r\nzzzzzz|\r\n", 18) + '\0');
+    // A trailing 0x0C whose count claims more than the text holds is row data.
+    Page bogus(std::string("0||1|||\r\nr|\xFF\xFF\xFF\x7F\x0C", 16));
+    char fresh[64];
+    DWORD freshLen = 0;
+    ASSERT_TRUE(bogus.ix.MergeTo(fresh, sizeof(fresh), &freshLen));
+    EXPECT_EQ(std::string(fresh, freshLen),
+              std::string("0||1|||\r\nr|\xFF\xFF\xFF\x7F\x0C\r\n", 18) + '\0');
     char broken[64] = "no line end";
     DWORD brokenLen = 12;
     EXPECT_FALSE(c.ix.MergeTo(broken, sizeof(broken), &brokenLen));
