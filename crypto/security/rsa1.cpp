@@ -320,44 +320,55 @@ int RsaGenerateKeyPair(int key_bits, int, uint8_t* pub, uint8_t* priv) {
     return RsaGenerateKeyPairLen(key_bits, pub, nullptr, priv, nullptr);
 }
 
-int RsaPublicEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
-                     const uint8_t* key) {
+namespace {
+
+// Reads the public or the private key of a buffer into the frame; false when
+// the buffer is malformed or its modulus does not fill its block size.
+bool ReadKeyFrame(KeyFrame* f, const uint8_t* key, bool is_public) {
+    const int rc = is_public ? RsaReadPublicKey(&f->key, &f->bits, key, KeyAvail(key, is_public))
+                             : RsaReadPrivateKey(&f->key, &f->bits, key, KeyAvail(key, is_public));
+    return rc == 0 && f->Fits();
+}
+
+int EncipherWithKey(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
+                    const uint8_t* key, bool is_public, BlockFn fn) {
     if (out == nullptr || out_len == nullptr || in == nullptr || in_len == 0) return 1;
     KeyFrame f;
-    if (RsaReadPublicKey(&f.key, &f.bits, key, KeyAvail(key, true)) != 0 || !f.Fits()) return 1;
-    return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPublicEncryptBlock);
+    if (!ReadKeyFrame(&f, key, is_public)) return 1;
+    return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), fn);
+}
+
+int DecipherWithKey(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
+                    const uint8_t* key, bool is_public, BlockFn fn) {
+    if (out_len == nullptr) return 1;
+    KeyFrame f;
+    if (!ReadKeyFrame(&f, key, is_public)) return 1;
+    if (in_len == 0) {
+        *out_len = 0;
+        return 0;
+    }
+    if (out == nullptr || in == nullptr) return 1;
+    return DecipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), fn);
+}
+
+}  // namespace
+
+int RsaPublicEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
+                     const uint8_t* key) {
+    return EncipherWithKey(out, out_len, in, in_len, key, true, RsaPublicEncryptBlock);
 }
 
 int RsaPrivateEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
                       const uint8_t* key) {
-    if (out == nullptr || out_len == nullptr || in == nullptr || in_len == 0) return 1;
-    KeyFrame f;
-    if (RsaReadPrivateKey(&f.key, &f.bits, key, KeyAvail(key, false)) != 0 || !f.Fits()) return 1;
-    return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPrivateEncryptBlock);
+    return EncipherWithKey(out, out_len, in, in_len, key, false, RsaPrivateEncryptBlock);
 }
 
 int RsaPrivateDecrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
                       const uint8_t* key) {
-    if (out_len == nullptr) return 1;
-    KeyFrame f;
-    if (RsaReadPrivateKey(&f.key, &f.bits, key, KeyAvail(key, false)) != 0 || !f.Fits()) return 1;
-    if (in_len == 0) {
-        *out_len = 0;
-        return 0;
-    }
-    if (out == nullptr || in == nullptr) return 1;
-    return DecipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPrivateDecryptBlock);
+    return DecipherWithKey(out, out_len, in, in_len, key, false, RsaPrivateDecryptBlock);
 }
 
 int RsaPublicDecrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
                      const uint8_t* key) {
-    if (out_len == nullptr) return 1;
-    KeyFrame f;
-    if (RsaReadPublicKey(&f.key, &f.bits, key, KeyAvail(key, true)) != 0 || !f.Fits()) return 1;
-    if (in_len == 0) {
-        *out_len = 0;
-        return 0;
-    }
-    if (out == nullptr || in == nullptr) return 1;
-    return DecipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), RsaPublicDecryptBlock);
+    return DecipherWithKey(out, out_len, in, in_len, key, true, RsaPublicDecryptBlock);
 }

@@ -27,6 +27,13 @@ void SetError(DWORD* pdwError, DWORD dwError) {
     if (pdwError != NULL) *pdwError = dwError;
 }
 
+// TRUE when a system call returned 0; otherwise its errno goes to the caller.
+BOOL SucceededOrErrno(int nResult, DWORD* pdwError) {
+    if (nResult == 0) return TRUE;
+    SetError(pdwError, (DWORD)errno);
+    return FALSE;
+}
+
 BOOL IsWouldBlock(int nError) {
     return nError == EAGAIN || nError == EWOULDBLOCK || nError == EINTR;
 }
@@ -130,20 +137,13 @@ BOOL SockSetOpt(SOCKET hSocket, int nLevel, int nOption, const void* lpValue, in
     if (nLevel == SOL_SOCKET &&
         (nOption == SO_SNDBUF || nOption == SO_RCVBUF || nOption == SO_DEBUG))
         return TRUE;
-    if (setsockopt(hSocket, nLevel, nOption, lpValue, (socklen_t)nLength) != 0) {
-        SetError(pdwError, (DWORD)errno);
-        return FALSE;
-    }
-    return TRUE;
+    return SucceededOrErrno(setsockopt(hSocket, nLevel, nOption, lpValue, (socklen_t)nLength),
+                            pdwError);
 }
 
 BOOL SockBind(SOCKET hSocket, const struct sockaddr* lpAddr, int nLength, DWORD* pdwError) {
     ClearError(pdwError);
-    if (bind(hSocket, lpAddr, (socklen_t)nLength) != 0) {
-        SetError(pdwError, (DWORD)errno);
-        return FALSE;
-    }
-    return TRUE;
+    return SucceededOrErrno(bind(hSocket, lpAddr, (socklen_t)nLength), pdwError);
 }
 
 BOOL SockSetNonBlocking(SOCKET hSocket, BOOL bOn, DWORD* pdwError) {
@@ -159,11 +159,7 @@ BOOL SockSetNonBlocking(SOCKET hSocket, BOOL bOn, DWORD* pdwError) {
 
 BOOL SockConnect(SOCKET hSocket, const struct sockaddr* lpAddr, int nLength, DWORD* pdwError) {
     ClearError(pdwError);
-    if (connect(hSocket, lpAddr, (socklen_t)nLength) != 0) {
-        SetError(pdwError, (DWORD)errno);
-        return FALSE;
-    }
-    return TRUE;
+    return SucceededOrErrno(connect(hSocket, lpAddr, (socklen_t)nLength), pdwError);
 }
 
 int SockSend(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError) {
