@@ -3,6 +3,8 @@
 // live in gnu2win_find.cpp, the memory functions in clibmisc/misc.cpp.
 #include "gnu2win.h"
 
+#include "clock/clock.h"
+
 #include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -247,12 +249,10 @@ BOOL GetUserName(LPSTR lpBuffer, LPDWORD nSize) {
 
 void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
     if (lpSystemTime == nullptr) return;
-    struct timeval tv;
-    gettimeofday(&tv, nullptr);
-    time_t tSeconds = tv.tv_sec;
     struct tm tmLocal;
     memset(&tmLocal, 0, sizeof(tmLocal));
-    localtime_r(&tSeconds, &tmLocal);
+    int nMillis = 0;
+    clib::ClockLocalTime(&tmLocal, &nMillis);
     lpSystemTime->wYear = static_cast<WORD>(tmLocal.tm_year + 1900);
     lpSystemTime->wMonth = static_cast<WORD>(tmLocal.tm_mon + 1);
     lpSystemTime->wDayOfWeek = static_cast<WORD>(tmLocal.tm_wday);
@@ -260,7 +260,7 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
     lpSystemTime->wHour = static_cast<WORD>(tmLocal.tm_hour);
     lpSystemTime->wMinute = static_cast<WORD>(tmLocal.tm_min);
     lpSystemTime->wSecond = static_cast<WORD>(tmLocal.tm_sec);
-    lpSystemTime->wMilliseconds = static_cast<WORD>(tv.tv_usec / 1000);
+    lpSystemTime->wMilliseconds = static_cast<WORD>(nMillis);
 }
 
 // ---------------------------------------------------------------------------

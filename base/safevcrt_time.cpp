@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "clock/clock.h"
 #include "safevcrt.h"
 
 namespace {
@@ -28,11 +29,7 @@ long GetClockSeconds() { return long(clock() / 1000000); }
 
 long GetProcessorSeconds() { return GetClockSeconds(); }
 
-INT64 GetTimeMillis() {
-    struct timeval tv;
-    gettimeofday(&tv, NULL);
-    return INT64(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
-}
+INT64 GetTimeMillis() { return clib::ClockWallMillis(); }
 
 void LocalTimeOf(struct tm* lpTm, time_t tInstant) {
     if (lpTm == NULL) return;
@@ -46,7 +43,7 @@ int DateNumberOf(time_t tInstant) {
     return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
-int TodayNumber() { return DateNumberOf(time(NULL)); }
+int TodayNumber() { return DateNumberOf(clib::ClockWallSeconds()); }
 
 time_t MakeTimeFromNumbers(int nDate, int nTime) {
     struct tm t;

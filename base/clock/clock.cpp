@@ -1,0 +1,77 @@
+#include "clock.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+
+namespace clib {
+
+namespace {
+
+class SystemClock : public IClock {
+public:
+    int64_t WallMillis() override {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+    int64_t MonotonicMillis() override {
+        struct timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+};
+
+SystemClock g_systemClock;
+std::atomic<IClock*> g_pClock{&g_systemClock};
+
+}  // namespace
+
+IClock& Clock() { return *g_pClock.load(std::memory_order_acquire); }
+
+IClock* ClockInstall(IClock* pClock) {
+    IClock* pPrevious = g_pClock.exchange(pClock != nullptr ? pClock : &g_systemClock, std::memory_order_acq_rel);
+    return pPrevious == &g_systemClock ? nullptr : pPrevious;
+}
+
+void ClockLocalTime(struct tm* pTm, int* pnMillis) {
+    if (pTm == nullptr) return;
+    const int64_t nWall = ClockWallMillis();
+    const time_t tSeconds = time_t(nWall / 1000);
+    localtime_r(&tSeconds, pTm);
+    if (pnMillis != nullptr) *pnMillis = int(nWall % 1000);
+}
+
+void ManualClock::Advance(int64_t nMillis) {
+    if (nMillis <= 0) return;
+    m_nWall.fetch_add(nMillis, std::memory_order_acq_rel);
+    m_nMonotonic.fetch_add(nMillis, std::memory_order_acq_rel);
+    Notify();
+}
+
+void ManualClock::SetWall(int64_t nWallMillis) {
+    m_nWall.store(nWallMillis, std::memory_order_release);
+    Notify();
+}
+
+void ManualClock::AddListener(Listener pfn, void* pContext) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_listeners.emplace_back(pfn, pContext);
+}
+
+void ManualClock::RemoveListener(Listener pfn, void* pContext) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), std::make_pair(pfn, pContext)),
+                      m_listeners.end());
+}
+
+void ManualClock::Notify() {
+    std::vector<std::pair<Listener, void*>> listeners;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        listeners = m_listeners;
+    }
+    for (auto& [pfn, pContext] : listeners) pfn(pContext);
+}
+
+}  // namespace clib
