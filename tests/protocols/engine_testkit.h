@@ -53,6 +53,25 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
 };
 
+// A job that needs no connection and succeeds as soon as it runs.
+class CTestSuccessJob : public CTAOriginJob {
+public:
+    CTestSuccessJob() { m_bNeedConnect = 0; }
+    static const CRuntimeClass* Class() {
+        static const CRuntimeClass s_class = {
+            "CTestSuccessJob",
+            (UINT)sizeof(CTestSuccessJob),
+            &TRTClassOps<CTestSuccessJob>::Create,
+            &TRTClassOps<CTestSuccessJob>::Delete,
+            &TRTClassOps<CTestSuccessJob>::Construct,
+            &TRTClassOps<CTestSuccessJob>::Destruct,
+            []() -> const CRuntimeClass* { return RTCLASS(CTAOriginJob); }};
+        return &s_class;
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+    void OnExecute() override { CompleteWithMessage("%s", ""); }
+};
+
 // A client of a family that only keeps what the engine gives every client:
 // it stands in for the family clients where a test needs a concrete client.
 // Its channel answers (ready, load) are set by the test.
@@ -101,11 +120,13 @@ public:
 
 #define TEST_MODEL_JOB_NAME "CTAJob_Version"
 #define TEST_PENDING_JOB_NAME "CTAJob_IX"
+#define TEST_SUCCESS_JOB_NAME "CTAJob_Redirect"
 
 inline void RegisterTestClasses() {
     TARegisterAppLayerJobs();
     TARegisterJobClass(TEST_MODEL_JOB_NAME, CTestModelJob::Class());
     TARegisterJobClass(TEST_PENDING_JOB_NAME, CTestPendingJob::Class());
+    TARegisterJobClass(TEST_SUCCESS_JOB_NAME, CTestSuccessJob::Class());
     // The test client serves as the INET and the RPC client in these tests.
     TARegisterClientClass("CT_INET", CTestClient::Class(), RTCLASS(CTAIdentity));
     TARegisterClientClass("CT_RPC", CTestClient::Class(), RTCLASS(CTAIdentity));
@@ -143,7 +164,8 @@ protected:
         ASSERT_NE(mkdtemp(szTemplate), nullptr);
         m_strFolder = szTemplate;
         m_strFolder += "/";
-        m_pEngine = CTAEngine::CreateInstance(kEngineConfig, sizeof(kEngineConfig) - 1,
+        const std::string strConfig = Config();
+        m_pEngine = CTAEngine::CreateInstance(strConfig.c_str(), (DWORD)strConfig.size(),
                                               m_strFolder.c_str(), "");
         ASSERT_NE(m_pEngine, nullptr);
         char szError[128] = {0};
@@ -167,6 +189,10 @@ protected:
         std::string strCommand = "rm -rf '" + m_strFolder + "'";
         (void)system(strCommand.c_str());
     }
+
+    // The configuration text the engine is made with.
+    virtual std::string Config() { return kEngineConfig; }
+    CTAEngine* Core() { return m_pEngine->GetEngine(); }
 
     // Waits for the next notification and takes one job off the default
     // queue.
