@@ -86,8 +86,12 @@ void CTAEngine::AddChannel(DWORD dwKind, LPCSTR lpszUniqueName, CXML* pDoc, HXML
     CAutoLock lock(&m_csChannels);
     // A channel stays in the map, with or without clients, until the
     // engine goes.
-    if (m_mapChannels.GetValue(lpszUniqueName) != NULL ||
-        !m_mapChannels.SetAt(lpszUniqueName, pGroup)) {
+    if (m_mapChannels.GetValue(lpszUniqueName) != NULL) {
+        delete pGroup;
+        return;
+    }
+    m_mapChannels.SetAt(lpszUniqueName, pGroup);
+    if (m_mapChannels.GetValue(lpszUniqueName) != pGroup) {
         delete pGroup;
         return;
     }

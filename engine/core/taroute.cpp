@@ -108,7 +108,8 @@ void CTAClient::SetRouteInfo(LPCSTR lpszGroup, LPCSTR lpszText) {
     if (pEntry == NULL) {
         pEntry = new (std::nothrow) RouteEntry();
         if (pEntry == NULL) return;
-        if (!m_mapRoutes.SetAt(lpszGroup, pEntry)) {
+        m_mapRoutes.SetAt(lpszGroup, pEntry);
+        if (m_mapRoutes.GetValue(lpszGroup) != pEntry) {
             delete pEntry;
             return;
         }

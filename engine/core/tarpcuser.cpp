@@ -182,8 +182,12 @@ CTARpcUserInfo* CTARpcUsers::CreateRpcUser(LPCSTR lpszVUserData, LPCSTR lpszDevi
         dwVUID = m_dwNextUserID == 0 ? 1 : m_dwNextUserID;
         while (dwVUID == 0 || m_mapUsers.GetValue(dwVUID) != NULL) ++dwVUID;
         // The map's reference; the one the record came with is the creator's.
-        pUser->AddRef();
         m_mapUsers.SetAt(dwVUID, pUser);
+        if (m_mapUsers.GetValue(dwVUID) != pUser) {
+            pUser->DelRef("CTAEngine::CreateRpcUser");
+            return NULL;
+        }
+        pUser->AddRef();
         pUser->m_dwVUserID = dwVUID;
         pUser->m_dwAPSocketID = dwVUID;
         m_dwNextUserID = dwVUID + 1;
@@ -226,9 +230,9 @@ void CTARpcUsers::NewTransID(CTAOriginJob* pJob, DWORD dwTransID, DWORD dwVUID) 
     {
         CAutoLock lock(&m_csTrans);
         if (m_mapTrans.GetValue(dwTransID) == NULL) {
-            pUser->AddRef();
             m_mapTrans.SetAt(dwTransID, pUser);
-            bEntered = TRUE;
+            bEntered = m_mapTrans.GetValue(dwTransID) == pUser;
+            if (bEntered) pUser->AddRef();
         }
     }
     if (bEntered && pJob != NULL) pJob->SetRpcTransID(dwTransID);
