@@ -65,5 +65,11 @@ void CTAIdentity::SetLoginPass(LPCSTR lpszText) { m_LoginPass.SetData(lpszText);
 
 void CTAIdentity::GetLoginPass(LPSTR lpBuffer, DWORD* pdwSize) {
     if (lpBuffer == NULL || pdwSize == NULL) return;
+    if (m_LoginPass.GetStoredLength() == 0) {
+        // No password: an empty text.
+        if (*pdwSize > 0) lpBuffer[0] = 0;
+        *pdwSize = 0;
+        return;
+    }
     m_LoginPass.GetData(lpBuffer, pdwSize);
 }

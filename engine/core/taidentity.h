@@ -48,7 +48,8 @@ public:
     virtual void SetLoginPass(LPCSTR lpszText);
     // Deciphers the password into the buffer when *pdwSize holds at least
     // the stored length; *pdwSize then receives the length of the clear
-    // text. Otherwise nothing is written.
+    // text. Otherwise nothing is written; without a password the text is
+    // empty.
     virtual void GetLoginPass(LPSTR lpBuffer, DWORD* pdwSize);
 
     // Clients sharing the identity (interlocked).

@@ -92,6 +92,7 @@ TEST_F(EngineFixture, IdentityInfoSetsTheTwelveFieldsInOrder) {
 }
 
 TEST_F(EngineFixture, PasswordIsKeptEncipheredAndReadOnlyIntoARoomyBuffer) {
+    EXPECT_EQ(BufferText(m_pClient, "LoginPass"), "");  // none set yet
     m_pClient->_set("LoginPass", "pa55word");
     CTAIdentity* pId = IdentityOf(m_pClient);
     // The identity holds no clear copy of the password.
