@@ -135,10 +135,9 @@ const CRuntimeClass* TAGetIdentityClassOf(const CRuntimeClass* pClientClass) {
 }
 
 BOOL TARegisterPeerClass(const CRuntimeClass* pPeerClass) {
-    if (pPeerClass == NULL) return FALSE;
     CAutoLock lock(TableLock());
     g_pPeerClass = pPeerClass;
-    return TRUE;
+    return pPeerClass != NULL;
 }
 
 void TARegisterTradeModelFactory(const TATRADEMODELFACTORY* pFactory) {

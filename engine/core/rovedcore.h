@@ -57,7 +57,7 @@ const CRuntimeClass* TAGetClientClass(LPCSTR lpszType);
 // The identity class registered with a client class, NULL when none.
 const CRuntimeClass* TAGetIdentityClassOf(const CRuntimeClass* pClientClass);
 // Gives the class of the engine's peers, whose pool "skep-peers" each engine
-// makes at construction. FALSE for NULL.
+// makes at construction. NULL removes it (and answers FALSE).
 BOOL TARegisterPeerClass(const CRuntimeClass* pPeerClass);
 
 class CTAEngine;
