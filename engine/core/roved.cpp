@@ -213,8 +213,8 @@ zav::roved::Engine* CTAEngine::CreateInstance(LPCSTR lpszConfig, DWORD dwLength,
         CAutoLock lock(TableLock());
         CMLangMngr* pMngr = CMLangMngr::GetInstalled();
         if (pMngr == NULL || strcmp(pMngr->GetModuleName(), "roved") != 0) {
-            static CMLangMngr* s_pMngr = new CMLangMngr();
-            CMLangMngr::SetModule(s_pMngr, 0, "roved", 10240);
+            static CMLangMngr* s_pMngr = new (std::nothrow) CMLangMngr();
+            if (s_pMngr != NULL) CMLangMngr::SetModule(s_pMngr, 0, "roved", 10240);
         }
     }
     SetWorkFolder(lpszWorkFolder);
