@@ -173,7 +173,8 @@ void CSkepPeer::PostReceive() {
     // At least the rest of this packet; more when the buffer has room, so
     // that packets following close behind arrive with the same receive.
     DWORD cbWant = pMsg->m_cbBufMax - pMsg->m_cbUsed;
-    if (cbNeed > pMsg->m_cbUsed && cbWant < cbNeed - pMsg->m_cbUsed) cbWant = cbNeed - pMsg->m_cbUsed;
+    if (cbNeed > pMsg->m_cbUsed && cbWant < cbNeed - pMsg->m_cbUsed)
+        cbWant = cbNeed - pMsg->m_cbUsed;
     if (cbWant > m_PeerOpt.dwMaxRecvChunk) cbWant = m_PeerOpt.dwMaxRecvChunk;
     p->m_Transfer.lpNext = pMsg->m_lpBuffer + pMsg->m_cbUsed;
     p->m_Transfer.dwRemaining = cbWant;
