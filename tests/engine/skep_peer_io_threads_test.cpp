@@ -196,8 +196,8 @@ TEST_P(PeerIoFamily, ManyRequestsInFlightAnsweredLastFirstReachTheirOwnCallers) 
 
 // Each row: the server's fault, then what each of two requests answered
 // together ends with (status, error type, error code; a status of 99 accepts
-// 2 or 3, as the second request may or may not have left when the server
-// ended the connection).
+// 2 or 3, or the refusal of a request made after the end, as the second
+// request may or may not have left when the server ended the connection).
 struct MisbehaviourCase {
     const char* name;
     Fault fault;
@@ -241,7 +241,12 @@ TEST_P(PeerIoFamily, EveryPendingRequestEndsExactlyOnceWithItsCodeWhateverTheSer
         for (int i = 0; i < 2; ++i) {
             const Outcome o = Find(pRecorder, aRequests[i]);
             if (aExpected[i][0] == 99) {
+                // The end may also come before the request could be sent.
                 EXPECT_TRUE(o.dwStatus == 2 || o.dwStatus == 3) << o.dwStatus;
+                if (o.dwErrorType == SKEP_ERRTYPE_LIBRARY) {
+                    EXPECT_EQ((DWORD)SKEP_LIBERR_NOT_CONNECTED, o.dwErrorCode);
+                    continue;
+                }
             } else {
                 EXPECT_EQ(aExpected[i][0], o.dwStatus) << "request " << i + 1;
             }
@@ -268,10 +273,13 @@ TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArr
     clib::ScopedClock scoped(&clock);
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
+    // Only requests sent (waiting for answers) or queued time out: each is
+    // waited for until its send has completed.
     const DWORD r1 = Send(pPeer, pRecorder, kHeld, Bytes(10, 1));
-    ASSERT_TRUE(servers[dwFamily]->WaitRequests(1, 10000));
+    ASSERT_TRUE(pPeer->WaitAwaiting(1));
     clock.Advance(5000);
     const DWORD r2 = Send(pPeer, pRecorder, kHeld, Bytes(10, 2));
+    ASSERT_TRUE(pPeer->WaitAwaiting(2));
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(2, 10000));
 
     clock.Advance(kTimeout - 5000);  // r1 attached exactly the time-out ago
@@ -341,6 +349,7 @@ TEST_P(PeerIoFamily, FragmentOfATimedOutCompositeRequestIsConsumed) {
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     const DWORD r = Send(pPeer, pRecorder, kHeld, Bytes(3, 7), SKEP_TRANSFLAG_COMPOSITE);
+    ASSERT_TRUE(pPeer->WaitAwaiting(1));
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(1, 10000));
     ASSERT_TRUE(pRecorder->WaitCount(2));  // delivered once sent
     clock.Advance(kTimeout + 1);

@@ -78,6 +78,21 @@ public:
             evClosed.Set(TRUE, 1);
         }
     }
+    void OnSendDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWORD dwBytes,
+                    DWORD dwError) override {
+        CSkepPeer::OnSendDone(pTransaction, bSuccess, dwBytes, dwError);
+        evSent.Set(TRUE, 1);
+    }
+    // Waits (bounded) until n requests wait for their answers.
+    bool WaitAwaiting(DWORD n, LONG nMilliseconds = 10000) {
+        for (;;) {
+            {
+                CAutoLock lock(&m_lock);
+                if (m_PendingList.GetCount() >= n) return true;
+            }
+            if (!evSent.Wait(nMilliseconds)) return false;
+        }
+    }
     DWORD Family() const { return m_dwFamily; }
     DWORD Pending() {
         CAutoLock lock(&m_lock);
@@ -88,6 +103,7 @@ public:
     std::atomic<int> nClosings{0};
     CSingleEvent evUnrequested;
     CSingleEvent evClosed;
+    CSingleEvent evSent;
 
 protected:
     DWORD m_dwFamily;
