@@ -458,6 +458,30 @@ TEST_F(PeerIo, WithOnePendingRequestAllowedTheNextWaitsForTheAnswer) {
     EXPECT_EQ(0u, Find(pRecorder, r2).dwStatus);
 }
 
+TEST_F(PeerIo, AnswerBeforeTheRequestIsSentWholeIsDeliveredOnceEvenWhenTheCloseComesMeanwhile) {
+    // Small send chunks keep a large request on its way out for a while; the
+    // server answers each request as soon as its header has come.
+    model->GetDefaultPeerOptions().dwMaxSendChunk = 16;
+    Start();
+    Recorder* pRecorder = nullptr;
+    WirePeer* pPeer = Connect(TAFAMILY_INET, &pRecorder, Fault::kAnswerEarly);
+    const DWORD r1 = Send(pPeer, pRecorder, kEcho, Bytes(4000, 1));
+    ASSERT_TRUE(pRecorder->WaitCount(2));
+    Outcome o = Find(pRecorder, r1);
+    EXPECT_EQ(0u, o.dwStatus);
+    EXPECT_TRUE(BodyOf(TAFAMILY_INET, o.answer).empty());
+    const DWORD r2 = Send(pPeer, pRecorder, kEcho, Bytes(60000, 2));
+    ASSERT_TRUE(pRecorder->WaitCount(3));
+    EXPECT_EQ(0u, Find(pRecorder, r2).dwStatus);
+    // Most likely still sending r2: the close must not deliver it again.
+    pPeer->Close(SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_CLEANUP, FALSE);
+    ASSERT_TRUE(pPeer->evClosed.Wait(10000));
+    std::lock_guard<std::mutex> lock(pRecorder->mu);
+    EXPECT_EQ(1, pRecorder->byRequest[r1]);
+    EXPECT_EQ(1, pRecorder->byRequest[r2]);
+    EXPECT_EQ(3u, pRecorder->outcomes.size());
+}
+
 TEST_F(PeerIo, TimeOutsRacingAnswersEndEachRequestOnce) {
     clib::ManualClock clock;
     clib::ScopedClock scoped(&clock);

@@ -30,8 +30,9 @@ struct ConnectionImpl {
     std::vector<uint8_t> in;
     std::vector<uint8_t> held;  // answers held back to go out together
     int held_count = 0;
-    bool ending = false;   // no more writes: FIN sent or being sent
-    bool closing = false;  // uv_close called
+    bool answered_early = false;  // the request being read was answered
+    bool ending = false;          // no more writes: FIN sent or being sent
+    bool closing = false;         // uv_close called
     uv_shutdown_t shutdown;
     Connection facade{this};
     uint8_t read_buffer[65536];
@@ -245,6 +246,7 @@ bool Server::Start() {
                               }
                               if (c->ending) return;  // read and discarded until the client closes
                               c->in.insert(c->in.end(), c->read_buffer, c->read_buffer + nread);
+                              server->AnswerEarly(c);
                               size_t offset = 0;
                               for (;;) {
                                   const size_t length =
@@ -258,6 +260,7 @@ bool Server::Start() {
                                   if (c->ending || c->closing) break;
                               }
                               c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
+                              server->AnswerEarly(c);
                           });
                   }) != 0) {
         uv_close(reinterpret_cast<uv_handle_t*>(&l->listener), nullptr);
@@ -307,8 +310,23 @@ void Server::EndAll() {
     });
 }
 
+void Server::AnswerEarly(ConnectionImpl* conn) {
+    const size_t header = family_ == Family::k11 ? kHeader11 : kRequestHeader14;
+    if (conn->fault != Fault::kAnswerEarly || conn->answered_early || conn->in.size() < header)
+        return;
+    conn->answered_early = true;
+    const Request head = ParseRequest(family_, conn->in.data(), header);
+    conn->facade.ReplyTo(head, {});
+}
+
 void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
     Counted(requests_);
+    if (conn->fault == Fault::kAnswerEarly) {
+        // Answered when its header came; the next request may be answered
+        // early again once its own header is at the front.
+        conn->answered_early = false;
+        return;
+    }
     switch (conn->fault) {
         case Fault::kCloseWithPending:
             conn->facade.End();

@@ -20,6 +20,8 @@
 //   kGarbage          64 bytes of 0xFF instead of the answer
 //   kCloseWithPending the first request ends the connection unanswered
 //   kNeverAnswer      requests are read and never answered
+//   kAnswerEarly      a request is answered (empty body) as soon as its
+//                     header has come, before the rest of it
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -49,6 +51,7 @@ enum class Fault {
     kGarbage,
     kCloseWithPending,
     kNeverAnswer,
+    kAnswerEarly,
 };
 
 class Server;
@@ -116,6 +119,7 @@ private:
 
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
+    void AnswerEarly(ConnectionImpl* conn);
     void Counted(std::atomic<uint64_t>& counter);
     bool WaitFor(const std::atomic<uint64_t>& counter, uint64_t n, int milliseconds);
 
