@@ -323,3 +323,56 @@ TEST(TAFamily, DecodedLengthIsStoredAndProbePacketsAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+class TAFamilyPeer : public skeptest::ModelFixture {};
+
+// Answers of family 14000 carry a request number only in binary content; a
+// plain answer belongs to the oldest request waiting on the peer.
+TEST_F(TAFamilyPeer, PlainHttpAnswerGoesToTheOldestWaitingRequest) {
+    Start();
+    skeptest::TestPeer* pPeer = new skeptest::TestPeer(model);
+    skeptest::TestClient* pClient = new skeptest::TestClient(model);
+    LPSKEPTRANSACTION pOldest = pPeer->AddPending(pClient);
+    LPSKEPTRANSACTION pNewer = pPeer->AddPending(pClient);
+    LPSKEPTRANSACTION pRecving = model->NewTransaction(0, SKEP_TRANSACTION_RECVING, 0);
+    ASSERT_NE(nullptr, pRecving);
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    LPSKEPMSG pMsg = pRecving->m_pAnsMsg;
+    memcpy(pMsg->m_lpBuffer, answer.data(), answer.size());
+    pMsg->m_cbUsed = (DWORD)answer.size();
+
+    LPSKEPTRANSACTION pFound = NULL;
+    WORD wFunction = 9;
+    DWORD dwMsgType = 9, dwCompletion = 0;
+    ASSERT_TRUE(TAFindAnswerTransaction(pPeer, TAFAMILY_5XH, pRecving, &pFound, &wFunction,
+                                        &dwMsgType, &dwCompletion));
+    EXPECT_EQ(pOldest, pFound);
+    EXPECT_EQ(0, wFunction);
+    EXPECT_EQ(100u, dwCompletion);
+    // Taken off the pending list: the next plain answer finds the newer one.
+    LPSKEPTRANSACTION pNext = NULL;
+    ASSERT_TRUE(TAFindAnswerTransaction(pPeer, TAFAMILY_5XH, pRecving, &pNext, NULL, NULL, NULL));
+    EXPECT_EQ(pNewer, pNext);
+    // A family-11 answer without request number is nobody's.
+    std::vector<BYTE> push = Answer11(0, 5, {1});
+    memcpy(pMsg->m_lpBuffer, push.data(), push.size());
+    pMsg->m_cbUsed = (DWORD)push.size();
+    LPSKEPTRANSACTION pNone = pOldest;
+    ASSERT_TRUE(TAFindAnswerTransaction(pPeer, TAFAMILY_INET, pRecving, &pNone, NULL, NULL, NULL));
+    EXPECT_EQ(nullptr, pNone);
+
+    // The found requests now belong to this test: they end as delivered ones.
+    for (LPSKEPTRANSACTION p : {pFound, pNext}) {
+        pPeer->Lock();
+        pPeer->AddCompleted(p);
+        pPeer->Unlock();
+    }
+    model->ReleaseTransaction(pRecving);
+    model->Cleanup();
+    pPeer->Release();
+    pClient->Release();
+}
+
+}  // namespace
