@@ -64,7 +64,6 @@ DWORD CSkepPeer::NeedFromBuffer() {
 }
 
 BOOL CSkepPeer::TakePackets(BOOL* pbTaken) {
-    BOOL bRetried = FALSE;
     for (;;) {
         const DWORD cbNeed = NeedFromBuffer();
         if (cbNeed == 0) {
@@ -93,18 +92,17 @@ BOOL CSkepPeer::TakePackets(BOOL* pbTaken) {
         if (pTransaction != NULL && (pTransaction->m_dwStatus == SKEP_STATUS_NO_ANSWER ||
                                      pTransaction->m_dwStatus == SKEP_STATUS_TIMED_OUT)) {
             // Its request has ended without answer. A last answer took it off
-            // the pending list: identified again, the packet arrives as an
-            // answer without request. A fragment leaves it there, so the
-            // packet becomes such an answer at once (it is consumed, never
-            // looked at again).
+            // the pending list: identified again, the packet finds the next
+            // request the subclass gives, or none and arrives as an answer
+            // without request. A fragment leaves its request there (as does
+            // the request being sent), so the packet becomes such an answer
+            // at once: it is consumed, never looked at again.
+            const BOOL bTakenOff =
+                dwCompletion >= 100 && pTransaction != m_pSending && !pTransaction->m_bWaiting;
             m_pModel->ReleaseTransaction(pTransaction);
             pTransaction = NULL;
-            if (dwCompletion >= 100 && !bRetried) {
-                bRetried = TRUE;
-                continue;
-            }
+            if (bTakenOff) continue;
         }
-        bRetried = FALSE;
         if (pTransaction == NULL) {
             pTransaction = m_pModel->NewTransaction(m_dwConnection, SKEP_TRANSACTION_ANSWER, 0);
             if (pTransaction == NULL) {
