@@ -54,6 +54,15 @@ void DeadlineAfter(DWORD dwMillis, struct timespec* pDeadline) {
     }
 }
 
+// Milliseconds until the deadline (0 when it has passed).
+int MillisUntil(const struct timespec& deadline) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const INT64 nMillis =
+        (INT64)(deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000L;
+    return nMillis <= 0 ? 0 : (nMillis > 0x7FFFFFFF ? 0x7FFFFFFF : (int)nMillis);
+}
+
 }  // namespace
 
 CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD dwCapacity)
@@ -64,6 +73,8 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
       m_hEpoll(-1),
       m_bBroken(FALSE),
       m_hWakeFd(-1),
+      m_hFetchWakeFd(-1),
+      m_bFetcherPolling(FALSE),
       m_bStop(0),
       m_nStarted(0),
       m_Posted(256),
@@ -82,6 +93,7 @@ CIocpInst::CIocpInst(UINT64 u64Owner, LONG nThreads, DWORD dwThreadFlag, DWORD d
 
     m_hEpoll = epoll_create1(EPOLL_CLOEXEC);
     if (m_hEpoll < 0) return;
+    m_hFetchWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_hWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     struct epoll_event ev;
     std::memset(&ev, 0, sizeof(ev));
@@ -118,7 +130,8 @@ CIocpInst::~CIocpInst() {
     m_nStarted = 0;
     if (m_hEpoll >= 0) close(m_hEpoll);
     if (m_hWakeFd >= 0) close(m_hWakeFd);
-    m_hEpoll = m_hWakeFd = -1;
+    if (m_hFetchWakeFd >= 0) close(m_hFetchWakeFd);
+    m_hEpoll = m_hWakeFd = m_hFetchWakeFd = -1;
     DropQueues();
     pthread_cond_destroy(&m_cond);
     pthread_mutex_destroy(&m_mutex);
@@ -154,23 +167,65 @@ void* CIocpInst::CommThread(void* lpParam) {
 
 void CIocpInst::KqueueLoop() {
     struct epoll_event* pEvents = new struct epoll_event[kMaxEvents];
-    CSockCntxsMapper& mapper = CSockCntxsMapper::Instance();
     while (!__atomic_load_n(&m_bStop, __ATOMIC_ACQUIRE)) {
         const int n = epoll_wait(m_hEpoll, pEvents, kMaxEvents, kPollMillis);
-        for (int i = 0; i < n; i++) {
-            const UINT64 u64Data = pEvents[i].data.u64;
-            if (u64Data == kWakeData) continue;
-            SOCKCNTX* pCntx = mapper.FindSlot((DWORD)(u64Data >> 32), (DWORD)u64Data);
-            // A report for a context that is gone: its registration went with
-            // it (removed, or closed with its descriptor).
-            if (pCntx == NULL) continue;
-            pthread_mutex_lock(&m_mutex);
-            OnReadiness(pCntx, pEvents[i].events);
-            pthread_mutex_unlock(&m_mutex);
-            mapper.ReleaseContext(pCntx);
-        }
+        TakeEvents(pEvents, n);
     }
     delete[] pEvents;
+}
+
+void CIocpInst::TakeEvents(const struct epoll_event* pEvents, int nEvents) {
+    // Contexts are looked up and released outside the port mutex (the last
+    // reference may close a descriptor); reports are recorded under it.
+    CSockCntxsMapper& mapper = CSockCntxsMapper::Instance();
+    for (int nFirst = 0; nFirst < nEvents; nFirst += 64) {
+        SOCKCNTX* apCntx[64];
+        DWORD adwEvents[64];
+        int nFound = 0;
+        for (int i = nFirst; i < nEvents && i < nFirst + 64; i++) {
+            const UINT64 u64Data = pEvents[i].data.u64;
+            if (u64Data == kWakeData) continue;
+            // A report for a context that is gone: its registration went with
+            // it (removed, or closed with its descriptor).
+            SOCKCNTX* pCntx = mapper.FindSlot((DWORD)(u64Data >> 32), (DWORD)u64Data);
+            if (pCntx == NULL) continue;
+            apCntx[nFound] = pCntx;
+            adwEvents[nFound++] = pEvents[i].events;
+        }
+        if (nFound == 0) continue;
+        pthread_mutex_lock(&m_mutex);
+        for (int i = 0; i < nFound; i++) OnReadiness(apCntx[i], adwEvents[i]);
+        pthread_mutex_unlock(&m_mutex);
+        for (int i = 0; i < nFound; i++) mapper.ReleaseContext(apCntx[i]);
+    }
+}
+
+BOOL CIocpInst::PollAsFetcher(int nMillis) {
+    // The epoll descriptor is readable while reports wait in it; the fetch
+    // wake-up is written by whoever queues work while this thread polls.
+    m_bFetcherPolling = TRUE;
+    pthread_mutex_unlock(&m_mutex);
+    struct pollfd aFds[2] = {{m_hEpoll, POLLIN, 0}, {m_hFetchWakeFd, POLLIN, 0}};
+    const int nReady = poll(aFds, 2, nMillis);
+    struct epoll_event aEvents[64];
+    int nEvents = 0;
+    if (nReady > 0 && (aFds[1].revents & POLLIN)) {
+        UINT64 u64Count = 0;
+        ssize_t n = read(m_hFetchWakeFd, &u64Count, sizeof(u64Count));
+        (void)n;
+    }
+    if (nReady > 0 && (aFds[0].revents & POLLIN)) nEvents = epoll_wait(m_hEpoll, aEvents, 64, 0);
+    TakeEvents(aEvents, nEvents);
+    pthread_mutex_lock(&m_mutex);
+    m_bFetcherPolling = FALSE;
+    return nReady > 0;
+}
+
+void CIocpInst::WakeFetcher() {
+    if (!m_bFetcherPolling || m_hFetchWakeFd < 0) return;
+    const UINT64 u64One = 1;
+    ssize_t n = write(m_hFetchWakeFd, &u64One, sizeof(u64One));
+    (void)n;
 }
 
 void CIocpInst::OnReadiness(SOCKCNTX* pCntx, DWORD dwEpollEvents) {
@@ -200,6 +255,7 @@ void CIocpInst::QueueContext(SOCKCNTX* pCntx) {
     }
     pCntx->dwQueued = 1;
     if (m_nWaiting > 0) pthread_cond_signal(&m_cond);
+    WakeFetcher();
 }
 
 BOOL CIocpInst::Register(SOCKCNTX* pCntx) {
@@ -332,6 +388,7 @@ void CIocpInst::AppendCompleted(LPIOCPOPERATION pRecord) {
 
 void CIocpInst::WakeWaiters(LONG nCount) {
     for (LONG i = 0; i < nCount && i < m_nWaiting; i++) pthread_cond_signal(&m_cond);
+    if (nCount > 0) WakeFetcher();
 }
 
 LONG CIocpInst::FinishList(LPIOCPOPERATION* ppFirst, LPIOCPOPERATION* ppLast, DWORD dwError) {
@@ -351,7 +408,10 @@ void CIocpInst::AbortOperations(SOCKCNTX* pCntx) {
     pthread_mutex_lock(&m_mutex);
     pCntx->bClosed = 1;
     const LONG nFinished = FinishList(&pCntx->pPendingFirst, &pCntx->pPendingLast, SOCKERR_ABORTED);
-    if (nFinished > 0) pthread_cond_broadcast(&m_cond);
+    if (nFinished > 0) {
+        pthread_cond_broadcast(&m_cond);
+        WakeFetcher();
+    }
     pthread_mutex_unlock(&m_mutex);
 }
 
@@ -533,6 +593,18 @@ BOOL CIocpInst::FetchCompletion(DWORD* pdwBytes, UINT64* pu64Key, LPIOCPOPERATIO
         if (dwTimeout == 0) {
             dwError = SOCKERR_PORT_TIMEOUT;
             break;
+        }
+        // One idle fetching thread waits on epoll itself, so a socket that
+        // becomes ready wakes the thread that runs its calls directly, not
+        // through the port's own thread. The others wait on the condition.
+        if (!m_bFetcherPolling && m_hFetchWakeFd >= 0 && CanBind()) {
+            const int nMillis = dwTimeout == 0xFFFFFFFF ? -1 : MillisUntil(deadline);
+            if (!PollAsFetcher(nMillis) && nMillis >= 0 && MillisUntil(deadline) == 0 &&
+                m_Posted.IsEmpty() && m_pDoneFirst == NULL && m_Ready.IsEmpty()) {
+                dwError = SOCKERR_PORT_TIMEOUT;
+                break;
+            }
+            continue;
         }
         m_nWaiting++;
         int nWait = 0;

@@ -34,6 +34,7 @@
 #include "wintypes.h"
 
 struct tagSOCKCNTX;
+struct epoll_event;
 class CIocpInst;
 
 // Kinds of operation record.
@@ -147,6 +148,14 @@ private:
     // Queues a finished record. Port mutex held.
     void AppendCompleted(LPIOCPOPERATION pRecord);
     void WakeWaiters(LONG nCount);
+    // Records the readiness reports of epoll (port mutex not held).
+    void TakeEvents(const struct epoll_event* pEvents, int nEvents);
+    // A fetching thread with nothing to do waits on epoll itself for up to
+    // nMillis (-1: no limit) and records what it reports. Entered and left
+    // with the port mutex held; TRUE when something woke it.
+    BOOL PollAsFetcher(int nMillis);
+    // Wakes the fetching thread that polls, if one does. Port mutex held.
+    void WakeFetcher();
     // Port mutex held: ends and queues every record of the list not yet done.
     LONG FinishList(LPIOCPOPERATION* ppFirst, LPIOCPOPERATION* ppLast, DWORD dwError);
     void DropQueues();
@@ -160,6 +169,8 @@ private:
     int m_hEpoll;
     BOOL m_bBroken;  // a thread could not be started: no socket may be bound
     int m_hWakeFd;
+    int m_hFetchWakeFd;      // wakes a fetching thread that waits on epoll
+    BOOL m_bFetcherPolling;  // a fetching thread waits on epoll (port mutex)
     volatile LONG m_bStop;
     pthread_t m_ahThreads[3];
     LONG m_nStarted;
