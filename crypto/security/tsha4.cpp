@@ -159,52 +159,74 @@ SIMD_INLINE void SchedulePairs(__m128i (&x)[8], uint64_t* wk, std::integer_seque
     (SchedulePair<First + 2 * P>(x, wk), ...);
 }
 
-// Compression with the message schedule in vector registers: while the
-// scalar rounds (with BMI2's rorx rotations) work through one block, the
-// schedule of the next one (W + K for all 80 rounds) is computed beside
-// them on the vector units, which the rounds leave idle.
+// The rounds of one block with the vector schedule of the next one computed
+// beside them, a group of pairs after each eight rounds; WF gives W + K.
+#define NEXT(first, pairs) SchedulePairs<first>(x, next, std::make_integer_sequence<int, pairs>());
+#define NO_NEXT(first, pairs)
+#define BLOCK_ROUNDS(WF0, WF, NX) \
+    EIGHT(0, WF0)                 \
+    NX(16, 4)                     \
+    EIGHT(8, WF0)                 \
+    NX(24, 4)                     \
+    EIGHT(16, WF)                 \
+    NX(32, 3)                     \
+    EIGHT(24, WF)                 \
+    NX(38, 3)                     \
+    EIGHT(32, WF)                 \
+    NX(44, 3)                     \
+    EIGHT(40, WF)                 \
+    NX(50, 3)                     \
+    EIGHT(48, WF)                 \
+    NX(56, 3)                     \
+    EIGHT(56, WF)                 \
+    NX(62, 3)                     \
+    EIGHT(64, WF)                 \
+    NX(68, 3)                     \
+    EIGHT(72, WF)                 \
+    NX(74, 3)
+
+// Compression of two or more blocks with the message schedule in vector
+// registers: while the scalar rounds (with BMI2's rorx rotations) work
+// through one block, the schedule of the next one (W + K for all 80 rounds)
+// is computed beside them on the vector units, which the rounds leave idle.
+// The first block's rounds extend their own schedule in scalar registers, so
+// no schedule is computed ahead of the rounds, and the last block's rounds
+// compute none.
 SIMD_TARGET void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(16) uint64_t wkBuffers[2][80];
     __m128i x[8];
-    LoadBlock(x, wkBuffers[0], p);
-    SchedulePairs<16>(x, wkBuffers[0], std::make_integer_sequence<int, 32>());
-
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
-    for (size_t n = 0; n < count; ++n) {
-        const uint64_t* wk = wkBuffers[n & 1];
-        uint64_t* next = wkBuffers[(n + 1) & 1];
-        // After the last block the schedule is computed once more over it
-        // and not used: cheaper than a test in every group of rounds.
-        p += n + 1 < count ? 128 : 0;
+    {
+        uint64_t w[16];
+        for (int i = 0; i < 16; ++i) w[i] = LoadBE(p + 8 * i);
+        uint64_t* next = wkBuffers[1];
+        p += 128;
         LoadBlock(x, next, p);
         uint64_t bc = b ^ c;
-#define WK(i) wk[i]
-#define NEXT(first, pairs) SchedulePairs<first>(x, next, std::make_integer_sequence<int, pairs>());
-        EIGHT(0, WK)
-        NEXT(16, 4)
-        EIGHT(8, WK)
-        NEXT(24, 4)
-        EIGHT(16, WK)
-        NEXT(32, 3)
-        EIGHT(24, WK)
-        NEXT(38, 3)
-        EIGHT(32, WK)
-        NEXT(44, 3)
-        EIGHT(40, WK)
-        NEXT(50, 3)
-        EIGHT(48, WK)
-        NEXT(56, 3)
-        EIGHT(56, WK)
-        NEXT(62, 3)
-        EIGHT(64, WK)
-        NEXT(68, 3)
-        EIGHT(72, WK)
-        NEXT(74, 3)
-#undef NEXT
-#undef WK
+        BLOCK_ROUNDS(WLOAD, WNEXT, NEXT)
         FOLD_STATE
     }
+#define WK(i) wk[i]
+    for (size_t n = 1; n + 1 < count; ++n) {
+        const uint64_t* wk = wkBuffers[n & 1];
+        uint64_t* next = wkBuffers[(n + 1) & 1];
+        p += 128;
+        LoadBlock(x, next, p);
+        uint64_t bc = b ^ c;
+        BLOCK_ROUNDS(WK, WK, NEXT)
+        FOLD_STATE
+    }
+    {
+        const uint64_t* wk = wkBuffers[(count - 1) & 1];
+        uint64_t bc = b ^ c;
+        BLOCK_ROUNDS(WK, WK, NO_NEXT)
+        FOLD_STATE
+    }
+#undef WK
 }
+#undef BLOCK_ROUNDS
+#undef NO_NEXT
+#undef NEXT
 
 // The scalar code compiled for BMI2, for single blocks, where computing a
 // schedule ahead does not pay.

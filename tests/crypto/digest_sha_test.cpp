@@ -80,8 +80,11 @@ TEST_P(ShaFamily, FipsExamples) {
 
 TEST_P(ShaFamily, MatchesOpenSslAtEveryPaddingBoundary) {
     const std::vector<BYTE> data = DigestPattern(5000);
-    const size_t lengths[] = {0,   1,   55,  56,  57,  63,  64,  65,  111,  112,  113, 119,
-                              120, 127, 128, 129, 191, 192, 439, 440, 1000, 4097, 5000};
+    // SHA-512 runs its vector schedule over two or more whole blocks: 256,
+    // 384 and 1024 bytes give two, three and eight blocks in one update.
+    const size_t lengths[] = {0,   1,   55,  56,  57,  63,   64,   65,   111,  112,  113,
+                              119, 120, 127, 128, 129, 191,  192,  239,  240,  255,  256,
+                              257, 383, 384, 439, 440, 1000, 1023, 1024, 1025, 4097, 5000};
     for (size_t n : lengths) {
         const BYTE* p = data.data();
         EXPECT_EQ(Sha1Of(p, n), Reference(EVP_sha1(), p, n)) << n;
