@@ -145,78 +145,102 @@ inline void ReduceP256(u64 r[4], u64 t[8], const u64 m[4]) {
 #pragma GCC unroll 4
     for (int i = 0; i < 4; i++) {
         const u64 q = t[i];
-        u128 x = static_cast<u128>(t[i + 1]) + (q << 32);
-        t[i + 1] = static_cast<u64>(x);
-        x = static_cast<u128>(t[i + 2]) + (q >> 32) + static_cast<u64>(x >> 64);
-        t[i + 2] = static_cast<u64>(x);
-        x = static_cast<u128>(q) * m[3] + t[i + 3] + static_cast<u64>(x >> 64);
-        t[i + 3] = static_cast<u64>(x);
-        u64 c = static_cast<u64>(x >> 64);
+        const u128 x = static_cast<u128>(q) * m[3];
+        unsigned char c = 0;
+        t[i + 1] = AddCarry(t[i + 1], q << 32, &c);
+        t[i + 2] = AddCarry(t[i + 2], q >> 32, &c);
+        t[i + 3] = AddCarry(t[i + 3], static_cast<u64>(x), &c);
+        t[i + 4] = AddCarry(t[i + 4], static_cast<u64>(x >> 64), &c);
 #pragma GCC unroll 4
-        for (int j = i + 4; j < 8; j++) {
-            x = static_cast<u128>(t[j]) + c;
-            t[j] = static_cast<u64>(x);
-            c = static_cast<u64>(x >> 64);
-        }
+        for (int j = i + 5; j < 8; j++) t[j] = AddCarry(t[j], 0, &c);
         top += c;
     }
     ReduceOnce<4>(r, t + 4, top, m);
 }
 
-// The 512-bit product of two 256-bit values, row by row.
-inline void Product4(u64 t[8], const u64 a[4], const u64 b[4]) {
-    u64 c = 0;
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; j++) {
-        const u128 x = static_cast<u128>(a[j]) * b[0] + c;
-        t[j] = static_cast<u64>(x);
-        c = static_cast<u64>(x >> 64);
-    }
-    t[4] = c;
-#pragma GCC unroll 4
-    for (int i = 1; i < 4; i++) {
-        c = 0;
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; j++) {
-            const u128 x = static_cast<u128>(a[j]) * b[i] + t[i + j] + c;
-            t[i + j] = static_cast<u64>(x);
-            c = static_cast<u64>(x >> 64);
-        }
-        t[i + 4] = c;
-    }
+// (c2:c1:c0) += a·b, for products summed column by column.
+inline void MulAcc(u64& c0, u64& c1, u64& c2, u64 a, u64 b) {
+    const u128 x = static_cast<u128>(a) * b;
+    unsigned char c = 0;
+    c0 = AddCarry(c0, static_cast<u64>(x), &c);
+    c1 = AddCarry(c1, static_cast<u64>(x >> 64), &c);
+    c2 += c;
 }
 
-// The 512-bit square of a 256-bit value: the six cross products once,
-// doubled, then the four squares added.
+// (c2:c1:c0) += 2·a·b.
+inline void MulAcc2(u64& c0, u64& c1, u64& c2, u64 a, u64 b) {
+    const u128 x = static_cast<u128>(a) * b;
+    const u64 lo = static_cast<u64>(x), hi = static_cast<u64>(x >> 64);
+    unsigned char c = 0;
+    c0 = AddCarry(c0, lo, &c);
+    c1 = AddCarry(c1, hi, &c);
+    c2 += c;
+    c = 0;
+    c0 = AddCarry(c0, lo, &c);
+    c1 = AddCarry(c1, hi, &c);
+    c2 += c;
+}
+
+// Ends column k of a column-wise product: its word goes out and the
+// accumulator moves down one word.
+inline void NextColumn(u64* out, u64& c0, u64& c1, u64& c2) {
+    *out = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+}
+
+// The 512-bit product of two 256-bit values, column by column.
+inline void Product4(u64 t[8], const u64 a[4], const u64 b[4]) {
+    u64 c0 = 0, c1 = 0, c2 = 0;
+    MulAcc(c0, c1, c2, a[0], b[0]);
+    NextColumn(&t[0], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[0], b[1]);
+    MulAcc(c0, c1, c2, a[1], b[0]);
+    NextColumn(&t[1], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[0], b[2]);
+    MulAcc(c0, c1, c2, a[1], b[1]);
+    MulAcc(c0, c1, c2, a[2], b[0]);
+    NextColumn(&t[2], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[0], b[3]);
+    MulAcc(c0, c1, c2, a[1], b[2]);
+    MulAcc(c0, c1, c2, a[2], b[1]);
+    MulAcc(c0, c1, c2, a[3], b[0]);
+    NextColumn(&t[3], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[1], b[3]);
+    MulAcc(c0, c1, c2, a[2], b[2]);
+    MulAcc(c0, c1, c2, a[3], b[1]);
+    NextColumn(&t[4], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[2], b[3]);
+    MulAcc(c0, c1, c2, a[3], b[2]);
+    NextColumn(&t[5], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[3], b[3]);
+    t[6] = c0;
+    t[7] = c1;
+}
+
+// The 512-bit square of a 256-bit value: each cross product once, added
+// twice.
 inline void Square4(u64 t[8], const u64 a[4]) {
-    u128 x = static_cast<u128>(a[0]) * a[1];
-    t[1] = static_cast<u64>(x);
-    x = static_cast<u128>(a[0]) * a[2] + static_cast<u64>(x >> 64);
-    t[2] = static_cast<u64>(x);
-    x = static_cast<u128>(a[0]) * a[3] + static_cast<u64>(x >> 64);
-    t[3] = static_cast<u64>(x);
-    t[4] = static_cast<u64>(x >> 64);
-    x = static_cast<u128>(a[1]) * a[2] + t[3];
-    t[3] = static_cast<u64>(x);
-    x = static_cast<u128>(a[1]) * a[3] + t[4] + static_cast<u64>(x >> 64);
-    t[4] = static_cast<u64>(x);
-    t[5] = static_cast<u64>(x >> 64);
-    x = static_cast<u128>(a[2]) * a[3] + t[5];
-    t[5] = static_cast<u64>(x);
-    t[6] = static_cast<u64>(x >> 64);
-    t[7] = t[6] >> 63;
-    for (int i = 6; i > 1; i--) t[i] = (t[i] << 1) | (t[i - 1] >> 63);
-    t[1] <<= 1;
-    t[0] = 0;
-    u64 c = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < 4; i++) {
-        x = static_cast<u128>(a[i]) * a[i] + t[2 * i] + c;
-        t[2 * i] = static_cast<u64>(x);
-        x = static_cast<u128>(t[2 * i + 1]) + static_cast<u64>(x >> 64);
-        t[2 * i + 1] = static_cast<u64>(x);
-        c = static_cast<u64>(x >> 64);
-    }
+    u64 c0 = 0, c1 = 0, c2 = 0;
+    MulAcc(c0, c1, c2, a[0], a[0]);
+    NextColumn(&t[0], c0, c1, c2);
+    MulAcc2(c0, c1, c2, a[0], a[1]);
+    NextColumn(&t[1], c0, c1, c2);
+    MulAcc2(c0, c1, c2, a[0], a[2]);
+    MulAcc(c0, c1, c2, a[1], a[1]);
+    NextColumn(&t[2], c0, c1, c2);
+    MulAcc2(c0, c1, c2, a[0], a[3]);
+    MulAcc2(c0, c1, c2, a[1], a[2]);
+    NextColumn(&t[3], c0, c1, c2);
+    MulAcc2(c0, c1, c2, a[1], a[3]);
+    MulAcc(c0, c1, c2, a[2], a[2]);
+    NextColumn(&t[4], c0, c1, c2);
+    MulAcc2(c0, c1, c2, a[2], a[3]);
+    NextColumn(&t[5], c0, c1, c2);
+    MulAcc(c0, c1, c2, a[3], a[3]);
+    t[6] = c0;
+    t[7] = c1;
 }
 
 // r = a·b·R⁻¹ mod m (coarsely integrated operand scanning); r may alias a
@@ -296,9 +320,58 @@ void Pow(u64 r[N], const u64 a[N], const u64 e[N], const Modulus<N>& M) {
     Copy<N>(r, acc);
 }
 
+// r = a squared n times, in place.
+template <int N>
+inline void SqrTimes(u64 r[N], int n, const Modulus<N>& M) {
+    for (int i = 0; i < n; i++) Sqr<N>(r, r, M);
+}
+
+// a^(p − 2) for P-256's prime by a fixed chain of 255 squarings and 12
+// products. From the top, p − 2 is 32 ones, 31 zeros and a one, 96 zeros,
+// 64 ones, then 30 ones, a zero and a one; x_k below is a^(2^k − 1).
+inline void InvP256(u64 r[4], const u64 a[4], const Modulus<4>& M) {
+    u64 x2[4], x3[4], x6[4], x12[4], x15[4], x30[4], x32[4], t[4];
+    Sqr<4>(x2, a, M);
+    Mul<4>(x2, x2, a, M);
+    Sqr<4>(x3, x2, M);
+    Mul<4>(x3, x3, a, M);
+    Copy<4>(x6, x3);
+    SqrTimes<4>(x6, 3, M);
+    Mul<4>(x6, x6, x3, M);
+    Copy<4>(x12, x6);
+    SqrTimes<4>(x12, 6, M);
+    Mul<4>(x12, x12, x6, M);
+    Copy<4>(x15, x12);
+    SqrTimes<4>(x15, 3, M);
+    Mul<4>(x15, x15, x3, M);
+    Copy<4>(x30, x15);
+    SqrTimes<4>(x30, 15, M);
+    Mul<4>(x30, x30, x15, M);
+    Copy<4>(x32, x30);
+    SqrTimes<4>(x32, 2, M);
+    Mul<4>(x32, x32, x2, M);
+    Copy<4>(t, x32);
+    SqrTimes<4>(t, 32, M);
+    Mul<4>(t, t, a, M);
+    SqrTimes<4>(t, 128, M);
+    Mul<4>(t, t, x32, M);
+    SqrTimes<4>(t, 32, M);
+    Mul<4>(t, t, x32, M);
+    SqrTimes<4>(t, 30, M);
+    Mul<4>(t, t, x30, M);
+    SqrTimes<4>(t, 2, M);
+    Mul<4>(r, t, a, M);
+}
+
 // r = a⁻¹ (zero gives zero), in Montgomery form, by Fermat: a^(m−2).
 template <int N>
 void Inv(u64 r[N], const u64 a[N], const Modulus<N>& M) {
+    if constexpr (N == 4) {
+        if (M.p256) {
+            InvP256(r, a, M);
+            return;
+        }
+    }
     Pow<N>(r, a, M.m_minus_2, M);
 }
 
