@@ -326,41 +326,31 @@ inline void SqrTimes(u64 r[N], int n, const Modulus<N>& M) {
     for (int i = 0; i < n; i++) Sqr<N>(r, r, M);
 }
 
+// r = a^(2^n)·b.
+inline void SqrTimesMul(u64 r[4], const u64 a[4], int n, const u64 b[4], const Modulus<4>& M) {
+    u64 t[4];
+    Copy<4>(t, a);
+    SqrTimes<4>(t, n, M);
+    Mul<4>(r, t, b, M);
+}
+
 // a^(p − 2) for P-256's prime by a fixed chain of 255 squarings and 12
 // products. From the top, p − 2 is 32 ones, 31 zeros and a one, 96 zeros,
 // 64 ones, then 30 ones, a zero and a one; x_k below is a^(2^k − 1).
 inline void InvP256(u64 r[4], const u64 a[4], const Modulus<4>& M) {
     u64 x2[4], x3[4], x6[4], x12[4], x15[4], x30[4], x32[4], t[4];
-    Sqr<4>(x2, a, M);
-    Mul<4>(x2, x2, a, M);
-    Sqr<4>(x3, x2, M);
-    Mul<4>(x3, x3, a, M);
-    Copy<4>(x6, x3);
-    SqrTimes<4>(x6, 3, M);
-    Mul<4>(x6, x6, x3, M);
-    Copy<4>(x12, x6);
-    SqrTimes<4>(x12, 6, M);
-    Mul<4>(x12, x12, x6, M);
-    Copy<4>(x15, x12);
-    SqrTimes<4>(x15, 3, M);
-    Mul<4>(x15, x15, x3, M);
-    Copy<4>(x30, x15);
-    SqrTimes<4>(x30, 15, M);
-    Mul<4>(x30, x30, x15, M);
-    Copy<4>(x32, x30);
-    SqrTimes<4>(x32, 2, M);
-    Mul<4>(x32, x32, x2, M);
-    Copy<4>(t, x32);
-    SqrTimes<4>(t, 32, M);
-    Mul<4>(t, t, a, M);
-    SqrTimes<4>(t, 128, M);
-    Mul<4>(t, t, x32, M);
-    SqrTimes<4>(t, 32, M);
-    Mul<4>(t, t, x32, M);
-    SqrTimes<4>(t, 30, M);
-    Mul<4>(t, t, x30, M);
-    SqrTimes<4>(t, 2, M);
-    Mul<4>(r, t, a, M);
+    SqrTimesMul(x2, a, 1, a, M);
+    SqrTimesMul(x3, x2, 1, a, M);
+    SqrTimesMul(x6, x3, 3, x3, M);
+    SqrTimesMul(x12, x6, 6, x6, M);
+    SqrTimesMul(x15, x12, 3, x3, M);
+    SqrTimesMul(x30, x15, 15, x15, M);
+    SqrTimesMul(x32, x30, 2, x2, M);
+    SqrTimesMul(t, x32, 32, a, M);
+    SqrTimesMul(t, t, 128, x32, M);
+    SqrTimesMul(t, t, 32, x32, M);
+    SqrTimesMul(t, t, 30, x30, M);
+    SqrTimesMul(r, t, 2, a, M);
 }
 
 // r = a⁻¹ (zero gives zero), in Montgomery form, by Fermat: a^(m−2).
