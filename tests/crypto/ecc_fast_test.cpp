@@ -318,3 +318,32 @@ TEST(EcFast, OtherGeneratorIsMultipliedAsAPoint) {
 }
 
 }  // namespace
+
+// Another curve over P-256's prime (y² = x³ − 3x + 3, through (1, 1)) keeps
+// the general code: its group order is not P-256's, so reducing a scalar
+// modulo the standard order would give another point.
+TEST(EcFast, OtherCurveOverTheSamePrimeKeepsTheGeneralCode) {
+    KitGroup standard(EC_CURVE_P256);
+    ASSERT_TRUE(standard.ok);
+    EcGroup g;
+    BigNum a, b = Num(3), one = Num(1);
+    BigNumInit(&a);
+    BigNumSub(&a, &standard.group.field, &b);  // p − 3
+    ASSERT_EQ(EcGroupNewCurve(&g, &standard.group.field, &a, &b), &g);
+    EcPoint gen, p, r, w;
+    for (EcPoint* pt : {&gen, &p, &r, &w}) EcPointInit(&g, pt);
+    g.generator = &gen;
+    ASSERT_EQ(EcPointSetAffineCoordinates(&g, &p, &one, &one), 1);
+    ASSERT_EQ(EcPointIsOnCurve(&g, &p), 1);
+    ASSERT_EQ(EcGroupSetGenerator(&g, &p, &standard.group.order, &standard.group.cofactor), 1);
+    BigNum s, five = Num(5);
+    BigNumInit(&s);
+    BigNumAdd(&s, &standard.group.order, &five);  // n + 5
+    const EcPoint* pts[1] = {&p};
+    const BigNum* scs[1] = {&s};
+    ASSERT_EQ(EcPointMul(&g, &r, &s, nullptr, nullptr), 1);
+    ASSERT_EQ(EcWnafMul(&g, &w, &s, 0, pts, scs), 1);
+    EXPECT_EQ(KitAffine(g, r), KitAffine(g, w));
+    ASSERT_EQ(EcPointMul(&g, &w, &five, nullptr, nullptr), 1);
+    EXPECT_NE(KitAffine(g, r), KitAffine(g, w));
+}
