@@ -136,8 +136,8 @@ BENCHMARK(BM_OpenSslSha1)->SIZES;
 BENCHMARK(BM_Sha256)->SIZES;
 BENCHMARK(BM_Sha256Portable)->SIZES;
 BENCHMARK(BM_OpenSslSha256)->SIZES;
-BENCHMARK(BM_Sha512)->SIZES;
-BENCHMARK(BM_OpenSslSha512)->SIZES;
+BENCHMARK(BM_Sha512)->Arg(64)->Arg(1024)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslSha512)->Arg(64)->Arg(1024)->Arg(1 << 20);
 BENCHMARK(BM_HashRender)->ArgsProduct({{0, 1, 2, 3, 7, 9}, {64, 1 << 20}});
 
 }  // namespace

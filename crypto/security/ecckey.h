@@ -59,6 +59,11 @@ int EccPublicDecrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_
                      const uint8_t* key);
 
 int EcdsaSignBlock(const uint8_t* block, uint32_t len, BigNum* s, BigNum* r, const EcKey* key);
+// The signature with a given nonce 1 ≤ k < n, which EcdsaSignBlock draws at
+// random; fails when k is out of range or gives r = 0 or s = 0. Known-answer
+// checks use it.
+int EcdsaSignBlockWithNonce(const uint8_t* block, uint32_t len, const BigNum* k, BigNum* s,
+                            BigNum* r, const EcKey* key);
 int EcdsaVerifyBlock(const uint8_t* block, uint32_t len, const BigNum* r, const BigNum* s,
                      const EcKey* key);
 

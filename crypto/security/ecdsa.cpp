@@ -17,40 +17,63 @@ int BlockToNumber(const uint8_t* block, uint32_t len, const BigNum* order, BigNu
     return 1;
 }
 
-}  // namespace
-
-int EcdsaSignBlock(const uint8_t* block, uint32_t len, BigNum* s, BigNum* r, const EcKey* key) {
-    if (key == nullptr || key->group == nullptr || key->priv_key == nullptr) return 0;
+// The signature with nonce k: 1 when made, −1 when k gives r = 0 (the
+// caller may draw another), 0 on failure.
+int SignWithNonce(const uint8_t* block, uint32_t len, const BigNum* k, BigNum* s, BigNum* r,
+                  const EcKey* key) {
+    if (key == nullptr || key->group == nullptr || key->priv_key == nullptr || k == nullptr)
+        return 0;
     const EcGroup* group = key->group;
     if (EcMethodFieldType(EcGroupMethodOf(group)) != EC_FIELD_PRIME) return 0;
-    BigNum order, e, k, kinv, x, t;
-    for (BigNum* b : {&order, &e, &k, &kinv, &x, &t}) BigNumInit(b);
+    BigNum order, e, kinv, x, t;
+    for (BigNum* b : {&order, &e, &kinv, &x, &t}) BigNumInit(b);
     if (!EcGroupGetOrder(group, &order)) return 0;
+    if (BigNumIsZero(k) || k->neg || BigNumUCmp(k, &order) >= 0) return 0;
     if (!BlockToNumber(block, len, &order, &e)) return 0;
     EcPoint R;
     if (EcPointInit(group, &R) == nullptr) return 0;
-    do {
-        RandPool pool{};
-        do {
-            if (!BigNumRandRange(&k, &order, &pool)) return 0;
-        } while (BigNumIsZero(&k));
-        if (BigNumCopy(&kinv, &k) == nullptr) return 0;
-        // The scalar given to the multiplication is k + n or k + 2n, so its
-        // bit length does not depend on k.
-        if (!BigNumAdd(&t, &k, &order)) return 0;
-        if (BigNumBits(&t) <= BigNumBits(&order) && !BigNumAdd(&t, &t, &order)) return 0;
-        if (!EcPointMul(group, &R, &t, nullptr, nullptr)) return 0;
-        if (!EcPointGetAffineCoordinates(group, &R, &x, nullptr)) return 0;
-        if (!BigNumNnMod(r, &x, &order)) return 0;
-    } while (BigNumIsZero(r));
-    if (BigNumModInverse(&kinv, &k, &order) == nullptr) return 0;
+    // The scalar given to the multiplication is k + n or k + 2n, so its
+    // bit length does not depend on k.
+    if (!BigNumAdd(&t, k, &order)) return 0;
+    if (BigNumBits(&t) <= BigNumBits(&order) && !BigNumAdd(&t, &t, &order)) return 0;
+    if (!EcPointMul(group, &R, &t, nullptr, nullptr)) return 0;
+    if (!EcPointGetAffineCoordinates(group, &R, &x, nullptr)) return 0;
+    if (!BigNumNnMod(r, &x, &order)) return 0;
+    if (BigNumIsZero(r)) return -1;
+    if (BigNumModInverse(&kinv, k, &order) == nullptr) return 0;
     if (!BigNumModMul(&t, key->priv_key, r, &order)) return 0;
     if (!BigNumNnMod(&e, &e, &order)) return 0;
     if (!BigNumModAddQuick(&t, &t, &e, &order)) return 0;
     if (!BigNumModMul(s, &t, &kinv, &order)) return 0;
-    BigNumClear(&k);
     BigNumClear(&kinv);
+    BigNumClear(&t);
     return BigNumIsZero(s) ? 0 : 1;
+}
+
+}  // namespace
+
+int EcdsaSignBlockWithNonce(const uint8_t* block, uint32_t len, const BigNum* k, BigNum* s,
+                            BigNum* r, const EcKey* key) {
+    return SignWithNonce(block, len, k, s, r, key) == 1 ? 1 : 0;
+}
+
+int EcdsaSignBlock(const uint8_t* block, uint32_t len, BigNum* s, BigNum* r, const EcKey* key) {
+    if (key == nullptr || key->group == nullptr || key->priv_key == nullptr) return 0;
+    BigNum order, k;
+    BigNumInit(&order);
+    BigNumInit(&k);
+    if (!EcGroupGetOrder(key->group, &order)) return 0;
+    // A nonce that gives r = 0 is drawn again; s = 0 fails the signature.
+    int rc = -1;
+    while (rc == -1) {
+        RandPool pool{};
+        do {
+            if (!BigNumRandRange(&k, &order, &pool)) return 0;
+        } while (BigNumIsZero(&k));
+        rc = SignWithNonce(block, len, &k, s, r, key);
+    }
+    BigNumClear(&k);
+    return rc;
 }
 
 int EcdsaVerifyBlock(const uint8_t* block, uint32_t len, const BigNum* r, const BigNum* s,

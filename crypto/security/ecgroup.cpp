@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ecgroup.h"
+#include "ecmul64.h"
 
 namespace {
 
@@ -157,5 +158,7 @@ int EcPointMul(const EcGroup* group, EcPoint* r, const BigNum* g_scalar, const E
     const size_t num = (point != nullptr && p_scalar != nullptr) ? 1 : 0;
     if (group->meth->mul != nullptr)
         return group->meth->mul(group, r, g_scalar, num, points, scalars);
+    const int fast = EcFastMul(group, r, g_scalar, num, points, scalars);
+    if (fast >= 0) return fast;
     return EcWnafMul(group, r, g_scalar, num, points, scalars);
 }

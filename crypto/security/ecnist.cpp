@@ -3,6 +3,7 @@
 // A.10.4 and A.10.5). Coordinates are kept reduced into [0, p) in ordinary
 // representation.
 #include "ecgroup.h"
+#include "ecmul64.h"
 #include "modnist.h"
 #include "mont.h"
 
@@ -100,6 +101,8 @@ int GetAffine(const EcGroup* group, const EcPoint* point, BigNum* x, BigNum* y) 
         if (y != nullptr && BigNumCopy(y, &point->Y) == nullptr) return 0;
         return 1;
     }
+    const int fast = EcFastGetAffine(group, point, x, y);
+    if (fast >= 0) return fast;
     BigNum zi, zi2, zi3;
     BigNumInit(&zi);
     BigNumInit(&zi2);

@@ -1,6 +1,7 @@
 #include "shacpu.h"
 
 #include <atomic>
+#include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -34,7 +35,40 @@ bool DetectSsse3Bmi2() {
 #endif
 }
 
+// The register state the operating system saves (XCR0), which must cover
+// the vector registers before they are used.
+uint64_t EnabledStateMask() {
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & (1u << 27)) == 0) return 0;
+    unsigned int lo, hi;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    return (static_cast<uint64_t>(hi) << 32) | lo;
+#else
+    return 0;
+#endif
+}
+
+int DetectVectorLevel() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!DetectSsse3Bmi2()) return SHA_VECTOR_NONE;
+    unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return SHA_VECTOR_SSSE3;
+    const uint64_t xcr0 = EnabledStateMask();
+    const bool avx_state = (xcr0 & 0x6) == 0x6;       // SSE and AVX registers
+    const bool avx512_state = (xcr0 & 0xE6) == 0xE6;  // and the AVX-512 ones
+    const bool avx2 = (ebx & (1u << 5)) != 0;
+    const bool avx512 = (ebx & (1u << 16)) != 0 && (ebx & (1u << 31)) != 0;
+    if (avx2 && avx512 && avx512_state) return SHA_VECTOR_AVX512;
+    if (avx2 && avx_state) return SHA_VECTOR_AVX2;
+    return SHA_VECTOR_SSSE3;
+#else
+    return SHA_VECTOR_NONE;
+#endif
+}
+
 std::atomic<bool> g_allowed{true};
+std::atomic<int> g_vector_cap{SHA_VECTOR_AVX512};
 
 }  // namespace
 
@@ -48,6 +82,20 @@ bool ShaCpuHasExtensions() {
 bool ShaCpuHasSsse3Bmi2() {
     static const bool has = DetectSsse3Bmi2();
     return has;
+}
+
+int ShaCpuVectorLevel() {
+    static const int level = DetectVectorLevel();
+    return level;
+}
+
+int ShaCapVectorLevel(int level) { return g_vector_cap.exchange(level, std::memory_order_relaxed); }
+
+int ShaVectorLevelInUse() {
+    if (!ShaAcceleratedAllowed()) return SHA_VECTOR_NONE;
+    const int cap = g_vector_cap.load(std::memory_order_relaxed);
+    const int level = ShaCpuVectorLevel();
+    return level < cap ? level : cap;
 }
 
 bool ShaHardwareInUse() {

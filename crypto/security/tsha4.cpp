@@ -159,51 +159,81 @@ SIMD_INLINE void SchedulePairs(__m128i (&x)[8], uint64_t* wk, std::integer_seque
     (SchedulePair<First + 2 * P>(x, wk), ...);
 }
 
-// Compression with the message schedule in vector registers: while the
-// scalar rounds (with BMI2's rorx rotations) work through one block, the
-// schedule of the next one (W + K for all 80 rounds) is computed beside
-// them on the vector units, which the rounds leave idle.
-SIMD_TARGET void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
+// The rounds of one block with the vector schedule of the next one computed
+// beside them, a group of pairs after each eight rounds; WF gives W + K.
+#define NEXT(first, pairs) SchedulePairs<first>(x, next, std::make_integer_sequence<int, pairs>());
+#define NO_NEXT(first, pairs)
+#define BLOCK_ROUNDS(WF, NX) \
+    EIGHT(0, WF)             \
+    NX(16, 4)                \
+    EIGHT(8, WF)             \
+    NX(24, 4)                \
+    EIGHT(16, WF)            \
+    NX(32, 3)                \
+    EIGHT(24, WF)            \
+    NX(38, 3)                \
+    EIGHT(32, WF)            \
+    NX(44, 3)                \
+    EIGHT(40, WF)            \
+    NX(50, 3)                \
+    EIGHT(48, WF)            \
+    NX(56, 3)                \
+    EIGHT(56, WF)            \
+    NX(62, 3)                \
+    EIGHT(64, WF)            \
+    NX(68, 3)                \
+    EIGHT(72, WF)            \
+    NX(74, 3)
+
+// Compression of two or more blocks with the message schedule in vector
+// registers: while the scalar rounds (with BMI2's rorx rotations) work
+// through one block, the schedule of the next one (W + K for all 80 rounds)
+// is computed beside them on the vector units, which the rounds leave idle.
+// Only the first block's schedule is computed ahead of its rounds, and the
+// last block's rounds compute none.
+SIMD_INLINE void CompressSimd(uint64_t H[8], const BYTE* p, size_t count) {
     alignas(16) uint64_t wkBuffers[2][80];
     __m128i x[8];
+    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     LoadBlock(x, wkBuffers[0], p);
     SchedulePairs<16>(x, wkBuffers[0], std::make_integer_sequence<int, 32>());
-
-    uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
-    for (size_t n = 0; n < count; ++n) {
+#define WK(i) wk[i]
+    for (size_t n = 0; n + 1 < count; ++n) {
         const uint64_t* wk = wkBuffers[n & 1];
         uint64_t* next = wkBuffers[(n + 1) & 1];
-        // After the last block the schedule is computed once more over it
-        // and not used: cheaper than a test in every group of rounds.
-        p += n + 1 < count ? 128 : 0;
+        p += 128;
         LoadBlock(x, next, p);
         uint64_t bc = b ^ c;
-#define WK(i) wk[i]
-#define NEXT(first, pairs) SchedulePairs<first>(x, next, std::make_integer_sequence<int, pairs>());
-        EIGHT(0, WK)
-        NEXT(16, 4)
-        EIGHT(8, WK)
-        NEXT(24, 4)
-        EIGHT(16, WK)
-        NEXT(32, 3)
-        EIGHT(24, WK)
-        NEXT(38, 3)
-        EIGHT(32, WK)
-        NEXT(44, 3)
-        EIGHT(40, WK)
-        NEXT(50, 3)
-        EIGHT(48, WK)
-        NEXT(56, 3)
-        EIGHT(56, WK)
-        NEXT(62, 3)
-        EIGHT(64, WK)
-        NEXT(68, 3)
-        EIGHT(72, WK)
-        NEXT(74, 3)
-#undef NEXT
-#undef WK
+        BLOCK_ROUNDS(WK, NEXT)
         FOLD_STATE
     }
+    {
+        const uint64_t* wk = wkBuffers[(count - 1) & 1];
+        uint64_t bc = b ^ c;
+        BLOCK_ROUNDS(WK, NO_NEXT)
+        FOLD_STATE
+    }
+#undef WK
+}
+#undef BLOCK_ROUNDS
+#undef NO_NEXT
+#undef NEXT
+
+// The same code compiled three ways: with SSSE3, with AVX2's three-operand
+// forms (fewer register copies), and with AVX-512VL, where the schedule's
+// rotations become single instructions and its three-way xors one.
+SIMD_TARGET void CompressSsse3(uint64_t H[8], const BYTE* p, size_t count) {
+    CompressSimd(H, p, count);
+}
+
+__attribute__((target("avx2,bmi2"))) void CompressAvx2(uint64_t H[8], const BYTE* p, size_t count) {
+    CompressSimd(H, p, count);
+}
+
+__attribute__((target("avx512f,avx512vl,avx2,bmi2"))) void CompressAvx512(uint64_t H[8],
+                                                                          const BYTE* p,
+                                                                          size_t count) {
+    CompressSimd(H, p, count);
 }
 
 // The scalar code compiled for BMI2, for single blocks, where computing a
@@ -215,11 +245,16 @@ __attribute__((target("bmi2"))) void CompressBmi2(uint64_t H[8], const BYTE* p, 
 
 void Compress(uint64_t H[8], const BYTE* p, size_t count) {
 #if defined(__x86_64__)
-    if (ShaCpuHasSsse3Bmi2() && ShaAcceleratedAllowed()) {
-        if (count > 1) {
-            CompressSimd(H, p, count);
-        } else {
+    const int level = ShaVectorLevelInUse();
+    if (level != SHA_VECTOR_NONE) {
+        if (count == 1) {
             CompressBmi2(H, p, count);
+        } else if (level == SHA_VECTOR_AVX512) {
+            CompressAvx512(H, p, count);
+        } else if (level == SHA_VECTOR_AVX2) {
+            CompressAvx2(H, p, count);
+        } else {
+            CompressSsse3(H, p, count);
         }
         return;
     }

@@ -49,6 +49,17 @@ std::string Sha512Of(int variant, const BYTE* p, size_t n) {
     return DigestHex(d, variant ? 48 : 64);
 }
 
+// SHA-512 of data given in two updates, the first of `split` bytes.
+std::string Sha512InTwo(const std::vector<BYTE>& data, size_t split) {
+    Sha512State st;
+    Sha512Start(&st, 0);
+    Sha512Update(&st, data.data(), static_cast<int>(split));
+    Sha512Update(&st, data.data() + split, static_cast<int>(data.size() - split));
+    BYTE d[64];
+    Sha512Finish(&st, d);
+    return DigestHex(d, 64);
+}
+
 // Runs each test once with the accelerated compression (where the CPU has
 // it) and once with the portable code.
 class ShaFamily : public ::testing::TestWithParam<bool> {
@@ -80,8 +91,11 @@ TEST_P(ShaFamily, FipsExamples) {
 
 TEST_P(ShaFamily, MatchesOpenSslAtEveryPaddingBoundary) {
     const std::vector<BYTE> data = DigestPattern(5000);
-    const size_t lengths[] = {0,   1,   55,  56,  57,  63,  64,  65,  111,  112,  113, 119,
-                              120, 127, 128, 129, 191, 192, 439, 440, 1000, 4097, 5000};
+    // SHA-512 runs its vector schedule over two or more whole blocks: 256,
+    // 384 and 1024 bytes give two, three and eight blocks in one update.
+    const size_t lengths[] = {0,   1,   55,  56,  57,  63,   64,   65,   111,  112,  113,
+                              119, 120, 127, 128, 129, 191,  192,  239,  240,  255,  256,
+                              257, 383, 384, 439, 440, 1000, 1023, 1024, 1025, 4097, 5000};
     for (size_t n : lengths) {
         const BYTE* p = data.data();
         EXPECT_EQ(Sha1Of(p, n), Reference(EVP_sha1(), p, n)) << n;
@@ -103,13 +117,8 @@ TEST_P(ShaFamily, StateAccumulatesAcrossUpdatesInAnySplit) {
         Sha256Finish(&s2, d2);
         EXPECT_EQ(DigestHex(d2, 32), Reference(EVP_sha256(), data.data(), data.size())) << split;
 
-        Sha512State s5;
-        Sha512Start(&s5, 0);
-        Sha512Update(&s5, data.data(), static_cast<int>(split));
-        Sha512Update(&s5, data.data() + split, static_cast<int>(data.size() - split));
-        BYTE d5[64];
-        Sha512Finish(&s5, d5);
-        EXPECT_EQ(DigestHex(d5, 64), Reference(EVP_sha512(), data.data(), data.size())) << split;
+        EXPECT_EQ(Sha512InTwo(data, split), Reference(EVP_sha512(), data.data(), data.size()))
+            << split;
     }
 }
 
@@ -123,6 +132,34 @@ TEST_P(ShaFamily, UnalignedInputGivesSameDigest) {
         EXPECT_EQ(Sha256Of(0, p, 1000), Sha256Of(0, data.data(), 1000));
         EXPECT_EQ(Sha512Of(0, p, 1000), Sha512Of(0, data.data(), 1000));
     }
+}
+
+// Each vector build of the SHA-512 schedule this CPU runs (SSSE3, AVX2,
+// AVX-512), capped in turn, against OpenSSL on whole-block runs of one to
+// nine blocks, the padding edges and updates split across blocks.
+TEST(ShaPaths, EverySha512VectorBuildMatchesOpenSsl) {
+    if (ShaCpuVectorLevel() == SHA_VECTOR_NONE) GTEST_SKIP() << "no SSSE3 and BMI2";
+    const std::vector<BYTE> data = DigestPattern(3000);
+    const bool allowed = ShaAllowHardware(true);
+    const int cap = ShaCapVectorLevel(SHA_VECTOR_AVX512);
+    for (int level = SHA_VECTOR_SSSE3; level <= ShaCpuVectorLevel(); level++) {
+        ShaCapVectorLevel(level);
+        ASSERT_EQ(ShaVectorLevelInUse(), level);
+        for (size_t n : {111, 112, 128, 239, 240, 256, 383, 384, 1023, 1024, 1152, 2999}) {
+            EXPECT_EQ(Sha512Of(0, data.data(), n), Reference(EVP_sha512(), data.data(), n))
+                << "level " << level << " length " << n;
+            EXPECT_EQ(Sha512Of(1, data.data(), n), Reference(EVP_sha384(), data.data(), n))
+                << "level " << level << " length " << n;
+        }
+        for (size_t split : {1, 127, 129, 300, 1000}) {
+            EXPECT_EQ(Sha512InTwo(data, split), Reference(EVP_sha512(), data.data(), data.size()))
+                << "level " << level << " split " << split;
+        }
+    }
+    ShaAllowHardware(false);
+    EXPECT_EQ(ShaVectorLevelInUse(), SHA_VECTOR_NONE);
+    ShaCapVectorLevel(cap);
+    ShaAllowHardware(allowed);
 }
 
 TEST(ShaPaths, HardwareAndPortableAgreeOnRandomLengths) {

@@ -424,3 +424,106 @@ TEST(EccSign, VerifiesOpenSslSignaturesOfDigests) {
 }
 
 }  // namespace
+
+Bn BnFromHex(const char* hex) {
+    BIGNUM* b = nullptr;
+    EXPECT_GT(BN_hex2bn(&b, hex), 0);
+    return Bn(b);
+}
+
+// Signatures made with fixed keys and nonces, pinned as the kit made them
+// and checked against OpenSSL signing with the same nonce: a faster point
+// multiplication or scalar arithmetic must give the very same (r, s).
+TEST(EccSign, FixedNonceSignaturesArePinned) {
+    const struct {
+        int bits, nid;
+        const char *d, *k, *r, *s;
+    } kCases[] = {
+        {192, NID_X9_62_prime192v1, "1A2B3C4D5E6F708192A3B4C5D6E7F8091A2B3C4D5E6F7081",
+         "0F1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C4B5A6978",
+         "E4B3DA34DC2BA5FD63AAAA5FD8EB11CB501F03006F356B0A",
+         "33F88D41C722366EAABEB524428E8555728F493C5A1B15EF"},
+        {224, NID_secp224r1, "2B3C4D5E6F708192A3B4C5D6E7F8091A2B3C4D5E6F708192A3B4C5D6",
+         "1E2D3C4B5A69788796A5B4C3D2E1F00F1E2D3C4B5A69788796A5B4C3",
+         "A1962519F3DF9764AADB551091AF0D68DEC72BAC7114BD5149B2C5BD",
+         "A57A2489DF11D8B98A309138CB3AA052EEB47068259FCE889691E80D"},
+        {256, NID_X9_62_prime256v1,
+         "C9AFA9D845BA75166B5C215767B1D6934E50C3DB36E89B127B8A622B120F6721",
+         "A6E3C57DD01ABE90086538398355DD4C3B17AA873382B0F24D6129493D8AAD60",
+         "EFD48B2AACB6A8FD1140DD9CD45E81D69D2C877B56AAF991C34D0EA84EAF3716",
+         "B9ACC53B5873A61DA71EFD592158BCBFF78DA4E00768C8BEA999B9D3D29C8353"},
+        {256, NID_X9_62_prime256v1,
+         "FFFFFFFF00000000FFFFFFFFFFFFFFFFBCE6FAADA7179E84F3B9CAC2FC632550",
+         "0000000000000000000000000000000000000000000000000000000000000001",
+         "6B17D1F2E12C4247F8BCE6E563A440F277037D812DEB33A0F4A13945D898C296",
+         "EF61C6C3F5C8D1EC59B4A9CA6B48CB38904D05D440116F07417A121CE2A85ED6"},
+        {256, NID_X9_62_prime256v1,
+         "0000000000000000000000000000000000000000000000000000000000000001",
+         "FFFFFFFF00000000FFFFFFFFFFFFFFFFBCE6FAADA7179E84F3B9CAC2FC632550",
+         "6B17D1F2E12C4247F8BCE6E563A440F277037D812DEB33A0F4A13945D898C296",
+         "3A6E955447DEA985B4D1886ACD6EB2E1FB79F484B24766C0BCB710DD64EC66A0"},
+        {384, NID_secp384r1,
+         "6B9D3DAD2E1B8C1C05B19875B6659F4DE23C3B667BF297BA9AA47740787137D896D5724E4C70A825F872C9EA6"
+         "0D2EDF5",
+         "94ED910D1A099DAD3254E9242AE85ABDE4BA15168EAF0CA87A555FD56D10FBCA2907E3E83BA95368623B8C468"
+         "6915CF9",
+
+         "94EDBB92A5ECB8AAD4736E56C691916B3F88140666CE9FA73D64C4EA95AD133C81A648152E44ACF96E36DD1E8"
+         "0FABE46",
+         "74FB7E1E954873B021573A2D24A38FDD6B846C52012493A1D3900BCF5340F47569A6716E77592241623332174"
+         "B82D82B"},
+        {521, NID_secp521r1,
+         "00FAD06DAA62BA3B25D2FB40133DA757205DE67F5BB0018FEE8C86E1B68C7E75CAA896EB32F1F47C70855836A"
+         "6D16FCC1466F6D8FBEC67DB89EC0C08B0E996B83538",
+         "01DAE2EA071F8110DC26882D4D5EAE0621A3256FC8847FB9022E2B7D28E6F10198B1574FDD03A9053C08A1854"
+         "A168AA5A57470EC97DD5CE090124EF52A2F7ECBFFD3",
+
+         "C328FAFCBD79DD77850370C46325D987CB525569FB63C5D3BC53950E6D4C5F174E25A1EE9017B5D450606ADD1"
+         "52B534931D7D4E8455CC91F9B15BF05EC36E377FA",
+         "C56306192E1685FD22483C741AC51FE395D6405DD6830B9380E85158B7619981C8064626FBBC8220A1B29D7B5"
+         "D4E61EBA36C7AAF4237EA84DBB36EF6D810CCB63B"},
+    };
+    const Bytes block = Pattern(70, 0x5A);
+    for (const auto& c : kCases) {
+        Frame f(c.bits);
+        Bn bd = BnFromHex(c.d), bk = BnFromHex(c.k);
+        f.d = FromBn(bd.get());
+        const BigNum k = FromBn(bk.get());
+        ASSERT_EQ(EcPointMul(&f.group, &f.q, &f.d, nullptr, nullptr), 1);
+        const uint32_t len = static_cast<uint32_t>((c.bits + 7) / 8 + 3);
+        BigNum r, s;
+        BigNumInit(&r);
+        BigNumInit(&s);
+        ASSERT_EQ(EcdsaSignBlockWithNonce(block.data(), len, &k, &s, &r, &f.key), 1) << c.bits;
+        EXPECT_EQ(Hex(r), c.r) << c.bits;
+        EXPECT_EQ(Hex(s), c.s) << c.bits;
+        EXPECT_EQ(EcdsaVerifyBlock(block.data(), len, &r, &s, &f.key), 1);
+
+        // OpenSSL with the same nonce: k⁻¹ and r given to the signer.
+        EC_KEY* ok = EC_KEY_new_by_curve_name(c.nid);
+        ASSERT_EQ(EC_KEY_set_private_key(ok, bd.get()), 1);
+        Ctx ctx = NewCtx();
+        const EC_GROUP* g = EC_KEY_get0_group(ok);
+        Bn kinv = NewBn();
+        ASSERT_NE(BN_mod_inverse(kinv.get(), bk.get(), EC_GROUP_get0_order(g), ctx.get()), nullptr);
+        Bn rr = ToBn(r);
+        ECDSA_SIG* es =
+            ECDSA_do_sign_ex(block.data(), static_cast<int>(len), kinv.get(), rr.get(), ok);
+        ASSERT_NE(es, nullptr);
+        EXPECT_EQ(Hex(ECDSA_SIG_get0_s(es)), Hex(s)) << c.bits;
+        ECDSA_SIG_free(es);
+        EC_KEY_free(ok);
+    }
+    // Nonces out of range are refused.
+    Frame f(256);
+    BigNum zero, n;
+    BigNumInit(&zero);
+    BigNumInit(&n);
+    BigNumCopy(&n, &f.group.order);
+    BigNumSetWord(&f.d, 7);
+    BigNum r, s;
+    BigNumInit(&r);
+    BigNumInit(&s);
+    EXPECT_EQ(EcdsaSignBlockWithNonce(block.data(), 32, &zero, &s, &r, &f.key), 0);
+    EXPECT_EQ(EcdsaSignBlockWithNonce(block.data(), 32, &n, &s, &r, &f.key), 0);
+}
