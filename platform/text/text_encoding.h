@@ -21,6 +21,8 @@ struct TextConversion {
 };
 
 bool IsValidUtf8(std::string_view text);
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t code);
 
 TextConversion Utf8ToGbk(std::string_view utf8);
 TextConversion GbkToUtf8(std::string_view gbk);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "json.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -163,21 +164,7 @@ Value RandomValue(std::mt19937_64& rng, int depth) {
                                                 0x7F, 0xE9, 0x4E2D, 0xFFFD, 0x1F600};
             for (int i = 0; i < length; ++i) {
                 const char32_t c = kSamples[rng() % (sizeof(kSamples) / sizeof(kSamples[0]))];
-                if (c < 0x80) {
-                    text += char(c);
-                } else if (c < 0x800) {
-                    text += char(0xC0 | (c >> 6));
-                    text += char(0x80 | (c & 0x3F));
-                } else if (c < 0x10000) {
-                    text += char(0xE0 | (c >> 12));
-                    text += char(0x80 | ((c >> 6) & 0x3F));
-                    text += char(0x80 | (c & 0x3F));
-                } else {
-                    text += char(0xF0 | (c >> 18));
-                    text += char(0x80 | ((c >> 12) & 0x3F));
-                    text += char(0x80 | ((c >> 6) & 0x3F));
-                    text += char(0x80 | (c & 0x3F));
-                }
+                platform::AppendUtf8(text, c);
             }
             return text;
         }
