@@ -1,0 +1,187 @@
+#include "property_list.h"
+
+#include <plist/plist.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "atomic_file.h"
+#include "text_encoding.h"
+
+namespace platform {
+
+namespace {
+
+// Seconds from 1970-01-01 to 2001-01-01, the epoch of property-list dates.
+constexpr double kDateEpochOffset = 978307200.0;
+
+struct PlistFree {
+    void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+std::string TakeText(char* text) {
+    std::string out = text != nullptr ? text : "";
+    free(text);
+    return out;
+}
+
+Value FromPlist(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_DICT: {
+        Dictionary dict;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            if (item == nullptr) {
+                free(key);
+                break;
+            }
+            dict.Set(TakeText(key), FromPlist(item));
+        }
+        free(iter);
+        return dict;
+    }
+    case PLIST_ARRAY: {
+        Array array;
+        const uint32_t n = plist_array_get_size(node);
+        array.reserve(n);
+        for (uint32_t i = 0; i < n; ++i) array.push_back(FromPlist(plist_array_get_item(node, i)));
+        return array;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t b = 0;
+        plist_get_bool_val(node, &b);
+        return b != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t n = 0;
+        plist_get_uint_val(node, &n);
+        return static_cast<long long>(n);  // stored as the signed 64-bit pattern
+    }
+    case PLIST_UID: {
+        uint64_t n = 0;
+        plist_get_uid_val(node, &n);
+        return static_cast<unsigned long long>(n);
+    }
+    case PLIST_REAL: {
+        double d = 0;
+        plist_get_real_val(node, &d);
+        return d;
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        return double(sec) + double(usec) / 1e6 + kDateEpochOffset;
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        char* text = nullptr;
+        plist_get_string_val(node, &text);
+        return TakeText(text);
+    }
+    case PLIST_DATA: {
+        char* bytes = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &bytes, &length);
+        Data data(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
+        free(bytes);
+        return data;
+    }
+    default:
+        return Value();
+    }
+}
+
+// The node of a value, or null when the value has no property-list form.
+plist_t ToPlist(const Value& value) {
+    switch (value.GetType()) {
+    case Value::Type::kDictionary: {
+        PlistPtr dict(plist_new_dict());
+        for (const auto& [key, member] : value.Dict()) {
+            if (!IsValidUtf8(key)) return nullptr;
+            plist_t item = ToPlist(member);
+            if (item == nullptr) return nullptr;
+            plist_dict_set_item(dict.get(), key.c_str(), item);
+        }
+        return dict.release();
+    }
+    case Value::Type::kArray: {
+        PlistPtr array(plist_new_array());
+        for (const Value& element : value.Elements()) {
+            plist_t item = ToPlist(element);
+            if (item == nullptr) return nullptr;
+            plist_array_append_item(array.get(), item);
+        }
+        return array.release();
+    }
+    case Value::Type::kBool:
+        return plist_new_bool(value.BoolValue() ? 1 : 0);
+    case Value::Type::kInteger:
+        return plist_new_uint(uint64_t(value.IntegerValue()));
+    case Value::Type::kUnsigned:
+        if (value.UnsignedValue() > uint64_t(INT64_MAX)) return nullptr;
+        return plist_new_uint(value.UnsignedValue());
+    case Value::Type::kReal:
+        return plist_new_real(value.DoubleValue());
+    case Value::Type::kString:
+        // A text with a NUL would be cut by the library's C strings.
+        if (!IsValidUtf8(value.String()) || value.String().find('\0') != std::string::npos)
+            return nullptr;
+        return plist_new_string(value.String().c_str());
+    case Value::Type::kData:
+        return plist_new_data(reinterpret_cast<const char*>(value.Bytes().data()), value.Bytes().size());
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+std::optional<Value> ReadPropertyList(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+    plist_t root = nullptr;
+    if (plist_is_binary(bytes.data(), uint32_t(bytes.size())))
+        plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);
+    else
+        plist_from_xml(bytes.data(), uint32_t(bytes.size()), &root);
+    if (root == nullptr) return std::nullopt;
+    PlistPtr owner(root);
+    return FromPlist(root);
+}
+
+std::optional<std::string> WritePropertyList(const Value& value, PlistFormat format) {
+    plist_t root = ToPlist(value);
+    if (root == nullptr) return std::nullopt;
+    PlistPtr owner(root);
+    char* out = nullptr;
+    uint32_t length = 0;
+    if (format == PlistFormat::kBinary)
+        plist_to_bin(root, &out, &length);
+    else
+        plist_to_xml(root, &out, &length);
+    if (out == nullptr) return std::nullopt;
+    std::string text(out, length);
+    if (format == PlistFormat::kBinary)
+        plist_to_bin_free(out);
+    else
+        plist_to_xml_free(out);
+    return text;
+}
+
+std::optional<Value> ReadPropertyListFile(const std::string& path) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return std::nullopt;
+    return ReadPropertyList(*bytes);
+}
+
+bool WritePropertyListFile(const std::string& path, const Value& value, PlistFormat format) {
+    const std::optional<std::string> bytes = WritePropertyList(value, format);
+    return bytes && WriteFileAtomically(path, *bytes);
+}
+
+}  // namespace platform
