@@ -65,7 +65,8 @@ std::string Folders::Caches() {
 std::string Folders::Documents() {
     const std::string root = Root();
     if (!root.empty()) return Made(root + "/Documents");
-    return Made(XdgFolder("XDG_DATA_HOME", "/.local/share") + "/" + kApplicationFolder + "/Documents");
+    return Made(XdgFolder("XDG_DATA_HOME", "/.local/share") + "/" + kApplicationFolder +
+                "/Documents");
 }
 
 std::string Folders::Preferences() {

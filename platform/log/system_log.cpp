@@ -81,8 +81,9 @@ std::vector<std::string> LogCapture::Lines() const {
 
 bool LogCapture::Contains(std::string_view text) const {
     std::lock_guard<std::mutex> guard(m_lock);
-    return std::any_of(m_lines.begin(), m_lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-Observation::Observation(Observation&& other) noexcept : m_pCenter(other.m_pCenter), m_nId(other.m_nId) {
+Observation::Observation(Observation&& other) noexcept
+    : m_pCenter(other.m_pCenter), m_nId(other.m_nId) {
     other.m_pCenter = nullptr;
 }
 
@@ -34,14 +35,16 @@ NotificationCenter& NotificationCenter::Default() {
 Observation NotificationCenter::AddObserver(Owner owner, std::string name, Handler handler) {
     std::lock_guard<std::mutex> guard(m_lock);
     const uint64_t nId = ++m_nNextId;
-    m_entries.push_back(Entry{nId, owner, std::move(name), std::make_shared<Handler>(std::move(handler)),
+    m_entries.push_back(Entry{nId, owner, std::move(name),
+                              std::make_shared<Handler>(std::move(handler)),
                               std::make_shared<std::atomic<bool>>(false)});
     return Observation(this, nId);
 }
 
 void NotificationCenter::RemoveId(uint64_t nId) {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.nId == nId; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const Entry& e) { return e.nId == nId; });
     if (it == m_entries.end()) return;
     *it->pRemoved = true;
     m_entries.erase(it);

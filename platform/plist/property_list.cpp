@@ -29,114 +29,117 @@ std::string TakeText(char* text) {
 
 Value FromPlist(plist_t node) {
     switch (plist_get_node_type(node)) {
-    case PLIST_DICT: {
-        Dictionary dict;
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char* key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, iter, &key, &item);
-            if (item == nullptr) {
-                free(key);
-                break;
+        case PLIST_DICT: {
+            Dictionary dict;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            for (;;) {
+                char* key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iter, &key, &item);
+                if (item == nullptr) {
+                    free(key);
+                    break;
+                }
+                dict.Set(TakeText(key), FromPlist(item));
             }
-            dict.Set(TakeText(key), FromPlist(item));
+            free(iter);
+            return dict;
         }
-        free(iter);
-        return dict;
-    }
-    case PLIST_ARRAY: {
-        Array array;
-        const uint32_t n = plist_array_get_size(node);
-        array.reserve(n);
-        for (uint32_t i = 0; i < n; ++i) array.push_back(FromPlist(plist_array_get_item(node, i)));
-        return array;
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return b != 0;
-    }
-    case PLIST_UINT: {
-        uint64_t n = 0;
-        plist_get_uint_val(node, &n);
-        return static_cast<long long>(n);  // stored as the signed 64-bit pattern
-    }
-    case PLIST_UID: {
-        uint64_t n = 0;
-        plist_get_uid_val(node, &n);
-        return static_cast<unsigned long long>(n);
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return d;
-    }
-    case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return double(sec) + double(usec) / 1e6 + kDateEpochOffset;
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        return TakeText(text);
-    }
-    case PLIST_DATA: {
-        char* bytes = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &bytes, &length);
-        Data data(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
-        free(bytes);
-        return data;
-    }
-    default:
-        return Value();
+        case PLIST_ARRAY: {
+            Array array;
+            const uint32_t n = plist_array_get_size(node);
+            array.reserve(n);
+            for (uint32_t i = 0; i < n; ++i)
+                array.push_back(FromPlist(plist_array_get_item(node, i)));
+            return array;
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return b != 0;
+        }
+        case PLIST_UINT: {
+            uint64_t n = 0;
+            plist_get_uint_val(node, &n);
+            return static_cast<long long>(n);  // stored as the signed 64-bit pattern
+        }
+        case PLIST_UID: {
+            uint64_t n = 0;
+            plist_get_uid_val(node, &n);
+            return static_cast<unsigned long long>(n);
+        }
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            return d;
+        }
+        case PLIST_DATE: {
+            int32_t sec = 0, usec = 0;
+            plist_get_date_val(node, &sec, &usec);
+            return double(sec) + double(usec) / 1e6 + kDateEpochOffset;
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* text = nullptr;
+            plist_get_string_val(node, &text);
+            return TakeText(text);
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            Data data(reinterpret_cast<uint8_t*>(bytes),
+                      reinterpret_cast<uint8_t*>(bytes) + length);
+            free(bytes);
+            return data;
+        }
+        default:
+            return Value();
     }
 }
 
 // The node of a value, or null when the value has no property-list form.
 plist_t ToPlist(const Value& value) {
     switch (value.GetType()) {
-    case Value::Type::kDictionary: {
-        PlistPtr dict(plist_new_dict());
-        for (const auto& [key, member] : value.Dict()) {
-            if (!IsValidUtf8(key)) return nullptr;
-            plist_t item = ToPlist(member);
-            if (item == nullptr) return nullptr;
-            plist_dict_set_item(dict.get(), key.c_str(), item);
+        case Value::Type::kDictionary: {
+            PlistPtr dict(plist_new_dict());
+            for (const auto& [key, member] : value.Dict()) {
+                if (!IsValidUtf8(key)) return nullptr;
+                plist_t item = ToPlist(member);
+                if (item == nullptr) return nullptr;
+                plist_dict_set_item(dict.get(), key.c_str(), item);
+            }
+            return dict.release();
         }
-        return dict.release();
-    }
-    case Value::Type::kArray: {
-        PlistPtr array(plist_new_array());
-        for (const Value& element : value.Elements()) {
-            plist_t item = ToPlist(element);
-            if (item == nullptr) return nullptr;
-            plist_array_append_item(array.get(), item);
+        case Value::Type::kArray: {
+            PlistPtr array(plist_new_array());
+            for (const Value& element : value.Elements()) {
+                plist_t item = ToPlist(element);
+                if (item == nullptr) return nullptr;
+                plist_array_append_item(array.get(), item);
+            }
+            return array.release();
         }
-        return array.release();
-    }
-    case Value::Type::kBool:
-        return plist_new_bool(value.BoolValue() ? 1 : 0);
-    case Value::Type::kInteger:
-        return plist_new_uint(uint64_t(value.IntegerValue()));
-    case Value::Type::kUnsigned:
-        if (value.UnsignedValue() > uint64_t(INT64_MAX)) return nullptr;
-        return plist_new_uint(value.UnsignedValue());
-    case Value::Type::kReal:
-        return plist_new_real(value.DoubleValue());
-    case Value::Type::kString:
-        // A text with a NUL would be cut by the library's C strings.
-        if (!IsValidUtf8(value.String()) || value.String().find('\0') != std::string::npos)
+        case Value::Type::kBool:
+            return plist_new_bool(value.BoolValue() ? 1 : 0);
+        case Value::Type::kInteger:
+            return plist_new_uint(uint64_t(value.IntegerValue()));
+        case Value::Type::kUnsigned:
+            if (value.UnsignedValue() > uint64_t(INT64_MAX)) return nullptr;
+            return plist_new_uint(value.UnsignedValue());
+        case Value::Type::kReal:
+            return plist_new_real(value.DoubleValue());
+        case Value::Type::kString:
+            // A text with a NUL would be cut by the library's C strings.
+            if (!IsValidUtf8(value.String()) || value.String().find('\0') != std::string::npos)
+                return nullptr;
+            return plist_new_string(value.String().c_str());
+        case Value::Type::kData:
+            return plist_new_data(reinterpret_cast<const char*>(value.Bytes().data()),
+                                  value.Bytes().size());
+        default:
             return nullptr;
-        return plist_new_string(value.String().c_str());
-    case Value::Type::kData:
-        return plist_new_data(reinterpret_cast<const char*>(value.Bytes().data()), value.Bytes().size());
-    default:
-        return nullptr;
     }
 }
 
