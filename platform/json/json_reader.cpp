@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "json.h"
+#include "value_json.h"
 
 namespace platform {
 

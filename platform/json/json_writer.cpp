@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "json.h"
+#include "value_json.h"
 #include "text_encoding.h"
 
 namespace platform {

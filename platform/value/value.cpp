@@ -251,6 +251,12 @@ bool Dictionary::Remove(std::string_view key) {
     return true;
 }
 
+void Dictionary::Reserve(size_t n) {
+    if (n <= m_entries.capacity()) return;
+    m_entries.reserve(n);
+    Reindex();  // the entries moved
+}
+
 void Dictionary::Clear() {
     m_entries.clear();
     m_index.clear();

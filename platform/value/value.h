@@ -56,6 +56,8 @@ public:
     Value& Set(std::string_view key, Value value);
     bool Remove(std::string_view key);
     void Clear();
+    // Makes room for n entries at once (a reader that knows the count).
+    void Reserve(size_t n);
 
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;

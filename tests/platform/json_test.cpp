@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "json.h"
+#include "value_json.h"
 #include "text_encoding.h"
 
 namespace {
