@@ -28,14 +28,16 @@ struct Notification {
 
 class NotificationCenter;
 
-// Removes its registration when destroyed.
-class Observation {
+// Removes its registration when destroyed, unless detached (then only
+// RemoveObserver by its owner ends it).
+class [[nodiscard]] Observation {
 public:
     Observation() = default;
     Observation(Observation&& other) noexcept;
     Observation& operator=(Observation&& other) noexcept;
     ~Observation();
     void Reset();
+    void Detach() { m_pCenter = nullptr; }
 
 private:
     friend class NotificationCenter;

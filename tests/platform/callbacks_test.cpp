@@ -114,11 +114,15 @@ TEST(NotificationCenter, ObserversGoWithTheirOwners) {
         center.Post("Trade", Value(), Dictionary{{"id", 7}});
     }  // B's observation ends with its handle
     center.Post("Quote", "000001");
+    center
+        .AddObserver(&ownerA, "Trade", [&](const platform::Notification&) { seen.push_back("A3"); })
+        .Detach();  // stays until its owner goes
+    center.Post("Trade");
     center.RemoveObserver(&ownerA);
     center.Post("Quote", "none");
     center.Post("Trade");
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"A1:600000", "B:Quote", "A2:7", "B:Trade", "A1:000001"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A1:600000", "B:Quote", "A2:7", "B:Trade",
+                                              "A1:000001", "A2:", "A3"}));
 }
 
 TEST(NotificationCenter, ObserverRemovedByAnEarlierOneIsNotCalled) {

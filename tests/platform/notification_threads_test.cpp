@@ -18,16 +18,20 @@ TEST(NotificationCenterThreads, PostsWhileObserversComeAndGo) {
     std::atomic<int> lateCalls{0};
     int keeper = 0, leaver = 0;
     auto keep = center.AddObserver(&keeper, "Tick", [&](const platform::Notification&) { ++kept; });
-    center.AddObserver(&leaver, "Tick", [&](const platform::Notification& n) {
-        if (removed && n.object.IntegerValue() == 1) ++lateCalls;
-    });
+    center
+        .AddObserver(&leaver, "Tick",
+                     [&](const platform::Notification& n) {
+                         if (removed && n.object.IntegerValue() == 1) ++lateCalls;
+                     })
+        .Detach();
     std::vector<std::thread> posters;
     for (int t = 0; t < 4; ++t) {
         posters.emplace_back([&] {
             for (int i = 0; i < 2000; ++i) {
                 // Posts that start after the removal carry 1.
                 center.Post("Tick", removed ? 1 : 0);
-                auto churn = center.AddObserver(nullptr, "Tick", [](const platform::Notification&) {});
+                auto churn =
+                    center.AddObserver(nullptr, "Tick", [](const platform::Notification&) {});
             }
         });
     }
