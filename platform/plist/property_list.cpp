@@ -79,11 +79,12 @@ Value FromPlist(plist_t node) {
             plist_get_date_val(node, &sec, &usec);
             return double(sec) + double(usec) / 1e6 + kDateEpochOffset;
         }
-        case PLIST_STRING:
-        case PLIST_KEY: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            return TakeText(text);
+        case PLIST_STRING: {
+            // By pointer and length: the text may hold NUL bytes, which the
+            // copying accessor refuses by assertion.
+            uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return text != nullptr ? std::string(text, length) : std::string();
         }
         case PLIST_DATA: {
             char* bytes = nullptr;

@@ -74,6 +74,17 @@ TEST(PropertyList, RefusesWhatItCannotHoldAndGarbage) {
     EXPECT_FALSE(platform::ReadPropertyList("not a property list").has_value());
     EXPECT_FALSE(platform::ReadPropertyList("bplist00garbage").has_value());
     EXPECT_FALSE(platform::ReadPropertyListFile("/nonexistent/x.plist").has_value());
+    // A key where a value belongs, and a text holding a NUL byte, read
+    // without tripping the library's own checks.
+    const auto stray =
+        platform::ReadPropertyList("<plist version=\"1.0\"><array><key>k</key></array></plist>");
+    ASSERT_TRUE(stray.has_value());
+    EXPECT_EQ(stray->Description(), "[\"k\"]");
+    using namespace std::string_literals;
+    const auto withNul = platform::ReadPropertyList(
+        "<plist version=\"1.0\"><array><string>a\0b</string></array></plist>"s);
+    ASSERT_TRUE(withNul.has_value());
+    EXPECT_EQ((*withNul)[0].Count(), 3u);
 }
 
 TEST(UserDefaults, ValuesSurviveAReloadOnlyOnceSynchronized) {
