@@ -80,8 +80,7 @@ Value FromPlist(plist_t node) {
             return double(sec) + double(usec) / 1e6 + kDateEpochOffset;
         }
         case PLIST_STRING: {
-            // By pointer and length: the text may hold NUL bytes, which the
-            // copying accessor refuses by assertion.
+            // By pointer and length, which needs no terminating NUL.
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
             return text != nullptr ? std::string(text, length) : std::string();
@@ -144,10 +143,62 @@ plist_t ToPlist(const Value& value) {
     }
 }
 
+uint64_t BigEndian(const unsigned char* p, size_t n) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < n; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+// Whether every text object of a binary list is free of NUL characters.
+// libplist stops the process by assertion when it hands out a key holding
+// one, so such lists are refused before it builds them. A list too broken to
+// check is left for libplist to refuse.
+bool BinaryTextsFreeOfNul(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size < 8 + 32) return true;
+    const unsigned char* trailer = data + size - 32;
+    const size_t offsetSize = trailer[6];
+    const uint64_t objects = BigEndian(trailer + 8, 8);
+    const uint64_t tableOffset = BigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || tableOffset >= size - 32 ||
+        objects > (size - 32 - tableOffset) / offsetSize)
+        return true;
+    for (uint64_t i = 0; i < objects; ++i) {
+        const uint64_t at = BigEndian(data + tableOffset + i * offsetSize, offsetSize);
+        if (at >= size - 32) continue;
+        const unsigned marker = data[at];
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6) continue;  // ASCII and UTF-16 texts
+        uint64_t count = marker & 0xF;
+        uint64_t pos = at + 1;
+        if (count == 0xF) {  // the count follows as an integer object
+            if (pos >= size || (data[pos] >> 4) != 0x1) continue;
+            const size_t width = size_t(1) << (data[pos] & 0x3);
+            if (pos + 1 + width > size) continue;
+            count = BigEndian(data + pos + 1, width);
+            pos += 1 + width;
+        }
+        const uint64_t unit = kind == 0x5 ? 1 : 2;
+        if (count > (size - pos) / unit) continue;
+        for (uint64_t k = 0; k < count; ++k) {
+            const unsigned char* p = data + pos + k * unit;
+            if (p[0] == 0 && (unit == 1 || p[1] == 0)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<Value> ReadPropertyList(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > UINT32_MAX) return std::nullopt;
+    // Neither form holds a NUL character: XML cannot say one, and binary
+    // lists are checked text by text.
+    if (plist_is_binary(bytes.data(), uint32_t(bytes.size()))
+            ? !BinaryTextsFreeOfNul(bytes)
+            : bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
     plist_t root = nullptr;
     if (plist_is_binary(bytes.data(), uint32_t(bytes.size())))
         plist_from_bin(bytes.data(), uint32_t(bytes.size()), &root);

@@ -406,9 +406,9 @@ size_t RunLoop::RunTurn(const std::function<bool()>* pDone, bool* pbEnded) {
                 core.schedule.erase(it);
             }
         }
-        if (pTimer)
-            pTimer->m_callback(*pTimer);
-        else
+        if (pTimer) {
+            if (pTimer->m_callback) pTimer->m_callback(*pTimer);
+        } else
             task();
         ++nRun;
     }

@@ -74,8 +74,8 @@ TEST(PropertyList, RefusesWhatItCannotHoldAndGarbage) {
     EXPECT_FALSE(platform::ReadPropertyList("not a property list").has_value());
     EXPECT_FALSE(platform::ReadPropertyList("bplist00garbage").has_value());
     EXPECT_FALSE(platform::ReadPropertyListFile("/nonexistent/x.plist").has_value());
-    // A key where a value belongs, and a text holding a NUL byte, read
-    // without tripping the library's own checks.
+    // A key where a value belongs reads as text; a NUL byte is refused
+    // before the library's own checks would stop the process.
     const auto stray =
         platform::ReadPropertyList("<plist version=\"1.0\"><array><key>k</key></array></plist>");
     ASSERT_TRUE(stray.has_value());
@@ -83,8 +83,15 @@ TEST(PropertyList, RefusesWhatItCannotHoldAndGarbage) {
     using namespace std::string_literals;
     const auto withNul = platform::ReadPropertyList(
         "<plist version=\"1.0\"><array><string>a\0b</string></array></plist>"s);
-    ASSERT_TRUE(withNul.has_value());
-    EXPECT_EQ((*withNul)[0].Count(), 3u);
+    EXPECT_FALSE(withNul.has_value()) << "XML cannot hold a NUL character";
+    // A binary list whose key "kx" is patched to "k\0".
+    std::string binary =
+        platform::WritePropertyList(Dictionary{{"kx", 1}}, PlistFormat::kBinary).value();
+    const size_t key = binary.find("\x52kx");
+    ASSERT_NE(key, std::string::npos);
+    ASSERT_TRUE(platform::ReadPropertyList(binary).has_value());
+    binary[key + 2] = '\0';
+    EXPECT_FALSE(platform::ReadPropertyList(binary).has_value());
 }
 
 TEST(UserDefaults, ValuesSurviveAReloadOnlyOnceSynchronized) {
