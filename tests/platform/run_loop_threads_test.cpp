@@ -87,6 +87,18 @@ TEST(RunLoopThreads, TimerMovedFromAnotherThreadWakesTheLoop) {
     mover.join();
 }
 
+TEST(RunLoopThreads, WorkerPostsToTheMainLoopWhichRunsOnTheMainThread) {
+    bool onMain = false;
+    std::thread worker([&] {
+        EXPECT_FALSE(platform::IsMainThread());
+        EXPECT_FALSE(RunLoop::Main().IsLoopThread());
+        RunLoop::Main().Post([&] { onMain = platform::IsMainThread(); });
+    });
+    RunLoop::Main().RunUntil([&] { return onMain; }, clib::ClockMonotonicMillis() + 30000);
+    worker.join();
+    EXPECT_TRUE(onMain);
+}
+
 TEST(BackgroundQueueThreads, RunsInOrderOffTheCallersThreadAndAnswersOnTheLoop) {
     RunLoop loop;
     std::vector<int> order;
