@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <map>
@@ -130,7 +131,7 @@ struct RunLoopCore {
     uint64_t nNextSequence = 0;
     int64_t nArmedFor = kDistantFuture;
     bool bWakePending = false;
-    bool bStop = false;
+    std::atomic<bool> bStop{false};  // read after every call without the lock
     bool bClosed = false;
     pid_t nOwnerThread = 0;
     int nWakeFd = -1;
@@ -339,10 +340,7 @@ size_t RunLoop::RunDue() { return RunTurn(nullptr, nullptr); }
 size_t RunLoop::RunTurn(const std::function<bool()>* pDone, bool* pbEnded) {
     RunLoopCore& core = *m_pCore;
     size_t nRun = 0;
-    auto ended = [&]() {
-        std::lock_guard<std::mutex> guard(core.lock);
-        return core.bStop;
-    };
+    auto ended = [&]() { return core.bStop.load(std::memory_order_acquire); };
     auto finished = [&]() {
         if (pbEnded == nullptr) return false;  // driven from outside: run all that is due
         if ((pDone != nullptr && (*pDone)()) || ended()) {
@@ -453,12 +451,7 @@ RunLoop::RunResult RunLoop::RunUntilTime(int64_t nDeadlineMillis) {
 
 RunLoop::RunResult RunLoop::RunUntil(const std::function<bool()>& done, int64_t nDeadlineMillis) {
     RunLoopCore& core = *m_pCore;
-    auto takeStop = [&]() {
-        std::lock_guard<std::mutex> guard(core.lock);
-        const bool bStop = core.bStop;
-        core.bStop = false;
-        return bStop;
-    };
+    auto takeStop = [&]() { return core.bStop.exchange(false, std::memory_order_acq_rel); };
     if (!IsLoopThread()) return RunResult::kStopped;
     for (;;) {
         if (takeStop()) return RunResult::kStopped;
