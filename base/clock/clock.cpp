@@ -25,12 +25,34 @@ public:
 SystemClock g_systemClock;
 std::atomic<IClock*> g_pClock{&g_systemClock};
 
+using ListenerList = std::vector<std::pair<ManualClock::Listener, void*>>;
+
+std::mutex& ChangeListenerLock() {
+    static std::mutex lock;
+    return lock;
+}
+ListenerList& ChangeListeners() {
+    static ListenerList listeners;
+    return listeners;
+}
+
+void NotifyChangeListeners() {
+    ListenerList listeners;
+    {
+        std::lock_guard<std::mutex> guard(ChangeListenerLock());
+        listeners = ChangeListeners();
+    }
+    for (auto& [pfn, pContext] : listeners) pfn(pContext);
+}
+
 }  // namespace
 
 IClock& Clock() { return *g_pClock.load(std::memory_order_acquire); }
 
 IClock* ClockInstall(IClock* pClock) {
-    IClock* pPrevious = g_pClock.exchange(pClock != nullptr ? pClock : &g_systemClock, std::memory_order_acq_rel);
+    IClock* pPrevious =
+        g_pClock.exchange(pClock != nullptr ? pClock : &g_systemClock, std::memory_order_acq_rel);
+    NotifyChangeListeners();
     return pPrevious == &g_systemClock ? nullptr : pPrevious;
 }
 
@@ -61,8 +83,9 @@ void ManualClock::AddListener(Listener pfn, void* pContext) {
 
 void ManualClock::RemoveListener(Listener pfn, void* pContext) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), std::make_pair(pfn, pContext)),
-                      m_listeners.end());
+    m_listeners.erase(
+        std::remove(m_listeners.begin(), m_listeners.end(), std::make_pair(pfn, pContext)),
+        m_listeners.end());
 }
 
 void ManualClock::Notify() {
@@ -72,6 +95,19 @@ void ManualClock::Notify() {
         listeners = m_listeners;
     }
     for (auto& [pfn, pContext] : listeners) pfn(pContext);
+    NotifyChangeListeners();
+}
+
+void ClockAddChangeListener(ManualClock::Listener pfn, void* pContext) {
+    std::lock_guard<std::mutex> guard(ChangeListenerLock());
+    ChangeListeners().emplace_back(pfn, pContext);
+}
+
+void ClockRemoveChangeListener(ManualClock::Listener pfn, void* pContext) {
+    std::lock_guard<std::mutex> guard(ChangeListenerLock());
+    auto& listeners = ChangeListeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), std::make_pair(pfn, pContext)),
+                    listeners.end());
 }
 
 }  // namespace clib

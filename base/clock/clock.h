@@ -48,7 +48,8 @@ class ManualClock : public IClock {
 public:
     using Listener = void (*)(void* pContext);
 
-    explicit ManualClock(int64_t nWallMillis = 1700000000000LL, int64_t nMonotonicMillis = 1000000LL)
+    explicit ManualClock(int64_t nWallMillis = 1700000000000LL,
+                         int64_t nMonotonicMillis = 1000000LL)
         : m_nWall(nWallMillis), m_nMonotonic(nMonotonicMillis) {}
 
     int64_t WallMillis() override { return m_nWall.load(std::memory_order_acquire); }
@@ -70,6 +71,13 @@ private:
     std::mutex m_lock;
     std::vector<std::pair<Listener, void*>> m_listeners;
 };
+
+// Process-wide change listeners: told whenever a manual clock in the process
+// moves or a clock is installed, so a layer waiting for a deadline (a run
+// loop) can wake and read the time again without knowing which clock is in
+// force. They run on the thread that moved the clock, outside any lock.
+void ClockAddChangeListener(ManualClock::Listener pfn, void* pContext);
+void ClockRemoveChangeListener(ManualClock::Listener pfn, void* pContext);
 
 // Installs a clock for the life of a scope (tests), restoring the previous one.
 class ScopedClock {

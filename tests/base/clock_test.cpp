@@ -64,4 +64,25 @@ TEST(ClockSeam, ListenersHearEveryMoveUntilRemoved) {
     EXPECT_EQ(nCalls, 2);
 }
 
+TEST(ClockSeam, ChangeListenersHearAnyManualClockAndEveryInstall) {
+    // A layer waiting for a deadline hears of every move without knowing
+    // which clock is in force.
+    int nCalls = 0;
+    auto listener = [](void* p) { ++*static_cast<int*>(p); };
+    clib::ClockAddChangeListener(listener, &nCalls);
+    {
+        clib::ManualClock clock;
+        clib::ScopedClock scoped(&clock);  // install: 1
+        clock.Advance(10);                 // 2
+        clock.Advance(0);                  // not a move
+        clib::ManualClock other;
+        other.SetWall(0);  // 3: another manual clock moves too
+    }                      // restore: 4
+    EXPECT_EQ(nCalls, 4);
+    clib::ClockRemoveChangeListener(listener, &nCalls);
+    clib::ManualClock clock;
+    clock.Advance(1);
+    EXPECT_EQ(nCalls, 4);
+}
+
 }  // namespace
