@@ -239,6 +239,9 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
     SetThreadCount(m_settings.nThreadNum);
     SetJobTimeout((DWORD)m_settings.nJobTimeout);
     SetMaxPendingRequests(m_settings.nMaxQueueDepth);
+    SetKeyStoreKey(m_settings.szKeyStoreKey);
+    SetAllowUnsignedServers(m_settings.bAllowUnsignedServer);
+    AppendRootCertFromResource("IDR_TAG_");
     // The heartbeat pass (peer heartbeats, time chain) runs every second.
     SetHeartBeatThread(TRUE);
     SetSlowTimerPeriod(1);
@@ -378,6 +381,17 @@ int CTAEngine::_get(const char* lpszName, va_list& args) {
         if (DWORD* p = va_arg(args, DWORD*)) *p = GetBytesSent();
     } else if (strcmp(lpszName, "BytesRecv") == 0) {
         if (DWORD* p = va_arg(args, DWORD*)) *p = GetBytesRecvd();
+    } else if (strcmp(lpszName, "CertByName") == 0) {
+        LPCSTR lpszCert = va_arg(args, LPCSTR);
+        const void** ppRecord = va_arg(args, const void**);
+        DWORD* pdwField = va_arg(args, DWORD*);
+        const BYTE** ppKey = va_arg(args, const BYTE**);
+        const SKEPROOTCERT* pCert = lpszCert != NULL ? FindRootCert(lpszCert) : NULL;
+        if (pCert != NULL) {
+            if (ppRecord != NULL) *ppRecord = pCert;
+            if (pdwField != NULL) *pdwField = pCert->dwReserved;
+            if (ppKey != NULL) *ppKey = pCert->abKey;
+        }
     } else {
         TALog(TALOG_DETAIL, "CTAEngine::_get NOT FOUND %s", lpszName);
     }

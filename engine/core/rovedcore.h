@@ -168,6 +168,17 @@ public:
     CTAMachineInfo* GetMachineInfo() { return &m_machine; }
 
 private:
+    // ---- Configuration hooks: root certificates and the local key store --
+    BOOL AppendRootCertFromDir(LPCSTR lpszFolder) override {
+        return CSkepKeyStore::AppendRootCertFromDir(lpszFolder);
+    }
+    BOOL AppendRootCertFromFile(LPCSTR lpszPath) override {
+        return CSkepKeyStore::AppendRootCertFromFile(lpszPath);
+    }
+    // The "Path" of the local key settings names the settings-store key the
+    // local key pairs are kept under.
+    void SetLocalKeyPath(LPCSTR lpszPath) override { SetKeyStoreName(lpszPath); }
+
     void RegisterClasses();
     // The records a configuration text is applied to.
     TACONFIGTARGET ConfigTarget();

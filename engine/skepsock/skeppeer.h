@@ -9,8 +9,9 @@
 
 #include "collection/coll.h"
 #include "skepcaller.h"
+#include "skeppeer_protect.h"
 
-class CSkepPeer : public CSkepCaller {
+class CSkepPeer : public CSkepCaller, public CSkepPeerProtect {
 public:
     explicit CSkepPeer(CSkepCliModel* pModel);
     ~CSkepPeer() override;
