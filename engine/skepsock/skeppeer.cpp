@@ -36,6 +36,9 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pModel)
     InitCriticalSectionEx(1, &m_lock);
     m_szHostLabel[0] = 0;
     m_szHostAddress[0] = 0;
+    memset(&m_LocalAddr, 0, sizeof(m_LocalAddr));
+    memset(m_abLocalMac, 0, sizeof(m_abLocalMac));
+    memset(&m_RelayAddr, 0, sizeof(m_RelayAddr));
     SkepDefaultPeerOptions(&m_PeerOpt);
     if (pModel != NULL) SetModel(pModel);
 }
@@ -52,8 +55,10 @@ void CSkepPeer::Release() {
     const LONG nRef = InterlockedDecrement(&m_nRef);
     if (nRef > 0) return;
     if (!CLIBVERIFY(nRef == 0)) return;
+    // DeleteThis still sees the model: a pooled peer goes back to the pool
+    // its model keeps. The model reference is dropped only afterwards, as
+    // the last one may delete the model and its pools with it.
     CSkepCliModel* pModel = m_pModel;
-    m_pModel = NULL;
     DeleteThis();
     if (pModel != NULL) pModel->Release();
 }
@@ -169,40 +174,6 @@ void CSkepPeer::OnTimeoutCheck(INT64 tmNow) {
 }
 
 // ---------------------------------------------------------------------------
-// Completions of posted operations. A failed one ends the connection with the
-// error it carries; the transfer paths of a connected peer build on these.
-
-void CSkepPeer::OnConnectDone(LPSKEPTRANSACTION, BOOL bSuccess, DWORD dwError) {
-    if (!bSuccess) {
-        SetState(SKEP_PEER_CONNECT_FAILED);
-        Close(SKEP_ERRTYPE_SYSTEM, dwError, FALSE);
-    }
-}
-
-void CSkepPeer::OnSendDone(LPSKEPTRANSACTION, BOOL bSuccess, DWORD, DWORD dwError) {
-    if (!bSuccess) Close(SKEP_ERRTYPE_SYSTEM, dwError, FALSE);
-}
-
-void CSkepPeer::OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError) {
-    if (!bFromIo) return;
-    if (!bSuccess)
-        Close(SKEP_ERRTYPE_SYSTEM, dwError, FALSE);
-    else if (dwBytes == 0)
-        Close(SKEP_ERRTYPE_SYSTEM, SOCKERR_CLOSED, FALSE);
-}
-
-void CSkepPeer::OnProxySent(BOOL bSuccess, DWORD dwBytes, DWORD dwError) {
-    if (!bSuccess)
-        Close(SKEP_ERRTYPE_SYSTEM, dwError, FALSE);
-    else if (dwBytes == 0)
-        Close(SKEP_ERRTYPE_SYSTEM, SOCKERR_CLOSED, FALSE);
-}
-
-void CSkepPeer::OnProxyReply(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError) {
-    OnRecvDone(bFromIo, bSuccess, dwBytes, dwError);
-}
-
-// ---------------------------------------------------------------------------
 // Lists and the close path
 
 void CSkepPeer::AddCompleted(LPSKEPTRANSACTION pTransaction) {
@@ -215,6 +186,12 @@ LPSKEPTRANSACTION CSkepPeer::TakeCompleted() {
 
 void CSkepPeer::Signal() {
     if (m_pModel != NULL) m_pModel->SignalPeer(this);
+}
+
+void CSkepPeer::Abort(DWORD dwState, DWORD dwErrorType, DWORD dwErrorCode) {
+    SetState(dwState);
+    CloseInternal(dwErrorType, dwErrorCode);
+    Signal();
 }
 
 void CSkepPeer::FailTransaction(LPSKEPTRANSACTION pTransaction, DWORD dwStatus, DWORD dwErrorType,
@@ -236,11 +213,25 @@ LPSKEPTRANSACTION CSkepPeer::FindTransaction(DWORD dwRequest, BOOL bTake) {
          pNode = pNode->pNext) {
         LPSKEPTRANSACTION p = static_cast<LPSKEPTRANSACTION>(pNode->data);
         if (p->m_dwRequest != dwRequest) continue;
-        if (bTake) m_PendingList.RemoveAt(pNode);
-        m_pModel->AddRefTransaction(p);
+        if (bTake) {
+            // The pending list's reference passes to the caller.
+            m_PendingList.RemoveAt(pNode);
+            p->m_bWaiting = 0;
+        } else {
+            m_pModel->AddRefTransaction(p);
+        }
         return p;
     }
     return NULL;
+}
+
+LPSKEPTRANSACTION CSkepPeer::FindOldestTransaction(BOOL bTake) {
+    CAutoLock lock(&m_lock);
+    if (!m_PendingList.IsEmpty()) {
+        LPSKEPTRANSACTION p = static_cast<LPSKEPTRANSACTION>(m_PendingList.GetHeadPosition()->data);
+        return FindTransaction(p->m_dwRequest, bTake);
+    }
+    return m_pSending != NULL ? FindTransaction(m_pSending->m_dwRequest, bTake) : NULL;
 }
 
 LPSKEPMSG CSkepPeer::TakeMessages(LPSKEPTRANSACTION pTransaction, BOOL bRequestChain) {
@@ -295,7 +286,12 @@ void CSkepPeer::CloseInternal(DWORD dwErrorType, DWORD dwErrorCode) {
     }
     if (m_pSending != NULL) {
         m_pSending->m_bCanceled = 1;
-        FailTransaction(m_pSending, SKEP_STATUS_FAILED, dwErrorType, dwErrorCode);
+        // A request whose answer came while it was still being sent has been
+        // delivered already: only the sending reference is left to drop.
+        if (m_pSending->m_bAnsweredWhileSending)
+            m_pModel->ReleaseTransaction(m_pSending);
+        else
+            FailTransaction(m_pSending, SKEP_STATUS_FAILED, dwErrorType, dwErrorCode);
         m_pSending = NULL;
     }
     while (!m_SendQueue.IsEmpty()) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/coll.h"
+#include "safevcrt_net.h"
 #include "skepcaller.h"
 #include "skeppeer_protect.h"
 
@@ -45,15 +46,31 @@ public:
     // The bound caller with a caller reference, or NULL.
     CSkepClient* GetCaller();
 
+    // Starts connecting to the host (directly or through the proxies of the
+    // option block). The caller (not NULL) gets the connecting transaction
+    // back through OnTransaction when the connection is made or has failed.
+    void Connect(LPCSTR lpszHostLabel, LPCSTR lpszHostAddress, DWORD dwPort, DWORD dwParam,
+                 CSkepCaller* pCaller);
+    // Encodes a request transaction (kind 6, made by the subclass) and sends
+    // it; the transaction's reference passes to the peer, and the caller gets
+    // it back through OnTransaction when it has been answered or has failed.
+    // FALSE when the encoder refused it (it then completes with library
+    // error 14).
+    BOOL SendRequest(LPSKEPTRANSACTION pTransaction, CSkepCaller* pCaller);
+
     // Closes the connection: the connecting transaction, the closing
     // transaction and every request end with the error and reach their
     // callers. With bDiscard the transactions already completed are released
     // on delivery without calling their callers.
     void Close(DWORD dwErrorType, DWORD dwErrorCode, BOOL bDiscard);
     // The request with that number (the one being sent, else a pending one)
-    // with a reference added, or NULL. bTake marks the one being sent as
-    // answered, or takes a pending one off the pending list.
+    // with a reference for the caller, or NULL. bTake marks the one being
+    // sent as answered, or takes a pending one off the pending list (whose
+    // reference then passes to the caller).
     LPSKEPTRANSACTION FindTransaction(DWORD dwRequest, BOOL bTake);
+    // The same for the oldest request: the first pending one, else the one
+    // being sent (for answers that carry no request number).
+    LPSKEPTRANSACTION FindOldestTransaction(BOOL bTake);
     LPSKEPMSG TakeMessages(LPSKEPTRANSACTION pTransaction, BOOL bRequestChain);
 
     // Completions of posted operations, run by an I/O thread of the model
@@ -62,6 +79,10 @@ public:
     virtual void OnSendDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWORD dwBytes,
                             DWORD dwError);
     virtual void OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError);
+    // The proxy handshake: started once the TCP connect to proxy nProxy
+    // (0 or 1) has completed; its sends and replies come back through
+    // OnProxySent and OnProxyReply (steps 10-55).
+    virtual void StartProxy(LPSKEPTRANSACTION pTransaction, int nProxy);
     virtual void OnProxySent(BOOL bSuccess, DWORD dwBytes, DWORD dwError);
     virtual void OnProxyReply(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError);
 
@@ -74,6 +95,13 @@ public:
     LONG GetRefCount() const { return __atomic_load_n(&m_nRef, __ATOMIC_SEQ_CST); }
     LONG GetOutstanding() const { return __atomic_load_n(&m_nOutstanding, __ATOMIC_SEQ_CST); }
     SOCKET GetSocket() const { return m_hSocket; }
+    DWORD GetConnection() const { return m_dwConnection; }
+    LPCSTR GetHostLabel() const { return m_szHostLabel; }
+    LPCSTR GetHostAddress() const { return m_szHostAddress; }
+    DWORD GetPort() const { return m_dwPort; }
+    const IPV6ADDR& GetLocalAddress() const { return m_LocalAddr; }
+    const BYTE* GetLocalMac() const { return m_abLocalMac; }
+    INT64 GetLastActivity() const { return __atomic_load_n(&m_tmLastActivity, __ATOMIC_RELAXED); }
     const SKEPPEEROPT& GetOptions() const { return m_PeerOpt; }
 
     // Puts a transaction on the completed list (peer lock held); the list
@@ -97,6 +125,44 @@ protected:
                          DWORD dwErrorCode);
     // Signals the model that completed transactions wait.
     void Signal();
+    // Ends the connection with an error and signals (peer lock held).
+    void Abort(DWORD dwState, DWORD dwErrorType, DWORD dwErrorCode);
+
+    // ---- Connect ---------------------------------------------------------
+    // Makes the socket, applies the options, binds it to the port and posts
+    // the connect to the first hop. FALSE after closing with the error.
+    BOOL OpenSocket(LPCSTR lpszHost, DWORD dwPort, DWORD dwStepOptions, DWORD dwStepPosted);
+    // The connection is made (and every proxy passed): the closing
+    // transaction stands for it, the connecting one is delivered and the
+    // receive path starts.
+    void EnterConnected();
+
+    // ---- Send ------------------------------------------------------------
+    // Queues or starts sending an encoded request (peer lock held).
+    void SendTransaction(LPSKEPTRANSACTION pTransaction, CSkepCaller* pCaller, BOOL bAttached);
+    // Makes the request the one being sent and posts its first chunk.
+    void BeginSending(LPSKEPTRANSACTION pTransaction);
+    // Posts the next chunk of m_pSending; FALSE after closing on failure.
+    BOOL PostSendChunk();
+    // Starts the first queued request when nothing is being sent and the
+    // pending limit allows it.
+    void SendNextQueued();
+    BOOL PendingLimitReached();
+
+    // ---- Receive ---------------------------------------------------------
+    // The length of the packet at the start of the receive buffer, with the
+    // buffer grown to hold it: 0 on an error (the caller closes with 12).
+    DWORD NeedFromBuffer();
+    // Hands the whole packets held in the receive buffer to their
+    // transactions. FALSE after the connection was closed.
+    BOOL TakePackets(BOOL* pbTaken);
+    // Copies the packet of cbPacket bytes at the start of the receive buffer
+    // into the transaction's answer chain and completes it. FALSE after the
+    // connection was closed.
+    BOOL StorePacket(LPSKEPTRANSACTION pTransaction, DWORD cbPacket, WORD wFunction,
+                     DWORD dwFragment, DWORD dwCompletion);
+    // Posts the receive of the rest of the packet.
+    void PostReceive();
 
     CSkepCliModel* m_pModel;
     LONG m_nBusy;                 // attached transactions (model lock)
@@ -110,6 +176,9 @@ protected:
     DWORD m_dwConnection;
     SOCKET m_hSocket;
     DWORD m_dwState;
+    IPV6ADDR m_LocalAddr;  // taken when the connect succeeds
+    BYTE m_abLocalMac[6];  // of the interface that owns the local address
+    IPV6ADDR m_RelayAddr;  // the address the relay proxy reported
     INT64 m_tmLastActivity;
     LPSKEPTRANSACTION m_pConning;
     LPSKEPTRANSACTION m_pSending;
