@@ -1,5 +1,6 @@
 // Engine start and stop, the heartbeat pass and the time chain.
 #include "rovedcore.h"
+#include "tapeer.h"
 #include "safevcrt.h"
 #include "safevcrt_time.h"
 #include "tajobtexts.h"
@@ -23,6 +24,7 @@ BOOL CTAEngine::StartupEx(char* lpszError, DWORD dwCapacity) {
         return FALSE;
     }
     TALog(TALOG_DETAIL, "CTAEngine::StartupEx");
+    TARegisterPushingJobs(&m_pools);
     SetDefaultJobQueue(&m_DefaultQueue);
     m_DefaultQueue.SetEngine(this);
     m_DefaultQueue.SetFilter(&CTAEngine::JobQueueFilter);

@@ -2,10 +2,9 @@
 // encoder builds is deciphered with OpenSSL's Blowfish and decompressed with
 // zlib, and the session cipher's wire form (blocks, length trailer, digests)
 // is rebuilt with OpenSSL. Then the decoder's checks of the header lengths.
-// Blowfish is the low-level interface: the block layout is compared directly.
+// OpenSSL's low-level Blowfish serves as the reference (bf_reference.h).
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <gtest/gtest.h>
-#include <openssl/blowfish.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bf_reference.h"
 #include "security/tpki.h"
 #include "skeppeer_protect.h"
 #include "tapeercodec.h"
@@ -25,24 +25,6 @@ const DWORD kHeader = 14;
 const DWORD kOption = 3;
 const char kBlowfishKey[] = "0123456789abcdef";
 const char kSessionKey[] = "session-key-of-twenty-four";
-
-// The system's Blowfish stores each block half least significant byte first;
-// OpenSSL's most significant first.
-Bytes SwapHalves(Bytes v) {
-    for (size_t i = 0; i + 4 <= v.size(); i += 4) {
-        std::swap(v[i], v[i + 3]);
-        std::swap(v[i + 1], v[i + 2]);
-    }
-    return v;
-}
-
-Bytes OpenSslBlowfish(const std::string& key, const Bytes& data, int enc) {
-    BF_KEY ks;
-    BF_set_key(&ks, (int)key.size(), (const unsigned char*)key.data());
-    Bytes in = SwapHalves(data), out(in.size());
-    for (size_t i = 0; i + 8 <= in.size(); i += 8) BF_ecb_encrypt(&in[i], &out[i], &ks, enc);
-    return SwapHalves(out);
-}
 
 Bytes Digest(const char* name, const Bytes& data) {
     unsigned char md[EVP_MAX_MD_SIZE];
