@@ -1,6 +1,5 @@
 // Answer bodies: decipherment, then decompression, in the message buffer.
 #include <string.h>
-#include <zlib.h>
 
 #include "skeppeer_protect.h"
 #include "tapeercodec.h"
@@ -52,12 +51,8 @@ BOOL TADecodeBody(CSkepPeerProtect* pProtect, LPBYTE lpBuffer, DWORD cbCapacity,
         // The output may never grow past the raw length the header gave: a
         // body that inflates further fails instead of filling memory.
         if (info.cbRaw > cbScratch || lpScratch == NULL) return FALSE;
-        uLongf cbPlain = info.cbRaw;
-        Bytef bDummy = 0;
-        Bytef* lpOut = info.cbRaw != 0 ? lpScratch : &bDummy;
-        if (uncompress(lpOut, &cbPlain, lpBody, cbLength) != Z_OK) return FALSE;
-        if (cbPlain != info.cbRaw) return FALSE;
-        memcpy(lpBody, lpOut, cbPlain);
+        if (!TAZlibUncompress(lpScratch, info.cbRaw, lpBody, cbLength)) return FALSE;
+        memcpy(lpBody, lpScratch, info.cbRaw);
     } else if (info.cbRaw > cbLength || cbLength - info.cbRaw > cbFill) {
         return FALSE;
     }

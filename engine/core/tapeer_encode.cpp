@@ -1,6 +1,5 @@
 // Request bodies: compression, then encipherment, in the message buffer.
 #include <string.h>
-#include <zlib.h>
 
 #include "skeppeer_protect.h"
 #include "tapeercodec.h"
@@ -49,13 +48,13 @@ BOOL TAEncodeBody(CSkepPeerProtect* pProtect, LPBYTE lpBuffer, DWORD cbCapacity,
 
     if (bCompress) {
         if (lpScratch == NULL) return FALSE;
-        uLongf cbPacked = cbScratch;
-        if (compress(lpScratch, &cbPacked, lpBody, cbBody) != Z_OK) return FALSE;
+        DWORD cbPacked = cbScratch;
+        if (!TAZlibCompress(lpScratch, &cbPacked, lpBody, cbBody)) return FALSE;
         // A packed body longer than the plain one is kept: the header says
         // it is compressed.
         if (cbPacked > cbRoom) return FALSE;
         memcpy(lpBody, lpScratch, cbPacked);
-        cbLength = (DWORD)cbPacked;
+        cbLength = cbPacked;
     }
 
     switch (dwCipher) {

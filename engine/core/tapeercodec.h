@@ -38,6 +38,14 @@ typedef struct tagTAPACKETINFO {
     DWORD cbRaw;     // body bytes before compression
 } TAPACKETINFO;
 
+// zlib's compress and uncompress on a stream kept by the calling thread.
+// Compress: *pcbOut is the room in, the packed length out. Uncompress: TRUE
+// only when the stream ends after exactly cbOut bytes (bytes after the end
+// of the stream, such as a block cipher's zero fill, are ignored); it never
+// writes more than cbOut bytes.
+BOOL TAZlibCompress(LPBYTE lpOut, DWORD* pcbOut, const BYTE* lpIn, DWORD cbIn);
+BOOL TAZlibUncompress(LPBYTE lpOut, DWORD cbOut, const BYTE* lpIn, DWORD cbIn);
+
 // Whether a body of cbBody bytes is compressed: mode 0 never, mode 1 from
 // nMinSize on, any other mode always; transaction flag 4 forces it.
 BOOL TAShouldCompress(LONG nMode, LONG nMinSize, DWORD cbBody, WORD wTransFlags);
