@@ -93,13 +93,13 @@ struct HttpAnswer {
 };
 
 bool ReadHttpAnswer(const BYTE* p, DWORD cbAvailable, HttpAnswer* pAnswer) {
-    if (p == NULL || !CTAFamily::ParseHttpHeader(p, cbAvailable, &pAnswer->cbHeader,
-                                                 &pAnswer->cbContent))
+    if (p == NULL ||
+        !CTAFamily::ParseHttpHeader(p, cbAvailable, &pAnswer->cbHeader, &pAnswer->cbContent))
         return false;
     // Plain text begins with a printable byte; anything else is binary
     // content, which needs its whole sub-header.
-    pAnswer->bBinary = pAnswer->cbContent > 0 && cbAvailable > pAnswer->cbHeader &&
-                       p[pAnswer->cbHeader] <= 31;
+    pAnswer->bBinary =
+        pAnswer->cbContent > 0 && cbAvailable > pAnswer->cbHeader && p[pAnswer->cbHeader] <= 31;
     return true;
 }
 
@@ -237,8 +237,7 @@ BOOL CTAFamily::ParseAnswerHeader(DWORD dwFamily, LPSKEPMSG pMsg, DWORD* pdwComp
                                   DWORD* pdwCipher, DWORD* pdwHeaderSize, DWORD* pdwOptionLength,
                                   DWORD* pdwPackedLength, DWORD* pdwRawLength) {
     if (pMsg == NULL || pMsg->m_lpBuffer == NULL) return FALSE;
-    const DWORD cbAvailable =
-        pMsg->m_cbUsed < pMsg->m_cbBufMax ? pMsg->m_cbUsed : pMsg->m_cbBufMax;
+    const DWORD cbAvailable = pMsg->m_cbUsed < pMsg->m_cbBufMax ? pMsg->m_cbUsed : pMsg->m_cbBufMax;
     if (dwFamily == TAFAMILY_5XH) {
         HttpAnswer a;
         if (!ReadHttpAnswer(pMsg->m_lpBuffer, cbAvailable, &a)) return FALSE;
@@ -362,9 +361,9 @@ BOOL CTAFamily::CheckAnswer(DWORD dwFamily, WORD wExpectedFunction, LPSKEPMSG pM
     DWORD dwRequest = 0;
     WORD wFunction = 0;
     AnswerHeader h;
-    const DWORD cbAvailable =
-        pMsg != NULL && pMsg->m_cbUsed < pMsg->m_cbBufMax ? pMsg->m_cbUsed
-                                                          : (pMsg != NULL ? pMsg->m_cbBufMax : 0);
+    const DWORD cbAvailable = pMsg != NULL && pMsg->m_cbUsed < pMsg->m_cbBufMax
+                                  ? pMsg->m_cbUsed
+                                  : (pMsg != NULL ? pMsg->m_cbBufMax : 0);
     if (!GetAnswerIds(dwFamily, pMsg, &dwRequest, &wFunction, NULL, NULL) ||
         !ReadBinaryAnswer(dwFamily, pMsg->m_lpBuffer, cbAvailable, &h)) {
         SetResult(pdwResultType, pdwResultCode, lpszText, cbText, TARESULT_LOCAL_ERROR,
@@ -522,14 +521,14 @@ BOOL CTAFamily::ParseProbeAnswer(DWORD dwFamily, LPBYTE lpBuffer, DWORD cbAvaila
 // Finding the request of an answer
 
 BOOL TAFindAnswerTransaction(CSkepPeer* pPeer, DWORD dwFamily, LPSKEPTRANSACTION pRecving,
-                             LPSKEPTRANSACTION* ppTransaction, WORD* pwFunction,
-                             DWORD* pdwMsgType, DWORD* pdwCompletion) {
+                             LPSKEPTRANSACTION* ppTransaction, WORD* pwFunction, DWORD* pdwMsgType,
+                             DWORD* pdwCompletion) {
     if (ppTransaction != NULL) *ppTransaction = NULL;
     if (pPeer == NULL || pRecving == NULL) return FALSE;
     DWORD dwRequest = 0, dwMsgType = 0, dwCompletion = 100;
     WORD wFunction = 0;
-    if (!CTAFamily::GetAnswerIds(dwFamily, pRecving->m_pAnsMsg, &dwRequest, &wFunction,
-                                 &dwMsgType, &dwCompletion))
+    if (!CTAFamily::GetAnswerIds(dwFamily, pRecving->m_pAnsMsg, &dwRequest, &wFunction, &dwMsgType,
+                                 &dwCompletion))
         return FALSE;
     if (pwFunction != NULL) *pwFunction = wFunction;
     if (pdwMsgType != NULL) *pdwMsgType = dwMsgType;

@@ -109,5 +109,5 @@ class CSkepPeer;
 // family-14000 answer, which carries no request number, belongs to the
 // oldest request waiting on the peer.
 BOOL TAFindAnswerTransaction(CSkepPeer* pPeer, DWORD dwFamily, LPSKEPTRANSACTION pRecving,
-                             LPSKEPTRANSACTION* ppTransaction, WORD* pwFunction,
-                             DWORD* pdwMsgType, DWORD* pdwCompletion);
+                             LPSKEPTRANSACTION* ppTransaction, WORD* pwFunction, DWORD* pdwMsgType,
+                             DWORD* pdwCompletion);

@@ -161,8 +161,12 @@ protected:
     // connection was closed.
     BOOL StorePacket(LPSKEPTRANSACTION pTransaction, DWORD cbPacket, WORD wFunction,
                      DWORD dwFragment, DWORD dwCompletion);
-    // Posts the receive of the rest of the packet.
-    void PostReceive();
+    // Takes the whole packets held in the receive buffer (making the buffer
+    // on the first call) and returns the length of the packet now at its
+    // start; 0 after the connection was closed.
+    DWORD ConsumeReceived();
+    // Posts the receive of the rest of that packet (and what fits after it).
+    void PostReceive(DWORD cbNeed);
 
     CSkepCliModel* m_pModel;
     LONG m_nBusy;                 // attached transactions (model lock)

@@ -79,8 +79,7 @@ void CSkepPeer::Connect(LPCSTR lpszHostLabel, LPCSTR lpszHostAddress, DWORD dwPo
     }
 }
 
-BOOL CSkepPeer::OpenSocket(LPCSTR lpszHost, DWORD dwPort, DWORD dwStepOptions,
-                           DWORD dwStepPosted) {
+BOOL CSkepPeer::OpenSocket(LPCSTR lpszHost, DWORD dwPort, DWORD dwStepOptions, DWORD dwStepPosted) {
     const IPV6ADDR addr = ResolveHost(lpszHost, TRUE);
     const int nFamily = IsIPv4Address(addr) ? AF_INET : AF_INET6;
     DWORD dwError = 0;
@@ -97,9 +96,11 @@ BOOL CSkepPeer::OpenSocket(LPCSTR lpszHost, DWORD dwPort, DWORD dwStepOptions,
         bOk = SockSetOpt(m_hSocket, SOL_SOCKET, SO_LINGER, &lg, sizeof(lg), &dwError);
     }
     int nValue = m_PeerOpt.bReuseAddr;
-    if (bOk) bOk = SockSetOpt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &nValue, sizeof(nValue), &dwError);
+    if (bOk)
+        bOk = SockSetOpt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &nValue, sizeof(nValue), &dwError);
     nValue = m_PeerOpt.bNoDelay;
-    if (bOk) bOk = SockSetOpt(m_hSocket, IPPROTO_TCP, TCP_NODELAY, &nValue, sizeof(nValue), &dwError);
+    if (bOk)
+        bOk = SockSetOpt(m_hSocket, IPPROTO_TCP, TCP_NODELAY, &nValue, sizeof(nValue), &dwError);
     // The fourth flag has no socket option of its own here: the wrapper
     // accepts option -1 without applying it.
     nValue = m_PeerOpt.bFourthFlag;
@@ -182,8 +183,7 @@ void CSkepPeer::EnterConnected() {
     if (pConnAns != NULL && pConnAns->m_cbUsed > 0 && m_pRecving == NULL) {
         m_pRecving = m_pModel->NewTransaction(m_dwConnection, SKEP_TRANSACTION_RECVING, 0);
         LPSKEPMSG pRecv = m_pRecving != NULL ? m_pRecving->m_pAnsMsg : NULL;
-        if (pRecv == NULL ||
-            !m_pModel->ReserveMessageBuffer(pRecv, pConnAns->m_cbUsed, 0) ||
+        if (pRecv == NULL || !m_pModel->ReserveMessageBuffer(pRecv, pConnAns->m_cbUsed, 0) ||
             !CLIBVERIFY(pConnAns->m_cbUsed <= pRecv->m_cbBufMax)) {
             Abort(SKEP_PEER_CONNECT_FAILED, SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_NO_BUFFER);
             return;

@@ -27,23 +27,29 @@ void CSkepPeer::OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwE
         m_tmLastActivity = GetTimeMillis();
     }
     if (m_hSocket == INVALID_SOCKET) return;
+    const DWORD cbNeed = ConsumeReceived();
+    if (cbNeed != 0) PostReceive(cbNeed);
+}
 
+DWORD CSkepPeer::ConsumeReceived() {
     BOOL bTaken = FALSE;
-    if (m_pRecving != NULL && !TakePackets(&bTaken)) return;
+    if (m_pRecving != NULL && !TakePackets(&bTaken)) return 0;
     if (m_pRecving == NULL) {
         m_pRecving = m_pModel->NewTransaction(m_dwConnection, SKEP_TRANSACTION_RECVING, 0);
         if (m_pRecving == NULL) {
             Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_NO_BUFFER);
-            return;
+            return 0;
         }
     }
     LPSKEPMSG pMsg = m_pRecving->m_pAnsMsg;
     if (bTaken && pMsg->m_dwSizeClass != 0 &&
         !m_pModel->ReserveMessageBuffer(pMsg, pMsg->m_cbUsed, pMsg->m_cbUsed)) {
         Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_NO_BUFFER);
-        return;
+        return 0;
     }
-    PostReceive();
+    const DWORD cbNeed = NeedFromBuffer();
+    if (cbNeed == 0) Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_PACKET);
+    return cbNeed;
 }
 
 DWORD CSkepPeer::NeedFromBuffer() {
@@ -162,18 +168,14 @@ BOOL CSkepPeer::StorePacket(LPSKEPTRANSACTION pTransaction, DWORD cbPacket, WORD
     return TRUE;
 }
 
-void CSkepPeer::PostReceive() {
-    const DWORD cbNeed = NeedFromBuffer();
-    if (cbNeed == 0) {
-        Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_PACKET);
-        return;
-    }
+void CSkepPeer::PostReceive(DWORD cbNeed) {
     LPSKEPTRANSACTION p = m_pRecving;
     LPSKEPMSG pMsg = p->m_pAnsMsg;
     // At least the rest of this packet; more when the buffer has room, so
     // that packets following close behind arrive with the same receive.
     DWORD cbWant = pMsg->m_cbBufMax - pMsg->m_cbUsed;
-    if (cbNeed > pMsg->m_cbUsed && cbWant < cbNeed - pMsg->m_cbUsed) cbWant = cbNeed - pMsg->m_cbUsed;
+    if (cbNeed > pMsg->m_cbUsed && cbWant < cbNeed - pMsg->m_cbUsed)
+        cbWant = cbNeed - pMsg->m_cbUsed;
     if (cbWant > m_PeerOpt.dwMaxRecvChunk) cbWant = m_PeerOpt.dwMaxRecvChunk;
     p->m_Transfer.lpNext = pMsg->m_lpBuffer + pMsg->m_cbUsed;
     p->m_Transfer.dwRemaining = cbWant;

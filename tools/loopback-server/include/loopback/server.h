@@ -1,0 +1,135 @@
+// The loopback server: a TCP server on 127.0.0.1 that speaks the server side
+// of the family-11 or family-14 framing, runs a handler per function number
+// for every request, and misbehaves on request.
+//
+// The server runs one libuv loop on its own thread. Handlers run on that
+// thread and answer through their Connection (now or later, any number of
+// times); other threads reach the loop through Post. Without a handler for
+// its function a request is echoed: the answer carries the request's number,
+// function and body.
+//
+// Faults apply to a connection's answers (or, for the last two, to its
+// requests); a connection takes the server's fault when it is accepted and
+// handlers may change it:
+//   kSplitBytes       every answer is written one byte at a time
+//   kTwoInOneWrite    answers are held back and written two in one write
+//   kStopMidHeader    the first bytes of an answer's header, then the end
+//   kStopMidBody      the header and half the body, then the end
+//   kLengthTooLarge   the header claims the largest lengths it can hold
+//   kLengthTooSmall   the header claims an empty body; the body follows
+//   kGarbage          64 bytes of 0xFF instead of the answer
+//   kCloseWithPending the first request ends the connection unanswered
+//   kNeverAnswer      requests are read and never answered
+// "The end" is an orderly close: the server stops writing (FIN), reads
+// until the client closes, then closes.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "loopback/framing.h"
+
+namespace loopback {
+
+enum class Fault {
+    kNone,
+    kSplitBytes,
+    kTwoInOneWrite,
+    kStopMidHeader,
+    kStopMidBody,
+    kLengthTooLarge,
+    kLengthTooSmall,
+    kGarbage,
+    kCloseWithPending,
+    kNeverAnswer,
+};
+
+class Server;
+struct ConnectionImpl;
+
+// One accepted connection, as handlers see it (loop thread only).
+class Connection {
+public:
+    // Frames and writes an answer under the connection's fault.
+    void Reply(const Answer& answer);
+    // An answer to the request: its number and function, the given body.
+    void ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion = 100);
+    // Stops writing and closes once the client has closed.
+    void End();
+    void SetFault(Fault fault);
+    Fault fault() const;
+    uint64_t id() const;
+    Server& server();
+
+private:
+    friend class Server;
+    friend struct ConnectionImpl;
+    explicit Connection(ConnectionImpl* impl) : impl_(impl) {}
+    ConnectionImpl* impl_;
+};
+
+using Handler = std::function<void(Connection&, const Request&)>;
+
+class Server {
+public:
+    explicit Server(Family family);
+    ~Server();
+
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Handlers are set before Start.
+    void On(uint16_t function, Handler handler);
+    // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
+    bool Start();
+    // Closes every connection and the listener and ends the loop thread.
+    void Stop();
+    uint16_t port() const { return port_; }
+    Family family() const { return family_; }
+
+    // The fault of connections accepted from now on.
+    void SetFault(Fault fault) { fault_.store(fault); }
+    // Runs fn on the loop thread.
+    void Post(std::function<void()> fn);
+    // Ends every open connection as Connection::End does.
+    void EndAll();
+
+    // Requests read so far (all connections), connections accepted, and
+    // connections closed; the waits give up after the bound.
+    uint64_t requests() const { return requests_.load(); }
+    uint64_t accepted() const { return accepted_.load(); }
+    uint64_t closed() const { return closed_.load(); }
+    bool WaitRequests(uint64_t n, int milliseconds);
+    bool WaitClosed(uint64_t n, int milliseconds);
+
+private:
+    friend class Connection;
+    friend struct ConnectionImpl;
+    struct Loop;
+
+    void Run();
+    void Dispatch(ConnectionImpl* conn, const Request& request);
+    void Counted(std::atomic<uint64_t>& counter);
+    bool WaitFor(const std::atomic<uint64_t>& counter, uint64_t n, int milliseconds);
+
+    Family family_;
+    std::map<uint16_t, Handler> handlers_;
+    std::atomic<Fault> fault_{Fault::kNone};
+    uint16_t port_ = 0;
+    std::unique_ptr<Loop> loop_;
+    std::thread thread_;
+    std::atomic<uint64_t> requests_{0};
+    std::atomic<uint64_t> accepted_{0};
+    std::atomic<uint64_t> closed_{0};
+    std::mutex mu_;
+    std::condition_variable cv_;
+};
+
+}  // namespace loopback

@@ -1,0 +1,349 @@
+// The loopback server on libuv: accept, read and cut requests, run handlers,
+// write answers under the connection's fault, end connections in order.
+#include "loopback/server.h"
+
+#include <signal.h>
+#include <uv.h>
+
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <set>
+
+namespace loopback {
+
+struct Server::Loop {
+    uv_loop_t loop;
+    uv_tcp_t listener;
+    uv_async_t async;
+    std::mutex mu;
+    std::deque<std::function<void()>> posted;
+    bool stopping = false;
+    std::set<ConnectionImpl*> connections;
+};
+
+struct ConnectionImpl {
+    uv_tcp_t tcp;
+    Server* server = nullptr;
+    uint64_t id = 0;
+    Fault fault = Fault::kNone;
+    std::vector<uint8_t> in;
+    std::vector<uint8_t> held;  // answers held back to go out together
+    int held_count = 0;
+    bool ending = false;   // no more writes: FIN sent or being sent
+    bool closing = false;  // uv_close called
+    uv_shutdown_t shutdown;
+    Connection facade{this};
+    uint8_t read_buffer[65536];
+};
+
+namespace {
+
+struct WriteReq {
+    uv_write_t req;
+    std::vector<uint8_t> data;
+};
+
+void OnClosed(uv_handle_t* handle) { delete static_cast<ConnectionImpl*>(handle->data); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Connection
+
+void Connection::SetFault(Fault fault) { impl_->fault = fault; }
+Fault Connection::fault() const { return impl_->fault; }
+uint64_t Connection::id() const { return impl_->id; }
+Server& Connection::server() { return *impl_->server; }
+
+static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
+    if (conn->ending || conn->closing || size == 0) return;
+    WriteReq* w = new WriteReq;
+    w->data.assign(data, data + size);
+    w->req.data = w;
+    uv_buf_t buf =
+        uv_buf_init(reinterpret_cast<char*>(w->data.data()), static_cast<unsigned>(w->data.size()));
+    if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&conn->tcp), &buf, 1,
+                 [](uv_write_t* req, int) { delete static_cast<WriteReq*>(req->data); }) != 0)
+        delete w;
+}
+
+void Connection::End() {
+    ConnectionImpl* conn = impl_;
+    if (conn->ending || conn->closing) return;
+    conn->ending = true;
+    conn->shutdown.data = conn;
+    // After the FIN the server keeps reading (and discarding) until the
+    // client closes, so nothing unread turns the close into a reset.
+    if (uv_shutdown(&conn->shutdown, reinterpret_cast<uv_stream_t*>(&conn->tcp),
+                    [](uv_shutdown_t*, int) {}) != 0 &&
+        !conn->closing) {
+        conn->closing = true;
+        uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+    }
+}
+
+void Connection::Reply(const Answer& answer) {
+    ConnectionImpl* conn = impl_;
+    const Family family = conn->server->family();
+    const size_t header = AnswerHeaderSize(family);
+    switch (conn->fault) {
+        case Fault::kSplitBytes: {
+            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            for (uint8_t b : bytes) WriteBytes(conn, &b, 1);
+            return;
+        }
+        case Fault::kTwoInOneWrite: {
+            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            conn->held.insert(conn->held.end(), bytes.begin(), bytes.end());
+            if (++conn->held_count >= 2) {
+                WriteBytes(conn, conn->held.data(), conn->held.size());
+                conn->held.clear();
+                conn->held_count = 0;
+            }
+            return;
+        }
+        case Fault::kStopMidHeader: {
+            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            WriteBytes(conn, bytes.data(), header / 2);
+            End();
+            return;
+        }
+        case Fault::kStopMidBody: {
+            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            WriteBytes(conn, bytes.data(), header + (bytes.size() - header) / 2);
+            End();
+            return;
+        }
+        case Fault::kLengthTooLarge: {
+            std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            if (family == Family::k11) {
+                bytes[5] = 0xFF;
+                bytes[6] = bytes[7] = 0xFF;
+            } else {
+                bytes[12] = bytes[13] = 0xFF;
+            }
+            WriteBytes(conn, bytes.data(), bytes.size());
+            return;
+        }
+        case Fault::kLengthTooSmall: {
+            const std::vector<uint8_t> bytes =
+                EncodeAnswer(family, answer, -static_cast<int>(answer.body.size()));
+            WriteBytes(conn, bytes.data(), bytes.size());
+            return;
+        }
+        case Fault::kGarbage: {
+            const std::vector<uint8_t> bytes(64, 0xFF);
+            WriteBytes(conn, bytes.data(), bytes.size());
+            return;
+        }
+        default: {
+            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
+            WriteBytes(conn, bytes.data(), bytes.size());
+            return;
+        }
+    }
+}
+
+void Connection::ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion) {
+    Answer a;
+    a.request = request.request;
+    a.function = request.function;
+    a.flags = static_cast<uint8_t>(request.flags & 0x0F);
+    a.completion = completion;
+    a.body = std::move(body);
+    Reply(a);
+}
+
+// ---------------------------------------------------------------------------
+// Server
+
+Server::Server(Family family) : family_(family) {}
+
+Server::~Server() { Stop(); }
+
+void Server::On(uint16_t function, Handler handler) { handlers_[function] = std::move(handler); }
+
+bool Server::Start() {
+    if (loop_) return false;
+    // libuv writes with write(2): a client that has gone must not end the
+    // process with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    loop_ = std::make_unique<Loop>();
+    Loop* l = loop_.get();
+    if (uv_loop_init(&l->loop) != 0) {
+        loop_.reset();
+        return false;
+    }
+    l->loop.data = this;
+    uv_tcp_init(&l->loop, &l->listener);
+    l->listener.data = this;
+    uv_async_init(&l->loop, &l->async, [](uv_async_t* async) {
+        Server* self = static_cast<Server*>(async->data);
+        Loop* lp = self->loop_.get();
+        std::deque<std::function<void()>> work;
+        bool stopping;
+        {
+            std::lock_guard<std::mutex> lock(lp->mu);
+            work.swap(lp->posted);
+            stopping = lp->stopping;
+        }
+        for (auto& fn : work)
+            if (fn) fn();
+        if (stopping) {
+            for (ConnectionImpl* conn : lp->connections) {
+                if (!conn->closing) {
+                    conn->closing = true;
+                    uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+                }
+            }
+            uv_close(reinterpret_cast<uv_handle_t*>(&lp->listener), nullptr);
+            uv_close(reinterpret_cast<uv_handle_t*>(&lp->async), nullptr);
+        }
+    });
+    l->async.data = this;
+
+    struct sockaddr_in addr;
+    uv_ip4_addr("127.0.0.1", 0, &addr);
+    if (uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
+        uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
+                  [](uv_stream_t* listener, int status) {
+                      if (status < 0) return;
+                      Server* self = static_cast<Server*>(listener->data);
+                      ConnectionImpl* conn = new ConnectionImpl;
+                      conn->server = self;
+                      conn->fault = self->fault_.load();
+                      uv_tcp_init(&self->loop_->loop, &conn->tcp);
+                      conn->tcp.data = conn;
+                      if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&conn->tcp)) != 0) {
+                          conn->closing = true;
+                          uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+                          return;
+                      }
+                      conn->id = self->accepted_.load() + 1;
+                      self->loop_->connections.insert(conn);
+                      uv_tcp_nodelay(&conn->tcp, 1);
+                      self->Counted(self->accepted_);
+                      uv_read_start(
+                          reinterpret_cast<uv_stream_t*>(&conn->tcp),
+                          [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
+                              ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
+                              *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer),
+                                                 sizeof(c->read_buffer));
+                          },
+                          [](uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
+                              ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
+                              Server* server = c->server;
+                              if (nread < 0) {
+                                  if (!c->closing) {
+                                      c->closing = true;
+                                      server->loop_->connections.erase(c);
+                                      uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), OnClosed);
+                                      server->Counted(server->closed_);
+                                  }
+                                  return;
+                              }
+                              if (c->ending) return;  // read and discarded until the client closes
+                              c->in.insert(c->in.end(), c->read_buffer, c->read_buffer + nread);
+                              size_t offset = 0;
+                              for (;;) {
+                                  const size_t length =
+                                      RequestLength(server->family(), c->in.data() + offset,
+                                                    c->in.size() - offset);
+                                  if (length == 0 || length > c->in.size() - offset) break;
+                                  const Request request =
+                                      ParseRequest(server->family(), c->in.data() + offset, length);
+                                  offset += length;
+                                  server->Dispatch(c, request);
+                                  if (c->ending || c->closing) break;
+                              }
+                              c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
+                          });
+                  }) != 0) {
+        uv_close(reinterpret_cast<uv_handle_t*>(&l->listener), nullptr);
+        uv_close(reinterpret_cast<uv_handle_t*>(&l->async), nullptr);
+        uv_run(&l->loop, UV_RUN_DEFAULT);
+        uv_loop_close(&l->loop);
+        loop_.reset();
+        return false;
+    }
+    struct sockaddr_storage bound;
+    int length = sizeof(bound);
+    uv_tcp_getsockname(&l->listener, reinterpret_cast<struct sockaddr*>(&bound), &length);
+    port_ = ntohs(reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void Server::Run() {
+    uv_run(&loop_->loop, UV_RUN_DEFAULT);
+    uv_loop_close(&loop_->loop);
+}
+
+void Server::Stop() {
+    if (!loop_) return;
+    {
+        std::lock_guard<std::mutex> lock(loop_->mu);
+        loop_->stopping = true;
+    }
+    uv_async_send(&loop_->async);
+    if (thread_.joinable()) thread_.join();
+    loop_.reset();
+}
+
+void Server::Post(std::function<void()> fn) {
+    if (!loop_) return;
+    {
+        std::lock_guard<std::mutex> lock(loop_->mu);
+        if (loop_->stopping) return;
+        loop_->posted.push_back(std::move(fn));
+    }
+    uv_async_send(&loop_->async);
+}
+
+void Server::EndAll() {
+    Post([this] {
+        for (ConnectionImpl* conn : loop_->connections) conn->facade.End();
+    });
+}
+
+void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
+    Counted(requests_);
+    switch (conn->fault) {
+        case Fault::kCloseWithPending:
+            conn->facade.End();
+            return;
+        case Fault::kNeverAnswer:
+            return;
+        default:
+            break;
+    }
+    auto it = handlers_.find(request.function);
+    if (it != handlers_.end()) {
+        it->second(conn->facade, request);
+        return;
+    }
+    conn->facade.ReplyTo(request, request.body);
+}
+
+void Server::Counted(std::atomic<uint64_t>& counter) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counter;
+    }
+    cv_.notify_all();
+}
+
+bool Server::WaitFor(const std::atomic<uint64_t>& counter, uint64_t n, int milliseconds) {
+    std::unique_lock<std::mutex> lock(mu_);
+    return cv_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                        [&] { return counter.load() >= n; });
+}
+
+bool Server::WaitRequests(uint64_t n, int milliseconds) {
+    return WaitFor(requests_, n, milliseconds);
+}
+
+bool Server::WaitClosed(uint64_t n, int milliseconds) { return WaitFor(closed_, n, milliseconds); }
+
+}  // namespace loopback
