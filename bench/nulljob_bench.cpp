@@ -15,6 +15,23 @@ const char kConfig[] =
     "<TAEngine><ClusterGroup><Cluster ID=\"1\" Name=\"bench\">"
     "<Host ID=\"1\" Addr=\"127.0.0.1\" Port=\"7709\"/></Cluster></ClusterGroup></TAEngine>";
 
+// A client with nothing of a family: null jobs need no connection.
+class CBenchClient : public CTAClient {
+public:
+    static const CRuntimeClass* Class() {
+        static const CRuntimeClass s_class = {
+            "CBenchClient",
+            (UINT)sizeof(CBenchClient),
+            &TRTClassOps<CBenchClient>::Create,
+            &TRTClassOps<CBenchClient>::Delete,
+            &TRTClassOps<CBenchClient>::Construct,
+            &TRTClassOps<CBenchClient>::Destruct,
+            []() -> const CRuntimeClass* { return RTCLASS(CTAClient); }};
+        return &s_class;
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
 std::atomic<long> g_nNotified{0};
 
 void OnJobNotify(void*) { g_nNotified.fetch_add(1, std::memory_order_relaxed); }
@@ -26,7 +43,7 @@ struct BenchEngine {
 
     BenchEngine() {
         TARegisterAppLayerJobs();
-        TARegisterClientClass("CT_INET", RTCLASS(CTAClient), NULL);
+        TARegisterClientClass("CT_INET", CBenchClient::Class(), RTCLASS(CTAIdentity));
         pEngine = CTAEngine::CreateInstance(kConfig, sizeof(kConfig) - 1, "/tmp/", "");
         char szError[128] = {0};
         if (pEngine == nullptr || !pEngine->StartupEx(szError, sizeof(szError))) {

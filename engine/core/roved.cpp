@@ -100,6 +100,9 @@ BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass) {
     return FALSE;
 }
 
+static const CRuntimeClass* g_pPeerClass = NULL;
+static TATRADEMODELFACTORY g_TradeModelFactory = {NULL, NULL};
+
 static const TACLIENTTYPE* FindClientType(LPCSTR lpszType) {
     if (lpszType == NULL) return NULL;
     for (const TACLIENTTYPE& t : g_aClientTypes)
@@ -116,6 +119,33 @@ BOOL TARegisterClientClass(LPCSTR lpszType, const CRuntimeClass* pClientClass,
     pType->pClientClass = pClientClass;
     pType->pIdentityClass = pIdentityClass;
     return TRUE;
+}
+
+const CRuntimeClass* TAGetClientClass(LPCSTR lpszType) {
+    CAutoLock lock(TableLock());
+    const TACLIENTTYPE* pType = FindClientType(lpszType);
+    return pType != NULL ? pType->pClientClass : NULL;
+}
+
+const CRuntimeClass* TAGetIdentityClassOf(const CRuntimeClass* pClientClass) {
+    CAutoLock lock(TableLock());
+    for (const TACLIENTTYPE& t : g_aClientTypes)
+        if (t.pClientClass == pClientClass) return t.pIdentityClass;
+    return NULL;
+}
+
+BOOL TARegisterPeerClass(const CRuntimeClass* pPeerClass) {
+    CAutoLock lock(TableLock());
+    g_pPeerClass = pPeerClass;
+    return pPeerClass != NULL;
+}
+
+void TARegisterTradeModelFactory(const TATRADEMODELFACTORY* pFactory) {
+    CAutoLock lock(TableLock());
+    if (pFactory != NULL)
+        g_TradeModelFactory = *pFactory;
+    else
+        g_TradeModelFactory = TATRADEMODELFACTORY{NULL, NULL};
 }
 
 // ---------------------------------------------------------------------------
@@ -138,9 +168,7 @@ BOOL Engine::StartupEx(char* lpszError, DWORD dwCapacity) {
 }
 void Engine::ShutdownEx(DWORD dwWaitSeconds) {
     // The relation module, when one is loaded, learns of the stop first.
-    CTAEngineConfig* pConfig = m_pEngine->GetConfig();
-    if (pConfig->m_pfnClientNotify != NULL)
-        pConfig->m_pfnClientNotify(m_pEngine, 0, "ShutDown", static_cast<IEngine*>(this));
+    m_pEngine->CallRelationModule("ShutDown", static_cast<IEngine*>(this));
     m_pEngine->ShutdownEx(dwWaitSeconds);
 }
 void Engine::ClearupEx() { m_pEngine->ClearupEx(); }
@@ -161,13 +189,15 @@ IJobQueue* Engine::CreateJobQueue(const char* lpszName, PFN_JOBNOTIFY pfnNotify,
                                   BYTE bMerge, BYTE bSync) {
     return m_pEngine->CreateJobQueue(lpszName, pfnNotify, lpContext, bMerge, bSync);
 }
-// Virtual RPC users belong to the RPC family, which is not part of this
-// engine build: no user is made.
-void* Engine::CreateRpcUser(const char*, const char*, const char*, const char*, const char*,
-                            const char*, WORD, const char*, DWORD, DWORD) {
-    return NULL;
+void* Engine::CreateRpcUser(const char* lpszVUserData, const char* lpszDevice,
+                            const char* lpszBuildName, const char* lpszEthernetIp,
+                            const char* lpszInternetIp, const char* lpszMAC, WORD wClientType,
+                            const char* lpszClientVer, DWORD dwServerID, DWORD dwSessionID) {
+    return m_pEngine->GetRpcUsers()->CreateRpcUser(
+        lpszVUserData, lpszDevice, lpszBuildName, lpszEthernetIp, lpszInternetIp, lpszMAC,
+        wClientType, lpszClientVer, dwServerID, dwSessionID);
 }
-void Engine::RemoveRpcUser(DWORD) {}
+void Engine::RemoveRpcUser(DWORD dwUserID) { m_pEngine->GetRpcUsers()->RemoveRpcUser(dwUserID); }
 void Engine::ClearRpcUser() { m_pEngine->ClearRpcUser(); }
 
 }  // namespace roved
@@ -183,8 +213,8 @@ zav::roved::Engine* CTAEngine::CreateInstance(LPCSTR lpszConfig, DWORD dwLength,
         CAutoLock lock(TableLock());
         CMLangMngr* pMngr = CMLangMngr::GetInstalled();
         if (pMngr == NULL || strcmp(pMngr->GetModuleName(), "roved") != 0) {
-            static CMLangMngr* s_pMngr = new CMLangMngr();
-            CMLangMngr::SetModule(s_pMngr, 0, "roved", 10240);
+            static CMLangMngr* s_pMngr = new (std::nothrow) CMLangMngr();
+            if (s_pMngr != NULL) CMLangMngr::SetModule(s_pMngr, 0, "roved", 10240);
         }
     }
     SetWorkFolder(lpszWorkFolder);
@@ -231,21 +261,81 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
       m_pfnJobNotify(NULL),
       m_lpJobNotifyContext(NULL),
       m_pfnCheckPoint(NULL),
-      m_lpCheckPointContext(NULL) {
+      m_lpCheckPointContext(NULL),
+      m_nClientCounter(0),
+      m_mapChannels(10, 0),
+      m_channelOrder(10),
+      m_pTradeModel(NULL),
+      m_pfnReleaseTradeModel(NULL),
+      m_rpcUsers(this) {
     InitCriticalSectionEx(1, &m_csQueues);
     InitCriticalSectionEx(1, &m_csTimeChain);
+    InitCriticalSectionEx(1, &m_csChannels);
+    m_DefaultQueue.SetPartOfEngine();
+    TALog(TALOG_DETAIL, "CTAEngine()");
+    // Each I/O thread has its own completion port, so every completion of
+    // one peer runs on one thread, in order.
+    SetPerThreadPorts(TRUE);
+    SetHeartBeatThread(TRUE);
+    m_machine.BuildMachineInfo();
     m_Proxy = m_settings.proxy;
     m_RelayProxy = m_settings.zavProxy;
     SetThreadCount(m_settings.nThreadNum);
     SetJobTimeout((DWORD)m_settings.nJobTimeout);
     SetMaxPendingRequests(m_settings.nMaxQueueDepth);
+    FillPeerOptions();
     SetKeyStoreKey(m_settings.szKeyStoreKey);
     SetAllowUnsignedServers(m_settings.bAllowUnsignedServer);
     AppendRootCertFromResource("IDR_TAG_");
     // The heartbeat pass (peer heartbeats, time chain) runs every second.
-    SetHeartBeatThread(TRUE);
     SetSlowTimerPeriod(1);
+    const CRuntimeClass* pPeerClass = NULL;
+    TATRADEMODELFACTORY factory = {NULL, NULL};
+    {
+        CAutoLock lock(TableLock());
+        pPeerClass = g_pPeerClass;
+        factory = g_TradeModelFactory;
+    }
+    if (pPeerClass != NULL) m_pools.CreatePeerPool(pPeerClass, m_settings.nMaxPeer);
+    if (m_settings.bDavavEnable && factory.pfnCreate != NULL) {
+        m_pTradeModel =
+            factory.pfnCreate(this, m_settings.szDavavHomePath, m_settings.szDavavWorkPath,
+                              m_settings.szDavavUorg, m_settings.szDavavUID, 14);
+        if (m_pTradeModel != NULL) m_pfnReleaseTradeModel = factory.pfnRelease;
+    }
     RegisterClasses();
+}
+
+void CTAEngine::FillPeerOptions() {
+    SKEPPEEROPT& opt = GetDefaultPeerOptions();
+    opt.bLinger = m_settings.bLinger;
+    opt.bReuseAddr = m_settings.bReuseAddr;
+    opt.bNoDelay = m_settings.bNodelay;
+    opt.dwMaxSendChunk = m_settings.nReqSegmentSize;
+    opt.dwMaxRecvChunk = m_settings.nAckSegmentSize;
+    opt.nCompressMode = (LONG)m_settings.dwCompressMode;
+    opt.nCompressMinSize = (LONG)m_settings.dwCompressMinSize;
+    const TAPROXYINFO& proxy = m_settings.proxy;
+    opt.anProxyType[0] = (LONG)proxy.dwType;
+    SafeSnprintf(opt.aszProxyHost[0], sizeof(opt.aszProxyHost[0]), "%s", proxy.szServer);
+    opt.awProxyPort[0] = proxy.wPort;
+    opt.abProxyAuth[0] = proxy.bAuthorization;
+    SafeSnprintf(opt.aszProxyUser[0], sizeof(opt.aszProxyUser[0]), "%s", proxy.szUsername);
+    SafeSnprintf(opt.aszProxyPassword[0], sizeof(opt.aszProxyPassword[0]), "%s", proxy.szPassword);
+    SafeSnprintf(opt.szProxyDomain, sizeof(opt.szProxyDomain), "%s", proxy.szDomain);
+    opt.bProxyResolves = proxy.bDNS;
+    SafeSnprintf(opt.szProxyExclusions, sizeof(opt.szProxyExclusions), "%s", proxy.szExclude);
+    // The relay proxy has no user, password or authorization.
+    const TAZAVPROXYINFO& relay = m_settings.zavProxy;
+    opt.anProxyType[1] = (LONG)relay.dwType;
+    SafeSnprintf(opt.aszProxyHost[1], sizeof(opt.aszProxyHost[1]), "%s", relay.szServer);
+    opt.awProxyPort[1] = relay.wPort;
+    opt.abProxyAuth[1] = 0;
+    opt.aszProxyUser[1][0] = 0;
+    opt.aszProxyPassword[1][0] = 0;
+    opt.dwConnectTimeout = m_settings.dwCreateTimeout;
+    opt.dwBalanceTimeout = m_settings.dwBalanceTimeout;
+    opt.dwRequestTimeout = m_settings.dwTransactionTimeout;
 }
 
 CTAEngine::~CTAEngine() {
@@ -255,6 +345,15 @@ CTAEngine::~CTAEngine() {
     SetDefaultJobQueue(NULL);
     DeliverTimeJobs(0, TRUE);
     m_DefaultQueue.ClearAll();
+    // The channels' clients go back to their pools while the pools live.
+    while (!m_channelOrder.IsEmpty())
+        delete static_cast<CTAClientGroup*>(m_channelOrder.RemoveHead());
+    m_mapChannels.RemoveAll();
+    m_rpcUsers.ClearRpcUser();
+    if (m_pTradeModel != NULL && m_pfnReleaseTradeModel != NULL)
+        m_pfnReleaseTradeModel(m_pTradeModel);
+    m_pTradeModel = NULL;
+    DeleteCriticalSection(&m_csChannels);
     DeleteCriticalSection(&m_csTimeChain);
     DeleteCriticalSection(&m_csQueues);
 }
@@ -286,12 +385,41 @@ void CTAEngine::RegisterClasses() {
         if (!m_pools.RegisterPoolsClass(m_pools.m_mapJobPools, p->pClass))
             ClibVerifyFailed(__FILE__, __LINE__, "RegisterJob(job_rtclass->cls)");
     }
-    for (const TACLIENTTYPE& t : g_aClientTypes) {
-        if (t.pIdentityClass != NULL)
-            m_pools.RegisterPoolsClass(m_pools.m_mapIdentityPools, t.pIdentityClass);
-        if (t.pClientClass != NULL)
-            m_pools.RegisterPoolsClass(m_pools.m_mapClientPools, t.pClientClass);
+    // Server pushes of family 11, message type 2, by command.
+    static const struct {
+        WORD wCmd;
+        LPCSTR lpszClass;
+        LPCSTR lpszCheck;
+    } kPushing[] = {
+        {200, "CTAJob_PushingX7ByRoute",
+         "RegisterPushingJobClass(CTAJob_PushingX7ByRoute::VERSION,(MSGTYPE)CTAJob_"
+         "PushingX7ByRoute::"
+         "TYPE,CTAJob_PushingX7ByRoute::CMD,RTCLASS(CTAJob_PushingX7ByRoute))"},
+        {201, "CTAJob_PushingX7ByRoam",
+         "RegisterPushingJobClass(CTAJob_PushingX7ByRoam::VERSION,(MSGTYPE)CTAJob_PushingX7ByRoam::"
+         "TYPE,CTAJob_PushingX7ByRoam::CMD,RTCLASS(CTAJob_PushingX7ByRoam))"},
+        {202, "CTAJob_PushingX7ByChain",
+         "RegisterPushingJobClass(CTAJob_PushingX7ByChain::VERSION,(MSGTYPE)CTAJob_"
+         "PushingX7ByChain::"
+         "TYPE,CTAJob_PushingX7ByChain::CMD,RTCLASS(CTAJob_PushingX7ByChain))"},
+    };
+    for (const auto& push : kPushing) {
+        const TAJOBCLASS* pEntry = TAFindJobClass(push.lpszClass);
+        if (pEntry == NULL || pEntry->pClass == NULL) continue;  // its layer is not linked in
+        if (!m_pools.RegisterPushingJobClass(11, 2, push.wCmd, pEntry->pClass))
+            ClibVerifyFailed(__FILE__, __LINE__, push.lpszCheck);
     }
+    for (const TACLIENTTYPE& t : g_aClientTypes) {
+        if (t.pIdentityClass != NULL &&
+            !m_pools.RegisterPoolsClass(m_pools.m_mapIdentityPools, t.pIdentityClass))
+            ClibVerifyFailed(__FILE__, __LINE__, "RegisterIdentity(RTCLASS(CTAIdentity))");
+        if (t.pClientClass != NULL &&
+            !m_pools.RegisterPoolsClass(m_pools.m_mapClientPools, t.pClientClass))
+            ClibVerifyFailed(__FILE__, __LINE__, "RegisterClient(RTCLASS(CTAClient))");
+    }
+    if (!m_pools.RegisterPoolsClass(m_pools.m_mapVUserPools, RTCLASS(CTARpcUserInfo)))
+        ClibVerifyFailed(__FILE__, __LINE__,
+                         "RegisterPoolsClass(m_mapVUserPools, RTCLASS(CTARpcUserInfo))");
 }
 
 void CTAEngine::ReleaseObject(CRTObject* pObject) {
@@ -374,7 +502,7 @@ int CTAEngine::_get(const char* lpszName, va_list& args) {
     } else if (strcmp(lpszName, "ObjClsName") == 0) {
         if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = "CTAEngine";
     } else if (strcmp(lpszName, "UserCount") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = 0;
+        if (DWORD* p = va_arg(args, DWORD*)) *p = m_rpcUsers.GetUserCount();
     } else if (strcmp(lpszName, "RSManager") == 0) {
         if (void** p = va_arg(args, void**)) *p = static_cast<CSysRSManager*>(this);
     } else if (strcmp(lpszName, "BytesSend") == 0) {
@@ -400,38 +528,6 @@ int CTAEngine::_get(const char* lpszName, va_list& args) {
 
 // ---------------------------------------------------------------------------
 // Clients, jobs and queues
-
-zav::roved::IClient* CTAEngine::QueryClient(LPCSTR) {
-    // No channel is configured in this engine build.
-    return NULL;
-}
-
-zav::roved::IClient* CTAEngine::CreateClient(LPCSTR lpszType, DWORD dwClusterID) {
-    const TACLIENTTYPE* pType = FindClientType(lpszType);
-    if (pType == NULL) {
-        TALog(TALOG_DETAIL, "CTAEngine::CreateClient Client Is Not Exist %s",
-              lpszType != NULL ? lpszType : "");
-        return NULL;
-    }
-    DWORD dwCluster = TA_ID_NONE;
-    {
-        CAutoLock lock(&m_clusters.m_lock);
-        CTACluster* pCluster = m_clusters.FindCluster(dwClusterID);
-        if (pCluster == NULL) pCluster = m_clusters.FirstCluster();
-        if (pCluster == NULL) return NULL;
-        dwCluster = pCluster->m_dwID;
-    }
-    CRTObject* pObject = pType->pClientClass != NULL
-                             ? m_pools.NewPoolObject(m_pools.m_mapClientPools, pType->pClientClass)
-                             : NULL;
-    if (pObject == NULL) {
-        TALog(TALOG_DETAIL, "CTAEngine::CreateClient FAILED %s", lpszType);
-        return NULL;
-    }
-    CTAClient* pClient = static_cast<CTAClient*>(pObject);
-    pClient->Bind(this, dwCluster);
-    return pClient;
-}
 
 zav::roved::IJob* CTAEngine::CreateJob(zav::roved::IClient* pIClient, LPCSTR lpszClass,
                                        DWORD dwKind, DWORD dwFlags, UINT64 u64Data,

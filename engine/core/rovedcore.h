@@ -16,11 +16,15 @@
 #include "skepclimodel.h"
 #include "tacluster.h"
 #include "taclient.h"
+#include "taclientgroup.h"
+#include "taidentity.h"
 #include "tajob.h"
 #include "tajobqueue.h"
 #include "taconfig.h"
 #include "tamachine.h"
 #include "tapool.h"
+#include "taroute.h"
+#include "tarpcuser.h"
 #include "tasettings.h"
 
 #define TAENGINE_VERSION 10100010u
@@ -48,8 +52,26 @@ BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass);
 // type or a client class not derived from CTAClient.
 BOOL TARegisterClientClass(LPCSTR lpszType, const CRuntimeClass* pClientClass,
                            const CRuntimeClass* pIdentityClass);
+// The client class registered for a client type, NULL when none.
+const CRuntimeClass* TAGetClientClass(LPCSTR lpszType);
+// The identity class registered with a client class, NULL when none.
+const CRuntimeClass* TAGetIdentityClassOf(const CRuntimeClass* pClientClass);
+// Gives the class of the engine's peers, whose pool "skep-peers" each engine
+// makes at construction. NULL removes it (and answers FALSE).
+BOOL TARegisterPeerClass(const CRuntimeClass* pPeerClass);
 
 class CTAEngine;
+
+// The trading client model lives with the protocol families: an engine whose
+// settings enable it ("DAVAV"/"Enable") asks the registered factory for one
+// at construction and gives it back when the engine goes.
+typedef struct tagTATRADEMODELFACTORY {
+    void* (*pfnCreate)(CTAEngine* pEngine, LPCSTR lpszHomePath, LPCSTR lpszWorkPath,
+                       LPCSTR lpszUorg, LPCSTR lpszUID, DWORD dwClientKind);
+    void (*pfnRelease)(void* pModel);
+} TATRADEMODELFACTORY;
+// NULL removes the factory.
+void TARegisterTradeModelFactory(const TATRADEMODELFACTORY* pFactory);
 
 namespace zav {
 namespace roved {
@@ -118,7 +140,30 @@ public:
     zav::roved::IJobQueue* QueryJobQueue(LPCSTR lpszName);
     zav::roved::IJobQueue* CreateJobQueue(LPCSTR lpszName, zav::roved::PFN_JOBNOTIFY pfnNotify,
                                           void* lpContext, BYTE bMerge, BYTE bSync);
-    void ClearRpcUser() {}
+    void ClearRpcUser() { m_rpcUsers.ClearRpcUser(); }
+    CTARpcUsers* GetRpcUsers() { return &m_rpcUsers; }
+    // The relation module, when one is loaded, is told of the event.
+    void CallRelationModule(LPCSTR lpszEvent, void* lpData) {
+        m_rpcUsers.CallRelationModule(lpszEvent, lpData);
+    }
+
+    // ---- Clients ------------------------------------------------------------
+    // A new client of the class with its number and a new identity of the
+    // class's identity class; NULL when either cannot be made.
+    CTAClient* NewClientObject(const CRuntimeClass* pClientClass);
+    // A new client of the same class sharing the given client's identity.
+    CTAClient* CloneClientObject(CTAClient* pClient);
+    // Configured channels: their map and lock.
+    CTAClientGroup* FindChannel(LPCSTR lpszUniqueName);
+    void StartChannels();
+    void CheckChannels(INT64 nNowSeconds);
+
+    // ---- Route information of calls ------------------------------------------
+    // Adds "RI" (the cached route of the call's group) or "RIR" "1" to the
+    // request's option document.
+    void AddRouteInfoOption(CTAClient* pClient, HJSONVARIANT hDocument, LPCSTR lpszCall);
+    // Keeps the "RI" of an answer's option text for the call's group.
+    void SaveRouteInfo(CTAClient* pClient, LPCSTR lpszCall, LPCSTR lpszOption, DWORD dwLength);
 
     // ---- Configuration ---------------------------------------------------
     void LoadConfigXml(LPCSTR lpszText, DWORD dwLength);
@@ -180,9 +225,33 @@ private:
     void SetLocalKeyPath(LPCSTR lpszPath) override { SetKeyStoreName(lpszPath); }
 
     void RegisterClasses();
+    // Calls f on the default queue and on every named queue.
+    template <class F>
+    void ForEachQueue(F f) {
+        f(&m_DefaultQueue);
+        CAutoLock lock(&m_csQueues);
+        POSITION pos = m_mapQueues.GetCount() > 0 ? BEFORE_START_POSITION : NULL;
+        while (pos != NULL) {
+            CClibString strName;
+            void* p = NULL;
+            m_mapQueues.GetNext(pos, strName, p);
+            if (p != NULL) f(static_cast<zav::roved::CTASkepJobQueue*>(p));
+        }
+    }
     // The records a configuration text is applied to.
     TACONFIGTARGET ConfigTarget();
     void SetProxy(va_list& args, BOOL bDomain);
+    // The settings the model's default peer option block takes.
+    void FillPeerOptions();
+    // Fails every job still running with 10000 and wakes every synchronous
+    // caller (the engine stops).
+    void EndRunningJobs();
+    // The route option whose call pattern matches, NULL when none has a
+    // group.
+    const TAROUTEOPTION* FindRouteOption(LPCSTR lpszCall);
+    // ITAConfigHooks: configured channels.
+    BOOL HasChannel(LPCSTR lpszUniqueName) override;
+    void AddChannel(DWORD dwKind, LPCSTR lpszUniqueName, CXML* pDoc, HXMLNODE hHost) override;
     // Delivers every job of the time chain due at nNowSeconds (all of them
     // with bAll); returns how many.
     UINT DeliverTimeJobs(INT64 nNowSeconds, BOOL bAll);
@@ -212,4 +281,13 @@ private:
     TAZAVPROXYINFO m_RelayProxy;
     CTAEngineConfig m_config;
     CTAMachineInfo m_machine;
+
+    LONG m_nClientCounter;
+    CRITICAL_SECTION m_csChannels;
+    CClibMapStrToPtr m_mapChannels;  // unique name -> CTAClientGroup*
+    CClibPtrList m_channelOrder;     // CTAClientGroup*, in the order configured
+    void* m_pTradeModel;
+    void (*m_pfnReleaseTradeModel)(void*);
+    // Declared last: its users go back to the pools before the pools go.
+    CTARpcUsers m_rpcUsers;
 };

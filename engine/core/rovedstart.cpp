@@ -1,6 +1,5 @@
 // Engine start and stop, the heartbeat pass and the time chain.
 #include "rovedcore.h"
-#include "tapeer.h"
 #include "safevcrt.h"
 #include "safevcrt_time.h"
 #include "tajobtexts.h"
@@ -24,8 +23,9 @@ BOOL CTAEngine::StartupEx(char* lpszError, DWORD dwCapacity) {
         return FALSE;
     }
     TALog(TALOG_DETAIL, "CTAEngine::StartupEx");
-    TARegisterPushingJobs(&m_pools);
     SetDefaultJobQueue(&m_DefaultQueue);
+    ForEachQueue([](zav::roved::CTASkepJobQueue* pQueue) { pQueue->ResumeSyncCalls(); });
+    StartChannels();
     m_DefaultQueue.SetEngine(this);
     m_DefaultQueue.SetFilter(&CTAEngine::JobQueueFilter);
     __atomic_store_n(&m_dwStatus, 1, __ATOMIC_RELEASE);
@@ -37,8 +37,13 @@ void CTAEngine::ShutdownEx(DWORD dwWaitSeconds) {
     StopDaemon(nSeconds);
     // Time jobs still waiting are delivered now with the result they have.
     DeliverTimeJobs(0, TRUE);
-    SetDefaultJobQueue(NULL);
+    // Jobs still running end now, while the model can still deliver them.
+    EndRunningJobs();
     Shutdown(nSeconds);
+    // A synchronous caller whose job could not be delivered any more waits
+    // no longer.
+    ForEachQueue([](zav::roved::CTASkepJobQueue* pQueue) { pQueue->AbortSyncCalls(); });
+    SetDefaultJobQueue(NULL);
     __atomic_store_n(&m_dwStatus, 0, __ATOMIC_RELEASE);
     TALog(TALOG_DETAIL, "CTAEngine::ShutdownEx");
 }
@@ -54,7 +59,9 @@ void CTAEngine::OnSlowTimer() { OnHeartBeatTimer(); }
 void CTAEngine::OnHeartBeatTimer() {
     TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Enter");
     CSkepCliModel::OnSlowTimer();
-    DeliverTimeJobs(GetTimeMillis() / 1000, FALSE);
+    const INT64 nNowSeconds = GetTimeMillis() / 1000;
+    DeliverTimeJobs(nNowSeconds, FALSE);
+    CheckChannels(nNowSeconds);
     TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Leave");
 }
 
@@ -111,8 +118,14 @@ void CTAEngine::CheckJobTimeOut(DWORD dwQueue) {
         if (pQueue == NULL) return;
         for (CClibPtrList::CNode* pNode = pQueue->GetHeadPosition(); pNode != NULL;) {
             CClibPtrList::CNode* pNext = pNode->pNext;
-            CTAOriginJob* pJob = CTAOriginJob::FromSkepJob(static_cast<CSkepJob*>(pNode->data));
-            if (pJob != NULL && pJob->IsPastTimeOut(tmNow, dwModelLimit)) {
+            CSkepJob* pJob = static_cast<CSkepJob*>(pNode->data);
+            CTAOriginJob* pOrigin = CTAOriginJob::FromSkepJob(pJob);
+            // A job without the engine's job base (a trading job) times out
+            // after the model's job time-out.
+            const BOOL bDue = pOrigin != NULL
+                                  ? pOrigin->IsPastTimeOut(tmNow, dwModelLimit)
+                                  : tmNow - pJob->GetRegisterTime() > (INT64)dwModelLimit;
+            if (bDue) {
                 pQueue->RemoveAt(pNode);
                 pJob->ClearExecutePosition();
                 expired.AddTail(pJob);  // takes over the execute queue's reference
@@ -122,8 +135,28 @@ void CTAEngine::CheckJobTimeOut(DWORD dwQueue) {
     }
     // The jobs are called after the lock is left.
     while (!expired.IsEmpty()) {
-        CTAOriginJob* pJob = static_cast<CTAOriginJob*>(expired.RemoveHead());
-        pJob->PostTimeout();
+        CSkepJob* pJob = static_cast<CSkepJob*>(expired.RemoveHead());
+        pJob->OnTimeout();
+        SKEP_DELREF(pJob);
+    }
+}
+
+void CTAEngine::EndRunningJobs() {
+    CClibPtrList running(10);
+    {
+        CAutoLock lock(CSkepCliModel::GetLock());
+        for (int q = 0; q < m_apExecuteQueues.GetSize(); ++q) {
+            CClibPtrList* pQueue = static_cast<CClibPtrList*>(m_apExecuteQueues[q]);
+            if (pQueue == NULL) continue;
+            for (auto* pNode = pQueue->GetHeadPosition(); pNode != nullptr; pNode = pNode->pNext) {
+                CSkepJob* pJob = static_cast<CSkepJob*>(pNode->data);
+                if (running.AddTail(pJob) != nullptr) SKEP_ADDREF(pJob);
+            }
+        }
+    }
+    while (!running.IsEmpty()) {
+        CSkepJob* pJob = static_cast<CSkepJob*>(running.RemoveHead());
+        pJob->FailWithCode(TAJOB_ERR_CANCELLED, TATEXT_CANCELLED);
         SKEP_DELREF(pJob);
     }
 }

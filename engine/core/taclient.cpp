@@ -1,48 +1,91 @@
-// CTAClient: connection state, cluster binding, the client's properties that
-// the job base relies on, and the composite-job filter.
+// CTAClient: life cycle, connection state, cluster binding, the family
+// operations' refusals and the composite-job filter.
 #include "taclient.h"
 
 #include <cstring>
 
 #include "rovedcore.h"
 #include "safevcrt.h"
+#include "taidentity.h"
+#include "tajobtexts.h"
 #include "talog.h"
 
-IMPLEMENT_RTCLASS(CTAClient, CRTObject)
+IMPLEMENT_RTCLASS_NOCREATE(CTAClient, CRTObject)
+
+namespace {
+const DWORD kNoFamily = 65535;
+}
 
 CTAClient::CTAClient()
     : CSkepClient(NULL),
-      m_pEngine(NULL),
-      m_dwConnState(TACLIENT_IDLE),
+      m_pClientData(NULL),
+      m_pIdentityClass(NULL),
+      m_dwFamilyType(kNoFamily),
+      m_dwFamilyParam(0),
+      m_bKind(0),
+      m_pIdentity(NULL),
+      m_dwKeepAlive(1),
       m_dwClusterID(TA_ID_NONE),
       m_dwHostID(0),
-      m_dwJobTimeOut(TAJOB_DEFAULT_TIMEOUT),
-      m_pClientData(NULL),
+      m_dwConnState(TACLIENT_IDLE),
       m_pfnFilter(NULL),
       m_lpFilterContext(NULL),
       m_mapJobFilter(10, 0),
-      m_pJobBeginFilter(NULL) {
+      m_pJobBeginFilter(NULL),
+      m_mapRoutes(10, 0),
+      m_bKeyExchanged(0),
+      m_dwJobTimeOut(TAJOB_DEFAULT_TIMEOUT),
+      m_pEngine(NULL),
+      m_dwNumber(0),
+      m_InternetAddr() {
+    m_szUID[0] = 0;
+    m_szMachineInfo[0] = 0;
     InitCriticalSectionEx(1, &m_csClient);
+    InitCriticalSectionEx(1, &m_csRoute);
+    m_mapRoutes.InitHashTable(TACLIENT_ROUTE_BUCKETS, FALSE);
     TALog(TALOG_DETAIL, "CTAClient()");
 }
 
 CTAClient::~CTAClient() {
     if (m_pJobBeginFilter != NULL) SKEP_DELREF(m_pJobBeginFilter);
     m_pJobBeginFilter = NULL;
+    ClearRouteInfo();
+    DeleteCriticalSection(&m_csRoute);
     DeleteCriticalSection(&m_csClient);
     TALog(TALOG_DETAIL, "~CTAClient()");
 }
 
-void CTAClient::Bind(CTAEngine* pEngine, DWORD dwClusterID) {
+void CTAClient::AttachPeer(CTAEngine* pEngine, DWORD dwNumber) {
     m_pEngine = pEngine;
     SetModel(pEngine);
-    m_dwClusterID = dwClusterID;
+    m_dwNumber = dwNumber;
+    // Clients spread over the model's I/O ports by their number.
+    SetIoSlot(dwNumber);
     if (pEngine != NULL) m_dwJobTimeOut = pEngine->GetJobTimeout();
 }
 
-void CTAClient::DeleteThis() {
-    if (m_pEngine != NULL)
-        m_pEngine->ReleaseObject(static_cast<CRTObject*>(this));
+void CTAClient::SetCluster(const CTACluster* pCluster) {
+    if (pCluster != NULL) m_dwClusterID = pCluster->m_dwID;
+}
+
+CTACluster* CTAClient::GetCluster() {
+    return m_pEngine != NULL ? m_pEngine->GetClusters()->FindCluster(m_dwClusterID) : NULL;
+}
+
+void CTAClient::Detach() { CSkepClient::AttachPeer(nullptr, nullptr); }
+
+void CTAClient::Recycle() {
+    CTAIdentity* pIdentity = m_pIdentity;
+    m_pIdentity = NULL;
+    CTAEngine* pEngine = m_pEngine;
+    if (pIdentity != NULL && pIdentity->DelRef() == 0) {
+        if (pEngine != NULL)
+            pEngine->ReleaseObject(pIdentity);
+        else
+            delete pIdentity;
+    }
+    if (pEngine != NULL)
+        pEngine->ReleaseObject(static_cast<CRTObject*>(this));
     else
         delete this;
 }
@@ -52,6 +95,21 @@ void CTAClient::_release() {
           (unsigned)GetRefCount());
     DelRefCaller(__FILE__, __LINE__);
 }
+
+// ---- Family operations: the base builds nothing ------------------------------
+
+BOOL CTAClient::BuildProbeRequest(const IPV6ADDR*, const BYTE*, LPBYTE, DWORD, WORD*, DWORD*) {
+    return FALSE;
+}
+BOOL CTAClient::ParseProbeAnswer(const BYTE*, DWORD, void*) { return FALSE; }
+LPSKEPTRANSACTION CTAClient::NewLoaderRequest(CSkepPeer*, DWORD) { return NULL; }
+void CTAClient::OnLoaderAnswer(CSkepPeer*, LPSKEPMSG, void*) {}
+LPSKEPTRANSACTION CTAClient::NewHeartBeatRequest(CSkepPeer*, DWORD) { return NULL; }
+void CTAClient::OnHeartBeatAnswer(CSkepPeer*, LPSKEPMSG) {}
+LPSKEPTRANSACTION CTAClient::NewCloseRequest(CSkepPeer*, DWORD) { return NULL; }
+void CTAClient::OnCloseAnswer(CSkepPeer*, LPSKEPMSG) {}
+
+// ---- Connection state ----------------------------------------------------------
 
 DWORD CTAClient::GetConnState() {
     CAutoLock lock(&m_csClient);
@@ -70,6 +128,8 @@ BOOL CTAClient::ChangeConnState(DWORD dwFrom, DWORD dwTo) {
     return TRUE;
 }
 
+// ---- Job filter ----------------------------------------------------------------
+
 void CTAClient::AddJob(const CRuntimeClass* pClass) {
     if (pClass == NULL) return;
     CAutoLock lock(&m_csClient);
@@ -84,74 +144,20 @@ void CTAClient::RemoveJob(const CRuntimeClass* pClass) {
     m_mapJobFilter.RemoveKey((void*)pClass);
 }
 
-int CTAClient::_set(const char* lpszName, va_list& args) {
-    if (lpszName == NULL) return 0;
-    if (strcmp(lpszName, "JobFilter") == 0) {
-        const TAJOBCLASS* pEntry = TAFindJobClass(va_arg(args, LPCSTR));
-        if (m_pEngine != NULL && pEntry != NULL && pEntry->pClass != NULL) {
-            CAutoLock lock(&m_csClient);
-            void* p = NULL;
-            if (m_mapJobFilter.Lookup((void*)pEntry->pClass, p))
-                m_mapJobFilter.RemoveKey((void*)pEntry->pClass);
-            else
-                m_mapJobFilter.SetAt((void*)pEntry->pClass, (void*)pEntry->pClass);
-        }
-    } else if (strcmp(lpszName, "JobFilterProc") == 0) {
-        zav::roved::PFN_JOBFILTERPROC pfn = va_arg(args, zav::roved::PFN_JOBFILTERPROC);
-        void* lpContext = va_arg(args, void*);
-        if (m_pfnFilter == NULL) {
-            m_lpFilterContext = lpContext;
-            m_pfnFilter = pfn;
-        }
-    } else if (strcmp(lpszName, "ClientData") == 0) {
-        m_pClientData = va_arg(args, void*);
-    } else if (strcmp(lpszName, "ClusterID") == 0) {
-        const DWORD dwID = va_arg(args, DWORD);
-        if (m_pEngine != NULL) {
-            CTAClusterList* pClusters = m_pEngine->GetClusters();
-            CAutoLock lock(&pClusters->m_lock);
-            if (pClusters->FindCluster(dwID) != NULL) m_dwClusterID = dwID;
-        }
-    } else if (strcmp(lpszName, "JobTimeOut") == 0) {
-        m_dwJobTimeOut = va_arg(args, DWORD);
-    } else {
-        TALog(TALOG_DETAIL, "CTAClient::_set NOT FOUND %s", lpszName);
-    }
-    return 0;
+BOOL CTAClient::HasJobFilter(const CRuntimeClass* pClass) {
+    CAutoLock lock(&m_csClient);
+    void* p = NULL;
+    return pClass != NULL && m_mapJobFilter.Lookup((void*)pClass, p);
 }
 
-int CTAClient::_get(const char* lpszName, va_list& args) {
-    if (lpszName == NULL) return 0;
-    TALog(TALOG_DETAIL, "CTAClient::_get, %s", lpszName);
-    if (strcmp(lpszName, "ClientData") == 0) {
-        if (void** p = va_arg(args, void**)) *p = m_pClientData;
-    } else if (strcmp(lpszName, "ClusterID") == 0) {
-        DWORD* pdwCluster = va_arg(args, DWORD*);
-        DWORD* pdwHost = va_arg(args, DWORD*);
-        if (m_pEngine != NULL) {
-            CTAClusterList* pClusters = m_pEngine->GetClusters();
-            CAutoLock lock(&pClusters->m_lock);
-            if (pClusters->FindCluster(m_dwClusterID) != NULL) {
-                if (pdwCluster != NULL) *pdwCluster = m_dwClusterID;
-                if (pdwHost != NULL) *pdwHost = m_dwHostID;
-            }
-        }
-    } else if (strcmp(lpszName, "HostID") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = m_dwHostID;
-    } else if (strcmp(lpszName, "Engine") == 0) {
-        void** p = va_arg(args, void**);
-        if (m_pEngine != NULL) {
-            if (p != NULL) *p = static_cast<zav::roved::IEngine*>(m_pEngine->GetHandle());
-            TALog(TALOG_DETAIL, "CTAClient::_get, Engine = 0x%p", (void*)m_pEngine->GetHandle());
-        } else {
-            TALog(TALOG_DETAIL, "CTAClient::_get %s, Engine = NULL", lpszName);
-        }
-    } else if (strcmp(lpszName, "ObjClsName") == 0) {
-        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = GetRuntimeClass()->m_lpszClassName;
-    } else {
-        TALog(TALOG_DETAIL, "CTAClient::_get NOT FOUND %s", lpszName);
-    }
-    return 0;
+void CTAClient::ExchangeJobFilterProc(zav::roved::PFN_JOBFILTERPROC pfnNew, void* lpNewContext,
+                                      zav::roved::PFN_JOBFILTERPROC* ppfnOld,
+                                      void** plpOldContext) {
+    CAutoLock lock(&m_csClient);
+    if (ppfnOld != NULL) *ppfnOld = m_pfnFilter;
+    if (plpOldContext != NULL) *plpOldContext = m_lpFilterContext;
+    m_pfnFilter = pfnNew;
+    m_lpFilterContext = lpNewContext;
 }
 
 // Composite jobs: the client's filter procedure decides, step by step,
@@ -159,9 +165,13 @@ int CTAClient::_get(const char* lpszName, va_list& args) {
 // composite job begun by the first filtered job.
 BOOL CTAClient::FilterCompletionJob(CTAOriginJob* pJob) {
     if (OnCompletionHook(pJob)) return TRUE;
-    if (m_pfnFilter == NULL) return FALSE;
+    zav::roved::PFN_JOBFILTERPROC pfnFilter = NULL;
+    void* lpContext = NULL;
     {
         CAutoLock lock(&m_csClient);
+        pfnFilter = m_pfnFilter;
+        lpContext = m_lpFilterContext;
+        if (pfnFilter == NULL) return FALSE;
         if (m_pJobBeginFilter == NULL) {
             void* p = NULL;
             if (!m_mapJobFilter.Lookup((void*)pJob->GetRuntimeClass(), p)) return FALSE;
@@ -173,7 +183,7 @@ BOOL CTAClient::FilterCompletionJob(CTAOriginJob* pJob) {
         }
     }
     zav::roved::IJob* pNext = NULL;
-    const int nResult = m_pfnFilter(m_lpFilterContext, pJob->ToIJob(), &pNext);
+    const int nResult = pfnFilter(lpContext, pJob->ToIJob(), &pNext);
     if (nResult == 0 && pNext != NULL) {
         pNext->Execute();
         pNext->Release();
@@ -188,9 +198,16 @@ BOOL CTAClient::FilterCompletionJob(CTAOriginJob* pJob) {
         m_pJobBeginFilter = NULL;
     }
     if (pBegin == NULL) return TRUE;
-    if (pBegin != pJob)
+    if (nResult != 0 && pJob->GetResultType() == SKEPJOB_RESULT_OK) {
+        // The procedure ended the composite job with a status of its own
+        // (a next step that could not be made) after a step that succeeded:
+        // that success is not the composite job's.
+        pBegin->SetResult(SKEPJOB_RESULT_LOCAL, (DWORD)nResult, "%s",
+                          (DWORD)nResult == TAJOB_ERR_NO_MEMORY ? TATEXT_NO_MEMORY : "");
+    } else if (pBegin != pJob) {
         pBegin->SetResult(pJob->GetResultType(), pJob->GetResultCode(), "%s",
                           pJob->GetResultText());
+    }
     zav::roved::CTASkepJobQueue* pQueue = pBegin->GetJobQueue();
     CTAEngine* pEngine = m_pEngine;
     if (pEngine != NULL) {

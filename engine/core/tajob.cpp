@@ -79,11 +79,14 @@ CTAOriginJob::CTAOriginJob()
       m_wLastCmdNo(0),
       m_dwJobType(0),
       m_dwTimeOut(TAJOB_DEFAULT_TIMEOUT),
-      m_bAnswerDone(0) {
+      m_bAnswerDone(0),
+      m_dwRpcTransID(0),
+      m_nRpcTransID(0) {
     TALog(TALOG_DETAIL, "CTAOriginJob()");
 }
 
 CTAOriginJob::~CTAOriginJob() {
+    RemoveRpcTransID();
     // A queue reference the job still holds (an asynchronous queue, or a
     // synchronous call that never ran) goes with the job.
     if (m_pJobQueue != NULL) {
@@ -144,6 +147,28 @@ BOOL CTAOriginJob::MarkCompleted() {
     if (InterlockedIncrement(&m_nCompleted) != 1) return FALSE;
     __atomic_store_n(&m_bDone, 1, __ATOMIC_RELEASE);
     return TRUE;
+}
+
+void CTAOriginJob::SetRpcTransID(DWORD dwTransID) {
+    RemoveRpcTransID();
+    m_dwRpcTransID = dwTransID;
+    __atomic_store_n(&m_nRpcTransID, 1, __ATOMIC_SEQ_CST);
+}
+
+void CTAOriginJob::RemoveRpcTransID() {
+    if (InterlockedExchange(&m_nRpcTransID, 0) == 1 && m_pEngine != NULL)
+        m_pEngine->GetRpcUsers()->RemoveTransID(m_dwRpcTransID);
+}
+
+void CTAOriginJob::OnComplete() {
+    RemoveRpcTransID();
+    CSkepJob::OnComplete();
+}
+
+void CTAOriginJob::ResetCompletion() {
+    __atomic_store_n(&m_bDone, 0, __ATOMIC_RELEASE);
+    __atomic_store_n(&m_nDelivered, 0, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&m_nCompleted, 0, __ATOMIC_SEQ_CST);
 }
 
 // ---- Properties ------------------------------------------------------------

@@ -36,6 +36,7 @@ class CTASkepJobQueue;
 // Local result codes of engine jobs.
 #define TAJOB_ERR_CANCELLED 10000
 #define TAJOB_ERR_TIMEDOUT 10001
+#define TAJOB_ERR_NO_MEMORY 10002
 #define TAJOB_ERR_CONNECTED 10004
 #define TAJOB_ERR_NOT_CONNECTED 10005
 #define TAJOB_ERR_NOT_ALLOWED 10006
@@ -71,6 +72,9 @@ public:
 
     // The job of an interface pointer handed in by a caller.
     static CTAJob* FromIJob(zav::roved::IJob* pJob) { return static_cast<CTAJob*>(pJob); }
+    // The engine part of a model job, wherever it sits among the job's
+    // bases; NULL for a model job that has none.
+    static CTAJob* FromSkepJob(CSkepJob* pJob) { return dynamic_cast<CTAJob*>(pJob); }
 
 protected:
     CClibString m_strJobData;   // "JobDataString"
@@ -87,6 +91,8 @@ public:
     void OnTransaction(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
     void OnMessage(BOOL bCleanup, UINT_PTR nParam1, UINT_PTR nParam2, UINT_PTR nParam3) override;
     void OnTimeout() override { PostTimeout(); }
+    // A job that ends gives up the RPC transaction id it registered first.
+    void OnComplete() override;
     // The last reference: back to the engine pool of the class.
     void DeleteThis() override { Recycle(); }
     void AddRef() override { CSkepJob::AddRef(); }
@@ -158,13 +164,18 @@ public:
         return tmNow - m_tmRegister > (INT64)m_dwTimeOut ||
                tmNow - m_tmRegister > (INT64)dwModelLimit;
     }
-    // The job left its execute queue (model lock held by the caller).
-    void ClearExecutePosition() { m_posExecute = NULL; }
 
     // Marks the job complete without the model's delivery, for jobs the
     // engine hands to a queue itself (time and null jobs). FALSE when the
     // job had completed already: it must not be delivered twice.
     BOOL MarkCompleted();
+    // Makes a completed job that the engine delivers itself (a timer job)
+    // ready to run and be delivered once more; its result stays.
+    void ResetCompletion();
+    // The transaction id the engine mapped to a virtual user for this job's
+    // call: it is removed again when the job ends, whatever its result, so
+    // that a call never answered does not keep its user.
+    void SetRpcTransID(DWORD dwTransID);
 
     CTAEngine* GetEngine() const { return m_pEngine; }
     CTAClient* GetClient() const;
@@ -201,6 +212,11 @@ protected:
     DWORD m_dwJobType;
     DWORD m_dwTimeOut;
     BYTE m_bAnswerDone;
+    DWORD m_dwRpcTransID;
+    LONG m_nRpcTransID;  // 1 while m_dwRpcTransID is mapped
+
+private:
+    void RemoveRpcTransID();
 };
 
 class CTABinaryJob : public CTAOriginJob {

@@ -22,7 +22,9 @@ CTASkepJobQueue::CTASkepJobQueue(CTAEngine* pEngine, LPCSTR lpszName, PFN_JOBNOT
       m_pSyncJob(NULL),
       m_pfnNotify(pfnNotify),
       m_lpNotifyContext(lpContext),
-      m_pfnFilter(NULL) {
+      m_pfnFilter(NULL),
+      m_bPartOfEngine(0),
+      m_bAborted(0) {
     TALog(TALOG_DETAIL, "CTASkepJobQueue()");
 }
 
@@ -37,6 +39,9 @@ LONG CTASkepJobQueue::AddRef() {
 LONG CTASkepJobQueue::DelRef() {
     TALog(TALOG_DETAIL, "CTASkepJobQueue::DelRef() 0x%p, refcount=%u", (void*)this,
           (unsigned)GetRefCount());
+    // The default queue is part of the engine object: the jobs bound to it
+    // count their references, but it goes only with the engine.
+    if (m_bPartOfEngine) return InterlockedDecrement(&m_nRef);
     // A named queue drops its count under the engine's map lock, so that a
     // lookup never revives a queue whose last reference is going.
     const LONG nRef =
@@ -48,6 +53,9 @@ LONG CTASkepJobQueue::DelRef() {
 void CTASkepJobQueue::_release() {
     TALog(TALOG_DETAIL, "CTASkepJobQueue::_release() 0x%p, refcount=%u", (void*)this,
           (unsigned)GetRefCount());
+    // The default queue is handed out without a reference: releasing it
+    // does nothing.
+    if (m_bPartOfEngine) return;
     DelRef();
 }
 
@@ -77,11 +85,12 @@ int CTASkepJobQueue::_get(const char* lpszName, va_list& args) {
     return 0;
 }
 
-// The interface of a completed job: the engine's jobs give their IJob part;
-// a model job that is not an engine job has none.
+// The interface of a completed job: every job with an engine part gives its
+// IJob part, wherever that part sits among the job's bases; a model job
+// without one has none.
 static IJob* JobInterface(CSkepJob* pJob) {
-    CTAOriginJob* pOrigin = CTAOriginJob::FromSkepJob(pJob);
-    return pOrigin != NULL ? pOrigin->ToIJob() : NULL;
+    CTAJob* pTAJob = CTAJob::FromSkepJob(pJob);
+    return pTAJob != NULL ? pTAJob->ToIJob() : NULL;
 }
 
 IJob* CTASkepJobQueue::GetCompletedJob(DWORD dwWaitMillis, DWORD* pdwError) {
@@ -116,9 +125,26 @@ BOOL CTASkepJobQueue::BeginSyncCall(CTAOriginJob* pJob) {
     return TRUE;
 }
 
-void CTASkepJobQueue::WaitSyncCall(CTAOriginJob* pJob) {
+BOOL CTASkepJobQueue::WaitSyncCall(CTAOriginJob* pJob) {
     std::unique_lock<std::mutex> lock(m_callMutex);
-    m_callDone.wait(lock, [&] { return m_pSyncJob != pJob; });
+    m_callDone.wait(lock, [&] { return m_pSyncJob != pJob || m_bAborted; });
+    if (m_pSyncJob != pJob) return TRUE;
+    // The engine stopped: the call slot is given up without a completion.
+    m_pSyncJob = NULL;
+    return FALSE;
+}
+
+void CTASkepJobQueue::AbortSyncCalls() {
+    {
+        std::lock_guard<std::mutex> lock(m_callMutex);
+        m_bAborted = 1;
+    }
+    m_callDone.notify_all();
+}
+
+void CTASkepJobQueue::ResumeSyncCalls() {
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    m_bAborted = 0;
 }
 
 void CTASkepJobQueue::PostQueuedCompletionJob(CSkepJob* pJob) {
@@ -203,6 +229,8 @@ DWORD CTAEngine::JobQueueFilter(CTAEngine* pEngine, CSkepJob* pJob) {
 DWORD CTAEngine::FilterJob(CSkepJob* pJob) {
     CTAOriginJob* pOrigin = CTAOriginJob::FromSkepJob(pJob);
     if (pJob->GetKind() == TAJOB_KIND_TRADE || pOrigin == NULL) {
+        // Jobs with only an engine part (the trading jobs) go straight to
+        // the default queue.
         PostCompletionJobNoFilter(pJob);
         return 1;
     }

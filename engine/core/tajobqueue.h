@@ -51,8 +51,16 @@ public:
     // The synchronous-call slot: TRUE when the job took it; FALSE when
     // another job's call is in progress.
     BOOL BeginSyncCall(CTAOriginJob* pJob);
-    // Waits until the job's call has completed (its job left the slot).
-    void WaitSyncCall(CTAOriginJob* pJob);
+    // Waits until the job's call has completed (its job left the slot):
+    // TRUE; FALSE when the engine stopped first and ended every waiting call.
+    BOOL WaitSyncCall(CTAOriginJob* pJob);
+    // Wakes every waiting synchronous caller and keeps every later call from
+    // waiting, until ResumeSyncCalls (the engine stops and starts).
+    void AbortSyncCalls();
+    void ResumeSyncCalls();
+    // The default queue: part of the engine object, never deleted through
+    // its references.
+    void SetPartOfEngine() { m_bPartOfEngine = 1; }
 
     void SetEngine(CTAEngine* pEngine) { m_pEngine = pEngine; }
     void SetFilter(PFN_JOBQUEUEFILTER pfnFilter) { m_pfnFilter = pfnFilter; }
@@ -84,6 +92,8 @@ private:
     PFN_JOBNOTIFY m_pfnNotify;
     void* m_lpNotifyContext;
     PFN_JOBQUEUEFILTER m_pfnFilter;
+    BYTE m_bPartOfEngine;
+    BYTE m_bAborted;
 };
 
 }  // namespace roved

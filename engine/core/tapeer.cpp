@@ -8,6 +8,8 @@
 #include "rovedcore.h"
 #include "safevcrt.h"
 #include "skepclimodel.h"
+#include "taclient.h"
+#include "taidentity.h"
 #include "talog.h"
 
 IMPLEMENT_RTCLASS(CTAPeer, CRTObject)
@@ -51,7 +53,7 @@ LPSKEPTRANSACTION CTAPeer::NewRequestTransaction(DWORD dwParam, WORD wFunction, 
     // level 2 keeps it even before the key exchange: the encoder then
     // refuses the packet instead of sending it under a weaker cipher.
     DWORD dwCipher = TA_CIPHER_NONE;
-    if (dwLevel >= 2 && (IsSessionCipherActive() || m_bIdentityLevel >= 2))
+    if (dwLevel >= 2 && (IsSessionCipherActive() || GetRequiredLevel() >= 2))
         dwCipher = TA_CIPHER_SESSION;
     else if (dwLevel != 0)
         dwCipher = IsBlowfishActive() ? TA_CIPHER_BLOWFISH : TA_CIPHER_NONE;
@@ -98,6 +100,17 @@ BOOL CTAPeer::SplitAnswer(LPSKEPMSG pMsg, LPBYTE* ppOption, DWORD* pcbOption, LP
 BOOL CTAPeer::CheckAnswerHeader(WORD wFunction, LPSKEPMSG pMsg, DWORD* pdwType, DWORD* pdwCode,
                                 LPSTR lpszText, DWORD cbText) {
     return CheckAnswer(m_dwFamily, wFunction, pMsg, pdwType, pdwCode, lpszText, cbText);
+}
+
+BYTE CTAPeer::GetRequiredLevel() {
+    BYTE bLevel = m_bIdentityLevel;
+    CSkepClient* pCaller = GetCaller();
+    if (pCaller == NULL) return bLevel;
+    CTAClient* pClient = dynamic_cast<CTAClient*>(pCaller);
+    CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
+    if (pIdentity != NULL && pIdentity->GetEncryptLv() > bLevel) bLevel = pIdentity->GetEncryptLv();
+    SKEP_DELREF(pCaller);
+    return bLevel;
 }
 
 // ---------------------------------------------------------------------------

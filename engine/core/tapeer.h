@@ -15,11 +15,6 @@
 #include "tapeercodec.h"
 
 class CTAEngine;
-class CTAPools;
-
-// Enters the pushing jobs of family 11 (message type 2, commands 200 to
-// 202) whose classes are linked in into the engine's pushing-job table.
-void TARegisterPushingJobs(CTAPools* pPools);
 
 // Size class of the scratch buffer a packet borrows for zlib.
 #define TAPEER_SCRATCH_CLASS 4
@@ -73,12 +68,15 @@ public:
     BYTE GetKind() const { return m_bKind; }
     const IPV6ADDR& GetInternetAddress() const { return m_InternetAddr; }
     void SetInternetAddress(const IPV6ADDR& addr) { m_InternetAddr = addr; }
-    // The protection level the client's identity asks for. From level 2 on
+    // The protection level the client's identity asks for (the bound
+    // client's identity is asked as well). From level 2 on
     // a request that asks for level 2 goes out under the session cipher or
     // not at all: without the key exchange it is refused rather than sent
     // under a Blowfish key that travelled in clear.
     void SetIdentityLevel(BYTE bLevel) { m_bIdentityLevel = bLevel; }
-    BYTE GetIdentityLevel() const { return m_bIdentityLevel; }
+    // The higher of that level and the one of the identity of the client
+    // the peer is bound to.
+    BYTE GetRequiredLevel();
 
     CTAEngine* GetEngine() const;
 

@@ -17,35 +17,6 @@ const CRuntimeClass* LinkedJobClass(LPCSTR lpszName) {
 
 }  // namespace
 
-void TARegisterPushingJobs(CTAPools* pPools) {
-    static const struct {
-        WORD wCmd;
-        LPCSTR lpszClass;
-        LPCSTR lpszCheck;
-    } kPushing[] = {
-        {200, "CTAJob_PushingX7ByRoute",
-         "RegisterPushingJobClass(CTAJob_PushingX7ByRoute::VERSION,(MSGTYPE)CTAJob_"
-         "PushingX7ByRoute::"
-         "TYPE,CTAJob_PushingX7ByRoute::CMD,RTCLASS(CTAJob_PushingX7ByRoute))"},
-        {201, "CTAJob_PushingX7ByRoam",
-         "RegisterPushingJobClass(CTAJob_PushingX7ByRoam::VERSION,(MSGTYPE)CTAJob_PushingX7ByRoam::"
-         "TYPE,CTAJob_PushingX7ByRoam::CMD,RTCLASS(CTAJob_PushingX7ByRoam))"},
-        {202, "CTAJob_PushingX7ByChain",
-         "RegisterPushingJobClass(CTAJob_PushingX7ByChain::VERSION,(MSGTYPE)CTAJob_"
-         "PushingX7ByChain::"
-         "TYPE,CTAJob_PushingX7ByChain::CMD,RTCLASS(CTAJob_PushingX7ByChain))"},
-    };
-    if (pPools == NULL) return;
-    for (const auto& e : kPushing) {
-        // A class whose layer is not linked in has no entry: its pushes go
-        // to the general pushing job.
-        const CRuntimeClass* pClass = LinkedJobClass(e.lpszClass);
-        if (pClass == NULL || pPools->GetPushJobClass(TAFAMILY_INET, 2, e.wCmd) == pClass) continue;
-        if (!pPools->RegisterPushingJobClass(TAFAMILY_INET, 2, e.wCmd, pClass))
-            ClibVerifyFailed(__FILE__, __LINE__, e.lpszCheck);
-    }
-}
-
 const CRuntimeClass* CTAPeer::GetPushJobClass(LPSKEPTRANSACTION pTransaction) {
     CTAEngine* pEngine = GetEngine();
     LPSKEPMSG pMsg = pTransaction != NULL ? pTransaction->m_pAnsMsg : NULL;

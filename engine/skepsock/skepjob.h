@@ -86,6 +86,10 @@ public:
     BOOL IsDone() const { return __atomic_load_n(&m_bDone, __ATOMIC_ACQUIRE); }
     // Whether the job sits in an execute queue (read under the model lock).
     BOOL IsRegistered();
+    // When the job entered its execute queue (ms), and leaving that queue
+    // (both under the model lock).
+    INT64 GetRegisterTime() const { return m_tmRegister; }
+    void ClearExecutePosition() { m_posExecute = NULL; }
     LONG GetCompletionCount() const { return __atomic_load_n(&m_nCompleted, __ATOMIC_SEQ_CST); }
     LONG GetRefCount() const { return __atomic_load_n(&m_nRef, __ATOMIC_SEQ_CST); }
     CSingleEvent* GetCompletionEvent() const { return m_pCompletionEvent; }

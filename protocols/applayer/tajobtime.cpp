@@ -34,6 +34,9 @@ int CTAJob_Time::_set(const char* lpszName, va_list& args) {
 BOOL CTAJob_Time::Execute() {
     TALog(TALOG_DETAIL, "%s::Execute() 0x%p, 0x%p", GetClassName(), (void*)GetClient(),
           (void*)static_cast<zav::roved::IJob*>(this));
+    // A timer runs again after each delivery: the session layer executes
+    // the same job on every tick.
+    if (GetCompletionCount() != 0) ResetCompletion();
     m_tmStartSec = GetTimeMillis() / 1000;
     if (m_pEngine != NULL && m_pEngine->AddTimeJob(this)) return TRUE;
     FailWithCode(TAJOB_TIME_ERR_CHAIN, TATEXT_TIMECHAIN);

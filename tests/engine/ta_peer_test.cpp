@@ -330,6 +330,15 @@ TEST(TAPeerConfig, CertificatesAndKeyStoreSettingsAreApplied) {
     zav::roved::Engine* pHandle =
         CTAEngine::CreateInstance(config.c_str(), (DWORD)config.size(), dir.Folder().c_str(), "");
     ASSERT_NE(pHandle, nullptr);
+    // The engine and the work folder go back whatever the checks find.
+    struct Restore {
+        zav::roved::Engine* pHandle;
+        std::string strFolder;
+        ~Restore() {
+            pHandle->Release();
+            SetWorkFolder(strFolder.c_str());
+        }
+    } restore{pHandle, previous};
     CTAEngine* pEngine = pHandle->GetEngine();
     EXPECT_EQ(pEngine->GetRootCertCount(), 2u);
     EXPECT_NE(pEngine->FindRootCert("EXTRA"), nullptr);
@@ -357,8 +366,6 @@ TEST(TAPeerConfig, CertificatesAndKeyStoreSettingsAreApplied) {
     char szFile[1024];
     reg.GetRegistryFile(szFile, sizeof(szFile));
     EXPECT_NE(TAReadFile(szFile).find("SKEY-0-2"), std::string::npos) << szFile;
-    pHandle->Release();
-    SetWorkFolder(previous.c_str());
 
     // The configuration text reaches the log with the store key hidden.
     std::string redacted(config.size() + 64, 0);

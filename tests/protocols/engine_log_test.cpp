@@ -97,6 +97,32 @@ TEST_F(EngineLogTest, JobClassesAndRefusalsAreLogged) {
         EXPECT_NE(strLog.find(lpszLine), std::string::npos) << lpszLine;
 }
 
+TEST_F(EngineLogTest, PasswordsSetOnClientsAndChannelsNeverReachTheLog) {
+    std::string strConfig = Config(TALOG_DETAIL);
+    strConfig.insert(strConfig.rfind("</TAEngine>"),
+                     "<RPCGroup><Host UniqueName=\"rpc\" Username=\"svc\" "
+                     "Password=\"rpc-secret\"/></RPCGroup>"
+                     "<INetGroup><Host UniqueName=\"inet\" PSWD=\"inet-secret\"/></INetGroup>");
+    zav::roved::Engine* pEngine =
+        CTAEngine::CreateInstance(strConfig.c_str(), strConfig.size(), "/tmp/", "");
+    ASSERT_NE(pEngine, nullptr);
+    zav::roved::IClient* pClient = pEngine->CreateClient("CT_INET", 1);
+    ASSERT_NE(pClient, nullptr);
+    pClient->_set("LoginPass", "client-secret");
+    pClient->_set("IdentityInfo", "d", "b", 1, "1.0.0", 0, 0, 0, 0, 0, "o", "id", "info-secret");
+    char szPass[64];
+    DWORD dwLength = sizeof(szPass);
+    pClient->_get("LoginPass", szPass, &dwLength);
+    EXPECT_EQ(std::string(szPass, dwLength), "info-secret");
+    pClient->Release();
+    pEngine->Release();
+    TALogShared()->Close();
+    const std::string strLog = ReadFile(m_strLog);
+    EXPECT_NE(strLog.find("CTAIdentity()"), std::string::npos);
+    for (const char* lpszSecret : {"rpc-secret", "inet-secret", "client-secret", "info-secret"})
+        EXPECT_EQ(strLog.find(lpszSecret), std::string::npos) << lpszSecret;
+}
+
 // A binary job whose body holds a password, for the body dump.
 class CTestBinaryJob : public CTABinaryJob {};
 

@@ -53,15 +53,83 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
 };
 
+// A job that needs no connection and succeeds as soon as it runs.
+class CTestSuccessJob : public CTAOriginJob {
+public:
+    CTestSuccessJob() { m_bNeedConnect = 0; }
+    static const CRuntimeClass* Class() {
+        static const CRuntimeClass s_class = {
+            "CTestSuccessJob",
+            (UINT)sizeof(CTestSuccessJob),
+            &TRTClassOps<CTestSuccessJob>::Create,
+            &TRTClassOps<CTestSuccessJob>::Delete,
+            &TRTClassOps<CTestSuccessJob>::Construct,
+            &TRTClassOps<CTestSuccessJob>::Destruct,
+            []() -> const CRuntimeClass* { return RTCLASS(CTAOriginJob); }};
+        return &s_class;
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+    void OnExecute() override { CompleteWithMessage("%s", ""); }
+};
+
+// A client of a family that only keeps what the engine gives every client:
+// it stands in for the family clients where a test needs a concrete client.
+// Its channel answers (ready, load) are set by the test.
+class CTestClient : public CTAClient {
+public:
+    CTestClient() { m_pIdentityClass = RTCLASS(CTAIdentity); }
+    static const CRuntimeClass* Class() {
+        static const CRuntimeClass s_class = {
+            "CTestClient",
+            (UINT)sizeof(CTestClient),
+            &TRTClassOps<CTestClient>::Create,
+            &TRTClassOps<CTestClient>::Delete,
+            &TRTClassOps<CTestClient>::Construct,
+            &TRTClassOps<CTestClient>::Destruct,
+            []() -> const CRuntimeClass* { return RTCLASS(CTAClient); }};
+        return &s_class;
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+    BOOL Start() override {
+        m_nStarts.fetch_add(1);
+        return TRUE;
+    }
+    BOOL IsReady() override {
+        m_nReadyAsked.fetch_add(1);
+        return m_bReady.load();
+    }
+    DWORD GetLoad() override { return m_dwLoad.load(); }
+    void LoadChannelAttributes(DWORD dwKind, CXML* pDoc, HXMLNODE hHost) override {
+        m_dwChannelKind = dwKind;
+        LPCSTR lpsz = TAConfigAttr(pDoc, hHost, dwKind == 1 ? "ServerID" : "SID");
+        m_strFamilyField = lpsz != NULL ? lpsz : "";
+    }
+    void CopyFamilyFields(CTAClient* pSource) override {
+        CTestClient* p = static_cast<CTestClient*>(pSource);
+        m_dwChannelKind = p->m_dwChannelKind;
+        m_strFamilyField = p->m_strFamilyField;
+    }
+
+    std::atomic<int> m_nStarts{0};
+    std::atomic<int> m_nReadyAsked{0};
+    std::atomic<bool> m_bReady{false};
+    std::atomic<DWORD> m_dwLoad{TACLIENT_NO_LOAD};
+    DWORD m_dwChannelKind = 0;
+    std::string m_strFamilyField;
+};
+
 #define TEST_MODEL_JOB_NAME "CTAJob_Version"
 #define TEST_PENDING_JOB_NAME "CTAJob_IX"
+#define TEST_SUCCESS_JOB_NAME "CTAJob_Redirect"
 
 inline void RegisterTestClasses() {
     TARegisterAppLayerJobs();
     TARegisterJobClass(TEST_MODEL_JOB_NAME, CTestModelJob::Class());
     TARegisterJobClass(TEST_PENDING_JOB_NAME, CTestPendingJob::Class());
-    // The plain engine client serves as the INET client in these tests.
-    TARegisterClientClass("CT_INET", RTCLASS(CTAClient), NULL);
+    TARegisterJobClass(TEST_SUCCESS_JOB_NAME, CTestSuccessJob::Class());
+    // The test client serves as the INET and the RPC client in these tests.
+    TARegisterClientClass("CT_INET", CTestClient::Class(), RTCLASS(CTAIdentity));
+    TARegisterClientClass("CT_RPC", CTestClient::Class(), RTCLASS(CTAIdentity));
 }
 
 static const char kEngineConfig[] =
@@ -96,7 +164,8 @@ protected:
         ASSERT_NE(mkdtemp(szTemplate), nullptr);
         m_strFolder = szTemplate;
         m_strFolder += "/";
-        m_pEngine = CTAEngine::CreateInstance(kEngineConfig, sizeof(kEngineConfig) - 1,
+        const std::string strConfig = Config();
+        m_pEngine = CTAEngine::CreateInstance(strConfig.c_str(), (DWORD)strConfig.size(),
                                               m_strFolder.c_str(), "");
         ASSERT_NE(m_pEngine, nullptr);
         char szError[128] = {0};
@@ -120,6 +189,10 @@ protected:
         std::string strCommand = "rm -rf '" + m_strFolder + "'";
         (void)system(strCommand.c_str());
     }
+
+    // The configuration text the engine is made with.
+    virtual std::string Config() { return kEngineConfig; }
+    CTAEngine* Core() { return m_pEngine->GetEngine(); }
 
     // Waits for the next notification and takes one job off the default
     // queue.

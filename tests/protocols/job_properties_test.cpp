@@ -213,3 +213,38 @@ TEST_F(EngineFixture, JobTimesOutAfterItsOwnTimeOutAndCancelEndsAWaitingJob) {
     pTaken->Release();
     pJob->Release();
 }
+
+TEST_F(EngineFixture, EveryJobPropertyReadsBackAndNullsAreNeverRead) {
+    IJob* pJob = m_pEngine->CreateJob(m_pClient, TEST_MODEL_JOB_NAME, 0, 4, 0x1122334455ull, NULL);
+    ASSERT_NE(pJob, nullptr);
+    struct Case {
+        const char* lpszName;
+        DWORD dwSet;
+    } numbers[] = {{"ErrCode", 4321}, {"ErrType", 4}, {"JobType", 88}};
+    for (const Case& c : numbers) {
+        pJob->_set(c.lpszName, c.dwSet);
+        EXPECT_EQ(GetU32(pJob, c.lpszName), c.dwSet) << c.lpszName;
+    }
+    EXPECT_EQ(GetU32(pJob, "JobFlag"), 4u);
+    UINT64 u64Data = 0;
+    pJob->_get("JobData", &u64Data);
+    EXPECT_EQ(u64Data, 0x1122334455ull);
+    const std::string strLong(2000, 'e');
+    pJob->_set("ErrInfo", strLong.c_str());
+    EXPECT_EQ(GetText(pJob, "ErrInfo"), strLong.substr(0, 1023));
+    pJob->_set("ErrInfo", (const char*)NULL);
+    EXPECT_EQ(GetText(pJob, "ErrInfo"), "");
+    pJob->_set("JobDataString", (const char*)NULL);
+    EXPECT_EQ(GetText(pJob, "JobDataString"), "");
+    void* pClient = nullptr;
+    pJob->_get("Client", &pClient);
+    EXPECT_EQ(pClient, (void*)m_pClient);
+    void* pEngine = nullptr;
+    pJob->_get("Engine", &pEngine);
+    EXPECT_EQ(pEngine, static_cast<void*>(static_cast<zav::roved::IEngine*>(m_pEngine)));
+    // Results asked for without a place to put them are not written.
+    const char* const kNames[] = {"ErrCode", "ErrType",       "ErrInfo",    "JobType", "JobFlag",
+                                  "JobData", "JobDataString", "ObjClsName", "Engine",  "Client"};
+    for (const char* lpszName : kNames) pJob->_get(lpszName, (void*)NULL);
+    pJob->Release();
+}

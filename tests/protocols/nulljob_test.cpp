@@ -103,7 +103,7 @@ TEST_F(EngineFixture, CreateClientFallsBackToTheFirstClusterAndRefusesUnknownTyp
     DWORD dwCluster = 0, dwHost = 0;
     pClient->_get("ClusterID", &dwCluster, &dwHost);
     EXPECT_EQ(dwCluster, 7u);
-    EXPECT_EQ(GetText(pClient, "ObjClsName"), "CTAClient");
+    EXPECT_EQ(GetText(pClient, "ObjClsName"), "CTestClient");
     pClient->Release();
     EXPECT_EQ(m_pEngine->CreateClient("CT_NONE", 7), nullptr);
     EXPECT_EQ(m_pEngine->CreateClient("ct_inet", 7), nullptr);
