@@ -20,7 +20,9 @@
 #include "roved.h"
 #include "rovedcore.h"
 #include "ta_scratch.h"
+#include "taidentity.h"
 #include "tajob.h"
+#include "tajobqueue.h"
 #include "tajobtexts.h"
 #include "talog.h"
 #include "tapeer.h"
@@ -30,7 +32,43 @@ namespace {
 using Bytes = std::vector<BYTE>;
 
 const char kKey[] = "peer-blowfish-16";
-const char kConfig[] = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine/>\n";
+const char kConfig[] =
+    "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine><ClusterGroup>"
+    "<Cluster ID=\"7\" Name=\"quotes\" DefHost=\"1\">"
+    "<Host ID=\"1\" Name=\"local\" Addr=\"127.0.0.1\" Port=\"7709\"/>"
+    "</Cluster></ClusterGroup></TAEngine>\n";
+
+// A creatable client and a pushing job for the push path.
+template <class T, const CRuntimeClass* (*pfnBase)()>
+const CRuntimeClass* TestClass(const char* lpszName) {
+    static const CRuntimeClass s_class = {lpszName,
+                                          (UINT)sizeof(T),
+                                          &TRTClassOps<T>::Create,
+                                          &TRTClassOps<T>::Delete,
+                                          &TRTClassOps<T>::Construct,
+                                          &TRTClassOps<T>::Destruct,
+                                          pfnBase};
+    return &s_class;
+}
+
+const CRuntimeClass* ClientBase() { return RTCLASS(CTAClient); }
+const CRuntimeClass* JobBase() { return RTCLASS(CTABinaryJob); }
+
+class CPushTestClient : public CTAClient {
+public:
+    static const CRuntimeClass* Class() {
+        return TestClass<CPushTestClient, &ClientBase>("CPushTestClient");
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
+
+class CPushTestJob : public CTABinaryJob {
+public:
+    static const CRuntimeClass* Class() {
+        return TestClass<CPushTestJob, &JobBase>("CPushTestJob");
+    }
+    const CRuntimeClass* GetRuntimeClass() const override { return Class(); }
+};
 
 Bytes BlowfishDecipher(const Bytes& data) { return OpenSslBlowfish(kKey, data, BF_DECRYPT); }
 
@@ -58,6 +96,9 @@ public:
 class TAPeerTest : public testing::Test {
 protected:
     void SetUp() override {
+        // Clients of the push test; the table is read when an engine is made.
+        ASSERT_TRUE(
+            TARegisterClientClass("CT_INET", CPushTestClient::Class(), RTCLASS(CTAIdentity)));
         m_pHandle =
             CTAEngine::CreateInstance(kConfig, sizeof(kConfig) - 1, dir.Folder().c_str(), "");
         ASSERT_NE(m_pHandle, nullptr);
@@ -308,6 +349,59 @@ TEST_F(TAPeerTest, PushedPacketsFindTheirJobClass) {
 }  // namespace
 
 namespace {
+
+// A pushed packet of a client's current peer becomes a job of the class the
+// pushing-job table names; it decodes the packet and completes through the
+// default queue.
+TEST_F(TAPeerTest, PushedPacketBecomesAJob) {
+    CTAPools* pPools = m_pEngine->GetPools();
+    ASSERT_TRUE(pPools->RegisterPoolsClass(pPools->m_mapJobPools, CPushTestJob::Class()));
+    ASSERT_TRUE(pPools->RegisterPushingJobClass(11, 2, 201, CPushTestJob::Class()));
+    zav::roved::IClient* pIClient = m_pEngine->CreateClient("CT_INET", 7);
+    ASSERT_NE(pIClient, nullptr);
+    CTAClient* pClient = CTAClient::FromIClient(pIClient);
+    pClient->CSkepClient::AttachPeer(m_pPeer, nullptr);
+    zav::roved::IJobQueue* pQueue = m_pEngine->QueryJobQueue(nullptr);
+
+    // A push: request number 0, function 201, message type 2, a plain body.
+    m_pPeer->SetBlowfishKey(kKey);
+    struct Case {
+        BOOL bDamaged;
+        DWORD dwType, dwCode;
+    } kCases[] = {{FALSE, 0, 0}, {TRUE, 7, 10013}};
+    for (const Case& c : kCases) {
+        Request r = Build(Body(300), 1, 0);
+        ASSERT_TRUE(r.bEncoded);
+        Bytes wire = r.wire;
+        memset(wire.data() + 1, 0, 4);
+        wire[10] = 201;
+        wire[11] = 0;
+        wire[12] = 2;
+        if (c.bDamaged) wire[6] ^= 8;  // a packed length that is not what arrived
+        LPSKEPTRANSACTION pT = m_pEngine->NewTransaction(0, SKEP_TRANSACTION_ANSWER, 0);
+        ASSERT_NE(pT, nullptr);
+        m_pEngine->FreeMessageChain(pT->m_pAnsMsg);
+        pT->m_pAnsMsg = Arrived(wire);
+        pT->m_pAnsMsg->m_dwFragment = 2;
+        m_pPeer->OnTransaction(m_pPeer, pT);
+        DWORD dwError = 0;
+        zav::roved::IJob* pIJob = pQueue->GetCompletedJob(5000, &dwError);
+        ASSERT_NE(pIJob, nullptr) << "damaged " << c.bDamaged;
+        CTAOriginJob* pJob = CTAJob::FromIJob(pIJob)->ToOriginJob();
+        ASSERT_NE(pJob, nullptr);
+        EXPECT_STREQ(pJob->GetClassName(), "CPushTestJob");
+        EXPECT_EQ(pJob->GetResultType(), c.dwType);
+        EXPECT_EQ(pJob->GetResultCode(), c.dwCode);
+        DWORD dwLast = 0;
+        pIJob->_get("LastCmdNo", &dwLast);
+        EXPECT_EQ(dwLast & 0xFFFF, 201u);
+        pIJob->Release();
+        m_pEngine->ReleaseTransaction(pT);
+        m_pPeer->ReleaseTransaction(r.pTransaction);
+    }
+    pClient->CSkepClient::AttachPeer(nullptr, nullptr);
+    pIClient->Release();
+}
 
 // The configuration's root certificates and local key settings reach the
 // key store, and "CertByName" hands a certificate out.
