@@ -189,19 +189,28 @@ TEST(PeerCodec, EveryCipherAndCompressionAgainstTheIndependentPath) {
 
 TEST(PeerCodec, CompressedBlowfishFillIsZeros) {
     KeyedProtect protect(0, 0, 3);
-    // A body whose packed form is not a multiple of 8, written over plain
+    // Bodies whose packed form is not a multiple of 8, written over plain
     // bytes that must not leak into the fill.
-    const Bytes body = Body(5000, 3);
-    Encoded e = Encode(&protect, body, TRUE, TA_CIPHER_BLOWFISH);
-    ASSERT_TRUE(e.bOk);
-    Bytes plain = OpenSslBlowfish(kBlowfishKey, e.Packed(), BF_DECRYPT);
-    uLongf cbPacked = 0x10000;
-    Bytes ref(cbPacked);
-    ASSERT_EQ(compress(ref.data(), &cbPacked, body.data(), body.size()), Z_OK);
-    ASSERT_EQ(e.cbPacked, (cbPacked + 7) / 8 * 8);
-    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + cbPacked),
-              Bytes(ref.begin(), ref.begin() + cbPacked));
-    for (size_t i = cbPacked; i < plain.size(); ++i) EXPECT_EQ(plain[i], 0) << i;
+    int nFilled = 0;
+    for (size_t n = 5000; n < 5016; ++n) {
+        SCOPED_TRACE(n);
+        Bytes body = Body(n, 3);
+        // A prefix of a varying length that does not compress moves the
+        // packed length through every remainder of 8.
+        for (size_t k = 0; k < n - 5000; ++k) body[k] = (BYTE)(k * 151 + 17);
+        Encoded e = Encode(&protect, body, TRUE, TA_CIPHER_BLOWFISH);
+        ASSERT_TRUE(e.bOk);
+        Bytes plain = OpenSslBlowfish(kBlowfishKey, e.Packed(), BF_DECRYPT);
+        uLongf cbPacked = 0x10000;
+        Bytes ref(cbPacked);
+        ASSERT_EQ(compress(ref.data(), &cbPacked, body.data(), body.size()), Z_OK);
+        ASSERT_EQ(e.cbPacked, (cbPacked + 7) / 8 * 8);
+        EXPECT_EQ(Bytes(plain.begin(), plain.begin() + cbPacked),
+                  Bytes(ref.begin(), ref.begin() + cbPacked));
+        for (size_t i = cbPacked; i < plain.size(); ++i) EXPECT_EQ(plain[i], 0) << i;
+        if (cbPacked % 8 != 0) ++nFilled;
+    }
+    EXPECT_GT(nFilled, 0) << "no body needed a fill";
 }
 
 TEST(PeerCodec, LengthsThatDoNotFitAreRefused) {
