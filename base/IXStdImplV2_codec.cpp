@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -20,7 +21,7 @@ public:
         if (size <= sizeof(m_inline)) {
             m_p = m_inline;
         } else {
-            m_heap = (BYTE*)malloc(size);
+            m_heap = (BYTE*)ClibMalloc(size);
             m_p = m_heap;
         }
     }

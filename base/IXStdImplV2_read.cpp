@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collection/clibstr.h"
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -35,7 +36,7 @@ BOOL CIXCommon::EnsureBuffer(DWORD dwNeeded) {
     }
     unsigned long long n = (unsigned long long)dwNeeded + 0x10400;
     if (n < (unsigned long long)m_dwLength + 1) n = m_dwLength + 1;
-    char* lpNew = (char*)malloc((size_t)n);
+    char* lpNew = (char*)ClibMalloc((size_t)n);
     if (lpNew == nullptr) {
         IXTrace("CIXCommon::EnsureBuffer:内存分配失败");
         return FALSE;
@@ -278,7 +279,7 @@ void CIXCommon::FreeSubDataset(CIXCommon* pTarget) {
 BOOL CIXCommon::GetItemIXCommonValue(WORD wColumn, int nStructID, BOOL bInherit,
                                      CIXCommon* pTarget) {
     if (pTarget == nullptr || pTarget == this) return FALSE;
-    char* lpValue = (char*)malloc((size_t)m_dwCapacity + 1);
+    char* lpValue = (char*)ClibMalloc((size_t)m_dwCapacity + 1);
     if (lpValue == nullptr) {
         IXTrace("CIXCommon::GetItemIXCommonValue:分配内存失败");
         return FALSE;

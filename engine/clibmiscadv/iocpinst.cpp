@@ -153,7 +153,9 @@ void* CIocpInst::CommThread(void* lpParam) {
 }
 
 void CIocpInst::KqueueLoop() {
-    struct epoll_event* pEvents = new struct epoll_event[kMaxEvents];
+    // On the loop's own stack: the loop cannot fail for want of memory.
+    struct epoll_event aEvents[kMaxEvents];
+    struct epoll_event* pEvents = aEvents;
     CSockCntxsMapper& mapper = CSockCntxsMapper::Instance();
     while (!__atomic_load_n(&m_bStop, __ATOMIC_ACQUIRE)) {
         const int n = epoll_wait(m_hEpoll, pEvents, kMaxEvents, kPollMillis);
@@ -170,7 +172,6 @@ void CIocpInst::KqueueLoop() {
             mapper.ReleaseContext(pCntx);
         }
     }
-    delete[] pEvents;
 }
 
 void CIocpInst::OnReadiness(SOCKCNTX* pCntx, DWORD dwEpollEvents) {
