@@ -56,6 +56,7 @@ void CIXCommon::Reset() {
     strcpy(m_szStruct, "0");
     m_lpBuffer = nullptr;
     m_dwLength = m_dwCapacity = 0;
+    DropColumnBars();
     m_bAttachAware = m_bOpened = m_bRowStarted = 0;
     m_wFieldNum = 0;
     memset(m_aFieldRefs, 0, sizeof(m_aFieldRefs));
@@ -91,6 +92,7 @@ BOOL CIXCommon::CreateStructAs(LPCSTR lpszStruct, char* lpBuffer, DWORD dwLength
     CopyStruct(m_szStruct, lpszStruct);
     m_lpBuffer = lpBuffer;
     m_dwLength = lpBuffer ? dwLength : 0;
+    DropColumnBars();
     m_dwCapacity = lpBuffer ? dwCapacity : 0;
     m_wFieldNum = 0;
     m_dwKeyPoolUsed = 0;

@@ -45,6 +45,7 @@ BOOL CIXCommon::EnsureBuffer(DWORD dwNeeded) {
     lpNew[m_dwLength] = '\0';
     if (m_bOwned) free(m_lpBuffer);
     m_lpBuffer = lpNew;
+    DropColumnBars();
     m_dwCapacity = (DWORD)n;
     m_bOwned = 1;
     return TRUE;
@@ -79,6 +80,7 @@ BOOL CIXCommon::SetItemRawBinaryValueByExtIndex(int nColumn, const BYTE* lpValue
         IXTrace("CIXCommon::ReplaceToBuffer:缓冲区不足");
         return FALSE;
     }
+    DropColumnBars();
     memmove(m_lpBuffer + dwStart + dwWritten, m_lpBuffer + dwEnd, m_dwLength - dwEnd);
     memcpy(m_lpBuffer + dwStart, work.data(), dwWritten);
     m_dwLength = m_dwLength + dwWritten - dwOld;
