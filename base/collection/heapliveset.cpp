@@ -8,9 +8,10 @@
 
 namespace {
 
-constexpr UINT kFirstLookupBits = 8;   // 256 chains to start with
-constexpr UINT kFirstBlockNodes = 16;  // nodes of the first node block
-constexpr UINT kMaxBlockNodes = 4096;  // node blocks grow up to this
+constexpr UINT kFirstLookupBits = 8;    // 256 chains to start with
+constexpr UINT kFirstBlockNodes = 16;   // nodes of the first node block
+constexpr UINT kMaxBlockNodes = 4096;   // node blocks grow up to this
+constexpr UINT kKeptLookupSize = 4096;  // a larger lookup goes when the set empties
 
 }  // namespace
 
@@ -133,8 +134,19 @@ BOOL CHeapLiveSet::Remove(void* p) {
     pNode->key = nullptr;
     pNode->pNext = m_pFreeNodes;
     m_pFreeNodes = pNode;
-    --m_nCount;
+    if (--m_nCount == 0 && m_nLookupSize > kKeptLookupSize) ReleaseSpare();
     return TRUE;
+}
+
+void CHeapLiveSet::ReleaseSpare() {
+    free(m_pLookup);
+    m_pLookup = nullptr;
+    m_nLookupSize = 0;
+    m_nLookupBits = 0;
+    CClibBucket::FreeChain(m_pBlocks);
+    m_pBlocks = nullptr;
+    m_pFreeNodes = nullptr;
+    m_nNextBlockNodes = kFirstBlockNodes;
 }
 
 void* CHeapLiveSet::GetNext(POSITION& rPos) const {

@@ -9,9 +9,10 @@
 // a fixed 1024-bucket table alone would make both walk chains as long as
 // count / 1024.
 //
-// Nodes come from blocks that are kept until the set is destroyed, and both
-// tables stay allocated once made, so a heap whose last element goes and
-// comes back again allocates nothing. Not locked: the heap guards it.
+// Nodes come from blocks that are kept, and both tables stay allocated once
+// made, so a heap whose last element goes and comes back again allocates
+// nothing. Only a set that grew large (a big document freed) gives its
+// nodes and lookup back when it empties. Not locked: the heap guards it.
 #pragma once
 
 #include "collection/clibplex.h"
@@ -62,6 +63,8 @@ private:
     CNode* NewNode();
     // Doubles the lookup table; on failure the old one stays (longer chains).
     void GrowLookup();
+    // Empty set: frees the lookup table and every node block.
+    void ReleaseSpare();
 
     CNode** m_pListHeads;  // kListBuckets heads
     CNode** m_pLookup;     // m_nLookupSize chain heads
