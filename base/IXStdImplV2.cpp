@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "codepage.h"
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -55,6 +56,7 @@ void CIXCommon::Reset() {
     strcpy(m_szStruct, "0");
     m_lpBuffer = nullptr;
     m_dwLength = m_dwCapacity = 0;
+    DropColumnBars();
     m_bAttachAware = m_bOpened = m_bRowStarted = 0;
     m_wFieldNum = 0;
     memset(m_aFieldRefs, 0, sizeof(m_aFieldRefs));
@@ -90,6 +92,7 @@ BOOL CIXCommon::CreateStructAs(LPCSTR lpszStruct, char* lpBuffer, DWORD dwLength
     CopyStruct(m_szStruct, lpszStruct);
     m_lpBuffer = lpBuffer;
     m_dwLength = lpBuffer ? dwLength : 0;
+    DropColumnBars();
     m_dwCapacity = lpBuffer ? dwCapacity : 0;
     m_wFieldNum = 0;
     m_dwKeyPoolUsed = 0;
@@ -239,7 +242,7 @@ BOOL CIXCommon::ReadFieldTagLine() {
     m_dwKeyPoolUsed = 0;
     const char* lpEnd = FindLineEnd(dwLine, m_dwLength);
     DWORD dwLineEnd = lpEnd ? (DWORD)(lpEnd - m_lpBuffer) : m_dwLength;
-    BYTE* lpTag = (BYTE*)malloc(kTagCapacity + 1);
+    BYTE* lpTag = (BYTE*)ClibMalloc(kTagCapacity + 1);
     if (lpTag == nullptr) return FALSE;
     DWORD dwStart = dwLine;
     while (dwStart < dwLineEnd) {
@@ -362,7 +365,7 @@ BOOL CIXCommon::AddFieldInfo(const tagFIELDINFO& info) {
     int nNeeded = 2 * m_nFieldInfoCount + 1;
     if (m_nFieldInfoCapacity < nNeeded) {
         int nNew = m_nFieldInfoGrowBy + nNeeded;
-        tagFIELDINFO* pNew = (tagFIELDINFO*)realloc(m_pFieldInfos, nNew * sizeof(tagFIELDINFO));
+        tagFIELDINFO* pNew = (tagFIELDINFO*)ClibRealloc(m_pFieldInfos, nNew * sizeof(tagFIELDINFO));
         if (pNew == nullptr) return FALSE;
         m_pFieldInfos = pNew;
         m_nFieldInfoCapacity = nNew;
@@ -553,7 +556,7 @@ BOOL CIXCommon::SaveCookiesFields() {
     }
     DWORD dwLine = 0;
     if (!SkipLines(IsVersion2() ? 1 : 0, &dwLine)) return TRUE;
-    char* lpText = (char*)malloc(kCookieCapacity);
+    char* lpText = (char*)ClibMalloc(kCookieCapacity);
     if (lpText == nullptr) return FALSE;
     DWORD dwStart = 0, dwEnd = 0;
     WORD wLen = 0;

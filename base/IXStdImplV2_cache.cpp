@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "safevcrt.h"
 
@@ -76,7 +77,7 @@ BOOL CWtCache::SetItem(WORD wFieldID, const void* lpValue, WORD wLength) {
         if (m_wCount == m_wCapacity) {
             if (m_wCapacity > 0xFFFF - kCacheGrowBy) return FALSE;  // 16-bit count is full
             WORD wNew = (WORD)(m_wCount + kCacheGrowBy);
-            Item* pNew = (Item*)calloc(wNew, sizeof(Item));
+            Item* pNew = (Item*)ClibCalloc(wNew, sizeof(Item));
             if (pNew == nullptr) return FALSE;
             if (m_wCount) memcpy(pNew, m_pItems, m_wCount * sizeof(Item));
             free(m_pItems);
@@ -88,7 +89,7 @@ BOOL CWtCache::SetItem(WORD wFieldID, const void* lpValue, WORD wLength) {
     }
     BYTE* lpCopy = nullptr;
     if (wLength > 0) {
-        lpCopy = (BYTE*)malloc(wLength);
+        lpCopy = (BYTE*)ClibMalloc(wLength);
         if (lpCopy == nullptr) return FALSE;
         memcpy(lpCopy, lpValue, wLength);
     }

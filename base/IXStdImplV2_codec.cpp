@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -20,7 +21,7 @@ public:
         if (size <= sizeof(m_inline)) {
             m_p = m_inline;
         } else {
-            m_heap = (BYTE*)malloc(size);
+            m_heap = (BYTE*)ClibMalloc(size);
             m_p = m_heap;
         }
     }
@@ -87,6 +88,8 @@ BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdw
     return TRUE;
 }
 
+constexpr DWORD kShortValue = 64;  // bytes decoded without library calls
+
 // Unescapes straight into the output when no other step applies: the value
 // is cut to the capacity, and the rest of the text is still checked so that
 // an invalid escape anywhere fails as it would through the work areas.
@@ -94,6 +97,24 @@ BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity
     const char* p = lpText;
     const char* lpEnd = lpText + dwLength;
     DWORD n = 0;
+    if (dwLength <= kShortValue && dwLength <= wCapacity) {
+        // Most values are a few bytes long: copied byte by byte, without the
+        // cost of a library call per run.
+        for (; p < lpEnd; ++p) {
+            BYTE b = (BYTE)*p;
+            if (b == '\\') {
+                b = p + 1 < lpEnd ? IXUnescapeChar((BYTE)p[1]) : 0xFF;
+                if (b == 0xFF) {
+                    IXTrace("CIXCommon::IXDecode:转义解码失败");
+                    return FALSE;
+                }
+                ++p;
+            }
+            lpOut[n++] = b;
+        }
+        *pwLength = (WORD)n;
+        return TRUE;
+    }
     while (p < lpEnd) {
         const char* bs = (const char*)memchr(p, '\\', (size_t)(lpEnd - p));
         const char* lpRun = bs ? bs : lpEnd;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -150,7 +151,7 @@ BOOL CIXDict::RegisterFieldInfos(const tagFIELDINFO* pFieldInfos, int nCount, BO
 BOOL CIXDict::RegisterSorted(const tagFIELDINFO* pFieldInfos, int nCount, BOOL bOverride) {
     int nOld = aMyFieldInfo.GetSize();
     int nAll = nOld + nCount;
-    SortEntry* pWork = (SortEntry*)malloc((size_t)nAll * sizeof(SortEntry));
+    SortEntry* pWork = (SortEntry*)ClibMalloc((size_t)nAll * sizeof(SortEntry));
     if (pWork == nullptr) {
         TcVerifyFailed("IXStdImplV2.cpp", 198, "aMyFieldInfo.Expand(nOldFieldNum+nFieldNum)");
         IXTrace("CIXDict::RegisterFieldInfos:内存申请失败");
@@ -175,7 +176,7 @@ BOOL CIXDict::RegisterSorted(const tagFIELDINFO* pFieldInfos, int nCount, BOOL b
     }
     // Entries are copied out before any slot is written: a duplicate of an old
     // field points into the table itself.
-    tagFIELDINFO* pCopies = (tagFIELDINFO*)malloc((size_t)nAll * sizeof(tagFIELDINFO));
+    tagFIELDINFO* pCopies = (tagFIELDINFO*)ClibMalloc((size_t)nAll * sizeof(tagFIELDINFO));
     if (pCopies == nullptr) {
         free(pWork);
         IXTrace("CIXDict::RegisterFieldInfos:内存申请失败");
@@ -257,7 +258,7 @@ BOOL CIXDict::ImportFromBuf(const BYTE* lpBuffer, DWORD dwLength, BOOL bLegacy, 
                 return FALSE;
             }
             if (wCount > 0) {
-                info.pFieldRefs = (tagFIELDREF*)malloc(wCount * sizeof(tagFIELDREF));
+                info.pFieldRefs = (tagFIELDREF*)ClibMalloc(wCount * sizeof(tagFIELDREF));
                 if (info.pFieldRefs == nullptr) {
                     m_aStructs.Add(StructInfo{0, 0, nullptr});
                     IXTrace("CIXDict::ImportFromBuf:内存申请失败");
@@ -349,8 +350,8 @@ BOOL CIXDict::ImportMapperAndGetUsed(const BYTE* lpBuffer, DWORD dwLength, WORD 
         }
         WORD* pwIdxs = nullptr;
         if (wCount > 0) {
-            info.pFieldRefs = (tagFIELDREF*)malloc(wCount * sizeof(tagFIELDREF));
-            pwIdxs = (WORD*)malloc(wCount * sizeof(WORD));
+            info.pFieldRefs = (tagFIELDREF*)ClibMalloc(wCount * sizeof(tagFIELDREF));
+            pwIdxs = (WORD*)ClibMalloc(wCount * sizeof(WORD));
             if (info.pFieldRefs == nullptr || pwIdxs == nullptr) {
                 free(info.pFieldRefs);
                 free(pwIdxs);
@@ -521,7 +522,7 @@ BOOL CIXDict::RemapMappedStructInfo(WORD wStructID, int nCapacity, tagFIELDREF* 
     WORD awIdxs[IX_MAX_FIELDS];
     tagFIELDINFO* pInfos = nullptr;
     if (pFieldInfos) {
-        pInfos = (tagFIELDINFO*)malloc(nOut * sizeof(tagFIELDINFO));
+        pInfos = (tagFIELDINFO*)ClibMalloc(nOut * sizeof(tagFIELDINFO));
         if (pInfos == nullptr) return FALSE;
     }
     for (int k = 0; k < nOut; ++k) {

@@ -46,6 +46,7 @@ BOOL CIXCommon::InsertToBuffer(DWORD dwOffset, const void* lpBytes, DWORD dwLeng
         return FALSE;
     }
     if (dwOffset > m_dwLength) dwOffset = m_dwLength;
+    DropColumnBars();
     memmove(m_lpBuffer + dwOffset + dwLength, m_lpBuffer + dwOffset, m_dwLength - dwOffset);
     memcpy(m_lpBuffer + dwOffset, lpBytes, dwLength);
     m_dwLength += dwLength;
@@ -252,6 +253,7 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, LPCSTR lpszErrmsg, int nTotal, const B
     // The answer becomes the fatal summary alone.
     m_dwLength = 0;
     if (m_lpBuffer != nullptr) m_lpBuffer[0] = '\0';
+    DropColumnBars();
     m_dwFatal = 0;
     m_bRowStarted = 0;
     m_dwLineOffset = 0;

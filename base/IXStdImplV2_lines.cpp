@@ -3,12 +3,35 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
 namespace {
 
 constexpr DWORD kReturnCapacity = 260;  // the return number column, with its NUL
+
+// The first bar or line-end byte (cEol) in [p, lpEnd); lpEnd when none.
+// Columns are short, so this looks at 16 bytes at a time where it can.
+inline const char* NextBarOrLineEnd(const char* p, const char* lpEnd, char cEol) {
+#if defined(__SSE2__)
+    const __m128i vBar = _mm_set1_epi8('|');
+    const __m128i vEol = _mm_set1_epi8(cEol);
+    for (; lpEnd - p >= 16; p += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        int nMask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vBar), _mm_cmpeq_epi8(v, vEol)));
+        if (nMask != 0) return p + __builtin_ctz((unsigned)nMask);
+    }
+#endif
+    for (; p < lpEnd; ++p) {
+        if (*p == '|' || *p == cEol) return p;
+    }
+    return lpEnd;
+}
 
 }  // namespace
 
@@ -115,21 +138,53 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
     if (nPhyIndex < 0) return FALSE;
     DWORD dwLine = dwLineOffset == IX_CURRENT_LINE ? m_dwLineOffset : dwLineOffset;
     if (dwLine > m_dwLength) dwLine = m_dwLength;
-    // Find the column's bars first, then make sure no line end lies before
-    // the closing one: values never hold raw line-end bytes, so this reads
-    // only the part of the line up to the column.
-    const char* lpText = m_lpBuffer + m_dwLength;
-    const char* p = m_lpBuffer + dwLine;
-    const char* lpBar = nullptr;
-    for (int i = 0; i <= nPhyIndex; ++i) {
-        lpBar = (const char*)memchr(p, '|', (size_t)(lpText - p));
-        if (lpBar == nullptr) return FALSE;
-        if (i < nPhyIndex) p = lpBar + 1;
+    // A column is the text between its bar and the one before it (the line
+    // start for the first), and its bar must come before the line's end.
+    // Values never hold raw bars or line-end bytes, so the line is read from
+    // its start only as far as the column; the bars met on the way are kept
+    // for the next column of the same line.
+    ColumnBars& bars = m_bars;
+    if (bars.lpBuffer != m_lpBuffer || bars.dwLength != m_dwLength || bars.dwLine != dwLine ||
+        bars.dwSpec != m_dwSpec) {
+        bars.lpBuffer = m_lpBuffer;
+        bars.dwLength = m_dwLength;
+        bars.dwLine = dwLine;
+        bars.dwSpec = m_dwSpec;
+        bars.wFound = 0;
+        bars.bEnded = false;
     }
-    if (FindLineEnd(dwLine, (DWORD)(lpBar - m_lpBuffer)) != nullptr) return FALSE;
-    *pdwStart = (DWORD)(p - m_lpBuffer);
-    *pdwEnd = (DWORD)(lpBar - m_lpBuffer);
-    return TRUE;
+    if (nPhyIndex < bars.wFound) {
+        *pdwStart = nPhyIndex == 0 ? dwLine : bars.adwBar[nPhyIndex - 1] + 1;
+        *pdwEnd = bars.adwBar[nPhyIndex];
+        return TRUE;
+    }
+    // Past the bars known: none when the line ended before the next one.
+    if (bars.bEnded && bars.wFound < kCachedBars) return FALSE;
+    const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
+    const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));  // "\r\n"
+    const char* lpText = m_lpBuffer + m_dwLength;
+    int nBar = bars.wFound;
+    const char* p = m_lpBuffer + (nBar == 0 ? dwLine : bars.adwBar[nBar - 1] + 1);
+    const char* lpPrev = p;  // start of the column being read
+    for (;; ++p) {
+        p = NextBarOrLineEnd(p, lpText, cEol);
+        if (p == lpText) break;
+        if (*p != '|') {
+            if (!bPair || (p + 1 < lpText && p[1] == '\n')) break;
+            continue;  // a lone carriage return
+        }
+        if (nBar < kCachedBars) bars.adwBar[bars.wFound++] = (DWORD)(p - m_lpBuffer);
+        if (nBar == nPhyIndex) {
+            *pdwStart = (DWORD)(lpPrev - m_lpBuffer);
+            *pdwEnd = (DWORD)(p - m_lpBuffer);
+            return TRUE;
+        }
+        ++nBar;
+        lpPrev = p + 1;
+    }
+    // The line (or the text) ended before the column's bar.
+    if (nBar <= kCachedBars) bars.bEnded = true;
+    return FALSE;
 }
 
 char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWORD dwCapacity,

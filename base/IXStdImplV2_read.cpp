@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collection/clibstr.h"
+#include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -35,7 +36,7 @@ BOOL CIXCommon::EnsureBuffer(DWORD dwNeeded) {
     }
     unsigned long long n = (unsigned long long)dwNeeded + 0x10400;
     if (n < (unsigned long long)m_dwLength + 1) n = m_dwLength + 1;
-    char* lpNew = (char*)malloc((size_t)n);
+    char* lpNew = (char*)ClibMalloc((size_t)n);
     if (lpNew == nullptr) {
         IXTrace("CIXCommon::EnsureBuffer:内存分配失败");
         return FALSE;
@@ -44,6 +45,7 @@ BOOL CIXCommon::EnsureBuffer(DWORD dwNeeded) {
     lpNew[m_dwLength] = '\0';
     if (m_bOwned) free(m_lpBuffer);
     m_lpBuffer = lpNew;
+    DropColumnBars();
     m_dwCapacity = (DWORD)n;
     m_bOwned = 1;
     return TRUE;
@@ -78,6 +80,7 @@ BOOL CIXCommon::SetItemRawBinaryValueByExtIndex(int nColumn, const BYTE* lpValue
         IXTrace("CIXCommon::ReplaceToBuffer:缓冲区不足");
         return FALSE;
     }
+    DropColumnBars();
     memmove(m_lpBuffer + dwStart + dwWritten, m_lpBuffer + dwEnd, m_dwLength - dwEnd);
     memcpy(m_lpBuffer + dwStart, work.data(), dwWritten);
     m_dwLength = m_dwLength + dwWritten - dwOld;
@@ -278,7 +281,7 @@ void CIXCommon::FreeSubDataset(CIXCommon* pTarget) {
 BOOL CIXCommon::GetItemIXCommonValue(WORD wColumn, int nStructID, BOOL bInherit,
                                      CIXCommon* pTarget) {
     if (pTarget == nullptr || pTarget == this) return FALSE;
-    char* lpValue = (char*)malloc((size_t)m_dwCapacity + 1);
+    char* lpValue = (char*)ClibMalloc((size_t)m_dwCapacity + 1);
     if (lpValue == nullptr) {
         IXTrace("CIXCommon::GetItemIXCommonValue:分配内存失败");
         return FALSE;

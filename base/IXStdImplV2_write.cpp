@@ -71,6 +71,7 @@ BOOL CIXCommon::InitBuffer() {
     }
     m_dwLength = 0;
     if (m_lpBuffer != nullptr) m_lpBuffer[0] = '\0';
+    DropColumnBars();
     if (IsVersion2() && (m_dwSpec & IX_SPEC_KIND) == IX_SPEC_REQUEST) {
         m_wFieldNum = 0;
         m_dwKeyPoolUsed = 0;

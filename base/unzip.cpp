@@ -71,19 +71,25 @@ CUnzipFile::CUnzipFile()
       m_pRead(nullptr),
       m_nError(0),
       m_bTrackAllocations(TRUE),
-      m_pAllocations(new CClibPtrList(10)) {}
+      m_pAllocations(new (std::nothrow) CClibPtrList(10)) {}
 
 CUnzipFile::~CUnzipFile() {
     CloseArchive();
     // Blocks zlib still holds (a stream never ended) are freed here.
-    for (CClibPtrList::CNode* p = m_pAllocations->GetHeadPosition(); p != nullptr; p = p->pNext) {
-        free(p->data);
+    if (m_pAllocations != nullptr) {
+        for (CClibPtrList::CNode* p = m_pAllocations->GetHeadPosition(); p != nullptr;
+             p = p->pNext) {
+            free(p->data);
+        }
     }
     delete m_pAllocations;
 }
 
 void* CUnzipFile::ZAlloc(void* opaque, unsigned int items, unsigned int size) {
     CUnzipFile* self = static_cast<CUnzipFile*>(opaque);
+    // Without its tracking list (no memory at construction) the archive
+    // gives zlib no memory: inflating fails rather than leak.
+    if (self->m_bTrackAllocations && self->m_pAllocations == nullptr) return nullptr;
     void* block = calloc(items, size);
     if (block != nullptr && self->m_bTrackAllocations &&
         self->m_pAllocations->AddTail(block) == nullptr) {
@@ -95,7 +101,7 @@ void* CUnzipFile::ZAlloc(void* opaque, unsigned int items, unsigned int size) {
 
 void CUnzipFile::ZFree(void* opaque, void* address) {
     CUnzipFile* self = static_cast<CUnzipFile*>(opaque);
-    if (self->m_bTrackAllocations)
+    if (self->m_bTrackAllocations && self->m_pAllocations != nullptr)
         self->m_pAllocations->RemoveAt(self->m_pAllocations->Find(address));
     free(address);
 }

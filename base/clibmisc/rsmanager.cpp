@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 
 #include "safevcrt.h"
 
@@ -369,7 +370,13 @@ BOOL CSysRSManager::AddCallbackPair(LPCSTR lpszName, LPVOID lpContext, LPRSCALLB
                                     LPRSCALLBACK lpSecond) {
     if (lpszName == NULL) lpszName = "";
     if (FindCallback(lpszName) != NULL) return FALSE;
-    m_Callbacks.AddTail(new CallbackPair{CClibString(lpszName), lpContext, lpFirst, lpSecond});
+    CallbackPair* pPair =
+        new (std::nothrow) CallbackPair{CClibString(lpszName), lpContext, lpFirst, lpSecond};
+    if (pPair == NULL) return FALSE;
+    if (m_Callbacks.AddTail(pPair) == NULL) {
+        delete pPair;
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "collection/allocfail.h"
 #include "safevcrt.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 template <class TBlock>
 TBlock* CreateBlock(TBlock*& pHead, size_t nMax, size_t cbElement) {
     if (cbElement != 0 && nMax > (SIZE_MAX - sizeof(TBlock)) / cbElement) return nullptr;
-    TBlock* p = static_cast<TBlock*>(malloc(sizeof(TBlock) + nMax * cbElement));
+    TBlock* p = static_cast<TBlock*>(ClibMalloc(sizeof(TBlock) + nMax * cbElement));
     if (p == nullptr) return nullptr;
     p->pNext = pHead;
     pHead = p;

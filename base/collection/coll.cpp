@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "collection/allocfail.h"
 #include "collection/coll.h"
 #include "safevcrt.h"
 
@@ -35,7 +36,7 @@ void* THeapManager::ChargeAlloc(size_t nBytes) {
     // The cap is tested in whole MiB: with a limit of L the heaps may hold up
     // to (L + 1) MiB - 1 byte.
     if (m_nLimit < 0 || ((m_nUsed + nBytes) >> 20) <= static_cast<UINT64>(m_nLimit)) {
-        p = malloc(nBytes == 0 ? 1 : nBytes);
+        p = ClibMalloc(nBytes == 0 ? 1 : nBytes);
         if (p != nullptr) m_nUsed += nBytes;
     }
     LeaveCriticalSection(&m_lock);
@@ -73,8 +74,8 @@ UINT64 THeapManager::GetUsedBytes() {
 IHeapList* THeapList::Create(LPCSTR lpszName, DWORD dwFlags, UINT nInitChunks,
                              UINT nElementsPerChunk, UINT nElementSize, int nMaxCount, BOOL bPooled,
                              THeapManager* pManager) {
-    return new (std::nothrow) THeapList(lpszName, dwFlags, nInitChunks, nElementsPerChunk,
-                                        nElementSize, nMaxCount, bPooled, pManager);
+    return ClibNew<THeapList>(lpszName, dwFlags, nInitChunks, nElementsPerChunk, nElementSize,
+                              nMaxCount, bPooled, pManager);
 }
 
 void THeapList::Release(IHeapList* pHeap) { delete pHeap; }
@@ -89,9 +90,12 @@ THeapList::THeapList(LPCSTR lpszName, DWORD dwFlags, UINT nInitChunks, UINT nEle
       m_pManager(pManager),
       m_nUsedCount(0),
       m_chunks(nElementsPerChunk),
-      m_freeElements(nElementsPerChunk),
-      m_allocated(10) {
+      m_freeElements(nElementsPerChunk) {
     InitializeCriticalSection(&m_lock);
+    // The free list keeps its node blocks when it runs empty: a heap whose
+    // every element is out would otherwise free and remake a block on each
+    // round trip. Each chunk brings a block of nodes for its elements.
+    m_freeElements.m_bAutoFree = false;
     m_szName[0] = 0;
     if (lpszName != nullptr) {
         strncpy(m_szName, lpszName, sizeof(m_szName) - 1);
@@ -107,7 +111,7 @@ THeapList::THeapList(LPCSTR lpszName, DWORD dwFlags, UINT nInitChunks, UINT nEle
             m_nMaxCount = nMax > INT_MAX ? INT_MAX : static_cast<int>(nMax);
         }
     }
-    m_allocated.InitHashTable(1024, TRUE);
+    m_allocated.Init(nElementSize);
 }
 
 THeapList::~THeapList() {
@@ -124,7 +128,7 @@ THeapList::~THeapList() {
 }
 
 void* THeapList::AllocCharged(size_t nBytes) {
-    if (m_pManager == nullptr) return malloc(nBytes == 0 ? 1 : nBytes);
+    if (m_pManager == nullptr) return ClibMalloc(nBytes == 0 ? 1 : nBytes);
     return m_pManager->ChargeAlloc(nBytes);
 }
 
@@ -136,11 +140,15 @@ BOOL THeapList::AddChunk() {
     size_t nChunkBytes = static_cast<size_t>(m_nElementsPerChunk) * m_nElementSize;
     BYTE* pChunk = static_cast<BYTE*>(AllocCharged(nChunkBytes));
     if (pChunk == nullptr) return FALSE;
-    if (m_chunks.AddTail(pChunk) == nullptr) {
+    // Every element of the chunk may one day wait on the free list at the
+    // same time: the list gets a node block for them now, so that taking
+    // elements back (Free) never needs memory.
+    if (!m_freeElements.ReserveBlock() || m_chunks.AddTail(pChunk) == nullptr) {
         Uncharge(nChunkBytes);
         free(pChunk);
         return FALSE;
     }
+    // The reserved nodes take the chunk's elements.
     for (UINT i = 0; i < m_nElementsPerChunk; ++i) {
         m_freeElements.AddTail(pChunk + static_cast<size_t>(i) * m_nElementSize);
     }
@@ -159,14 +167,25 @@ void* THeapList::Alloc() {
         // A chunk of no elements leaves the free list empty: nothing to hand
         // out then.
         if (m_freeElements.IsEmpty() && !bFull && m_nElementsPerChunk != 0) AddChunk();
-        if (!m_freeElements.IsEmpty()) p = m_freeElements.RemoveHead();
+        // The element leaves the free list only once it is in the allocated
+        // set, so a set out of memory leaves the heap as it was.
+        if (!m_freeElements.IsEmpty()) {
+            p = m_freeElements.GetHeadPosition()->data;
+            if (m_allocated.Add(p)) {
+                m_freeElements.RemoveHead();
+            } else {
+                p = nullptr;
+            }
+        }
     } else if (!bFull) {
         p = AllocCharged(m_nElementSize);
+        if (p != nullptr && !m_allocated.Add(p)) {
+            Uncharge(m_nElementSize);
+            free(p);
+            p = nullptr;
+        }
     }
-    if (p != nullptr) {
-        ++m_nUsedCount;
-        m_allocated.Add(p);
-    }
+    if (p != nullptr) ++m_nUsedCount;
     LeaveCriticalSection(&m_lock);
     return p;
 }
@@ -248,7 +267,7 @@ POSITION THeapList::GetStartPosition() {
 void* THeapList::GetNext(POSITION& rPos) {
     void* p = nullptr;
     EnterCriticalSection(&m_lock);
-    m_allocated.GetNext(rPos, p);
+    p = m_allocated.GetNext(rPos);
     LeaveCriticalSection(&m_lock);
     return p;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "safevcrt.h"
 #include "safevcrt_text.h"
@@ -131,9 +132,9 @@ CXMLProfile::CXMLProfile(CXML* pDoc, BOOL bLoading, DWORD dwOptions)
 CXMLProfile::CXMLProfile(LPCSTR lpszRootName, UINT nFileCodePage, BOOL bLoading, DWORD dwOptions)
     : m_bLoading(bLoading),
       m_dwOptions(dwOptions),
-      m_pDoc(new CXML(lpszRootName, nFileCodePage)),
+      m_pDoc(new (std::nothrow) CXML(lpszRootName, nFileCodePage)),
       m_bExternal(0),
-      m_hRoot(m_pDoc->GetRootElement()),
+      m_hRoot(m_pDoc != nullptr ? m_pDoc->GetRootElement() : nullptr),
       m_pDefaultDoc(nullptr),
       m_hDefaultRoot(nullptr) {}
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "blockfeed.h"
+#include "safevcrt.h"
 
 void THashModule::CalculateDigest(BYTE* digest, const BYTE* data, DWORD length) {
     Update(data, length);
@@ -13,14 +14,16 @@ TIteratedHash<unsigned int>::TIteratedHash(unsigned int blockSize, unsigned int 
     : blockSize(blockSize),
       countLo(0),
       countHi(0),
-      data(new unsigned int[blockSize / 4]()),
-      digest(new unsigned int[digestSize / 4]()),
-      digestSize(digestSize) {}
-
-TIteratedHash<unsigned int>::~TIteratedHash() {
-    delete[] data;
-    delete[] digest;
+      data(m_aData),
+      digest(m_aDigest),
+      digestSize(digestSize),
+      m_aData(),
+      m_aDigest() {
+    // Every digest of the family has 64-byte blocks and at most 32 bytes.
+    CLIBVERIFY(blockSize <= sizeof(m_aData) && digestSize <= sizeof(m_aDigest));
 }
+
+TIteratedHash<unsigned int>::~TIteratedHash() {}
 
 void TIteratedHash<unsigned int>::HashBlocks(const BYTE* blocks, size_t count) {
     for (; count > 0; --count, blocks += blockSize) {

@@ -53,4 +53,8 @@ protected:
 
 private:
     unsigned int digestSize;
+    // The storage `data` and `digest` point to, inside the object so that
+    // making a digest takes no separate allocation that could fail.
+    unsigned int m_aData[16];
+    unsigned int m_aDigest[8];
 };

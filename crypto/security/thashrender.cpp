@@ -1,5 +1,7 @@
 #include "thashrender.h"
 
+#include <new>
+
 #include "tmd2.h"
 #include "tmd5.h"
 #include "tsha.h"
@@ -12,21 +14,21 @@ namespace {
 THashModule* CreateDigest(DWORD type) {
     switch (type) {
         case 0:
-            return new TMD2();
+            return new (std::nothrow) TMD2();
         case 1:
-            return new TMD5();
+            return new (std::nothrow) TMD5();
         case 2:
-            return new TSHA();
+            return new (std::nothrow) TSHA();
         case 3:
-            return new TSHA1();
+            return new (std::nothrow) TSHA1();
         case 6:
-            return new TSHA2(1);
+            return new (std::nothrow) TSHA2(1);
         case 7:
-            return new TSHA2(0);
+            return new (std::nothrow) TSHA2(0);
         case 8:
-            return new TSHA4(1);
+            return new (std::nothrow) TSHA4(1);
         case 9:
-            return new TSHA4(0);
+            return new (std::nothrow) TSHA4(0);
         default:
             return nullptr;
     }

@@ -166,12 +166,13 @@ void* CIocpInst::CommThread(void* lpParam) {
 }
 
 void CIocpInst::KqueueLoop() {
-    struct epoll_event* pEvents = new struct epoll_event[kMaxEvents];
+    // On the loop's own stack: the loop cannot fail for want of memory.
+    struct epoll_event aEvents[kMaxEvents];
+    struct epoll_event* pEvents = aEvents;
     while (!__atomic_load_n(&m_bStop, __ATOMIC_ACQUIRE)) {
         const int n = epoll_wait(m_hEpoll, pEvents, kMaxEvents, kPollMillis);
         TakeEvents(pEvents, n);
     }
-    delete[] pEvents;
 }
 
 void CIocpInst::TakeEvents(const struct epoll_event* pEvents, int nEvents) {

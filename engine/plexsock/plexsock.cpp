@@ -4,6 +4,8 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include <cstring>
 
 #include "plexsock.h"
@@ -133,8 +135,13 @@ LONG CPlexSock::Connect(LPCSTR lpszHost, WORD wPort) {
 
     pthread_mutex_lock(&m_mutex);
     delete m_pEvents;
-    m_pEvents = new CMultiEvent(4, 0);
+    m_pEvents = new (std::nothrow) CMultiEvent(4, 0);
+    const BOOL bEvents = m_pEvents != NULL;
     pthread_mutex_unlock(&m_mutex);
+    if (!bEvents) {
+        SockClose(hSocket);
+        return -(LONG)ENOMEM;
+    }
 
     // A close resets the connection at once; small requests go out without
     // waiting for more bytes.

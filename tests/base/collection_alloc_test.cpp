@@ -220,9 +220,29 @@ TEST(ClibHeapListTest, RefusedInitialChunksAreReported) {
     EXPECT_EQ(expected, capture.Texts());
 }
 
+// What a heap's listing must be: the elements handed out, bucket by bucket
+// ((element >> 4) mod 1024) and, within a bucket, the newest first. nSeq is
+// the order in which the live elements were handed out.
+std::vector<void*> ExpectedListing(const std::map<void*, int>& nSeq) {
+    std::vector<void*> expected;
+    for (const auto& entry : nSeq) expected.push_back(entry.first);
+    std::sort(expected.begin(), expected.end(), [&](void* a, void* b) {
+        UINT ba = static_cast<UINT>(reinterpret_cast<uintptr_t>(a) >> 4) % 1024;
+        UINT bb = static_cast<UINT>(reinterpret_cast<uintptr_t>(b) >> 4) % 1024;
+        return ba != bb ? ba < bb : nSeq.at(a) > nSeq.at(b);
+    });
+    return expected;
+}
+
+std::vector<void*> Listing(IHeapList* heap) {
+    std::vector<void*> seen;
+    for (POSITION pos = heap->GetStartPosition(); pos != nullptr;)
+        seen.push_back(heap->GetNext(pos));
+    return seen;
+}
+
 // Random allocations and frees against a model: the iteration visits exactly
-// the elements handed out, bucket by bucket ((element >> 4) mod 1024) and the
-// newest first within a bucket.
+// the elements handed out, in the listing order.
 TEST(ClibHeapListTest, IterationMatchesTheAllocatedSet) {
     auto heap = MakeHeap("iter", 0, 50, 48, 0, TRUE);
     EXPECT_EQ(nullptr, heap->GetStartPosition());
@@ -242,18 +262,79 @@ TEST(ClibHeapListTest, IterationMatchesTheAllocatedSet) {
             live.erase(live.begin() + k);
         }
         if (step % 97 != 0) continue;
-        std::vector<void*> expected(live);
-        std::sort(expected.begin(), expected.end(), [&](void* a, void* b) {
-            UINT ba = static_cast<UINT>(reinterpret_cast<uintptr_t>(a) >> 4) % 1024;
-            UINT bb = static_cast<UINT>(reinterpret_cast<uintptr_t>(b) >> 4) % 1024;
-            return ba != bb ? ba < bb : order[a] > order[b];
-        });
-        std::vector<void*> seen;
-        for (POSITION pos = heap->GetStartPosition(); pos != nullptr;) {
-            seen.push_back(heap->GetNext(pos));
-        }
-        ASSERT_EQ(expected, seen);
+        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
         ASSERT_EQ(live.size(), heap->GetUsedCount());
+    }
+}
+
+// Tens of thousands of live elements (many per listing bucket, the lookup
+// grown many times over), elements spaced by a power of two, a heap emptied
+// and filled again: the listing order and the reuse order stay the same.
+TEST(ClibHeapListTest, ListingOrderHoldsWithManyLiveElements) {
+    struct Case {
+        const char* pszName;
+        UINT nPerChunk;
+        UINT nSize;
+        BOOL bPooled;
+        int nLive;
+    };
+    const Case cases[] = {{"nodes", 128, 56, TRUE, 40000},
+                          {"pages", 16, 4096, TRUE, 6000},
+                          {"loose", 8, 24, FALSE, 20000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        auto heap = MakeHeap(c.pszName, 0, c.nPerChunk, c.nSize, 0, c.bPooled);
+        std::mt19937 rng(c.nLive);
+        std::map<void*, int> order;
+        std::vector<void*> live;
+        int nSeq = 0;
+        auto take = [&]() {
+            void* p = heap->Alloc();
+            if (p != nullptr && order.emplace(p, nSeq++).second) live.push_back(p);
+            return p;
+        };
+        auto fill = [&](int nCount) {
+            for (int i = 0; i < nCount; ++i) ASSERT_NE(nullptr, take());
+        };
+        // Frees all but nKeep live elements in a random order; the freed
+        // elements in the order they were freed.
+        auto drop = [&](size_t nKeep) {
+            std::shuffle(live.begin(), live.end(), rng);
+            std::vector<void*> freed;
+            while (live.size() > nKeep) {
+                heap->Free(live.back());
+                order.erase(live.back());
+                freed.push_back(live.back());
+                live.pop_back();
+            }
+            return freed;
+        };
+        fill(c.nLive);
+        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        std::vector<void*> freed = drop(live.size() / 3);
+        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(live.size(), heap->GetUsedCount());
+        if (c.bPooled) {
+            // The free list is the untouched rest of the last chunk, then
+            // the freed elements in the order they were freed.
+            UINT nFree = heap->GetFreeCount();
+            UINT nChunks = heap->GetChunkCount();
+            ASSERT_GE(nFree, freed.size());
+            std::vector<void*> handed;
+            for (UINT i = 0; i < nFree; ++i) handed.push_back(take());
+            EXPECT_TRUE(std::equal(freed.begin(), freed.end(), handed.end() - freed.size()));
+            EXPECT_EQ(nChunks, heap->GetChunkCount());
+            EXPECT_EQ(0u, heap->GetFreeCount());
+        }
+        fill(c.nLive / 2);
+        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(live.size(), heap->GetUsedCount());
+        drop(0);
+        EXPECT_EQ(nullptr, heap->GetStartPosition());
+        EXPECT_EQ(0u, heap->GetUsedCount());
+        fill(3000);
+        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        drop(0);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,107 @@ TEST(IXReadTest, ReplacingAColumnKeepsTheRestOfTheText) {
     EXPECT_EQ(Text(w), "a\\sb\\sc|tail|");
     EXPECT_FALSE(w.SetItemRawBinaryValueByExtIndex(5, (const BYTE*)"x", 1, FALSE, FALSE, FALSE));
     EXPECT_EQ(w.GetLastError(), IX_ERR_NOCOLUMN);
+}
+
+// ---------------------------------------------------------------------------
+// Locating columns. The reader keeps the bars it found in a line for the
+// next column; these tests hold every read against the text itself.
+
+// The column as the text says: the bytes between the bar before it (or the
+// line start) and its own, with no line end before its bar; nothing when
+// the bars run out. Values here need no escapes.
+std::optional<std::string> ColumnOf(const std::string& text, size_t nLine, int nColumn) {
+    size_t nStart = nLine, nBar = nLine;
+    for (int i = 0; i <= nColumn; ++i) {
+        nBar = text.find('|', i == 0 ? nLine : nBar + 1);
+        if (nBar == std::string::npos) return std::nullopt;
+        if (i < nColumn) nStart = nBar + 1;
+    }
+    if (text.substr(nLine, nBar - nLine).find("\r\n") != std::string::npos) return std::nullopt;
+    return text.substr(nStart, nBar - nStart);
+}
+
+std::optional<std::string> ReadColumn(CIXCommon& ix, int nColumn, DWORD dwLine) {
+    char out[512];
+    if (ix.GetItemRawBinaryValueByPhyIndex(nColumn, out, sizeof(out), FALSE, dwLine, FALSE) ==
+        nullptr)
+        return std::nullopt;
+    return std::string(out);
+}
+
+// Rows of 1 to 100 columns (past the bars a line keeps), the last one
+// without its line end, one with lone carriage returns, read in sequence, backwards, at random and
+// with other lines read in between.
+TEST(IXReadTest, ColumnsReadInAnyOrderMatchTheText) {
+    std::mt19937 rng(5);
+    std::string text = "0||30|||\r\n";
+    for (int r = 0; r < 30; ++r) {
+        int nColumns = r % 3 == 0 ? 100 : 1 + (int)(rng() % 80);
+        for (int c = 0; c < nColumns; ++c) {
+            text += "r" + std::to_string(r) + "c" + std::to_string(c);
+            if (r == 4 && c % 5 == 2) text += "\r";  // a lone carriage return ends nothing
+            text += "|";
+        }
+        if (r < 29) text += "\r\n";
+    }
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    CIXCommon ix;
+    ASSERT_TRUE(ix.CreateStructAs("0", buf.data(), (DWORD)buf.size() - 1, (DWORD)buf.size(),
+                                  IX_OPEN_NONE, IX_SPEC_ANSWER));
+    std::vector<DWORD> lines;
+    ASSERT_TRUE(ix.MoveToLine(1));
+    do {
+        lines.push_back(ix.GetCurrentLine());
+    } while (ix.MoveNext());
+    ASSERT_EQ(30u, lines.size());
+    for (size_t r = 0; r < lines.size(); ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(ix.MoveToLine((DWORD)r + 1));
+        std::vector<int> order;
+        for (int c = 0; c <= 101; ++c) order.push_back(c);
+        for (int c = 101; c >= 0; --c) order.push_back(c);
+        for (int i = 0; i < 200; ++i) order.push_back((int)(rng() % 104));
+        for (int c : order) {
+            ASSERT_EQ(ColumnOf(text, lines[r], c), ReadColumn(ix, c, IX_CURRENT_LINE)) << c;
+            if (c % 7 == 0) {
+                // Another line read by its offset, then the current one again.
+                size_t nOther = rng() % lines.size();
+                ASSERT_EQ(ColumnOf(text, lines[nOther], c % 90),
+                          ReadColumn(ix, c % 90, lines[nOther]));
+            }
+        }
+    }
+}
+
+// Replacing values makes the line longer, shorter or keeps its length, and
+// a shorter text that grows back to its old length holds its bars
+// elsewhere: every read after a change sees the text as it is.
+TEST(IXReadTest, ColumnsReadAfterEachChangeMatchTheText) {
+    CIXCommon w;
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.InitBuffer());
+    auto check = [&](const char* pszStep) {
+        SCOPED_TRACE(pszStep);
+        std::string text = Text(w);
+        for (int c = 0; c < 8; ++c) EXPECT_EQ(ColumnOf(text, 0, c), ReadColumn(w, c, 0)) << c;
+        for (int c = 7; c >= 0; --c) EXPECT_EQ(ColumnOf(text, 0, c), ReadColumn(w, c, 0)) << c;
+    };
+    ASSERT_TRUE(w.SetItemValue(1, "abc", FALSE));
+    ASSERT_TRUE(w.SetItemValue(2, "tail", FALSE));
+    ASSERT_TRUE(w.SetItemValue(3, "z", FALSE));
+    check("written");
+    ASSERT_TRUE(w.SetItemValue(1, "longervalue", FALSE));
+    check("longer");
+    ASSERT_TRUE(w.SetItemValue(2, "t", FALSE));
+    check("shorter");
+    ASSERT_TRUE(w.SetItemValue(3, "Z", FALSE));
+    check("same length");
+    std::string before = Text(w);
+    ASSERT_TRUE(w.SetItemValue(1, "longervalu", FALSE));  // one byte shorter
+    ASSERT_TRUE(w.SetItemValue(4, "", FALSE));            // one bar more
+    ASSERT_EQ(before.size(), Text(w).size());
+    check("shorter, then as long again");
 }
 
 }  // namespace

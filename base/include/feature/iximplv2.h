@@ -337,8 +337,8 @@ public:
                             BOOL bBase64);
     BOOL SetItemRawBinaryValueByID(WORD wFieldID, const BYTE* lpValue, WORD wLength, BOOL bSecure,
                                    BOOL bBase64, BOOL bCodePage);
-    BOOL SetItemRawBinaryValueByKey(LPCSTR lpszKey, const BYTE* lpValue, WORD wLength,
-                                    BOOL bSecure, BOOL bBase64, BOOL bCodePage);
+    BOOL SetItemRawBinaryValueByKey(LPCSTR lpszKey, const BYTE* lpValue, WORD wLength, BOOL bSecure,
+                                    BOOL bBase64, BOOL bCodePage);
     BOOL SetCacheAndCookiesItems();
     BOOL AddItemValue(LPCSTR lpszValue, BOOL bSecure);
     BOOL AddItemRawBinaryValue(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
@@ -360,9 +360,9 @@ public:
     BOOL MoveToLine(DWORD dwRow);
     BOOL MoveNext() { return HardSeekToNext(); }
     DWORD GetContentSize();
-    BOOL GetItemRawBinaryValueByExtIndex(int nColumn, WORD wCapacity, BYTE* lpOut,
-                                         WORD* pwLength, BOOL bSecure, BOOL bBase64,
-                                         DWORD dwLineOffset, BOOL bCodePage);
+    BOOL GetItemRawBinaryValueByExtIndex(int nColumn, WORD wCapacity, BYTE* lpOut, WORD* pwLength,
+                                         BOOL bSecure, BOOL bBase64, DWORD dwLineOffset,
+                                         BOOL bCodePage);
     char* GetItemValueByIndex(int nColumn, char* lpOut, DWORD dwSize, BOOL bSecure,
                               DWORD dwLineOffset = IX_CURRENT_LINE);
     char* GetItemValueByID(WORD wFieldID, char* lpOut, DWORD dwSize, BOOL bSecure,
@@ -424,6 +424,25 @@ protected:
     // Offset just after the header line (the text end without one).
     DWORD HeaderLineEnd() const;
     DWORD SummaryLineOffset() const;
+    // Forgets the column bars found so far; every change of the text other
+    // than an append at its end calls it.
+    void DropColumnBars() { m_bars.lpBuffer = nullptr; }
+
+    // The bars of one line found so far, so that reading column after column
+    // of a row scans the line once rather than from its start for each
+    // column. Valid while the buffer, its length, the line and the spec are
+    // those recorded and the text has not been changed in place.
+    enum { kCachedBars = 64 };
+    struct ColumnBars {
+        const char* lpBuffer = nullptr;
+        DWORD dwLength = 0;
+        DWORD dwLine = 0;
+        DWORD dwSpec = 0;
+        WORD wFound = 0;      // bars found from the line start, up to kCachedBars
+        bool bEnded = false;  // the line ends after the bars found
+        DWORD adwBar[kCachedBars];
+    };
+    ColumnBars m_bars;
 
     CIXDict* m_pDict;
     CWtCache* m_pCache;

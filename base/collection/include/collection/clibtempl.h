@@ -20,21 +20,28 @@ struct CLIB_POSITION_TAG {};
 typedef CLIB_POSITION_TAG* POSITION;
 #define BEFORE_START_POSITION (reinterpret_cast<POSITION>(~static_cast<uintptr_t>(0)))
 
-// Takes a node from a free-node list threaded through each node's first
-// pointer. When the list is empty a block of nBlockSize nodes is allocated and
-// threaded onto it, the block's first node at the head and each node pointing
-// to the next one up. NULL (reported by the chain) when no block can be had.
+// Free-node lists are threaded through each node's first pointer. A new
+// block of nBlockSize nodes is threaded onto the list with the block's first
+// node at the head and each node pointing to the next one up; FALSE (reported
+// by the chain) when no block can be had.
+//
+// ClibNewNode takes a node from the list, first adding a block when it is
+// empty; NULL when no block can be had.
+template <class TNode>
+inline BOOL ClibAddNodeBlock(TNode*& pFreeList, CClibBucket*& pBlocks, UINT nBlockSize) {
+    CClibBucket* pNewBlock = CClibBucket::Create(pBlocks, nBlockSize, sizeof(TNode));
+    if (pNewBlock == nullptr) return FALSE;
+    TNode* pFirst = static_cast<TNode*>(pNewBlock->data());
+    for (UINT i = nBlockSize; i-- > 0;) {
+        pFirst[i].pNext = pFreeList;
+        pFreeList = &pFirst[i];
+    }
+    return TRUE;
+}
+
 template <class TNode>
 inline TNode* ClibNewNode(TNode*& pFreeList, CClibBucket*& pBlocks, UINT nBlockSize) {
-    if (pFreeList == nullptr) {
-        CClibBucket* pNewBlock = CClibBucket::Create(pBlocks, nBlockSize, sizeof(TNode));
-        if (pNewBlock == nullptr) return nullptr;
-        TNode* pFirst = static_cast<TNode*>(pNewBlock->data());
-        for (UINT i = nBlockSize; i-- > 0;) {
-            pFirst[i].pNext = pFreeList;
-            pFreeList = &pFirst[i];
-        }
-    }
+    if (pFreeList == nullptr && !ClibAddNodeBlock(pFreeList, pBlocks, nBlockSize)) return nullptr;
     TNode* pNode = pFreeList;
     pFreeList = pNode->pNext;
     return pNode;
@@ -291,6 +298,11 @@ public:
         }
         return pNode;
     }
+
+    // Adds a block of nodes to the list's spare nodes, so that the next
+    // m_nBlockSize insertions take no memory. FALSE (reported) when no block
+    // can be had.
+    BOOL ReserveBlock() { return ClibAddNodeBlock(m_pNodeFree, m_pBlocks, m_nBlockSize); }
 
     // Unlinks the head and returns its value; an empty list gives 0.
     TValue RemoveHead() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/coll.h"
+#include "collection/heapliveset.h"
 
 class IHeapManager {
 public:
@@ -104,7 +105,8 @@ public:
 
 protected:
     // Allocates one chunk (charged to the manager), appends it to the chunk
-    // list and its elements, in address order, to the free list.
+    // list and its elements, in address order, to the free list. FALSE, with
+    // the heap as it was, when memory runs out.
     BOOL AddChunk();
     void* AllocCharged(size_t nBytes);
     void Uncharge(size_t nBytes);
@@ -118,9 +120,9 @@ protected:
     bool m_bPooled;
     THeapManager* m_pManager;
     UINT m_nUsedCount;
-    CClibPtrList m_chunks;         // every chunk, oldest first
-    CClibPtrList m_freeElements;   // elements ready to be handed out
-    CClibPtrHashList m_allocated;  // elements handed out and not yet freed
+    CClibPtrList m_chunks;        // every chunk, oldest first
+    CClibPtrList m_freeElements;  // elements ready to be handed out
+    CHeapLiveSet m_allocated;     // elements handed out and not yet freed
 };
 
 // Heap dumps write raw element memory (live and freed data) to disk, so they
