@@ -117,7 +117,8 @@ void BM_ClibStringFormat(benchmark::State& state) {
     CClibString s;
     int i = 0;
     for (auto _ : state) {
-        s.Format("%d-%s-%08x", ++i, "account", i * 7);
+        ++i;
+        s.Format("%d-%s-%08x", i, "account", i * 7);
         benchmark::DoNotOptimize(s.GetText());
     }
 }
@@ -129,7 +130,8 @@ void BM_StdStringFormat(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         char buffer[256];
-        int n = snprintf(buffer, sizeof(buffer), "%d-%s-%08x", ++i, "account", i * 7);
+        ++i;
+        int n = snprintf(buffer, sizeof(buffer), "%d-%s-%08x", i, "account", i * 7);
         s.assign(buffer, n);
         benchmark::DoNotOptimize(s.data());
     }
