@@ -100,8 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         // Enumeration: wildcards only when reading (a writer creates the
         // elements it counts, which takes a plain name).
-        std::string strPattern = ChooseName(choice, names);
+        // The pattern as the C text the call sees (up to a zero byte); an
+        // empty one stands for every child.
+        std::string strPattern = ChooseName(choice, names).c_str();
         if (bLoading && choice.ConsumeBool()) strPattern += choice.ConsumeBool() ? "*" : "?";
+        if (!bLoading && strPattern.find_first_of("*?") != std::string::npos) continue;
         const int nCount = choice.ConsumeIntegralInRange<int>(-1, 4);
         CXMLProfileEnumerator items = section.Enumerate(strPattern.c_str(), nCount);
         if (!bLoading && nCount >= 0 && section.GetElement() != nullptr && !strPattern.empty() &&
