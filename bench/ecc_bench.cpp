@@ -212,7 +212,10 @@ BENCHMARK(BM_KitRsa2048Private);
 BENCHMARK(BM_OpenSslRsa2048Private);
 
 // Key generation time varies with how far the prime search has to go, so
-// each side runs as many single generations and reports their spread.
+// each side runs as many single generations and reports their spread. The
+// work per candidate differs: ours tests a 1024-bit prime candidate with 3
+// Miller-Rabin rounds (the usual table by size), OpenSSL 3 with 64, and
+// OpenSSL also checks the finished key; the ratio includes that difference.
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 void KeyGenRuns(benchmark::internal::Benchmark* b) {
