@@ -1,11 +1,12 @@
 // The collections' hot paths beside their std counterparts in the same run:
-// CClibString copy, append and format against std::string, TClibFixedAlloc
-// against malloc/free, and the hash maps at 10,000 entries against
-// std::unordered_map.
+// CClibString copies (shared and deep), append and format against their std
+// forms, TClibFixedAlloc against malloc/free, and the hash maps at 10,000
+// entries against std::unordered_map.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,15 +16,42 @@
 namespace {
 
 // ---- String copy ------------------------------------------------------------
+//
+// Two kinds of copy, each against the std form that does the same work:
+// - sharing: CClibString's copy constructor takes a reference to the same
+//   buffer (one interlocked increment, one decrement when the copy goes),
+//   as copying a std::shared_ptr<const std::string> does;
+// - deep copy: a new CClibString from the text and length (one allocation
+//   and a copy of the bytes), as copying a std::string does. std::string
+//   keeps texts of up to 15 characters inside the object without
+//   allocating, so at 8 characters it does less work than any heap copy.
 
-void BM_ClibStringCopy(benchmark::State& state) {
+void BM_ClibStringShare(benchmark::State& state) {
     CClibString src(std::string(state.range(0), 'c').c_str());
     for (auto _ : state) {
         CClibString copy(src);
         benchmark::DoNotOptimize(copy.GetText());
     }
 }
-BENCHMARK(BM_ClibStringCopy)->Arg(8)->Arg(40)->Arg(300);
+BENCHMARK(BM_ClibStringShare)->Arg(8)->Arg(40)->Arg(300);
+
+void BM_SharedPtrStringShare(benchmark::State& state) {
+    auto src = std::make_shared<const std::string>(state.range(0), 'c');
+    for (auto _ : state) {
+        std::shared_ptr<const std::string> copy(src);
+        benchmark::DoNotOptimize(copy->data());
+    }
+}
+BENCHMARK(BM_SharedPtrStringShare)->Arg(8)->Arg(40)->Arg(300);
+
+void BM_ClibStringDeepCopy(benchmark::State& state) {
+    CClibString src(std::string(state.range(0), 'c').c_str());
+    for (auto _ : state) {
+        CClibString copy(src.GetText(), src.GetLength());
+        benchmark::DoNotOptimize(copy.GetText());
+    }
+}
+BENCHMARK(BM_ClibStringDeepCopy)->Arg(8)->Arg(40)->Arg(300);
 
 void BM_StdStringCopy(benchmark::State& state) {
     std::string src(state.range(0), 'c');
@@ -89,7 +117,8 @@ void BM_ClibStringFormat(benchmark::State& state) {
     CClibString s;
     int i = 0;
     for (auto _ : state) {
-        s.Format("%d-%s-%08x", ++i, "account", i * 7);
+        ++i;
+        s.Format("%d-%s-%08x", i, "account", i * 7);
         benchmark::DoNotOptimize(s.GetText());
     }
 }
@@ -101,7 +130,8 @@ void BM_StdStringFormat(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         char buffer[256];
-        int n = snprintf(buffer, sizeof(buffer), "%d-%s-%08x", ++i, "account", i * 7);
+        ++i;
+        int n = snprintf(buffer, sizeof(buffer), "%d-%s-%08x", i, "account", i * 7);
         s.assign(buffer, n);
         benchmark::DoNotOptimize(s.data());
     }

@@ -9,6 +9,7 @@
 #include <openssl/obj_mac.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -162,6 +163,10 @@ struct Rsa2048 {
         RSA_set0_key(rsa, ToBn(nums[0]), ToBn(nums[1]), ToBn(nums[2]));
         RSA_set0_factors(rsa, ToBn(nums[3]), ToBn(nums[4]));
         RSA_set0_crt_params(rsa, ToBn(nums[5]), ToBn(nums[6]), ToBn(nums[7]));
+        // Ours has no blinding; OpenSSL blinds private operations unless told
+        // not to, which would add a modular inversion and two
+        // multiplications to every call.
+        RSA_blinding_off(rsa);
     }
 };
 
@@ -175,8 +180,15 @@ void BM_KitRsa2048Private(benchmark::State& state) {
     uint8_t in[256] = {'t', 'e', 'x', 't'}, out[256];
     for (auto _ : state) benchmark::DoNotOptimize(RsaPrivateEncryptBlock(4, in, out, &k.key));
 }
+// Both run the CRT private operation without blinding. Ours pads the 4-byte
+// text to the block first, OpenSSL takes the block unpadded and checks its
+// result with the public exponent (a short exponentiation) before returning.
 void BM_OpenSslRsa2048Private(benchmark::State& state) {
     Rsa2048& k = Rsa();
+    if (RSA_test_flags(k.rsa, RSA_FLAG_NO_BLINDING) == 0) {
+        state.SkipWithError("OpenSSL still blinds");
+        return;
+    }
     uint8_t in[256] = {'t', 'e', 'x', 't'}, out[256];
     for (auto _ : state)
         benchmark::DoNotOptimize(RSA_private_encrypt(256, in, out, k.rsa, RSA_NO_PADDING));
@@ -198,7 +210,23 @@ void BM_OpenSslRsa2048KeyGen(benchmark::State& state) {
 }
 BENCHMARK(BM_KitRsa2048Private);
 BENCHMARK(BM_OpenSslRsa2048Private);
-BENCHMARK(BM_KitRsa2048KeyGen)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSslRsa2048KeyGen)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Key generation time varies with how far the prime search has to go, so
+// each side runs as many single generations and reports their spread. The
+// work per candidate differs: ours tests a 1024-bit prime candidate with 3
+// Miller-Rabin rounds (the usual table by size), OpenSSL 3 with 64, and
+// OpenSSL also checks the finished key; the ratio includes that difference.
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+void KeyGenRuns(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)
+        ->Repetitions(25)
+        ->ComputeStatistics("min", Min)
+        ->ComputeStatistics("max", Max)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_KitRsa2048KeyGen)->Apply(KeyGenRuns);
+BENCHMARK(BM_OpenSslRsa2048KeyGen)->Apply(KeyGenRuns);
 
 }  // namespace

@@ -187,13 +187,17 @@ struct UvConn;
 struct UvRun {
     uv_loop_t loop;
     std::string msg;
-    int done = 0;
+    int done = 0;     // echoes read back whole this round
+    int written = 0;  // writes whose completion callback ran this round
+    bool failed = false;
     std::vector<std::unique_ptr<UvConn>> conns;
 };
 
 struct UvConn {
     uv_tcp_t tcp;
     uv_connect_t connect;
+    // One write request per connection, handed to libuv again only after
+    // its callback has run: libuv owns a request until then.
     uv_write_t write;
     std::vector<char> in;
     size_t got = 0;
@@ -216,6 +220,12 @@ void UvRead(uv_stream_t* s, ssize_t n, const uv_buf_t*) {
     }
 }
 
+void UvWritten(uv_write_t* req, int status) {
+    UvConn* c = static_cast<UvConn*>(req->data);
+    if (status != 0) c->run->failed = true;
+    c->run->written++;
+}
+
 void BM_UvEcho(benchmark::State& state) {
     const size_t size = (size_t)state.range(0);
     const int conns = (int)state.range(1);
@@ -232,6 +242,7 @@ void BM_UvEcho(benchmark::State& state) {
         uv_tcp_nodelay(&c->tcp, 1);
         c->tcp.data = c;
         c->connect.data = c;
+        c->write.data = c;
         uv_tcp_connect(&c->connect, &c->tcp, (const sockaddr*)&addr, [](uv_connect_t* req, int st) {
             static_cast<UvConn*>(req->data)->connected = st == 0;
         });
@@ -241,13 +252,22 @@ void BM_UvEcho(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         run.done = 0;
+        run.written = 0;
         for (auto& c : run.conns) {
             c->got = 0;
             uv_buf_t b = uv_buf_init(run.msg.data(), (unsigned)size);
-            uv_write(&c->write, (uv_stream_t*)&c->tcp, &b, 1, nullptr);
+            if (uv_write(&c->write, (uv_stream_t*)&c->tcp, &b, 1, UvWritten) != 0)
+                run.failed = true;
             uv_read_start((uv_stream_t*)&c->tcp, UvAlloc, UvRead);
         }
-        while (run.done < conns) uv_run(&run.loop, UV_RUN_ONCE);
+        // The round ends when every echo is back and every write request
+        // has been given back by libuv, so the next round may reuse it.
+        while (!run.failed && (run.done < conns || run.written < conns))
+            uv_run(&run.loop, UV_RUN_ONCE);
+        if (run.failed) {
+            state.SkipWithError("libuv write failed");
+            break;
+        }
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     ReportRounds(state, us, conns);

@@ -1,6 +1,9 @@
 // Deciphering arbitrary bytes with every session cipher mode: no result may
 // exceed the output's capacity or the input, nothing may be written past the
-// output, and enciphering the same bytes must decipher back to them.
+// output, and enciphering the same bytes must decipher back to them. The
+// ciphers are keyed with a fixed key, or, when bit 0x40 of the first byte is
+// set, with a key of the input: its length follows in the second byte (1 to
+// 40 bytes), then the key, then the bytes to decipher.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -30,6 +33,22 @@ TSessionRender* Renders() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
     TSessionRender* renders = Renders();
+    TSessionRender keyed[kModes];
+    bool usable[kModes];
+    for (bool& b : usable) b = true;
+    if (size >= 2 && (data[0] & 0x40)) {
+        const size_t keyLength = 1 + data[1] % 40 < size - 2 ? 1 + data[1] % 40 : size - 2;
+        if (keyLength == 0) return 0;
+        std::unique_ptr<BYTE[]> key(new BYTE[keyLength]);
+        memcpy(key.get(), data + 2, keyLength);
+        for (DWORD mode = 0; mode < kModes; ++mode) {
+            keyed[mode].SetMode(mode);
+            usable[mode] = keyed[mode].SetKey(key.get(), (int)keyLength) == 1;
+        }
+        renders = keyed;
+        data += 2 + keyLength;
+        size -= 2 + keyLength;
+    }
     // The first byte, when there is one, picks a capacity below the input's
     // length so the capacity checks are exercised too.
     const DWORD n = (DWORD)size;
@@ -38,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(input.get(), data, n);
 
     for (DWORD mode = 0; mode < kModes; ++mode) {
+        if (!usable[mode]) continue;
         TSessionRender& r = renders[mode];
         std::unique_ptr<BYTE[]> out(new BYTE[capacity + 1]);
         int m = r.Decrypt(input.get(), n, out.get(), capacity);

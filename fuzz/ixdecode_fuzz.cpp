@@ -1,5 +1,6 @@
 // Decodes arbitrary column text with the options picked by the first byte,
-// and checks that encoding a decoded value decodes back to the same bytes.
+// and checks that encoding a decoded value decodes back to the same bytes,
+// with the interface's hex escapes on as well as off.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ix.IXDecode(text.data(), (DWORD)text.size(), secure, base64, TRUE, value.data(), capacity,
                      &length))
         return 0;
-    // Interface escapes and values cut to a capacity do not round-trip by design.
-    if ((options & 4) || capacity != 0xFFFF) return 0;
+    // A value cut to a capacity does not round-trip by design.
+    if (capacity != 0xFFFF) return 0;
     std::vector<char> encoded((size_t)length * 3 + 64);
     DWORD written = 0, needed = 0, fatal = 0;
     if (!ix.IXTryEncode(value.data(), length, secure, base64, TRUE, encoded.data(),

@@ -192,27 +192,50 @@ int CXML::SaveToBuffer(LPSTR lpBuffer, int nSize, int* pnLength, UINT nInternalC
     INT64 nCount = WriteDocument(this, nullptr, 0);
     INT64 nNeed = bUtf8 ? nCount * 2 + 2 : bUtf16 ? (nCount + 1) * 2 + 2 : nCount + 1;
     if (nNeed > INT_MAX) return 0;
-    if (lpBuffer == nullptr || nSize == 0) {
-        if (pnLength != nullptr) *pnLength = static_cast<int>(nNeed);
-        return 1;
-    }
-    if (nSize < 0) return 0;
     if (!bUtf8 && !bUtf16) {
+        if (lpBuffer == nullptr || nSize == 0) {
+            if (pnLength != nullptr) *pnLength = static_cast<int>(nNeed);
+            return 1;
+        }
+        if (nSize < 0) return 0;
         WriteDocument(this, lpBuffer, nSize);
         if (pnLength != nullptr) *pnLength = static_cast<int>(nCount);
         ConvertScript(lpBuffer, nSize, nInternalCodePage, FALSE);
         return 1;
     }
-    std::string work(static_cast<size_t>(nCount) + 1, '\0');
-    WriteDocument(this, work.data(), static_cast<int>(nCount));
-    ConvertScript(work.data(), static_cast<int>(work.size()), nInternalCodePage, FALSE);
-    int nText = static_cast<int>(strlen(work.c_str()));
-    int nUnits =
-        nText > 0 ? MultiByteToWideChar(nInternalCodePage, 0, work.data(), nText, nullptr, 0) : 0;
-    if (nUnits < 1) return 0;
-    std::u16string units(static_cast<size_t>(nUnits), u'\0');
-    nUnits = MultiByteToWideChar(nInternalCodePage, 0, work.data(), nText,
-                                 reinterpret_cast<LPWSTR>(units.data()), nUnits);
+    // The text in UTF-16, the step before either Unicode file form.
+    std::u16string units;
+    auto toUnits = [&]() -> int {
+        std::string work(static_cast<size_t>(nCount) + 1, '\0');
+        WriteDocument(this, work.data(), static_cast<int>(nCount));
+        ConvertScript(work.data(), static_cast<int>(work.size()), nInternalCodePage, FALSE);
+        int nText = static_cast<int>(strlen(work.c_str()));
+        int n = nText > 0
+                    ? MultiByteToWideChar(nInternalCodePage, 0, work.data(), nText, nullptr, 0)
+                    : 0;
+        if (n < 1) return 0;
+        units.assign(static_cast<size_t>(n), u'\0');
+        return MultiByteToWideChar(nInternalCodePage, 0, work.data(), nText,
+                                   reinterpret_cast<LPWSTR>(units.data()), n);
+    };
+    if (lpBuffer == nullptr || nSize == 0) {
+        // Twice the byte count covers every character the code page maps,
+        // but a byte it does not map becomes U+FFFD, three bytes in UTF-8:
+        // then the exact length is asked for, so that a buffer of the
+        // measured size always takes the text.
+        if (bUtf8) {
+            int nUnits = toUnits();
+            int cb = nUnits > 0 ? WideCharToMultiByte(nFileCodePage, 0,
+                                                      reinterpret_cast<LPCWSTR>(units.data()),
+                                                      nUnits, nullptr, 0)
+                                : 0;
+            if (cb >= nNeed) nNeed = static_cast<INT64>(cb) + 1;
+        }
+        if (pnLength != nullptr) *pnLength = static_cast<int>(nNeed);
+        return 1;
+    }
+    if (nSize < 0) return 0;
+    int nUnits = toUnits();
     if (nUnits < 1) return 0;
     if (bUtf8) {
         int cb = WideCharToMultiByte(nFileCodePage, 0, reinterpret_cast<LPCWSTR>(units.data()),

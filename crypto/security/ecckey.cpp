@@ -153,7 +153,10 @@ int EccCipherLength(const uint8_t* key, uint32_t* out_len, uint32_t in_len) {
     const uint32_t w = WordsOfBits(bits), W = bits / 32;
     const uint32_t P = 4 * W - 1, B = 4 * W, C = 4 * w + 2;
     if (key[0] & 0x80) {
-        *out_len = (in_len + 2 * P - 1) / (2 * P) * 6 * C;
+        // Segments carry two chunks of up to P bytes, or P - 1 when a full
+        // chunk's value would not lie below the field prime: the bound
+        // counts segments of the shorter kind.
+        *out_len = (in_len + 2 * (P - 1) - 1) / (2 * (P - 1)) * 6 * C;
     } else {
         *out_len = in_len + (in_len + B - 1) / B * 2 * C + 4;
     }

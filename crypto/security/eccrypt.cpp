@@ -66,6 +66,18 @@ void ChunkToNumber(const uint8_t* chunk, uint32_t c, BigNum* m) {
     BigNumNormalize(m);
 }
 
+// The next chunk of at most P of the `left` bytes as a field value; its
+// length. A full chunk whose value is not below the field prime would be
+// reduced and come back as other bytes, so such a chunk is one byte shorter:
+// its top byte is then the 0x88 filler and the value below the prime. The
+// chunk's own length byte tells the decipherer how many bytes it holds.
+uint32_t TakeChunk(const uint8_t* chunk, uint32_t left, const KeyFrame& f, BigNum* m) {
+    uint32_t c = std::min(left, f.P);
+    ChunkToNumber(chunk, c, m);
+    if (c == f.P && BigNumUCmp(m, &f.group.field) >= 0) ChunkToNumber(chunk, --c, m);
+    return c;
+}
+
 // Appends the chunk carried by a deciphered coordinate. Fails when its
 // length byte exceeds the chunk size, which no matching ciphertext produces,
 // or when the chunk would not fit in the `cap` bytes of the output.
@@ -122,10 +134,8 @@ int EccPublicEncrypt(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_
         do {
             if (!BigNumPseudoRandRange(&k, &order, &pool)) return 1;
         } while (BigNumIsZero(&k));
-        const uint32_t c1len = std::min(in_len - at, f.P);
-        const uint32_t c2len = std::min(in_len - at - c1len, f.P);
-        ChunkToNumber(in + at, c1len, &m1);
-        ChunkToNumber(in + at + c1len, c2len, &m2);
+        const uint32_t c1len = TakeChunk(in + at, in_len - at, f, &m1);
+        const uint32_t c2len = TakeChunk(in + at + c1len, in_len - at - c1len, f, &m2);
         at += c1len + c2len;
         if (!EcPointSetAffineCoordinates(&f.group, &pm, &m1, &m2)) return 1;
         if (!EcPointMul(&f.group, &c1, &k, nullptr, nullptr)) return 1;

@@ -154,6 +154,26 @@ TEST(XmlWriter, MeasuringAndSmallBuffers) {
     EXPECT_EQ(be.size(), le.size() + 2);  // "unicode" against "UTF-16"
 }
 
+// A byte the internal code page does not map becomes a replacement
+// character, three UTF-8 bytes for one: the measured size must still take
+// the whole text, so that saving into a buffer of that size succeeds.
+TEST(XmlWriter, MeasuredSizeHoldsUnmappedBytesInUtf8) {
+    {
+        CXML doc(nullptr, 936);
+        doc.SetAttribute(doc.GetRootElement(), "k", std::string(200, '\xFF').c_str());
+        int nResult = 0;
+        std::string text = Save(doc, 936, 65001, &nResult);
+        ASSERT_EQ(nResult, 1);
+        EXPECT_GT(text.size(), 600u);
+    }
+    // Mapped text keeps the documented measure of twice the count plus 2.
+    CXML doc(nullptr, 936);
+    doc.SetAttribute(doc.GetRootElement(), "k", "\xD6\xD0");
+    int nNeed = 0;
+    ASSERT_EQ(doc.SaveToBuffer(nullptr, 0, &nNeed, 936, 65001), 1);
+    EXPECT_EQ(nNeed, static_cast<int>(Save(doc, 936, 936).size()) * 2);
+}
+
 TEST(XmlWriter, LongTextsAreWrittenWhole) {
     CXML doc(nullptr, 936);
     std::string text(6000, 'q');

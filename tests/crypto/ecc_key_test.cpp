@@ -310,16 +310,27 @@ TEST(EccCipher, PackedMessagePointAgainstOpenSsl) {
     EC_GROUP_free(g);
 }
 
-TEST(EccCipher, ChunkAboveThePrimeDoesNotSurvive) {
-    // 31 bytes of 0xFF pack to a value above the P-256 prime: it is reduced
-    // as a coordinate, so what comes back is not the input.
-    Pair p = MakePair(256);
-    Bytes in(31, 0xFF);
-    int rc = 1;
-    Bytes ct = Encrypt(in, p.pub, &rc);
-    ASSERT_EQ(rc, 0);
-    Bytes pt = Decrypt(ct, p.priv, &rc);
-    EXPECT_TRUE(rc == 1 || pt != in);
+// A full chunk of 0xFF bytes packs to a value above the field prime of every
+// curve but P-521; reduced as a coordinate it would come back as other
+// bytes. Such a chunk is taken one byte shorter, so every input deciphers
+// to itself, and the ciphertext stays inside the bound callers allocate.
+TEST(EccCipher, ChunksAboveThePrimeRoundTrip) {
+    for (const Size& s : kSizes) {
+        Pair p = MakePair(s.bits);
+        for (size_t len : {size_t{s.P}, size_t{s.P + 1}, size_t{2 * s.P}, size_t{5 * s.P + 3}}) {
+            Bytes in(len, 0xFF);
+            in[0] = 0x01;  // a first byte below 0xFF changes nothing at the top
+            uint32_t cap = 0;
+            ASSERT_EQ(EccCipherLength(p.pub.data(), &cap, in.size()), 0);
+            int rc = 1;
+            Bytes ct = Encrypt(in, p.pub, &rc);
+            ASSERT_EQ(rc, 0) << s.bits << " " << len;
+            EXPECT_LE(ct.size(), cap) << s.bits << " " << len;
+            Bytes pt = Decrypt(ct, p.priv, &rc);
+            ASSERT_EQ(rc, 0) << s.bits << " " << len;
+            EXPECT_EQ(pt, in) << s.bits << " " << len;
+        }
+    }
 }
 
 TEST(EccSign, SignaturesCheckHereAndWithOpenSsl) {

@@ -1,0 +1,54 @@
+// A private scratch folder for one fuzzing process: made once under /tmp,
+// used as the library's work folder when asked, and removed with every file
+// in it when the process ends. Targets that read files write the input there.
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace fuzzscratch {
+
+inline std::string& FolderPath() {
+    static std::string strFolder;
+    return strFolder;
+}
+
+inline void RemoveFolder() {
+    const std::string& strFolder = FolderPath();
+    if (strFolder.empty()) return;
+    if (DIR* pDir = opendir(strFolder.c_str())) {
+        while (dirent* pEntry = readdir(pDir)) {
+            std::string strName = pEntry->d_name;
+            if (strName != "." && strName != "..") unlink((strFolder + strName).c_str());
+        }
+        closedir(pDir);
+    }
+    rmdir(strFolder.c_str());
+}
+
+// The folder, with a final '/'.
+inline const std::string& Folder() {
+    std::string& strFolder = FolderPath();
+    if (strFolder.empty()) {
+        char szTemplate[] = "/tmp/clientfuzz-XXXXXX";
+        if (mkdtemp(szTemplate) == nullptr) abort();
+        strFolder = std::string(szTemplate) + "/";
+        atexit(RemoveFolder);
+    }
+    return strFolder;
+}
+
+// Replaces the file's content; false when it cannot be written.
+inline bool WriteFile(const std::string& strPath, const void* pData, size_t nSize) {
+    FILE* pFile = fopen(strPath.c_str(), "wb");
+    if (pFile == nullptr) return false;
+    const bool bOk = nSize == 0 || fwrite(pData, 1, nSize, pFile) == nSize;
+    fclose(pFile);
+    return bOk;
+}
+
+}  // namespace fuzzscratch
