@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../base/temp_folder.h"
+#include "temp_folder.h"
 #include "../base/xml_test_tree.h"
 #include "litexml/xml.h"
 #include "tdes.h"
