@@ -104,13 +104,17 @@ void JsonVariantClear(HJSONVARIANT hNode) {
     int nType = hNode->bType & JT_TYPEMASK;
     if (nType == JT_ARRAY) {
         CClibPtrArray* pArray = static_cast<CClibPtrArray*>(pChildren);
+        JsonPrefetchArrayHead(pArray->GetData(), pArray->GetSize());
         for (int i = 0; i < pArray->GetSize(); ++i) {
+            JsonPrefetchArrayNext(pArray->GetData(), pArray->GetSize(), i);
             JsonVariantRelease(static_cast<HJSONVARIANT>((*pArray)[i]));
         }
         JsonPoolFreeArray(pArray);  // emptied by the pool
     } else if (nType == JT_OBJECT) {
         CClibPtrList* pList = static_cast<CClibPtrList*>(pChildren);
+        CClibPtrList::CNode* pAhead = JsonPrefetchListHead(pList);
         for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
+            JsonPrefetchListNext(pAhead);
             JsonVariantRelease(static_cast<HJSONVARIANT>(p->data));
         }
         JsonPoolFreeList(pList);  // emptied by the pool
