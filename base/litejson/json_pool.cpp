@@ -62,6 +62,14 @@ typedef TJsonContainerRecord<CClibPtrArray> CJsonArrayRecord;
 
 enum { kNodes, kLists, kArrays, kKinds };
 
+// Records fetched ahead of their handing out, and the fetch of one (records
+// are at most two cache lines).
+constexpr UINT kFetchAhead = 6;
+inline void PrefetchRecord(void* p) {
+    __builtin_prefetch(p, 1);
+    __builtin_prefetch(static_cast<char*>(p) + 64, 1);
+}
+
 // The shared part of one kind of record: blocks, the free records and the
 // count of records outside them (in use or on a thread's stack). Touched only
 // under the pool's lock.
@@ -212,12 +220,10 @@ public:
         UINT n = stack.nCount.load(std::memory_order_relaxed);
         if (n != 0) {
             stack.nCount.store(n - 1, std::memory_order_relaxed);
-            // The record handed out next is fetched for writing meanwhile:
-            // records come back in any order, so the processor cannot guess.
-            if (n >= 2) {
-                __builtin_prefetch(stack.apRecords[n - 2], 1);
-                __builtin_prefetch(static_cast<char*>(stack.apRecords[n - 2]) + 64, 1);
-            }
+            // A record handed out a few calls later is fetched for writing
+            // meanwhile: records come back in any order, so the processor
+            // cannot guess.
+            if (n > kFetchAhead) PrefetchRecord(stack.apRecords[n - 1 - kFetchAhead]);
             return stack.apRecords[n - 1];
         }
         return TakeSlow(nKind);
@@ -349,6 +355,7 @@ void* JsonVariantPool::TakeSlow(int nKind) {
         n = m_kinds[nKind].Take(apTaken, kCacheBatch, bContainer);
         CJsonRecordStack& stack = cache.stacks[nKind];
         for (UINT i = 1; i < n; ++i) stack.apRecords[i - 1] = apTaken[n - i];
+        for (UINT i = 1; i < n && i <= kFetchAhead; ++i) PrefetchRecord(apTaken[i]);
         stack.nCount.store(n == 0 ? 0 : n - 1, std::memory_order_relaxed);
     }
     LeaveCriticalSection(&m_lock);
@@ -415,11 +422,14 @@ JsonVariant* JsonPoolNewNode() {
     return pNode;
 }
 
-// The node is destroyed first (longer texts go back to the string pools);
-// the record then goes back.
+// The node's texts are destroyed first (longer texts go back to the string
+// pools; texts still in the record's own room need nothing); the record then
+// goes back.
 void JsonPoolFreeNode(JsonVariant* pNode) {
     if (pNode == nullptr) return;
-    pNode->~JsonVariant();
+    CJsonNodeRecord* pRecord = reinterpret_cast<CJsonNodeRecord*>(pNode);
+    if (pNode->strName.GetText() != pRecord->name.text) pNode->strName.~CClibString();
+    if (pNode->strValue.GetText() != pRecord->value.text) pNode->strValue.~CClibString();
     g_JsonVariantPool.Give(kNodes, pNode);
 }
 

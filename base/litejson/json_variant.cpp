@@ -96,8 +96,10 @@ void JsonVariantInit(HJSONVARIANT hNode, LPCSTR lpszName, int nType, BYTE bHighF
     }
 }
 
-void JsonVariantClear(HJSONVARIANT hNode) {
-    hNode->strValue.Empty();
+namespace {
+
+// Releases every child and gives the container back.
+void DropChildren(HJSONVARIANT hNode) {
     void* pChildren = hNode->pChildren;
     hNode->pChildren = nullptr;
     if (pChildren == nullptr) return;
@@ -119,6 +121,13 @@ void JsonVariantClear(HJSONVARIANT hNode) {
         }
         JsonPoolFreeList(pList);  // emptied by the pool
     }
+}
+
+}  // namespace
+
+void JsonVariantClear(HJSONVARIANT hNode) {
+    hNode->strValue.Empty();
+    DropChildren(hNode);
 }
 
 void JsonVariantCopy(HJSONVARIANT hTarget, HJSONVARIANT hSource) {
@@ -212,11 +221,20 @@ HJSONVARIANT JsonVariantAddRef(HJSONVARIANT hNode) {
 }
 
 void JsonVariantRelease(HJSONVARIANT hNode) {
-    if (hNode == nullptr || InterlockedDecrement(&hNode->nRefs) > 0) return;
+    if (hNode == nullptr) return;
+    // The only holder needs no interlocked step: nobody else can reach the
+    // node to count it up meanwhile. A plain read also lets the processor go
+    // on to the next nodes of a tree being released while this one is still
+    // on its way from memory.
+    if (__atomic_load_n(&hNode->nRefs, __ATOMIC_ACQUIRE) != 1 &&
+        InterlockedDecrement(&hNode->nRefs) > 0) {
+        return;
+    }
     HJSONVARIANT hPendingParent = hNode->pPendingParent;
     hNode->pPendingParent = nullptr;
     hNode->nPendingIndex = -1;
-    JsonVariantClear(hNode);
+    // The value text goes with the node.
+    DropChildren(hNode);
     JsonPoolFreeNode(hNode);
     JsonVariantRelease(hPendingParent);
 }
