@@ -66,9 +66,36 @@ inline void JsonPrefetchArrayHead(void** apChildren, int nCount) {
         JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i]));
     }
 }
+//
+// Elements of a large array are often containers themselves (the rows of a
+// server answer), each reached through a chain of records: node, container,
+// the container's items, the children. The chain is fetched in stages as the
+// walk approaches: the node 8 elements ahead, its container 4 ahead (the
+// node has arrived by then) and the container's items 2 ahead, so that at an
+// element only its children are still on their way, and those all at once.
+inline void JsonPrefetchItems(HJSONVARIANT hNode) {
+    if (hNode == nullptr || hNode->pChildren == nullptr) return;
+    const char* p = nullptr;
+    if (CClibPtrList* pList = JsonListOf(hNode)) {
+        p = reinterpret_cast<const char*>(pList->m_pNodeHead);
+    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+        p = reinterpret_cast<const char*>(pArray->GetData());
+    }
+    if (p == nullptr) return;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
 inline void JsonPrefetchArrayNext(void** apChildren, int nCount, int i) {
     if (i + JSON_FETCH_AHEAD < nCount) {
         JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD]));
+    }
+    if (i + JSON_FETCH_AHEAD / 2 < nCount) {
+        HJSONVARIANT hNode = static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 2]);
+        if (hNode != nullptr && hNode->pChildren != nullptr) __builtin_prefetch(hNode->pChildren);
+    }
+    if (i + JSON_FETCH_AHEAD / 4 < nCount) {
+        JsonPrefetchItems(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 4]));
     }
 }
 

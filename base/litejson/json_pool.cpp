@@ -229,6 +229,14 @@ public:
         return TakeSlow(nKind);
     }
 
+    // The record this thread's stack hands out nAhead takes from now, or
+    // NULL.
+    void* Peek(int nKind, UINT nAhead) {
+        const CJsonRecordStack& stack = t_jsonCache.stacks[nKind];
+        UINT n = stack.nCount.load(std::memory_order_relaxed);
+        return n > nAhead ? stack.apRecords[n - 1 - nAhead] : nullptr;
+    }
+
     // Gives a record back; after tear-down it is left alone.
     void Give(int nKind, void* p) {
         if (!IsValid()) return;
@@ -433,7 +441,20 @@ void JsonPoolFreeNode(JsonVariant* pNode) {
     g_JsonVariantPool.Give(kNodes, pNode);
 }
 
-CClibPtrList* JsonPoolNewList() { return NewContainer<CClibPtrList>(kLists); }
+CClibPtrList* JsonPoolNewList() {
+    // A member list kept in its record keeps its node block, which the new
+    // members fill at once: the block of a list handed out a few calls later
+    // (its record fetched by now) is fetched meanwhile.
+    if (CJsonListRecord* pNext = static_cast<CJsonListRecord*>(g_JsonVariantPool.Peek(kLists, 3))) {
+        if (pNext->bBuilt && pNext->Get()->m_pNodeFree != nullptr) {
+            const char* p = reinterpret_cast<const char*>(pNext->Get()->m_pNodeFree);
+            __builtin_prefetch(p, 1);
+            __builtin_prefetch(p + 64, 1);
+            __builtin_prefetch(p + 128, 1);
+        }
+    }
+    return NewContainer<CClibPtrList>(kLists);
+}
 
 void JsonPoolFreeList(CClibPtrList* pList) { DeleteContainer(kLists, pList); }
 
