@@ -101,7 +101,8 @@ BOOL CClibString::AllocBuffer(int nLength) {
 }
 
 void CClibString::ReleaseData(CClibStringData* pData) {
-    if (pData->data() == EmptyText()) return;
+    // The shared empty string and embedded buffers belong to no string.
+    if (pData->data() == EmptyText() || Refs(pData) < 0) return;
     // The only holder needs no interlocked step: nobody else can reach the
     // buffer to count it up meanwhile.
     if (Refs(pData) == 1 || InterlockedDecrement(&pData->nRefs) < 1) {

@@ -28,3 +28,98 @@ void JsonVariantCopy(HJSONVARIANT hTarget, HJSONVARIANT hSource);
 // Adds a child as JsonVariantAddChild does, taking over the caller's reference
 // instead of taking a new one; on failure the child is released.
 BOOL JsonVariantAdoptChild(HJSONVARIANT hParent, HJSONVARIANT hChild);
+
+// Asks the processor to fetch a node's record (the node and the embedded
+// texts of its name and value: two cache lines) ahead of its use.
+inline void JsonPrefetchNode(HJSONVARIANT hNode) {
+    if (hNode == nullptr) return;
+    __builtin_prefetch(hNode);
+    __builtin_prefetch(reinterpret_cast<const char*>(hNode) + 64);
+}
+
+// Walks over the children of a container touch records that may lie
+// anywhere in the pool. They keep this many children fetched ahead, so the
+// processor waits for several records at once instead of one after another.
+#define JSON_FETCH_AHEAD 8
+
+// A member list position JSON_FETCH_AHEAD members after the head, having
+// fetched the members before it.
+inline CClibPtrList::CNode* JsonPrefetchListHead(CClibPtrList* pList) {
+    CClibPtrList::CNode* p = pList->m_pNodeHead;
+    for (int i = 0; i < JSON_FETCH_AHEAD && p != nullptr; ++i, p = p->pNext) {
+        JsonPrefetchNode(static_cast<HJSONVARIANT>(p->data));
+    }
+    return p;
+}
+
+// Fetches the member at the ahead position and moves it on.
+inline void JsonPrefetchListNext(CClibPtrList::CNode*& rpAhead) {
+    if (rpAhead == nullptr) return;
+    JsonPrefetchNode(static_cast<HJSONVARIANT>(rpAhead->data));
+    rpAhead = rpAhead->pNext;
+}
+
+// Fetches the first elements of an array, then element i + JSON_FETCH_AHEAD
+// at element i.
+inline void JsonPrefetchArrayHead(void** apChildren, int nCount) {
+    for (int i = 0; i < JSON_FETCH_AHEAD && i < nCount; ++i) {
+        JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i]));
+    }
+}
+//
+// Elements of a large array are often containers themselves (the rows of a
+// server answer), each reached through a chain of records: node, container,
+// the container's items, the children. The chain is fetched in stages as the
+// walk approaches: the node 8 elements ahead, its container 4 ahead (the
+// node has arrived by then) and the container's items 2 ahead, so that at an
+// element only its children are still on their way, and those all at once.
+inline void JsonPrefetchItems(HJSONVARIANT hNode) {
+    if (hNode == nullptr || hNode->pChildren == nullptr) return;
+    const char* p = nullptr;
+    if (CClibPtrList* pList = JsonListOf(hNode)) {
+        p = reinterpret_cast<const char*>(pList->m_pNodeHead);
+    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+        p = reinterpret_cast<const char*>(pArray->GetData());
+    }
+    if (p == nullptr) return;
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+inline void JsonPrefetchArrayNext(void** apChildren, int nCount, int i) {
+    if (i + JSON_FETCH_AHEAD < nCount) {
+        JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD]));
+    }
+    if (i + JSON_FETCH_AHEAD / 2 < nCount) {
+        HJSONVARIANT hNode = static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 2]);
+        if (hNode != nullptr && hNode->pChildren != nullptr) __builtin_prefetch(hNode->pChildren);
+    }
+    if (i + JSON_FETCH_AHEAD / 4 < nCount) {
+        JsonPrefetchItems(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 4]));
+    }
+}
+
+// Calls f(child, bLast) for each member of an object or element of an array
+// in order, keeping the next children fetched ahead; stops at the first call
+// that gives false, and then gives false itself. For readers of the tree:
+// the containers must not change meanwhile.
+template <class F>
+inline bool JsonWalkChildren(HJSONVARIANT hNode, F&& f) {
+    if (hNode->pChildren == nullptr) return true;
+    if (CClibPtrList* pList = JsonListOf(hNode)) {
+        CClibPtrList::CNode* pAhead = JsonPrefetchListHead(pList);
+        for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
+            JsonPrefetchListNext(pAhead);
+            if (!f(static_cast<HJSONVARIANT>(p->data), p->pNext == nullptr)) return false;
+        }
+    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+        int nCount = pArray->GetSize();
+        void** apChildren = pArray->GetData();
+        JsonPrefetchArrayHead(apChildren, nCount);
+        for (int i = 0; i < nCount; ++i) {
+            JsonPrefetchArrayNext(apChildren, nCount, i);
+            if (!f(static_cast<HJSONVARIANT>(apChildren[i]), i + 1 == nCount)) return false;
+        }
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 // The JSON reader: code-page detection and conversion, and the lenient
 // grammar (single-quoted strings, bare words as names and values, members
 // without values, missing commas) that builds a node tree.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -106,8 +107,10 @@ BOOL TokenText(JsonParseState& st, const JsonToken& token, BOOL bName, CClibStri
     return TRUE;
 }
 
+// lpszWord is in lower case. Most words (numbers) differ in length or in
+// their first letter, which is compared first.
 inline BOOL WordEquals(const JsonToken& token, LPCSTR lpszWord, int nWordLength) {
-    return token.nLength == nWordLength &&
+    return token.nLength == nWordLength && (token.lpText[0] | 0x20) == lpszWord[0] &&
            strncasecmp(token.lpText, lpszWord, static_cast<size_t>(nWordLength)) == 0;
 }
 
@@ -316,8 +319,26 @@ BOOL IsAscii(const unsigned char* p, int n) {
 }
 
 // UTF-16 units into a new zero-terminated text of the code page; NULL when
-// the conversion gives nothing.
+// the conversion gives nothing. A code page takes at most 4 bytes per unit,
+// so the text is converted once into a buffer of that size; only a buffer
+// found full is measured and converted again.
 char* FromUtf16(const WCHAR* lpUnits, int nUnits, UINT nCodePage, int& rnLength) {
+    if (nUnits > 0 && nUnits < (INT_MAX - 1) / 4) {
+        int nRoom = 4 * nUnits;
+        char* lpText = static_cast<char*>(malloc(static_cast<size_t>(nRoom) + 1));
+        if (lpText == nullptr) return nullptr;
+        int nBytes = WideCharToMultiByte(nCodePage, 0, lpUnits, nUnits, lpText, nRoom);
+        if (nBytes <= 0) {
+            free(lpText);
+            return nullptr;
+        }
+        if (nBytes < nRoom) {
+            lpText[nBytes] = '\0';
+            rnLength = nBytes;
+            return lpText;
+        }
+        free(lpText);
+    }
     int nBytes = WideCharToMultiByte(nCodePage, 0, lpUnits, nUnits, nullptr, 0);
     if (nBytes <= 0) return nullptr;
     char* lpText = static_cast<char*>(malloc(static_cast<size_t>(nBytes) + 1));
@@ -363,11 +384,22 @@ BOOL CJson::Parse(LPCSTR lpText, int nLength, UINT nTextCodePage, UINT nCodePage
     char* lpConverted = nullptr;
     if (eInput == kUtf8 && !(IsAsciiCompatible(nCodePage) && IsAscii(b + nMark, nSource))) {
         if (nSource < 1) return FALSE;
-        int nUnits = MultiByteToWideChar(65001, 0, lpSource, nSource, nullptr, 0);
-        if (nUnits <= 0) return FALSE;
-        WCHAR* lpUnits = static_cast<WCHAR*>(malloc(sizeof(WCHAR) * static_cast<size_t>(nUnits)));
+        // A UTF-8 byte gives at most one UTF-16 unit: one pass into a buffer
+        // of that size, measured first only when that buffer comes back full.
+        WCHAR* lpUnits = static_cast<WCHAR*>(malloc(sizeof(WCHAR) * static_cast<size_t>(nSource)));
         if (lpUnits == nullptr) return FALSE;
-        nUnits = MultiByteToWideChar(65001, 0, lpSource, nSource, lpUnits, nUnits);
+        int nUnits = MultiByteToWideChar(65001, 0, lpSource, nSource, lpUnits, nSource);
+        if (nUnits >= nSource) {
+            free(lpUnits);
+            nUnits = MultiByteToWideChar(65001, 0, lpSource, nSource, nullptr, 0);
+            if (nUnits <= 0) return FALSE;
+            lpUnits = static_cast<WCHAR*>(malloc(sizeof(WCHAR) * static_cast<size_t>(nUnits)));
+            if (lpUnits == nullptr) return FALSE;
+            nUnits = MultiByteToWideChar(65001, 0, lpSource, nSource, lpUnits, nUnits);
+        } else if (nUnits <= 0) {
+            free(lpUnits);
+            return FALSE;
+        }
         lpConverted = nUnits > 0 ? FromUtf16(lpUnits, nUnits, nCodePage, nSource) : nullptr;
         free(lpUnits);
         if (lpConverted == nullptr) return FALSE;

@@ -96,25 +96,38 @@ void JsonVariantInit(HJSONVARIANT hNode, LPCSTR lpszName, int nType, BYTE bHighF
     }
 }
 
-void JsonVariantClear(HJSONVARIANT hNode) {
-    hNode->strValue.Empty();
+namespace {
+
+// Releases every child and gives the container back.
+void DropChildren(HJSONVARIANT hNode) {
     void* pChildren = hNode->pChildren;
     hNode->pChildren = nullptr;
     if (pChildren == nullptr) return;
     int nType = hNode->bType & JT_TYPEMASK;
     if (nType == JT_ARRAY) {
         CClibPtrArray* pArray = static_cast<CClibPtrArray*>(pChildren);
+        JsonPrefetchArrayHead(pArray->GetData(), pArray->GetSize());
         for (int i = 0; i < pArray->GetSize(); ++i) {
+            JsonPrefetchArrayNext(pArray->GetData(), pArray->GetSize(), i);
             JsonVariantRelease(static_cast<HJSONVARIANT>((*pArray)[i]));
         }
         JsonPoolFreeArray(pArray);  // emptied by the pool
     } else if (nType == JT_OBJECT) {
         CClibPtrList* pList = static_cast<CClibPtrList*>(pChildren);
+        CClibPtrList::CNode* pAhead = JsonPrefetchListHead(pList);
         for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
+            JsonPrefetchListNext(pAhead);
             JsonVariantRelease(static_cast<HJSONVARIANT>(p->data));
         }
         JsonPoolFreeList(pList);  // emptied by the pool
     }
+}
+
+}  // namespace
+
+void JsonVariantClear(HJSONVARIANT hNode) {
+    hNode->strValue.Empty();
+    DropChildren(hNode);
 }
 
 void JsonVariantCopy(HJSONVARIANT hTarget, HJSONVARIANT hSource) {
@@ -208,11 +221,20 @@ HJSONVARIANT JsonVariantAddRef(HJSONVARIANT hNode) {
 }
 
 void JsonVariantRelease(HJSONVARIANT hNode) {
-    if (hNode == nullptr || InterlockedDecrement(&hNode->nRefs) > 0) return;
+    if (hNode == nullptr) return;
+    // The only holder needs no interlocked step: nobody else can reach the
+    // node to count it up meanwhile. A plain read also lets the processor go
+    // on to the next nodes of a tree being released while this one is still
+    // on its way from memory.
+    if (__atomic_load_n(&hNode->nRefs, __ATOMIC_ACQUIRE) != 1 &&
+        InterlockedDecrement(&hNode->nRefs) > 0) {
+        return;
+    }
     HJSONVARIANT hPendingParent = hNode->pPendingParent;
     hNode->pPendingParent = nullptr;
     hNode->nPendingIndex = -1;
-    JsonVariantClear(hNode);
+    // The value text goes with the node.
+    DropChildren(hNode);
     JsonPoolFreeNode(hNode);
     JsonVariantRelease(hPendingParent);
 }

@@ -19,139 +19,150 @@ struct EscapedBytes {
 };
 constexpr EscapedBytes kEscaped;
 
-// Where the writer puts its text. Without a buffer it only measures, with
-// the weights of an upper bound: a line break counts 8, a byte of a name or
-// value text 4 (an escape takes at most 2), a null 16.
-struct JsonOut {
-    LPSTR lpBuffer;
-    int nSize;
-    int& rnPos;
+// The measuring pass: an upper bound of the length, with the weights of the
+// writer's contract: a line break counts 8, a byte of a name or value text 4
+// (an escape takes at most 2), a null 16, every other byte as written.
+int MeasureValue(HJSONVARIANT hNode, int nDepth, int nFlags);
 
-    BOOL Put(LPCSTR lpText, int nLength) {
-        if (lpBuffer == nullptr) {
-            rnPos += nLength;
-            return TRUE;
+int MeasureContainer(HJSONVARIANT hNode, int nDepth, int nFlags) {
+    BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
+    int nIndent = bCompact || 2 * nDepth + 2 <= 0 ? 0 : 2 * nDepth + 2;
+    int nLineBreak = bCompact ? 0 : 8;
+    int n = 2 + nLineBreak;  // the brackets and the line break after the opening one
+    int nChildren = 0;
+    JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool) {
+        // Quotes, the name, ": ".
+        if ((hNode->bType & JT_TYPEMASK) == JT_OBJECT) {
+            n += 4 + (hChild != nullptr ? 4 * hChild->strName.GetLength() : 0);
         }
-        if (nLength > nSize - rnPos) return FALSE;
-        memcpy(lpBuffer + rnPos, lpText, static_cast<size_t>(nLength));
-        rnPos += nLength;
-        return TRUE;
+        n += MeasureValue(hChild, nDepth + 1, nFlags);
+        ++nChildren;
+        return true;
+    });
+    // Indentation, a line break and (but for the last) a comma per child.
+    if (nChildren > 0) n += nChildren * (nIndent + nLineBreak + 1) - 1;
+    if (nFlags == 0 && nDepth > 0) n += 2 * nDepth;
+    return n;
+}
+
+int MeasureValue(HJSONVARIANT hNode, int nDepth, int nFlags) {
+    switch (JsonTypeOf(hNode)) {
+        case JT_STRING:
+            return 2 + 4 * hNode->strValue.GetLength();
+        case JT_BOOL:
+        case JT_NUMBER:
+            return 4 * hNode->strValue.GetLength();
+        case JT_OBJECT:
+            return MeasureContainer(hNode, nDepth, nFlags);
+        case JT_ARRAY:
+            return MeasureContainer(hNode, nDepth, nFlags);
+        default:
+            return 16;
     }
-    BOOL PutChar(char ch) {
-        if (lpBuffer == nullptr) {
-            ++rnPos;
-            return TRUE;
-        }
-        if (rnPos >= nSize) return FALSE;
-        lpBuffer[rnPos++] = ch;
-        return TRUE;
+}
+
+// The writing pass. Each step takes the place to write at and gives back
+// the place after what it wrote, or NULL when the text does not fit; the
+// failing step then leaves the place it stopped at in pStop. The place is
+// kept in a local pointer, not in memory the written bytes could alias.
+struct JsonSink {
+    char* pEnd;
+    char* pStop;
+
+    char* Fail(char* p) {
+        pStop = p;
+        return nullptr;
     }
-    BOOL LineBreak() {
-        if (lpBuffer == nullptr) {
-            rnPos += 8;
-            return TRUE;
-        }
-        return Put("\r\n", 2);
+    char* Put(char* p, LPCSTR lpText, int nLength) {
+        if (nLength > pEnd - p) return Fail(p);
+        for (int i = 0; i < nLength; ++i) p[i] = lpText[i];
+        return p + nLength;
     }
-    BOOL Spaces(int nCount) {
-        if (nCount <= 0) return TRUE;
-        if (lpBuffer == nullptr) {
-            rnPos += nCount;
-            return TRUE;
-        }
-        if (nCount > nSize - rnPos) return FALSE;
-        memset(lpBuffer + rnPos, ' ', static_cast<size_t>(nCount));
-        rnPos += nCount;
-        return TRUE;
+    char* PutChar(char* p, char ch) {
+        if (p >= pEnd) return Fail(p);
+        *p = ch;
+        return p + 1;
     }
-    BOOL Text(const CClibString& str) {
-        if (lpBuffer == nullptr) {
-            rnPos += 4 * str.GetLength();
-            return TRUE;
-        }
-        return Put(str, str.GetLength());
+    char* Spaces(char* p, int nCount) {
+        if (nCount <= 0) return p;
+        if (nCount > pEnd - p) return Fail(p);
+        memset(p, ' ', static_cast<size_t>(nCount));
+        return p + nCount;
     }
-    BOOL Escaped(const CClibString& str) {
-        if (lpBuffer == nullptr) {
-            rnPos += 4 * str.GetLength();
-            return TRUE;
-        }
-        // Most texts hold nothing to escape and are copied as they are.
+    // The text with JsonEscape applied. Most texts hold nothing to escape and
+    // are copied as they are, checked byte by byte while copying.
+    char* Escaped(char* p, const CClibString& str) {
         LPCSTR lpText = str;
         int nLength = str.GetLength();
-        int i = 0;
-        while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) ++i;
-        if (i == nLength) return Put(lpText, nLength);
-        int n = JsonEscape(str, lpBuffer + rnPos, nSize - rnPos);
-        if (n < 0) return FALSE;
-        rnPos += n;
-        return TRUE;
-    }
-    BOOL Quoted(const CClibString& str) { return PutChar('"') && Escaped(str) && PutChar('"'); }
-    BOOL Null() {
-        if (lpBuffer == nullptr) {
-            rnPos += 16;
-            return TRUE;
+        if (nLength <= pEnd - p) {
+            int i = 0;
+            while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) {
+                p[i] = lpText[i];
+                ++i;
+            }
+            if (i == nLength) return p + nLength;
+        } else {
+            int i = 0;
+            while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) ++i;
+            if (i == nLength) return Fail(p);
         }
-        return Put("null", 4);
+        int n = JsonEscape(str, p, static_cast<int>(pEnd - p));
+        if (n < 0) return Fail(p);
+        return p + n;
+    }
+    char* Quoted(char* p, const CClibString& str) {
+        p = PutChar(p, '"');
+        if (p != nullptr) p = Escaped(p, str);
+        if (p != nullptr) p = PutChar(p, '"');
+        return p;
     }
 };
 
-BOOL WriteValue(JsonOut& out, HJSONVARIANT hNode, int nDepth, int nFlags);
+char* WriteValue(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags);
 
 // One member or element: indentation, the quoted name of a member, the value,
 // a comma when another follows, the line break.
-BOOL WriteChild(JsonOut& out, HJSONVARIANT hChild, int nDepth, int nFlags, BOOL bObject,
-                BOOL bLast) {
+char* WriteChild(JsonSink& out, char* p, HJSONVARIANT hChild, int nDepth, int nFlags, BOOL bObject,
+                 BOOL bLast) {
     BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
-    if (!bCompact && !out.Spaces(2 * nDepth + 2)) return FALSE;
+    if (!bCompact && (p = out.Spaces(p, 2 * nDepth + 2)) == nullptr) return nullptr;
     if (bObject) {
-        BOOL bName = hChild != nullptr ? out.Quoted(hChild->strName) : out.Put("\"\"", 2);
-        if (!bName || !out.Put(": ", 2)) return FALSE;
+        p = hChild != nullptr ? out.Quoted(p, hChild->strName) : out.Put(p, "\"\"", 2);
+        if (p == nullptr || (p = out.Put(p, ": ", 2)) == nullptr) return nullptr;
     }
-    if (!WriteValue(out, hChild, nDepth + 1, nFlags)) return FALSE;
-    if (!bLast && !out.PutChar(',')) return FALSE;
-    return bCompact || out.LineBreak();
+    if ((p = WriteValue(out, p, hChild, nDepth + 1, nFlags)) == nullptr) return nullptr;
+    if (!bLast && (p = out.PutChar(p, ',')) == nullptr) return nullptr;
+    return bCompact ? p : out.Put(p, "\r\n", 2);
 }
 
 // The members of an object or the elements of an array, between brackets.
 // The writer only reads the tree, so it walks the containers directly.
-BOOL WriteContainer(JsonOut& out, HJSONVARIANT hNode, int nDepth, int nFlags, BOOL bObject) {
-    if (!out.PutChar(bObject ? '{' : '[')) return FALSE;
-    if (!(nFlags & JSON_WRITE_COMPACT) && !out.LineBreak()) return FALSE;
-    if (CClibPtrList* pList = hNode->pChildren != nullptr ? JsonListOf(hNode) : nullptr) {
-        for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
-            if (!WriteChild(out, static_cast<HJSONVARIANT>(p->data), nDepth, nFlags, TRUE,
-                            p->pNext == nullptr)) {
-                return FALSE;
-            }
-        }
-    } else if (CClibPtrArray* pArray = hNode->pChildren != nullptr ? JsonArrayOf(hNode) : nullptr) {
-        int nCount = pArray->GetSize();
-        for (int i = 0; i < nCount; ++i) {
-            if (!WriteChild(out, static_cast<HJSONVARIANT>((*pArray)[i]), nDepth, nFlags, FALSE,
-                            i + 1 == nCount)) {
-                return FALSE;
-            }
-        }
-    }
-    if (nFlags == 0 && !out.Spaces(2 * nDepth)) return FALSE;
-    return out.PutChar(bObject ? '}' : ']');
+char* WriteContainer(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags,
+                     BOOL bObject) {
+    if ((p = out.PutChar(p, bObject ? '{' : '[')) == nullptr) return nullptr;
+    if (!(nFlags & JSON_WRITE_COMPACT) && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
+    bool bDone = JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool bLast) {
+        p = WriteChild(out, p, hChild, nDepth, nFlags, bObject, bLast);
+        return p != nullptr;
+    });
+    if (!bDone) return nullptr;
+    if (nFlags == 0 && (p = out.Spaces(p, 2 * nDepth)) == nullptr) return nullptr;
+    return out.PutChar(p, bObject ? '}' : ']');
 }
 
-BOOL WriteValue(JsonOut& out, HJSONVARIANT hNode, int nDepth, int nFlags) {
+char* WriteValue(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags) {
     switch (JsonTypeOf(hNode)) {
         case JT_STRING:
-            return out.Quoted(hNode->strValue);
+            return out.Quoted(p, hNode->strValue);
         case JT_BOOL:
         case JT_NUMBER:
-            return out.Text(hNode->strValue);
+            return out.Put(p, hNode->strValue, hNode->strValue.GetLength());
         case JT_OBJECT:
-            return WriteContainer(out, hNode, nDepth, nFlags, TRUE);
+            return WriteContainer(out, p, hNode, nDepth, nFlags, TRUE);
         case JT_ARRAY:
-            return WriteContainer(out, hNode, nDepth, nFlags, FALSE);
+            return WriteContainer(out, p, hNode, nDepth, nFlags, FALSE);
         default:
-            return out.Null();
+            return out.Put(p, "null", 4);
     }
 }
 
@@ -159,8 +170,17 @@ BOOL WriteValue(JsonOut& out, HJSONVARIANT hNode, int nDepth, int nFlags) {
 
 BOOL JsonVariantWriteText(HJSONVARIANT hNode, int nDepth, int nFlags, LPSTR lpBuffer, int nSize,
                           int& rnPos) {
-    JsonOut out = {lpBuffer, nSize, rnPos};
-    return WriteValue(out, hNode, nDepth, nFlags);
+    if (lpBuffer == nullptr) {
+        rnPos += MeasureValue(hNode, nDepth, nFlags);
+        return TRUE;
+    }
+    // A position past the size leaves less than no room: even an empty text
+    // does not fit there.
+    char* pStart = lpBuffer + rnPos;
+    JsonSink out = {rnPos <= nSize ? lpBuffer + nSize : pStart - 1, nullptr};
+    char* p = WriteValue(out, pStart, hNode, nDepth, nFlags);
+    rnPos += static_cast<int>((p != nullptr ? p : out.pStop) - pStart);
+    return p != nullptr;
 }
 
 int JsonVariantRender(HJSONVARIANT hNode, int nFlags, CClibString& strOut) {

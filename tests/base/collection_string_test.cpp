@@ -160,6 +160,68 @@ TEST(ClibStringTest, AssignmentSharesOrCopiesInPlace) {
     EXPECT_STREQ("abcdef", shared.GetText());
 }
 
+// A string on a buffer embedded in its owner writes there while the text
+// fits, never shares it and never gives it to a pool: a pooled block handed
+// out later must not be that buffer.
+TEST(ClibStringTest, EmbeddedBufferIsUsedInPlaceAndNeverShared) {
+    struct Owner {
+        CClibStringData header;
+        char text[12];
+    };
+    Owner owner;
+    const char* lpBegin = reinterpret_cast<const char*>(&owner);
+    const char* lpEnd = lpBegin + sizeof(owner);
+    auto inOwner = [&](const CClibString& s) {
+        return s.GetText() >= lpBegin && s.GetText() < lpEnd;
+    };
+    {
+        CClibString s;
+        s.UseEmbeddedBuffer(&owner.header, 11);
+        EXPECT_TRUE(inOwner(s));
+        EXPECT_EQ(Text(s), "");
+        s = "eleven char";  // exactly the room
+        EXPECT_TRUE(inOwner(s));
+        EXPECT_EQ(Text(s), "eleven char");
+
+        CClibString copy(s);  // a copy has its own buffer
+        EXPECT_FALSE(inOwner(copy));
+        EXPECT_EQ(Text(copy), "eleven char");
+        CClibString assigned;
+        assigned = s;
+        EXPECT_FALSE(inOwner(assigned));
+        CClibString shared("pooled");
+        s = shared;  // copied into the room, the pooled buffer stays unshared
+        EXPECT_TRUE(inOwner(s));
+        EXPECT_EQ(Refs(shared), 1);
+
+        s.AppendCStr("+1234");  // 11 bytes: still fits
+        EXPECT_TRUE(inOwner(s));
+        EXPECT_EQ(Text(s), "pooled+1234");
+        s.AppendChar('!');  // 12: moves to a pooled buffer
+        EXPECT_FALSE(inOwner(s));
+        EXPECT_EQ(Text(s), "pooled+1234!");
+        EXPECT_EQ(Text(copy), "eleven char");
+    }
+    {
+        CClibString s;
+        s.UseEmbeddedBuffer(&owner.header, 11);
+        s.Format("%d", 42);
+        char* lpBuffer = s.GetBuffer(5);
+        EXPECT_TRUE(inOwner(s));
+        memcpy(lpBuffer, "abcde", 5);
+        s.ReleaseBuffer(5);
+        EXPECT_EQ(Text(s), "abcde");
+        s.Empty();
+        EXPECT_TRUE(inOwner(s));
+    }
+    // Neither string gave the embedded buffer to the pool.
+    std::vector<CClibString> strings;
+    for (int i = 0; i < 200; ++i) {
+        strings.emplace_back("x");
+        EXPECT_FALSE(inOwner(strings.back()));
+    }
+}
+
 TEST(ClibStringTest, BytesKeepZerosButSearchesStopAtTheFirst) {
     CClibString s = CClibString::FromBytes("a\0b", 3);
     EXPECT_EQ(3, s.GetLength());

@@ -13,12 +13,6 @@ namespace {
 
 class JsonModel : public JsonPoolCheck {};
 
-std::string Render(HJSONVARIANT h, int nFlags = JSON_WRITE_COMPACT) {
-    CClibString str;
-    EXPECT_EQ(JsonVariantRender(h, nFlags, str), 1);
-    return std::string(str.GetText(), static_cast<size_t>(str.GetLength()));
-}
-
 std::string Write(HJSONVARIANT h) {
     CClibString str;
     JsonVariantWrite(str, h);
@@ -83,8 +77,8 @@ TEST_F(JsonModel, ContainersComeBackEmptyFromThePool) {
         EXPECT_EQ(JsonVariantGetItem(hArray, 0, FALSE), nullptr);
         JsonVariantRelease(JsonVariantNew(hObject, "x", JT_NULL));
         JsonVariantRelease(JsonVariantNew(hArray, nullptr, JT_NULL));
-        EXPECT_EQ(Render(hObject), "{\"x\": null}");
-        EXPECT_EQ(Render(hArray), "[null]");
+        EXPECT_EQ(JsonRender(hObject), "{\"x\": null}");
+        EXPECT_EQ(JsonRender(hArray), "[null]");
         JsonVariantRelease(hObject);
         JsonVariantRelease(hArray);
     }
@@ -160,9 +154,9 @@ TEST_F(JsonModel, SetMemberReplacesTheValueInPlace) {
     HJSONVARIANT hZ = JsonVariantNewInt(7);
     EXPECT_TRUE(JsonVariantSetMember(hRoot, "a", hX));
     EXPECT_TRUE(JsonVariantSetMember(hRoot, "z", hZ));
-    EXPECT_EQ(Render(hRoot), "{\"a\": \"x\",\"z\": 7}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": \"x\",\"z\": 7}");
     EXPECT_TRUE(JsonVariantSetMember(hRoot, "a", hY));
-    EXPECT_EQ(Render(hRoot), "{\"a\": \"y\",\"z\": 7}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": \"y\",\"z\": 7}");
     EXPECT_EQ(JsonVariantGetCount(hRoot), 2);
     // The member is a copy: the source stays as it was and unshared.
     EXPECT_EQ(hY->nRefs, 1);
@@ -185,13 +179,13 @@ TEST_F(JsonModel, PendingElementJoinsOnlyWhenAssigned) {
     hPending = JsonVariantGetItem(hArray, 2, TRUE);
     HJSONVARIANT hNumber = JsonVariantNewInt(5);
     EXPECT_TRUE(JsonVariantAssign(hPending, hNumber));
-    EXPECT_EQ(Render(hArray), "[null,null,5]");
+    EXPECT_EQ(JsonRender(hArray), "[null,null,5]");
     EXPECT_EQ(hArray->nRefs, 1);
     EXPECT_EQ(hPending->nRefs, 2);  // the caller's and the array's
     // An index inside the array replaces the element there.
     HJSONVARIANT hMiddle = JsonVariantGetItem(hArray, 1, TRUE);
     EXPECT_TRUE(JsonVariantAssign(hMiddle, hNumber));
-    EXPECT_EQ(Render(hArray), "[null,5,5]");
+    EXPECT_EQ(JsonRender(hArray), "[null,5,5]");
     // A pending element for a negative index can never join.
     HJSONVARIANT hNegative = JsonVariantGetItem(hArray, -1, TRUE);
     ASSERT_NE(hNegative, nullptr);
@@ -208,11 +202,11 @@ TEST_F(JsonModel, PendingPathComesIntoBeingWithOneAssignment) {
     EXPECT_EQ(JsonVariantGetCount(hRoot), 0);
     HJSONVARIANT hValue = JsonVariantNewString("v");
     EXPECT_TRUE(JsonVariantAssign(hC, hValue));
-    EXPECT_EQ(Render(hRoot), "{\"a\": {\"b\": [null,\"v\"]}}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": {\"b\": [null,\"v\"]}}");
     for (HJSONVARIANT h : {hA, hB, hC}) EXPECT_FALSE(h->bType & JT_PENDING);
     // Released in any order; the tree holds its own references.
     for (HJSONVARIANT h : {hA, hValue, hC, hB}) JsonVariantRelease(h);
-    EXPECT_EQ(Render(hRoot), "{\"a\": {\"b\": [null,\"v\"]}}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": {\"b\": [null,\"v\"]}}");
     JsonVariantRelease(hRoot);
 }
 
@@ -235,19 +229,19 @@ TEST_F(JsonModel, AssignCopiesDeeplyAndKeepsTheName) {
     EXPECT_TRUE(JsonVariantAssign(hTarget, hSample));
     EXPECT_EQ(JsonVariantGetType(hTarget), JT_OBJECT);
     EXPECT_STREQ(JsonVariantGetName(hTarget), "t");
-    EXPECT_EQ(Render(hTarget), Render(hSample));
+    EXPECT_EQ(JsonRender(hTarget), JsonRender(hSample));
     // Changing the source afterwards does not reach the copy.
     HJSONVARIANT hB = JsonVariantGetMember(hSample, "b", FALSE);
     HJSONVARIANT hExtra = JsonVariantNewInt(9);
     JsonVariantAddChild(hB, hExtra);
-    EXPECT_EQ(Render(hSample), "{\"a\": 1,\"b\": [true,9]}");
-    EXPECT_EQ(Render(hTarget), "{\"a\": 1,\"b\": [true]}");
+    EXPECT_EQ(JsonRender(hSample), "{\"a\": 1,\"b\": [true,9]}");
+    EXPECT_EQ(JsonRender(hTarget), "{\"a\": 1,\"b\": [true]}");
 
     // A part of the target assigned to the target itself.
     HJSONVARIANT hTargetB = JsonVariantGetMember(hTarget, "b", FALSE);
     EXPECT_TRUE(JsonVariantAssign(hTarget, hTargetB) == TRUE);
     EXPECT_EQ(JsonVariantGetType(hTarget), JT_ARRAY);
-    EXPECT_EQ(Render(hTarget), "[true]");
+    EXPECT_EQ(JsonRender(hTarget), "[true]");
 
     // A null source makes a null value; the same node is a no-op; no target
     // fails.
@@ -269,7 +263,7 @@ TEST_F(JsonModel, AddChildReplacesAMemberOfTheSameNameInPlace) {
         EXPECT_TRUE(JsonVariantAddChild(hRoot, h));
         JsonVariantRelease(h);
     }
-    EXPECT_EQ(Render(hRoot), "{\"a\": 3,\"b\": 2}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": 3,\"b\": 2}");
     HJSONVARIANT hArray = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
     HJSONVARIANT hA = JsonVariantGetMember(hRoot, "a", FALSE);
     EXPECT_TRUE(JsonVariantAddChild(hArray, hA));
@@ -337,11 +331,11 @@ TEST_F(JsonModel, ConvertSharesChildrenBetweenObjectsAndArrays) {
     HJSONVARIANT hObject = MakeSample();
     HJSONVARIANT hArray = JsonVariantConvert(hObject, JT_ARRAY);
     ASSERT_NE(hArray, nullptr);
-    EXPECT_EQ(Render(hArray), "[1,[true]]");
+    EXPECT_EQ(JsonRender(hArray), "[1,[true]]");
     // The children are the same nodes: a change shows in both containers.
     HJSONVARIANT hA = JsonVariantGetItem(hArray, 0, FALSE);
     hA->strValue = "2";
-    EXPECT_EQ(Render(hObject), "{\"a\": 2,\"b\": [true]}");
+    EXPECT_EQ(JsonRender(hObject), "{\"a\": 2,\"b\": [true]}");
     EXPECT_STREQ(JsonVariantGetName(hA), "a");
 
     // Back to an object: equal names are not merged.
@@ -350,7 +344,7 @@ TEST_F(JsonModel, ConvertSharesChildrenBetweenObjectsAndArrays) {
     JsonVariantAddChild(hTwice, hA);
     HJSONVARIANT hMerged = JsonVariantConvert(hTwice, JT_OBJECT);
     EXPECT_EQ(JsonVariantGetCount(hMerged), 2);
-    EXPECT_EQ(Render(hMerged), "{\"a\": 2,\"a\": 2}");
+    EXPECT_EQ(JsonRender(hMerged), "{\"a\": 2,\"a\": 2}");
 
     HJSONVARIANT hSame = JsonVariantConvert(hObject, JT_ANY);
     EXPECT_EQ(hSame, hObject);
@@ -376,14 +370,14 @@ TEST_F(JsonModel, CloneIsDeepAndUnnamed) {
     HJSONVARIANT hRoot = MakeSample();
     HJSONVARIANT hB = JsonVariantGetMember(hRoot, "b", FALSE);
     HJSONVARIANT hCopy = JsonVariantClone(hRoot);
-    EXPECT_EQ(Render(hCopy), Render(hRoot));
+    EXPECT_EQ(JsonRender(hCopy), JsonRender(hRoot));
     HJSONVARIANT hCopyB = JsonVariantClone(hB);
     EXPECT_STREQ(JsonVariantGetName(hCopyB), "");
     HJSONVARIANT hInCopy = JsonVariantGetMember(hCopy, "b", FALSE);
     EXPECT_NE(hInCopy, hB);
     JsonVariantRelease(JsonVariantNew(hInCopy, nullptr, JT_NULL));
-    EXPECT_EQ(Render(hRoot), "{\"a\": 1,\"b\": [true]}");
-    EXPECT_EQ(Render(hCopy), "{\"a\": 1,\"b\": [true,null]}");
+    EXPECT_EQ(JsonRender(hRoot), "{\"a\": 1,\"b\": [true]}");
+    EXPECT_EQ(JsonRender(hCopy), "{\"a\": 1,\"b\": [true,null]}");
     for (HJSONVARIANT h : {hRoot, hB, hCopy, hCopyB, hInCopy}) JsonVariantRelease(h);
 }
 
@@ -419,18 +413,18 @@ TEST_F(JsonModel, WriteGivesOneValue) {
 
 TEST_F(JsonModel, WriterLayout) {
     HJSONVARIANT hSample = MakeSample();
-    EXPECT_EQ(Render(hSample, 0), "{\r\n  \"a\": 1,\r\n  \"b\": [\r\n    true\r\n  ]\r\n}");
-    EXPECT_EQ(Render(hSample, 1), "{\"a\": 1,\"b\": [true]}");
+    EXPECT_EQ(JsonRender(hSample, 0), "{\r\n  \"a\": 1,\r\n  \"b\": [\r\n    true\r\n  ]\r\n}");
+    EXPECT_EQ(JsonRender(hSample, 1), "{\"a\": 1,\"b\": [true]}");
     // Flags other than 0 and 1: line breaks and member indentation, but the
     // closing brackets stay at the line start.
-    EXPECT_EQ(Render(hSample, 2), "{\r\n  \"a\": 1,\r\n  \"b\": [\r\n    true\r\n]\r\n}");
-    EXPECT_EQ(Render(hSample, 3), "{\"a\": 1,\"b\": [true]}");
+    EXPECT_EQ(JsonRender(hSample, 2), "{\r\n  \"a\": 1,\r\n  \"b\": [\r\n    true\r\n]\r\n}");
+    EXPECT_EQ(JsonRender(hSample, 3), "{\"a\": 1,\"b\": [true]}");
 
     HJSONVARIANT hEmpty = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
-    EXPECT_EQ(Render(hEmpty, 0), "{\r\n}");
-    EXPECT_EQ(Render(hEmpty, 1), "{}");
+    EXPECT_EQ(JsonRender(hEmpty, 0), "{\r\n}");
+    EXPECT_EQ(JsonRender(hEmpty, 1), "{}");
     HJSONVARIANT hEmptyArray = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
-    EXPECT_EQ(Render(hEmptyArray, 0), "[\r\n]");
+    EXPECT_EQ(JsonRender(hEmptyArray, 0), "[\r\n]");
 
     // Names and strings are escaped; nulls and unknown types are null.
     HJSONVARIANT hOdd = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
@@ -438,7 +432,7 @@ TEST_F(JsonModel, WriterLayout) {
     JsonVariantSetMember(hOdd, "n\"m", hText);
     JsonVariantRelease(JsonVariantNew(hOdd, "x", JT_NULL));
     JsonVariantRelease(JsonVariantNew(hOdd, "y", 9));
-    EXPECT_EQ(Render(hOdd), "{\"n\\\"m\": \"q\\\"\\t\",\"x\": null,\"y\": null}");
+    EXPECT_EQ(JsonRender(hOdd), "{\"n\\\"m\": \"q\\\"\\t\",\"x\": null,\"y\": null}");
     for (HJSONVARIANT h : {hSample, hEmpty, hEmptyArray, hOdd, hText}) JsonVariantRelease(h);
 }
 

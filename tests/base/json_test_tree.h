@@ -22,6 +22,13 @@ protected:
     JsonPoolUsage m_before{};
 };
 
+// The node written by JsonVariantRender (compact unless told otherwise).
+inline std::string JsonRender(HJSONVARIANT h, int nFlags = JSON_WRITE_COMPACT) {
+    CClibString str;
+    EXPECT_EQ(JsonVariantRender(h, nFlags, str), 1);
+    return std::string(str.GetText(), static_cast<size_t>(str.GetLength()));
+}
+
 // n null, s string, b boolean, d number (each followed by its text); objects
 // in braces with "name:" before each member, arrays in brackets (named
 // elements also show their name).

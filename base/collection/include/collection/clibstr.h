@@ -20,7 +20,9 @@
 
 // The hidden header in front of the text.
 struct CClibStringData {
-    LONG nRefs;        // strings sharing the buffer; negative: never shared
+    // Strings sharing the buffer. Negative: never shared and never freed by a
+    // string (the shared empty string, or a buffer embedded in its owner).
+    LONG nRefs;
     int nDataLength;   // text bytes (the text may hold zero bytes)
     int nAllocLength;  // room for text, not counting the terminator
     char* data() { return reinterpret_cast<char*>(this + 1); }
@@ -72,6 +74,20 @@ public:
 
     // Drops the reference and becomes the shared empty string.
     void Release();
+
+    // Points the string at a buffer embedded in its owner, with room for
+    // nCapacity characters and the terminator after the header; the string
+    // must hold no text of its own yet. The string writes into that buffer
+    // while a text fits and never shares or frees it: a copy of the string
+    // gets a buffer of its own, and a longer text goes to an allocated one.
+    // The owner keeps the buffer alive as long as the string.
+    void UseEmbeddedBuffer(CClibStringData* pData, int nCapacity) {
+        pData->nRefs = -1;
+        pData->nDataLength = 0;
+        pData->nAllocLength = nCapacity;
+        pData->data()[0] = 0;
+        m_pchData = pData->data();
+    }
 
     // ---- Assignment and modification ----------------------------------
     CClibString& Assign(LPCSTR lpsz);
