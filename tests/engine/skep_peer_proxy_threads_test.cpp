@@ -154,7 +154,7 @@ std::string TinyproxyConfig(uint16_t port, const TempDir& dir, const char* login
     std::string c = "Port " + std::to_string(port) +
                     "\nListen 127.0.0.1\nTimeout 30\nMaxClients 16\nAllow 127.0.0.1\n"
                     "LogLevel Info\nLogFile \"" +
-                    dir.path() + "/tinyproxy.log\"\nDisableViaHeader Yes\n";
+                    dir.Path("tinyproxy.log") + "\"\nDisableViaHeader Yes\n";
     if (login != nullptr) c += std::string("BasicAuth ") + login + "\n";
     return c;
 }
@@ -185,7 +185,7 @@ protected:
             ProxyProcess proc;
             ASSERT_TRUE(StartProcess(
                 proc, [&](uint16_t port) { return command(port, dir, c.serverLogin); },
-                dir.path() + "/out.log"));
+                dir.Path("out.log")));
             ProxyPeer* p = NewPeer();
             p->SetProxy(0, nType, "127.0.0.1", proc.port(), c.user, c.password);
             const Outcome o = Connect(p);
@@ -245,7 +245,7 @@ TEST_F(PackagedProxy, Socks4ThroughDante) {
         [&](uint16_t port) {
             const std::string conf = dir.Write(
                 "danted.conf",
-                "logoutput: " + dir.path() + "/danted.log\n" +
+                "logoutput: " + dir.Path("danted.log") + "\n" +
                     "internal: 127.0.0.1 port = " + std::to_string(port) +
                     "\nexternal: 127.0.0.1\n"
                     "clientmethod: none\nsocksmethod: none\n"
@@ -253,9 +253,9 @@ TEST_F(PackagedProxy, Socks4ThroughDante) {
                     "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
                     "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 command: connect }\n");
             return std::vector<std::string>{
-                bin, "-f", conf, "-N", "1", "-p", dir.path() + "/danted.pid"};
+                bin, "-f", conf, "-N", "1", "-p", dir.Path("danted.pid")};
         },
-        dir.path() + "/out.log");
+        dir.Path("out.log"));
     ASSERT_TRUE(started) << "danted did not start";
     ProxyPeer* p = NewPeer();
     p->SetProxy(0, kSocks4, "127.0.0.1", proc.port(), "trader");
@@ -475,6 +475,31 @@ TEST_F(PeerProxy, RefusedMalformedAndOverlongRepliesEndTheConnectOnceWithTheProx
     for (Recorder* r : recorders) EXPECT_EQ(1u, r->Count());
 }
 
+TEST_F(PeerProxy, UnknownTypeAndUnresolvableSocks4TargetEndTheConnectBeforeAnyRequest) {
+    // Each row: the proxy type, the host the peer connects to, the error.
+    const struct {
+        LONG nType;
+        const char* host;
+        DWORD dwType;
+        DWORD dwCode;
+    } cases[] = {
+        {7, "127.0.0.1", SKEP_ERRTYPE_LIBRARY, 3},
+        {kSocks4, "0.0.0.0", SKEP_ERRTYPE_SYSTEM, 17009},
+        {kSocks4, "2001:db8::1", SKEP_ERRTYPE_SYSTEM, 17009},  // no IPv4 address to send
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        TestProxy proxy(ProxyKind::kSocks4);
+        ASSERT_TRUE(proxy.Start());
+        ProxyPeer* p = NewPeer();
+        p->SetProxy(0, c.nType, "127.0.0.1", proxy.port());
+        ExpectFailed(p, Connect(p, c.host), c.dwType, c.dwCode);
+        proxy.Stop();
+        // No request reached the proxy.
+        for (const ProxySeen& seen : proxy.Seen()) EXPECT_EQ("", seen.raw);
+    }
+}
+
 // ---- Chains -------------------------------------------------------------------
 
 TEST_F(PeerProxy, ChainAsksTheFirstProxyForTheSecondAndTheSecondForTheHost) {
@@ -558,7 +583,7 @@ TEST_F(PackagedProxy, ChainThroughTinyproxyAndTheRelay) {
                 dir.Write("tinyproxy.conf", TinyproxyConfig(port, dir, "trader secret7"));
             return std::vector<std::string>{bin, "-d", "-c", conf};
         },
-        dir.path() + "/out.log"));
+        dir.Path("out.log")));
     TestProxy relay(ProxyKind::kRelay);
     ASSERT_TRUE(relay.Start());
     ProxyPeer* p = NewPeer();

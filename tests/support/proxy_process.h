@@ -4,7 +4,6 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,7 +44,9 @@ inline std::string FindProgram(const std::string& name) {
     return "";
 }
 
-// A folder under /tmp, removed with what it holds.
+// A folder under /tmp for a proxy's configuration and logs, removed with
+// the files named through it. (The files are named rather than listed: the
+// thread sanitizer does not see the descriptor opendir takes.)
 class TempDir {
 public:
     TempDir() {
@@ -54,27 +55,27 @@ public:
     }
     ~TempDir() {
         if (path_.empty()) return;
-        if (DIR* dir = opendir(path_.c_str())) {
-            while (dirent* e = readdir(dir)) {
-                const std::string n = e->d_name;
-                if (n != "." && n != "..") unlink((path_ + "/" + n).c_str());
-            }
-            closedir(dir);
-        }
+        for (const auto& name : names_) unlink((path_ + "/" + name).c_str());
         rmdir(path_.c_str());
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    const std::string& path() const { return path_; }
+    // The path of a file in the folder (removed with it).
+    std::string Path(const std::string& name) const {
+        names_.push_back(name);
+        return path_ + "/" + name;
+    }
+    // Writes a file; its path.
     std::string Write(const std::string& name, const std::string& text) const {
-        const std::string full = path_ + "/" + name;
+        const std::string full = Path(name);
         std::ofstream(full) << text;
         return full;
     }
 
 private:
     std::string path_;
+    mutable std::vector<std::string> names_;
 };
 
 // A loopback port nothing listens on at this moment.
