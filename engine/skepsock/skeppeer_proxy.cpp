@@ -317,8 +317,10 @@ void CSkepPeer::SendSocks5Connect(int nProxy) {
         req.Byte((BYTE)cbHost);
         req.Bytes(szHost, cbHost);
     } else if (IsIPv4Address(addr)) {
+        // (::1 shares the IPv4 form and stands for 127.0.0.1.)
+        const DWORD dwIPv4 = IPv6AddrToIPv4(addr);
         req.Byte(1);
-        req.Bytes(addr.bytes + 12, 4);
+        req.Bytes(&dwIPv4, 4);
     } else {
         req.Byte(4);
         req.Bytes(addr.bytes, 16);

@@ -285,6 +285,9 @@ TEST_F(PeerProxy, EveryKindReachesTheServerWithTheRequestItsProtocolNames) {
         {"socks5 name", ProxyKind::kSocks5, kSocks5, "localhost", nullptr, 1, "localhost", 3},
         {"socks5 literal", ProxyKind::kSocks5, kSocks5, "127.0.0.1", nullptr, 1, "127.0.0.1", 1},
         {"socks5 login", ProxyKind::kSocks5, kSocks5, "127.0.0.1", "trader", 0, "127.0.0.1", 1},
+        {"socks5 name resolved here", ProxyKind::kSocks5, kSocks5, "localhost", nullptr, 0,
+         "127.0.0.1", 1},
+        {"socks5 ::1", ProxyKind::kSocks5, kSocks5, "::1", nullptr, 1, "127.0.0.1", 1},
         {"http", ProxyKind::kHttp, kHttp, "127.0.0.1", nullptr, 1, "127.0.0.1", 0},
         {"relay connect", ProxyKind::kRelay, kRelayConnect, "127.0.0.1", nullptr, 1, "127.0.0.1",
          0},
@@ -498,6 +501,26 @@ TEST_F(PeerProxy, UnknownTypeAndUnresolvableSocks4TargetEndTheConnectBeforeAnyRe
         // No request reached the proxy.
         for (const ProxySeen& seen : proxy.Seen()) EXPECT_EQ("", seen.raw);
     }
+}
+
+TEST_F(PeerProxy, CloseDuringTheHandshakeEndsTheConnectOnce) {
+    TestProxy proxy(ProxyKind::kHttp);
+    ProxyScript silent;
+    silent.replyGiven = true;  // an empty reply: the proxy never answers
+    proxy.SetScript(silent);
+    ASSERT_TRUE(proxy.Start());
+    ProxyPeer* p = NewPeer();
+    p->SetProxy(0, kHttp, "127.0.0.1", proxy.port());
+    Recorder* r = RecorderOf(p);
+    p->Connect("loopback", "127.0.0.1", server->port(), 0, r);
+    // Once the proxy has the request, the owner gives up on the connect.
+    ASSERT_TRUE(proxy.WaitSeen(1));
+    p->Close(SKEP_ERRTYPE_LIBRARY, 10001, FALSE);
+    ASSERT_TRUE(r->WaitCount(1));
+    ExpectFailed(p, r->Outcomes().at(0), SKEP_ERRTYPE_LIBRARY, 10001);
+    EXPECT_EQ(INVALID_SOCKET, p->GetSocket());
+    model->Cleanup();
+    EXPECT_EQ(1u, r->Count());
 }
 
 // ---- Chains -------------------------------------------------------------------

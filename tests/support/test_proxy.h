@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -113,6 +115,13 @@ public:
     std::vector<ProxySeen> Seen() {
         std::lock_guard<std::mutex> lock(mu_);
         return seen_;
+    }
+    // Waits until n handshakes have been read (or ended early): false when
+    // the bound passes first.
+    bool WaitSeen(size_t n, int milliseconds = 10000) {
+        std::unique_lock<std::mutex> lock(mu_);
+        return seenChanged_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                     [&] { return seen_.size() >= n; });
     }
 
 private:
@@ -314,6 +323,7 @@ private:
             std::lock_guard<std::mutex> lock(mu_);
             seen_.push_back(seen);
         }
+        seenChanged_.notify_all();
         if (!read) return;
         int target = -1;
         if (!script.replyGiven) target = ConnectTo(seen.host, seen.port);
@@ -357,6 +367,7 @@ private:
     std::vector<std::thread> workers_;
     ProxyScript script_;
     std::vector<ProxySeen> seen_;
+    std::condition_variable seenChanged_;
 };
 
 }  // namespace proxytest
