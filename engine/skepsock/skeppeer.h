@@ -85,6 +85,11 @@ public:
     virtual void StartProxy(LPSKEPTRANSACTION pTransaction, int nProxy);
     virtual void OnProxySent(BOOL bSuccess, DWORD dwBytes, DWORD dwError);
     virtual void OnProxyReply(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwError);
+    // Copies handshake bytes into the transaction's request message, sets
+    // the step and posts the first chunk. 0 when the send is pending or
+    // done, else the error (the peer is then closed with it).
+    DWORD SendProxyData(LPSKEPTRANSACTION pTransaction, DWORD dwStep, const BYTE* lpData,
+                        DWORD cbData);
 
     void Lock() { EnterCriticalSection(&m_lock); }
     void Unlock() { LeaveCriticalSection(&m_lock); }
@@ -136,6 +141,25 @@ protected:
     // transaction stands for it, the connecting one is delivered and the
     // receive path starts.
     void EnterConnected();
+
+    // ---- Proxy handshake -------------------------------------------------
+    // Host text (at most 255 characters) and port proxy nProxy is asked to
+    // reach: the next configured proxy, else the host.
+    void ProxyNextHop(int nProxy, LPSTR lpszHost, int nSize, DWORD* pdwPort);
+    // Builds and sends the SOCKS5 connect request of proxy nProxy.
+    void SendSocks5Connect(int nProxy);
+    // Posts the send of the request bytes not yet sent (same step): 0, or
+    // the error the peer was closed with.
+    DWORD PostProxyChunk();
+    // Posts a receive into the free part of the connecting answer buffer.
+    void PostProxyReceive();
+    // Posts a send or receive of the connecting transaction: 0, or the error
+    // the peer was closed with.
+    DWORD PostProxyTransfer(BOOL bSend, LPBYTE lpNext, DWORD cb);
+    // The reply of proxy nProxy (cbReply bytes at the start of the answer
+    // buffer) is accepted: it is dropped and the next hop is asked, or the
+    // connection is made.
+    void ProxyReplyAccepted(int nProxy, DWORD cbReply);
 
     // ---- Send ------------------------------------------------------------
     // Queues or starts sending an encoded request (peer lock held).
