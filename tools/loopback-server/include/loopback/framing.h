@@ -15,7 +15,7 @@
 
 namespace loopback {
 
-enum class Family { k11 = 11, k14 = 14 };
+enum class Family { k11 = 11, k14 = 14, k14000 = 14000 };
 
 constexpr size_t kHeader11 = 14;
 constexpr size_t kRequestHeader14 = 12;
@@ -44,8 +44,16 @@ struct Answer {
     int32_t raw_length = -1;
 };
 
+// RequestLength of bytes that can never become a request (an HTTP header
+// that is too long or whose content length is not a number in range): the
+// server closes such a connection.
+constexpr size_t kMalformed = static_cast<size_t>(-1);
+// The longest HTTP header text and content a family-14000 request may have.
+constexpr size_t kHttpHeaderMax = 8192;
+constexpr size_t kHttpContentMax = 1 << 20;
+
 // The size of the request packet that starts the bytes: 0 while its header
-// is incomplete.
+// is incomplete, kMalformed when it cannot be a request.
 size_t RequestLength(Family family, const uint8_t* data, size_t size);
 // Reads one whole request packet (size from RequestLength).
 Request ParseRequest(Family family, const uint8_t* data, size_t size);
