@@ -77,7 +77,8 @@ protected:
     }
 
     static std::string AnswerText(const HttpAnswer& a) {
-        return a.content.size() < 20 ? std::string() : std::string(a.content.begin() + 20, a.content.end());
+        return a.content.size() < 20 ? std::string()
+                                     : std::string(a.content.begin() + 20, a.content.end());
     }
 
     static Bytes Enciphered(DesContext* des, Bytes plain) {
@@ -98,8 +99,8 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
 TEST_F(Http5xServerTest, HeartbeatAnsweredToLibcurlOverOneKeptConnection) {
     CURL* curl = curl_easy_init();
     ASSERT_NE(curl, nullptr);
-    const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) +
-                            "/Trade.dll?FUNCTYPE=0&FUNCID=0";
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(server_->port()) + "/Trade.dll?FUNCTYPE=0&FUNCID=0";
     for (uint32_t request : {5u, 6u}) {
         const Bytes block = BlockHeader(request, false);
         std::string body;
@@ -136,13 +137,15 @@ TEST_F(Http5xServerTest, ConnectionCloseEndsTheConnectionAfterItsAnswer) {
 TEST_F(Http5xServerTest, TouchShakeAndTradeCallsUnderTheSessionKey) {
     Socket s(server_->port());
     // Touch: the server key, base64 and URL-encoded.
-    const std::string touch = AnswerText(Post(s, "/Session.dll?CMD=ssltouch", BlockHeader(1, false)));
+    const std::string touch =
+        AnswerText(Post(s, "/Session.dll?CMD=ssltouch", BlockHeader(1, false)));
     const std::string prefix = "I|0|type=512&pkey=";
     ASSERT_EQ(touch.compare(0, prefix.size(), prefix), 0) << touch;
     char decoded[2048] = {};
     ASSERT_GT(UrlDecode(touch.substr(prefix.size()).c_str(), decoded, sizeof(decoded)), 0);
     Bytes server_key(1024);
-    const int key_length = Base64Decode(decoded, server_key.data(), static_cast<int>(server_key.size()));
+    const int key_length =
+        Base64Decode(decoded, server_key.data(), static_cast<int>(server_key.size()));
     server_key.resize(static_cast<size_t>(key_length));
     EXPECT_EQ(server_key, server_->key().public_key);
 
@@ -173,7 +176,8 @@ TEST_F(Http5xServerTest, TouchShakeAndTradeCallsUnderTheSessionKey) {
     ASSERT_EQ(key_answer.compare(0, 8, "I|0|Key="), 0) << key_answer;
     UrlDecode(key_answer.substr(8).c_str(), decoded, sizeof(decoded));
     Bytes session(4096, 0);
-    const int session_sealed = Base64Decode(decoded, session.data(), static_cast<int>(session.size()));
+    const int session_sealed =
+        Base64Decode(decoded, session.data(), static_cast<int>(session.size()));
     const int session_length = pki.PkiDecrypt(0, session.data(), static_cast<DWORD>(session_sealed),
                                               static_cast<DWORD>(session.size()), priv.data());
     ASSERT_GT(session_length, 0);
@@ -223,7 +227,8 @@ TEST_F(Http5xServerTest, MalformedRequestsCloseOnlyTheirConnection) {
     }
     // Header names in any case, blanks around the length, a body in pieces.
     Socket good(server_->port());
-    const std::string head = "POST /Session.dll?CMD=sslbalance HTTP/1.1\r\ncOnTeNt-LeNgTh:   20  \r\n\r\n";
+    const std::string head =
+        "POST /Session.dll?CMD=sslbalance HTTP/1.1\r\ncOnTeNt-LeNgTh:   20  \r\n\r\n";
     EXPECT_TRUE(good.Send(head.data(), head.size()));
     const Bytes b = BlockHeader(8, false);
     EXPECT_TRUE(good.Send(b.data(), 7));

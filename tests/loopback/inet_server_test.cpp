@@ -75,14 +75,16 @@ protected:
 
         TPKI pki;
         Bytes pub(1024), priv(3072);
-        pki.PkiGenerateKeyPair(pub.data(), priv.data(), settings[0], pki.PkiKeyBits(settings[0], settings[1]), 0);
+        pki.PkiGenerateKeyPair(pub.data(), priv.data(), settings[0],
+                               pki.PkiKeyBits(settings[0], settings[1]), 0);
         pub.resize(pki.PkiKeyBytes(settings[0], settings[1], TRUE));
         Bytes sealed_pub = pub;
-        BlowfishEncrypt(&p->blowfish, sealed_pub.data(), static_cast<DWORD>(sealed_pub.size() / 8 * 8));
+        BlowfishEncrypt(&p->blowfish, sealed_pub.data(),
+                        static_cast<DWORD>(sealed_pub.size() / 8 * 8));
         Bytes digest(4096);
-        const int n = TPKI::PkiEncryptDigest(pub.data(), static_cast<DWORD>(pub.size()), digest.data(),
-                                             static_cast<DWORD>(digest.size()), settings[0],
-                                             server_key.data(), kSha512, FALSE);
+        const int n = TPKI::PkiEncryptDigest(pub.data(), static_cast<DWORD>(pub.size()),
+                                             digest.data(), static_cast<DWORD>(digest.size()),
+                                             settings[0], server_key.data(), kSha512, FALSE);
         ASSERT_GT(n, 0);
         digest.resize(static_cast<size_t>(n));
         Bytes a, request;
@@ -150,7 +152,8 @@ TEST_F(InetServerTest, TouchAnswersEachLevelWithAVerifiableSignature) {
         {2, loopback::TouchSignature::kWrong, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << int(c.level) << " signature " << int(c.signature));
+        SCOPED_TRACE(testing::Message()
+                     << "level " << int(c.level) << " signature " << int(c.signature));
         server_->SetTouchSignature(c.signature);
         Socket s(server_->port());
         ClientProtection p;
@@ -179,8 +182,8 @@ TEST_F(InetServerTest, TouchAnswersEachLevelWithAVerifiableSignature) {
         if (c.signature == loopback::TouchSignature::kEmpty) {
             EXPECT_EQ(sig_length, 0);
         }
-        EXPECT_EQ(sig_length > 0 && TPKI::PkiVerifyDigest(key.data(), key_length, sig, sig_length, 0,
-                                                          root.data(), kSha512, FALSE),
+        EXPECT_EQ(sig_length > 0 && TPKI::PkiVerifyDigest(key.data(), key_length, sig, sig_length,
+                                                          0, root.data(), kSha512, FALSE),
                   c.verifies);
     }
 }
@@ -227,8 +230,8 @@ TEST_F(InetServerTest, KeyExchangeWithAForeignDigestIsRefused) {
     pub.resize(pki.PkiKeyBytes(0, 2, TRUE));
     Bytes a, request;
     a.push_back(0);
-    PutBlock(a, pub);                  // not enciphered with the Blowfish key
-    PutBlock(a, Bytes(64, 0x41));      // not a digest under the server key
+    PutBlock(a, pub);              // not enciphered with the Blowfish key
+    PutBlock(a, Bytes(64, 0x41));  // not a digest under the server key
     request.push_back(0);
     PutBlock(request, a);
     PutBlock(request, Bytes(16, 0));
@@ -240,7 +243,8 @@ TEST_F(InetServerTest, KeyExchangeWithAForeignDigestIsRefused) {
 TEST_F(InetServerTest, NamedServiceAnswersInFragments) {
     Socket s(server_->port());
     ClientProtection p;
-    EXPECT_TRUE(s.Send(Encode(p.Request(9803, 5, Of("hello"), 0, false, Option("echo.fragments")))));
+    EXPECT_TRUE(
+        s.Send(Encode(p.Request(9803, 5, Of("hello"), 0, false, Option("echo.fragments")))));
     const struct {
         uint8_t completion;
         std::string body;
@@ -341,7 +345,8 @@ TEST_F(InetServerTest, PushesOnRequestWithAndWithoutHeaders) {
     {
         Socket s(server_->port());
         ClientProtection p;
-        Packet ok = Call(s, p.Request(9803, 1, Of("cmd=200&type=103&text=hello"), 0, false, Option("push")));
+        Packet ok = Call(
+            s, p.Request(9803, 1, Of("cmd=200&type=103&text=hello"), 0, false, Option("push")));
         EXPECT_EQ(Text(ok.body), "ok");
         auto push = ReadPacket(s);
         ASSERT_TRUE(push.has_value());

@@ -75,12 +75,12 @@ bool Quoted(const std::string& s, size_t* p, std::string* out) {
 std::optional<CheckAccFields> ParseCheckAcc(const std::string& s) {
     CheckAccFields f;
     size_t p = 0;
-    if (!Expect(s, &p, "{'BTYPE':") || !Bare(s, &p, ' ', &f.btype) || !Expect(s, &p, " ,'ATYPE':") ||
-        !Bare(s, &p, ',', &f.atype) || !Expect(s, &p, ",'AID':") || !Quoted(s, &p, &f.aid) ||
-        !Expect(s, &p, ",'SID':") || !Quoted(s, &p, &f.sid) || !Expect(s, &p, ",'PSWD':") ||
-        !Quoted(s, &p, &f.pswd) || !Expect(s, &p, ",'RYYB':") || !Quoted(s, &p, &f.ryyb) ||
-        !Expect(s, &p, ",'LYYB':") || !Quoted(s, &p, &f.lyyb) || !Expect(s, &p, "}") ||
-        p != s.size())
+    if (!Expect(s, &p, "{'BTYPE':") || !Bare(s, &p, ' ', &f.btype) ||
+        !Expect(s, &p, " ,'ATYPE':") || !Bare(s, &p, ',', &f.atype) || !Expect(s, &p, ",'AID':") ||
+        !Quoted(s, &p, &f.aid) || !Expect(s, &p, ",'SID':") || !Quoted(s, &p, &f.sid) ||
+        !Expect(s, &p, ",'PSWD':") || !Quoted(s, &p, &f.pswd) || !Expect(s, &p, ",'RYYB':") ||
+        !Quoted(s, &p, &f.ryyb) || !Expect(s, &p, ",'LYYB':") || !Quoted(s, &p, &f.lyyb) ||
+        !Expect(s, &p, "}") || p != s.size())
         return std::nullopt;
     return f;
 }

@@ -32,7 +32,8 @@ std::string RandomKeyText(size_t length) {
 
 std::string Base64(const uint8_t* data, size_t size) {
     std::string out(size * 4 / 3 + 8, '\0');
-    const int n = Base64Encode(data, static_cast<int>(size), out.data(), static_cast<int>(out.size()));
+    const int n =
+        Base64Encode(data, static_cast<int>(size), out.data(), static_cast<int>(out.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -79,9 +80,10 @@ struct Http5xServer::Peer {
 };
 
 std::string HttpAnswer(const Bytes& content, bool close) {
-    std::string text = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                       std::to_string(content.size()) +
-                       (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: Keep-Alive\r\n\r\n");
+    std::string text =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+        std::to_string(content.size()) +
+        (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: Keep-Alive\r\n\r\n");
     text.append(content.begin(), content.end());
     return text;
 }
@@ -153,9 +155,9 @@ std::string Http5xServer::Shake(Peer&, const std::string& text, std::string* ses
     if (sealed.empty()) return Status(-2, "client key does not decode");
     TPKI pki;
     sealed.resize(sealed.size() + 4096, 0);
-    const int n = pki.PkiDecrypt(PKI_TYPE_SMALLRSA, sealed.data(),
-                                 static_cast<DWORD>(sealed.size() - 4096),
-                                 static_cast<DWORD>(sealed.size()), key_.private_key.data());
+    const int n =
+        pki.PkiDecrypt(PKI_TYPE_SMALLRSA, sealed.data(), static_cast<DWORD>(sealed.size() - 4096),
+                       static_cast<DWORD>(sealed.size()), key_.private_key.data());
     if (n < 1) return Status(-3, "client key not enciphered with the server key");
     Bytes client_key(sealed.size());
     const std::string b64(sealed.begin(), sealed.begin() + n);
@@ -210,8 +212,8 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
     }
     const std::string path = header.substr(space + 1, space2 - space - 1);
     std::string connection;
-    const bool close =
-        HttpHeaderField(header, "Connection", &connection) && strcasecmp(connection.c_str(), "close") == 0;
+    const bool close = HttpHeaderField(header, "Connection", &connection) &&
+                       strcasecmp(connection.c_str(), "close") == 0;
     const Bytes& content = request.body;
     if (content.size() < kBlockHeader || content[0] >= 32) {
         Answer a;
@@ -232,8 +234,8 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         while (!body.empty() && body.back() == 0) body.pop_back();
     }
     const std::string text(body.begin(), body.end());
-    const std::string load = "now=" + std::to_string(config_.current_load) +
-                             "&max=" + std::to_string(config_.max_load);
+    const std::string load =
+        "now=" + std::to_string(config_.current_load) + "&max=" + std::to_string(config_.max_load);
     if (path == "/Session.dll?CMD=sslbalance" ||
         (path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && body.empty())) {
         Reply(conn, peer, request, Status(0, load), false, close);
@@ -248,8 +250,9 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         if (!key.empty()) DesInit(&peer.cipher, key.c_str(), kDesMode);
     } else if (path.compare(0, 11, "/Trade.dll?") == 0) {
         if (!enciphered) {
-            Reply(conn, peer, request, "1" + std::string(1, config_.separator) + "-2" +
-                                           config_.separator + "trade call not enciphered",
+            Reply(conn, peer, request,
+                  "1" + std::string(1, config_.separator) + "-2" + config_.separator +
+                      "trade call not enciphered",
                   false, close);
             return;
         }

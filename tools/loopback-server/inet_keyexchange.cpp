@@ -50,8 +50,9 @@ void InetServer::OnKeyExchange(Connection& conn, Peer& peer, const Request& requ
     peer.protection.BlowfishDecipherBlocks(&client_key);
     Bytes text = digest;
     text.resize(digest.size() + 4096, 0);
-    const int n = pki.PkiDecrypt(ks.type, text.data(), static_cast<DWORD>(digest.size()),
-                                 static_cast<DWORD>(text.size()), keys_.server().private_key.data());
+    const int n =
+        pki.PkiDecrypt(ks.type, text.data(), static_cast<DWORD>(digest.size()),
+                       static_cast<DWORD>(text.size()), keys_.server().private_key.data());
     const std::string expected = DigestHex(client_key.data(), client_key.size(), kDigestSha512);
     if (n < 1 || std::string(text.begin(), text.begin() + n) != expected) {
         Error(conn, request, -5, "client key does not match its digest");

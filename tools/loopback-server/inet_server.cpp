@@ -24,15 +24,14 @@ bool InetServer::Start() {
         !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
         return false;
     const std::pair<uint16_t, Route> routes[] = {
-        {kFnLoader, &InetServer::OnLoader},       {kFnTouch, &InetServer::OnTouch},
+        {kFnLoader, &InetServer::OnLoader},           {kFnTouch, &InetServer::OnTouch},
         {kFnKeyExchange, &InetServer::OnKeyExchange}, {kFnService, &InetServer::OnService},
-        {kFnRedirect, &InetServer::OnRedirect},   {kFnHeartbeat, &InetServer::OnOneByte},
-        {kFnLogout, &InetServer::OnOneByte},      {kFnVersion, &InetServer::OnVersion},
+        {kFnRedirect, &InetServer::OnRedirect},       {kFnHeartbeat, &InetServer::OnOneByte},
+        {kFnLogout, &InetServer::OnOneByte},          {kFnVersion, &InetServer::OnVersion},
     };
     for (const auto& [function, route] : routes)
-        server_.On(function, [this, route = route](Connection& c, const Request& r) {
-            Handle(c, r, route);
-        });
+        server_.On(function,
+                   [this, route = route](Connection& c, const Request& r) { Handle(c, r, route); });
     server_.OnDefault(
         [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnUnknown); });
     server_.SetRequestKind(11);
@@ -63,8 +62,8 @@ void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, co
     if (!option.empty()) a.option.assign(option.c_str(), option.c_str() + option.size() + 1);
     uint8_t flags = 0;
     const bool compress = ((request.flags >> 4) & 3) != 0;
-    auto sealed = peer.protection.Encode(static_cast<uint8_t>(request.flags >> 6), compress, body,
-                                         &flags);
+    auto sealed =
+        peer.protection.Encode(static_cast<uint8_t>(request.flags >> 6), compress, body, &flags);
     if (!sealed) {
         Error(conn, request, -1, "answer cannot be protected");
         return;

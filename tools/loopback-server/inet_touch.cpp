@@ -13,8 +13,7 @@ constexpr uint8_t kFurtherByte = 3;
 
 }  // namespace
 
-void InetServer::OnLoader(Connection& conn, Peer& peer, const Request& request,
-                          const Bytes& body) {
+void InetServer::OnLoader(Connection& conn, Peer& peer, const Request& request, const Bytes& body) {
     if (body.size() < kLoaderBody) {
         Error(conn, request, -2, "loader request of a wrong length");
         return;
@@ -29,8 +28,7 @@ void InetServer::OnLoader(Connection& conn, Peer& peer, const Request& request,
     Answer(conn, peer, request, answer);
 }
 
-void InetServer::OnTouch(Connection& conn, Peer& peer, const Request& request,
-                         const Bytes& body) {
+void InetServer::OnTouch(Connection& conn, Peer& peer, const Request& request, const Bytes& body) {
     if (body.size() < kTouchBody) {
         Error(conn, request, -2, "touch request of a wrong length");
         return;

@@ -187,7 +187,8 @@ std::optional<Bytes> Protection::Encode(uint8_t cipher, bool compress, const Byt
                 return std::nullopt;
         }
     }
-    *flags = static_cast<uint8_t>((cipher << 6) | ((compress && !body.empty()) ? kCompressZlib << 4 : 0));
+    *flags = static_cast<uint8_t>((cipher << 6) |
+                                  ((compress && !body.empty()) ? kCompressZlib << 4 : 0));
     return data;
 }
 

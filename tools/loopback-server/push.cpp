@@ -80,8 +80,8 @@ Bytes PushBody(const PushSpec& spec, uint16_t client_type) {
     if (spec.command == kPushChain) w.U32(spec.link);
     w.U32(spec.type);
     w.U32(spec.option);
-    const bool header = spec.header == PushHeader::kWith ||
-                        (spec.header == PushHeader::kAuto && client_type >= 99);
+    const bool header =
+        spec.header == PushHeader::kWith || (spec.header == PushHeader::kAuto && client_type >= 99);
     if (header) {
         if (spec.command == kPushRoam)
             w.Block(RoamHeader(spec));

@@ -116,8 +116,9 @@ Bytes ServerKeys::Sign(const Bytes& data) const {
     Bytes sig(4096, 0);
     std::copy(hex.begin(), hex.end(), sig.begin());
     TPKI pki;
-    const int n = pki.PkiPrivateEncrypt(PKI_TYPE_SMALLRSA, sig.data(), static_cast<DWORD>(hex.size()),
-                                        static_cast<DWORD>(sig.size()), root_.private_key.data());
+    const int n =
+        pki.PkiPrivateEncrypt(PKI_TYPE_SMALLRSA, sig.data(), static_cast<DWORD>(hex.size()),
+                              static_cast<DWORD>(sig.size()), root_.private_key.data());
     if (n < 1) return {};
     sig.resize(static_cast<size_t>(n));
     return sig;

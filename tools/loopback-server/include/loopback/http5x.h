@@ -54,8 +54,8 @@ struct TradeCall {
 
 struct TradeResult {
     bool ok = true;
-    int32_t code = 0;   // failures
-    std::string text;   // after "0|" or "1|<code>|"
+    int32_t code = 0;  // failures
+    std::string text;  // after "0|" or "1|<code>|"
 };
 
 using TradeHandler = std::function<TradeResult(const TradeCall&)>;

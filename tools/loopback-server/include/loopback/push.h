@@ -35,7 +35,7 @@ struct PushSpec {
 };
 
 // Payloads by push type.
-Bytes MessagePayload(const std::string& text);                             // 103
+Bytes MessagePayload(const std::string& text);                              // 103
 Bytes KickOutPayload(const std::string& origin, const uint8_t address[16],  // 102
                      uint64_t value);
 // 111: a 16-bit length-prefixed block (a quote push item), then the rest.

@@ -14,8 +14,8 @@
 namespace loopback {
 
 struct KeySettings {
-    uint32_t type = 0;       // public-key type of the server's own pair
-    uint8_t size_code = 2;   // key size code of that type
+    uint32_t type = 0;                  // public-key type of the server's own pair
+    uint8_t size_code = 2;              // key size code of that type
     std::string oem_name = "loopback";  // name of the root certificate file
 };
 
