@@ -209,6 +209,19 @@ TEST_F(Http5xServerTest, TouchShakeAndTradeCallsUnderTheSessionKey) {
     EXPECT_STREQ(reinterpret_cast<const char*>(fail_text.data()), "1|-100|密码错误");
 }
 
+TEST_F(Http5xServerTest, EarlyAnswerComesBeforeTheContentIsRead) {
+    server_->server().SetFault(loopback::Fault::kAnswerEarly);
+    Socket s(server_->port());
+    const std::string head = Header("/Trade.dll?", 44);
+    EXPECT_TRUE(s.Send(head.data(), head.size()));
+    Bytes answer;
+    const std::string expected =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+        "5\r\nConnection: Keep-Alive\r\n\r\nearly";
+    ASSERT_TRUE(s.Read(expected.size(), &answer));
+    EXPECT_EQ(Text(answer), expected);
+}
+
 TEST_F(Http5xServerTest, MalformedRequestsCloseOnlyTheirConnection) {
     const std::string block(20, '\0');
     const std::string cases[] = {

@@ -218,6 +218,79 @@ TEST_F(InetServerTest, KeyExchangeTurnsTheSessionCipherOn) {
     EXPECT_EQ(again.function, 100);
 }
 
+TEST_F(InetServerTest, BlowfishBodiesPlainAndPackedComeBackUnderBlowfish) {
+    Socket s(server_->port());
+    ClientProtection p;
+    const std::string bf = "abcdefghijklmnop";
+    Call(s, p.Request(9901, 1, TouchBody(1, bf), 0));
+    p.SetBlowfish(bf);
+    // Lengths around the 8-byte block, packed and not: the zero fill of the
+    // last block is not part of the body.
+    uint32_t number = 2;
+    for (size_t length : {1u, 7u, 8u, 13u, 2000u})
+        for (bool compress : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (compress ? " packed" : ""));
+            Bytes body(length);
+            for (size_t i = 0; i < length; ++i) body[i] = static_cast<uint8_t>(i * 7 % 5);
+            Packet a = Call(s, p.Request(9803, number++, body, 2, compress, Option("echo")));
+            EXPECT_EQ(a.flags >> 6, 2);
+            EXPECT_EQ(a.body.size() % 8, 0u);
+            EXPECT_EQ(p.Plain(a), std::optional<Bytes>(body));
+        }
+    // Triple DES is never keyed on this family: the connection ends.
+    Packet des = p.Request(9803, number, Bytes(48, 1), 0, false, Option("echo"));
+    des.flags = static_cast<uint8_t>(11 | (3 << 6));
+    EXPECT_TRUE(s.Send(Encode(des)));
+    EXPECT_TRUE(s.ClosedByServer());
+}
+
+TEST_F(InetServerTest, AnswersLongerThanAPacketGoInSeveralFragments) {
+    server_->Stop();
+    loopback::InetConfig config;
+    config.data_folder = folder_.Path();
+    server_ = std::make_unique<loopback::InetServer>(config);
+    server_->AddService("big", [](const loopback::ServiceCall&) {
+        loopback::ServiceResult r;
+        r.fragments.push_back({{}, Bytes(150000, 0x5A)});
+        return r;
+    });
+    ASSERT_TRUE(server_->Start());
+    Socket s(server_->port());
+    ClientProtection p;
+    EXPECT_TRUE(s.Send(Encode(p.Request(9803, 1, {}, 0, false, Option("big")))));
+    size_t total = 0;
+    for (;;) {
+        auto a = ReadPacket(s);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(a->body.size(), a->raw);
+        total += a->body.size();
+        if (a->completion >= 100) break;
+    }
+    EXPECT_EQ(total, 150000u);
+}
+
+TEST_F(InetServerTest, RequestsShorterThanTheirLayoutGetErrorAnswers) {
+    Socket s(server_->port());
+    ClientProtection p;
+    const struct {
+        uint16_t function;
+        Bytes body;
+    } cases[] = {
+        {9900, Bytes(29, 0)},  // loader: 30 bytes
+        {9901, Bytes(81, 0)},  // touch: 82 bytes
+        {9909, Bytes(21, 0)},  // version: 22 bytes
+        {9902, Bytes{0}},      // key exchange without touch
+    };
+    uint32_t number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        Packet a = Call(s, p.Request(c.function, number, c.body, 0));
+        EXPECT_EQ(a.function, 100);
+        EXPECT_EQ(a.request, number++);
+        EXPECT_LT(static_cast<int32_t>(Get32(&a.body[6])), 0);
+    }
+}
+
 TEST_F(InetServerTest, KeyExchangeWithAForeignDigestIsRefused) {
     Socket s(server_->port());
     ClientProtection p;

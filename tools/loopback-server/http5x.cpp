@@ -79,15 +79,6 @@ struct Http5xServer::Peer {
     uint64_t session_id = 0;
 };
 
-std::string HttpAnswer(const Bytes& content, bool close) {
-    std::string text =
-        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-        std::to_string(content.size()) +
-        (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: Keep-Alive\r\n\r\n");
-    text.append(content.begin(), content.end());
-    return text;
-}
-
 Http5xServer::Http5xServer(Http5xConfig config) : config_(std::move(config)) {}
 
 Http5xServer::~Http5xServer() { Stop(); }

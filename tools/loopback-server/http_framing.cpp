@@ -38,6 +38,15 @@ void ForEachField(const std::string& header,
 
 }  // namespace
 
+std::string HttpAnswer(const std::vector<uint8_t>& content, bool close) {
+    std::string text =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+        std::to_string(content.size()) +
+        (close ? "\r\nConnection: close\r\n\r\n" : "\r\nConnection: Keep-Alive\r\n\r\n");
+    text.append(content.begin(), content.end());
+    return text;
+}
+
 size_t HttpHeaderLength(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 4 <= size; ++i)
         if (std::memcmp(data + i, "\r\n\r\n", 4) == 0) return i + 4;

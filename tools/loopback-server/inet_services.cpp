@@ -1,5 +1,6 @@
 // Named services and redirects of the INET server: the handler tables, the
 // built-in services and the account check.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -7,6 +8,10 @@
 
 namespace loopback {
 namespace {
+
+// The largest body of one answer packet, with room left for digests,
+// cipher padding and compression overhead within the 16-bit packed length.
+constexpr size_t kMaxFragmentBody = 60000;
 
 std::string Text(const Bytes& body) { return std::string(body.begin(), body.end()); }
 
@@ -132,12 +137,23 @@ void InetServer::SendResult(Connection& conn, Peer& peer, const Request& request
         Error(conn, request, result.error, result.error_text);
         return;
     }
-    const size_t n = result.fragments.empty() ? 1 : result.fragments.size();
+    // A body longer than a packet can carry goes out in several fragments.
+    std::vector<Fragment> fragments;
+    for (const Fragment& f : result.fragments) {
+        size_t at = 0;
+        do {
+            const size_t n = std::min(f.body.size() - at, kMaxFragmentBody);
+            fragments.push_back(Fragment{at == 0 ? f.option : std::string(),
+                                         Bytes(f.body.begin() + static_cast<long>(at),
+                                               f.body.begin() + static_cast<long>(at + n))});
+            at += n;
+        } while (at < f.body.size());
+    }
+    if (fragments.empty()) fragments.emplace_back();
+    const size_t n = fragments.size();
     for (size_t i = 0; i < n; ++i) {
-        const Fragment empty;
-        const Fragment& f = result.fragments.empty() ? empty : result.fragments[i];
         const uint8_t completion = i + 1 == n ? 100 : static_cast<uint8_t>(i < 99 ? i : 99);
-        Answer(conn, peer, request, f.body, f.option, completion);
+        Answer(conn, peer, request, fragments[i].body, fragments[i].option, completion);
     }
 }
 

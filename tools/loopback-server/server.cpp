@@ -10,6 +10,8 @@
 #include <deque>
 #include <set>
 
+#include "http_framing.h"
+
 namespace loopback {
 
 struct Server::Loop {
@@ -352,6 +354,19 @@ bool Server::RefusedKind(const ConnectionImpl* conn, size_t offset) const {
 }
 
 void Server::AnswerEarly(ConnectionImpl* conn) {
+    if (family_ == Family::k14000) {
+        // HTTP: a plain-text answer once the header text is in, before the
+        // content has been read.
+        if (conn->fault != Fault::kAnswerEarly || conn->answered_early ||
+            HttpHeaderLength(conn->in.data(), conn->in.size()) == 0)
+            return;
+        conn->answered_early = true;
+        Answer a;
+        const std::string text = HttpAnswer({'e', 'a', 'r', 'l', 'y'}, false);
+        a.body.assign(text.begin(), text.end());
+        conn->facade.Reply(a);
+        return;
+    }
     const size_t header = family_ == Family::k11 ? kHeader11 : kRequestHeader14;
     if (conn->fault != Fault::kAnswerEarly || conn->answered_early || conn->in.size() < header)
         return;

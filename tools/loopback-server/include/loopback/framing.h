@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace loopback {
@@ -66,6 +67,9 @@ std::vector<uint8_t> EncodeRequest(Family family, const Request& request);
 std::vector<uint8_t> EncodeAnswer(Family family, const Answer& answer, int length_delta = 0);
 // The header size of an answer of the family.
 size_t AnswerHeaderSize(Family family);
+// The text of an HTTP/1.1 answer "200 OK" carrying the content, with
+// "Connection: close" or "Connection: Keep-Alive".
+std::string HttpAnswer(const std::vector<uint8_t>& content, bool close);
 // A family-11 error answer (function 100): the code at body offset 6 and the
 // text at offset 12; family 14 (function 4200): at offsets 16 and 22.
 Answer ErrorAnswer(Family family, uint32_t request, uint32_t code, const char* text);

@@ -95,7 +95,4 @@ private:
     std::map<uint32_t, TradeHandler> trades_;
 };
 
-// The text of an HTTP answer carrying the content.
-std::string HttpAnswer(const Bytes& content, bool close);
-
 }  // namespace loopback

@@ -21,7 +21,8 @@
 //   kCloseWithPending the first request ends the connection unanswered
 //   kNeverAnswer      requests are read and never answered
 //   kAnswerEarly      a request is answered (empty body) as soon as its
-//                     header has come, before the rest of it
+//                     header has come, before the rest of it (HTTP: a
+//                     plain-text answer "early" once the header text is in)
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
