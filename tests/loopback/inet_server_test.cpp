@@ -57,6 +57,13 @@ protected:
         return answer.value_or(Packet{});
     }
 
+    // A touch at the level that hands over the Blowfish key; its answer.
+    Packet TouchWithKey(Socket& s, ClientProtection* p, uint8_t level, const std::string& key) {
+        Packet answer = Call(s, p->Request(9901, 1, TouchBody(level, key), 0));
+        p->SetBlowfish(key);
+        return answer;
+    }
+
     Bytes RootCertificate() {
         std::ifstream in(folder_ / "loopback.pfx", std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -65,9 +72,7 @@ protected:
     // Touch at level 2 and key exchange with a fresh client key pair; the
     // session cipher is on in *p afterwards.
     void OpenSession(Socket& s, ClientProtection* p) {
-        const std::string bf = "0123456789ABCDEF";
-        Packet touch = Call(s, p->Request(9901, 1, TouchBody(2, bf), 0));
-        p->SetBlowfish(bf);
+        Packet touch = TouchWithKey(s, p, 2, "0123456789ABCDEF");
         const Bytes body = *p->Plain(touch);
         const uint8_t* settings = body.data() + 42;
         const uint16_t key_length = Get16(settings + 7);
@@ -221,9 +226,7 @@ TEST_F(InetServerTest, KeyExchangeTurnsTheSessionCipherOn) {
 TEST_F(InetServerTest, BlowfishBodiesPlainAndPackedComeBackUnderBlowfish) {
     Socket s(server_->port());
     ClientProtection p;
-    const std::string bf = "abcdefghijklmnop";
-    Call(s, p.Request(9901, 1, TouchBody(1, bf), 0));
-    p.SetBlowfish(bf);
+    TouchWithKey(s, &p, 1, "abcdefghijklmnop");
     // Lengths around the 8-byte block, packed and not: the zero fill of the
     // last block is not part of the body.
     uint32_t number = 2;
@@ -294,9 +297,7 @@ TEST_F(InetServerTest, RequestsShorterThanTheirLayoutGetErrorAnswers) {
 TEST_F(InetServerTest, KeyExchangeWithAForeignDigestIsRefused) {
     Socket s(server_->port());
     ClientProtection p;
-    const std::string bf = "ABCDEFGHIJKLMNOP";
-    Call(s, p.Request(9901, 1, TouchBody(2, bf), 0));
-    p.SetBlowfish(bf);
+    TouchWithKey(s, &p, 2, "ABCDEFGHIJKLMNOP");
     TPKI pki;
     Bytes pub(1024), priv(3072);
     pki.PkiGenerateKeyPair(pub.data(), priv.data(), 0, pki.PkiKeyBits(0, 2), 0);
