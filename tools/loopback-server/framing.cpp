@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "http_framing.h"
+
 namespace loopback {
 namespace {
 
@@ -23,6 +25,7 @@ void Put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 size_t RequestLength(Family family, const uint8_t* data, size_t size) {
+    if (family == Family::k14000) return HttpRequestLength(data, size);
     const size_t header = family == Family::k11 ? kHeader11 : kRequestHeader14;
     if (size < header) return 0;
     return header + data[5] + Get16(data + 6);
@@ -30,6 +33,13 @@ size_t RequestLength(Family family, const uint8_t* data, size_t size) {
 
 Request ParseRequest(Family family, const uint8_t* data, size_t size) {
     Request r;
+    if (family == Family::k14000) {
+        const size_t header = HttpHeaderLength(data, size);
+        if (header == 0 || header > size) return r;
+        r.option.assign(data, data + header);
+        r.body.assign(data + header, data + size);
+        return r;
+    }
     const size_t header = family == Family::k11 ? kHeader11 : kRequestHeader14;
     if (size < header) return r;
     r.flags = data[0];
@@ -71,10 +81,12 @@ std::vector<uint8_t> EncodeRequest(Family family, const Request& request) {
 }
 
 size_t AnswerHeaderSize(Family family) {
+    if (family == Family::k14000) return 0;
     return family == Family::k11 ? kHeader11 : kAnswerHeader14;
 }
 
 std::vector<uint8_t> EncodeAnswer(Family family, const Answer& answer, int length_delta) {
+    if (family == Family::k14000) return answer.body;
     const size_t option = family == Family::k11 ? answer.option.size() : 0;
     const size_t header = AnswerHeaderSize(family);
     std::vector<uint8_t> out(header + option + answer.body.size());

@@ -10,6 +10,8 @@
 #include <deque>
 #include <set>
 
+#include "http_framing.h"
+
 namespace loopback {
 
 struct Server::Loop {
@@ -35,7 +37,12 @@ struct ConnectionImpl {
     bool closing = false;         // uv_close called
     uv_shutdown_t shutdown;
     Connection facade{this};
+    std::shared_ptr<void> state;
     uint8_t read_buffer[65536];
+
+    void NotifyClosed() {
+        if (server->close_hook_) server->close_hook_(facade);
+    }
 };
 
 namespace {
@@ -45,7 +52,11 @@ struct WriteReq {
     std::vector<uint8_t> data;
 };
 
-void OnClosed(uv_handle_t* handle) { delete static_cast<ConnectionImpl*>(handle->data); }
+void OnClosed(uv_handle_t* handle) {
+    ConnectionImpl* conn = static_cast<ConnectionImpl*>(handle->data);
+    conn->NotifyClosed();
+    delete conn;
+}
 
 }  // namespace
 
@@ -56,6 +67,19 @@ void Connection::SetFault(Fault fault) { impl_->fault = fault; }
 Fault Connection::fault() const { return impl_->fault; }
 uint64_t Connection::id() const { return impl_->id; }
 Server& Connection::server() { return *impl_->server; }
+std::shared_ptr<void>& Connection::state() { return impl_->state; }
+
+void Connection::PeerAddress(uint8_t address[16]) const {
+    std::memset(address, 0, 16);
+    struct sockaddr_storage peer;
+    int length = sizeof(peer);
+    if (uv_tcp_getpeername(&impl_->tcp, reinterpret_cast<struct sockaddr*>(&peer), &length) != 0)
+        return;
+    if (peer.ss_family == AF_INET)
+        std::memcpy(address + 12, &reinterpret_cast<struct sockaddr_in*>(&peer)->sin_addr, 4);
+    else if (peer.ss_family == AF_INET6)
+        std::memcpy(address, &reinterpret_cast<struct sockaddr_in6*>(&peer)->sin6_addr, 16);
+}
 
 static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
     if (conn->ending || conn->closing || size == 0) return;
@@ -252,6 +276,13 @@ bool Server::Start() {
                                   const size_t length =
                                       RequestLength(server->family(), c->in.data() + offset,
                                                     c->in.size() - offset);
+                                  if (length == kMalformed || server->RefusedKind(c, offset)) {
+                                      // Bytes that can never be a request: this connection
+                                      // ends, the others go on.
+                                      offset = c->in.size();
+                                      c->facade.End();
+                                      break;
+                                  }
                                   if (length == 0 || length > c->in.size() - offset) break;
                                   const Request request =
                                       ParseRequest(server->family(), c->in.data() + offset, length);
@@ -310,7 +341,32 @@ void Server::EndAll() {
     });
 }
 
+void Server::ForEachConnection(std::function<void(Connection&)> fn) {
+    Post([this, fn = std::move(fn)] {
+        for (ConnectionImpl* conn : loop_->connections)
+            if (!conn->closing) fn(conn->facade);
+    });
+}
+
+bool Server::RefusedKind(const ConnectionImpl* conn, size_t offset) const {
+    if (request_kind_ == 0 || family_ == Family::k14000 || conn->in.size() <= offset) return false;
+    return (conn->in[offset] & 0x0F) != request_kind_;
+}
+
 void Server::AnswerEarly(ConnectionImpl* conn) {
+    if (family_ == Family::k14000) {
+        // HTTP: a plain-text answer once the header text is in, before the
+        // content has been read.
+        if (conn->fault != Fault::kAnswerEarly || conn->answered_early ||
+            HttpHeaderLength(conn->in.data(), conn->in.size()) == 0)
+            return;
+        conn->answered_early = true;
+        Answer a;
+        const std::string text = HttpAnswer({'e', 'a', 'r', 'l', 'y'}, false);
+        a.body.assign(text.begin(), text.end());
+        conn->facade.Reply(a);
+        return;
+    }
     const size_t header = family_ == Family::k11 ? kHeader11 : kRequestHeader14;
     if (conn->fault != Fault::kAnswerEarly || conn->answered_early || conn->in.size() < header)
         return;
@@ -339,6 +395,10 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
     auto it = handlers_.find(request.function);
     if (it != handlers_.end()) {
         it->second(conn->facade, request);
+        return;
+    }
+    if (default_handler_) {
+        default_handler_(conn->facade, request);
         return;
     }
     conn->facade.ReplyTo(request, request.body);

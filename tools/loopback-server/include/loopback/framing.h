@@ -11,11 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace loopback {
 
-enum class Family { k11 = 11, k14 = 14 };
+enum class Family { k11 = 11, k14 = 14, k14000 = 14000 };
 
 constexpr size_t kHeader11 = 14;
 constexpr size_t kRequestHeader14 = 12;
@@ -44,8 +45,16 @@ struct Answer {
     int32_t raw_length = -1;
 };
 
+// RequestLength of bytes that can never become a request (an HTTP header
+// that is too long or whose content length is not a number in range): the
+// server closes such a connection.
+constexpr size_t kMalformed = static_cast<size_t>(-1);
+// The longest HTTP header text and content a family-14000 request may have.
+constexpr size_t kHttpHeaderMax = 8192;
+constexpr size_t kHttpContentMax = 1 << 20;
+
 // The size of the request packet that starts the bytes: 0 while its header
-// is incomplete.
+// is incomplete, kMalformed when it cannot be a request.
 size_t RequestLength(Family family, const uint8_t* data, size_t size);
 // Reads one whole request packet (size from RequestLength).
 Request ParseRequest(Family family, const uint8_t* data, size_t size);
@@ -58,6 +67,9 @@ std::vector<uint8_t> EncodeRequest(Family family, const Request& request);
 std::vector<uint8_t> EncodeAnswer(Family family, const Answer& answer, int length_delta = 0);
 // The header size of an answer of the family.
 size_t AnswerHeaderSize(Family family);
+// The text of an HTTP/1.1 answer "200 OK" carrying the content, with
+// "Connection: close" or "Connection: Keep-Alive".
+std::string HttpAnswer(const std::vector<uint8_t>& content, bool close);
 // A family-11 error answer (function 100): the code at body offset 6 and the
 // text at offset 12; family 14 (function 4200): at offsets 16 and 22.
 Answer ErrorAnswer(Family family, uint32_t request, uint32_t code, const char* text);

@@ -21,7 +21,8 @@
 //   kCloseWithPending the first request ends the connection unanswered
 //   kNeverAnswer      requests are read and never answered
 //   kAnswerEarly      a request is answered (empty body) as soon as its
-//                     header has come, before the rest of it
+//                     header has come, before the rest of it (HTTP: a
+//                     plain-text answer "early" once the header text is in)
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -70,6 +71,11 @@ public:
     Fault fault() const;
     uint64_t id() const;
     Server& server();
+    // State a protocol layer keeps for the connection; dropped with it.
+    std::shared_ptr<void>& state();
+    // The client's address in the 16-byte form of the family's bodies: IPv6
+    // in network order, IPv4 as twelve zero bytes and the four address bytes.
+    void PeerAddress(uint8_t address[16]) const;
 
 private:
     friend class Server;
@@ -90,6 +96,14 @@ public:
 
     // Handlers are set before Start.
     void On(uint16_t function, Handler handler);
+    // The handler of requests whose function has none (instead of the echo).
+    void OnDefault(Handler handler) { default_handler_ = std::move(handler); }
+    // Called on the loop thread when a connection is gone.
+    void OnClose(std::function<void(Connection&)> hook) { close_hook_ = std::move(hook); }
+    // Requests whose kind nibble (low four bits of byte 0) is not this one
+    // end their connection as soon as their first byte has come (families
+    // 11 and 14; 0, the default, takes every kind).
+    void SetRequestKind(uint8_t kind) { request_kind_ = kind; }
     // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
@@ -103,6 +117,8 @@ public:
     void Post(std::function<void()> fn);
     // Ends every open connection as Connection::End does.
     void EndAll();
+    // Runs fn on the loop thread for every open connection.
+    void ForEachConnection(std::function<void(Connection&)> fn);
 
     // Requests read so far (all connections), connections accepted, and
     // connections closed; the waits give up after the bound.
@@ -120,11 +136,15 @@ private:
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
     void AnswerEarly(ConnectionImpl* conn);
+    bool RefusedKind(const ConnectionImpl* conn, size_t offset) const;
     void Counted(std::atomic<uint64_t>& counter);
     bool WaitFor(const std::atomic<uint64_t>& counter, uint64_t n, int milliseconds);
 
     Family family_;
     std::map<uint16_t, Handler> handlers_;
+    Handler default_handler_;
+    std::function<void(Connection&)> close_hook_;
+    uint8_t request_kind_ = 0;
     std::atomic<Fault> fault_{Fault::kNone};
     uint16_t port_ = 0;
     std::unique_ptr<Loop> loop_;

@@ -1,0 +1,475 @@
+// The INET server answered byte by byte through a raw client: loader,
+// touch at each protection level with its signature checked against the
+// root certificate, key exchange and the session cipher, named services in
+// fragments, the account check, redirects, pushes, error answers, garbage.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "../base/temp_folder.h"
+#include "clock.h"
+#include "loopback/accounts.h"
+#include "loopback/inet.h"
+#include "raw_client.h"
+#include "tpki.h"
+
+using namespace rawclient;
+
+namespace {
+
+constexpr uint32_t kSha512 = 9;
+
+class InetServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loopback::InetConfig config;
+        config.data_folder = folder_.Path();
+        config.max_load = 300;
+        config.current_load = 5;
+        server_ = std::make_unique<loopback::InetServer>(config);
+        server_->AddRedirect(7, [](const loopback::RedirectCall& c) {
+            loopback::ServiceResult r;
+            Bytes body = {c.target, static_cast<uint8_t>(c.bridge ? 1 : 0)};
+            body.insert(body.end(), c.body.begin(), c.body.end());
+            r.fragments.push_back({{}, body});
+            return r;
+        });
+        ASSERT_TRUE(server_->Start());
+    }
+
+    Bytes TouchBody(uint8_t encrypt_lv, const std::string& blowfish, uint16_t client_type = 40) {
+        Bytes b(82, 0);
+        std::memcpy(b.data(), "device", 6);
+        std::memcpy(b.data() + 38, "build", 5);
+        b[54] = static_cast<uint8_t>(client_type);
+        b[55] = static_cast<uint8_t>(client_type >> 8);
+        std::memcpy(b.data() + 63, blowfish.data(), blowfish.size());
+        b[80] = encrypt_lv;
+        return b;
+    }
+
+    // Sends a request and reads its (only) answer.
+    Packet Call(Socket& s, const Packet& request) {
+        EXPECT_TRUE(s.Send(Encode(request)));
+        auto answer = ReadPacket(s);
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(Packet{});
+    }
+
+    // A touch at the level that hands over the Blowfish key; its answer.
+    Packet TouchWithKey(Socket& s, ClientProtection* p, uint8_t level, const std::string& key) {
+        Packet answer = Call(s, p->Request(9901, 1, TouchBody(level, key), 0));
+        p->SetBlowfish(key);
+        return answer;
+    }
+
+    Bytes RootCertificate() {
+        std::ifstream in(folder_ / "loopback.pfx", std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Touch at level 2 and key exchange with a fresh client key pair; the
+    // session cipher is on in *p afterwards.
+    void OpenSession(Socket& s, ClientProtection* p) {
+        Packet touch = TouchWithKey(s, p, 2, "0123456789ABCDEF");
+        const Bytes body = *p->Plain(touch);
+        const uint8_t* settings = body.data() + 42;
+        const uint16_t key_length = Get16(settings + 7);
+        const Bytes server_key(settings + 9, settings + 9 + key_length);
+
+        TPKI pki;
+        Bytes pub(1024), priv(3072);
+        pki.PkiGenerateKeyPair(pub.data(), priv.data(), settings[0],
+                               pki.PkiKeyBits(settings[0], settings[1]), 0);
+        pub.resize(pki.PkiKeyBytes(settings[0], settings[1], TRUE));
+        Bytes sealed_pub = pub;
+        BlowfishEncrypt(&p->blowfish, sealed_pub.data(),
+                        static_cast<DWORD>(sealed_pub.size() / 8 * 8));
+        Bytes digest(4096);
+        const int n = TPKI::PkiEncryptDigest(pub.data(), static_cast<DWORD>(pub.size()),
+                                             digest.data(), static_cast<DWORD>(digest.size()),
+                                             settings[0], server_key.data(), kSha512, FALSE);
+        ASSERT_GT(n, 0);
+        digest.resize(static_cast<size_t>(n));
+        Bytes a, request;
+        a.push_back(settings[0]);
+        PutBlock(a, sealed_pub);
+        PutBlock(a, digest);
+        request.push_back(0);
+        PutBlock(request, a);
+        PutBlock(request, Bytes(16, 0));
+        Packet answer = Call(s, p->Request(9902, 2, request, 2));
+        ASSERT_EQ(answer.function, 9902);
+        const auto plain = p->Plain(answer);
+        ASSERT_TRUE(plain.has_value());
+        ASSERT_GE(plain->size(), 5u);
+        const uint16_t outer = Get16(plain->data() + 1);
+        ASSERT_EQ(outer + 3u, plain->size());
+        const uint16_t inner = Get16(plain->data() + 3);
+        ASSERT_EQ(inner + 2u, outer);
+        Bytes key(plain->begin() + 5, plain->end());
+        key.resize(4096);
+        const int k = pki.PkiDecrypt(settings[0], key.data(), inner, static_cast<DWORD>(key.size()),
+                                     priv.data());
+        ASSERT_GT(k, 0);
+        p->SetSession(settings[2], std::string(key.begin(), key.begin() + k), settings[4] != 0,
+                      settings[5] != 0, settings[6]);
+        ASSERT_TRUE(p->has_session);
+    }
+
+    static Bytes Option(const std::string& name) {
+        return Bytes(name.c_str(), name.c_str() + name.size() + 1);
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<loopback::InetServer> server_;
+};
+
+TEST_F(InetServerTest, LoaderAnswersLoadsInThirtyBytes) {
+    Socket s(server_->port());
+    ClientProtection p;
+    Packet a = Call(s, p.Request(9900, 77, Bytes(30, 0), 0));
+    EXPECT_EQ(a.function, 9900);
+    EXPECT_EQ(a.request, 77u);
+    EXPECT_EQ(a.completion, 100);
+    ASSERT_EQ(a.body.size(), 30u);
+    EXPECT_EQ(Get32(&a.body[1]), 300u);
+    EXPECT_EQ(Get32(&a.body[5]), 5u);
+}
+
+TEST_F(InetServerTest, TouchAnswersEachLevelWithAVerifiableSignature) {
+    clib::ManualClock clock;
+    clock.SetWall(1765000000123LL);
+    clib::ScopedClock scoped(&clock);
+    const Bytes root = RootCertificate();
+    ASSERT_FALSE(root.empty());
+    struct Case {
+        uint8_t level;
+        loopback::TouchSignature signature;
+        bool block;     // the protection block carries settings and key
+        bool verifies;  // the signature checks against the root certificate
+    } cases[] = {
+        {0, loopback::TouchSignature::kRight, false, false},
+        {1, loopback::TouchSignature::kRight, false, false},
+        {2, loopback::TouchSignature::kRight, true, true},
+        {2, loopback::TouchSignature::kEmpty, true, false},
+        {2, loopback::TouchSignature::kWrong, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "level " << int(c.level) << " signature " << int(c.signature));
+        server_->SetTouchSignature(c.signature);
+        Socket s(server_->port());
+        ClientProtection p;
+        Packet a = Call(s, p.Request(9901, 3, TouchBody(c.level, ""), 0));
+        ASSERT_EQ(a.function, 9901);
+        ASSERT_GE(a.body.size(), 42u);
+        const Bytes address(a.body.begin(), a.body.begin() + 16);
+        EXPECT_EQ(address, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 127, 0, 0, 1}));
+        EXPECT_EQ(Bytes(a.body.begin() + 16, a.body.begin() + 36), Bytes(20, 0));
+        EXPECT_EQ(Get32(&a.body[36]), 1765000000u);
+        const uint16_t block = Get16(&a.body[40]);
+        ASSERT_EQ(a.body.size(), 42u + block);
+        if (!c.block) {
+            EXPECT_EQ(block, 0);
+            continue;
+        }
+        const uint8_t* b = &a.body[42];
+        const loopback::SessionSettings defaults;
+        EXPECT_EQ(Bytes(b, b + 7), (Bytes{0, 2, defaults.mode, 3, 1, 1, defaults.digest_type}));
+        const uint16_t key_length = Get16(b + 7);
+        const Bytes key(b + 9, b + 9 + key_length);
+        EXPECT_EQ(key, server_->keys().server().public_key);
+        const uint16_t sig_length = Get16(b + 9 + key_length);
+        ASSERT_EQ(block, 7u + 2 + key_length + 2 + sig_length);
+        const uint8_t* sig = b + 11 + key_length;
+        if (c.signature == loopback::TouchSignature::kEmpty) {
+            EXPECT_EQ(sig_length, 0);
+        }
+        EXPECT_EQ(sig_length > 0 && TPKI::PkiVerifyDigest(key.data(), key_length, sig, sig_length,
+                                                          0, root.data(), kSha512, FALSE),
+                  c.verifies);
+    }
+}
+
+TEST_F(InetServerTest, KeysAreKeptInTheDataFolderAcrossStarts) {
+    const Bytes key = server_->keys().server().public_key;
+    const Bytes root = RootCertificate();
+    server_->Stop();
+    loopback::InetConfig config;
+    config.data_folder = folder_.Path();
+    loopback::InetServer again(config);
+    ASSERT_TRUE(again.Start());
+    EXPECT_EQ(again.keys().server().public_key, key);
+    EXPECT_EQ(RootCertificate(), root);
+}
+
+TEST_F(InetServerTest, KeyExchangeTurnsTheSessionCipherOn) {
+    Socket s(server_->port());
+    ClientProtection p;
+    ASSERT_NO_FATAL_FAILURE(OpenSession(s, &p));
+    // Plain and zlib-packed bodies under the session cipher come back under
+    // it.
+    for (bool compress : {false, true}) {
+        const Bytes body = Of(std::string(3000, 'x') + "end");
+        Packet a = Call(s, p.Request(9803, 10, body, 1, compress, Option("echo")));
+        EXPECT_EQ(a.flags >> 6, 1);
+        EXPECT_EQ(((a.flags >> 4) & 3) != 0, compress);
+        EXPECT_EQ(p.Plain(a), std::optional<Bytes>(body));
+    }
+    // A second touch on the same connection is refused.
+    Packet again = Call(s, p.Request(9901, 11, TouchBody(2, ""), 0));
+    EXPECT_EQ(again.function, 100);
+}
+
+TEST_F(InetServerTest, BlowfishBodiesPlainAndPackedComeBackUnderBlowfish) {
+    Socket s(server_->port());
+    ClientProtection p;
+    TouchWithKey(s, &p, 1, "abcdefghijklmnop");
+    // Lengths around the 8-byte block, packed and not: the zero fill of the
+    // last block is not part of the body.
+    uint32_t number = 2;
+    for (size_t length : {1u, 7u, 8u, 13u, 2000u})
+        for (bool compress : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << (compress ? " packed" : ""));
+            Bytes body(length);
+            for (size_t i = 0; i < length; ++i) body[i] = static_cast<uint8_t>(i * 7 % 5);
+            Packet a = Call(s, p.Request(9803, number++, body, 2, compress, Option("echo")));
+            EXPECT_EQ(a.flags >> 6, 2);
+            EXPECT_EQ(a.body.size() % 8, 0u);
+            EXPECT_EQ(p.Plain(a), std::optional<Bytes>(body));
+        }
+    // Triple DES is never keyed on this family: the connection ends.
+    Packet des = p.Request(9803, number, Bytes(48, 1), 0, false, Option("echo"));
+    des.flags = static_cast<uint8_t>(11 | (3 << 6));
+    EXPECT_TRUE(s.Send(Encode(des)));
+    EXPECT_TRUE(s.ClosedByServer());
+}
+
+TEST_F(InetServerTest, AnswersLongerThanAPacketGoInSeveralFragments) {
+    server_->Stop();
+    loopback::InetConfig config;
+    config.data_folder = folder_.Path();
+    server_ = std::make_unique<loopback::InetServer>(config);
+    server_->AddService("big", [](const loopback::ServiceCall&) {
+        loopback::ServiceResult r;
+        r.fragments.push_back({{}, Bytes(150000, 0x5A)});
+        return r;
+    });
+    ASSERT_TRUE(server_->Start());
+    Socket s(server_->port());
+    ClientProtection p;
+    EXPECT_TRUE(s.Send(Encode(p.Request(9803, 1, {}, 0, false, Option("big")))));
+    size_t total = 0;
+    for (;;) {
+        auto a = ReadPacket(s);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(a->body.size(), a->raw);
+        total += a->body.size();
+        if (a->completion >= 100) break;
+    }
+    EXPECT_EQ(total, 150000u);
+}
+
+TEST_F(InetServerTest, RequestsShorterThanTheirLayoutGetErrorAnswers) {
+    Socket s(server_->port());
+    ClientProtection p;
+    const struct {
+        uint16_t function;
+        Bytes body;
+    } cases[] = {
+        {9900, Bytes(29, 0)},  // loader: 30 bytes
+        {9901, Bytes(81, 0)},  // touch: 82 bytes
+        {9909, Bytes(21, 0)},  // version: 22 bytes
+        {9902, Bytes{0}},      // key exchange without touch
+    };
+    uint32_t number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        Packet a = Call(s, p.Request(c.function, number, c.body, 0));
+        EXPECT_EQ(a.function, 100);
+        EXPECT_EQ(a.request, number++);
+        EXPECT_LT(static_cast<int32_t>(Get32(&a.body[6])), 0);
+    }
+}
+
+TEST_F(InetServerTest, KeyExchangeWithAForeignDigestIsRefused) {
+    Socket s(server_->port());
+    ClientProtection p;
+    TouchWithKey(s, &p, 2, "ABCDEFGHIJKLMNOP");
+    TPKI pki;
+    Bytes pub(1024), priv(3072);
+    pki.PkiGenerateKeyPair(pub.data(), priv.data(), 0, pki.PkiKeyBits(0, 2), 0);
+    pub.resize(pki.PkiKeyBytes(0, 2, TRUE));
+    Bytes a, request;
+    a.push_back(0);
+    PutBlock(a, pub);              // not enciphered with the Blowfish key
+    PutBlock(a, Bytes(64, 0x41));  // not a digest under the server key
+    request.push_back(0);
+    PutBlock(request, a);
+    PutBlock(request, Bytes(16, 0));
+    Packet answer = Call(s, p.Request(9902, 2, request, 2));
+    ASSERT_EQ(answer.function, 100);
+    EXPECT_EQ(static_cast<int32_t>(Get32(&answer.body[6])), -5);
+}
+
+TEST_F(InetServerTest, NamedServiceAnswersInFragments) {
+    Socket s(server_->port());
+    ClientProtection p;
+    EXPECT_TRUE(
+        s.Send(Encode(p.Request(9803, 5, Of("hello"), 0, false, Option("echo.fragments")))));
+    const struct {
+        uint8_t completion;
+        std::string body;
+    } expected[] = {{0, "he"}, {1, ""}, {100, "llo"}};
+    for (const auto& e : expected) {
+        auto a = ReadPacket(s);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(a->request, 5u);
+        EXPECT_EQ(a->function, 9803);
+        EXPECT_EQ(a->completion, e.completion);
+        EXPECT_EQ(Text(a->body), e.body);
+    }
+    // Route information travels as the option's JSON text.
+    Bytes option = Option("route");
+    const std::string json = "{\"RIR\":\"1\"}";
+    option.insert(option.end(), json.c_str(), json.c_str() + json.size() + 1);
+    Packet r = Call(s, p.Request(9803, 6, Of("grp-1"), 0, false, option));
+    EXPECT_EQ(Text(r.option), std::string("{\"RI\":\"grp-1\"}") + '\0');
+    EXPECT_EQ(Text(r.body), "ok");
+}
+
+TEST_F(InetServerTest, AccountCheckAcceptsEscapedFieldsAndRefusesWrongPasswords) {
+    server_->accounts().Add("alice", "p'a\\ss");
+    struct Case {
+        std::string text;
+        std::string answer_prefix;  // empty: an error answer
+    } cases[] = {
+        {"{'BTYPE':1 ,'ATYPE':2,'AID':'alice','SID':'','PSWD':'p\\'a\\\\ss','RYYB':'','LYYB':''}",
+         "[[0, 'alice']]"},
+        {"{'BTYPE':1 ,'ATYPE':2,'AID':'alice','SID':'','PSWD':'pass','RYYB':'','LYYB':''}",
+         "[[-1, "},
+        {"{'BTYPE':1 ,'ATYPE':2,'AID':'nobody','SID':'','PSWD':'p\\'a\\\\ss','RYYB':'','LYYB':''}",
+         "[[-1, "},
+        // The unescaped quote ends the password early: the text is not of the form.
+        {"{'BTYPE':1 ,'ATYPE':2,'AID':'alice','SID':'','PSWD':'p'a\\ss','RYYB':'','LYYB':''}", ""},
+        {"garbage", ""},
+    };
+    Socket s(server_->port());
+    ClientProtection p;
+    uint32_t number = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Packet a = Call(s, p.Request(9803, number++, Of(c.text), 0, false, Option("checkacc")));
+        if (c.answer_prefix.empty()) {
+            EXPECT_EQ(a.function, 100);
+            continue;
+        }
+        ASSERT_EQ(a.function, 9803);
+        ASSERT_GE(a.body.size(), 4u);
+        EXPECT_EQ(Get32(a.body.data()) + 4u, a.body.size());
+        EXPECT_EQ(Text(a.body).substr(4, c.answer_prefix.size()), c.answer_prefix);
+    }
+}
+
+TEST(CheckAccText, DoubleByteCharactersAreNotEscapes) {
+    // 0x81 0x5C is one GBK character whose second byte is a backslash.
+    const std::string text =
+        "{'BTYPE':0 ,'ATYPE':0,'AID':'a','SID':'s','PSWD':'\x81\x5C\\'x','RYYB':'r','LYYB':'l'}";
+    const auto f = loopback::ParseCheckAcc(text);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->pswd, "\x81\x5C'x");
+    EXPECT_EQ(f->sid, "s");
+    EXPECT_EQ(f->lyyb, "l");
+}
+
+TEST_F(InetServerTest, RedirectGoesToTheHandlerOfItsRequestNumber) {
+    Socket s(server_->port());
+    ClientProtection p;
+    Packet a = Call(s, p.Request(9908, 9, Of("rec"), 0, false, Bytes{7, 0, 3, 1}));
+    ASSERT_EQ(a.function, 9908);
+    EXPECT_EQ(a.body, (Bytes{3, 1, 'r', 'e', 'c'}));
+    Packet unknown = Call(s, p.Request(9908, 10, Of("rec"), 0, false, Bytes{8, 0, 3}));
+    ASSERT_EQ(unknown.function, 100);
+    EXPECT_EQ(unknown.request, 10u);
+    EXPECT_EQ(static_cast<int32_t>(Get32(&unknown.body[6])), -8);
+}
+
+TEST_F(InetServerTest, SmallFunctionsAndErrorAnswers) {
+    Socket s(server_->port());
+    ClientProtection p;
+    EXPECT_EQ(Call(s, p.Request(9905, 1, Bytes{0}, 0)).body, Bytes{0});
+    EXPECT_EQ(Call(s, p.Request(9906, 2, Bytes{0}, 0)).body, Bytes{0});
+    Bytes version(22, 0);
+    std::memcpy(version.data(), "build", 5);
+    version[16] = 40;
+    EXPECT_EQ(Call(s, p.Request(9909, 3, version, 0)).body, version);
+    Packet e = Call(s, p.Request(4321, 4, Bytes{1, 2}, 0));
+    ASSERT_EQ(e.function, 100);
+    EXPECT_EQ(e.request, 4u);
+    EXPECT_EQ(static_cast<int32_t>(Get32(&e.body[6])), -1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&e.body[12]), "unknown function 4321");
+    Packet service = Call(s, p.Request(9803, 5, Of("x"), 0, false, Option("no.such")));
+    EXPECT_EQ(service.function, 100);
+}
+
+TEST_F(InetServerTest, PushesOnRequestWithAndWithoutHeaders) {
+    // Client type 40: the words, then the payload.
+    {
+        Socket s(server_->port());
+        ClientProtection p;
+        Packet ok = Call(
+            s, p.Request(9803, 1, Of("cmd=200&type=103&text=hello"), 0, false, Option("push")));
+        EXPECT_EQ(Text(ok.body), "ok");
+        auto push = ReadPacket(s);
+        ASSERT_TRUE(push.has_value());
+        EXPECT_EQ(push->request, 0u);
+        EXPECT_EQ(push->function, 200);
+        EXPECT_EQ(push->msg_type, 2);
+        EXPECT_EQ(push->completion, 100);
+        EXPECT_EQ(push->body, (Bytes{103, 0, 0, 0, 0, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0}));
+    }
+    // Client type 120 (from its touch): a chain push carries its link id
+    // first and the chain header block before the payload.
+    {
+        Socket s(server_->port());
+        ClientProtection p;
+        Call(s, p.Request(9901, 1, TouchBody(0, "", 120), 0));
+        loopback::PushSpec spec;
+        spec.command = loopback::kPushChain;
+        spec.link = 9;
+        spec.type = 105;
+        spec.description = "d";
+        spec.level = 4;
+        spec.payload = Of("kw");
+        server_->Push(spec);
+        auto push = ReadPacket(s);
+        ASSERT_TRUE(push.has_value());
+        EXPECT_EQ(push->function, 202);
+        const Bytes expected = {9, 0, 0, 0, 105, 0, 0, 0, 0, 0, 0, 0,
+                                // header block: flag block {0}, "d", level 4
+                                9, 0, 1, 0, 0, 'd', 0, 4, 0, 0, 0, 'k', 'w'};
+        EXPECT_EQ(push->body, expected);
+    }
+}
+
+TEST_F(InetServerTest, GarbageClosesOnlyItsConnection) {
+    Socket good(server_->port());
+    Socket bad(server_->port());
+    ClientProtection p;
+    ASSERT_EQ(Call(good, p.Request(9905, 1, Bytes{0}, 0)).function, 9905);
+    // A kind other than 11.
+    EXPECT_TRUE(bad.Send(Bytes(64, 0xFF)));
+    EXPECT_TRUE(bad.ClosedByServer());
+    // A Blowfish body before any Blowfish key.
+    Socket bad2(server_->port());
+    EXPECT_TRUE(bad2.Send(Encode(p.Request(9803, 1, Bytes(8, 1), 0, false, Option("echo")))));
+    Packet keyless = p.Request(9803, 2, Bytes(8, 1), 0, false, Option("echo"));
+    keyless.flags = static_cast<uint8_t>(11 | (2 << 6));
+    EXPECT_TRUE(bad2.Send(Encode(keyless)));
+    EXPECT_TRUE(bad2.ClosedByServer());
+    EXPECT_EQ(Call(good, p.Request(9905, 2, Bytes{0}, 0)).function, 9905);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+// The HTTP server of family 14000: block headers, triple-DES bodies, the
+// balance, touch, shake and trade paths.
+#include "loopback/http5x.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+
+#include "http_framing.h"
+#include "safevcrt_text.h"
+#include "tdes.h"
+#include "tpki.h"
+
+namespace loopback {
+namespace {
+
+constexpr size_t kBlockHeader = 20;
+constexpr DWORD kDesMode = 3;
+
+std::atomic<uint64_t> g_next_session{1000};
+
+std::string RandomKeyText(size_t length) {
+    static const char kAlphabet[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device rd;
+    std::string key(length, '0');
+    for (char& c : key) c = kAlphabet[rd() % 62];
+    return key;
+}
+
+std::string Base64(const uint8_t* data, size_t size) {
+    std::string out(size * 4 / 3 + 8, '\0');
+    const int n =
+        Base64Encode(data, static_cast<int>(size), out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+std::string UrlEncoded(const std::string& text) {
+    std::string out(text.size() * 3 + 1, '\0');
+    const int n = UrlEncode(text.c_str(), out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+// URL-decoding, then base64-decoding; empty when either fails.
+Bytes FromUrlBase64(const std::string& text) {
+    std::string decoded(text.size() + 1, '\0');
+    const int n = UrlDecode(text.c_str(), decoded.data(), static_cast<int>(decoded.size()));
+    if (n < 1) return {};
+    decoded.resize(static_cast<size_t>(n));
+    Bytes out(decoded.size() + 4);
+    const int m = Base64Decode(decoded.c_str(), out.data(), static_cast<int>(out.size()));
+    if (m < 1) return {};
+    out.resize(static_cast<size_t>(m));
+    return out;
+}
+
+// The number after "<name>=" in an '&'-separated text, 0 when absent.
+uint32_t Param(const std::string& text, const char* name) {
+    const std::string key = std::string(name) + "=";
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, key.size(), key) == 0)
+            return static_cast<uint32_t>(std::strtoul(text.c_str() + at + key.size(), nullptr, 10));
+        const size_t amp = text.find('&', at);
+        if (amp == std::string::npos) break;
+        at = amp + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct Http5xServer::Peer {
+    DesContext cipher;
+    uint64_t session_id = 0;
+};
+
+Http5xServer::Http5xServer(Http5xConfig config) : config_(std::move(config)) {}
+
+Http5xServer::~Http5xServer() { Stop(); }
+
+void Http5xServer::AddTrade(uint32_t func_id, TradeHandler handler) {
+    trades_[func_id] = std::move(handler);
+}
+
+bool Http5xServer::Start() {
+    const std::string path =
+        config_.data_folder + "/http5x-0-" + std::to_string(config_.size_code) + ".key";
+    if (!ReadKeyPairFile(path, PKI_TYPE_SMALLRSA, config_.size_code, &key_)) {
+        if (!MakeKeyPair(PKI_TYPE_SMALLRSA, config_.size_code, &key_) ||
+            !WriteKeyPairFile(path, key_))
+            return false;
+    }
+    server_.OnDefault([this](Connection& c, const Request& r) { OnRequest(c, r); });
+    return server_.Start();
+}
+
+void Http5xServer::Stop() { server_.Stop(); }
+
+std::string Http5xServer::Status(int32_t code, const std::string& rest) const {
+    const char s = config_.separator;
+    return std::string(code == 0 ? "I" : "E") + s + std::to_string(code) + s + rest;
+}
+
+void Http5xServer::Reply(Connection& conn, Peer& peer, const Request& request,
+                         const std::string& text, bool encipher, bool close) {
+    Bytes content;
+    ByteWriter w(content);
+    w.U8(0);
+    w.U8(1);
+    w.U8(0);
+    w.U8(encipher ? 1 : 0);
+    w.U8(0);
+    w.Raw(request.body.data() + 5, 4);  // the request's number
+    w.U64(peer.session_id);
+    w.U8(static_cast<uint8_t>(config_.separator));
+    w.U16(0);
+    Bytes body(text.begin(), text.end());
+    if (encipher) {
+        const DWORD unit = DesKeyLength(&peer.cipher);
+        body.resize((body.size() + unit - 1) / unit * unit, 0);
+        DesEncrypt(&peer.cipher, body.data(), static_cast<DWORD>(body.size()));
+    }
+    w.Raw(body);
+    Answer a;
+    const std::string http = HttpAnswer(content, close);
+    a.body.assign(http.begin(), http.end());
+    conn.Reply(a);
+    if (close) conn.End();
+}
+
+std::string Http5xServer::Touch() {
+    TPKI pki;
+    const uint32_t bits = pki.PkiKeyBits(PKI_TYPE_SMALLRSA, config_.size_code);
+    return Status(0, "type=" + std::to_string(bits) + "&pkey=" +
+                         UrlEncoded(Base64(key_.public_key.data(), key_.public_key.size())));
+}
+
+std::string Http5xServer::Shake(Peer&, const std::string& text, std::string* session_key) {
+    if (text.compare(0, 5, "skey=") != 0) return Status(-2, "shake body without skey");
+    Bytes sealed = FromUrlBase64(text.substr(5));
+    if (sealed.empty()) return Status(-2, "client key does not decode");
+    TPKI pki;
+    sealed.resize(sealed.size() + 4096, 0);
+    const int n =
+        pki.PkiDecrypt(PKI_TYPE_SMALLRSA, sealed.data(), static_cast<DWORD>(sealed.size() - 4096),
+                       static_cast<DWORD>(sealed.size()), key_.private_key.data());
+    if (n < 1) return Status(-3, "client key not enciphered with the server key");
+    Bytes client_key(sealed.size());
+    const std::string b64(sealed.begin(), sealed.begin() + n);
+    const int m = Base64Decode(b64.c_str(), client_key.data(), static_cast<int>(client_key.size()));
+    if (m != static_cast<int>(pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, config_.size_code, TRUE)))
+        return Status(-3, "client key of a wrong length");
+    const std::string key = RandomKeyText(24);
+    Bytes out(4096, 0);
+    std::copy(key.begin(), key.end(), out.begin());
+    const int k = pki.PkiEncrypt(PKI_TYPE_SMALLRSA, out.data(), static_cast<DWORD>(key.size()),
+                                 static_cast<DWORD>(out.size()), client_key.data());
+    if (k < 1) return Status(-3, "session key cannot be enciphered with the client key");
+    *session_key = key;
+    return Status(0, "Key=" + UrlEncoded(Base64(out.data(), static_cast<size_t>(k))));
+}
+
+std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string& text) {
+    TradeCall call;
+    call.connection = conn.id();
+    call.func_type = Param(text, "FUNCTYPE");
+    call.func_id = Param(text, "FUNCID");
+    call.branch = Param(text, "BRANCHID");
+    call.text = text;
+    auto it = trades_.find(call.func_id);
+    TradeResult result;
+    if (it == trades_.end()) {
+        result.ok = false;
+        result.code = -1;
+        result.text = "unknown function " + std::to_string(call.func_id);
+    } else {
+        result = it->second(call);
+    }
+    const char s = config_.separator;
+    if (!result.ok) return "1" + std::string(1, s) + std::to_string(result.code) + s + result.text;
+    if (peer.session_id == 0) peer.session_id = ++g_next_session;
+    return "0" + std::string(1, s) + result.text;
+}
+
+void Http5xServer::OnRequest(Connection& conn, const Request& request) {
+    if (!conn.state()) {
+        auto peer = std::make_shared<Peer>();
+        DesInit(&peer->cipher, config_.stored_key.c_str(), kDesMode);
+        conn.state() = peer;
+    }
+    Peer& peer = *static_cast<Peer*>(conn.state().get());
+    const std::string header(request.option.begin(), request.option.end());
+    const size_t space = header.find(' ');
+    const size_t space2 = header.find(' ', space + 1);
+    if (header.compare(0, 5, "POST ") != 0 || space2 == std::string::npos) {
+        conn.End();  // not a request of this server
+        return;
+    }
+    const std::string path = header.substr(space + 1, space2 - space - 1);
+    std::string connection;
+    const bool close = HttpHeaderField(header, "Connection", &connection) &&
+                       strcasecmp(connection.c_str(), "close") == 0;
+    const Bytes& content = request.body;
+    if (content.size() < kBlockHeader || content[0] >= 32) {
+        Answer a;
+        const std::string http = HttpAnswer(Bytes{'n', 'o', ' ', 'b', 'l', 'o', 'c', 'k'}, close);
+        a.body.assign(http.begin(), http.end());
+        conn.Reply(a);
+        if (close) conn.End();
+        return;
+    }
+    Bytes body(content.begin() + kBlockHeader, content.end());
+    const bool enciphered = content[3] == 1;
+    if (enciphered) {
+        if (body.size() % DesKeyLength(&peer.cipher) != 0 ||
+            !DesDecrypt(&peer.cipher, body.data(), static_cast<DWORD>(body.size()))) {
+            Reply(conn, peer, request, Status(-2, "body does not decipher"), false, close);
+            return;
+        }
+        while (!body.empty() && body.back() == 0) body.pop_back();
+    }
+    const std::string text(body.begin(), body.end());
+    const std::string load =
+        "now=" + std::to_string(config_.current_load) + "&max=" + std::to_string(config_.max_load);
+    if (path == "/Session.dll?CMD=sslbalance" ||
+        (path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && body.empty())) {
+        Reply(conn, peer, request, Status(0, load), false, close);
+    } else if (path == "/Session.dll?CMD=ssltouch") {
+        Reply(conn, peer, request, Touch(), false, close);
+    } else if (path == "/Session.dll?CMD=sslshake") {
+        std::string key;
+        const std::string answer =
+            enciphered ? Shake(peer, text, &key) : Status(-2, "shake body not enciphered");
+        Reply(conn, peer, request, answer, false, close);
+        // Calls after the shake travel under the session key.
+        if (!key.empty()) DesInit(&peer.cipher, key.c_str(), kDesMode);
+    } else if (path.compare(0, 11, "/Trade.dll?") == 0) {
+        if (!enciphered) {
+            Reply(conn, peer, request,
+                  "1" + std::string(1, config_.separator) + "-2" + config_.separator +
+                      "trade call not enciphered",
+                  false, close);
+            return;
+        }
+        Reply(conn, peer, request, Trade(conn, peer, text), true, close);
+    } else {
+        Reply(conn, peer, request, Status(-4, "unknown path"), false, close);
+    }
+}
+
+}  // namespace loopback

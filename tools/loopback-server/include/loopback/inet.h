@@ -1,0 +1,157 @@
+// The INET server: family 11 on a loopback Server with the functions of an
+// INET host.
+//   9900  loader and probe: byte 0, maximum load (offset 1), current load
+//         (offset 5), zero-filled to 30 bytes
+//   9901  touch: the client's address as seen (16 bytes), 20 free bytes,
+//         the server time (32-bit seconds), then the protection block: empty
+//         below EncryptLv 2; else the seven protection bytes, the server's
+//         public key and the root key's signature over it (blocks)
+//   9902  key exchange: checks the client's public key against its digest,
+//         answers byte 0 and a block holding the session key enciphered with
+//         the client's public key as a block; the session cipher is on from
+//         the next request
+//   9803  named services by name (a table; see AddService)
+//   9908  redirects by request number (a table; see AddRedirect)
+//   9905  heartbeat, 9906 logout: one byte 0
+//   9909  version: its 22 bytes back
+// Any other function is answered with an error answer (function 100).
+// Answers go out under the cipher and compression of their request. A
+// request whose body does not decode, or whose kind is not 11, ends its
+// connection.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loopback/accounts.h"
+#include "loopback/protection.h"
+#include "loopback/push.h"
+#include "loopback/server.h"
+#include "loopback/server_keys.h"
+
+namespace loopback {
+
+// Function numbers of the family.
+enum InetFunction : uint16_t {
+    kFnError = 100,
+    kFnService = 9803,
+    kFnLoader = 9900,
+    kFnTouch = 9901,
+    kFnKeyExchange = 9902,
+    kFnHeartbeat = 9905,
+    kFnLogout = 9906,
+    kFnRedirect = 9908,
+    kFnVersion = 9909,
+};
+
+// What the touch answer carries as the signature of the server's key.
+enum class TouchSignature { kRight, kEmpty, kWrong };
+
+struct InetConfig {
+    std::string data_folder;  // keys, root certificate, accounts
+    KeySettings keys;
+    SessionSettings session;
+    uint32_t max_load = 100;
+    uint32_t current_load = 1;
+    // The account written to a new accounts file (a placeholder test
+    // account; real ones are added to the file).
+    std::string default_aid = "loopback";
+    std::string default_password = "loopback";
+};
+
+// One answer fragment of a named service or redirect.
+struct Fragment {
+    std::string option;  // JSON text (sent with its NUL), empty for none
+    Bytes body;
+};
+
+// A handler's result: fragments (the last one completes the request) or a
+// server error (error answer with code and text when code is not 0).
+struct ServiceResult {
+    std::vector<Fragment> fragments;
+    int32_t error = 0;
+    std::string error_text;
+};
+
+struct ServiceCall {
+    uint64_t connection = 0;
+    std::string name;
+    std::string option;  // the option's JSON text after the name, if any
+    Bytes body;
+};
+
+struct RedirectCall {
+    uint64_t connection = 0;
+    uint16_t req_no = 0;
+    uint8_t target = 0;
+    bool bridge = false;
+    Bytes body;
+};
+
+using ServiceHandler = std::function<ServiceResult(const ServiceCall&)>;
+using RedirectHandler = std::function<ServiceResult(const RedirectCall&)>;
+
+class InetServer {
+public:
+    explicit InetServer(InetConfig config);
+    ~InetServer();
+    InetServer(const InetServer&) = delete;
+    InetServer& operator=(const InetServer&) = delete;
+
+    // Tables are filled before Start. The built-in services are "echo",
+    // "echo.fragments", "fragments", "route", "error", "push" and
+    // "checkacc".
+    void AddService(const std::string& name, ServiceHandler handler);
+    void AddRedirect(uint16_t req_no, RedirectHandler handler);
+
+    // Loads or makes the keys and accounts, then listens; false on failure.
+    bool Start();
+    void Stop();
+    uint16_t port() const { return server_.port(); }
+    Server& server() { return server_; }
+    const ServerKeys& keys() const { return keys_; }
+    Accounts& accounts() { return accounts_; }
+    void SetTouchSignature(TouchSignature s) { signature_.store(s); }
+
+    // Pushes to the connection with the id (0: every connection).
+    void Push(const PushSpec& spec, uint64_t connection = 0);
+
+    // The connection state the handlers share (loop thread only).
+    struct Peer;
+
+private:
+    using Route = void (InetServer::*)(Connection&, Peer&, const Request&, const Bytes&);
+    void Handle(Connection& conn, const Request& request, Route route);
+    void Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
+                const std::string& option = {}, uint8_t completion = 100);
+    void Error(Connection& conn, const Request& request, int32_t code, const std::string& text);
+    void SendResult(Connection& conn, Peer& peer, const Request& request,
+                    const ServiceResult& result);
+    void SendPush(Connection& conn, const PushSpec& spec);
+
+    void OnLoader(Connection&, Peer&, const Request&, const Bytes&);
+    void OnTouch(Connection&, Peer&, const Request&, const Bytes&);
+    void OnKeyExchange(Connection&, Peer&, const Request&, const Bytes&);
+    void OnService(Connection&, Peer&, const Request&, const Bytes&);
+    void OnRedirect(Connection&, Peer&, const Request&, const Bytes&);
+    void OnOneByte(Connection&, Peer&, const Request&, const Bytes&);
+    void OnVersion(Connection&, Peer&, const Request&, const Bytes&);
+    void OnUnknown(Connection&, Peer&, const Request&, const Bytes&);
+    void AddBuiltinServices();
+    ServiceResult CheckAcc(const ServiceCall& call);
+    ServiceResult PushService(Connection& conn, const ServiceCall& call);
+
+    InetConfig config_;
+    Server server_{Family::k11};
+    ServerKeys keys_;
+    Accounts accounts_;
+    std::atomic<TouchSignature> signature_{TouchSignature::kRight};
+    std::map<std::string, ServiceHandler> services_;
+    std::map<uint16_t, RedirectHandler> redirects_;
+};
+
+}  // namespace loopback

@@ -1,0 +1,16 @@
+// What the INET server keeps per connection.
+#pragma once
+
+#include "loopback/inet.h"
+
+namespace loopback {
+
+struct InetServer::Peer {
+    Protection protection;
+    uint16_t client_type = 0;  // from the loader or touch
+    uint8_t encrypt_lv = 0;    // from the touch
+    bool touched = false;
+    bool key_exchanged = false;
+};
+
+}  // namespace loopback

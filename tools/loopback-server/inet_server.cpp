@@ -1,0 +1,120 @@
+// The INET server's frame: per-connection state, body decoding, answers
+// under the request's protection, error answers, and the small functions
+// (heartbeat, logout, version).
+#include <cstring>
+
+#include "inet_peer.h"
+
+namespace loopback {
+
+InetServer::InetServer(InetConfig config) : config_(std::move(config)) { AddBuiltinServices(); }
+
+InetServer::~InetServer() { Stop(); }
+
+void InetServer::AddService(const std::string& name, ServiceHandler handler) {
+    services_[name] = std::move(handler);
+}
+
+void InetServer::AddRedirect(uint16_t req_no, RedirectHandler handler) {
+    redirects_[req_no] = std::move(handler);
+}
+
+bool InetServer::Start() {
+    if (!keys_.Load(config_.data_folder, config_.keys) ||
+        !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
+        return false;
+    const std::pair<uint16_t, Route> routes[] = {
+        {kFnLoader, &InetServer::OnLoader},           {kFnTouch, &InetServer::OnTouch},
+        {kFnKeyExchange, &InetServer::OnKeyExchange}, {kFnService, &InetServer::OnService},
+        {kFnRedirect, &InetServer::OnRedirect},       {kFnHeartbeat, &InetServer::OnOneByte},
+        {kFnLogout, &InetServer::OnOneByte},          {kFnVersion, &InetServer::OnVersion},
+    };
+    for (const auto& [function, route] : routes)
+        server_.On(function,
+                   [this, route = route](Connection& c, const Request& r) { Handle(c, r, route); });
+    server_.OnDefault(
+        [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnUnknown); });
+    server_.SetRequestKind(11);
+    return server_.Start();
+}
+
+void InetServer::Stop() { server_.Stop(); }
+
+void InetServer::Handle(Connection& conn, const Request& request, Route route) {
+    if (!conn.state()) conn.state() = std::make_shared<Peer>();
+    Peer& peer = *static_cast<Peer*>(conn.state().get());
+    const auto plain = peer.protection.Decode(request.flags, request.body, request.raw_length);
+    if (!plain) {
+        // A body that does not decode under its own header: the connection
+        // speaks something else.
+        conn.End();
+        return;
+    }
+    (this->*route)(conn, peer, request, *plain);
+}
+
+void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
+                        const std::string& option, uint8_t completion) {
+    loopback::Answer a;
+    a.request = request.request;
+    a.function = request.function;
+    a.completion = completion;
+    if (!option.empty()) a.option.assign(option.c_str(), option.c_str() + option.size() + 1);
+    uint8_t flags = 0;
+    const bool compress = ((request.flags >> 4) & 3) != 0;
+    auto sealed =
+        peer.protection.Encode(static_cast<uint8_t>(request.flags >> 6), compress, body, &flags);
+    if (!sealed) {
+        Error(conn, request, -1, "answer cannot be protected");
+        return;
+    }
+    a.flags = static_cast<uint8_t>(flags | (request.flags & 0x0F));
+    a.body = std::move(*sealed);
+    a.raw_length = static_cast<int32_t>(body.size());
+    conn.Reply(a);
+}
+
+void InetServer::Error(Connection& conn, const Request& request, int32_t code,
+                       const std::string& text) {
+    loopback::Answer a =
+        ErrorAnswer(Family::k11, request.request, static_cast<uint32_t>(code), text.c_str());
+    a.flags = static_cast<uint8_t>(request.flags & 0x0F);
+    conn.Reply(a);
+}
+
+void InetServer::OnOneByte(Connection& conn, Peer& peer, const Request& request, const Bytes&) {
+    Answer(conn, peer, request, Bytes{0});
+}
+
+void InetServer::OnVersion(Connection& conn, Peer& peer, const Request& request,
+                           const Bytes& body) {
+    if (body.size() != 22) {
+        Error(conn, request, -2, "version request of a wrong length");
+        return;
+    }
+    Answer(conn, peer, request, body);
+}
+
+void InetServer::OnUnknown(Connection& conn, Peer&, const Request& request, const Bytes&) {
+    Error(conn, request, -1, "unknown function " + std::to_string(request.function));
+}
+
+void InetServer::SendPush(Connection& conn, const PushSpec& spec) {
+    const Peer* peer = static_cast<const Peer*>(conn.state().get());
+    loopback::Answer a;
+    a.request = 0;
+    a.function = spec.command;
+    a.msg_type = 2;
+    a.completion = 100;
+    a.flags = 11;
+    a.body = PushBody(spec, peer != nullptr ? peer->client_type : 0);
+    conn.Reply(a);
+}
+
+void InetServer::Push(const PushSpec& spec, uint64_t connection) {
+    server_.ForEachConnection([this, spec, connection](Connection& conn) {
+        if (connection == 0 || conn.id() == connection) SendPush(conn, spec);
+    });
+}
+
+}  // namespace loopback

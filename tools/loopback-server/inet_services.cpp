@@ -1,0 +1,207 @@
+// Named services and redirects of the INET server: the handler tables, the
+// built-in services and the account check.
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "inet_peer.h"
+
+namespace loopback {
+namespace {
+
+// The largest body of one answer packet, with room left for digests,
+// cipher padding and compression overhead within the 16-bit packed length.
+constexpr size_t kMaxFragmentBody = 60000;
+
+std::string Text(const Bytes& body) { return std::string(body.begin(), body.end()); }
+
+// "a=1&b=2" into a map.
+std::map<std::string, std::string> Pairs(const std::string& text) {
+    std::map<std::string, std::string> out;
+    std::istringstream in(text);
+    std::string item;
+    while (std::getline(in, item, '&')) {
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos) out[item.substr(0, eq)] = item.substr(eq + 1);
+    }
+    return out;
+}
+
+ServiceResult One(Bytes body, std::string option = {}) {
+    ServiceResult r;
+    r.fragments.push_back(Fragment{std::move(option), std::move(body)});
+    return r;
+}
+
+// The account check's answer: a 32-bit length, then the text.
+Bytes CheckAccAnswer(const std::string& text) {
+    Bytes out;
+    ByteWriter w(out);
+    w.U32(static_cast<uint32_t>(text.size()));
+    w.Raw(text.data(), text.size());
+    return out;
+}
+
+}  // namespace
+
+void InetServer::AddBuiltinServices() {
+    AddService("echo", [](const ServiceCall& c) { return One(c.body); });
+    // The body back in three fragments: its first half, an empty one, the
+    // rest.
+    AddService("echo.fragments", [](const ServiceCall& c) {
+        ServiceResult r;
+        const size_t half = c.body.size() / 2;
+        r.fragments.push_back(Fragment{{}, Bytes(c.body.begin(), c.body.begin() + half)});
+        r.fragments.push_back(Fragment{});
+        r.fragments.push_back(Fragment{{}, Bytes(c.body.begin() + half, c.body.end())});
+        return r;
+    });
+    // The body is a count N (1-99, default 3): N fragments "part<i>;".
+    AddService("fragments", [](const ServiceCall& c) {
+        int n = std::atoi(Text(c.body).c_str());
+        if (n < 1 || n > 99) n = 3;
+        ServiceResult r;
+        for (int i = 0; i < n; ++i) {
+            const std::string part = "part" + std::to_string(i) + ";";
+            r.fragments.push_back(Fragment{{}, Bytes(part.begin(), part.end())});
+        }
+        return r;
+    });
+    // Route information: the body text comes back as the option's "RI".
+    AddService("route", [](const ServiceCall& c) {
+        std::string ri;
+        for (char ch : Text(c.body)) {
+            if (ch == '"' || ch == '\\') ri.push_back('\\');
+            ri.push_back(ch);
+        }
+        return One(Bytes{'o', 'k'}, "{\"RI\":\"" + ri + "\"}");
+    });
+    // "<code>|<text>": a server error with that code and text.
+    AddService("error", [](const ServiceCall& c) {
+        const std::string text = Text(c.body);
+        const size_t bar = text.find('|');
+        ServiceResult r;
+        r.error = std::atoi(text.c_str());
+        if (r.error == 0) r.error = -1;
+        r.error_text = bar == std::string::npos ? "error" : text.substr(bar + 1);
+        return r;
+    });
+    AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
+}
+
+ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
+    const auto fields = ParseCheckAcc(Text(call.body));
+    if (!fields) {
+        ServiceResult r;
+        r.error = -6;
+        r.error_text = "account check text of a wrong form";
+        return r;
+    }
+    if (!accounts_.Check(fields->aid, fields->pswd))
+        return One(CheckAccAnswer("[[-1, 'account or password wrong']]"));
+    return One(CheckAccAnswer("[[0, '" + fields->aid + "']]"));
+}
+
+// "cmd=200&type=103&text=hello&option=0&link=0&header=auto|1|0": answers
+// "ok", then pushes to the caller's connection.
+ServiceResult InetServer::PushService(Connection& conn, const ServiceCall& call) {
+    auto p = Pairs(Text(call.body));
+    PushSpec spec;
+    spec.command = static_cast<uint16_t>(p.count("cmd") ? std::atoi(p["cmd"].c_str()) : kPushRoute);
+    spec.type = static_cast<uint32_t>(p.count("type") ? std::atoi(p["type"].c_str()) : 103);
+    spec.option = static_cast<uint32_t>(std::atoi(p["option"].c_str()));
+    spec.link = static_cast<uint32_t>(std::atoi(p["link"].c_str()));
+    if (p["header"] == "1") spec.header = PushHeader::kWith;
+    if (p["header"] == "0") spec.header = PushHeader::kWithout;
+    const std::string text = p["text"];
+    if (spec.type == 103) {
+        spec.payload = MessagePayload(text);
+    } else if (spec.type == 102) {
+        uint8_t address[16];
+        conn.PeerAddress(address);
+        spec.payload = KickOutPayload(text, address, 0);
+    } else if (spec.type == 111) {
+        spec.payload = QuotePayload(Bytes(text.begin(), text.end()), {});
+    } else {
+        spec.payload.assign(text.begin(), text.end());
+    }
+    const uint64_t id = conn.id();
+    // After the answer has been written.
+    conn.server().Post([this, spec, id] { Push(spec, id); });
+    return One(Bytes{'o', 'k'});
+}
+
+void InetServer::SendResult(Connection& conn, Peer& peer, const Request& request,
+                            const ServiceResult& result) {
+    if (result.error != 0) {
+        Error(conn, request, result.error, result.error_text);
+        return;
+    }
+    // A body longer than a packet can carry goes out in several fragments.
+    std::vector<Fragment> fragments;
+    for (const Fragment& f : result.fragments) {
+        size_t at = 0;
+        do {
+            const size_t n = std::min(f.body.size() - at, kMaxFragmentBody);
+            fragments.push_back(Fragment{at == 0 ? f.option : std::string(),
+                                         Bytes(f.body.begin() + static_cast<long>(at),
+                                               f.body.begin() + static_cast<long>(at + n))});
+            at += n;
+        } while (at < f.body.size());
+    }
+    if (fragments.empty()) fragments.emplace_back();
+    const size_t n = fragments.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t completion = i + 1 == n ? 100 : static_cast<uint8_t>(i < 99 ? i : 99);
+        Answer(conn, peer, request, fragments[i].body, fragments[i].option, completion);
+    }
+}
+
+void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
+                           const Bytes& body) {
+    ServiceCall call;
+    call.connection = conn.id();
+    const char* option = reinterpret_cast<const char*>(request.option.data());
+    const size_t size = request.option.size();
+    const size_t name_length = strnlen(option, size);
+    if (size == 0 || name_length == size) {
+        Error(conn, request, -2, "service request without a name");
+        return;
+    }
+    call.name.assign(option, name_length);
+    const size_t rest = name_length + 1;
+    if (rest < size) call.option.assign(option + rest, strnlen(option + rest, size - rest));
+    call.body = body;
+    if (call.name == "push") {
+        SendResult(conn, peer, request, PushService(conn, call));
+        return;
+    }
+    auto it = services_.find(call.name);
+    if (it == services_.end()) {
+        Error(conn, request, -7, "no such service: " + call.name);
+        return;
+    }
+    SendResult(conn, peer, request, it->second(call));
+}
+
+void InetServer::OnRedirect(Connection& conn, Peer& peer, const Request& request,
+                            const Bytes& body) {
+    if (request.option.size() < 3) {
+        Error(conn, request, -2, "redirect request without its option");
+        return;
+    }
+    RedirectCall call;
+    call.connection = conn.id();
+    call.req_no = static_cast<uint16_t>(request.option[0] | (request.option[1] << 8));
+    call.target = request.option[2];
+    call.bridge = request.option.size() >= 4 && request.option[3] != 0;
+    call.body = body;
+    auto it = redirects_.find(call.req_no);
+    if (it == redirects_.end()) {
+        Error(conn, request, -8, "no such redirect: " + std::to_string(call.req_no));
+        return;
+    }
+    SendResult(conn, peer, request, it->second(call));
+}
+
+}  // namespace loopback
