@@ -2,7 +2,6 @@
 // tests/data/xml, code pages and byte-order marks, and the reader's own
 // rules where it differs from XML 1.0.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -10,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "iconv_text.h"
 #include "litexml/xml.h"
 #include "xml_test_tree.h"
 
@@ -23,16 +23,7 @@ std::string ReadFixture(const std::string& name) {
 }
 
 std::string GbkToUtf8(const std::string& text) {
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    std::string out(text.size() * 3 + 4, '\0');
-    char* pIn = const_cast<char*>(text.data());
-    size_t nIn = text.size();
-    char* pOut = out.data();
-    size_t nOut = out.size();
-    iconv(cd, &pIn, &nIn, &pOut, &nOut);
-    iconv_close(cd);
-    out.resize(out.size() - nOut);
-    return out;
+    return testsupport::Converted("UTF-8", "GB18030", text);
 }
 
 std::string Trim(const std::string& s) {
