@@ -52,9 +52,10 @@ void CSkepCliModel::PostJobMessage(CSkepJob* pJob, UINT_PTR nParam1, UINT_PTR nP
     pMsg->m_aParams[1] = nParam2;
     pMsg->m_aParams[2] = nParam3;
     pMsg->m_tmPost = pMsg->m_tmCreate;
-    const DWORD dwPort = PortOfSlot(pJob->GetIoSlot());
+    DWORD dwPort;
     {
         CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pJob->GetIoSlot());
         CClibPtrList* pQueue = QueueAt(m_apMessageQueues, dwPort);
         if (!CLIBVERIFY(pQueue != NULL)) {
             lock.Unlock();
@@ -69,10 +70,13 @@ void CSkepCliModel::PostJobMessage(CSkepJob* pJob, UINT_PTR nParam1, UINT_PTR nP
 
 void CSkepCliModel::CompleteJob(CSkepJob* pJob) {
     if (!CLIBVERIFY(pJob != NULL)) return;
-    const DWORD dwPort = PortOfSlot(pJob->GetIoSlot());
+    DWORD dwPort;
     BOOL bQueued = FALSE, bUnregistered = FALSE;
     {
+        // The port is chosen under the lock: a Cleanup running meanwhile
+        // frees the ports and queues under it.
         CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pJob->GetIoSlot());
         if (CClibPtrList* pQueue = QueueAt(m_apCompleteQueues, dwPort)) {
             SKEP_ADDREF(pJob);
             pQueue->AddTail(pJob);

@@ -281,7 +281,12 @@ BOOL CSkepCliModel::PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep) {
 
 void CSkepCliModel::SignalPeer(CSkepPeer* pPeer) {
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, pPeer != NULL, "pPeer!=NULL")) return;
-    PostSignal(PortOfSlot(pPeer->GetIoSlot()), pPeer, SKEP_STEP_SIGNAL_PEER);
+    DWORD dwPort;
+    {
+        CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pPeer->GetIoSlot());
+    }
+    PostSignal(dwPort, pPeer, SKEP_STEP_SIGNAL_PEER);
 }
 
 void CSkepCliModel::CollectPeers(CClibPtrList* pList, BOOL bConnectedOnly) {
