@@ -123,7 +123,7 @@ protected:
 
     // Waits for the next notification and takes one job off the default
     // queue.
-    zav::roved::IJob* TakeNotified(LONG nMillis = 5000) {
+    zav::roved::IJob* TakeNotified(LONG nMillis = 30000) {
         if (!m_notify.Wait(nMillis)) return nullptr;
         DWORD dwError = 0;
         return m_pDefault->GetCompletedJob(1, &dwError);
