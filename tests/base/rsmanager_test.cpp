@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "temp_folder.h"
 #include "rsmanager.h"
 
 namespace {
@@ -403,19 +404,14 @@ TEST(RSManagerHeaps, ExtraMemoryCounter) {
 class RSManagerDumps : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/rsdumpXXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_sFolder = szTemplate;
-        m_sPrefix = m_sFolder + "/heaps";
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_sPrefix = m_folder / "heaps";
     }
-    void TearDown() override {
-        SetHeapDumpsEnabled(FALSE);
-        for (const char* suffix : kSuffixes) unlink((m_sPrefix + suffix).c_str());
-        rmdir(m_sFolder.c_str());
-    }
+    void TearDown() override { SetHeapDumpsEnabled(FALSE); }
     static constexpr const char* kSuffixes[5] = {"-r-small", "-r-medium", "-r-large", "-r-huge",
                                                  "-r-swap"};
-    std::string m_sFolder, m_sPrefix;
+    TempFolder m_folder;
+    std::string m_sPrefix;
 };
 
 // Dumps hold raw memory: they are written only when switched on, as private
@@ -439,7 +435,7 @@ TEST_F(RSManagerDumps, WrittenOnlyWhenEnabledAndPrivate) {
         IHeapList* pHeap = manager.GetSpreadHeap(i);
         EXPECT_EQ((UINT)st.st_size, pHeap->GetCapacity() * pHeap->GetElementSize());
     }
-    EXPECT_EQ(manager.SaveSpreadHeaps((m_sFolder + "/missing/heaps").c_str()), -1);
+    EXPECT_EQ(manager.SaveSpreadHeaps((m_folder / "missing/heaps").c_str()), -1);
 }
 
 TEST(RSManagerCallbacks, PairsAreNamedWithoutCaseAndCalledInOrder) {

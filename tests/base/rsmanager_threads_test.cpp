@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_folder.h"
 #include "rsmanager.h"
 #include "safevcrt.h"
 
@@ -217,9 +218,9 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
         }
     } manager;
 
-    char szFolder[] = "/tmp/rsdaemonXXXXXX";
-    ASSERT_NE(mkdtemp(szFolder), nullptr);
-    const std::string sLog = std::string(szFolder) + "/lib.log";
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string sLog = folder / "lib.log";
     SafeVCRTLog(("open:" + sLog).c_str());
 
     INDICATOR_COMPOUND compound;
@@ -247,8 +248,6 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
     EXPECT_STREQ(szText,
                  "\xB9\xD8\xB1\xD5\xB6\xA8\xCA\xB1\xC6\xF7\xCF\xDF\xB3\xCC\xCA\xB1\xC4\xBF"
                  "\xB1\xEA\xCF\xDF\xB3\xCC\xCE\xDE\xCF\xEC\xD3\xA6\xA1\xA3");
-    unlink(sLog.c_str());
-    rmdir(szFolder);
 
     // Released, the daemon ends its pass, finds the stop request on its own
     // events and leaves; the test joins it before the manager goes.

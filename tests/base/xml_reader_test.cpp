@@ -9,18 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "fixture.h"
 #include "iconv_text.h"
 #include "litexml/xml.h"
 #include "xml_test_tree.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(CLIENT_TEST_DATA) + "/xml/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFixture(const std::string& name) { return testsupport::ReadFixture("xml/" + name); }
 
 std::string GbkToUtf8(const std::string& text) {
     return testsupport::Converted("UTF-8", "GB18030", text);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "mt.h"
@@ -117,8 +118,8 @@ protected:
         while (zav::roved::IJob* pJob = m_pDefault->GetCompletedJob(0, &dwError)) pJob->Release();
         m_pEngine->ClearupEx();
         m_pEngine->Release();
-        std::string strCommand = "rm -rf '" + m_strFolder + "'";
-        (void)system(strCommand.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_strFolder, error);
     }
 
     // Waits for the next notification and takes one job off the default
