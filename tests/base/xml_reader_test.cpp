@@ -141,7 +141,7 @@ TEST(XmlReader, LoadFromFileReadsPlainFiles) {
     EXPECT_STREQ(doc.GetAttributeValue(hProxy, "port"), "8080");
     // The UTF-8 text now is GBK.
     HXMLNODE hBroker = doc.FindItemByPath("//Broker");
-    EXPECT_EQ(GbkToUtf8(doc.GetAttributeValue(hBroker, "Name")), "北京证券");
+    EXPECT_EQ(GbkToUtf8(doc.GetAttributeValue(hBroker, "Name")), "明湖证券");
 
     // A file that cannot be read leaves the document as it was.
     EXPECT_EQ(doc.LoadFromFile("/nonexistent/x.xml", nullptr, 936), 0);
