@@ -198,7 +198,8 @@ TEST(RSManagerSampling, DiskFiguresOnlyWithAPath) {
     EXPECT_GT(u64Total, 0u);
     EXPECT_EQ(wPercent, (WORD)(u64Used * 100 / u64Total));
 
-    // The emulated system counters are 0 on this platform.
+    // The emulated system counters are 0 on this platform; physical memory
+    // is sampled.
     WORD wLast = 1;
     DWORD dwChange = 1;
     UINT64 u64Physical = 1, u64Statistic = 1;
@@ -206,7 +207,7 @@ TEST(RSManagerSampling, DiskFiguresOnlyWithAPath) {
     EXPECT_EQ(wLast, 0);
     EXPECT_EQ(dwChange, 0u);
     with.GetMemoryFigures(&u64Physical, &u64Statistic, &wLast, &dwChange);
-    EXPECT_EQ(u64Physical, 0u);
+    EXPECT_EQ(u64Physical, GetPhysicalMemorySize());  // the kernel's figure
     EXPECT_EQ(u64Statistic, 0u);
 }
 
