@@ -25,7 +25,8 @@ for exe in build/fuzz/fuzz/fuzz_*; do
   corpus="fuzz/corpus/$name"
   mkdir -p "$corpus"
   echo "fuzz smoke: $name"
-  "$exe" -runs=0 "$corpus" >"build/fuzz/$name.log" 2>&1 || { cat "build/fuzz/$name.log"; exit 1; }
+  "$exe" -runs=0 -artifact_prefix="build/fuzz/$name-" "$corpus" >"build/fuzz/$name.log" 2>&1 ||
+    { cat "build/fuzz/$name.log"; exit 1; }
 done
 
 # Threaded tests under ThreadSanitizer.
