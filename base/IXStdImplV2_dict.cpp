@@ -547,11 +547,13 @@ BOOL CIXDict::RemapMappedStructInfo(WORD wStructID, int nCapacity, tagFIELDREF* 
             }
         }
     }
-    *pwFieldNum = (WORD)nOut;
-    memcpy(pFieldRefs, aRefs, nOut * sizeof(tagFIELDREF));
-    memcpy(pwFieldIdxs, awIdxs, nOut * sizeof(WORD));
+    // nOut lies in 1..IX_MAX_FIELDS here; as a WORD the copy lengths show it.
+    const size_t nCount = (WORD)nOut;
+    *pwFieldNum = (WORD)nCount;
+    memcpy(pFieldRefs, aRefs, nCount * sizeof(tagFIELDREF));
+    memcpy(pwFieldIdxs, awIdxs, nCount * sizeof(WORD));
     if (pInfos) {
-        memcpy((void*)pFieldInfos, pInfos, nOut * sizeof(tagFIELDINFO));
+        memcpy((void*)pFieldInfos, pInfos, nCount * sizeof(tagFIELDINFO));
         free(pInfos);
     }
     return TRUE;

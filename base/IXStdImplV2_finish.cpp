@@ -17,13 +17,37 @@ constexpr DWORD kNumberSize = 260;    // a formatted number or one tag
 constexpr DWORD kTagLineSize = 4096;  // the escaped field tag line
 constexpr DWORD kHeaderSize = 260;    // the header line
 
+// The fatal summary texts in GBK (code page 936), the dataset's own code
+// page unless it is marked UTF-8; SummaryText converts them for the latter.
 LPCSTR FatalText(DWORD dwCode) {
-    static const char* const kTexts[] = {"数据字典缓冲区溢出!",     "数据字典加密失败!",
-                                         "数据字典BASE64编码错误!", "数据字典转义字编码错误!",
-                                         "数据字典堆栈溢出!",       "数据字典插入过长数据!",
-                                         "数据字典返回信息溢出!",   "数据字典返回附件溢出!"};
+    static const char* const kTexts[] = {
+        // 数据字典缓冲区溢出!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBB\xBA\xB3\xE5\xC7\xF8\xD2\xE7\xB3\xF6!",
+        // 数据字典加密失败!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xBC\xD3\xC3\xDC\xCA\xA7\xB0\xDC!",
+        // 数据字典BASE64编码错误!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\x42\x41\x53\x45\x36\x34\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!",
+        // 数据字典转义字编码错误!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xD7\xAA\xD2\xE5\xD7\xD6\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!",
+        // 数据字典堆栈溢出!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB6\xD1\xD5\xBB\xD2\xE7\xB3\xF6!",
+        // 数据字典插入过长数据!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB2\xE5\xC8\xEB\xB9\xFD\xB3\xA4\xCA\xFD\xBE\xDD!",
+        // 数据字典返回信息溢出!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xD0\xC5\xCF\xA2\xD2\xE7\xB3\xF6!",
+        // 数据字典返回附件溢出!
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB7\xB5\xBB\xD8\xB8\xBD\xBC\xFE\xD2\xE7\xB3\xF6!",
+    };
     if (dwCode >= 1 && dwCode <= 8) return kTexts[dwCode - 1];
-    return "其他致命错误!";
+    return "\xC6\xE4\xCB\xFB\xD6\xC2\xC3\xFC\xB4\xED\xCE\xF3!";  // 其他致命错误!
+}
+
+// A GBK text as the dataset carries it: unchanged, or in UTF-8 when the
+// dataset is marked so.
+CClibString SummaryText(LPCSTR lpszGbk, DWORD dwSpec) {
+    CClibString text(lpszGbk);
+    if (dwSpec & IX_SPEC_UTF8) text = CClibString::EncodeUtf8(text, 936);
+    return text;
 }
 
 // The escaped form of nLength bytes, or false when escaping fails.
@@ -226,8 +250,10 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, LPCSTR lpszErrmsg, int nTotal, const B
             CClibString text(lpszErrmsg);
             if (m_dwSpec & IX_SPEC_UTF8) text = CClibString::EncodeUtf8(text, 936);
             if (!Escape((LPCSTR)text, text.GetLength(), errmsg)) {
-                static const char kBad[] = "IXCOMMON,ERRINFO转义编码错误!";
-                errmsg.assign(kBad, kBad + sizeof(kBad));
+                // IXCOMMON,ERRINFO转义编码错误!
+                CClibString bad = SummaryText(
+                    "IXCOMMON,ERRINFO\xD7\xAA\xD2\xE5\xB1\xE0\xC2\xEB\xB4\xED\xCE\xF3!", m_dwSpec);
+                errmsg.assign((LPCSTR)bad, (LPCSTR)bad + bad.GetLength() + 1);
             }
         }
         size_t nWork = strlen(errmsg.data()) + strlen(cookies.data()) + 1024;
@@ -269,7 +295,8 @@ BOOL CIXCommon::SetReturn3(int nReturnNo, LPCSTR lpszErrmsg, int nTotal, const B
     }
     char szLine[kNumberSize];
     int n = snprintf(szLine, sizeof(szLine), "%-d%c%s(%d)%c%-d%c%s%c%s%c%s", -2, '|',
-                     FatalText(dwCode), (int)dwCode, '|', 0, '|', "", '|', "", '|', lpEol);
+                     (LPCSTR)SummaryText(FatalText(dwCode), m_dwSpec), (int)dwCode, '|', 0, '|', "",
+                     '|', "", '|', lpEol);
     if (n < 0 || n >= (int)sizeof(szLine)) {
         IXTrace("CIXCommon::SetReturn3:缓冲区太小");
         return FALSE;

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <sys/statvfs.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -264,10 +265,17 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime) {
 }
 
 // ---------------------------------------------------------------------------
-// System figures. The host virtual-memory statistics the resource manager
-// samples are not used by anything, so they read as 0 here.
+// System figures. The physical memory size is sent in the machine
+// information, so it is read from the kernel; the host virtual-memory
+// statistics the resource manager samples are not used by anything and read
+// as 0 here.
 
-UINT64 GetPhysicalMemorySize() { return 0; }
+UINT64 GetPhysicalMemorySize() {
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) return 0;
+    const UINT64 u64Unit = info.mem_unit == 0 ? 1 : info.mem_unit;
+    return (UINT64)info.totalram * u64Unit;
+}
 
 UINT64 GetMemoryStatistic() { return 0; }
 

@@ -217,7 +217,7 @@ BOOL IsValidPointer(const void* lpMem, int nSize, BOOL bWritable);
 // ---------------------------------------------------------------------------
 // System figures, sampled once a second by the resource manager.
 
-UINT64 GetPhysicalMemorySize();  // 0 on this platform
+UINT64 GetPhysicalMemorySize();  // bytes, from sysinfo; 0 if unknown
 UINT64 GetMemoryStatistic();     // 0 on this platform
 DWORD GetSystemCounterA();       // 0
 DWORD GetSystemCounterB();       // 0 on this platform

@@ -46,7 +46,7 @@ const std::string& Answer() {
                              std::to_string(Next(seed) % 100);
                         break;
                     case 2:
-                        s += "\xd5\xd0\xc9\xcc\xd2\xf8\xd0\xd0";
+                        s += "\xc7\xe0\xe1\xb0\xd2\xf8\xd0\xd0";
                         break;
                     case 3:
                         s += "2026-12-14 09:30:00";

@@ -8,9 +8,9 @@
 namespace {
 
 std::string MakeDocument(size_t nBytes) {
-    static const char* const names[] = {"\xE6\xB5\xA6\xE5\x8F\x91\xE9\x93\xB6\xE8\xA1\x8C",
-                                        "\xE5\xB9\xB3\xE5\xAE\x89\xE9\x93\xB6\xE8\xA1\x8C",
-                                        "Kweichow Moutai", "\xE5\xAE\x81\xE5\xBE\xB7"};
+    static const char* const names[] = {"\xE9\x9D\x92\xE5\xB2\x9A\xE9\x93\xB6\xE8\xA1\x8C",
+                                        "\xE4\xBA\x91\xE6\xA0\x96\xE9\x93\xB6\xE8\xA1\x8C",
+                                        "Lanshan Distillery", "\xE8\xBF\x9C\xE6\x8B\x93"};
     std::string text = "{\"code\": 0, \"msg\": \"ok\", \"rows\": [\n";
     for (int i = 0; text.size() < nBytes; ++i) {
         if (i > 0) text += ",\n";

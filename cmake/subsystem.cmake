@@ -1,9 +1,10 @@
 # add_subsystem(NAME [DEPS lib...] [LIBS lib...])
 #
-# One static library per subsystem folder. Its sources are every .cpp/.c file
-# under the folder; its public include directories are the folder itself, each
-# first-level module folder and every folder named "include" below it, so
-# headers are included by their own name or module path, never by "../..".
+# One static library per subsystem folder: target <name>, file
+# libclient_<name>.a. Its sources are every .cpp/.c file under the folder; its
+# public include directories are the folder itself, each first-level module
+# folder and every folder named "include" below it, so headers are included by
+# their own name or module path, never by "../..".
 function(add_subsystem name)
   cmake_parse_arguments(S "" "" "DEPS;LIBS" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${name})
@@ -37,6 +38,9 @@ function(add_subsystem name)
 
   if(sources)
     add_library(${name} STATIC ${sources})
+    # The file is libclient_<name>.a: a plain libcrypto.a would share its name
+    # with the system's OpenSSL library that the tests link beside it.
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME client_${name})
     target_include_directories(${name} PUBLIC ${dirs})
     target_compile_options(${name} PRIVATE ${CLIENT_WARNINGS})
     target_link_libraries(${name} PUBLIC ${S_DEPS} ${S_LIBS})

@@ -62,7 +62,8 @@ CSysRSManager::CSysRSManager(LPCSTR lpszPath)
       m_Threads(1024),
       m_Callbacks(1024),
       m_DeadThreads(10),
-      m_Daemon(RS_DAEMON_KIND, RS_DAEMON_NAME) {
+      m_Daemon(RS_DAEMON_KIND, RS_DAEMON_NAME),
+      m_dwDaemonPeriod(1000) {
     CopyCut(m_szPath, sizeof(m_szPath), lpszPath);
     memset(m_adwSpreadSize, 0, sizeof(m_adwSpreadSize));
     memset(m_anSpreadInitial, 0, sizeof(m_anSpreadInitial));

@@ -127,6 +127,10 @@ public:
     LONG GetMemoryLevel();
     LPCSTR GetPath() const { return m_szPath; }
     CLiteThread& GetDaemon() { return m_Daemon; }
+    // Milliseconds the daemon waits between passes (a second); takes effect
+    // at the next StartDaemon. Tests lengthen it to tell a prompt stop from a
+    // late one.
+    void SetDaemonPeriod(DWORD dwMillis) { m_dwDaemonPeriod = dwMillis; }
 
     // The built-in indicators, registered by the constructor in this order.
     INDICATOR_LV m_indSockets;       // "CORE:Sockets"
@@ -195,4 +199,5 @@ protected:
     CClibPtrList m_Callbacks;
     CClibPtrList m_DeadThreads;
     CLiteThread m_Daemon;
+    DWORD m_dwDaemonPeriod;  // see SetDaemonPeriod
 };

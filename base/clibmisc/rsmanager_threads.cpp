@@ -221,8 +221,9 @@ BOOL CSysRSManager::StopDaemon(LONG nSeconds) {
     return TRUE;
 }
 
-// Waits on the stop request for a second at a time, sampling after each
-// second that passes without one; a stop request ends the wait at once.
+// Waits on the stop request for a period (a second) at a time, sampling
+// after each period that passes without one; a stop request ends the wait at
+// once.
 void* CSysRSManager::DaemonProc(void* lpManager) {
     CSysRSManager* pThis = static_cast<CSysRSManager*>(lpManager);
     LPTHREADRECORD pRecord = pThis->m_Daemon.GetRecord();
@@ -236,7 +237,8 @@ void* CSysRSManager::DaemonProc(void* lpManager) {
     }
 
     pThis->SetThreadIdle(pRecord);
-    while (!pStop->Wait(1000)) {
+    const DWORD dwPeriod = pThis->m_dwDaemonPeriod;
+    while (!pStop->Wait((LONG)dwPeriod)) {
         pThis->BeginThreadWork(pRecord, 0, "<Daemon>");
         pThis->Sample();
         pThis->ReapDeadThreads(FALSE);

@@ -149,7 +149,9 @@ public:
     // Called by the model's threads with each finished operation.
     void OnIoComplete(BOOL bSuccess, DWORD dwBytes, DWORD dwError, LPIOCPOPERATION pRecord);
 
+    // The value and flag given at construction, for the creator.
     DWORD GetValue() const { return m_dwValue; }
+    BOOL GetFlag() const { return m_bFlag; }
 
 private:
     struct PlexOp {

@@ -115,6 +115,8 @@ public:
     DWORD NextConnectionNumber();
     DWORD NextRequestNumber();
     DWORD GetPortCount() const { return m_dwPortCount; }
+    // The port of an I/O slot; the caller holds the model lock, since
+    // Startup and Cleanup change the ports under it.
     DWORD PortOfSlot(DWORD dwSlot) const { return m_dwPortCount == 0 ? 0 : dwSlot % m_dwPortCount; }
     CIocpInst* GetPort(DWORD dwSlot);
     LONG GetRunningThreads() { return __atomic_load_n(&m_nRunningThreads, __ATOMIC_SEQ_CST); }

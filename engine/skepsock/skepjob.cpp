@@ -5,6 +5,15 @@
 #include "safevcrt_time.h"
 #include "skepclimodel.h"
 
+// A result text from its format; no format leaves the text empty.
+static void FormatResultText(char* lpszText, int nSize, LPCSTR lpszFormat, va_list args) {
+    if (lpszFormat == NULL) {
+        lpszText[0] = '\0';
+        return;
+    }
+    SafeVsnprintf(lpszText, nSize, lpszFormat, args);
+}
+
 CSkepJob::CSkepJob(CSkepCliModel* pModel, DWORD dwKind, DWORD dwFlags, UINT64 u64Param)
     : m_nRef(1),
       m_pModel(pModel),
@@ -121,7 +130,7 @@ void CSkepJob::SetResult(DWORD dwType, DWORD dwCode, LPCSTR lpszFormat, ...) {
     m_dwResultCode = dwCode;
     va_list args;
     va_start(args, lpszFormat);
-    SafeVsnprintf(m_szText, sizeof(m_szText), lpszFormat == NULL ? "" : lpszFormat, args);
+    FormatResultText(m_szText, sizeof(m_szText), lpszFormat, args);
     va_end(args);
 }
 
@@ -133,7 +142,7 @@ LONG CSkepJob::CompleteV(BOOL bStore, DWORD dwType, DWORD dwCode, LPCSTR lpszFor
     if (bStore) {
         m_dwResultType = dwType;
         m_dwResultCode = dwCode;
-        SafeVsnprintf(m_szText, sizeof(m_szText), lpszFormat == NULL ? "" : lpszFormat, args);
+        FormatResultText(m_szText, sizeof(m_szText), lpszFormat, args);
     }
     if (m_pModel != NULL) {
         m_pModel->CompleteJob(this);

@@ -65,6 +65,7 @@ LONG CSkepCliModel::Release() {
 }
 
 CIocpInst* CSkepCliModel::GetPort(DWORD dwSlot) {
+    CAutoLock lock(&m_lock);
     const DWORD dwPort = PortOfSlot(dwSlot);
     return dwPort < (DWORD)m_ahIOCPs.GetSize() ? static_cast<CIocpInst*>(m_ahIOCPs[(int)dwPort])
                                                : NULL;

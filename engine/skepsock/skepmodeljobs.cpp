@@ -37,31 +37,29 @@ UINT CSkepCliModel::GetRegisteredJobCount() {
 void CSkepCliModel::PostJobMessage(CSkepJob* pJob, UINT_PTR nParam1, UINT_PTR nParam2,
                                    UINT_PTR nParam3) {
     if (!CLIBVERIFY(pJob != NULL)) return;
-    LPSKEPJOBMSG pMsg =
-        m_pMessageHeap == NULL ? NULL : static_cast<LPSKEPJOBMSG>(m_pMessageHeap->Alloc());
-    if (!CLIBVERIFY(pMsg != NULL)) return;
-    memset(pMsg, 0, sizeof(*pMsg));
-    pMsg->m_eTransaction = SKEP_TRANSACTION_JOBMSG;
-    pMsg->m_dwStep = SKEP_STEP_SIGNAL_MESSAGES;
-    pMsg->m_tmCreate = GetTimeMillis();
-    pMsg->m_nRef = 1;
-    pMsg->m_bOwnsRef = 1;
-    pJob->AddRef();
-    pMsg->m_pTarget = pJob;
-    pMsg->m_aParams[0] = nParam1;
-    pMsg->m_aParams[1] = nParam2;
-    pMsg->m_aParams[2] = nParam3;
-    pMsg->m_tmPost = pMsg->m_tmCreate;
-    const DWORD dwPort = PortOfSlot(pJob->GetIoSlot());
+    DWORD dwPort;
     {
+        // The message is made and queued under the model lock: a Cleanup
+        // running meanwhile frees the queues and destroys the heaps under it.
         CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pJob->GetIoSlot());
         CClibPtrList* pQueue = QueueAt(m_apMessageQueues, dwPort);
-        if (!CLIBVERIFY(pQueue != NULL)) {
-            lock.Unlock();
-            pJob->Release();
-            ReleaseTransaction(pMsg);
-            return;
-        }
+        if (!CLIBVERIFY(pQueue != NULL)) return;
+        LPSKEPJOBMSG pMsg =
+            m_pMessageHeap == NULL ? NULL : static_cast<LPSKEPJOBMSG>(m_pMessageHeap->Alloc());
+        if (!CLIBVERIFY(pMsg != NULL)) return;
+        memset(pMsg, 0, sizeof(*pMsg));
+        pMsg->m_eTransaction = SKEP_TRANSACTION_JOBMSG;
+        pMsg->m_dwStep = SKEP_STEP_SIGNAL_MESSAGES;
+        pMsg->m_tmCreate = GetTimeMillis();
+        pMsg->m_nRef = 1;
+        pMsg->m_bOwnsRef = 1;
+        pJob->AddRef();
+        pMsg->m_pTarget = pJob;
+        pMsg->m_aParams[0] = nParam1;
+        pMsg->m_aParams[1] = nParam2;
+        pMsg->m_aParams[2] = nParam3;
+        pMsg->m_tmPost = pMsg->m_tmCreate;
         pQueue->AddTail(pMsg);
     }
     PostSignal(dwPort, NULL, SKEP_STEP_SIGNAL_MESSAGES);
@@ -69,10 +67,13 @@ void CSkepCliModel::PostJobMessage(CSkepJob* pJob, UINT_PTR nParam1, UINT_PTR nP
 
 void CSkepCliModel::CompleteJob(CSkepJob* pJob) {
     if (!CLIBVERIFY(pJob != NULL)) return;
-    const DWORD dwPort = PortOfSlot(pJob->GetIoSlot());
+    DWORD dwPort;
     BOOL bQueued = FALSE, bUnregistered = FALSE;
     {
+        // The port is chosen under the lock: a Cleanup running meanwhile
+        // frees the ports and queues under it.
         CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pJob->GetIoSlot());
         if (CClibPtrList* pQueue = QueueAt(m_apCompleteQueues, dwPort)) {
             SKEP_ADDREF(pJob);
             pQueue->AddTail(pJob);

@@ -272,16 +272,32 @@ BOOL CSkepCliModel::PostSignal(DWORD dwPort, CSkepPeer* pPeer, DWORD dwStep) {
     QueueOperation(pPeer, pSignal);
     DWORD dwError = 0;
     const BOOL bPosted = PostQueuedCompletionStatus(pPort, 0, 0, &pSignal->m_Ovl, &dwError);
-    lock.Unlock();
-    // A failed post is taken back; the delivery waits for the next signal.
-    if (!bPosted) UnqueueOperation(pSignal);
+    // The signal's own reference is dropped before the lock is left: once it
+    // is left, a Cleanup may release the posted reference and destroy the
+    // heaps, and a release after that would free into a destroyed heap.
+    CSkepPeer* pQueuedPeer = NULL;
+    if (!bPosted) {
+        // A failed post is taken back; the delivery waits for the next signal.
+        m_PendingOps.RemoveAt(static_cast<CClibPtrList::CNode*>(pSignal->m_posPendingOvl));
+        pSignal->m_posPendingOvl = NULL;
+        pQueuedPeer = pSignal->m_pOvlPeer;
+        pSignal->m_pOvlPeer = NULL;
+        ReleaseTransaction(pSignal);
+    }
     ReleaseTransaction(pSignal);
+    lock.Unlock();
+    if (pQueuedPeer != NULL) pQueuedPeer->Release();
     return bPosted;
 }
 
 void CSkepCliModel::SignalPeer(CSkepPeer* pPeer) {
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, pPeer != NULL, "pPeer!=NULL")) return;
-    PostSignal(PortOfSlot(pPeer->GetIoSlot()), pPeer, SKEP_STEP_SIGNAL_PEER);
+    DWORD dwPort;
+    {
+        CAutoLock lock(&m_lock);
+        dwPort = PortOfSlot(pPeer->GetIoSlot());
+    }
+    PostSignal(dwPort, pPeer, SKEP_STEP_SIGNAL_PEER);
 }
 
 void CSkepCliModel::CollectPeers(CClibPtrList* pList, BOOL bConnectedOnly) {

@@ -3,13 +3,14 @@
 #include "codepage.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "iconv_text.h"
 
 namespace {
 
@@ -56,20 +57,7 @@ std::string Hex(const Units& u) {
     return s;
 }
 
-// glibc iconv on one whole input; false when iconv refuses any of it.
-bool Iconv(const char* to, const char* from, const void* in, size_t in_len, std::string* out) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string buf(in_len * 4 + 16, '\0');
-    char* ip = const_cast<char*>(static_cast<const char*>(in));
-    char* op = buf.data();
-    size_t il = in_len, ol = buf.size();
-    bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1);
-    iconv_close(cd);
-    buf.resize(buf.size() - ol);
-    *out = buf;
-    return ok;
-}
+using testsupport::Iconv;
 
 // ICU's windows-936-2000 converter: the unit of one two-byte code, or 0 when
 // it has no single character.

@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysinfo.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -442,8 +443,20 @@ TEST(Gnu2WinMemoryTest, AllocationHelpers) {
     EXPECT_FALSE(IsValidPointer(nullptr, 0, FALSE));
 }
 
+// The physical memory size against the kernel's own two answers: sysinfo
+// and the page count times the page size.
+TEST(Gnu2WinSystemTest, PhysicalMemoryIsTheKernelsFigure) {
+    struct sysinfo info;
+    ASSERT_EQ(0, sysinfo(&info));
+    const UINT64 u64FromSysinfo = (UINT64)info.totalram * (info.mem_unit ? info.mem_unit : 1);
+    const UINT64 u64FromPages = (UINT64)sysconf(_SC_PHYS_PAGES) * (UINT64)sysconf(_SC_PAGE_SIZE);
+    const UINT64 u64Size = GetPhysicalMemorySize();
+    EXPECT_EQ(u64Size, u64FromSysinfo);
+    EXPECT_EQ(u64Size, u64FromPages);
+    EXPECT_GT(u64Size, 16ull << 20);  // more than any machine that runs this has less of
+}
+
 TEST(Gnu2WinSystemTest, FiguresAndLocaleMapping) {
-    EXPECT_EQ(0u, GetPhysicalMemorySize());
     EXPECT_EQ(0u, GetMemoryStatistic());
     EXPECT_EQ(0u, GetSystemCounterA());
     EXPECT_EQ(0u, GetSystemCounterB());

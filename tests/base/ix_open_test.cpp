@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "feature/iximplv2.h"
+#include "fixture.h"
 #include "ixfunc.h"
 
 namespace {
 
 std::string ReadGolden(const char* name) {
-    std::ifstream in(std::string(CLIENT_TEST_DATA) + "/ix/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_FALSE(s.str().empty()) << name;
-    return s.str();
+    std::string text = testsupport::ReadFixture(std::string("ix/") + name);
+    EXPECT_FALSE(text.empty()) << name;
+    return text;
 }
 
 // Opens a copy of the text for reading with the given opener SPEC.

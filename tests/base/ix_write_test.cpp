@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "feature/iximplv2.h"
+#include "iconv_text.h"
 
 namespace {
 
@@ -183,6 +184,15 @@ TEST(IXWriteTest, FixedBufferOverflowSetsFatalCodeOne) {
     EXPECT_FALSE(w.InitBuffer());  // the fatal code stays until a new open
 }
 
+// The text of a fatal summary line ("-2|text(code)|0|||"), as raw bytes.
+std::string FatalSummaryText(const std::string& text) {
+    size_t b = text.find("-2|");
+    if (b == std::string::npos) return "<no summary>";
+    b += 3;
+    size_t e = text.find('|', b);
+    return e == std::string::npos ? "<no end>" : text.substr(b, e - b);
+}
+
 TEST(IXWriteTest, OverlongValueAndFatalSummary) {
     CIXCommon w;
     ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kGrowWrite, 0xD22));
@@ -195,14 +205,67 @@ TEST(IXWriteTest, OverlongValueAndFatalSummary) {
     EXPECT_FALSE(w.AddEOL());
     ASSERT_TRUE(w.SetReturn(0, "ignored", 5));
     EXPECT_EQ(w.GetFatalError(), 0u);
-    EXPECT_EQ(Text(w), "IX,SPEC=3362,STRUCT=9\r\n-2|数据字典插入过长数据!(6)|0|||\r\n\r\n");
+    // 数据字典插入过长数据!(6) in GBK, the dataset's code page.
+    const std::string gbk =
+        "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB2\xE5\xC8\xEB\xB9\xFD\xB3\xA4\xCA\xFD\xBE\xDD!(6)";
+    EXPECT_EQ(Text(w), "IX,SPEC=3362,STRUCT=9\r\n-2|" + gbk + "|0|||\r\n\r\n");
 
     Reader r;
     ASSERT_TRUE(r.Open(Text(w), IX_SPEC_ANSWER));
     char out[128];
     EXPECT_EQ(r.ix.GetReturnNo(), -2);
-    EXPECT_STREQ(r.ix.GetErrmsg(out, sizeof(out)), "数据字典插入过长数据!(6)");
+    EXPECT_STREQ(r.ix.GetErrmsg(out, sizeof(out)), gbk.c_str());
     EXPECT_EQ(r.ix.GetRowCount(), 0u);
+}
+
+// The fatal summary is written in the dataset's code page: GBK, or UTF-8
+// when the dataset is marked so. iconv decodes what a peer would read.
+TEST(IXWriteTest, FatalSummaryIsInTheDatasetsCodePage) {
+    struct Fault {
+        const char* name;
+        DWORD code;
+        const char* utf8;  // the expected text, as UTF-8
+    };
+    const Fault faults[] = {
+        {"fixed buffer overflow", 1, "数据字典缓冲区溢出!(1)"},
+        {"overlong value", 6, "数据字典插入过长数据!(6)"},
+        {"attachment overflow", 8, "数据字典返回附件溢出!(8)"},
+    };
+    struct Page {
+        DWORD spec;
+        const char* charset;
+    };
+    for (const Page& page : {Page{0xD22, "GBK"}, Page{0xD22 | IX_SPEC_UTF8, "UTF-8"}}) {
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(page.charset) + " " + f.name);
+            std::vector<char> fixed(160);
+            CIXCommon w;
+            if (f.code == 6) {
+                ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kGrowWrite, page.spec));
+            } else {
+                ASSERT_TRUE(w.CreateStructAs("9", fixed.data(), 0, (DWORD)fixed.size(),
+                                             IX_OPEN_WRITE, page.spec));
+            }
+            ASSERT_TRUE(w.InitBuffer());
+            if (f.code == 1) {
+                std::string value(40, 'v');
+                while (w.AddItemValue(value.c_str(), FALSE)) {
+                }
+            } else if (f.code == 6) {
+                std::string big(65535, 'x');
+                EXPECT_FALSE(w.AddItemValue(big.c_str(), FALSE));
+            } else {
+                std::vector<BYTE> att(fixed.size(), 0x41);
+                EXPECT_FALSE(w.AddAttach(att.data(), (DWORD)att.size()));
+            }
+            ASSERT_EQ(w.GetFatalError(), f.code);
+            ASSERT_TRUE(w.SetReturn(0, "ignored", 5));
+
+            std::string raw = FatalSummaryText(Text(w)), decoded;
+            EXPECT_TRUE(testsupport::Iconv("UTF-8", page.charset, raw, &decoded));
+            EXPECT_EQ(decoded, f.utf8);
+        }
+    }
 }
 
 tagFIELDINFO Info(WORD id, const char* name, BYTE cache = 0) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "codepage.h"
+#include "fixture.h"
 #include "json_test_tree.h"
 
 namespace {
@@ -234,12 +235,8 @@ private:
 
 std::vector<std::string> Documents() {
     std::vector<std::string> docs;
-    for (const char* lpszFile : {"syscfg.json", "quotes.json"}) {
-        std::ifstream in(std::string(CLIENT_TEST_DATA "/json/") + lpszFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        docs.push_back(text.str());
-    }
+    for (const char* lpszFile : {"syscfg.json", "quotes.json"})
+        docs.push_back(testsupport::ReadFixture(std::string("json/") + lpszFile));
     for (unsigned nSeed = 1; nSeed <= 300; ++nSeed) docs.push_back(DocumentMaker(nSeed).Make());
     return docs;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
+
 namespace {
 
 std::vector<BYTE> OpenSslMd5(const void* data, size_t n) {
@@ -16,15 +18,7 @@ std::vector<BYTE> OpenSslMd5(const void* data, size_t n) {
     return out;
 }
 
-std::string Hex(const BYTE* d, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[d[i] >> 4];
-        s += digits[d[i] & 15];
-    }
-    return s;
-}
+using testsupport::HexLower;
 
 TEST(Md5Util, MatchesOpenSslAcrossBlockBoundaries) {
     std::vector<BYTE> data(1000);
@@ -57,10 +51,10 @@ TEST(Md5Util, EmptyInputZeroDigestButHexOfEmptyMessage) {
     BYTE d[16];
     std::memset(d, 0xCC, sizeof(d));
     MD5OfBuffer("abc", 0, d);
-    EXPECT_EQ(Hex(d, 16), std::string(32, '0'));
+    EXPECT_EQ(HexLower(d, 16), std::string(32, '0'));
     std::memset(d, 0xCC, sizeof(d));
     MD5OfBuffer(nullptr, 5, d);
-    EXPECT_EQ(Hex(d, 16), std::string(32, '0'));
+    EXPECT_EQ(HexLower(d, 16), std::string(32, '0'));
 
     char hex[33];
     MD5HexOfBuffer("abc", 0, hex);

@@ -2,12 +2,12 @@
 #include "mlang.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <utime.h>
 
 #include <string>
 
 #include "debug_capture.h"
+#include "iconv_text.h"
 #include "profile.h"
 #include "temp_folder.h"
 
@@ -147,21 +147,6 @@ TEST_F(MLangTest, FullBufferGivesEmptyText) {
 // ---------------------------------------------------------------------------
 // Conversions, checked against iconv
 
-std::string Iconv(const char* lpszFrom, const char* lpszTo, const std::string& strText) {
-    iconv_t cd = iconv_open(lpszTo, lpszFrom);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
-    std::string strOut(strText.size() * 4 + 16, '\0');
-    char* lpIn = const_cast<char*>(strText.data());
-    size_t nIn = strText.size();
-    char* lpOut = strOut.data();
-    size_t nOut = strOut.size();
-    size_t nDone = iconv(cd, &lpIn, &nIn, &lpOut, &nOut);
-    iconv_close(cd);
-    if (nDone == static_cast<size_t>(-1)) return "<iconv failed>";
-    strOut.resize(strOut.size() - nOut);
-    return strOut;
-}
-
 std::string Bytes(const CClibByteArray& array) {
     return std::string(reinterpret_cast<const char*>(array.GetData()), array.GetSize());
 }
@@ -169,7 +154,7 @@ std::string Bytes(const CClibByteArray& array) {
 const std::string kUtf8Text = "\xe4\xb8\xad\xe6\x96\x87 text \xe8\xa1\x8c\xe6\x83\x85";
 
 TEST(MLangConvertTest, CodePagesMatchIconv) {
-    std::string strGbk = Iconv("UTF-8", "GBK", kUtf8Text);
+    std::string strGbk = testsupport::Converted("GBK", "UTF-8", kUtf8Text);
     struct Case {
         int from;
         UINT fromPage;
@@ -178,19 +163,27 @@ TEST(MLangConvertTest, CodePagesMatchIconv) {
         std::string source;
         std::string expected;
     } cases[] = {
-        {0, 65001, 0, 936, kUtf8Text, strGbk},                                  // 0 -> 1 -> 2
-        {0, 936, 0, 65001, strGbk, kUtf8Text},                                  // 2 -> 1 -> 0
-        {0, 0, 0, 65001, strGbk, kUtf8Text},                                    // 0 counts as 936
-        {2, 54936, 0, 65001, strGbk, kUtf8Text},                                // variant 2 is 0
-        {0, 65001, 0, 1200, kUtf8Text, Iconv("UTF-8", "UTF-16LE", kUtf8Text)},  // 0 -> 1
-        {0, 65001, 0, 1201, kUtf8Text, Iconv("UTF-8", "UTF-16BE", kUtf8Text)},  // re-encoded
-        {0, 1201, 0, 65001, Iconv("UTF-8", "UTF-16BE", kUtf8Text), kUtf8Text},  // re-encoded
-        {0, 1201, 0, 936, Iconv("UTF-8", "UTF-16BE", kUtf8Text), strGbk},       // swap, 1 -> 2
-        {0, 936, 0, 1200, strGbk, Iconv("UTF-8", "UTF-16LE", kUtf8Text)},       // 2 -> 1
-        {3, 65001, 3, 1200, kUtf8Text, Iconv("UTF-8", "UTF-16LE", kUtf8Text)},  // script kept
-        {3, 1200, 3, 65001, Iconv("UTF-8", "UTF-16LE", kUtf8Text), kUtf8Text},  // script kept
-        {3, 65001, 0, 936, kUtf8Text, strGbk},                                  // 3 takes 0
-        {1, 65001, 1, 1200, kUtf8Text, Iconv("UTF-8", "UTF-16LE", kUtf8Text)},  // 5 -> 4
+        {0, 65001, 0, 936, kUtf8Text, strGbk},    // 0 -> 1 -> 2
+        {0, 936, 0, 65001, strGbk, kUtf8Text},    // 2 -> 1 -> 0
+        {0, 0, 0, 65001, strGbk, kUtf8Text},      // 0 counts as 936
+        {2, 54936, 0, 65001, strGbk, kUtf8Text},  // variant 2 is 0
+        {0, 65001, 0, 1200, kUtf8Text,
+         testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text)},  // 0 -> 1
+        {0, 65001, 0, 1201, kUtf8Text,
+         testsupport::Converted("UTF-16BE", "UTF-8", kUtf8Text)},  // re-encoded
+        {0, 1201, 0, 65001, testsupport::Converted("UTF-16BE", "UTF-8", kUtf8Text),
+         kUtf8Text},  // re-encoded
+        {0, 1201, 0, 936, testsupport::Converted("UTF-16BE", "UTF-8", kUtf8Text),
+         strGbk},  // swap, 1 -> 2
+        {0, 936, 0, 1200, strGbk,
+         testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text)},  // 2 -> 1
+        {3, 65001, 3, 1200, kUtf8Text,
+         testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text)},  // script kept
+        {3, 1200, 3, 65001, testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text),
+         kUtf8Text},                            // script kept
+        {3, 65001, 0, 936, kUtf8Text, strGbk},  // 3 takes 0
+        {1, 65001, 1, 1200, kUtf8Text,
+         testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text)},  // 5 -> 4
         // Unicode bytes with an odd last byte: the pairs are swapped, the
         // last byte stays.
         {0, 1201, 0, 1200, std::string("\x4e\x2d\x00\x41\x7f", 5),
@@ -264,9 +257,9 @@ TEST(MLangConvertTest, ByteArrayConversionsInPlace) {
     CClibByteArray data;
     data.SetData(kUtf8Text.data(), int(kUtf8Text.size()));
     MLangToWide(65001, data, data);
-    EXPECT_EQ(Iconv("UTF-8", "UTF-16LE", kUtf8Text), Bytes(data));
+    EXPECT_EQ(testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text), Bytes(data));
     MLangFromWide(936, data, data);
-    EXPECT_EQ(Iconv("UTF-8", "GBK", kUtf8Text), Bytes(data));
+    EXPECT_EQ(testsupport::Converted("GBK", "UTF-8", kUtf8Text), Bytes(data));
 
     CClibByteArray empty;
     data.SetData("x", 1);

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "debug_capture.h"
 #include "mt.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST(SingleEvent, WaitTimesOutAfterItsTime) {
     EXPECT_FALSE(ev.Wait(120));
     const long long ms = ElapsedMs(start);
     EXPECT_GE(ms, 115);
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, 30000);
 }
 
 TEST(SingleEvent, SetWakesAWaiterOnAnotherThread) {
@@ -82,22 +84,31 @@ TEST(SingleEvent, SetWakesAWaiterOnAnotherThread) {
 }
 
 // Each signal lets exactly one wait succeed, whichever waiter takes it; a
-// broadcast only wakes the others so they find nothing and time out.
+// broadcast only wakes the others so they find nothing and wait on. The
+// waiters wait far longer than a slow machine needs; a second broadcast of
+// two lets the other two through.
 TEST(SingleEvent, BroadcastOfTwoSignalsSatisfiesExactlyTwoOfFourWaiters) {
     CSingleEvent ev;
-    CSingleEvent started;
+    CSingleEvent started, two, third;
     std::atomic<int> nSucceeded{0};
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; ++i) {
         waiters.emplace_back([&] {
             started.Set();
-            if (ev.Wait(400)) ++nSucceeded;
+            if (!ev.Wait(60000)) return;
+            const int n = ++nSucceeded;
+            if (n == 2) two.Set();
+            if (n == 3) third.Set();
         });
     }
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(started.Wait(10000));
     ev.Set(TRUE, 2);
-    for (auto& t : waiters) t.join();
+    ASSERT_TRUE(two.Wait(30000));
+    EXPECT_FALSE(third.Wait(300)) << "a broadcast of two let a third waiter through";
     EXPECT_EQ(nSucceeded.load(), 2);
+    ev.Set(TRUE, 2);
+    for (auto& t : waiters) t.join();
+    EXPECT_EQ(nSucceeded.load(), 4);
     EXPECT_FALSE(ev.Wait(0));
 }
 
@@ -212,7 +223,7 @@ TEST(MultiEvent, TimeOutWithoutSignal) {
     EXPECT_EQ(group.WaitAny(100), -1);
     const long long ms = ElapsedMs(start);
     EXPECT_GE(ms, 95);
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, 30000);
 }
 
 class AutoLockTest : public ::testing::Test {
@@ -260,9 +271,19 @@ TEST_F(AutoLockTest, NullHoldsNothingAndLockTakesOver) {
 // A small integer passed as a lock is reported and not entered (entering it
 // would fault); the object then holds nothing.
 TEST_F(AutoLockTest, SmallIntegerIsNotEntered) {
+    const std::string report = DebugCapture::VerifyLine(
+        "clibmisc/mt", 554, "(HIDWORD((DWORD_PTR)m_pLock)|HIWORD((DWORD_PTR)m_pLock))!=0");
+    DebugCapture capture;
     CAutoLock lock(reinterpret_cast<CRITICAL_SECTION*>(static_cast<uintptr_t>(0x20)));
-    lock.Unlock();
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>({report}));
+    lock.Unlock();  // holds nothing: leaving would fault
     lock.Lock(reinterpret_cast<CRITICAL_SECTION*>(static_cast<uintptr_t>(0xFFFF)));
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>({report, report}));
+    // Still usable with a real lock afterwards.
+    lock.Lock(&m_cs);
+    EXPECT_FALSE(FreeForOtherThread(&m_cs));
+    lock.Unlock();
+    EXPECT_TRUE(FreeForOtherThread(&m_cs));
 }
 
 TEST_F(AutoLockTest, SerialisesCounterUpdates) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture.h"
 #include "registry.h"
 #include "safevcrt.h"
 #include "temp_folder.h"
@@ -18,7 +19,7 @@
 namespace {
 
 std::string Fixture(const std::string& strName) {
-    return TempFolder::Read(std::string(CLIENT_TEST_DATA) + "/ini/" + strName);
+    return testsupport::ReadFixture("ini/" + strName);
 }
 
 // GetPrivateProfileString into a fresh buffer; the text and the result.

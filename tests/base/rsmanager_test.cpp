@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "temp_folder.h"
 #include "rsmanager.h"
 
 namespace {
@@ -197,7 +198,8 @@ TEST(RSManagerSampling, DiskFiguresOnlyWithAPath) {
     EXPECT_GT(u64Total, 0u);
     EXPECT_EQ(wPercent, (WORD)(u64Used * 100 / u64Total));
 
-    // The emulated system counters are 0 on this platform.
+    // The emulated system counters are 0 on this platform; physical memory
+    // is sampled.
     WORD wLast = 1;
     DWORD dwChange = 1;
     UINT64 u64Physical = 1, u64Statistic = 1;
@@ -205,7 +207,7 @@ TEST(RSManagerSampling, DiskFiguresOnlyWithAPath) {
     EXPECT_EQ(wLast, 0);
     EXPECT_EQ(dwChange, 0u);
     with.GetMemoryFigures(&u64Physical, &u64Statistic, &wLast, &dwChange);
-    EXPECT_EQ(u64Physical, 0u);
+    EXPECT_EQ(u64Physical, GetPhysicalMemorySize());  // the kernel's figure
     EXPECT_EQ(u64Statistic, 0u);
 }
 
@@ -403,19 +405,14 @@ TEST(RSManagerHeaps, ExtraMemoryCounter) {
 class RSManagerDumps : public ::testing::Test {
 protected:
     void SetUp() override {
-        char szTemplate[] = "/tmp/rsdumpXXXXXX";
-        ASSERT_NE(mkdtemp(szTemplate), nullptr);
-        m_sFolder = szTemplate;
-        m_sPrefix = m_sFolder + "/heaps";
+        ASSERT_FALSE(m_folder.Path().empty());
+        m_sPrefix = m_folder / "heaps";
     }
-    void TearDown() override {
-        SetHeapDumpsEnabled(FALSE);
-        for (const char* suffix : kSuffixes) unlink((m_sPrefix + suffix).c_str());
-        rmdir(m_sFolder.c_str());
-    }
+    void TearDown() override { SetHeapDumpsEnabled(FALSE); }
     static constexpr const char* kSuffixes[5] = {"-r-small", "-r-medium", "-r-large", "-r-huge",
                                                  "-r-swap"};
-    std::string m_sFolder, m_sPrefix;
+    TempFolder m_folder;
+    std::string m_sPrefix;
 };
 
 // Dumps hold raw memory: they are written only when switched on, as private
@@ -439,7 +436,7 @@ TEST_F(RSManagerDumps, WrittenOnlyWhenEnabledAndPrivate) {
         IHeapList* pHeap = manager.GetSpreadHeap(i);
         EXPECT_EQ((UINT)st.st_size, pHeap->GetCapacity() * pHeap->GetElementSize());
     }
-    EXPECT_EQ(manager.SaveSpreadHeaps((m_sFolder + "/missing/heaps").c_str()), -1);
+    EXPECT_EQ(manager.SaveSpreadHeaps((m_folder / "missing/heaps").c_str()), -1);
 }
 
 TEST(RSManagerCallbacks, PairsAreNamedWithoutCaseAndCalledInOrder) {

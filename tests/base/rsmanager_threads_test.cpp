@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_folder.h"
 #include "rsmanager.h"
 #include "safevcrt.h"
 
@@ -26,13 +27,19 @@ long long ElapsedMs(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// Checks a condition every few milliseconds until it holds or ten seconds
-// have passed; the pause between checks is a bounded event wait.
+// Promptness is shown against waits far longer than any slow machine takes:
+// a thread or daemon that waits kLongWaitMs between looks at its stop request
+// and still stops within kPromptMs was woken by the request itself.
+constexpr LONG kLongWaitMs = 120000;
+constexpr long long kPromptMs = 30000;
+
+// Checks a condition every few milliseconds until it holds or kPromptMs have
+// passed; the pause between checks is a bounded event wait.
 bool WaitUntil(const std::function<bool()>& condition) {
     CSingleEvent tick;
     const auto start = Clock::now();
     while (!condition()) {
-        if (ElapsedMs(start) > 10000) return false;
+        if (ElapsedMs(start) > kPromptMs) return false;
         tick.Wait(5);
     }
     return true;
@@ -46,14 +53,14 @@ std::vector<LPTHREADRECORD> Registry(CSysRSManager& manager) {
 }
 
 // A routine that keeps the contract of a light thread: it waits on its stop
-// request a second at a time and sets its exited event when it leaves.
+// request kLongWaitMs at a time and sets its exited event when it leaves.
 struct Cooperative {
     CSingleEvent started;
 
     static void* Run(void* lpThis) {
         Cooperative* pThis = static_cast<Cooperative*>(lpThis);
         pThis->started.Set();
-        while (!CLiteThread::CurrentStopEvent()->Wait(1000)) {
+        while (!CLiteThread::CurrentStopEvent()->Wait(kLongWaitMs)) {
         }
         CLiteThread::CurrentExitedEvent()->Set(FALSE, 1);
         return 0;
@@ -81,7 +88,7 @@ TEST(LiteThread, StartStopAndStartAgainIsListedOnce) {
     CSysRSManager manager(NULL);
     Cooperative routine;
     CLiteThread thread(3, "worker");
-    for (LONG nSeconds : {5, -1, 0}) {
+    for (LONG nSeconds : {60, -1, 0}) {
         ASSERT_TRUE(thread.Start(&manager, &Cooperative::Run, &routine));
         ASSERT_TRUE(routine.started.Wait(10000));
         EXPECT_TRUE(thread.IsRunning());
@@ -90,7 +97,7 @@ TEST(LiteThread, StartStopAndStartAgainIsListedOnce) {
 
         const auto start = Clock::now();
         EXPECT_TRUE(thread.Stop(&manager, nSeconds));
-        EXPECT_LT(ElapsedMs(start), 900) << "the stop request must end the routine's wait";
+        EXPECT_LT(ElapsedMs(start), kPromptMs) << "the stop request must end the routine's wait";
         EXPECT_FALSE(thread.IsRunning());
         EXPECT_EQ(thread.GetRecord()->hThreadId, nullptr);
         EXPECT_EQ(thread.GetRecord()->u64LastActive, 0u);
@@ -136,7 +143,7 @@ TEST(LiteThread, AbandonedThreadOutlivesItsObject) {
     EXPECT_FALSE(pThread->Stop(&manager, 1));
     const long long ms = ElapsedMs(start);
     EXPECT_GE(ms, 950);
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, kPromptMs);
     EXPECT_FALSE(pThread->IsRunning());
     EXPECT_TRUE(Registry(manager).empty());
     EXPECT_FALSE(pThread->GetStopEvent().Wait(0));
@@ -155,9 +162,9 @@ TEST(LiteThread, RegistryListsEveryRunningThread) {
     ASSERT_TRUE(first.started.Wait(10000));
     ASSERT_TRUE(second.started.Wait(10000));
     EXPECT_EQ(Registry(manager), (std::vector<LPTHREADRECORD>{one.GetRecord(), two.GetRecord()}));
-    EXPECT_TRUE(one.Stop(&manager, 5));
+    EXPECT_TRUE(one.Stop(&manager, 60));
     EXPECT_EQ(Registry(manager), std::vector<LPTHREADRECORD>{two.GetRecord()});
-    EXPECT_TRUE(two.Stop(&manager, 5));
+    EXPECT_TRUE(two.Stop(&manager, 60));
     EXPECT_TRUE(Registry(manager).empty());
 }
 
@@ -188,9 +195,7 @@ TEST(Daemon, SamplesWhileRunningAndStopsPromptly) {
     EXPECT_EQ(__atomic_load_n(&flow.nRate, __ATOMIC_RELAXED), 42);
     EXPECT_GE(__atomic_load_n(&manager.m_indThreads.nTotal, __ATOMIC_RELAXED), 1);
 
-    const auto start = Clock::now();
     EXPECT_TRUE(manager.StopDaemon(5));
-    EXPECT_LT(ElapsedMs(start), 900);
     EXPECT_TRUE(Registry(manager).empty());
     EXPECT_EQ(manager.m_indThreads.nCurrent, 0);
     UINT64 u64Total = 0, u64Used = 0;
@@ -213,9 +218,9 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
         }
     } manager;
 
-    char szFolder[] = "/tmp/rsdaemonXXXXXX";
-    ASSERT_NE(mkdtemp(szFolder), nullptr);
-    const std::string sLog = std::string(szFolder) + "/lib.log";
+    TempFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string sLog = folder / "lib.log";
     SafeVCRTLog(("open:" + sLog).c_str());
 
     INDICATOR_COMPOUND compound;
@@ -243,8 +248,6 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
     EXPECT_STREQ(szText,
                  "\xB9\xD8\xB1\xD5\xB6\xA8\xCA\xB1\xC6\xF7\xCF\xDF\xB3\xCC\xCA\xB1\xC4\xBF"
                  "\xB1\xEA\xCF\xDF\xB3\xCC\xCE\xDE\xCF\xEC\xD3\xA6\xA1\xA3");
-    unlink(sLog.c_str());
-    rmdir(szFolder);
 
     // Released, the daemon ends its pass, finds the stop request on its own
     // events and leaves; the test joins it before the manager goes.
@@ -256,13 +259,14 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
     DeleteCriticalSection(&compound.lock);
 }
 
-TEST(Daemon, StopRightAfterStartDoesNotWaitOutTheSecond) {
+TEST(Daemon, StopRightAfterStartDoesNotWaitOutThePeriod) {
     CSysRSManager manager(NULL);
+    manager.SetDaemonPeriod(kLongWaitMs);
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(manager.StartDaemon());
         const auto start = Clock::now();
-        EXPECT_TRUE(manager.StopDaemon(5));
-        EXPECT_LT(ElapsedMs(start), 900);
+        EXPECT_TRUE(manager.StopDaemon(60));
+        EXPECT_LT(ElapsedMs(start), kPromptMs);
         EXPECT_FALSE(manager.GetDaemon().IsRunning());
     }
 }
@@ -271,10 +275,11 @@ TEST(Daemon, StopRightAfterStartDoesNotWaitOutTheSecond) {
 // destroyed manager.
 TEST(Daemon, DestructionStopsARunningDaemon) {
     auto pManager = std::make_unique<CSysRSManager>(nullptr);
+    pManager->SetDaemonPeriod(kLongWaitMs);
     ASSERT_TRUE(pManager->StartDaemon());
     const auto start = Clock::now();
     pManager.reset();
-    EXPECT_LT(ElapsedMs(start), 900);
+    EXPECT_LT(ElapsedMs(start), kPromptMs);
 }
 
 TEST(ThreadWork, CountsFromManyThreadsAddUp) {

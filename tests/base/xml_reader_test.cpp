@@ -2,7 +2,6 @@
 // tests/data/xml, code pages and byte-order marks, and the reader's own
 // rules where it differs from XML 1.0.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -10,29 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "fixture.h"
+#include "iconv_text.h"
 #include "litexml/xml.h"
 #include "xml_test_tree.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(CLIENT_TEST_DATA) + "/xml/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFixture(const std::string& name) { return testsupport::ReadFixture("xml/" + name); }
 
 std::string GbkToUtf8(const std::string& text) {
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    std::string out(text.size() * 3 + 4, '\0');
-    char* pIn = const_cast<char*>(text.data());
-    size_t nIn = text.size();
-    char* pOut = out.data();
-    size_t nOut = out.size();
-    iconv(cd, &pIn, &nIn, &pOut, &nOut);
-    iconv_close(cd);
-    out.resize(out.size() - nOut);
-    return out;
+    return testsupport::Converted("UTF-8", "GB18030", text);
 }
 
 std::string Trim(const std::string& s) {
@@ -154,7 +141,7 @@ TEST(XmlReader, LoadFromFileReadsPlainFiles) {
     EXPECT_STREQ(doc.GetAttributeValue(hProxy, "port"), "8080");
     // The UTF-8 text now is GBK.
     HXMLNODE hBroker = doc.FindItemByPath("//Broker");
-    EXPECT_EQ(GbkToUtf8(doc.GetAttributeValue(hBroker, "Name")), "北京证券");
+    EXPECT_EQ(GbkToUtf8(doc.GetAttributeValue(hBroker, "Name")), "明湖证券");
 
     // A file that cannot be read leaves the document as it was.
     EXPECT_EQ(doc.LoadFromFile("/nonexistent/x.xml", nullptr, 936), 0);

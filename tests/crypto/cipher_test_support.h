@@ -13,19 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "wintypes.h"
 
 namespace cipher_test {
 
 using Bytes = std::vector<BYTE>;
 
-inline Bytes Hex(const std::string& hex) {
-    Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        out.push_back((BYTE)std::stoul(hex.substr(i, 2), nullptr, 16));
-    }
-    return out;
-}
+inline Bytes Hex(const std::string& hex) { return testsupport::BytesFromHex(hex); }
 
 inline Bytes Random(std::mt19937& rng, size_t n) {
     Bytes v(n);

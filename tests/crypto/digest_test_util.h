@@ -4,17 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "hex.h"
 #include "wintypes.h"
 
-inline std::string DigestHex(const BYTE* d, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[d[i] >> 4];
-        s += digits[d[i] & 15];
-    }
-    return s;
-}
+inline std::string DigestHex(const BYTE* d, size_t n) { return testsupport::HexLower(d, n); }
 
 // Deterministic bytes that are not periodic over a block.
 inline std::vector<BYTE> DigestPattern(size_t n) {

@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "temp_folder.h"
-#include "../base/xml_test_tree.h"
+#include "fixture.h"
 #include "litexml/xml.h"
 #include "tdes.h"
 #include "xmlcipher.h"
+#include "xml_test_tree.h"
 
 namespace {
 
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(CLIENT_TEST_DATA) + "/xml/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ReadFixture(const std::string& name) { return testsupport::ReadFixture("xml/" + name); }
 
 // The enciphered form of a text; the filler bytes are not zero so that a
 // reader that looked at them would notice.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_folder.h"
 #include "gnu2win.h"
 #include "localaddr.h"
 #include "loopback_peer.h"
@@ -209,10 +210,10 @@ TEST(SockWrappers, ResolveHost) {
 }
 
 TEST(SockWrappers, WholeFiles) {
-    char dir[] = "/tmp/wholefileXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/data.bin";
-    const std::string empty = std::string(dir) + "/empty.bin";
+    TempFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string path = dir / "data.bin";
+    const std::string empty = dir / "empty.bin";
     DWORD size = 7;
 
     EXPECT_EQ(ReadWholeFile(path.c_str(), &size), nullptr);
@@ -237,11 +238,7 @@ TEST(SockWrappers, WholeFiles) {
     size = 5;
     EXPECT_EQ(ReadWholeFile(empty.c_str(), &size), nullptr);
     EXPECT_EQ(size, 0u);
-    EXPECT_FALSE(WriteWholeFile((std::string(dir) + "/no/such/file").c_str(), "x", 1));
-
-    unlink(path.c_str());
-    unlink(empty.c_str());
-    rmdir(dir);
+    EXPECT_FALSE(WriteWholeFile((dir / "no/such/file").c_str(), "x", 1));
 }
 
 // Interface records built by hand, linked in the order given.

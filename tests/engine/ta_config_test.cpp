@@ -14,7 +14,7 @@
 namespace {
 
 std::string DataFile(const std::string& strName) {
-    return TAReadFile(std::string(CLIENT_TEST_DATA) + "/engine/" + strName);
+    return testsupport::ReadFixture("engine/" + strName);
 }
 
 // Records what the document asks of the engine's other parts.

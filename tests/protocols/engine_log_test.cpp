@@ -2,21 +2,16 @@
 // configuration text with its secrets redacted, the construction and
 // destruction lines of every job class, the refusals of unknown names and
 // classes, and request bodies only at the explicit body level.
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 #include "engine_testkit.h"
+#include "fixture.h"
 #include "talog.h"
 
 namespace {
 
-std::string ReadFile(const std::string& strPath) {
-    std::ifstream in(strPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ReadFile;
 
 class EngineLogTest : public ::testing::Test {
 protected:
@@ -31,8 +26,8 @@ protected:
     }
     void TearDown() override {
         TALogShared()->Close();
-        std::string strCommand = "rm -rf '" + m_strFolder + "'";
-        (void)system(strCommand.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_strFolder, error);
     }
 
     std::string Config(int nLevel) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "mt.h"
@@ -186,8 +187,8 @@ protected:
         while (zav::roved::IJob* pJob = m_pDefault->GetCompletedJob(0, &dwError)) pJob->Release();
         m_pEngine->ClearupEx();
         m_pEngine->Release();
-        std::string strCommand = "rm -rf '" + m_strFolder + "'";
-        (void)system(strCommand.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(m_strFolder, error);
     }
 
     // The configuration text the engine is made with.
@@ -196,7 +197,7 @@ protected:
 
     // Waits for the next notification and takes one job off the default
     // queue.
-    zav::roved::IJob* TakeNotified(LONG nMillis = 5000) {
+    zav::roved::IJob* TakeNotified(LONG nMillis = 30000) {
         if (!m_notify.Wait(nMillis)) return nullptr;
         DWORD dwError = 0;
         return m_pDefault->GetCompletedJob(1, &dwError);

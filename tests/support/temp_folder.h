@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "fixture.h"
+
 class TempFolder {
 public:
     TempFolder() {
@@ -40,10 +42,7 @@ public:
         return strPath;
     }
 
-    static std::string Read(const std::string& strPath) {
-        std::ifstream file(strPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    static std::string Read(const std::string& strPath) { return testsupport::ReadFile(strPath); }
 
 private:
     std::string m_strPath;
