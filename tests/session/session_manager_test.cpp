@@ -2,10 +2,15 @@
 // sessions by name and by client, hooks spread over the sessions, the common
 // queue, detached sessions, and completed jobs carried from the engine's
 // completion thread to pops on the main thread, in order.
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include "run_loop.h"
 #include "session_harness.h"
+#include "xlog.h"
 
 namespace {
 
@@ -124,6 +129,40 @@ TEST_F(SessionManager, ShutdownQuitsSessionsAndStopsTheEngine) {
     EXPECT_EQ(1, m_engine.m_nShutdown.load());
     EXPECT_EQ(1, m_engine.m_nReleased.load());
     EXPECT_EQ(nullptr, m_manager.GetEngine());
+}
+
+TEST_F(SessionManager, HandOverIsLoggedExceptForTimerJobs) {
+    char szDir[] = "/tmp/session_log_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(szDir));
+    XLog& log = XLogShared();
+    log.Open(XLOG_INFO, szDir, "DataModule.log", FALSE);
+    ToLoggedIn();
+    m_engine.Complete(m_engine.LastExecuted("CTAJob_Time"));
+    m_engine.Report(m_pSession->GetClient(), "CTAJob_PushingX7ByRoute", 105);
+    m_engine.Drain();
+    log.Close();
+    log.Open(0, "", "", FALSE);
+    log.Close();
+    std::ifstream in(std::string(szDir) + "/DataModule.log");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string s = ss.str();
+    EXPECT_NE(std::string::npos, s.find("ObjClsName=CTAJob_PushingX7ByRoute"));
+    EXPECT_EQ(std::string::npos, s.find("ObjClsName=CTAJob_Time"))
+        << "timer completions are not logged";
+    unlink((std::string(szDir) + "/DataModule.log").c_str());
+    rmdir(szDir);
+}
+
+TEST_F(SessionManager, SyncJobsCompleteOnTheSyncQueueWithoutTheJobTimeOut) {
+    m_pSession->SetOption("JobTimeOut", 15);
+    ToLoggedIn();
+    Job* pJob = static_cast<Job*>(m_pSession->CreateSyncJob("CTAJob_InetKwL", 9, 5));
+    ASSERT_NE(nullptr, pJob);
+    EXPECT_EQ(&m_engine.m_sync, pJob->m_pQueue);
+    EXPECT_FALSE(pJob->HasProp("JobTimeOut"));
+    EXPECT_EQ(5u, pJob->JobType());
+    pJob->Release();
 }
 
 // The notifier posts to the main run loop; the loop pops every queued event.

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(SessionThreads, DestroyRacingDeliveriesFreesNothingInUse) {
-    for (int nRound = 0; nRound < 20; ++nRound) {
+    for (int nRound = 0; nRound < 60; ++nRound) {
         HeapNotifier* pNotify = new HeapNotifier;
         const std::string strName = "Racer" + std::to_string(nRound);
         CZAVSession* p = LoggedIn(strName.c_str(), pNotify);
