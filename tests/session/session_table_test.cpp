@@ -3,6 +3,7 @@
 // after it, the jobs executed and the events delivered to the bridge.
 #include <cctype>
 #include <functional>
+#include <ostream>
 
 #include "session_harness.h"
 
@@ -158,6 +159,11 @@ const RowCase kRows[] = {
      16, SS_QUITTING, {}, {}},
 };
 // clang-format on
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const RowCase& c, std::ostream* pOut) {
+    *pOut << "row " << c.nRow << " " << c.lpszEvent;
+}
 
 class ConnectionTableRow : public ::testing::TestWithParam<RowCase> {};
 
