@@ -319,6 +319,35 @@ TEST_F(Session, OwnQueueHandsOutEventsOnlyWhileNotQuitting) {
     EXPECT_EQ(m_pSession, m_manager.FindSession("HQSession"));
 }
 
+TEST_F(Session, QuitWithoutALinkWhileLoggedInStaysLoggedIn) {
+    ToLoggedIn();
+    m_pSession->SetOption("ChangeNet");  // closes the link, stays in state 5
+    ASSERT_EQ(0, m_pSession->IsConnected());
+    const size_t nMark = m_engine.Executed().size();
+    EXPECT_EQ(0u, m_pSession->Quit(FALSE));
+    EXPECT_EQ(1u, m_pSession->GetLastError()) << "no link to close";
+    EXPECT_EQ((DWORD)SS_LOGGEDIN, m_pSession->GetState());
+    EXPECT_TRUE(m_engine.ExecutedClasses(nMark).empty());
+}
+
+TEST_F(Session, BalancePolicyOfTheClusterLetsTheEngineChoose) {
+    m_core.SetSessionPolicy("3", "", TRUE);
+    m_pSession->SetOption("HostID", "9");
+    ToConnecting();
+    EXPECT_EQ(1, LastOpen()->Prop("UseBalance"));
+    EXPECT_FALSE(LastOpen()->HasProp("HostID")) << "the balance policy dropped the host";
+}
+
+TEST_F(Session, HookTakingOverARequestOfADormantSessionWakesIt) {
+    fake::Hook hook;
+    hook.m_dwSendAnswer = 1;
+    ToDormant();
+    m_pSession->AddEventHook(&hook);
+    EXPECT_EQ(7u, Send("CTAJob_InetKwL", 2));
+    EXPECT_EQ((DWORD)SS_CONNECTING, m_pSession->GetState());
+    EXPECT_EQ("CTAJob_OpenEx", m_engine.Executed().back()->m_strClass);
+}
+
 TEST_F(Session, JobTimeOutIsSetOnEveryJobButTheOpenJobs) {
     m_pSession->SetOption("JobTimeOut", 15);
     ToLoggedIn();
