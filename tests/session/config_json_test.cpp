@@ -21,7 +21,8 @@ TEST_F(JsonCfg, ReadsNestedValuesOfTheFixture) {
     EXPECT_EQ(cfg->GetInt("Display", "FontSize", LOCALCFG_NOROW, 0), 14);
     EXPECT_EQ(cfg->GetInt(" Display ", "FontSize", LOCALCFG_NOROW, 0), 14) << "parts are trimmed";
     // A table: cell atoi(key) of row `row`.
-    EXPECT_EQ(GetString(cfg.get(), "/", "Recent", LOCALCFG_NOROW), R"([["600000","Sample A"],["000001","Sample B"]])");
+    EXPECT_EQ(GetString(cfg.get(), "/", "Recent", LOCALCFG_NOROW),
+              R"([["600000","Sample A"],["000001","Sample B"]])");
     EXPECT_EQ(GetString(cfg.get(), "Recent", "1", 1), "Sample B");
     EXPECT_EQ(GetString(cfg.get(), "Recent", "0", 0), "600000");
     EXPECT_EQ(GetString(cfg.get(), "Recent", "5", 0, "kept"), "");
@@ -37,14 +38,16 @@ TEST_F(JsonCfg, MissingFileIsAnEmptyObject) {
     EXPECT_EQ(GetString(cfg.get(), "Public", "AppName", LOCALCFG_NOROW, "caller"), "");
     EXPECT_FLOAT_EQ(cfg->GetFloat("a/b", "c", LOCALCFG_NOROW, 0), 0.0f);
     cfg.reset();
-    EXPECT_FALSE(std::filesystem::exists(folder / "absent.json")) << "nothing changed, nothing saved";
+    EXPECT_FALSE(std::filesystem::exists(folder / "absent.json"))
+        << "nothing changed, nothing saved";
 }
 
 TEST_F(JsonCfg, NullValuesAndNullPathNodes) {
     std::string strPath = folder.Write("n.json", R"({"a":{"k":null,"s":"null"},"b":null})");
     CfgPtr cfg = Open(CfgType_Json, strPath);
     EXPECT_EQ(GetString(cfg.get(), "a", "k", LOCALCFG_NOROW, "x"), "");
-    EXPECT_EQ(GetString(cfg.get(), "a", "s", LOCALCFG_NOROW, "x"), "") << "the text null empties too";
+    EXPECT_EQ(GetString(cfg.get(), "a", "s", LOCALCFG_NOROW, "x"), "")
+        << "the text null empties too";
     EXPECT_EQ(GetString(cfg.get(), "b", "k", LOCALCFG_NOROW, "caller"), "caller")
         << "a null path node leaves the caller's text";
     EXPECT_EQ(GetString(cfg.get(), "b", "k", LOCALCFG_NOROW, "<null>"), "");
@@ -61,7 +64,7 @@ TEST_F(JsonCfg, SetsCreateTheirPathAndRender) {
     EXPECT_EQ(cfg->GetInt("RovedSet/HostSet/1", "Balance", LOCALCFG_NOROW, 0), 1);
     EXPECT_FLOAT_EQ(cfg->GetFloat("Num", "f", LOCALCFG_NOROW, 0), 1.5f);
     EXPECT_EQ(Compact(cfg->GetCfgString()),
-                 R"({"RovedSet":{"HostSet":{"1":{"DefHost":"2","Balance":1}}},"Num":{"f":1.500000}})");
+              R"({"RovedSet":{"HostSet":{"1":{"DefHost":"2","Balance":1}}},"Num":{"f":1.500000}})");
     EXPECT_EQ(cfg->FlushCfg(TRUE), 0);
     EXPECT_FALSE(cfg->IsChanged());
     CfgPtr again = Open(CfgType_Json, folder / "s.json");
@@ -127,10 +130,10 @@ TEST_F(JsonCfg, HooksAreToldOncePerChange) {
     cfg->GetInt("new", "x", LOCALCFG_NOROW, 0);
     cfg->RemoveHook(&hook);
     cfg->SetInt("P", "i", 1, LOCALCFG_NOROW, 0);
-    std::vector<std::string> expected = {"changed P s text", "changed P i -7",
-                                         "changed P f 0.250000", "changing P n",
-                                         "changing P r", "changing P n",
-                                         "replaced", "replaced"};
+    std::vector<std::string> expected = {
+        "changed P s text", "changed P i -7", "changed P f 0.250000",
+        "changing P n",     "changing P r",   "changing P n",
+        "replaced",         "replaced"};
     EXPECT_EQ(hook.calls, expected);
 }
 

@@ -71,7 +71,8 @@ TEST_F(XmlCfg, NodesTextAndClearing) {
 TEST_F(XmlCfg, SetCfgTextReplacesAndSavesOrRefuses) {
     std::string strPath = CopyFixture(folder, "syscfg/roved.xml");
     CfgPtr cfg = Open(CfgType_XML, strPath);
-    EXPECT_EQ(cfg->SetCfgText("<Config><TAEngine><Log On=\"1\"></TAEngine></Config"), LOCALCFG_ERR_LOAD);
+    EXPECT_EQ(cfg->SetCfgText("<Config><TAEngine><Log On=\"1\"></TAEngine></Config"),
+              LOCALCFG_ERR_LOAD);
     EXPECT_EQ(cfg->GetInt("TAEngine/Log", "Level", LOCALCFG_NOROW, 0), 1) << "document kept";
     EXPECT_EQ(cfg->SetCfgText("<Config><TAEngine><Log On=\"7\"/></TAEngine></Config>"), 0);
     EXPECT_EQ(Open(CfgType_XML, strPath)->GetInt("TAEngine/Log", "On", LOCALCFG_NOROW, 0), 7);
@@ -116,7 +117,8 @@ TEST_F(IniCfg, WholeTextOfIniAndPlainFiles) {
         SCOPED_TRACE(dwType);
         folder.Write("syscfg/timecfg.ini", TempFolder::Read(Fixture("syscfg/timecfg.ini")));
         CfgPtr cfg = Open(dwType, strPath);
-        EXPECT_EQ(std::string(cfg->GetCfgString()), TempFolder::Read(Fixture("syscfg/timecfg.ini")));
+        EXPECT_EQ(std::string(cfg->GetCfgString()),
+                  TempFolder::Read(Fixture("syscfg/timecfg.ini")));
         char szSmall[8];
         EXPECT_EQ(cfg->GetCfgText(szSmall, sizeof(szSmall)), 1);
         EXPECT_STREQ(szSmall, "[Sessio") << "cut to the buffer and terminated";
