@@ -284,6 +284,9 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
     SetJobTimeout((DWORD)m_settings.nJobTimeout);
     SetMaxPendingRequests(m_settings.nMaxQueueDepth);
     FillPeerOptions();
+    SetKeyStoreKey(m_settings.szKeyStoreKey);
+    SetAllowUnsignedServers(m_settings.bAllowUnsignedServer);
+    AppendRootCertFromResource("IDR_TAG_");
     // The heartbeat pass (peer heartbeats, time chain) runs every second.
     SetSlowTimerPeriod(1);
     const CRuntimeClass* pPeerClass = NULL;
@@ -500,19 +503,23 @@ int CTAEngine::_get(const char* lpszName, va_list& args) {
         if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = "CTAEngine";
     } else if (strcmp(lpszName, "UserCount") == 0) {
         if (DWORD* p = va_arg(args, DWORD*)) *p = m_rpcUsers.GetUserCount();
-    } else if (strcmp(lpszName, "CertByName") == 0) {
-        // Root certificates are found by the model's certificate store; with
-        // none loaded nothing is found and nothing is written.
-        (void)va_arg(args, LPCSTR);
-        (void)va_arg(args, void**);
-        (void)va_arg(args, DWORD*);
-        (void)va_arg(args, void**);
     } else if (strcmp(lpszName, "RSManager") == 0) {
         if (void** p = va_arg(args, void**)) *p = static_cast<CSysRSManager*>(this);
     } else if (strcmp(lpszName, "BytesSend") == 0) {
         if (DWORD* p = va_arg(args, DWORD*)) *p = GetBytesSent();
     } else if (strcmp(lpszName, "BytesRecv") == 0) {
         if (DWORD* p = va_arg(args, DWORD*)) *p = GetBytesRecvd();
+    } else if (strcmp(lpszName, "CertByName") == 0) {
+        LPCSTR lpszCert = va_arg(args, LPCSTR);
+        const void** ppRecord = va_arg(args, const void**);
+        DWORD* pdwField = va_arg(args, DWORD*);
+        const BYTE** ppKey = va_arg(args, const BYTE**);
+        const SKEPROOTCERT* pCert = lpszCert != NULL ? FindRootCert(lpszCert) : NULL;
+        if (pCert != NULL) {
+            if (ppRecord != NULL) *ppRecord = pCert;
+            if (pdwField != NULL) *pdwField = pCert->dwReserved;
+            if (ppKey != NULL) *ppKey = pCert->abKey;
+        }
     } else {
         TALog(TALOG_DETAIL, "CTAEngine::_get NOT FOUND %s", lpszName);
     }

@@ -213,6 +213,17 @@ public:
     CTAMachineInfo* GetMachineInfo() { return &m_machine; }
 
 private:
+    // ---- Configuration hooks: root certificates and the local key store --
+    BOOL AppendRootCertFromDir(LPCSTR lpszFolder) override {
+        return CSkepKeyStore::AppendRootCertFromDir(lpszFolder);
+    }
+    BOOL AppendRootCertFromFile(LPCSTR lpszPath) override {
+        return CSkepKeyStore::AppendRootCertFromFile(lpszPath);
+    }
+    // The "Path" of the local key settings names the settings-store key the
+    // local key pairs are kept under.
+    void SetLocalKeyPath(LPCSTR lpszPath) override { SetKeyStoreName(lpszPath); }
+
     void RegisterClasses();
     // Calls f on the default queue and on every named queue.
     template <class F>

@@ -118,12 +118,3 @@ int CTABinaryJob::_get(const char* lpszName, va_list& args) {
     }
     return 0;
 }
-
-// The transport part of the default answer handling. Decoding the answer
-// messages belongs to the engine peer of the job's family.
-void CTABinaryJob::OnAnswer(CSkepPeer*, LPSKEPTRANSACTION pTransaction) {
-    DWORD dwType = 0, dwCode = 0;
-    char szText[SKEPJOB_TEXT_MAX];
-    if (!CheckTransError(pTransaction, &dwType, &dwCode, szText, sizeof(szText)))
-        CompleteWithResult(dwType, dwCode, "%s", szText);
-}

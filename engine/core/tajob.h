@@ -129,6 +129,9 @@ public:
     virtual void OnExecuted() {}
     virtual void OnCancelled() {}
     virtual void OnTimedOut() {}
+    // A job the peer made for a server push (with its message) or a close
+    // notice (without): decodes and checks the message and completes.
+    virtual void OnPushedAnswer(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pMsg);
     virtual void OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
         (void)pPeer;
         (void)pTransaction;
@@ -139,6 +142,16 @@ public:
         (void)a;
         (void)b;
     }
+
+    // Sends a request built on the peer: the job's request flags go into
+    // the transaction, the peer encodes and queues it. FALSE when the peer
+    // refused it (the transaction then completes with the error).
+    BOOL SendRequest(LPSKEPTRANSACTION pTransaction, CSkepPeer* pPeer);
+    // TRUE for no message. Otherwise the peer decodes the message (failure:
+    // type 7, 10013 "数据解包错误。") and the family checks it against the
+    // request's function number (failure: the type, code and text it set).
+    BOOL DecodeAnswer(LPSKEPTRANSACTION pTransaction, CSkepPeer* pPeer, LPSKEPMSG pMsg,
+                      DWORD* pdwType, DWORD* pdwCode, LPSTR lpszText, int nSize);
 
     // TRUE when the transaction carries no transport error; otherwise its
     // error type and code and the transport text.

@@ -14,7 +14,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 
 const char* const kLevelTags[] = {"\0\0\0\0", " [E]", " [W]", " [I]", " [D]"};
 
-const char* const kSecretKeys[] = {"LoginPass", "PSWD", "Password"};
+const char* const kSecretKeys[] = {"LoginPass", "PSWD", "Password", "StoreKey"};
 const char kRedacted[] = "***";
 
 }  // namespace

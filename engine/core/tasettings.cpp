@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "skepkeystore.h"
+
 namespace {
 
 const LONG kMaxPeerUnitsPerBlock = 149;
@@ -32,6 +34,7 @@ void TADefaultSettings(TAENGINESETTINGS* p) {
     p->nHeartBeatTimeSpan = 30;
     p->bOnIdle = 1;
     p->nTimeLimit = 8000;
+    snprintf(p->szKeyStoreKey, sizeof(p->szKeyStoreKey), "%s", SKEP_DEFAULT_KEYSTORE_KEY);
 }
 
 CXMLProfileSection TAFindSettingsSection(CXMLProfile* pProfile, LPCSTR lpszSection) {
@@ -93,6 +96,9 @@ void TAReadSettings(CXMLProfileSection& s, TAENGINESETTINGS* p) {
         ReadString(s, "DAVAV", "Uorg", p->szDavavUorg, 260);
         ReadString(s, "DAVAV", "UID", p->szDavavUID, 260);
     }
+    s.GetString("LocalKey", "StoreKey", p->szKeyStoreKey, sizeof(p->szKeyStoreKey),
+                SKEP_DEFAULT_KEYSTORE_KEY);
+    s.GetBool("Security", "AllowUnsignedServer", &p->bAllowUnsignedServer, 0);
 }
 
 BOOL TALoadSettingsFromText(LPCSTR lpszText, int nLength, LPCSTR lpszSection,

@@ -66,6 +66,12 @@ typedef struct tagTAENGINESETTINGS {
     char szDavavWorkPath[260];   // DAVAV/WorkPath
     char szDavavUorg[260];       // DAVAV/Uorg
     char szDavavUID[260];        // DAVAV/UID
+    // LocalKey/StoreKey: the key the local key pairs are stored under in the
+    // settings store; a placeholder by default. Never logged.
+    char szKeyStoreKey[128];
+    // Security/AllowUnsignedServer: take a server key without a root
+    // certificate at protection level 2 or more (off by default).
+    BYTE bAllowUnsignedServer;
 } TAENGINESETTINGS;
 
 // Every setting at its default.

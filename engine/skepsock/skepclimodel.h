@@ -19,6 +19,7 @@
 #include "mt.h"
 #include "skepcaller.h"
 #include "skepjob.h"
+#include "skepkeystore.h"
 #include "skeppeer.h"
 #include "skeptypes.h"
 
@@ -39,7 +40,7 @@ typedef struct tagSKEPIOTHREAD {
     THREADRECORD Record;  // handle and bookkeeping of the resource manager
 } SKEPIOTHREAD, *LPSKEPIOTHREAD;
 
-class CSkepCliModel {
+class CSkepCliModel : public CSkepKeyStore {
 public:
     // pRSManager creates the threads and heaps and keeps their statistics
     // (the owner usually derives from CSysRSManager and passes itself).

@@ -10,8 +10,9 @@
 #include "collection/coll.h"
 #include "safevcrt_net.h"
 #include "skepcaller.h"
+#include "skeppeer_protect.h"
 
-class CSkepPeer : public CSkepCaller {
+class CSkepPeer : public CSkepCaller, public CSkepPeerProtect {
 public:
     explicit CSkepPeer(CSkepCliModel* pModel);
     ~CSkepPeer() override;

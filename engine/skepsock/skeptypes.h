@@ -81,6 +81,8 @@ typedef struct tagSKEPMSG {
     BYTE m_bDone;           // transfer finished
     INT64 m_tmDone;         // when (ms)
     struct tagSKEPMSG* m_pNext;
+    BYTE m_bDecoded;  // the peer's decoder has made the body plain
+    BYTE m_bHandled;  // the job's answer handler is done with it
 } SKEPMSG, *LPSKEPMSG;
 
 // Every record posted to a completion port starts with the port's operation
@@ -112,6 +114,7 @@ typedef struct tagSKEPTRANSACTION {
     DWORD m_dwStatus;              // SKEP_STATUS_*
     DWORD m_dwErrorType;           // SKEP_ERRTYPE_*
     DWORD m_dwErrorCode;
+    WORD m_wFunction;  // function number of a request
 } SKEPTRANSACTION, *LPSKEPTRANSACTION;
 
 // A job message (heap "skep-message"): kind SKEP_TRANSACTION_JOBMSG.

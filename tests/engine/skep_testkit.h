@@ -282,7 +282,6 @@ inline bool WaitSignals(CSingleEvent& ev, int n, LONG nMilliseconds = 10000) {
     return true;
 }
 
-
 // A model per test: cleaned up and released at the end, which must leave no
 // record in use, no reference but the test's own and no failed check.
 class ModelFixture : public ::testing::Test {
