@@ -22,6 +22,7 @@
 //   kNeverAnswer      requests are read and never answered
 //   kAnswerEarly      a request is answered (empty body) as soon as its
 //                     header has come, before the rest of it
+//   kCloseOnAccept    the connection is ended as soon as it is accepted
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -52,6 +54,7 @@ enum class Fault {
     kCloseWithPending,
     kNeverAnswer,
     kAnswerEarly,
+    kCloseOnAccept,
 };
 
 class Server;
@@ -90,7 +93,12 @@ public:
 
     // Handlers are set before Start.
     void On(uint16_t function, Handler handler);
-    // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
+    // The loopback address to listen on (127.0.0.1 unless set before Start;
+    // Linux routes all of 127.0.0.0/8 to the loopback).
+    void SetAddress(const std::string& address) { address_ = address; }
+    // Requests are handled this many milliseconds after they have come.
+    void SetAnswerDelay(int milliseconds) { delay_ms_.store(milliseconds); }
+    // Listens on the address with an ephemeral port; false when it cannot.
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
     void Stop();
@@ -119,6 +127,7 @@ private:
 
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
+    void DispatchNow(ConnectionImpl* conn, const Request& request);
     void AnswerEarly(ConnectionImpl* conn);
     void Counted(std::atomic<uint64_t>& counter);
     bool WaitFor(const std::atomic<uint64_t>& counter, uint64_t n, int milliseconds);
@@ -127,6 +136,8 @@ private:
     std::map<uint16_t, Handler> handlers_;
     std::atomic<Fault> fault_{Fault::kNone};
     uint16_t port_ = 0;
+    std::string address_ = "127.0.0.1";
+    std::atomic<int> delay_ms_{0};
     std::unique_ptr<Loop> loop_;
     std::thread thread_;
     std::atomic<uint64_t> requests_{0};
