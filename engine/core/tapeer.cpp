@@ -14,7 +14,13 @@
 
 IMPLEMENT_RTCLASS(CTAPeer, CRTObject)
 
-CTAPeer::CTAPeer() : CSkepPeer(NULL), m_dwFamilyParam(0), m_bKind(0), m_bIdentityLevel(0) {
+CTAPeer::CTAPeer()
+    : CSkepPeer(NULL),
+      m_dwFamilyParam(0),
+      m_bKind(0),
+      m_bIdentityLevel(0),
+      m_tmLastHeartBeat(m_tmCreate),
+      m_nHeartBeatInFlight(0) {
     memset(&m_InternetAddr, 0, sizeof(m_InternetAddr));
     TALog(TALOG_DETAIL, "CTAPeer()");
 }
