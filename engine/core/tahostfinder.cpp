@@ -30,9 +30,14 @@ CTAHostFinder::CTAHostFinder() : m_pEngine(NULL), m_pClient(NULL) {}
 
 CTAHostFinder::~CTAHostFinder() {
     if (m_pClient != NULL) m_pClient->Release();
+    // Workers may outlive the connect job that started them: the engine
+    // (and the pools its clients live in) stays until the finder goes.
+    if (m_pEngine != NULL) m_pEngine->CSkepCliModel::Release();
 }
 
 void CTAHostFinder::Setup(CTAEngine* pEngine, CTAClient* pClient) {
+    if (pEngine != NULL) pEngine->CSkepCliModel::AddRef();
+    if (m_pEngine != NULL) m_pEngine->CSkepCliModel::Release();
     m_pEngine = pEngine;
     if (pClient != NULL) pClient->AddRef();
     if (m_pClient != NULL) m_pClient->Release();

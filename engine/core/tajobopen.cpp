@@ -260,6 +260,8 @@ BOOL CTAJob_Open::StartPeer(const CTAHost& host, TACONNECTENTRY* pEntry) {
         FailWithCode(TAJOB_ERR_NO_PEER, TATEXT_NO_PEER);
         return FALSE;
     }
+    pPeer->SetPooled();
+    pPeer->SetModel(m_pEngine);
     const BOOL bNewEntry = pEntry == NULL;
     if (bNewEntry) {
         pEntry = new (std::nothrow) TACONNECTENTRY();
@@ -271,7 +273,6 @@ BOOL CTAJob_Open::StartPeer(const CTAHost& host, TACONNECTENTRY* pEntry) {
         }
         pEntry->host.CopyFrom(host);
     }
-    pPeer->SetModel(m_pEngine);
     pPeer->SetFamilyInfo(pClient->GetFamilyType(), pClient->GetFamilyParam(),
                          pClient->GetKindByte());
     pPeer->SetIoSlot(pClient->GetIoSlot());

@@ -96,6 +96,9 @@ public:
     // The connection settings a connect job gives the peer (its proxies and
     // time-outs), in place of the model's defaults.
     void SetOptions(const SKEPPEEROPT& opt) { m_PeerOpt = opt; }
+    // The peer lives in a unit of the engine's peer pool (it goes back there
+    // when its last reference goes).
+    void SetPooled() { m_bPooled = 1; }
 
 private:
     // Borrows a scratch buffer of the model's size class 4; its size.
@@ -108,6 +111,7 @@ private:
     BYTE m_bIdentityLevel;
     INT64 m_tmLastHeartBeat;  // seconds; the creation time until the first heartbeat
     LONG m_nHeartBeatInFlight;
+    BYTE m_bPooled;
 };
 
 // The heartbeat rules of one peer at one instant. Due: with bOnIdle, at

@@ -174,9 +174,11 @@ inline uint16_t RefusingPort() {
 }
 
 struct HostSpec {
+    HostSpec(std::string a, uint16_t p, DWORD w = 0, std::string y = "")
+        : address(std::move(a)), port(p), weight(w), yys(std::move(y)) {}
     std::string address;
     uint16_t port;
-    DWORD weight = 0;
+    DWORD weight;
     std::string yys;
 };
 
