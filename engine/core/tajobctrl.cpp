@@ -74,10 +74,11 @@ void CTAJob_HeartBeat::OnExecute() {
     LPSKEPTRANSACTION pRequest =
         pClient != NULL && m_pPeer != NULL ? pClient->NewHeartBeatRequest(m_pPeer, 0) : NULL;
     if (pRequest == NULL) {
+        ClearMark();
         FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
         return;
     }
-    SendRequest(pRequest, m_pPeer);
+    if (!SendRequest(pRequest, m_pPeer)) ClearMark();
 }
 
 void CTAJob_HeartBeat::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {

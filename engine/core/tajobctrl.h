@@ -17,6 +17,10 @@ public:
 
     void OnExecute() override;
     void OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
+    // A job that times out or is cancelled ends here while its request may
+    // still be pending: the mark goes now, not when the request lets go.
+    void OnTimedOut() override { ClearMark(); }
+    void OnCancelled() override { ClearMark(); }
 
     // The peer whose mark this job clears when it ends (held by reference).
     void SetMarkedPeer(CTAPeer* pPeer);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -140,7 +142,7 @@ public:
 // loader and probe with its figures, heartbeat and logout with "ok".
 struct Host {
     explicit Host(const std::string& address, const std::string& figures = "10 100 50",
-                  int delayMs = 0)
+                  int delayMs = 0, bool answerHeartBeat = true)
         : server(loopback::Family::k11), figures(figures) {
         server.SetAddress(address);
         server.SetAnswerDelay(delayMs);
@@ -149,9 +151,10 @@ struct Host {
         };
         server.On(kLoader, answer);
         server.On(kProbe, answer);
-        server.On(kHeartBeat, [](loopback::Connection& c, const loopback::Request& r) {
-            c.ReplyTo(r, {'o', 'k'});
-        });
+        server.On(kHeartBeat,
+                  [answerHeartBeat](loopback::Connection& c, const loopback::Request& r) {
+                      if (answerHeartBeat) c.ReplyTo(r, {'o', 'k'});
+                  });
         server.On(kLogout, [](loopback::Connection& c, const loopback::Request& r) {
             c.ReplyTo(r, {'o', 'k'});
         });
@@ -163,6 +166,20 @@ struct Host {
     std::string address;
     bool started = false;
 };
+
+// Waits (bounded) until the condition holds.
+template <class F>
+bool WaitUntil(F condition, int nMilliseconds = 10000) {
+    for (int i = 0; i < nMilliseconds / 5; ++i) {
+        if (condition()) return true;
+        usleep(5000);
+    }
+    return condition();
+}
+
+// Jobs of other classes are passed over until the job of the class arrives.
+class Engine;
+CTAOriginJob* CompletedOf(Engine& e, const char* lpszClass, int nMilliseconds = 15000);
 
 // A loopback port where nothing listens: connects are refused.
 inline uint16_t RefusingPort() {
@@ -238,5 +255,26 @@ public:
     CTAEngine* engine = nullptr;
     bool started = false;
 };
+
+inline CTAOriginJob* CompletedOf(Engine& e, const char* lpszClass, int nMilliseconds) {
+    for (;;) {
+        CTAOriginJob* p = e.Completed(nMilliseconds);
+        if (p == nullptr || strcmp(p->GetClassName(), lpszClass) == 0) return p;
+        p->Release();
+    }
+}
+
+// Connects the client directly to the engine's first host; TRUE when it
+// is connected.
+inline bool ConnectDirect(Engine& e, CTAClient* pClient) {
+    zav::roved::IJob* pJob = e.NewJob(pClient, "CTAJob_Open");
+    if (pJob == nullptr) return false;
+    pJob->Execute();
+    pJob->Release();
+    CTAOriginJob* pDone = CompletedOf(e, "CTAJob_Open");
+    const bool bOk = pDone != nullptr && pDone->GetResultType() == 0;
+    if (pDone != nullptr) pDone->Release();
+    return bOk && pClient->GetConnState() == TACLIENT_CONNECTED;
+}
 
 }  // namespace connectkit

@@ -15,16 +15,6 @@ using namespace connectkit;
 
 namespace {
 
-// Jobs of other classes (close notices of the race's losers) are passed
-// over until the job of the class arrives.
-CTAOriginJob* CompletedOf(Engine& e, const char* lpszClass, int nMilliseconds = 15000) {
-    for (;;) {
-        CTAOriginJob* p = e.Completed(nMilliseconds);
-        if (p == nullptr || strcmp(p->GetClassName(), lpszClass) == 0) return p;
-        p->Release();
-    }
-}
-
 struct Result {
     DWORD type = 0xFFFFFFFF, code = 0;
     std::string text, loaderInfo;
