@@ -132,7 +132,10 @@ TEST_F(TAHeartBeatTest, UnbuiltHeartBeatAndZombieEdge) {
     EXPECT_NE(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
     EXPECT_TRUE(host->server.WaitClosed(1, 5000));
     // The close notice takes the client back to not connected.
-    EXPECT_TRUE(WaitUntil([&] { return client->GetConnState() == TACLIENT_IDLE; }));
+    CTAOriginJob* pClosed = CompletedOf(*engine, "CTAJob_Closed");
+    ASSERT_NE(pClosed, nullptr);
+    pClosed->Release();
+    EXPECT_EQ(client->GetConnState(), (DWORD)TACLIENT_IDLE);
 }
 
 }  // namespace
