@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,9 @@ struct BenchEngine {
             CTAOriginJob* pDone = CTAJob::FromIJob(p)->ToOriginJob();
             const bool bOpen = strcmp(pDone->GetClassName(), "CTAJob_Open") == 0;
             const bool bOk = pDone->GetResultType() == 0;
+            if (bOpen && !bOk)
+                fprintf(stderr, "connect job: %u %u %s\n", (unsigned)pDone->GetResultType(),
+                        (unsigned)pDone->GetResultCode(), pDone->GetResultText());
             p->Release();
             if (bOpen) return bOk;
         }
