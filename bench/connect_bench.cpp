@@ -97,7 +97,10 @@ struct BenchEngine {
         for (;;) {
             DWORD dwError = 0;
             zav::roved::IJob* p = engine->QueryJobQueue(nullptr)->GetCompletedJob(10000, &dwError);
-            if (p == nullptr) return false;
+            if (p == nullptr) {
+                fprintf(stderr, "no completed job: %u\n", (unsigned)dwError);
+                return false;
+            }
             CTAOriginJob* pDone = CTAJob::FromIJob(p)->ToOriginJob();
             const bool bOpen = strcmp(pDone->GetClassName(), "CTAJob_Open") == 0;
             const bool bOk = pDone->GetResultType() == 0;
