@@ -403,6 +403,28 @@ TEST_F(TAPeerTest, PushedPacketBecomesAJob) {
     pIClient->Release();
 }
 
+// The bound client's identity decides: at EncryptLv 2 a level-2 request
+// waits for the session cipher instead of going out under Blowfish.
+TEST_F(TAPeerTest, IdentityLevelOfTheBoundClient) {
+    zav::roved::IClient* pIClient = m_pEngine->CreateClient("CT_INET", 7);
+    ASSERT_NE(pIClient, nullptr);
+    CTAClient* pClient = CTAClient::FromIClient(pIClient);
+    ASSERT_NE(pClient->GetIdentity(), nullptr);
+    pClient->CSkepClient::AttachPeer(m_pPeer, nullptr);
+    m_pPeer->SetBlowfishKey(kKey);
+    for (BYTE bLevel : {0, 1, 2, 3}) {
+        pClient->GetIdentity()->SetEncryptLv(bLevel);
+        Request r = Build(Body(13), 2, 0);
+        EXPECT_EQ(r.bEncoded, bLevel < 2) << (int)bLevel;
+        if (r.bEncoded) {
+            EXPECT_EQ(r.wire[0] >> 6, 2);
+        }
+        m_pPeer->ReleaseTransaction(r.pTransaction);
+    }
+    pClient->CSkepClient::AttachPeer(nullptr, nullptr);
+    pIClient->Release();
+}
+
 // The configuration's root certificates and local key settings reach the
 // key store, and "CertByName" hands a certificate out.
 TEST(TAPeerConfig, CertificatesAndKeyStoreSettingsAreApplied) {
