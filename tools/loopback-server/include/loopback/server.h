@@ -21,13 +21,9 @@
 //   kCloseWithPending the first request ends the connection unanswered
 //   kNeverAnswer      requests are read and never answered
 //   kAnswerEarly      a request is answered (empty body) as soon as its
-<<<<<<< HEAD
 //                     header has come, before the rest of it (HTTP: a
 //                     plain-text answer "early" once the header text is in)
-=======
-//                     header has come, before the rest of it
 //   kCloseOnAccept    the connection is ended as soon as it is accepted
->>>>>>> connect
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -103,7 +99,6 @@ public:
 
     // Handlers are set before Start.
     void On(uint16_t function, Handler handler);
-<<<<<<< HEAD
     // The handler of requests whose function has none (instead of the echo).
     void OnDefault(Handler handler) { default_handler_ = std::move(handler); }
     // Called on the loop thread when a connection is gone.
@@ -112,15 +107,12 @@ public:
     // end their connection as soon as their first byte has come (families
     // 11 and 14; 0, the default, takes every kind).
     void SetRequestKind(uint8_t kind) { request_kind_ = kind; }
-    // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
-=======
     // The loopback address to listen on (127.0.0.1 unless set before Start;
     // Linux routes all of 127.0.0.0/8 to the loopback).
     void SetAddress(const std::string& address) { address_ = address; }
     // Requests are handled this many milliseconds after they have come.
     void SetAnswerDelay(int milliseconds) { delay_ms_.store(milliseconds); }
     // Listens on the address with an ephemeral port; false when it cannot.
->>>>>>> connect
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
     void Stop();
