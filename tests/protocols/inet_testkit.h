@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ public:
         server = std::make_unique<loopback::InetServer>(config);
         if (setup) setup(*server);
         if (!server->Start()) return;
+        StartEngine(server->port());
+    }
+    // With a server of the test's own, started by the function on the
+    // folder given (it answers its port, 0 when it could not start).
+    Engine(int, const std::function<uint16_t(const std::string&)>& start) {
+        const uint16_t port = start(dir / "srv");
+        if (port != 0) StartEngine(port);
+    }
+    void StartEngine(uint16_t port) {
         TARegisterPeerClass(RTCLASS(CTAPeer));
         TARegisterAppLayerJobs();
         TARegisterInetClasses();
@@ -48,7 +58,7 @@ public:
             "<CertRoot><Root Path=\"srv/\"/></CertRoot>"
             "<ClusterGroup><Cluster ID=\"7\" Name=\"quotes\" DefHost=\"1\">"
             "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
-            std::to_string(server->port()) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
+            std::to_string(port) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
         const std::string work = dir.Path() + "/";
         handle = CTAEngine::CreateInstance(xml.c_str(), (DWORD)xml.size(), work.c_str(), "");
         if (handle == nullptr) return;
