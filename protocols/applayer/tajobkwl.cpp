@@ -81,7 +81,7 @@ int CTAJob_InetKwL::_get(const char* lpszName, va_list& args) {
             JsonGetString(lpBuffer, nSize, m_hOption, lpszMember);
         } else {
             CClibString strText;
-            JsonVariantWrite(strText, m_hOption);
+            JsonVariantRender(m_hOption, JSON_WRITE_COMPACT, strText);
             SafeSnprintf(lpBuffer, nSize, "%s", (LPCSTR)strText);
         }
         return 0;
@@ -100,7 +100,8 @@ void CTAJob_InetKwL::OnExecute() {
     {
         const DWORD cbName = (DWORD)strlen(m_strName) + 1;
         CClibString strDoc;
-        if (JsonVariantGetCount(m_hOption) > 0) JsonVariantWrite(strDoc, m_hOption);
+        if (JsonVariantGetCount(m_hOption) > 0)
+            JsonVariantRender(m_hOption, JSON_WRITE_COMPACT, strDoc);
         const DWORD cbDoc = strDoc[0] != 0 ? (DWORD)strlen(strDoc) + 1 : 0;
         if (cbName + cbDoc > sizeof(abOption) || cbName + cbDoc >= TAINET_OPTION_MAX) {
             FailWithCode(TAJOB_ERR_PARAM_BIG, TATEXT_INET_PARAM_BIG);

@@ -68,8 +68,9 @@ public:
     }
     ~Engine() {
         if (engine != nullptr) {
-            // Jobs still queued would keep the engine alive past its end.
-            while (zav::roved::IJob* p = Completed(0)) p->Release();
+            // Jobs still queued would keep the engine alive past its end;
+            // notices of connections that end now come within the bound.
+            while (zav::roved::IJob* p = Completed(100)) p->Release();
             engine->ShutdownEx(5);
             engine->ClearupEx();
         }
