@@ -183,3 +183,58 @@ TEST(InetJobs, AccountCheckEscapesQuotedFields) {
         c->Release();
     }
 }
+
+// Pushes of each command to clients of client types 10 and 120 (the server
+// adds headers for 120): each reaches the default queue as its own job,
+// parsed with its type and text; the quote push keeps its item.
+TEST(InetJobs, PushesOfEachCommandReachTheQueueParsed) {
+    Engine e;
+    ASSERT_TRUE(e.started);
+    const struct {
+        int command;
+        const char* cls;
+    } commands[] = {{200, "CTAJob_PushingX7ByRoute"},
+                    {201, "CTAJob_PushingX7ByRoam"},
+                    {202, "CTAJob_PushingX7ByChain"}};
+    for (unsigned client_type : {10u, 120u}) {
+        inetkit::IdentitySpec id;
+        id.client_type = client_type;
+        zav::roved::IClient* c = e.NewClient(id);
+        ASSERT_EQ(e.Open(c, nullptr), 0u);
+        for (const auto& k : commands) {
+            SCOPED_TRACE(std::string(k.cls) + " client type " + std::to_string(client_type));
+            for (int type : {103, 111}) {
+                zav::roved::IJob* p =
+                    Service(e, c, "push",
+                            "cmd=" + std::to_string(k.command) + "&type=" + std::to_string(type) +
+                                "&text=hi&link=5");
+                ASSERT_NE(p, nullptr);
+                p->Release();
+                zav::roved::IJob* j = e.CompletedOf(k.cls);
+                ASSERT_NE(j, nullptr);
+                DWORD dwType = 0;
+                j->_get("PushType", &dwType);
+                EXPECT_EQ(dwType, (DWORD)type);
+                if (type == 103) {
+                    LPCSTR lpsz = nullptr;
+                    j->_get("PushMsg", &lpsz);
+                    ASSERT_NE(lpsz, nullptr);
+                    EXPECT_STREQ(lpsz, "hi");
+                } else {
+                    const void* pv = nullptr;
+                    DWORD cb = 0;
+                    j->_get("PushBody", &pv, &cb);
+                    ASSERT_EQ(cb, 4u);
+                    EXPECT_EQ(memcmp(pv, "\x02\x00hi", 4), 0);
+                }
+                if (k.command == 202) {
+                    DWORD dwLink = 0;
+                    j->_get("PushLinkAsyncID", &dwLink);
+                    EXPECT_EQ(dwLink, 5u);
+                }
+                j->Release();
+            }
+        }
+        c->Release();
+    }
+}
