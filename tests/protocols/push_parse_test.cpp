@@ -92,7 +92,9 @@ TEST(PushParse, MessageOfEachCommandForClientsWithAndWithoutHeaders) {
             EXPECT_EQ(r.type, 103u);
             EXPECT_EQ(r.option, 4u);
             EXPECT_EQ(r.msg, "hello");
-            if (command == loopback::kPushChain) EXPECT_EQ(r.link, 77u);
+            if (command == loopback::kPushChain) {
+                EXPECT_EQ(r.link, 77u);
+            }
         }
     }
 }
