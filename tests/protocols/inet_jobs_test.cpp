@@ -2,6 +2,7 @@
 // edges, through the composite open and the engine's queues.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -237,4 +238,47 @@ TEST(InetJobs, PushesOfEachCommandReachTheQueueParsed) {
         }
         c->Release();
     }
+}
+
+// Route information of a call group: cached from an answer's option, sent
+// with the next call of the group, dropped after a route error.
+TEST(InetJobs, RouteInformationFollowsAnswersAndRouteErrors) {
+    Engine e(
+        [](loopback::InetServer& s) {
+            s.AddService("route.peek", [](const loopback::ServiceCall& c) {
+                loopback::ServiceResult r;
+                r.fragments.push_back(
+                    loopback::Fragment{{}, loopback::Bytes(c.option.begin(), c.option.end())});
+                return r;
+            });
+            s.AddService("route.fail", [](const loopback::ServiceCall&) {
+                loopback::ServiceResult r;
+                r.error = -7430;
+                r.error_text = "route gone";
+                return r;
+            });
+        },
+        "<JobOptionRIGroup><Route Call=\"route*\" Cluster=\"quotes\"/></JobOptionRIGroup>");
+    ASSERT_TRUE(e.started);
+    zav::roved::IClient* c = e.NewClient();
+    ASSERT_EQ(e.Open(c, nullptr), 0u);
+    auto peek = [&] {
+        zav::roved::IJob* j = Service(e, c, "route.peek", "");
+        std::string option = j != nullptr ? Engine::Body(j) : "";
+        if (j != nullptr) j->Release();
+        option.erase(std::remove(option.begin(), option.end(), ' '), option.end());
+        return option;
+    };
+    EXPECT_EQ(peek(), "{\"RIR\":\"1\"}");
+    zav::roved::IJob* j = Service(e, c, "route", "abc");
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(Engine::Type(j), 0u) << Engine::Text(j);
+    j->Release();
+    EXPECT_EQ(peek(), "{\"RI\":\"abc\"}");
+    j = Service(e, c, "route.fail", "");
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ((int)Engine::Code(j), -7430);
+    j->Release();
+    EXPECT_EQ(peek(), "{\"RIR\":\"1\"}");
+    c->Release();
 }

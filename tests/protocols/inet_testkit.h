@@ -35,7 +35,10 @@ class Engine {
 public:
     // The server keeps its keys and root certificate in "srv/" of the work
     // folder, where the engine's configuration finds the certificate.
-    explicit Engine(std::function<void(loopback::InetServer&)> setup = {}) {
+    // extra: further elements of the engine's configuration document.
+    explicit Engine(std::function<void(loopback::InetServer&)> setup = {},
+                    const std::string& extra = "")
+        : m_strExtra(extra) {
         loopback::InetConfig config;
         config.data_folder = dir / "srv";
         server = std::make_unique<loopback::InetServer>(config);
@@ -55,7 +58,8 @@ public:
         TARegisterInetClasses();
         const std::string xml =
             "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-            "<CertRoot><Root Path=\"srv/\"/></CertRoot>"
+            "<CertRoot><Root Path=\"srv/\"/></CertRoot>" +
+            m_strExtra +
             "<ClusterGroup><Cluster ID=\"7\" Name=\"quotes\" DefHost=\"1\">"
             "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
             std::to_string(port) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
@@ -153,6 +157,7 @@ public:
         return pv != nullptr ? std::string(static_cast<const char*>(pv), cb) : "";
     }
 
+    std::string m_strExtra;
     TempFolder dir;
     std::unique_ptr<loopback::InetServer> server;
     zav::roved::Engine* handle = nullptr;
