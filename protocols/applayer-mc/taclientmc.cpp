@@ -1,0 +1,344 @@
+// CTAClientMC: family requests and the step-wise connect sequence.
+#include "taclientmc.h"
+
+#include <cstring>
+
+#include "litexml/xml.h"
+#include "rovedcore.h"
+#include "safevcrt.h"
+#include "skepfinder.h"
+#include "tainettexts.h"
+#include "tajobopen.h"
+#include "tajobinettouch.h"
+#include "tajobopenex.h"
+#include "tajobpushing.h"
+#include "talog.h"
+#include "tapeer.h"
+
+IMPLEMENT_RTCLASS(CTAIdentityMC, CTAIdentity)
+IMPLEMENT_RTCLASS(CTAClientMC, CTAClient)
+
+namespace {
+
+void PutWord(LPBYTE p, WORD w) { memcpy(p, &w, sizeof(w)); }
+void PutDword(LPBYTE p, DWORD d) { memcpy(p, &d, sizeof(d)); }
+DWORD GetDword(const BYTE* p) {
+    DWORD d;
+    memcpy(&d, p, sizeof(d));
+    return d;
+}
+
+// The 30-byte loader and probe body.
+void FillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity) {
+    memset(p, 0, TAMC_LOADER_BODY);
+    if (pIdentity != NULL) PutWord(p, pIdentity->GetEntryPointID());
+    if (pAddr != NULL) memcpy(p + 2, pAddr->bytes, 16);
+    if (pMac != NULL) memcpy(p + 18, pMac, 6);
+    if (pIdentity != NULL) {
+        PutWord(p + 24, pIdentity->GetClientType());
+        PutDword(p + 26, pIdentity->GetClientVer());
+    }
+}
+
+LPSKEPTRANSACTION NewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction, LPBYTE* ppBody,
+                                 DWORD cbBody) {
+    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
+    if (pTAPeer == NULL) return NULL;
+    LPSKEPTRANSACTION p = pTAPeer->NewRequestTransaction(dwParam, wFunction, 0, 0, 0);
+    if (p == NULL) return NULL;
+    DWORD cbRoom = 0;
+    if (!pTAPeer->GetRequestBody(p->m_pReqMsg, NULL, NULL, ppBody, &cbRoom) || cbRoom < cbBody) {
+        pTAPeer->ReleaseTransaction(p);
+        return NULL;
+    }
+    p->m_pReqMsg->m_cbBody = cbBody;
+    return p;
+}
+
+}  // namespace
+
+LPSKEPTRANSACTION TAMCNewOneByteRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction) {
+    LPBYTE lpBody = NULL;
+    LPSKEPTRANSACTION p = NewBodyRequest(pPeer, dwParam, wFunction, &lpBody, 1);
+    if (p != NULL) lpBody[0] = 0;
+    return p;
+}
+
+CTAClientMC::CTAClientMC()
+    : m_bStopRequested(1), m_dwStepState(TAMC_STEP_CLOSED), m_bStepEnabled(0) {
+    m_pIdentityClass = RTCLASS(CTAIdentityMC);
+    m_dwFamilyType = TAFAMILY_INET;
+    m_dwFamilyParam = 4;
+    m_bKind = 11;
+    InitializeCriticalSection(&m_csStep);
+}
+
+CTAClientMC::~CTAClientMC() { DeleteCriticalSection(&m_csStep); }
+
+int CTAClientMC::_set(const char* lpszName, va_list& args) {
+    CAutoLock lock(GetClientLock());
+    return CTAClient::_set(lpszName, args);
+}
+
+int CTAClientMC::_get(const char* lpszName, va_list& args) {
+    CAutoLock lock(GetClientLock());
+    return CTAClient::_get(lpszName, args);
+}
+
+void CTAClientMC::SetAccountFields(LPCSTR lpszBType, LPCSTR lpszAType, LPCSTR lpszSID,
+                                   LPCSTR lpszRYYB, LPCSTR lpszLYYB) {
+    CAutoLock lock(GetClientLock());
+    m_strBType = lpszBType != NULL ? lpszBType : "";
+    m_strAType = lpszAType != NULL ? lpszAType : "";
+    m_strSID = lpszSID != NULL ? lpszSID : "";
+    m_strRYYB = lpszRYYB != NULL ? lpszRYYB : "";
+    m_strLYYB = lpszLYYB != NULL ? lpszLYYB : "";
+}
+
+void CTAClientMC::GetAccountFields(CClibString& strBType, CClibString& strAType,
+                                   CClibString& strSID, CClibString& strRYYB,
+                                   CClibString& strLYYB) {
+    CAutoLock lock(GetClientLock());
+    strBType = m_strBType;
+    strAType = m_strAType;
+    strSID = m_strSID;
+    strRYYB = m_strRYYB;
+    strLYYB = m_strLYYB;
+}
+
+void CTAClientMC::LoadChannelAttributes(DWORD dwKind, CXML* pDoc, HXMLNODE hHost) {
+    (void)dwKind;
+    if (pDoc == NULL) return;
+    SetAccountFields(pDoc->GetAttributeValue(hHost, "BTYPE"),
+                     pDoc->GetAttributeValue(hHost, "ATYPE"), pDoc->GetAttributeValue(hHost, "SID"),
+                     pDoc->GetAttributeValue(hHost, "RYYB"),
+                     pDoc->GetAttributeValue(hHost, "LYYB"));
+}
+
+void CTAClientMC::CopyFamilyFields(CTAClient* pSource) {
+    CTAClientMC* p = dynamic_cast<CTAClientMC*>(pSource);
+    if (p == NULL || p == this) return;
+    CClibString a, b, c, d, e;
+    p->GetAccountFields(a, b, c, d, e);
+    SetAccountFields(a, b, c, d, e);
+}
+
+DWORD CTAClientMC::GetStepState() {
+    CAutoLock lock(&m_csStep);
+    return m_dwStepState;
+}
+
+// ---- Family requests ---------------------------------------------------------
+
+BOOL CTAClientMC::BuildProbeRequest(const IPV6ADDR* pAddr, const BYTE* pMac, LPBYTE pBuffer,
+                                    DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
+    if (pBuffer == NULL || dwRoom < TAMC_LOADER_BODY) return FALSE;
+    FillLoaderBody(pBuffer, pAddr, pMac, GetIdentity());
+    if (pwFunction != NULL) *pwFunction = TAMC_FUNC_LOADER;
+    if (pdwLength != NULL) *pdwLength = TAMC_LOADER_BODY;
+    return TRUE;
+}
+
+BOOL CTAClientMC::ParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
+    LPSITEPROBE p = static_cast<LPSITEPROBE>(pSite);
+    if (p == NULL) return FALSE;
+    p->dwResult = 0;
+    SafeSnprintf(p->szResult, sizeof(p->szResult), "%s", TATEXT_INET_PROBE_DONE);
+    if (pBody == NULL || dwLength < TAMC_PROBE_ANSWER_MIN) return FALSE;
+    p->dwMaximum = GetDword(pBody + 1);
+    p->dwCurrent = GetDword(pBody + 5);
+    p->dwBaseTime = 100;
+    p->dwAnswerTime = 0;
+    p->dwDelay = 0;
+    p->bExclude1 = 0;
+    p->bExclude2 = 0;
+    return TRUE;
+}
+
+LPSKEPTRANSACTION CTAClientMC::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam) {
+    LPBYTE lpBody = NULL;
+    LPSKEPTRANSACTION p =
+        NewBodyRequest(pPeer, dwParam, TAMC_FUNC_LOADER, &lpBody, TAMC_LOADER_BODY);
+    if (p == NULL) return NULL;
+    CTAPeer* pTAPeer = static_cast<CTAPeer*>(dynamic_cast<CTAPeer*>(pPeer));
+    FillLoaderBody(lpBody, &pTAPeer->GetInternetAddress(), pTAPeer->GetLocalMac(), GetIdentity());
+    return p;
+}
+
+void CTAClientMC::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
+    TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
+    if (e == NULL) return;
+    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
+    LPBYTE lpOption = NULL, lpBody = NULL;
+    DWORD cbOption = 0, cbBody = 0;
+    // An answer too short for its two load words does not count as a host
+    // that answered.
+    if (pTAPeer == NULL || pAnswer == NULL ||
+        !pTAPeer->SplitAnswer(pAnswer, &lpOption, &cbOption, &lpBody, &cbBody) || lpBody == NULL ||
+        cbBody < TAMC_LOADER_ANSWER_MIN) {
+        e->bSuccess = 0;
+        e->dwResultType = 7;
+        e->dwResultCode = TAJOB_ERR_FORMAT;
+        SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TATEXT_INET_FORMAT);
+        return;
+    }
+    e->bSuccess = 1;
+    SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TATEXT_INET_LOADER_OK);
+    e->dwCurrent = GetDword(lpBody + 5);
+    e->dwMaximum = GetDword(lpBody + 1);
+    e->dwBaseTime = 100;
+    e->dwExclude = 0;
+}
+
+LPSKEPTRANSACTION CTAClientMC::NewHeartBeatRequest(CSkepPeer* pPeer, DWORD dwParam) {
+    return TAMCNewOneByteRequest(pPeer, dwParam, TAMC_FUNC_HEARTBEAT);
+}
+
+LPSKEPTRANSACTION CTAClientMC::NewCloseRequest(CSkepPeer* pPeer, DWORD dwParam) {
+    if (pPeer == NULL) return NULL;
+    return TAMCNewOneByteRequest(pPeer, dwParam, TAMC_FUNC_LOGOUT);
+}
+
+void CTAClientMC::OnCloseAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
+    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
+    LPBYTE lpOption = NULL, lpBody = NULL;
+    DWORD cbOption = 0, cbBody = 0;
+    if (pTAPeer != NULL && pAnswer != NULL)
+        pTAPeer->SplitAnswer(pAnswer, &lpOption, &cbOption, &lpBody, &cbBody);
+}
+
+// ---- Connect sequence ----------------------------------------------------------
+
+BOOL CTAClientMC::Start() {
+    CAutoLock lock(&m_csStep);
+    m_dwStepState = TAMC_STEP_OPEN;
+    m_bStopRequested = 0;
+    m_bStepEnabled = 1;
+    return StepConnect();
+}
+
+BOOL CTAClientMC::Stop() {
+    CTAEngine* pEngine = GetEngine();
+    if (pEngine == NULL) return FALSE;
+    m_bStopRequested = 1;
+    zav::roved::IJob* pJob = pEngine->CreateJob(this, "CTAJob_Close", 0, 0, 0, NULL);
+    if (pJob != NULL) {
+        pJob->Execute();
+        pJob->Release();
+    }
+    return TRUE;
+}
+
+BOOL CTAClientMC::IsReady() {
+    CAutoLock lock(&m_csStep);
+    if (m_bStopRequested) return FALSE;
+    if (m_dwStepState == TAMC_STEP_READY) return TRUE;
+    TALog(TALOG_DETAIL, "CTAClientMC::IsReady() Not");
+    if (m_dwStepState == TAMC_STEP_CLOSED) {
+        m_dwStepState = TAMC_STEP_OPEN;
+        StepConnect();
+    }
+    return FALSE;
+}
+
+BOOL CTAClientMC::RunStepJob(LPCSTR lpszClass) {
+    CTAEngine* pEngine = GetEngine();
+    if (pEngine == NULL) return FALSE;
+    zav::roved::IJob* pJob = pEngine->CreateJob(this, lpszClass, 0, 0, 0, NULL);
+    if (pJob == NULL) return FALSE;
+    if (strcmp(lpszClass, "CTAJob_Open") == 0) pJob->_set("UseBalance", 1);
+    TALog(TALOG_DETAIL, "Execute INet::StepConnect %s", lpszClass);
+    pJob->Execute();
+    pJob->Release();
+    return TRUE;
+}
+
+BOOL CTAClientMC::StepConnect() {
+    CAutoLock lock(&m_csStep);
+    if (GetEngine() == NULL) return FALSE;
+    switch (m_dwStepState) {
+        case TAMC_STEP_OPEN:
+            return RunStepJob("CTAJob_Open");
+        case TAMC_STEP_TOUCH:
+            return RunStepJob("CTAJob_InetTouch");
+        case TAMC_STEP_SHAKE:
+            return RunStepJob("CTAJob_InetSSLShake");
+        case TAMC_STEP_CHECK: {
+            CTAIdentity* pIdentity = GetIdentity();
+            if (pIdentity == NULL) return FALSE;
+            if (pIdentity->GetLoginID()[0] != 0) {
+                // A client that logs in by id has no account to check.
+                m_dwStepState = TAMC_STEP_READY;
+                return TRUE;
+            }
+            zav::roved::IJob* pJob = GetEngine()->CreateJob(this, "CTAJob_CheckACC", 0, 0, 0, NULL);
+            if (pJob == NULL) return FALSE;
+            TAMCSetupCheck(static_cast<CTAJob_CheckACC*>(CTAJob::FromIJob(pJob)->ToOriginJob()),
+                           this);
+            TALog(TALOG_DETAIL, "Execute INet::StepConnect %s", "CTAJob_CheckACC");
+            pJob->Execute();
+            pJob->Release();
+            return TRUE;
+        }
+        case TAMC_STEP_CLOSING:
+            return RunStepJob("CTAJob_Close");
+        default:
+            return TRUE;
+    }
+}
+
+BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) {
+    if (pJob == NULL) return FALSE;
+    CAutoLock lock(&m_csStep);
+    if (!m_bStepEnabled) return FALSE;
+    LPCSTR lpszClass = pJob->GetClassName();
+    const BOOL bFailed = pJob->GetResultType() != 0;
+    if (strcmp(lpszClass, "CTAJob_Closed") == 0) {
+        CTAEngine* pEngine = GetEngine();
+        if (pEngine == NULL) return FALSE;
+        pEngine->CallCheckPoint(pJob);
+        if (m_bStopRequested) return FALSE;
+        m_dwStepState = TAMC_STEP_CLOSED;
+        return TRUE;
+    }
+    if (strcmp(lpszClass, "CTAJob_Close") == 0) {
+        if (m_dwStepState != TAMC_STEP_CLOSING) return FALSE;
+        m_dwStepState = TAMC_STEP_CLOSED;
+        return TRUE;
+    }
+    static const struct {
+        LPCSTR lpszClass;
+        DWORD dwState;
+    } kSteps[] = {
+        {"CTAJob_Open", TAMC_STEP_OPEN},
+        {"CTAJob_InetTouch", TAMC_STEP_TOUCH},
+        {"CTAJob_InetSSLShake", TAMC_STEP_SHAKE},
+        {"CTAJob_CheckACC", TAMC_STEP_CHECK},
+    };
+    for (const auto& step : kSteps) {
+        if (strcmp(lpszClass, step.lpszClass) != 0) continue;
+        if (m_dwStepState != step.dwState) return FALSE;
+        m_dwStepState = bFailed ? TAMC_STEP_CLOSING : step.dwState + 1;
+        StepConnect();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- Registration ------------------------------------------------------------
+
+void TARegisterInetClasses() {
+    TARegisterClientClass("CT_INET", RTCLASS(CTAClientMC), RTCLASS(CTAIdentityMC));
+    TARegisterJobClass("CTAJob_OpenEx", RTCLASS(CTAJob_OpenEx));
+    TARegisterJobClass("CTAJob_InetTouch", RTCLASS(CTAJob_InetTouch));
+    TARegisterJobClass("CTAJob_InetSSLShake", RTCLASS(CTAJob_InetSSLShake));
+    TARegisterJobClass("CTAJob_InetKwL", RTCLASS(CTAJob_InetKwL));
+    TARegisterJobClass("CTAJob_InetTJS", RTCLASS(CTAJob_InetTJS));
+    TARegisterJobClass("CTAJob_IX", RTCLASS(CTAJob_IX));
+    TARegisterJobClass("CTAJob_Redirect", RTCLASS(CTAJob_Redirect));
+    TARegisterJobClass("CTAJob_Version", RTCLASS(CTAJob_Version));
+    TARegisterJobClass("CTAJob_CheckACC", RTCLASS(CTAJob_CheckACC));
+    TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
+    TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
+    TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
+}

@@ -1,0 +1,37 @@
+// Result codes and texts (GBK) of the INET client's jobs.
+#pragma once
+
+#define TAJOB_ERR_CLIENT_NULL 10003
+#define TAJOB_ERR_FORMAT 10014
+#define TAJOB_ERR_BAD_SERVER 10015
+#define TAJOB_ERR_REFUSED 10016
+#define TAJOB_ERR_KEYEXCHANGE 10017
+#define TAJOB_ERR_PARAM_BIG 10018
+#define TAJOB_ERR_OPTION_BIG 10019
+
+#define TATEXT_INET_CLIENT_NULL "Client is NULL"
+// 数据包格式错。
+#define TATEXT_INET_FORMAT "\xca\xfd\xbe\xdd\xb0\xfc\xb8\xf1\xca\xbd\xb4\xed\xa1\xa3"
+// 错误的服务器。
+#define TATEXT_INET_BAD_SERVER "\xb4\xed\xce\xf3\xb5\xc4\xb7\xfe\xce\xf1\xc6\xf7\xa1\xa3"
+// 不允许该操作。
+#define TATEXT_INET_NOT_ALLOWED "\xb2\xbb\xd4\xca\xd0\xed\xb8\xc3\xb2\xd9\xd7\xf7\xa1\xa3"
+// 生成密钥对失败。
+#define TATEXT_INET_KEYPAIR "\xc9\xfa\xb3\xc9\xc3\xdc\xd4\xbf\xb6\xd4\xca\xa7\xb0\xdc\xa1\xa3"
+// 密钥交换失败。
+#define TATEXT_INET_KEYEXCHANGE "\xc3\xdc\xd4\xbf\xbd\xbb\xbb\xbb\xca\xa7\xb0\xdc\xa1\xa3"
+// 参数太大。
+#define TATEXT_INET_PARAM_BIG "\xb2\xce\xca\xfd\xcc\xab\xb4\xf3\xa1\xa3"
+// 选项参数太大。
+#define TATEXT_INET_OPTION_BIG "\xd1\xa1\xcf\xee\xb2\xce\xca\xfd\xcc\xab\xb4\xf3\xa1\xa3"
+// 数据包错。
+#define TATEXT_INET_PACKET "\xca\xfd\xbe\xdd\xb0\xfc\xb4\xed\xa1\xa3"
+// 数据包格式错(长度)。
+#define TATEXT_INET_LENGTH \
+    "\xca\xfd\xbe\xdd\xb0\xfc\xb8\xf1\xca\xbd\xb4\xed(\xb3\xa4\xb6\xc8)\xa1\xa3"
+// CheckACC 失败
+#define TATEXT_INET_CHECKACC "CheckACC \xca\xa7\xb0\xdc"
+// 查找最快完成
+#define TATEXT_INET_PROBE_DONE "\xb2\xe9\xd5\xd2\xd7\xee\xbf\xec\xcd\xea\xb3\xc9"
+// 服务器连接正常。
+#define TATEXT_INET_LOADER_OK "\xb7\xfe\xce\xf1\xc6\xf7\xc1\xac\xbd\xd3\xd5\xfd\xb3\xa3\xa1\xa3"
