@@ -32,7 +32,7 @@ std::string Home() {
 }
 
 // An XDG base folder: the variable when it holds an absolute path (the
-// specification ignores relative ones), else the fallback under home.
+// XDG base-directory rules ignore relative ones), else the fallback under home.
 std::string XdgFolder(const char* variable, const char* fallback) {
     if (const char* value = getenv(variable); value != nullptr && value[0] == '/') return value;
     return Home() + fallback;
