@@ -227,8 +227,9 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
     const std::string text(body.begin(), body.end());
     const std::string load =
         "now=" + std::to_string(config_.current_load) + "&max=" + std::to_string(config_.max_load);
-    if (path == "/Session.dll?CMD=sslbalance" ||
-        (path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && body.empty())) {
+    const bool heartbeat = path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && body.empty();
+    if (heartbeat && conn.fault() == Fault::kSilentHeartbeat) return;
+    if (path == "/Session.dll?CMD=sslbalance" || heartbeat) {
         Reply(conn, peer, request, Status(0, load), false, close);
     } else if (path == "/Session.dll?CMD=ssltouch") {
         Reply(conn, peer, request, Touch(), false, close);

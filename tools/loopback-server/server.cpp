@@ -6,6 +6,7 @@
 #include <uv.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -24,11 +25,21 @@ struct Server::Loop {
     std::set<ConnectionImpl*> connections;
 };
 
+// A request held back by the delay fault until its timer fires.
+struct DelayedRequest {
+    uv_timer_t timer;
+    ConnectionImpl* conn = nullptr;  // null once the connection is gone
+    Request request;
+};
+
 struct ConnectionImpl {
     uv_tcp_t tcp;
     Server* server = nullptr;
     uint64_t id = 0;
     Fault fault = Fault::kNone;
+    uint32_t fault_argument = 0;
+    uint64_t delivered = 0;  // requests handed to handlers
+    std::set<DelayedRequest*> delayed;
     std::vector<uint8_t> in;
     std::vector<uint8_t> held;  // answers held back to go out together
     int held_count = 0;
@@ -54,6 +65,12 @@ struct WriteReq {
 
 void OnClosed(uv_handle_t* handle) {
     ConnectionImpl* conn = static_cast<ConnectionImpl*>(handle->data);
+    for (DelayedRequest* d : conn->delayed) {
+        d->conn = nullptr;
+        uv_close(reinterpret_cast<uv_handle_t*>(&d->timer),
+                 [](uv_handle_t* h) { delete static_cast<DelayedRequest*>(h->data); });
+    }
+    conn->delayed.clear();
     conn->NotifyClosed();
     delete conn;
 }
@@ -63,8 +80,12 @@ void OnClosed(uv_handle_t* handle) {
 // ---------------------------------------------------------------------------
 // Connection
 
-void Connection::SetFault(Fault fault) { impl_->fault = fault; }
+void Connection::SetFault(Fault fault, uint32_t argument) {
+    impl_->fault = fault;
+    impl_->fault_argument = argument;
+}
 Fault Connection::fault() const { return impl_->fault; }
+uint32_t Connection::fault_argument() const { return impl_->fault_argument; }
 uint64_t Connection::id() const { return impl_->id; }
 Server& Connection::server() { return *impl_->server; }
 std::shared_ptr<void>& Connection::state() { return impl_->state; }
@@ -228,9 +249,13 @@ bool Server::Start() {
     });
     l->async.data = this;
 
-    struct sockaddr_in addr;
-    uv_ip4_addr("127.0.0.1", 0, &addr);
-    if (uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
+    struct sockaddr_storage addr;
+    const bool v6 = host_.find(':') != std::string::npos;
+    const int parsed =
+        v6 ? uv_ip6_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in6*>(&addr))
+           : uv_ip4_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in*>(&addr));
+    if (parsed != 0 ||
+        uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
         uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
                   [](uv_stream_t* listener, int status) {
                       if (status < 0) return;
@@ -238,6 +263,7 @@ bool Server::Start() {
                       ConnectionImpl* conn = new ConnectionImpl;
                       conn->server = self;
                       conn->fault = self->fault_.load();
+                      conn->fault_argument = self->fault_argument_.load();
                       uv_tcp_init(&self->loop_->loop, &conn->tcp);
                       conn->tcp.data = conn;
                       if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&conn->tcp)) != 0) {
@@ -249,6 +275,13 @@ bool Server::Start() {
                       self->loop_->connections.insert(conn);
                       uv_tcp_nodelay(&conn->tcp, 1);
                       self->Counted(self->accepted_);
+                      if (conn->fault == Fault::kRefuse) {
+                          self->loop_->connections.erase(conn);
+                          conn->closing = true;
+                          uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+                          self->Counted(self->closed_);
+                          return;
+                      }
                       uv_read_start(
                           reinterpret_cast<uv_stream_t*>(&conn->tcp),
                           [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
@@ -304,7 +337,9 @@ bool Server::Start() {
     struct sockaddr_storage bound;
     int length = sizeof(bound);
     uv_tcp_getsockname(&l->listener, reinterpret_cast<struct sockaddr*>(&bound), &length);
-    port_ = ntohs(reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
+    port_ = ntohs(bound.ss_family == AF_INET6
+                      ? reinterpret_cast<struct sockaddr_in6*>(&bound)->sin6_port
+                      : reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -389,9 +424,43 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
             return;
         case Fault::kNeverAnswer:
             return;
+        case Fault::kDelay: {
+            DelayedRequest* d = new DelayedRequest;
+            d->conn = conn;
+            d->request = request;
+            d->timer.data = d;
+            uv_timer_init(&loop_->loop, &d->timer);
+            conn->delayed.insert(d);
+            uv_timer_start(
+                &d->timer,
+                [](uv_timer_t* timer) {
+                    DelayedRequest* held = static_cast<DelayedRequest*>(timer->data);
+                    ConnectionImpl* c = held->conn;
+                    if (c != nullptr) {
+                        c->delayed.erase(held);
+                        if (!c->ending && !c->closing) c->server->Deliver(c, held->request);
+                    }
+                    uv_close(reinterpret_cast<uv_handle_t*>(timer),
+                             [](uv_handle_t* h) { delete static_cast<DelayedRequest*>(h->data); });
+                },
+                conn->fault_argument, 0);
+            return;
+        }
         default:
             break;
     }
+    Deliver(conn, request);
+}
+
+void Server::Deliver(ConnectionImpl* conn, const Request& request) {
+    ++conn->delivered;
+    Handle(conn, request);
+    if (conn->fault == Fault::kDropAfter &&
+        conn->delivered >= std::max<uint64_t>(conn->fault_argument, 1))
+        conn->facade.End();
+}
+
+void Server::Handle(ConnectionImpl* conn, const Request& request) {
     auto it = handlers_.find(request.function);
     if (it != handlers_.end()) {
         it->second(conn->facade, request);

@@ -23,6 +23,13 @@
 //   kAnswerEarly      a request is answered (empty body) as soon as its
 //                     header has come, before the rest of it (HTTP: a
 //                     plain-text answer "early" once the header text is in)
+//   kDelay            every request is handled the fault's argument in
+//                     milliseconds after it has come (in order)
+//   kDropAfter        the connection ends once it has answered as many
+//                     requests as the fault's argument (at least one)
+//   kRefuse           the connection is closed as soon as it is accepted
+//   kSilentHeartbeat  heartbeats are read and never answered (the protocol
+//                     layer knows which requests are heartbeats)
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -34,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +61,10 @@ enum class Fault {
     kCloseWithPending,
     kNeverAnswer,
     kAnswerEarly,
+    kDelay,
+    kDropAfter,
+    kRefuse,
+    kSilentHeartbeat,
 };
 
 class Server;
@@ -67,8 +79,9 @@ public:
     void ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion = 100);
     // Stops writing and closes once the client has closed.
     void End();
-    void SetFault(Fault fault);
+    void SetFault(Fault fault, uint32_t argument = 0);
     Fault fault() const;
+    uint32_t fault_argument() const;
     uint64_t id() const;
     Server& server();
     // State a protocol layer keeps for the connection; dropped with it.
@@ -104,7 +117,13 @@ public:
     // end their connection as soon as their first byte has come (families
     // 11 and 14; 0, the default, takes every kind).
     void SetRequestKind(uint8_t kind) { request_kind_ = kind; }
-    // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
+    // The address and port Start listens on (before Start): 127.0.0.1 and
+    // an ephemeral port unless set. An address with ':' is IPv6.
+    void SetListenAddress(const std::string& host, uint16_t port) {
+        host_ = host;
+        listen_port_ = port;
+    }
+    // Listens (127.0.0.1, ephemeral port by default); false when it cannot.
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
     void Stop();
@@ -112,7 +131,10 @@ public:
     Family family() const { return family_; }
 
     // The fault of connections accepted from now on.
-    void SetFault(Fault fault) { fault_.store(fault); }
+    void SetFault(Fault fault, uint32_t argument = 0) {
+        fault_argument_.store(argument);
+        fault_.store(fault);
+    }
     // Runs fn on the loop thread.
     void Post(std::function<void()> fn);
     // Ends every open connection as Connection::End does.
@@ -135,6 +157,8 @@ private:
 
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
+    void Deliver(ConnectionImpl* conn, const Request& request);
+    void Handle(ConnectionImpl* conn, const Request& request);
     void AnswerEarly(ConnectionImpl* conn);
     bool RefusedKind(const ConnectionImpl* conn, size_t offset) const;
     void Counted(std::atomic<uint64_t>& counter);
@@ -146,6 +170,9 @@ private:
     std::function<void(Connection&)> close_hook_;
     uint8_t request_kind_ = 0;
     std::atomic<Fault> fault_{Fault::kNone};
+    std::atomic<uint32_t> fault_argument_{0};
+    std::string host_ = "127.0.0.1";
+    uint16_t listen_port_ = 0;
     uint16_t port_ = 0;
     std::unique_ptr<Loop> loop_;
     std::thread thread_;
