@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
     lbprogram::Options options;
     std::string error;
     if (!lbprogram::ParseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "loopback-server: %s\n%s%s", error.c_str(), lbprogram::Usage(),
-                     lbprogram::FaultHelp());
+        std::fprintf(stderr, "loopback-server: %s (--help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
