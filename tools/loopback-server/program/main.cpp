@@ -4,6 +4,7 @@
 // Exit codes: 0 stopped by a signal (or --help), 1 a server could not start
 // (address in use, data folder not writable), 2 a wrong command line.
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -62,6 +63,13 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::printf("%s%s", lbprogram::Usage(), lbprogram::FaultHelp());
         return 0;
+    }
+
+    // Many clients at once: as many descriptors as the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // The signals are taken by the main thread alone: blocked before the
