@@ -182,9 +182,16 @@ std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string&
         result = it->second(call);
     }
     const char s = config_.separator;
-    if (!result.ok) return "1" + std::string(1, s) + std::to_string(result.code) + s + result.text;
-    if (peer.session_id == 0) peer.session_id = ++g_next_session;
-    return "0" + std::string(1, s) + result.text;
+    // Built by appending: g++ 12 reports a false overlap for a literal plus
+    // a temporary string.
+    std::string out(1, result.ok ? '0' : '1');
+    out += s;
+    if (!result.ok) {
+        out += std::to_string(result.code);
+        out += s;
+    }
+    if (result.ok && peer.session_id == 0) peer.session_id = ++g_next_session;
+    return out + result.text;
 }
 
 void Http5xServer::OnRequest(Connection& conn, const Request& request) {
@@ -242,10 +249,12 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         if (!key.empty()) DesInit(&peer.cipher, key.c_str(), kDesMode);
     } else if (path.compare(0, 11, "/Trade.dll?") == 0) {
         if (!enciphered) {
-            Reply(conn, peer, request,
-                  "1" + std::string(1, config_.separator) + "-2" + config_.separator +
-                      "trade call not enciphered",
-                  false, close);
+            std::string refusal(1, '1');
+            refusal += config_.separator;
+            refusal += "-2";
+            refusal += config_.separator;
+            refusal += "trade call not enciphered";
+            Reply(conn, peer, request, refusal, false, close);
             return;
         }
         Reply(conn, peer, request, Trade(conn, peer, text), true, close);
