@@ -214,6 +214,54 @@ TEST(ServerProgram, FaultFlagsApplyToNewConnections) {
     }
 }
 
+// A request held back by the delay fault whose connection goes, and one
+// still held when the server is stopped: nothing is answered on a closed
+// connection and the server stops cleanly.
+TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
+    ServerProcess server;
+    Started(&server, {"--inet-fault", "delay=60000"});
+    {
+        Socket gone(server.inet_port());
+        ASSERT_TRUE(gone.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+    }
+    Socket held(server.inet_port());
+    ASSERT_TRUE(held.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+    // A third connection shows the server still accepts and reads.
+    Socket third(server.inet_port());
+    ASSERT_TRUE(third.Send(Encode(Plain(kService, 1, Of("fault=none"), "control"))));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(held.ClosedByServer());
+}
+
+// The HTTP heartbeat (a trade path with function 0 and no body) goes
+// unanswered; the balance request after it on the same connection is
+// answered, carrying its own request number.
+TEST(ServerProgram, SilentHeartbeatOverHttp) {
+    ServerProcess server;
+    Started(&server, {"--http-fault", "silent-heartbeat"});
+    auto post = [](const std::string& path, uint8_t number) {
+        std::string block(20, '\0');
+        block[5] = static_cast<char>(number);
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 20\r\n\r\n" +
+               block;
+    };
+    Socket http(server.http_port());
+    const std::string both =
+        post("/Trade.dll?FUNCTYPE=0&FUNCID=0", 7) + post("/Session.dll?CMD=sslbalance", 9);
+    ASSERT_TRUE(http.Send(both.data(), both.size()));
+    std::string answer;
+    Bytes b;
+    while (answer.find("now=") == std::string::npos && http.Read(1, &b))
+        answer.push_back(static_cast<char>(b[0]));
+    const size_t content = answer.find("\r\n\r\n");
+    ASSERT_NE(content, std::string::npos) << answer;
+    ASSERT_GT(answer.size(), content + 4 + 8);
+    EXPECT_EQ(static_cast<uint8_t>(answer[content + 4 + 5]), 9) << "the heartbeat was answered";
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
     ServerProcess server;
     Started(&server, {});
