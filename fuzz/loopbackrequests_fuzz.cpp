@@ -1,6 +1,8 @@
 // The loopback server's request readers over arbitrary bytes: the family-11
-// and HTTP request framing cut in chunks, the account check's text, and
-// body decoding at every cipher and compression code. Nothing may be read
+// and HTTP request framing cut in chunks, the HTTP calls read from each
+// request (request line, "Connection" field, block header, triple-DES body)
+// and the fields of their texts, the account check's text, and body
+// decoding at every cipher and compression code. Nothing may be read
 // outside the input, and every length a reader reports must lie within it.
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,21 @@
 #include "loopback/accounts.h"
 #include "loopback/framing.h"
 #include "loopback/protection.h"
+#include "http5x_request.h"
+#include "tdes.h"
 
 namespace {
+
+// What the HTTP server reads from a request, with the cipher it starts with.
+void HttpCall(const loopback::Request& request) {
+    DesContext cipher;
+    DesInit(&cipher, "LOOP-+2026=00", 3);
+    loopback::HttpCall call;
+    if (loopback::ReadHttpCall(request, &cipher, &call) != loopback::HttpRead::kCall) return;
+    for (const char* name : {"FUNCTYPE", "FUNCID", "BRANCHID"})
+        loopback::HttpParam(call.text, name);
+    if (call.text.compare(0, 5, "skey=") == 0) loopback::FromUrlBase64(call.text.substr(5));
+}
 
 void Frame(loopback::Family family, const uint8_t* data, size_t size) {
     size_t offset = 0;
@@ -19,6 +34,7 @@ void Frame(loopback::Family family, const uint8_t* data, size_t size) {
         if (length == loopback::kMalformed || length == 0 || length > size - offset) return;
         const loopback::Request r = loopback::ParseRequest(family, data + offset, length);
         if (r.option.size() + r.body.size() > length) __builtin_trap();
+        if (family == loopback::Family::k14000) HttpCall(r);
         offset += length;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "http5x_request.h"
 #include "http_framing.h"
 #include "safevcrt_text.h"
 #include "tdes.h"
@@ -16,7 +17,6 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kBlockHeader = 20;
 constexpr DWORD kDesMode = 3;
 
 std::atomic<uint64_t> g_next_session{1000};
@@ -43,33 +43,6 @@ std::string UrlEncoded(const std::string& text) {
     const int n = UrlEncode(text.c_str(), out.data(), static_cast<int>(out.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
-}
-
-// URL-decoding, then base64-decoding; empty when either fails.
-Bytes FromUrlBase64(const std::string& text) {
-    std::string decoded(text.size() + 1, '\0');
-    const int n = UrlDecode(text.c_str(), decoded.data(), static_cast<int>(decoded.size()));
-    if (n < 1) return {};
-    decoded.resize(static_cast<size_t>(n));
-    Bytes out(decoded.size() + 4);
-    const int m = Base64Decode(decoded.c_str(), out.data(), static_cast<int>(out.size()));
-    if (m < 1) return {};
-    out.resize(static_cast<size_t>(m));
-    return out;
-}
-
-// The number after "<name>=" in an '&'-separated text, 0 when absent.
-uint32_t Param(const std::string& text, const char* name) {
-    const std::string key = std::string(name) + "=";
-    size_t at = 0;
-    while (at < text.size()) {
-        if (text.compare(at, key.size(), key) == 0)
-            return static_cast<uint32_t>(std::strtoul(text.c_str() + at + key.size(), nullptr, 10));
-        const size_t amp = text.find('&', at);
-        if (amp == std::string::npos) break;
-        at = amp + 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -168,9 +141,9 @@ std::string Http5xServer::Shake(Peer&, const std::string& text, std::string* ses
 std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string& text) {
     TradeCall call;
     call.connection = conn.id();
-    call.func_type = Param(text, "FUNCTYPE");
-    call.func_id = Param(text, "FUNCID");
-    call.branch = Param(text, "BRANCHID");
+    call.func_type = HttpParam(text, "FUNCTYPE");
+    call.func_id = HttpParam(text, "FUNCID");
+    call.branch = HttpParam(text, "BRANCHID");
     call.text = text;
     auto it = trades_.find(call.func_id);
     TradeResult result;
@@ -182,9 +155,16 @@ std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string&
         result = it->second(call);
     }
     const char s = config_.separator;
-    if (!result.ok) return "1" + std::string(1, s) + std::to_string(result.code) + s + result.text;
-    if (peer.session_id == 0) peer.session_id = ++g_next_session;
-    return "0" + std::string(1, s) + result.text;
+    // Built by appending: g++ 12 reports a false overlap for a literal plus
+    // a temporary string.
+    std::string out(1, result.ok ? '0' : '1');
+    out += s;
+    if (!result.ok) {
+        out += std::to_string(result.code);
+        out += s;
+    }
+    if (result.ok && peer.session_id == 0) peer.session_id = ++g_next_session;
+    return out + result.text;
 }
 
 void Http5xServer::OnRequest(Connection& conn, const Request& request) {
@@ -194,19 +174,15 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         conn.state() = peer;
     }
     Peer& peer = *static_cast<Peer*>(conn.state().get());
-    const std::string header(request.option.begin(), request.option.end());
-    const size_t space = header.find(' ');
-    const size_t space2 = header.find(' ', space + 1);
-    if (header.compare(0, 5, "POST ") != 0 || space2 == std::string::npos) {
+    HttpCall call;
+    const HttpRead read = ReadHttpCall(request, &peer.cipher, &call);
+    if (read == HttpRead::kNotOurs) {
         conn.End();  // not a request of this server
         return;
     }
-    const std::string path = header.substr(space + 1, space2 - space - 1);
-    std::string connection;
-    const bool close = HttpHeaderField(header, "Connection", &connection) &&
-                       strcasecmp(connection.c_str(), "close") == 0;
-    const Bytes& content = request.body;
-    if (content.size() < kBlockHeader || content[0] >= 32) {
+    const std::string& path = call.path;
+    const bool close = call.close;
+    if (read == HttpRead::kNoBlock) {
         Answer a;
         const std::string http = HttpAnswer(Bytes{'n', 'o', ' ', 'b', 'l', 'o', 'c', 'k'}, close);
         a.body.assign(http.begin(), http.end());
@@ -214,21 +190,17 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         if (close) conn.End();
         return;
     }
-    Bytes body(content.begin() + kBlockHeader, content.end());
-    const bool enciphered = content[3] == 1;
-    if (enciphered) {
-        if (body.size() % DesKeyLength(&peer.cipher) != 0 ||
-            !DesDecrypt(&peer.cipher, body.data(), static_cast<DWORD>(body.size()))) {
-            Reply(conn, peer, request, Status(-2, "body does not decipher"), false, close);
-            return;
-        }
-        while (!body.empty() && body.back() == 0) body.pop_back();
+    if (read == HttpRead::kUndecipherable) {
+        Reply(conn, peer, request, Status(-2, "body does not decipher"), false, close);
+        return;
     }
-    const std::string text(body.begin(), body.end());
+    const bool enciphered = call.enciphered;
+    const std::string& text = call.text;
     const std::string load =
         "now=" + std::to_string(config_.current_load) + "&max=" + std::to_string(config_.max_load);
-    if (path == "/Session.dll?CMD=sslbalance" ||
-        (path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && body.empty())) {
+    const bool heartbeat = path == "/Trade.dll?FUNCTYPE=0&FUNCID=0" && text.empty();
+    if (heartbeat && conn.fault() == Fault::kSilentHeartbeat) return;
+    if (path == "/Session.dll?CMD=sslbalance" || heartbeat) {
         Reply(conn, peer, request, Status(0, load), false, close);
     } else if (path == "/Session.dll?CMD=ssltouch") {
         Reply(conn, peer, request, Touch(), false, close);
@@ -241,10 +213,12 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
         if (!key.empty()) DesInit(&peer.cipher, key.c_str(), kDesMode);
     } else if (path.compare(0, 11, "/Trade.dll?") == 0) {
         if (!enciphered) {
-            Reply(conn, peer, request,
-                  "1" + std::string(1, config_.separator) + "-2" + config_.separator +
-                      "trade call not enciphered",
-                  false, close);
+            std::string refusal(1, '1');
+            refusal += config_.separator;
+            refusal += "-2";
+            refusal += config_.separator;
+            refusal += "trade call not enciphered";
+            Reply(conn, peer, request, refusal, false, close);
             return;
         }
         Reply(conn, peer, request, Trade(conn, peer, text), true, close);

@@ -83,6 +83,7 @@ void InetServer::Error(Connection& conn, const Request& request, int32_t code,
 }
 
 void InetServer::OnOneByte(Connection& conn, Peer& peer, const Request& request, const Bytes&) {
+    if (request.function == kFnHeartbeat && conn.fault() == Fault::kSilentHeartbeat) return;
     Answer(conn, peer, request, Bytes{0});
 }
 

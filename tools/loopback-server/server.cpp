@@ -6,6 +6,7 @@
 #include <uv.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -24,11 +25,21 @@ struct Server::Loop {
     std::set<ConnectionImpl*> connections;
 };
 
+// A request held back by the delay fault until its timer fires.
+struct DelayedRequest {
+    uv_timer_t timer;
+    ConnectionImpl* conn = nullptr;  // null once the connection is gone
+    Request request;
+};
+
 struct ConnectionImpl {
     uv_tcp_t tcp;
     Server* server = nullptr;
     uint64_t id = 0;
     Fault fault = Fault::kNone;
+    uint32_t fault_argument = 0;
+    uint64_t delivered = 0;  // requests handed to handlers
+    std::set<DelayedRequest*> delayed;
     std::vector<uint8_t> in;
     std::vector<uint8_t> held;  // answers held back to go out together
     int held_count = 0;
@@ -54,6 +65,12 @@ struct WriteReq {
 
 void OnClosed(uv_handle_t* handle) {
     ConnectionImpl* conn = static_cast<ConnectionImpl*>(handle->data);
+    for (DelayedRequest* d : conn->delayed) {
+        d->conn = nullptr;
+        uv_close(reinterpret_cast<uv_handle_t*>(&d->timer),
+                 [](uv_handle_t* h) { delete static_cast<DelayedRequest*>(h->data); });
+    }
+    conn->delayed.clear();
     conn->NotifyClosed();
     delete conn;
 }
@@ -64,8 +81,12 @@ void DropDelayed(void* delayed);
 // ---------------------------------------------------------------------------
 // Connection
 
-void Connection::SetFault(Fault fault) { impl_->fault = fault; }
+void Connection::SetFault(Fault fault, uint32_t argument) {
+    impl_->fault = fault;
+    impl_->fault_argument = argument;
+}
 Fault Connection::fault() const { return impl_->fault; }
+uint32_t Connection::fault_argument() const { return impl_->fault_argument; }
 uint64_t Connection::id() const { return impl_->id; }
 Server& Connection::server() { return *impl_->server; }
 std::shared_ptr<void>& Connection::state() { return impl_->state; }
@@ -237,18 +258,13 @@ bool Server::Start() {
     });
     l->async.data = this;
 
-    struct sockaddr_in addr;
-    if (uv_ip4_addr(address_.c_str(), 0, &addr) != 0 ||
-        (ntohl(addr.sin_addr.s_addr) >> 24) != 127) {
-        // Only ever a loopback address.
-        uv_close(reinterpret_cast<uv_handle_t*>(&l->listener), nullptr);
-        uv_close(reinterpret_cast<uv_handle_t*>(&l->async), nullptr);
-        uv_run(&l->loop, UV_RUN_DEFAULT);
-        uv_loop_close(&l->loop);
-        loop_.reset();
-        return false;
-    }
-    if (uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
+    struct sockaddr_storage addr;
+    const bool v6 = host_.find(':') != std::string::npos;
+    const int parsed =
+        v6 ? uv_ip6_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in6*>(&addr))
+           : uv_ip4_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in*>(&addr));
+    if (parsed != 0 ||
+        uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
         uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
                   [](uv_stream_t* listener, int status) {
                       if (status < 0) return;
@@ -256,6 +272,7 @@ bool Server::Start() {
                       ConnectionImpl* conn = new ConnectionImpl;
                       conn->server = self;
                       conn->fault = self->fault_.load();
+                      conn->fault_argument = self->fault_argument_.load();
                       uv_tcp_init(&self->loop_->loop, &conn->tcp);
                       conn->tcp.data = conn;
                       if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&conn->tcp)) != 0) {
@@ -284,6 +301,13 @@ bool Server::Start() {
                                   uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), OnClosed);
                                   c->server->Counted(c->server->closed_);
                               });
+                          return;
+                      }
+                      if (conn->fault == Fault::kRefuse) {
+                          self->loop_->connections.erase(conn);
+                          conn->closing = true;
+                          uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+                          self->Counted(self->closed_);
                           return;
                       }
                       uv_read_start(
@@ -341,7 +365,9 @@ bool Server::Start() {
     struct sockaddr_storage bound;
     int length = sizeof(bound);
     uv_tcp_getsockname(&l->listener, reinterpret_cast<struct sockaddr*>(&bound), &length);
-    port_ = ntohs(reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
+    port_ = ntohs(bound.ss_family == AF_INET6
+                      ? reinterpret_cast<struct sockaddr_in6*>(&bound)->sin6_port
+                      : reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
     thread_ = std::thread([this] { Run(); });
     return true;
 }
@@ -413,14 +439,15 @@ void Server::AnswerEarly(ConnectionImpl* conn) {
 }
 
 namespace {
-struct DelayedRequest {
+// A request waiting out the server-wide answer delay.
+struct AnswerDelay {
     uv_timer_t timer;
     Server* server;
     ConnectionImpl* conn;
     uint64_t id;
     Request request;
 };
-void DropDelayed(void* delayed) { delete static_cast<DelayedRequest*>(delayed); }
+void DropDelayed(void* delayed) { delete static_cast<AnswerDelay*>(delayed); }
 }  // namespace
 
 void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
@@ -429,13 +456,13 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
         DispatchNow(conn, request);
         return;
     }
-    DelayedRequest* d = new DelayedRequest{{}, this, conn, conn->id, request};
+    AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request};
     uv_timer_init(&loop_->loop, &d->timer);
     d->timer.data = d;
     uv_timer_start(
         &d->timer,
         [](uv_timer_t* timer) {
-            DelayedRequest* dr = static_cast<DelayedRequest*>(timer->data);
+            AnswerDelay* dr = static_cast<AnswerDelay*>(timer->data);
             Loop* lp = dr->server->loop_.get();
             // The connection may have gone meanwhile.
             if (lp->connections.count(dr->conn) != 0 && dr->conn->id == dr->id &&
@@ -461,9 +488,43 @@ void Server::DispatchNow(ConnectionImpl* conn, const Request& request) {
             return;
         case Fault::kNeverAnswer:
             return;
+        case Fault::kDelay: {
+            DelayedRequest* d = new DelayedRequest;
+            d->conn = conn;
+            d->request = request;
+            d->timer.data = d;
+            uv_timer_init(&loop_->loop, &d->timer);
+            conn->delayed.insert(d);
+            uv_timer_start(
+                &d->timer,
+                [](uv_timer_t* timer) {
+                    DelayedRequest* held = static_cast<DelayedRequest*>(timer->data);
+                    ConnectionImpl* c = held->conn;
+                    if (c != nullptr) {
+                        c->delayed.erase(held);
+                        if (!c->ending && !c->closing) c->server->Deliver(c, held->request);
+                    }
+                    uv_close(reinterpret_cast<uv_handle_t*>(timer),
+                             [](uv_handle_t* h) { delete static_cast<DelayedRequest*>(h->data); });
+                },
+                conn->fault_argument, 0);
+            return;
+        }
         default:
             break;
     }
+    Deliver(conn, request);
+}
+
+void Server::Deliver(ConnectionImpl* conn, const Request& request) {
+    ++conn->delivered;
+    Handle(conn, request);
+    if (conn->fault == Fault::kDropAfter &&
+        conn->delivered >= std::max<uint64_t>(conn->fault_argument, 1))
+        conn->facade.End();
+}
+
+void Server::Handle(ConnectionImpl* conn, const Request& request) {
     auto it = handlers_.find(request.function);
     if (it != handlers_.end()) {
         it->second(conn->facade, request);

@@ -29,7 +29,9 @@ public:
         U32(static_cast<uint32_t>(v));
         U32(static_cast<uint32_t>(v >> 32));
     }
-    void Raw(const void* data, size_t size) {
+    // Not inlined: g++ 12 reports false out-of-bounds copies when it folds
+    // a vector's growth into callers that have just built it.
+    [[gnu::noinline]] void Raw(const void* data, size_t size) {
         const uint8_t* p = static_cast<const uint8_t*>(data);
         out_.insert(out_.end(), p, p + size);
     }

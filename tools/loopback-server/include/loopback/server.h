@@ -24,6 +24,13 @@
 //                     header has come, before the rest of it (HTTP: a
 //                     plain-text answer "early" once the header text is in)
 //   kCloseOnAccept    the connection is ended as soon as it is accepted
+//   kDelay            every request is handled the fault's argument in
+//                     milliseconds after it has come (in order)
+//   kDropAfter        the connection ends once it has answered as many
+//                     requests as the fault's argument (at least one)
+//   kRefuse           the connection is closed as soon as it is accepted
+//   kSilentHeartbeat  heartbeats are read and never answered (the protocol
+//                     layer knows which requests are heartbeats)
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -56,6 +63,10 @@ enum class Fault {
     kNeverAnswer,
     kAnswerEarly,
     kCloseOnAccept,
+    kDelay,
+    kDropAfter,
+    kRefuse,
+    kSilentHeartbeat,
 };
 
 class Server;
@@ -70,8 +81,9 @@ public:
     void ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion = 100);
     // Stops writing and closes once the client has closed.
     void End();
-    void SetFault(Fault fault);
+    void SetFault(Fault fault, uint32_t argument = 0);
     Fault fault() const;
+    uint32_t fault_argument() const;
     uint64_t id() const;
     Server& server();
     // State a protocol layer keeps for the connection; dropped with it.
@@ -109,10 +121,16 @@ public:
     void SetRequestKind(uint8_t kind) { request_kind_ = kind; }
     // The loopback address to listen on (127.0.0.1 unless set before Start;
     // Linux routes all of 127.0.0.0/8 to the loopback).
-    void SetAddress(const std::string& address) { address_ = address; }
+    void SetAddress(const std::string& address) { host_ = address; }
     // Requests are handled this many milliseconds after they have come.
     void SetAnswerDelay(int milliseconds) { delay_ms_.store(milliseconds); }
-    // Listens on the address with an ephemeral port; false when it cannot.
+    // The address and port Start listens on (before Start): 127.0.0.1 and
+    // an ephemeral port unless set. An address with ':' is IPv6.
+    void SetListenAddress(const std::string& host, uint16_t port) {
+        host_ = host;
+        listen_port_ = port;
+    }
+    // Listens (127.0.0.1, ephemeral port by default); false when it cannot.
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
     void Stop();
@@ -120,7 +138,10 @@ public:
     Family family() const { return family_; }
 
     // The fault of connections accepted from now on.
-    void SetFault(Fault fault) { fault_.store(fault); }
+    void SetFault(Fault fault, uint32_t argument = 0) {
+        fault_argument_.store(argument);
+        fault_.store(fault);
+    }
     // Runs fn on the loop thread.
     void Post(std::function<void()> fn);
     // Ends every open connection as Connection::End does.
@@ -144,6 +165,8 @@ private:
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
     void DispatchNow(ConnectionImpl* conn, const Request& request);
+    void Deliver(ConnectionImpl* conn, const Request& request);
+    void Handle(ConnectionImpl* conn, const Request& request);
     void AnswerEarly(ConnectionImpl* conn);
     bool RefusedKind(const ConnectionImpl* conn, size_t offset) const;
     void Counted(std::atomic<uint64_t>& counter);
@@ -155,8 +178,10 @@ private:
     std::function<void(Connection&)> close_hook_;
     uint8_t request_kind_ = 0;
     std::atomic<Fault> fault_{Fault::kNone};
+    std::atomic<uint32_t> fault_argument_{0};
+    std::string host_ = "127.0.0.1";
+    uint16_t listen_port_ = 0;
     uint16_t port_ = 0;
-    std::string address_ = "127.0.0.1";
     std::atomic<int> delay_ms_{0};
     std::unique_ptr<Loop> loop_;
     std::thread thread_;

@@ -1,0 +1,136 @@
+// The loopback server program under raw clients on this machine: sessions
+// opened per second (connect, touch without protection, its answer, close)
+// and echo calls of the named service per second, across 1, 16 and 256
+// connections served at once. The CPU time used by each side is reported
+// per thousand items (client: this process; server: the program's process).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "raw_client.h"
+#include "server_process.h"
+
+using namespace rawclient;
+
+namespace {
+
+constexpr uint16_t kService = 9803;
+constexpr uint16_t kTouch = 9901;
+
+// The server program, started once and stopped when the benchmark ends.
+serverprocess::ServerProcess* Server() {
+    static serverprocess::ServerProcess* server = [] {
+        auto* s = new serverprocess::ServerProcess;
+        if (!s->Start({}) || !s->ReadPorts())
+            return static_cast<serverprocess::ServerProcess*>(nullptr);
+        std::atexit([] { Server()->Stop(SIGTERM); });
+        return s;
+    }();
+    return server;
+}
+
+long ClientCpuMillis() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+}
+
+Packet Request(uint16_t function, uint32_t number, const Bytes& body, const char* name) {
+    Packet p;
+    p.function = function;
+    p.request = number;
+    p.body = body;
+    p.raw = static_cast<uint16_t>(body.size());
+    if (name != nullptr) p.option = Of(std::string(name) + '\0');
+    return p;
+}
+
+// A touch at protection level 0 (no key hand-over): device, build name and
+// client type 40.
+Bytes TouchBody() {
+    Bytes b(82, 0);
+    std::memcpy(b.data(), "bench", 5);
+    std::memcpy(b.data() + 38, "build", 5);
+    b[54] = 40;
+    return b;
+}
+
+// Reports both sides' CPU per thousand items.
+class CpuMeter {
+public:
+    explicit CpuMeter(serverprocess::ServerProcess* server)
+        : server_(server), client_(ClientCpuMillis()), server_start_(server->CpuMillis()) {}
+    void Report(benchmark::State& state, int64_t items) {
+        const double k = static_cast<double>(items) / 1000.0;
+        if (k <= 0) return;
+        state.counters["client_cpu_ms_per_1k"] =
+            static_cast<double>(ClientCpuMillis() - client_) / k;
+        state.counters["server_cpu_ms_per_1k"] =
+            static_cast<double>(server_->CpuMillis() - server_start_) / k;
+    }
+
+private:
+    serverprocess::ServerProcess* server_;
+    long client_;
+    long server_start_;
+};
+
+void BM_SessionsOpened(benchmark::State& state) {
+    auto* server = Server();
+    if (server == nullptr) {
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    const Bytes touch = Encode(Request(kTouch, 1, TouchBody(), nullptr));
+    CpuMeter cpu(server);
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<Socket>> sockets;
+        for (int i = 0; i < n; ++i) {
+            sockets.push_back(std::make_unique<Socket>(server->inet_port()));
+            sockets.back()->Send(touch);
+        }
+        for (auto& s : sockets) {
+            auto answer = ReadPacket(*s);
+            if (!answer || answer->function != kTouch) {
+                state.SkipWithError("touch not answered");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    cpu.Report(state, state.iterations() * n);
+}
+
+void BM_EchoCalls(benchmark::State& state) {
+    auto* server = Server();
+    if (server == nullptr) {
+        state.SkipWithError("the loopback server did not start");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<Socket>> sockets;
+    for (int i = 0; i < n; ++i) sockets.push_back(std::make_unique<Socket>(server->inet_port()));
+    const Bytes call = Encode(Request(kService, 1, Bytes(64, 'e'), "echo"));
+    CpuMeter cpu(server);
+    for (auto _ : state) {
+        // One call on every connection, then every answer.
+        for (auto& s : sockets) s->Send(call);
+        for (auto& s : sockets) {
+            auto answer = ReadPacket(*s);
+            if (!answer || answer->body.size() != 64) {
+                state.SkipWithError("echo not answered");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    cpu.Report(state, state.iterations() * n);
+}
+
+BENCHMARK(BM_SessionsOpened)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+BENCHMARK(BM_EchoCalls)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The server program under load: 1,000 client connections at once on
+// loopback, each making 100 echo calls of the named service one after the
+// other. Every answer must come back on its own connection, in order, with
+// its own body, within the bound; the server's memory is reported.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "raw_client.h"
+#include "server_process.h"
+
+using namespace rawclient;
+
+namespace {
+
+constexpr int kConnections = 1000;
+constexpr int kCalls = 100;
+constexpr uint16_t kService = 9803;
+
+// One client connection: the call it waits for and the bytes read so far.
+struct Client {
+    int fd = -1;
+    int index = 0;
+    uint32_t call = 0;  // calls answered
+    Bytes in;
+    bool failed = false;
+};
+
+Bytes EchoBody(int connection, uint32_t call) {
+    const std::string text =
+        "connection " + std::to_string(connection) + " call " + std::to_string(call) + " ";
+    Bytes body(text.begin(), text.end());
+    body.resize(96, static_cast<uint8_t>('a' + connection % 26));
+    return body;
+}
+
+Bytes EchoRequest(int connection, uint32_t call) {
+    Packet p;
+    p.function = kService;
+    p.request = call + 1;
+    p.option = Of(std::string("echo", 5));
+    p.body = EchoBody(connection, call);
+    p.raw = static_cast<uint16_t>(p.body.size());
+    return Encode(p);
+}
+
+bool SendAll(int fd, const Bytes& data) {
+    size_t at = 0;
+    while (at < data.size()) {
+        const ssize_t n = send(fd, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+        if (n > 0) {
+            at += static_cast<size_t>(n);
+            continue;
+        }
+        // A request is small and the socket buffer empty between calls:
+        // a full buffer means something went wrong.
+        return false;
+    }
+    return true;
+}
+
+// Takes the whole answers off the client's bytes, checks each against the
+// call it answers and sends the next call. False on a wrong answer.
+bool Consume(Client& c) {
+    for (;;) {
+        if (c.in.size() < 14) return true;
+        const size_t total = 14 + c.in[5] + Get16(&c.in[6]);
+        if (c.in.size() < total) return true;
+        const uint32_t request = Get32(&c.in[1]);
+        const uint16_t function = Get16(&c.in[10]);
+        const Bytes body(c.in.begin() + 14 + c.in[5], c.in.begin() + static_cast<long>(total));
+        c.in.erase(c.in.begin(), c.in.begin() + static_cast<long>(total));
+        if (function != kService || request != c.call + 1 || c.in.size() != 0 ||
+            body != EchoBody(c.index, c.call))
+            return false;
+        ++c.call;
+        if (c.call < kCalls && !SendAll(c.fd, EchoRequest(c.index, c.call))) return false;
+    }
+}
+
+TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) {
+    // Room for the clients' descriptors.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < kConnections + 100) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, kConnections + 200);
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ASSERT_GE(limit.rlim_cur, static_cast<rlim_t>(kConnections + 100));
+
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({}));
+    ASSERT_TRUE(server.ReadPorts());
+    const long idle_kb = server.StatusKb("VmRSS");
+    const long cpu_before = server.CpuMillis();
+
+    const int ep = epoll_create1(EPOLL_CLOEXEC);
+    ASSERT_GE(ep, 0);
+    std::vector<Client> clients(kConnections);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kConnections; ++i) {
+        Client& c = clients[static_cast<size_t>(i)];
+        c.index = i;
+        c.fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(c.fd, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(server.inet_port());
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(c.fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0) << i;
+        const int one = 1;
+        setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        fcntl(c.fd, F_SETFL, O_NONBLOCK);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = &c;
+        ASSERT_EQ(epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev), 0);
+    }
+    // Every connection is open before the first call: all 1,000 are served
+    // at once.
+    for (Client& c : clients) ASSERT_TRUE(SendAll(c.fd, EchoRequest(c.index, 0)));
+
+    const auto deadline = start + std::chrono::seconds(45);
+    int done = 0, failed = 0;
+    long peak_kb = 0;
+    auto next_sample = start;
+    epoll_event events[128];
+    while (done + failed < kConnections && std::chrono::steady_clock::now() < deadline) {
+        const int n = epoll_wait(ep, events, 128, 1000);
+        for (int e = 0; e < n; ++e) {
+            Client& c = *static_cast<Client*>(events[e].data.ptr);
+            uint8_t buffer[4096];
+            const ssize_t r = recv(c.fd, buffer, sizeof(buffer), 0);
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            const bool was_open = c.call < kCalls && !c.failed;
+            if (r <= 0) {
+                c.failed = true;  // closed before its last answer
+            } else {
+                c.in.insert(c.in.end(), buffer, buffer + r);
+                c.failed = !Consume(c);
+            }
+            if (was_open && c.failed) ++failed;
+            if (was_open && !c.failed && c.call == kCalls) ++done;
+            if (c.failed || c.call == kCalls) epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        }
+        if (std::chrono::steady_clock::now() >= next_sample) {
+            peak_kb = std::max(peak_kb, server.StatusKb("VmRSS"));
+            next_sample += std::chrono::milliseconds(250);
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peak_kb = std::max(peak_kb, server.StatusKb("VmRSS"));
+    const long hwm_kb = server.StatusKb("VmHWM");
+    const long cpu_ms = server.CpuMillis() - cpu_before;
+
+    uint64_t answered = 0;
+    for (const Client& c : clients) answered += c.call;
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(done, kConnections);
+    EXPECT_EQ(answered, static_cast<uint64_t>(kConnections) * kCalls);
+
+    std::printf(
+        "load: %d connections x %d echo calls in %.2f s (%.0f calls/s), server CPU %ld ms; "
+        "server RSS idle %ld kB, under load %ld kB, high-water %ld kB\n",
+        kConnections, kCalls, seconds, static_cast<double>(answered) / seconds, cpu_ms, idle_kb,
+        peak_kb, hwm_kb);
+    RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("server_rss_kb", std::to_string(peak_kb));
+    RecordProperty("server_hwm_kb", std::to_string(hwm_kb));
+
+    for (Client& c : clients) close(c.fd);
+    close(ep);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The loopback server program run as a child process for a test: started
+// with its arguments, its ports line read from its output within a bound,
+// stopped with a signal and its exit status taken.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace serverprocess {
+
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts the program with the arguments; its standard output comes to
+    // this object, its errors go to the test's.
+    bool Start(const std::vector<std::string>& arguments) {
+        std::vector<std::string> all = {LOOPBACK_SERVER_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        pid_ = fork();
+        if (pid_ < 0) return false;
+        if (pid_ == 0) {
+            dup2(fds[1], 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+        return true;
+    }
+
+    // The next line of its output (without the newline); false at its end
+    // or when none comes within the bound.
+    bool ReadLine(std::string* line, int milliseconds = 20000) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;) {
+            const size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                *line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            if (left <= 0) return false;
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+            char chunk[512];
+            const ssize_t n = read(out_, chunk, sizeof(chunk));
+            if (n <= 0) return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+    // Reads the ports line "listening inet=P http=P data=F"; false when the
+    // first line is not of that form.
+    bool ReadPorts() {
+        std::string line;
+        if (!ReadLine(&line)) return false;
+        unsigned inet = 0, http = 0;
+        char data[512] = {};
+        if (std::sscanf(line.c_str(), "listening inet=%u http=%u data=%511[^\n]", &inet, &http,
+                        data) != 3 ||
+            inet == 0 || inet > 65535 || http == 0 || http > 65535)
+            return false;
+        inet_port_ = static_cast<uint16_t>(inet);
+        http_port_ = static_cast<uint16_t>(http);
+        data_ = data;
+        return true;
+    }
+
+    // Sends the signal and waits (within the bound) for the program to end:
+    // its exit code, or -1 when it did not end by itself (then it is killed)
+    // or ended by a signal.
+    int Stop(int signal = SIGTERM, int milliseconds = 20000) {
+        if (pid_ <= 0) return -1;
+        if (signal != 0) kill(pid_, signal);
+        return Wait(milliseconds);
+    }
+
+    // Waits for the program to end by itself; as Stop.
+    int Wait(int milliseconds = 20000) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            poll(nullptr, 0, 5);  // the next look
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
+    }
+
+    // A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM"); -1 if absent.
+    long StatusKb(const std::string& field) const {
+        FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/status").c_str(), "r");
+        if (f == nullptr) return -1;
+        char line[256];
+        long value = -1;
+        while (std::fgets(line, sizeof(line), f) != nullptr)
+            if (std::string(line).compare(0, field.size() + 1, field + ":") == 0)
+                value = std::strtol(line + field.size() + 1, nullptr, 10);
+        std::fclose(f);
+        return value;
+    }
+    // CPU time (user + system) of the program so far, in milliseconds.
+    long CpuMillis() const {
+        FILE* f = std::fopen(("/proc/" + std::to_string(pid_) + "/stat").c_str(), "r");
+        if (f == nullptr) return -1;
+        char text[1024] = {};
+        const size_t n = std::fread(text, 1, sizeof(text) - 1, f);
+        std::fclose(f);
+        const char* p = std::strrchr(text, ')');  // after the program's name
+        if (n == 0 || p == nullptr) return -1;
+        unsigned long utime = 0, stime = 0;
+        if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                        &stime) != 2)
+            return -1;
+        return static_cast<long>((utime + stime) * 1000 / sysconf(_SC_CLK_TCK));
+    }
+
+    pid_t pid() const { return pid_; }
+    uint16_t inet_port() const { return inet_port_; }
+    uint16_t http_port() const { return http_port_; }
+    const std::string& data() const { return data_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+    uint16_t inet_port_ = 0;
+    uint16_t http_port_ = 0;
+    std::string data_;
+};
+
+}  // namespace serverprocess

@@ -1,0 +1,330 @@
+// The loopback server program as a process: its ports line, both families
+// served, a stop by SIGTERM or SIGINT with exit code 0, its data folder
+// (fresh and removed, or given and kept), command-line errors, fault flags,
+// the control service and timed pushes.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "raw_client.h"
+#include "server_process.h"
+#include "temp_folder.h"
+
+using namespace rawclient;
+using serverprocess::ServerProcess;
+
+namespace {
+
+constexpr uint16_t kService = 9803;
+constexpr uint16_t kHeartbeat = 9905;
+constexpr uint16_t kVersion = 9909;
+
+Packet Plain(uint16_t function, uint32_t number, const Bytes& body, const std::string& name = {}) {
+    Packet p;
+    p.function = function;
+    p.request = number;
+    p.raw = static_cast<uint16_t>(body.size());
+    p.body = body;
+    if (!name.empty()) p.option.assign(name.c_str(), name.c_str() + name.size() + 1);
+    return p;
+}
+
+Bytes VersionBody() {
+    Bytes b(22);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 7 + 1);
+    return b;
+}
+
+std::string ReadAll(Socket& s) {
+    std::string out;
+    Bytes b;
+    while (s.Read(1, &b)) out.push_back(static_cast<char>(b[0]));
+    return out;
+}
+
+// The program started and its ports read.
+void Started(ServerProcess* server, const std::vector<std::string>& arguments) {
+    ASSERT_TRUE(server->Start(arguments));
+    ASSERT_TRUE(server->ReadPorts());
+}
+
+TEST(ServerProgram, ServesBothFamiliesUntilSigtermAndRemovesItsFreshFolder) {
+    ServerProcess server;
+    Started(&server, {});
+    EXPECT_TRUE(std::filesystem::exists(server.data() + "/accounts.txt"));
+    EXPECT_TRUE(std::filesystem::exists(server.data() + "/loopback.pfx"));
+
+    Socket inet(server.inet_port());
+    ASSERT_TRUE(inet.connected());
+    ASSERT_TRUE(inet.Send(Encode(Plain(kVersion, 5, VersionBody()))));
+    auto version = ReadPacket(inet);
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->function, kVersion);
+    EXPECT_EQ(version->request, 5u);
+    EXPECT_EQ(version->body, VersionBody());
+    ASSERT_TRUE(inet.Send(Encode(Plain(kService, 6, Of("hello"), "echo"))));
+    auto echo = ReadPacket(inet);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(Text(echo->body), "hello");
+
+    Socket http(server.http_port());
+    ASSERT_TRUE(http.connected());
+    const std::string request =
+        "POST /Session.dll?CMD=sslbalance HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Length: 20\r\nConnection: Close\r\n\r\n" +
+        std::string(20, '\0');
+    ASSERT_TRUE(http.Send(request.data(), request.size()));
+    const std::string answer = ReadAll(http);
+    EXPECT_EQ(answer.compare(0, 15, "HTTP/1.1 200 OK"), 0) << answer;
+    EXPECT_NE(answer.find("now=1&max=100"), std::string::npos) << answer;
+
+    const std::string data = server.data();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST(ServerProgram, GivenDataFolderKeepsItsKeysAcrossStartsAndSigintStops) {
+    TempFolder folder;
+    std::string certificate;
+    {
+        ServerProcess server;
+        Started(&server, {"--data", folder.Path()});
+        EXPECT_EQ(server.data(), folder.Path());
+        certificate = TempFolder::Read(folder / "loopback.pfx");
+        EXPECT_FALSE(certificate.empty());
+        EXPECT_EQ(server.Stop(SIGINT), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "accounts.txt"));
+    ServerProcess again;
+    Started(&again, {"--data", folder.Path()});
+    EXPECT_EQ(TempFolder::Read(folder / "loopback.pfx"), certificate);
+    EXPECT_EQ(again.Stop(SIGTERM), 0);
+}
+
+TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
+    // A port that is taken: the server cannot start on it.
+    const int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(a);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+    } cases[] = {
+        {{"--help"}, 0},
+        {{"--bogus"}, 2},
+        {{"--inet-port", "70000"}, 2},
+        {{"--http-port", "12ab"}, 2},
+        {{"--fault", "nonsense"}, 2},
+        {{"--fault", "delay"}, 2},  // needs its milliseconds
+        {{"--fault", "refuse=3"}, 2},
+        {{"--push-every", "0"}, 2},
+        {{"--data"}, 2},
+        {{"--host", "not-an-address"}, 1},
+        {{"--inet-port", port}, 1},
+        {{"--http-port", port}, 1},
+    };
+    for (const auto& c : cases) {
+        ServerProcess server;
+        ASSERT_TRUE(server.Start(c.arguments));
+        if (c.code == 0) {
+            std::string line;
+            ASSERT_TRUE(server.ReadLine(&line));
+            EXPECT_EQ(line.compare(0, 6, "Usage:"), 0) << line;
+        }
+        EXPECT_EQ(server.Wait(), c.code) << c.arguments[0];
+    }
+    close(taken);
+}
+
+TEST(ServerProgram, FaultFlagsApplyToNewConnections) {
+    {
+        ServerProcess server;
+        Started(&server, {"--fault", "refuse"});
+        Socket s(server.inet_port());
+        EXPECT_TRUE(s.ClosedByServer());
+        Socket h(server.http_port());
+        EXPECT_TRUE(h.ClosedByServer());
+        EXPECT_EQ(server.Stop(), 0);
+    }
+    {
+        ServerProcess server;
+        Started(&server, {"--inet-fault", "drop-after=2"});
+        Socket s(server.inet_port());
+        Bytes three;
+        for (uint32_t n = 1; n <= 3; ++n) {
+            const Bytes one = Encode(Plain(kVersion, n, VersionBody()));
+            three.insert(three.end(), one.begin(), one.end());
+        }
+        ASSERT_TRUE(s.Send(three));
+        for (uint32_t n = 1; n <= 2; ++n) {
+            auto p = ReadPacket(s);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->request, n);
+        }
+        EXPECT_TRUE(s.ClosedByServer());
+        EXPECT_EQ(server.Stop(), 0);
+    }
+    {
+        ServerProcess server;
+        Started(&server, {"--inet-fault", "garbage"});
+        Socket s(server.inet_port());
+        ASSERT_TRUE(s.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+        Bytes got;
+        ASSERT_TRUE(s.Read(64, &got));
+        EXPECT_EQ(got, Bytes(64, 0xFF));
+        EXPECT_EQ(server.Stop(), 0);
+    }
+    {
+        ServerProcess server;
+        Started(&server, {"--inet-fault", "delay=300"});
+        Socket s(server.inet_port());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(s.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+        ASSERT_TRUE(s.Send(Encode(Plain(kVersion, 2, VersionBody()))));
+        for (uint32_t n = 1; n <= 2; ++n) {
+            auto p = ReadPacket(s);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->request, n);  // in order
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_EQ(server.Stop(), 0);
+    }
+    {
+        ServerProcess server;
+        Started(&server, {"--fault", "silent-heartbeat"});
+        Socket s(server.inet_port());
+        // The heartbeat goes first; the first answer is the version's.
+        ASSERT_TRUE(s.Send(Encode(Plain(kHeartbeat, 1, {}))));
+        ASSERT_TRUE(s.Send(Encode(Plain(kVersion, 2, VersionBody()))));
+        auto p = ReadPacket(s);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->function, kVersion);
+        EXPECT_EQ(server.Stop(), 0);
+    }
+}
+
+// A request held back by the delay fault whose connection goes, and one
+// still held when the server is stopped: nothing is answered on a closed
+// connection and the server stops cleanly.
+TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
+    ServerProcess server;
+    Started(&server, {"--inet-fault", "delay=60000"});
+    {
+        Socket gone(server.inet_port());
+        ASSERT_TRUE(gone.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+    }
+    Socket held(server.inet_port());
+    ASSERT_TRUE(held.Send(Encode(Plain(kVersion, 1, VersionBody()))));
+    // A third connection shows the server still accepts and reads.
+    Socket third(server.inet_port());
+    ASSERT_TRUE(third.Send(Encode(Plain(kService, 1, Of("fault=none"), "control"))));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(held.ClosedByServer());
+}
+
+// The HTTP heartbeat (a trade path with function 0 and no body) goes
+// unanswered; the balance request after it on the same connection is
+// answered, carrying its own request number.
+TEST(ServerProgram, SilentHeartbeatOverHttp) {
+    ServerProcess server;
+    Started(&server, {"--http-fault", "silent-heartbeat"});
+    auto post = [](const std::string& path, uint8_t number) {
+        std::string block(20, '\0');
+        block[5] = static_cast<char>(number);
+        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 20\r\n\r\n" +
+               block;
+    };
+    Socket http(server.http_port());
+    const std::string both =
+        post("/Trade.dll?FUNCTYPE=0&FUNCID=0", 7) + post("/Session.dll?CMD=sslbalance", 9);
+    ASSERT_TRUE(http.Send(both.data(), both.size()));
+    std::string answer;
+    Bytes b;
+    while (answer.find("now=") == std::string::npos && http.Read(1, &b))
+        answer.push_back(static_cast<char>(b[0]));
+    const size_t content = answer.find("\r\n\r\n");
+    ASSERT_NE(content, std::string::npos) << answer;
+    ASSERT_GT(answer.size(), content + 4 + 8);
+    EXPECT_EQ(static_cast<uint8_t>(answer[content + 4 + 5]), 9) << "the heartbeat was answered";
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
+    ServerProcess server;
+    Started(&server, {});
+    Socket a(server.inet_port());
+    Socket b(server.inet_port());
+
+    ASSERT_TRUE(a.Send(Encode(Plain(kService, 1, Of("fault=nonsense"), "control"))));
+    auto refused = ReadPacket(a);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->function, 100);  // an error answer
+    ASSERT_TRUE(a.Send(Encode(Plain(kService, 2, Of("fault=none&scope=elsewhere"), "control"))));
+    refused = ReadPacket(a);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->function, 100);
+
+    // Its own connection: answered once more, then ended; the other one
+    // goes on.
+    ASSERT_TRUE(a.Send(Encode(Plain(kService, 3, Of("fault=drop-after=1"), "control"))));
+    auto ok = ReadPacket(a);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Text(ok->body), "ok");
+    ASSERT_TRUE(a.Send(Encode(Plain(kVersion, 4, VersionBody()))));
+    auto last = ReadPacket(a);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->request, 4u);
+    EXPECT_TRUE(a.ClosedByServer());
+
+    // The server's new connections.
+    ASSERT_TRUE(b.Send(Encode(Plain(kService, 1, Of("fault=refuse&scope=inet"), "control"))));
+    ok = ReadPacket(b);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Text(ok->body), "ok");
+    Socket c(server.inet_port());
+    EXPECT_TRUE(c.ClosedByServer());
+    ASSERT_TRUE(b.Send(Encode(Plain(kVersion, 2, VersionBody()))));
+    auto still = ReadPacket(b);
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->body, VersionBody());
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(ServerProgram, TimedPushesReachEveryConnection) {
+    ServerProcess server;
+    Started(&server, {"--push-every", "50", "--push-text", "tick"});
+    Socket a(server.inet_port());
+    Socket b(server.inet_port());
+    for (Socket* s : {&a, &b}) {
+        // A call first: the connection is known to the server then.
+        ASSERT_TRUE(s->Send(Encode(Plain(kVersion, 1, VersionBody()))));
+        bool pushed = false;
+        for (int i = 0; i < 10 && !pushed; ++i) {
+            auto p = ReadPacket(*s);
+            ASSERT_TRUE(p);
+            if (p->function != 200) continue;
+            EXPECT_EQ(p->msg_type, 2);
+            EXPECT_EQ(p->request, 0u);
+            const std::string body = Text(p->body);
+            EXPECT_NE(body.find(std::string("tick\0", 5)), std::string::npos);
+            pushed = true;
+        }
+        EXPECT_TRUE(pushed);
+    }
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace

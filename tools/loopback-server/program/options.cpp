@@ -1,0 +1,160 @@
+// Command-line reading of the loopback server program.
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace lbprogram {
+namespace {
+
+struct FaultName {
+    const char* name;
+    loopback::Fault fault;
+    bool argument;  // takes "=<number>"
+};
+
+constexpr FaultName kFaults[] = {
+    {"none", loopback::Fault::kNone, false},
+    {"delay", loopback::Fault::kDelay, true},
+    {"drop-after", loopback::Fault::kDropAfter, true},
+    {"refuse", loopback::Fault::kRefuse, false},
+    {"garbage", loopback::Fault::kGarbage, false},
+    {"silent-heartbeat", loopback::Fault::kSilentHeartbeat, false},
+    {"never-answer", loopback::Fault::kNeverAnswer, false},
+    {"close-with-pending", loopback::Fault::kCloseWithPending, false},
+    {"split-bytes", loopback::Fault::kSplitBytes, false},
+    {"two-in-one-write", loopback::Fault::kTwoInOneWrite, false},
+    {"stop-mid-header", loopback::Fault::kStopMidHeader, false},
+    {"stop-mid-body", loopback::Fault::kStopMidBody, false},
+    {"length-too-large", loopback::Fault::kLengthTooLarge, false},
+    {"length-too-small", loopback::Fault::kLengthTooSmall, false},
+    {"answer-early", loopback::Fault::kAnswerEarly, false},
+};
+
+// A decimal number within [0, max]; false for anything else.
+bool Number(const std::string& text, uint64_t max, uint64_t* value) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const uint64_t v = std::strtoull(text.c_str(), nullptr, 10);
+    if (v > max) return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+bool ParseFault(const std::string& text, FaultChoice* choice) {
+    const size_t eq = text.find('=');
+    const std::string name = text.substr(0, eq);
+    for (const FaultName& f : kFaults) {
+        if (name != f.name) continue;
+        if (f.argument != (eq != std::string::npos)) return false;
+        uint64_t argument = 0;
+        if (f.argument && !Number(text.substr(eq + 1), UINT32_MAX, &argument)) return false;
+        choice->fault = f.fault;
+        choice->argument = static_cast<uint32_t>(argument);
+        return true;
+    }
+    return false;
+}
+
+const char* FaultHelp() {
+    return "  none                 answer normally\n"
+           "  delay=MS             handle every request MS milliseconds after it came\n"
+           "  drop-after=N         end the connection once N requests are answered\n"
+           "  refuse               close connections as soon as they are accepted\n"
+           "  garbage              send 64 bytes of 0xFF instead of every answer\n"
+           "  silent-heartbeat     never answer heartbeats\n"
+           "  never-answer         read requests and never answer\n"
+           "  close-with-pending   end the connection on its first request\n"
+           "  split-bytes          write answers one byte at a time\n"
+           "  two-in-one-write     write answers two at a time\n"
+           "  stop-mid-header      end the connection inside an answer's header\n"
+           "  stop-mid-body        end the connection inside an answer's body\n"
+           "  length-too-large     claim the largest lengths in answer headers\n"
+           "  length-too-small     claim an empty body in answer headers\n"
+           "  answer-early         answer a request as soon as its header came\n";
+}
+
+const char* Usage() {
+    return "Usage: loopback-server [options]\n"
+           "Serves the INET family and the HTTP family on loopback for tests and\n"
+           "demonstrations, and prints one line\n"
+           "  listening inet=PORT http=PORT data=FOLDER\n"
+           "once both listen. SIGINT or SIGTERM stops it.\n"
+           "\n"
+           "Options:\n"
+           "  --host ADDR          listen address (default 127.0.0.1)\n"
+           "  --inet-port PORT     INET port (default 0: any free port)\n"
+           "  --http-port PORT     HTTP port (default 0: any free port)\n"
+           "  --data FOLDER        data folder: accounts, key pairs, the test root\n"
+           "                       certificate (made at first start); default a\n"
+           "                       fresh folder removed at the end\n"
+           "  --push-every MS      push a message to every INET connection every MS\n"
+           "                       milliseconds\n"
+           "  --push-text TEXT     the text of those pushes\n"
+           "  --fault FAULT        fault of new connections of both servers\n"
+           "  --inet-fault FAULT   fault of new INET connections\n"
+           "  --http-fault FAULT   fault of new HTTP connections\n"
+           "  --help               this text\n"
+           "\n"
+           "Faults:\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options->help = true;
+            continue;
+        }
+        static const char* const kValued[] = {"--host",  "--inet-port",  "--http-port",
+                                              "--data",  "--push-every", "--push-text",
+                                              "--fault", "--inet-fault", "--http-fault"};
+        bool known = false;
+        for (const char* name : kValued) known = known || arg == name;
+        if (!known) {
+            *error = "unknown option " + arg;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            *error = arg + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        uint64_t n = 0;
+        if (arg == "--host") {
+            options->host = value;
+        } else if (arg == "--inet-port" || arg == "--http-port") {
+            if (!Number(value, 65535, &n)) {
+                *error = arg + ": not a port: " + value;
+                return false;
+            }
+            (arg == "--inet-port" ? options->inet_port : options->http_port) =
+                static_cast<uint16_t>(n);
+        } else if (arg == "--data") {
+            options->data_folder = value;
+        } else if (arg == "--push-every") {
+            if (!Number(value, 86400000, &n) || n == 0) {
+                *error = "--push-every: not a number of milliseconds: " + value;
+                return false;
+            }
+            options->push_every = static_cast<uint32_t>(n);
+        } else if (arg == "--push-text") {
+            options->push_text = value;
+        } else {  // --fault, --inet-fault, --http-fault
+            FaultChoice choice;
+            if (!ParseFault(value, &choice)) {
+                *error = arg + ": unknown fault " + value + " (see --help)";
+                return false;
+            }
+            if (arg != "--http-fault") options->inet_fault = choice;
+            if (arg != "--inet-fault") options->http_fault = choice;
+        }
+    }
+    return true;
+}
+
+}  // namespace lbprogram

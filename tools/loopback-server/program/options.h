@@ -1,0 +1,37 @@
+// The loopback server program's command line and the names of its faults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "loopback/server.h"
+
+namespace lbprogram {
+
+struct FaultChoice {
+    loopback::Fault fault = loopback::Fault::kNone;
+    uint32_t argument = 0;
+};
+
+struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t inet_port = 0;  // 0: ephemeral
+    uint16_t http_port = 0;
+    std::string data_folder;  // empty: a fresh folder, removed at the end
+    uint32_t push_every = 0;  // milliseconds; 0: no timed pushes
+    std::string push_text = "loopback push";
+    FaultChoice inet_fault;
+    FaultChoice http_fault;
+    bool help = false;
+};
+
+// "delay=200", "drop-after=3", "refuse", ... into a fault; false for a name
+// it does not know or an argument that is missing or not a number.
+bool ParseFault(const std::string& text, FaultChoice* choice);
+// The fault names, one line each with what they do (for --help).
+const char* FaultHelp();
+// Reads the arguments; false with a message in *error for a wrong one.
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error);
+const char* Usage();
+
+}  // namespace lbprogram
