@@ -239,13 +239,19 @@ bool Server::Start() {
             if (fn) fn();
         if (stopping) {
             // Requests still waiting for their delay are dropped.
+            // Timers of the answer delay go here; those of the delay fault
+            // belong to their connections, which close them.
+            std::set<void*> owned;
+            for (ConnectionImpl* conn : lp->connections)
+                for (DelayedRequest* d : conn->delayed) owned.insert(d);
             uv_walk(
                 &lp->loop,
-                [](uv_handle_t* h, void*) {
-                    if (h->type == UV_TIMER && !uv_is_closing(h))
+                [](uv_handle_t* h, void* arg) {
+                    const auto* skip = static_cast<const std::set<void*>*>(arg);
+                    if (h->type == UV_TIMER && !uv_is_closing(h) && skip->count(h->data) == 0)
                         uv_close(h, [](uv_handle_t* t) { DropDelayed(t->data); });
                 },
-                nullptr);
+                &owned);
             for (ConnectionImpl* conn : lp->connections) {
                 if (!conn->closing) {
                     conn->closing = true;
