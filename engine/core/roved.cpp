@@ -258,6 +258,7 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
       m_DefaultQueue(NULL, TA_DEFAULT_QUEUE_NAME, NULL, NULL, 0, 0),
       m_mapQueues(10, 0),
       m_TimeChain(10),
+      m_ConnectWatch(10),
       m_pfnJobNotify(NULL),
       m_lpJobNotifyContext(NULL),
       m_pfnCheckPoint(NULL),
@@ -270,6 +271,7 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
       m_rpcUsers(this) {
     InitCriticalSectionEx(1, &m_csQueues);
     InitCriticalSectionEx(1, &m_csTimeChain);
+    InitCriticalSectionEx(1, &m_csConnectWatch);
     InitCriticalSectionEx(1, &m_csChannels);
     m_DefaultQueue.SetPartOfEngine();
     TALog(TALOG_DETAIL, "CTAEngine()");
@@ -303,6 +305,7 @@ CTAEngine::CTAEngine(LPCSTR lpszConfig, DWORD dwLength, LPCSTR lpszName, LPCSTR 
                               m_settings.szDavavUorg, m_settings.szDavavUID, 14);
         if (m_pTradeModel != NULL) m_pfnReleaseTradeModel = factory.pfnRelease;
     }
+    TARegisterEngineJobs();
     RegisterClasses();
 }
 
@@ -344,6 +347,7 @@ CTAEngine::~CTAEngine() {
     Cleanup();
     SetDefaultJobQueue(NULL);
     DeliverTimeJobs(0, TRUE);
+    CheckConnectWatch(0, 0, TRUE);
     m_DefaultQueue.ClearAll();
     // The channels' clients go back to their pools while the pools live.
     while (!m_channelOrder.IsEmpty())
@@ -354,6 +358,7 @@ CTAEngine::~CTAEngine() {
         m_pfnReleaseTradeModel(m_pTradeModel);
     m_pTradeModel = NULL;
     DeleteCriticalSection(&m_csChannels);
+    DeleteCriticalSection(&m_csConnectWatch);
     DeleteCriticalSection(&m_csTimeChain);
     DeleteCriticalSection(&m_csQueues);
 }

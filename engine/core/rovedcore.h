@@ -61,6 +61,12 @@ const CRuntimeClass* TAGetIdentityClassOf(const CRuntimeClass* pClientClass);
 BOOL TARegisterPeerClass(const CRuntimeClass* pPeerClass);
 
 class CTAEngine;
+class CTAJob_Open;
+
+// Gives the engine's own job classes (connect, heartbeat, pushing, close,
+// closed and raw jobs) to the job class table; every engine does it when it
+// is made.
+void TARegisterEngineJobs();
 
 // The trading client model lives with the protocol families: an engine whose
 // settings enable it ("DAVAV"/"Enable") asks the registered factory for one
@@ -192,6 +198,12 @@ public:
     void CheckJobTimeOut(DWORD dwQueue);
     BOOL AddTimeJob(CTAOriginJob* pJob);
     UINT GetTimeJobCount();
+    // Connect jobs racing hosts: the watch list keeps one reference per
+    // node; the heartbeat pass forces the decision of a job that has raced
+    // longer than "TimeLimit" / 1000 + 1 seconds.
+    void AddConnectWatch(CTAJob_Open* pJob);
+    void RemoveConnectWatch(CTAJob_Open* pJob);
+    UINT GetConnectWatchCount();
     // TRUE without a "CheckPoint" call-back, else its result.
     int CallCheckPoint(CTAOriginJob* pJob);
 
@@ -255,6 +267,10 @@ private:
     // Delivers every job of the time chain due at nNowSeconds (all of them
     // with bAll); returns how many.
     UINT DeliverTimeJobs(INT64 nNowSeconds, BOOL bAll);
+    // Sends event 1102 to every watched connect job started more than
+    // nLimitSeconds before nNowSeconds (all of them with bAll dropped
+    // without event) and takes it off the list.
+    void CheckConnectWatch(INT64 nNowSeconds, INT64 nLimitSeconds, BOOL bDropAll);
 
     zav::roved::Engine* m_pHandle;
     CClibString m_strName;
@@ -271,6 +287,9 @@ private:
 
     CRITICAL_SECTION m_csTimeChain;
     CClibPtrList m_TimeChain;  // CTAOriginJob*, each with one reference
+
+    CRITICAL_SECTION m_csConnectWatch;
+    CClibPtrList m_ConnectWatch;  // CTAJob_Open*, one reference per node
 
     zav::roved::PFN_JOBNOTIFY m_pfnJobNotify;
     void* m_lpJobNotifyContext;

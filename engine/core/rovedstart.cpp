@@ -3,6 +3,7 @@
 #include "safevcrt.h"
 #include "safevcrt_time.h"
 #include "tajobtexts.h"
+#include "tajobopen.h"
 #include "talog.h"
 
 BOOL CTAEngine::StartupEx(char* lpszError, DWORD dwCapacity) {
@@ -37,6 +38,9 @@ void CTAEngine::ShutdownEx(DWORD dwWaitSeconds) {
     StopDaemon(nSeconds);
     // Time jobs still waiting are delivered now with the result they have.
     DeliverTimeJobs(0, TRUE);
+    // Connect jobs still racing leave the watch list (the heartbeat thread
+    // may still read it: it is emptied under its lock).
+    CheckConnectWatch(0, 0, TRUE);
     // Jobs still running end now, while the model can still deliver them.
     EndRunningJobs();
     Shutdown(nSeconds);
@@ -62,6 +66,7 @@ void CTAEngine::OnHeartBeatTimer() {
     const INT64 nNowSeconds = GetTimeMillis() / 1000;
     DeliverTimeJobs(nNowSeconds, FALSE);
     CheckChannels(nNowSeconds);
+    CheckConnectWatch(nNowSeconds, (INT64)(m_settings.nTimeLimit / 1000) + 1, FALSE);
     TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Leave");
 }
 
@@ -100,6 +105,53 @@ UINT CTAEngine::DeliverTimeJobs(INT64 nNowSeconds, BOOL bAll) {
         pNode = pNext;
     }
     return nDelivered;
+}
+
+void CTAEngine::AddConnectWatch(CTAJob_Open* pJob) {
+    if (pJob == NULL) {
+        ClibVerifyFailed(__FILE__, __LINE__, "pCTAJob_Open");
+        return;
+    }
+    CAutoLock lock(&m_csConnectWatch);
+    SKEP_ADDREF(pJob);
+    if (m_ConnectWatch.AddTail(pJob) == NULL) SKEP_DELREF(pJob);
+}
+
+void CTAEngine::RemoveConnectWatch(CTAJob_Open* pJob) {
+    if (pJob == NULL) {
+        ClibVerifyFailed(__FILE__, __LINE__, "pCTAJob");
+        return;
+    }
+    CAutoLock lock(&m_csConnectWatch);
+    for (CClibPtrList::CNode* pNode = m_ConnectWatch.GetHeadPosition(); pNode != NULL;) {
+        CClibPtrList::CNode* pNext = pNode->pNext;
+        if (pNode->data == pJob) {
+            m_ConnectWatch.RemoveAt(pNode);
+            SKEP_DELREF(pJob);
+        }
+        pNode = pNext;
+    }
+}
+
+UINT CTAEngine::GetConnectWatchCount() {
+    CAutoLock lock(&m_csConnectWatch);
+    return m_ConnectWatch.GetCount();
+}
+
+// The event is posted to the job (it runs on an I/O thread), so the job's
+// decision may take the watch-list lock again to leave the list.
+void CTAEngine::CheckConnectWatch(INT64 nNowSeconds, INT64 nLimitSeconds, BOOL bDropAll) {
+    CAutoLock lock(&m_csConnectWatch);
+    for (CClibPtrList::CNode* pNode = m_ConnectWatch.GetHeadPosition(); pNode != NULL;) {
+        CClibPtrList::CNode* pNext = pNode->pNext;
+        CTAJob_Open* pJob = static_cast<CTAJob_Open*>(pNode->data);
+        if (bDropAll || nNowSeconds - pJob->GetConnectStartSeconds() > nLimitSeconds) {
+            m_ConnectWatch.RemoveAt(pNode);
+            if (!bDropAll) pJob->PostMessage(TAJOB_EVENT_DECIDE, 0, 0);
+            SKEP_DELREF(pJob);
+        }
+        pNode = pNext;
+    }
 }
 
 int CTAEngine::CallCheckPoint(CTAOriginJob* pJob) {

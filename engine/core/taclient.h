@@ -62,6 +62,9 @@ public:
     virtual BOOL IsConnectOnly() { return FALSE; }
     // Whether a connection sends the loader request.
     virtual BOOL NeedLoader() { return TRUE; }
+    // Whether closing a connection first sends the logout request (the
+    // close-request flag of the family).
+    virtual BOOL SendsCloseRequest() { return FALSE; }
     // Channels: start the connect sequence, stop, and whether the client is
     // ready for calls (a family restarts a failed connection when asked).
     virtual BOOL Start() { return FALSE; }

@@ -14,7 +14,14 @@
 
 IMPLEMENT_RTCLASS(CTAPeer, CRTObject)
 
-CTAPeer::CTAPeer() : CSkepPeer(NULL), m_dwFamilyParam(0), m_bKind(0), m_bIdentityLevel(0) {
+CTAPeer::CTAPeer()
+    : CSkepPeer(NULL),
+      m_dwFamilyParam(0),
+      m_bKind(0),
+      m_bIdentityLevel(0),
+      m_tmLastHeartBeat(m_tmCreate),
+      m_nHeartBeatInFlight(0),
+      m_bPooled(0) {
     memset(&m_InternetAddr, 0, sizeof(m_InternetAddr));
     TALog(TALOG_DETAIL, "CTAPeer()");
 }
@@ -25,7 +32,9 @@ CTAEngine* CTAPeer::GetEngine() const { return dynamic_cast<CTAEngine*>(m_pModel
 
 void CTAPeer::DeleteThis() {
     CTAEngine* pEngine = GetEngine();
-    if (pEngine != NULL)
+    if (pEngine != NULL && m_bPooled)
+        pEngine->GetPools()->ReleaseObject(this);
+    else if (pEngine != NULL)
         pEngine->ReleaseObject(this);
     else
         delete this;

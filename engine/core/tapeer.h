@@ -13,6 +13,7 @@
 #include "skeppeer.h"
 #include "tafamily.h"
 #include "tapeercodec.h"
+#include "tasettings.h"
 
 class CTAEngine;
 
@@ -80,6 +81,25 @@ public:
 
     CTAEngine* GetEngine() const;
 
+    // ---- Heartbeat and zombie removal --------------------------------------
+    // Once per slow-timer period while connected: a heartbeat job after
+    // silence, closing after much longer silence.
+    void OnHeartBeatTimer() override;
+    // The heartbeat-in-flight mark: TRUE when this call set it (one
+    // heartbeat job per peer at a time); EndHeartBeat clears it again.
+    BOOL BeginHeartBeat();
+    void EndHeartBeat();
+    LONG GetHeartBeatInFlight() const {
+        return __atomic_load_n(&m_nHeartBeatInFlight, __ATOMIC_SEQ_CST);
+    }
+    INT64 GetLastHeartBeat() const { return __atomic_load_n(&m_tmLastHeartBeat, __ATOMIC_RELAXED); }
+    // The connection settings a connect job gives the peer (its proxies and
+    // time-outs), in place of the model's defaults.
+    void SetOptions(const SKEPPEEROPT& opt) { m_PeerOpt = opt; }
+    // The peer lives in a unit of the engine's peer pool (it goes back there
+    // when its last reference goes).
+    void SetPooled() { m_bPooled = 1; }
+
 private:
     // Borrows a scratch buffer of the model's size class 4; its size.
     LPBYTE BorrowScratch(DWORD* pcbScratch);
@@ -89,4 +109,16 @@ private:
     BYTE m_bKind;
     IPV6ADDR m_InternetAddr;
     BYTE m_bIdentityLevel;
+    INT64 m_tmLastHeartBeat;  // seconds; the creation time until the first heartbeat
+    LONG m_nHeartBeatInFlight;
+    BYTE m_bPooled;
 };
+
+// The heartbeat rules of one peer at one instant. Due: with bOnIdle, at
+// least nTimeSpan s since the last activity (ms); without, at least
+// nTimeSpan s since the last heartbeat (whole seconds); with bJustNoQueue
+// only while no request waits. Zombie (never with bInetDebug): at least
+// 2000 + 2000 x (slow period + nTimeSpan) ms since the last activity.
+void TAHeartBeatRules(const TAENGINESETTINGS& s, DWORD dwSlowPeriod, INT64 tmNowMs,
+                      INT64 tmLastActivityMs, INT64 tmLastHeartBeatSec, LONG nOutstanding,
+                      BOOL* pbDue, BOOL* pbZombie);

@@ -35,6 +35,8 @@ void TADefaultSettings(TAENGINESETTINGS* p) {
     p->bOnIdle = 1;
     p->nTimeLimit = 8000;
     snprintf(p->szKeyStoreKey, sizeof(p->szKeyStoreKey), "%s", SKEP_DEFAULT_KEYSTORE_KEY);
+    snprintf(p->szPeerBlowfishKey, sizeof(p->szPeerBlowfishKey), "%s",
+             TA_DEFAULT_PEER_BLOWFISH_KEY);
 }
 
 CXMLProfileSection TAFindSettingsSection(CXMLProfile* pProfile, LPCSTR lpszSection) {
@@ -99,6 +101,8 @@ void TAReadSettings(CXMLProfileSection& s, TAENGINESETTINGS* p) {
     s.GetString("LocalKey", "StoreKey", p->szKeyStoreKey, sizeof(p->szKeyStoreKey),
                 SKEP_DEFAULT_KEYSTORE_KEY);
     s.GetBool("Security", "AllowUnsignedServer", &p->bAllowUnsignedServer, 0);
+    s.GetString("Peer", "BlowfishKey", p->szPeerBlowfishKey, sizeof(p->szPeerBlowfishKey),
+                TA_DEFAULT_PEER_BLOWFISH_KEY);
 }
 
 BOOL TALoadSettingsFromText(LPCSTR lpszText, int nLength, LPCSTR lpszSection,

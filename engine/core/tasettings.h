@@ -72,7 +72,15 @@ typedef struct tagTAENGINESETTINGS {
     // Security/AllowUnsignedServer: take a server key without a root
     // certificate at protection level 2 or more (off by default).
     BYTE bAllowUnsignedServer;
+    // Peer/BlowfishKey: the 13-character key text the connect job keys each
+    // new peer's Blowfish cipher with (the trading servers' key); a
+    // placeholder of that form by default. Never logged.
+    char szPeerBlowfishKey[64];
 } TAENGINESETTINGS;
+
+// Placeholder of the peers' Blowfish key text (4 lowercase letters, 3
+// digits, a mark, 3 digits, 2 marks): deployments set Peer/BlowfishKey.
+#define TA_DEFAULT_PEER_BLOWFISH_KEY "abcd123-456!?"
 
 // Every setting at its default.
 void TADefaultSettings(TAENGINESETTINGS* pSettings);

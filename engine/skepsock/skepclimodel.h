@@ -135,6 +135,7 @@ public:
     DWORD GetJobTimeout() const { return __atomic_load_n(&m_dwJobTimeout, __ATOMIC_RELAXED); }
     void SetHeartBeatThread(BOOL bOn) { m_dwHeartBeatThread = bOn ? 1 : 0; }
     void SetSlowTimerPeriod(DWORD dwSeconds) { m_dwSlowTimerPeriod = dwSeconds; }
+    DWORD GetSlowTimerPeriod() const { return m_dwSlowTimerPeriod; }
     void SetTimeoutCheck(BOOL bOn) { m_bTimeoutCheck = bOn ? 1 : 0; }
     void SetMaxPendingRequests(LONG nMax) { m_nMaxPendingRequests = nMax; }
     LONG GetMaxPendingRequests() const { return m_nMaxPendingRequests; }

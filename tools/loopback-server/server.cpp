@@ -57,6 +57,7 @@ void OnClosed(uv_handle_t* handle) {
     conn->NotifyClosed();
     delete conn;
 }
+void DropDelayed(void* delayed);
 
 }  // namespace
 
@@ -216,6 +217,14 @@ bool Server::Start() {
         for (auto& fn : work)
             if (fn) fn();
         if (stopping) {
+            // Requests still waiting for their delay are dropped.
+            uv_walk(
+                &lp->loop,
+                [](uv_handle_t* h, void*) {
+                    if (h->type == UV_TIMER && !uv_is_closing(h))
+                        uv_close(h, [](uv_handle_t* t) { DropDelayed(t->data); });
+                },
+                nullptr);
             for (ConnectionImpl* conn : lp->connections) {
                 if (!conn->closing) {
                     conn->closing = true;
@@ -229,7 +238,16 @@ bool Server::Start() {
     l->async.data = this;
 
     struct sockaddr_in addr;
-    uv_ip4_addr("127.0.0.1", 0, &addr);
+    if (uv_ip4_addr(address_.c_str(), 0, &addr) != 0 ||
+        (ntohl(addr.sin_addr.s_addr) >> 24) != 127) {
+        // Only ever a loopback address.
+        uv_close(reinterpret_cast<uv_handle_t*>(&l->listener), nullptr);
+        uv_close(reinterpret_cast<uv_handle_t*>(&l->async), nullptr);
+        uv_run(&l->loop, UV_RUN_DEFAULT);
+        uv_loop_close(&l->loop);
+        loop_.reset();
+        return false;
+    }
     if (uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
         uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
                   [](uv_stream_t* listener, int status) {
@@ -249,6 +267,25 @@ bool Server::Start() {
                       self->loop_->connections.insert(conn);
                       uv_tcp_nodelay(&conn->tcp, 1);
                       self->Counted(self->accepted_);
+                      if (conn->fault == Fault::kCloseOnAccept) {
+                          conn->facade.End();
+                          uv_read_start(
+                              reinterpret_cast<uv_stream_t*>(&conn->tcp),
+                              [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
+                                  ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
+                                  *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer),
+                                                     sizeof(c->read_buffer));
+                              },
+                              [](uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
+                                  ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
+                                  if (nread >= 0 || c->closing) return;
+                                  c->closing = true;
+                                  c->server->loop_->connections.erase(c);
+                                  uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), OnClosed);
+                                  c->server->Counted(c->server->closed_);
+                              });
+                          return;
+                      }
                       uv_read_start(
                           reinterpret_cast<uv_stream_t*>(&conn->tcp),
                           [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
@@ -375,7 +412,42 @@ void Server::AnswerEarly(ConnectionImpl* conn) {
     conn->facade.ReplyTo(head, {});
 }
 
+namespace {
+struct DelayedRequest {
+    uv_timer_t timer;
+    Server* server;
+    ConnectionImpl* conn;
+    uint64_t id;
+    Request request;
+};
+void DropDelayed(void* delayed) { delete static_cast<DelayedRequest*>(delayed); }
+}  // namespace
+
 void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
+    const int delay = delay_ms_.load();
+    if (delay <= 0 || conn->fault == Fault::kAnswerEarly) {
+        DispatchNow(conn, request);
+        return;
+    }
+    DelayedRequest* d = new DelayedRequest{{}, this, conn, conn->id, request};
+    uv_timer_init(&loop_->loop, &d->timer);
+    d->timer.data = d;
+    uv_timer_start(
+        &d->timer,
+        [](uv_timer_t* timer) {
+            DelayedRequest* dr = static_cast<DelayedRequest*>(timer->data);
+            Loop* lp = dr->server->loop_.get();
+            // The connection may have gone meanwhile.
+            if (lp->connections.count(dr->conn) != 0 && dr->conn->id == dr->id &&
+                !dr->conn->ending && !dr->conn->closing)
+                dr->server->DispatchNow(dr->conn, dr->request);
+            uv_close(reinterpret_cast<uv_handle_t*>(timer),
+                     [](uv_handle_t* h) { DropDelayed(h->data); });
+        },
+        static_cast<uint64_t>(delay), 0);
+}
+
+void Server::DispatchNow(ConnectionImpl* conn, const Request& request) {
     Counted(requests_);
     if (conn->fault == Fault::kAnswerEarly) {
         // Answered when its header came; the next request may be answered

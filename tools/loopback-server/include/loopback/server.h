@@ -23,6 +23,7 @@
 //   kAnswerEarly      a request is answered (empty body) as soon as its
 //                     header has come, before the rest of it (HTTP: a
 //                     plain-text answer "early" once the header text is in)
+//   kCloseOnAccept    the connection is ended as soon as it is accepted
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
 #pragma once
@@ -34,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,7 @@ enum class Fault {
     kCloseWithPending,
     kNeverAnswer,
     kAnswerEarly,
+    kCloseOnAccept,
 };
 
 class Server;
@@ -104,7 +107,12 @@ public:
     // end their connection as soon as their first byte has come (families
     // 11 and 14; 0, the default, takes every kind).
     void SetRequestKind(uint8_t kind) { request_kind_ = kind; }
-    // Listens on 127.0.0.1 with an ephemeral port; false when it cannot.
+    // The loopback address to listen on (127.0.0.1 unless set before Start;
+    // Linux routes all of 127.0.0.0/8 to the loopback).
+    void SetAddress(const std::string& address) { address_ = address; }
+    // Requests are handled this many milliseconds after they have come.
+    void SetAnswerDelay(int milliseconds) { delay_ms_.store(milliseconds); }
+    // Listens on the address with an ephemeral port; false when it cannot.
     bool Start();
     // Closes every connection and the listener and ends the loop thread.
     void Stop();
@@ -135,6 +143,7 @@ private:
 
     void Run();
     void Dispatch(ConnectionImpl* conn, const Request& request);
+    void DispatchNow(ConnectionImpl* conn, const Request& request);
     void AnswerEarly(ConnectionImpl* conn);
     bool RefusedKind(const ConnectionImpl* conn, size_t offset) const;
     void Counted(std::atomic<uint64_t>& counter);
@@ -147,6 +156,8 @@ private:
     uint8_t request_kind_ = 0;
     std::atomic<Fault> fault_{Fault::kNone};
     uint16_t port_ = 0;
+    std::string address_ = "127.0.0.1";
+    std::atomic<int> delay_ms_{0};
     std::unique_ptr<Loop> loop_;
     std::thread thread_;
     std::atomic<uint64_t> requests_{0};

@@ -1,0 +1,141 @@
+// Peer heartbeats and zombie removal: the rules at their exact edges, and a
+// connected peer on a clock the test moves (heartbeat at 30.0 s and not at
+// 29.9 s, one heartbeat job at a time, the mark cleared by an answer, by a
+// lost answer's time-out and by a heartbeat that could not be built, the
+// zombie closed at 64000 ms and not at 63999 ms).
+#include <gtest/gtest.h>
+
+#include "clock/clock.h"
+#include "ta_connect_kit.h"
+
+using namespace connectkit;
+
+namespace {
+
+TEST(TAHeartBeatRules, EdgesOfHeartBeatAndZombie) {
+    TAENGINESETTINGS s;
+    memset(&s, 0, sizeof(s));
+    s.nHeartBeatTimeSpan = 30;
+    s.bOnIdle = 1;
+    const INT64 t0 = 1700000000000LL;
+    const struct {
+        BYTE onIdle, justNoQueue, inetDebug;
+        INT64 silentMs, sinceHeartBeatSec;
+        LONG outstanding;
+        BOOL due, zombie;
+    } kCases[] = {
+        {1, 0, 0, 29900, 100, 0, FALSE, FALSE},
+        {1, 0, 0, 30000, 0, 0, TRUE, FALSE},
+        {1, 1, 0, 30000, 0, 1, FALSE, FALSE},  // a request waits for its answer
+        {1, 1, 0, 30000, 0, 0, TRUE, FALSE},
+        {1, 0, 0, 63999, 0, 0, TRUE, FALSE},
+        {1, 0, 0, 64000, 0, 0, TRUE, TRUE},
+        {1, 0, 1, 900000, 0, 0, TRUE, FALSE},  // never a zombie while debugging
+        {0, 0, 0, 100, 30, 0, TRUE, FALSE},    // heartbeats by time, whatever the traffic
+        {0, 0, 0, 40000, 29, 0, FALSE, FALSE},
+    };
+    for (const auto& c : kCases) {
+        s.bOnIdle = c.onIdle;
+        s.bJustNoQueue = c.justNoQueue;
+        s.bInetDebug = c.inetDebug;
+        BOOL bDue = 2, bZombie = 2;
+        TAHeartBeatRules(s, 1, t0, t0 - c.silentMs, t0 / 1000 - c.sinceHeartBeatSec, c.outstanding,
+                         &bDue, &bZombie);
+        EXPECT_EQ(bDue, c.due) << c.silentMs << " " << c.sinceHeartBeatSec;
+        EXPECT_EQ(bZombie, c.zombie) << c.silentMs;
+    }
+}
+
+class TAHeartBeatTest : public testing::Test {
+protected:
+    void Start(bool answerHeartBeat) {
+        host = std::make_unique<Host>("127.0.0.1", "10 100 50", 0, answerHeartBeat);
+        ASSERT_TRUE(host->started);
+        engine = std::make_unique<Engine>(EngineConfig({{"127.0.0.1", host->server.port()}}, false,
+                                                       "<HeartBeat TimeSpan=\"30\"/>"));
+        ASSERT_TRUE(engine->started);
+        client = engine->NewClient();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(ConnectDirect(*engine, client));
+        CSkepPeer* p = client->GetPeer(nullptr);
+        peer = dynamic_cast<CTAPeer*>(p);
+        ASSERT_NE(peer, nullptr);
+    }
+    void TearDown() override {
+        CTestClient::s_nNoHeartBeatRequest = 0;
+        if (peer != nullptr) peer->Release();
+        if (client != nullptr) client->Release();
+        engine.reset();
+        host.reset();
+    }
+    // Moves the clock to nMillis after the peer's last activity.
+    void SilentFor(INT64 nMillis) {
+        clock.Advance(peer->GetLastActivity() + nMillis - clock.WallMillis());
+    }
+    uint64_t HeartBeatsAtServer() const { return host->server.requests() - 1; }  // less the loader
+
+    clib::ManualClock clock;
+    clib::ScopedClock scoped{&clock};
+    std::unique_ptr<Host> host;
+    std::unique_ptr<Engine> engine;
+    CTAClient* client = nullptr;
+    CTAPeer* peer = nullptr;
+};
+
+TEST_F(TAHeartBeatTest, HeartBeatAtThirtySecondsOneAtATime) {
+    Start(true);
+    const int nAnswers = CTestClient::s_nHeartBeatAnswers.load();
+    SilentFor(29900);
+    peer->OnHeartBeatTimer();
+    EXPECT_EQ(peer->GetHeartBeatInFlight(), 0);
+    EXPECT_EQ(HeartBeatsAtServer(), 0u);
+    SilentFor(30000);
+    peer->OnHeartBeatTimer();
+    peer->OnHeartBeatTimer();
+    EXPECT_EQ(peer->GetLastHeartBeat(), clock.WallMillis() / 1000);
+    ASSERT_TRUE(host->server.WaitRequests(2, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    EXPECT_EQ(HeartBeatsAtServer(), 1u);
+    EXPECT_EQ(CTestClient::s_nHeartBeatAnswers.load(), nAnswers + 1);
+    EXPECT_EQ(client->GetConnState(), (DWORD)TACLIENT_CONNECTED);
+}
+
+// A heartbeat whose answer never comes ends by its time-out, and the next
+// heartbeat goes out.
+TEST_F(TAHeartBeatTest, LostAnswerDoesNotStopHeartBeats) {
+    Start(false);
+    SilentFor(30000);
+    peer->OnHeartBeatTimer();
+    ASSERT_TRUE(host->server.WaitRequests(2, 5000));
+    EXPECT_EQ(peer->GetHeartBeatInFlight(), 1);
+    clock.Advance(16000);  // past the job time-out (15000)
+    EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    SilentFor(30000);
+    peer->OnHeartBeatTimer();
+    EXPECT_TRUE(host->server.WaitRequests(3, 5000));
+}
+
+// A heartbeat that cannot be built clears the mark, and a peer silent for
+// 64000 ms is closed while one silent for 63999 ms stays.
+TEST_F(TAHeartBeatTest, UnbuiltHeartBeatAndZombieEdge) {
+    Start(true);
+    CTestClient::s_nNoHeartBeatRequest = 1;
+    SilentFor(30000);
+    peer->OnHeartBeatTimer();
+    EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    EXPECT_EQ(HeartBeatsAtServer(), 0u);
+    SilentFor(63999);
+    peer->OnHeartBeatTimer();
+    EXPECT_EQ(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
+    SilentFor(64000);
+    peer->OnHeartBeatTimer();
+    EXPECT_NE(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
+    EXPECT_TRUE(host->server.WaitClosed(1, 5000));
+    // The close notice takes the client back to not connected.
+    CTAOriginJob* pClosed = CompletedOf(*engine, "CTAJob_Closed");
+    ASSERT_NE(pClosed, nullptr);
+    pClosed->Release();
+    EXPECT_EQ(client->GetConnState(), (DWORD)TACLIENT_IDLE);
+}
+
+}  // namespace
