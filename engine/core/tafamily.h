@@ -81,6 +81,10 @@ public:
     // header; FALSE while the blank line has not arrived.
     static BOOL ParseHttpHeader(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
                                 DWORD* pdwContentLength);
+    // The same; *pbLengthValid is FALSE when the "Content-Length" value is
+    // no length (negative, not a number, past 32 bits).
+    static BOOL ParseHttpHeaderEx(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
+                                  DWORD* pdwContentLength, BOOL* pbLengthValid);
 
     // ---- Probe packets on plain buffers (families 11 and 14) -------------
     static BOOL InitProbeRequest(DWORD dwFamily, LPBYTE lpBuffer, DWORD cbCapacity, BYTE bKind,
