@@ -4,6 +4,7 @@
 // loopback server's connection layer, answers written here byte by byte)
 // stands in for servers that answer oddly.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -394,6 +395,39 @@ TEST_F(Http5xEdgesTest, TradeCallFramingAndAnswers) {
         if (!c.text.empty()) {
             EXPECT_EQ(c.text, r.text);
         }
+    }
+}
+
+TEST_F(Http5xEdgesTest, CompressedContentIsInflatedAfterTheBlockHeader) {
+    Connect();
+    const std::string text = "0|" + std::string(3000, 'z') + "|end";
+    script_ = [&](const Seen& s) {
+        Bytes packed(compressBound(text.size()));
+        uLongf cb = packed.size();
+        compress(packed.data(), &cb, reinterpret_cast<const Bytes::value_type*>(text.data()),
+                 text.size());
+        packed.resize(cb);
+        Bytes content = Block(s.Request(), false);
+        content[2] = 3;
+        content.insert(content.end(), packed.begin(), packed.end());
+        return Http(content);
+    };
+    Result r = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_EQ(0u, r.type) << r.code << " " << r.text;
+    EXPECT_EQ(text, r.body);
+
+    // A code other than zlib's, or bytes that do not inflate, cannot be read.
+    for (uint8_t code : {uint8_t(3), uint8_t(1)}) {
+        script_ = [&](const Seen& s) {
+            Bytes content = Block(s.Request(), false);
+            content[2] = code;
+            const std::string junk = "not zlib at all";
+            content.insert(content.end(), junk.begin(), junk.end());
+            return Http(content);
+        };
+        Result bad = Run("CTAJob_5xHttp", 302, "b");
+        EXPECT_EQ(7u, bad.type);
+        EXPECT_EQ(10013u, bad.code);
     }
 }
 
