@@ -202,6 +202,30 @@ TEST_F(Http5xClientTest, ConnectTouchShakeCallsKeepAliveCloseAndConnectionClose)
     EXPECT_EQ((DWORD)TACLIENT_IDLE, client_->GetConnState());
 }
 
+TEST_F(Http5xClientTest, PropertiesByName) {
+    client_->_set("HttpReqIP", "1.2.3.4");
+    char sz[8] = {'#', '#', '#', '#', '#', '#', '#', '#'};
+    DWORD cb = 3;
+    client_->_get("HttpReqIP", sz, &cb);
+    EXPECT_EQ(3u, cb);
+    EXPECT_EQ(std::string("1.2####"), std::string(sz, 7));  // no NUL added
+    client_->_set("Separator", (DWORD)0x123);
+    DWORD dwSeparator = 0;
+    client_->_get("Separator", &dwSeparator);
+    EXPECT_EQ(0x23u, dwSeparator);
+    client_->_set("SessionID", (UINT64)0x0102030405060708ull);
+    UINT64 u64 = 0;
+    client_->_get("SessionID", &u64);
+    EXPECT_EQ(0x0102030405060708ull, u64);
+    EXPECT_EQ(48u, client_->GetPaddedLength(25));
+    EXPECT_EQ(48u, client_->GetPaddedLength(48));
+    EXPECT_EQ(0u, client_->GetPaddedLength(0));
+    // A shake needs a key pair made from a touch answer.
+    char szKey[1024];
+    DWORD cbKey = sizeof(szKey);
+    EXPECT_FALSE(client_->EncodeClientKey(szKey, &cbKey));
+}
+
 TEST_F(Http5xClientTest, CallsBeforeTheShakeTravelUnderTheStoredKey) {
     ASSERT_EQ(0u, Run("CTAJob_Open").type);
     Result ok = Run("CTAJob_5xHttp", 302, "x=1");

@@ -19,6 +19,7 @@
 #include "rovedcore.h"
 #include "taclient5xh.h"
 #include "tajob5xh.h"
+#include "tajobopen.h"
 #include "tajobtime.h"
 #include "tapeer.h"
 #include "tdes.h"
@@ -80,9 +81,8 @@ protected:
                 seen_.push_back(seen);
             }
             if (seen_.size() == 1) {
-                const std::string text = "I|0|now=1&max=100";
                 Bytes content = Block(seen.Request(), false);
-                content.insert(content.end(), text.begin(), text.end());
+                content.insert(content.end(), loadText_.begin(), loadText_.end());
                 answer = Http(content);
             } else {
                 answer = script_(seen);
@@ -96,7 +96,8 @@ protected:
         TARegister5xhClasses();
         TARegisterPeerClass(RTCLASS(CTAPeer));
         const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine><ClusterGroup><Cluster ID=\"7\" "
+            "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>" + Settings() +
+            "<ClusterGroup><Cluster ID=\"7\" "
             "Name=\"t\" DefHost=\"1\"><Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
             std::to_string(server_.port()) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
         handle_ = CTAEngine::CreateInstance(xml.c_str(), (DWORD)xml.size(),
@@ -198,7 +199,10 @@ protected:
         return seen_.back();
     }
 
+    virtual std::string Settings() const { return ""; }
+
     loopback::Server server_{loopback::Family::k14000};
+    std::string loadText_ = "I|0|now=1&max=100";
     Script script_;
     std::mutex mutex_;
     std::vector<Seen> seen_;
@@ -462,6 +466,83 @@ TEST_F(Http5xEdgesTest, TouchAndShakeAnswersThatFail) {
     Result call = Run("CTAJob_5xHttp", 302, "b");
     EXPECT_EQ(0u, call.type);
     EXPECT_EQ("0|still", call.body);
+}
+
+// The load request and its answer with the engine's "SSLBalance" setting.
+class Http5xBalanceTest : public Http5xEdgesTest {
+protected:
+    std::string Settings() const override { return "<Balance SSLBalance=\"YES\"/>"; }
+};
+
+TEST_F(Http5xEdgesTest, LoadAnswerIsNotReadWithoutTheBalanceSetting) {
+    loadText_ = "E|9|refused";
+    CTAOriginJob* pOpen = nullptr;
+    zav::roved::IJob* pJob = engine_->CreateJob(client_, "CTAJob_Open", 0, 0, 0, nullptr);
+    ASSERT_NE(nullptr, pJob);
+    pJob->Execute();
+    pJob->Release();
+    pOpen = Completed("CTAJob_Open");
+    ASSERT_NE(nullptr, pOpen);
+    EXPECT_EQ(0u, pOpen->GetResultType());
+    const TACONNECTENTRY* e = dynamic_cast<CTAJob_Open*>(pOpen)->GetEntry(0);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(0u, e->dwCurrent);
+    EXPECT_EQ(100u, e->dwMaximum);
+    pOpen->Release();
+    EXPECT_EQ("/Trade.dll?FUNCTYPE=0&FUNCID=0", Last().Path());
+    EXPECT_NE(std::string::npos, Last().header.find("Content-Length:20\r\n"));
+}
+
+TEST_F(Http5xBalanceTest, LoadAnswersWithEitherSeparator) {
+    struct Case {
+        std::string text;
+        char separator;
+        bool ok;
+        DWORD current, maximum;
+        std::string message;
+    } cases[] = {
+        {"I|0|now=5&max=300", '|', true, 5, 300, ""},
+        {"I#0#now=5&max=300", '#', true, 5, 300, ""},
+        {"I|0|now=5&max=300", '#', false, 0, 0, "SSLBalance\xb4\xed\xce\xf3"},
+        // 22 bytes of content: too short to hold an answer.
+        {"I|", '|', false, 0, 0, "\xca\xfd\xbe\xdd\xb0\xfc\xb8\xf1\xca\xbd\xb4\xed\xa1\xa3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + c.separator);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            seen_.clear();
+        }
+        loadText_ = c.text;
+        client_->_set("Separator", (DWORD)(BYTE)c.separator);
+        zav::roved::IJob* pJob = engine_->CreateJob(client_, "CTAJob_Open", 0, 0, 0, nullptr);
+        ASSERT_NE(nullptr, pJob);
+        pJob->Execute();
+        pJob->Release();
+        CTAOriginJob* pOpen = Completed("CTAJob_Open");
+        ASSERT_NE(nullptr, pOpen);
+        EXPECT_EQ("/Session.dll?CMD=sslbalance", Last().Path());
+        const TACONNECTENTRY* e = dynamic_cast<CTAJob_Open*>(pOpen)->GetEntry(0);
+        ASSERT_NE(nullptr, e);
+        EXPECT_EQ(c.ok ? 1 : 0, e->bSuccess);
+        if (c.ok) {
+            EXPECT_EQ(c.current, e->dwCurrent);
+            EXPECT_EQ(c.maximum, e->dwMaximum);
+        } else {
+            EXPECT_EQ(7u, e->dwResultType);
+            EXPECT_EQ(10013u, e->dwResultCode);
+            EXPECT_EQ(c.message, e->szResult);
+        }
+        pOpen->Release();
+        if (client_->GetConnState() == TACLIENT_CONNECTED) {
+            Run("CTAJob_CloseEx");
+            if (!PassedOver("CTAJob_Closed")) {
+                CTAOriginJob* pClosed = Completed("CTAJob_Closed");
+                if (pClosed != nullptr) pClosed->Release();
+            }
+        }
+        passed_.clear();
+    }
 }
 
 }  // namespace
