@@ -231,9 +231,13 @@ DWORD CTAFamily::PacketLength(DWORD dwFamily, DWORD cbCapacity, const BYTE* lpBu
     if (dwFamily == TAFAMILY_5XH) {
         HttpAnswer a;
         if (cbAvailable == 0 || !ReadHttpAnswer(lpBuffer, cbAvailable, &a)) {
-            // A header that fills the whole buffer without its blank line
-            // never ends: the connection goes with the framing error.
-            return cbAvailable >= cbCapacity ? 0xFFFFFFFF : cbCapacity;
+            // A header that fills the buffer without its blank line asks for
+            // a larger one, up to the longest header taken; past that it
+            // never ends and the connection goes with the framing error.
+            if (cbAvailable < cbCapacity) return cbCapacity;
+            if (cbCapacity >= TAFAMILY14000_MAX_HEADER) return 0xFFFFFFFF;
+            return cbCapacity * 2 < TAFAMILY14000_MAX_HEADER ? cbCapacity * 2
+                                                             : TAFAMILY14000_MAX_HEADER;
         }
         if (!a.bValid) return 0xFFFFFFFF;
         const UINT64 u64Length = (UINT64)a.cbHeader + a.cbContent;

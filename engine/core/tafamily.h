@@ -25,6 +25,8 @@
 #define TAFAMILY14_REQUEST_HEADER 12
 #define TAFAMILY14_ANSWER_HEADER 16
 #define TAFAMILY14000_SUBHEADER 20
+// The longest HTTP header text a family-14000 answer may have.
+#define TAFAMILY14000_MAX_HEADER 65536
 
 // Function numbers of error answers.
 #define TAFAMILY11_ERROR_FUNCTION 100

@@ -306,6 +306,30 @@ TEST_F(Http5xEdgesTest, MalformedContentLengthEndsTheConnection) {
     }
 }
 
+TEST_F(Http5xEdgesTest, LongHeadersAreReadAndEndlessOnesEndTheConnection) {
+    Connect();
+    // A server's header of many kilobytes (cookies, say) is read whole.
+    script_ = [&](const Seen& s) {
+        std::string answer = Http(Sealed(s, "0|long"));
+        answer.insert(answer.find("\r\n") + 2, "Set-Cookie: " + std::string(6000, 'c') + "\r\n");
+        return answer;
+    };
+    Result r = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_EQ(0u, r.type) << r.code << " " << r.text;
+    EXPECT_EQ("0|long", r.body);
+    // A header that never ends is not waited for without bound.
+    script_ = [&](const Seen&) { return "HTTP/1.1 200 OK\r\nX: " + std::string(300000, 'x'); };
+    passed_.clear();
+    r = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_NE(0u, r.type);
+    if (!PassedOver("CTAJob_Closed")) {
+        CTAOriginJob* pClosed = Completed("CTAJob_Closed");
+        ASSERT_NE(nullptr, pClosed);
+        pClosed->Release();
+    }
+    EXPECT_EQ((DWORD)TACLIENT_IDLE, client_->GetConnState());
+}
+
 TEST_F(Http5xEdgesTest, HeartBeatAnswersPostKeepAliveJobs) {
     struct Case {
         std::string text;
