@@ -268,12 +268,20 @@ inline CTAOriginJob* CompletedOf(Engine& e, const char* lpszClass, int nMillisec
 // is connected.
 inline bool ConnectDirect(Engine& e, CTAClient* pClient) {
     zav::roved::IJob* pJob = e.NewJob(pClient, "CTAJob_Open");
-    if (pJob == nullptr) return false;
+    if (pJob == nullptr) {
+        ADD_FAILURE() << "no connect job";
+        return false;
+    }
     pJob->Execute();
     pJob->Release();
     CTAOriginJob* pDone = CompletedOf(e, "CTAJob_Open");
+    if (pDone == nullptr) ADD_FAILURE() << "connect job not delivered";
     const bool bOk = pDone != nullptr && pDone->GetResultType() == 0;
+    if (pDone != nullptr && !bOk)
+        ADD_FAILURE() << "connect: " << pDone->GetResultType() << " " << pDone->GetResultCode();
     if (pDone != nullptr) pDone->Release();
+    if (bOk && pClient->GetConnState() != TACLIENT_CONNECTED)
+        ADD_FAILURE() << "state " << pClient->GetConnState();
     return bOk && pClient->GetConnState() == TACLIENT_CONNECTED;
 }
 
