@@ -4,7 +4,7 @@
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
-#include "../base/temp_folder.h"
+#include "../support/temp_folder.h"
 #include "loopback/http5x.h"
 #include "raw_client.h"
 #include "safevcrt_text.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "../base/temp_folder.h"
+#include "../support/temp_folder.h"
 #include "clock.h"
 #include "loopback/accounts.h"
 #include "loopback/inet.h"
