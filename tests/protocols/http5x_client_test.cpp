@@ -217,6 +217,11 @@ TEST_F(Http5xClientTest, PropertiesByName) {
     UINT64 u64 = 0;
     client_->_get("SessionID", &u64);
     EXPECT_EQ(0x0102030405060708ull, u64);
+    // Other names reach the engine client's properties.
+    client_->_set("ClientData", (void*)&u64);
+    void* pData = nullptr;
+    client_->_get("ClientData", &pData);
+    EXPECT_EQ((void*)&u64, pData);
     EXPECT_EQ(48u, client_->GetPaddedLength(25));
     EXPECT_EQ(48u, client_->GetPaddedLength(48));
     EXPECT_EQ(0u, client_->GetPaddedLength(0));
