@@ -22,7 +22,9 @@
 #include "tajobopen.h"
 #include "tajobtime.h"
 #include "tapeer.h"
+#include "safevcrt_text.h"
 #include "tdes.h"
+#include "tpki.h"
 #include "temp_folder.h"
 
 namespace {
@@ -490,6 +492,46 @@ TEST_F(Http5xEdgesTest, TouchAndShakeAnswersThatFail) {
     Result call = Run("CTAJob_5xHttp", 302, "b");
     EXPECT_EQ(0u, call.type);
     EXPECT_EQ("0|still", call.body);
+}
+
+TEST_F(Http5xEdgesTest, ShakeAnswerMarkedEncipheredLeavesTheCipherAlone) {
+    Connect();
+    // A touch answer with a real server key makes the own key pair.
+    TPKI pki;
+    const DWORD dwBits = pki.PkiKeyBits(PKI_TYPE_SMALLRSA, 2);
+    std::vector<BYTE> pub(1024), priv(3072);
+    for (int i = 0; i < 3; ++i) {
+        pki.PkiGenerateKeyPair(pub.data(), priv.data(), PKI_TYPE_SMALLRSA, dwBits, 0);
+        if (pki.PkiVerifyKeyPair(PKI_TYPE_SMALLRSA, pub.data(), priv.data())) break;
+    }
+    char b64[2048], url[4096];
+    ASSERT_GT(Base64Encode(pub.data(), (int)pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, 2, TRUE), b64,
+                           sizeof(b64)),
+              0);
+    ASSERT_GT(UrlEncode(b64, url, sizeof(url)), 0);
+    const std::string touch = "I|0|type=" + std::to_string(dwBits) + "&pkey=" + url;
+    script_ = [&](const Seen& s) { return Http(Plain(s, touch)); };
+    Result t = Run("CTAJob_5xhSSLTouch");
+    ASSERT_EQ(0u, t.type) << t.code << " " << t.text;
+    ASSERT_TRUE(client_->HasOwnKeyPair());
+
+    script_ = [&](const Seen& s) { return Http(Sealed(s, "I|0|Key=AAAA")); };
+    Result shake = Run("CTAJob_5xhSSLShake");
+    EXPECT_EQ(4u, shake.type);
+    EXPECT_EQ(10014u, shake.code);
+    EXPECT_EQ("\xca\xfd\xbe\xdd\xb0\xfc\xb2\xbb\xd6\xa7\xb3\xd6", shake.text);
+    EXPECT_EQ(0, client_->IsKeyExchanged());
+    // The shake's body went out under the stored key and reads "skey=...".
+    Seen sent = Last();
+    Bytes body(sent.content.begin() + 20, sent.content.end());
+    ASSERT_EQ(0u, body.size() % 24);
+    DesDecrypt(&cipher_, body.data(), (DWORD)body.size());
+    EXPECT_EQ("skey=", std::string(body.begin(), body.begin() + 5));
+    // A call afterwards still travels under the stored key.
+    script_ = [&](const Seen& s) { return Http(Sealed(s, "0|same key")); };
+    Result call = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_EQ(0u, call.type);
+    EXPECT_EQ("0|same key", call.body);
 }
 
 // The load request and its answer with the engine's "SSLBalance" setting.
