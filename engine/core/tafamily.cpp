@@ -90,16 +90,20 @@ bool ReadBinaryAnswer(DWORD dwFamily, const BYTE* p, DWORD cbAvailable, AnswerHe
 struct HttpAnswer {
     DWORD cbHeader, cbContent;
     bool bBinary;
+    bool bValid;  // the content length is a length
 };
 
 bool ReadHttpAnswer(const BYTE* p, DWORD cbAvailable, HttpAnswer* pAnswer) {
-    if (p == NULL ||
-        !CTAFamily::ParseHttpHeader(p, cbAvailable, &pAnswer->cbHeader, &pAnswer->cbContent))
+    BOOL bValid = TRUE;
+    if (p == NULL || !CTAFamily::ParseHttpHeaderEx(p, cbAvailable, &pAnswer->cbHeader,
+                                                   &pAnswer->cbContent, &bValid))
         return false;
+    pAnswer->bValid = bValid != FALSE;
     // Plain text begins with a printable byte; anything else is binary
-    // content, which needs its whole sub-header.
-    pAnswer->bBinary =
-        pAnswer->cbContent > 0 && cbAvailable > pAnswer->cbHeader && p[pAnswer->cbHeader] <= 31;
+    // content with its sub-header. Content shorter than the sub-header is
+    // plain text whatever its first byte (a short error text).
+    pAnswer->bBinary = pAnswer->cbContent >= TAFAMILY14000_SUBHEADER &&
+                       cbAvailable > pAnswer->cbHeader && p[pAnswer->cbHeader] <= 31;
     return true;
 }
 
@@ -226,7 +230,16 @@ DWORD CTAFamily::PacketLength(DWORD dwFamily, DWORD cbCapacity, const BYTE* lpBu
     }
     if (dwFamily == TAFAMILY_5XH) {
         HttpAnswer a;
-        if (cbAvailable == 0 || !ReadHttpAnswer(lpBuffer, cbAvailable, &a)) return cbCapacity;
+        if (cbAvailable == 0 || !ReadHttpAnswer(lpBuffer, cbAvailable, &a)) {
+            // A header that fills the buffer without its blank line asks for
+            // a larger one, up to the longest header taken; past that it
+            // never ends and the connection goes with the framing error.
+            if (cbAvailable < cbCapacity) return cbCapacity;
+            if (cbCapacity >= TAFAMILY14000_MAX_HEADER) return 0xFFFFFFFF;
+            return cbCapacity * 2 < TAFAMILY14000_MAX_HEADER ? cbCapacity * 2
+                                                             : TAFAMILY14000_MAX_HEADER;
+        }
+        if (!a.bValid) return 0xFFFFFFFF;
         const UINT64 u64Length = (UINT64)a.cbHeader + a.cbContent;
         return u64Length >= 0xFFFFFFFFull ? 0xFFFFFFFF : (DWORD)u64Length;
     }
@@ -401,8 +414,51 @@ BOOL CTAFamily::CheckAnswer(DWORD dwFamily, WORD wExpectedFunction, LPSKEPMSG pM
     return FALSE;
 }
 
+namespace {
+
+// A "Content-Length" value: decimal digits, or hexadecimal digits after
+// "0X"; blanks around it. FALSE for anything else (a sign, other
+// characters, nothing, or more than 32 bits).
+bool ReadContentLength(const char* p, DWORD cb, DWORD* pdwValue) {
+    while (cb > 0 && (*p == ' ' || *p == '\t')) ++p, --cb;
+    while (cb > 0 && (p[cb - 1] == ' ' || p[cb - 1] == '\t')) --cb;
+    UINT64 u64 = 0;
+    DWORD dwBase = 10;
+    if (cb > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        dwBase = 16;
+        p += 2;
+        cb -= 2;
+    }
+    if (cb == 0) return false;
+    for (DWORD i = 0; i < cb; ++i) {
+        const char c = p[i];
+        DWORD d;
+        if (c >= '0' && c <= '9')
+            d = (DWORD)(c - '0');
+        else if (dwBase == 16 && c >= 'a' && c <= 'f')
+            d = (DWORD)(c - 'a' + 10);
+        else if (dwBase == 16 && c >= 'A' && c <= 'F')
+            d = (DWORD)(c - 'A' + 10);
+        else
+            return false;
+        u64 = u64 * dwBase + d;
+        if (u64 > 0xFFFFFFFFull) return false;
+    }
+    *pdwValue = (DWORD)u64;
+    return true;
+}
+
+}  // namespace
+
 BOOL CTAFamily::ParseHttpHeader(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
                                 DWORD* pdwContentLength) {
+    BOOL bValid = TRUE;
+    return ParseHttpHeaderEx(lpBuffer, cbLength, pdwHeaderLength, pdwContentLength, &bValid);
+}
+
+BOOL CTAFamily::ParseHttpHeaderEx(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
+                                  DWORD* pdwContentLength, BOOL* pbLengthValid) {
+    if (pbLengthValid != NULL) *pbLengthValid = TRUE;
     if (lpBuffer == NULL || cbLength < 4) return FALSE;
     const char* p = reinterpret_cast<const char*>(lpBuffer);
     DWORD dwBlank = 0;
@@ -438,12 +494,13 @@ BOOL CTAFamily::ParseHttpHeader(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdw
                 while (pNameEnd > pName && (pNameEnd[-1] == ' ' || pNameEnd[-1] == '\t'))
                     --pNameEnd;
                 if (pNameEnd - pName == 14 && strncasecmp(pName, "Content-Length", 14) == 0) {
-                    char szValue[256];
-                    DWORD cbValue = (DWORD)(pLine + cbLine - pColon - 1);
-                    if (cbValue >= sizeof(szValue)) cbValue = sizeof(szValue) - 1;
-                    memcpy(szValue, pColon + 1, cbValue);
-                    szValue[cbValue] = 0;
-                    dwContent = TextToUInt(szValue);
+                    // A value that is no length (negative, not a number,
+                    // past 32 bits) makes the message unreadable: its end
+                    // cannot be known.
+                    if (!ReadContentLength(pColon + 1, (DWORD)(pLine + cbLine - pColon - 1),
+                                           &dwContent) &&
+                        pbLengthValid != NULL)
+                        *pbLengthValid = FALSE;
                     bFound = true;
                 }
             }

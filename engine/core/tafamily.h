@@ -25,6 +25,8 @@
 #define TAFAMILY14_REQUEST_HEADER 12
 #define TAFAMILY14_ANSWER_HEADER 16
 #define TAFAMILY14000_SUBHEADER 20
+// The longest HTTP header text a family-14000 answer may have.
+#define TAFAMILY14000_MAX_HEADER 65536
 
 // Function numbers of error answers.
 #define TAFAMILY11_ERROR_FUNCTION 100
@@ -81,6 +83,10 @@ public:
     // header; FALSE while the blank line has not arrived.
     static BOOL ParseHttpHeader(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
                                 DWORD* pdwContentLength);
+    // The same; *pbLengthValid is FALSE when the "Content-Length" value is
+    // no length (negative, not a number, past 32 bits).
+    static BOOL ParseHttpHeaderEx(const BYTE* lpBuffer, DWORD cbLength, DWORD* pdwHeaderLength,
+                                  DWORD* pdwContentLength, BOOL* pbLengthValid);
 
     // ---- Probe packets on plain buffers (families 11 and 14) -------------
     static BOOL InitProbeRequest(DWORD dwFamily, LPBYTE lpBuffer, DWORD cbCapacity, BYTE bKind,

@@ -190,7 +190,14 @@ BOOL CTAPeer::DecodeAnswer(LPSKEPTRANSACTION, LPSKEPMSG pMsg) {
                            &info.cbOption, &info.cbPacked, &info.cbRaw))
         return FALSE;
     if (m_dwFamily == TAFAMILY_5XH) {
-        // An HTTP answer is neither enciphered nor packed as a whole.
+        // An HTTP answer is not enciphered as a whole; a compressed content
+        // is inflated from after its block header, not from the header
+        // text.
+        if (info.dwCompress != TA_COMPRESS_NONE && !InflateHttpContent(pMsg)) return FALSE;
+        // One byte more: the job writes a NUL after the content.
+        if (pMsg->m_cbUsed + 1 > pMsg->m_cbBufMax &&
+            !m_pModel->ReserveMessageBuffer(pMsg, pMsg->m_cbUsed + 1, pMsg->m_cbUsed))
+            return FALSE;
         pMsg->m_bDecoded = 1;
         return SetAnswerPackedLength(m_dwFamily, pMsg, info.cbPacked);
     }

@@ -103,6 +103,9 @@ public:
 private:
     // Borrows a scratch buffer of the model's size class 4; its size.
     LPBYTE BorrowScratch(DWORD* pcbScratch);
+    // Family 14000: inflates a compressed content after its block header
+    // and rewrites the message as a plain answer; FALSE when it cannot.
+    BOOL InflateHttpContent(LPSKEPMSG pMsg);
     void ReturnScratch(LPBYTE lpScratch);
 
     DWORD m_dwFamilyParam;

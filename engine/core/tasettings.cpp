@@ -37,6 +37,7 @@ void TADefaultSettings(TAENGINESETTINGS* p) {
     snprintf(p->szKeyStoreKey, sizeof(p->szKeyStoreKey), "%s", SKEP_DEFAULT_KEYSTORE_KEY);
     snprintf(p->szPeerBlowfishKey, sizeof(p->szPeerBlowfishKey), "%s",
              TA_DEFAULT_PEER_BLOWFISH_KEY);
+    snprintf(p->sz5xhStoreKey, sizeof(p->sz5xhStoreKey), "%s", TA_DEFAULT_5XH_STORE_KEY);
 }
 
 CXMLProfileSection TAFindSettingsSection(CXMLProfile* pProfile, LPCSTR lpszSection) {
@@ -103,6 +104,8 @@ void TAReadSettings(CXMLProfileSection& s, TAENGINESETTINGS* p) {
     s.GetBool("Security", "AllowUnsignedServer", &p->bAllowUnsignedServer, 0);
     s.GetString("Peer", "BlowfishKey", p->szPeerBlowfishKey, sizeof(p->szPeerBlowfishKey),
                 TA_DEFAULT_PEER_BLOWFISH_KEY);
+    s.GetString("HTTP5X", "StoreKey", p->sz5xhStoreKey, sizeof(p->sz5xhStoreKey),
+                TA_DEFAULT_5XH_STORE_KEY);
 }
 
 BOOL TALoadSettingsFromText(LPCSTR lpszText, int nLength, LPCSTR lpszSection,

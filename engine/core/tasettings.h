@@ -76,11 +76,20 @@ typedef struct tagTAENGINESETTINGS {
     // new peer's Blowfish cipher with (the trading servers' key); a
     // placeholder of that form by default. Never logged.
     char szPeerBlowfishKey[64];
+    // HTTP5X/StoreKey: the 13-character key text the 5X-over-HTTP clients
+    // key triple DES with until a session key has been negotiated (the
+    // trading servers' key); a placeholder of that form by default. Never
+    // logged.
+    char sz5xhStoreKey[64];
 } TAENGINESETTINGS;
 
 // Placeholder of the peers' Blowfish key text (4 lowercase letters, 3
 // digits, a mark, 3 digits, 2 marks): deployments set Peer/BlowfishKey.
 #define TA_DEFAULT_PEER_BLOWFISH_KEY "abcd123-456!?"
+
+// Placeholder of the 5X-over-HTTP key text (4 capitals, 2 marks, 4 digits,
+// a mark, 2 digits): deployments set HTTP5X/StoreKey.
+#define TA_DEFAULT_5XH_STORE_KEY "LOOP-+2026=00"
 
 // Every setting at its default.
 void TADefaultSettings(TAENGINESETTINGS* pSettings);

@@ -131,6 +131,15 @@ TEST(TAFamily, PacketLengthAsksForTheHeaderThenTheWholePacket) {
         {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", 30},  // no length: 0
         // A length that would wrap past 32 bits is no length at all.
         {"HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\n", 0xFFFFFFFF},
+        // Lengths that are none end the connection rather than being read
+        // as 0 or as a wrapped number.
+        {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length: five\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0x\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n", 0xFFFFFFFF},
+        {"HTTP/1.1 200 OK\r\nContent-Length: \t 7 \r\n\r\n", 41 + 7},
     };
     for (const auto& c : http) {
         SCOPED_TRACE(c.text);
@@ -224,8 +233,11 @@ TEST(TAFamily, AnswerIdsAndSplitStayWithinTheMessage) {
     std::vector<BYTE> s(shortHead.begin(), shortHead.end());
     s.insert(s.end(), sub.begin(), sub.begin() + 8);
     SKEPMSG ms = Over(s, (DWORD)s.size());
-    EXPECT_FALSE(CTAFamily::ParseAnswerHeader(TAFAMILY_5XH, &ms, &dwCompression, &dwCipher,
-                                              &cbHeader, &cbOption, &cbPacked, &cbRaw));
+    // Content shorter than the sub-header is read as plain text.
+    ASSERT_TRUE(CTAFamily::ParseAnswerHeader(TAFAMILY_5XH, &ms, &dwCompression, &dwCipher,
+                                             &cbHeader, &cbOption, &cbPacked, &cbRaw));
+    EXPECT_EQ(0u, dwCompression);
+    EXPECT_EQ(8u, cbRaw);
     ASSERT_TRUE(CTAFamily::GetAnswerIds(TAFAMILY_5XH, &ms, &dwRequest, NULL, NULL, NULL));
     EXPECT_EQ(0u, dwRequest);
 }
