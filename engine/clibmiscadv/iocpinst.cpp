@@ -31,6 +31,8 @@ namespace {
 // below 2^32 in the upper half.
 const UINT64 kWakeData = ~(UINT64)0;
 const int kMaxEvents = 4096;
+// Longest single wait of a fetching thread polling epoll itself.
+const int kFetcherPollMillis = 200;
 const int kPollMillis = 500;
 
 UINT64 SlotData(const SOCKCNTX* pCntx) {
@@ -207,7 +209,10 @@ BOOL CIocpInst::PollAsFetcher(int nMillis) {
     m_bFetcherPolling = TRUE;
     pthread_mutex_unlock(&m_mutex);
     struct pollfd aFds[2] = {{m_hEpoll, POLLIN, 0}, {m_hFetchWakeFd, POLLIN, 0}};
-    const int nReady = poll(aFds, 2, nMillis);
+    // A bounded wait: the caller looks at its queues again after each one, so
+    // a wake-up that was missed costs one period instead of the thread.
+    const int nWait = nMillis < 0 || nMillis > kFetcherPollMillis ? kFetcherPollMillis : nMillis;
+    const int nReady = poll(aFds, 2, nWait);
     struct epoll_event aEvents[64];
     int nEvents = 0;
     if (nReady > 0 && (aFds[1].revents & POLLIN)) {
