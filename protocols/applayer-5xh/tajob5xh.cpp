@@ -75,6 +75,18 @@ LPBYTE CTAJob_5xhBase::AnswerContent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransa
     return lpContent;
 }
 
+LPBYTE CTAJob_5xhBase::KeyAnswerContent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction,
+                                        DWORD* pcbContent, CTAClient5XH** ppClient) {
+    LPBYTE lpContent = AnswerContent(pPeer, pTransaction, kMaxKeyAnswer, pcbContent);
+    if (lpContent == NULL) return NULL;
+    *ppClient = dynamic_cast<CTAClient5XH*>(GetClient());
+    if (lpContent[3] == 1 || *ppClient == NULL) {
+        CompleteWithResult(TARESULT_SERVER_ERROR, TA5XH_ERR_ANSWER, "%s", TA5XH_TEXT_UNSUPPORTED);
+        return NULL;
+    }
+    return lpContent;
+}
+
 // ---------------------------------------------------------------------------
 // Touch
 
@@ -94,13 +106,9 @@ void CTAJob_5xhSSLTouch::OnExecute() {
 
 void CTAJob_5xhSSLTouch::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     DWORD cbContent = 0;
-    LPBYTE lpContent = AnswerContent(pPeer, pTransaction, kMaxKeyAnswer, &cbContent);
+    CTAClient5XH* pClient = NULL;
+    LPBYTE lpContent = KeyAnswerContent(pPeer, pTransaction, &cbContent, &pClient);
     if (lpContent == NULL) return;
-    CTAClient5XH* pClient = dynamic_cast<CTAClient5XH*>(GetClient());
-    if (lpContent[3] == 1 || pClient == NULL) {
-        CompleteWithResult(TARESULT_SERVER_ERROR, TA5XH_ERR_ANSWER, "%s", TA5XH_TEXT_UNSUPPORTED);
-        return;
-    }
     if (cbContent <= 22) {
         CompleteWithResult(TARESULT_SERVER_ERROR, TA5XH_ERR_ANSWER, "%s", TA5XH_TEXT_FORMAT);
         return;
@@ -159,13 +167,9 @@ void CTAJob_5xhSSLShake::OnExecute() {
 
 void CTAJob_5xhSSLShake::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     DWORD cbContent = 0;
-    LPBYTE lpContent = AnswerContent(pPeer, pTransaction, kMaxKeyAnswer, &cbContent);
+    CTAClient5XH* pClient = NULL;
+    LPBYTE lpContent = KeyAnswerContent(pPeer, pTransaction, &cbContent, &pClient);
     if (lpContent == NULL) return;
-    CTAClient5XH* pClient = dynamic_cast<CTAClient5XH*>(GetClient());
-    if (lpContent[3] == 1 || pClient == NULL) {
-        CompleteWithResult(TARESULT_SERVER_ERROR, TA5XH_ERR_ANSWER, "%s", TA5XH_TEXT_UNSUPPORTED);
-        return;
-    }
     LPCSTR lpszText = reinterpret_cast<LPCSTR>(lpContent + TA5XH_BLOCK_HEADER);
     const char cSeparator = pClient->GetSeparator();
     char cStatus = 0;

@@ -37,6 +37,11 @@ protected:
     // is followed by a NUL.
     LPBYTE AnswerContent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction, DWORD cbMax,
                          DWORD* pcbContent);
+    // The content of a key step's answer (touch, shake), with its client:
+    // NULL with the job completed as AnswerContent says, or when the answer
+    // is marked enciphered or the job's client is no 5XH client.
+    LPBYTE KeyAnswerContent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction, DWORD* pcbContent,
+                            CTAClient5XH** ppClient);
 };
 
 class CTAJob_5xhSSLTouch : public CTAJob_5xhBase {
