@@ -8,11 +8,13 @@
 #include <random>
 
 #include "bignum_test_operands.h"
+#include "ecc_test_support.h"
 #include "ecgroup.h"
 #include "modnist.h"
 #include "mont.h"
 
 using namespace bignum_test;
+using namespace ecc_test;
 
 namespace {
 
@@ -30,29 +32,6 @@ const Curve kCurves[] = {
     {EC_CURVE_P521, NID_secp521r1, BigNumNistP521},
 };
 
-struct GroupFree {
-    void operator()(EC_GROUP* g) const { EC_GROUP_free(g); }
-};
-struct PointFree {
-    void operator()(EC_POINT* p) const { EC_POINT_free(p); }
-};
-using OsslGroup = std::unique_ptr<EC_GROUP, GroupFree>;
-using OsslPoint = std::unique_ptr<EC_POINT, PointFree>;
-
-// A group of the kit with its generator storage.
-struct KitGroup {
-    EcGroup group;
-    EcPoint generator;
-    explicit KitGroup(int id) { ok = EcGroupByCurveId(&group, id, &generator) != nullptr; }
-    bool ok;
-};
-
-BigNum Num(uint32_t w) {
-    BigNum r;
-    BigNumInit(&r);
-    BigNumSetWord(&r, w);
-    return r;
-}
 
 BigNum RandomBelow(const BigNum& n, std::mt19937& rng, int bits = 0) {
     Bn b = NewBn();
@@ -86,17 +65,6 @@ std::pair<std::string, std::string> OsslMul(const EC_GROUP* g, const BigNum& gs,
     Bn x = NewBn(), y = NewBn();
     EC_POINT_get_affine_coordinates(g, r.get(), x.get(), y.get(), ctx.get());
     return {Hex(x.get()), Hex(y.get())};
-}
-
-OsslPoint ToOsslPoint(const EC_GROUP* g, const EcGroup& kg, const EcPoint& p) {
-    BigNum x, y;
-    BigNumInit(&x);
-    BigNumInit(&y);
-    EXPECT_EQ(EcPointGetAffineCoordinates(&kg, &p, &x, &y), 1);
-    OsslPoint r(EC_POINT_new(g));
-    Bn bx = ToBn(x), by = ToBn(y);
-    EXPECT_EQ(EC_POINT_set_affine_coordinates(g, r.get(), bx.get(), by.get(), nullptr), 1);
-    return r;
 }
 
 TEST(EcCurve, GroupsMatchTheStandardCurves) {

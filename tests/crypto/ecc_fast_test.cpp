@@ -9,36 +9,16 @@
 #include <utility>
 
 #include "bignum_test_operands.h"
+#include "ecc_test_support.h"
 #include "ecfield64.h"
 #include "ecgroup.h"
 
 using namespace bignum_test;
+using namespace ecc_test;
 
 namespace {
 
-struct GroupFree {
-    void operator()(EC_GROUP* g) const { EC_GROUP_free(g); }
-};
-struct PointFree {
-    void operator()(EC_POINT* p) const { EC_POINT_free(p); }
-};
-using OsslGroup = std::unique_ptr<EC_GROUP, GroupFree>;
-using OsslPoint = std::unique_ptr<EC_POINT, PointFree>;
 using Affine = std::pair<std::string, std::string>;
-
-struct KitGroup {
-    EcGroup group;
-    EcPoint generator;
-    bool ok;
-    explicit KitGroup(int id) { ok = EcGroupByCurveId(&group, id, &generator) != nullptr; }
-};
-
-BigNum Num(uint32_t w) {
-    BigNum r;
-    BigNumInit(&r);
-    BigNumSetWord(&r, w);
-    return r;
-}
 
 Bn BnHex(const char* hex) {
     BIGNUM* b = nullptr;
@@ -60,17 +40,6 @@ Affine OsslAffine(const EC_GROUP* g, const EC_POINT* p) {
     Bn x = NewBn(), y = NewBn();
     EXPECT_EQ(EC_POINT_get_affine_coordinates(g, p, x.get(), y.get(), nullptr), 1);
     return {Hex(x.get()), Hex(y.get())};
-}
-
-OsslPoint ToOssl(const EC_GROUP* g, const EcGroup& kg, const EcPoint& p) {
-    BigNum x, y;
-    BigNumInit(&x);
-    BigNumInit(&y);
-    EXPECT_EQ(EcPointGetAffineCoordinates(&kg, &p, &x, &y), 1);
-    OsslPoint r(EC_POINT_new(g));
-    Bn bx = ToBn(x), by = ToBn(y);
-    EXPECT_EQ(EC_POINT_set_affine_coordinates(g, r.get(), bx.get(), by.get(), nullptr), 1);
-    return r;
 }
 
 // OpenSSL's g·G + s·q; negative scalars are taken modulo the order first.
@@ -248,7 +217,7 @@ TEST(EcFast, MultiplicationMatchesOpenSslAndTheGeneralCode) {
         EcPoint q;
         EcPointInit(&k.group, &q);
         ASSERT_EQ(EcPointMul(&k.group, &q, &seven, nullptr, nullptr), 1);
-        OsslPoint oq = ToOssl(g.get(), k.group, q);
+        OsslPoint oq = ToOsslPoint(g.get(), k.group, q);
 
         std::vector<BigNum> scalars = EdgeScalars(k.group.order, bits);
         for (int i = 0; i < 40; i++) {
@@ -306,7 +275,7 @@ TEST(EcFast, OtherGeneratorIsMultipliedAsAPoint) {
         EcPoint g3;
         EcPointInit(&k.group, &g3);
         ASSERT_EQ(EcPointMul(&k.group, &g3, &three, nullptr, nullptr), 1);
-        OsslPoint og3 = ToOssl(g.get(), k.group, g3);
+        OsslPoint og3 = ToOsslPoint(g.get(), k.group, g3);
         ASSERT_EQ(EcGroupSetGenerator(&k.group, &g3, &k.group.order, &k.group.cofactor), 1);
         Bn r = NewBn();
         BN_rand_range(r.get(), EC_GROUP_get0_order(g.get()));
