@@ -411,10 +411,17 @@ void Server::EndAll() {
 }
 
 void Server::ForEachConnection(std::function<void(Connection&)> fn) {
-    Post([this, fn = std::move(fn)] {
+    auto each = [this, fn = std::move(fn)] {
         for (ConnectionImpl* conn : loop_->connections)
             if (!conn->closing) fn(conn->facade);
-    });
+    };
+    // A handler on the loop thread (the control service) sees its change
+    // before the next request is read; other threads go through the loop.
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        each();
+        return;
+    }
+    Post(std::move(each));
 }
 
 bool Server::RefusedKind(const ConnectionImpl* conn, size_t offset) const {
@@ -524,8 +531,11 @@ void Server::DispatchNow(ConnectionImpl* conn, const Request& request) {
 
 void Server::Deliver(ConnectionImpl* conn, const Request& request) {
     ++conn->delivered;
+    // The fault in force when the request came: a handler that changes it
+    // changes it from the next request on.
+    const Fault fault = conn->fault;
     Handle(conn, request);
-    if (conn->fault == Fault::kDropAfter &&
+    if (fault == Fault::kDropAfter &&
         conn->delivered >= std::max<uint64_t>(conn->fault_argument, 1))
         conn->facade.End();
 }

@@ -38,7 +38,7 @@ void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http)
         std::string scope = Field(text, "scope");
         if (scope.empty()) scope = "connection";
         if (scope == "connection") {
-            // Posted: runs once this answer has been written.
+            // Set now; it holds from the connection's next request on.
             const uint64_t id = call.connection;
             inet.server().ForEachConnection([id, choice](loopback::Connection& conn) {
                 if (conn.id() == id) conn.SetFault(choice.fault, choice.argument);
