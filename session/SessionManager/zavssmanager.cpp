@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "rovedcore.h"
+#include "session_engine_classes.h"
 #include "xlog.h"
 #include "zavsession.h"
 
@@ -64,6 +65,7 @@ void CZAVSSManager::TakeAll(CClibPtrList* pSessions) {
 
 zav::roved::IEngine* CZAVSSManager::CreateEngine(const char* lpszXml, DWORD dwLength,
                                                  const char* lpszHome) {
+    SessionRegisterEngineClasses();
     return CTAEngine::CreateInstance(lpszXml, dwLength, lpszHome, "");
 }
 
@@ -105,10 +107,27 @@ DWORD CZAVSSManager::StartEngine(const char* lpszXml) {
 
 void CZAVSSManager::StopEngine() {
     zav::roved::IEngine* pEngine;
-    zav::roved::IJobQueue* pSync;
+    zav::roved::IJobQueue* pDefault;
     {
         CAutoLock lock(&m_cs);
         pEngine = m_pEngine;
+        pDefault = m_pDefaultQueue;
+    }
+    if (pEngine != nullptr) {
+        // Stopping delivers the jobs still waiting (time jobs, notices of
+        // links that end now); each holds the engine until it is taken from
+        // the queue, so whatever the call-back has not taken is taken here.
+        pEngine->ShutdownEx(5);
+        DWORD dwError = 0;
+        while (pDefault != nullptr) {
+            IJob* pJob = pDefault->GetCompletedJob(0, &dwError);
+            if (pJob == nullptr) break;
+            pJob->Release();
+        }
+    }
+    zav::roved::IJobQueue* pSync;
+    {
+        CAutoLock lock(&m_cs);
         pSync = m_pSyncQueue;
         m_pSyncQueue = nullptr;
         m_pDefaultQueue = nullptr;
@@ -116,7 +135,6 @@ void CZAVSSManager::StopEngine() {
     // Only the reference this manager took is given back.
     if (pSync != nullptr) pSync->Release();
     if (pEngine == nullptr) return;
-    pEngine->ShutdownEx(5);
     pEngine->ClearupEx();
     {
         CAutoLock lock(&m_cs);

@@ -51,8 +51,9 @@ public:
     void RemoveEventHook(zav::mobile::IEventHook* pHook) override;
 
     // The engine's "JobNotify" call-back: one completed job of the default
-    // queue to its session.
-    void OnJobNotify();
+    // queue to its session. Virtual so that a test can learn when a
+    // completion has been handled.
+    virtual void OnJobNotify();
     DWORD GetStartResult();
 
 protected:
