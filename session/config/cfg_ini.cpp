@@ -172,9 +172,11 @@ float CCfgOther::GetFloat(const char*, const char*, int, DWORD) {
 }
 
 CLocalCfgBase* CreateLocalCfg(DWORD dwType, LPCSTR lpszPath, BOOL bReadOnly) {
-    char szExtension[16];
+    // The extension as written (at most 7 characters kept): "dax" in lower
+    // case only marks the enciphered form.
+    char szExtension[8];
     GetFileExtension(Safe(lpszPath), szExtension, sizeof(szExtension));
-    BOOL bEncipher = strcasecmp(szExtension, "dax") == 0;
+    BOOL bEncipher = strcmp(szExtension, "dax") == 0;
     switch (dwType) {
         case CfgType_Json:
         case CfgType_MemCache:

@@ -16,6 +16,21 @@ constexpr int kXmlPathSize = 48;
 
 const char* Safe(const char* lpsz) { return lpsz != nullptr ? lpsz : ""; }
 
+// Paths start below the root element ("//" + path). A path whose first part
+// names the root element itself ("TAEngine/Log" in a document whose root is
+// TAEngine) starts at the root: the rest of the path.
+const char* BelowRoot(CXML& doc, const char* lpszPath) {
+    lpszPath = Safe(lpszPath);
+    HXMLNODE hRoot = doc.GetRootElement();
+    const char* lpszRoot = hRoot != nullptr ? doc.GetNodeName(hRoot) : nullptr;
+    if (lpszRoot == nullptr || lpszRoot[0] == 0) return lpszPath;
+    const char* p = lpszPath;
+    while (*p == '/') ++p;
+    const size_t n = strlen(lpszRoot);
+    if (strncmp(p, lpszRoot, n) != 0 || (p[n] != 0 && p[n] != '/')) return lpszPath;
+    return p + n;
+}
+
 }  // namespace
 
 CCfgXML::CCfgXML(DWORD dwType, LPCSTR lpszPath, BOOL bEncipher, BOOL bReadOnly)
@@ -34,6 +49,7 @@ BOOL CCfgXML::ParseText(const char* pText, int nLength) {
 }
 
 HXMLNODE CCfgXML::FindElement(const char* lpszPath, int nRow, BOOL bCreate) {
+    lpszPath = BelowRoot(m_CXMLPro, lpszPath);
     char szPath[kXmlPathSize];
     if (nRow < 0) {
         SafeSnprintf(szPath, sizeof(szPath), "//%s", Safe(lpszPath));

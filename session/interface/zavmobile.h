@@ -143,7 +143,9 @@ public:
     virtual ILocalCfg* OpenLocalCfg(const char* lpszPath, DWORD dwKind, BOOL bReadOnly) = 0;
     virtual ILocalCfg* FindLocalCfg(const char* lpszPath) = 0;
     virtual void CloseLocalCfg(const char* lpszPath) = 0;
-    virtual IDataService* GetDataService(const char* lpszClientKey, const char* lpszName) = 0;
+    // The client key is the per-session client, or NULL for the services of
+    // the whole application.
+    virtual IDataService* GetDataService(IMBClient* pClientKey, const char* lpszName) = 0;
     virtual IDataService* GetSessionDataService(ISession* pSession, const char* lpszName) = 0;
     virtual int AddCfgHook(IConfigHook* pHook) = 0;
     virtual int RemoveCfgHook(IConfigHook* pHook) = 0;
