@@ -187,22 +187,29 @@ void CAppCore::DestroyClients() {
 }
 
 void CAppCore::Uninit() {
-    CAutoLock lock(&m_cs);
-    DestroyClients();
-    // Its data services and configuration files go with it.
-    delete m_pIDataModel;
-    m_pIDataModel = nullptr;
-    m_pSystemCfg = nullptr;
-    m_pROVEDCfg = nullptr;
-    if (m_pISessionMag != nullptr) {
-        m_pISessionMag->Shutdown();
-        delete m_pISessionMag;
-        m_pISessionMag = nullptr;
+    CZAVSSManager* pManager;
+    {
+        CAutoLock lock(&m_cs);
+        DestroyClients();
+        // Its data services and configuration files go with it.
+        delete m_pIDataModel;
+        m_pIDataModel = nullptr;
+        m_pSystemCfg = nullptr;
+        m_pROVEDCfg = nullptr;
+        pManager = m_pISessionMag;
     }
-    m_bUninitialised = 1;
-    delete m_pRSManager;
-    m_pRSManager = nullptr;
-    m_bInitialised = 0;
+    // Stopping the engine waits for its completion thread, whose hooks may
+    // need the core lock: the lock is not held meanwhile.
+    if (pManager != nullptr) pManager->Shutdown();
+    {
+        CAutoLock lock(&m_cs);
+        m_pISessionMag = nullptr;
+        m_bUninitialised = 1;
+        delete m_pRSManager;
+        m_pRSManager = nullptr;
+        m_bInitialised = 0;
+    }
+    delete pManager;
 }
 
 // ---- Folders and settings ----------------------------------------------------

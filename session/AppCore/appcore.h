@@ -12,7 +12,8 @@
 // timers run by the bridge's one-second tick, the network status, the host
 // policy per cluster and the cache clean-up.
 //
-// The core lock (recursive) is held for Init and Uninit, the client list and
+// The core lock (recursive) is held for Init and Uninit (except while Uninit
+// stops the engine, whose completion thread may need it), the client list and
 // its look-ups, the current client, the timers and their tick (timer objects
 // run with it held and may call back into the core), and the host policies.
 #pragma once

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "appcore.h"
 #include "appcore_support.h"
 #include "clock/clock.h"
+#include "datamodel.h"
 #include "codepage.h"
 #include "mbclient.h"
 #include "session_errors.h"
@@ -340,3 +343,88 @@ TEST_F(CoreTest, NetworkStatusIsKept) {
 }
 
 }  // namespace
+
+// ---- Local calls to data services ----------------------------------------------
+
+namespace {
+
+// Records the options and runs it is given.
+class RecordingService : public zav::mobile::IDataService {
+public:
+    int SetOption(const char* lpszKey, ...) override {
+        va_list args;
+        va_start(args, lpszKey);
+        std::string strKey = lpszKey;
+        if (strKey == "RedirectData") {
+            const int nZero = va_arg(args, int);
+            calls.push_back("RedirectData " + std::to_string(nZero) + " " + va_arg(args, char*));
+        } else if (strKey == "GroupName") {
+            const std::string strGroup = va_arg(args, char*);
+            calls.push_back("GroupName " + strGroup + " " + std::to_string(va_arg(args, int)));
+        }
+        va_end(args);
+        return nSetResult;
+    }
+    int Execute(const char* lpszKey, ...) override {
+        va_list args;
+        va_start(args, lpszKey);
+        const char* pBody = va_arg(args, const char*);
+        const DWORD dwLength = va_arg(args, DWORD);
+        char* pAnswer = va_arg(args, char*);
+        const DWORD dwSize = va_arg(args, DWORD);
+        va_end(args);
+        calls.push_back(std::string(lpszKey) + " " + std::string(pBody, dwLength));
+        snprintf(pAnswer, dwSize, "answer");
+        return 5;
+    }
+    DWORD NextSerial() override { return 1; }
+    int Run(UINT64 u64JobData, const char*, DWORD) override {
+        calls.push_back("Run " + std::to_string(u64JobData));
+        return 0;
+    }
+
+    std::vector<std::string> calls;
+    int nSetResult = 0;
+    static RecordingService* s_pLast;
+};
+RecordingService* RecordingService::s_pLast = nullptr;
+
+zav::mobile::IDataService* MakeRecording(zav::mobile::IMBClient*, zav::mobile::IAppCore*) {
+    RecordingService::s_pLast = new RecordingService();
+    return RecordingService::s_pLast;
+}
+
+}  // namespace
+
+TEST_F(CoreTest, CallDataServiceRoutesByServiceName) {
+    for (const char* lpsz : {"CfgService", "HQDataService", "SelfStockDS"})
+        ASSERT_TRUE(DataModelRegisterService(lpsz, &MakeRecording));
+    zav::mobile::IMBClient* pClient = core.CreateMBClient(16, "HQSession");
+    char szAnswer[16] = "";
+
+    EXPECT_EQ(5, core.CallDataService(pClient, "CfgService", "{\"f\":1}", 7, szAnswer,
+                                      sizeof(szAnswer), 0));
+    EXPECT_STREQ("answer", szAnswer);
+    EXPECT_EQ(std::vector<std::string>({"CfgData {\"f\":1}"}), RecordingService::s_pLast->calls);
+
+    EXPECT_EQ(0, core.CallDataService(pClient, "HQDataService", "req", 3, nullptr, 0, 42));
+    RecordingService* pHQ = RecordingService::s_pLast;
+    EXPECT_EQ(std::vector<std::string>({"RedirectData 0 req", "Run 42"}), pHQ->calls);
+    pHQ->nSetResult = 3;  // a refused option: no run
+    EXPECT_EQ(3, core.CallDataService(pClient, "HQDataService", "req", 3, nullptr, 0, 43));
+    EXPECT_EQ(3u, pHQ->calls.size());
+
+    const std::string strBody = "{\"GroupName\":\"mine\",\"LocalChange\":true}";
+    EXPECT_EQ(0, core.CallDataService(pClient, "SelfStockDS", strBody.c_str(),
+                                      (DWORD)strBody.size(), nullptr, 0, 0));
+    EXPECT_EQ(std::vector<std::string>({"GroupName mine 1", "Run 0"}),
+              RecordingService::s_pLast->calls);
+    // A body that is not JSON, cut short: 1, nothing called.
+    EXPECT_EQ(1, core.CallDataService(pClient, "SelfStockDS", strBody.c_str(), 10, nullptr, 0, 0));
+    EXPECT_EQ(2u, RecordingService::s_pLast->calls.size());
+    EXPECT_EQ(0, core.CallDataService(pClient, "Other", "", 0, nullptr, 0, 0));
+    for (const char* lpsz : {"CfgService", "HQDataService", "SelfStockDS"})
+        DataModelRegisterService(lpsz, nullptr);
+    // A service of the table that is not built yet answers 1.
+    EXPECT_EQ(1, core.CallDataService(nullptr, "CfgService", "", 0, szAnswer, sizeof(szAnswer), 0));
+}

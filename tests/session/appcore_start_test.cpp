@@ -198,3 +198,52 @@ TEST(AppCoreStart, FailedEngineStartReleasesTheCore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new engine configuration (the app information's text) reaches the
+// running engine: a cluster it adds can be connected to.
+TEST(AppCoreStart, EngineConfigurationHandedOverAgain) {
+    Home home;
+    Server server(home.Path("srv"));
+    ASSERT_TRUE(server.started);
+    home.CopyPack(1);  // the pack's hosts lead nowhere
+    GatedCore core;
+    ASSERT_EQ(0, core.Init(&home.info));
+    home.info.m_strEngineText =
+        "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine><ClusterGroup>"
+        "<Cluster ID=\"5\" Name=\"more\" DefHost=\"1\"><Host ID=\"1\" Name=\"h\" "
+        "Addr=\"127.0.0.1\" Port=\"" +
+        std::to_string(server.port()) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
+    EXPECT_EQ(0, core.UpdateEngineCfg(1));
+    zav::mobile::ISession* pSession = core.CreateMBClient(16, "HQSession")->GetSession();
+    loopsession::Collector collector;
+    collector.Bind(pSession);
+    loopsession::SetQuoteSessionOptions(pSession);
+    ASSERT_EQ(1, pSession->Open(&collector, 16, "5"));
+    pSession->Connect();
+    EXPECT_TRUE(collector.WaitFor(SE_CONNECTED, nullptr)) << collector.Seen();
+    core.Uninit();
+    EXPECT_EQ(0, collector.m_nRef.load());
+}
+
+TEST(AppCoreStart, BrokenOrOversizedFilesAreReportedAndDefaultsUsed) {
+    Home home;
+    home.Copy("syscfg/roved.xml");
+    // Larger than any configuration file is read.
+    home.dir.Write("syscfg.json", "{\"Public\":{\"LogLevel\":3,\"AppTitle\":\"" +
+                                      std::string(LOCALCFG_MAX_FILE_SIZE, 'x') + "\"}}");
+    home.dir.Write("tmp/datacache.json", "{\"RovedSet\":{\"HostSet\":{\"1\":{\"DefHost\":");
+    CAppCore core;
+    ASSERT_EQ(0, core.Init(&home.info));
+    EXPECT_EQ(0, core.GetLogLevel());
+    EXPECT_STREQ("", core.GetAppTitle());
+    char sz[8] = "";
+    BOOL bBalance = FALSE;
+    EXPECT_FALSE(core.GetSessionPolicy("1", sz, sizeof(sz), &bBalance));
+    core.Uninit();
+    const std::string strLog = home.Log();
+    EXPECT_NE(std::string::npos, strLog.find("syscfg.json)too large")) << strLog;
+}
+
+}  // namespace
