@@ -38,6 +38,10 @@ namespace {
 const char* Text(const char* lpsz) { return lpsz == nullptr ? "" : lpsz; }
 
 IMBClient* ClientAt(CClibPtrArray& clients, int i) { return static_cast<IMBClient*>(clients[i]); }
+// Every client of the list is one this core made.
+CMBClient* ClientOf(CClibPtrArray& clients, int i) {
+    return static_cast<CMBClient*>(ClientAt(clients, i));
+}
 
 // "Public"/"LogLevel" of a JSON system configuration: 0 when the file does
 // not load (reported through *ppszProblem) or the member is missing or null.
@@ -424,7 +428,7 @@ IMBClient* CAppCore::FindClientByUID(const char* lpszUID) {
     if (lpszUID == nullptr) return nullptr;
     CAutoLock lock(&m_cs);
     for (int i = 0; i < m_clients.GetSize(); ++i) {
-        if (strcmp(ClientAt(m_clients, i)->GetUID(), lpszUID) == 0) return ClientAt(m_clients, i);
+        if (ClientOf(m_clients, i)->MatchesUID(lpszUID)) return ClientAt(m_clients, i);
     }
     return nullptr;
 }
@@ -433,8 +437,7 @@ IMBClient* CAppCore::FindClientByZavID(const char* lpszZavID) {
     if (lpszZavID == nullptr) return nullptr;
     CAutoLock lock(&m_cs);
     for (int i = 0; i < m_clients.GetSize(); ++i) {
-        if (strcmp(ClientAt(m_clients, i)->GetZavID(), lpszZavID) == 0)
-            return ClientAt(m_clients, i);
+        if (ClientOf(m_clients, i)->MatchesZavID(lpszZavID)) return ClientAt(m_clients, i);
     }
     return nullptr;
 }

@@ -41,6 +41,7 @@ CMBClient::CMBClient(zav::mobile::IAppCore* pAppCore, DWORD dwKind, const char* 
       m_dwQSID(0) {
     m_szBranch[0] = m_szZAVID[0] = m_szUID[0] = m_szUserPath[0] = '\0';
     CopyText(m_szSessionName, sizeof(m_szSessionName), lpszSessionName);
+    InitCriticalSectionEx(1, &m_csTexts);
     XLOG_CHECK(m_pIAPPCore != NULL);
     zav::mobile::ISessionManager* pManager =
         m_pIAPPCore != nullptr ? m_pIAPPCore->GetSessionManager() : nullptr;
@@ -57,6 +58,17 @@ CMBClient::~CMBClient() {
         m_pIAPPCore != nullptr ? m_pIAPPCore->GetSessionManager() : nullptr;
     if (pManager != nullptr) pManager->DestroySession(m_szSessionName);
     m_pISession = nullptr;
+    DeleteCriticalSection(&m_csTexts);
+}
+
+BOOL CMBClient::MatchesZavID(const char* lpszZavID) {
+    CAutoLock lock(&m_csTexts);
+    return lpszZavID != nullptr && strcmp(m_szZAVID, lpszZavID) == 0;
+}
+
+BOOL CMBClient::MatchesUID(const char* lpszUID) {
+    CAutoLock lock(&m_csTexts);
+    return lpszUID != nullptr && strcmp(m_szUID, lpszUID) == 0;
 }
 
 zav::mobile::ISession* CMBClient::GetSession() {
@@ -140,9 +152,12 @@ IDataService* CMBClient::GetDataService(const char* lpszName) {
 
 void CMBClient::SetLoginInfo(const char* lpszZavID, const char* lpszUID, const char* lpszBranch,
                              DWORD dwQSID) {
-    CopyText(m_szZAVID, sizeof(m_szZAVID), lpszZavID);
-    CopyText(m_szUID, sizeof(m_szUID), lpszUID);
-    CopyText(m_szBranch, sizeof(m_szBranch), lpszBranch);
+    {
+        CAutoLock lock(&m_csTexts);
+        CopyText(m_szZAVID, sizeof(m_szZAVID), lpszZavID);
+        CopyText(m_szUID, sizeof(m_szUID), lpszUID);
+        CopyText(m_szBranch, sizeof(m_szBranch), lpszBranch);
+    }
     const char* lpszFolder = GetUserPath();
     struct stat st;
     if (stat(lpszFolder, &st) != 0) CreateDirectoryTree(lpszFolder);

@@ -16,6 +16,7 @@
 
 #include "eventhookbase.h"
 #include "gnu2win.h"
+#include "mt.h"
 #include "zavmobile.h"
 
 // Client kinds given by the facade.
@@ -62,6 +63,11 @@ public:
     const char* GetZavID() override { return m_szZAVID; }
     const char* GetSessionName() override;
 
+    // Whether the ZAVID or UID is the text, compared under the client's lock
+    // (the core's look-ups run on any thread while SetLoginInfo writes).
+    BOOL MatchesZavID(const char* lpszZavID);
+    BOOL MatchesUID(const char* lpszUID);
+
     // The job hook: stops the sends of its logged-in session while the login
     // information is missing.
     DWORD OnSendBefore(zav::mobile::ISession* pSession,
@@ -83,4 +89,6 @@ private:
     char m_szUID[28];
     char m_szUserPath[256];
     char m_szSessionName[48];
+    // Guards the login texts while SetLoginInfo writes them.
+    CRITICAL_SECTION m_csTexts;
 };
