@@ -2,6 +2,7 @@
 // schemes and the bundle's colour dictionaries colourInfo, colourInfo_black
 // and colourInfo_red. Rising prices are red and falling green; the element
 // keys come from the skin colour table's key lists.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -147,24 +148,32 @@ void ColourNode(XmlText& xml, const Palette& p, std::string_view group, std::str
     xml.Close();
 }
 
+// Each group once, in the skin colour table's order, with the colour sets'
+// further elements added to it; then the groups only the colour sets ask for.
+std::vector<std::pair<std::string, std::vector<std::string>>> SkinGroups() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    auto add = [&](std::string_view group, std::string_view element) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g.first == group; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {std::string(group), {}});
+        if (std::find(it->second.begin(), it->second.end(), element) == it->second.end())
+            it->second.emplace_back(element);
+    };
+#define PACK_SKIN_KEY(g, e) add(#g, #e);
+    CORE_SKIN_COLOUR_KEYS(PACK_SKIN_KEY)
+#undef PACK_SKIN_KEY
+    for (const ExtraGroup& extra : kColourSetExtras)
+        for (const char* e : extra.elements) add(extra.group, e);
+    return groups;
+}
+
 std::string SkinFile(const Palette& p) {
     XmlText xml;
     xml.Open("Nodes").Body();
-    std::string open;
-    auto group = [&](std::string_view name) {
-        if (open == name) return;
-        if (!open.empty()) xml.Close();
-        xml.Open(name).Body();
-        open = name;
-    };
-#define PACK_SKIN_NODE(g, e) \
-    group(#g);               \
-    ColourNode(xml, p, #g, #e);
-    CORE_SKIN_COLOUR_KEYS(PACK_SKIN_NODE)
-#undef PACK_SKIN_NODE
-    for (const ExtraGroup& extra : kColourSetExtras) {
-        group(extra.group);
-        for (const char* e : extra.elements) ColourNode(xml, p, extra.group, e);
+    for (const auto& [group, elements] : SkinGroups()) {
+        xml.Open(group).Body();
+        for (const std::string& e : elements) ColourNode(xml, p, group, e);
+        xml.Close();
     }
     return xml.Text();
 }
