@@ -158,7 +158,9 @@ TEST_F(TradingTimesTest, BrokenSessionTables) {
         platform::LogCapture log;
         timecfgInfo info = Load();
         EXPECT_EQ(info.timecfgs.size(), c.entries);
-        if (*c.logged) EXPECT_TRUE(log.Contains(c.logged));
+        if (*c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
         for (const auto& m : info.timecfgs) EXPECT_GE(m->timeArray.size(), 4u);
     }
     WriteBundle("timecfg.ini", "'HK',????,0930,1200,0,0,1300,1600\n'HK',\xFF\xFF,1,2,3,4,5,6\n");
