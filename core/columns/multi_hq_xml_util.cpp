@@ -3,20 +3,15 @@
 #include <cstdlib>
 
 #include "config_xml.h"
-#include "device/main_screen.h"
 #include "log/system_log.h"
-#include "pack_paths.h"
+#include "device/main_screen.h"
 
 namespace core {
 
 bool MultiHqXmlUtil::loadMutihqInfoXml() {
     multiHqXmlArray.clear();
-    std::string path = CachesPath("home/config/domaincol.xml");
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        platform::SystemLogf("columns: %s is missing or not XML; no column sets", path.c_str());
-        return false;
-    }
+    if (!doc.LoadPackFile("home/config/domaincol.xml", "no column sets")) return false;
     for (const XmlElement& set : doc.Select("//NodesCol")) {
         auto info = std::make_shared<multiHqInfo>();
         info->nodeName = set.GetAttributeStringValue("ID");

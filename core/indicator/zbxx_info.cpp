@@ -29,9 +29,7 @@ int16_t StoredParam(const platform::Dictionary& params, const std::string& key) 
 
 bool ZbxxInfo::loadZbxxFromFile() {
     ConfigXmlDocument doc;
-    std::string path = CachesPath("home/config/zbparam.xml");
-    if (!doc.LoadFile(path))
-        platform::SystemLogf("indicators: %s is missing or not XML", path.c_str());
+    doc.LoadPackFile("home/config/zbparam.xml", "no indicator definitions");
     std::vector<XmlElement> items = doc.Select("//Classification/ITEM");
     if (items.empty()) return false;
 

@@ -1,8 +1,6 @@
 #include "market_tables.h"
 
 #include "config_xml.h"
-#include "log/system_log.h"
-#include "pack_paths.h"
 
 namespace core {
 namespace {
@@ -10,14 +8,6 @@ namespace {
 constexpr const char kFixBlock[] = "home/config/fixblock.xml";
 constexpr const char kBreedHq[] = "home/config/breedhq.xml";
 constexpr const char kBreedConst[] = "home/config/breedconst.xml";
-
-// Loads a pack file; a missing or unparsable one is logged and selects
-// nothing.
-bool LoadPackXml(ConfigXmlDocument& doc, const std::string& path) {
-    if (doc.LoadFile(path)) return true;
-    platform::SystemLogf("config: %s is missing or not XML; its table stays empty", path.c_str());
-    return false;
-}
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
     for (size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + with.size()))
@@ -44,7 +34,7 @@ platform::Dictionary MakeSecurity(std::string code, std::string name, int64_t se
 
 std::optional<platform::Array> MarketTables::LoadFixBlockFromXML(std::string_view name) {
     ConfigXmlDocument doc;
-    if (name.empty() || !LoadPackXml(doc, CachesPath(kFixBlock))) return std::nullopt;
+    if (name.empty() || !doc.LoadPackFile(kFixBlock, "no fixed blocks")) return std::nullopt;
     std::optional<platform::Array> result;
     std::string path = "//";
     path += name;
@@ -61,7 +51,7 @@ std::optional<platform::Array> MarketTables::LoadFixBlockFromXML(std::string_vie
 void MarketTables::LoadPzxx() {
     m_pzxxDict.clear();
     ConfigXmlDocument doc;
-    if (!LoadPackXml(doc, CachesPath(kBreedHq))) return;
+    if (!doc.LoadPackFile(kBreedHq, "no quote fields")) return;
     for (const XmlElement& breed : doc.Select("/Nodes/NodesLx")) {
         std::vector<EZavGgPzxx> fields;
         fields.reserve(20);
@@ -85,7 +75,7 @@ const std::vector<EZavGgPzxx>* MarketTables::GetGgPzxxDict(std::string_view bree
 void MarketTables::InitHyDict() {
     m_hyDict.clear();
     ConfigXmlDocument doc;
-    if (!LoadPackXml(doc, CachesPath(kBreedConst))) return;
+    if (!doc.LoadPackFile(kBreedConst, "no industries")) return;
     for (const XmlElement& node : doc.Select("/Nodes/ConstNodes/Node")) {
         std::string name = node.GetAttributeStringValue("Name");
         std::string id = node.GetAttributeStringValue("ID");
@@ -101,7 +91,7 @@ std::shared_ptr<const BreedMenu> MarketTables::GetBreedsArr(const std::string& p
 
     auto menu = std::make_shared<BreedMenu>();
     ConfigXmlDocument doc;
-    LoadPackXml(doc, CachesPath(path));
+    doc.LoadPackFile(path, "the tab menu is empty");
     static const char* const kGroups[4] = {"/Nodes/FxNodes", "/Nodes/Cw1Nodes", "/Nodes/Cw2Nodes",
                                            "/Nodes/Cw3Nodes"};
     for (int g = 0; g < 4; ++g) {

@@ -111,10 +111,8 @@ bool PositionInfo::addPosWithKey(std::string_view key, float value) {
 }
 
 void PositionInfo::FillSizeSet(std::string_view /*scheme: sizes do not depend on it*/) {
-    std::string path = CachesPath("home/syscfg/size_set.xml");
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path))
-        platform::SystemLogf("size: %s is missing or not XML; its sizes stay 0", path.c_str());
+    doc.LoadPackFile("home/syscfg/size_set.xml", "its sizes stay 0");
     char szRate[16];
     std::snprintf(szRate, sizeof(szRate), "em%.0f", double(m_nrateindex));
     struct {

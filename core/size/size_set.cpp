@@ -4,8 +4,6 @@
 
 #include "config_xml.h"
 #include "device/main_screen.h"
-#include "log/system_log.h"
-#include "pack_paths.h"
 
 namespace core {
 namespace {
@@ -32,12 +30,8 @@ ZavSizeSet& ZavSizeSet::sharedInstance() {
 
 void ZavSizeSet::initXML() {
     m_IValueDict.clear();
-    std::string path = CachesPath("home/syscfg/size_set.xml");
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        platform::SystemLogf("size: %s is missing or not XML; every size is 0", path.c_str());
-        return;
-    }
+    if (!doc.LoadPackFile("home/syscfg/size_set.xml", "every size is 0")) return;
     std::vector<XmlElement> nodes = doc.Select("/Root/Nodes");
     if (!nodes.empty()) {
         for (const XmlElement& group : nodes.front().Children()) {

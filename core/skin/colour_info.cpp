@@ -31,23 +31,21 @@ const PropertyNames kNames[kColourPropertyCount] = {
 
 using KeyMap = std::unordered_map<std::string_view, ColourProperty>;
 
+// The properties by one of their two keys.
+KeyMap MakeKeyMap(const char* PropertyNames::*pKey) {
+    KeyMap m;
+    for (int i = 0; i < kColourPropertyCount; ++i)
+        if ((kNames[i].*pKey)[0] != '\0') m.emplace(kNames[i].*pKey, ColourProperty(i));
+    return m;
+}
+
 const KeyMap& SkinKeys() {
-    static const KeyMap map = [] {
-        KeyMap m;
-        for (int i = 0; i < kColourPropertyCount; ++i)
-            if (kNames[i].skinKey[0] != '\0') m.emplace(kNames[i].skinKey, ColourProperty(i));
-        return m;
-    }();
+    static const KeyMap map = MakeKeyMap(&PropertyNames::skinKey);
     return map;
 }
 
 const KeyMap& DictKeys() {
-    static const KeyMap map = [] {
-        KeyMap m;
-        for (int i = 0; i < kColourPropertyCount; ++i)
-            if (kNames[i].dictKey[0] != '\0') m.emplace(kNames[i].dictKey, ColourProperty(i));
-        return m;
-    }();
+    static const KeyMap map = MakeKeyMap(&PropertyNames::dictKey);
     return map;
 }
 
@@ -135,11 +133,9 @@ void ColourInfo::fillColorInfo(const platform::Dictionary& colours) {
 }
 
 void ColourInfo::FillColorSet(std::string_view skinName) {
-    std::string path = CachesPath("home/skin/" + std::string(skinName) + "/color_set.xml");
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path))
-        platform::SystemLogf("skin: %s is missing or not XML; colours stay as they were",
-                             path.c_str());
+    doc.LoadPackFile("home/skin/" + std::string(skinName) + "/color_set.xml",
+                     "colours stay as they were");
     m_defaults.clear();
     m_followKeys.clear();
     for (const std::string& group : SkinColourGroups()) GetNodeColor(group, doc);

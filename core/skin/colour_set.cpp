@@ -4,7 +4,6 @@
 
 #include "config_xml.h"
 #include "log/system_log.h"
-#include "pack_paths.h"
 #include "zav_util.h"
 
 namespace core {
@@ -12,16 +11,11 @@ namespace {
 
 ZavColorSet::Table LoadTable(const char* pszRelative) {
     ZavColorSet::Table table;
-    std::string path = CachesPath(pszRelative);
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        platform::SystemLogf("skin: %s is missing or not XML; its colour set is empty",
-                             path.c_str());
-        return table;
-    }
+    if (!doc.LoadPackFile(pszRelative, "its colour set is empty")) return table;
     std::vector<XmlElement> roots = doc.Select("/Nodes");
     if (roots.empty()) {
-        platform::SystemLogf("skin: %s has no \"Nodes\" element", path.c_str());
+        platform::SystemLogf("skin: %s has no \"Nodes\" element", pszRelative);
         return table;
     }
     for (const XmlElement& group : roots.front().Children()) {

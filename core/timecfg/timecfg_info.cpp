@@ -89,9 +89,7 @@ void timecfgInfo::loadTimeCfgFromFile() {
     releasetiemcfgs();
     std::vector<BigMarketInfo> markets;
     ConfigXmlDocument big;
-    std::string bigPath = CachesPath("home/config/bigMarket.xml");
-    if (!big.LoadFile(bigPath))
-        platform::SystemLogf("timecfg: %s is missing or not XML; no markets", bigPath.c_str());
+    big.LoadPackFile("home/config/bigMarket.xml", "no markets, no trading times");
     for (const XmlElement& a : big.Select("/bigmarket/a")) {
         BigMarketInfo m;
         m.theSetcode = a.GetAttrbuteIntValue("setcode");
@@ -100,10 +98,7 @@ void timecfgInfo::loadTimeCfgFromFile() {
     }
     int32_t winter = 0, summer = 0;
     ConfigXmlDocument rule;
-    std::string rulePath = CachesPath("home/config/mgrule.xml");
-    if (!rule.LoadFile(rulePath))
-        platform::SystemLogf("timecfg: %s is missing or not XML; no summer period",
-                             rulePath.c_str());
+    rule.LoadPackFile("home/config/mgrule.xml", "no summer period");
     std::vector<XmlElement> dates = rule.Select("/date/a");
     if (!dates.empty()) {
         winter = dates[0].GetAttrbuteIntValue("winter");

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "files/atomic_file.h"
+#include "log/system_log.h"
+#include "pack_paths.h"
 
 namespace core {
 namespace {
@@ -175,6 +177,14 @@ bool ConfigXmlDocument::LoadFile(const std::string& path) {
         return false;
     }
     return Parse(*text);
+}
+
+bool ConfigXmlDocument::LoadPackFile(std::string_view relative, std::string_view consequence) {
+    std::string path = CachesPath(relative);
+    if (LoadFile(path)) return true;
+    platform::SystemLogf("config: %s is missing or not XML; %.*s", path.c_str(),
+                         int(consequence.size()), consequence.data());
+    return false;
 }
 
 XmlElement ConfigXmlDocument::Root() const {

@@ -60,6 +60,9 @@ public:
     bool Parse(std::string_view utf8);
     // Reads and parses a file; false when it is missing or not a document.
     bool LoadFile(const std::string& path);
+    // Reads a file of the configuration pack (a path under the caches
+    // folder); a missing or unparsable one is logged with its consequence.
+    bool LoadPackFile(std::string_view relative, std::string_view consequence);
     bool IsLoaded() const { return m_bLoaded; }
 
     XmlElement Root() const;

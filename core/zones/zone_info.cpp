@@ -1,8 +1,6 @@
 #include "zone_info.h"
 
 #include "config_xml.h"
-#include "log/system_log.h"
-#include "pack_paths.h"
 
 namespace core {
 
@@ -19,12 +17,8 @@ int32_t ZoneTypeNumber(std::string_view type, std::string_view zoneID) {
 
 void ZoneDictionary::LoadScxxDict() {
     m_zones.clear();
-    std::string path = CachesPath("home/config/hqzoneinfo.xml");
     ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) {
-        platform::SystemLogf("zones: %s is missing or not XML; no zones", path.c_str());
-        return;
-    }
+    if (!doc.LoadPackFile("home/config/hqzoneinfo.xml", "no zones")) return;
     for (const XmlElement& e : doc.Select("/ProfileOfSystem/Zone")) {
         auto zone = std::make_shared<Zone>();
         zone->type = e.GetAttributeStringValue("type");
