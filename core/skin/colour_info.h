@@ -94,6 +94,13 @@ private:
     bool IsFollowKey(std::string_view key) const;
 
     std::array<std::optional<Colour>, kColourPropertyCount> m_colours;
+
+public:
+    // Identification that nothing sets or reads.
+    std::string theNamme;
+    int64_t theID = 0;
+
+private:
     int m_breverse_redgreen = 0;
     std::vector<std::string> m_followKeys;
     std::map<std::string, Colour, std::less<>> m_defaults;

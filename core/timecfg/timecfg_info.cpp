@@ -76,6 +76,13 @@ platform::Dictionary timecfgInfo::Encode() const {
     return {{"timecfgInfoArray", platform::Value(std::move(list))}};
 }
 
+timecfgInfo timecfgInfo::Decode(const platform::Dictionary& archive) {
+    timecfgInfo info;
+    for (const platform::Value& m : archive["timecfgInfoArray"].Elements())
+        info.timecfgs.push_back(std::make_shared<Timecfgmx>(Timecfgmx::Decode(m.Dict())));
+    return info;
+}
+
 int32_t timecfgInfo::transferFromNum(int32_t hhmm) {
     int32_t h = hhmm / 100;
     return h * 60 + (hhmm - 100 * h);

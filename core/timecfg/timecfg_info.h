@@ -63,6 +63,7 @@ public:
     TradingTimes Lookup(int32_t setcode, std::string_view code) const;
 
     platform::Dictionary Encode() const;
+    static timecfgInfo Decode(const platform::Dictionary& archive);
 
     std::vector<std::shared_ptr<Timecfgmx>> timecfgs;
 };

@@ -13,7 +13,10 @@ constexpr const char kReviewList[] = "home/user/zjll.plist";
 
 ZAVLastedReviewImp::ZAVLastedReviewImp() {
     std::optional<platform::Array> list = ReadEntryList(CachesPath(kReviewList));
-    if (list) m_array = std::move(*list);
+    if (list)
+        m_array = std::move(*list);
+    else
+        platform::SystemLogf("review: %s is missing or not a list; starting empty", kReviewList);
     if (m_array.size() > kMaxEntries) m_array.resize(kMaxEntries);
 }
 

@@ -122,6 +122,9 @@ TEST_F(TradingTimesTest, PatternsAndConversions) {
     EXPECT_EQ(back.timeArray, info.timecfgs[2]->timeArray);
     EXPECT_EQ(back.allMinNum, info.timecfgs[2]->allMinNum);
     EXPECT_EQ(info.Encode()["timecfgInfoArray"].Count(), info.timecfgs.size());
+    timecfgInfo decoded = timecfgInfo::Decode(info.Encode());
+    ASSERT_EQ(decoded.timecfgs.size(), info.timecfgs.size());
+    EXPECT_EQ(decoded.Lookup(28, "cu").allMinNum, info.Lookup(28, "cu").allMinNum);
 }
 
 TEST_F(TradingTimesTest, Market71AlsoTakesTheEntriesOf31) {
