@@ -25,6 +25,13 @@ std::string MakeZxgBlk(const platform::Array& list) {
     for (const platform::Value& e : list) {
         int64_t setcode = e[kZqSetCode].IntegerValue();
         std::string code = e[kZqCode].StringValue();
+        if (code.find_first_of("#\r\n") != std::string::npos) {
+            // A "#" or a line end in the code would split the line otherwise.
+            platform::SystemLogf(
+                "zxg: a code with \"#\" or a line end cannot be written to "
+                "zxg.blk; left out");
+            continue;
+        }
         if (e[kTarget].IntegerValue() == 1) {
             text += std::to_string(setcode) + "#" + code;
         } else if (setcode >= 0 && setcode <= 9) {

@@ -18,7 +18,7 @@ bool IsValidUserFolderId(std::string_view id);
 
 // The zxg.blk text of a list (one CR LF line per entry); entries that the
 // format cannot carry (target flag not 1 and a market code of several
-// digits) are left out and logged.
+// digits, or a code holding "#" or a line end) are left out and logged.
 std::string MakeZxgBlk(const platform::Array& list);
 // The entries of a zxg.blk text.
 platform::Array ParseZxgBlk(std::string_view text);

@@ -36,9 +36,10 @@ TEST(ZxgBlk, LinesOfTheListAndBack) {
 
 TEST(ZxgBlk, EntriesTheFormCannotCarryAreLeftOutAndLogged) {
     platform::LogCapture log;
-    platform::Array list = {Value(MakeSecurity("00700", "", 31, 0)),
-                            Value(MakeSecurity("X", "", -1, 0)),
-                            Value(MakeSecurity("00700", "", 31, 1))};
+    platform::Array list = {
+        Value(MakeSecurity("00700", "", 31, 0)), Value(MakeSecurity("X", "", -1, 0)),
+        Value(MakeSecurity("00700", "", 31, 1)), Value(MakeSecurity("A#B", "", 1, 0)),
+        Value(MakeSecurity("C\r\n1D", "", 1, 1))};
     EXPECT_EQ(core::MakeZxgBlk(list), "31#00700\r\n");
     EXPECT_TRUE(log.Contains("00700"));
 }
