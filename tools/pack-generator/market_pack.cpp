@@ -1,0 +1,280 @@
+// The market tables of home/config: fixed blocks, stock-page quote fields,
+// industries, stock-page tab menus, quote zones, column sets, indicator
+// parameters, the market list and daylight dates, and the bundle's trading
+// times timecfg.ini. Securities and industries are invented.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pack_writer.h"
+#include "text/text_encoding.h"
+
+namespace pack {
+namespace {
+
+struct Security {
+    const char* code;
+    const char* name;
+    int setcode;
+};
+
+// Invented securities; the three index codes are the markets' own.
+const Security kIndexes[] = {
+    {"999999", "上证指数", 1}, {"399001", "深证成指", 0}, {"399006", "创业板指", 0}};
+
+std::string SampleCode(int setcode, int n) {
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), setcode == 1 ? "6009%02d" : "0029%02d", n);
+    return sz;
+}
+
+std::string FixBlocks() {
+    XmlText xml;
+    xml.Open("Nodes").Body();
+    const char* blocks[] = {"ZXBK", "HOTBK", "SAMPLEBK"};
+    for (int b = 0; b < 3; ++b) {
+        xml.Open(blocks[b]).Body();
+        for (int i = 1; i <= 6; ++i) {
+            int setcode = (i + b) % 2;
+            xml.Open("ITEM").Attr("code", SampleCode(setcode, b * 10 + i)).Attr("setcode", setcode);
+            xml.Close();
+        }
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+std::string BreedFields() {
+    struct Field {
+        const char* name;
+        int colID, width;
+    };
+    const Field fields[] = {{"最新", 1, 5},   {"涨跌", 2, 5},   {"涨幅", 3, 5}, {"成交量", 4, 6},
+                            {"成交额", 5, 6}, {"换手率", 6, 5}, {"今开", 7, 5}, {"昨收", 8, 5},
+                            {"最高", 9, 5},   {"最低", 10, 5}};
+    XmlText xml;
+    xml.Open("Nodes").Body();
+    for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ", "MAINQH"}) {
+        xml.Open("NodesLx").Attr("ID", breed).Body();
+        int pos = 0;
+        for (const Field& f : fields) {
+            xml.Open("Item").Attr("Name", f.name).Attr("ColID", f.colID).Attr("Width", f.width);
+            xml.Attr("Pos", pos++).Close();
+        }
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+std::string Industries() {
+    XmlText xml;
+    xml.Open("Nodes").Body().Open("ConstNodes").Body();
+    for (int i = 1; i <= 12; ++i) {
+        char id[16], code[16], name[32];
+        std::snprintf(id, sizeof(id), "T%04d", i);
+        std::snprintf(code, sizeof(code), "BK09%02d", i);
+        std::snprintf(name, sizeof(name), "样本行业%02d", i);
+        xml.Open("Node").Attr("ID", id).Attr("Name", name).Attr("BKCode", code).Close();
+    }
+    return xml.Text();
+}
+
+std::string BreedMenu(const char* breed) {
+    XmlText xml;
+    xml.Open("Nodes").Body();
+    xml.Open("FxNodes").Body();
+    xml.Open("Menu").Attr("Name", "分时").Attr("ShowType", 1).Attr("Action", "fs").Close();
+    xml.Open("Menu").Attr("Name", "日K").Attr("ShowType", 3).Attr("Action", "dayk").Close();
+    xml.Open("Menu").Attr("Name", "五分钟").Attr("ShowType", 2).Attr("Action", "min5").Close();
+    xml.Close();
+    xml.Open("Cw1Nodes").Body();
+    xml.Open("Menu").Attr("Name", "简况").Attr("TypeID", 1);
+    xml.Attr("Webpage", std::string("http://#HQIP#:#HQPORT#/f10/") + breed + "/brief.html").Close();
+    xml.Open("Menu").Attr("Name", "资讯").Attr("OemAction", "NewsList").Close();
+    xml.Close();
+    xml.Open("Cw2Nodes").Body();
+    xml.Open("Menu").Attr("Name", "财务").Attr("TypeID", 2);
+    xml.Attr("Webpage", "http://#HQIP#:#HQPORT#/f10/finance.html").Close();
+    xml.Close();
+    xml.Open("Cw3Nodes").Body();
+    xml.Open("Menu").Attr("Name", "同行").Attr("Action", "peers").Attr("ReqNum", 4652).Close();
+    xml.Open("Menu").Attr("Name", "公告").Attr("Webpage", "local/notice.html").Close();
+    return xml.Text();
+}
+
+std::string Zones() {
+    XmlText xml;
+    xml.Open("ProfileOfSystem").Body();
+    xml.Open("Zone").Attr("ID", "hs_zs").Attr("type", "zst").Attr("name", "notitle");
+    xml.Attr("NoToolBar", 1).Body().Open("StkInfo").Body();
+    for (const Security& s : kIndexes)
+        xml.Open("Node")
+            .Attr("Code", s.code)
+            .Attr("Name", s.name)
+            .Attr("SetCode", s.setcode)
+            .Close();
+    xml.Close().Close();
+    xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
+    xml.Attr("blocktype", 2).Attr("NoMoreBtn", 1).Close();
+    xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度").Close();
+    xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历").Close();
+    xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股").Close();
+    const struct {
+        const char* id;
+        const char* name;
+        int sort;
+    } rankings[] = {{"hs_zfb", "涨幅榜", 0}, {"hs_dfb", "跌幅榜", 1}, {"hs_hsl", "换手率榜", 0}};
+    for (const auto& r : rankings) {
+        xml.Open("Zone").Attr("ID", r.id).Attr("type", "list").Attr("showtype", "grid");
+        xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0).Attr("SortColID", 3);
+        xml.Attr("SortType", r.sort).Attr("shownum", 5).Attr("ColType", "HSGRID").Body();
+        xml.Open("ShowCont").Body();
+        xml.Open("Node").Attr("Name", "名称").Attr("Width", 100).Attr("ColID", 0).Close();
+        xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 1).Close();
+        xml.Open("Node").Attr("Name", "涨幅").Attr("Width", 80).Attr("ColID", 3).Close();
+        xml.Close().Close();
+    }
+    return xml.Text();
+}
+
+std::string ColumnSets() {
+    struct Column {
+        const char* name;
+        int width, colID;
+    };
+    struct Set {
+        const char* id;
+        int sort;
+        const char* mask;
+        bool scroll;
+        std::vector<Column> columns;
+    };
+    const Set sets[] = {
+        {"ZXG", 3, "4095", false, {{"名称", 100, 0}, {"最新", 80, 1}, {"涨幅", 80, 3}}},
+        {"HSGRID",
+         3,
+         "65535",
+         false,
+         {{"名称", 100, 0}, {"最新", 80, 1}, {"涨幅", 80, 3}, {"", 0, 0}}},
+        {"HSSCROLL",
+         4,
+         "1048575",
+         true,
+         {{"名称", 100, 0}, {"最新", 70, 1}, {"涨跌", 70, 2}, {"涨幅", 70, 3}, {"成交量", 90, 4}}},
+        {"HKGRID",
+         3,
+         "255",
+         false,
+         {{"名称", 100, 0}, {"最新", 70, 1}, {"涨跌", 70, 2}, {"涨幅", 70, 3}}},
+    };
+    XmlText xml;
+    xml.Open("Domains").Body();
+    for (const Set& s : sets) {
+        xml.Open("NodesCol").Attr("ID", s.id).Attr("SortColID", s.sort).Attr("Mask", s.mask);
+        xml.Attr("Scrollflag", s.scroll ? "YES" : "NO").Body();
+        for (const Column& c : s.columns)
+            xml.Open("Node")
+                .Attr("Name", c.name)
+                .Attr("Width", c.width)
+                .Attr("ColID", c.colID)
+                .Close();
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+std::string Indicators() {
+    struct Indicator {
+        const char* classification;
+        const char* name;
+        int index;
+        int params[4];
+        int maxes[4];
+        int mins[4];
+    };
+    const Indicator indicators[] = {
+        {"趋势", "MA", 1, {5, 10, 20, 60}, {250, 250, 250, 250}, {1, 1, 1, 1}},
+        {"趋势", "MACD", 2, {12, 26, 9, 0}, {200, 200, 200, 0}, {2, 2, 2, 0}},
+        {"摆动", "KDJ", 3, {9, 3, 3, 0}, {100, 100, 100, 0}, {1, 1, 1, 0}},
+        {"摆动", "RSI", 4, {6, 12, 24, 0}, {100, 100, 100, 0}, {1, 1, 1, 0}},
+        {"趋势", "BOLL", 5, {20, 2, 0, 0}, {100, 10, 0, 0}, {5, 1, 0, 0}},
+        {"量能", "VOL", 6, {5, 10, 0, 0}, {250, 250, 0, 0}, {1, 1, 0, 0}},
+    };
+    XmlText xml;
+    xml.Open("Root").Body();
+    for (const char* cls : {"趋势", "摆动", "量能"}) {
+        xml.Open("Classification").Attr("name", cls).Body();
+        for (const Indicator& ind : indicators) {
+            if (std::string_view(ind.classification) != cls) continue;
+            xml.Open("ITEM").Attr("name", ind.name).Attr("index", ind.index);
+            for (int i = 0; i < 4; ++i) {
+                std::string n = std::to_string(i + 1);
+                xml.Attr("param" + n, ind.params[i]).Attr("max" + n, ind.maxes[i]);
+                xml.Attr("min" + n, ind.mins[i]);
+            }
+            xml.Close();
+        }
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+struct Market {
+    const char* jc;
+    int setcode;
+};
+
+// Market codes by short name; the short names are those of timecfg.ini.
+const Market kMarkets[] = {{"'SH'", 1},  {"'SZ'", 0},  {"'HK'", 31}, {"'HKC'", 71}, {"'US'", 74},
+                           {"'ZJ'", 47}, {"'SQ'", 28}, {"'DL'", 29}, {"'WI'", 12}};
+
+std::string BigMarkets() {
+    XmlText xml;
+    xml.Open("bigmarket").Body();
+    for (const Market& m : kMarkets)
+        xml.Open("a").Attr("setcode", m.setcode).Attr("jc", m.jc).Close();
+    return xml.Text();
+}
+
+std::string DaylightRule() {
+    XmlText xml;
+    xml.Open("date").Body().Open("a").Attr("summer", 20260308).Attr("winter", 20261101).Close();
+    return xml.Text();
+}
+
+// Sessions as the exchanges publish them (Beijing time): Shanghai and
+// Shenzhen 9:30-11:30 and 13:00-15:00; Hong Kong 9:30-12:00 and 13:00-16:00;
+// financial futures like the stock markets; commodity futures with three
+// day sessions and a night session; US shares 21:30-04:00 in summer.
+const char kTradingTimes[] =
+    "'SH',????,0930,1130,0,0,1300,1500\r\n"
+    "'SZ',????,0930,1130,0,0,1300,1500\r\n"
+    "'HK',????,0930,1200,0,0,1300,1600\r\n"
+    "'HKC',????,0930,1200,0,0,1300,1600\r\n"
+    "'US',????,2130,2400,0,0,0000,0400\r\n"
+    "'ZJ',????,0930,1130,0,0,1300,1500\r\n"
+    "'ZJ',T???,0915,1130,0,0,1300,1515\r\n"
+    "'DL',????,0900,1015,0,0,1030,1130,1330,1500\r\n"
+    "'SQ',????,0900,1015,0,0,1030,1130,1330,1500,2100,2300\r\n"
+    "'WI',A11?,2130,2400,0,0,0000,0400\r\n"
+    "'WI',????,0900,1200,0,0,1300,1600\r\n";
+
+}  // namespace
+
+void WriteMarketPack(const Output& out) {
+    std::string config = out.home + "/config/";
+    WriteOut(config + "fixblock.xml", FixBlocks());
+    WriteOut(config + "breedhq.xml", BreedFields());
+    WriteOut(config + "breedconst.xml", Industries());
+    for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ"})
+        WriteOut(config + "breedlable_" + breed + ".xml", BreedMenu(breed));
+    WriteOut(config + "hqzoneinfo.xml", Zones());
+    WriteOut(config + "domaincol.xml", ColumnSets());
+    WriteOut(config + "zbparam.xml", Indicators());
+    WriteOut(config + "bigMarket.xml", BigMarkets());
+    WriteOut(config + "mgrule.xml", DaylightRule());
+    platform::TextConversion gb = platform::Utf8ToGb18030(kTradingTimes);
+    WriteOut(out.bundle + "/timecfg.ini", gb.text);
+}
+
+}  // namespace pack

@@ -1,0 +1,52 @@
+// What the pack generator's parts share: the output folders, file writing
+// and a small XML text builder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "value.h"
+
+namespace pack {
+
+struct Output {
+    std::string home;    // <out>/home
+    std::string bundle;  // <out>/bundle: the application's resources
+};
+
+// Writes a file, making its folders; exits the program on failure.
+void WriteOut(const std::string& path, std::string_view content);
+void WritePlistOut(const std::string& path, const platform::Value& value);
+
+// Builds XML text: elements with attributes, indented.
+class XmlText {
+public:
+    XmlText() { m_text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; }
+    XmlText& Open(std::string_view name);
+    XmlText& Attr(std::string_view name, std::string_view value);
+    XmlText& Attr(std::string_view name, long long value);
+    // Ends the start tag of the element last opened (children follow).
+    XmlText& Body();
+    // Closes the element last opened: "/>" without children, else its end tag.
+    XmlText& Close();
+    const std::string& Text();
+
+private:
+    struct Frame {
+        std::string name;
+        bool bBody = false;
+    };
+    void Indent();
+    std::string m_text;
+    std::vector<Frame> m_stack;
+};
+
+// The parts of the pack.
+void WriteSkinPack(const Output& out);
+void WriteSizePack(const Output& out);
+void WriteMarketPack(const Output& out);
+void WriteSystemPack(const Output& out);
+void WriteUserPack(const Output& out);
+void WriteTraditionalTable(const Output& out);
+
+}  // namespace pack

@@ -1,0 +1,166 @@
+// The sizes: home/syscfg/size_set.xml (rates per device class, base values
+// scaled by them, per-device values for a few rows) and the bundle's size
+// lists posinfo_6 (667-point phones), posinfo_6p (736-point phones) and
+// posinfo_6l (the others). The keys come from the layout size table's lists.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pack_writer.h"
+#include "position_info.h"
+
+namespace pack {
+namespace {
+
+bool Has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+struct SizeGroup {
+    std::string name;
+    std::vector<std::pair<std::string, core::SizeKind>> elements;
+};
+
+// Groups and elements the size set is asked for beyond the table's keys.
+struct ExtraGroup {
+    const char* group;
+    std::vector<const char*> elements;
+};
+
+const ExtraGroup kSizeSetExtras[] = {
+    {"SCSCROLL", {"Height", "Font", "Font2", "MoreBtnWidth"}},
+    {"SCLABEL", {"Height", "Edge", "Space", "Font"}},
+    {"SCXGRL", {"Height", "Edge", "Space", "IconX", "Font"}},
+    {"MsgBox",
+     {"Height", "TitleHeight", "ButtonHeight", "Edge", "Edge2", "FontTitle", "FontTxt",
+      "FontNoteTxt", "FontBottonTxt"}},
+    {"TradeComponent",
+     {"ConfirmHeight", "Edge", "Space", "LabelSpace", "cellHeight", "FontConfirm", "FontInput",
+      "FontSub"}},
+    {"RZRQTradeComponent",
+     {"ConfirmHeight", "Edge", "Space", "LabelSpace", "cellHeight", "FontInput", "FontSub"}},
+    {"TradeHome", {"Height", "Edge", "Space", "Space2", "Font"}},
+    {"TradeGrid", {"Height", "Space", "Space2", "SpaceX", "SpaceY", "IconX", "Font"}},
+    {"GGBtnBar", {"Height", "Font"}},
+    {"HomeData",
+     {"Height", "TitleHeight", "Space", "Space2", "SpaceX", "IconX", "Font", "FontTitle"}},
+};
+
+std::vector<SizeGroup> Groups() {
+    std::vector<SizeGroup> groups;
+    for (int i = 0; i < core::kSizeKeyCount; ++i) {
+        const core::SizeKeyInfo& info = core::SizeKeyInfoOf(core::SizeKey(i));
+        if (info.kind == core::SizeKind::kBundle || info.kind == core::SizeKind::kFontBold)
+            continue;
+        if (groups.empty() || groups.back().name != info.group) groups.push_back({info.group, {}});
+        groups.back().elements.emplace_back(info.element, info.kind);
+    }
+    for (const ExtraGroup& extra : kSizeSetExtras) {
+        SizeGroup* pGroup = nullptr;
+        for (SizeGroup& g : groups)
+            if (g.name == extra.group) pGroup = &g;
+        if (pGroup == nullptr) {
+            groups.push_back({extra.group, {}});
+            pGroup = &groups.back();
+        }
+        for (const char* e : extra.elements) {
+            bool bPresent = false;
+            for (const auto& [name, kind] : pGroup->elements) bPresent |= name == e;
+            if (!bPresent)
+                pGroup->elements.emplace_back(e, Has(e, "Font") && !Has(e, "Height")
+                                                     ? core::SizeKind::kFont
+                                                     : core::SizeKind::kSize);
+        }
+    }
+    return groups;
+}
+
+int BaseValue(std::string_view e, core::SizeKind kind) {
+    if (kind == core::SizeKind::kImage) return Has(e, "Width") ? 24 : 20;
+    if (kind == core::SizeKind::kFont) {
+        if (Has(e, "Title") || Has(e, "Price")) return 17;
+        if (Has(e, "2") || Has(e, "Sub") || Has(e, "Note") || Has(e, "Time")) return 12;
+        return 15;
+    }
+    if (Has(e, "Font")) return 18;  // line heights of fonts
+    if (Has(e, "Width")) return Has(e, "MoreBtn") ? 40 : 80;
+    if (Has(e, "Height") || e == "cellHeight") return Has(e, "Title") || Has(e, "Head") ? 30 : 44;
+    if (Has(e, "Edge")) return 10;
+    if (Has(e, "Space")) return Has(e, "Top") || Has(e, "Bottom") ? 6 : 5;
+    return 10;
+}
+
+// A few nodes are left without values, so they take the "Default" value of
+// their name; rows of the self-selected grid carry per-device heights.
+void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core::SizeKind kind) {
+    xml.Open("Node").Attr("name", e);
+    bool bInherits = group != "Default" && (e == "Edge" || e == "Space") &&
+                     (group == "ZXGridHead" || group == "SCGridHead" || group == "SCQQ");
+    if (!bInherits) {
+        xml.Attr("Ivalue", BaseValue(e, kind)).Attr("IFem", 1);
+        if (group == "ZXGrid" && e == "Height")
+            xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);
+    } else {
+        xml.Attr("IFem", 1);
+    }
+    if (kind == core::SizeKind::kFont) xml.Attr("Bold", Has(e, "Price") || Has(e, "Title") ? 1 : 0);
+    xml.Close();
+}
+
+std::string SizeFile() {
+    XmlText xml;
+    xml.Open("Root").Body().Open("Rate").Body().Open("IOS").Body();
+    xml.Open("Font").Attr("em0", "1.05").Attr("em1", "0.95").Attr("em2", "1.0").Attr("em3", "1.1");
+    xml.Close();
+    xml.Open("Size").Attr("em0", "1.2").Attr("em1", "0.9").Attr("em2", "1.0").Attr("em3", "1.17");
+    xml.Close();
+    xml.Open("ImgSize").Attr("em0", "1.2").Attr("em1", "0.9").Attr("em2", "1.0").Attr("em3", "1.1");
+    xml.Close().Close().Close();
+    xml.Open("Nodes").Body();
+    for (const SizeGroup& g : Groups()) {
+        xml.Open(g.name).Body();
+        for (const auto& [e, kind] : g.elements) SizeNode(xml, g.name, e, kind);
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+std::string BundleValue(std::string_view key, double scale) {
+    double v;
+    if (Has(key, "BOLDFLAG")) return Has(key, "F11") ? "1" : "0";
+    if (Has(key, "sc_header"))
+        v = Has(key, "height") ? 30 : 8;
+    else if (Has(key, "_F") || Has(key, "FH") || Has(key, "FK"))
+        v = Has(key, "FH") ? 18 : 14;
+    else if (Has(key, "_H") || Has(key, "H0") || Has(key, "HC") || Has(key, "HT"))
+        v = 40;
+    else if (Has(key, "_W"))
+        v = 60;
+    else
+        v = 10;
+    char sz[32];
+    std::snprintf(sz, sizeof(sz), "%.1f", v * scale);
+    return sz;
+}
+
+platform::Value BundleList(double scale) {
+    platform::Dictionary sizes;
+    for (int i = 0; i < core::kSizeKeyCount; ++i) {
+        const core::SizeKeyInfo& info = core::SizeKeyInfoOf(core::SizeKey(i));
+        if (info.kind == core::SizeKind::kBundle) sizes.Set(info.key, BundleValue(info.key, scale));
+    }
+    platform::Dictionary root;
+    root.Set("posinfo", platform::Value(platform::Array{platform::Value(std::move(sizes))}));
+    return platform::Value(std::move(root));
+}
+
+}  // namespace
+
+void WriteSizePack(const Output& out) {
+    WriteOut(out.home + "/syscfg/size_set.xml", SizeFile());
+    WritePlistOut(out.bundle + "/posinfo_6.dict", BundleList(1.0));
+    WritePlistOut(out.bundle + "/posinfo_6p.dict", BundleList(1.1));
+    WritePlistOut(out.bundle + "/posinfo_6l.dict", BundleList(0.9));
+}
+
+}  // namespace pack

@@ -1,0 +1,225 @@
+// The skins: home/skin/<scheme>/color_set.xml for the white, black and red
+// schemes and the bundle's colour dictionaries colourInfo, colourInfo_black
+// and colourInfo_red. Rising prices are red and falling green; the element
+// keys come from the skin colour table's key lists.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "colour_info.h"
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Palette {
+    const char* skin;
+    const char* dictionary;
+    Rgb back, backSel, text, subText, divide, bar, barText, accent, up, down, level, levelBack;
+};
+
+const Palette kPalettes[] = {
+    {"white",
+     "colourInfo",
+     {255, 255, 255},
+     {236, 240, 246},
+     {34, 34, 34},
+     {136, 136, 136},
+     {224, 224, 224},
+     {250, 250, 250},
+     {34, 34, 34},
+     {30, 110, 200},
+     {228, 50, 50},
+     {16, 160, 80},
+     {120, 120, 120},
+     {238, 238, 238}},
+    {"black",
+     "colourInfo_black",
+     {20, 22, 26},
+     {40, 44, 52},
+     {224, 224, 224},
+     {140, 140, 140},
+     {48, 50, 56},
+     {28, 30, 36},
+     {224, 224, 224},
+     {60, 140, 230},
+     {240, 60, 60},
+     {40, 190, 90},
+     {160, 160, 160},
+     {44, 46, 52}},
+    {"red",
+     "colourInfo_red",
+     {255, 250, 248},
+     {250, 232, 228},
+     {40, 30, 30},
+     {140, 120, 120},
+     {230, 214, 210},
+     {196, 30, 36},
+     {255, 255, 255},
+     {196, 30, 36},
+     {220, 40, 40},
+     {20, 150, 70},
+     {128, 128, 128},
+     {244, 236, 234}},
+};
+
+bool Has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// Elements without a colour of their own: they follow the price movement
+// (prices and changes) or take the "Default" colour of their name.
+bool IsColourless(std::string_view group, std::string_view element) {
+    if (Has(element, "PriceColor") || Has(element, "UpDownColor")) return true;
+    return group != "Default" && (element == "NameColor" || element == "CodeColor");
+}
+
+Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) {
+    bool bBar = group == "TOPBAR" || group == "BOTTOMBAR";
+    if (e == "Up" || e == "Buy") return p.up;
+    if (e == "Down" || e == "Sell") return p.down;
+    if (e == "Level") return p.level;
+    if (e == "Levelback") return p.levelBack;
+    if (Has(e, "Back") || Has(e, "back")) {
+        if (Has(e, "_Sel") || Has(e, "_sel") || Has(e, "Click")) return p.backSel;
+        return bBar ? p.bar : p.back;
+    }
+    if (Has(e, "Divide") || Has(e, "Line") || Has(e, "line") || Has(e, "Border")) return p.divide;
+    if (bBar) return Has(e, "_Sel") ? p.accent : p.barText;
+    if (Has(e, "Sub") || Has(e, "Note") || Has(e, "Time") || Has(e, "Hint") || Has(e, "Axis") ||
+        Has(e, "Other"))
+        return p.subText;
+    if (Has(e, "Btn") || Has(e, "Ctrl") || Has(e, "Arrow") || Has(e, "_Sel") || Has(e, "Led") ||
+        Has(e, "Label") || Has(e, "Dot") || Has(e, "Cross") || Has(e, "ZB"))
+        return p.accent;
+    return p.text;
+}
+
+// Groups and elements that the colour sets are asked for beyond the skin
+// colour table's keys.
+struct ExtraGroup {
+    const char* group;
+    std::vector<const char*> elements;
+};
+
+const ExtraGroup kColourSetExtras[] = {
+    {"TOPBAR", {"CtrlTxtColor", "SegBackColor_Sel", "SegTextColor_Sel"}},
+    {"HomeData", {"BackColor", "DivideColor", "TitleBackColor", "TitleTextColor"}},
+    {"SCSCROLL", {"DivideColor"}},
+    {"SCXGRL", {"BackColor", "DivideColor", "NoteTxtColor", "TxtColor"}},
+    {"Pop_News", {"BackColor", "BackColor_Sel", "DivideColor", "TxtColor"}},
+    {"MsgBox", {"DivideColor3", "TxtNoteColor"}},
+    {"GGBtnBar", {"BackColor", "BackColor_Sel", "TxtColor", "TextColor_Sel"}},
+    {"GGFlaTrdMsgBox",
+     {"BackColor", "BackColor3", "BackColor3_sel", "DivideColor", "TxtColor", "SubTxtColor",
+      "TxtCancelColor", "Buy", "Sell"}},
+    {"TradeBar",
+     {"BackColor", "ClickBackColor", "CodeColor", "SubTxtColor", "TabDotColor1", "TabDotColor2"}},
+    {"TradeGrid", {"BackColor"}},
+    {"TradeList", {"BackColor", "BackColor1", "DivideColor", "TxtColor"}},
+    {"TradeLogin",
+     {"BtnPhone", "BtnTxtPhone", "LinePhone", "SegBackColor_Sel", "SegTextColor_Sel"}},
+    {"TradeRepay2",
+     {"BackColor", "ClickBackColor", "CodeColor", "NameColor", "NoteTxtColor", "QuotationsColor",
+      "SubTxtColor", "TxtColor"}},
+    {"TradeTransfer",
+     {"BackColor", "BackColor2", "BtnColor", "ListTxtColor", "NoteTxtColor", "TxtColor"}},
+    {"TradeTransfer2", {"BackColor"}},
+    {"RepayForm",
+     {"BackColor", "DivideColor", "SubTxtColor", "TextColor", "TextColor4", "TitleColor",
+      "TitleTextColor"}},
+};
+
+void ColourNode(XmlText& xml, const Palette& p, std::string_view group, std::string_view e) {
+    xml.Open("Node").Attr("name", e);
+    if (IsColourless(group, e)) {
+        xml.Attr("R", "").Attr("G", "").Attr("B", "");
+    } else {
+        Rgb c = ElementColour(p, group, e);
+        xml.Attr("R", c.r).Attr("G", c.g).Attr("B", c.b);
+        if (e == "AreaColor") xml.Attr("Opacity", "0.3");
+    }
+    xml.Close();
+}
+
+// Each group once, in the skin colour table's order, with the colour sets'
+// further elements added to it; then the groups only the colour sets ask for.
+std::vector<std::pair<std::string, std::vector<std::string>>> SkinGroups() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    auto add = [&](std::string_view group, std::string_view element) {
+        auto it = std::find_if(groups.begin(), groups.end(),
+                               [&](const auto& g) { return g.first == group; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {std::string(group), {}});
+        if (std::find(it->second.begin(), it->second.end(), element) == it->second.end())
+            it->second.emplace_back(element);
+    };
+#define PACK_SKIN_KEY(g, e) add(#g, #e);
+    CORE_SKIN_COLOUR_KEYS(PACK_SKIN_KEY)
+#undef PACK_SKIN_KEY
+    for (const ExtraGroup& extra : kColourSetExtras)
+        for (const char* e : extra.elements) add(extra.group, e);
+    return groups;
+}
+
+std::string SkinFile(const Palette& p) {
+    XmlText xml;
+    xml.Open("Nodes").Body();
+    for (const auto& [group, elements] : SkinGroups()) {
+        xml.Open(group).Body();
+        for (const std::string& e : elements) ColourNode(xml, p, group, e);
+        xml.Close();
+    }
+    return xml.Text();
+}
+
+std::string ColourText(Rgb c) {
+    char sz[16];
+    std::snprintf(sz, sizeof(sz), "%03d%03d%03d", c.r, c.g, c.b);
+    return sz;
+}
+
+Rgb DictionaryColour(const Palette& p, std::string key) {
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (Has(key, "state_bar") || Has(key, "title_back")) return p.bar;
+    if (Has(key, "down") || Has(key, "_n_kline") || Has(key, "sell") || Has(key, "gu"))
+        return p.down;
+    if (Has(key, "up") || Has(key, "_p_kline") || Has(key, "buy") || Has(key, "gou")) return p.up;
+    if (Has(key, "level") || Has(key, "non") || Has(key, "_l_kline")) return p.level;
+    if (Has(key, "back")) return Has(key, "sel") ? p.backSel : p.back;
+    if (Has(key, "line") || Has(key, "divide")) return p.divide;
+    if (Has(key, "zb") || Has(key, "tint") || Has(key, "sel") || Has(key, "arrow")) return p.accent;
+    if (Has(key, "detail") || Has(key, "sub") || Has(key, "time") || Has(key, "axis") ||
+        Has(key, "other"))
+        return p.subText;
+    return p.text;
+}
+
+platform::Value ColourDictionary(const Palette& p) {
+    platform::Dictionary colours;
+    colours.Set("breverse_redgreen", "0");
+    for (int i = 0; i < core::kColourPropertyCount; ++i) {
+        std::string_view key = core::DictionaryKeyOf(core::ColourProperty(i));
+        if (key.empty()) continue;
+        colours.Set(key, ColourText(DictionaryColour(p, std::string(key))));
+    }
+    platform::Dictionary root;
+    root.Set("colorInfo", platform::Value(platform::Array{platform::Value(std::move(colours))}));
+    return platform::Value(std::move(root));
+}
+
+}  // namespace
+
+void WriteSkinPack(const Output& out) {
+    for (const Palette& p : kPalettes) {
+        WriteOut(out.home + "/skin/" + p.skin + "/color_set.xml", SkinFile(p));
+        WritePlistOut(out.bundle + "/" + p.dictionary + ".dict", ColourDictionary(p));
+    }
+}
+
+}  // namespace pack

@@ -1,0 +1,111 @@
+// home/syscfg (the broker configuration, the engine's server list pointing
+// at the loopback server, the session layer's trading hours) and home/user
+// (the user settings and the seed lists).
+#include <string>
+
+#include "market_tables.h"
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+// The section and keys the session layer reads from qscfg.ini, and the
+// "Frame" section of the trade hand-over.
+const char kBrokerConfig[] =
+    "; broker configuration of the sample client\r\n"
+    "[Public]\r\n"
+    "LogLevel=2\r\n"
+    "CfgEncrypt=0\r\n"
+    "UseHQDataMaintain=1\r\n"
+    "UserPath=user\r\n"
+    "hqcfg=hq\r\n"
+    "SystemFilePath=syscfg\r\n"
+    "AppTitle=Sample Trader\r\n"
+    "AppName=sampletrader\r\n"
+    "DeviceName=sample-device\r\n"
+    "UserCache=1\r\n"
+    "UserNewCache=1\r\n"
+    "NeedCache=4650,1000\r\n"
+    "ErrReNotifyTime=30\r\n"
+    "HQJobTimeOut=15000\r\n"
+    "HQMaxTimeOutTimes=3\r\n"
+    "[HQ]\r\n"
+    "HQMaintainMode=0\r\n"
+    "[Frame]\r\n"
+    "VERIFY01=0\r\n";
+
+const char kServerList[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"
+    "<Config>\r\n"
+    "  <TAEngine>\r\n"
+    "    <Log Path=\"\" On=\"0\" Level=\"1\"/>\r\n"
+    "    <ClusterGroup>\r\n"
+    "      <Cluster ID=\"1\" Name=\"quotes\" DefHost=\"1\" Balance=\"0\">\r\n"
+    "        <Host ID=\"1\" Name=\"loopback\" Addr=\"127.0.0.1\" Port=\"17709\"/>\r\n"
+    "      </Cluster>\r\n"
+    "      <Cluster ID=\"2\" Name=\"trade\" DefHost=\"1\" Balance=\"0\">\r\n"
+    "        <Host ID=\"1\" Name=\"loopback-trade\" Addr=\"127.0.0.1\" Port=\"17711\"/>\r\n"
+    "      </Cluster>\r\n"
+    "    </ClusterGroup>\r\n"
+    "  </TAEngine>\r\n"
+    "</Config>\r\n";
+
+const char kSessionHours[] =
+    "[Session]\r\n"
+    "Count=2\r\n"
+    "Open1=0930\r\n"
+    "Close1=1130\r\n"
+    "Open2=1300\r\n"
+    "Close2=1500\r\n";
+
+platform::Value Settings() {
+    return platform::Value(platform::Dictionary{{"HQReflushTime", 5},
+                                                {"JYLockTime", 5},
+                                                {"GGReflushTime", 5},
+                                                {"Title", "Zav"},
+                                                {"ProductName", "ZavIPhone客户端"},
+                                                {"Style", 0},
+                                                {"zavbkstr", "0,1,2,3,4,5"},
+                                                {"L2zjzh", ""},
+                                                {"bL2zjzh", 0},
+                                                {"GGQSFLAG", 0},
+                                                {"HAVEHQBK", 1},
+                                                {"ZXGZSLIST", "1,999999,0,0,399001,0,0,399006,0"},
+                                                {"showAB", 2},
+                                                {"showHK", 1},
+                                                {"showQH", 1},
+                                                {"showUS", 1},
+                                                {"showNUM", 1},
+                                                {"TODAY", 0},
+                                                {"XGNUM", -1},
+                                                {"bfirstload", 1},
+                                                {"bfirstloadzst", 1},
+                                                {"bfirstloadfxt", 1},
+                                                {"bbaseextraflag", 0},
+                                                {"nfqflag", 0}});
+}
+
+platform::Value SeedList() {
+    return platform::Value(
+        platform::Array{platform::Value(core::MakeSecurity("999999", "上证指数", 1, 0)),
+                        platform::Value(core::MakeSecurity("399001", "深证成指", 0, 0)),
+                        platform::Value(core::MakeSecurity("399006", "创业板指", 0, 0)),
+                        platform::Value(core::MakeSecurity("600901", "样本股份01", 1, 1)),
+                        platform::Value(core::MakeSecurity("002902", "样本股份02", 0, 1))});
+}
+
+}  // namespace
+
+void WriteSystemPack(const Output& out) {
+    WriteOut(out.home + "/syscfg/qscfg.ini", kBrokerConfig);
+    WriteOut(out.home + "/syscfg/roved.xml", kServerList);
+    WriteOut(out.home + "/syscfg/timecfg.ini", kSessionHours);
+}
+
+void WriteUserPack(const Output& out) {
+    WritePlistOut(out.home + "/user/customsetting.plist", Settings());
+    WritePlistOut(out.home + "/user/zxg.plist", SeedList());
+    WritePlistOut(out.home + "/user/zjll.plist", platform::Value(platform::Array{}));
+}
+
+}  // namespace pack
