@@ -143,11 +143,12 @@ protected:
     void EnterConnected();
 
     // ---- Proxy handshake -------------------------------------------------
-    // Host text (at most 255 characters) and port proxy nProxy is asked to
-    // reach: the next configured proxy, else the host.
-    void ProxyNextHop(int nProxy, LPSTR lpszHost, int nSize, DWORD* pdwPort);
-    // Builds and sends the SOCKS5 connect request of proxy nProxy.
-    void SendSocks5Connect(int nProxy);
+    // Proxy nProxy's settings and the hop it is asked to reach: the next
+    // configured proxy, else the host (its text cut to 255 characters).
+    void ProxyHop(int nProxy, struct tagSKEPPROXYHOP* pHop);
+    // Carries out what the handshake decided for proxy nProxy: a request
+    // sent, a reply accepted, or the connect ended with the error.
+    void FollowProxyStep(int nProxy, int nStep, const struct tagSKEPPROXYOUT& out);
     // Posts the send of the request bytes not yet sent (same step): 0, or
     // the error the peer was closed with.
     DWORD PostProxyChunk();
