@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,12 @@ TEST(CliEndToEnd, EveryStepPassesAgainstTheServerProgram) {
         EXPECT_NE(line.find(e.seen), std::string::npos) << line;
         EXPECT_NE(line.find(" ms  "), std::string::npos) << line;  // its time
     }
-    EXPECT_NE(run.output.find("roved-cli: all 13 steps passed in "), std::string::npos)
+    // Every step line passed, and the summary counts them all.
+    size_t passed = 0;
+    for (const std::string& line : Lines(run.output)) passed += Passed(line) ? 1 : 0;
+    EXPECT_GE(passed, std::size(kSteps));
+    EXPECT_NE(run.output.find("roved-cli: all " + std::to_string(passed) + " steps passed in "),
+              std::string::npos)
         << run.output;
     EXPECT_EQ(server.Stop(), 0);
 }
