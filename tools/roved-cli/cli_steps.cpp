@@ -3,6 +3,7 @@
 // connection (connect, touch, shake, trade call) and the closes.
 #include "cli_steps.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -25,8 +26,8 @@ constexpr DWORD kEchoTrade = 1;
 // The protection level of the session: key exchange with the server's
 // signed key.
 constexpr unsigned kEncryptLevel = 2;
-// Engine error of a refused connect (the system's ECONNREFUSED).
-constexpr DWORD kConnectionRefused = 111;
+// The engine reports a refused connect with the system's error number.
+constexpr DWORD kConnectionRefused = ECONNREFUSED;
 
 std::string XmlAttribute(const std::string& text) {
     std::string out;
