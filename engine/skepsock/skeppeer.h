@@ -107,6 +107,8 @@ public:
     const IPV6ADDR& GetLocalAddress() const { return m_LocalAddr; }
     const BYTE* GetLocalMac() const { return m_abLocalMac; }
     INT64 GetLastActivity() const { return __atomic_load_n(&m_tmLastActivity, __ATOMIC_RELAXED); }
+    // Written by the I/O threads, read by the heartbeat pass.
+    void SetLastActivity(INT64 tm) { __atomic_store_n(&m_tmLastActivity, tm, __ATOMIC_RELAXED); }
     const SKEPPEEROPT& GetOptions() const { return m_PeerOpt; }
 
     // Puts a transaction on the completed list (peer lock held); the list
