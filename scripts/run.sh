@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client (Release) and runs its main job.
 #   scripts/run.sh            builds, starts the loopback server on free ports
-#                             with a fresh data folder, checks that it answers
-#                             a version request, and stops it
+#                             with a fresh data folder, runs roved-cli (the
+#                             command-line client over the engine) against
+#                             it, prints what it did and stops the server
 #   scripts/run.sh --server [options]
 #                             builds and keeps the loopback server running in
 #                             the foreground (fresh data folder unless --data
@@ -15,36 +16,12 @@ bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
 server="$root/build/release/tools/loopback-server/loopback-server"
+cli="$root/build/release/tools/roved-cli/roved-cli"
 
 if [[ "${1:-}" == "--server" ]]; then
   shift
   exec "$server" "$@"
 fi
-
-# A one-shot raw client: a version request (function 9909) in the INET
-# family's 14-byte header, whose 22-byte body the server sends back.
-probe() {
-  python3 - "$1" <<'PY'
-import socket, struct, sys, time
-port = int(sys.argv[1])
-body = bytes(range(1, 23))
-header = struct.pack("<BIBHHHBB", 11, 1, 0, len(body), len(body), 9909, 0, 100)
-start = time.monotonic()
-with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
-    s.sendall(header + body)
-    answer = b""
-    while len(answer) < 14 + len(body):
-        chunk = s.recv(4096)
-        if not chunk:
-            break
-        answer += chunk
-ms = (time.monotonic() - start) * 1000
-ok = (len(answer) == 14 + len(body) and struct.unpack_from("<H", answer, 10)[0] == 9909
-      and answer[14:] == body)
-print(("version request answered in %.1f ms" % ms) if ok else "no valid answer to the version request")
-sys.exit(0 if ok else 1)
-PY
-}
 
 out="$(mktemp)"
 "$server" >"$out" &
@@ -67,9 +44,15 @@ if [[ "$line" != listening* ]]; then
   exit 1
 fi
 inet="$(sed -n 's/.*inet=\([0-9]*\).*/\1/p' <<<"$line")"
+http="$(sed -n 's/.*http=\([0-9]*\).*/\1/p' <<<"$line")"
+data="$(sed -n 's/.*data=\(.*\)$/\1/p' <<<"$line")"
 echo
 echo "Loopback server: $line"
-probe "$inet"
+echo
+# The client trusts the server's test root certificate from its data folder.
+cli_code=0
+"$cli" --inet-port "$inet" --http-port "$http" --cert-folder "$data" || cli_code=$?
+echo
 kill -TERM "$pid"
 code=0
 wait "$pid" || code=$?
@@ -77,12 +60,17 @@ trap - EXIT
 rm -f "$out"
 echo "Loopback server stopped (exit code $code)."
 
+if [[ "$cli_code" -ne 0 ]]; then
+  echo "roved-cli reported a failed step (exit code $cli_code); see its lines above." >&2
+  exit "$cli_code"
+fi
 cat <<'MSG'
 
-Built: the base runtime, the crypto kit, the communication engine's first
-layers (static libraries under build/release) and the loopback server
-(build/release/tools/loopback-server/loopback-server; scripts/run.sh --server
-keeps it running for other clients). The command-line client that will open
-a session against it, and the screens, are still to be built.
-Run scripts/test.sh to see what works today.
+Shown: the communication library end to end over real sockets. roved-cli
+(build/release/tools/roved-cli/roved-cli, --help) drove the engine through
+its public interfaces: an INET session (connect, touch, key exchange at
+protection level 2, account check), a named service, a redirect, a version
+request and a push, then a 5X-over-HTTP connection with a trade call.
+scripts/run.sh --server keeps the loopback server running for other clients.
+The screens come later. Run scripts/test.sh to see everything that is tested.
 MSG

@@ -290,9 +290,9 @@ void CSiteFinder::RunSite(LPSITEPROBE pRecord) {
     pRecord->dwResult = dwResult;
     CopyCut(pRecord->szResult, sizeof(pRecord->szResult), OutcomeText(nTextId));
     if (dwResult != 0 || pRecord->hSocket == INVALID_SOCKET) return;
-    // A probe sent to a proxy would reach the proxy, not the site: without a
-    // handshake asking the proxy for the site the record stays unanswered.
-    if (HasProxy()) return;
+    // Through a proxy the probe goes only once the proxy has been asked for
+    // a tunnel to the site.
+    if (HasProxy() && !ProxyHandshake(pRecord)) return;
     IPV6ADDR local;
     BYTE abMac[6];
     DWORD dwParam = 0;

@@ -1,10 +1,10 @@
 // CSiteFinder: probes up to 256 candidate hosts at once, one worker thread
 // per host, and picks the one with the lowest score.
 //
-// Each worker connects its host (or the proxy in front of it), asks the
-// subclass to exchange a probe with the connected host (ProbeSite) and ends
-// with 1 when that worked. The caller's thread waits for the workers up to
-// the overall wait, joins each one that ends and finally asks the subclass to
+// Each worker connects its host (or the proxy in front of it, which it then
+// asks for a tunnel to the host), asks the subclass to exchange a probe with
+// the connected host (ProbeSite) and ends with 1 when that worked. The caller's thread waits for
+// the workers up to the overall wait, joins each one that ends and finally asks the subclass to
 // score every answered host. Workers still running when the wait ends go on
 // by themselves; the finder is then released by a thread of its own once
 // the last of them has ended (SafeRelease), so no worker ever outlives it.
@@ -21,6 +21,7 @@
 // Result codes written into probe records.
 #define SITEFINDER_ERR_PROTOCOL 20000  // protocol not supported, slot wait
 #define SITEFINDER_ERR_UNPACK 20019    // the answer could not be unpacked
+#define SITEFINDER_ERR_PROXY 20020     // a proxy refused the tunnel or answered wrongly
 
 // Language-table ids of the connect outcome texts.
 #define SITEFINDER_TEXT_NO_SOCKET 20090
@@ -151,6 +152,9 @@ private:
     static void* ProbeWorker(void* lpParam);
     static void* DelayedReleaseThread(void* lpParam);
     void RunSite(LPSITEPROBE pRecord);
+    // Asks the proxy (or the two) dialled for a tunnel to the record's site:
+    // TRUE when it stands, else FALSE with the record's code and text set.
+    BOOL ProxyHandshake(LPSITEPROBE pRecord);
     void DelayedRelease();
     void CloseAllSockets(INT64 tmStart, CClibString& strLog);
     // The address dialled for a site: the proxy's server when one is set.

@@ -107,6 +107,8 @@ public:
     const IPV6ADDR& GetLocalAddress() const { return m_LocalAddr; }
     const BYTE* GetLocalMac() const { return m_abLocalMac; }
     INT64 GetLastActivity() const { return __atomic_load_n(&m_tmLastActivity, __ATOMIC_RELAXED); }
+    // Written by the I/O threads, read by the heartbeat pass.
+    void SetLastActivity(INT64 tm) { __atomic_store_n(&m_tmLastActivity, tm, __ATOMIC_RELAXED); }
     const SKEPPEEROPT& GetOptions() const { return m_PeerOpt; }
 
     // Puts a transaction on the completed list (peer lock held); the list
@@ -143,11 +145,12 @@ protected:
     void EnterConnected();
 
     // ---- Proxy handshake -------------------------------------------------
-    // Host text (at most 255 characters) and port proxy nProxy is asked to
-    // reach: the next configured proxy, else the host.
-    void ProxyNextHop(int nProxy, LPSTR lpszHost, int nSize, DWORD* pdwPort);
-    // Builds and sends the SOCKS5 connect request of proxy nProxy.
-    void SendSocks5Connect(int nProxy);
+    // Proxy nProxy's settings and the hop it is asked to reach: the next
+    // configured proxy, else the host (its text cut to 255 characters).
+    void ProxyHop(int nProxy, struct tagSKEPPROXYHOP* pHop);
+    // Carries out what the handshake decided for proxy nProxy: a request
+    // sent, a reply accepted, or the connect ended with the error.
+    void FollowProxyStep(int nProxy, int nStep, const struct tagSKEPPROXYOUT& out);
     // Posts the send of the request bytes not yet sent (same step): 0, or
     // the error the peer was closed with.
     DWORD PostProxyChunk();

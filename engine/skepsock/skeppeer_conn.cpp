@@ -176,7 +176,7 @@ void CSkepPeer::OnConnectDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWO
 
 void CSkepPeer::EnterConnected() {
     SetState(SKEP_PEER_CONNECTED);
-    m_tmLastActivity = GetTimeMillis();
+    SetLastActivity(GetTimeMillis());
 
     // Bytes a proxy sent after its reply belong to the first packet.
     LPSKEPMSG pConnAns = m_pConning->m_pAnsMsg;

@@ -9,28 +9,14 @@
 #include <thread>
 
 #include "ta_connect_kit.h"
+#include "ta_finder_kit.h"
 #include "tahostfinder.h"
 
 using namespace connectkit;
+using finderkit::AllFinderThreadsEnded;
+using finderkit::CWaitAllFinder;
 
 namespace {
-
-// Waits (bounded) until every worker and release thread of every finder
-// has ended.
-bool AllFinderThreadsEnded(int nMilliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
-    while (CSiteFinder::GetLiveThreads() != 0) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// A finder that waits for every site before choosing.
-class CWaitAllFinder : public CTAHostFinder {
-public:
-    DWORD WantAckNum() override { return GetSiteCount(); }
-};
 
 class TAHostFinderTest : public testing::Test {
 protected:

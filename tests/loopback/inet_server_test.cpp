@@ -12,6 +12,7 @@
 #include "loopback/accounts.h"
 #include "loopback/inet.h"
 #include "raw_client.h"
+#include "raw_session.h"
 #include "tpki.h"
 
 using namespace rawclient;
@@ -38,17 +39,6 @@ protected:
         ASSERT_TRUE(server_->Start());
     }
 
-    Bytes TouchBody(uint8_t encrypt_lv, const std::string& blowfish, uint16_t client_type = 40) {
-        Bytes b(82, 0);
-        std::memcpy(b.data(), "device", 6);
-        std::memcpy(b.data() + 38, "build", 5);
-        b[54] = static_cast<uint8_t>(client_type);
-        b[55] = static_cast<uint8_t>(client_type >> 8);
-        std::memcpy(b.data() + 63, blowfish.data(), blowfish.size());
-        b[80] = encrypt_lv;
-        return b;
-    }
-
     // Sends a request and reads its (only) answer.
     Packet Call(Socket& s, const Packet& request) {
         EXPECT_TRUE(s.Send(Encode(request)));
@@ -69,53 +59,16 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Touch at level 2 and key exchange with a fresh client key pair; the
-    // session cipher is on in *p afterwards.
+    // Touch at level 2 and key exchange; the session cipher is on in *p
+    // afterwards.
     void OpenSession(Socket& s, ClientProtection* p) {
-        Packet touch = TouchWithKey(s, p, 2, "0123456789ABCDEF");
-        const Bytes body = *p->Plain(touch);
-        const uint8_t* settings = body.data() + 42;
-        const uint16_t key_length = Get16(settings + 7);
-        const Bytes server_key(settings + 9, settings + 9 + key_length);
-
-        TPKI pki;
-        Bytes pub(1024), priv(3072);
-        pki.PkiGenerateKeyPair(pub.data(), priv.data(), settings[0],
-                               pki.PkiKeyBits(settings[0], settings[1]), 0);
-        pub.resize(pki.PkiKeyBytes(settings[0], settings[1], TRUE));
-        Bytes sealed_pub = pub;
-        BlowfishEncrypt(&p->blowfish, sealed_pub.data(),
-                        static_cast<DWORD>(sealed_pub.size() / 8 * 8));
-        Bytes digest(4096);
-        const int n = TPKI::PkiEncryptDigest(pub.data(), static_cast<DWORD>(pub.size()),
-                                             digest.data(), static_cast<DWORD>(digest.size()),
-                                             settings[0], server_key.data(), kSha512, FALSE);
-        ASSERT_GT(n, 0);
-        digest.resize(static_cast<size_t>(n));
-        Bytes a, request;
-        a.push_back(settings[0]);
-        PutBlock(a, sealed_pub);
-        PutBlock(a, digest);
-        request.push_back(0);
-        PutBlock(request, a);
-        PutBlock(request, Bytes(16, 0));
-        Packet answer = Call(s, p->Request(9902, 2, request, 2));
+        const Packet touch = Call(s, opener_.Touch(p, 1, "0123456789ABCDEF"));
+        SessionSettings settings;
+        const auto request = opener_.KeyExchange(p, touch, 2, &settings);
+        ASSERT_TRUE(request.has_value());
+        const Packet answer = Call(s, *request);
         ASSERT_EQ(answer.function, 9902);
-        const auto plain = p->Plain(answer);
-        ASSERT_TRUE(plain.has_value());
-        ASSERT_GE(plain->size(), 5u);
-        const uint16_t outer = Get16(plain->data() + 1);
-        ASSERT_EQ(outer + 3u, plain->size());
-        const uint16_t inner = Get16(plain->data() + 3);
-        ASSERT_EQ(inner + 2u, outer);
-        Bytes key(plain->begin() + 5, plain->end());
-        key.resize(4096);
-        const int k = pki.PkiDecrypt(settings[0], key.data(), inner, static_cast<DWORD>(key.size()),
-                                     priv.data());
-        ASSERT_GT(k, 0);
-        p->SetSession(settings[2], std::string(key.begin(), key.begin() + k), settings[4] != 0,
-                      settings[5] != 0, settings[6]);
-        ASSERT_TRUE(p->has_session);
+        ASSERT_TRUE(opener_.Finish(p, answer, settings));
     }
 
     static Bytes Option(const std::string& name) {
@@ -124,6 +77,7 @@ protected:
 
     TempFolder folder_;
     std::unique_ptr<loopback::InetServer> server_;
+    SessionOpener opener_;
 };
 
 TEST_F(InetServerTest, LoaderAnswersLoadsInThirtyBytes) {

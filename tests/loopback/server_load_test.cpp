@@ -1,7 +1,9 @@
 // The server program under load: 1,000 client connections at once on
 // loopback, each making 100 echo calls of the named service one after the
-// other. Every answer must come back on its own connection, in order, with
-// its own body, within the bound; the server's memory is reported.
+// other: plain, and after opening a full session (touch at protection level
+// 2 and key exchange, the calls then under the session cipher). Every
+// answer must come back on its own connection, in order, with its own body,
+// within the bound; the server's memory and CPU are reported.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "raw_client.h"
+#include "raw_session.h"
 #include "server_process.h"
 
 using namespace rawclient;
@@ -22,10 +25,20 @@ constexpr int kConnections = 1000;
 constexpr int kCalls = 100;
 constexpr uint16_t kService = 9803;
 
-// One client connection: the call it waits for and the bytes read so far.
+// Request numbers of the session's opening; the calls follow.
+constexpr uint32_t kTouchNumber = 1;
+constexpr uint32_t kExchangeNumber = 2;
+constexpr uint32_t kFirstCall = 3;
+
+// One client connection: where it is in its session, the call it waits for
+// and the bytes read so far.
 struct Client {
+    enum Stage { kTouching, kExchanging, kCalling };
     int fd = -1;
     int index = 0;
+    Stage stage = kCalling;
+    ClientProtection protection;
+    SessionSettings settings;
     uint32_t call = 0;  // calls answered
     Bytes in;
     bool failed = false;
@@ -39,14 +52,11 @@ Bytes EchoBody(int connection, uint32_t call) {
     return body;
 }
 
-Bytes EchoRequest(int connection, uint32_t call) {
-    Packet p;
-    p.function = kService;
-    p.request = call + 1;
-    p.option = Of(std::string("echo", 5));
-    p.body = EchoBody(connection, call);
-    p.raw = static_cast<uint16_t>(p.body.size());
-    return Encode(p);
+// The echo call, under the session cipher once the session is open.
+Bytes EchoRequest(Client& c) {
+    const uint8_t cipher = c.protection.has_session ? 1 : 0;
+    return Encode(c.protection.Request(kService, kFirstCall + c.call, EchoBody(c.index, c.call),
+                                       cipher, false, Of(std::string("echo", 5))));
 }
 
 bool SendAll(int fd, const Bytes& data) {
@@ -64,26 +74,56 @@ bool SendAll(int fd, const Bytes& data) {
     return true;
 }
 
-// Takes the whole answers off the client's bytes, checks each against the
-// call it answers and sends the next call. False on a wrong answer.
-bool Consume(Client& c) {
+// Takes the whole answers off the client's bytes, checks each against what
+// the client waits for and sends its next request. False on a wrong answer.
+bool Consume(Client& c, SessionOpener& opener) {
     for (;;) {
         if (c.in.size() < 14) return true;
         const size_t total = 14 + c.in[5] + Get16(&c.in[6]);
         if (c.in.size() < total) return true;
-        const uint32_t request = Get32(&c.in[1]);
-        const uint16_t function = Get16(&c.in[10]);
-        const Bytes body(c.in.begin() + 14 + c.in[5], c.in.begin() + static_cast<long>(total));
+        Packet p;
+        p.flags = c.in[0];
+        p.request = Get32(&c.in[1]);
+        p.raw = Get16(&c.in[8]);
+        p.function = Get16(&c.in[10]);
+        p.msg_type = c.in[12];
+        p.completion = c.in[13];
+        p.option.assign(c.in.begin() + 14, c.in.begin() + 14 + c.in[5]);
+        p.body.assign(c.in.begin() + 14 + c.in[5], c.in.begin() + static_cast<long>(total));
         c.in.erase(c.in.begin(), c.in.begin() + static_cast<long>(total));
-        if (function != kService || request != c.call + 1 || c.in.size() != 0 ||
-            body != EchoBody(c.index, c.call))
-            return false;
-        ++c.call;
-        if (c.call < kCalls && !SendAll(c.fd, EchoRequest(c.index, c.call))) return false;
+        // One request at a time: nothing may follow its answer.
+        if (c.in.size() != 0) return false;
+        switch (c.stage) {
+            case Client::kTouching: {
+                if (p.request != kTouchNumber) return false;
+                const auto request =
+                    opener.KeyExchange(&c.protection, p, kExchangeNumber, &c.settings);
+                if (!request) return false;
+                c.stage = Client::kExchanging;
+                if (!SendAll(c.fd, Encode(*request))) return false;
+                break;
+            }
+            case Client::kExchanging:
+                if (p.request != kExchangeNumber || !opener.Finish(&c.protection, p, c.settings))
+                    return false;
+                c.stage = Client::kCalling;
+                if (!SendAll(c.fd, EchoRequest(c))) return false;
+                break;
+            case Client::kCalling: {
+                if (p.function != kService || p.request != kFirstCall + c.call) return false;
+                const auto body = c.protection.Plain(p);
+                if (!body || *body != EchoBody(c.index, c.call)) return false;
+                ++c.call;
+                if (c.call < kCalls && !SendAll(c.fd, EchoRequest(c))) return false;
+                break;
+            }
+        }
     }
 }
 
-TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) {
+// 1,000 connections open at once, each first opening its session when asked
+// and then making its calls; checked and reported.
+void RunLoad(bool with_session) {
     // Room for the clients' descriptors.
     rlimit limit{};
     getrlimit(RLIMIT_NOFILE, &limit);
@@ -121,11 +161,22 @@ TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) {
         ev.data.ptr = &c;
         ASSERT_EQ(epoll_ctl(ep, EPOLL_CTL_ADD, c.fd, &ev), 0);
     }
-    // Every connection is open before the first call: all 1,000 are served
-    // at once.
-    for (Client& c : clients) ASSERT_TRUE(SendAll(c.fd, EchoRequest(c.index, 0)));
+    // Every connection is open before the first request: all 1,000 are
+    // served at once.
+    SessionOpener opener;
+    for (Client& c : clients) {
+        if (with_session) {
+            c.stage = Client::kTouching;
+            const std::string key = "key-" + std::to_string(c.index % 10000) + "-ABCDEFGHIJ";
+            ASSERT_TRUE(SendAll(
+                c.fd, Encode(opener.Touch(&c.protection, kTouchNumber, key.substr(0, 16)))));
+        } else {
+            ASSERT_TRUE(SendAll(c.fd, EchoRequest(c)));
+        }
+    }
 
-    const auto deadline = start + std::chrono::seconds(45);
+    // Opening 1,000 sessions costs the server 1,000 private-key operations.
+    const auto deadline = start + std::chrono::seconds(with_session ? 90 : 45);
     int done = 0, failed = 0;
     long peak_kb = 0;
     auto next_sample = start;
@@ -142,7 +193,7 @@ TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) {
                 c.failed = true;  // closed before its last answer
             } else {
                 c.in.insert(c.in.end(), buffer, buffer + r);
-                c.failed = !Consume(c);
+                c.failed = !Consume(c, opener);
             }
             if (was_open && c.failed) ++failed;
             if (was_open && !c.failed && c.call == kCalls) ++done;
@@ -166,17 +217,21 @@ TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) {
     EXPECT_EQ(answered, static_cast<uint64_t>(kConnections) * kCalls);
 
     std::printf(
-        "load: %d connections x %d echo calls in %.2f s (%.0f calls/s), server CPU %ld ms; "
+        "load: %d connections%s x %d echo calls in %.2f s (%.0f calls/s), server CPU %ld ms; "
         "server RSS idle %ld kB, under load %ld kB, high-water %ld kB\n",
-        kConnections, kCalls, seconds, static_cast<double>(answered) / seconds, cpu_ms, idle_kb,
-        peak_kb, hwm_kb);
-    RecordProperty("seconds", std::to_string(seconds));
-    RecordProperty("server_rss_kb", std::to_string(peak_kb));
-    RecordProperty("server_hwm_kb", std::to_string(hwm_kb));
+        kConnections, with_session ? " with a session each" : "", kCalls, seconds,
+        static_cast<double>(answered) / seconds, cpu_ms, idle_kb, peak_kb, hwm_kb);
+    ::testing::Test::RecordProperty("seconds", std::to_string(seconds));
+    ::testing::Test::RecordProperty("server_rss_kb", std::to_string(peak_kb));
+    ::testing::Test::RecordProperty("server_hwm_kb", std::to_string(hwm_kb));
 
     for (Client& c : clients) close(c.fd);
     close(ep);
     EXPECT_EQ(server.Stop(), 0);
 }
+
+TEST(ServerLoad, ThousandConnectionsEachMakeHundredEchoCalls) { RunLoad(false); }
+
+TEST(ServerLoad, ThousandSessionsEachOpenedByTouchAndKeyExchangeMakeHundredCalls) { RunLoad(true); }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "control.h"
+#include "demo_tables.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "loopback/push.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         loopback::InetServer inet(inet_config);
         loopback::Http5xServer http(http_config);
         lbprogram::AddControlService(inet, http);
+        lbprogram::AddDemoTables(inet, http);
         inet.server().SetListenAddress(options.host, options.inet_port);
         http.server().SetListenAddress(options.host, options.http_port);
         inet.server().SetFault(options.inet_fault.fault, options.inet_fault.argument);
