@@ -56,13 +56,16 @@ void DeadlineAfter(DWORD dwMillis, struct timespec* pDeadline) {
     }
 }
 
-// Milliseconds until the deadline (0 when it has passed).
+// Milliseconds until the deadline, rounded up (0 only once it has passed): a
+// remainder below one millisecond still counts, so a wait never ends early.
 int MillisUntil(const struct timespec& deadline) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const INT64 nMillis =
-        (INT64)(deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000L;
-    return nMillis <= 0 ? 0 : (nMillis > 0x7FFFFFFF ? 0x7FFFFFFF : (int)nMillis);
+    const INT64 nNanos =
+        (INT64)(deadline.tv_sec - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+    if (nNanos <= 0) return 0;
+    const INT64 nMillis = (nNanos + 999999) / 1000000;
+    return nMillis > 0x7FFFFFFF ? 0x7FFFFFFF : (int)nMillis;
 }
 
 }  // namespace
