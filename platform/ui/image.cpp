@@ -53,11 +53,6 @@ ImagePtr Image::FromFile(const std::string& path) {
 
 ImagePtr Image::Named(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_cacheLock);
-        auto it = Cache().find(name);
-        if (it != Cache().end()) return it->second;
-    }
     std::string stem = name, ext = ".png";
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && name.find('/', dot) == std::string::npos) {
@@ -67,6 +62,13 @@ ImagePtr Image::Named(const std::string& name) {
     // A name that already carries its scale is taken as it stands.
     if (stem.size() > 3 && (stem.ends_with("@2x") || stem.ends_with("@3x"))) {
         stem.resize(stem.size() - 3);
+    }
+    // "a" and "a.png" are one image.
+    const std::string key = stem + ext;
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLock);
+        auto it = Cache().find(key);
+        if (it != Cache().end()) return it->second;
     }
     const char* order3[] = {"@3x", "@2x", ""};
     const char* order2[] = {"@2x", "@3x", ""};
@@ -82,7 +84,7 @@ ImagePtr Image::Named(const std::string& name) {
     }
     if (image) {
         std::lock_guard<std::mutex> lock(g_cacheLock);
-        Cache()[name] = image;
+        Cache()[key] = image;
     }
     return image;
 }

@@ -3,6 +3,7 @@
 #include "ui/qt_painter_context.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -137,6 +138,10 @@ Size MeasureText(const std::string& text, const Font& font, double maxWidth, Lin
 double LineHeight(const Font& font) {
     QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
     return fm.height();
+}
+
+std::string ResolvedFontFamily(const Font& font) {
+    return QFontInfo(QtFontFor(font)).family().toStdString();
 }
 
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path) {

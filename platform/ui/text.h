@@ -30,5 +30,8 @@ Size MeasureText(const std::string& text, const Font& font, double maxWidth = kU
                  LineBreakMode mode = LineBreakMode::kWordWrap, int numberOfLines = 0);
 // The height of one line of the font.
 double LineHeight(const Font& font);
+// The installed family that really draws the font (after the font table and
+// the system's font matching).
+std::string ResolvedFontFamily(const Font& font);
 
 }  // namespace ui
