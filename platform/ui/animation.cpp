@@ -119,12 +119,17 @@ void View::animate(double duration, const std::function<void()>& changes,
     }
     // The completion runs once the clock has passed the duration; then the
     // group's animations are over.
-    platform::RunLoop::Main().PostDelayed(millis, [group, completion = std::move(completion)] {
+    size_t started = size_t(std::count_if(list.begin(), list.end(),
+                                          [&](const Running& r) { return r.group == group; }));
+    platform::RunLoop::Main().PostDelayed(millis, [group, started, completion = std::move(completion)] {
         auto& running = RunningList();
-        running.erase(std::remove_if(running.begin(), running.end(),
-                                     [&](const Running& r) { return r.group == group; }),
-                      running.end());
-        if (completion) completion(true);
+        auto end = std::remove_if(running.begin(), running.end(),
+                                  [&](const Running& r) { return r.group == group; });
+        size_t left = size_t(running.end() - end);
+        running.erase(end, running.end());
+        // Finished unless a later animation took one of its values over
+        // (or its view went away) before the end.
+        if (completion) completion(left == started);
     });
 }
 

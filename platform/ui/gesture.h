@@ -39,6 +39,11 @@ public:
     virtual void TouchesMoved(const TouchSet& touches, const Event& event) = 0;
     virtual void TouchesEnded(const TouchSet& touches, const Event& event) = 0;
     virtual void TouchesCancelled(const TouchSet& touches, const Event& event);
+    // Another recogniser took the gesture: this one fails if it has not
+    // recognised.
+    void FailIfPossible() {
+        if (m_state == State::kPossible) m_state = State::kFailed;
+    }
     // Back to possible when every touch has ended.
     virtual void Reset();
     void AttachTo(View* view) { m_view = view; }

@@ -212,13 +212,24 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
         for (Touch* t : changed)
             if (t->m_view == view) mine.push_back(t);
         bool taken = false;
-        for (const auto& r : RecognizersFor(view)) {
+        // One recogniser wins a gesture: once one has recognised, the
+        // others fail and see no more of it.
+        auto recognizers = RecognizersFor(view);
+        const GestureRecognizer* winner = nullptr;
+        for (const auto& r : recognizers)
+            if (!winner && r->HasRecognized()) winner = r.get();
+        for (const auto& r : recognizers) {
+            if (winner && r.get() != winner) {
+                r->FailIfPossible();
+                if (!r->HasRecognized()) continue;
+            }
             switch (phase) {
                 case TouchPhase::kBegan: r->TouchesBegan(mine, event); break;
                 case TouchPhase::kMoved: r->TouchesMoved(mine, event); break;
                 case TouchPhase::kEnded: r->TouchesEnded(mine, event); break;
                 default: r->TouchesCancelled(mine, event); break;
             }
+            if (!winner && r->HasRecognized()) winner = r.get();
             if (r->HasRecognized() && r->cancelsTouchesInView()) taken = true;
         }
         if (taken) {

@@ -31,8 +31,6 @@ StatusBarBanner::StatusBarBanner() {
 
 StatusBarBanner::~StatusBarBanner() { platform::RunLoop::Main().CancelDelayed(this); }
 
-std::string StatusBarBanner::accessibilityText() const { return m_title->currentTitle(); }
-
 void StatusBarBanner::Show(View& root, const std::string& title, ImagePtr image, double seconds,
                            std::function<void()> action) {
     platform::RunLoop::Main().CancelDelayed(this);

@@ -18,7 +18,6 @@ public:
     StatusBarBanner();
     ~StatusBarBanner() override;
     std::string className() const override { return "StatusBarBanner"; }
-    std::string accessibilityText() const override;
 
     // Look: bar height in points (20 by default), background, title font
     // and colour.

@@ -130,8 +130,10 @@ public:
 
     // Animations: the changes of frame, bounds, center, alpha and transform
     // made inside changes are animated over the duration (seconds) on the
-    // clock seam; the model values change at once. completion(true) runs on
-    // the main loop once the clock has passed the duration.
+    // clock seam; the model values change at once. completion runs on the
+    // main loop once the clock has passed the duration: true when the
+    // animation ran to its end, false when a later animation of the same
+    // value (or the view's end) cut it short.
     static void animate(double duration, const std::function<void()>& changes,
                         std::function<void(bool)> completion = {});
 
