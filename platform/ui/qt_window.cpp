@@ -2,6 +2,7 @@
 // and key events into touches and key calls.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "runloop/run_loop.h"
 #include "ui/animation.h"
@@ -159,6 +161,24 @@ Bitmap Window::GrabScreen() const {
     if (screen) pixels->image = screen->grabWindow(w->winId()).toImage();
     if (pixels->image.isNull()) pixels->image = w->grab().toImage();
     return Bitmap(std::move(pixels), scale());
+}
+
+bool Window::WaitUntilExposed(int timeoutMillis) {
+    QElapsedTimer timer;
+    timer.start();
+    auto exposed = [&] {
+        QWindow* handle = m_impl->widget->windowHandle();
+        return handle && handle->isExposed();
+    };
+    while (!exposed() && timer.elapsed() < timeoutMillis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return exposed();
+}
+
+void Window::RepaintNow() {
+    RunPass();
+    m_impl->widget->repaint();
+    QCoreApplication::processEvents();
 }
 
 int Window::KeyEscape() { return Qt::Key_Escape; }

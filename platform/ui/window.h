@@ -31,6 +31,12 @@ public:
     void setKeyHandler(std::function<bool(int key, const std::string& text)> handler);
     void setCloseHandler(std::function<void()> handler);
 
+    // Processes Qt's events until the window is on the screen, at most for
+    // the time given; answers whether it is.
+    bool WaitUntilExposed(int timeoutMillis);
+    // Paints the window now (not on the next turn) and hands it to the
+    // display server.
+    void RepaintNow();
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
     // Qt key codes the demo and tests use.
