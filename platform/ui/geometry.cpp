@@ -123,15 +123,24 @@ static std::string Number(double v) {
     return buf;
 }
 
-std::string ToString(Point p) { return "(" + Number(p.x) + "," + Number(p.y) + ")"; }
-std::string ToString(Size s) { return "(" + Number(s.width) + "," + Number(s.height) + ")"; }
-std::string ToString(const Rect& r) {
-    return "(" + Number(r.x()) + "," + Number(r.y()) + "," + Number(r.width()) + "," +
-           Number(r.height()) + ")";
+// Joins numbers as "(a,b,...)" or "[a b ...]".
+static std::string Join(std::initializer_list<double> values, char open, char sep, char close) {
+    std::string out(1, open);
+    bool first = true;
+    for (double v : values) {
+        if (!first) out += sep;
+        out += Number(v);
+        first = false;
+    }
+    out += close;
+    return out;
 }
+
+std::string ToString(Point p) { return Join({p.x, p.y}, '(', ',', ')'); }
+std::string ToString(Size s) { return Join({s.width, s.height}, '(', ',', ')'); }
+std::string ToString(const Rect& r) { return Join({r.x(), r.y(), r.width(), r.height()}, '(', ',', ')'); }
 std::string ToString(const AffineTransform& t) {
-    return "[" + Number(t.a) + " " + Number(t.b) + " " + Number(t.c) + " " + Number(t.d) + " " +
-           Number(t.tx) + " " + Number(t.ty) + "]";
+    return Join({t.a, t.b, t.c, t.d, t.tx, t.ty}, '[', ' ', ']');
 }
 
 double Lerp(double from, double to, double t) { return from + (to - from) * t; }

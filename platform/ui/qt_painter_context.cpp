@@ -7,10 +7,13 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QStaticText>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "ui/image.h"
 #include "ui/text.h"
@@ -74,6 +77,34 @@ Qt::TextElideMode ElideOf(LineBreakMode mode) {
         case LineBreakMode::kTruncateTail: return Qt::ElideRight;
         default: return Qt::ElideNone;
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct StaticLine {
+    QStaticText text;
+    double width;
+};
+
+// One line of text laid out once for a font and kept; its width measured
+// on the 72-dpi device like all text of the layer.
+const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
+    // Keyed by the text and the font; emptied when it grows large, so a
+    // screen of changing numbers cannot make it grow without bound.
+    static std::unordered_map<QString, StaticLine> cache;
+    QString key = text;
+    key += QChar(0);
+    key += font.key();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 2048) cache.clear();
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    double width = QFontMetricsF(font, &MeasureDevice()).horizontalAdvance(text);
+    return cache.emplace(key, StaticLine{line, width}).first->second;
 }
 
 }  // namespace
@@ -175,6 +206,7 @@ PainterContext::PainterContext(QPainter& painter, double scale)
 void PainterContext::ApplyClip(const GraphicsState& state) {
     if (state.clipId == m_clipId) return;
     m_clipId = state.clipId;
+    m_clipKind = state.clips.empty() ? ClipKind::kNone : ClipKind::kPath;
     if (state.clips.empty()) {
         m_painter.setClipping(false);
         return;
@@ -194,6 +226,12 @@ void PainterContext::ApplyClip(const GraphicsState& state) {
     }
     if (allRects) {
         m_painter.setClipRect(QRectF(box.x(), box.y(), box.width(), box.height()));
+        m_clipKind = ClipKind::kRect;
+        // Pixels whose centres lie inside, as for a fill without
+        // anti-aliasing.
+        auto edge = [&](double v) { return int(std::ceil(v * m_scale - 0.5)); };
+        m_clipPixels = QRect(QPoint(edge(box.MinX()), edge(box.MinY())),
+                             QPoint(edge(box.MaxX()) - 1, edge(box.MaxY()) - 1));
         return;
     }
     bool firstPath = true;
@@ -220,23 +258,109 @@ void PainterContext::Apply(const GraphicsState& state, bool antialias) {
 void PainterContext::DoFillPath(const Path& path, FillRule rule, const GraphicsState& state) {
     Apply(state, state.antialias);
     Rect r;
-    if (path.IsRect(&r)) {
-        m_painter.fillRect(QRectF(r.x(), r.y(), r.width(), r.height()), ToQ(state.fillColor));
-        return;
-    }
+    if (path.IsRect(&r)) return FillDeviceRect(r, state);
     m_painter.fillPath(ToQ(path, rule), ToQ(state.fillColor));
 }
 
 void PainterContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
     const AffineTransform& t = state.ctm;
     if (t.b != 0 || t.c != 0) return DrawContext::DoFillRect(userRect, state);
-    // The fast path for bars: an axis-aligned rectangle. When its edges
-    // fall on whole pixels anti-aliasing changes nothing, so it is skipped.
-    Rect d = t.ApplyToRect(userRect);
-    auto onPixel = [&](double v) { return std::fabs(v * m_scale - std::round(v * m_scale)) < 1e-6; };
-    bool aligned = onPixel(d.MinX()) && onPixel(d.MaxX()) && onPixel(d.MinY()) && onPixel(d.MaxY());
-    Apply(state, state.antialias && !aligned);
-    m_painter.fillRect(QRectF(d.x(), d.y(), d.width(), d.height()), ToQ(state.fillColor));
+    FillDeviceRect(t.ApplyToRect(userRect), state);
+}
+
+void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
+    // The fast path for bars: an axis-aligned rectangle. QPainter's own
+    // anti-aliasing rasterises it as a path, which is slow for translucent
+    // colours; instead the whole pixels inside are filled plainly and the
+    // partly covered edge pixels with the colour's alpha scaled by their
+    // coverage, which is what anti-aliasing gives for such a rectangle.
+    double x0 = d.MinX() * m_scale, x1 = d.MaxX() * m_scale;
+    double y0 = d.MinY() * m_scale, y1 = d.MaxY() * m_scale;
+    auto snap = [](double v) { return std::fabs(v - std::round(v)) < 1e-6 ? std::round(v) : v; };
+    x0 = snap(x0), x1 = snap(x1), y0 = snap(y0), y1 = snap(y1);
+    Apply(state, false);
+    if (!state.antialias) {
+        // Without anti-aliasing a pixel is filled when its centre is inside.
+        int px0 = int(std::ceil(x0 - 0.5)), px1 = int(std::ceil(x1 - 0.5));
+        int py0 = int(std::ceil(y0 - 0.5)), py1 = int(std::ceil(y1 - 0.5));
+        if (!BlendPixels(px0, py0, px1, py1, state.fillColor, state.alpha))
+            m_painter.fillRect(QRectF(d.x(), d.y(), d.width(), d.height()), ToQ(state.fillColor));
+        return;
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    // Spans of pixels along one axis with their coverage: a partial first
+    // pixel, the whole ones, a partial last pixel (or one pixel holding all).
+    struct Span {
+        double from, to, coverage;
+    };
+    auto spans = [](double a, double b, Span out[3]) {
+        int n = 0;
+        double fa = std::floor(a), cb = std::ceil(b);
+        if (cb - fa <= 1) {
+            out[n++] = {fa, cb, b - a};
+            return n;
+        }
+        double first = std::ceil(a), last = std::floor(b);
+        if (first > a) out[n++] = {fa, first, first - a};
+        if (last > first) out[n++] = {first, last, 1};
+        if (b > last) out[n++] = {last, cb, b - last};
+        return n;
+    };
+    Span xs[3], ys[3];
+    int nx = spans(x0, x1, xs), ny = spans(y0, y1, ys);
+    Color c = state.fillColor;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            double coverage = xs[i].coverage * ys[j].coverage;
+            if (coverage <= 0) continue;
+            Color part = c.WithAlpha(c.a * coverage);
+            if (BlendPixels(int(xs[i].from), int(ys[j].from), int(xs[i].to), int(ys[j].to), part,
+                            state.alpha))
+                continue;
+            m_painter.fillRect(QRectF(xs[i].from / m_scale, ys[j].from / m_scale,
+                                      (xs[i].to - xs[i].from) / m_scale, (ys[j].to - ys[j].from) / m_scale),
+                               ToQ(part));
+        }
+}
+
+bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity) {
+    // Plain source-over on the canvas's own pixels: QPainter blends a
+    // translucent fill one scan line at a time through its span machinery,
+    // which costs far more than the few pixels of a thin bar.
+    if (m_clipKind == ClipKind::kPath || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (m_painter.device()->devType() != QInternal::Image) return false;
+    QImage& image = *static_cast<QImage*>(m_painter.device());
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    QRect area = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image.rect());
+    if (m_clipKind == ClipKind::kRect) area = area.intersected(m_clipPixels);
+    if (area.isEmpty()) return true;
+    double a = std::clamp(color.a * opacity, 0.0, 1.0);
+    if (a <= 0) return true;
+    if (a >= 1) return false;  // QPainter fills opaque rectangles fastest
+    uint32_t sa = uint32_t(std::lround(a * 255));
+    uint32_t sr = uint32_t(std::lround(std::clamp(color.r, 0.0, 1.0) * a * 255));
+    uint32_t sg = uint32_t(std::lround(std::clamp(color.g, 0.0, 1.0) * a * 255));
+    uint32_t sb = uint32_t(std::lround(std::clamp(color.b, 0.0, 1.0) * a * 255));
+    uint32_t src = sa << 24 | sr << 16 | sg << 8 | sb;
+    uint32_t inv = 255 - sa;
+    auto mul = [](uint32_t v, uint32_t f) {
+        uint32_t t = v * f + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        if (inv == 0) {
+            std::fill_n(row + area.left(), area.width(), src);
+            continue;
+        }
+        for (int x = area.left(); x <= area.right(); ++x) {
+            uint32_t d = row[x];
+            row[x] = ((sa + mul(d >> 24, inv)) << 24) | ((sr + mul((d >> 16) & 0xff, inv)) << 16) |
+                     ((sg + mul((d >> 8) & 0xff, inv)) << 8) | (sb + mul(d & 0xff, inv));
+        }
+    }
+    return true;
 }
 
 void PainterContext::DoStrokePath(const Path& path, const GraphicsState& state) {
@@ -259,7 +383,35 @@ void PainterContext::DoStrokePath(const Path& path, const GraphicsState& state) 
         pen.setDashPattern(pattern);
         pen.setDashOffset(state.dashPhase * scale / width);
     }
+    if (StrokeInPieces(path, state, pen)) return;
     m_painter.strokePath(ToQ(path, FillRule::kNonZero), pen);
+}
+
+bool PainterContext::StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen) {
+    // QPainter fills a wide stroke as one polygon, at a cost that grows with
+    // the area it spans times its edges: a long zig-zag line of a chart
+    // (200 points over the whole pane) takes many milliseconds. Pieces of a
+    // few segments each, overlapping by one segment so that every join is
+    // drawn whole, give the same picture for opaque solid lines with flat
+    // ends, at a fraction of the cost.
+    constexpr size_t kPiece = 8;
+    const auto& elements = path.elements();
+    if (elements.size() <= 2 * kPiece || !state.dashLengths.empty() || state.lineCap != LineCap::kButt ||
+        state.strokeColor.a < 1 || state.alpha < 1)
+        return false;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        auto kind = elements[i].kind;
+        if (kind == PathElement::Kind::kMove ? i != 0 : kind != PathElement::Kind::kLine) return false;
+    }
+    for (size_t start = 0; start + 1 < elements.size(); start += kPiece) {
+        size_t from = start == 0 ? 0 : start - 1;
+        size_t to = std::min(start + kPiece, elements.size() - 1);
+        QPainterPath piece;
+        piece.moveTo(ToQ(elements[from].points[0]));
+        for (size_t i = from + 1; i <= to; ++i) piece.lineTo(ToQ(elements[i].points[0]));
+        m_painter.strokePath(piece, pen);
+    }
+    return true;
 }
 
 void PainterContext::DoClearRect(const Rect& userRect, const GraphicsState& state) {
@@ -330,15 +482,24 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
     QString q = QString::fromStdString(text);
     int flags = AlignFlags(alignment);
     if (IsSingleLine(mode)) {
+        // One line: laid out once and kept (a chart redraws the same
+        // captions every frame), cut with "…" only when it does not fit.
         q = q.section('\n', 0, 0);
-        if (ElideOf(mode) != Qt::ElideNone) {
+        const StaticLine* line = &StaticTextFor(q, qfont);
+        if (ElideOf(mode) != Qt::ElideNone && line->width > rect.width()) {
             QFontMetricsF fm(qfont, &MeasureDevice());
-            q = fm.elidedText(q, ElideOf(mode), rect.width());
+            line = &StaticTextFor(fm.elidedText(q, ElideOf(mode), rect.width()), qfont);
         }
-        flags |= Qt::TextSingleLine;
-    } else {
-        flags |= mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+        double width = line->width;
+        double x = alignment == TextAlignment::kCenter  ? rect.x() + (rect.width() - width) / 2
+                   : alignment == TextAlignment::kRight ? rect.right() - width
+                                                        : rect.x();
+        m_painter.setClipRect(rect, Qt::IntersectClip);
+        m_painter.drawStaticText(QPointF(x, rect.y()), line->text);
+        m_painter.restore();
+        return;
     }
+    flags |= mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
     m_painter.setClipRect(rect, Qt::IntersectClip);
     m_painter.drawText(rect, flags, q);
     m_painter.restore();

@@ -47,11 +47,22 @@ private:
     // Brings the painter's clip, opacity and anti-aliasing to the state's.
     void Apply(const GraphicsState& state, bool antialias);
     void ApplyClip(const GraphicsState& state);
+    // An axis-aligned rectangle in device space (the fast path for bars).
+    void FillDeviceRect(const Rect& deviceRect, const GraphicsState& state);
+    // Long opaque polylines stroked in overlapping pieces; false when the
+    // path is not one.
+    bool StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen);
+    // Blends a colour over whole pixels [x0,x1) x [y0,y1) of the canvas
+    // straight; false when the painter's state needs QPainter to do it.
+    bool BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity);
 
     QPainter& m_painter;
     double m_scale;
     QTransform m_base;
     uint64_t m_clipId = 0;
+    enum class ClipKind { kNone, kRect, kPath };
+    ClipKind m_clipKind = ClipKind::kNone;
+    QRect m_clipPixels;  // the rectangular clip in pixels
     double m_opacity = -1;
     int m_antialias = -1;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace ui {
 
@@ -14,15 +15,20 @@ std::string Num(double v) {
     return buf;
 }
 
+// Appends pieces to a text.
+void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out.append(piece);
+}
+
 std::string PathText(const Path& path) {
     std::string out;
     for (const PathElement& e : path.elements()) {
         if (!out.empty()) out += ' ';
         switch (e.kind) {
-            case PathElement::Kind::kMove: out += "M" + ToString(e.points[0]); break;
-            case PathElement::Kind::kLine: out += "L" + ToString(e.points[0]); break;
-            case PathElement::Kind::kQuad: out += "Q" + ToString(e.points[1]); break;
-            case PathElement::Kind::kCubic: out += "C" + ToString(e.points[2]); break;
+            case PathElement::Kind::kMove: Append(out, {"M", ToString(e.points[0])}); break;
+            case PathElement::Kind::kLine: Append(out, {"L", ToString(e.points[0])}); break;
+            case PathElement::Kind::kQuad: Append(out, {"Q", ToString(e.points[1])}); break;
+            case PathElement::Kind::kCubic: Append(out, {"C", ToString(e.points[2])}); break;
             case PathElement::Kind::kClose: out += "Z"; break;
         }
     }
@@ -49,33 +55,33 @@ std::string DrawCall::Describe() const {
     const GraphicsState& s = state;
     switch (kind) {
         case Kind::kFillPath:
-            out += " " + PathText(path) + " color=" + ToString(s.fillColor);
+            Append(out, {" ", PathText(path), " color=", ToString(s.fillColor)});
             if (rule == FillRule::kEvenOdd) out += " evenodd";
             break;
         case Kind::kStrokePath: {
-            out += " " + PathText(path) + " color=" + ToString(s.strokeColor) +
-                   " width=" + Num(s.lineWidth);
+            Append(out, {" ", PathText(path), " color=", ToString(s.strokeColor), " width=",
+                         Num(s.lineWidth)});
             if (!s.dashLengths.empty()) {
                 out += " dash=";
                 for (size_t i = 0; i < s.dashLengths.size(); ++i)
-                    out += (i ? "," : "") + Num(s.dashLengths[i]);
-                out += "/" + Num(s.dashPhase);
+                    Append(out, {i ? "," : "", Num(s.dashLengths[i])});
+                Append(out, {"/", Num(s.dashPhase)});
             }
             break;
         }
-        case Kind::kFillRect: out += " " + ToString(rect) + " color=" + ToString(s.fillColor); break;
-        case Kind::kClearRect: out += " " + ToString(rect); break;
+        case Kind::kFillRect: Append(out, {" ", ToString(rect), " color=", ToString(s.fillColor)}); break;
+        case Kind::kClearRect: Append(out, {" ", ToString(rect)}); break;
         case Kind::kGradient:
-            out += " " + ToString(start) + "-" + ToString(end);
-            for (const GradientStop& g : stops) out += " " + Num(g.location) + ":" + ToString(g.color);
+            Append(out, {" ", ToString(start), "-", ToString(end)});
+            for (const GradientStop& g : stops) Append(out, {" ", Num(g.location), ":", ToString(g.color)});
             break;
-        case Kind::kImage: out += " '" + imageName + "' " + ToString(rect); break;
+        case Kind::kImage: Append(out, {" '", imageName, "' ", ToString(rect)}); break;
         case Kind::kText:
-            out += " '" + text + "' " + ToString(rect) + " font=" + ToString(font) +
-                   " color=" + ToString(s.textColor);
+            Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font), " color=",
+                         ToString(s.textColor)});
             break;
     }
-    out += " alpha=" + Num(s.alpha) + (s.antialias ? "" : " aa=off");
+    Append(out, {" alpha=", Num(s.alpha), s.antialias ? "" : " aa=off"});
     if (!s.clips.empty()) out += " clipped";
     return out;
 }

@@ -36,6 +36,8 @@ class RecordingContext : public DrawContext {
 public:
     const std::vector<DrawCall>& calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
+    // Hands the calls over, leaving the recording empty.
+    std::vector<DrawCall> TakeCalls() { return std::move(m_calls); }
     // Every call described, one a line.
     std::string Transcript() const;
     // The calls of one kind, in order.

@@ -93,17 +93,29 @@ void Walk(View* view, const std::function<bool(View*)>& visit) {
 
 void Dump(const View& view, int depth, std::string& out) {
     out.append(size_t(depth) * 2, ' ');
-    out += view.className() + " " + ToString(view.frame());
-    if (view.tag()) out += " tag=" + std::to_string(view.tag());
+    out += view.className();
+    out += ' ';
+    out += ToString(view.frame());
+    if (view.tag()) {
+        out += " tag=";
+        out += std::to_string(view.tag());
+    }
     std::string text = view.accessibilityText();
-    if (!text.empty()) out += " \"" + text + "\"";
+    if (!text.empty()) {
+        out += " \"";
+        out += text;
+        out += '"';
+    }
     if (view.isHidden()) out += " hidden";
     if (view.alpha() < 1) {
         char buf[32];
         std::snprintf(buf, sizeof buf, " alpha=%g", view.alpha());
         out += buf;
     }
-    if (!view.transform().IsIdentity()) out += " transform=" + ToString(view.transform());
+    if (!view.transform().IsIdentity()) {
+        out += " transform=";
+        out += ToString(view.transform());
+    }
     out += "\n";
     for (const auto& child : view.subviews()) Dump(*child, depth + 1, out);
 }

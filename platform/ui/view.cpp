@@ -230,7 +230,7 @@ const std::vector<DrawCall>& View::drawnContent() {
             drawRect(m_bounds);
         }
         ++m_drawCount;
-        m_content = std::make_unique<std::vector<DrawCall>>(recorder.calls());
+        m_content = std::make_unique<std::vector<DrawCall>>(recorder.TakeCalls());
     }
     return *m_content;
 }

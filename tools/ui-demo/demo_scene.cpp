@@ -86,8 +86,9 @@ std::unique_ptr<Scene> MakeScene(double width) {
     scene->button->addTarget(
         [s, banner](Button&) {
             ++s->presses;
-            s->counter->setText("已点击 " + std::to_string(s->presses) + " 次");
-            banner->Show(*s->root, "委托已提交 #" + std::to_string(s->presses), nullptr, 2.0);
+            std::string count = std::to_string(s->presses);
+            s->counter->setText(std::string("已点击 ").append(count).append(" 次"));
+            banner->Show(*s->root, std::string("委托已提交 #").append(count), nullptr, 2.0);
         },
         kControlEventTouchUpInside);
 
