@@ -39,7 +39,8 @@ std::vector<Candle> MakeCandles(int n) {
         double open = price;
         double close = price + 30 * std::sin(i * 0.37) + 12 * std::cos(i * 1.3);
         out.push_back({open, close, std::max(open, close) + 10 + i % 7,
-                       std::min(open, close) - 10 - i % 5, 1000 + 800 * std::fabs(std::sin(i * 0.21))});
+                       std::min(open, close) - 10 - i % 5,
+                       1000 + 800 * std::fabs(std::sin(i * 0.21))});
         price = close;
     }
     return out;
@@ -68,7 +69,9 @@ struct Layout {
             vmax = std::max(vmax, k.volume);
         }
     }
-    double X(size_t i, size_t n) const { return price.x() + (double(i) + 0.5) * price.width() / double(n); }
+    double X(size_t i, size_t n) const {
+        return price.x() + (double(i) + 0.5) * price.width() / double(n);
+    }
     double Y(double v) const { return price.MaxY() - (v - lo) / (hi - lo) * price.height(); }
     double BarWidth(size_t n) const { return price.width() / double(n) * 0.7; }
 };
@@ -78,7 +81,8 @@ const Color kDown = Color::FromBytes(40, 180, 90);
 
 class KLineView : public View {
 public:
-    KLineView(const Rect& frame, bool translucentBars) : View(frame), m_translucent(translucentBars) {
+    KLineView(const Rect& frame, bool translucentBars)
+        : View(frame), m_translucent(translucentBars) {
         m_candles = MakeCandles(200);
         m_ma5 = Average(m_candles, 5);
         m_ma10 = Average(m_candles, 10);
@@ -91,8 +95,9 @@ public:
         // Gradient under the price pane.
         ctx.SaveGState();
         ctx.ClipToRect(L.price);
-        ctx.DrawLinearGradient({{0, Color::FromBytes(30, 40, 70)}, {1, Color::FromBytes(10, 14, 24)}},
-                               {0, L.price.y()}, {0, L.price.MaxY()});
+        ctx.DrawLinearGradient(
+            {{0, Color::FromBytes(30, 40, 70)}, {1, Color::FromBytes(10, 14, 24)}},
+            {0, L.price.y()}, {0, L.price.MaxY()});
         ctx.RestoreGState();
         // Grid.
         ctx.SetAllowsAntialiasing(false);
@@ -163,9 +168,10 @@ private:
     std::vector<double> m_ma5, m_ma10;
 };
 
-const char* kCaptions[] = {"开盘", "最高", "最低", "收盘", "成交量", "成交额", "换手率", "振幅",
-                           "均价", "量比", "市盈率", "总市值", "流通值", "涨停", "跌停", "内盘",
-                           "外盘", "委比", "五日", "十日", "日K", "周K", "月K", "复权", "指标"};
+const char* kCaptions[] = {"开盘", "最高", "最低", "收盘",   "成交量", "成交额", "换手率",
+                           "振幅", "均价", "量比", "市盈率", "总市值", "流通值", "涨停",
+                           "跌停", "内盘", "外盘", "委比",   "五日",   "十日",   "日K",
+                           "周K",  "月K",  "复权", "指标"};
 
 std::string Caption(int i) {
     std::string text = kCaptions[i];
@@ -241,7 +247,9 @@ void BM_KLineFrameRawQPainter(benchmark::State& state) {
     auto ma5 = Average(candles, 5), ma10 = Average(candles, 10);
     Layout L(candles);
     size_t n = candles.size();
-    auto q = [](const Color& c) { return QColor(c.RedByte(), c.GreenByte(), c.BlueByte(), c.AlphaByte()); };
+    auto q = [](const Color& c) {
+        return QColor(c.RedByte(), c.GreenByte(), c.BlueByte(), c.AlphaByte());
+    };
     QFont font("Noto Sans CJK SC");
     font.setPointSizeF(11);
     for (auto _ : state) {

@@ -32,15 +32,16 @@ void ActivityIndicator::startAnimating() {
     if (m_timer) return;
     // The timer holds the view weakly: a view gone stops its timer.
     std::weak_ptr<View> weak = weak_from_this();
-    m_timer = platform::RunLoop::Main().ScheduleTimer(kStepMillis, true, [weak](platform::Timer& t) {
-        auto self = std::static_pointer_cast<ActivityIndicator>(weak.lock());
-        if (!self) {
-            t.Invalidate();
-            return;
-        }
-        self->m_step = (self->m_step + 1) % 12;
-        self->setNeedsDisplay();
-    });
+    m_timer =
+        platform::RunLoop::Main().ScheduleTimer(kStepMillis, true, [weak](platform::Timer& t) {
+            auto self = std::static_pointer_cast<ActivityIndicator>(weak.lock());
+            if (!self) {
+                t.Invalidate();
+                return;
+            }
+            self->m_step = (self->m_step + 1) % 12;
+            self->setNeedsDisplay();
+        });
 }
 
 void ActivityIndicator::stopAnimating() {

@@ -66,8 +66,12 @@ PresentationValues Presentation(const View& view) {
                 pv.center = {Lerp(r.from.center.x, view.center().x, t),
                              Lerp(r.from.center.y, view.center().y, t)};
                 break;
-            case Property::kBounds: pv.bounds = Lerp(r.from.bounds, view.bounds(), t); break;
-            case Property::kAlpha: pv.alpha = Lerp(r.from.alpha, view.alpha(), t); break;
+            case Property::kBounds:
+                pv.bounds = Lerp(r.from.bounds, view.bounds(), t);
+                break;
+            case Property::kAlpha:
+                pv.alpha = Lerp(r.from.alpha, view.alpha(), t);
+                break;
             case Property::kTransform:
                 pv.transform = Lerp(r.from.transform, view.transform(), t);
                 break;
@@ -88,8 +92,9 @@ bool AnyRunning() {
 
 void Forget(const View* view) {
     auto& list = RunningList();
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Running& r) { return r.view == view; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Running& r) { return r.view == view; }),
+        list.end());
 }
 
 }  // namespace animation
@@ -107,13 +112,13 @@ void View::animate(double duration, const std::function<void()>& changes,
     uint64_t group = g_nextGroup++;
     auto& list = RunningList();
     for (size_t i = 0; i < capture.changed.size(); ++i) {
-        const auto& [view, property] = capture.changed[i];
+        View* view = capture.changed[i].first;
+        animation::Property property = capture.changed[i].second;
         // A new animation of a property replaces the one under way.
         PresentationValues from = capture.before[i];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const Running& r) {
-                                      return r.view == view && r.property == property;
-                                  }),
+        list.erase(std::remove_if(
+                       list.begin(), list.end(),
+                       [&](const Running& r) { return r.view == view && r.property == property; }),
                    list.end());
         if (millis > 0) list.push_back({view, property, from, now, millis, group});
     }
@@ -121,16 +126,17 @@ void View::animate(double duration, const std::function<void()>& changes,
     // group's animations are over.
     size_t started = size_t(std::count_if(list.begin(), list.end(),
                                           [&](const Running& r) { return r.group == group; }));
-    platform::RunLoop::Main().PostDelayed(millis, [group, started, completion = std::move(completion)] {
-        auto& running = RunningList();
-        auto end = std::remove_if(running.begin(), running.end(),
-                                  [&](const Running& r) { return r.group == group; });
-        size_t left = size_t(running.end() - end);
-        running.erase(end, running.end());
-        // Finished unless a later animation took one of its values over
-        // (or its view went away) before the end.
-        if (completion) completion(left == started);
-    });
+    platform::RunLoop::Main().PostDelayed(
+        millis, [group, started, completion = std::move(completion)] {
+            auto& running = RunningList();
+            auto end = std::remove_if(running.begin(), running.end(),
+                                      [&](const Running& r) { return r.group == group; });
+            size_t left = size_t(running.end() - end);
+            running.erase(end, running.end());
+            // Finished unless a later animation took one of its values over
+            // (or its view went away) before the end.
+            if (completion) completion(left == started);
+        });
 }
 
 }  // namespace ui

@@ -42,7 +42,9 @@ void Button::setTitleFont(const Font& font) {
     setNeedsDisplay();
 }
 
-std::string Button::titleForState(unsigned state) const { return Lookup(m_titles, state, std::string()); }
+std::string Button::titleForState(unsigned state) const {
+    return Lookup(m_titles, state, std::string());
+}
 Color Button::titleColorForState(unsigned state) const {
     return Lookup(m_titleColors, state, Color::White());
 }
@@ -116,12 +118,14 @@ void Button::drawRect(const Rect&) {
     std::string title = titleForState(s);
     ImagePtr image = imageForState(s);
     // Image and title side by side, centred together.
-    Size titleSize = title.empty() ? Size{} : MeasureText(title, m_font, kUnbounded, LineBreakMode::kClip);
+    Size titleSize =
+        title.empty() ? Size{} : MeasureText(title, m_font, kUnbounded, LineBreakMode::kClip);
     Size imageSize = image ? image->size() : Size{};
     double width = std::min(b.width(), titleSize.width + imageSize.width);
     double x = b.MidX() - width / 2;
     if (image) {
-        ctx->DrawImage(*image, Rect(x, b.MidY() - imageSize.height / 2, imageSize.width, imageSize.height));
+        ctx->DrawImage(*image,
+                       Rect(x, b.MidY() - imageSize.height / 2, imageSize.width, imageSize.height));
         x += imageSize.width;
     }
     if (!title.empty()) {

@@ -52,8 +52,8 @@ uint32_t Color::ToArgb() const {
 
 std::string ToString(const Color& c) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%.3g)", c.RedByte(), c.GreenByte(),
-                  c.BlueByte(), c.a);
+    std::snprintf(buf, sizeof buf, "rgba(%d,%d,%d,%.3g)", c.RedByte(), c.GreenByte(), c.BlueByte(),
+                  c.a);
     return buf;
 }
 

@@ -105,10 +105,14 @@ void DrawContext::AddEllipseTo(Path& path, const Rect& r) const {
     double rx = s.width() / 2, ry = s.height() / 2, cx = s.MidX(), cy = s.MidY();
     const double k = 0.5522847498307936;  // 4/3 (sqrt 2 - 1)
     path.MoveTo(ToDevice(cx + rx, cy));
-    path.CubicTo(ToDevice(cx + rx, cy + k * ry), ToDevice(cx + k * rx, cy + ry), ToDevice(cx, cy + ry));
-    path.CubicTo(ToDevice(cx - k * rx, cy + ry), ToDevice(cx - rx, cy + k * ry), ToDevice(cx - rx, cy));
-    path.CubicTo(ToDevice(cx - rx, cy - k * ry), ToDevice(cx - k * rx, cy - ry), ToDevice(cx, cy - ry));
-    path.CubicTo(ToDevice(cx + k * rx, cy - ry), ToDevice(cx + rx, cy - k * ry), ToDevice(cx + rx, cy));
+    path.CubicTo(ToDevice(cx + rx, cy + k * ry), ToDevice(cx + k * rx, cy + ry),
+                 ToDevice(cx, cy + ry));
+    path.CubicTo(ToDevice(cx - k * rx, cy + ry), ToDevice(cx - rx, cy + k * ry),
+                 ToDevice(cx - rx, cy));
+    path.CubicTo(ToDevice(cx - rx, cy - k * ry), ToDevice(cx - k * rx, cy - ry),
+                 ToDevice(cx, cy - ry));
+    path.CubicTo(ToDevice(cx + k * rx, cy - ry), ToDevice(cx + rx, cy - k * ry),
+                 ToDevice(cx + rx, cy));
     path.Close();
 }
 

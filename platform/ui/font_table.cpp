@@ -74,7 +74,8 @@ bool Font::IsBold() const {
 std::string ToString(const Font& f) {
     char size[32];
     std::snprintf(size, sizeof size, "%g", f.pointSize);
-    return (f.name.empty() ? std::string("system") : f.name) + (f.IsBold() && f.name.empty() ? "-bold " : " ") + size;
+    return (f.name.empty() ? std::string("system") : f.name) +
+           (f.IsBold() && f.name.empty() ? "-bold " : " ") + size;
 }
 
 }  // namespace ui

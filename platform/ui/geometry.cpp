@@ -72,8 +72,8 @@ AffineTransform AffineTransform::Rotation(double radians) {
 }
 
 AffineTransform AffineTransform::Concat(const AffineTransform& o) const {
-    return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-            c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::Translated(double x, double y) const {
@@ -138,7 +138,9 @@ static std::string Join(std::initializer_list<double> values, char open, char se
 
 std::string ToString(Point p) { return Join({p.x, p.y}, '(', ',', ')'); }
 std::string ToString(Size s) { return Join({s.width, s.height}, '(', ',', ')'); }
-std::string ToString(const Rect& r) { return Join({r.x(), r.y(), r.width(), r.height()}, '(', ',', ')'); }
+std::string ToString(const Rect& r) {
+    return Join({r.x(), r.y(), r.width(), r.height()}, '(', ',', ')');
+}
 std::string ToString(const AffineTransform& t) {
     return Join({t.a, t.b, t.c, t.d, t.tx, t.ty}, '[', ' ', ']');
 }

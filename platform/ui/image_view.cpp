@@ -25,9 +25,11 @@ Size ImageView::sizeThatFits(Size) const { return m_image ? m_image->size() : Si
 Rect ImageView::PlaceImage(Size image, const Rect& b, ContentMode mode) {
     if (image.width <= 0 || image.height <= 0) return b;
     switch (mode) {
-        case ContentMode::kScaleToFill: return b;
+        case ContentMode::kScaleToFill:
+            return b;
         case ContentMode::kCenter:
-            return {b.MidX() - image.width / 2, b.MidY() - image.height / 2, image.width, image.height};
+            return {b.MidX() - image.width / 2, b.MidY() - image.height / 2, image.width,
+                    image.height};
         case ContentMode::kScaleAspectFit:
         case ContentMode::kScaleAspectFill: {
             double sx = b.width() / image.width, sy = b.height() / image.height;

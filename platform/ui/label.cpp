@@ -49,7 +49,7 @@ void Label::drawRect(const Rect&) {
     const Rect& b = bounds();
     // One line takes the label's truncation; several lines wrap by words
     // (or characters) and the last line that fits is cut.
-    LineBreakMode mode = m_lines == 1 ? m_mode
+    LineBreakMode mode = m_lines == 1                         ? m_mode
                          : m_mode == LineBreakMode::kCharWrap ? LineBreakMode::kCharWrap
                                                               : LineBreakMode::kWordWrap;
     Size size = MeasureText(m_text, m_font, b.width(), mode, m_lines);

@@ -72,8 +72,10 @@ bool Path::IsRect(Rect* pRect) const {
         if (i > 0 && m_elements[size_t(i)].kind != K::kLine) return false;
         p[i] = m_elements[size_t(i)].points[0];
     }
-    bool horizontalFirst = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
-    bool verticalFirst = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    bool horizontalFirst =
+        p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    bool verticalFirst =
+        p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
     if (!horizontalFirst && !verticalFirst) return false;
     if (pRect) *pRect = Rect(p[0].x, p[0].y, p[2].x - p[0].x, p[2].y - p[0].y).Standardized();
     return true;

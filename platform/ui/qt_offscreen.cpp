@@ -52,7 +52,8 @@ Bitmap RenderViewToBitmap(View& view, double scale) {
     EnsureQtApplication(true);
     Rect b = view.bounds();
     auto pixels = std::make_unique<Bitmap::Pixels>();
-    pixels->image = MakeCanvas(int(std::lround(b.width() * scale)), int(std::lround(b.height() * scale)));
+    pixels->image =
+        MakeCanvas(int(std::lround(b.width() * scale)), int(std::lround(b.height() * scale)));
     {
         QPainter painter(&pixels->image);
         PainterContext ctx(painter, scale);

@@ -41,13 +41,21 @@ QPainterPath ToQ(const Path& path, FillRule rule) {
     q.setFillRule(rule == FillRule::kEvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     for (const PathElement& e : path.elements()) {
         switch (e.kind) {
-            case PathElement::Kind::kMove: q.moveTo(ToQ(e.points[0])); break;
-            case PathElement::Kind::kLine: q.lineTo(ToQ(e.points[0])); break;
-            case PathElement::Kind::kQuad: q.quadTo(ToQ(e.points[0]), ToQ(e.points[1])); break;
+            case PathElement::Kind::kMove:
+                q.moveTo(ToQ(e.points[0]));
+                break;
+            case PathElement::Kind::kLine:
+                q.lineTo(ToQ(e.points[0]));
+                break;
+            case PathElement::Kind::kQuad:
+                q.quadTo(ToQ(e.points[0]), ToQ(e.points[1]));
+                break;
             case PathElement::Kind::kCubic:
                 q.cubicTo(ToQ(e.points[0]), ToQ(e.points[1]), ToQ(e.points[2]));
                 break;
-            case PathElement::Kind::kClose: q.closeSubpath(); break;
+            case PathElement::Kind::kClose:
+                q.closeSubpath();
+                break;
         }
     }
     return q;
@@ -60,9 +68,12 @@ const QImage& MeasureDevice() {
 
 int AlignFlags(TextAlignment alignment) {
     switch (alignment) {
-        case TextAlignment::kCenter: return Qt::AlignHCenter | Qt::AlignTop;
-        case TextAlignment::kRight: return Qt::AlignRight | Qt::AlignTop;
-        default: return Qt::AlignLeft | Qt::AlignTop;
+        case TextAlignment::kCenter:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case TextAlignment::kRight:
+            return Qt::AlignRight | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
     }
 }
 
@@ -72,10 +83,14 @@ bool IsSingleLine(LineBreakMode mode) {
 
 Qt::TextElideMode ElideOf(LineBreakMode mode) {
     switch (mode) {
-        case LineBreakMode::kTruncateHead: return Qt::ElideLeft;
-        case LineBreakMode::kTruncateMiddle: return Qt::ElideMiddle;
-        case LineBreakMode::kTruncateTail: return Qt::ElideRight;
-        default: return Qt::ElideNone;
+        case LineBreakMode::kTruncateHead:
+            return Qt::ElideLeft;
+        case LineBreakMode::kTruncateMiddle:
+            return Qt::ElideMiddle;
+        case LineBreakMode::kTruncateTail:
+            return Qt::ElideRight;
+        default:
+            return Qt::ElideNone;
     }
 }
 
@@ -317,17 +332,20 @@ void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
             if (BlendPixels(int(xs[i].from), int(ys[j].from), int(xs[i].to), int(ys[j].to), part,
                             state.alpha))
                 continue;
-            m_painter.fillRect(QRectF(xs[i].from / m_scale, ys[j].from / m_scale,
-                                      (xs[i].to - xs[i].from) / m_scale, (ys[j].to - ys[j].from) / m_scale),
-                               ToQ(part));
+            m_painter.fillRect(
+                QRectF(xs[i].from / m_scale, ys[j].from / m_scale,
+                       (xs[i].to - xs[i].from) / m_scale, (ys[j].to - ys[j].from) / m_scale),
+                ToQ(part));
         }
 }
 
-bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity) {
+bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& color,
+                                 double opacity) {
     // Plain source-over on the canvas's own pixels: QPainter blends a
     // translucent fill one scan line at a time through its span machinery,
     // which costs far more than the few pixels of a thin bar.
-    if (m_clipKind == ClipKind::kPath || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (m_clipKind == ClipKind::kPath ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     if (m_painter.device()->devType() != QInternal::Image) return false;
     QImage& image = *static_cast<QImage*>(m_painter.device());
@@ -396,12 +414,13 @@ bool PainterContext::StrokeInPieces(const Path& path, const GraphicsState& state
     // ends, at a fraction of the cost.
     constexpr size_t kPiece = 8;
     const auto& elements = path.elements();
-    if (elements.size() <= 2 * kPiece || !state.dashLengths.empty() || state.lineCap != LineCap::kButt ||
-        state.strokeColor.a < 1 || state.alpha < 1)
+    if (elements.size() <= 2 * kPiece || !state.dashLengths.empty() ||
+        state.lineCap != LineCap::kButt || state.strokeColor.a < 1 || state.alpha < 1)
         return false;
     for (size_t i = 0; i < elements.size(); ++i) {
         auto kind = elements[i].kind;
-        if (kind == PathElement::Kind::kMove ? i != 0 : kind != PathElement::Kind::kLine) return false;
+        if (kind == PathElement::Kind::kMove ? i != 0 : kind != PathElement::Kind::kLine)
+            return false;
     }
     for (size_t start = 0; start + 1 < elements.size(); start += kPiece) {
         size_t from = start == 0 ? 0 : start - 1;
@@ -437,7 +456,8 @@ void PainterContext::DoDrawLinearGradient(const std::vector<GradientStop>& stops
     m_painter.fillRect(area, QBrush(gradient));
 }
 
-void PainterContext::DoDrawImage(const Image& image, const Rect& userRect, const GraphicsState& state) {
+void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
+                                 const GraphicsState& state) {
     if (!image.pixels()) return;
     Apply(state, state.antialias);
     const QImage& q = image.pixels()->image;

@@ -27,8 +27,7 @@ constexpr int kMirrorFinger = 2;
 
 class ScreenWidget : public QWidget {
 public:
-    ScreenWidget(Window& window, Size size, double scale)
-        : m_window(window), m_scale(scale) {
+    ScreenWidget(Window& window, Size size, double scale) : m_window(window), m_scale(scale) {
         setFixedSize(int(std::lround(size.width * scale)), int(std::lround(size.height * scale)));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
@@ -55,9 +54,7 @@ protected:
     }
 
     Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
-    Point Mirror(Point p) const {
-        return {width() / m_scale - p.x, height() / m_scale - p.y};
-    }
+    Point Mirror(Point p) const { return {width() / m_scale - p.x, height() / m_scale - p.y}; }
 
     void mousePressEvent(QMouseEvent* e) override {
         Point p = ToPoints(e->position());
@@ -115,7 +112,8 @@ Window::Window(Size screenSize, double scale, const std::string& title)
     // Qt's loop drives the main run loop: its descriptor turns readable when
     // a call is posted or something falls due.
     platform::RunLoop& loop = platform::RunLoop::Main();
-    m_impl->notifier = std::make_unique<QSocketNotifier>(loop.FileDescriptor(), QSocketNotifier::Read);
+    m_impl->notifier =
+        std::make_unique<QSocketNotifier>(loop.FileDescriptor(), QSocketNotifier::Read);
     QObject::connect(m_impl->notifier.get(), &QSocketNotifier::activated,
                      [&loop] { loop.RunDue(); });
 }
@@ -178,6 +176,12 @@ bool Window::WaitUntilExposed(int timeoutMillis) {
 void Window::RepaintNow() {
     RunPass();
     m_impl->widget->repaint();
+    QCoreApplication::processEvents();
+}
+
+void Window::SendKey(int key, const std::string& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdString(text));
+    QCoreApplication::sendEvent(m_impl->widget.get(), &press);
     QCoreApplication::processEvents();
 }
 

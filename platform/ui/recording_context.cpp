@@ -25,11 +25,21 @@ std::string PathText(const Path& path) {
     for (const PathElement& e : path.elements()) {
         if (!out.empty()) out += ' ';
         switch (e.kind) {
-            case PathElement::Kind::kMove: Append(out, {"M", ToString(e.points[0])}); break;
-            case PathElement::Kind::kLine: Append(out, {"L", ToString(e.points[0])}); break;
-            case PathElement::Kind::kQuad: Append(out, {"Q", ToString(e.points[1])}); break;
-            case PathElement::Kind::kCubic: Append(out, {"C", ToString(e.points[2])}); break;
-            case PathElement::Kind::kClose: out += "Z"; break;
+            case PathElement::Kind::kMove:
+                Append(out, {"M", ToString(e.points[0])});
+                break;
+            case PathElement::Kind::kLine:
+                Append(out, {"L", ToString(e.points[0])});
+                break;
+            case PathElement::Kind::kQuad:
+                Append(out, {"Q", ToString(e.points[1])});
+                break;
+            case PathElement::Kind::kCubic:
+                Append(out, {"C", ToString(e.points[2])});
+                break;
+            case PathElement::Kind::kClose:
+                out += "Z";
+                break;
         }
     }
     return out;
@@ -37,13 +47,20 @@ std::string PathText(const Path& path) {
 
 const char* KindName(DrawCall::Kind kind) {
     switch (kind) {
-        case DrawCall::Kind::kFillPath: return "fill";
-        case DrawCall::Kind::kStrokePath: return "stroke";
-        case DrawCall::Kind::kFillRect: return "fillrect";
-        case DrawCall::Kind::kClearRect: return "clearrect";
-        case DrawCall::Kind::kGradient: return "gradient";
-        case DrawCall::Kind::kImage: return "image";
-        case DrawCall::Kind::kText: return "text";
+        case DrawCall::Kind::kFillPath:
+            return "fill";
+        case DrawCall::Kind::kStrokePath:
+            return "stroke";
+        case DrawCall::Kind::kFillRect:
+            return "fillrect";
+        case DrawCall::Kind::kClearRect:
+            return "clearrect";
+        case DrawCall::Kind::kGradient:
+            return "gradient";
+        case DrawCall::Kind::kImage:
+            return "image";
+        case DrawCall::Kind::kText:
+            return "text";
     }
     return "?";
 }
@@ -59,8 +76,8 @@ std::string DrawCall::Describe() const {
             if (rule == FillRule::kEvenOdd) out += " evenodd";
             break;
         case Kind::kStrokePath: {
-            Append(out, {" ", PathText(path), " color=", ToString(s.strokeColor), " width=",
-                         Num(s.lineWidth)});
+            Append(out, {" ", PathText(path), " color=", ToString(s.strokeColor),
+                         " width=", Num(s.lineWidth)});
             if (!s.dashLengths.empty()) {
                 out += " dash=";
                 for (size_t i = 0; i < s.dashLengths.size(); ++i)
@@ -69,16 +86,23 @@ std::string DrawCall::Describe() const {
             }
             break;
         }
-        case Kind::kFillRect: Append(out, {" ", ToString(rect), " color=", ToString(s.fillColor)}); break;
-        case Kind::kClearRect: Append(out, {" ", ToString(rect)}); break;
+        case Kind::kFillRect:
+            Append(out, {" ", ToString(rect), " color=", ToString(s.fillColor)});
+            break;
+        case Kind::kClearRect:
+            Append(out, {" ", ToString(rect)});
+            break;
         case Kind::kGradient:
             Append(out, {" ", ToString(start), "-", ToString(end)});
-            for (const GradientStop& g : stops) Append(out, {" ", Num(g.location), ":", ToString(g.color)});
+            for (const GradientStop& g : stops)
+                Append(out, {" ", Num(g.location), ":", ToString(g.color)});
             break;
-        case Kind::kImage: Append(out, {" '", imageName, "' ", ToString(rect)}); break;
+        case Kind::kImage:
+            Append(out, {" '", imageName, "' ", ToString(rect)});
+            break;
         case Kind::kText:
-            Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font), " color=",
-                         ToString(s.textColor)});
+            Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font),
+                         " color=", ToString(s.textColor)});
             break;
     }
     Append(out, {" alpha=", Num(s.alpha), s.antialias ? "" : " aa=off"});
@@ -165,14 +189,23 @@ void DrawContext::Replay(const std::vector<DrawCall>& calls) {
                 s.clips.push_back(std::make_shared<const Path>(clip->Transformed(base)));
             auto it = std::find_if(clipIds.begin(), clipIds.end(),
                                    [&](const auto& p) { return p.first == call.state.clipId; });
-            if (it == clipIds.end()) it = clipIds.insert(clipIds.end(), {call.state.clipId, NewClipId()});
+            if (it == clipIds.end())
+                it = clipIds.insert(clipIds.end(), {call.state.clipId, NewClipId()});
             s.clipId = it->second;
         }
         switch (call.kind) {
-            case DrawCall::Kind::kFillPath: DoFillPath(call.path.Transformed(base), call.rule, s); break;
-            case DrawCall::Kind::kStrokePath: DoStrokePath(call.path.Transformed(base), s); break;
-            case DrawCall::Kind::kFillRect: DoFillRect(call.userRect, s); break;
-            case DrawCall::Kind::kClearRect: DoClearRect(call.userRect, s); break;
+            case DrawCall::Kind::kFillPath:
+                DoFillPath(call.path.Transformed(base), call.rule, s);
+                break;
+            case DrawCall::Kind::kStrokePath:
+                DoStrokePath(call.path.Transformed(base), s);
+                break;
+            case DrawCall::Kind::kFillRect:
+                DoFillRect(call.userRect, s);
+                break;
+            case DrawCall::Kind::kClearRect:
+                DoClearRect(call.userRect, s);
+                break;
             case DrawCall::Kind::kGradient:
                 DoDrawLinearGradient(call.stops, base.Apply(call.start), base.Apply(call.end), s);
                 break;

@@ -132,9 +132,15 @@ void RootHost::TouchCancel(int id) {
     if (it == m_touches.end()) return;
     Deliver(TouchPhase::kCancelled, {{id, it->second->m_rootLocation}});
 }
-void RootHost::TouchesDown(const std::vector<std::pair<int, Point>>& t) { Deliver(TouchPhase::kBegan, t); }
-void RootHost::TouchesMove(const std::vector<std::pair<int, Point>>& t) { Deliver(TouchPhase::kMoved, t); }
-void RootHost::TouchesUp(const std::vector<std::pair<int, Point>>& t) { Deliver(TouchPhase::kEnded, t); }
+void RootHost::TouchesDown(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kBegan, t);
+}
+void RootHost::TouchesMove(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kMoved, t);
+}
+void RootHost::TouchesUp(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kEnded, t);
+}
 
 namespace {
 
@@ -173,10 +179,9 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             touch->m_rootLocation = touch->m_previousRootLocation = p;
             touch->m_startRootLocation = p;
             touch->m_timestamp = now;
-            bool series = m_touches.empty() && m_lastTapTime >= 0 &&
-                          now - m_lastTapTime <= kMultiTapMillis &&
-                          std::hypot(p.x - m_lastTapPoint.x, p.y - m_lastTapPoint.y) <=
-                              kMultiTapDistance;
+            bool series =
+                m_touches.empty() && m_lastTapTime >= 0 && now - m_lastTapTime <= kMultiTapMillis &&
+                std::hypot(p.x - m_lastTapPoint.x, p.y - m_lastTapPoint.y) <= kMultiTapDistance;
             touch->m_tapCount = series ? m_lastTapCount + 1 : 1;
             touch->m_phase = TouchPhase::kBegan;
             changed.push_back(touch.get());
@@ -201,7 +206,8 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
     // in them, wherever the finger moves).
     std::vector<View*> views;
     for (Touch* t : changed)
-        if (std::find(views.begin(), views.end(), t->m_view) == views.end()) views.push_back(t->m_view);
+        if (std::find(views.begin(), views.end(), t->m_view) == views.end())
+            views.push_back(t->m_view);
 
     // Views may go away while they handle touches; hold them.
     std::vector<ViewPtr> keep;
@@ -224,10 +230,18 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
                 if (!r->HasRecognized()) continue;
             }
             switch (phase) {
-                case TouchPhase::kBegan: r->TouchesBegan(mine, event); break;
-                case TouchPhase::kMoved: r->TouchesMoved(mine, event); break;
-                case TouchPhase::kEnded: r->TouchesEnded(mine, event); break;
-                default: r->TouchesCancelled(mine, event); break;
+                case TouchPhase::kBegan:
+                    r->TouchesBegan(mine, event);
+                    break;
+                case TouchPhase::kMoved:
+                    r->TouchesMoved(mine, event);
+                    break;
+                case TouchPhase::kEnded:
+                    r->TouchesEnded(mine, event);
+                    break;
+                default:
+                    r->TouchesCancelled(mine, event);
+                    break;
             }
             if (!winner && r->HasRecognized()) winner = r.get();
             if (r->HasRecognized() && r->cancelsTouchesInView()) taken = true;
@@ -250,10 +264,18 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             continue;
         }
         switch (phase) {
-            case TouchPhase::kBegan: view->touchesBegan(mine, event); break;
-            case TouchPhase::kMoved: view->touchesMoved(mine, event); break;
-            case TouchPhase::kEnded: view->touchesEnded(mine, event); break;
-            default: view->touchesCancelled(mine, event); break;
+            case TouchPhase::kBegan:
+                view->touchesBegan(mine, event);
+                break;
+            case TouchPhase::kMoved:
+                view->touchesMoved(mine, event);
+                break;
+            case TouchPhase::kEnded:
+                view->touchesEnded(mine, event);
+                break;
+            default:
+                view->touchesCancelled(mine, event);
+                break;
         }
     }
 

@@ -62,7 +62,8 @@ void StatusBarBanner::layoutSubviews() {
     const Rect& b = bounds();
     double imageSide = m_image->image() ? b.height() - 4 : 0;
     m_image->setFrame(Rect(4, 2, imageSide, imageSide));
-    m_title->setFrame(Rect(8 + imageSide, 0, std::max(0.0, b.width() - 16 - 2 * imageSide), b.height()));
+    m_title->setFrame(
+        Rect(8 + imageSide, 0, std::max(0.0, b.width() - 16 - 2 * imageSide), b.height()));
 }
 
 ProgressOverlay::ProgressOverlay() = default;
@@ -135,8 +136,8 @@ void ProgressOverlay::drawRect(const Rect&) {
     ctx->SetTextColor(Color::White());
     Rect inner = box.Inset(m_margin, m_margin);
     Size label = MeasureText(m_label, kLabelFont, inner.width(), LineBreakMode::kTruncateTail);
-    ctx->DrawTextInRect(m_label, Rect(inner.x(), inner.y(), inner.width(), label.height), kLabelFont,
-                        TextAlignment::kCenter, LineBreakMode::kTruncateTail);
+    ctx->DrawTextInRect(m_label, Rect(inner.x(), inner.y(), inner.width(), label.height),
+                        kLabelFont, TextAlignment::kCenter, LineBreakMode::kTruncateTail);
     if (!m_detail.empty())
         ctx->DrawTextInRect(m_detail,
                             Rect(inner.x(), inner.y() + label.height + 4, inner.width(),

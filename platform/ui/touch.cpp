@@ -9,7 +9,8 @@ Point Touch::locationInView(const View* view) const {
 }
 
 Point Touch::previousLocationInView(const View* view) const {
-    return view ? view->convertPointFromView(m_previousRootLocation, nullptr) : m_previousRootLocation;
+    return view ? view->convertPointFromView(m_previousRootLocation, nullptr)
+                : m_previousRootLocation;
 }
 
 TouchSet Event::touchesForView(const View* view) const {

@@ -22,7 +22,8 @@ View::~View() {
 
 Rect View::frame() const {
     Rect local(-m_bounds.width() / 2, -m_bounds.height() / 2, m_bounds.width(), m_bounds.height());
-    return m_transform.Concat(AffineTransform::Translation(m_center.x, m_center.y)).ApplyToRect(local);
+    return m_transform.Concat(AffineTransform::Translation(m_center.x, m_center.y))
+        .ApplyToRect(local);
 }
 
 static PresentationValues Snapshot(const View& v) {
@@ -43,14 +44,16 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
-    if (animation::Capturing()) animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     bool sizeChanged = bounds.size != m_bounds.size;
     m_bounds = bounds;
     DidChangeGeometry(sizeChanged);
 }
 
 void View::setCenter(Point center) {
-    if (animation::Capturing()) animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
     m_center = center;
     DidChangeGeometry(false);
 }
@@ -73,7 +76,8 @@ void View::DidChangeGeometry(bool sizeChanged) {
 }
 
 void View::setAlpha(double alpha) {
-    if (animation::Capturing()) animation::WillChange(this, animation::Property::kAlpha, Snapshot(*this));
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kAlpha, Snapshot(*this));
     m_alpha = std::clamp(alpha, 0.0, 1.0);
     ScheduleRedisplay();
 }
@@ -246,7 +250,8 @@ AffineTransform View::transformToSuperview() const {
 
 AffineTransform View::transformToRoot() const {
     AffineTransform t;
-    for (const View* v = this; v->m_superview; v = v->m_superview) t = t.Concat(v->transformToSuperview());
+    for (const View* v = this; v->m_superview; v = v->m_superview)
+        t = t.Concat(v->transformToSuperview());
     return t;
 }
 

@@ -39,6 +39,8 @@ public:
     void RepaintNow();
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
+    // Delivers a key press to the window as the keyboard would.
+    void SendKey(int key, const std::string& text);
     // Qt key codes the demo and tests use.
     static int KeyEscape();
 

@@ -77,7 +77,8 @@ TEST(ProgressOverlay, CoversTheViewAndHidesAfterADelay) {
     driver.setRootView(root);
     auto overlay = MakeView<ProgressOverlay>();
     overlay->setLabelText("此版本已经不可用");
-    overlay->setDetailsText("请安装最新版本！\n如果没有升级最新版本,\n请关闭app后重新打开进行升级！");
+    overlay->setDetailsText(
+        "请安装最新版本！\n如果没有升级最新版本,\n请关闭app后重新打开进行升级！");
     overlay->setMargin(10);
     overlay->setRemoveFromSuperViewOnHide(true);
     overlay->ShowInView(*root);

@@ -35,7 +35,8 @@ ViewPtr Solid(const Rect& frame, Color color) {
 void ExpectColor(const Bitmap& bmp, Point p, Color want, int tolerance = 3) {
     Color got = bmp.ColorAtPoint(p);
     EXPECT_NEAR(got.RedByte(), want.RedByte(), tolerance) << ToString(p) << " " << ToString(got);
-    EXPECT_NEAR(got.GreenByte(), want.GreenByte(), tolerance) << ToString(p) << " " << ToString(got);
+    EXPECT_NEAR(got.GreenByte(), want.GreenByte(), tolerance)
+        << ToString(p) << " " << ToString(got);
     EXPECT_NEAR(got.BlueByte(), want.BlueByte(), tolerance) << ToString(p) << " " << ToString(got);
 }
 
@@ -69,13 +70,14 @@ TEST(DrawingRecord, StatePersistsThroughThePassUntilChanged) {
     }));
     driver.setRootView(root);
     auto rec = driver.Record();
-    EXPECT_EQ(rec->Transcript(),
-              "stroke M(3,20) L(317,20) M(3,40) L(13,40) L(13,50) L(3,50) Z "
-              "color=rgba(255,0,0,1) width=1.2 alpha=1 aa=off\n"
-              "stroke M(3,60) L(317,60) color=rgba(255,0,0,1) width=1.2 dash=3/0 alpha=0.5 aa=off\n"
-              "fillrect (0,0,5,5) color=rgba(0,0,255,1) alpha=0.5 aa=off\n"
-              "fillrect (5,5,5,5) color=rgba(0,0,0,1) alpha=0.5 aa=off\n"
-              "text '成交量' (10,100,60,20) font=system 12 color=rgba(255,255,255,1) alpha=0.5 aa=off\n");
+    EXPECT_EQ(
+        rec->Transcript(),
+        "stroke M(3,20) L(317,20) M(3,40) L(13,40) L(13,50) L(3,50) Z "
+        "color=rgba(255,0,0,1) width=1.2 alpha=1 aa=off\n"
+        "stroke M(3,60) L(317,60) color=rgba(255,0,0,1) width=1.2 dash=3/0 alpha=0.5 aa=off\n"
+        "fillrect (0,0,5,5) color=rgba(0,0,255,1) alpha=0.5 aa=off\n"
+        "fillrect (5,5,5,5) color=rgba(0,0,0,1) alpha=0.5 aa=off\n"
+        "text '成交量' (10,100,60,20) font=system 12 color=rgba(255,255,255,1) alpha=0.5 aa=off\n");
     const DrawCall* text = rec->CallsOf(DrawCall::Kind::kText).front();
     EXPECT_EQ(text->alignment, TextAlignment::kCenter);
 }

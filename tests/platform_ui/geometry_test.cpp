@@ -49,10 +49,10 @@ TEST(Color, HexTextsOfTheConfigurationFiles) {
         bool valid;
         int r, g, b;
     } cases[] = {
-        {"#e0e0e0", true, 224, 224, 224},  {" 0xe0e0e0\n", true, 224, 224, 224},
-        {"0X#123456", true, 18, 52, 86},   {"0X#12345600", true, 18, 52, 86},
-        {"FF0000", true, 255, 0, 0},       {"#12345", false, 0, 0, 0},
-        {"#12345G", false, 0, 0, 0},       {"", false, 0, 0, 0},
+        {"#e0e0e0", true, 224, 224, 224}, {" 0xe0e0e0\n", true, 224, 224, 224},
+        {"0X#123456", true, 18, 52, 86},  {"0X#12345600", true, 18, 52, 86},
+        {"FF0000", true, 255, 0, 0},      {"#12345", false, 0, 0, 0},
+        {"#12345G", false, 0, 0, 0},      {"", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         auto color = ui::Color::FromHexText(c.text);

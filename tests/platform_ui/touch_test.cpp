@@ -65,9 +65,10 @@ TEST(Touches, PhasesPositionsAndTapCounts) {
     s.driver.Drag({150, 150}, {300, 150}, 2);
     s.driver.AdvanceClock(50);
     s.driver.Tap({300, 150});  // lands on the root: nothing for the pad
-    EXPECT_EQ(s.pad->log, (std::vector<std::string>{
-                              "began n=1 all=1 taps=1 (50,50)", "moved n=1 all=1 taps=1 (125,50)",
-                              "moved n=1 all=1 taps=1 (200,50)", "ended n=1 all=1 taps=1 (200,50)"}));
+    EXPECT_EQ(s.pad->log,
+              (std::vector<std::string>{
+                  "began n=1 all=1 taps=1 (50,50)", "moved n=1 all=1 taps=1 (125,50)",
+                  "moved n=1 all=1 taps=1 (200,50)", "ended n=1 all=1 taps=1 (200,50)"}));
 }
 
 TEST(Touches, MultiTouchOnlyWhereSwitchedOn) {
@@ -102,10 +103,12 @@ TEST(Gestures, TapsDoubleTapsAndLongPresses) {
     auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
         fired.push_back("tap " + ToString(g.locationInView(g.view())));
     });
-    auto twice = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { fired.push_back("double"); });
+    auto twice = std::make_shared<TapGestureRecognizer>(
+        [&](GestureRecognizer&) { fired.push_back("double"); });
     twice->setNumberOfTapsRequired(2);
     auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
-        fired.push_back(g.state() == GestureRecognizer::State::kBegan ? "press began" : "press ended");
+        fired.push_back(g.state() == GestureRecognizer::State::kBegan ? "press began"
+                                                                      : "press ended");
     });
     s.pad->addGestureRecognizer(single);
     s.pad->addGestureRecognizer(twice);

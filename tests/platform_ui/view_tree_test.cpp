@@ -93,7 +93,7 @@ TEST(ViewTree, HitTestingInvertsTransformsAndHonoursSwitches) {
     // A scaled panel at the bottom left.
     auto scaled = MakeView<View>(Rect(0, 300, 100, 100));
     scaled->setTransform(AffineTransform::Scale(0.5, 0.5));  // shown at (25..75, 325..375)
-    auto inner = MakeView<View>(Rect(0, 0, 10, 10));          // shown at (25..30, 325..330)
+    auto inner = MakeView<View>(Rect(0, 0, 10, 10));         // shown at (25..30, 325..330)
     scaled->addSubview(inner);
     root->addSubview(scaled);
 
@@ -103,13 +103,12 @@ TEST(ViewTree, HitTestingInvertsTransformsAndHonoursSwitches) {
     } cases[] = {
         {{200, 60}, firstRow.get()},  // the turned list's first rows are at its top
         {{200, 140}, turned.get()},
-        {{120, 150}, root.get()},     // inside the unturned frame, outside the turned one
+        {{120, 150}, root.get()},  // inside the unturned frame, outside the turned one
         {{27, 327}, inner.get()},
         {{50, 350}, scaled.get()},
-        {{10, 310}, root.get()},      // the scaled panel's unscaled corner
+        {{10, 310}, root.get()},  // the scaled panel's unscaled corner
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(root->hitTest(c.p, nullptr), c.expected) << ToString(c.p);
+    for (const Case& c : cases) EXPECT_EQ(root->hitTest(c.p, nullptr), c.expected) << ToString(c.p);
     // The point in the turned list's own coordinates.
     Point local = turned->convertPointFromView({200, 60}, nullptr);
     EXPECT_NEAR(local.x, 10, 1e-9);

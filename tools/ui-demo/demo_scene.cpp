@@ -94,7 +94,7 @@ std::unique_ptr<Scene> MakeScene(double width) {
 
     scene->square = MakeView<View>(Rect(width / 2 - 40, 400, 80, 80));
     scene->square->setBackgroundColor(Color::FromBytes(60, 140, 230));
-    auto turn = std::make_shared<TapGestureRecognizer>([s](GestureRecognizer& g) {
+    auto turn = std::make_shared<TapGestureRecognizer>([](GestureRecognizer& g) {
         View* v = g.view();
         View::animate(0.4, [v] { v->setTransform(v->transform().Rotated(M_PI / 4)); });
     });

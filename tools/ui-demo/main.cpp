@@ -26,7 +26,8 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 bool SameColor(const ui::Color& a, const ui::Color& b) {
-    return std::abs(a.RedByte() - b.RedByte()) <= 4 && std::abs(a.GreenByte() - b.GreenByte()) <= 4 &&
+    return std::abs(a.RedByte() - b.RedByte()) <= 4 &&
+           std::abs(a.GreenByte() - b.GreenByte()) <= 4 &&
            std::abs(a.BlueByte() - b.BlueByte()) <= 4;
 }
 
@@ -64,7 +65,23 @@ int SelfCheck(ui::Window& window, demo::Scene& scene, const std::string& screens
         std::fprintf(stderr, "self-check: cannot write %s\n", screenshot.c_str());
         return 1;
     }
-    std::printf("self-check: window %dx%d shown, press handled, screenshot %s\n", after.width(),
+    // Keys reach the handler; Escape, which it leaves, closes the window.
+    std::string typed;
+    bool closed = false;
+    window.setKeyHandler([&](int key, const std::string& text) {
+        if (key == ui::Window::KeyEscape()) return false;
+        typed += text;
+        return true;
+    });
+    window.setCloseHandler([&] { closed = true; });
+    window.SendKey('A', "a");
+    window.SendKey(ui::Window::KeyEscape(), "");
+    if (typed != "a" || !closed || window.IsVisible()) {
+        std::fprintf(stderr, "self-check: keys or close not handled (typed '%s', closed %d)\n",
+                     typed.c_str(), int(closed));
+        return 1;
+    }
+    std::printf("self-check: window %dx%d shown, press, keys and close handled, screenshot %s\n", after.width(),
                 after.height(), screenshot.empty() ? "not saved" : screenshot.c_str());
     return 0;
 }
@@ -80,7 +97,9 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--screen" && i + 1 < argc) {
             int width = std::atoi(argv[++i]);
-            screen = width == 320 ? ui::kScreen4Inch : width == 414 ? ui::kScreen55Inch : ui::kScreen47Inch;
+            screen = width == 320   ? ui::kScreen4Inch
+                     : width == 414 ? ui::kScreen55Inch
+                                    : ui::kScreen47Inch;
         } else if (arg == "--scale" && i + 1 < argc) {
             scale = std::max(1.0, std::atof(argv[++i]));
         } else if (arg == "--self-check") {
@@ -88,8 +107,10 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--screen 320|375|414] [--scale N] [--self-check] [--screenshot FILE]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--screen 320|375|414] [--scale N] [--self-check] [--screenshot FILE]\n",
+                argv[0]);
             return 2;
         }
     }
