@@ -90,7 +90,7 @@ void Button::removeTarget(int id) {
 
 void Button::sendActionsForControlEvents(unsigned events) {
     // An action may remove targets or the button itself; keep both.
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     auto targets = m_targets;
     for (const Target& t : targets)
         if ((t.events & events) && t.action) t.action(*this);

@@ -54,7 +54,9 @@ protected:
     }
 
     Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
-    Point Mirror(Point p) const { return {width() / m_scale - p.x, height() / m_scale - p.y}; }
+    // The second finger of a pinch: the first one mirrored about the
+    // window's vertical middle line, at the same height.
+    Point Mirror(Point p) const { return {width() / m_scale - p.x, p.y}; }
 
     void mousePressEvent(QMouseEvent* e) override {
         Point p = ToPoints(e->position());
@@ -130,12 +132,22 @@ void Window::Show() {
     m_impl->widget->activateWindow();
 }
 
-int Window::Exec() {
+int Window::Exec(int timeoutMillis) {
     QEventLoop loop;
+    bool timedOut = false;
+    QTimer limit;
+    if (timeoutMillis >= 0) {
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        limit.start(timeoutMillis);
+    }
     m_impl->widget->loop = &loop;
     if (m_impl->widget->isVisible()) loop.exec();
     m_impl->widget->loop = nullptr;
-    return 0;
+    return timedOut ? 1 : 0;
 }
 
 void Window::Quit() { m_impl->widget->close(); }
@@ -177,6 +189,18 @@ void Window::RepaintNow() {
     RunPass();
     m_impl->widget->repaint();
     QCoreApplication::processEvents();
+}
+
+void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
+    QWidget* w = m_impl->widget.get();
+    QPointF local(p.x * scale(), p.y * scale());
+    QEvent::Type type = action == MouseAction::kPress  ? QEvent::MouseButtonPress
+                        : action == MouseAction::kMove ? QEvent::MouseMove
+                                                       : QEvent::MouseButtonRelease;
+    Qt::MouseButtons held = action == MouseAction::kRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, held,
+                      ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
 }
 
 void Window::SendKey(int key, const std::string& text) {

@@ -211,7 +211,7 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
 
     // Views may go away while they handle touches; hold them.
     std::vector<ViewPtr> keep;
-    for (View* v : views) keep.push_back(v->shared_from_this());
+    for (View* v : views) keep.push_back(v->weak_from_this().lock());
 
     for (View* view : views) {
         TouchSet mine;

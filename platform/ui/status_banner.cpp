@@ -40,7 +40,7 @@ void StatusBarBanner::Show(View& root, const std::string& title, ImagePtr image,
     m_action = std::move(action);
     m_title->setUserInteractionEnabled(m_action != nullptr);
     setFrame(Rect(0, 0, root.bounds().width(), m_height));
-    root.addSubview(shared_from_this());
+    root.addSubview(weak_from_this().lock());  // views are made shared (MakeView)
     setNeedsLayout();
     if (seconds > 0) {
         std::weak_ptr<View> weak = weak_from_this();
@@ -92,7 +92,7 @@ void ProgressOverlay::ShowInView(View& view) {
     setFrame(view.bounds());
     setHidden(false);
     setAlpha(1);
-    view.addSubview(shared_from_this());
+    view.addSubview(weak_from_this().lock());
 }
 
 void ProgressOverlay::Hide(double afterSeconds) {

@@ -147,9 +147,11 @@ void View::removeFromSuperview() {
     if (!parent) return;
     parent->ScheduleRedisplay();
     // Keep this view alive until it is off the list.
-    auto self = shared_from_this();
     auto& list = parent->m_subviews;
-    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const ViewPtr& v) { return v.get() == this; });
+    ViewPtr self = it != list.end() ? *it : nullptr;
+    if (it != list.end()) list.erase(it);
     m_superview = nullptr;
     parent->setNeedsLayout();
 }

@@ -3,8 +3,8 @@
 // through its file descriptor, so posted calls, timers and the layout and
 // display pass run while the window is open. The mouse acts as one finger;
 // dragging with Ctrl held moves two fingers mirrored about the screen's
-// middle (a pinch). Keys go to a handler; Escape closes the window unless
-// the handler took it.
+// vertical middle line, at the same height (a pinch). Keys go to a handler;
+// Escape closes the window unless the handler took it.
 #pragma once
 
 #include <functional>
@@ -22,8 +22,9 @@ public:
     ~Window() override;
 
     void Show();
-    // Runs until the window closes or Quit(); answers 0.
-    int Exec();
+    // Runs Qt's event loop until the window closes or Quit(); answers 0, or
+    // 1 when a time limit (milliseconds, -1 for none) ran out first.
+    int Exec(int timeoutMillis = -1);
     void Quit();
     bool IsVisible() const;
 
@@ -39,6 +40,10 @@ public:
     void RepaintNow();
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
+    // Delivers a mouse press, move or release at a point of the root as the
+    // mouse would, with Ctrl held or not.
+    enum class MouseAction { kPress, kMove, kRelease };
+    void SendMouse(MouseAction action, Point p, bool ctrl);
     // Delivers a key press to the window as the keyboard would.
     void SendKey(int key, const std::string& text);
     // Qt key codes the demo and tests use.

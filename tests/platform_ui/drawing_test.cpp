@@ -7,6 +7,7 @@
 
 #include "files/folders.h"
 #include "temp_folder.h"
+#include "ui/bitmap.h"
 #include "ui/image_view.h"
 #include "ui/recording_context.h"
 #include "ui/test_driver.h"
@@ -157,6 +158,25 @@ TEST(DrawingPixels, BackgroundsClippingAlphaAndTurnedViews) {
     ExpectColor(driver.Render(), {20, 20}, Color::Blue());
     root->sendSubviewToBack(root->subviews().back().get());
     ExpectColor(driver.Render(), {20, 20}, Color::Red());
+}
+
+TEST(DrawingPixels, OneViewOnItsOwnAtAScale) {
+    auto root = Solid(Rect(0, 0, 300, 300), Color::White());
+    auto panel = Solid(Rect(100, 100, 40, 20), Color::Blue());
+    panel->setTransform(AffineTransform::Rotation(M_PI / 2));  // ignored on its own
+    panel->addSubview(Solid(Rect(30, 0, 10, 20), Color::Red()));
+    root->addSubview(panel);
+    Bitmap bmp = RenderViewToBitmap(*panel, 3);
+    ASSERT_EQ(bmp.width(), 120);
+    ASSERT_EQ(bmp.height(), 60);
+    ExpectColor(bmp, {5, 10}, Color::Blue());
+    ExpectColor(bmp, {35, 10}, Color::Red());
+    TempFolder folder;
+    ASSERT_TRUE(bmp.SavePng(folder / "panel.png"));
+    ImagePtr back = Image::FromFile(folder / "panel.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->PixelAt(110, 30).RedByte(), 255);
+    EXPECT_EQ(back->size(), (Size{120, 60}));  // no @3x in its name: scale 1
 }
 
 TEST(DrawingPixels, StrokesDashesAndGradients) {

@@ -1,5 +1,6 @@
 #include "demo_scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -14,42 +15,59 @@ namespace {
 
 using namespace ui;
 
-// A small candle chart drawn in drawRect.
-class CandleView : public View {
-public:
-    using View::View;
-    std::string className() const override { return "CandleView"; }
-    void drawRect(const Rect&) override {
-        DrawContext& ctx = *CurrentContext();
-        const Rect& b = bounds();
-        ctx.SetStrokeColor(Color::FromBytes(90, 100, 120));
-        ctx.SetLineWidth(0.5);
-        for (int i = 1; i < 4; ++i) {
-            ctx.MoveToPoint(0, b.height() * i / 4);
-            ctx.AddLineToPoint(b.width(), b.height() * i / 4);
-        }
-        ctx.StrokePath();
-        double price = 50;
-        int n = 30;
-        double w = b.width() / n;
-        for (int i = 0; i < n; ++i) {
-            double open = price, close = price + 8 * std::sin(i * 0.7) + (i % 3 - 1) * 3;
-            double high = std::max(open, close) + 4, low = std::min(open, close) - 4;
-            auto y = [&](double v) { return b.height() - v / 100 * b.height(); };
-            Color c = close >= open ? Color::FromBytes(230, 60, 50) : Color::FromBytes(40, 180, 90);
-            ctx.SetStrokeColor(c);
-            ctx.SetFillColor(c);
-            ctx.StrokeLine({i * w + w / 2, y(high)}, {i * w + w / 2, y(low)});
-            ctx.FillRect(Rect(i * w + 1, y(std::max(open, close)), w - 2,
-                              std::max(1.0, std::fabs(y(open) - y(close)))));
-            price = close;
-        }
-        ctx.SetTextColor(Color::White());
-        ctx.DrawText("日K 上证指数", {4, 2}, Font::SystemFont(11));
-    }
-};
-
 }  // namespace
+
+void CandleView::drawRect(const Rect&) {
+    DrawContext& ctx = *CurrentContext();
+    const Rect& b = bounds();
+    ctx.SetStrokeColor(Color::FromBytes(90, 100, 120));
+    ctx.SetLineWidth(0.5);
+    for (int i = 1; i < 4; ++i) {
+        ctx.MoveToPoint(0, b.height() * i / 4);
+        ctx.AddLineToPoint(b.width(), b.height() * i / 4);
+    }
+    ctx.StrokePath();
+    double price = 50;
+    int n = m_candles;
+    double w = b.width() / n;
+    for (int i = 0; i < n; ++i) {
+        double open = price, close = price + 8 * std::sin(i * 0.7) + (i % 3 - 1) * 3;
+        double high = std::max(open, close) + 4, low = std::min(open, close) - 4;
+        auto y = [&](double v) { return b.height() - v / 100 * b.height(); };
+        Color c = close >= open ? Color::FromBytes(230, 60, 50) : Color::FromBytes(40, 180, 90);
+        ctx.SetStrokeColor(c);
+        ctx.SetFillColor(c);
+        ctx.StrokeLine({i * w + w / 2, y(high)}, {i * w + w / 2, y(low)});
+        ctx.FillRect(Rect(i * w + w * 0.15, y(std::max(open, close)), w * 0.7,
+                          std::max(1.0, std::fabs(y(open) - y(close)))));
+        price = close;
+    }
+    ctx.SetTextColor(Color::White());
+    ctx.DrawText("日K 上证指数 " + std::to_string(n), {4, 2}, Font::SystemFont(11));
+}
+
+double CandleView::FingerDistance(const Event& event) const {
+    TouchSet touches = event.touchesForView(this);
+    if (touches.size() < 2) return 0;
+    Point a = touches[0]->locationInView(this), b = touches[1]->locationInView(this);
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+void CandleView::touchesBegan(const TouchSet&, const Event& event) {
+    m_startDistance = FingerDistance(event);
+    m_startCandles = m_candles;
+}
+
+void CandleView::touchesMoved(const TouchSet&, const Event& event) {
+    double distance = FingerDistance(event);
+    if (m_startDistance <= 0 || distance <= 0) return;
+    // Fingers apart zoom in: fewer, wider candles.
+    int candles =
+        std::clamp(int(std::lround(m_startCandles * m_startDistance / distance)), 10, 120);
+    if (candles == m_candles) return;
+    m_candles = candles;
+    setNeedsDisplay();
+}
 
 std::unique_ptr<Scene> MakeScene(double width) {
     auto scene = std::make_unique<Scene>();
@@ -64,10 +82,11 @@ std::unique_ptr<Scene> MakeScene(double width) {
     title->setTextAlignment(TextAlignment::kCenter);
     root->addSubview(title);
 
-    auto chart = MakeView<CandleView>(Rect(10, 70, width - 20, 200));
-    chart->setBackgroundColor(Color::FromBytes(28, 36, 56));
-    chart->setClipsToBounds(true);
-    root->addSubview(chart);
+    scene->chart = MakeView<CandleView>(Rect(10, 70, width - 20, 200));
+    scene->chart->setBackgroundColor(Color::FromBytes(28, 36, 56));
+    scene->chart->setClipsToBounds(true);
+    scene->chart->setMultipleTouchEnabled(true);
+    root->addSubview(scene->chart);
 
     scene->counter = MakeView<Label>(Rect(20, 290, width - 40, 30));
     scene->counter->setText("已点击 0 次");

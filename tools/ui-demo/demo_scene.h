@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/button.h"
 #include "ui/label.h"
@@ -11,8 +12,27 @@
 
 namespace demo {
 
+// The candle chart: a pinch (Ctrl-drag in the window) shows more or fewer
+// candles.
+class CandleView : public ui::View {
+public:
+    using View::View;
+    std::string className() const override { return "CandleView"; }
+    int candles() const { return m_candles; }
+    void drawRect(const ui::Rect& rect) override;
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+
+private:
+    double FingerDistance(const ui::Event& event) const;
+    int m_candles = 30;
+    int m_startCandles = 30;
+    double m_startDistance = 0;
+};
+
 struct Scene {
     ui::ViewPtr root;
+    std::shared_ptr<CandleView> chart;
     std::shared_ptr<ui::Label> counter;
     std::shared_ptr<ui::Button> button;
     std::shared_ptr<ui::View> square;

@@ -65,6 +65,22 @@ int SelfCheck(ui::Window& window, demo::Scene& scene, const std::string& screens
         std::fprintf(stderr, "self-check: cannot write %s\n", screenshot.c_str());
         return 1;
     }
+    // Ctrl-drag is a pinch: two fingers mirrored about the screen's middle
+    // line.
+    // Dragging from the chart's left towards the middle brings them closer:
+    // more candles.
+    int candles = scene.chart->candles();
+    ui::Point from = ui::TestDriver::CenterOf(*scene.chart);
+    from.x -= 150;
+    window.SendMouse(ui::Window::MouseAction::kPress, from, true);
+    window.SendMouse(ui::Window::MouseAction::kMove, {from.x + 75, from.y}, true);
+    window.SendMouse(ui::Window::MouseAction::kRelease, {from.x + 75, from.y}, true);
+    if (scene.chart->candles() <= candles) {
+        std::fprintf(stderr, "self-check: the pinch did not reach the chart (%d candles)\n",
+                     scene.chart->candles());
+        return 1;
+    }
+
     // Keys reach the handler; Escape, which it leaves, closes the window.
     std::string typed;
     bool closed = false;
@@ -74,15 +90,26 @@ int SelfCheck(ui::Window& window, demo::Scene& scene, const std::string& screens
         return true;
     });
     window.setCloseHandler([&] { closed = true; });
-    window.SendKey('A', "a");
-    window.SendKey(ui::Window::KeyEscape(), "");
+    // Qt's event loop drives the main run loop: a delayed call posted to it
+    // runs inside Exec, types and closes the window, which ends Exec.
+    bool ran = false;
+    platform::RunLoop::Main().PostDelayed(20, [&] {
+        ran = true;
+        window.SendKey('A', "a");
+        window.SendKey(ui::Window::KeyEscape(), "");
+    });
+    if (window.Exec(10000) != 0 || !ran) {
+        std::fprintf(stderr, "self-check: the run loop did not run under Qt's event loop\n");
+        return 1;
+    }
     if (typed != "a" || !closed || window.IsVisible()) {
         std::fprintf(stderr, "self-check: keys or close not handled (typed '%s', closed %d)\n",
                      typed.c_str(), int(closed));
         return 1;
     }
-    std::printf("self-check: window %dx%d shown, press, keys and close handled, screenshot %s\n", after.width(),
-                after.height(), screenshot.empty() ? "not saved" : screenshot.c_str());
+    std::printf(
+        "self-check: window %dx%d shown, press, pinch, keys and close handled, screenshot %s\n",
+        after.width(), after.height(), screenshot.empty() ? "not saved" : screenshot.c_str());
     return 0;
 }
 
