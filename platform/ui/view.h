@@ -141,10 +141,6 @@ public:
     const std::vector<DrawCall>& drawnContent();
     int drawCount() const { return m_drawCount; }
 
-protected:
-    // Marks for display after a change that needs a new drawing.
-    void contentChanged() { setNeedsDisplay(); }
-
 private:
     friend class RootHost;
     void DidChangeGeometry(bool sizeChanged);
