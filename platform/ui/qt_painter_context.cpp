@@ -26,6 +26,9 @@ struct ImagePixels {
 
 namespace {
 
+// Room beside a text's rectangle for glyphs that reach past their advance.
+constexpr double kTextSlack = 2;
+
 // 72 dots per inch: one point of a font is one pixel.
 constexpr int kDotsPerMeter72 = 2835;
 
@@ -514,13 +517,15 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
         double x = alignment == TextAlignment::kCenter  ? rect.x() + (rect.width() - width) / 2
                    : alignment == TextAlignment::kRight ? rect.right() - width
                                                         : rect.x();
-        m_painter.setClipRect(rect, Qt::IntersectClip);
+        // Cut at the rectangle's sides with a little room, so that glyphs
+        // reaching past their advance keep their anti-aliased edges.
+        m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
         m_painter.drawStaticText(QPointF(x, rect.y()), line->text);
         m_painter.restore();
         return;
     }
     flags |= mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
-    m_painter.setClipRect(rect, Qt::IntersectClip);
+    m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
     m_painter.drawText(rect, flags, q);
     m_painter.restore();
 }

@@ -100,6 +100,25 @@ TEST(ProgressOverlay, CoversTheViewAndHidesAfterADelay) {
     EXPECT_EQ(pressed, 1);
 }
 
+TEST(Buttons, BackgroundOfTheStateFillsTheBoundsWhilePressed) {
+    TestDriver driver(kScreen47Inch, 1);
+    auto root = MakeView<View>();
+    root->setBackgroundColor(Color::White());
+    auto button = MakeView<Button>(Rect(20, 20, 200, 44));
+    button->setBackgroundImage(Image::Solid(Color::Red(), {9, 9})->StretchableImage(4, 4),
+                               kControlStateNormal);
+    button->setBackgroundImage(Image::Solid(Color::Blue(), {9, 9}), kControlStateHighlighted);
+    root->addSubview(button);
+    driver.setRootView(root);
+    auto colorAt = [&](Point p) { return driver.Render().ColorAtPoint(p); };
+    EXPECT_EQ(colorAt({210, 60}), Color::Red());
+    driver.TouchDown(1, {100, 40});
+    EXPECT_EQ(colorAt({210, 60}), Color::Blue());
+    EXPECT_EQ(colorAt({225, 60}), Color::White());
+    driver.TouchUp(1, {100, 40});
+    EXPECT_EQ(colorAt({21, 21}), Color::Red());
+}
+
 TEST(Label, LinesAlignmentAndTruncation) {
     TestDriver driver;
     auto root = MakeView<View>();
