@@ -1,4 +1,4 @@
-# add_subsystem(NAME [DEPS lib...] [LIBS lib...])
+# add_subsystem(NAME [DEPS lib...] [LIBS lib...] [EXCLUDE folder...])
 #
 # One static library per subsystem folder: target <name>, file
 # libclient_<name>.a. Its sources are every .cpp/.c file under the folder; its
@@ -6,7 +6,7 @@
 # folder and every folder named "include" below it, so headers are included by
 # their own name or module path, never by "../..".
 function(add_subsystem name)
-  cmake_parse_arguments(S "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(S "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
   set(root ${CMAKE_CURRENT_SOURCE_DIR}/${name})
   if(NOT EXISTS ${root})
     # A layer not started yet: an empty library, so the layers above link.
@@ -16,11 +16,16 @@ function(add_subsystem name)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${root}/*.h)
+  foreach(excluded ${S_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${root}/${excluded}/")
+    list(FILTER headers EXCLUDE REGEX "^${root}/${excluded}/")
+  endforeach()
 
   set(dirs ${root})
   file(GLOB children LIST_DIRECTORIES true ${root}/*)
   foreach(child ${children})
-    if(IS_DIRECTORY ${child})
+    get_filename_component(leaf ${child} NAME)
+    if(IS_DIRECTORY ${child} AND NOT leaf IN_LIST S_EXCLUDE)
       list(APPEND dirs ${child})
     endif()
   endforeach()

@@ -1,0 +1,69 @@
+// Headless rendering into QImage and PNG files.
+#include <QImage>
+#include <QPainter>
+
+#include "ui/bitmap.h"
+#include "ui/qt_painter_context.h"
+#include "ui/root_host.h"
+#include "ui/view.h"
+
+namespace ui {
+
+Bitmap::Bitmap() = default;
+Bitmap::~Bitmap() = default;
+Bitmap::Bitmap(Bitmap&&) noexcept = default;
+Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;
+Bitmap::Bitmap(std::unique_ptr<Pixels> pixels, double scale)
+    : m_pixels(std::move(pixels)), m_scale(scale) {}
+
+int Bitmap::width() const { return m_pixels ? m_pixels->image.width() : 0; }
+int Bitmap::height() const { return m_pixels ? m_pixels->image.height() : 0; }
+
+Color Bitmap::PixelAt(int x, int y) const {
+    if (!m_pixels || x < 0 || y < 0 || x >= width() || y >= height()) return Color::Clear();
+    QColor c = m_pixels->image.pixelColor(x, y);
+    return Color::FromBytes(c.red(), c.green(), c.blue(), c.alpha());
+}
+
+Color Bitmap::ColorAtPoint(Point p) const {
+    return PixelAt(int(std::floor(p.x * m_scale)), int(std::floor(p.y * m_scale)));
+}
+
+bool Bitmap::SavePng(const std::string& path) const {
+    return m_pixels && m_pixels->image.save(QString::fromStdString(path), "PNG");
+}
+
+Bitmap RenderToBitmap(RootHost& host) {
+    EnsureQtApplication(true);
+    host.RunPass();
+    Size s = host.screenSize();
+    auto pixels = std::make_unique<Bitmap::Pixels>();
+    pixels->image = MakeCanvas(int(std::lround(s.width * host.scale())),
+                               int(std::lround(s.height * host.scale())));
+    {
+        QPainter painter(&pixels->image);
+        PainterContext ctx(painter, host.scale());
+        host.RenderInto(ctx);
+    }
+    return Bitmap(std::move(pixels), host.scale());
+}
+
+Bitmap RenderViewToBitmap(View& view, double scale) {
+    EnsureQtApplication(true);
+    Rect b = view.bounds();
+    auto pixels = std::make_unique<Bitmap::Pixels>();
+    pixels->image =
+        MakeCanvas(int(std::lround(b.width() * scale)), int(std::lround(b.height() * scale)));
+    {
+        QPainter painter(&pixels->image);
+        PainterContext ctx(painter, scale);
+        DrawViewTree(view, ctx);
+    }
+    return Bitmap(std::move(pixels), scale);
+}
+
+bool RenderToPng(RootHost& host, const std::string& path) {
+    return RenderToBitmap(host).SavePng(path);
+}
+
+}  // namespace ui

@@ -1,0 +1,533 @@
+// The Qt back end: QPainter drawing, text measuring with Qt's fonts, and
+// image decoding with QImage.
+#include "ui/qt_painter_context.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QStaticText>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "ui/image.h"
+#include "ui/text.h"
+
+namespace ui {
+
+struct ImagePixels {
+    QImage image;
+};
+
+namespace {
+
+// Room beside a text's rectangle for glyphs that reach past their advance.
+constexpr double kTextSlack = 2;
+
+// 72 dots per inch: one point of a font is one pixel.
+constexpr int kDotsPerMeter72 = 2835;
+
+QColor ToQ(const Color& c) {
+    return QColor::fromRgbF(float(std::clamp(c.r, 0.0, 1.0)), float(std::clamp(c.g, 0.0, 1.0)),
+                            float(std::clamp(c.b, 0.0, 1.0)), float(std::clamp(c.a, 0.0, 1.0)));
+}
+
+QPointF ToQ(Point p) { return {p.x, p.y}; }
+
+QPainterPath ToQ(const Path& path, FillRule rule) {
+    QPainterPath q;
+    q.setFillRule(rule == FillRule::kEvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    for (const PathElement& e : path.elements()) {
+        switch (e.kind) {
+            case PathElement::Kind::kMove:
+                q.moveTo(ToQ(e.points[0]));
+                break;
+            case PathElement::Kind::kLine:
+                q.lineTo(ToQ(e.points[0]));
+                break;
+            case PathElement::Kind::kQuad:
+                q.quadTo(ToQ(e.points[0]), ToQ(e.points[1]));
+                break;
+            case PathElement::Kind::kCubic:
+                q.cubicTo(ToQ(e.points[0]), ToQ(e.points[1]), ToQ(e.points[2]));
+                break;
+            case PathElement::Kind::kClose:
+                q.closeSubpath();
+                break;
+        }
+    }
+    return q;
+}
+
+const QImage& MeasureDevice() {
+    static QImage device = MakeCanvas(1, 1);
+    return device;
+}
+
+int AlignFlags(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::kCenter:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case TextAlignment::kRight:
+            return Qt::AlignRight | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+bool IsSingleLine(LineBreakMode mode) {
+    return mode != LineBreakMode::kWordWrap && mode != LineBreakMode::kCharWrap;
+}
+
+Qt::TextElideMode ElideOf(LineBreakMode mode) {
+    switch (mode) {
+        case LineBreakMode::kTruncateHead:
+            return Qt::ElideLeft;
+        case LineBreakMode::kTruncateMiddle:
+            return Qt::ElideMiddle;
+        case LineBreakMode::kTruncateTail:
+            return Qt::ElideRight;
+        default:
+            return Qt::ElideNone;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct StaticLine {
+    QStaticText text;
+    double width;
+};
+
+// One line of text laid out once for a font and kept; its width measured
+// on the 72-dpi device like all text of the layer.
+const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
+    // Keyed by the text and the font; emptied when it grows large, so a
+    // screen of changing numbers cannot make it grow without bound.
+    static std::unordered_map<QString, StaticLine> cache;
+    QString key = text;
+    key += QChar(0);
+    key += font.key();
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    if (cache.size() >= 2048) cache.clear();
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    double width = QFontMetricsF(font, &MeasureDevice()).horizontalAdvance(text);
+    return cache.emplace(key, StaticLine{line, width}).first->second;
+}
+
+}  // namespace
+
+void EnsureQtApplication(bool headless) {
+    if (QCoreApplication::instance()) return;
+    if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "client";
+    static char* argv[] = {name, nullptr};
+    // Lives for the rest of the process, as Qt expects of its application.
+    new QApplication(argc, argv);
+}
+
+QImage MakeCanvas(int width, int height) {
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kDotsPerMeter72);
+    image.setDotsPerMeterY(kDotsPerMeter72);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+const QFont& QtFontFor(const Font& font) {
+    EnsureQtApplication(true);
+    static std::map<std::tuple<std::string, double, bool>, QFont> cache;
+    auto key = std::make_tuple(font.Family(), font.pointSize, font.IsBold());
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    QFont q(QString::fromStdString(std::get<0>(key)));
+    q.setPointSizeF(font.pointSize > 0 ? font.pointSize : 1);
+    q.setBold(std::get<2>(key));
+    q.setStyleStrategy(QFont::PreferAntialias);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return cache.emplace(key, q).first->second;
+}
+
+Size MeasureText(const std::string& text, const Font& font, double maxWidth, LineBreakMode mode,
+                 int numberOfLines) {
+    if (text.empty()) return {0, 0};
+    QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
+    QString q = QString::fromStdString(text);
+    double lineHeight = fm.height();
+    if (IsSingleLine(mode) || maxWidth >= kUnbounded / 2) {
+        double width = fm.horizontalAdvance(q.section('\n', 0, 0));
+        if (maxWidth >= kUnbounded / 2 && !IsSingleLine(mode)) {
+            // Unbounded: explicit line ends still break.
+            QRectF r = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, q);
+            Size s{r.width(), r.height()};
+            if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
+            return s;
+        }
+        return {std::min(width, maxWidth), lineHeight};
+    }
+    int flags = Qt::AlignLeft | Qt::AlignTop |
+                (mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+    QRectF r = fm.boundingRect(QRectF(0, 0, maxWidth, 1e6), flags, q);
+    Size s{std::min(r.width(), maxWidth), r.height()};
+    if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
+    return s;
+}
+
+double LineHeight(const Font& font) {
+    QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
+    return fm.height();
+}
+
+std::string ResolvedFontFamily(const Font& font) {
+    return QFontInfo(QtFontFor(font)).family().toStdString();
+}
+
+std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path) {
+    QImage image;
+    if (!image.load(QString::fromStdString(path))) return nullptr;
+    auto pixels = std::make_shared<ImagePixels>();
+    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return pixels;
+}
+
+std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height) {
+    auto pixels = std::make_shared<ImagePixels>();
+    pixels->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    pixels->image.fill(ToQ(color));
+    return pixels;
+}
+
+int PixelsWidth(const ImagePixels& pixels) { return pixels.image.width(); }
+int PixelsHeight(const ImagePixels& pixels) { return pixels.image.height(); }
+Color PixelsAt(const ImagePixels& pixels, int x, int y) {
+    QColor c = pixels.image.pixelColor(x, y);
+    return Color::FromBytes(c.red(), c.green(), c.blue(), c.alpha());
+}
+
+PainterContext::PainterContext(QPainter& painter, double scale)
+    : m_painter(painter), m_scale(scale), m_base(QTransform::fromScale(scale, scale)) {
+    m_painter.setTransform(m_base);
+    m_painter.setClipping(false);
+}
+
+void PainterContext::ApplyClip(const GraphicsState& state) {
+    if (state.clipId == m_clipId) return;
+    m_clipId = state.clipId;
+    m_clipKind = state.clips.empty() ? ClipKind::kNone : ClipKind::kPath;
+    if (state.clips.empty()) {
+        m_painter.setClipping(false);
+        return;
+    }
+    // Rectangles make a fast rectangular clip; other shapes a path clip.
+    Rect rect;
+    bool allRects = true;
+    Rect box;
+    bool first = true;
+    for (const auto& clip : state.clips) {
+        if (!clip->IsRect(&rect)) {
+            allRects = false;
+            break;
+        }
+        box = first ? rect : box.Intersection(rect);
+        first = false;
+    }
+    if (allRects) {
+        m_painter.setClipRect(QRectF(box.x(), box.y(), box.width(), box.height()));
+        m_clipKind = ClipKind::kRect;
+        // Pixels whose centres lie inside, as for a fill without
+        // anti-aliasing.
+        auto edge = [&](double v) { return int(std::ceil(v * m_scale - 0.5)); };
+        m_clipPixels = QRect(QPoint(edge(box.MinX()), edge(box.MinY())),
+                             QPoint(edge(box.MaxX()) - 1, edge(box.MaxY()) - 1));
+        return;
+    }
+    bool firstPath = true;
+    for (const auto& clip : state.clips) {
+        m_painter.setClipPath(ToQ(*clip, FillRule::kNonZero),
+                              firstPath ? Qt::ReplaceClip : Qt::IntersectClip);
+        firstPath = false;
+    }
+}
+
+void PainterContext::Apply(const GraphicsState& state, bool antialias) {
+    ApplyClip(state);
+    if (state.alpha != m_opacity) {
+        m_opacity = state.alpha;
+        m_painter.setOpacity(state.alpha);
+    }
+    if (int(antialias) != m_antialias) {
+        m_antialias = int(antialias);
+        m_painter.setRenderHint(QPainter::Antialiasing, antialias);
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, antialias);
+    }
+}
+
+void PainterContext::DoFillPath(const Path& path, FillRule rule, const GraphicsState& state) {
+    Apply(state, state.antialias);
+    Rect r;
+    if (path.IsRect(&r)) return FillDeviceRect(r, state);
+    m_painter.fillPath(ToQ(path, rule), ToQ(state.fillColor));
+}
+
+void PainterContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
+    const AffineTransform& t = state.ctm;
+    if (t.b != 0 || t.c != 0) return DrawContext::DoFillRect(userRect, state);
+    FillDeviceRect(t.ApplyToRect(userRect), state);
+}
+
+void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
+    // The fast path for bars: an axis-aligned rectangle. QPainter's own
+    // anti-aliasing rasterises it as a path, which is slow for translucent
+    // colours; instead the whole pixels inside are filled plainly and the
+    // partly covered edge pixels with the colour's alpha scaled by their
+    // coverage, which is what anti-aliasing gives for such a rectangle.
+    double x0 = d.MinX() * m_scale, x1 = d.MaxX() * m_scale;
+    double y0 = d.MinY() * m_scale, y1 = d.MaxY() * m_scale;
+    auto snap = [](double v) { return std::fabs(v - std::round(v)) < 1e-6 ? std::round(v) : v; };
+    x0 = snap(x0), x1 = snap(x1), y0 = snap(y0), y1 = snap(y1);
+    Apply(state, false);
+    if (!state.antialias) {
+        // Without anti-aliasing a pixel is filled when its centre is inside.
+        int px0 = int(std::ceil(x0 - 0.5)), px1 = int(std::ceil(x1 - 0.5));
+        int py0 = int(std::ceil(y0 - 0.5)), py1 = int(std::ceil(y1 - 0.5));
+        if (!BlendPixels(px0, py0, px1, py1, state.fillColor, state.alpha))
+            m_painter.fillRect(QRectF(d.x(), d.y(), d.width(), d.height()), ToQ(state.fillColor));
+        return;
+    }
+    if (x1 <= x0 || y1 <= y0) return;
+    // Spans of pixels along one axis with their coverage: a partial first
+    // pixel, the whole ones, a partial last pixel (or one pixel holding all).
+    struct Span {
+        double from, to, coverage;
+    };
+    auto spans = [](double a, double b, Span out[3]) {
+        int n = 0;
+        double fa = std::floor(a), cb = std::ceil(b);
+        if (cb - fa <= 1) {
+            out[n++] = {fa, cb, b - a};
+            return n;
+        }
+        double first = std::ceil(a), last = std::floor(b);
+        if (first > a) out[n++] = {fa, first, first - a};
+        if (last > first) out[n++] = {first, last, 1};
+        if (b > last) out[n++] = {last, cb, b - last};
+        return n;
+    };
+    Span xs[3], ys[3];
+    int nx = spans(x0, x1, xs), ny = spans(y0, y1, ys);
+    Color c = state.fillColor;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            double coverage = xs[i].coverage * ys[j].coverage;
+            if (coverage <= 0) continue;
+            Color part = c.WithAlpha(c.a * coverage);
+            if (BlendPixels(int(xs[i].from), int(ys[j].from), int(xs[i].to), int(ys[j].to), part,
+                            state.alpha))
+                continue;
+            m_painter.fillRect(
+                QRectF(xs[i].from / m_scale, ys[j].from / m_scale,
+                       (xs[i].to - xs[i].from) / m_scale, (ys[j].to - ys[j].from) / m_scale),
+                ToQ(part));
+        }
+}
+
+bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& color,
+                                 double opacity) {
+    // Plain source-over on the canvas's own pixels: QPainter blends a
+    // translucent fill one scan line at a time through its span machinery,
+    // which costs far more than the few pixels of a thin bar.
+    if (m_clipKind == ClipKind::kPath ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    if (m_painter.device()->devType() != QInternal::Image) return false;
+    QImage& image = *static_cast<QImage*>(m_painter.device());
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) return false;
+    QRect area = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image.rect());
+    if (m_clipKind == ClipKind::kRect) area = area.intersected(m_clipPixels);
+    if (area.isEmpty()) return true;
+    double a = std::clamp(color.a * opacity, 0.0, 1.0);
+    if (a <= 0) return true;
+    if (a >= 1) return false;  // QPainter fills opaque rectangles fastest
+    uint32_t sa = uint32_t(std::lround(a * 255));
+    uint32_t sr = uint32_t(std::lround(std::clamp(color.r, 0.0, 1.0) * a * 255));
+    uint32_t sg = uint32_t(std::lround(std::clamp(color.g, 0.0, 1.0) * a * 255));
+    uint32_t sb = uint32_t(std::lround(std::clamp(color.b, 0.0, 1.0) * a * 255));
+    uint32_t src = sa << 24 | sr << 16 | sg << 8 | sb;
+    uint32_t inv = 255 - sa;
+    auto mul = [](uint32_t v, uint32_t f) {
+        uint32_t t = v * f + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        if (inv == 0) {
+            std::fill_n(row + area.left(), area.width(), src);
+            continue;
+        }
+        for (int x = area.left(); x <= area.right(); ++x) {
+            uint32_t d = row[x];
+            row[x] = ((sa + mul(d >> 24, inv)) << 24) | ((sr + mul((d >> 16) & 0xff, inv)) << 16) |
+                     ((sg + mul((d >> 8) & 0xff, inv)) << 8) | (sb + mul(d & 0xff, inv));
+        }
+    }
+    return true;
+}
+
+void PainterContext::DoStrokePath(const Path& path, const GraphicsState& state) {
+    Apply(state, state.antialias);
+    double width = DeviceLineWidth(state);
+    QPen pen(ToQ(state.strokeColor));
+    pen.setWidthF(width);
+    pen.setCapStyle(state.lineCap == LineCap::kRound    ? Qt::RoundCap
+                    : state.lineCap == LineCap::kSquare ? Qt::SquareCap
+                                                        : Qt::FlatCap);
+    pen.setJoinStyle(state.lineJoin == LineJoin::kRound   ? Qt::RoundJoin
+                     : state.lineJoin == LineJoin::kBevel ? Qt::BevelJoin
+                                                          : Qt::MiterJoin);
+    if (!state.dashLengths.empty() && width > 0) {
+        double scale = std::sqrt(std::fabs(state.ctm.Determinant()));
+        QList<qreal> pattern;
+        for (double v : state.dashLengths) pattern.push_back(std::max(v * scale / width, 1e-3));
+        // An odd pattern repeats with on and off exchanged.
+        if (pattern.size() % 2) pattern.append(QList<qreal>(pattern));
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(state.dashPhase * scale / width);
+    }
+    if (StrokeInPieces(path, state, pen)) return;
+    m_painter.strokePath(ToQ(path, FillRule::kNonZero), pen);
+}
+
+bool PainterContext::StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen) {
+    // QPainter fills a wide stroke as one polygon, at a cost that grows with
+    // the area it spans times its edges: a long zig-zag line of a chart
+    // (200 points over the whole pane) takes many milliseconds. Pieces of a
+    // few segments each, overlapping by one segment so that every join is
+    // drawn whole, give the same picture for opaque solid lines with flat
+    // ends, at a fraction of the cost.
+    constexpr size_t kPiece = 8;
+    const auto& elements = path.elements();
+    if (elements.size() <= 2 * kPiece || !state.dashLengths.empty() ||
+        state.lineCap != LineCap::kButt || state.strokeColor.a < 1 || state.alpha < 1)
+        return false;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        auto kind = elements[i].kind;
+        if (kind == PathElement::Kind::kMove ? i != 0 : kind != PathElement::Kind::kLine)
+            return false;
+    }
+    for (size_t start = 0; start + 1 < elements.size(); start += kPiece) {
+        size_t from = start == 0 ? 0 : start - 1;
+        size_t to = std::min(start + kPiece, elements.size() - 1);
+        QPainterPath piece;
+        piece.moveTo(ToQ(elements[from].points[0]));
+        for (size_t i = from + 1; i <= to; ++i) piece.lineTo(ToQ(elements[i].points[0]));
+        m_painter.strokePath(piece, pen);
+    }
+    return true;
+}
+
+void PainterContext::DoClearRect(const Rect& userRect, const GraphicsState& state) {
+    Apply(state, false);
+    Rect d = state.ctm.ApplyToRect(userRect);
+    auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    m_painter.fillRect(QRectF(d.x(), d.y(), d.width(), d.height()), Qt::transparent);
+    m_painter.setCompositionMode(mode);
+}
+
+void PainterContext::DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start,
+                                          Point end, const GraphicsState& state) {
+    Apply(state, state.antialias);
+    QLinearGradient gradient(ToQ(start), ToQ(end));
+    for (const GradientStop& s : stops)
+        gradient.setColorAt(std::clamp(s.location, 0.0, 1.0), ToQ(s.color));
+    gradient.setSpread(QGradient::PadSpread);
+    // It fills the clip; without one, the whole device.
+    QRectF area = m_painter.hasClipping() ? m_painter.clipBoundingRect()
+                                          : QRectF(0, 0, m_painter.device()->width() / m_scale,
+                                                   m_painter.device()->height() / m_scale);
+    m_painter.fillRect(area, QBrush(gradient));
+}
+
+void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
+                                 const GraphicsState& state) {
+    if (!image.pixels()) return;
+    Apply(state, state.antialias);
+    const QImage& q = image.pixels()->image;
+    m_painter.save();
+    const AffineTransform& t = state.ctm;
+    m_painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * m_base);
+    Rect r = userRect.Standardized();
+    if (!image.IsStretchable()) {
+        m_painter.drawImage(QRectF(r.x(), r.y(), r.width(), r.height()), q);
+        m_painter.restore();
+        return;
+    }
+    // Nine parts: the caps keep their size, the middle stretches.
+    const EdgeInsets& c = image.capInsets();
+    double s = image.scale();
+    double sx[4] = {0, c.left * s, q.width() - c.right * s, double(q.width())};
+    double sy[4] = {0, c.top * s, q.height() - c.bottom * s, double(q.height())};
+    double dx[4] = {r.MinX(), r.MinX() + c.left, r.MaxX() - c.right, r.MaxX()};
+    double dy[4] = {r.MinY(), r.MinY() + c.top, r.MaxY() - c.bottom, r.MaxY()};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            QRectF src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);
+            QRectF dst(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]);
+            if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0)
+                m_painter.drawImage(dst, q, src);
+        }
+    m_painter.restore();
+}
+
+void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
+                                TextAlignment alignment, LineBreakMode mode,
+                                const GraphicsState& state) {
+    if (text.empty()) return;
+    Apply(state, true);
+    m_painter.save();
+    const AffineTransform& t = state.ctm;
+    m_painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * m_base);
+    const QFont& qfont = QtFontFor(font);
+    m_painter.setFont(qfont);
+    m_painter.setPen(ToQ(state.textColor));
+    QRectF rect(userRect.x(), userRect.y(), userRect.width(), userRect.height());
+    QString q = QString::fromStdString(text);
+    int flags = AlignFlags(alignment);
+    if (IsSingleLine(mode)) {
+        // One line: laid out once and kept (a chart redraws the same
+        // captions every frame), cut with "…" only when it does not fit.
+        q = q.section('\n', 0, 0);
+        const StaticLine* line = &StaticTextFor(q, qfont);
+        if (ElideOf(mode) != Qt::ElideNone && line->width > rect.width()) {
+            QFontMetricsF fm(qfont, &MeasureDevice());
+            line = &StaticTextFor(fm.elidedText(q, ElideOf(mode), rect.width()), qfont);
+        }
+        double width = line->width;
+        double x = alignment == TextAlignment::kCenter  ? rect.x() + (rect.width() - width) / 2
+                   : alignment == TextAlignment::kRight ? rect.right() - width
+                                                        : rect.x();
+        // Cut at the rectangle's sides with a little room, so that glyphs
+        // reaching past their advance keep their anti-aliased edges.
+        m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
+        m_painter.drawStaticText(QPointF(x, rect.y()), line->text);
+        m_painter.restore();
+        return;
+    }
+    flags |= mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+    m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
+    m_painter.drawText(rect, flags, q);
+    m_painter.restore();
+}
+
+}  // namespace ui

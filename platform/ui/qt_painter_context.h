@@ -1,0 +1,70 @@
+// The QPainter back end of the drawing context (window and PNG). Internal
+// to the layer: only its Qt compile units include this header.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include "ui/bitmap.h"
+#include "ui/draw_context.h"
+
+namespace ui {
+
+struct Bitmap::Pixels {
+    QImage image;
+};
+
+// Starts the Qt application object once (QApplication, so that a window
+// can open); headless chooses Qt's offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
+void EnsureQtApplication(bool headless);
+
+// A QFont for a layer font, sized so that one point is one unit of the
+// painter's device space on a 72-dpi image.
+const QFont& QtFontFor(const Font& font);
+// An image of a size in pixels on which a point of text is one pixel.
+QImage MakeCanvas(int width, int height);
+
+class PainterContext : public DrawContext {
+public:
+    // Draws with the painter; device space is scaled by scale onto it.
+    PainterContext(QPainter& painter, double scale);
+
+protected:
+    void DoFillPath(const Path& path, FillRule rule, const GraphicsState& state) override;
+    void DoStrokePath(const Path& path, const GraphicsState& state) override;
+    void DoFillRect(const Rect& userRect, const GraphicsState& state) override;
+    void DoClearRect(const Rect& userRect, const GraphicsState& state) override;
+    void DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
+                              const GraphicsState& state) override;
+    void DoDrawImage(const Image& image, const Rect& userRect, const GraphicsState& state) override;
+    void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
+                    TextAlignment alignment, LineBreakMode mode,
+                    const GraphicsState& state) override;
+
+private:
+    // Brings the painter's clip, opacity and anti-aliasing to the state's.
+    void Apply(const GraphicsState& state, bool antialias);
+    void ApplyClip(const GraphicsState& state);
+    // An axis-aligned rectangle in device space (the fast path for bars).
+    void FillDeviceRect(const Rect& deviceRect, const GraphicsState& state);
+    // Long opaque polylines stroked in overlapping pieces; false when the
+    // path is not one.
+    bool StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen);
+    // Blends a colour over whole pixels [x0,x1) x [y0,y1) of the canvas
+    // straight; false when the painter's state needs QPainter to do it.
+    bool BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity);
+
+    QPainter& m_painter;
+    double m_scale;
+    QTransform m_base;
+    uint64_t m_clipId = 0;
+    enum class ClipKind { kNone, kRect, kPath };
+    ClipKind m_clipKind = ClipKind::kNone;
+    QRect m_clipPixels;  // the rectangular clip in pixels
+    double m_opacity = -1;
+    int m_antialias = -1;
+};
+
+}  // namespace ui

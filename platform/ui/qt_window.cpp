@@ -1,0 +1,214 @@
+// The Qt window: a widget that paints the root host's tree and turns mouse
+// and key events into touches and key calls.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "runloop/run_loop.h"
+#include "ui/animation.h"
+#include "ui/qt_painter_context.h"
+#include "ui/window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kMouseFinger = 1;
+constexpr int kMirrorFinger = 2;
+
+class ScreenWidget : public QWidget {
+public:
+    ScreenWidget(Window& window, Size size, double scale) : m_window(window), m_scale(scale) {
+        setFixedSize(int(std::lround(size.width * scale)), int(std::lround(size.height * scale)));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    std::function<bool(int, const std::string&)> keyHandler;
+    std::function<void()> closeHandler;
+    QEventLoop* loop = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // The tree is drawn into a 72-dpi canvas first, so that the window
+        // shows exactly what the headless rendering gives.
+        QImage canvas = MakeCanvas(width(), height());
+        canvas.fill(Qt::black);
+        {
+            QPainter painter(&canvas);
+            PainterContext ctx(painter, m_scale);
+            m_window.RenderInto(ctx);
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, canvas);
+        if (animation::AnyRunning()) QTimer::singleShot(16, this, [this] { update(); });
+    }
+
+    Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
+    // The second finger of a pinch: the first one mirrored about the
+    // window's vertical middle line, at the same height.
+    Point Mirror(Point p) const { return {width() / m_scale - p.x, p.y}; }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        Point p = ToPoints(e->position());
+        m_pinch = e->modifiers() & Qt::ControlModifier;
+        if (m_pinch)
+            m_window.TouchesDown({{kMouseFinger, p}, {kMirrorFinger, Mirror(p)}});
+        else
+            m_window.TouchDown(kMouseFinger, p);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!(e->buttons() & Qt::LeftButton)) return;
+        Point p = ToPoints(e->position());
+        if (m_pinch)
+            m_window.TouchesMove({{kMouseFinger, p}, {kMirrorFinger, Mirror(p)}});
+        else
+            m_window.TouchMove(kMouseFinger, p);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Point p = ToPoints(e->position());
+        if (m_pinch)
+            m_window.TouchesUp({{kMouseFinger, p}, {kMirrorFinger, Mirror(p)}});
+        else
+            m_window.TouchUp(kMouseFinger, p);
+        m_pinch = false;
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
+        if (e->key() == Qt::Key_Escape) close();
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (closeHandler) closeHandler();
+        if (loop) loop->quit();
+        e->accept();
+    }
+
+private:
+    Window& m_window;
+    double m_scale;
+    bool m_pinch = false;
+};
+
+}  // namespace
+
+struct Window::Impl {
+    std::unique_ptr<ScreenWidget> widget;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+Window::Window(Size screenSize, double scale, const std::string& title)
+    : RootHost(screenSize, scale), m_impl(std::make_unique<Impl>()) {
+    EnsureQtApplication(false);
+    animation::SetInterpolates(true);
+    m_impl->widget = std::make_unique<ScreenWidget>(*this, screenSize, scale);
+    m_impl->widget->setWindowTitle(QString::fromStdString(title));
+    // Qt's loop drives the main run loop: its descriptor turns readable when
+    // a call is posted or something falls due.
+    platform::RunLoop& loop = platform::RunLoop::Main();
+    m_impl->notifier =
+        std::make_unique<QSocketNotifier>(loop.FileDescriptor(), QSocketNotifier::Read);
+    QObject::connect(m_impl->notifier.get(), &QSocketNotifier::activated,
+                     [&loop] { loop.RunDue(); });
+}
+
+Window::~Window() {
+    m_impl->notifier.reset();
+    m_impl->widget.reset();
+    animation::SetInterpolates(false);
+}
+
+void Window::Show() {
+    m_impl->widget->show();
+    m_impl->widget->raise();
+    m_impl->widget->activateWindow();
+}
+
+int Window::Exec(int timeoutMillis) {
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer limit;
+    if (timeoutMillis >= 0) {
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        limit.start(timeoutMillis);
+    }
+    m_impl->widget->loop = &loop;
+    if (m_impl->widget->isVisible()) loop.exec();
+    m_impl->widget->loop = nullptr;
+    return timedOut ? 1 : 0;
+}
+
+void Window::Quit() { m_impl->widget->close(); }
+
+bool Window::IsVisible() const { return m_impl->widget->isVisible(); }
+
+void Window::setKeyHandler(std::function<bool(int, const std::string&)> handler) {
+    m_impl->widget->keyHandler = std::move(handler);
+}
+
+void Window::setCloseHandler(std::function<void()> handler) {
+    m_impl->widget->closeHandler = std::move(handler);
+}
+
+void Window::Compose() { m_impl->widget->update(); }
+
+Bitmap Window::GrabScreen() const {
+    QWidget* w = m_impl->widget.get();
+    auto pixels = std::make_unique<Bitmap::Pixels>();
+    QScreen* screen = w->screen();
+    if (screen) pixels->image = screen->grabWindow(w->winId()).toImage();
+    if (pixels->image.isNull()) pixels->image = w->grab().toImage();
+    return Bitmap(std::move(pixels), scale());
+}
+
+bool Window::WaitUntilExposed(int timeoutMillis) {
+    QElapsedTimer timer;
+    timer.start();
+    auto exposed = [&] {
+        QWindow* handle = m_impl->widget->windowHandle();
+        return handle && handle->isExposed();
+    };
+    while (!exposed() && timer.elapsed() < timeoutMillis)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return exposed();
+}
+
+void Window::RepaintNow() {
+    RunPass();
+    m_impl->widget->repaint();
+    QCoreApplication::processEvents();
+}
+
+void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
+    QWidget* w = m_impl->widget.get();
+    QPointF local(p.x * scale(), p.y * scale());
+    QEvent::Type type = action == MouseAction::kPress  ? QEvent::MouseButtonPress
+                        : action == MouseAction::kMove ? QEvent::MouseMove
+                                                       : QEvent::MouseButtonRelease;
+    Qt::MouseButtons held = action == MouseAction::kRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, held,
+                      ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void Window::SendKey(int key, const std::string& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdString(text));
+    QCoreApplication::sendEvent(m_impl->widget.get(), &press);
+    QCoreApplication::processEvents();
+}
+
+int Window::KeyEscape() { return Qt::Key_Escape; }
+
+}  // namespace ui

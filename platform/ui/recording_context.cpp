@@ -1,0 +1,242 @@
+#include "ui/recording_context.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+namespace ui {
+
+namespace {
+
+std::string Num(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+// Appends pieces to a text.
+void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out.append(piece);
+}
+
+std::string PathText(const Path& path) {
+    std::string out;
+    for (const PathElement& e : path.elements()) {
+        if (!out.empty()) out += ' ';
+        switch (e.kind) {
+            case PathElement::Kind::kMove:
+                Append(out, {"M", ToString(e.points[0])});
+                break;
+            case PathElement::Kind::kLine:
+                Append(out, {"L", ToString(e.points[0])});
+                break;
+            case PathElement::Kind::kQuad:
+                Append(out, {"Q", ToString(e.points[1])});
+                break;
+            case PathElement::Kind::kCubic:
+                Append(out, {"C", ToString(e.points[2])});
+                break;
+            case PathElement::Kind::kClose:
+                out += "Z";
+                break;
+        }
+    }
+    return out;
+}
+
+const char* KindName(DrawCall::Kind kind) {
+    switch (kind) {
+        case DrawCall::Kind::kFillPath:
+            return "fill";
+        case DrawCall::Kind::kStrokePath:
+            return "stroke";
+        case DrawCall::Kind::kFillRect:
+            return "fillrect";
+        case DrawCall::Kind::kClearRect:
+            return "clearrect";
+        case DrawCall::Kind::kGradient:
+            return "gradient";
+        case DrawCall::Kind::kImage:
+            return "image";
+        case DrawCall::Kind::kText:
+            return "text";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::string DrawCall::Describe() const {
+    std::string out = KindName(kind);
+    const GraphicsState& s = state;
+    switch (kind) {
+        case Kind::kFillPath:
+            Append(out, {" ", PathText(path), " color=", ToString(s.fillColor)});
+            if (rule == FillRule::kEvenOdd) out += " evenodd";
+            break;
+        case Kind::kStrokePath: {
+            Append(out, {" ", PathText(path), " color=", ToString(s.strokeColor),
+                         " width=", Num(s.lineWidth)});
+            if (!s.dashLengths.empty()) {
+                out += " dash=";
+                for (size_t i = 0; i < s.dashLengths.size(); ++i)
+                    Append(out, {i ? "," : "", Num(s.dashLengths[i])});
+                Append(out, {"/", Num(s.dashPhase)});
+            }
+            break;
+        }
+        case Kind::kFillRect:
+            Append(out, {" ", ToString(rect), " color=", ToString(s.fillColor)});
+            break;
+        case Kind::kClearRect:
+            Append(out, {" ", ToString(rect)});
+            break;
+        case Kind::kGradient:
+            Append(out, {" ", ToString(start), "-", ToString(end)});
+            for (const GradientStop& g : stops)
+                Append(out, {" ", Num(g.location), ":", ToString(g.color)});
+            break;
+        case Kind::kImage:
+            Append(out, {" '", imageName, "' ", ToString(rect)});
+            break;
+        case Kind::kText:
+            Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font),
+                         " color=", ToString(s.textColor)});
+            break;
+    }
+    Append(out, {" alpha=", Num(s.alpha), s.antialias ? "" : " aa=off"});
+    if (!s.clips.empty()) out += " clipped";
+    return out;
+}
+
+DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
+    m_calls.push_back(DrawCall{});
+    DrawCall& call = m_calls.back();
+    call.kind = kind;
+    call.state = state;
+    return call;
+}
+
+void RecordingContext::DoFillPath(const Path& path, FillRule rule, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kFillPath, state);
+    call.path = path;
+    call.rule = rule;
+    call.rect = path.Bounds();
+}
+
+void RecordingContext::DoStrokePath(const Path& path, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kStrokePath, state);
+    call.path = path;
+    call.rect = path.Bounds();
+}
+
+void RecordingContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kFillRect, state);
+    call.rect = state.ctm.ApplyToRect(userRect);
+    call.userRect = userRect;
+}
+
+void RecordingContext::DoClearRect(const Rect& userRect, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kClearRect, state);
+    call.rect = state.ctm.ApplyToRect(userRect);
+    call.userRect = userRect;
+}
+
+void RecordingContext::DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start,
+                                            Point end, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kGradient, state);
+    call.stops = stops;
+    call.start = start;
+    call.end = end;
+}
+
+void RecordingContext::DoDrawImage(const Image& image, const Rect& userRect,
+                                   const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kImage, state);
+    call.imageName = image.name();
+    call.image = image.weak_from_this().lock();
+    if (!call.image) call.image = std::make_shared<Image>(image);
+    call.rect = state.ctm.ApplyToRect(userRect);
+    call.userRect = userRect;
+}
+
+void RecordingContext::DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
+                                  TextAlignment alignment, LineBreakMode mode,
+                                  const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kText, state);
+    call.text = text;
+    call.rect = state.ctm.ApplyToRect(userRect);
+    call.userRect = userRect;
+    call.font = font;
+    call.alignment = alignment;
+    call.mode = mode;
+}
+
+void DrawContext::Replay(const std::vector<DrawCall>& calls) {
+    // Clip ids of the recording, renumbered once per replay so that a back
+    // end sees one clip change per clip of the recording.
+    std::vector<std::pair<uint64_t, uint64_t>> clipIds;
+    const AffineTransform& base = m_state.ctm;
+    for (const DrawCall& call : calls) {
+        GraphicsState s = call.state;
+        s.ctm = call.state.ctm.Concat(base);
+        s.alpha = call.state.alpha * m_state.alpha;
+        s.clips = m_state.clips;
+        s.clipId = m_state.clipId;
+        if (!call.state.clips.empty()) {
+            for (const auto& clip : call.state.clips)
+                s.clips.push_back(std::make_shared<const Path>(clip->Transformed(base)));
+            auto it = std::find_if(clipIds.begin(), clipIds.end(),
+                                   [&](const auto& p) { return p.first == call.state.clipId; });
+            if (it == clipIds.end())
+                it = clipIds.insert(clipIds.end(), {call.state.clipId, NewClipId()});
+            s.clipId = it->second;
+        }
+        switch (call.kind) {
+            case DrawCall::Kind::kFillPath:
+                DoFillPath(call.path.Transformed(base), call.rule, s);
+                break;
+            case DrawCall::Kind::kStrokePath:
+                DoStrokePath(call.path.Transformed(base), s);
+                break;
+            case DrawCall::Kind::kFillRect:
+                DoFillRect(call.userRect, s);
+                break;
+            case DrawCall::Kind::kClearRect:
+                DoClearRect(call.userRect, s);
+                break;
+            case DrawCall::Kind::kGradient:
+                DoDrawLinearGradient(call.stops, base.Apply(call.start), base.Apply(call.end), s);
+                break;
+            case DrawCall::Kind::kImage:
+                if (call.image) DoDrawImage(*call.image, call.userRect, s);
+                break;
+            case DrawCall::Kind::kText:
+                DoDrawText(call.text, call.userRect, call.font, call.alignment, call.mode, s);
+                break;
+        }
+    }
+}
+
+std::string RecordingContext::Transcript() const {
+    std::string out;
+    for (const DrawCall& call : m_calls) out += call.Describe() + "\n";
+    return out;
+}
+
+std::vector<const DrawCall*> RecordingContext::CallsOf(DrawCall::Kind kind) const {
+    std::vector<const DrawCall*> out;
+    for (const DrawCall& call : m_calls)
+        if (call.kind == kind) out.push_back(&call);
+    return out;
+}
+
+std::vector<std::string> RecordingContext::Texts() const {
+    std::vector<std::string> out;
+    for (const DrawCall& call : m_calls)
+        if (call.kind == DrawCall::Kind::kText) out.push_back(call.text);
+    return out;
+}
+
+}  // namespace ui

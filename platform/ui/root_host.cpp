@@ -1,0 +1,304 @@
+#include "ui/root_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "clock/clock.h"
+#include "runloop/run_loop.h"
+#include "ui/animation.h"
+#include "ui/draw_context.h"
+#include "ui/gesture.h"
+#include "ui/recording_context.h"
+
+namespace ui {
+
+namespace {
+
+std::vector<RootHost*>& Hosts() {
+    static std::vector<RootHost*> hosts;
+    return hosts;
+}
+bool g_passScheduled = false;
+
+// A second tap counts as the same series within this time and distance.
+constexpr int64_t kMultiTapMillis = 350;
+constexpr double kMultiTapDistance = 20;
+
+void RenderView(View& view, DrawContext& ctx) {
+    PresentationValues pv = animation::Presentation(view);
+    if (view.isHidden() || pv.alpha <= 0) return;
+    ctx.SaveGState();
+    Point mid = pv.bounds.Center();
+    ctx.ConcatCTM(AffineTransform::Translation(-mid.x, -mid.y)
+                      .Concat(pv.transform)
+                      .Concat(AffineTransform::Translation(pv.center.x, pv.center.y)));
+    ctx.SetAlpha(ctx.State().alpha * pv.alpha);
+    if (view.clipsToBounds()) ctx.ClipToRect(pv.bounds);
+    if (!view.backgroundColor().IsClear()) {
+        ctx.SetFillColor(view.backgroundColor());
+        ctx.FillRect(pv.bounds);
+    }
+    const auto& content = view.drawnContent();
+    if (!content.empty()) ctx.Replay(content);
+    // A subview may leave the tree while it draws; keep the list stable.
+    auto children = view.subviews();
+    for (auto& child : children) RenderView(*child, ctx);
+    ctx.RestoreGState();
+}
+
+}  // namespace
+
+void DrawViewTree(View& view, DrawContext& ctx) {
+    view.layoutIfNeeded();
+    ScopedCurrentContext current(&ctx);
+    ctx.SaveGState();
+    // Undo where the view sits in its superview, then put the bounds'
+    // origin at the context's origin.
+    ctx.TranslateCTM(-view.bounds().x(), -view.bounds().y());
+    if (auto inv = view.transformToSuperview().Inverted()) ctx.ConcatCTM(*inv);
+    RenderView(view, ctx);
+    ctx.RestoreGState();
+}
+
+RootHost::RootHost(Size screenSize, double scale) : m_screenSize(screenSize), m_scale(scale) {
+    Hosts().push_back(this);
+}
+
+RootHost::~RootHost() {
+    auto& hosts = Hosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+    if (m_root) m_root->AttachedToHost(nullptr);
+}
+
+void RootHost::setRootView(ViewPtr root) {
+    if (m_root) m_root->AttachedToHost(nullptr);
+    m_root = std::move(root);
+    m_touches.clear();
+    if (m_root) {
+        m_root->removeFromSuperview();
+        m_root->AttachedToHost(this);
+        m_root->setFrame(Rect({0, 0}, m_screenSize));
+        m_root->setNeedsLayout();
+    }
+    SetNeedsCompose();
+}
+
+void RootHost::ScheduleUpdate() {
+    if (g_passScheduled) return;
+    g_passScheduled = true;
+    platform::RunLoop::Main().Post(&RootHost::RunAllPasses);
+}
+
+void RootHost::RunAllPasses() {
+    g_passScheduled = false;
+    // A pass may close a host; walk a copy and skip the ones gone.
+    auto hosts = Hosts();
+    for (RootHost* host : hosts)
+        if (std::find(Hosts().begin(), Hosts().end(), host) != Hosts().end()) host->RunPass();
+}
+
+void RootHost::SetNeedsCompose() {
+    m_composePending = true;
+    ScheduleUpdate();
+}
+
+void RootHost::RunPass() {
+    ++m_passCount;
+    if (m_root) m_root->layoutIfNeeded();
+    if (m_composePending) {
+        m_composePending = false;
+        Compose();
+    }
+}
+
+void RootHost::RenderInto(DrawContext& ctx) {
+    if (!m_root) return;
+    // The picture shown is up to date with the layout.
+    m_root->layoutIfNeeded();
+    m_composePending = false;
+    ScopedCurrentContext current(&ctx);
+    ctx.SaveGState();
+    // The root's own transform is the screen's: it stays at the origin.
+    RenderView(*m_root, ctx);
+    ctx.RestoreGState();
+}
+
+void RootHost::TouchDown(int id, Point p) { Deliver(TouchPhase::kBegan, {{id, p}}); }
+void RootHost::TouchMove(int id, Point p) { Deliver(TouchPhase::kMoved, {{id, p}}); }
+void RootHost::TouchUp(int id, Point p) { Deliver(TouchPhase::kEnded, {{id, p}}); }
+void RootHost::TouchCancel(int id) {
+    auto it = m_touches.find(id);
+    if (it == m_touches.end()) return;
+    Deliver(TouchPhase::kCancelled, {{id, it->second->m_rootLocation}});
+}
+void RootHost::TouchesDown(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kBegan, t);
+}
+void RootHost::TouchesMove(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kMoved, t);
+}
+void RootHost::TouchesUp(const std::vector<std::pair<int, Point>>& t) {
+    Deliver(TouchPhase::kEnded, t);
+}
+
+namespace {
+
+// The recognisers that see a touch in a view: the view's and its ancestors'.
+std::vector<std::shared_ptr<GestureRecognizer>> RecognizersFor(View* view) {
+    std::vector<std::shared_ptr<GestureRecognizer>> out;
+    for (View* v = view; v; v = v->superview())
+        for (const auto& r : v->gestureRecognizers())
+            if (r->isEnabled()) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& input) {
+    if (!m_root) return;
+    m_root->layoutIfNeeded();
+    int64_t now = clib::ClockMonotonicMillis();
+    TouchSet changed;
+    for (const auto& [id, p] : input) {
+        auto it = m_touches.find(id);
+        if (phase == TouchPhase::kBegan) {
+            if (it != m_touches.end()) continue;  // already down
+            View* hit = m_root->hitTest(p, nullptr);
+            if (!hit) continue;
+            // A view that does not take several touches gets only the
+            // first; the others go nowhere while it is held.
+            bool refused = false;
+            for (const auto& [otherId, other] : m_touches)
+                if (other->m_view == hit && !hit->isMultipleTouchEnabled()) refused = true;
+            if (refused) continue;
+            auto touch = std::make_unique<Touch>();
+            touch->m_id = id;
+            touch->m_view = hit;
+            touch->m_root = m_root.get();
+            touch->m_rootLocation = touch->m_previousRootLocation = p;
+            touch->m_startRootLocation = p;
+            touch->m_timestamp = now;
+            bool series =
+                m_touches.empty() && m_lastTapTime >= 0 && now - m_lastTapTime <= kMultiTapMillis &&
+                std::hypot(p.x - m_lastTapPoint.x, p.y - m_lastTapPoint.y) <= kMultiTapDistance;
+            touch->m_tapCount = series ? m_lastTapCount + 1 : 1;
+            touch->m_phase = TouchPhase::kBegan;
+            changed.push_back(touch.get());
+            m_touches[id] = std::move(touch);
+        } else {
+            if (it == m_touches.end()) continue;
+            Touch* touch = it->second.get();
+            touch->m_previousRootLocation = touch->m_rootLocation;
+            touch->m_rootLocation = p;
+            touch->m_timestamp = now;
+            touch->m_phase = phase;
+            changed.push_back(touch);
+        }
+    }
+    if (changed.empty()) return;
+
+    Event event;
+    event.m_timestamp = now;
+    for (const auto& [id, touch] : m_touches) event.m_all.push_back(touch.get());
+
+    // Group the changed touches by view (views keep the touches that began
+    // in them, wherever the finger moves).
+    std::vector<View*> views;
+    for (Touch* t : changed)
+        if (std::find(views.begin(), views.end(), t->m_view) == views.end())
+            views.push_back(t->m_view);
+
+    // Views may go away while they handle touches; hold them.
+    std::vector<ViewPtr> keep;
+    for (View* v : views) keep.push_back(v->weak_from_this().lock());
+
+    for (View* view : views) {
+        TouchSet mine;
+        for (Touch* t : changed)
+            if (t->m_view == view) mine.push_back(t);
+        bool taken = false;
+        // One recogniser wins a gesture: once one has recognised, the
+        // others fail and see no more of it.
+        auto recognizers = RecognizersFor(view);
+        const GestureRecognizer* winner = nullptr;
+        for (const auto& r : recognizers)
+            if (!winner && r->HasRecognized()) winner = r.get();
+        for (const auto& r : recognizers) {
+            if (winner && r.get() != winner) {
+                r->FailIfPossible();
+                if (!r->HasRecognized()) continue;
+            }
+            switch (phase) {
+                case TouchPhase::kBegan:
+                    r->TouchesBegan(mine, event);
+                    break;
+                case TouchPhase::kMoved:
+                    r->TouchesMoved(mine, event);
+                    break;
+                case TouchPhase::kEnded:
+                    r->TouchesEnded(mine, event);
+                    break;
+                default:
+                    r->TouchesCancelled(mine, event);
+                    break;
+            }
+            if (!winner && r->HasRecognized()) winner = r.get();
+            if (r->HasRecognized() && r->cancelsTouchesInView()) taken = true;
+        }
+        if (taken) {
+            // A recogniser took the gesture: the view hears once that its
+            // touches were cancelled, and nothing more of them.
+            TouchSet untold;
+            for (Touch* t : mine)
+                if (!t->m_viewCancelled) untold.push_back(t);
+            if (untold.empty()) continue;
+            std::vector<TouchPhase> phases;
+            for (Touch* t : untold) {
+                phases.push_back(t->m_phase);
+                t->m_phase = TouchPhase::kCancelled;
+                t->m_viewCancelled = true;
+            }
+            view->touchesCancelled(untold, event);
+            for (size_t i = 0; i < untold.size(); ++i) untold[i]->m_phase = phases[i];
+            continue;
+        }
+        switch (phase) {
+            case TouchPhase::kBegan:
+                view->touchesBegan(mine, event);
+                break;
+            case TouchPhase::kMoved:
+                view->touchesMoved(mine, event);
+                break;
+            case TouchPhase::kEnded:
+                view->touchesEnded(mine, event);
+                break;
+            default:
+                view->touchesCancelled(mine, event);
+                break;
+        }
+    }
+
+    if (phase == TouchPhase::kEnded || phase == TouchPhase::kCancelled) {
+        for (Touch* t : changed) {
+            // Only a touch that stayed near where it began is a tap that a
+            // following touch can continue.
+            Point start = t->m_startRootLocation, end = t->m_rootLocation;
+            if (phase == TouchPhase::kEnded &&
+                std::hypot(end.x - start.x, end.y - start.y) <= kMultiTapDistance) {
+                m_lastTapPoint = t->m_rootLocation;
+                m_lastTapTime = now;
+                m_lastTapCount = t->m_tapCount;
+            } else {
+                m_lastTapTime = -1;
+            }
+            m_touches.erase(t->m_id);
+        }
+        if (m_touches.empty()) {
+            for (View* view : views)
+                for (const auto& r : RecognizersFor(view)) r->Reset();
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+// Touches and touch events as views receive them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/geometry.h"
+
+namespace ui {
+
+class View;
+
+enum class TouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
+
+class Touch {
+public:
+    // The position in a view's coordinates (nullptr: the root's).
+    Point locationInView(const View* view) const;
+    Point previousLocationInView(const View* view) const;
+    // 1 for a single tap, 2 for the second tap of a double tap, ...
+    int tapCount() const { return m_tapCount; }
+    TouchPhase phase() const { return m_phase; }
+    // The view the touch began in.
+    View* view() const { return m_view; }
+    // Monotonic milliseconds of the clock seam at the last change.
+    int64_t timestamp() const { return m_timestamp; }
+    int id() const { return m_id; }
+
+    // For the dispatcher.
+    Point m_rootLocation;
+    Point m_previousRootLocation;
+    Point m_startRootLocation;
+    bool m_viewCancelled = false;  // a recogniser took it from the view
+    int m_tapCount = 1;
+    TouchPhase m_phase = TouchPhase::kBegan;
+    View* m_view = nullptr;
+    View* m_root = nullptr;
+    int64_t m_timestamp = 0;
+    int m_id = 0;
+};
+
+using TouchSet = std::vector<Touch*>;
+
+class Event {
+public:
+    // Every touch down now, or in the phase that ends now.
+    const TouchSet& allTouches() const { return m_all; }
+    // The touches of allTouches that began in the view.
+    TouchSet touchesForView(const View* view) const;
+    int64_t timestamp() const { return m_timestamp; }
+
+    TouchSet m_all;
+    int64_t m_timestamp = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,325 @@
+#include "ui/view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/animation.h"
+#include "ui/draw_context.h"
+#include "ui/gesture.h"
+#include "ui/recording_context.h"
+#include "ui/root_host.h"
+
+namespace ui {
+
+View::View() = default;
+
+View::View(const Rect& frame) { setFrame(frame); }
+
+View::~View() {
+    animation::Forget(this);
+    for (auto& child : m_subviews) child->m_superview = nullptr;
+}
+
+Rect View::frame() const {
+    Rect local(-m_bounds.width() / 2, -m_bounds.height() / 2, m_bounds.width(), m_bounds.height());
+    return m_transform.Concat(AffineTransform::Translation(m_center.x, m_center.y))
+        .ApplyToRect(local);
+}
+
+static PresentationValues Snapshot(const View& v) {
+    return {v.center(), v.bounds(), v.alpha(), v.transform()};
+}
+
+void View::setFrame(const Rect& frame) {
+    Rect f = frame.Standardized();
+    Point center = f.Center();
+    if (animation::Capturing()) {
+        animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
+        animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
+    }
+    bool sizeChanged = f.size != m_bounds.size;
+    m_center = center;
+    m_bounds.size = f.size;
+    DidChangeGeometry(sizeChanged);
+}
+
+void View::setBounds(const Rect& bounds) {
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
+    bool sizeChanged = bounds.size != m_bounds.size;
+    m_bounds = bounds;
+    DidChangeGeometry(sizeChanged);
+}
+
+void View::setCenter(Point center) {
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
+    m_center = center;
+    DidChangeGeometry(false);
+}
+
+void View::setTransform(const AffineTransform& transform) {
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kTransform, Snapshot(*this));
+    m_transform = transform;
+    DidChangeGeometry(false);
+}
+
+void View::DidChangeGeometry(bool sizeChanged) {
+    if (sizeChanged) {
+        // A new size lays the view out again and redraws its content.
+        setNeedsLayout();
+        setNeedsDisplay();
+    }
+    if (m_superview) m_superview->setNeedsLayout();
+    ScheduleRedisplay();
+}
+
+void View::setAlpha(double alpha) {
+    if (animation::Capturing())
+        animation::WillChange(this, animation::Property::kAlpha, Snapshot(*this));
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    ScheduleRedisplay();
+}
+
+void View::setHidden(bool hidden) {
+    m_hidden = hidden;
+    ScheduleRedisplay();
+}
+
+void View::setBackgroundColor(Color color) {
+    m_backgroundColor = color;
+    ScheduleRedisplay();
+}
+
+void View::setClipsToBounds(bool clips) {
+    m_clipsToBounds = clips;
+    ScheduleRedisplay();
+}
+
+RootHost* View::host() const {
+    const View* v = this;
+    while (v->m_superview) v = v->m_superview;
+    return v->m_host;
+}
+
+void View::ScheduleRedisplay() {
+    if (RootHost* h = host()) h->SetNeedsCompose();
+}
+
+void View::addSubview(std::shared_ptr<View> view) {
+    insertSubviewAtIndex(std::move(view), m_subviews.size());
+}
+
+void View::insertSubviewAtIndex(std::shared_ptr<View> view, size_t index) {
+    if (!view || view.get() == this || isDescendantOfView(view.get())) return;
+    if (view->m_superview == this) {
+        // Moving within the same superview: take it out first.
+        auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
+        size_t old = size_t(it - m_subviews.begin());
+        m_subviews.erase(it);
+        if (index > old) --index;
+    } else if (view->m_superview) {
+        view->removeFromSuperview();
+    }
+    index = std::min(index, m_subviews.size());
+    view->m_superview = this;
+    m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), std::move(view));
+    setNeedsLayout();
+    ScheduleRedisplay();
+}
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const ViewPtr& v) { return v.get() == sibling; });
+    insertSubviewAtIndex(std::move(view), size_t(it - m_subviews.begin()));
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const ViewPtr& v) { return v.get() == sibling; });
+    size_t index = it == m_subviews.end() ? m_subviews.size() : size_t(it - m_subviews.begin()) + 1;
+    insertSubviewAtIndex(std::move(view), index);
+}
+
+void View::removeFromSuperview() {
+    View* parent = m_superview;
+    if (!parent) return;
+    parent->ScheduleRedisplay();
+    // Keep this view alive until it is off the list.
+    auto& list = parent->m_subviews;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const ViewPtr& v) { return v.get() == this; });
+    ViewPtr self = it != list.end() ? *it : nullptr;
+    if (it != list.end()) list.erase(it);
+    m_superview = nullptr;
+    parent->setNeedsLayout();
+}
+
+void View::bringSubviewToFront(const View* view) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const ViewPtr& v) { return v.get() == view; });
+    if (it == m_subviews.end()) return;
+    std::rotate(it, it + 1, m_subviews.end());
+    ScheduleRedisplay();
+}
+
+void View::sendSubviewToBack(const View* view) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&](const ViewPtr& v) { return v.get() == view; });
+    if (it == m_subviews.end()) return;
+    std::rotate(m_subviews.begin(), it, it + 1);
+    ScheduleRedisplay();
+}
+
+void View::exchangeSubviewAtIndex(size_t i, size_t j) {
+    if (i >= m_subviews.size() || j >= m_subviews.size()) return;
+    std::swap(m_subviews[i], m_subviews[j]);
+    ScheduleRedisplay();
+}
+
+View* View::viewWithTag(int tag) {
+    if (m_tag == tag) return this;
+    for (auto& child : m_subviews)
+        if (View* found = child->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+bool View::isDescendantOfView(const View* view) const {
+    for (const View* v = this; v; v = v->m_superview)
+        if (v == view) return true;
+    return false;
+}
+
+View* View::rootView() {
+    View* v = this;
+    while (v->m_superview) v = v->m_superview;
+    return v;
+}
+
+void View::setNeedsLayout() {
+    if (m_needsLayout) return;
+    m_needsLayout = true;
+    if (host()) RootHost::ScheduleUpdate();
+}
+
+void View::layoutIfNeeded() {
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        layoutSubviews();
+    }
+    // The list may change while a subview lays itself out.
+    auto children = m_subviews;
+    for (auto& child : children)
+        if (child->m_superview == this) child->layoutIfNeeded();
+}
+
+void View::setNeedsDisplay() {
+    m_needsDisplay = true;
+    if (RootHost* h = host()) h->SetNeedsCompose();
+}
+
+void View::drawRect(const Rect&) {}
+
+void View::sizeToFit() {
+    Size s = sizeThatFits(m_bounds.size);
+    Rect f = frame();
+    setFrame(Rect(f.origin, s));
+}
+
+const std::vector<DrawCall>& View::drawnContent() {
+    if (!m_content || m_needsDisplay) {
+        m_needsDisplay = false;
+        RecordingContext recorder;
+        {
+            ScopedCurrentContext current(&recorder);
+            drawRect(m_bounds);
+        }
+        ++m_drawCount;
+        m_content = std::make_unique<std::vector<DrawCall>>(recorder.TakeCalls());
+    }
+    return *m_content;
+}
+
+AffineTransform View::transformToSuperview() const {
+    // Bounds coordinates -> around the middle of the bounds -> transform ->
+    // placed at the center.
+    Point mid = m_bounds.Center();
+    return AffineTransform::Translation(-mid.x, -mid.y)
+        .Concat(m_transform)
+        .Concat(AffineTransform::Translation(m_center.x, m_center.y));
+}
+
+AffineTransform View::transformToRoot() const {
+    AffineTransform t;
+    for (const View* v = this; v->m_superview; v = v->m_superview)
+        t = t.Concat(v->transformToSuperview());
+    return t;
+}
+
+Point View::convertPointToView(Point p, const View* view) const {
+    Point root = transformToRoot().Apply(p);
+    if (!view) return root;
+    auto inv = view->transformToRoot().Inverted();
+    return inv ? inv->Apply(root) : root;
+}
+
+Point View::convertPointFromView(Point p, const View* view) const {
+    Point root = view ? view->transformToRoot().Apply(p) : p;
+    auto inv = transformToRoot().Inverted();
+    return inv ? inv->Apply(root) : root;
+}
+
+Rect View::convertRectToView(const Rect& r, const View* view) const {
+    AffineTransform t = transformToRoot();
+    if (view) {
+        auto inv = view->transformToRoot().Inverted();
+        if (inv) t = t.Concat(*inv);
+    }
+    return t.ApplyToRect(r);
+}
+
+bool View::pointInside(Point p, const Event*) const { return m_bounds.Contains(p); }
+
+View* View::hitTest(Point p, const Event* event) {
+    if (m_hidden || !m_userInteraction || m_alpha < 0.01) return nullptr;
+    if (!pointInside(p, event)) return nullptr;
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        View* child = it->get();
+        auto inv = child->transformToSuperview().Inverted();
+        if (!inv) continue;  // scaled to nothing: cannot be touched
+        if (View* hit = child->hitTest(inv->Apply(p), event)) return hit;
+    }
+    return this;
+}
+
+void View::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (m_superview) m_superview->touchesBegan(touches, event);
+}
+void View::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (m_superview) m_superview->touchesMoved(touches, event);
+}
+void View::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (m_superview) m_superview->touchesEnded(touches, event);
+}
+void View::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (m_superview) m_superview->touchesCancelled(touches, event);
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) return;
+    recognizer->AttachTo(this);
+    m_recognizers.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    auto it = std::find_if(m_recognizers.begin(), m_recognizers.end(),
+                           [&](const auto& r) { return r.get() == recognizer; });
+    if (it == m_recognizers.end()) return;
+    (*it)->AttachTo(nullptr);
+    m_recognizers.erase(it);
+}
+
+void View::AttachedToHost(RootHost* host) { m_host = host; }
+
+}  // namespace ui

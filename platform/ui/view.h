@@ -1,0 +1,179 @@
+// The view tree.
+//
+// A view has a frame in its superview's coordinates, bounds in its own, a
+// center and a transform (turning and scaling around the center), alpha,
+// hidden, a background colour, clipping to its bounds, a stacking order
+// among its siblings (later subviews lie on top), a tag, and switches for
+// touches and multiple touches. setNeedsLayout and setNeedsDisplay only mark
+// the view; one pass per run-loop turn (on the main loop) lays out and
+// redraws every view that asked, however often it asked. drawRect is called
+// only for views marked for display (and on first show or a size change);
+// what it drew is kept and shown again until the next mark.
+//
+// Views belong to the main thread. Subviews are held by their superview;
+// the superview is a plain back pointer.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/color.h"
+#include "ui/geometry.h"
+#include "ui/touch.h"
+
+namespace ui {
+
+class GestureRecognizer;
+struct DrawCall;
+class RootHost;
+
+class View : public std::enable_shared_from_this<View> {
+public:
+    View();
+    explicit View(const Rect& frame);
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    // The class name, for finding views by class and tree dumps.
+    virtual std::string className() const { return "View"; }
+    // A short description of the content (a label's text), for dumps and
+    // finding views by text.
+    virtual std::string accessibilityText() const { return {}; }
+
+    // Geometry. The frame is the box of the transformed bounds in the
+    // superview; setting it (with the identity transform) moves the center
+    // and sizes the bounds.
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    const Rect& bounds() const { return m_bounds; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return m_center; }
+    void setCenter(Point center);
+    const AffineTransform& transform() const { return m_transform; }
+    void setTransform(const AffineTransform& transform);
+
+    double alpha() const { return m_alpha; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    Color backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(Color color);
+    bool clipsToBounds() const { return m_clipsToBounds; }
+    void setClipsToBounds(bool clips);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    bool isUserInteractionEnabled() const { return m_userInteraction; }
+    void setUserInteractionEnabled(bool enabled) { m_userInteraction = enabled; }
+    virtual bool isMultipleTouchEnabled() const { return m_multipleTouch; }
+    void setMultipleTouchEnabled(bool enabled) { m_multipleTouch = enabled; }
+
+    // The tree.
+    View* superview() const { return m_superview; }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return m_subviews; }
+    // Adds on top of the others; a view moves from its old superview.
+    void addSubview(std::shared_ptr<View> view);
+    void insertSubviewAtIndex(std::shared_ptr<View> view, size_t index);
+    void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
+    void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void exchangeSubviewAtIndex(size_t i, size_t j);
+    // This view or the first descendant (depth first, in stacking order)
+    // with the tag; nullptr when none has it.
+    View* viewWithTag(int tag);
+    bool isDescendantOfView(const View* view) const;
+    View* rootView();
+    // The host showing the tree (window or off-screen screen), if any.
+    RootHost* host() const;
+
+    // Layout and display.
+    void setNeedsLayout();
+    bool needsLayout() const { return m_needsLayout; }
+    // Lays out this view (if marked) and then its subviews.
+    void layoutIfNeeded();
+    virtual void layoutSubviews() {}
+    void setNeedsDisplay();
+    bool needsDisplay() const { return m_needsDisplay; }
+    // Draws the view's content into CurrentContext() in bounds coordinates.
+    virtual void drawRect(const Rect& rect);
+    virtual Size sizeThatFits(Size) const { return m_bounds.size; }
+    void sizeToFit();
+
+    // Coordinates. A null view stands for the root of the tree.
+    AffineTransform transformToSuperview() const;
+    AffineTransform transformToRoot() const;
+    Point convertPointToView(Point p, const View* view) const;
+    Point convertPointFromView(Point p, const View* view) const;
+    Rect convertRectToView(const Rect& r, const View* view) const;
+
+    // Hit testing: the deepest visible, touchable view under the point (in
+    // this view's coordinates), trying the top subviews first; transforms of
+    // the subviews are inverted on the way down.
+    virtual View* hitTest(Point p, const Event* event);
+    virtual bool pointInside(Point p, const Event* event) const;
+
+    // Touches. The defaults hand them to the superview.
+    virtual void touchesBegan(const TouchSet& touches, const Event& event);
+    virtual void touchesMoved(const TouchSet& touches, const Event& event);
+    virtual void touchesEnded(const TouchSet& touches, const Event& event);
+    virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+
+    void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return m_recognizers;
+    }
+
+    // Animations: the changes of frame, bounds, center, alpha and transform
+    // made inside changes are animated over the duration (seconds) on the
+    // clock seam; the model values change at once. completion runs on the
+    // main loop once the clock has passed the duration: true when the
+    // animation ran to its end, false when a later animation of the same
+    // value (or the view's end) cut it short.
+    static void animate(double duration, const std::function<void()>& changes,
+                        std::function<void(bool)> completion = {});
+
+    // For the renderer: what drawRect drew last, in bounds coordinates.
+    const std::vector<DrawCall>& drawnContent();
+    int drawCount() const { return m_drawCount; }
+
+private:
+    friend class RootHost;
+    void DidChangeGeometry(bool sizeChanged);
+    void AttachedToHost(RootHost* host);
+    void ScheduleRedisplay();
+
+    Rect m_bounds;
+    Point m_center;
+    AffineTransform m_transform;
+    double m_alpha = 1;
+    bool m_hidden = false;
+    Color m_backgroundColor = Color::Clear();
+    bool m_clipsToBounds = false;
+    int m_tag = 0;
+    bool m_userInteraction = true;
+    bool m_multipleTouch = false;
+    bool m_needsLayout = true;
+    bool m_needsDisplay = true;
+    int m_drawCount = 0;
+
+    View* m_superview = nullptr;
+    RootHost* m_host = nullptr;  // set on the root only
+    std::vector<std::shared_ptr<View>> m_subviews;
+    std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
+    std::unique_ptr<std::vector<DrawCall>> m_content;
+};
+
+using ViewPtr = std::shared_ptr<View>;
+
+// Makes a view of a class with its constructor's arguments.
+template <class T, class... Args>
+std::shared_ptr<T> MakeView(Args&&... args) {
+    return std::make_shared<T>(std::forward<Args>(args)...);
+}
+
+}  // namespace ui

@@ -1,0 +1,60 @@
+// The window: one Qt window showing a root view at a screen class (in
+// points) times a scale. Qt's event loop drives the platform's main run loop
+// through its file descriptor, so posted calls, timers and the layout and
+// display pass run while the window is open. The mouse acts as one finger;
+// dragging with Ctrl held moves two fingers mirrored about the screen's
+// vertical middle line, at the same height (a pinch). Keys go to a handler;
+// Escape closes the window unless the handler took it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/bitmap.h"
+#include "ui/root_host.h"
+
+namespace ui {
+
+class Window : public RootHost {
+public:
+    Window(Size screenSize, double scale, const std::string& title);
+    ~Window() override;
+
+    void Show();
+    // Runs Qt's event loop until the window closes or Quit(); answers 0, or
+    // 1 when a time limit (milliseconds, -1 for none) ran out first.
+    int Exec(int timeoutMillis = -1);
+    void Quit();
+    bool IsVisible() const;
+
+    // Answers true when it handled the key (Qt key code, text typed).
+    void setKeyHandler(std::function<bool(int key, const std::string& text)> handler);
+    void setCloseHandler(std::function<void()> handler);
+
+    // Processes Qt's events until the window is on the screen, at most for
+    // the time given; answers whether it is.
+    bool WaitUntilExposed(int timeoutMillis);
+    // Paints the window now (not on the next turn) and hands it to the
+    // display server.
+    void RepaintNow();
+    // What the window shows now, read back from the display server.
+    Bitmap GrabScreen() const;
+    // Delivers a mouse press, move or release at a point of the root as the
+    // mouse would, with Ctrl held or not.
+    enum class MouseAction { kPress, kMove, kRelease };
+    void SendMouse(MouseAction action, Point p, bool ctrl);
+    // Delivers a key press to the window as the keyboard would.
+    void SendKey(int key, const std::string& text);
+    // Qt key codes the demo and tests use.
+    static int KeyEscape();
+
+protected:
+    void Compose() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace ui

@@ -1,0 +1,281 @@
+// Drawing: what a draw pass records (order and state), and spot pixels of
+// the QPainter rendering at known positions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "files/folders.h"
+#include "temp_folder.h"
+#include "ui/bitmap.h"
+#include "ui/image_view.h"
+#include "ui/recording_context.h"
+#include "ui/test_driver.h"
+
+namespace {
+
+using namespace ui;
+
+// A view whose drawRect is given by the test.
+class PaintView : public View {
+public:
+    explicit PaintView(const Rect& frame, std::function<void(DrawContext&)> paint)
+        : View(frame), m_paint(std::move(paint)) {}
+    void drawRect(const Rect&) override { m_paint(*CurrentContext()); }
+
+private:
+    std::function<void(DrawContext&)> m_paint;
+};
+
+ViewPtr Solid(const Rect& frame, Color color) {
+    auto v = MakeView<View>(frame);
+    v->setBackgroundColor(color);
+    return v;
+}
+
+void ExpectColor(const Bitmap& bmp, Point p, Color want, int tolerance = 3) {
+    Color got = bmp.ColorAtPoint(p);
+    EXPECT_NEAR(got.RedByte(), want.RedByte(), tolerance) << ToString(p) << " " << ToString(got);
+    EXPECT_NEAR(got.GreenByte(), want.GreenByte(), tolerance)
+        << ToString(p) << " " << ToString(got);
+    EXPECT_NEAR(got.BlueByte(), want.BlueByte(), tolerance) << ToString(p) << " " << ToString(got);
+}
+
+TEST(DrawingRecord, StatePersistsThroughThePassUntilChanged) {
+    TestDriver driver(kScreen4Inch, 1);
+    auto root = MakeView<View>();
+    root->addSubview(MakeView<PaintView>(Rect(0, 0, 320, 200), [](DrawContext& ctx) {
+        ctx.SetAllowsAntialiasing(false);
+        ctx.SetStrokeColor(Color::Red());
+        ctx.SetLineWidth(0.5);
+        ctx.MoveToPoint(3, 20);
+        ctx.AddLineToPoint(317, 20);
+        // The path stays until it is stroked: a later width applies to all.
+        ctx.SetLineWidth(1.2);
+        ctx.AddRect(Rect(3, 40, 10, 10));
+        ctx.StrokePath();
+        ctx.SetAlpha(0.5);
+        ctx.SetLineDash(0, {3});
+        ctx.MoveToPoint(3, 60);
+        ctx.AddLineToPoint(317, 60);
+        ctx.StrokePath();
+        ctx.SetLineDash(0, {});
+        ctx.SaveGState();
+        ctx.SetFillColor(Color::Blue());
+        ctx.FillRect(Rect(0, 0, 5, 5));
+        ctx.RestoreGState();
+        ctx.FillRect(Rect(5, 5, 5, 5));
+        ctx.SetTextColor(Color::White());
+        ctx.DrawTextInRect("成交量", Rect(10, 100, 60, 20), Font::SystemFont(12),
+                           TextAlignment::kCenter, LineBreakMode::kClip);
+    }));
+    driver.setRootView(root);
+    auto rec = driver.Record();
+    EXPECT_EQ(
+        rec->Transcript(),
+        "stroke M(3,20) L(317,20) M(3,40) L(13,40) L(13,50) L(3,50) Z "
+        "color=rgba(255,0,0,1) width=1.2 alpha=1 aa=off\n"
+        "stroke M(3,60) L(317,60) color=rgba(255,0,0,1) width=1.2 dash=3/0 alpha=0.5 aa=off\n"
+        "fillrect (0,0,5,5) color=rgba(0,0,255,1) alpha=0.5 aa=off\n"
+        "fillrect (5,5,5,5) color=rgba(0,0,0,1) alpha=0.5 aa=off\n"
+        "text '成交量' (10,100,60,20) font=system 12 color=rgba(255,255,255,1) alpha=0.5 aa=off\n");
+    const DrawCall* text = rec->CallsOf(DrawCall::Kind::kText).front();
+    EXPECT_EQ(text->alignment, TextAlignment::kCenter);
+}
+
+TEST(DrawingRecord, PathsAreFixedByTheTransformWhenAdded) {
+    RecordingContext ctx;
+    ctx.TranslateCTM(10, 0);
+    ctx.MoveToPoint(0, 0);
+    ctx.ScaleCTM(2, 2);
+    ctx.AddLineToPoint(5, 5);
+    ctx.SaveGState();
+    ctx.RotateCTM(M_PI / 2);
+    ctx.AddLineToPoint(5, 0);  // turned: +x goes down
+    ctx.RestoreGState();
+    ctx.StrokePath();
+    ASSERT_EQ(ctx.calls().size(), 1u);
+    EXPECT_EQ(ctx.calls()[0].Describe(),
+              "stroke M(10,0) L(20,10) L(10,10) color=rgba(0,0,0,1) width=1 alpha=1");
+    // Drawing uses the path up; a restore without a save does nothing.
+    ctx.RestoreGState();
+    ctx.StrokePath();
+    EXPECT_EQ(ctx.calls().size(), 1u);
+    // A negative dash length is refused, as all-zero lengths are.
+    ctx.SetLineDash(2, {3, -1});
+    EXPECT_TRUE(ctx.State().dashLengths.empty());
+    EXPECT_EQ(ctx.State().dashPhase, 0);
+}
+
+TEST(DrawingRecord, ArcsEllipsesAndClipsInDeviceSpace) {
+    RecordingContext ctx;
+    ctx.AddArc(50, 50, 10, 0, M_PI, true);  // the lower half, clockwise on the screen
+    Rect box = ctx.CurrentPath().Bounds();
+    EXPECT_NEAR(box.MinY(), 50, 1e-9);
+    EXPECT_NEAR(box.MaxY(), 60, 1e-9);
+    EXPECT_NEAR(ctx.CurrentPath().CurrentPoint().x, 40, 1e-9);
+    ctx.BeginPath();
+    ctx.TranslateCTM(100, 0);
+    ctx.ClipToRect(Rect(0, 0, 20, 20));
+    ctx.FillEllipseInRect(Rect(0, 0, 20, 10));
+    const DrawCall& fill = ctx.calls().back();
+    EXPECT_EQ(fill.rect, Rect(100, 0, 20, 10));
+    ASSERT_EQ(fill.state.clips.size(), 1u);
+    Rect clip;
+    ASSERT_TRUE(fill.state.clips[0]->IsRect(&clip));
+    EXPECT_EQ(clip, Rect(100, 0, 20, 20));
+}
+
+TEST(DrawingPixels, BackgroundsClippingAlphaAndTurnedViews) {
+    TestDriver driver(kScreen4Inch, 2);
+    auto root = Solid(Rect(), Color::White());
+    auto clipper = Solid(Rect(10, 10, 50, 50), Color::Red());
+    clipper->setClipsToBounds(true);
+    clipper->addSubview(Solid(Rect(40, 40, 50, 50), Color::Blue()));
+    root->addSubview(clipper);
+    auto half = Solid(Rect(100, 10, 50, 50), Color::FromBytes(0, 255, 0));
+    half->setAlpha(0.5);
+    root->addSubview(half);
+    auto bar = Solid(Rect(150, 190, 100, 20), Color::Black());  // turned upright around (200,200)
+    bar->setTransform(AffineTransform::Rotation(M_PI / 2));
+    root->addSubview(bar);
+    auto hidden = Solid(Rect(0, 300, 50, 50), Color::Black());
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+    driver.setRootView(root);
+    Bitmap bmp = driver.Render();
+    ASSERT_EQ(bmp.width(), 640);
+    ASSERT_EQ(bmp.height(), 1136);
+    ExpectColor(bmp, {20, 20}, Color::Red());
+    ExpectColor(bmp, {55, 55}, Color::Blue());
+    ExpectColor(bmp, {65, 65}, Color::White());  // the blue view outside its clipping parent
+    ExpectColor(bmp, {125, 35}, Color::FromBytes(128, 255, 128), 2);
+    ExpectColor(bmp, {200, 160}, Color::Black());
+    ExpectColor(bmp, {160, 200}, Color::White());
+    ExpectColor(bmp, {25, 325}, Color::White());
+    // Stacking: the later sibling covers the earlier.
+    root->addSubview(Solid(Rect(0, 0, 30, 30), Color::Blue()));
+    ExpectColor(driver.Render(), {20, 20}, Color::Blue());
+    root->sendSubviewToBack(root->subviews().back().get());
+    ExpectColor(driver.Render(), {20, 20}, Color::Red());
+}
+
+TEST(DrawingPixels, OneViewOnItsOwnAtAScale) {
+    auto root = Solid(Rect(0, 0, 300, 300), Color::White());
+    auto panel = Solid(Rect(100, 100, 40, 20), Color::Blue());
+    panel->setTransform(AffineTransform::Rotation(M_PI / 2));  // ignored on its own
+    panel->addSubview(Solid(Rect(30, 0, 10, 20), Color::Red()));
+    root->addSubview(panel);
+    Bitmap bmp = RenderViewToBitmap(*panel, 3);
+    ASSERT_EQ(bmp.width(), 120);
+    ASSERT_EQ(bmp.height(), 60);
+    ExpectColor(bmp, {5, 10}, Color::Blue());
+    ExpectColor(bmp, {35, 10}, Color::Red());
+    TempFolder folder;
+    ASSERT_TRUE(bmp.SavePng(folder / "panel.png"));
+    ImagePtr back = Image::FromFile(folder / "panel.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->PixelAt(110, 30).RedByte(), 255);
+    EXPECT_EQ(back->size(), (Size{120, 60}));  // no @3x in its name: scale 1
+}
+
+TEST(DrawingPixels, StrokesDashesAndGradients) {
+    TestDriver driver(kScreen4Inch, 2);
+    auto root = Solid(Rect(), Color::White());
+    root->addSubview(MakeView<PaintView>(Rect(0, 0, 320, 568), [](DrawContext& ctx) {
+        ctx.SetAllowsAntialiasing(false);
+        ctx.SetStrokeColor(Color::Black());
+        ctx.SetLineWidth(2);
+        ctx.StrokeLine({0, 100}, {100, 100});
+        ctx.SetLineWidth(4);
+        ctx.SetLineDash(0, {10});
+        ctx.StrokeLine({0, 120}, {100, 120});
+        ctx.SetLineDash(5, {10});  // the phase moves the pattern back by 5
+        ctx.StrokeLine({0, 140}, {100, 140});
+        ctx.SaveGState();
+        ctx.ClipToRect(Rect(0, 200, 100, 20));
+        ctx.DrawLinearGradient({{0, Color::Red()}, {1, Color::Blue()}}, {0, 0}, {100, 0});
+        ctx.RestoreGState();
+        ctx.SetFillColor(Color::Blue());
+        ctx.AddEllipseInRect(Rect(200, 200, 40, 40));
+        ctx.FillPath();
+    }));
+    driver.setRootView(root);
+    Bitmap bmp = driver.Render();
+    ExpectColor(bmp, {50, 100}, Color::Black());
+    ExpectColor(bmp, {50, 102.5}, Color::White());
+    ExpectColor(bmp, {5, 120}, Color::Black());
+    ExpectColor(bmp, {15, 120}, Color::White());
+    ExpectColor(bmp, {25, 120}, Color::Black());
+    ExpectColor(bmp, {2, 140}, Color::Black());
+    ExpectColor(bmp, {8, 140}, Color::White());
+    ExpectColor(bmp, {12, 140}, Color::White());
+    ExpectColor(bmp, {18, 140}, Color::Black());
+    ExpectColor(bmp, {0.5, 210}, Color::Red(), 8);
+    ExpectColor(bmp, {99.5, 210}, Color::Blue(), 8);
+    ExpectColor(bmp, {50, 210}, Color::FromBytes(128, 0, 128), 8);
+    ExpectColor(bmp, {50, 225}, Color::White());  // outside the clip
+    ExpectColor(bmp, {220, 220}, Color::Blue());
+    ExpectColor(bmp, {202, 202}, Color::White());  // the ellipse's corner
+}
+
+TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
+    TempFolder folder;
+    // Write the test images with the renderer itself.
+    auto writePng = [&](const std::string& name, Size size, double scale,
+                        const std::function<void(View&)>& fill) {
+        TestDriver painter(size, scale);
+        auto root = MakeView<View>();
+        fill(*root);
+        painter.setRootView(root);
+        ASSERT_TRUE(painter.Render().SavePng(folder / name));
+    };
+    writePng("icon.png", {10, 10}, 1, [](View& v) { v.setBackgroundColor(Color::Blue()); });
+    writePng("icon@2x.png", {10, 10}, 2, [](View& v) { v.setBackgroundColor(Color::Red()); });
+    // A 9 x 9 button image: red edges of 4 pixels, a green middle pixel.
+    writePng("btn.png", {9, 9}, 1, [](View& v) {
+        v.setBackgroundColor(Color::Red());
+        v.addSubview(Solid(Rect(4, 4, 1, 1), Color::FromBytes(0, 255, 0)));
+    });
+
+    platform::Folders::SetResources(folder.Path());
+    Image::ClearCache();
+    TestDriver driver(kScreen4Inch, 2);
+    ImagePtr icon = Image::Named("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->scale(), 2);
+    EXPECT_EQ(icon->size(), (Size{10, 10}));
+    EXPECT_EQ(icon->PixelAt(0, 0).RedByte(), 255);
+    EXPECT_EQ(Image::Named("icon.png"), icon);  // cached by name
+    EXPECT_EQ(Image::Named("missing"), nullptr);
+    EXPECT_EQ(Image::Named("../icon"), nullptr);
+    Image::SetScreenScale(1);
+    Image::ClearCache();
+    ImagePtr small = Image::Named("icon");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->scale(), 1);
+    EXPECT_EQ(small->PixelAt(0, 0).BlueByte(), 255);
+    Image::SetScreenScale(2);
+
+    ImagePtr btn = Image::Named("btn");
+    ASSERT_TRUE(btn);
+    auto root = Solid(Rect(), Color::White());
+    auto stretched = MakeView<ImageView>(btn->StretchableImage(4, 4));
+    stretched->setFrame(Rect(0, 0, 100, 30));
+    root->addSubview(stretched);
+    auto plain = MakeView<ImageView>(btn);
+    plain->setFrame(Rect(0, 100, 90, 90));
+    root->addSubview(plain);
+    driver.setRootView(root);
+    Bitmap bmp = driver.Render();
+    ExpectColor(bmp, {2, 15}, Color::Red());
+    ExpectColor(bmp, {50, 15}, Color::FromBytes(0, 255, 0));
+    ExpectColor(bmp, {50, 2}, Color::Red());
+    ExpectColor(bmp, {97, 15}, Color::Red());
+    ExpectColor(bmp, {50, 27}, Color::Red());
+    // Unstretched, the caps grow with the rest: the middle is 10 points.
+    ExpectColor(bmp, {20, 145}, Color::Red());
+    ExpectColor(bmp, {45, 145}, Color::FromBytes(0, 255, 0), 16);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The window smoke test: runs the demo's self-check in a real X window under
+# Xvfb. Skipped (exit 77) when xvfb-run is not installed.
+set -euo pipefail
+demo="$1"
+screenshot="$2"
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "window smoke test skipped: xvfb-run is not installed (Debian package xvfb)"
+  exit 77
+fi
+rm -f "$screenshot"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$demo" --self-check --screenshot "$screenshot"
+test -s "$screenshot"
