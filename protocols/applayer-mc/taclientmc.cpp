@@ -28,8 +28,9 @@ DWORD GetDword(const BYTE* p) {
     return d;
 }
 
-// The 30-byte loader and probe body.
-void FillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity) {
+}  // namespace
+
+void TAMCFillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity) {
     memset(p, 0, TAMC_LOADER_BODY);
     if (pIdentity != NULL) PutWord(p, pIdentity->GetEntryPointID());
     if (pAddr != NULL) memcpy(p + 2, pAddr->bytes, 16);
@@ -40,8 +41,8 @@ void FillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdenti
     }
 }
 
-LPSKEPTRANSACTION NewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction, LPBYTE* ppBody,
-                                 DWORD cbBody) {
+LPSKEPTRANSACTION TAMCNewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction,
+                                     LPBYTE* ppBody, DWORD cbBody) {
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
     if (pTAPeer == NULL) return NULL;
     LPSKEPTRANSACTION p = pTAPeer->NewRequestTransaction(dwParam, wFunction, 0, 0, 0);
@@ -55,11 +56,9 @@ LPSKEPTRANSACTION NewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction
     return p;
 }
 
-}  // namespace
-
 LPSKEPTRANSACTION TAMCNewOneByteRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction) {
     LPBYTE lpBody = NULL;
-    LPSKEPTRANSACTION p = NewBodyRequest(pPeer, dwParam, wFunction, &lpBody, 1);
+    LPSKEPTRANSACTION p = TAMCNewBodyRequest(pPeer, dwParam, wFunction, &lpBody, 1);
     if (p != NULL) lpBody[0] = 0;
     return p;
 }
@@ -130,16 +129,26 @@ DWORD CTAClientMC::GetStepState() {
 
 // ---- Family requests ---------------------------------------------------------
 
-BOOL CTAClientMC::BuildProbeRequest(const IPV6ADDR* pAddr, const BYTE* pMac, LPBYTE pBuffer,
-                                    DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
+BOOL TAMCBuildProbeRequest(CTAIdentity* pIdentity, const IPV6ADDR* pAddr, const BYTE* pMac,
+                           LPBYTE pBuffer, DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
     if (pBuffer == NULL || dwRoom < TAMC_LOADER_BODY) return FALSE;
-    FillLoaderBody(pBuffer, pAddr, pMac, GetIdentity());
+    TAMCFillLoaderBody(pBuffer, pAddr, pMac, pIdentity);
     if (pwFunction != NULL) *pwFunction = TAMC_FUNC_LOADER;
     if (pdwLength != NULL) *pdwLength = TAMC_LOADER_BODY;
     return TRUE;
 }
 
+BOOL CTAClientMC::BuildProbeRequest(const IPV6ADDR* pAddr, const BYTE* pMac, LPBYTE pBuffer,
+                                    DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
+    return TAMCBuildProbeRequest(GetIdentity(), pAddr, pMac, pBuffer, dwRoom, pwFunction,
+                                 pdwLength);
+}
+
 BOOL CTAClientMC::ParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
+    return TAMCParseProbeAnswer(pBody, dwLength, pSite);
+}
+
+BOOL TAMCParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
     LPSITEPROBE p = static_cast<LPSITEPROBE>(pSite);
     if (p == NULL) return FALSE;
     p->dwResult = 0;
@@ -155,17 +164,25 @@ BOOL CTAClientMC::ParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSit
     return TRUE;
 }
 
-LPSKEPTRANSACTION CTAClientMC::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam) {
+LPSKEPTRANSACTION TAMCNewLoaderRequest(CTAIdentity* pIdentity, CSkepPeer* pPeer, DWORD dwParam) {
     LPBYTE lpBody = NULL;
     LPSKEPTRANSACTION p =
-        NewBodyRequest(pPeer, dwParam, TAMC_FUNC_LOADER, &lpBody, TAMC_LOADER_BODY);
+        TAMCNewBodyRequest(pPeer, dwParam, TAMC_FUNC_LOADER, &lpBody, TAMC_LOADER_BODY);
     if (p == NULL) return NULL;
     CTAPeer* pTAPeer = static_cast<CTAPeer*>(dynamic_cast<CTAPeer*>(pPeer));
-    FillLoaderBody(lpBody, &pTAPeer->GetInternetAddress(), pTAPeer->GetLocalMac(), GetIdentity());
+    TAMCFillLoaderBody(lpBody, &pTAPeer->GetInternetAddress(), pTAPeer->GetLocalMac(), pIdentity);
     return p;
 }
 
+LPSKEPTRANSACTION CTAClientMC::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam) {
+    return TAMCNewLoaderRequest(GetIdentity(), pPeer, dwParam);
+}
+
 void CTAClientMC::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
+    TAMCOnLoaderAnswer(pPeer, pAnswer, pEntry);
+}
+
+void TAMCOnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
     TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
     if (e == NULL) return;
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
@@ -200,6 +217,10 @@ LPSKEPTRANSACTION CTAClientMC::NewCloseRequest(CSkepPeer* pPeer, DWORD dwParam) 
 }
 
 void CTAClientMC::OnCloseAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
+    TAMCSplitAnswer(pPeer, pAnswer);
+}
+
+void TAMCSplitAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
     LPBYTE lpOption = NULL, lpBody = NULL;
     DWORD cbOption = 0, cbBody = 0;

@@ -19,6 +19,14 @@
 #define TAINET_OPTION_MAX 255
 #define TAINET_VERSION_BODY 22
 
+// "OptionRIJS" of a call's option document: set (member name, text; an
+// empty name replaces the document by the text parsed) and get (member
+// name, buffer, size; an empty name gives the whole document as text).
+void TASetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
+void TAGetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
+// Answer codes after which the group's cached route is dropped.
+BOOL TAIsRouteReset(DWORD dwCode);
+
 class CTAJob_InetKwL : public CTABinaryJob {
     DECLARE_RTCLASS(CTAJob_InetKwL)
 public:

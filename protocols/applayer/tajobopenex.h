@@ -50,7 +50,7 @@ public:
 
     DWORD GetServerNow() const { return m_dwServerNow; }
 
-private:
+protected:
     static int FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext);
     // Takes the filter out and puts the saved procedure back.
     void RemoveFilter();

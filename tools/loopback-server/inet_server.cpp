@@ -7,7 +7,10 @@
 
 namespace loopback {
 
-InetServer::InetServer(InetConfig config) : config_(std::move(config)) { AddBuiltinServices(); }
+InetServer::InetServer(InetConfig config) : config_(std::move(config)) {
+    AddBuiltinServices();
+    AddBuiltinRpcServices();
+}
 
 InetServer::~InetServer() { Stop(); }
 
@@ -28,6 +31,9 @@ bool InetServer::Start() {
         {kFnKeyExchange, &InetServer::OnKeyExchange}, {kFnService, &InetServer::OnService},
         {kFnRedirect, &InetServer::OnRedirect},       {kFnHeartbeat, &InetServer::OnOneByte},
         {kFnLogout, &InetServer::OnOneByte},          {kFnVersion, &InetServer::OnVersion},
+        {kFnRpcHeartbeat, &InetServer::OnOneByte},    {kFnRpcTouch, &InetServer::OnRpcTouch},
+        {kFnRpcSessionKey, &InetServer::OnRpcTouch},  {kFnRpcLogin, &InetServer::OnRpcLogin},
+        {kFnRpcInvoke, &InetServer::OnRpcInvoke},
     };
     for (const auto& [function, route] : routes)
         server_.On(function,
@@ -83,7 +89,9 @@ void InetServer::Error(Connection& conn, const Request& request, int32_t code,
 }
 
 void InetServer::OnOneByte(Connection& conn, Peer& peer, const Request& request, const Bytes&) {
-    if (request.function == kFnHeartbeat && conn.fault() == Fault::kSilentHeartbeat) return;
+    if ((request.function == kFnHeartbeat || request.function == kFnRpcHeartbeat) &&
+        conn.fault() == Fault::kSilentHeartbeat)
+        return;
     Answer(conn, peer, request, Bytes{0});
 }
 
