@@ -11,6 +11,7 @@
 #include "mt.h"
 #include "taclient.h"
 #include "taidentity.h"
+#include "tastepsequence.h"
 
 // Steps of the connect sequence.
 #define TAMC_STEP_OPEN 0
@@ -84,13 +85,17 @@ public:
     DWORD GetStepState();
 
 private:
-    // A job of the class on this client, executed, its reference dropped.
-    BOOL RunStepJob(LPCSTR lpszClass);
+    // The INET steps: touch, key exchange and, unless the identity carries
+    // a login id, the account check.
+    class Steps : public CTAStepSequence {
+    public:
+        explicit Steps(CTAClientMC* pClient);
 
-    BYTE m_bStopRequested;
-    DWORD m_dwStepState;
-    CRITICAL_SECTION m_csStep;
-    BYTE m_bStepEnabled;
+    protected:
+        BOOL RunFamilyStep(DWORD dwState) override;
+    };
+
+    Steps m_steps;
     CClibString m_strBType;
     CClibString m_strAType;
     CClibString m_strSID;

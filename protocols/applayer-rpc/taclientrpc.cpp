@@ -27,14 +27,15 @@ CTAIdentityRPC::CTAIdentityRPC() {
 
 CTAIdentityRPC::~CTAIdentityRPC() { TALog(TALOG_DETAIL, "~CTAIdentityRPC()"); }
 
+static const char* const kRpcSteps[TASTEP_FAMILY_STEPS] = {
+    "CTAJob_RPCTouch", "CTAJob_RPCSessionKey", "CTAJob_RPCLogin"};
+
 CTAClientRPC::CTAClientRPC()
     : m_strDomain(TARPC_DEFAULT_DOMAIN),
       m_bPartition(0),
       m_bMSFlag(0),
       m_bFromExtern(1),
-      m_bStopRequested(1),
-      m_dwStepState(TARPC_STEP_CLOSED),
-      m_bStepEnabled(0),
+      m_steps(this, kRpcSteps, "RCP", "CTAClientRPC"),
       m_dwServerID(0),
       m_nPending(0),
       m_pCluster(NULL) {
@@ -42,14 +43,10 @@ CTAClientRPC::CTAClientRPC()
     m_dwFamilyType = TAFAMILY_INET;
     m_dwFamilyParam = 4;
     m_bKind = 11;
-    InitializeCriticalSection(&m_csStep);
     TALog(TALOG_DETAIL, "CTAClientRPC()");
 }
 
-CTAClientRPC::~CTAClientRPC() {
-    DeleteCriticalSection(&m_csStep);
-    TALog(TALOG_DETAIL, "~CTAClientRPC()");
-}
+CTAClientRPC::~CTAClientRPC() { TALog(TALOG_DETAIL, "~CTAClientRPC()"); }
 
 int CTAClientRPC::_set(const char* lpszName, va_list& args) {
     CAutoLock lock(GetClientLock());
@@ -122,10 +119,7 @@ CTACluster* CTAClientRPC::GetCluster() {
     return m_pCluster != NULL ? m_pCluster : CTAClient::GetCluster();
 }
 
-DWORD CTAClientRPC::GetStepState() {
-    CAutoLock lock(&m_csStep);
-    return m_dwStepState;
-}
+DWORD CTAClientRPC::GetStepState() { return m_steps.GetState(); }
 
 // ---- Family requests ---------------------------------------------------------
 
@@ -162,101 +156,22 @@ void CTAClientRPC::OnCloseAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
 
 // ---- Connect sequence ----------------------------------------------------------
 
-BOOL CTAClientRPC::Start() {
-    CAutoLock lock(&m_csStep);
-    m_dwStepState = TARPC_STEP_OPEN;
-    m_bStopRequested = 0;
-    m_bStepEnabled = 1;
-    return StepConnect();
-}
+BOOL CTAClientRPC::Start() { return m_steps.Start(); }
 
-BOOL CTAClientRPC::Stop() {
-    CTAEngine* pEngine = GetEngine();
-    if (pEngine == NULL) return FALSE;
-    m_bStopRequested = 1;
-    zav::roved::IJob* pJob = pEngine->CreateJob(this, "CTAJob_Close", 0, 0, 0, NULL);
-    if (pJob == NULL) return FALSE;
-    pJob->Execute();
-    pJob->Release();
-    return TRUE;
-}
+BOOL CTAClientRPC::Stop() { return m_steps.Stop(); }
 
-BOOL CTAClientRPC::IsReady() {
-    CAutoLock lock(&m_csStep);
-    if (m_bStopRequested) return FALSE;
-    if (m_dwStepState == TARPC_STEP_READY) return TRUE;
-    TALog(TALOG_DETAIL, "CTAClientRPC::IsReady() Not");
-    if (m_dwStepState == TARPC_STEP_CLOSED) {
-        m_dwStepState = TARPC_STEP_OPEN;
-        StepConnect();
-    }
-    return FALSE;
-}
+BOOL CTAClientRPC::IsReady() { return m_steps.IsReady(); }
 
-BOOL CTAClientRPC::RunStepJob(LPCSTR lpszClass) {
-    CTAEngine* pEngine = GetEngine();
-    if (pEngine == NULL) return FALSE;
-    zav::roved::IJob* pJob = pEngine->CreateJob(this, lpszClass, 0, 0, 0, NULL);
-    if (pJob == NULL) return FALSE;
-    if (strcmp(lpszClass, "CTAJob_Open") == 0) pJob->_set("UseBalance", 1);
-    TALog(TALOG_DETAIL, "Execute RCP::StepConnect %s", lpszClass);
-    pJob->Execute();
-    pJob->Release();
-    return TRUE;
-}
-
-BOOL CTAClientRPC::StepConnect() {
-    CAutoLock lock(&m_csStep);
-    if (GetEngine() == NULL) return FALSE;
-    static const LPCSTR kJobs[] = {
-        "CTAJob_Open", "CTAJob_RPCTouch", "CTAJob_RPCSessionKey", "CTAJob_RPCLogin",
-        NULL,          "CTAJob_Close"};
-    if (m_dwStepState >= sizeof(kJobs) / sizeof(kJobs[0]) || kJobs[m_dwStepState] == NULL)
-        return TRUE;
-    return RunStepJob(kJobs[m_dwStepState]);
-}
+BOOL CTAClientRPC::StepConnect() { return m_steps.StepConnect(); }
 
 BOOL CTAClientRPC::OnStepJobDone(CTAOriginJob* pJob) {
-    if (pJob == NULL) return FALSE;
-    LPCSTR lpszClass = pJob->GetClassName();
-    if (strcmp(lpszClass, "CTAJob_RPCInvoke") == 0) {
-        // Whatever the invoke's result: its user and transaction go.
+    if (pJob != NULL && strcmp(pJob->GetClassName(), "CTAJob_RPCInvoke") == 0) {
+        // Whatever the invoke's result: its user and transaction go; the
+        // job itself is delivered.
         if (GetEngine() != NULL) static_cast<CTAJob_RPCInvoke*>(pJob)->EndCall("RemoveTransID");
         return FALSE;
     }
-    CAutoLock lock(&m_csStep);
-    if (!m_bStepEnabled) return FALSE;
-    const BOOL bFailed = pJob->GetResultType() != 0;
-    if (strcmp(lpszClass, "CTAJob_Closed") == 0) {
-        CTAEngine* pEngine = GetEngine();
-        if (pEngine == NULL) return FALSE;
-        pEngine->CallCheckPoint(pJob);
-        if (m_bStopRequested) return FALSE;
-        m_dwStepState = TARPC_STEP_CLOSED;
-        return TRUE;
-    }
-    if (strcmp(lpszClass, "CTAJob_Close") == 0) {
-        if (m_dwStepState != TARPC_STEP_CLOSING) return FALSE;
-        m_dwStepState = TARPC_STEP_CLOSED;
-        return TRUE;
-    }
-    static const struct {
-        LPCSTR lpszClass;
-        DWORD dwState;
-    } kSteps[] = {
-        {"CTAJob_Open", TARPC_STEP_OPEN},
-        {"CTAJob_RPCTouch", TARPC_STEP_TOUCH},
-        {"CTAJob_RPCSessionKey", TARPC_STEP_SESSIONKEY},
-        {"CTAJob_RPCLogin", TARPC_STEP_LOGIN},
-    };
-    for (const auto& step : kSteps) {
-        if (strcmp(lpszClass, step.lpszClass) != 0) continue;
-        if (m_dwStepState != step.dwState) return FALSE;
-        m_dwStepState = bFailed ? TARPC_STEP_CLOSING : step.dwState + 1;
-        StepConnect();
-        return TRUE;
-    }
-    return FALSE;
+    return m_steps.OnJobDone(pJob);
 }
 
 // ---- Registration ------------------------------------------------------------

@@ -12,9 +12,10 @@
 #include "mt.h"
 #include "taclient.h"
 #include "taidentity.h"
+#include "tastepsequence.h"
 
 // Steps of the connect sequence.
-#define TARPC_STEP_OPEN 0
+#define TARPC_STEP_OPEN TASTEP_OPEN
 #define TARPC_STEP_TOUCH 1
 #define TARPC_STEP_SESSIONKEY 2
 #define TARPC_STEP_LOGIN 3
@@ -104,17 +105,11 @@ public:
     DWORD GetStepState();
 
 private:
-    // A job of the class on this client, executed, its reference dropped.
-    BOOL RunStepJob(LPCSTR lpszClass);
-
     CClibString m_strDomain;
     BYTE m_bPartition;
     BYTE m_bMSFlag;
     BYTE m_bFromExtern;
-    BYTE m_bStopRequested;
-    DWORD m_dwStepState;
-    CRITICAL_SECTION m_csStep;
-    BYTE m_bStepEnabled;
+    CTAStepSequence m_steps;
     DWORD m_dwServerID;
     LONG m_nPending;
     CTACluster* m_pCluster;

@@ -229,27 +229,9 @@ void CTAJob_RPCInvoke::OnExecute() {
     }
     const DWORD cbOption = option.GetLength();
     CTAPeer* pPeer = dynamic_cast<CTAPeer*>(m_pPeer);
-    CTAIdentity* pIdentity = pClient->GetIdentity();
-    const DWORD dwLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
-    LPSKEPTRANSACTION pRequest =
-        pPeer != NULL
-            ? pPeer->NewRequestTransaction(0, TARPC_FUNC_INVOKE, 3, (BYTE)cbOption, dwLevel)
-            : NULL;
-    if (pRequest == NULL) {
-        FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
-        return;
-    }
-    LPBYTE lpOption = NULL, lpBody = NULL;
-    DWORD cbRoomOption = 0, cbRoom = 0;
-    if (!pPeer->GetRequestBody(pRequest->m_pReqMsg, &lpOption, &cbRoomOption, &lpBody, &cbRoom) ||
-        lpOption == NULL || cbRoomOption != cbOption || m_cbSequence >= cbRoom) {
-        pPeer->ReleaseTransaction(pRequest);
-        FailWithCode(TAJOB_ERR_OPTION_BIG, TATEXT_INET_OPTION_BIG);
-        return;
-    }
-    memcpy(lpOption, abOption, cbOption);
-    memcpy(lpBody, m_pSequence, m_cbSequence);
-    pRequest->m_pReqMsg->m_cbBody = m_cbSequence;
+    LPSKEPTRANSACTION pRequest = TANewCallRequest(this, pPeer, TARPC_FUNC_INVOKE, abOption,
+                                                  cbOption, m_pSequence, m_cbSequence);
+    if (pRequest == NULL) return;
     // The call counts as in flight and its transaction is mapped to the user
     // before the request can be answered; both are given back when the job
     // ends, answered or not.

@@ -119,29 +119,38 @@ void CTAJob_InetKwL::OnExecute() {
         cbOption = cbName + cbDoc;
     }
     CTAPeer* pPeer = dynamic_cast<CTAPeer*>(m_pPeer);
-    CTAClient* pClient = GetClient();
+    LPSKEPTRANSACTION pRequest =
+        TANewCallRequest(this, pPeer, m_wFunction, abOption, cbOption, m_pBody, m_dwBodyLen);
+    if (pRequest == NULL) return;
+    LogOptionAndBody(abOption, cbOption);
+    SendRequest(pRequest, pPeer);
+}
+
+LPSKEPTRANSACTION TANewCallRequest(CTABinaryJob* pJob, CTAPeer* pPeer, WORD wFunction,
+                                   const BYTE* pOption, DWORD cbOption, const BYTE* pBody,
+                                   DWORD cbBody) {
+    CTAClient* pClient = pJob->GetClient();
     CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
     const DWORD dwLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
     LPSKEPTRANSACTION pRequest =
-        pPeer != NULL ? pPeer->NewRequestTransaction(0, m_wFunction, 3, (BYTE)cbOption, dwLevel)
+        pPeer != NULL ? pPeer->NewRequestTransaction(0, wFunction, 3, (BYTE)cbOption, dwLevel)
                       : NULL;
     if (pRequest == NULL) {
-        FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
-        return;
+        pJob->FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
+        return NULL;
     }
     LPBYTE lpOption = NULL, lpBody = NULL;
     DWORD cbRoomOption = 0, cbRoom = 0;
     if (!pPeer->GetRequestBody(pRequest->m_pReqMsg, &lpOption, &cbRoomOption, &lpBody, &cbRoom) ||
-        lpOption == NULL || cbRoomOption != cbOption || m_dwBodyLen >= cbRoom) {
+        lpOption == NULL || cbRoomOption != cbOption || cbBody >= cbRoom) {
         pPeer->ReleaseTransaction(pRequest);
-        FailWithCode(TAJOB_ERR_OPTION_BIG, TATEXT_INET_OPTION_BIG);
-        return;
+        pJob->FailWithCode(TAJOB_ERR_OPTION_BIG, TATEXT_INET_OPTION_BIG);
+        return NULL;
     }
-    memcpy(lpOption, abOption, cbOption);
-    if (m_dwBodyLen > 0) memcpy(lpBody, m_pBody, m_dwBodyLen);
-    pRequest->m_pReqMsg->m_cbBody = m_dwBodyLen;
-    LogOptionAndBody(abOption, cbOption);
-    SendRequest(pRequest, pPeer);
+    memcpy(lpOption, pOption, cbOption);
+    if (cbBody > 0) memcpy(lpBody, pBody, cbBody);
+    pRequest->m_pReqMsg->m_cbBody = cbBody;
+    return pRequest;
 }
 
 void CTAJob_InetKwL::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {

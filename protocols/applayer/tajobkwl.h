@@ -24,6 +24,14 @@
 // name, buffer, size; an empty name gives the whole document as text).
 void TASetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
 void TAGetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
+// A request transaction of the job's peer (size class 3, the protection
+// level of the client's identity) carrying the option and the body; NULL
+// with the job failed: 10002 when none can be had, 10019 when they do not
+// fit.
+class CTAPeer;
+LPSKEPTRANSACTION TANewCallRequest(CTABinaryJob* pJob, CTAPeer* pPeer, WORD wFunction,
+                                   const BYTE* pOption, DWORD cbOption, const BYTE* pBody,
+                                   DWORD cbBody);
 // Answer codes after which the group's cached route is dropped.
 BOOL TAIsRouteReset(DWORD dwCode);
 

@@ -12,7 +12,6 @@
 #include "tainettexts.h"
 
 using rpckit::Engine;
-using rpckit::WaitUntil;
 
 namespace {
 

@@ -15,7 +15,6 @@
 
 using rpckit::Engine;
 using rpckit::Relation;
-using rpckit::WaitUntil;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "loopback/inet.h"
+#include "engine_jobs.h"
 #include "roved.h"
 #include "rovedcore.h"
 #include "taclientrpc.h"
@@ -24,15 +25,6 @@
 #include "temp_folder.h"
 
 namespace rpckit {
-
-template <class F>
-bool WaitUntil(F condition, int nMilliseconds = 20000) {
-    for (int i = 0; i < nMilliseconds / 5; ++i) {
-        if (condition()) return true;
-        usleep(5000);
-    }
-    return condition();
-}
 
 // The test relation module's record of events.
 struct Relation {
@@ -57,7 +49,7 @@ struct Relation {
     }
 };
 
-class Engine {
+class Engine : public EngineJobs {
 public:
     // Two servers, A and B. channels: the RPCGroup's hosts, given the
     // servers' ports (clusters 7 = A and B, 8 = B, 9 = A).
@@ -178,56 +170,14 @@ public:
         j->Execute();
         return j;
     }
-    zav::roved::IJob* Completed(int nMilliseconds = 20000) {
-        DWORD dwError = 0;
-        return handle->QueryJobQueue(nullptr)->GetCompletedJob(nMilliseconds, &dwError);
-    }
-    zav::roved::IJob* CompletedOf(const char* lpszClass, int nMilliseconds = 20000) {
-        for (;;) {
-            zav::roved::IJob* p = Completed(nMilliseconds);
-            if (p == nullptr || ClassOf(p) == lpszClass) return p;
-            p->Release();
-        }
-    }
-    zav::roved::IJob* Run(zav::roved::IJob* pJob) {
-        if (pJob == nullptr) return nullptr;
-        const std::string cls = ClassOf(pJob);
-        pJob->Execute();
-        pJob->Release();
-        return CompletedOf(cls.c_str());
-    }
 
     UINT Transactions() { return engine->GetRpcUsers()->GetTransCount(); }
 
-    static std::string ClassOf(zav::roved::IJob* p) {
-        LPCSTR lpsz = nullptr;
-        p->_get("ObjClsName", &lpsz);
-        return lpsz != nullptr ? lpsz : "";
-    }
-    static DWORD Type(zav::roved::IJob* p) {
-        DWORD d = 0xFFFFFFFF;
-        p->_get("ErrType", &d);
-        return d;
-    }
-    static DWORD Code(zav::roved::IJob* p) {
-        DWORD d = 0;
-        p->_get("ErrCode", &d);
-        return d;
-    }
-    static std::string Text(zav::roved::IJob* p) {
-        LPCSTR lpsz = nullptr;
-        p->_get("ErrInfo", &lpsz);
-        return lpsz != nullptr ? lpsz : "";
-    }
-    static std::string Body(zav::roved::IJob* p) {
-        const void* pv = nullptr;
-        DWORD cb = 0;
-        p->_get("Body", &pv, &cb);
-        return pv != nullptr ? std::string(static_cast<const char*>(pv), cb) : "";
-    }
     static CTAClientRPC* RPC(zav::roved::IClient* c) {
         return c != nullptr ? dynamic_cast<CTAClientRPC*>(CTAClient::FromIClient(c)) : nullptr;
     }
+
+    zav::roved::IEngine* JobEngine() override { return handle; }
 
     TempFolder dir;
     std::unique_ptr<loopback::InetServer> servers[2];
