@@ -312,3 +312,34 @@ TEST(RpcInvoke, UsersRemovedKickedOutAndManagedByPush) {
     j->Release();
     kept->Release();
 }
+
+// The route a server gives a call's group is sent with the group's next
+// call; an answer with one of the route-reset codes empties it.
+TEST(RpcInvoke, RouteOfTheCallsGroupIsKeptAndDropped) {
+    Engine e;
+    ASSERT_TRUE(e.started);
+    Opened o(e);
+    ASSERT_TRUE(o.ok);
+    CTAClientRPC* p = Engine::RPC(o.client);
+    CTARpcUserInfo* user = e.NewUser("carol");
+    char szRoute[64];
+    auto call = [&](const std::string& params) {
+        zav::roved::IJob* j = e.Invoke(o.client, user->m_dwVUserID, "route", params);
+        zav::roved::IJob* done = e.CompletedOf("CTAJob_RPCInvoke");
+        EXPECT_EQ(done, j);
+        if (j != nullptr) j->Release();
+        std::string body = done != nullptr ? Engine::Body(done) : "";
+        if (done != nullptr && Engine::Type(done) != 0)
+            body = std::to_string((int)Engine::Code(done));
+        if (done != nullptr) done->Release();
+        return body;
+    };
+    EXPECT_EQ(call("r1"), "{\"RIR\": \"1\"}");  // no route yet: one is asked for
+    ASSERT_NE(p->GetRouteInfo("routes", szRoute, sizeof(szRoute), 900), nullptr);
+    EXPECT_STREQ(szRoute, "r1");
+    EXPECT_EQ(call("r2"), "{\"RI\": \"r1\"}");
+    EXPECT_EQ(call("-7430"), "-7430");
+    ASSERT_NE(p->GetRouteInfo("routes", szRoute, sizeof(szRoute), 900), nullptr);
+    EXPECT_STREQ(szRoute, "");
+    user->Release();
+}

@@ -83,6 +83,7 @@ public:
             a +
             "\"/></Cluster>"
             "</ClusterGroup>"
+            "<JobOptionRIGroup><Route Call=\"route\" Cluster=\"routes\"/></JobOptionRIGroup>"
             "<RPCGroup RelationModule=\"" TEST_RELATION_MODULE "\">" +
             (channels ? channels() : std::string()) + "</RPCGroup></TAEngine>\n";
         const std::string work = dir.Path() + "/";

@@ -105,8 +105,15 @@ void InetServer::AddBuiltinRpcServices() {
         return r;
     });
     rpc_.AddService("route", [](const RpcCall& c) {
-        RpcResult r = Text("routed");
-        r.option = "{\"RI\":\"" + std::string(c.params.begin(), c.params.end()) + "\"}";
+        const std::string params(c.params.begin(), c.params.end());
+        RpcResult r;
+        if (!params.empty() && params[0] == '-') {
+            r.error = std::atoi(params.c_str());
+            r.error_text = "route reset";
+            return r;
+        }
+        r = Text(c.options);
+        r.option = "{\"RI\":\"" + params + "\"}";
         return r;
     });
     rpc_.AddService("kickout", [this](const RpcCall& c) {

@@ -13,8 +13,9 @@
 //         name (see RpcSide::AddService), only after a login.
 // Built-in services: "echo" (answers who called: "vuid=V uid=U server=S
 // name=N|" and the parameters), "silent" (never answers), "error" (error
-// answer, code from the parameters' text), "route" (answers with the route
-// option {"RI":"<parameters>"}), "kickout" (pushes a kick-out naming the
+// answer, code from the parameters' text), "route" (answers the call's JSON
+// options with the route option {"RI":"<parameters>"}; parameters starting
+// with '-' give an error answer of that code), "kickout" (pushes a kick-out naming the
 // caller, then answers "ok"), "usermanage" (pushes a user-management push
 // with the caller's record, its UName replaced by the parameters, and a
 // session-management push of flags 0x10/0xF0 and data 7 and 8 for the call's
