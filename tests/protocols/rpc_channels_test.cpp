@@ -171,3 +171,22 @@ TEST(RpcChannels, ShortAddressAnswersFailTheirStep) {
     p->Stop();
     c->Release();
 }
+
+// The login carries at most 15 characters of the user name and password.
+TEST(RpcChannels, LoginSendsFifteenCharactersOfNameAndPassword) {
+    Engine e;
+    ASSERT_TRUE(e.started);
+    const char* lpszLong = "abcdefghijklmnopqrst";
+    e.servers[0]->accounts().Add(lpszLong, "pw");
+    DWORD dwType = 0;
+    zav::roved::IClient* c = e.OpenClient(9, lpszLong, "pw", &dwType);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(dwType, 4u);  // the server saw the name cut to 15 characters
+    c->Release();
+    e.servers[0]->accounts().Add("abcdefghijklmno", "secret-password");
+    c = e.OpenClient(9, lpszLong, "secret-password-longer", &dwType);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(dwType, 0u);
+    EXPECT_EQ(e.servers[0]->rpc().logins.load(), 1u);
+    c->Release();
+}

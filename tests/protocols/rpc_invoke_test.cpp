@@ -343,3 +343,43 @@ TEST(RpcInvoke, RouteOfTheCallsGroupIsKeptAndDropped) {
     EXPECT_STREQ(szRoute, "");
     user->Release();
 }
+
+// A route push whose user block has the flag 0 carries the record of the
+// user its AP text names; the record is read into that user.
+TEST(RpcInvoke, RoutePushRewritesTheUserItsApNames) {
+    Engine e;
+    ASSERT_TRUE(e.started);
+    Opened o(e);
+    ASSERT_TRUE(o.ok);
+    CTARpcUserInfo* user = e.NewUser("dave");
+    // A call tells the server which connection serves the user.
+    zav::roved::IJob* j = e.Invoke(o.client, user->m_dwVUserID, "echo");
+    zav::roved::IJob* done = e.CompletedOf("CTAJob_RPCInvoke");
+    ASSERT_EQ(done, j);
+    done->Release();
+    j->Release();
+    const uint64_t connection = e.servers[0]->rpc().ConnectionOf(user->m_dwVUserID);
+    ASSERT_NE(connection, 0u);
+
+    loopback::RpcUserRecord record;
+    record.device = "newdev";
+    record.uid = "dave";
+    record.uname = "Dave Pushed";
+    record.session_id = 44;
+    loopback::PushSpec spec;
+    spec.type = 103;
+    spec.ap = std::to_string(user->m_dwVUserID);
+    spec.user_record = loopback::EncodeUserRecord(record);
+    spec.payload = loopback::MessagePayload("hello");
+    e.servers[0]->Push(spec, connection);
+    zav::roved::IJob* push = e.CompletedOf("CTAJob_PushingX7ByRoute");
+    ASSERT_NE(push, nullptr);
+    const char* lpszMsg = nullptr;
+    push->_get("PushMsg", &lpszMsg);
+    EXPECT_STREQ(lpszMsg, "hello");
+    push->Release();
+    EXPECT_STREQ(user->m_szDevice, "newdev");
+    EXPECT_STREQ(user->m_szUName, "Dave Pushed");
+    EXPECT_EQ(user->m_dwSessionID, 44u);
+    user->Release();
+}
