@@ -1,7 +1,6 @@
 // The RPC functions of the INET server: touch, session key, login and
-// invokes answered by service, with the built-in services.
+// invokes answered by service.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "inet_peer.h"
@@ -17,12 +16,6 @@ constexpr size_t kAddressAnswer = 32;
 std::string Field(const Bytes& body, size_t offset, size_t size) {
     const char* p = reinterpret_cast<const char*>(body.data() + offset);
     return std::string(p, strnlen(p, size));
-}
-
-RpcResult Text(const std::string& text) {
-    RpcResult r;
-    r.body.assign(text.begin(), text.end());
-    return r;
 }
 
 }  // namespace
@@ -84,66 +77,6 @@ void InetServer::OnRpcInvoke(Connection& conn, Peer& peer, const Request& reques
         return;
     }
     Answer(conn, peer, request, result.body, result.option);
-}
-
-void InetServer::AddBuiltinRpcServices() {
-    rpc_.AddService("echo", [](const RpcCall& c) {
-        RpcResult r = Text("vuid=" + std::to_string(c.vuser_id) + " uid=" + c.user.uid +
-                           " server=" + std::to_string(c.server_id) + " name=" + c.name + "|");
-        r.body.insert(r.body.end(), c.params.begin(), c.params.end());
-        return r;
-    });
-    rpc_.AddService("silent", [](const RpcCall&) {
-        RpcResult r;
-        r.silent = true;
-        return r;
-    });
-    rpc_.AddService("error", [](const RpcCall& c) {
-        RpcResult r;
-        r.error = std::atoi(std::string(c.params.begin(), c.params.end()).c_str());
-        r.error_text = "RPC service error";
-        return r;
-    });
-    rpc_.AddService("route", [](const RpcCall& c) {
-        const std::string params(c.params.begin(), c.params.end());
-        RpcResult r;
-        if (!params.empty() && params[0] == '-') {
-            r.error = std::atoi(params.c_str());
-            r.error_text = "route reset";
-            return r;
-        }
-        r = Text(c.options);
-        r.option = "{\"RI\":\"" + params + "\"}";
-        return r;
-    });
-    rpc_.AddService("kickout", [this](const RpcCall& c) {
-        PushSpec spec;
-        spec.type = 102;
-        spec.ap = "kick";
-        const uint8_t address[16] = {0};
-        spec.payload = KickOutPayload(std::to_string(c.vuser_id), address, c.request);
-        Push(spec, c.connection);
-        return Text("ok");
-    });
-    rpc_.AddService("usermanage", [this](const RpcCall& c) {
-        RpcUserRecord user = c.user;
-        user.uname.assign(c.params.begin(), c.params.end());
-        PushSpec manage;
-        manage.command = kPushChain;
-        manage.type = 601;
-        manage.link = c.request;
-        manage.payload = EncodeUserRecord(user);
-        Push(manage, c.connection);
-        PushSpec flags = manage;
-        flags.type = 605;
-        flags.payload.clear();
-        ByteWriter w(flags.payload);
-        for (uint32_t v : {0x10u, 0xF0u, 7u, 8u}) w.U32(v);
-        Push(flags, c.connection);
-        RpcResult r;
-        r.silent = true;
-        return r;
-    });
 }
 
 }  // namespace loopback

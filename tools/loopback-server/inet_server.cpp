@@ -7,10 +7,7 @@
 
 namespace loopback {
 
-InetServer::InetServer(InetConfig config) : config_(std::move(config)) {
-    AddBuiltinServices();
-    AddBuiltinRpcServices();
-}
+InetServer::InetServer(InetConfig config) : config_(std::move(config)) { AddBuiltinServices(); }
 
 InetServer::~InetServer() { Stop(); }
 

@@ -9,6 +9,7 @@ namespace loopback {
 namespace {
 
 bool Text(ByteReader& r, std::string* out) {
+    if (r.left() == 0) return false;  // (an empty range may have no address)
     const uint8_t* start = r.here();
     const void* nul = memchr(start, 0, r.left());
     if (nul == nullptr) return false;

@@ -148,7 +148,6 @@ private:
     void OnRpcTouch(Connection&, Peer&, const Request&, const Bytes&);
     void OnRpcLogin(Connection&, Peer&, const Request&, const Bytes&);
     void OnRpcInvoke(Connection&, Peer&, const Request&, const Bytes&);
-    void AddBuiltinRpcServices();
     ServiceResult CheckAcc(const ServiceCall& call);
     ServiceResult PushService(Connection& conn, const ServiceCall& call);
 
@@ -159,7 +158,7 @@ private:
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<uint16_t, RedirectHandler> redirects_;
-    RpcSide rpc_;
+    RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
 };
 
 }  // namespace loopback

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "loopback/bytes.h"
+#include "loopback/push.h"
 
 namespace loopback {
 
@@ -105,7 +106,13 @@ bool ParseRpcCall(const Bytes& option, const Bytes& body, RpcCall* call);
 // and the connection each user's last call came on. Thread-safe.
 class RpcSide {
 public:
-    // Services are added before the server starts.
+    // The built-in services push through the function given (to the
+    // connection with the id).
+    using PushFn = std::function<void(const PushSpec&, uint64_t)>;
+    explicit RpcSide(PushFn push);
+
+    // Services are added before the server starts; one of a built-in name
+    // replaces it.
     void AddService(const std::string& name, RpcHandler handler) {
         services_[name] = std::move(handler);
     }
@@ -134,6 +141,9 @@ public:
     }
 
 private:
+    void AddBuiltinServices();
+
+    PushFn push_;
     std::map<std::string, RpcHandler> services_;
     mutable std::mutex mu_;
     std::map<uint32_t, uint64_t> callers_;
