@@ -253,7 +253,8 @@ BOOL CTAClientMC::Steps::RunFamilyStep(DWORD dwState) {
 
 BOOL CTAClientMC::Start() { return m_steps.Start(); }
 
-BOOL CTAClientMC::Stop() { return m_steps.Stop(); }
+// TRUE with an engine, even when no close job could be made.
+BOOL CTAClientMC::Stop() { return m_steps.Stop() || GetEngine() != NULL; }
 
 BOOL CTAClientMC::IsReady() { return m_steps.IsReady(); }
 

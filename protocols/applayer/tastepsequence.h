@@ -30,7 +30,8 @@ public:
     CTAStepSequence& operator=(const CTAStepSequence&) = delete;
 
     BOOL Start();
-    // Asks for the close; takes no lock and leaves the state.
+    // Asks for the close; takes no lock and leaves the state. FALSE without
+    // an engine or when the close job cannot be made.
     BOOL Stop();
     BOOL IsReady();
     // Runs the step of the current state.

@@ -265,7 +265,7 @@ TEST(RpcInvoke, UsersRemovedKickedOutAndManagedByPush) {
     push->Release();
     EXPECT_EQ(Relation::Events(), "KickOut");
     EXPECT_EQ(Relation::Data(0), static_cast<void*>(kept));
-    j->Release();  // its answer came before the push and was let go
+    j->Release();  // its answer is let go by the waits below
 
     // User management follows the call's transaction.
     kept->SSManager(0x25, 0xFFFFFFFF, 0, 0);
