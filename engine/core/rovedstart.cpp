@@ -26,9 +26,12 @@ BOOL CTAEngine::StartupEx(char* lpszError, DWORD dwCapacity) {
     TALog(TALOG_DETAIL, "CTAEngine::StartupEx");
     SetDefaultJobQueue(&m_DefaultQueue);
     ForEachQueue([](zav::roved::CTASkepJobQueue* pQueue) { pQueue->ResumeSyncCalls(); });
-    StartChannels();
+    // The default queue filters completions before the channels start: the
+    // first step job of a channel client may complete at once, on an I/O
+    // thread, and must reach its client's step hook.
     m_DefaultQueue.SetEngine(this);
     m_DefaultQueue.SetFilter(&CTAEngine::JobQueueFilter);
+    StartChannels();
     __atomic_store_n(&m_dwStatus, 1, __ATOMIC_RELEASE);
     return TRUE;
 }

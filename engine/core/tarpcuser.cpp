@@ -73,10 +73,40 @@ int CTARpcUserInfo::_set(const char* lpszName, va_list& args) {
             m_pEngine->GetRpcUsers()->CallRelationModule(lpszEvent, this);
     } else if (strcmp(lpszName, "APSocketID") == 0) {
         m_dwAPSocketID = va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "CodePage") == 0) {
+        m_dwCodePage = va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "ZoneID") == 0) {
+        m_bZoneID = (BYTE)va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "EntryPoint") == 0) {
+        m_wEntryPoint = (WORD)va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "UOrgID") == 0) {
+        m_dwUOrgID = va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "RoleID") == 0) {
+        m_dwRoleID = va_arg(args, DWORD);
+    } else if (strcmp(lpszName, "AccessCode") == 0) {
+        m_dwAccessCode = va_arg(args, DWORD);
+    } else if (LPSTR lpField = strcmp(lpszName, "UOrg") == 0    ? m_szUOrg
+                               : strcmp(lpszName, "UID") == 0   ? m_szUID
+                               : strcmp(lpszName, "UName") == 0 ? m_szUName
+                                                                : NULL) {
+        // A null or empty text clears the field.
+        TACopyField(lpField, 128, va_arg(args, LPCSTR));
     } else {
         TALog(TALOG_DETAIL, "CTARpcUserInfo::_set NOT FOUND %s", lpszName);
     }
     return 0;
+}
+
+// Copies the lesser of the caller's length and the text's length, without
+// NUL, and gives that length back.
+static void PutText(LPCSTR lpszText, va_list& args) {
+    LPSTR lpBuffer = va_arg(args, LPSTR);
+    DWORD* pdwLength = va_arg(args, DWORD*);
+    if (pdwLength == NULL) return;
+    const DWORD cbText = (DWORD)strlen(lpszText);
+    const DWORD cbCopy = *pdwLength < cbText ? *pdwLength : cbText;
+    if (lpBuffer != NULL && cbCopy > 0) memcpy(lpBuffer, lpszText, cbCopy);
+    *pdwLength = lpBuffer != NULL ? cbCopy : 0;
 }
 
 int CTARpcUserInfo::_get(const char* lpszName, va_list& args) {
@@ -105,6 +135,16 @@ int CTARpcUserInfo::_get(const char* lpszName, va_list& args) {
                                       : m_szBuildName;
     } else if (strcmp(lpszName, "ClientType") == 0) {
         if (WORD* p = va_arg(args, WORD*)) *p = m_wClientType;
+    } else if (strcmp(lpszName, "EthernetIp") == 0 || strcmp(lpszName, "InternetIp") == 0) {
+        char szText[64];
+        FormatIPAddress(lpszName[0] == 'E' ? m_EthernetIp : m_InternetIp, szText, sizeof(szText));
+        PutText(szText, args);
+    } else if (strcmp(lpszName, "MAC") == 0) {
+        UINT64 nMac = 0;  // the bytes in memory order
+        memcpy(&nMac, m_abMAC, sizeof(m_abMAC));
+        char szText[16];
+        FormatMacAddress(nMac, szText, sizeof(szText));
+        PutText(szText, args);
     } else if (strcmp(lpszName, "ObjClsName") == 0) {
         if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = "CTARpcUserInfo";
     } else if (strcmp(lpszName, "Engine") == 0) {

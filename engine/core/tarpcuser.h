@@ -19,6 +19,7 @@
 
 class CTAEngine;
 class CTAOriginJob;
+class CSequence;
 
 class CTARpcUserInfo : public CRTObject, public zav::IObject {
     DECLARE_RTCLASS(CTARpcUserInfo)
@@ -40,6 +41,15 @@ public:
     using zav::IObject::_set;
 
     LONG GetRefCount() const { return __atomic_load_n(&m_nRef, __ATOMIC_SEQ_CST); }
+
+    // Flags = (Flags AND dwKeep) OR dwAdd; the two data words are replaced.
+    void SSManager(DWORD dwAdd, DWORD dwKeep, DWORD dwData1, DWORD dwData2);
+    // Writes the user record (fields 1-18); FALSE when it does not fit.
+    BOOL SerializeUserW(LPBYTE pBuffer, DWORD cbCapacity, DWORD* pcbLength);
+    // Reads fields 1-17 of a user record from the sequence's position;
+    // FALSE when one is missing (the fields read so far stay). The out
+    // length receives the number of bytes the sequence holds.
+    BOOL UnserializeUser(CSequence& seq, DWORD* pcbLength);
 
     LONG m_nRef;
     CTAEngine* m_pEngine;

@@ -28,8 +28,9 @@ DWORD GetDword(const BYTE* p) {
     return d;
 }
 
-// The 30-byte loader and probe body.
-void FillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity) {
+}  // namespace
+
+void TAMCFillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity) {
     memset(p, 0, TAMC_LOADER_BODY);
     if (pIdentity != NULL) PutWord(p, pIdentity->GetEntryPointID());
     if (pAddr != NULL) memcpy(p + 2, pAddr->bytes, 16);
@@ -40,8 +41,8 @@ void FillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdenti
     }
 }
 
-LPSKEPTRANSACTION NewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction, LPBYTE* ppBody,
-                                 DWORD cbBody) {
+LPSKEPTRANSACTION TAMCNewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction,
+                                     LPBYTE* ppBody, DWORD cbBody) {
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
     if (pTAPeer == NULL) return NULL;
     LPSKEPTRANSACTION p = pTAPeer->NewRequestTransaction(dwParam, wFunction, 0, 0, 0);
@@ -55,25 +56,21 @@ LPSKEPTRANSACTION NewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction
     return p;
 }
 
-}  // namespace
-
 LPSKEPTRANSACTION TAMCNewOneByteRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction) {
     LPBYTE lpBody = NULL;
-    LPSKEPTRANSACTION p = NewBodyRequest(pPeer, dwParam, wFunction, &lpBody, 1);
+    LPSKEPTRANSACTION p = TAMCNewBodyRequest(pPeer, dwParam, wFunction, &lpBody, 1);
     if (p != NULL) lpBody[0] = 0;
     return p;
 }
 
-CTAClientMC::CTAClientMC()
-    : m_bStopRequested(1), m_dwStepState(TAMC_STEP_CLOSED), m_bStepEnabled(0) {
+CTAClientMC::CTAClientMC() : m_steps(this) {
     m_pIdentityClass = RTCLASS(CTAIdentityMC);
     m_dwFamilyType = TAFAMILY_INET;
     m_dwFamilyParam = 4;
     m_bKind = 11;
-    InitializeCriticalSection(&m_csStep);
 }
 
-CTAClientMC::~CTAClientMC() { DeleteCriticalSection(&m_csStep); }
+CTAClientMC::~CTAClientMC() {}
 
 int CTAClientMC::_set(const char* lpszName, va_list& args) {
     CAutoLock lock(GetClientLock());
@@ -123,23 +120,30 @@ void CTAClientMC::CopyFamilyFields(CTAClient* pSource) {
     SetAccountFields(a, b, c, d, e);
 }
 
-DWORD CTAClientMC::GetStepState() {
-    CAutoLock lock(&m_csStep);
-    return m_dwStepState;
-}
+DWORD CTAClientMC::GetStepState() { return m_steps.GetState(); }
 
 // ---- Family requests ---------------------------------------------------------
 
-BOOL CTAClientMC::BuildProbeRequest(const IPV6ADDR* pAddr, const BYTE* pMac, LPBYTE pBuffer,
-                                    DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
+BOOL TAMCBuildProbeRequest(CTAIdentity* pIdentity, const IPV6ADDR* pAddr, const BYTE* pMac,
+                           LPBYTE pBuffer, DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
     if (pBuffer == NULL || dwRoom < TAMC_LOADER_BODY) return FALSE;
-    FillLoaderBody(pBuffer, pAddr, pMac, GetIdentity());
+    TAMCFillLoaderBody(pBuffer, pAddr, pMac, pIdentity);
     if (pwFunction != NULL) *pwFunction = TAMC_FUNC_LOADER;
     if (pdwLength != NULL) *pdwLength = TAMC_LOADER_BODY;
     return TRUE;
 }
 
+BOOL CTAClientMC::BuildProbeRequest(const IPV6ADDR* pAddr, const BYTE* pMac, LPBYTE pBuffer,
+                                    DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength) {
+    return TAMCBuildProbeRequest(GetIdentity(), pAddr, pMac, pBuffer, dwRoom, pwFunction,
+                                 pdwLength);
+}
+
 BOOL CTAClientMC::ParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
+    return TAMCParseProbeAnswer(pBody, dwLength, pSite);
+}
+
+BOOL TAMCParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
     LPSITEPROBE p = static_cast<LPSITEPROBE>(pSite);
     if (p == NULL) return FALSE;
     p->dwResult = 0;
@@ -155,17 +159,25 @@ BOOL CTAClientMC::ParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSit
     return TRUE;
 }
 
-LPSKEPTRANSACTION CTAClientMC::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam) {
+LPSKEPTRANSACTION TAMCNewLoaderRequest(CTAIdentity* pIdentity, CSkepPeer* pPeer, DWORD dwParam) {
     LPBYTE lpBody = NULL;
     LPSKEPTRANSACTION p =
-        NewBodyRequest(pPeer, dwParam, TAMC_FUNC_LOADER, &lpBody, TAMC_LOADER_BODY);
+        TAMCNewBodyRequest(pPeer, dwParam, TAMC_FUNC_LOADER, &lpBody, TAMC_LOADER_BODY);
     if (p == NULL) return NULL;
     CTAPeer* pTAPeer = static_cast<CTAPeer*>(dynamic_cast<CTAPeer*>(pPeer));
-    FillLoaderBody(lpBody, &pTAPeer->GetInternetAddress(), pTAPeer->GetLocalMac(), GetIdentity());
+    TAMCFillLoaderBody(lpBody, &pTAPeer->GetInternetAddress(), pTAPeer->GetLocalMac(), pIdentity);
     return p;
 }
 
+LPSKEPTRANSACTION CTAClientMC::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam) {
+    return TAMCNewLoaderRequest(GetIdentity(), pPeer, dwParam);
+}
+
 void CTAClientMC::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
+    TAMCOnLoaderAnswer(pPeer, pAnswer, pEntry);
+}
+
+void TAMCOnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
     TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
     if (e == NULL) return;
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
@@ -200,6 +212,10 @@ LPSKEPTRANSACTION CTAClientMC::NewCloseRequest(CSkepPeer* pPeer, DWORD dwParam) 
 }
 
 void CTAClientMC::OnCloseAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
+    TAMCSplitAnswer(pPeer, pAnswer);
+}
+
+void TAMCSplitAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
     LPBYTE lpOption = NULL, lpBody = NULL;
     DWORD cbOption = 0, cbBody = 0;
@@ -209,121 +225,42 @@ void CTAClientMC::OnCloseAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer) {
 
 // ---- Connect sequence ----------------------------------------------------------
 
-BOOL CTAClientMC::Start() {
-    CAutoLock lock(&m_csStep);
-    m_dwStepState = TAMC_STEP_OPEN;
-    m_bStopRequested = 0;
-    m_bStepEnabled = 1;
-    return StepConnect();
-}
+static const char* const kInetSteps[TASTEP_FAMILY_STEPS] = {
+    "CTAJob_InetTouch", "CTAJob_InetSSLShake", "CTAJob_CheckACC"};
 
-BOOL CTAClientMC::Stop() {
-    CTAEngine* pEngine = GetEngine();
-    if (pEngine == NULL) return FALSE;
-    m_bStopRequested = 1;
-    zav::roved::IJob* pJob = pEngine->CreateJob(this, "CTAJob_Close", 0, 0, 0, NULL);
-    if (pJob != NULL) {
-        pJob->Execute();
-        pJob->Release();
+CTAClientMC::Steps::Steps(CTAClientMC* pClient)
+    : CTAStepSequence(pClient, kInetSteps, "INet", "CTAClientMC") {}
+
+BOOL CTAClientMC::Steps::RunFamilyStep(DWORD dwState) {
+    if (dwState != TAMC_STEP_CHECK) return CTAStepSequence::RunFamilyStep(dwState);
+    CTAIdentity* pIdentity = m_pClient->GetIdentity();
+    if (pIdentity == NULL) return FALSE;
+    if (pIdentity->GetLoginID()[0] != 0) {
+        // A client that logs in by id has no account to check.
+        SetState(TAMC_STEP_READY);
+        return TRUE;
     }
-    return TRUE;
-}
-
-BOOL CTAClientMC::IsReady() {
-    CAutoLock lock(&m_csStep);
-    if (m_bStopRequested) return FALSE;
-    if (m_dwStepState == TAMC_STEP_READY) return TRUE;
-    TALog(TALOG_DETAIL, "CTAClientMC::IsReady() Not");
-    if (m_dwStepState == TAMC_STEP_CLOSED) {
-        m_dwStepState = TAMC_STEP_OPEN;
-        StepConnect();
-    }
-    return FALSE;
-}
-
-BOOL CTAClientMC::RunStepJob(LPCSTR lpszClass) {
-    CTAEngine* pEngine = GetEngine();
-    if (pEngine == NULL) return FALSE;
-    zav::roved::IJob* pJob = pEngine->CreateJob(this, lpszClass, 0, 0, 0, NULL);
+    zav::roved::IJob* pJob =
+        m_pClient->GetEngine()->CreateJob(m_pClient, "CTAJob_CheckACC", 0, 0, 0, NULL);
     if (pJob == NULL) return FALSE;
-    if (strcmp(lpszClass, "CTAJob_Open") == 0) pJob->_set("UseBalance", 1);
-    TALog(TALOG_DETAIL, "Execute INet::StepConnect %s", lpszClass);
+    TAMCSetupCheck(static_cast<CTAJob_CheckACC*>(CTAJob::FromIJob(pJob)->ToOriginJob()),
+                   static_cast<CTAClientMC*>(m_pClient));
+    TALog(TALOG_DETAIL, "Execute INet::StepConnect %s", "CTAJob_CheckACC");
     pJob->Execute();
     pJob->Release();
     return TRUE;
 }
 
-BOOL CTAClientMC::StepConnect() {
-    CAutoLock lock(&m_csStep);
-    if (GetEngine() == NULL) return FALSE;
-    switch (m_dwStepState) {
-        case TAMC_STEP_OPEN:
-            return RunStepJob("CTAJob_Open");
-        case TAMC_STEP_TOUCH:
-            return RunStepJob("CTAJob_InetTouch");
-        case TAMC_STEP_SHAKE:
-            return RunStepJob("CTAJob_InetSSLShake");
-        case TAMC_STEP_CHECK: {
-            CTAIdentity* pIdentity = GetIdentity();
-            if (pIdentity == NULL) return FALSE;
-            if (pIdentity->GetLoginID()[0] != 0) {
-                // A client that logs in by id has no account to check.
-                m_dwStepState = TAMC_STEP_READY;
-                return TRUE;
-            }
-            zav::roved::IJob* pJob = GetEngine()->CreateJob(this, "CTAJob_CheckACC", 0, 0, 0, NULL);
-            if (pJob == NULL) return FALSE;
-            TAMCSetupCheck(static_cast<CTAJob_CheckACC*>(CTAJob::FromIJob(pJob)->ToOriginJob()),
-                           this);
-            TALog(TALOG_DETAIL, "Execute INet::StepConnect %s", "CTAJob_CheckACC");
-            pJob->Execute();
-            pJob->Release();
-            return TRUE;
-        }
-        case TAMC_STEP_CLOSING:
-            return RunStepJob("CTAJob_Close");
-        default:
-            return TRUE;
-    }
-}
+BOOL CTAClientMC::Start() { return m_steps.Start(); }
 
-BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) {
-    if (pJob == NULL) return FALSE;
-    CAutoLock lock(&m_csStep);
-    if (!m_bStepEnabled) return FALSE;
-    LPCSTR lpszClass = pJob->GetClassName();
-    const BOOL bFailed = pJob->GetResultType() != 0;
-    if (strcmp(lpszClass, "CTAJob_Closed") == 0) {
-        CTAEngine* pEngine = GetEngine();
-        if (pEngine == NULL) return FALSE;
-        pEngine->CallCheckPoint(pJob);
-        if (m_bStopRequested) return FALSE;
-        m_dwStepState = TAMC_STEP_CLOSED;
-        return TRUE;
-    }
-    if (strcmp(lpszClass, "CTAJob_Close") == 0) {
-        if (m_dwStepState != TAMC_STEP_CLOSING) return FALSE;
-        m_dwStepState = TAMC_STEP_CLOSED;
-        return TRUE;
-    }
-    static const struct {
-        LPCSTR lpszClass;
-        DWORD dwState;
-    } kSteps[] = {
-        {"CTAJob_Open", TAMC_STEP_OPEN},
-        {"CTAJob_InetTouch", TAMC_STEP_TOUCH},
-        {"CTAJob_InetSSLShake", TAMC_STEP_SHAKE},
-        {"CTAJob_CheckACC", TAMC_STEP_CHECK},
-    };
-    for (const auto& step : kSteps) {
-        if (strcmp(lpszClass, step.lpszClass) != 0) continue;
-        if (m_dwStepState != step.dwState) return FALSE;
-        m_dwStepState = bFailed ? TAMC_STEP_CLOSING : step.dwState + 1;
-        StepConnect();
-        return TRUE;
-    }
-    return FALSE;
-}
+// TRUE with an engine, even when no close job could be made.
+BOOL CTAClientMC::Stop() { return m_steps.Stop() || GetEngine() != NULL; }
+
+BOOL CTAClientMC::IsReady() { return m_steps.IsReady(); }
+
+BOOL CTAClientMC::StepConnect() { return m_steps.StepConnect(); }
+
+BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) { return m_steps.OnJobDone(pJob); }
 
 // ---- Registration ------------------------------------------------------------
 

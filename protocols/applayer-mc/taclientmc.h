@@ -11,6 +11,7 @@
 #include "mt.h"
 #include "taclient.h"
 #include "taidentity.h"
+#include "tastepsequence.h"
 
 // Steps of the connect sequence.
 #define TAMC_STEP_OPEN 0
@@ -84,13 +85,17 @@ public:
     DWORD GetStepState();
 
 private:
-    // A job of the class on this client, executed, its reference dropped.
-    BOOL RunStepJob(LPCSTR lpszClass);
+    // The INET steps: touch, key exchange and, unless the identity carries
+    // a login id, the account check.
+    class Steps : public CTAStepSequence {
+    public:
+        explicit Steps(CTAClientMC* pClient);
 
-    BYTE m_bStopRequested;
-    DWORD m_dwStepState;
-    CRITICAL_SECTION m_csStep;
-    BYTE m_bStepEnabled;
+    protected:
+        BOOL RunFamilyStep(DWORD dwState) override;
+    };
+
+    Steps m_steps;
     CClibString m_strBType;
     CClibString m_strAType;
     CClibString m_strSID;
@@ -100,6 +105,21 @@ private:
 
 // A request of the family with a body of one zero byte (heartbeat, logout).
 LPSKEPTRANSACTION TAMCNewOneByteRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction);
+
+// The family-11 loader and probe that the INET and RPC clients share: the
+// 30-byte body (entry point, address, hardware address, client type and
+// version), the probe and loader answers (maximum load at offset 1, current
+// load at offset 5; a loader answer too short for them fails with 10014).
+void TAMCFillLoaderBody(LPBYTE p, const IPV6ADDR* pAddr, const BYTE* pMac, CTAIdentity* pIdentity);
+LPSKEPTRANSACTION TAMCNewBodyRequest(CSkepPeer* pPeer, DWORD dwParam, WORD wFunction,
+                                     LPBYTE* ppBody, DWORD cbBody);
+BOOL TAMCBuildProbeRequest(CTAIdentity* pIdentity, const IPV6ADDR* pAddr, const BYTE* pMac,
+                           LPBYTE pBuffer, DWORD dwRoom, WORD* pwFunction, DWORD* pdwLength);
+BOOL TAMCParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite);
+LPSKEPTRANSACTION TAMCNewLoaderRequest(CTAIdentity* pIdentity, CSkepPeer* pPeer, DWORD dwParam);
+void TAMCOnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry);
+// Splits an answer whose content is not read (logout).
+void TAMCSplitAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer);
 
 // Reads the identity's password into the buffer (cleared first) and checks
 // the account with it; the buffer is wiped whatever happens.

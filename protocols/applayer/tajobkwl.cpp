@@ -18,8 +18,7 @@ IMPLEMENT_RTCLASS(CTAJob_IX, CTAJob_InetKwL)
 IMPLEMENT_RTCLASS(CTAJob_Redirect, CTABinaryJob)
 IMPLEMENT_RTCLASS(CTAJob_Version, CTABinaryJob)
 
-// Answer codes after which the group's cached route is dropped.
-static BOOL IsRouteReset(DWORD dwCode) {
+BOOL TAIsRouteReset(DWORD dwCode) {
     const int n = (int)dwCode;
     return n == -7431 || n == -7430 || n == -7429;
 }
@@ -58,12 +57,30 @@ int CTAJob_InetKwL::_set(const char* lpszName, va_list& args) {
         return 0;
     }
     if (strcmp(lpszName, "OptionRIJS") == 0) {
-        LPCSTR lpszMember = va_arg(args, LPCSTR);
-        LPCSTR lpszText = va_arg(args, LPCSTR);
-        JsonSetString(m_hOption, lpszMember, lpszText);
+        TASetOptionRIJS(m_hOption, args);
         return 0;
     }
     return CTABinaryJob::_set(lpszName, args);
+}
+
+void TASetOptionRIJS(HJSONVARIANT hDocument, va_list& args) {
+    LPCSTR lpszMember = va_arg(args, LPCSTR);
+    LPCSTR lpszText = va_arg(args, LPCSTR);
+    JsonSetString(hDocument, lpszMember, lpszText);
+}
+
+void TAGetOptionRIJS(HJSONVARIANT hDocument, va_list& args) {
+    LPCSTR lpszMember = va_arg(args, LPCSTR);
+    LPSTR lpBuffer = va_arg(args, LPSTR);
+    const int nSize = va_arg(args, int);
+    if (lpBuffer == NULL || nSize < 1) return;
+    if (lpszMember != NULL && lpszMember[0] != 0) {
+        JsonGetString(lpBuffer, nSize, hDocument, lpszMember);
+    } else {
+        CClibString strText;
+        JsonVariantRender(hDocument, JSON_WRITE_COMPACT, strText);
+        SafeSnprintf(lpBuffer, nSize, "%s", (LPCSTR)strText);
+    }
 }
 
 int CTAJob_InetKwL::_get(const char* lpszName, va_list& args) {
@@ -73,17 +90,7 @@ int CTAJob_InetKwL::_get(const char* lpszName, va_list& args) {
         return 0;
     }
     if (strcmp(lpszName, "OptionRIJS") == 0) {
-        LPCSTR lpszMember = va_arg(args, LPCSTR);
-        LPSTR lpBuffer = va_arg(args, LPSTR);
-        const int nSize = va_arg(args, int);
-        if (lpBuffer == NULL || nSize < 1) return 0;
-        if (lpszMember != NULL && lpszMember[0] != 0) {
-            JsonGetString(lpBuffer, nSize, m_hOption, lpszMember);
-        } else {
-            CClibString strText;
-            JsonVariantRender(m_hOption, JSON_WRITE_COMPACT, strText);
-            SafeSnprintf(lpBuffer, nSize, "%s", (LPCSTR)strText);
-        }
+        TAGetOptionRIJS(m_hOption, args);
         return 0;
     }
     return CTABinaryJob::_get(lpszName, args);
@@ -112,34 +119,43 @@ void CTAJob_InetKwL::OnExecute() {
         cbOption = cbName + cbDoc;
     }
     CTAPeer* pPeer = dynamic_cast<CTAPeer*>(m_pPeer);
-    CTAClient* pClient = GetClient();
-    CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
-    const DWORD dwLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
     LPSKEPTRANSACTION pRequest =
-        pPeer != NULL ? pPeer->NewRequestTransaction(0, m_wFunction, 3, (BYTE)cbOption, dwLevel)
-                      : NULL;
-    if (pRequest == NULL) {
-        FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
-        return;
-    }
-    LPBYTE lpOption = NULL, lpBody = NULL;
-    DWORD cbRoomOption = 0, cbRoom = 0;
-    if (!pPeer->GetRequestBody(pRequest->m_pReqMsg, &lpOption, &cbRoomOption, &lpBody, &cbRoom) ||
-        lpOption == NULL || cbRoomOption != cbOption || m_dwBodyLen >= cbRoom) {
-        pPeer->ReleaseTransaction(pRequest);
-        FailWithCode(TAJOB_ERR_OPTION_BIG, TATEXT_INET_OPTION_BIG);
-        return;
-    }
-    memcpy(lpOption, abOption, cbOption);
-    if (m_dwBodyLen > 0) memcpy(lpBody, m_pBody, m_dwBodyLen);
-    pRequest->m_pReqMsg->m_cbBody = m_dwBodyLen;
+        TANewCallRequest(this, pPeer, m_wFunction, abOption, cbOption, m_pBody, m_dwBodyLen);
+    if (pRequest == NULL) return;
     LogOptionAndBody(abOption, cbOption);
     SendRequest(pRequest, pPeer);
 }
 
+LPSKEPTRANSACTION TANewCallRequest(CTABinaryJob* pJob, CTAPeer* pPeer, WORD wFunction,
+                                   const BYTE* pOption, DWORD cbOption, const BYTE* pBody,
+                                   DWORD cbBody) {
+    CTAClient* pClient = pJob->GetClient();
+    CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
+    const DWORD dwLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
+    LPSKEPTRANSACTION pRequest =
+        pPeer != NULL ? pPeer->NewRequestTransaction(0, wFunction, 3, (BYTE)cbOption, dwLevel)
+                      : NULL;
+    if (pRequest == NULL) {
+        pJob->FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
+        return NULL;
+    }
+    LPBYTE lpOption = NULL, lpBody = NULL;
+    DWORD cbRoomOption = 0, cbRoom = 0;
+    if (!pPeer->GetRequestBody(pRequest->m_pReqMsg, &lpOption, &cbRoomOption, &lpBody, &cbRoom) ||
+        lpOption == NULL || cbRoomOption != cbOption || cbBody >= cbRoom) {
+        pPeer->ReleaseTransaction(pRequest);
+        pJob->FailWithCode(TAJOB_ERR_OPTION_BIG, TATEXT_INET_OPTION_BIG);
+        return NULL;
+    }
+    memcpy(lpOption, pOption, cbOption);
+    if (cbBody > 0) memcpy(lpBody, pBody, cbBody);
+    pRequest->m_pReqMsg->m_cbBody = cbBody;
+    return pRequest;
+}
+
 void CTAJob_InetKwL::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     CTABinaryJob::OnAnswer(pPeer, pTransaction);
-    if (m_pEngine != NULL && IsRouteReset(GetResultCode()))
+    if (m_pEngine != NULL && TAIsRouteReset(GetResultCode()))
         m_pEngine->SaveRouteInfo(GetClient(), m_strName, NULL, 0);
     if (GetResultType() != 0 || GetCompletionCount() != 0) return;
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);

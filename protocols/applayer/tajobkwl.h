@@ -19,6 +19,22 @@
 #define TAINET_OPTION_MAX 255
 #define TAINET_VERSION_BODY 22
 
+// "OptionRIJS" of a call's option document: set (member name, text; an
+// empty name replaces the document by the text parsed) and get (member
+// name, buffer, size; an empty name gives the whole document as text).
+void TASetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
+void TAGetOptionRIJS(HJSONVARIANT hDocument, va_list& args);
+// A request transaction of the job's peer (size class 3, the protection
+// level of the client's identity) carrying the option and the body; NULL
+// with the job failed: 10002 when none can be had, 10019 when they do not
+// fit.
+class CTAPeer;
+LPSKEPTRANSACTION TANewCallRequest(CTABinaryJob* pJob, CTAPeer* pPeer, WORD wFunction,
+                                   const BYTE* pOption, DWORD cbOption, const BYTE* pBody,
+                                   DWORD cbBody);
+// Answer codes after which the group's cached route is dropped.
+BOOL TAIsRouteReset(DWORD dwCode);
+
 class CTAJob_InetKwL : public CTABinaryJob {
     DECLARE_RTCLASS(CTAJob_InetKwL)
 public:

@@ -177,23 +177,34 @@ int CTAJob_OpenEx::FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::rove
     return pThis != NULL ? pThis->OnFilteredJob(pJob, ppNext) : TAFILTER_PASS;
 }
 
-int CTAJob_OpenEx::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
+int CTAJob_OpenEx::FindStep(zav::roved::IJob* pJob, const char* const* ppSteps,
+                            zav::roved::IJob** ppNext, int* pnStatus) {
     if (ppNext != NULL) *ppNext = NULL;
-    CTAClient* pClient = GetClient();
-    if (m_pEngine == NULL || pClient == NULL || pJob == NULL) return TAJOB_ERR_CLIENT_NULL;
+    *pnStatus = TAJOB_ERR_CLIENT_NULL;
     LPCSTR lpszClass = NULL;
+    if (m_pEngine == NULL || GetClient() == NULL || pJob == NULL) return -1;
     pJob->_get("ObjClsName", &lpszClass);
-    if (lpszClass == NULL) return TAJOB_ERR_CLIENT_NULL;
-    static const char* const kSteps[] = {"CTAJob_OpenEx", "CTAJob_InetTouch", "CTAJob_InetSSLShake",
-                                         "CTAJob_CheckACC"};
+    if (lpszClass == NULL) return -1;
     int nStep = -1;
-    for (int i = 0; i < 4; ++i)
-        if (strcmp(lpszClass, kSteps[i]) == 0) nStep = i;
-    if (nStep < 0)
-        return m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
+    for (int i = 0; ppSteps[i] != NULL; ++i)
+        if (strcmp(lpszClass, ppSteps[i]) == 0) nStep = i;
+    if (nStep < 0) {
+        *pnStatus = m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
+        return -1;
+    }
     DWORD dwType = 0;
     pJob->_get("ErrType", &dwType);
-    if (dwType != 0) return (int)dwType;
+    *pnStatus = (int)dwType;
+    return dwType != 0 ? -1 : nStep;
+}
+
+int CTAJob_OpenEx::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
+    static const char* const kSteps[] = {"CTAJob_OpenEx", "CTAJob_InetTouch", "CTAJob_InetSSLShake",
+                                         "CTAJob_CheckACC", NULL};
+    int nStatus = 0;
+    const int nStep = FindStep(pJob, kSteps, ppNext, &nStatus);
+    if (nStep < 0) return nStatus;
+    CTAClient* pClient = GetClient();
 
     LPCSTR lpszNext = NULL;
     if (nStep == 0) {

@@ -50,7 +50,13 @@ public:
 
     DWORD GetServerNow() const { return m_dwServerNow; }
 
-private:
+protected:
+    // The completed job's place in the NULL-ended list of step classes; -1
+    // when the handler returns *pnStatus at once: no engine or client, a job
+    // of another class (the saved procedure's status, or a pass), a step
+    // that failed (its result type).
+    int FindStep(zav::roved::IJob* pJob, const char* const* ppSteps, zav::roved::IJob** ppNext,
+                 int* pnStatus);
     static int FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext);
     // Takes the filter out and puts the saved procedure back.
     void RemoveFilter();

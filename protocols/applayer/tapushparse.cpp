@@ -9,6 +9,7 @@
 #include "taidentity.h"
 #include "tajob.h"
 #include "talog.h"
+#include "tapushrpc.h"
 
 namespace {
 
@@ -131,8 +132,6 @@ BOOL CPushParse::NeedsHeader(const char* lpszVariant) {
 }
 
 void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
-    (void)pBody;
-    (void)cbBody;
     const DWORD cbRest = seq.GetLength() - seq.GetPosition();
     const BYTE* pRest = seq.GetBuffer() + seq.GetPosition();
     switch (m_dwPushType) {
@@ -149,6 +148,7 @@ void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
             FormatIPAddress(addr, m_szKickAddr, sizeof(m_szKickAddr));
             if (!seq.Read(&m_u64KickValue, 8)) break;
             TALog(TALOG_DETAIL, "CPushParse : KICKOUT, APFrom=%s", m_lpszKickFrom);
+            TAPushRpcKickOut(m_pOriginJob, m_lpszKickFrom);
             break;
         }
         case TAPUSH_MSG: {
@@ -201,16 +201,21 @@ void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
         case TAPUSH_S2S:
             TALog(TALOG_DETAIL, "CPushParse : S2S");
             break;
-        case TAPUSH_USERMANAGE:
+        case TAPUSH_USERMANAGE: {
             // The user record concerns virtual users of RPC clients only.
             TALog(TALOG_DETAIL, "CPushParse : USERMANAGE");
+            const DWORD dwVUserID = TAPushRpcUserManage(m_pOriginJob, pBody, cbBody, seq);
+            if (dwVUserID != 0) m_dwVUserID = dwVUserID;
             break;
+        }
         case TAPUSH_PERMISSION:
             TALog(TALOG_DETAIL, "CPushParse : PERMISSION");
             break;
         case TAPUSH_SSMANAGE: {
             DWORD adw[4];
-            if (seq.Read(adw, sizeof(adw))) TALog(TALOG_DETAIL, "CPushParse : PUSHING_SSMANAGE");
+            if (!seq.Read(adw, sizeof(adw))) break;
+            TALog(TALOG_DETAIL, "CPushParse : PUSHING_SSMANAGE");
+            TAPushRpcSSManage(m_pOriginJob, pBody, cbBody, adw);
             break;
         }
         case TAPUSH_MAXTYPE:
@@ -261,7 +266,9 @@ void CPushParse_X7Route::Set(const BYTE* pBody, DWORD cbBody) {
         TALog(TALOG_DETAIL, "CPushParse_X7Route : ap=%s", m_lpszAP);
         if (!header.ReadBlock(user)) return;
         BYTE bFlag = 0;
-        if (user.Read(&bFlag, 1) && bFlag != 0) {
+        const BOOL bHasFlag = user.Read(&bFlag, 1);
+        if (bHasFlag && bFlag == 0 && !TAPushRpcRouteUser(m_pOriginJob, m_lpszAP, user)) return;
+        if (bHasFlag && bFlag != 0) {
             LPCSTR lpszUID = NULL;
             if (!ReadDword(header, &m_dwOrgID) || !header.ReadStringPtr(&lpszUID)) return;
             m_lpszUID = lpszUID;

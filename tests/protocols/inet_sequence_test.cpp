@@ -15,15 +15,6 @@ using inetkit::Engine;
 
 namespace {
 
-template <class F>
-bool WaitUntil(F condition, int nMilliseconds = 20000) {
-    for (int i = 0; i < nMilliseconds / 5; ++i) {
-        if (condition()) return true;
-        usleep(5000);
-    }
-    return condition();
-}
-
 CTAClientMC* MC(zav::roved::IClient* c) {
     return dynamic_cast<CTAClientMC*>(CTAClient::FromIClient(c));
 }

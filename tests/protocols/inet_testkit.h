@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "loopback/inet.h"
+#include "engine_jobs.h"
 #include "roved.h"
 #include "rovedcore.h"
 #include "taclientmc.h"
@@ -31,7 +32,7 @@ struct IdentitySpec {
     std::string password;
 };
 
-class Engine {
+class Engine : public EngineJobs {
 public:
     // The server keeps its keys and root certificate in "srv/" of the work
     // folder, where the engine's configuration finds the certificate.
@@ -92,28 +93,6 @@ public:
     zav::roved::IJob* NewJob(zav::roved::IClient* pClient, const char* lpszClass) {
         return engine->CreateJob(pClient, lpszClass, 0, 0, 0, nullptr);
     }
-    // The next job the default queue delivers, within the bound.
-    zav::roved::IJob* Completed(int nMilliseconds = 20000) {
-        DWORD dwError = 0;
-        return engine->QueryJobQueue(nullptr)->GetCompletedJob(nMilliseconds, &dwError);
-    }
-    // Jobs of other classes are released until one of the class comes.
-    zav::roved::IJob* CompletedOf(const char* lpszClass, int nMilliseconds = 20000) {
-        for (;;) {
-            zav::roved::IJob* p = Completed(nMilliseconds);
-            if (p == nullptr || ClassOf(p) == lpszClass) return p;
-            p->Release();
-        }
-    }
-    // Executes the job and waits for its completion (the job's reference is
-    // handed over).
-    zav::roved::IJob* Run(zav::roved::IJob* pJob) {
-        if (pJob == nullptr) return nullptr;
-        const std::string cls = ClassOf(pJob);
-        pJob->Execute();
-        pJob->Release();
-        return CompletedOf(cls.c_str());
-    }
     // Opens the client with the composite job; its result type, code, text.
     DWORD Open(zav::roved::IClient* pClient, const char* const* ppAccount, DWORD* pdwCode = nullptr,
                std::string* pText = nullptr, DWORD* pdwServerNow = nullptr) {
@@ -130,32 +109,7 @@ public:
         return dwType;
     }
 
-    static std::string ClassOf(zav::roved::IJob* p) {
-        LPCSTR lpsz = nullptr;
-        p->_get("ObjClsName", &lpsz);
-        return lpsz != nullptr ? lpsz : "";
-    }
-    static DWORD Type(zav::roved::IJob* p) {
-        DWORD d = 0xFFFFFFFF;
-        p->_get("ErrType", &d);
-        return d;
-    }
-    static DWORD Code(zav::roved::IJob* p) {
-        DWORD d = 0;
-        p->_get("ErrCode", &d);
-        return d;
-    }
-    static std::string Text(zav::roved::IJob* p) {
-        LPCSTR lpsz = nullptr;
-        p->_get("ErrInfo", &lpsz);
-        return lpsz != nullptr ? lpsz : "";
-    }
-    static std::string Body(zav::roved::IJob* p) {
-        const void* pv = nullptr;
-        DWORD cb = 0;
-        p->_get("Body", &pv, &cb);
-        return pv != nullptr ? std::string(static_cast<const char*>(pv), cb) : "";
-    }
+    zav::roved::IEngine* JobEngine() override { return handle; }
 
     std::string m_strExtra;
     TempFolder dir;

@@ -11,6 +11,7 @@ struct InetServer::Peer {
     uint8_t encrypt_lv = 0;    // from the touch
     bool touched = false;
     bool key_exchanged = false;
+    bool rpc_logged_in = false;  // the RPC login of the connection
 };
 
 }  // namespace loopback

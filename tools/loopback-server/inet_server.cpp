@@ -28,6 +28,9 @@ bool InetServer::Start() {
         {kFnKeyExchange, &InetServer::OnKeyExchange}, {kFnService, &InetServer::OnService},
         {kFnRedirect, &InetServer::OnRedirect},       {kFnHeartbeat, &InetServer::OnOneByte},
         {kFnLogout, &InetServer::OnOneByte},          {kFnVersion, &InetServer::OnVersion},
+        {kFnRpcHeartbeat, &InetServer::OnOneByte},    {kFnRpcTouch, &InetServer::OnRpcTouch},
+        {kFnRpcSessionKey, &InetServer::OnRpcTouch},  {kFnRpcLogin, &InetServer::OnRpcLogin},
+        {kFnRpcInvoke, &InetServer::OnRpcInvoke},
     };
     for (const auto& [function, route] : routes)
         server_.On(function,
@@ -83,7 +86,9 @@ void InetServer::Error(Connection& conn, const Request& request, int32_t code,
 }
 
 void InetServer::OnOneByte(Connection& conn, Peer& peer, const Request& request, const Bytes&) {
-    if (request.function == kFnHeartbeat && conn.fault() == Fault::kSilentHeartbeat) return;
+    if ((request.function == kFnHeartbeat || request.function == kFnRpcHeartbeat) &&
+        conn.fault() == Fault::kSilentHeartbeat)
+        return;
     Answer(conn, peer, request, Bytes{0});
 }
 

@@ -8,10 +8,15 @@ Bytes RouteHeader(const PushSpec& s) {
     Bytes inner;
     ByteWriter w(inner);
     w.Text(s.ap);
-    // The user block: empty (no user), or flag 1 followed by the
-    // organisation id and user id after it.
+    // The user block: empty (no user), flag 0 and a user record, or flag 1
+    // followed by the organisation id and user id after it.
     Bytes user;
-    if (!s.uid.empty()) user.push_back(1);
+    if (!s.uid.empty()) {
+        user.push_back(1);
+    } else if (!s.user_record.empty()) {
+        user.push_back(0);
+        user.insert(user.end(), s.user_record.begin(), s.user_record.end());
+    }
     w.Block(user);
     if (!s.uid.empty()) {
         w.U32(s.org);

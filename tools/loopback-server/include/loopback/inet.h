@@ -30,6 +30,7 @@
 #include "loopback/accounts.h"
 #include "loopback/protection.h"
 #include "loopback/push.h"
+#include "loopback/rpc.h"
 #include "loopback/server.h"
 #include "loopback/server_keys.h"
 
@@ -116,6 +117,8 @@ public:
     const ServerKeys& keys() const { return keys_; }
     Accounts& accounts() { return accounts_; }
     void SetTouchSignature(TouchSignature s) { signature_.store(s); }
+    // The RPC functions' services, faults and counters (loopback/rpc.h).
+    RpcSide& rpc() { return rpc_; }
 
     // Pushes to the connection with the id (0: every connection).
     void Push(const PushSpec& spec, uint64_t connection = 0);
@@ -142,6 +145,9 @@ private:
     void OnVersion(Connection&, Peer&, const Request&, const Bytes&);
     void OnUnknown(Connection&, Peer&, const Request&, const Bytes&);
     void AddBuiltinServices();
+    void OnRpcTouch(Connection&, Peer&, const Request&, const Bytes&);
+    void OnRpcLogin(Connection&, Peer&, const Request&, const Bytes&);
+    void OnRpcInvoke(Connection&, Peer&, const Request&, const Bytes&);
     ServiceResult CheckAcc(const ServiceCall& call);
     ServiceResult PushService(Connection& conn, const ServiceCall& call);
 
@@ -152,6 +158,7 @@ private:
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<uint16_t, RedirectHandler> redirects_;
+    RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
 };
 
 }  // namespace loopback

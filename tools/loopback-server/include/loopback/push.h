@@ -26,7 +26,10 @@ struct PushSpec {
     // or more.
     PushHeader header = PushHeader::kAuto;
     std::string ap = "loopback";  // route header
-    uint32_t org = 0;             // with a user id: route, roam and flagged chain headers
+    // Route header without a user id: a user block of flag 0 and this record
+    // when it is not empty (the record of the user the AP text names).
+    Bytes user_record;
+    uint32_t org = 0;  // with a user id: route, roam and flagged chain headers
     std::string uid;
     std::string description;
     uint32_t level = 0;
