@@ -459,6 +459,7 @@ struct AnswerDelay {
     ConnectionImpl* conn;
     uint64_t id;
     Request request;
+    std::function<void()> later;  // PostAfter's work instead of a request
 };
 void DropDelayed(void* delayed) { delete static_cast<AnswerDelay*>(delayed); }
 }  // namespace
@@ -469,7 +470,7 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
         DispatchNow(conn, request);
         return;
     }
-    AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request};
+    AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request, {}};
     uv_timer_init(&loop_->loop, &d->timer);
     d->timer.data = d;
     uv_timer_start(
@@ -485,6 +486,20 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
                      [](uv_handle_t* h) { DropDelayed(h->data); });
         },
         static_cast<uint64_t>(delay), 0);
+}
+
+void Server::PostAfter(int milliseconds, std::function<void()> fn) {
+    AnswerDelay* d = new AnswerDelay{{}, this, nullptr, 0, Request{}, std::move(fn)};
+    uv_timer_init(&loop_->loop, &d->timer);
+    d->timer.data = d;
+    uv_timer_start(
+        &d->timer,
+        [](uv_timer_t* timer) {
+            static_cast<AnswerDelay*>(timer->data)->later();
+            uv_close(reinterpret_cast<uv_handle_t*>(timer),
+                     [](uv_handle_t* h) { DropDelayed(h->data); });
+        },
+        static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds), 0);
 }
 
 void Server::DispatchNow(ConnectionImpl* conn, const Request& request) {

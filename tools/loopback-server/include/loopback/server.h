@@ -144,6 +144,9 @@ public:
     }
     // Runs fn on the loop thread.
     void Post(std::function<void()> fn);
+    // Runs fn on the loop thread after the delay (called on the loop thread;
+    // dropped when the server stops first).
+    void PostAfter(int milliseconds, std::function<void()> fn);
     // Ends every open connection as Connection::End does.
     void EndAll();
     // Runs fn on the loop thread for every open connection.
