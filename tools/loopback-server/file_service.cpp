@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace loopback {
 namespace {
@@ -28,12 +27,11 @@ constexpr size_t kDigestChars = 32;
 // Block numbers and sizes travel in 16 bits in the download head.
 constexpr uint32_t kMaxBlocks = 0xFFFF;
 constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
+// A download makes more blocks only while fewer bytes wait to be written.
+constexpr size_t kQueueHighWater = 4u << 20;
 
-// The 32 hexadecimal digits of the MD5 digest of the bytes.
-std::string Md5Hex(const Bytes& data, bool lower) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
+// A digest's bytes as hexadecimal digits.
+std::string Hex(const unsigned char* digest, unsigned int n, bool lower) {
     std::string hex;
     char two[3];
     for (unsigned int i = 0; i < n; ++i) {
@@ -41,6 +39,14 @@ std::string Md5Hex(const Bytes& data, bool lower) {
         hex += two;
     }
     return hex;
+}
+
+// The 32 hexadecimal digits of the MD5 digest of the bytes.
+std::string Md5Hex(const Bytes& data, bool lower) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
+    return Hex(digest, n, lower);
 }
 
 bool SameDigest(const std::string& a, const uint8_t* b) {
@@ -51,10 +57,16 @@ bool SameDigest(const std::string& a, const uint8_t* b) {
 }
 
 bool ReadFile(const std::string& path, Bytes* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    struct stat st;
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out->resize(static_cast<size_t>(st.st_size));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
+    std::fclose(f);
+    return ok;
 }
 
 // Writes the bytes beside the path and renames them into place.
@@ -188,10 +200,10 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
     const size_t head_size = resumable ? 47 : 43;
     Bytes head(head_size, 0);
     std::string path;
-    Bytes data;
+    const CachedFile* file = nullptr;
     if (call.body.size() < body_size ||
         U16At(call.body, 0) != (resumable ? kSubDownloadEx : kSubDownload) ||
-        !NameAt(call.body, 2, &path) || !ReadFile(path, &data)) {
+        !NameAt(call.body, 2, &path) || (file = Load(path)) == nullptr) {
         head[0] = 1;
         reply.Send(head, 100);
         return;
@@ -203,7 +215,7 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
         faults_.drop_after_blocks = 0;
         faults_.change_after_blocks = 0;
     }
-    const uint64_t size = data.size();
+    const uint64_t size = file->data->size();
     uint32_t block = std::max<uint32_t>(1, std::min(f.block_size, kMaxBlockSize));
     if ((size + block - 1) / block > kMaxBlocks)
         block = static_cast<uint32_t>((size + kMaxBlocks - 1) / kMaxBlocks);
@@ -213,7 +225,9 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
         return;
     }
     const uint32_t count = static_cast<uint32_t>((size + block - 1) / block);
-    const std::string digest = Md5Hex(data, f.lowercase_digest);
+    std::string digest = file->digest;
+    if (f.lowercase_digest)
+        for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::memcpy(head.data() + 1, digest.data(), kDigestChars);
     std::memcpy(head.data() + 33, &size, 8);
     const uint16_t count16 = static_cast<uint16_t>(
@@ -237,44 +251,95 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
         return;
     }
     reply.Send(head, 0);
-    uint32_t sent = 0;
-    for (uint32_t b = start; b < count; ++b, ++sent) {
-        if (f.change_after_blocks != 0 && sent == f.change_after_blocks) {
-            // Another writer changes the file in the middle of the transfer.
-            for (uint8_t& byte : data) byte = static_cast<uint8_t>(byte ^ 0x5A);
-            WriteFileAtomically(path, data);
+    auto t = std::make_shared<Transfer>();
+    t->bytes = file->data;
+    t->path = path;
+    t->faults = f;
+    t->block = block;
+    t->count = count;
+    t->next = start;
+    Pump(reply, t);
+}
+
+void FileService::Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t) {
+    const FileFaults& f = t->faults;
+    const uint64_t size = t->bytes->size();
+    bool cut = false;
+    while (t->next < t->count && !cut) {
+        // Blocks are made only as the socket takes them, so that a large
+        // file is not held in the write queue whole.
+        if (reply.connection().QueuedBytes() > kQueueHighWater) {
+            reply.After(1, [this, t](InetServer::Reply& later) { Pump(later, t); });
+            return;
         }
-        if (f.drop_after_blocks != 0 && sent == f.drop_after_blocks) {
+        if (f.change_after_blocks != 0 && t->sent == f.change_after_blocks) {
+            // Another writer changes the file in the middle of the transfer.
+            auto changed = std::make_shared<Bytes>(*t->bytes);
+            for (uint8_t& byte : *changed) byte = static_cast<uint8_t>(byte ^ 0x5A);
+            WriteFileAtomically(t->path, *changed);
+            t->bytes = changed;
+        }
+        if (f.drop_after_blocks != 0 && t->sent == f.drop_after_blocks) {
             if (f.cut == Fault::kNone) {
                 reply.connection().End();
                 return;
             }
+            // This block's answer is cut and the connection ends with it.
             reply.connection().SetFault(f.cut);
+            cut = true;
         }
+        uint32_t b = t->next;
         uint32_t number = b;
-        if (f.hostility == FileHostility::kSkipBlock && sent == 1 && b + 1 < count) ++b, ++number;
-        if (f.hostility == FileHostility::kBlockPastEnd && sent == 0) number = count;
-        const uint64_t at = static_cast<uint64_t>(b) * block;
-        uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(block, size - at));
+        if (f.hostility == FileHostility::kSkipBlock && t->sent == 1 && b + 1 < t->count)
+            number = ++b;
+        if (f.hostility == FileHostility::kBlockPastEnd && t->sent == 0) number = t->count;
+        const uint64_t at = static_cast<uint64_t>(b) * t->block;
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(t->block, size - at));
         Bytes fragment;
+        fragment.reserve(8 + n);
         ByteWriter w(fragment);
         w.U32(number);
-        if (f.hostility == FileHostility::kOversizeBlock && sent == 0) {
-            // More than a block: the bytes of the next block (or zeros)
-            // ride along.
+        if (f.hostility == FileHostility::kOversizeBlock && t->sent == 0) {
+            // More than a block: bytes past it ride along.
             const uint32_t extra = 64;
             w.U32(n + extra);
-            w.Raw(data.data() + at, n);
+            w.Raw(t->bytes->data() + at, n);
             fragment.resize(fragment.size() + extra, 0xEE);
         } else {
             w.U32(n);
-            w.Raw(data.data() + at, n);
+            w.Raw(t->bytes->data() + at, n);
         }
-        const bool last = b + 1 == count;
-        reply.Send(fragment, last ? 100 : static_cast<uint8_t>(std::min<uint32_t>(sent + 1, 99)));
+        const bool last = b + 1 == t->count;
+        reply.Send(fragment,
+                   last ? 100 : static_cast<uint8_t>(std::min<uint32_t>(t->sent + 1, 99)));
+        t->next = b + 1;
+        ++t->sent;
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.blocks_sent;
     }
+}
+
+const FileService::CachedFile* FileService::Load(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    CachedFile* c = cache_.get();
+    if (c != nullptr && c->path == path && c->dev == st.st_dev && c->ino == st.st_ino &&
+        c->size == st.st_size && c->mtime.tv_sec == st.st_mtim.tv_sec &&
+        c->mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return c;
+    cache_.reset();
+    auto fresh = std::make_unique<CachedFile>();
+    auto data = std::make_shared<Bytes>();
+    if (!ReadFile(path, data.get())) return nullptr;
+    fresh->data = data;
+    fresh->path = path;
+    fresh->dev = st.st_dev;
+    fresh->ino = st.st_ino;
+    fresh->size = st.st_size;
+    fresh->mtime = st.st_mtim;
+    fresh->digest = Md5Hex(*data, false);
+    cache_ = std::move(fresh);
+    return cache_.get();
 }
 
 void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) {
@@ -388,26 +453,38 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(OneByte(1), 100);
         return;
     }
-    // The blocks must be 0..n-1 of one size, the last one the rest.
-    Bytes data;
-    bool whole = true;
-    if (up->size > 0) {
-        const uint64_t block = up->blocks.empty() ? 0 : up->blocks.begin()->second.size();
-        const uint64_t count = block == 0 ? 0 : (up->size + block - 1) / block;
-        whole = block != 0 && up->blocks.size() == count && up->blocks.rbegin()->first + 1 == count;
-        for (const auto& [index, bytes] : up->blocks) {
-            if (!whole) break;
-            const uint64_t want = index + 1 == count ? up->size - index * block : block;
-            whole = bytes.size() == want && data.size() == index * block;
-            data.insert(data.end(), bytes.begin(), bytes.end());
-        }
-    } else {
-        whole = up->blocks.empty();
+    // The blocks must be 0..n-1 of one size, the last one the rest. They go
+    // to a file beside the target, digested on the way, which is renamed
+    // into place only when the digest is the one announced.
+    bool ok = up->stored == up->size;
+    const uint64_t block = up->blocks.empty() ? 0 : up->blocks.begin()->second.size();
+    const uint64_t count = block == 0 ? 0 : (up->size + block - 1) / block;
+    if (up->size == 0)
+        ok = ok && up->blocks.empty();
+    else
+        ok = ok && block != 0 && up->blocks.size() == count &&
+             up->blocks.rbegin()->first + 1 == count;
+    const std::string temp = up->path + ".upload";
+    FILE* out = ok ? std::fopen(temp.c_str(), "wb") : nullptr;
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    ok = ok && out != nullptr && md != nullptr && EVP_DigestInit_ex(md, EVP_md5(), nullptr) == 1;
+    for (const auto& [index, bytes] : up->blocks) {
+        if (!ok) break;
+        const uint64_t want = index + 1 == count ? up->size - index * block : block;
+        ok = bytes.size() == want && EVP_DigestUpdate(md, bytes.data(), bytes.size()) == 1 &&
+             std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     }
-    const bool ok =
-        whole && data.size() == up->size &&
-        SameDigest(Md5Hex(data, false), reinterpret_cast<const uint8_t*>(up->digest.data())) &&
-        WriteFileAtomically(up->path, data);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    ok = ok && EVP_DigestFinal_ex(md, digest, &n) == 1;
+    EVP_MD_CTX_free(md);
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (ok) {
+        ok = SameDigest(Hex(digest, n, false),
+                        reinterpret_cast<const uint8_t*>(up->digest.data())) &&
+             std::rename(temp.c_str(), up->path.c_str()) == 0;
+    }
+    if (!ok && out != nullptr) std::remove(temp.c_str());
     if (ok) {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.uploads_done;

@@ -88,6 +88,9 @@ void Connection::SetFault(Fault fault, uint32_t argument) {
 Fault Connection::fault() const { return impl_->fault; }
 uint32_t Connection::fault_argument() const { return impl_->fault_argument; }
 uint64_t Connection::id() const { return impl_->id; }
+size_t Connection::QueuedBytes() const {
+    return uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(&impl_->tcp));
+}
 Server& Connection::server() { return *impl_->server; }
 std::shared_ptr<void>& Connection::state() { return impl_->state; }
 

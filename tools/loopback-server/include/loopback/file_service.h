@@ -32,6 +32,8 @@
 #include <mutex>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "loopback/bytes.h"
 #include "loopback/inet.h"
 #include "loopback/server.h"
@@ -118,6 +120,30 @@ private:
     void UploadOver(const ServiceCall& call, InetServer::Reply& reply);
     // The name field of a request body, resolved; counts a refusal.
     bool NameAt(const Bytes& body, size_t offset, std::string* path);
+    // The last file downloaded stays loaded with its digest until it
+    // changes on disk (loop thread only).
+    struct CachedFile {
+        std::string path;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec mtime{};
+        std::shared_ptr<const Bytes> data;
+        std::string digest;
+    };
+    // A download under way: blocks are made as the connection takes them.
+    struct Transfer {
+        std::shared_ptr<const Bytes> bytes;
+        std::string path;
+        FileFaults faults;
+        uint32_t block = 0;
+        uint32_t count = 0;
+        uint32_t next = 0;
+        uint32_t sent = 0;
+    };
+    void Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t);
+    const CachedFile* Load(const std::string& path);
+    std::unique_ptr<CachedFile> cache_;
 
     std::string root_;
     mutable std::mutex mu_;

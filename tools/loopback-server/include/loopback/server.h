@@ -85,6 +85,8 @@ public:
     Fault fault() const;
     uint32_t fault_argument() const;
     uint64_t id() const;
+    // Bytes written by Reply that the socket has not taken yet.
+    size_t QueuedBytes() const;
     Server& server();
     // State a protocol layer keeps for the connection; dropped with it.
     std::shared_ptr<void>& state();
