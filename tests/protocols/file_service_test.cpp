@@ -505,3 +505,22 @@ TEST_F(FileServiceTest, ServerRefusesBlocksOutsideTheAnnouncedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The upload's blocks are the request buffer setting less 512 bytes (or the
+// server's largest block when that is smaller); 512 leaves nothing.
+TEST_F(FileServiceTest, RequestBufferSettingSetsTheUploadBlock) {
+    const std::string local = e.dir.Write("five.bin", "12345");
+    e.engine->SetMaxBlockSize(512);
+    EXPECT_EQ(Upload(local, "five.bin", 1).text, "ReqBufSize is illegal");
+    e.engine->SetMaxBlockSize(513);
+    const Result r = Upload(local, "five.bin", 1);
+    e.engine->SetMaxBlockSize(65536);
+    ASSERT_EQ(r.type, 0u) << r.text;
+    EXPECT_EQ(TempFolder::Read(Remote("five.bin")), "12345");
+    // One block per byte.
+    EXPECT_EQ(e.server->files().counters().blocks_taken, 5u);
+}
+
+}  // namespace

@@ -423,6 +423,10 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
         return;
     }
     up->stored = stored_without + n;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.blocks_taken;
+    }
     up->blocks[index] = Bytes(b.begin() + 18, b.end());
     if (delay) {
         reply.After(static_cast<int>(delay_ms), [this](InetServer::Reply& later) {

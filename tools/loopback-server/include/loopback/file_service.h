@@ -86,6 +86,7 @@ struct FileCounters {
     // (how many blocks the client had in flight).
     uint32_t delayed_waiting = 0;
     uint32_t max_delayed_waiting = 0;
+    uint64_t blocks_taken = 0;    // upload blocks stored
     uint64_t blocks_refused = 0;  // upload blocks refused for their place
     uint64_t uploads_done = 0;
     uint64_t names_refused = 0;
