@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "collection/clibstr.h"
+#include "md5util.h"
 #include "tajobkwl.h"
 
 #define TAFS_SUB_DOWNLOAD 3502
@@ -45,6 +46,8 @@ void TAFSPathField(LPBYTE lpField, LPCSTR lpszPath);
 // The MD5 digest of the open file from its start, 4096 bytes at a time, as
 // 32 upper-case hexadecimal digits and a NUL. FALSE when it cannot be read.
 BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]);
+// The digest as 32 upper-case hexadecimal digits and a NUL.
+void TAFSDigestHex(const BYTE abDigest[16], char szHex[TAFS_DIGEST_CHARS + 1]);
 // Whether two 32-character digests are the same, without regard to case.
 BOOL TAFSSameDigest(const char* lpA, const char* lpB);
 
@@ -97,6 +100,9 @@ private:
     UINT64 m_u64Written;
     BYTE m_bHeadDone;
     BYTE m_bFinished;
+    // The digest of the bytes written so far: blocks are written one after
+    // another, so it is the file's digest without reading the file again.
+    MD5Context m_md5;
 };
 
 // The 72-byte resume record of CTAJob_TFSDownLoadEx (little-endian).

@@ -86,6 +86,7 @@ CTAJob_TFSDownLoad::CTAJob_TFSDownLoad()
       m_bHeadDone(0),
       m_bFinished(0) {
     memset(m_szChecksum, 0, sizeof(m_szChecksum));
+    MD5Init(&m_md5);
     m_strName = "ZAVDFS.DownLoad";
     m_bNoEncrypt = 1;
 }
@@ -137,6 +138,8 @@ void CTAJob_TFSDownLoad::OnExecute() {
     // The blocks go to a new file beside the local one; the local file is
     // replaced only by a download whose digest matched.
     DropTempFile();
+    MD5Init(&m_md5);
+    m_u64Written = 0;
     m_strTemp.Format("%s.XXXXXX", (LPCSTR)m_strLocal);
     int fd = -1;
     if (!m_strLocal.IsEmpty()) {
@@ -174,9 +177,11 @@ BOOL CTAJob_TFSDownLoad::Fail(LPCSTR lpszText) {
 }
 
 BOOL CTAJob_TFSDownLoad::Finish() {
+    BYTE abDigest[16];
+    MD5Final(abDigest, &m_md5);
     char szDigest[TAFS_DIGEST_CHARS + 1];
-    if (m_u64Written != m_u64FullSize || !TAFSFileDigest(m_pFile, szDigest) ||
-        !TAFSSameDigest(szDigest, m_szChecksum))
+    TAFSDigestHex(abDigest, szDigest);
+    if (m_u64Written != m_u64FullSize || !TAFSSameDigest(szDigest, m_szChecksum))
         return Fail("DownLoad File Failed");
     const BOOL bClosed = fclose(m_pFile) == 0;
     m_pFile = NULL;
@@ -213,6 +218,7 @@ BOOL CTAJob_TFSDownLoad::OnFragment(const BYTE* lpBody, DWORD cbBody) {
     m_dwCurrBlock = dwBlock;
     if (dwSize > 0 && fwrite(lpBody + TAFS_BLOCK_HEAD, 1, dwSize, m_pFile) != dwSize)
         return Fail("DownLoad File Failed");
+    MD5Update(&m_md5, lpBody + TAFS_BLOCK_HEAD, dwSize);
     m_u64Written += dwSize;
     if (dwBlock == m_dwLastBlock) return Finish();
     return TRUE;

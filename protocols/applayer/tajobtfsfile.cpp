@@ -36,8 +36,12 @@ BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]) {
     if (ferror(pFile)) return FALSE;
     BYTE abDigest[16];
     MD5Final(abDigest, &context);
-    for (int i = 0; i < 16; ++i) SafeSnprintf(szHex + i * 2, 3, "%02X", (unsigned)abDigest[i]);
+    TAFSDigestHex(abDigest, szHex);
     return TRUE;
+}
+
+void TAFSDigestHex(const BYTE abDigest[16], char szHex[TAFS_DIGEST_CHARS + 1]) {
+    for (int i = 0; i < 16; ++i) SafeSnprintf(szHex + i * 2, 3, "%02X", (unsigned)abDigest[i]);
 }
 
 BOOL TAFSSameDigest(const char* lpA, const char* lpB) {
