@@ -12,6 +12,7 @@
 #include "tajobinettouch.h"
 #include "tajobopenex.h"
 #include "tajobpushing.h"
+#include "tajobtfs.h"
 #include "talog.h"
 #include "tapeer.h"
 
@@ -278,4 +279,9 @@ void TARegisterInetClasses() {
     TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
     TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
     TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
+    TARegisterJobClass("CTAJob_TFSDelete", RTCLASS(CTAJob_TFSDelete));
+    TARegisterJobClass("CTAJob_TFSDownLoad", RTCLASS(CTAJob_TFSDownLoad));
+    TARegisterJobClass("CTAJob_TFSDownLoadEx", RTCLASS(CTAJob_TFSDownLoadEx));
+    TARegisterJobClass("CTAJob_TFSUpLoad", RTCLASS(CTAJob_TFSUpLoad));
+    TARegisterJobClass("CTAJob_TFSUpLoadEx", RTCLASS(CTAJob_TFSUpLoadEx));
 }

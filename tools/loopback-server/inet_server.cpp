@@ -4,15 +4,46 @@
 #include <cstring>
 
 #include "inet_peer.h"
+#include "loopback/file_service.h"
 
 namespace loopback {
 
-InetServer::InetServer(InetConfig config) : config_(std::move(config)) { AddBuiltinServices(); }
+InetServer::InetServer(InetConfig config)
+    : config_(std::move(config)),
+      files_(std::make_unique<FileService>(config_.data_folder + "/files")) {
+    AddBuiltinServices();
+    files_->Register(*this);
+}
 
 InetServer::~InetServer() { Stop(); }
 
 void InetServer::AddService(const std::string& name, ServiceHandler handler) {
     services_[name] = std::move(handler);
+}
+
+void InetServer::AddStreamService(const std::string& name, StreamHandler handler) {
+    stream_services_[name] = std::move(handler);
+}
+
+void InetServer::Reply::Send(const Bytes& body, uint8_t completion) {
+    Peer& peer = *static_cast<Peer*>(conn_->state().get());
+    server_->Answer(*conn_, peer, request_, body, {}, completion);
+}
+
+void InetServer::Reply::After(int milliseconds, std::function<void(Reply&)> fn) {
+    InetServer* server = server_;
+    const uint64_t id = conn_->id();
+    Request request = request_;
+    server->server_.PostAfter(milliseconds, [server, id, request, fn] {
+        server->server_.ForEachConnection([server, id, request, fn](Connection& conn) {
+            if (conn.id() != id || !conn.state()) return;
+            Reply reply;
+            reply.server_ = server;
+            reply.conn_ = &conn;
+            reply.request_ = request;
+            fn(reply);
+        });
+    });
 }
 
 void InetServer::AddRedirect(uint16_t req_no, RedirectHandler handler) {

@@ -176,6 +176,14 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
         SendResult(conn, peer, request, PushService(conn, call));
         return;
     }
+    if (auto stream = stream_services_.find(call.name); stream != stream_services_.end()) {
+        Reply reply;
+        reply.server_ = this;
+        reply.conn_ = &conn;
+        reply.request_ = request;
+        stream->second(call, reply);
+        return;
+    }
     auto it = services_.find(call.name);
     if (it == services_.end()) {
         Error(conn, request, -7, "no such service: " + call.name);

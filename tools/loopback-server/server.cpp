@@ -88,6 +88,9 @@ void Connection::SetFault(Fault fault, uint32_t argument) {
 Fault Connection::fault() const { return impl_->fault; }
 uint32_t Connection::fault_argument() const { return impl_->fault_argument; }
 uint64_t Connection::id() const { return impl_->id; }
+size_t Connection::QueuedBytes() const {
+    return uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(&impl_->tcp));
+}
 Server& Connection::server() { return *impl_->server; }
 std::shared_ptr<void>& Connection::state() { return impl_->state; }
 
@@ -459,6 +462,7 @@ struct AnswerDelay {
     ConnectionImpl* conn;
     uint64_t id;
     Request request;
+    std::function<void()> later;  // PostAfter's work instead of a request
 };
 void DropDelayed(void* delayed) { delete static_cast<AnswerDelay*>(delayed); }
 }  // namespace
@@ -469,7 +473,7 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
         DispatchNow(conn, request);
         return;
     }
-    AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request};
+    AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request, {}};
     uv_timer_init(&loop_->loop, &d->timer);
     d->timer.data = d;
     uv_timer_start(
@@ -485,6 +489,20 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
                      [](uv_handle_t* h) { DropDelayed(h->data); });
         },
         static_cast<uint64_t>(delay), 0);
+}
+
+void Server::PostAfter(int milliseconds, std::function<void()> fn) {
+    AnswerDelay* d = new AnswerDelay{{}, this, nullptr, 0, Request{}, std::move(fn)};
+    uv_timer_init(&loop_->loop, &d->timer);
+    d->timer.data = d;
+    uv_timer_start(
+        &d->timer,
+        [](uv_timer_t* timer) {
+            static_cast<AnswerDelay*>(timer->data)->later();
+            uv_close(reinterpret_cast<uv_handle_t*>(timer),
+                     [](uv_handle_t* h) { DropDelayed(h->data); });
+        },
+        static_cast<uint64_t>(milliseconds < 0 ? 0 : milliseconds), 0);
 }
 
 void Server::DispatchNow(ConnectionImpl* conn, const Request& request) {

@@ -96,6 +96,8 @@ struct RedirectCall {
 using ServiceHandler = std::function<ServiceResult(const ServiceCall&)>;
 using RedirectHandler = std::function<ServiceResult(const RedirectCall&)>;
 
+class FileService;
+
 class InetServer {
 public:
     explicit InetServer(InetConfig config);
@@ -108,6 +110,28 @@ public:
     // "checkacc".
     void AddService(const std::string& name, ServiceHandler handler);
     void AddRedirect(uint16_t req_no, RedirectHandler handler);
+
+    // The answers of a named service that answers by itself (the file
+    // service): any number of fragments, now or later.
+    class Reply {
+    public:
+        // One answer fragment; completion 100 ends the request.
+        void Send(const Bytes& body, uint8_t completion);
+        Connection& connection() { return *conn_; }
+        // Runs fn on the loop thread after the delay with a reply to the
+        // same request; nothing when the connection has gone meanwhile.
+        void After(int milliseconds, std::function<void(Reply&)> fn);
+
+    private:
+        friend class InetServer;
+        InetServer* server_ = nullptr;
+        Connection* conn_ = nullptr;
+        Request request_;
+    };
+    using StreamHandler = std::function<void(const ServiceCall&, Reply&)>;
+    void AddStreamService(const std::string& name, StreamHandler handler);
+    // The file service, confined to "files" in the data folder.
+    FileService& files() { return *files_; }
 
     // Loads or makes the keys and accounts, then listens; false on failure.
     bool Start();
@@ -157,6 +181,8 @@ private:
     Accounts accounts_;
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
+    std::map<std::string, StreamHandler> stream_services_;
+    std::unique_ptr<FileService> files_;
     std::map<uint16_t, RedirectHandler> redirects_;
     RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
 };

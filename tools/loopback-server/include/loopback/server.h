@@ -85,6 +85,8 @@ public:
     Fault fault() const;
     uint32_t fault_argument() const;
     uint64_t id() const;
+    // Bytes written by Reply that the socket has not taken yet.
+    size_t QueuedBytes() const;
     Server& server();
     // State a protocol layer keeps for the connection; dropped with it.
     std::shared_ptr<void>& state();
@@ -144,6 +146,9 @@ public:
     }
     // Runs fn on the loop thread.
     void Post(std::function<void()> fn);
+    // Runs fn on the loop thread after the delay (called on the loop thread;
+    // dropped when the server stops first).
+    void PostAfter(int milliseconds, std::function<void()> fn);
     // Ends every open connection as Connection::End does.
     void EndAll();
     // Runs fn on the loop thread for every open connection.

@@ -1,0 +1,55 @@
+// What the file-service jobs share: remote path fields and MD5 digests of
+// local files.
+#include <cstring>
+
+#include "md5util.h"
+#include "safevcrt.h"
+#include "tajobtfs.h"
+
+void TAFSRemotePath(CClibString& strOut, LPCSTR lpszPath) {
+    strOut = lpszPath != NULL ? lpszPath : "";
+    const int n = strOut.GetLength();
+    LPSTR p = strOut.GetBuffer(n);
+    for (int i = 0; i < n; ++i)
+        if (p[i] == '/' || p[i] == '\\') p[i] = '|';
+    strOut.ReleaseBuffer(n);
+}
+
+void TAFSPathField(LPBYTE lpField, LPCSTR lpszPath) {
+    memset(lpField, 0, TAFS_PATH_FIELD);
+    if (lpszPath == NULL) return;
+    const size_t n = strnlen(lpszPath, TAFS_PATH_FIELD);
+    memcpy(lpField, lpszPath, n);
+}
+
+BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]) {
+    szHex[0] = 0;
+    if (pFile == NULL || fflush(pFile) != 0 || fseeko(pFile, 0, SEEK_SET) != 0) return FALSE;
+    MD5Context context;
+    MD5Init(&context);
+    BYTE abChunk[4096];
+    for (;;) {
+        const size_t n = fread(abChunk, 1, sizeof(abChunk), pFile);
+        if (n > 0) MD5Update(&context, abChunk, (DWORD)n);
+        if (n < sizeof(abChunk)) break;
+    }
+    if (ferror(pFile)) return FALSE;
+    BYTE abDigest[16];
+    MD5Final(abDigest, &context);
+    TAFSDigestHex(abDigest, szHex);
+    return TRUE;
+}
+
+void TAFSDigestHex(const BYTE abDigest[16], char szHex[TAFS_DIGEST_CHARS + 1]) {
+    for (int i = 0; i < 16; ++i) SafeSnprintf(szHex + i * 2, 3, "%02X", (unsigned)abDigest[i]);
+}
+
+BOOL TAFSSameDigest(const char* lpA, const char* lpB) {
+    for (int i = 0; i < TAFS_DIGEST_CHARS; ++i) {
+        char a = lpA[i], b = lpB[i];
+        if (a >= 'a' && a <= 'z') a = (char)(a - 'a' + 'A');
+        if (b >= 'a' && b <= 'z') b = (char)(b - 'a' + 'A');
+        if (a != b) return FALSE;
+    }
+    return TRUE;
+}

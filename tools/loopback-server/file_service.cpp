@@ -1,0 +1,499 @@
+// The file service of the INET server: delete, downloads (single pass and
+// resumable) and uploads over a folder of its own, with the faults the
+// clients' tests need.
+#include "loopback/file_service.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace loopback {
+namespace {
+
+constexpr uint16_t kSubDownload = 3502;
+constexpr uint16_t kSubUploadHead = 3503;
+constexpr uint16_t kSubUploadBody = 3504;
+constexpr uint16_t kSubDelete = 3505;
+constexpr uint16_t kSubDownloadEx = 3506;
+constexpr size_t kNameField = 256;
+constexpr size_t kDigestChars = 32;
+// Block numbers and sizes travel in 16 bits in the download head.
+constexpr uint32_t kMaxBlocks = 0xFFFF;
+constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
+// A download makes more blocks only while fewer bytes wait to be written.
+constexpr size_t kQueueHighWater = 4u << 20;
+
+// A digest's bytes as hexadecimal digits.
+std::string Hex(const unsigned char* digest, unsigned int n, bool lower) {
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof(two), lower ? "%02x" : "%02X", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+// The 32 hexadecimal digits of the MD5 digest of the bytes.
+std::string Md5Hex(const Bytes& data, bool lower) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
+    return Hex(digest, n, lower);
+}
+
+bool SameDigest(const std::string& a, const uint8_t* b) {
+    if (a.size() != kDigestChars) return false;
+    for (size_t i = 0; i < kDigestChars; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(b[i])) return false;
+    return true;
+}
+
+bool ReadFile(const std::string& path, Bytes* out) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    struct stat st;
+    bool ok = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        out->resize(static_cast<size_t>(st.st_size));
+        ok = std::fread(out->data(), 1, out->size(), f) == out->size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Writes the bytes beside the path and renames them into place.
+bool WriteFileAtomically(const std::string& path, const Bytes& data) {
+    const std::string temp = path + ".upload";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
+        if (!out) return false;
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+uint64_t U64At(const Bytes& b, size_t at) {
+    uint64_t v = 0;
+    std::memcpy(&v, b.data() + at, 8);
+    return v;
+}
+
+uint32_t U32At(const Bytes& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+uint16_t U16At(const Bytes& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+Bytes OneByte(uint8_t v) { return Bytes{v}; }
+
+}  // namespace
+
+struct FileService::Upload {
+    std::string path;
+    bool overwrite = false;
+    std::string digest;
+    uint64_t size = 0;
+    uint32_t largest = 0;
+    uint64_t stored = 0;
+    std::map<uint32_t, Bytes> blocks;
+};
+
+FileService::FileService(std::string root) : root_(std::move(root)) {}
+
+FileService::~FileService() = default;
+
+void FileService::SetFaults(const FileFaults& faults) {
+    std::lock_guard<std::mutex> lock(mu_);
+    faults_ = faults;
+}
+
+FileFaults FileService::faults() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return faults_;
+}
+
+FileCounters FileService::counters() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return counters_;
+}
+
+void FileService::Register(InetServer& server) {
+    using R = InetServer::Reply;
+    server.AddStreamService("ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); });
+    server.AddStreamService("ZAVDFS.DownLoad",
+                            [this](const ServiceCall& c, R& r) { Download(c, r, false); });
+    server.AddStreamService("ZAVDFS.DownLoadEX",
+                            [this](const ServiceCall& c, R& r) { Download(c, r, true); });
+    server.AddStreamService("ZAVDFS.UpLoadHead",
+                            [this](const ServiceCall& c, R& r) { UploadHead(c, r); });
+    server.AddStreamService("ZAVDFS.UpLoadBody",
+                            [this](const ServiceCall& c, R& r) { UploadBody(c, r); });
+    server.AddStreamService("ZAVDFS.UpLoadOver",
+                            [this](const ServiceCall& c, R& r) { UploadOver(c, r); });
+}
+
+bool FileService::Resolve(const std::string& root, const std::string& name, std::string* path) {
+    if (name.empty() || name.front() == '|') return false;
+    std::string out = root;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = name.find('|', start);
+        const std::string part =
+            name.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        if (part.empty() || part == "." || part == ".." ||
+            part.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
+            return false;
+        out += "/" + part;
+        // Nothing on the way may lead out of the folder through a link.
+        struct stat st;
+        if (lstat(out.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return false;
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    *path = out;
+    return true;
+}
+
+bool FileService::NameAt(const Bytes& body, size_t offset, std::string* path) {
+    // The folder is made on first use, inside a data folder that may itself
+    // be made only when the server starts.
+    const size_t slash = root_.rfind('/');
+    if (slash != std::string::npos && slash > 0) mkdir(root_.substr(0, slash).c_str(), 0700);
+    mkdir(root_.c_str(), 0700);
+    const char* field = reinterpret_cast<const char*>(body.data() + offset);
+    const std::string name(field, strnlen(field, kNameField));
+    if (Resolve(root_, name, path)) return true;
+    std::lock_guard<std::mutex> lock(mu_);
+    ++counters_.names_refused;
+    return false;
+}
+
+void FileService::Delete(const ServiceCall& call, InetServer::Reply& reply) {
+    std::string path;
+    if (call.body.size() < 2 + kNameField + 1 || U16At(call.body, 0) != kSubDelete ||
+        !NameAt(call.body, 2, &path)) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    reply.Send(OneByte(unlink(path.c_str()) == 0 ? 0 : 1), 100);
+}
+
+void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bool resumable) {
+    const size_t body_size = resumable ? 298 : 290;
+    const size_t head_size = resumable ? 47 : 43;
+    Bytes head(head_size, 0);
+    std::string path;
+    const CachedFile* file = nullptr;
+    if (call.body.size() < body_size ||
+        U16At(call.body, 0) != (resumable ? kSubDownloadEx : kSubDownload) ||
+        !NameAt(call.body, 2, &path) || (file = Load(path)) == nullptr) {
+        head[0] = 1;
+        reply.Send(head, 100);
+        return;
+    }
+    FileFaults f;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        f = faults_;
+        faults_.drop_after_blocks = 0;
+        faults_.change_after_blocks = 0;
+    }
+    const uint64_t size = file->data->size();
+    uint32_t block = std::max<uint32_t>(1, std::min(f.block_size, kMaxBlockSize));
+    if ((size + block - 1) / block > kMaxBlocks)
+        block = static_cast<uint32_t>((size + kMaxBlocks - 1) / kMaxBlocks);
+    if (block > kMaxBlockSize) {
+        head[0] = 2;  // too large for the head's 16-bit fields
+        reply.Send(head, 100);
+        return;
+    }
+    const uint32_t count = static_cast<uint32_t>((size + block - 1) / block);
+    std::string digest = file->digest;
+    if (f.lowercase_digest)
+        for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::memcpy(head.data() + 1, digest.data(), kDigestChars);
+    std::memcpy(head.data() + 33, &size, 8);
+    const uint16_t count16 = static_cast<uint16_t>(
+        f.hostility == FileHostility::kShortCover && count > 1 ? count - 1 : count);
+    std::memcpy(head.data() + 41, &count16, 2);
+    if (resumable) {
+        const uint16_t block16 = static_cast<uint16_t>(block);
+        std::memcpy(head.data() + 43, &block16, 2);
+    }
+    uint32_t start = 0;
+    if (resumable && SameDigest(digest, call.body.data() + 258) && U32At(call.body, 294) == count &&
+        U32At(call.body, 290) < count)
+        start = U32At(call.body, 290);
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.downloads;
+        counters_.last_start_block = start;
+    }
+    if (count == 0) {
+        reply.Send(head, 100);
+        return;
+    }
+    reply.Send(head, 0);
+    auto t = std::make_shared<Transfer>();
+    t->bytes = file->data;
+    t->path = path;
+    t->faults = f;
+    t->block = block;
+    t->count = count;
+    t->next = start;
+    Pump(reply, t);
+}
+
+void FileService::Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t) {
+    const FileFaults& f = t->faults;
+    const uint64_t size = t->bytes->size();
+    bool cut = false;
+    while (t->next < t->count && !cut) {
+        // Blocks are made only as the socket takes them, so that a large
+        // file is not held in the write queue whole.
+        if (reply.connection().QueuedBytes() > kQueueHighWater) {
+            reply.After(1, [this, t](InetServer::Reply& later) { Pump(later, t); });
+            return;
+        }
+        if (f.change_after_blocks != 0 && t->sent == f.change_after_blocks) {
+            // Another writer changes the file in the middle of the transfer.
+            auto changed = std::make_shared<Bytes>(*t->bytes);
+            for (uint8_t& byte : *changed) byte = static_cast<uint8_t>(byte ^ 0x5A);
+            WriteFileAtomically(t->path, *changed);
+            t->bytes = changed;
+        }
+        if (f.drop_after_blocks != 0 && t->sent == f.drop_after_blocks) {
+            if (f.cut == Fault::kNone) {
+                reply.connection().End();
+                return;
+            }
+            // This block's answer is cut and the connection ends with it.
+            reply.connection().SetFault(f.cut);
+            cut = true;
+        }
+        uint32_t b = t->next;
+        uint32_t number = b;
+        if (f.hostility == FileHostility::kSkipBlock && t->sent == 1 && b + 1 < t->count)
+            number = ++b;
+        if (f.hostility == FileHostility::kBlockPastEnd && t->sent == 0) number = t->count;
+        const uint64_t at = static_cast<uint64_t>(b) * t->block;
+        const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(t->block, size - at));
+        Bytes fragment;
+        fragment.reserve(8 + n);
+        ByteWriter w(fragment);
+        w.U32(number);
+        if (f.hostility == FileHostility::kOversizeBlock && t->sent == 0) {
+            // More than a block: bytes past it ride along.
+            const uint32_t extra = 64;
+            w.U32(n + extra);
+            w.Raw(t->bytes->data() + at, n);
+            fragment.resize(fragment.size() + extra, 0xEE);
+        } else {
+            w.U32(n);
+            w.Raw(t->bytes->data() + at, n);
+        }
+        const bool last = b + 1 == t->count;
+        reply.Send(fragment,
+                   last ? 100 : static_cast<uint8_t>(std::min<uint32_t>(t->sent + 1, 99)));
+        t->next = b + 1;
+        ++t->sent;
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.blocks_sent;
+    }
+}
+
+const FileService::CachedFile* FileService::Load(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    CachedFile* c = cache_.get();
+    if (c != nullptr && c->path == path && c->dev == st.st_dev && c->ino == st.st_ino &&
+        c->size == st.st_size && c->mtime.tv_sec == st.st_mtim.tv_sec &&
+        c->mtime.tv_nsec == st.st_mtim.tv_nsec)
+        return c;
+    cache_.reset();
+    auto fresh = std::make_unique<CachedFile>();
+    auto data = std::make_shared<Bytes>();
+    if (!ReadFile(path, data.get())) return nullptr;
+    fresh->data = data;
+    fresh->path = path;
+    fresh->dev = st.st_dev;
+    fresh->ino = st.st_ino;
+    fresh->size = st.st_size;
+    fresh->mtime = st.st_mtim;
+    fresh->digest = Md5Hex(*data, false);
+    cache_ = std::move(fresh);
+    return cache_.get();
+}
+
+void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) {
+    Bytes answer(13, 0);
+    std::string path;
+    if (call.body.size() < 303 || U16At(call.body, 0) != kSubUploadHead ||
+        !NameAt(call.body, 3, &path)) {
+        answer[0] = 1;
+        reply.Send(answer, 100);
+        return;
+    }
+    auto up = std::make_unique<Upload>();
+    up->path = path;
+    up->overwrite = call.body[2] != 0;
+    up->digest.assign(reinterpret_cast<const char*>(call.body.data() + 259), kDigestChars);
+    up->size = U64At(call.body, 291);
+    struct stat st;
+    if (!up->overwrite && stat(path.c_str(), &st) == 0) {
+        answer[0] = 3;  // there is a file of the name
+        reply.Send(answer, 100);
+        return;
+    }
+    const FileFaults f = faults();
+    up->largest = f.hostility == FileHostility::kZeroLargest ? 0 : f.largest_upload_block;
+    uint64_t handle;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        handle = next_handle_++;
+    }
+    std::memcpy(answer.data() + 1, &handle, 8);
+    std::memcpy(answer.data() + 9, &up->largest, 4);
+    uploads_[handle] = std::move(up);
+    reply.Send(answer, 100);
+}
+
+void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) {
+    const Bytes& b = call.body;
+    if (b.size() < 18 || U16At(b, 0) != kSubUploadBody) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    auto it = uploads_.find(U64At(b, 2));
+    const uint32_t index = U32At(b, 10);
+    const uint32_t n = U32At(b, 14);
+    Upload* up = it != uploads_.end() ? it->second.get() : nullptr;
+    // A block must carry what it says, no more than the largest block, and
+    // lie inside the announced size; the stored blocks never exceed it.
+    const Bytes* old = nullptr;
+    if (up != nullptr) {
+        auto found = up->blocks.find(index);
+        if (found != up->blocks.end()) old = &found->second;
+    }
+    const uint64_t stored_without = up != nullptr ? up->stored - (old ? old->size() : 0) : 0;
+    if (up == nullptr || b.size() != 18 + static_cast<size_t>(n) || n == 0 || n > up->largest ||
+        static_cast<uint64_t>(index) * n >= up->size || stored_without + n > up->size) {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.blocks_refused;
+        reply.Send(OneByte(2), 100);
+        return;
+    }
+    bool lose = false;
+    bool delay = false;
+    uint32_t delay_ms = 0;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        auto l = faults_.lose_block.find(index);
+        if (l != faults_.lose_block.end() && l->second > 0) {
+            --l->second;
+            lose = true;
+            ++counters_.blocks_lost;
+        } else if (faults_.delay_every != 0 && ++block_answers_ % faults_.delay_every == 0) {
+            delay = true;
+            delay_ms = faults_.delay_ms;
+            ++counters_.blocks_delayed;
+            counters_.max_delayed_waiting =
+                std::max(counters_.max_delayed_waiting, ++counters_.delayed_waiting);
+        }
+    }
+    if (lose) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    up->stored = stored_without + n;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.blocks_taken;
+    }
+    up->blocks[index] = Bytes(b.begin() + 18, b.end());
+    if (delay) {
+        reply.After(static_cast<int>(delay_ms), [this](InetServer::Reply& later) {
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                --counters_.delayed_waiting;
+            }
+            later.Send(OneByte(0), 100);
+        });
+        return;
+    }
+    reply.Send(OneByte(0), 100);
+}
+
+void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) {
+    if (call.body.size() < 8) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    auto it = uploads_.find(U64At(call.body, 0));
+    if (it == uploads_.end()) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    std::unique_ptr<Upload> up = std::move(it->second);
+    uploads_.erase(it);
+    if (faults().hostility == FileHostility::kOverRefused) {
+        reply.Send(OneByte(1), 100);
+        return;
+    }
+    // The blocks must be 0..n-1 of one size, the last one the rest. They go
+    // to a file beside the target, digested on the way, which is renamed
+    // into place only when the digest is the one announced.
+    bool ok = up->stored == up->size;
+    const uint64_t block = up->blocks.empty() ? 0 : up->blocks.begin()->second.size();
+    const uint64_t count = block == 0 ? 0 : (up->size + block - 1) / block;
+    if (up->size == 0)
+        ok = ok && up->blocks.empty();
+    else
+        ok = ok && block != 0 && up->blocks.size() == count &&
+             up->blocks.rbegin()->first + 1 == count;
+    const std::string temp = up->path + ".upload";
+    FILE* out = ok ? std::fopen(temp.c_str(), "wb") : nullptr;
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    ok = ok && out != nullptr && md != nullptr && EVP_DigestInit_ex(md, EVP_md5(), nullptr) == 1;
+    for (const auto& [index, bytes] : up->blocks) {
+        if (!ok) break;
+        const uint64_t want = index + 1 == count ? up->size - index * block : block;
+        ok = bytes.size() == want && EVP_DigestUpdate(md, bytes.data(), bytes.size()) == 1 &&
+             std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    ok = ok && EVP_DigestFinal_ex(md, digest, &n) == 1;
+    EVP_MD_CTX_free(md);
+    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    if (ok) {
+        ok = SameDigest(Hex(digest, n, false),
+                        reinterpret_cast<const uint8_t*>(up->digest.data())) &&
+             std::rename(temp.c_str(), up->path.c_str()) == 0;
+    }
+    if (!ok && out != nullptr) std::remove(temp.c_str());
+    if (ok) {
+        std::lock_guard<std::mutex> lock(mu_);
+        ++counters_.uploads_done;
+    }
+    reply.Send(OneByte(ok ? 0 : 1), 100);
+}
+
+}  // namespace loopback
