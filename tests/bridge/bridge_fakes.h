@@ -165,6 +165,7 @@ public:
     explicit Session(std::string name) : m_name(std::move(name)) {}
     ~Session() override {
         for (auto& rec : m_events) rec.pJob->Release();
+        for (Job* p : m_sent) p->Release();
         if (m_pNotify != nullptr) m_pNotify->Release();
     }
 

@@ -240,6 +240,7 @@ TEST_F(SessionMgrTest, EveryJobOperationSetsItsClassTypeAndItems) {
 }
 
 TEST_F(SessionMgrTest, RefusedAndImpossibleJobsAnswerFalseAndSayWhy) {
+    const int nLive = Job::Live().load();
     EXPECT_FALSE(mgr.CallKwL("Fn", "b", 1, 0, 5));  // no session of the type
     EXPECT_EQ(SendOutcome::kNoJob, mgr.LastOutcome());
     ASSERT_TRUE(Open(0));
@@ -253,7 +254,7 @@ TEST_F(SessionMgrTest, RefusedAndImpossibleJobsAnswerFalseAndSayWhy) {
     EXPECT_FALSE(mgr.CallRedirect(1, 0, 0, nullptr, 0, 2, 0));
     EXPECT_EQ(SendOutcome::kNoJob, mgr.LastOutcome());
     EXPECT_FALSE(mgr.DisConnectSession(0));
-    EXPECT_EQ(0, Job::Live().load());
+    EXPECT_EQ(nLive, Job::Live().load()) << "a refused job is given back";
 }
 
 TEST_F(SessionMgrTest, QuitEndsTheSessionItsClientAndCookieStoreAndAllowsAFreshOpen) {
