@@ -106,10 +106,12 @@ DWORD CZAVSSManager::StartEngine(const char* lpszXml) {
 void CZAVSSManager::StopEngine() {
     zav::roved::IEngine* pEngine;
     zav::roved::IJobQueue* pSync;
+    zav::roved::IJobQueue* pDefault;
     {
         CAutoLock lock(&m_cs);
         pEngine = m_pEngine;
         pSync = m_pSyncQueue;
+        pDefault = m_pDefaultQueue;
         m_pSyncQueue = nullptr;
         m_pDefaultQueue = nullptr;
     }
@@ -117,6 +119,13 @@ void CZAVSSManager::StopEngine() {
     if (pSync != nullptr) pSync->Release();
     if (pEngine == nullptr) return;
     pEngine->ShutdownEx(5);
+    // Jobs that completed while the engine stopped (the sessions' close
+    // jobs) are no longer taken by "JobNotify"; each holds its client and,
+    // through it, the engine.
+    if (pDefault != nullptr) {
+        DWORD dwError = 0;
+        while (IJob* pJob = pDefault->GetCompletedJob(0, &dwError)) pJob->Release();
+    }
     pEngine->ClearupEx();
     {
         CAutoLock lock(&m_cs);
