@@ -127,7 +127,9 @@ bool SessionMgr::Call5xH(DWORD dwFuncID, const char* lpszBody, UINT64 u64JobData
     zav::roved::IJob* pJob = NewJob(nType, "CTAJob_5xHttp", u64JobData, dwJobType, &pSession);
     if (pJob == nullptr) return false;
     pJob->_set("FuncID", dwFuncID);
-    if (lpszBody != nullptr && *lpszBody != 0) pJob->_set("Body", lpszBody);
+    // The engine's trade call reads the body as text and length.
+    if (lpszBody != nullptr && *lpszBody != 0)
+        pJob->_set("Body", lpszBody, (DWORD)strlen(lpszBody));
     return Send(pSession, pJob);
 }
 

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Trade sessions over 5X-over-HTTP open with the touch and the shake, so
+// that their trade calls never travel under the built-in key.
+const char k5xhOpenJob[] = "CTAJob_5xhOpen";
+
 struct FixedType {
     const char* lpszName;
     unsigned dwKind;
@@ -18,8 +22,8 @@ const FixedType kFixed[] = {
     {"HQSession", 16, "CTAJob_OpenEx", "HQ", 0, nullptr, false},
     {"HQ2Session", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
     {"KwSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
-    {"JY5xHSession", 16, "CTAJob_Open", "ZAV", 2, "CT_5XH", false},
-    {"XY5xHSession", 16, "CTAJob_Open", "ZAV", 2, "CT_5XH", false},
+    {"JY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
+    {"XY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
     {"TPJYSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, true},
     {"TPSerSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
     {"TPSer2Session", 64, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
@@ -43,7 +47,7 @@ bool LookupSessionType(int nType, SessionTypeInfo* pInfo) {
     }
     if (nType >= 2000) {
         snprintf(szName, sizeof(szName), "TCMultiJYSession%d", nType - 2000);
-        *pInfo = {szName, 16, "CTAJob_Open", "ZAV", 2, "CT_5XH", 16, false};
+        *pInfo = {szName, 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", 16, false};
         return true;
     }
     return false;

@@ -61,12 +61,11 @@ public:
         } else if (name == "ErrInfo") {
             const char* p = va_arg(args, const char*);
             m_errInfo = p != nullptr ? p : "";
-        } else if (name == "Name" || name == "Option" ||
-                   (name == "Body" && m_cls != "CTAJob_5xHttp")) {
+        } else if (name == "Name" || name == "Option" || name == "Body") {
             const char* p = va_arg(args, const char*);
             const DWORD n = va_arg(args, DWORD);
             m_items[name] = std::string(p, n);
-        } else if (name == "Body" || name == "JobDataString") {
+        } else if (name == "JobDataString") {
             m_items[name] = va_arg(args, const char*);
         } else if (name == "TFSParam") {
             std::string s = va_arg(args, const char*);

@@ -55,8 +55,8 @@ TEST(BridgeQuitRace, QuitAndReopenWhileAnswersAndPushesArrive) {
         ASSERT_TRUE(bridge->ConnectSession(0, ConnectionTo(connection)));
         ASSERT_TRUE(RunUntil([&] { return !connection->connections.empty(); }));
         for (int i = 0; i < 6; ++i)
-            nAccepted += (size_t)bridge->CallKwL("echo", "x" + std::to_string(i), 0,
-                                                 AnswerTo(requester));
+            nAccepted +=
+                (size_t)bridge->CallKwL("echo", "x" + std::to_string(i), 0, AnswerTo(requester));
         // Let some answers in, then quit with others on their way.
         RunUntil([&] { return requester->answers.size() + 3 >= nAccepted; });
         bridge->HQQuit();

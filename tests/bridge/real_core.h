@@ -1,16 +1,20 @@
 // An application core over the real engine session manager and engine: the
 // engine starts from a configuration naming the loopback server's INET
-// side as cluster 100 (and 200), and each per-session client holds the
-// session the engine session manager made for it.
+// side as clusters 100 and 200 and its 5X-over-HTTP side as cluster 102,
+// and each per-session client holds the session the engine session manager
+// made for it.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "rovedcore.h"
 #include "session_app_core.h"
+#include "taclient5xh.h"
 #include "taclientmc.h"
 #include "tajobtime.h"
 #include "tapeer.h"
@@ -69,28 +73,40 @@ class Core final : public SessionAppCore {
 public:
     // The server keeps its keys and root certificate "ZAV.pfx" in "srv/"
     // of the work folder, where the engine's configuration finds it.
-    Core() {
+    // settings: further elements of the engine configuration; certRoot:
+    // the folder of root certificates, below the work folder.
+    explicit Core(std::string settings = "", std::string certRoot = "srv/")
+        : m_settings(std::move(settings)), m_certRoot(std::move(certRoot)) {
         loopback::InetConfig config;
         config.data_folder = dir.Path() + "/srv";
         config.keys.oem_name = "ZAV";
         server = std::make_unique<loopback::InetServer>(config);
+        loopback::Http5xConfig config5x;
+        config5x.data_folder = dir.Path() + "/srv5x";
+        std::filesystem::create_directories(config5x.data_folder);
+        server5x = std::make_unique<loopback::Http5xServer>(config5x);
     }
     ~Core() override {
         m_clients.clear();
         if (m_pManager) m_pManager->Shutdown();
         m_pManager.reset();
         if (server) server->Stop();
+        if (server5x) server5x->Stop();
     }
-    bool StartServer() { return server->Start(); }
+    bool StartServer() { return server->Start() && server5x->Start(); }
 
     int Init(IAppInfo*) override {
         TARegisterPeerClass(RTCLASS(CTAPeer));
         TARegisterAppLayerJobs();
         TARegisterInetClasses();
+        TARegister5xhClasses();
         const std::string port = std::to_string(server->port());
+        const std::string port5x = std::to_string(server5x->port());
         const std::string xml =
             "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-            "<CertRoot><Root Path=\"srv/\"/></CertRoot><ClusterGroup>"
+            "<CertRoot><Root Path=\"" +
+            m_certRoot + "\"/></CertRoot>" + m_settings +
+            "<ClusterGroup>"
             "<Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\">"
             "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
             port +
@@ -98,6 +114,10 @@ public:
             "<Cluster ID=\"200\" Name=\"quotes2\" DefHost=\"1\">"
             "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
             port +
+            "\"/></Cluster>"
+            "<Cluster ID=\"102\" Name=\"trade\" DefHost=\"1\">"
+            "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
+            port5x +
             "\"/></Cluster>"
             "</ClusterGroup></TAEngine>\n";
         m_pManager = std::make_unique<Manager>(dir.Path() + "/");
@@ -132,8 +152,10 @@ public:
     void OnTimer() override {}
     const char* ErrorText(int) override { return ""; }
 
+    std::string m_settings, m_certRoot;
     TempFolder dir;
     std::unique_ptr<loopback::InetServer> server;
+    std::unique_ptr<loopback::Http5xServer> server5x;
     std::unique_ptr<Manager> m_pManager;
     std::map<std::string, std::unique_ptr<Client>> m_clients;
 };

@@ -62,7 +62,7 @@ TEST_F(SessionMgrTest, EachSessionTypeIsOpenedWithItsNameOptionsAndIdentity) {
          16},
         {3,
          "JY5xHSession:16",
-         {"OpenJobName=CTAJob_Open", "LazyTimeOut=30", "UseJobCache=0", "PushQueueTag=1",
+         {"OpenJobName=CTAJob_5xhOpen", "LazyTimeOut=30", "UseJobCache=0", "PushQueueTag=1",
           info + "ZAV,,,2", "ClassName=CT_5XH"},
          16},
         {7,
@@ -83,7 +83,7 @@ TEST_F(SessionMgrTest, EachSessionTypeIsOpenedWithItsNameOptionsAndIdentity) {
         {1999, "TPMultiJYSession999:16", {}, 16},
         {2000,
          "TCMultiJYSession0:16",
-         {"OpenJobName=CTAJob_Open", "LazyTimeOut=30", "UseJobCache=0", "PushQueueTag=1",
+         {"OpenJobName=CTAJob_5xhOpen", "LazyTimeOut=30", "UseJobCache=0", "PushQueueTag=1",
           info + "ZAV,,,2", "ClassName=CT_5XH"},
          16},
     };
