@@ -9,6 +9,7 @@
 #include "clock/clock.h"
 #include "loopback/push.h"
 #include "real_core.h"
+#include "zavsession.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ TEST_F(BridgeMilestone, QuoteSessionAnswersPushesAndSurvivesADroppedConnection) 
     EXPECT_TRUE(connection->connections[1].IsString()) << connection->connections[1].Description();
     EXPECT_FALSE(connection->connections[1].String().empty());
     // The server takes connections again: activated, the session reconnects.
+    // Once the session has given up (dormant) and the server takes
+    // connections again, activation reconnects it.
+    ASSERT_TRUE(RunUntil([&] { return mgr.GetSession(0)->GetState() == SS_DORMANT; }));
     core.server->server().SetFault(loopback::Fault::kNone);
     bridge->ActivationSession(0);
     ASSERT_TRUE(RunUntil([&] { return connection->connections.size() >= 3; }))
@@ -147,6 +151,18 @@ TEST_F(BridgeMilestone, QuitWhilePendingAnswersOnceAndTheTypeOpensAfresh) {
     ASSERT_TRUE(RunUntil([&] { return requester->answers.size() == 2; }));
     EXPECT_EQ("fresh", requester->answers[1]["KEY_DATA"].String());
     EXPECT_EQ(1u, connection->connections.size()) << "the old call-back hears nothing more";
+}
+
+TEST_F(BridgeMilestone, ARequestCutOffByADisconnectIsAnsweredOnce) {
+    ASSERT_TRUE(bridge->ConnectSession(0, ConnectionTo(connection)));
+    ASSERT_TRUE(RunUntil([&] { return !connection->connections.empty(); }));
+    core.server->server().SetAnswerDelay(500);
+    ASSERT_EQ(1, bridge->CallKwL("echo", "cut", 0, AnswerTo(requester)));
+    bridge->DisConnectSession(0);
+    ASSERT_TRUE(RunUntil([&] { return !requester->answers.empty(); }));
+    EXPECT_NE(0, requester->answers[0]["ERR_TYPE"].IntValue())
+        << requester->answers[0].Description();
+    EXPECT_EQ(0u, bridge->PendingJobs());
 }
 
 }  // namespace
