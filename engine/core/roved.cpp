@@ -46,6 +46,7 @@ static TAJOBCLASS g_aJobClasses[TAENGINE_JOB_CLASSES + 1] = {
     {"CTAJob_5xhSSLTouch", NULL},
     {"CTAJob_5xhSSLShake", NULL},
     {"CTAJob_5xHttp", NULL},
+    {"CTAJob_5xhOpen", NULL},  // connect, touch and shake as one job
     {"CTAJob_DI50_GetServerInfo", NULL},
     {"CTAJob_DI50_PreLogin", NULL},
     {"CTAJob_DI50_Login", NULL},

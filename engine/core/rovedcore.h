@@ -28,7 +28,7 @@
 #include "tasettings.h"
 
 #define TAENGINE_VERSION 10100010u
-#define TAENGINE_JOB_CLASSES 41
+#define TAENGINE_JOB_CLASSES 42
 
 // One entry of the job class table: a class name and its class record, which
 // the layer that owns the class gives with TARegisterJobClass.

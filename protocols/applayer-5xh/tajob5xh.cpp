@@ -7,6 +7,7 @@
 #include "safevcrt.h"
 #include "ta5xhtexts.h"
 #include "taclient5xh.h"
+#include "tajob5xhopen.h"
 #include "tajobtexts.h"
 #include "talog.h"
 #include "tapeer.h"
@@ -331,5 +332,6 @@ void TARegister5xhClasses() {
     TARegisterJobClass("CTAJob_5xhSSLTouch", RTCLASS(CTAJob_5xhSSLTouch));
     TARegisterJobClass("CTAJob_5xhSSLShake", RTCLASS(CTAJob_5xhSSLShake));
     TARegisterJobClass("CTAJob_5xHttp", RTCLASS(CTAJob_5xHttp));
+    TARegisterJobClass("CTAJob_5xhOpen", RTCLASS(CTAJob_5xhOpen));
     TARegisterClientClass("CT_5XH", RTCLASS(CTAClient5XH), RTCLASS(CTAIdentity5XH));
 }

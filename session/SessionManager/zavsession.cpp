@@ -608,7 +608,8 @@ DWORD CZAVSession::EventOfJob(const char* lpszClass, IJob* pJob) {
         DWORD dwEvent;
     } kEvents[] = {
         {"CTAJob_Time", SE_TIMER},        {"CTAJob_OpenEx", SE_CONNECTDONE},
-        {"CTAJob_Open", SE_CONNECTDONE},  {"CTAJob_Closed", SE_CLOSED},
+        {"CTAJob_Open", SE_CONNECTDONE},  {"CTAJob_5xhOpen", SE_CONNECTDONE},
+        {"CTAJob_Closed", SE_CLOSED},
         {"CTAJob_CloseEx", SE_CLOSEDONE}, {"CTAJob_Close", SE_CLOSEDONE},
     };
     if (lpszClass == nullptr) return SE_JOBDONE;

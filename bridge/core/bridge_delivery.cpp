@@ -1,0 +1,345 @@
+// Answer delivery: the notify operations take every event a session has
+// queued and turn it into an answer for the job table's record, a call of
+// the session's connection call-back, or a push for its receiver.
+//
+// The eleven operations share one loop and differ by their rules (which
+// events and job classes they act on), kept in one table below.
+#include <cstring>
+
+#include "answer_dictionary.h"
+#include "log/system_log.h"
+#include "roved.h"
+#include "session_mgr_bridge.h"
+#include "xlog.h"
+
+using zav::mobile::SessionEventRecord;
+
+namespace {
+
+enum : unsigned { kKwL = 1, kBytes = 2, kFiles = 4, k5x = 8 };
+enum class Conn { kTable, kTPSer, kTPSer2, kTPMulti, kTCMulti };
+
+enum : DWORD {
+    kEventJobDone = 16,
+    kEventKickout = 17,
+    kEventConnected = 18,
+    kEventReconnected = 19,
+    kEventClosed = 20,
+    kEventPush = 23,
+};
+
+const char* const kLocalNotices[] = {"Local:UPDS_progress",  "Local:UPDS_Done",
+                                     "Local:UpgradeService", "Local:SelfStockDS",
+                                     "Local:CacheNotify",    "Local:HQDataNotify"};
+
+// Bounds of what a job's name may be.
+const DWORD kMaxNameLength = 4096;
+
+DWORD GetDword(zav::roved::IJob* pJob, const char* lpszName) {
+    DWORD dw = 0;
+    pJob->_get(lpszName, &dw);
+    return dw;
+}
+
+std::string GetClass(zav::roved::IJob* pJob) {
+    const char* lpsz = nullptr;
+    pJob->_get("ObjClsName", &lpsz);
+    return lpsz != nullptr ? std::string(lpsz, strnlen(lpsz, 256)) : std::string();
+}
+
+std::string GetName(zav::roved::IJob* pJob) {
+    const char* p = nullptr;
+    DWORD cb = 0;
+    pJob->_get("Name", &p, &cb);
+    if (p == nullptr || cb == 0 || cb > kMaxNameLength) return std::string();
+    return std::string(p, strnlen(p, cb));
+}
+
+}  // namespace
+
+struct SessionMgrBridge::NotifyRules {
+    const char* lpszName;
+    bool bConnJobType2Only;
+    Conn conn;
+    bool bGuestLogin;
+    bool bLogLine;
+    bool bAnswersJobType5Only;
+    unsigned classes;
+    bool bCheckResponds;
+    PushNotifyParam SessionMgrBridge::*push;
+    bool bPushJobType5Only;
+    int nLocalNotices;  // 0, the first four names, or all six
+    bool bKickout;
+    bool bLogoutOnFailedCheck;
+    bool bRetryCutText;
+    bool bConsoleClass;
+};
+
+void SessionMgrBridge::OnHQNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnHQNotify",
+                                  true,
+                                  Conn::kTable,
+                                  true,
+                                  true,
+                                  true,
+                                  kKwL | kBytes | kFiles,
+                                  true,
+                                  &SessionMgrBridge::m_hqCB,
+                                  true,
+                                  6,
+                                  false,
+                                  false,
+                                  false,
+                                  false};
+    Drain(r, 0, arg);
+}
+
+void SessionMgrBridge::OnHQ2Notify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnHQ2Notify", true,  Conn::kTable, true,  false, true,
+                                  kKwL | kBytes, false, nullptr,      false, 0,     true,
+                                  false,         false, false};
+    Drain(r, 1, arg);
+}
+
+void SessionMgrBridge::OnKwNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnKwNotify",  false, Conn::kTable,
+                                  false,         false, false,
+                                  kKwL | kFiles, false, &SessionMgrBridge::m_kwCB,
+                                  false,         0,     false,
+                                  true,          false, true};
+    Drain(r, 2, arg);
+}
+
+void SessionMgrBridge::OnJY5xHNotify(const platform::Value& arg) {
+    static const NotifyRules r = {
+        "OnJY5xHNotify", false, Conn::kTable, false, false, false, k5x, false, nullptr,
+        false,           0,     false,        true,  false, true};
+    Drain(r, 3, arg);
+}
+
+void SessionMgrBridge::OnXY5xHNotify(const platform::Value& arg) {
+    static const NotifyRules r = {
+        "OnXY5xHNotify", false, Conn::kTable, false, false, false, k5x, false, nullptr,
+        false,           0,     false,        true,  false, true};
+    Drain(r, 4, arg);
+}
+
+void SessionMgrBridge::OnTPJYNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnTPJYNotify", false, Conn::kTable, false, false, false,
+                                  kKwL,           false, nullptr,      false, 4,     false,
+                                  false,          false, false};
+    Drain(r, 5, arg);
+}
+
+void SessionMgrBridge::OnTPSerNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnTPSerNotify", false, Conn::kTPSer,
+                                  false,           false, false,
+                                  kKwL | kFiles,   false, &SessionMgrBridge::m_tpserCB,
+                                  false,           4,     false,
+                                  false,           false, false};
+    Drain(r, 6, arg);
+}
+
+void SessionMgrBridge::OnTPSer2Notify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnTPSer2Notify",
+                                  false,
+                                  Conn::kTPSer2,
+                                  false,
+                                  false,
+                                  false,
+                                  kKwL | kFiles,
+                                  false,
+                                  nullptr,
+                                  false,
+                                  4,
+                                  false,
+                                  false,
+                                  false,
+                                  false};
+    Drain(r, 7, arg);
+}
+
+void SessionMgrBridge::OnCTPNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnCTPNotify", true,  Conn::kTable,
+                                  true,          false, true,
+                                  kKwL | kBytes, false, &SessionMgrBridge::m_ctpCB,
+                                  true,          4,     false,
+                                  false,         false, false};
+    Drain(r, 8, arg);
+}
+
+void SessionMgrBridge::OnTPMultiJYNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnTPMultiJYNotify",
+                                  false,
+                                  Conn::kTPMulti,
+                                  false,
+                                  false,
+                                  false,
+                                  kKwL,
+                                  false,
+                                  nullptr,
+                                  false,
+                                  4,
+                                  false,
+                                  false,
+                                  false,
+                                  false};
+    Drain(r, (int)arg.IntValue(), arg);
+}
+
+void SessionMgrBridge::OnTCMultiJYNotify(const platform::Value& arg) {
+    static const NotifyRules r = {"OnTCMultiJYNotify",
+                                  false,
+                                  Conn::kTCMulti,
+                                  false,
+                                  false,
+                                  false,
+                                  k5x,
+                                  false,
+                                  nullptr,
+                                  false,
+                                  0,
+                                  false,
+                                  true,
+                                  true,
+                                  true};
+    Drain(r, (int)arg.IntValue(), arg);
+}
+
+void SessionMgrBridge::Drain(const NotifyRules& rules, int nType, const platform::Value& arg) {
+    for (;;) {
+        SessionEventRecord rec;
+        if (!m_pMgr->PopSessionEvent(&rec, nType)) return;
+        if (rec.pJob == nullptr) continue;
+        HandleEvent(rules, nType, arg, rec);
+        rec.pJob->Release();
+    }
+}
+
+void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const platform::Value& arg,
+                                   const SessionEventRecord& rec) {
+    zav::roved::IJob* pJob = rec.pJob;
+    const DWORD dwJobType = GetDword(pJob, "JobType");
+    const std::string cls = GetClass(pJob);
+    UINT64 u64JobData = 0;
+    pJob->_get("JobData", &u64JobData);
+    const DWORD dwErrType = GetDword(pJob, "ErrType");
+
+    if (rec.dwEvent == kEventKickout) {
+        if (!rules.bKickout) return;
+        platform::SystemLog("E_PKickout!");
+        auto it = m_dictConnectCB.find(std::to_string(nType));
+        if (it != m_dictConnectCB.end()) {
+            SessionCallParamRef cb = it->second;
+            cb->CallWithOne(platform::Value("E_PKickout"));
+        }
+        return;
+    }
+    switch (rec.dwEvent) {
+        case kEventConnected:
+        case kEventReconnected:
+        case kEventClosed:
+            if (rules.bConnJobType2Only && dwJobType != 2) return;
+            HandleConnection(rules, nType, arg, rec,
+                             rec.dwEvent == kEventClosed ? DecodeJobText(pJob, rules.bRetryCutText)
+                                                         : std::string());
+            return;
+        case kEventJobDone:
+            if (rules.bLogoutOnFailedCheck && dwJobType == 2 && dwErrType != 0 &&
+                rec.pSession != nullptr)
+                rec.pSession->Logout();
+            if (rules.bConsoleClass) platform::SystemLogf("%s", cls.c_str());
+            if (rules.bAnswersJobType5Only && dwJobType != 5) return;
+            HandleAnswer(rules, rec, (uint32_t)u64JobData, cls);
+            return;
+        case kEventPush:
+            if (rules.push == nullptr) return;
+            if (rules.bPushJobType5Only && dwJobType != 5) return;
+            HandlePush(rules, pJob);
+            return;
+        default:
+            return;
+    }
+}
+
+void SessionMgrBridge::HandleConnection(const NotifyRules& rules, int nType,
+                                        const platform::Value& arg, const SessionEventRecord& rec,
+                                        const std::string& text) {
+    const bool bClosed = rec.dwEvent == kEventClosed;
+    if (!bClosed) {
+        if (rules.bLogLine) XLOG(XLOG_INFO, 0, "%s Event=%d", rules.lpszName, (int)rec.dwEvent);
+        if (rules.bGuestLogin)
+            m_pMgr->LoginSuccessBySession(rec.pSession, "guest", "guest", "Branch", 0);
+    }
+    const platform::Value value = bClosed ? platform::Value(text) : platform::Value();
+    switch (rules.conn) {
+        case Conn::kTable: {
+            auto it = m_dictConnectCB.find(std::to_string(nType));
+            if (it == m_dictConnectCB.end()) return;
+            SessionCallParamRef cb = it->second;  // the call may replace the entry
+            cb->CallWithOne(value);
+            return;
+        }
+        case Conn::kTPSer:
+            OnTPSerConnected(value);
+            return;
+        case Conn::kTPSer2:
+            OnTPSer2Connected(value);
+            return;
+        case Conn::kTPMulti:
+            OnTPMultiJYConnected(value, arg);
+            return;
+        case Conn::kTCMulti: {
+            auto it = m_dictTCMultiConnectCB.find(std::to_string(nType));
+            if (it == m_dictTCMultiConnectCB.end()) return;
+            SessionCallParamRef cb = it->second;
+            cb->CallWith(value, arg);
+            return;
+        }
+    }
+}
+
+void SessionMgrBridge::HandleAnswer(const NotifyRules& rules, const SessionEventRecord& rec,
+                                    uint32_t nJob, const std::string& cls) {
+    zav::roved::IJob* pJob = rec.pJob;
+    const AnswerBody body = AnswerBodyOf(cls);
+    const bool bFiles = cls == "CTAJob_TFSDownLoad" || cls == "CTAJob_TFSUpLoadEx";
+    if (cls == "CTAJob_InetKwL" && (rules.classes & kKwL) != 0) {
+        platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
+        if (rules.nLocalNotices > 0) {
+            const std::string name = GetName(pJob);
+            for (int i = 0; i < rules.nLocalNotices; ++i) {
+                if (name == kLocalNotices[i]) {
+                    DeliverLocalNotice(name, answer);
+                    return;
+                }
+            }
+        }
+        if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
+        return;
+    }
+    if ((cls == "CTAJob_Redirect" || cls == "CTAJob_RAW") && (rules.classes & kBytes) != 0) {
+        SessionCallParamRef cb = TakeJob(nJob);
+        if (!cb) return;
+        platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
+        if (!rules.bCheckResponds || cb->RespondsToSel())
+            cb->Call(platform::Value(std::move(answer)));
+        return;
+    }
+    if (bFiles && (rules.classes & kFiles) != 0) {
+        platform::Dictionary answer = BuildAnswerDictionary(pJob, AnswerBody::kNone);
+        if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
+        return;
+    }
+    if (cls == "CTAJob_5xHttp" && (rules.classes & k5x) != 0) {
+        platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
+        if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
+    }
+}
+
+void SessionMgrBridge::HandlePush(const NotifyRules& rules, zav::roved::IJob* pJob) {
+    const PushNotifyParam record = this->*(rules.push);
+    std::shared_ptr<PushNotifyProtocol> pReceiver = record.Receiver();
+    if (!pReceiver) return;
+    pReceiver->OnPushNotify(BuildPushDictionary(pJob), record.Param);
+}

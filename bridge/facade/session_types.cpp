@@ -1,0 +1,54 @@
+#include "session_types.h"
+
+#include <cstdio>
+
+namespace {
+
+// Trade sessions over 5X-over-HTTP open with the touch and the shake, so
+// that their trade calls never travel under the built-in key.
+const char k5xhOpenJob[] = "CTAJob_5xhOpen";
+
+struct FixedType {
+    const char* lpszName;
+    unsigned dwKind;
+    const char* lpszOpenJob;
+    const char* lpszOEM;
+    unsigned dwEncryptLv;
+    const char* lpszClass;
+    bool bCookies;
+};
+
+const FixedType kFixed[] = {
+    {"HQSession", 16, "CTAJob_OpenEx", "HQ", 0, nullptr, false},
+    {"HQ2Session", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
+    {"KwSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
+    {"JY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
+    {"XY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
+    {"TPJYSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, true},
+    {"TPSerSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
+    {"TPSer2Session", 64, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
+    {"CTPSession", 16, "CTAJob_Open", "ZAV", 2, "CT_CTP", false},
+};
+
+}  // namespace
+
+bool LookupSessionType(int nType, SessionTypeInfo* pInfo) {
+    char szName[64];
+    if (nType >= 0 && nType <= 8) {
+        const FixedType& t = kFixed[nType];
+        *pInfo = {t.lpszName,    t.dwKind,    t.lpszOpenJob, t.lpszOEM,
+                  t.dwEncryptLv, t.lpszClass, t.dwKind,      t.bCookies};
+        return true;
+    }
+    if (nType >= 1000 && nType <= 1999) {
+        snprintf(szName, sizeof(szName), "TPMultiJYSession%d", nType - 1000);
+        *pInfo = {szName, 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, 16, true};
+        return true;
+    }
+    if (nType >= 2000) {
+        snprintf(szName, sizeof(szName), "TCMultiJYSession%d", nType - 2000);
+        *pInfo = {szName, 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", 16, false};
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,101 @@
+#include "tajob5xhopen.h"
+
+#include <cstring>
+
+#include "roved.h"
+#include "rovedcore.h"
+#include "taclient5xh.h"
+#include "taidentity.h"
+#include "tainettexts.h"
+#include "tajobtexts.h"
+#include "talog.h"
+
+IMPLEMENT_RTCLASS(CTAJob_5xhOpen, CTAJob_Open)
+
+CTAJob_5xhOpen::CTAJob_5xhOpen()
+    : m_pfnSaved(NULL), m_lpSavedContext(NULL), m_bFilterInstalled(0), m_pFilterKey(NULL) {
+    TALog(TALOG_DETAIL, "CTAJob_5xhOpen()");
+}
+
+CTAJob_5xhOpen::~CTAJob_5xhOpen() {
+    RemoveFilter();
+    if (GetResultType() != 0 && m_pPeer != NULL) m_pPeer->Close(2, 6, FALSE);
+    TALog(TALOG_DETAIL, "~CTAJob_5xhOpen()");
+}
+
+void CTAJob_5xhOpen::OnExecute() {
+    CTAClient* pClient = GetClient();
+    if (pClient == NULL) {
+        FailWithCode(TAJOB_ERR_CLIENT_NULL, TATEXT_INET_CLIENT_NULL);
+        return;
+    }
+    m_bFilterInstalled = 1;
+    m_pFilterKey = GetRuntimeClass();
+    pClient->ExchangeJobFilterProc(&CTAJob_5xhOpen::FilterProc, this, &m_pfnSaved,
+                                   &m_lpSavedContext);
+    pClient->AddJob(m_pFilterKey);
+    CTAJob_Open::OnExecute();
+}
+
+void CTAJob_5xhOpen::RemoveFilter() {
+    if (!m_bFilterInstalled) return;
+    CTAClient* pClient = GetClient();
+    if (pClient != NULL) {
+        pClient->RemoveJob(m_pFilterKey);
+        pClient->ExchangeJobFilterProc(m_pfnSaved, m_lpSavedContext, NULL, NULL);
+    }
+    m_bFilterInstalled = 0;
+    m_pfnSaved = NULL;
+    m_lpSavedContext = NULL;
+    m_pFilterKey = NULL;
+}
+
+int CTAJob_5xhOpen::FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
+    CTAJob_5xhOpen* pThis = static_cast<CTAJob_5xhOpen*>(lpContext);
+    return pThis != NULL ? pThis->OnFilteredJob(pJob, ppNext) : TAFILTER_PASS;
+}
+
+BOOL CTAJob_5xhOpen::ServerKeyTrusted() {
+    CTAClient* pClient = GetClient();
+    CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
+    const BYTE bLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
+    if (bLevel < 2) return TRUE;
+    // The key comes without a signature: it passes only where no root
+    // certificate of the name is shipped and unsigned servers are allowed.
+    return m_pEngine != NULL &&
+           m_pEngine->VerifyByCert(pIdentity->GetOEMName(), NULL, 0, NULL, 0, bLevel);
+}
+
+int CTAJob_5xhOpen::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
+    if (ppNext != NULL) *ppNext = NULL;
+    CTAClient* pClient = GetClient();
+    if (m_pEngine == NULL || pClient == NULL || pJob == NULL) return TAJOB_ERR_CLIENT_NULL;
+    LPCSTR lpszClass = NULL;
+    pJob->_get("ObjClsName", &lpszClass);
+    if (lpszClass == NULL) return TAJOB_ERR_CLIENT_NULL;
+    static const char* const kSteps[] = {"CTAJob_5xhOpen", "CTAJob_5xhSSLTouch",
+                                         "CTAJob_5xhSSLShake"};
+    int nStep = -1;
+    for (int i = 0; i < 3; ++i)
+        if (strcmp(lpszClass, kSteps[i]) == 0) nStep = i;
+    if (nStep < 0)
+        return m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
+    DWORD dwType = 0;
+    pJob->_get("ErrType", &dwType);
+    if (dwType != 0) return (int)dwType;
+    if (nStep == 1 && !ServerKeyTrusted()) {
+        TALog(TALOG_ERROR, "CTAJob_5xhOpen : server key not trusted");
+        // The touch's result becomes the composite job's, with its text.
+        CTAJob::FromIJob(pJob)->ToOriginJob()->SetResult(SKEPJOB_RESULT_LOCAL, TAJOB_ERR_BAD_SERVER,
+                                                         "%s", TATEXT_INET_BAD_SERVER);
+        return TAJOB_ERR_BAD_SERVER;
+    }
+    if (nStep == 2) {
+        RemoveFilter();
+        return 0;
+    }
+    zav::roved::IJob* pNext = m_pEngine->CreateJob(pClient, kSteps[nStep + 1], 0, 0, 0, NULL);
+    if (pNext == NULL) return TAJOB_ERR_NO_MEMORY;
+    if (ppNext != NULL) *ppNext = pNext;
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The composite open of a 5X-over-HTTP client: connect, touch (the
+// server's key) and shake (the session key) as one job, so that no trade
+// call travels under the built-in key. Like the INET composite open it
+// installs itself as the client's job filter procedure: each step's
+// completion starts the next on the engine's completion path, and the
+// session layer sees only the composite job's completion.
+//
+// The touch answer carries the server's key without a signature; at
+// protection level 2 or more the key must pass the engine's root
+// certificate check (an unsigned key passes only where the engine allows
+// unsigned servers, "Security"/"AllowUnsignedServer"), or the open fails.
+#pragma once
+
+#include "tajobopen.h"
+
+class CTAJob_5xhOpen : public CTAJob_Open {
+    DECLARE_RTCLASS(CTAJob_5xhOpen)
+public:
+    CTAJob_5xhOpen();
+    ~CTAJob_5xhOpen() override;
+
+    void OnExecute() override;
+    // 0 with the next step's job, 0 without one when the sequence is done,
+    // TAFILTER_PASS for jobs it does not handle, or a result that ends the
+    // composite job.
+    virtual int OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext);
+
+private:
+    static int FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext);
+    void RemoveFilter();
+    // Whether the server key the touch brought may be used.
+    BOOL ServerKeyTrusted();
+
+    zav::roved::PFN_JOBFILTERPROC m_pfnSaved;
+    void* m_lpSavedContext;
+    BYTE m_bFilterInstalled;
+    const CRuntimeClass* m_pFilterKey;
+};
