@@ -8,6 +8,7 @@
 // serves it from any zav::mobile::IAppCore.
 #pragma once
 
+#include "session_errors.h"
 #include "zavmobile.h"
 
 namespace zav {
@@ -36,12 +37,13 @@ public:
     virtual const char* ErrorText(int nError) = 0;
 };
 
-// The interface over an application core the caller keeps.
+// The interface over an application core the caller keeps; error texts come
+// from the session layer's error table unless the caller gives its own.
 class AppCoreLink final : public SessionAppCore {
 public:
     using ErrorTextFn = const char* (*)(int);
 
-    explicit AppCoreLink(IAppCore* pCore, ErrorTextFn pfnErrorText = nullptr)
+    explicit AppCoreLink(IAppCore* pCore, ErrorTextFn pfnErrorText = &GetErrorText)
         : m_pCore(pCore), m_pfnErrorText(pfnErrorText) {}
 
     int Init(IAppInfo* pAppInfo) override { return m_pCore->Init(pAppInfo); }
