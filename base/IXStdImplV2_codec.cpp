@@ -5,6 +5,7 @@
 // Work areas are sized from the call's lengths. Small ones sit in a fixed
 // buffer on the stack; anything larger comes from the heap, so a large column
 // never overflows the stack.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,6 +91,21 @@ BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdw
 
 constexpr DWORD kShortValue = 64;  // bytes decoded without library calls
 
+// TRUE when any of the n bytes (n >= 8) is a backslash: eight bytes at a
+// time, the last eight overlapping.
+inline bool HasBackslash(const char* p, DWORD n) {
+    auto has = [](const char* q) {
+        uint64_t x;
+        memcpy(&x, q, 8);
+        x ^= 0x5C5C5C5C5C5C5C5Cull;  // a backslash becomes a zero byte
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    };
+    for (DWORD i = 0; i + 8 < n; i += 8) {
+        if (has(p + i)) return true;
+    }
+    return has(p + n - 8);
+}
+
 // Unescapes straight into the output when no other step applies: the value
 // is cut to the capacity, and the rest of the text is still checked so that
 // an invalid escape anywhere fails as it would through the work areas.
@@ -98,8 +114,15 @@ BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity
     const char* lpEnd = lpText + dwLength;
     DWORD n = 0;
     if (dwLength <= kShortValue && dwLength <= wCapacity) {
-        // Most values are a few bytes long: copied byte by byte, without the
-        // cost of a library call per run.
+        // Most values are a few bytes long and hold no escape: such a value
+        // is copied eight bytes at a time (the last eight overlapping), with
+        // no library call; one with an escape is copied byte by byte.
+        if (dwLength >= 8 && !HasBackslash(lpText, dwLength)) {
+            for (DWORD i = 0; i + 8 < dwLength; i += 8) memcpy(lpOut + i, lpText + i, 8);
+            memcpy(lpOut + dwLength - 8, lpText + dwLength - 8, 8);
+            *pwLength = (WORD)dwLength;
+            return TRUE;
+        }
         for (; p < lpEnd; ++p) {
             BYTE b = (BYTE)*p;
             if (b == '\\') {
