@@ -106,10 +106,24 @@ inline bool HasBackslash(const char* p, DWORD n) {
     return has(p + n - 8);
 }
 
+// The same for 4 to 7 bytes: the first four and the last four.
+inline bool HasBackslash4(const char* p, DWORD n) {
+    auto has = [](const char* q) {
+        uint32_t x;
+        memcpy(&x, q, 4);
+        x ^= 0x5C5C5C5Cu;
+        return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+    };
+    return has(p) || has(p + n - 4);
+}
+
+}  // namespace
+
 // Unescapes straight into the output when no other step applies: the value
 // is cut to the capacity, and the rest of the text is still checked so that
 // an invalid escape anywhere fails as it would through the work areas.
-BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity, WORD* pwLength) {
+BOOL IXPlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity,
+                   WORD* pwLength) {
     const char* p = lpText;
     const char* lpEnd = lpText + dwLength;
     DWORD n = 0;
@@ -120,6 +134,12 @@ BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity
         if (dwLength >= 8 && !HasBackslash(lpText, dwLength)) {
             for (DWORD i = 0; i + 8 < dwLength; i += 8) memcpy(lpOut + i, lpText + i, 8);
             memcpy(lpOut + dwLength - 8, lpText + dwLength - 8, 8);
+            *pwLength = (WORD)dwLength;
+            return TRUE;
+        }
+        if (dwLength >= 4 && dwLength < 8 && !HasBackslash4(lpText, dwLength)) {
+            memcpy(lpOut, lpText, 4);
+            memcpy(lpOut + dwLength - 4, lpText + dwLength - 4, 4);
             *pwLength = (WORD)dwLength;
             return TRUE;
         }
@@ -157,8 +177,6 @@ BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity
     *pwLength = (WORD)(n < wCapacity ? n : wCapacity);
     return TRUE;
 }
-
-}  // namespace
 
 BOOL CIXCommon::IXTryEncode(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
                             BOOL bCodePage, char* lpOut, DWORD dwCapacity, DWORD* pdwWritten,
@@ -230,7 +248,7 @@ BOOL CIXCommon::IXDecode(const char* lpText, DWORD dwLength, BOOL bSecure, BOOL 
     (void)bCodePage;  // the only code-page pair acted on changes no byte
     *pwLength = 0;
     if (!bSecure && !bBase64 && !(m_dwOpenMode & IX_OPEN_HEXESC))
-        return PlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
+        return IXPlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
     uint64_t qwWork = (3 * (((uint64_t)dwLength * 3) / 2) + 11) / 8 * 8;
     if (qwWork > 0x7FFFFFF0) {
         IXTrace("CIXCommon::IXDecode:转义解码失败");

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr DWORD kReturnCapacity = 260;  // the return number column, with its NUL
+constexpr int kBarsAhead = 6;           // bars kept past the column asked for
 
 // The bars and line-end bytes (cEol) among the bytes at [p, p + 16) that lie
 // before lpEnd, as a bit mask (bit i for p[i]); *pnSpan is how many bytes it
@@ -160,7 +161,13 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
         *pdwEnd = bars.adwBar[nPhyIndex];
         return TRUE;
     }
-    // Past the bars known: none when the line ended before the next one.
+    return ScanForField(nPhyIndex, pdwStart, pdwEnd, dwLine);
+}
+
+__attribute__((noinline)) BOOL CIXCommon::ScanForField(int nPhyIndex, DWORD* pdwStart,
+                                                       DWORD* pdwEnd, DWORD dwLine) {
+    ColumnBars& bars = m_bars;
+    // None when the line ended before the next bar.
     if (bars.bEnded && bars.wFound < kCachedBars) return FALSE;
     const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
     const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));  // "\r\n"
@@ -169,8 +176,9 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
     const char* p = m_lpBuffer + (nBar == 0 ? dwLine : bars.adwBar[nBar - 1] + 1);
     const char* lpPrev = p;  // start of the column being read
     bool bFound = false;
-    // Every bar of a 16-byte stretch is kept once met, those after the column
-    // asked for too, so that the next columns of the row need no scan.
+    int nAhead = 0;
+    // The bars of a few columns after the one asked for are kept too, so
+    // that reading the next columns of the row needs no scan.
     for (int nSpan = 0; p < lpText; p += nSpan) {
         for (unsigned nMask = StopMask(p, lpText, cEol, &nSpan); nMask != 0; nMask &= nMask - 1) {
             const char* q = p + __builtin_ctz(nMask);
@@ -189,11 +197,12 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
                 *pdwStart = (DWORD)(lpPrev - m_lpBuffer);
                 *pdwEnd = (DWORD)(q - m_lpBuffer);
                 bFound = true;
+            } else if (bFound && ++nAhead == kBarsAhead) {
+                return TRUE;
             }
             ++nBar;
             lpPrev = q + 1;
         }
-        if (bFound) return TRUE;
     }
     // The text ended before the column's bar.
     if (nBar <= kCachedBars) bars.bEnded = true;
@@ -208,8 +217,14 @@ char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWO
     if (!FindFieldByPhyIndex(nPhyIndex, &dwStart, &dwEnd, dwLineOffset)) return nullptr;
     DWORD dwRoom = dwCapacity - 1;
     WORD wLen = 0;
-    if (!IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bSecure, bCodePage, (BYTE*)lpOut,
-                  (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom), &wLen)) {
+    WORD wRoom = (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom);
+    // A value with no secure or hex-escape step is unescaped directly.
+    BOOL bDecoded =
+        !bSecure && !(m_dwOpenMode & IX_OPEN_HEXESC)
+            ? IXPlainDecode(m_lpBuffer + dwStart, dwEnd - dwStart, (BYTE*)lpOut, wRoom, &wLen)
+            : IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bSecure, bCodePage,
+                       (BYTE*)lpOut, wRoom, &wLen);
+    if (!bDecoded) {
         IXTrace("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         return nullptr;
     }
