@@ -195,7 +195,11 @@ void Engine::_release() {
     CTAEngine* pEngine = m_pEngine;
     m_pEngine = NULL;
     delete this;
-    if (pEngine != NULL) pEngine->Release();
+    if (pEngine == NULL) return;
+    // An engine let go without ClearupEx: completed jobs nobody took would
+    // keep it alive.
+    pEngine->ReleaseQueuedJobs();
+    pEngine->Release();
 }
 
 int Engine::_set(const char* lpszName, va_list& args) { return m_pEngine->_set(lpszName, args); }
