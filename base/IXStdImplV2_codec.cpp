@@ -5,6 +5,7 @@
 // Work areas are sized from the call's lengths. Small ones sit in a fixed
 // buffer on the stack; anything larger comes from the heap, so a large column
 // never overflows the stack.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,16 +91,58 @@ BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdw
 
 constexpr DWORD kShortValue = 64;  // bytes decoded without library calls
 
+// TRUE when any of the n bytes (n >= 8) is a backslash: eight bytes at a
+// time, the last eight overlapping.
+inline bool HasBackslash(const char* p, DWORD n) {
+    auto has = [](const char* q) {
+        uint64_t x;
+        memcpy(&x, q, 8);
+        x ^= 0x5C5C5C5C5C5C5C5Cull;  // a backslash becomes a zero byte
+        return ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+    };
+    for (DWORD i = 0; i + 8 < n; i += 8) {
+        if (has(p + i)) return true;
+    }
+    return has(p + n - 8);
+}
+
+// The same for 4 to 7 bytes: the first four and the last four.
+inline bool HasBackslash4(const char* p, DWORD n) {
+    auto has = [](const char* q) {
+        uint32_t x;
+        memcpy(&x, q, 4);
+        x ^= 0x5C5C5C5Cu;
+        return ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+    };
+    return has(p) || has(p + n - 4);
+}
+
+}  // namespace
+
 // Unescapes straight into the output when no other step applies: the value
 // is cut to the capacity, and the rest of the text is still checked so that
 // an invalid escape anywhere fails as it would through the work areas.
-BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity, WORD* pwLength) {
+BOOL IXPlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity,
+                   WORD* pwLength) {
     const char* p = lpText;
     const char* lpEnd = lpText + dwLength;
     DWORD n = 0;
     if (dwLength <= kShortValue && dwLength <= wCapacity) {
-        // Most values are a few bytes long: copied byte by byte, without the
-        // cost of a library call per run.
+        // Most values are a few bytes long and hold no escape: such a value
+        // is copied eight bytes at a time (the last eight overlapping), with
+        // no library call; one with an escape is copied byte by byte.
+        if (dwLength >= 8 && !HasBackslash(lpText, dwLength)) {
+            for (DWORD i = 0; i + 8 < dwLength; i += 8) memcpy(lpOut + i, lpText + i, 8);
+            memcpy(lpOut + dwLength - 8, lpText + dwLength - 8, 8);
+            *pwLength = (WORD)dwLength;
+            return TRUE;
+        }
+        if (dwLength >= 4 && dwLength < 8 && !HasBackslash4(lpText, dwLength)) {
+            memcpy(lpOut, lpText, 4);
+            memcpy(lpOut + dwLength - 4, lpText + dwLength - 4, 4);
+            *pwLength = (WORD)dwLength;
+            return TRUE;
+        }
         for (; p < lpEnd; ++p) {
             BYTE b = (BYTE)*p;
             if (b == '\\') {
@@ -134,8 +177,6 @@ BOOL PlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity
     *pwLength = (WORD)(n < wCapacity ? n : wCapacity);
     return TRUE;
 }
-
-}  // namespace
 
 BOOL CIXCommon::IXTryEncode(const BYTE* lpValue, WORD wLength, BOOL bSecure, BOOL bBase64,
                             BOOL bCodePage, char* lpOut, DWORD dwCapacity, DWORD* pdwWritten,
@@ -207,7 +248,7 @@ BOOL CIXCommon::IXDecode(const char* lpText, DWORD dwLength, BOOL bSecure, BOOL 
     (void)bCodePage;  // the only code-page pair acted on changes no byte
     *pwLength = 0;
     if (!bSecure && !bBase64 && !(m_dwOpenMode & IX_OPEN_HEXESC))
-        return PlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
+        return IXPlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
     uint64_t qwWork = (3 * (((uint64_t)dwLength * 3) / 2) + 11) / 8 * 8;
     if (qwWork > 0x7FFFFFF0) {
         IXTrace("CIXCommon::IXDecode:转义解码失败");

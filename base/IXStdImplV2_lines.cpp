@@ -13,24 +13,27 @@
 namespace {
 
 constexpr DWORD kReturnCapacity = 260;  // the return number column, with its NUL
+constexpr int kBarsAhead = 6;           // bars kept past the column asked for
 
-// The first bar or line-end byte (cEol) in [p, lpEnd); lpEnd when none.
-// Columns are short, so this looks at 16 bytes at a time where it can.
-inline const char* NextBarOrLineEnd(const char* p, const char* lpEnd, char cEol) {
+// The bars and line-end bytes (cEol) among the bytes at [p, p + 16) that lie
+// before lpEnd, as a bit mask (bit i for p[i]); *pnSpan is how many bytes it
+// covers. Columns are short, so one mask usually covers a few of them.
+inline unsigned StopMask(const char* p, const char* lpEnd, char cEol, int* pnSpan) {
 #if defined(__SSE2__)
-    const __m128i vBar = _mm_set1_epi8('|');
-    const __m128i vEol = _mm_set1_epi8(cEol);
-    for (; lpEnd - p >= 16; p += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        int nMask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vBar), _mm_cmpeq_epi8(v, vEol)));
-        if (nMask != 0) return p + __builtin_ctz((unsigned)nMask);
+    if (lpEnd - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        *pnSpan = 16;
+        return (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('|')),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(cEol))));
     }
 #endif
-    for (; p < lpEnd; ++p) {
-        if (*p == '|' || *p == cEol) return p;
+    int n = lpEnd - p < 16 ? (int)(lpEnd - p) : 16;
+    unsigned nMask = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == '|' || p[i] == cEol) nMask |= 1u << i;
     }
-    return lpEnd;
+    *pnSpan = n;
+    return nMask;
 }
 
 }  // namespace
@@ -158,7 +161,13 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
         *pdwEnd = bars.adwBar[nPhyIndex];
         return TRUE;
     }
-    // Past the bars known: none when the line ended before the next one.
+    return ScanForField(nPhyIndex, pdwStart, pdwEnd, dwLine);
+}
+
+__attribute__((noinline)) BOOL CIXCommon::ScanForField(int nPhyIndex, DWORD* pdwStart,
+                                                       DWORD* pdwEnd, DWORD dwLine) {
+    ColumnBars& bars = m_bars;
+    // None when the line ended before the next bar.
     if (bars.bEnded && bars.wFound < kCachedBars) return FALSE;
     const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
     const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));  // "\r\n"
@@ -166,25 +175,38 @@ BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEn
     int nBar = bars.wFound;
     const char* p = m_lpBuffer + (nBar == 0 ? dwLine : bars.adwBar[nBar - 1] + 1);
     const char* lpPrev = p;  // start of the column being read
-    for (;; ++p) {
-        p = NextBarOrLineEnd(p, lpText, cEol);
-        if (p == lpText) break;
-        if (*p != '|') {
-            if (!bPair || (p + 1 < lpText && p[1] == '\n')) break;
-            continue;  // a lone carriage return
+    bool bFound = false;
+    int nAhead = 0;
+    // The bars of a few columns after the one asked for are kept too, so
+    // that reading the next columns of the row needs no scan.
+    for (int nSpan = 0; p < lpText; p += nSpan) {
+        for (unsigned nMask = StopMask(p, lpText, cEol, &nSpan); nMask != 0; nMask &= nMask - 1) {
+            const char* q = p + __builtin_ctz(nMask);
+            if (*q != '|') {
+                if (bPair && !(q + 1 < lpText && q[1] == '\n')) continue;  // a lone carriage return
+                // The line ends before the next bar.
+                if (nBar <= kCachedBars) bars.bEnded = true;
+                return bFound;
+            }
+            if (nBar < kCachedBars) {
+                bars.adwBar[bars.wFound++] = (DWORD)(q - m_lpBuffer);
+            } else if (bFound) {
+                return TRUE;
+            }
+            if (nBar == nPhyIndex) {
+                *pdwStart = (DWORD)(lpPrev - m_lpBuffer);
+                *pdwEnd = (DWORD)(q - m_lpBuffer);
+                bFound = true;
+            } else if (bFound && ++nAhead == kBarsAhead) {
+                return TRUE;
+            }
+            ++nBar;
+            lpPrev = q + 1;
         }
-        if (nBar < kCachedBars) bars.adwBar[bars.wFound++] = (DWORD)(p - m_lpBuffer);
-        if (nBar == nPhyIndex) {
-            *pdwStart = (DWORD)(lpPrev - m_lpBuffer);
-            *pdwEnd = (DWORD)(p - m_lpBuffer);
-            return TRUE;
-        }
-        ++nBar;
-        lpPrev = p + 1;
     }
-    // The line (or the text) ended before the column's bar.
+    // The text ended before the column's bar.
     if (nBar <= kCachedBars) bars.bEnded = true;
-    return FALSE;
+    return bFound;
 }
 
 char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWORD dwCapacity,
@@ -195,8 +217,14 @@ char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWO
     if (!FindFieldByPhyIndex(nPhyIndex, &dwStart, &dwEnd, dwLineOffset)) return nullptr;
     DWORD dwRoom = dwCapacity - 1;
     WORD wLen = 0;
-    if (!IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bSecure, bCodePage, (BYTE*)lpOut,
-                  (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom), &wLen)) {
+    WORD wRoom = (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom);
+    // A value with no secure or hex-escape step is unescaped directly.
+    BOOL bDecoded =
+        !bSecure && !(m_dwOpenMode & IX_OPEN_HEXESC)
+            ? IXPlainDecode(m_lpBuffer + dwStart, dwEnd - dwStart, (BYTE*)lpOut, wRoom, &wLen)
+            : IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bSecure, bCodePage,
+                       (BYTE*)lpOut, wRoom, &wLen);
+    if (!bDecoded) {
         IXTrace("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         return nullptr;
     }

@@ -90,12 +90,8 @@ THeapList::THeapList(LPCSTR lpszName, DWORD dwFlags, UINT nInitChunks, UINT nEle
       m_pManager(pManager),
       m_nUsedCount(0),
       m_chunks(nElementsPerChunk),
-      m_freeElements(nElementsPerChunk) {
+      m_pooled(nElementsPerChunk, nElementSize) {
     InitializeCriticalSection(&m_lock);
-    // The free list keeps its node blocks when it runs empty: a heap whose
-    // every element is out would otherwise free and remake a block on each
-    // round trip. Each chunk brings a block of nodes for its elements.
-    m_freeElements.m_bAutoFree = false;
     m_szName[0] = 0;
     if (lpszName != nullptr) {
         strncpy(m_szName, lpszName, sizeof(m_szName) - 1);
@@ -111,11 +107,14 @@ THeapList::THeapList(LPCSTR lpszName, DWORD dwFlags, UINT nInitChunks, UINT nEle
             m_nMaxCount = nMax > INT_MAX ? INT_MAX : static_cast<int>(nMax);
         }
     }
-    m_allocated.Init(nElementSize);
+    if (m_bPooled) {
+        m_pooled.Init();
+    } else {
+        m_allocated.Init(nElementSize);
+    }
 }
 
 THeapList::~THeapList() {
-    m_freeElements.RemoveAll();
     size_t nChunkBytes = static_cast<size_t>(m_nElementsPerChunk) * m_nElementSize;
     while (!m_chunks.IsEmpty()) {
         void* pChunk = m_chunks.RemoveHead();
@@ -140,17 +139,18 @@ BOOL THeapList::AddChunk() {
     size_t nChunkBytes = static_cast<size_t>(m_nElementsPerChunk) * m_nElementSize;
     BYTE* pChunk = static_cast<BYTE*>(AllocCharged(nChunkBytes));
     if (pChunk == nullptr) return FALSE;
-    // Every element of the chunk may one day wait on the free list at the
-    // same time: the list gets a node block for them now, so that taking
-    // elements back (Free) never needs memory.
-    if (!m_freeElements.ReserveBlock() || m_chunks.AddTail(pChunk) == nullptr) {
+    // The chunk's elements get their records now, so that taking elements
+    // back (Free) never needs memory.
+    if (m_chunks.AddTail(pChunk) == nullptr) {
         Uncharge(nChunkBytes);
         free(pChunk);
         return FALSE;
     }
-    // The reserved nodes take the chunk's elements.
-    for (UINT i = 0; i < m_nElementsPerChunk; ++i) {
-        m_freeElements.AddTail(pChunk + static_cast<size_t>(i) * m_nElementSize);
+    if (!m_pooled.AddChunk(pChunk)) {
+        m_chunks.RemoveAt(m_chunks.m_pNodeTail);
+        Uncharge(nChunkBytes);
+        free(pChunk);
+        return FALSE;
     }
     return TRUE;
 }
@@ -166,17 +166,8 @@ void* THeapList::Alloc() {
     if (m_bPooled) {
         // A chunk of no elements leaves the free list empty: nothing to hand
         // out then.
-        if (m_freeElements.IsEmpty() && !bFull && m_nElementsPerChunk != 0) AddChunk();
-        // The element leaves the free list only once it is in the allocated
-        // set, so a set out of memory leaves the heap as it was.
-        if (!m_freeElements.IsEmpty()) {
-            p = m_freeElements.GetHeadPosition()->data;
-            if (m_allocated.Add(p)) {
-                m_freeElements.RemoveHead();
-            } else {
-                p = nullptr;
-            }
-        }
+        if (m_pooled.GetFreeCount() == 0 && !bFull && m_nElementsPerChunk != 0) AddChunk();
+        p = m_pooled.TakeFree();
     } else if (!bFull) {
         p = AllocCharged(m_nElementSize);
         if (p != nullptr && !m_allocated.Add(p)) {
@@ -194,12 +185,12 @@ void THeapList::Free(void* p) {
     if (p == nullptr) return;
     EnterCriticalSection(&m_lock);
     InterlockedDecrement(reinterpret_cast<LONG volatile*>(&m_nUsedCount));
-    m_allocated.Remove(p);
     if (m_bPooled) {
-        // To the tail: freed elements are handed out again only after every
-        // element already waiting.
-        m_freeElements.AddTail(p);
+        // Off the listing and to the tail of the queue: freed elements are
+        // handed out again only after every element already waiting.
+        m_pooled.GiveBack(p);
     } else {
+        m_allocated.Remove(p);
         Uncharge(m_nElementSize);
         free(p);
     }
@@ -250,7 +241,7 @@ UINT THeapList::GetUsedCount() {
 
 UINT THeapList::GetFreeCount() {
     EnterCriticalSection(&m_lock);
-    UINT n = m_freeElements.GetCount();
+    UINT n = m_pooled.GetFreeCount();
     LeaveCriticalSection(&m_lock);
     return n;
 }
@@ -259,7 +250,8 @@ int THeapList::GetMaxCount() { return m_nMaxCount; }
 
 POSITION THeapList::GetStartPosition() {
     EnterCriticalSection(&m_lock);
-    POSITION pos = m_allocated.GetCount() != 0 ? BEFORE_START_POSITION : nullptr;
+    UINT nLive = m_bPooled ? m_pooled.GetLiveCount() : m_allocated.GetCount();
+    POSITION pos = nLive != 0 ? BEFORE_START_POSITION : nullptr;
     LeaveCriticalSection(&m_lock);
     return pos;
 }
@@ -267,7 +259,7 @@ POSITION THeapList::GetStartPosition() {
 void* THeapList::GetNext(POSITION& rPos) {
     void* p = nullptr;
     EnterCriticalSection(&m_lock);
-    p = m_allocated.GetNext(rPos);
+    p = m_bPooled ? m_pooled.GetNext(rPos) : m_allocated.GetNext(rPos);
     LeaveCriticalSection(&m_lock);
     return p;
 }

@@ -150,21 +150,5 @@ void CHeapLiveSet::ReleaseSpare() {
 }
 
 void* CHeapLiveSet::GetNext(POSITION& rPos) const {
-    CNode* pNode = reinterpret_cast<CNode*>(rPos);
-    if (rPos == BEFORE_START_POSITION) {
-        pNode = nullptr;
-        if (m_pListHeads != nullptr) {
-            for (UINT i = 0; i < kListBuckets && pNode == nullptr; ++i) pNode = m_pListHeads[i];
-        }
-    }
-    if (pNode == nullptr) {
-        rPos = nullptr;
-        return nullptr;
-    }
-    CNode* pNext = pNode->pNext;
-    for (UINT i = ListBucketOf(pNode->key) + 1; i < kListBuckets && pNext == nullptr; ++i) {
-        pNext = m_pListHeads[i];
-    }
-    rPos = reinterpret_cast<POSITION>(pNext);
-    return pNode->key;
+    return HeapListingNext<CNode, kListBuckets>(m_pListHeads, rPos);
 }

@@ -42,6 +42,54 @@ std::u16string ToUtf16(const char* pText, int nLength, UINT nCodePage) {
     return out;
 }
 
+// TRUE when converting the UTF-8 text to UTF-16 and back gives the same
+// bytes, so the round trip can be skipped: every character is ASCII or a
+// well-formed two- or three-byte sequence. Four-byte characters (written
+// back as two surrogate halves), malformed or overlong sequences and a
+// character cut by the end all change in the round trip.
+bool Utf8RoundTripsUnchanged(const char* pText, size_t nLength) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(pText);
+    const BYTE* const pEnd = p + nLength;
+    while (p < pEnd) {
+        if (pEnd - p >= 8) {
+            UINT64 nBlock;
+            memcpy(&nBlock, p, 8);
+            if ((nBlock & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        BYTE b = *p;
+        if (b < 0x80) {
+            ++p;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            if (pEnd - p < 2 || (p[1] & 0xC0) != 0x80) return false;
+            p += 2;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            if (pEnd - p < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+            if (b == 0xE0 && p[1] < 0xA0) return false;  // overlong
+            p += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text in the code page, through UTF-16 (empty when the conversion
+// gives nothing); UTF-8 text that the round trip would not change is
+// copied as it is.
+std::string Utf8ToCodePage(const char* pText, int nLength, UINT nCodePage) {
+    if (nLength > 0 && nCodePage == 65001 &&
+        Utf8RoundTripsUnchanged(pText, static_cast<size_t>(nLength))) {
+        return std::string(pText, static_cast<size_t>(nLength));
+    }
+    std::u16string units = ToUtf16(pText, nLength, 65001);
+    if (units.empty()) return std::string();
+    return FromUtf16(reinterpret_cast<const WCHAR*>(units.data()), static_cast<int>(units.size()),
+                     nCodePage);
+}
+
 }  // namespace
 
 PFNXMLDECIPHER XmlSetDecipher(PFNXMLDECIPHER pfnDecipher) {
@@ -111,10 +159,7 @@ int CXML::LoadFromBuffer(LPCSTR lpszText, int nLength, UINT nCodePage) {
         if (nDeclared != CP_UTF16LE && nDeclared != CP_UTF16BE) return 0;
         nTextCodePage = nCodePage;
     } else if (nLength >= 3 && pBytes[0] == 0xEF && pBytes[1] == 0xBB && pBytes[2] == 0xBF) {
-        std::u16string units = ToUtf16(lpszText + 3, nLength - 3, 65001);
-        if (units.empty()) return 0;
-        text = FromUtf16(reinterpret_cast<const WCHAR*>(units.data()),
-                         static_cast<int>(units.size()), nCodePage);
+        text = Utf8ToCodePage(lpszText + 3, nLength - 3, nCodePage);
         if (text.empty()) return 0;
         nDeclared = DetectDeclaration(text.c_str(), &fVersion);
         if (nDeclared != 65001) return 0;
@@ -122,7 +167,15 @@ int CXML::LoadFromBuffer(LPCSTR lpszText, int nLength, UINT nCodePage) {
     } else {
         text.assign(lpszText, static_cast<size_t>(nLength));
         nDeclared = DetectDeclaration(text.c_str(), &fVersion);
-        if (nDeclared == CP_UTF7 || nDeclared == 65001) {
+        if (nDeclared == 65001) {
+            // Converted in place of the copy when the round trip changes it.
+            if (text.empty() || nCodePage != 65001 ||
+                !Utf8RoundTripsUnchanged(text.data(), text.size())) {
+                text = Utf8ToCodePage(text.data(), static_cast<int>(text.size()), nCodePage);
+            }
+            if (text.empty()) return 0;
+            nTextCodePage = nCodePage;
+        } else if (nDeclared == CP_UTF7) {
             std::u16string units = ToUtf16(text.data(), static_cast<int>(text.size()), nDeclared);
             if (units.empty()) return 0;
             text = FromUtf16(reinterpret_cast<const WCHAR*>(units.data()),

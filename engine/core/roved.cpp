@@ -82,11 +82,48 @@ static CRITICAL_SECTION* TableLock() {
 
 const TAJOBCLASS* TAGetJobClassTable() { return g_aJobClasses; }
 
+namespace {
+
+// The table's entries by name, found through a hash of the name: every job
+// made looks its class up, and the names share a long common prefix that a
+// walk of the table would compare over and over. Built once; the names never
+// change. A name listed twice finds its first entry, as the walk would.
+class CJobClassIndex {
+public:
+    CJobClassIndex() {
+        for (const TAJOBCLASS* p = g_aJobClasses; p->lpszName != NULL; ++p) {
+            UINT i = HashOf(p->lpszName);
+            while (m_aSlots[i] != NULL && strcmp(m_aSlots[i]->lpszName, p->lpszName) != 0)
+                i = (i + 1) & (kSlots - 1);
+            if (m_aSlots[i] == NULL) m_aSlots[i] = p;
+        }
+    }
+
+    const TAJOBCLASS* Find(LPCSTR lpszName) const {
+        for (UINT i = HashOf(lpszName); m_aSlots[i] != NULL; i = (i + 1) & (kSlots - 1))
+            if (strcmp(m_aSlots[i]->lpszName, lpszName) == 0) return m_aSlots[i];
+        return NULL;
+    }
+
+private:
+    enum { kSlots = 256 };  // a power of two, well above the table's size
+    static_assert(kSlots > 2 * TAENGINE_JOB_CLASSES, "the index keeps free slots");
+
+    static UINT HashOf(LPCSTR lpszName) {
+        UINT h = 2166136261u;
+        for (const BYTE* p = (const BYTE*)lpszName; *p != 0; ++p) h = (h ^ *p) * 16777619u;
+        return h & (kSlots - 1);
+    }
+
+    const TAJOBCLASS* m_aSlots[kSlots] = {};
+};
+
+}  // namespace
+
 const TAJOBCLASS* TAFindJobClass(LPCSTR lpszName) {
     if (lpszName == NULL) return NULL;
-    for (const TAJOBCLASS* p = g_aJobClasses; p->lpszName != NULL; ++p)
-        if (strcmp(p->lpszName, lpszName) == 0) return p;
-    return NULL;
+    static const CJobClassIndex s_index;
+    return s_index.Find(lpszName);
 }
 
 BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass) {
@@ -159,7 +196,11 @@ void Engine::_release() {
     CTAEngine* pEngine = m_pEngine;
     m_pEngine = NULL;
     delete this;
-    if (pEngine != NULL) pEngine->Release();
+    if (pEngine == NULL) return;
+    // An engine let go without ClearupEx: completed jobs nobody took would
+    // keep it alive.
+    pEngine->ReleaseQueuedJobs();
+    pEngine->Release();
 }
 
 int Engine::_set(const char* lpszName, va_list& args) { return m_pEngine->_set(lpszName, args); }

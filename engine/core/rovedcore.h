@@ -139,6 +139,10 @@ public:
     BOOL StartupEx(char* lpszError, DWORD dwCapacity);
     void ShutdownEx(DWORD dwWaitSeconds);
     void ClearupEx();
+    // Jobs still waiting in the default queue when the engine is cleaned up
+    // or let go: nobody can take them any more, and each holds what keeps
+    // the engine alive, so the queue drops them. The number dropped.
+    UINT ReleaseQueuedJobs();
     zav::roved::IClient* QueryClient(LPCSTR lpszUniqueName);
     zav::roved::IClient* CreateClient(LPCSTR lpszType, DWORD dwClusterID);
     zav::roved::IJob* CreateJob(zav::roved::IClient* pClient, LPCSTR lpszClass, DWORD dwKind,

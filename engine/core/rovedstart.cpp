@@ -59,7 +59,10 @@ void CTAEngine::ClearupEx() {
     TALog(TALOG_DETAIL, "CTAEngine::ClearupEx");
     ClearRpcUser();
     Cleanup();
+    ReleaseQueuedJobs();
 }
+
+UINT CTAEngine::ReleaseQueuedJobs() { return m_DefaultQueue.ReleaseQueuedJobs(); }
 
 void CTAEngine::OnSlowTimer() { OnHeartBeatTimer(); }
 

@@ -103,6 +103,22 @@ IJob* CTASkepJobQueue::GetCompletedJob(DWORD dwWaitMillis, DWORD* pdwError) {
     return pIJob;
 }
 
+UINT CTASkepJobQueue::ReleaseQueuedJobs() {
+    UINT nReleased = 0;
+    for (;;) {
+        CSkepJob* pJob = NULL;
+        {
+            CAutoLock lock(&m_lock);
+            if (m_Jobs.IsEmpty()) break;
+            pJob = static_cast<CSkepJob*>(m_Jobs.RemoveHead());
+        }
+        // Outside the lock: the last reference may delete the job.
+        SKEP_DELREF(pJob);
+        ++nReleased;
+    }
+    return nReleased;
+}
+
 IJob* CTASkepJobQueue::GetSyncJob() {
     CSkepJob* pJob = NULL;
     {

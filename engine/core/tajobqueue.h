@@ -45,6 +45,9 @@ public:
     int _get(const char* lpszName, va_list& args) override;
     IJob* GetCompletedJob(DWORD dwWaitMillis, DWORD* pdwError) override;
     IJob* GetSyncJob() override;
+    // Takes every completed job out of the queue and drops the queue's
+    // reference to each; the number dropped.
+    UINT ReleaseQueuedJobs();
     using IObject::_get;
     using IObject::_set;
 

@@ -288,7 +288,9 @@ CTALogFile* TALogShared() {
 
 BOOL TALog(DWORD dwLevel, LPCSTR lpszFormat, ...) {
     CTALogFile* pLog = TALogShared();
-    if (lpszFormat == NULL) return TRUE;
+    // Most lines are below the configured level: answer before the
+    // arguments are gathered.
+    if (lpszFormat == NULL || !pLog->Wants(dwLevel)) return TRUE;
     va_list args;
     va_start(args, lpszFormat);
     const BOOL bOk = pLog->Write(dwLevel, lpszFormat, args);

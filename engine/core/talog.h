@@ -58,6 +58,8 @@ public:
     // TRUE without writing for an empty input, a level above the configured
     // one or a closed log; otherwise whether the line reached the file.
     BOOL Write(DWORD dwLevel, LPCSTR lpszFormat, va_list args);
+    // TRUE when a line of the level would be written now.
+    bool Wants(DWORD dwLevel) const { return Wanted(dwLevel); }
     BOOL WriteRaw(DWORD dwLevel, const void* pData, DWORD dwLength);
     BOOL WriteHex(DWORD dwLevel, const void* pData, DWORD dwLength);
     // WriteRaw with every password value replaced by "***".

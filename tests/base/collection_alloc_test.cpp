@@ -267,6 +267,56 @@ TEST(ClibHeapListTest, IterationMatchesTheAllocatedSet) {
     }
 }
 
+// Misuse keeps the heap's rules: an element freed twice is queued twice and
+// handed out twice but listed once; a pointer the heap never handed out (a
+// foreign one, or one inside an element) is queued, handed out in its turn,
+// listed in its bucket by age and taken back like any other.
+TEST(ClibHeapListTest, DoubleAndForeignFreesKeepQueueAndListingRules) {
+    auto heap = MakeHeap("misuse", 1, 4, 32, 0, TRUE);
+    BYTE* e[4];
+    std::map<void*, int> order;
+    int nSeq = 0;
+    for (auto& p : e) order[p = static_cast<BYTE*>(heap->Alloc())] = nSeq++;
+    alignas(16) static BYTE foreign[64];
+    heap->Free(e[1]);
+    heap->Free(e[1]);
+    order.erase(e[1]);
+    EXPECT_EQ(2u, heap->GetUsedCount());
+    EXPECT_EQ(2u, heap->GetFreeCount());
+    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    heap->Free(foreign);
+    heap->Free(e[2] + 1);
+    order.erase(e[2] + 1);
+    EXPECT_EQ(4u, heap->GetFreeCount());
+    // Handed out in the order queued: e1, e1 again, the foreign pointer, the inner one.
+    EXPECT_EQ(e[1], heap->Alloc());
+    order[e[1]] = nSeq++;
+    EXPECT_EQ(e[1], heap->Alloc());
+    EXPECT_EQ(static_cast<void*>(foreign), heap->Alloc());
+    order[foreign] = nSeq++;
+    EXPECT_EQ(static_cast<void*>(e[2] + 1), heap->Alloc());
+    order[e[2] + 1] = nSeq++;
+    EXPECT_EQ(0u, heap->GetFreeCount());
+    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    // Taken back like any element, and reused after what waits already.
+    heap->Free(foreign);
+    order.erase(foreign);
+    heap->Free(e[0]);
+    order.erase(e[0]);
+    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    EXPECT_EQ(static_cast<void*>(foreign), heap->Alloc());
+    EXPECT_EQ(e[0], heap->Alloc());
+    EXPECT_EQ(1u, heap->GetChunkCount());
+    // A pointer freed while its own element waits in the queue, then handed
+    // out from behind: listed once, the queued entry hands it out again.
+    heap->Free(e[3]);
+    heap->Free(e[3]);
+    EXPECT_EQ(e[3], heap->Alloc());
+    EXPECT_EQ(e[3], heap->Alloc());
+    std::vector<void*> seen = Listing(heap.get());
+    EXPECT_EQ(1, std::count(seen.begin(), seen.end(), static_cast<void*>(e[3])));
+}
+
 // Tens of thousands of live elements (many per listing bucket, the lookup
 // grown many times over), elements spaced by a power of two, a heap emptied
 // and filled again: the listing order and the reuse order stay the same.

@@ -331,3 +331,62 @@ TEST(IXReadTest, ColumnsReadAfterEachChangeMatchTheText) {
 }
 
 }  // namespace
+
+// Values of every length around the short-value limit (64 bytes) and the
+// eight-byte steps, plain or with an escape at the start, the middle or the
+// end, read into room that fits them exactly, one byte short and larger: the
+// bytes decoded, cut to the room, and an invalid or unfinished escape fails.
+TEST(IXReadTest, ValuesDecodeWhateverTheirLengthAndRoom) {
+    struct Value {
+        std::string text;     // as written in the answer
+        std::string decoded;  // empty with bValid false: the read fails
+        bool bValid;
+    };
+    std::vector<Value> values;
+    for (int n = 0; n <= 72; ++n) {
+        std::string plain;
+        for (int i = 0; i < n; ++i) plain += (char)('a' + (i * 7 + n) % 26);
+        values.push_back({plain, plain, true});
+        if (n < 2) continue;
+        for (size_t at : {size_t(0), size_t(n / 2), size_t(n - 2)}) {
+            std::string text = plain, decoded = plain;
+            text.replace(at, 2, "\\\\");
+            decoded.replace(at, 2, "\\");
+            values.push_back({text, decoded, true});
+            text.replace(at, 2, "\\s");
+            decoded.replace(at, 1, "|");
+            values.push_back({text, decoded, true});
+            text.replace(at, 2, "\\q");
+            values.push_back({text, "", false});
+        }
+        values.push_back({plain.substr(0, n - 1) + "\\", "", false});
+    }
+    std::string text = "0||1|||\r\n";
+    for (const Value& v : values) text += v.text + "|";
+    text += "\r\n";
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back('\0');
+    CIXCommon ix;
+    ASSERT_TRUE(ix.CreateStructAs("0", buf.data(), (DWORD)buf.size() - 1, (DWORD)buf.size(),
+                                  IX_OPEN_NONE, IX_SPEC_ANSWER));
+    ASSERT_TRUE(ix.MoveToLine(1));
+    char out[256];
+    for (size_t c = 0; c < values.size(); ++c) {
+        const Value& v = values[c];
+        SCOPED_TRACE(v.text);
+        for (DWORD dwRoom : {(DWORD)v.decoded.size(), (DWORD)v.decoded.size() - 1,
+                             (DWORD)v.decoded.size() + 9, (DWORD)200}) {
+            if (dwRoom > 200) continue;  // no room one short of an empty value
+            memset(out, 0x7E, sizeof(out));
+            char* p = ix.GetItemRawBinaryValueByPhyIndex((int)c, out, dwRoom + 1, FALSE,
+                                                         IX_CURRENT_LINE, FALSE);
+            if (!v.bValid) {
+                EXPECT_EQ(nullptr, p);
+                continue;
+            }
+            ASSERT_EQ(out, p) << dwRoom;
+            EXPECT_EQ(v.decoded.substr(0, dwRoom), std::string(out)) << dwRoom;
+            EXPECT_EQ(0x7E, out[dwRoom + 1]) << dwRoom;  // nothing written past the room
+        }
+    }
+}

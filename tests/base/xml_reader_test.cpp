@@ -11,6 +11,7 @@
 
 #include "fixture.h"
 #include "iconv_text.h"
+#include "codepage.h"
 #include "litexml/xml.h"
 #include "xml_test_tree.h"
 
@@ -332,6 +333,51 @@ TEST(XmlReader, DecodeEntities) {
     char one[1];
     EXPECT_EQ(XmlDecodeEntities(one, sizeof(one), "abc", 3), 0);
     EXPECT_STREQ(one, "");
+}
+
+// UTF-8 documents read into UTF-8 keep exactly what the round trip through
+// UTF-16 gives: ASCII, two- and three-byte characters (surrogate halves
+// written as three bytes included) come back as they are; four-byte
+// characters come back as two three-byte halves, malformed and overlong
+// sequences as U+FFFD, a character cut by the end of the text is dropped.
+TEST(XmlReader, Utf8TextsKeepTheRoundTripsResult) {
+    auto roundTrip = [](const std::string& s) {
+        std::u16string units(s.size() + 1, u'\0');
+        int n = MultiByteToWideChar(65001, 0, s.data(), static_cast<int>(s.size()),
+                                    reinterpret_cast<LPWSTR>(units.data()),
+                                    static_cast<int>(units.size()));
+        std::string out(s.size() * 3 + 8, '\0');
+        int cb = WideCharToMultiByte(65001, 0, reinterpret_cast<LPCWSTR>(units.data()), n,
+                                     out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+        out.resize(static_cast<size_t>(cb));
+        return out;
+    };
+    const std::string bodies[] = {
+        "plain ascii text longer than one block",
+        "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xE0\xA0\x80 \xEF\xBF\xBF",
+        "half \xED\xA0\x80 pair",
+        "smile \xF0\x9F\x98\x80 end",
+        "overlong \xC0\x80 \xE0\x80\xAF \xC1\xBF",
+        "stray \x80 lead \xC3 x \xE4\xB8 y \xF8\x88\x80\x80\x80 z",
+        "bytes \xFE\xFF",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        std::string expected = roundTrip(body);
+        for (bool bMark : {false, true}) {
+            std::string xml = std::string(bMark ? "\xEF\xBB\xBF" : "") +
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>" + body + "</a>";
+            CXML doc(nullptr, 65001);
+            ASSERT_EQ(doc.LoadFromBuffer(xml.data(), static_cast<int>(xml.size()), 65001), 1);
+            EXPECT_EQ(expected, doc.GetNodeText(doc.GetRootElement()));
+        }
+    }
+    EXPECT_EQ("smile \xED\xA0\xBD\xED\xB8\x80 end", roundTrip("smile \xF0\x9F\x98\x80 end"));
+    // A character cut by the end of the document ends the text before it.
+    std::string cut = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>x</a>\xE4\xB8";
+    CXML doc(nullptr, 65001);
+    ASSERT_EQ(doc.LoadFromBuffer(cut.data(), static_cast<int>(cut.size()), 65001), 1);
+    EXPECT_STREQ("x", doc.GetNodeText(doc.GetRootElement()));
 }
 
 TEST(XmlReader, LongTextsAndNamesInTheTree) {

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "rsmanager.h"
+#include "rovedcore.h"
 #include "rtobject.h"
 #include "safememstr.h"
 #include "tapool.h"
@@ -331,3 +333,31 @@ TEST(TAPushingJobs, TableFindsClassesByFamilyTypeAndCommand) {
 }
 
 }  // namespace
+
+// Every name of the job class table finds its own entry (looked up by its
+// text, not its address); names that differ from one by a letter, a case or
+// a missing or extra end find the entry of that name if there is one, else
+// none.
+TEST(TAJobClassTable, FindsEachClassByItsExactName) {
+    const TAJOBCLASS* pTable = TAGetJobClassTable();
+    auto walk = [pTable](const std::string& name) -> const TAJOBCLASS* {
+        for (const TAJOBCLASS* p = pTable; p->lpszName != nullptr; ++p)
+            if (name == p->lpszName) return p;
+        return nullptr;
+    };
+    int nEntries = 0;
+    for (const TAJOBCLASS* p = pTable; p->lpszName != nullptr; ++p, ++nEntries) {
+        SCOPED_TRACE(p->lpszName);
+        std::string name = p->lpszName;
+        EXPECT_EQ(p, TAFindJobClass(name.c_str()));
+        std::string flipped = name;
+        flipped.back() ^= 0x20;
+        for (const std::string& other : {name + "X", name.substr(0, name.size() - 1), flipped})
+            EXPECT_EQ(walk(other), TAFindJobClass(other.c_str())) << other;
+    }
+    EXPECT_EQ(TAENGINE_JOB_CLASSES, nEntries);
+    EXPECT_NE(nullptr, walk("CTAJob_Close"));  // a name that is the start of another
+    for (const char* pszOther : {"", "CTAJob_", "ctajob_null", "CTAJob_Null "})
+        EXPECT_EQ(nullptr, TAFindJobClass(pszOther));
+    EXPECT_EQ(nullptr, TAFindJobClass(nullptr));
+}

@@ -30,6 +30,9 @@ int TcTracePrint(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
 // The IX trace: formats the message only while tracing is on, keeps nothing.
 // Always 0.
 int IXTrace(LPCSTR lpszFormat, ...) __attribute__((format(printf, 1, 2)));
+// Unescapes a value that needs no other decoding step into lpOut, cut to
+// wCapacity bytes; FALSE (traced) on an invalid or unfinished escape.
+BOOL IXPlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapacity, WORD* pwLength);
 // Reports a failed consistency check as "THREAD[%p]VERIFY: \t%s\n" with the
 // text "FILE:%s LINE:%d EXCEPTION: %s" (cut to 1024 bytes); execution goes on.
 void TcVerifyFailed(LPCSTR lpszSource, int nLine, LPCSTR lpszExpression);
@@ -427,6 +430,8 @@ protected:
     // Forgets the column bars found so far; every change of the text other
     // than an append at its end calls it.
     void DropColumnBars() { m_bars.lpBuffer = nullptr; }
+    // FindFieldByPhyIndex past the bars known: reads on along the line.
+    BOOL ScanForField(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd, DWORD dwLine);
 
     // The bars of one line found so far, so that reading column after column
     // of a row scans the line once rather than from its start for each

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "collection/coll.h"
+#include "collection/heapchunkset.h"
 #include "collection/heapliveset.h"
 
 class IHeapManager {
@@ -120,9 +121,9 @@ protected:
     bool m_bPooled;
     THeapManager* m_pManager;
     UINT m_nUsedCount;
-    CClibPtrList m_chunks;        // every chunk, oldest first
-    CClibPtrList m_freeElements;  // elements ready to be handed out
-    CHeapLiveSet m_allocated;     // elements handed out and not yet freed
+    CClibPtrList m_chunks;     // every chunk, oldest first
+    CHeapChunkSet m_pooled;    // pooled: the free queue and the elements handed out
+    CHeapLiveSet m_allocated;  // not pooled: the elements handed out and not yet freed
 };
 
 // Heap dumps write raw element memory (live and freed data) to disk, so they

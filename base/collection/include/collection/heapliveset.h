@@ -18,6 +18,30 @@
 #include "collection/clibplex.h"
 #include "collection/clibtempl.h"
 
+// One step of a listing over kBuckets lists of nodes (fields pNext and key),
+// bucket (key >> 4) mod kBuckets: the element at the position, the position
+// moved on to the next node of its list, else the head of the next non-empty
+// list, else NULL. BEFORE_START_POSITION starts at the first non-empty list.
+template <class TNode, UINT kBuckets>
+void* HeapListingNext(TNode* const* pHeads, POSITION& rPos) {
+    TNode* pNode = reinterpret_cast<TNode*>(rPos);
+    if (rPos == BEFORE_START_POSITION) {
+        pNode = nullptr;
+        if (pHeads != nullptr) {
+            for (UINT i = 0; i < kBuckets && pNode == nullptr; ++i) pNode = pHeads[i];
+        }
+    }
+    if (pNode == nullptr) {
+        rPos = nullptr;
+        return nullptr;
+    }
+    TNode* pNext = pNode->pNext;
+    UINT nBucket = static_cast<UINT>(reinterpret_cast<uintptr_t>(pNode->key) >> 4) % kBuckets;
+    for (UINT i = nBucket + 1; i < kBuckets && pNext == nullptr; ++i) pNext = pHeads[i];
+    rPos = reinterpret_cast<POSITION>(pNext);
+    return pNode->key;
+}
+
 class CHeapLiveSet {
 public:
     enum { kListBuckets = 1024 };
