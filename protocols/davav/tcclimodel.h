@@ -74,6 +74,7 @@ public:
     // A trading peer keyed with the model's Blowfish key, or NULL.
     CTcPeer* CreatePeer(BYTE bShortProfile);
     DWORD NewSequenceNo();
+    void SetSequenceForTest(DWORD dwLast) { m_dwSequence = (LONG)dwLast; }
     BOOL VerifyServerSignature(DWORD dwQsid, LPCSTR lpszOemTag, const BYTE* lpData, DWORD cbData,
                                const BYTE* lpSignature, DWORD cbSignature);
     BOOL GetSiteInfo(DWORD, void*, void*) { return FALSE; }
