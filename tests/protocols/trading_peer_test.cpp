@@ -379,7 +379,7 @@ TEST_F(TcPeerTest, ALostConnectionBreaksTheClientAndAsksForAReconnect) {
     server.CloseClient();
     ASSERT_TRUE(events.WaitFor(TCEVENT_PEER_CLOSED, 1));
     EXPECT_EQ(client->GetState(), (DWORD)TcStateBroken);
-    EXPECT_EQ(events.reconnects, 1);
+    ASSERT_TRUE(events.WaitFor(TCEVENT_RECONNECT, 1));
     CTcPeer* bound = client->GetTcPeer();
     EXPECT_EQ(bound, nullptr);
     if (bound != nullptr) bound->Release();
@@ -393,7 +393,7 @@ TEST_F(TcPeerTest, AnOwnCloseLeavesTheClientClosedWithoutReconnect) {
     peer->Close(2, TC_OWN_CLOSE_CODE, FALSE);
     ASSERT_TRUE(events.WaitFor(TCEVENT_PEER_CLOSED, 1));
     EXPECT_EQ(client->GetState(), (DWORD)TcStateClosed);
-    EXPECT_EQ(events.reconnects, 0);
+    EXPECT_EQ(events.Count(TCEVENT_RECONNECT), 0u);
 }
 
 TEST_F(TcPeerTest, ACloseWhileConnectingOrAfterLogoutKeepsItsState) {
