@@ -10,6 +10,7 @@
 #include "collection/coll.h"
 #include "mt.h"
 #include "skepclimodel.h"
+#include "tasettings.h"
 #include "tccachestorage.h"
 #include "tchooks.h"
 #include "wintypes.h"
@@ -22,8 +23,9 @@ class CTcPeer;
 #define TC_DEFAULT_CLIENT_TYPE 14
 #define TC_DEFAULT_CODEPAGE 936
 // Placeholder of the trading peers' Blowfish key text (4 lowercase letters,
-// 3 digits, a mark, 3 digits, 2 marks): deployments set the real one.
-#define TC_DEFAULT_BLOWFISH_KEY "abcd123-456!?"
+// 3 digits, a mark, 3 digits, 2 marks), the engine's "Peer"/"BlowfishKey"
+// default: deployments set the real one.
+#define TC_DEFAULT_BLOWFISH_KEY TA_DEFAULT_PEER_BLOWFISH_KEY
 
 // Settings the trading jobs read, fixed at construction.
 typedef struct tagTCMODELSETTINGS {
