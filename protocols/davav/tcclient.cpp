@@ -117,7 +117,7 @@ WORD CTcClient::GetClientType() const {
 }
 
 WORD CTcClient::GetClientVersion() const {
-    return VersionFromFloat(m_wClientType != 0 ? m_fVersion : m_pTcModel->GetVersion());
+    return VersionFromFloat(m_wClientType != 0 ? m_fVersion : m_pTcModel->GetModelVersion());
 }
 
 WORD CTcClient::GetReleaseVersion() const {

@@ -91,6 +91,7 @@ public:
     int GetCacheCount();
     // Stops the model, drops every store without saving (each was saved at
     // its last close) and cleans up.
+    using CSkepCliModel::Shutdown;
     void Shutdown();
 
     // ---- Reports (to the event hook) ------------------------------------
@@ -112,7 +113,7 @@ public:
     LPCSTR GetUserOrg() const { return m_szUorg; }
     LPCSTR GetUserID() const { return m_szUID; }
     WORD GetDefaultClientType() const { return m_wDefaultClientType; }
-    float GetVersion() const { return m_fVersion; }
+    float GetModelVersion() const { return m_fVersion; }
     WORD GetDefaultReleaseVersion() const { return m_wDefaultRelease; }
     BYTE GetField1206() const { return m_bField1206; }
     BYTE GetField1216() const { return m_bField1216; }

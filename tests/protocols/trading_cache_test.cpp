@@ -235,7 +235,7 @@ TEST(TcCliModelTest, DefaultsSequenceNumbersAndNames) {
     EXPECT_STREQ(defaults.GetUserOrg(), "RuZede");
     EXPECT_STREQ(defaults.GetUserID(), "RuZede");
     EXPECT_EQ(defaults.GetDefaultClientType(), 14);
-    EXPECT_FLOAT_EQ(defaults.GetVersion(), 5.12f);
+    EXPECT_FLOAT_EQ(defaults.GetModelVersion(), 5.12f);
     EXPECT_EQ(defaults.GetField1206(), 12);
     EXPECT_STREQ(defaults.GetSettings().szBlowfishKey, TC_DEFAULT_BLOWFISH_KEY);
     EXPECT_EQ(defaults.GetSettings().bHasCertificate, 0);
