@@ -13,18 +13,25 @@
 
 CTcPeer::CTcPeer(CTcCliModel* pModel, BYTE bShortProfile)
     : CSkepPeer(pModel),
+      m_dwHostVersion(0),
+      m_dwHostSecond(0),
+      m_lpTextBlock(NULL),
+      m_cbTextBlock(0),
       m_bShortProfile(bShortProfile),
       m_bKind(TCPEER_KIND),
       m_tmHeartBeat(m_tmCreate),
       m_nHeartBeatInFlight(0) {
     memset(&m_PublicAddr, 0, sizeof(m_PublicAddr));
+    memset(m_aServers, 0, sizeof(m_aServers));
+    memset(m_aszHostTexts, 0, sizeof(m_aszHostTexts));
+    memset(m_abTextBlockDigest, 0, sizeof(m_abTextBlockDigest));
     SetPKI(0, 2, 0, 0, 0, 0, 0, NULL);
     SetSessionKey(NULL, 0);
     SetServerKeyData(NULL, 0);
     SetKeyPair(NULL, NULL);
 }
 
-CTcPeer::~CTcPeer() {}
+CTcPeer::~CTcPeer() { FreeProfile(); }
 
 CTcCliModel* CTcPeer::GetCliModel() const { return dynamic_cast<CTcCliModel*>(m_pModel); }
 

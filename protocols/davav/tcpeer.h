@@ -17,6 +17,17 @@
 class CTcCliModel;
 class CTcClient;
 
+#define TCPEER_SERVER_LISTS 3
+#define TCPEER_HOST_TEXTS 3
+
+// A server list of the server profile: records of a fixed size with the
+// MD5 digest of the list.
+typedef struct tagTCSERVERLIST {
+    LPBYTE lpRecords;
+    DWORD cbLength;
+    BYTE abDigest[16];
+} TCSERVERLIST;
+
 #define TCPEER_KIND 14
 #define TCPEER_REQUEST_HEADER 12
 #define TCPEER_ANSWER_HEADER 16
@@ -78,6 +89,27 @@ public:
         return __atomic_load_n(&m_nHeartBeatInFlight, __ATOMIC_SEQ_CST);
     }
 
+    // Takes up the host file of the peer's destination: code pages of the
+    // stored texts, the three server lists (a list whose length is no
+    // multiple of its record size stays empty), the host information, the
+    // server key data and the server text block.
+    void TakeUpHostCache();
+    // Stores the host information (all five items together) in the host file.
+    void StoreHostInfo(DWORD dwVersion, DWORD dwSecond, LPCSTR lpszText1, LPCSTR lpszText2,
+                       LPCSTR lpszText3);
+    // Stores a server list (0 to 2) in the host file.
+    void StoreServerList(int nList, const BYTE* lpRecords, DWORD cbLength);
+    const TCSERVERLIST& GetServerList(int nList) const { return m_aServers[nList % 3]; }
+    DWORD GetHostInfoVersion() const { return m_dwHostVersion; }
+    DWORD GetHostInfoSecond() const { return m_dwHostSecond; }
+    LPCSTR GetHostText(int nIndex) const { return m_aszHostTexts[nIndex % 3]; }
+    const BYTE* GetTextBlock(DWORD* pcbLength) const {
+        *pcbLength = m_cbTextBlock;
+        return m_lpTextBlock;
+    }
+    // Record sizes of the three server lists.
+    static DWORD ServerRecordSize(int nList) { return nList == 1 ? 43 : 48; }
+
     // Push bodies, checked against their length. FALSE when the body is too
     // short for what it announces.
     static BOOL ParsePushRecord(const BYTE* lpBody, DWORD cbBody, TCPUSHRECORD* pRecord);
@@ -92,6 +124,15 @@ private:
     void HandlePush(CTcClient* pClient, LPSKEPTRANSACTION pTransaction);
     void HandleClosed(CTcClient* pClient, LPSKEPTRANSACTION pTransaction);
 
+    void FreeProfile();
+
+    TCSERVERLIST m_aServers[TCPEER_SERVER_LISTS];
+    DWORD m_dwHostVersion;
+    DWORD m_dwHostSecond;
+    char m_aszHostTexts[TCPEER_HOST_TEXTS][260];
+    LPBYTE m_lpTextBlock;
+    DWORD m_cbTextBlock;
+    BYTE m_abTextBlockDigest[16];
     BYTE m_bShortProfile;
     BYTE m_bKind;
     IPV6ADDR m_PublicAddr;

@@ -420,4 +420,52 @@ TEST_F(TcPeerTest, ACloseWhileConnectingOrAfterLogoutKeepsItsState) {
     }
 }
 
+TEST_F(TcPeerTest, TheHostFileIsTakenUpByThePeer) {
+    tcwire::Server server(kKey, [](const tcwire::Request&) { return std::vector<Bytes>{}; });
+    Connect(server);
+    CTcCacheStorage* s = model->OpenHostCache("127.0.0.1", server.port());
+    ASSERT_NE(s, nullptr);
+    Bytes list1(2 * 43, 0), list2(48, 0);
+    memcpy(&list1[2], "first server", 12);
+    memcpy(&list1[43 + 2], "second server", 13);
+    memcpy(&list2[1], "third", 5);
+    s->SetItem(0, Bytes(100, 1).data(), 100);  // no multiple of 48: ignored
+    s->SetItem(1, list1.data(), (DWORD)list1.size());
+    s->SetItem(2, list2.data(), (DWORD)list2.size());
+    s->SetDword(4, 11);
+    s->SetDword(5, 12);
+    s->SetItem(6, "text one", 9);
+    s->SetItem(7, "no nul", 6);  // read only to its length
+    s->SetItem(8, "", 1);
+    s->SetItem(9, "server key", 10);
+    s->SetItem(10, "block", 5);
+    model->CloseCacheStorage(s);
+
+    peer->TakeUpHostCache();
+    EXPECT_EQ(peer->GetServerList(0).cbLength, 0u);
+    ASSERT_EQ(peer->GetServerList(1).cbLength, list1.size());
+    EXPECT_STREQ((const char*)peer->GetServerList(1).lpRecords + 43 + 2, "second server");
+    EXPECT_EQ(peer->GetServerList(2).cbLength, 48u);
+    EXPECT_EQ(peer->GetHostInfoVersion(), 11u);
+    EXPECT_EQ(peer->GetHostInfoSecond(), 12u);
+    EXPECT_STREQ(peer->GetHostText(0), "text one");
+    EXPECT_STREQ(peer->GetHostText(1), "no nul");
+    EXPECT_STREQ(peer->GetHostText(2), "");
+    EXPECT_TRUE(peer->IsServerKeyValid());
+    DWORD cb = 0;
+    const BYTE* block = peer->GetTextBlock(&cb);
+    EXPECT_EQ(std::string((const char*)block, cb), "block");
+
+    // Stored host information is found again; an empty key clears it.
+    peer->StoreHostInfo(21, 22, "a", nullptr, "c");
+    s = model->OpenHostCache("127.0.0.1", server.port());
+    s->SetItem(9, nullptr, 0);
+    model->CloseCacheStorage(s);
+    peer->TakeUpHostCache();
+    EXPECT_EQ(peer->GetHostInfoVersion(), 21u);
+    EXPECT_STREQ(peer->GetHostText(1), "");
+    EXPECT_STREQ(peer->GetHostText(2), "c");
+    EXPECT_FALSE(peer->IsServerKeyValid());
+}
+
 }  // namespace
