@@ -4,6 +4,7 @@
 // the heartbeat rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ TEST(TcClientTest, PasswordsAreKeptEncipheredAndReadBack) {
     // The plain text is nowhere in the client object.
     m.client->SetTradePassword("UniqueSecret77");
     const char* raw = reinterpret_cast<const char*>(m.client);
-    EXPECT_EQ(std::search(raw, raw + sizeof(CTcClient), "UniqueSecret77", "UniqueSecret77" + 14),
+    const std::string secret = "UniqueSecret77";
+    EXPECT_EQ(std::search(raw, raw + sizeof(CTcClient), secret.begin(), secret.end()),
               raw + sizeof(CTcClient));
     m.client->SetTradePassword(nullptr);
     char buf[8] = "x";
