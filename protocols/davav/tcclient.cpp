@@ -72,7 +72,9 @@ CTcClient::~CTcClient() {
     if (pModel != NULL) pModel->Release();
 }
 
-CTcPeer* CTcClient::GetTcPeer() { return static_cast<CTcPeer*>(GetPeer(&m_csClient)); }
+// The peer binding is guarded by the model lock, like the model's count of
+// peers bound to each client that changes with it.
+CTcPeer* CTcClient::GetTcPeer() { return static_cast<CTcPeer*>(GetPeer(NULL)); }
 
 // ---- Secrets ---------------------------------------------------------------
 
@@ -190,19 +192,16 @@ void CTcClient::StartHeartBeatJob() { InterlockedIncrement(&m_nHeartBeatJobs); }
 
 void CTcClient::OnHeartBeat() {
     const TCMODELSETTINGS& s = m_pTcModel->GetSettings();
+    CTcPeer* pPeer = GetTcPeer();
+    if (pPeer == NULL) return;
     EnterCriticalSection(&m_csClient);
     const DWORD dwState = m_dwState;
     if (dwState != TcStateOnline && dwState != TcStateConnecting &&
         dwState != TcStateReconnecting && dwState != TcStateLoggingOut) {
         LeaveCriticalSection(&m_csClient);
+        pPeer->Release();
         return;
     }
-    CTcPeer* pPeer = static_cast<CTcPeer*>(m_pPeer);
-    if (pPeer == NULL) {
-        LeaveCriticalSection(&m_csClient);
-        return;
-    }
-    pPeer->AddRef();
     const INT64 tmNowMs = GetTimeMillis();
     const INT64 tmNowSec = tmNowMs / 1000;
     BOOL bDue;

@@ -156,16 +156,19 @@ void CTcCliModel::Shutdown() {
         StopDaemon(0);
         CSkepCliModel::Shutdown(0);
     }
-    // Every store was saved at its last close.
-    CAutoLock lock(&m_csCache);
-    POSITION pos = m_mapCache.IsEmpty() ? NULL : BEFORE_START_POSITION;
-    while (pos != NULL) {
-        CClibString strName;
-        void* pValue = NULL;
-        m_mapCache.GetNext(pos, strName, pValue);
-        delete static_cast<CTcCacheStorage*>(pValue);
+    // Every store was saved at its last close. The cache lock is left before
+    // the client model cleans up, which takes the peers' locks.
+    {
+        CAutoLock lock(&m_csCache);
+        POSITION pos = m_mapCache.IsEmpty() ? NULL : BEFORE_START_POSITION;
+        while (pos != NULL) {
+            CClibString strName;
+            void* pValue = NULL;
+            m_mapCache.GetNext(pos, strName, pValue);
+            delete static_cast<CTcCacheStorage*>(pValue);
+        }
+        m_mapCache.RemoveAll();
     }
-    m_mapCache.RemoveAll();
     CSkepCliModel::Cleanup();
 }
 

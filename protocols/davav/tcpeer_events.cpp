@@ -144,7 +144,7 @@ void CTcPeer::HandleClosed(CTcClient* pClient, LPSKEPTRANSACTION pTransaction) {
     DWORD dwOld;
     {
         CAutoLock lock(pClient->GetClientLock());
-        pClient->AttachPeer(NULL, pClient->GetClientLock());
+        pClient->AttachPeer(NULL, NULL);
         dwOld = pClient->GetState();
         if (dwOld != TcStateLoggedOut) {
             DWORD dwNew;

@@ -183,7 +183,7 @@ TEST(TcClientTest, HeartbeatsOnlyWhenOnlineAndOneAtATime) {
     TempFolder tmp;
     ModelAndClient m(tmp, false);
     CTcPeer* peer = m.model->CreatePeer(0);
-    m.client->AttachPeer(peer, m.client->GetClientLock());
+    m.client->AttachPeer(peer, NULL);
     // A peer never active: silent far beyond the interval.
     m.client->SetState(TcStateIdle);
     m.client->OnHeartBeat();

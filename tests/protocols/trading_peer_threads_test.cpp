@@ -142,7 +142,7 @@ protected:
         ASSERT_TRUE(caller->evConnect.Wait(10000));
         ASSERT_TRUE(caller->connected);
         ASSERT_TRUE(server.WaitConnected());
-        client->AttachPeer(peer, client->GetClientLock());
+        client->AttachPeer(peer, NULL);
         client->SetState(TcStateOnline);
     }
     DWORD Send(WORD func, const Bytes& body, DWORD cipher, WORD flags = 0, BYTE option = 0) {
