@@ -154,7 +154,13 @@ LPSTR CTcClient::GetMachineInfo(CTcPeer* pPeer, LPSTR lpBuffer, int nSize) {
     char szLocal[64] = "", szPublic[64] = "";
     if (pUse != NULL) {
         FormatIPAddress(pUse->GetLocalAddress(), szLocal, sizeof(szLocal));
-        FormatIPAddress(pUse->GetPublicAddress(), szPublic, sizeof(szPublic));
+        // The public address when known, else the one a relay proxy reported.
+        static const IPV6ADDR kNone = {};
+        const IPV6ADDR& pub = memcmp(&pUse->GetPublicAddress(), &kNone, sizeof(kNone)) != 0
+                                  ? pUse->GetPublicAddress()
+                                  : pUse->GetRelayAddress();
+        if (memcmp(&pub, &kNone, sizeof(kNone)) != 0)
+            FormatIPAddress(pub, szPublic, sizeof(szPublic));
     }
     const CTcCliModel* m = m_pTcModel;
     snprintf(lpBuffer, (size_t)nSize, "%s;%s;%s;%s;;;%s;%s;%s;;;%s;%s;;;;;", szLocal,

@@ -80,6 +80,8 @@ public:
     BYTE IsShortProfile() const { return m_bShortProfile; }
     const IPV6ADDR& GetPublicAddress() const { return m_PublicAddr; }
     void SetPublicAddress(const IPV6ADDR& addr) { m_PublicAddr = addr; }
+    // The address a relay proxy reported for the peer.
+    const IPV6ADDR& GetRelayAddress() const { return m_RelayAddr; }
     INT64 GetHeartBeatStamp() const { return __atomic_load_n(&m_tmHeartBeat, __ATOMIC_RELAXED); }
     void SetHeartBeatStamp(INT64 tm) { __atomic_store_n(&m_tmHeartBeat, tm, __ATOMIC_RELAXED); }
     // Adds one heartbeat under way; the count before.
