@@ -225,6 +225,8 @@ public:
     const TAPROXYINFO& GetProxy() const { return m_Proxy; }
     const TAZAVPROXYINFO& GetRelayProxy() const { return m_RelayProxy; }
     const TAENGINESETTINGS& GetSettings() const { return m_settings; }
+    // The trading client model the registered factory made, or NULL.
+    void* GetTradeModel() const { return m_pTradeModel; }
     CTAEngineConfig* GetConfig() { return &m_config; }
     CTAMachineInfo* GetMachineInfo() { return &m_machine; }
 

@@ -98,6 +98,7 @@ void TAReadSettings(CXMLProfileSection& s, TAENGINESETTINGS* p) {
         ReadString(s, "DAVAV", "WorkPath", p->szDavavWorkPath, 260);
         ReadString(s, "DAVAV", "Uorg", p->szDavavUorg, 260);
         ReadString(s, "DAVAV", "UID", p->szDavavUID, 260);
+        s.GetBool("DAVAV", "HasCertificate", &p->bDavavCertificate, 0);
     }
     s.GetString("LocalKey", "StoreKey", p->szKeyStoreKey, sizeof(p->szKeyStoreKey),
                 SKEP_DEFAULT_KEYSTORE_KEY);

@@ -66,6 +66,9 @@ typedef struct tagTAENGINESETTINGS {
     char szDavavWorkPath[260];   // DAVAV/WorkPath
     char szDavavUorg[260];       // DAVAV/Uorg
     char szDavavUID[260];        // DAVAV/UID
+    // DAVAV/HasCertificate: the trading client checks server identities
+    // against root certificates (off by default).
+    BYTE bDavavCertificate;
     // LocalKey/StoreKey: the key the local key pairs are stored under in the
     // settings store; a placeholder by default. Never logged.
     char szKeyStoreKey[128];
