@@ -92,6 +92,20 @@ public:
     ViewController* presentedViewController() const { return m_presented.get(); }
     ViewController* presentingViewController() const { return m_presenting; }
 
+    // Pop-ups (popup_presenter.cpp): a page centred over this controller's
+    // view, coming in and going out by an animation type:
+    //   0 fades; 1 comes up from the bottom and leaves at the top; 2 comes
+    //   up from the bottom and goes back down; 3 comes down from the top
+    //   and goes back up; 4 comes down from the top and leaves at the
+    //   bottom; 5 comes from the left and goes back left; 6 comes from the
+    //   left and leaves to the right; 7 comes from the right and leaves to
+    //   the left; 8 comes from the right and goes back right.
+    // Touches outside the page reach nothing under it while it shows. A
+    // second pop-up while one shows is ignored.
+    void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
+    void dismissPopupViewControllerWithAnimationType(int animationType);
+    ViewController* popupViewController() const { return m_popup.get(); }
+
     // Whether the view is on the screen (between viewWillAppear and
     // viewWillDisappear).
     bool isVisible() const {
@@ -134,6 +148,8 @@ private:
     Appearance m_appearance = Appearance::kDisappeared;
     bool m_appearanceAnimated = false;
     bool m_transitioning = false;
+    std::shared_ptr<ViewController> m_popup;
+    ViewPtr m_popupOverlay;
 };
 
 using ViewControllerPtr = std::shared_ptr<ViewController>;

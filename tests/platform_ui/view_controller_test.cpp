@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/animation.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/test_driver.h"
@@ -162,6 +163,55 @@ TEST(ViewControllers, TabsSwitchWithTheLifeCycleAndTheDelegateMayRefuse) {
               (Log{"2 load", "1 willDisappear", "2 willAppear", "1 didDisappear", "2 didAppear"}));
     EXPECT_EQ(two->view()->frame(), Rect(0, 0, 375, 667 - 49));
     ViewController::ClearRootViewController(driver);
+}
+
+TEST(ViewControllers, PopupsComeInAndLeaveByTheirTypeAndBlockTouchesUnderThem) {
+    NavScene s;
+    s.Take();
+    int taps = 0;
+    auto under = MakeView<Button>(Rect(0, 0, 375, 100));
+    under->setTitle("under", kControlStateNormal);
+    under->addTarget([&](Button&) { ++taps; }, kControlEventTouchUpInside);
+    s.a->view()->addSubview(under);
+
+    struct Case {
+        int type;
+        Point start, end;  // the page's centre before coming in and after leaving
+    };
+    // The page is 200 x 100 over the 375 x 667 screen: centred at (187.5, 333.5).
+    const Case cases[] = {
+        {1, {187.5, 333.5 + 383.5}, {187.5, 333.5 - 383.5}},
+        {4, {187.5, 333.5 - 383.5}, {187.5, 333.5 + 383.5}},
+        {6, {187.5 - 287.5, 333.5}, {187.5 + 287.5, 333.5}},
+        {8, {187.5 + 287.5, 333.5}, {187.5 + 287.5, 333.5}},
+        {0, {187.5, 333.5}, {187.5, 333.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto popup = std::make_shared<Screen>("P", s.log);
+        popup->view()->setFrame(Rect(0, 0, 200, 100));
+        // The model value is final at once; the drawn one starts off its
+        // place.
+        s.nav->presentPopupViewController(popup, c.type);
+        EXPECT_EQ(popup->view()->center(), (Point{187.5, 333.5}));
+        animation::SetInterpolates(true);
+        EXPECT_EQ(animation::Presentation(*popup->view()).center, c.start);
+        animation::SetInterpolates(false);
+        s.nav->presentPopupViewController(std::make_shared<Screen>("Q", s.log), c.type);
+        EXPECT_EQ(s.nav->popupViewController(), popup.get());
+        s.driver.AdvanceClock(350);
+        EXPECT_EQ(s.Take(), (Log{"P load", "P willAppear", "P didAppear"}));
+        s.driver.Tap({10, 100});  // on the button under the overlay
+        EXPECT_EQ(taps, 0);
+        s.nav->dismissPopupViewControllerWithAnimationType(c.type);
+        EXPECT_EQ(popup->view()->center(), c.end);
+        EXPECT_EQ(s.nav->popupViewController(), nullptr);
+        s.driver.AdvanceClock(350);
+        EXPECT_EQ(s.Take(), (Log{"P willDisappear", "P didDisappear"}));
+        EXPECT_FALSE(popup->view()->superview());
+    }
+    s.driver.Tap({10, 100});
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
