@@ -151,22 +151,27 @@ void ScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
     m_sampleCount = 1;
 }
 
+const Touch* ScrollView::TrackedTouch(const TouchSet& touches) const {
+    auto it = std::find_if(touches.begin(), touches.end(),
+                           [&](const Touch* t) { return t->id() == m_touchId; });
+    return it == touches.end() ? nullptr : *it;
+}
+
 void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
     if (!m_scrollEnabled) {
         View::touchesMoved(touches, event);
         return;
     }
-    auto it = std::find_if(touches.begin(), touches.end(),
-                           [&](const Touch* t) { return t->id() == m_touchId; });
-    if (it == touches.end()) return;
-    Point p = (*it)->locationInView(nullptr);
+    const Touch* touch = TrackedTouch(touches);
+    if (!touch) return;
+    Point p = touch->locationInView(nullptr);
     double dx = m_lastRoot.x - p.x, dy = m_lastRoot.y - p.y;
     m_lastRoot = p;
     if (m_sampleCount == int(std::size(m_samples))) {
         std::move(m_samples + 1, m_samples + m_sampleCount, m_samples);
         --m_sampleCount;
     }
-    m_samples[m_sampleCount++] = {p, (*it)->timestamp()};
+    m_samples[m_sampleCount++] = {p, touch->timestamp()};
     if (!ScrollsHorizontally() && !ScrollsVertically()) return;
     if (!m_dragging) {
         m_dragging = true;
@@ -194,9 +199,7 @@ void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
         View::touchesEnded(touches, event);
         return;
     }
-    auto it = std::find_if(touches.begin(), touches.end(),
-                           [&](const Touch* t) { return t->id() == m_touchId; });
-    if (it == touches.end()) return;
+    if (!TrackedTouch(touches)) return;
     m_touchId = -1;
     m_tracking = false;
     if (m_dragging) EndDrag();

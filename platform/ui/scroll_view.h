@@ -99,6 +99,7 @@ private:
     void Tick();
     void StopMotion();
     void EndDrag();
+    const Touch* TrackedTouch(const TouchSet& touches) const;
     bool ScrollsHorizontally() const;
     bool ScrollsVertically() const;
     Axis Settle(double offset, double velocity, double min, double max, double page,
