@@ -215,4 +215,32 @@ TEST(ViewControllers, PopupsComeInAndLeaveByTheirTypeAndBlockTouchesUnderThem) {
     EXPECT_EQ(taps, 1);
 }
 
+TEST(ViewControllers, PoppedAndDismissedScreensAreReleased) {
+    NavScene s;
+    std::weak_ptr<ViewController> pushed, presented, popup;
+    {
+        auto b = std::make_shared<Screen>("B", s.log);
+        pushed = b;
+        s.nav->pushViewController(b, true);
+        s.driver.AdvanceClock(400);
+        auto m = std::make_shared<Screen>("M", s.log);
+        presented = m;
+        b->presentViewController(m, true);
+        s.driver.AdvanceClock(400);
+        auto p = std::make_shared<Screen>("P", s.log);
+        popup = p;
+        m->presentPopupViewController(p, 1);
+        s.driver.AdvanceClock(400);
+    }
+    presented.lock()->dismissPopupViewControllerWithAnimationType(1);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(popup.expired());
+    presented.lock()->dismissViewControllerAnimated(true);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(presented.expired());
+    s.nav->popViewControllerAnimated(true);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(pushed.expired());
+}
+
 }  // namespace
