@@ -112,10 +112,9 @@ void TableView::Measure() {
         sec.top = y;
         sec.title = m_dataSource->titleForHeaderInSection(*this, s);
         double header = m_delegate ? m_delegate->heightForHeaderInSection(*this, s) : -1;
-        if (header < 0) {
-            bool hasView = m_delegate && !sec.title.empty();
-            header = !sec.title.empty() || hasView ? m_headerHeight : 0;
-        }
+        // Sections with a title get the default header height; a header
+        // view without a title needs its height from the delegate.
+        if (header < 0) header = sec.title.empty() ? 0 : m_headerHeight;
         sec.headerHeight = header;
         int rows = std::max(0, m_dataSource->numberOfRowsInSection(*this, s));
         sec.rowTops.resize(size_t(rows) + 1);

@@ -79,7 +79,8 @@ public:
 
 class TableViewDelegate : public ScrollViewDelegate {
 public:
-    // A negative height takes the table's default.
+    // A negative height takes the table's default: the row height, and for
+    // headers the header height when the section has a title, else none.
     virtual double heightForRowAtIndexPath(TableView&, IndexPath) { return -1; }
     virtual double heightForHeaderInSection(TableView&, int /*section*/) { return -1; }
     // nullptr shows the data source's title, if any.
