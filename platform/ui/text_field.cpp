@@ -148,6 +148,26 @@ void TextField::deleteBackward() {
     if (onEditingChanged) onEditingChanged(*this);
 }
 
+bool TextField::TypeIntoFirstResponder(Key key, const std::string& text) {
+    TextField* field = g_firstResponder;
+    if (!field) return false;
+    switch (key) {
+        case Key::kBackspace:
+            field->deleteBackward();
+            return true;
+        case Key::kReturn:
+            field->insertText("\n");
+            return true;
+        case Key::kText:
+            // Control characters (tab, escape) are no text to type.
+            if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F)
+                return false;
+            field->insertText(text);
+            return true;
+    }
+    return false;
+}
+
 // The field keeps its touches: a tap on it is no touch for what holds it.
 void TextField::touchesBegan(const TouchSet&, const Event&) {}
 void TextField::touchesMoved(const TouchSet&, const Event&) {}

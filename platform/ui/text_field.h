@@ -88,6 +88,12 @@ public:
     void deleteBackward();
     bool hasText() const { return !m_text.empty(); }
 
+    // A key of the window's keyboard or a text committed by an input
+    // method, for the first responder: answers false when no field takes
+    // it (then the window handles the key itself).
+    enum class Key { kText, kBackspace, kReturn };
+    static bool TypeIntoFirstResponder(Key key, const std::string& text);
+
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;

@@ -135,4 +135,28 @@ TEST(TextFields, AFieldGoingAwayStopsBeingFirstResponder) {
     EXPECT_FALSE(loose->becomeFirstResponder());
 }
 
+TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
+    Scene s;
+    using Key = TextField::Key;
+    // Nobody edits: the window keeps its keys.
+    EXPECT_FALSE(TextField::TypeIntoFirstResponder(Key::kText, "a"));
+    ASSERT_TRUE(s.account->becomeFirstResponder());
+    s.account->setDelegate(nullptr);  // no limit
+    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kText, "a"));
+    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kText, "中文"));  // an input method's commit
+    EXPECT_FALSE(TextField::TypeIntoFirstResponder(Key::kText, "\x1b"));  // Escape
+    EXPECT_FALSE(TextField::TypeIntoFirstResponder(Key::kText, ""));
+    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kBackspace, ""));
+    EXPECT_EQ(s.account->text(), "a中");  // whole characters go
+    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kBackspace, ""));
+    EXPECT_EQ(s.account->text(), "a");
+    // The delegate hears character counts, not bytes.
+    s.account->setDelegate(&s.limit);
+    TextField::TypeIntoFirstResponder(Key::kText, "中");
+    TextField::TypeIntoFirstResponder(Key::kBackspace, "");
+    EXPECT_EQ(s.limit.log.back(), "change 1,1 ''");
+    EXPECT_TRUE(TextField::TypeIntoFirstResponder(Key::kReturn, ""));
+    EXPECT_EQ(s.account->text(), "a");
+}
+
 }  // namespace
