@@ -266,15 +266,26 @@ void ScrollView::EndDrag() {
                         (m_samples[first].p.y - last.p.y) / dt};
     }
     m_sampleCount = 0;
-    Point o = contentOffset(), min = MinimumOffset(), max = MaximumOffset();
-    Axis x{o.x, o.x, 0, 0, false}, y{o.y, o.y, 0, 0, false};
-    if (ScrollsHorizontally())
-        x = Settle(o.x, velocity.x, min.x, max.x, m_paging ? bounds().width() : 0, m_dragStart.x);
-    if (ScrollsVertically())
-        y = Settle(o.y, velocity.y, min.y, max.y, m_paging ? bounds().height() : 0, m_dragStart.y);
-    bool willDecelerate = x.duration > 0 || y.duration > 0;
+    auto plan = [&](Axis& x, Axis& y) {
+        Point o = contentOffset(), min = MinimumOffset(), max = MaximumOffset();
+        x = Axis{o.x, o.x, 0, 0, false};
+        y = Axis{o.y, o.y, 0, 0, false};
+        if (ScrollsHorizontally())
+            x = Settle(o.x, velocity.x, min.x, max.x, m_paging ? bounds().width() : 0,
+                       m_dragStart.x);
+        if (ScrollsVertically())
+            y = Settle(o.y, velocity.y, min.y, max.y, m_paging ? bounds().height() : 0,
+                       m_dragStart.y);
+        return x.duration > 0 || y.duration > 0;
+    };
+    Axis x, y;
+    bool willDecelerate = plan(x, y);
+    EdgeInsets inset = m_inset;
     if (m_delegate) m_delegate->scrollViewDidEndDragging(*this, willDecelerate);
     if (!willDecelerate) return;
+    // The delegate may have changed the insets (a refresh header that stays
+    // in view): the content settles within the new ones.
+    if (m_inset != inset) plan(x, y);
     m_decelerating = true;
     if (m_delegate) m_delegate->scrollViewWillBeginDecelerating(*this);
     StartMotion(x, y, Motion::kDecelerating);

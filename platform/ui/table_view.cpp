@@ -209,7 +209,9 @@ TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string&
 }
 
 void TableView::Recycle(TableViewCellPtr cell) {
-    cell->removeFromSuperview();
+    // Pooled cells stay in the table, hidden: a finger that began on a cell
+    // scrolled out of view still reaches the table through it.
+    cell->setHidden(true);
     cell->setHighlighted(false);
     // Cells without an identifier cannot be asked for again.
     if (!cell->reuseIdentifier().empty())
@@ -265,7 +267,8 @@ void TableView::layoutSubviews() {
             TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, ip);
             if (!cell) continue;
             cell->setSelected(m_selected == ip);
-            insertSubviewAtIndex(cell, 0);
+            cell->setHidden(false);
+            if (cell->superview() != this) insertSubviewAtIndex(cell, 0);
             found = m_visible.emplace(ip, std::move(cell)).first;
         }
         found->second->setFrame(rectForRowAtIndexPath(ip));

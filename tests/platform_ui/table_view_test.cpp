@@ -94,8 +94,11 @@ TEST(TableViews, AskOnlyForVisibleRowsAndReuseCells) {
         EXPECT_LE(s.table->visibleCells().size(), 15u);
     }
     EXPECT_LE(s.source.made, 15);
-    // The cells in the tree are exactly those in view.
-    EXPECT_EQ(s.driver.FindByClass("TableViewCell").size(), s.table->visibleCells().size());
+    // The cells shown are exactly those in view; the pool's wait hidden.
+    size_t shown = 0;
+    for (View* v : s.driver.FindByClass("TableViewCell")) shown += !v->isHidden();
+    EXPECT_EQ(shown, s.table->visibleCells().size());
+    EXPECT_LE(s.driver.FindByClass("TableViewCell").size(), 15u);
 }
 
 TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
@@ -110,6 +113,22 @@ TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
     EXPECT_EQ(s.table->indexPathForRowAtPoint({10, 290}), std::nullopt);  // past the end
     EXPECT_TRUE(s.driver.FindByText("Section 2"));
     EXPECT_EQ(s.Shown(), (std::vector<std::string>{"0.0", "0.1", "2.0", "2.1", "2.2"}));
+}
+
+TEST(TableViews, ADragKeepsScrollingWhenItsCellLeavesTheView) {
+    Scene s;
+    // The finger starts on row 0 and pushes it far out of view.
+    s.driver.TouchDown(1, {100, 80});
+    for (int i = 1; i <= 10; ++i) {
+        s.driver.AdvanceClock(16);
+        s.driver.TouchMove(1, {100, 80 - 50.0 * i});
+    }
+    EXPECT_EQ(s.table->contentOffset().y, 500);
+    EXPECT_EQ(s.table->cellForRowAtIndexPath({0, 0}), nullptr);
+    s.driver.AdvanceClock(100);
+    s.driver.TouchUp(1, {100, -420});
+    EXPECT_FALSE(s.table->isTracking());
+    EXPECT_FALSE(s.table->isDragging());
 }
 
 TEST(TableViews, TapsSelectRowsButDragsDoNot) {
