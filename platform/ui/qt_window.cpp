@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "runloop/run_loop.h"
 #include "ui/animation.h"
 #include "ui/qt_painter_context.h"
+#include "ui/text_field.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -31,6 +33,7 @@ public:
         setFixedSize(int(std::lround(size.width * scale)), int(std::lround(size.height * scale)));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
     }
 
     std::function<bool(int, const std::string&)> keyHandler;
@@ -84,7 +87,24 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override {
         if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
+        // Keys type into the text field being edited.
+        TextField::Key key = TextField::Key::kText;
+        if (e->key() == Qt::Key_Backspace) key = TextField::Key::kBackspace;
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = TextField::Key::kReturn;
+        if (TextField::TypeIntoFirstResponder(key, e->text().toStdString())) return;
         if (e->key() == Qt::Key_Escape) close();
+    }
+    // Input methods (Chinese among them) commit their text to the field
+    // being edited.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        if (!e->commitString().isEmpty())
+            TextField::TypeIntoFirstResponder(TextField::Key::kText,
+                                              e->commitString().toStdString());
+        e->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) return TextField::FirstResponder() != nullptr;
+        return QWidget::inputMethodQuery(query);
     }
     void closeEvent(QCloseEvent* e) override {
         if (closeHandler) closeHandler();

@@ -1,0 +1,88 @@
+// A navigation controller: a stack of screens under a navigation bar. The
+// bar shows the top screen's title (or title view) and its left and right
+// buttons; where the top screen has no left button and is not the root, a
+// back button pops it. Pushing slides the new screen in from the right,
+// popping slides the top screen out to the right, over the transition
+// duration on the clock seam. A push or pop while another is under way
+// first finishes the one under way.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/view_controller.h"
+
+namespace ui {
+
+class NavigationBar : public View {
+public:
+    NavigationBar();
+    std::string className() const override { return "NavigationBar"; }
+    void layoutSubviews() override;
+    Label& titleLabel() { return *m_title; }
+    // Shows an item's title, title view and buttons; back is the title of
+    // a back button, empty for none.
+    void Show(const NavigationItem& item, const std::string& back, std::function<void()> onBack);
+    Button* leftButton() const { return m_left.get(); }
+    Button* rightButton() const { return m_right.get(); }
+
+    // The bar lies under the status bar.
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kBarHeight = 44;
+
+private:
+    std::shared_ptr<Label> m_title;
+    ViewPtr m_titleView;
+    std::shared_ptr<Button> m_left;
+    std::shared_ptr<Button> m_right;
+};
+
+class NavigationController : public ViewController {
+public:
+    explicit NavigationController(std::shared_ptr<ViewController> root);
+    ~NavigationController() override;
+
+    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    // Answers the popped screen; nothing at the root.
+    std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);
+    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* target,
+                                                                     bool animated);
+    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                            bool animated);
+    const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return m_stack; }
+    ViewController* topViewController() const;
+
+    NavigationBar& navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden);
+    // Whether a push or pop is animating.
+    bool isTransitioning() const { return static_cast<bool>(m_finish); }
+
+    // Shows the top screen's item again (after it changed).
+    void UpdateBar();
+
+    void loadView() override;
+    void viewWillLayoutSubviews() override;
+
+protected:
+    std::vector<ViewController*> VisibleChildren() const override;
+
+private:
+    // Replaces the shown screen by the stack's top, sliding from the right
+    // (forward) or to the right.
+    void Transition(std::shared_ptr<ViewController> from, bool forward, bool animated);
+    void FinishTransition();
+    Rect ContentFrame() const;
+
+    std::vector<std::shared_ptr<ViewController>> m_stack;
+    std::shared_ptr<NavigationBar> m_bar;
+    ViewPtr m_content;
+    bool m_barHidden = false;
+    std::function<void()> m_finish;
+    uint64_t m_transition = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,294 @@
+#include "ui/scroll_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "clock/clock.h"
+#include "runloop/run_loop.h"
+
+namespace ui {
+
+namespace {
+
+// The decay rate per millisecond of a flick, and the speed (points a
+// millisecond) below which the content stops.
+const double kRate = -std::log(ScrollView::kDeceleration);
+constexpr double kStopSpeed = 0.01;
+// Flicks faster than this turn the page even when short of its middle.
+constexpr double kPageFlickSpeed = 0.3;
+constexpr double kSettleMillis = 300;
+constexpr int64_t kFrameMillis = 16;
+// The lift-off speed is measured over the last stretch of the drag; a
+// finger resting longer than this before lifting throws nothing.
+constexpr int64_t kSpeedWindowMillis = 100;
+constexpr int64_t kRestMillis = 50;
+
+}  // namespace
+
+ScrollView::ScrollView() { setClipsToBounds(true); }
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+
+ScrollView::~ScrollView() { platform::RunLoop::Main().CancelDelayed(this); }
+
+double ScrollView::Axis::At(double t) const {
+    if (t >= duration) return end;
+    if (decays) return start + velocity * (1 - std::exp(-kRate * t)) / kRate;
+    double u = 1 - t / duration;
+    return start + (end - start) * (1 - u * u * u);
+}
+
+void ScrollView::setContentSize(Size size) {
+    m_contentSize = size;
+    setNeedsLayout();
+}
+
+void ScrollView::setContentInset(const EdgeInsets& inset) {
+    m_inset = inset;
+    setNeedsLayout();
+}
+
+Point ScrollView::MinimumOffset() const { return {-m_inset.left, -m_inset.top}; }
+
+Point ScrollView::MaximumOffset() const {
+    Point min = MinimumOffset();
+    return {std::max(min.x, m_contentSize.width + m_inset.right - bounds().width()),
+            std::max(min.y, m_contentSize.height + m_inset.bottom - bounds().height())};
+}
+
+bool ScrollView::ScrollsHorizontally() const {
+    return m_alwaysHorizontal || MaximumOffset().x > MinimumOffset().x;
+}
+
+bool ScrollView::ScrollsVertically() const {
+    return m_alwaysVertical || MaximumOffset().y > MinimumOffset().y;
+}
+
+void ScrollView::setContentOffset(Point offset) {
+    if (offset == contentOffset()) return;
+    Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+    setNeedsLayout();
+    DidScroll();
+    if (m_delegate) m_delegate->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    StopMotion();
+    if (!animated || offset == contentOffset()) {
+        setContentOffset(offset);
+        return;
+    }
+    Point now = contentOffset();
+    Axis x{now.x, offset.x, 0, kSettleMillis, false};
+    Axis y{now.y, offset.y, 0, kSettleMillis, false};
+    StartMotion(x, y, Motion::kAnimating);
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
+    Point o = contentOffset();
+    Size s = bounds().size;
+    auto fit = [](double offset, double extent, double lo, double hi) {
+        if (lo < offset) return lo;
+        // A rectangle taller than the view shows its start.
+        if (hi > offset + extent) return hi - lo <= extent ? hi - extent : lo;
+        return offset;
+    };
+    Point target{fit(o.x, s.width, rect.MinX(), rect.MaxX()),
+                 fit(o.y, s.height, rect.MinY(), rect.MaxY())};
+    Point min = MinimumOffset(), max = MaximumOffset();
+    target = {std::clamp(target.x, min.x, max.x), std::clamp(target.y, min.y, max.y)};
+    setContentOffset(target, animated);
+}
+
+void ScrollView::StartMotion(Axis x, Axis y, Motion kind) {
+    m_x = x;
+    m_y = y;
+    m_motion = kind;
+    m_motionStart = clib::ClockMonotonicMillis();
+    platform::RunLoop::Main().CancelDelayed(this);
+    platform::RunLoop::Main().PostDelayed(
+        kFrameMillis, [this] { Tick(); }, this);
+}
+
+void ScrollView::Tick() {
+    if (m_motion == Motion::kNone) return;
+    double t = double(clib::ClockMonotonicMillis() - m_motionStart);
+    setContentOffset(Point{m_x.At(t), m_y.At(t)});
+    if (t < std::max(m_x.duration, m_y.duration)) {
+        platform::RunLoop::Main().PostDelayed(
+            kFrameMillis, [this] { Tick(); }, this);
+        return;
+    }
+    Motion ended = m_motion;
+    StopMotion();
+    if (!m_delegate) return;
+    if (ended == Motion::kDecelerating)
+        m_delegate->scrollViewDidEndDecelerating(*this);
+    else
+        m_delegate->scrollViewDidEndScrollingAnimation(*this);
+}
+
+void ScrollView::StopMotion() {
+    m_motion = Motion::kNone;
+    m_decelerating = false;
+    platform::RunLoop::Main().CancelDelayed(this);
+}
+
+void ScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (!m_scrollEnabled || m_touchId >= 0) {
+        if (!m_scrollEnabled) View::touchesBegan(touches, event);
+        return;
+    }
+    // A finger on moving content stops it where it is.
+    StopMotion();
+    const Touch* touch = touches.front();
+    m_touchId = touch->id();
+    m_tracking = true;
+    m_lastRoot = touch->locationInView(nullptr);
+    m_samples[0] = {m_lastRoot, touch->timestamp()};
+    m_sampleCount = 1;
+}
+
+const Touch* ScrollView::TrackedTouch(const TouchSet& touches) const {
+    auto it = std::find_if(touches.begin(), touches.end(),
+                           [&](const Touch* t) { return t->id() == m_touchId; });
+    return it == touches.end() ? nullptr : *it;
+}
+
+void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!m_scrollEnabled) {
+        View::touchesMoved(touches, event);
+        return;
+    }
+    const Touch* touch = TrackedTouch(touches);
+    if (!touch) return;
+    Point p = touch->locationInView(nullptr);
+    double dx = m_lastRoot.x - p.x, dy = m_lastRoot.y - p.y;
+    m_lastRoot = p;
+    if (m_sampleCount == int(std::size(m_samples))) {
+        std::move(m_samples + 1, m_samples + m_sampleCount, m_samples);
+        --m_sampleCount;
+    }
+    m_samples[m_sampleCount++] = {p, touch->timestamp()};
+    if (!ScrollsHorizontally() && !ScrollsVertically()) return;
+    if (!m_dragging) {
+        m_dragging = true;
+        m_dragStart = contentOffset();
+        if (m_delegate) m_delegate->scrollViewWillBeginDragging(*this);
+    }
+    Point min = MinimumOffset(), max = MaximumOffset();
+    auto move = [&](double offset, double delta, double lo, double hi) {
+        double next = offset + delta;
+        if (next >= lo && next <= hi) return next;
+        // Past the edge the content follows the finger by half, or not at
+        // all without bouncing.
+        if (!m_bounces) return std::clamp(next, lo, hi);
+        return offset + delta / 2;
+    };
+    Point o = contentOffset();
+    Point next = o;
+    if (ScrollsHorizontally()) next.x = move(o.x, dx, min.x, max.x);
+    if (ScrollsVertically()) next.y = move(o.y, dy, min.y, max.y);
+    setContentOffset(next);
+}
+
+void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (!m_scrollEnabled) {
+        View::touchesEnded(touches, event);
+        return;
+    }
+    if (!TrackedTouch(touches)) return;
+    m_touchId = -1;
+    m_tracking = false;
+    if (m_dragging) EndDrag();
+}
+
+void ScrollView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (!m_scrollEnabled) {
+        View::touchesCancelled(touches, event);
+        return;
+    }
+    m_touchId = -1;
+    m_tracking = false;
+    if (m_dragging) {
+        m_sampleCount = 0;  // no throw
+        EndDrag();
+    }
+}
+
+ScrollView::Axis ScrollView::Settle(double offset, double velocity, double min, double max,
+                                    double page, double dragStart) const {
+    auto ease = [&](double target) {
+        return Axis{offset, target, 0, target == offset ? 0 : kSettleMillis, false};
+    };
+    if (page > 0) {
+        double last = std::floor((max - min) / page + 0.5);
+        double at = (offset - min) / page;
+        double target = std::round(at);
+        if (velocity > kPageFlickSpeed)
+            target = std::floor(at) + 1;
+        else if (velocity < -kPageFlickSpeed)
+            target = std::ceil(at) - 1;
+        // One drag turns at most one page.
+        double startPage = std::round((dragStart - min) / page);
+        target = std::clamp(target, startPage - 1, startPage + 1);
+        return ease(min + std::clamp(target, 0.0, last) * page);
+    }
+    if (offset < min || offset > max) return ease(std::clamp(offset, min, max));
+    if (std::abs(velocity) < kStopSpeed * 5) return ease(offset);
+    double duration = std::log(std::abs(velocity) / kStopSpeed) / kRate;
+    double end = offset + velocity * (1 - std::exp(-kRate * duration)) / kRate;
+    if (end < min || end > max) {
+        // It stops at the edge it runs into.
+        double edge = end < min ? min : max;
+        double f = 1 - (edge - offset) * kRate / velocity;
+        duration = f > 0 ? -std::log(f) / kRate : 0;
+        end = edge;
+    }
+    return Axis{offset, end, velocity, duration, true};
+}
+
+void ScrollView::EndDrag() {
+    m_dragging = false;
+    // The lift-off speed in offset points a millisecond (the content moves
+    // against the finger).
+    Point velocity;
+    int64_t now = clib::ClockMonotonicMillis();
+    if (m_sampleCount >= 2 && now - m_samples[m_sampleCount - 1].t <= kRestMillis) {
+        const Sample& last = m_samples[m_sampleCount - 1];
+        int first = m_sampleCount - 1;
+        while (first > 0 && last.t - m_samples[first - 1].t <= kSpeedWindowMillis) --first;
+        double dt = double(last.t - m_samples[first].t);
+        if (dt > 0)
+            velocity = {(m_samples[first].p.x - last.p.x) / dt,
+                        (m_samples[first].p.y - last.p.y) / dt};
+    }
+    m_sampleCount = 0;
+    auto plan = [&](Axis& x, Axis& y) {
+        Point o = contentOffset(), min = MinimumOffset(), max = MaximumOffset();
+        x = Axis{o.x, o.x, 0, 0, false};
+        y = Axis{o.y, o.y, 0, 0, false};
+        if (ScrollsHorizontally())
+            x = Settle(o.x, velocity.x, min.x, max.x, m_paging ? bounds().width() : 0,
+                       m_dragStart.x);
+        if (ScrollsVertically())
+            y = Settle(o.y, velocity.y, min.y, max.y, m_paging ? bounds().height() : 0,
+                       m_dragStart.y);
+        return x.duration > 0 || y.duration > 0;
+    };
+    Axis x, y;
+    bool willDecelerate = plan(x, y);
+    EdgeInsets inset = m_inset;
+    if (m_delegate) m_delegate->scrollViewDidEndDragging(*this, willDecelerate);
+    if (!willDecelerate) return;
+    // The delegate may have changed the insets (a refresh header that stays
+    // in view): the content settles within the new ones.
+    if (m_inset != inset) plan(x, y);
+    m_decelerating = true;
+    if (m_delegate) m_delegate->scrollViewWillBeginDecelerating(*this);
+    StartMotion(x, y, Motion::kDecelerating);
+}
+
+}  // namespace ui

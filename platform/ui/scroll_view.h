@@ -1,0 +1,138 @@
+// A scroll view: a window onto content larger than itself. The content
+// offset is the bounds' origin; dragging moves it, past the edges by half
+// the finger's way when the view bounces. Lifting the finger lets the
+// content run on and slow down (by a factor of 0.998 a millisecond), or,
+// with paging, settle on the nearest page in the direction of the flick;
+// content left past an edge springs back. These motions run on the clock
+// seam and report to the delegate: scrolled, began and ended dragging
+// (with whether it runs on), began and ended decelerating, ended an
+// animated scroll.
+#pragma once
+
+#include "ui/view.h"
+
+namespace ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+};
+
+class ScrollView : public View {
+public:
+    ScrollView();
+    explicit ScrollView(const Rect& frame);
+    ~ScrollView() override;
+    std::string className() const override { return "ScrollView"; }
+
+    Size contentSize() const { return m_contentSize; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset);
+    // Animated, it moves there over 0.3 s and then reports the end of the
+    // scrolling animation.
+    void setContentOffset(Point offset, bool animated);
+    const EdgeInsets& contentInset() const { return m_inset; }
+    void setContentInset(const EdgeInsets& inset);
+    // Scrolls the least that shows the rectangle (content coordinates).
+    void scrollRectToVisible(const Rect& rect, bool animated);
+
+    bool isPagingEnabled() const { return m_paging; }
+    void setPagingEnabled(bool paging) { m_paging = paging; }
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces) { m_bounces = bounces; }
+    bool alwaysBounceVertical() const { return m_alwaysVertical; }
+    void setAlwaysBounceVertical(bool always) { m_alwaysVertical = always; }
+    bool alwaysBounceHorizontal() const { return m_alwaysHorizontal; }
+    void setAlwaysBounceHorizontal(bool always) { m_alwaysHorizontal = always; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    bool showsVerticalScrollIndicator() const { return m_showsVertical; }
+    void setShowsVerticalScrollIndicator(bool shows) { m_showsVertical = shows; }
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontal; }
+    void setShowsHorizontalScrollIndicator(bool shows) { m_showsHorizontal = shows; }
+
+    // A finger is down on the content / it has moved it.
+    bool isTracking() const { return m_tracking; }
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+    // The delegate is not held; it must outlive its time as delegate.
+    ScrollViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+
+    // The smallest and largest offsets the content rests at.
+    Point MinimumOffset() const;
+    Point MaximumOffset() const;
+
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+
+    // Content slows by this factor every millisecond after a flick.
+    static constexpr double kDeceleration = 0.998;
+
+protected:
+    // Told after every change of the offset, before the delegate.
+    virtual void DidScroll() {}
+
+private:
+    // The motion of one axis after the finger left: exponential slowing
+    // or an ease-out to a target.
+    struct Axis {
+        double start = 0, end = 0, velocity = 0;
+        double duration = 0;  // milliseconds
+        bool decays = false;
+        double At(double t) const;
+    };
+    enum class Motion { kNone, kDecelerating, kAnimating };
+    void StartMotion(Axis x, Axis y, Motion kind);
+    void Tick();
+    void StopMotion();
+    void EndDrag();
+    const Touch* TrackedTouch(const TouchSet& touches) const;
+    bool ScrollsHorizontally() const;
+    bool ScrollsVertically() const;
+    Axis Settle(double offset, double velocity, double min, double max, double page,
+                double dragStart) const;
+
+    Size m_contentSize;
+    EdgeInsets m_inset;
+    bool m_paging = false;
+    bool m_bounces = true;
+    bool m_alwaysVertical = false;
+    bool m_alwaysHorizontal = false;
+    bool m_scrollEnabled = true;
+    bool m_showsVertical = true;
+    bool m_showsHorizontal = true;
+    bool m_tracking = false;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    ScrollViewDelegate* m_delegate = nullptr;
+
+    int m_touchId = -1;
+    Point m_lastRoot;
+    Point m_dragStart;
+    // Recent finger positions (root) and times, for the lift-off speed.
+    struct Sample {
+        Point p;
+        int64_t t;
+    };
+    Sample m_samples[8];
+    int m_sampleCount = 0;
+
+    Motion m_motion = Motion::kNone;
+    Axis m_x, m_y;
+    int64_t m_motionStart = 0;
+};
+
+}  // namespace ui

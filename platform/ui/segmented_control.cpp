@@ -1,0 +1,94 @@
+#include "ui/segmented_control.h"
+
+#include <algorithm>
+
+namespace ui {
+
+SegmentedControl::SegmentedControl(const std::vector<std::string>& items) {
+    for (const auto& title : items) insertSegmentWithTitle(title, numberOfSegments());
+}
+
+void SegmentedControl::insertSegmentWithTitle(const std::string& title, int index) {
+    index = std::clamp(index, 0, numberOfSegments());
+    auto segment = MakeView<Button>();
+    segment->setTitle(title, kControlStateNormal);
+    segment->addTarget(
+        [this](Button& tapped) {
+            auto it = std::find_if(m_segments.begin(), m_segments.end(),
+                                   [&](const auto& b) { return b.get() == &tapped; });
+            int i = int(it - m_segments.begin());
+            if (i == m_selected) return;
+            setSelectedSegmentIndex(i);
+            if (onValueChanged) onValueChanged(*this);
+        },
+        kControlEventTouchUpInside);
+    addSubview(segment);
+    m_segments.insert(m_segments.begin() + index, std::move(segment));
+    if (m_selected >= index) ++m_selected;
+    Restyle();
+    setNeedsLayout();
+}
+
+void SegmentedControl::removeSegmentAtIndex(int index) {
+    if (index < 0 || index >= numberOfSegments()) return;
+    m_segments[size_t(index)]->removeFromSuperview();
+    m_segments.erase(m_segments.begin() + index);
+    if (m_selected == index)
+        m_selected = kNoSegment;
+    else if (m_selected > index)
+        --m_selected;
+    Restyle();
+    setNeedsLayout();
+}
+
+void SegmentedControl::removeAllSegments() {
+    while (numberOfSegments() > 0) removeSegmentAtIndex(0);
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index) {
+    m_selected = index >= 0 && index < numberOfSegments() ? index : kNoSegment;
+    Restyle();
+}
+
+void SegmentedControl::setTitle(const std::string& title, int segment) {
+    if (segment >= 0 && segment < numberOfSegments())
+        m_segments[size_t(segment)]->setTitle(title, kControlStateNormal);
+}
+
+std::string SegmentedControl::titleForSegmentAtIndex(int segment) const {
+    if (segment < 0 || segment >= numberOfSegments()) return {};
+    return m_segments[size_t(segment)]->titleForState(kControlStateNormal);
+}
+
+void SegmentedControl::setEnabled(bool enabled, int segment) {
+    if (segment >= 0 && segment < numberOfSegments())
+        m_segments[size_t(segment)]->setEnabled(enabled);
+}
+
+bool SegmentedControl::isEnabledForSegmentAtIndex(int segment) const {
+    return segment >= 0 && segment < numberOfSegments() && m_segments[size_t(segment)]->isEnabled();
+}
+
+void SegmentedControl::setTintColor(Color color) {
+    m_tint = color;
+    Restyle();
+}
+
+void SegmentedControl::Restyle() {
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        Button& b = *m_segments[i];
+        bool selected = int(i) == m_selected;
+        b.setSelected(selected);
+        b.setTitleColor(m_tint, kControlStateNormal);
+        b.setTitleColor(Color::White(), kControlStateSelected);
+        b.setBackgroundColor(selected ? m_tint : Color::Clear());
+    }
+}
+
+void SegmentedControl::layoutSubviews() {
+    double w = m_segments.empty() ? 0 : bounds().width() / double(m_segments.size());
+    for (size_t i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setFrame(Rect(w * double(i), 0, w, bounds().height()));
+}
+
+}  // namespace ui

@@ -1,0 +1,476 @@
+#include "ui/table_view.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace ui {
+
+TableViewCell::TableViewCell(std::string reuseIdentifier)
+    : m_reuseIdentifier(std::move(reuseIdentifier)) {
+    setBackgroundColor(Color::White());
+    m_contentView = MakeView<View>();
+    addSubview(m_contentView);
+}
+
+Label& TableViewCell::textLabel() {
+    if (!m_textLabel) {
+        m_textLabel = MakeView<Label>();
+        m_contentView->addSubview(m_textLabel);
+        setNeedsLayout();
+    }
+    return *m_textLabel;
+}
+
+Label& TableViewCell::detailTextLabel() {
+    if (!m_detailTextLabel) {
+        m_detailTextLabel = MakeView<Label>();
+        m_detailTextLabel->setTextAlignment(TextAlignment::kRight);
+        m_detailTextLabel->setTextColor(Color::Gray());
+        m_contentView->addSubview(m_detailTextLabel);
+        setNeedsLayout();
+    }
+    return *m_detailTextLabel;
+}
+
+void TableViewCell::setSelected(bool selected, bool) {
+    m_selected = selected;
+    ShowSelection();
+}
+
+void TableViewCell::setHighlighted(bool highlighted, bool) {
+    m_highlighted = highlighted;
+    ShowSelection();
+}
+
+void TableViewCell::ShowSelection() {
+    bool show = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::kNone;
+    if (show && !m_selectedBackground) {
+        m_selectedBackground = MakeView<View>(Rect({0, 0}, bounds().size));
+        m_selectedBackground->setBackgroundColor(Color::FromWhite(0.85));
+        insertSubviewBelow(m_selectedBackground, m_contentView.get());
+    }
+    if (m_selectedBackground) m_selectedBackground->setHidden(!show);
+}
+
+void TableViewCell::layoutSubviews() {
+    Rect b({0, 0}, bounds().size);
+    m_contentView->setFrame(b);
+    if (m_selectedBackground) m_selectedBackground->setFrame(b);
+    Rect text = b.Inset(EdgeInsets{0, 15, 0, 15});
+    if (m_textLabel) m_textLabel->setFrame(text);
+    if (m_detailTextLabel) m_detailTextLabel->setFrame(text);
+}
+
+TableView::TableView() = default;
+TableView::TableView(const Rect& frame) : ScrollView(frame) {}
+TableView::~TableView() = default;
+
+void TableView::setDataSource(TableViewDataSource* dataSource) {
+    m_dataSource = dataSource;
+    reloadData();
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+    m_delegate = delegate;
+    ScrollView::setDelegate(delegate);
+    if (m_measured) reloadData();
+}
+
+void TableView::setRowHeight(double height) {
+    m_rowHeight = height;
+    if (m_measured) reloadData();
+}
+
+void TableView::setSectionHeaderHeight(double height) {
+    m_headerHeight = height;
+    if (m_measured) reloadData();
+}
+
+void TableView::setTableHeaderView(ViewPtr view) {
+    if (m_tableHeader) m_tableHeader->removeFromSuperview();
+    m_tableHeader = std::move(view);
+    if (m_tableHeader) addSubview(m_tableHeader);
+    if (m_measured) reloadData();
+}
+
+void TableView::setTableFooterView(ViewPtr view) {
+    if (m_tableFooter) m_tableFooter->removeFromSuperview();
+    m_tableFooter = std::move(view);
+    if (m_tableFooter) addSubview(m_tableFooter);
+    if (m_measured) reloadData();
+}
+
+void TableView::Measure() {
+    m_sections.clear();
+    m_measured = true;
+    double y = m_tableHeader ? m_tableHeader->bounds().height() : 0;
+    int count = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(*this)) : 0;
+    m_sections.resize(size_t(count));
+    for (int s = 0; s < count; ++s) {
+        Section& sec = m_sections[size_t(s)];
+        sec.top = y;
+        sec.title = m_dataSource->titleForHeaderInSection(*this, s);
+        double header = m_delegate ? m_delegate->heightForHeaderInSection(*this, s) : -1;
+        // Sections with a title get the default header height; a header
+        // view without a title needs its height from the delegate.
+        if (header < 0) header = sec.title.empty() ? 0 : m_headerHeight;
+        sec.headerHeight = header;
+        int rows = std::max(0, m_dataSource->numberOfRowsInSection(*this, s));
+        sec.rowTops.resize(size_t(rows) + 1);
+        double top = 0;
+        for (int r = 0; r < rows; ++r) {
+            sec.rowTops[size_t(r)] = top;
+            double h = m_delegate ? m_delegate->heightForRowAtIndexPath(*this, {s, r}) : -1;
+            top += h < 0 ? m_rowHeight : h;
+        }
+        sec.rowTops[size_t(rows)] = top;
+        y += sec.Height();
+    }
+    if (m_tableFooter) {
+        Rect f = m_tableFooter->frame();
+        m_tableFooter->setFrame(Rect(0, y, bounds().width(), f.height()));
+        y += f.height();
+    }
+    if (m_tableHeader)
+        m_tableHeader->setFrame(Rect(0, 0, bounds().width(), m_tableHeader->bounds().height()));
+    setContentSize({bounds().width(), y});
+    // The offset stays within the new content.
+    Point o = contentOffset(), max = MaximumOffset(), min = MinimumOffset();
+    if (!isDragging() && !isDecelerating()) setContentOffset({o.x, std::clamp(o.y, min.y, max.y)});
+}
+
+void TableView::reloadData() {
+    RecycleAll();
+    ClearHeaders();
+    Measure();
+    if (m_selected && (m_selected->section >= numberOfSections() ||
+                       m_selected->row >= numberOfRowsInSection(m_selected->section)))
+        m_selected.reset();
+    setNeedsLayout();
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+    if (section < 0 || section >= numberOfSections()) return 0;
+    return int(m_sections[size_t(section)].rowTops.size()) - 1;
+}
+
+Rect TableView::rectForRowAtIndexPath(IndexPath ip) const {
+    if (ip.row < 0 || ip.row >= numberOfRowsInSection(ip.section)) return {};
+    const Section& s = m_sections[size_t(ip.section)];
+    double top = s.top + s.headerHeight + s.rowTops[size_t(ip.row)];
+    return Rect(0, top, bounds().width(),
+                s.rowTops[size_t(ip.row) + 1] - s.rowTops[size_t(ip.row)]);
+}
+
+Rect TableView::rectForHeaderInSection(int section) const {
+    if (section < 0 || section >= numberOfSections()) return {};
+    const Section& s = m_sections[size_t(section)];
+    return Rect(0, s.top, bounds().width(), s.headerHeight);
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+    auto sec = std::upper_bound(m_sections.begin(), m_sections.end(), p.y,
+                                [](double y, const Section& s) { return y < s.top; });
+    if (sec == m_sections.begin()) return std::nullopt;
+    --sec;
+    double y = p.y - sec->top - sec->headerHeight;
+    if (y < 0 || y >= sec->rowTops.back()) return std::nullopt;
+    auto row = std::upper_bound(sec->rowTops.begin(), sec->rowTops.end(), y);
+    return IndexPath{int(sec - m_sections.begin()), int(row - sec->rowTops.begin()) - 1};
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    layoutIfNeeded();
+    std::vector<IndexPath> out;
+    for (const auto& [ip, cell] : m_visible) out.push_back(ip);
+    return out;
+}
+
+TableViewCell* TableView::cellForRowAtIndexPath(IndexPath ip) const {
+    auto it = m_visible.find(ip);
+    return it == m_visible.end() ? nullptr : it->second.get();
+}
+
+std::vector<TableViewCell*> TableView::visibleCells() const {
+    std::vector<TableViewCell*> out;
+    for (const auto& [ip, cell] : m_visible) out.push_back(cell.get());
+    return out;
+}
+
+TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    auto it = m_pool.find(identifier);
+    if (it == m_pool.end() || it->second.empty()) return nullptr;
+    TableViewCellPtr cell = std::move(it->second.back());
+    it->second.pop_back();
+    ++cell->m_reuseCount;
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::Recycle(TableViewCellPtr cell) {
+    // Pooled cells stay in the table, hidden: a finger that began on a cell
+    // scrolled out of view still reaches the table through it.
+    cell->setHidden(true);
+    cell->setHighlighted(false);
+    // Cells without an identifier cannot be asked for again.
+    if (!cell->reuseIdentifier().empty())
+        m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
+}
+
+void TableView::RecycleAll() {
+    for (auto& [ip, cell] : m_visible) Recycle(cell);
+    m_visible.clear();
+}
+
+void TableView::ClearHeaders() {
+    for (auto& [s, header] : m_headers) header->removeFromSuperview();
+    m_headers.clear();
+}
+
+void TableView::layoutSubviews() {
+    if (!m_measured) Measure();
+    Rect shown = bounds();
+    double width = shown.width();
+    double top = shown.MinY(), bottom = shown.MaxY();
+    // The rows in view, found by halving.
+    std::set<IndexPath> wanted;
+    std::set<int> sections;
+    auto first = std::upper_bound(m_sections.begin(), m_sections.end(), top,
+                                  [](double y, const Section& s) { return y < s.top; });
+    if (first != m_sections.begin()) --first;
+    for (auto sec = first; sec != m_sections.end() && sec->top < bottom; ++sec) {
+        int s = int(sec - m_sections.begin());
+        if (sec->top + sec->Height() <= top) continue;
+        if (sec->headerHeight > 0 && sec->top + sec->headerHeight > top) sections.insert(s);
+        double rowsTop = sec->top + sec->headerHeight;
+        auto r = std::upper_bound(sec->rowTops.begin(), sec->rowTops.end(), top - rowsTop);
+        int row = std::max(0, int(r - sec->rowTops.begin()) - 1);
+        int rows = int(sec->rowTops.size()) - 1;
+        for (; row < rows && rowsTop + sec->rowTops[size_t(row)] < bottom; ++row)
+            if (rowsTop + sec->rowTops[size_t(row) + 1] > top) wanted.insert({s, row});
+    }
+    // Cells leaving the view go to the pool first, so the rows coming in
+    // can have them.
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        Recycle(std::move(it->second));
+        it = m_visible.erase(it);
+    }
+    for (const IndexPath& ip : wanted) {
+        auto found = m_visible.find(ip);
+        if (found == m_visible.end()) {
+            if (!m_dataSource) break;
+            TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, ip);
+            if (!cell) continue;
+            cell->setSelected(m_selected == ip);
+            cell->setHidden(false);
+            if (cell->superview() != this) insertSubviewAtIndex(cell, 0);
+            found = m_visible.emplace(ip, std::move(cell)).first;
+        }
+        found->second->setFrame(rectForRowAtIndexPath(ip));
+    }
+    for (auto it = m_headers.begin(); it != m_headers.end();) {
+        if (sections.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->removeFromSuperview();
+        it = m_headers.erase(it);
+    }
+    for (int s : sections) {
+        auto found = m_headers.find(s);
+        if (found == m_headers.end()) {
+            ViewPtr header = m_delegate ? m_delegate->viewForHeaderInSection(*this, s) : nullptr;
+            if (!header) {
+                auto label = MakeView<Label>();
+                label->setText(m_sections[size_t(s)].title);
+                label->setFont(Font::SystemFont(14));
+                label->setBackgroundColor(Color::FromWhite(0.94));
+                header = label;
+            }
+            addSubview(header);
+            found = m_headers.emplace(s, std::move(header)).first;
+        }
+        found->second->setFrame(rectForHeaderInSection(s));
+    }
+    if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
+}
+
+void TableView::selectRowAtIndexPath(IndexPath ip, bool animated,
+                                     TableViewScrollPosition position) {
+    if (ip.row < 0 || ip.row >= numberOfRowsInSection(ip.section)) return;
+    if (m_selected)
+        if (TableViewCell* old = cellForRowAtIndexPath(*m_selected))
+            old->setSelected(false, animated);
+    m_selected = ip;
+    if (TableViewCell* cell = cellForRowAtIndexPath(ip)) cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::kNone) scrollToRowAtIndexPath(ip, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(IndexPath ip, bool animated) {
+    if (m_selected != ip) return;
+    m_selected.reset();
+    if (TableViewCell* cell = cellForRowAtIndexPath(ip)) cell->setSelected(false, animated);
+}
+
+void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition position,
+                                       bool animated) {
+    Rect r = rectForRowAtIndexPath(ip);
+    if (r.IsEmpty() && ip.row != 0) return;
+    double h = bounds().height();
+    double y = contentOffset().y;
+    switch (position) {
+        case TableViewScrollPosition::kTop:
+            y = r.MinY();
+            break;
+        case TableViewScrollPosition::kMiddle:
+            y = r.MidY() - h / 2;
+            break;
+        case TableViewScrollPosition::kBottom:
+            y = r.MaxY() - h;
+            break;
+        case TableViewScrollPosition::kNone:
+            // The least move that shows the row.
+            if (r.MinY() < y)
+                y = r.MinY();
+            else if (r.MaxY() > y + h)
+                y = r.MaxY() - h;
+            break;
+    }
+    y = std::clamp(y, MinimumOffset().y, MaximumOffset().y);
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
+    // A touch on running content only stops it; a touch on resting content
+    // may become a tap on its row.
+    bool wasMoving = isDecelerating();
+    ScrollView::touchesBegan(touches, event);
+    m_pressed.reset();
+    if (!wasMoving && m_allowsSelection)
+        m_pressed = indexPathForRowAtPoint(touches.front()->locationInView(this));
+    Highlight(true);
+}
+
+void TableView::Highlight(bool on) {
+    if (!m_pressed) return;
+    if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressed)) cell->setHighlighted(on);
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const Event& event) {
+    bool dragged = isDragging();
+    ScrollView::touchesEnded(touches, event);
+    Highlight(false);
+    std::optional<IndexPath> pressed = std::exchange(m_pressed, std::nullopt);
+    if (dragged || !pressed) return;
+    SelectByTap(*pressed);
+}
+
+void TableView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    ScrollView::touchesCancelled(touches, event);
+    Highlight(false);
+    m_pressed.reset();
+}
+
+void TableView::SelectByTap(IndexPath ip) {
+    if (m_selected && *m_selected != ip) {
+        IndexPath old = *m_selected;
+        deselectRowAtIndexPath(old, false);
+        if (m_delegate) m_delegate->didDeselectRowAtIndexPath(*this, old);
+    }
+    selectRowAtIndexPath(ip, false, TableViewScrollPosition::kNone);
+    if (m_delegate) m_delegate->didSelectRowAtIndexPath(*this, ip);
+}
+
+namespace {
+
+// Moves a row index across inserted (+1) or deleted (-1) rows of its
+// section; nothing when the row itself was deleted.
+std::optional<IndexPath> Shift(IndexPath ip, const std::vector<IndexPath>& paths, int direction) {
+    std::vector<int> rows;
+    for (const IndexPath& p : paths)
+        if (p.section == ip.section) rows.push_back(p.row);
+    std::sort(rows.begin(), rows.end());
+    if (direction < 0) {
+        if (std::binary_search(rows.begin(), rows.end(), ip.row)) return std::nullopt;
+        int before = int(std::lower_bound(rows.begin(), rows.end(), ip.row) - rows.begin());
+        return IndexPath{ip.section, ip.row - before};
+    }
+    // Inserted rows are at their new places: walk up through them.
+    int row = ip.row;
+    for (int r : rows)
+        if (r <= row) ++row;
+    return IndexPath{ip.section, row};
+}
+
+std::optional<int> ShiftSection(int section, const std::vector<int>& sections, int direction) {
+    std::vector<int> list(sections);
+    std::sort(list.begin(), list.end());
+    if (direction < 0) {
+        if (std::binary_search(list.begin(), list.end(), section)) return std::nullopt;
+        return section - int(std::lower_bound(list.begin(), list.end(), section) - list.begin());
+    }
+    for (int s : list)
+        if (s <= section) ++section;
+    return section;
+}
+
+}  // namespace
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    if (m_selected) m_selected = Shift(*m_selected, paths, +1);
+    reloadData();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    if (m_selected) m_selected = Shift(*m_selected, paths, -1);
+    reloadData();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
+    // Only the rows named are asked again (heights too may change).
+    for (const IndexPath& ip : paths) {
+        auto it = m_visible.find(ip);
+        if (it == m_visible.end()) continue;
+        Recycle(std::move(it->second));
+        m_visible.erase(it);
+    }
+    Measure();
+    setNeedsLayout();
+}
+
+void TableView::insertSections(const std::vector<int>& sections, TableViewRowAnimation) {
+    if (m_selected) {
+        auto s = ShiftSection(m_selected->section, sections, +1);
+        m_selected = IndexPath{*s, m_selected->row};
+    }
+    reloadData();
+}
+
+void TableView::deleteSections(const std::vector<int>& sections, TableViewRowAnimation) {
+    if (m_selected) {
+        auto s = ShiftSection(m_selected->section, sections, -1);
+        m_selected = s ? std::optional<IndexPath>(IndexPath{*s, m_selected->row}) : std::nullopt;
+    }
+    reloadData();
+}
+
+void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAnimation) {
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+        if (std::find(sections.begin(), sections.end(), it->first.section) == sections.end()) {
+            ++it;
+            continue;
+        }
+        Recycle(std::move(it->second));
+        it = m_visible.erase(it);
+    }
+    ClearHeaders();
+    Measure();
+    setNeedsLayout();
+}
+
+}  // namespace ui

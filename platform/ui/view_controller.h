@@ -1,0 +1,169 @@
+// View controllers: a screen's controller owns its view, loads it on first
+// use (loadView, then viewDidLoad) and is told when the view comes on and
+// goes off the screen (viewWillAppear, viewDidAppear, viewWillDisappear,
+// viewDidDisappear) and when it lays the view out (viewWillLayoutSubviews,
+// viewDidLayoutSubviews). Containers (navigation and tab controllers) hand
+// these calls on to the child that shows, after their own.
+//
+// Every transition, pushed, popped, presented or switched, calls in one
+// order: the leaving screen's viewWillDisappear, the coming screen's
+// viewWillAppear, then (after the animation, on the clock seam) the leaving
+// screen's viewDidDisappear and the coming screen's viewDidAppear.
+//
+// A controller may present another modally: the presented screen slides up
+// over the whole screen and covers the presenter until it is dismissed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/view.h"
+
+namespace ui {
+
+class NavigationController;
+class TabBarController;
+class RootHost;
+
+// A button of a navigation bar: a title (or an image name) and an action.
+struct BarButtonItem {
+    std::string title;
+    std::string imageName;
+    std::function<void()> action;
+    int tag = 0;
+};
+
+// What a controller shows in a navigation bar when it is on top.
+struct NavigationItem {
+    std::string title;
+    std::shared_ptr<BarButtonItem> leftBarButtonItem;
+    std::shared_ptr<BarButtonItem> rightBarButtonItem;
+    // A view in place of the title text.
+    ViewPtr titleView;
+    bool hidesBackButton = false;
+};
+
+class ViewController : public std::enable_shared_from_this<ViewController> {
+public:
+    ViewController();
+    virtual ~ViewController();
+    ViewController(const ViewController&) = delete;
+    ViewController& operator=(const ViewController&) = delete;
+
+    // The view, loaded on first use.
+    View* view();
+    ViewPtr viewPtr();
+    bool isViewLoaded() const { return m_view != nullptr; }
+    void setView(ViewPtr view);
+
+    const std::string& title() const { return m_title; }
+    void setTitle(const std::string& title);
+    NavigationItem& navigationItem() { return m_navigationItem; }
+
+    // Life cycle, for subclasses. loadView makes a plain view the size of
+    // the screen.
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
+    virtual void viewWillLayoutSubviews() {}
+    virtual void viewDidLayoutSubviews() {}
+
+    // The containers the controller is in (nullptr when none).
+    ViewController* parentViewController() const { return m_parent; }
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const {
+        return m_children;
+    }
+
+    // Modal presentation. Presenting while a presentation is shown, or from
+    // a controller that is not on the screen, does nothing (the completion
+    // does not run).
+    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses what this controller presented, or this controller when it
+    // was presented.
+    void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+    ViewController* presentedViewController() const { return m_presented.get(); }
+    ViewController* presentingViewController() const { return m_presenting; }
+
+    // Pop-ups (popup_presenter.cpp): a page centred over this controller's
+    // view, coming in and going out by an animation type:
+    //   0 fades; 1 comes up from the bottom and leaves at the top; 2 comes
+    //   up from the bottom and goes back down; 3 comes down from the top
+    //   and goes back up; 4 comes down from the top and leaves at the
+    //   bottom; 5 comes from the left and goes back left; 6 comes from the
+    //   left and leaves to the right; 7 comes from the right and leaves to
+    //   the left; 8 comes from the right and goes back right.
+    // Touches outside the page reach nothing under it while it shows. A
+    // second pop-up while one shows is ignored.
+    void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
+    void dismissPopupViewControllerWithAnimationType(int animationType);
+    ViewController* popupViewController() const { return m_popup.get(); }
+
+    // Whether the view is on the screen (between viewWillAppear and
+    // viewWillDisappear).
+    bool isVisible() const {
+        return m_appearance == Appearance::kAppearing || m_appearance == Appearance::kAppeared;
+    }
+
+    // Makes the controller the root of a host: its view fills the screen
+    // and it appears. Clearing the host's root makes it disappear.
+    static void SetRootViewController(RootHost& host, std::shared_ptr<ViewController> controller);
+    static void ClearRootViewController(RootHost& host);
+    static ViewController* RootViewControllerOf(const RootHost& host);
+
+    // Appearance calls, for containers: they reach this controller and the
+    // children that show (children after their parent).
+    void BeginAppearanceTransition(bool appearing, bool animated);
+    void EndAppearanceTransition();
+
+    // The duration of the animated transitions, seconds.
+    static constexpr double kTransitionDuration = 0.35;
+
+protected:
+    // The children that show now, for handing on appearance calls.
+    virtual std::vector<ViewController*> VisibleChildren() const { return {}; }
+    void AddChild(std::shared_ptr<ViewController> child);
+    void RemoveChild(ViewController* child);
+    // Calls of the view's layout pass.
+    friend class ControllerView;
+
+private:
+    enum class Appearance { kDisappeared, kAppearing, kAppeared, kDisappearing };
+    void LoadViewOnce();
+
+    ViewPtr m_view;
+    std::string m_title;
+    NavigationItem m_navigationItem;
+    ViewController* m_parent = nullptr;
+    std::vector<std::shared_ptr<ViewController>> m_children;
+    std::shared_ptr<ViewController> m_presented;
+    ViewController* m_presenting = nullptr;
+    Appearance m_appearance = Appearance::kDisappeared;
+    bool m_appearanceAnimated = false;
+    bool m_transitioning = false;
+    std::shared_ptr<ViewController> m_popup;
+    ViewPtr m_popupOverlay;
+};
+
+using ViewControllerPtr = std::shared_ptr<ViewController>;
+
+// The plain view a controller makes: it tells its controller about layout.
+class ControllerView : public View {
+public:
+    explicit ControllerView(ViewController* owner) : m_owner(owner) {}
+    std::string className() const override { return "ControllerView"; }
+    void layoutSubviews() override;
+    void Disown() { m_owner = nullptr; }
+
+private:
+    ViewController* m_owner;
+};
+
+}  // namespace ui

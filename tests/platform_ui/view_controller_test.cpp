@@ -1,0 +1,246 @@
+// View controllers: the order of life-cycle calls through push, pop, modal
+// presentation and tab switches, the navigation bar, and transitions on the
+// clock seam.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/animation.h"
+#include "ui/navigation_controller.h"
+#include "ui/tab_bar_controller.h"
+#include "ui/test_driver.h"
+
+namespace {
+
+using namespace ui;
+
+using Log = std::vector<std::string>;
+
+// Logs its life-cycle calls as "A load", "A willAppear", ...
+class Screen : public ViewController {
+public:
+    Screen(std::string name, Log& log) : m_name(std::move(name)), m_log(log) { setTitle(m_name); }
+    void viewDidLoad() override { Add("load"); }
+    void viewWillAppear(bool) override { Add("willAppear"); }
+    void viewDidAppear(bool) override { Add("didAppear"); }
+    void viewWillDisappear(bool) override { Add("willDisappear"); }
+    void viewDidDisappear(bool) override { Add("didDisappear"); }
+
+private:
+    void Add(const char* what) { m_log.push_back(m_name + " " + what); }
+    std::string m_name;
+    Log& m_log;
+};
+
+struct NavScene {
+    TestDriver driver;
+    Log log;
+    std::shared_ptr<Screen> a = std::make_shared<Screen>("A", log);
+    std::shared_ptr<NavigationController> nav = std::make_shared<NavigationController>(a);
+    NavScene() {
+        ViewController::SetRootViewController(driver, nav);
+        driver.RunTurn();
+    }
+    ~NavScene() { ViewController::ClearRootViewController(driver); }
+    Log Take() { return std::exchange(log, {}); }
+};
+
+TEST(ViewControllers, PushAndPopCallTheLifeCycleInOrderAfterTheAnimation) {
+    NavScene s;
+    EXPECT_EQ(s.Take(), (Log{"A load", "A willAppear", "A didAppear"}));
+
+    auto b = std::make_shared<Screen>("B", s.log);
+    s.nav->pushViewController(b, true);
+    EXPECT_EQ(s.Take(), (Log{"B load", "A willDisappear", "B willAppear"}));
+    EXPECT_TRUE(s.nav->isTransitioning());
+    EXPECT_EQ(b->navigationController(), s.nav.get());
+    // The did calls wait for the animation to end on the clock.
+    s.driver.AdvanceClock(349);
+    EXPECT_EQ(s.Take(), Log{});
+    s.driver.AdvanceClock(1);
+    EXPECT_EQ(s.Take(), (Log{"A didDisappear", "B didAppear"}));
+    EXPECT_EQ(s.driver.FindByText("B")->className(), "Label");  // the bar's title
+    EXPECT_FALSE(s.a->view()->superview());                     // the covered screen left the tree
+    EXPECT_EQ(b->view()->frame(), Rect(0, 0, 375, 603));
+
+    // The back button pops.
+    Button* back = s.nav->navigationBar().leftButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), "A");
+    s.driver.Tap(*back);
+    EXPECT_EQ(s.Take(), (Log{"B willDisappear", "A willAppear"}));
+    s.driver.AdvanceClock(400);
+    EXPECT_EQ(s.Take(), (Log{"B didDisappear", "A didAppear"}));
+    EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+    EXPECT_EQ(b->navigationController(), nullptr);
+    EXPECT_EQ(s.nav->navigationBar().leftButton(), nullptr);  // no back at the root
+    EXPECT_EQ(s.nav->popViewControllerAnimated(true), nullptr);
+}
+
+TEST(ViewControllers, APushDuringATransitionFinishesTheFirstAndPopToRootSkipsTheMiddle) {
+    NavScene s;
+    s.Take();
+    auto b = std::make_shared<Screen>("B", s.log);
+    auto c = std::make_shared<Screen>("C", s.log);
+    s.nav->pushViewController(b, true);
+    s.driver.AdvanceClock(100);
+    s.nav->pushViewController(c, true);
+    EXPECT_EQ(s.Take(), (Log{"B load", "A willDisappear", "B willAppear", "A didDisappear",
+                             "B didAppear", "C load", "B willDisappear", "C willAppear"}));
+    s.driver.AdvanceClock(1000);  // the first animation's end changes nothing
+    EXPECT_EQ(s.Take(), (Log{"B didDisappear", "C didAppear"}));
+
+    auto popped = s.nav->popToRootViewControllerAnimated(false);
+    EXPECT_EQ(popped.size(), 2u);
+    // B never shows on the way down.
+    EXPECT_EQ(s.Take(), (Log{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+    EXPECT_EQ(s.nav->topViewController(), s.a.get());
+}
+
+TEST(ViewControllers, ModalPresentationCoversAndUncoversTheScreenInOrder) {
+    NavScene s;
+    s.Take();
+    auto m = std::make_shared<Screen>("M", s.log);
+    bool presented = false;
+    s.a->presentViewController(m, true, [&] { presented = true; });
+    // The navigation controller (the top container) presents.
+    EXPECT_EQ(s.Take(), (Log{"M load", "A willDisappear", "M willAppear"}));
+    EXPECT_EQ(s.nav->presentedViewController(), m.get());
+    EXPECT_EQ(m->presentingViewController(), s.nav.get());
+    s.driver.AdvanceClock(350);
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(s.Take(), (Log{"A didDisappear", "M didAppear"}));
+    EXPECT_EQ(m->view()->frame(), Rect(0, 0, 375, 667));
+
+    // A second presentation while one shows is refused.
+    auto other = std::make_shared<Screen>("X", s.log);
+    s.nav->presentViewController(other, false);
+    EXPECT_EQ(s.nav->presentedViewController(), m.get());
+
+    m->dismissViewControllerAnimated(true);
+    EXPECT_EQ(s.Take(), (Log{"M willDisappear", "A willAppear"}));
+    s.driver.AdvanceClock(350);
+    EXPECT_EQ(s.Take(), (Log{"M didDisappear", "A didAppear"}));
+    EXPECT_EQ(s.nav->presentedViewController(), nullptr);
+    EXPECT_FALSE(m->view()->superview());
+}
+
+TEST(ViewControllers, AControllerGoneBeforeItsAnimationEndsIsNotTouched) {
+    Log log;
+    {
+        NavScene s;
+        auto m = std::make_shared<Screen>("M", s.log);
+        s.nav->presentViewController(m, true);
+        ViewController::ClearRootViewController(s.driver);
+        s.nav.reset();
+        s.a.reset();
+        s.driver.AdvanceClock(1000);  // the animation's end finds nothing
+    }
+}
+
+TEST(ViewControllers, TabsSwitchWithTheLifeCycleAndTheDelegateMayRefuse) {
+    TestDriver driver;
+    Log log;
+    auto one = std::make_shared<Screen>("1", log);
+    auto two = std::make_shared<Screen>("2", log);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({one, two});
+    ViewController::SetRootViewController(driver, tabs);
+    driver.RunTurn();
+    EXPECT_EQ(log, (Log{"1 load", "1 willAppear", "1 didAppear"}));
+    log.clear();
+    EXPECT_EQ(one->tabBarController(), tabs.get());
+
+    bool allow = false;
+    tabs->shouldSelectViewController = [&](TabBarController&, ViewController&) { return allow; };
+    driver.Tap(*driver.FindByText("2"));
+    EXPECT_EQ(tabs->selectedIndex(), 0);
+    allow = true;
+    driver.Tap(*driver.FindByText("2"));
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_EQ(log,
+              (Log{"2 load", "1 willDisappear", "2 willAppear", "1 didDisappear", "2 didAppear"}));
+    EXPECT_EQ(two->view()->frame(), Rect(0, 0, 375, 667 - 49));
+    ViewController::ClearRootViewController(driver);
+}
+
+TEST(ViewControllers, PopupsComeInAndLeaveByTheirTypeAndBlockTouchesUnderThem) {
+    NavScene s;
+    s.Take();
+    int taps = 0;
+    auto under = MakeView<Button>(Rect(0, 0, 375, 100));
+    under->setTitle("under", kControlStateNormal);
+    under->addTarget([&](Button&) { ++taps; }, kControlEventTouchUpInside);
+    s.a->view()->addSubview(under);
+
+    struct Case {
+        int type;
+        Point start, end;  // the page's centre before coming in and after leaving
+    };
+    // The page is 200 x 100 over the 375 x 667 screen: centred at (187.5, 333.5).
+    const Case cases[] = {
+        {1, {187.5, 333.5 + 383.5}, {187.5, 333.5 - 383.5}},
+        {4, {187.5, 333.5 - 383.5}, {187.5, 333.5 + 383.5}},
+        {6, {187.5 - 287.5, 333.5}, {187.5 + 287.5, 333.5}},
+        {8, {187.5 + 287.5, 333.5}, {187.5 + 287.5, 333.5}},
+        {0, {187.5, 333.5}, {187.5, 333.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto popup = std::make_shared<Screen>("P", s.log);
+        popup->view()->setFrame(Rect(0, 0, 200, 100));
+        // The model value is final at once; the drawn one starts off its
+        // place.
+        s.nav->presentPopupViewController(popup, c.type);
+        EXPECT_EQ(popup->view()->center(), (Point{187.5, 333.5}));
+        animation::SetInterpolates(true);
+        EXPECT_EQ(animation::Presentation(*popup->view()).center, c.start);
+        animation::SetInterpolates(false);
+        s.nav->presentPopupViewController(std::make_shared<Screen>("Q", s.log), c.type);
+        EXPECT_EQ(s.nav->popupViewController(), popup.get());
+        s.driver.AdvanceClock(350);
+        EXPECT_EQ(s.Take(), (Log{"P load", "P willAppear", "P didAppear"}));
+        s.driver.Tap({10, 100});  // on the button under the overlay
+        EXPECT_EQ(taps, 0);
+        s.nav->dismissPopupViewControllerWithAnimationType(c.type);
+        EXPECT_EQ(popup->view()->center(), c.end);
+        EXPECT_EQ(s.nav->popupViewController(), nullptr);
+        s.driver.AdvanceClock(350);
+        EXPECT_EQ(s.Take(), (Log{"P willDisappear", "P didDisappear"}));
+        EXPECT_FALSE(popup->view()->superview());
+    }
+    s.driver.Tap({10, 100});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(ViewControllers, PoppedAndDismissedScreensAreReleased) {
+    NavScene s;
+    std::weak_ptr<ViewController> pushed, presented, popup;
+    {
+        auto b = std::make_shared<Screen>("B", s.log);
+        pushed = b;
+        s.nav->pushViewController(b, true);
+        s.driver.AdvanceClock(400);
+        auto m = std::make_shared<Screen>("M", s.log);
+        presented = m;
+        b->presentViewController(m, true);
+        s.driver.AdvanceClock(400);
+        auto p = std::make_shared<Screen>("P", s.log);
+        popup = p;
+        m->presentPopupViewController(p, 1);
+        s.driver.AdvanceClock(400);
+    }
+    presented.lock()->dismissPopupViewControllerWithAnimationType(1);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(popup.expired());
+    presented.lock()->dismissViewControllerAnimated(true);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(presented.expired());
+    s.nav->popViewControllerAnimated(true);
+    s.driver.AdvanceClock(400);
+    EXPECT_TRUE(pushed.expired());
+}
+
+}  // namespace
