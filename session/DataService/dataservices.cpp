@@ -1,0 +1,31 @@
+#include "dataservices.h"
+
+#include <new>
+
+#include "cfgservice.h"
+#include "datacache.h"
+#include "datamodel.h"
+#include "errorservice.h"
+
+using namespace zav::mobile;
+
+namespace {
+
+IDataService* CreateCfgService(IMBClient*, IAppCore* pAppCore) {
+    return new (std::nothrow) CCfgService(pAppCore);
+}
+// The error service ignores any client it is given.
+IDataService* CreateErrorService(IMBClient*, IAppCore* pAppCore) {
+    return new (std::nothrow) CErrorService(pAppCore);
+}
+IDataService* CreateDataCache(IMBClient*, IAppCore* pAppCore) {
+    return new (std::nothrow) CDataCache(pAppCore);
+}
+
+}  // namespace
+
+void DataServicesRegisterAll() {
+    DataModelRegisterService("CfgService", CreateCfgService);
+    DataModelRegisterService("ErrorSvc", CreateErrorService);
+    DataModelRegisterService("DataCache", CreateDataCache);
+}
