@@ -6,6 +6,7 @@
 #include "datacache.h"
 #include "datamodel.h"
 #include "errorservice.h"
+#include "selfstockds.h"
 
 using namespace zav::mobile;
 
@@ -22,10 +23,15 @@ IDataService* CreateDataCache(IMBClient*, IAppCore* pAppCore) {
     return new (std::nothrow) CDataCache(pAppCore);
 }
 
+IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pAppCore) {
+    return new (std::nothrow) CSelfStockDS(pClient, pAppCore);
+}
+
 }  // namespace
 
 void DataServicesRegisterAll() {
     DataModelRegisterService("CfgService", CreateCfgService);
     DataModelRegisterService("ErrorSvc", CreateErrorService);
     DataModelRegisterService("DataCache", CreateDataCache);
+    DataModelRegisterService("SelfStockDS", CreateSelfStockDS);
 }

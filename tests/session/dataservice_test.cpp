@@ -152,7 +152,7 @@ TEST(ErrorService, OneNoticePerErrorTextWithinTheInterval) {
 TEST(CfgService, ReadsAndWritesAValueOfALocalFile) {
     Rig rig;
     static CCfgJson s_file(CfgType_MemCache, "", FALSE, FALSE);
-    rig.core.m_pfnOpen = [](const char* lpszName) -> ILocalCfg* {
+    rig.core.m_open = [](const char* lpszName) -> ILocalCfg* {
         return strcmp(lpszName, "userset.json") == 0 ? &s_file : nullptr;
     };
     CCfgService service(&rig.core);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -232,7 +233,7 @@ public:
     ILocalCfg* GetRovedCfg() override { return nullptr; }
     ILocalCfg* GetMemCacheCfg() override { return nullptr; }
     ILocalCfg* OpenLocalCfg(const char* lpszName, DWORD, const char*, BOOL) override {
-        return m_pfnOpen ? m_pfnOpen(lpszName) : nullptr;
+        return m_open ? m_open(lpszName) : nullptr;
     }
     void CloseLocalCfg(const char*, const char*) override {}
     const char* GetAppTitle() override { return ""; }
@@ -289,7 +290,7 @@ public:
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;
-    ILocalCfg* (*m_pfnOpen)(const char*) = nullptr;
+    std::function<ILocalCfg*(const char*)> m_open;
 };
 
 }  // namespace dsfake

@@ -7,26 +7,10 @@
 
 #include <random>
 
+#include "selfstock_lists.h"
 #include "selfstocklist.h"
 
 namespace {
-
-// A list of exactly nBytes bytes: ten-byte code lines and one filler line.
-std::string MakeList(size_t nBytes) {
-    size_t nLines = nBytes / 10, nRest = nBytes % 10;
-    if (nRest != 0 && nRest < 3) {
-        --nLines;
-        nRest += 10;
-    }
-    std::string str;
-    char sz[32];
-    for (size_t i = 0; i < nLines; ++i) {
-        snprintf(sz, sizeof(sz), "SZ%06u\r\n", (unsigned)i);
-        str += sz;
-    }
-    if (nRest != 0) str += std::string(nRest - 2, 'X') + "\r\n";
-    return str;
-}
 
 // One line over and over.
 std::string Repeated(size_t nBytes) {
@@ -56,14 +40,14 @@ TEST(SelfStockList, SizeCheckOverGeneratedLists) {
         bool bZipAllowed, bOk, bZipped;
     };
     const Case cases[] = {
-        {MakeList(1023), true, true, false},  // short lists go plain
-        {MakeList(1024), true, true, true},   // one byte more: compressed when allowed
-        {MakeList(1024), false, true, false},
-        {MakeList(7680), false, true, false},   // the longest plain list
-        {MakeList(7681), true, true, true},     // compresses well below the limit
-        {MakeList(7681), false, false, false},  // too long without compression
-        {RandomList(9000), true, false, true},  // compressed, still too long
-        {Repeated(70000), true, true, true},    // longer than a list may be, but tiny packed
+        {MakeStockList(1023), true, true, false},  // short lists go plain
+        {MakeStockList(1024), true, true, true},   // one byte more: compressed when allowed
+        {MakeStockList(1024), false, true, false},
+        {MakeStockList(7680), false, true, false},   // the longest plain list
+        {MakeStockList(7681), true, true, true},     // compresses well below the limit
+        {MakeStockList(7681), false, false, false},  // too long without compression
+        {RandomList(9000), true, false, true},       // compressed, still too long
+        {Repeated(70000), true, true, true},         // longer than a list may be, but tiny packed
     };
     for (const Case& c : cases) {
         bool bZip = c.bZipAllowed;
@@ -82,9 +66,9 @@ TEST(SelfStockList, SizeCheckOverGeneratedLists) {
             }
         }
     }
-    EXPECT_EQ(1023u, MakeList(1023).size());
-    EXPECT_EQ(1024u, MakeList(1024).size());
-    EXPECT_EQ(7681u, MakeList(7681).size());
+    EXPECT_EQ(1023u, MakeStockList(1023).size());
+    EXPECT_EQ(1024u, MakeStockList(1024).size());
+    EXPECT_EQ(7681u, MakeStockList(7681).size());
 }
 
 TEST(SelfStockList, UnpackRefusesWhatIsNotAPackedList) {
