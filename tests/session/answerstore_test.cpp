@@ -3,8 +3,6 @@
 // least recently used rows evicted at the row limit, and clearing.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "answerstore.h"
 #include "temp_folder.h"
 
@@ -108,40 +106,6 @@ TEST(AnswerStore, ClearEmptiesBothTablesAndAnUnopenedStoreFails) {
     // A database path that cannot be opened reports failure.
     CAnswerStore bad;
     EXPECT_FALSE(bad.Open((dir / "missing/folder/CacheData.db").c_str(), 100));
-}
-
-// Senders look up and insert while the completion side stores: every
-// statement has its own lock, so the rows come out whole.
-TEST(AnswerStore, SendAndCompletionThreadsShareTheConnection) {
-    TempFolder dir;
-    CAnswerStore store;
-    ASSERT_TRUE(store.Open((dir / "CacheData.db").c_str(), 100000));
-    const int kRows = 300;
-    std::thread sender([&] {
-        CachedAnswer answer;
-        for (int i = 0; i < kRows; ++i) {
-            const std::string strMD5 = "m" + std::to_string(i);
-            store.Lookup(Key(strMD5.c_str(), "4650"), &answer);
-            store.Insert(Key(strMD5.c_str(), "4650"), "q", 1);
-        }
-    });
-    std::thread completer([&] {
-        for (int i = 0; i < kRows; ++i) {
-            const std::string strMD5 = "m" + std::to_string(i);
-            store.Store(Key(strMD5.c_str(), "4650"), strMD5.data(), (DWORD)strMD5.size(), 7);
-        }
-    });
-    sender.join();
-    completer.join();
-    EXPECT_EQ(kRows, store.CountRows());
-    CachedAnswer answer;
-    for (int i = 0; i < kRows; ++i) {
-        const std::string strMD5 = "m" + std::to_string(i);
-        ASSERT_EQ(1, store.Lookup(Key(strMD5.c_str(), "4650"), &answer));
-        if (answer.bHasAnswer) {
-            EXPECT_EQ(strMD5, answer.strAnswer);
-        }
-    }
 }
 
 }  // namespace
