@@ -30,8 +30,8 @@ IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pAppCore) {
 }  // namespace
 
 void DataServicesRegisterAll() {
-    DataModelRegisterService("CfgService", CreateCfgService);
-    DataModelRegisterService("ErrorSvc", CreateErrorService);
-    DataModelRegisterService("DataCache", CreateDataCache);
-    DataModelRegisterService("SelfStockDS", CreateSelfStockDS);
+    DataModelRegisterServiceIfAbsent("CfgService", CreateCfgService);
+    DataModelRegisterServiceIfAbsent("ErrorSvc", CreateErrorService);
+    DataModelRegisterServiceIfAbsent("DataCache", CreateDataCache);
+    DataModelRegisterServiceIfAbsent("SelfStockDS", CreateSelfStockDS);
 }
