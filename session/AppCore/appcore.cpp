@@ -10,6 +10,7 @@
 #include "cfg_keys.h"
 #include "clibmisc/rsmanager.h"
 #include "datamodel.h"
+#include "dataservices.h"
 #include "litejson/json.h"
 #include "localcfg.h"
 #include "mbclient.h"
@@ -168,6 +169,7 @@ int CAppCore::Init(zav::mobile::IAppInfo* pAppInfo) {
         return (int)dwStart;
     }
 
+    DataServicesRegisterAll();
     IDataService* pIDataService = GetDataService(nullptr, "DataCache");
     APPCORE_VERIFY(pIDataService != NULL);
     if (m_pSystemCfg != nullptr &&

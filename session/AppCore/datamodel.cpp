@@ -53,6 +53,14 @@ BOOL DataModelRegisterService(const char* lpszName, PFN_CREATEDATASERVICE pfnCre
     return TRUE;
 }
 
+BOOL DataModelRegisterServiceIfAbsent(const char* lpszName, PFN_CREATEDATASERVICE pfnCreate) {
+    CAutoLock lock(FactoryLock());
+    ServiceFactory* pFactory = FindFactory(lpszName);
+    if (pFactory == nullptr) return FALSE;
+    if (pFactory->pfnCreate == nullptr) pFactory->pfnCreate = pfnCreate;
+    return TRUE;
+}
+
 CDataModel::CDataModel(zav::mobile::IAppCore* pAppCore)
     : m_pIAppCore(pAppCore), m_mapServices(10, 4), m_mapFiles(10) {
     XLOG_CHECK(m_pIAppCore != NULL);

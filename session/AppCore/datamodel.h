@@ -27,6 +27,8 @@ typedef zav::mobile::IDataService* (*PFN_CREATEDATASERVICE)(zav::mobile::IMBClie
 // a name of the table whose factory has not been given yet creates nothing.
 // FALSE for a name outside the table. NULL takes the factory back.
 BOOL DataModelRegisterService(const char* lpszName, PFN_CREATEDATASERVICE pfnCreate);
+// The same, leaving a factory already given in place.
+BOOL DataModelRegisterServiceIfAbsent(const char* lpszName, PFN_CREATEDATASERVICE pfnCreate);
 
 class CDataModel : public zav::mobile::IDataModel {
 public:
