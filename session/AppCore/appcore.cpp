@@ -299,19 +299,30 @@ void CAppCore::CloseLocalCfg(const char* lpszName, const char* lpszFolder) {
 
 // ---- Hooks -------------------------------------------------------------------
 
+// Data services add their hooks from their constructors, which run under the
+// data model's lock, while Init holds the core lock and asks the data model
+// for services: the session manager (which has its own lock) is therefore
+// called without the core lock, so the two locks are never taken in both
+// orders.
 int CAppCore::AddEventHook(IEventHook* pIEventHook) {
-    CAutoLock lock(&m_cs);
-    XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL);
-    if (m_pISessionMag != nullptr && pIEventHook != nullptr)
-        m_pISessionMag->AddEventHook(pIEventHook);
+    CZAVSSManager* pManager;
+    {
+        CAutoLock lock(&m_cs);
+        pManager = m_pISessionMag;
+    }
+    XLOG_CHECK(pManager != NULL && pIEventHook != NULL);
+    if (pManager != nullptr && pIEventHook != nullptr) pManager->AddEventHook(pIEventHook);
     return 0;
 }
 
 int CAppCore::RemoveEventHook(IEventHook* pIEventHook) {
-    CAutoLock lock(&m_cs);
-    XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL);
-    if (m_pISessionMag != nullptr && pIEventHook != nullptr)
-        m_pISessionMag->RemoveEventHook(pIEventHook);
+    CZAVSSManager* pManager;
+    {
+        CAutoLock lock(&m_cs);
+        pManager = m_pISessionMag;
+    }
+    XLOG_CHECK(pManager != NULL && pIEventHook != NULL);
+    if (pManager != nullptr && pIEventHook != nullptr) pManager->RemoveEventHook(pIEventHook);
     return 0;
 }
 

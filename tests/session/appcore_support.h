@@ -17,8 +17,12 @@
 
 namespace coretest {
 
+// Built by appending: g++ 12 at -O1 warns falsely (array-bounds) on a chain of
+// operator+ over a temporary string.
 inline std::string Fixture(const std::string& strName) {
-    return std::string(CLIENT_TEST_DATA) + "/session/" + strName;
+    std::string strPath(CLIENT_TEST_DATA);
+    strPath.append("/session/").append(strName);
+    return strPath;
 }
 
 // The app information of a home folder: home/, home/log/, home/tmp/.
