@@ -25,12 +25,7 @@
 #include <thread>
 
 #include "loopback/file_service.h"
-#include "loopback/inet.h"
-#include "roved.h"
-#include "rovedcore.h"
-#include "taclientmc.h"
-#include "tajobtime.h"
-#include "tapeer.h"
+#include "loopback_engine.h"
 
 namespace {
 
@@ -64,7 +59,8 @@ int Connect(uint16_t port) {
 struct Setup {
     std::string dir;
     std::string source;
-    std::unique_ptr<loopback::InetServer> server;
+    benchkit::LoopbackEngine kit;
+    loopback::InetServer* server = nullptr;
     zav::roved::Engine* handle = nullptr;
     CTAEngine* engine = nullptr;
     zav::roved::IClient* clients[3] = {nullptr, nullptr, nullptr};  // by level
@@ -82,10 +78,10 @@ struct Setup {
         source.resize(kSize);
         std::mt19937 rng(5);
         for (char& c : source) c = static_cast<char>(rng());
-        loopback::InetConfig config;
-        config.data_folder = dir + "/srv";
-        server = std::make_unique<loopback::InetServer>(config);
-        server->Start();
+        kit.Start(dir);
+        server = kit.server.get();
+        handle = kit.handle;
+        engine = kit.engine;
         std::filesystem::create_directories(server->files().root());
         Write(server->files().root() + "/big.bin");
         Write(dir + "/up.bin");
@@ -93,19 +89,6 @@ struct Setup {
         Write(dir + "/www/big.bin");
         StartLighttpd();
 
-        TARegisterPeerClass(RTCLASS(CTAPeer));
-        TARegisterAppLayerJobs();
-        TARegisterInetClasses();
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-            "<CertRoot><Root Path=\"srv/\"/></CertRoot><ClusterGroup><Cluster ID=\"7\" "
-            "Name=\"q\" DefHost=\"1\"><Host ID=\"1\" Name=\"h\" Addr=\"127.0.0.1\" Port=\"" +
-            std::to_string(server->port()) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
-        const std::string work = dir + "/";
-        handle = CTAEngine::CreateInstance(xml.c_str(), (DWORD)xml.size(), work.c_str(), "");
-        engine = handle->GetEngine();
-        char err[128];
-        engine->StartupEx(err, sizeof(err));
         for (unsigned level : {0u, 2u}) {
             zav::roved::IClient* c = engine->CreateClient("CT_INET", 7);
             c->_set("IdentityInfo", "dev", "build", 10u, "1.0", 1u, 0u, level, 1, 0u, "loopback",

@@ -17,12 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "loopback/inet.h"
-#include "roved.h"
-#include "rovedcore.h"
-#include "taclientmc.h"
-#include "tajobtime.h"
-#include "tapeer.h"
+#include "loopback_engine.h"
 
 namespace {
 
@@ -31,8 +26,7 @@ constexpr int kRounds = 2000;
 
 struct Setup {
     std::string dir;
-    std::unique_ptr<loopback::InetServer> server;
-    zav::roved::Engine* handle = nullptr;
+    benchkit::LoopbackEngine kit;
     CTAEngine* engine = nullptr;
     zav::roved::IClient* client = nullptr;
     double open_us = 0;
@@ -40,23 +34,8 @@ struct Setup {
     Setup() {
         char tmpl[] = "/tmp/inetbench-XXXXXX";
         dir = mkdtemp(tmpl);
-        loopback::InetConfig config;
-        config.data_folder = dir + "/srv";
-        server = std::make_unique<loopback::InetServer>(config);
-        server->Start();
-        TARegisterPeerClass(RTCLASS(CTAPeer));
-        TARegisterAppLayerJobs();
-        TARegisterInetClasses();
-        const std::string xml =
-            "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-            "<CertRoot><Root Path=\"srv/\"/></CertRoot><ClusterGroup><Cluster ID=\"7\" "
-            "Name=\"q\" DefHost=\"1\"><Host ID=\"1\" Name=\"h\" Addr=\"127.0.0.1\" Port=\"" +
-            std::to_string(server->port()) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
-        const std::string work = dir + "/";
-        handle = CTAEngine::CreateInstance(xml.c_str(), (DWORD)xml.size(), work.c_str(), "");
-        engine = handle->GetEngine();
-        char err[128];
-        engine->StartupEx(err, sizeof(err));
+        kit.Start(dir);
+        engine = kit.engine;
         // The first open makes the local key pair; the second is timed.
         for (int i = 0; i < 2; ++i) {
             if (client != nullptr) client->Release();

@@ -70,7 +70,8 @@ Shown: the communication library end to end over real sockets. roved-cli
 (build/release/tools/roved-cli/roved-cli, --help) drove the engine through
 its public interfaces: an INET session (connect, touch, key exchange at
 protection level 2, account check), a named service, a redirect, a version
-request and a push, then a 5X-over-HTTP connection with a trade call.
+request and a push, a file uploaded, downloaded back (compared by digest)
+and deleted, then a 5X-over-HTTP connection with a trade call.
 scripts/run.sh --server keeps the loopback server running for other clients.
 The screens come later. Run scripts/test.sh to see everything that is tested.
 MSG

@@ -219,7 +219,12 @@ TEST(ServerProgram, FaultFlagsApplyToNewConnections) {
 // connection and the server stops cleanly.
 TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
     ServerProcess server;
-    Started(&server, {"--inet-fault", "delay=60000"});
+    // The requests would be answered only after an hour: a server that
+    // waited for them could not stop within the bound below, however
+    // loaded the machine is, and the bound is generous for a loaded
+    // sanitizer build's stop.
+    constexpr int kStopBoundMs = 120000;
+    Started(&server, {"--inet-fault", "delay=3600000"});
     {
         Socket gone(server.inet_port());
         ASSERT_TRUE(gone.Send(Encode(Plain(kVersion, 1, VersionBody()))));
@@ -230,8 +235,8 @@ TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
     Socket third(server.inet_port());
     ASSERT_TRUE(third.Send(Encode(Plain(kService, 1, Of("fault=none"), "control"))));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(server.Stop(SIGTERM), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(server.Stop(SIGTERM, kStopBoundMs), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStopBoundMs));
     EXPECT_TRUE(held.ClosedByServer());
 }
 

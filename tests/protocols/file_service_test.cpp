@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "inet_testkit.h"
 #include "loopback/file_service.h"
@@ -143,6 +144,49 @@ protected:
         done->Release();
         if (answer != nullptr) *answer = got;
         return got.empty() ? -1 : (uint8_t)got[0];
+    }
+    // The raw upload head for the bytes under the name, sent; its result
+    // byte, and the handle it gives.
+    int StartUpload(const std::string& name, const std::string& source, uint64_t* handle) {
+        std::string head(303, '\0');
+        head[0] = (char)(3503 & 0xFF);
+        head[1] = (char)(3503 >> 8);
+        head[2] = 1;
+        std::memcpy(&head[3], name.data(), name.size());
+        std::string hex;
+        for (unsigned char c : Md5(source)) {
+            char two[3];
+            std::snprintf(two, sizeof(two), "%02X", c);
+            hex += two;
+        }
+        std::memcpy(&head[259], hex.data(), 32);
+        const uint64_t size = source.size();
+        std::memcpy(&head[291], &size, 8);
+        std::string answer;
+        const int result = Call("ZAVDFS.UpLoadHead", head, &answer);
+        if (answer.size() == 13) std::memcpy(handle, answer.data() + 1, 8);
+        return answer.size() == 13 ? result : -1;
+    }
+    // A raw upload block: index, the size it says, the bytes it carries.
+    static std::string BodyRequest(uint64_t handle, uint32_t index, uint32_t n,
+                                   const std::string& carried) {
+        std::string b(18, '\0');
+        b[0] = (char)(3504 & 0xFF);
+        b[1] = (char)(3504 >> 8);
+        std::memcpy(&b[2], &handle, 8);
+        std::memcpy(&b[10], &index, 4);
+        std::memcpy(&b[14], &n, 4);
+        return b + carried;
+    }
+    int Over(uint64_t handle) {
+        return Call("ZAVDFS.UpLoadOver", std::string((const char*)&handle, 8));
+    }
+    // The names in the file folder.
+    std::vector<std::string> Listed() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(e.server->files().root()))
+            names.push_back(entry.path().filename().string());
+        return names;
     }
 
     Engine e;
@@ -464,34 +508,11 @@ TEST_F(FileServiceTest, LargeFileUploadsWhole) {
 // largest block, or of another length than they say.
 TEST_F(FileServiceTest, ServerRefusesBlocksOutsideTheAnnouncedFile) {
     Faults(SmallBlocks(1000));
-    std::string head(303, '\0');
-    head[0] = (char)(3503 & 0xFF);
-    head[1] = (char)(3503 >> 8);
-    head[2] = 1;
-    std::memcpy(&head[3], "hostile.bin", 11);
     const std::string source = Bytes(2500, 14);
-    std::string hex;
-    for (unsigned char c : Md5(source)) {
-        char two[3];
-        std::snprintf(two, sizeof(two), "%02X", c);
-        hex += two;
-    }
-    std::memcpy(&head[259], hex.data(), 32);
-    const uint64_t size = source.size();
-    std::memcpy(&head[291], &size, 8);
-    std::string answer;
-    ASSERT_EQ(Call("ZAVDFS.UpLoadHead", head, &answer), 0);
-    ASSERT_EQ(answer.size(), 13u);
     uint64_t handle = 0;
-    std::memcpy(&handle, answer.data() + 1, 8);
+    ASSERT_EQ(StartUpload("hostile.bin", source, &handle), 0);
     auto body = [&](uint32_t index, uint32_t n, size_t carried) {
-        std::string b(18, '\0');
-        b[0] = (char)(3504 & 0xFF);
-        b[1] = (char)(3504 >> 8);
-        std::memcpy(&b[2], &handle, 8);
-        std::memcpy(&b[10], &index, 4);
-        std::memcpy(&b[14], &n, 4);
-        return b + std::string(carried, 'x');
+        return BodyRequest(handle, index, n, std::string(carried, 'x'));
     };
     EXPECT_EQ(Call("ZAVDFS.UpLoadBody", body(3, 1000, 1000)), 2);     // past the end
     EXPECT_EQ(Call("ZAVDFS.UpLoadBody", body(0, 1001, 1001)), 2);     // above the largest
@@ -500,8 +521,64 @@ TEST_F(FileServiceTest, ServerRefusesBlocksOutsideTheAnnouncedFile) {
     EXPECT_EQ(e.server->files().counters().blocks_refused, 4u);
     // The over request of an incomplete upload puts nothing in place.
     EXPECT_EQ(Call("ZAVDFS.UpLoadBody", body(0, 1000, 1000)), 0);
-    EXPECT_EQ(Call("ZAVDFS.UpLoadOver", std::string((const char*)&handle, 8)), 1);
+    EXPECT_EQ(Over(handle), 1);
     EXPECT_FALSE(Exists(Remote("hostile.bin")));
+}
+
+// Blocks are written to a temporary file as they come, in any order, the
+// short last one possibly first and a block sent again over one already
+// taken; the file appears only at the over request, with the sent bytes,
+// and a failed upload leaves nothing behind.
+TEST_F(FileServiceTest, UploadBlocksInAnyOrderMakeTheFileOnlyAtTheOver) {
+    Faults(SmallBlocks(1000));
+    const std::string source = Bytes(3500, 15);
+    auto block = [&](uint64_t handle, uint32_t index, const std::string& bytes) {
+        return Call("ZAVDFS.UpLoadBody", BodyRequest(handle, index, (uint32_t)bytes.size(), bytes));
+    };
+    auto part = [&](uint32_t index) { return source.substr(index * 1000, 1000); };
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> order;  // block indexes as sent
+        bool garbled_resend;          // block 0 first sent with wrong bytes
+    };
+    const Case kCases[] = {
+        {"in order", {0, 1, 2, 3}, false},
+        {"short last first", {3, 2, 0, 1}, false},
+        {"reversed", {3, 2, 1, 0}, false},
+        {"block 0 sent again", {0, 1, 2, 3}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Remote("order.bin"));
+        uint64_t handle = 0;
+        ASSERT_EQ(StartUpload("order.bin", source, &handle), 0);
+        if (c.garbled_resend) {
+            ASSERT_EQ(block(handle, 0, std::string(1000, 'g')), 0);
+        }
+        for (uint32_t index : c.order) ASSERT_EQ(block(handle, index, part(index)), 0);
+        if (c.garbled_resend) {
+            ASSERT_EQ(block(handle, 0, part(0)), 0);
+        }
+        EXPECT_FALSE(Exists(Remote("order.bin")));  // not before the over
+        EXPECT_EQ(Over(handle), 0);
+        EXPECT_EQ(TempFolder::Read(Remote("order.bin")), source);
+        EXPECT_EQ(Listed(), std::vector<std::string>{"order.bin"});
+    }
+    // Wrong bytes in a block: the digest fails, the previous file stays and
+    // no temporary file is left.
+    uint64_t handle = 0;
+    ASSERT_EQ(StartUpload("order.bin", Bytes(3500, 16), &handle), 0);
+    for (uint32_t index : {0u, 1u, 2u, 3u}) ASSERT_EQ(block(handle, index, part(index)), 0);
+    EXPECT_EQ(Over(handle), 1);
+    EXPECT_EQ(TempFolder::Read(Remote("order.bin")), source);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"order.bin"});
+    // Blocks that make up the size but fit no one layout (a short block in
+    // the middle): refused at the over.
+    ASSERT_EQ(StartUpload("mixed.bin", source, &handle), 0);
+    for (uint32_t index : {0u, 2u, 3u}) ASSERT_EQ(block(handle, index, part(0)), 0);
+    ASSERT_EQ(block(handle, 1, source.substr(1000, 500)), 0);
+    EXPECT_EQ(Over(handle), 1);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"order.bin"});
 }
 
 }  // namespace

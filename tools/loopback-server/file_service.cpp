@@ -85,6 +85,23 @@ bool WriteFileAtomically(const std::string& path, const Bytes& data) {
     return true;
 }
 
+// Digests the whole file afresh with the context (started again).
+bool DigestFile(const std::string& path, EVP_MD_CTX* md) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr || EVP_DigestInit_ex(md, EVP_md5(), nullptr) != 1) {
+        if (f != nullptr) std::fclose(f);
+        return false;
+    }
+    Bytes chunk(1 << 20);
+    bool ok = true;
+    size_t n;
+    while (ok && (n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0)
+        ok = EVP_DigestUpdate(md, chunk.data(), n) == 1;
+    ok = ok && std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
+}
+
 uint64_t U64At(const Bytes& b, size_t at) {
     uint64_t v = 0;
     std::memcpy(&v, b.data() + at, 8);
@@ -105,15 +122,115 @@ Bytes OneByte(uint8_t v) { return Bytes{v}; }
 
 }  // namespace
 
+// An upload under way. Its blocks go to a temporary file beside the target
+// as they come, at their place (index x block size); the block size is the
+// size of the first block that cannot be the short last one, and a block
+// that might be it waits in memory until the size is known. The
+// digest is taken of the blocks in order as they come; a block sent again
+// over one already digested makes the over request digest the file again.
 struct FileService::Upload {
     std::string path;
+    std::string temp;  // the temporary file, made at the head
     bool overwrite = false;
     std::string digest;
     uint64_t size = 0;
     uint32_t largest = 0;
     uint64_t stored = 0;
-    std::map<uint32_t, Bytes> blocks;
+    uint32_t block = 0;                  // 0: not known yet
+    std::map<uint32_t, uint32_t> sizes;  // every stored block's size
+    std::map<uint32_t, Bytes> waiting;   // blocks before the size is known
+    bool misplaced = false;              // a block that fits no layout: the over fails
+    bool failed = false;                 // the temporary file could not be written
+    EVP_MD_CTX* md = nullptr;
+    uint32_t digested = 0;  // blocks 0..digested-1 are in the digest
+    bool redigest = false;
+
+    ~Upload() {
+        EVP_MD_CTX_free(md);
+        if (!temp.empty()) unlink(temp.c_str());
+    }
+    // The size block index must have once the block size is known.
+    uint64_t Want(uint32_t index) const {
+        const uint64_t count = (size + block - 1) / block;
+        return index + 1 == count ? size - static_cast<uint64_t>(index) * block : block;
+    }
+    bool WriteAt(uint32_t index, const uint8_t* data, size_t n);
+    void Place(uint32_t index, const uint8_t* data, size_t n);
+    void Digest(uint32_t index, const uint8_t* data, size_t n);
 };
+
+bool FileService::Upload::WriteAt(uint32_t index, const uint8_t* data, size_t n) {
+    // The file is opened for each block, so that uploads left unfinished
+    // hold no descriptor.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    off_t at = static_cast<off_t>(static_cast<uint64_t>(index) * block);
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = pwrite(fd, data + done, n - done, at + static_cast<off_t>(done));
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    return close(fd) == 0 && done == n;
+}
+
+void FileService::Upload::Digest(uint32_t index, const uint8_t* data, size_t n) {
+    if (index < digested) {
+        redigest = true;
+        return;
+    }
+    if (index != digested || redigest) return;
+    EVP_DigestUpdate(md, data, n);
+    ++digested;
+    // Blocks that came early are on disk: read back and digested in turn.
+    std::map<uint32_t, uint32_t>::const_iterator next;
+    while ((next = sizes.find(digested)) != sizes.end() && waiting.count(digested) == 0) {
+        Bytes bytes(next->second);
+        const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool ok =
+            fd >= 0 && pread(fd, bytes.data(), bytes.size(),
+                             static_cast<off_t>(static_cast<uint64_t>(digested) * block)) ==
+                           static_cast<ssize_t>(bytes.size());
+        if (fd >= 0) close(fd);
+        if (!ok) {
+            redigest = true;
+            return;
+        }
+        EVP_DigestUpdate(md, bytes.data(), bytes.size());
+        ++digested;
+    }
+}
+
+void FileService::Upload::Place(uint32_t index, const uint8_t* data, size_t n) {
+    if (block == 0) {
+        // Block index i of n bytes may be the short last one when some
+        // larger block size b puts it at the end (i x b + n = size); then
+        // it waits. Any other block is a whole block and sets the size.
+        const uint64_t before = size - n;
+        if (index != 0 && before % index == 0 && before / index > n) {
+            waiting[index] = Bytes(data, data + n);
+            return;
+        }
+        // The waiting blocks go to the file first, so that digesting on
+        // from this block finds them there.
+        block = static_cast<uint32_t>(n);
+        std::map<uint32_t, Bytes> early;
+        early.swap(waiting);
+        for (const auto& [i, bytes] : early) Place(i, bytes.data(), bytes.size());
+        Place(index, data, n);
+        return;
+    }
+    const uint64_t count = (size + block - 1) / block;
+    if (index >= count || Want(index) != n) {
+        misplaced = true;
+        return;
+    }
+    if (!WriteAt(index, data, n)) {
+        failed = true;
+        return;
+    }
+    Digest(index, data, n);
+}
 
 FileService::FileService(std::string root) : root_(std::move(root)) {}
 
@@ -362,6 +479,23 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(answer, 100);
         return;
     }
+    // The temporary file lies beside the target (the rename stays in one
+    // file system), a name of its own for each upload.
+    std::string temp = path + ".upload-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    up->md = EVP_MD_CTX_new();
+    if (fd < 0 || up->md == nullptr || EVP_DigestInit_ex(up->md, EVP_md5(), nullptr) != 1) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        answer[0] = 1;
+        reply.Send(answer, 100);
+        return;
+    }
+    fchmod(fd, 0644);  // as a file written in place would be
+    close(fd);
+    up->temp = temp;
     const FileFaults f = faults();
     up->largest = f.hostility == FileHostility::kZeroLargest ? 0 : f.largest_upload_block;
     uint64_t handle;
@@ -387,12 +521,12 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
     Upload* up = it != uploads_.end() ? it->second.get() : nullptr;
     // A block must carry what it says, no more than the largest block, and
     // lie inside the announced size; the stored blocks never exceed it.
-    const Bytes* old = nullptr;
+    uint64_t old = 0;
     if (up != nullptr) {
-        auto found = up->blocks.find(index);
-        if (found != up->blocks.end()) old = &found->second;
+        auto found = up->sizes.find(index);
+        if (found != up->sizes.end()) old = found->second;
     }
-    const uint64_t stored_without = up != nullptr ? up->stored - (old ? old->size() : 0) : 0;
+    const uint64_t stored_without = up != nullptr ? up->stored - old : 0;
     if (up == nullptr || b.size() != 18 + static_cast<size_t>(n) || n == 0 || n > up->largest ||
         static_cast<uint64_t>(index) * n >= up->size || stored_without + n > up->size) {
         std::lock_guard<std::mutex> lock(mu_);
@@ -427,7 +561,8 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.blocks_taken;
     }
-    up->blocks[index] = Bytes(b.begin() + 18, b.end());
+    up->sizes[index] = n;
+    up->Place(index, b.data() + 18, n);
     if (delay) {
         reply.After(static_cast<int>(delay_ms), [this](InetServer::Reply& later) {
             {
@@ -457,38 +592,30 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(OneByte(1), 100);
         return;
     }
-    // The blocks must be 0..n-1 of one size, the last one the rest. They go
-    // to a file beside the target, digested on the way, which is renamed
-    // into place only when the digest is the one announced.
-    bool ok = up->stored == up->size;
-    const uint64_t block = up->blocks.empty() ? 0 : up->blocks.begin()->second.size();
-    const uint64_t count = block == 0 ? 0 : (up->size + block - 1) / block;
+    // The blocks must be 0..n-1 of one size, the last one the rest, all
+    // written to the temporary file, which is renamed into place only when
+    // the digest is the one announced.
+    bool ok = up->stored == up->size && !up->misplaced && !up->failed && up->waiting.empty();
+    const uint64_t count = up->block == 0 ? 0 : (up->size + up->block - 1) / up->block;
     if (up->size == 0)
-        ok = ok && up->blocks.empty();
+        ok = ok && up->sizes.empty();
     else
-        ok = ok && block != 0 && up->blocks.size() == count &&
-             up->blocks.rbegin()->first + 1 == count;
-    const std::string temp = up->path + ".upload";
-    FILE* out = ok ? std::fopen(temp.c_str(), "wb") : nullptr;
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
-    ok = ok && out != nullptr && md != nullptr && EVP_DigestInit_ex(md, EVP_md5(), nullptr) == 1;
-    for (const auto& [index, bytes] : up->blocks) {
+        ok = ok && up->block != 0 && up->sizes.size() == count &&
+             up->sizes.rbegin()->first + 1 == count;
+    for (const auto& [index, n] : up->sizes) {
         if (!ok) break;
-        const uint64_t want = index + 1 == count ? up->size - index * block : block;
-        ok = bytes.size() == want && EVP_DigestUpdate(md, bytes.data(), bytes.size()) == 1 &&
-             std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        ok = n == up->Want(index);
     }
+    if (ok && (up->redigest || up->digested != count)) ok = DigestFile(up->temp, up->md);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    ok = ok && EVP_DigestFinal_ex(md, digest, &n) == 1;
-    EVP_MD_CTX_free(md);
-    if (out != nullptr && std::fclose(out) != 0) ok = false;
+    ok = ok && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
     if (ok) {
         ok = SameDigest(Hex(digest, n, false),
                         reinterpret_cast<const uint8_t*>(up->digest.data())) &&
-             std::rename(temp.c_str(), up->path.c_str()) == 0;
+             std::rename(up->temp.c_str(), up->path.c_str()) == 0;
+        if (ok) up->temp.clear();  // in place: not removed with the upload
     }
-    if (!ok && out != nullptr) std::remove(temp.c_str());
     if (ok) {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.uploads_done;

@@ -52,6 +52,9 @@ public:
     zav::roved::IJob* TakeNotice(const char* job_class, int64_t wait_ms);
 
     static std::string ClassOf(zav::roved::IJob* job);
+    // The engine's work folder (removed with the engine): a place for the
+    // steps' local files.
+    const std::string& work_folder() const { return work_folder_; }
 
 private:
     zav::roved::IJob* NextDelivered(int64_t wait_ms);

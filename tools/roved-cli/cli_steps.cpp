@@ -1,7 +1,10 @@
 // roved-cli's steps: the INET session (connect, touch, key exchange, account
-// check), its calls (named service, redirect, version, push), then the 5X
-// connection (connect, touch, shake, trade call) and the closes.
+// check), its calls (named service, redirect, version, push, the file
+// service's steps from cli_file_steps.h), then the 5X connection (connect,
+// touch, shake, trade call) and the closes.
 #include "cli_steps.h"
+
+#include "cli_file_steps.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -69,8 +72,8 @@ std::string FromGbk(const std::string& text) {
     return out;
 }
 
-// The failure text of a job's outcome; a job that never completed was not
-// answered within the bound.
+}  // namespace
+
 std::string Failure(const Options& options, const JobOutcome& outcome) {
     if (!outcome.completed)
         return "no answer within " + std::to_string(options.wait_ms) +
@@ -82,6 +85,8 @@ std::string Failure(const Options& options, const JobOutcome& outcome) {
 }
 
 bool Succeeded(const JobOutcome& outcome) { return outcome.completed && outcome.type == 0; }
+
+namespace {
 
 // Runs a job of the class on the client with no properties of its own.
 JobOutcome RunPlain(StepContext& c, zav::roved::IClient* client, const char* job_class,
@@ -304,7 +309,10 @@ const Step kSteps[] = {
     {"redirect", InetRedirect},
     {"version", InetVersion},
     {"push", InetPush},
-    // The file service's download and upload come here.
+    // The file service: a sample up, back down and compared, then deleted.
+    {"file upload", FileUpload},
+    {"file download", FileDownload},
+    {"file delete", FileDelete},
     {"5X connect", HttpConnect},
     {"5X touch", HttpTouch},
     {"5X shake", HttpShake},

@@ -1,7 +1,7 @@
 // The steps roved-cli runs, in order, as one table: each step is a function
 // that drives the engine through its public interfaces and says what it saw.
 // A step that fails ends the run (the later ones build on it). New steps
-// (the file service's download and upload) are new rows of the table.
+// are new rows of the table.
 #pragma once
 
 #include <string>
@@ -25,6 +25,13 @@ struct Step {
     const char* name;
     StepFunction run;
 };
+
+// The failure text of a job's outcome; a job that never completed was not
+// answered within the bound.
+std::string Failure(const Options& options, const JobOutcome& outcome);
+
+// True when the job completed with success.
+bool Succeeded(const JobOutcome& outcome);
 
 // The table, and its length.
 const Step* Steps(size_t* count);

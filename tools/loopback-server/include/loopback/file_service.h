@@ -18,7 +18,8 @@
 //                        one result byte
 //   "ZAVDFS.UpLoadOver"  u64 handle: one result byte; the file is put in
 //                        place only when its blocks make up the announced
-//                        size and digest
+//                        size and digest (the blocks are written to a
+//                        temporary file beside it as they come)
 // Names are confined to the folder: "|" separates folders, and names that
 // are absolute, empty, hold "." or ".." or any other separator, or pass
 // through a symbolic link are refused. Blocks of an upload are checked
