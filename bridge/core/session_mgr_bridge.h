@@ -162,16 +162,15 @@ public:
 
 protected:
     // The connection handlers of the trade-service and multi-account
-    // sessions, and the local data-service notices, have their own
-    // operations; until then their events end here.
+    // sessions have their own operations; until then their events end here.
     virtual void OnTPSerConnected(const platform::Value& text) { (void)text; }
     virtual void OnTPSer2Connected(const platform::Value& text) { (void)text; }
     virtual void OnTPMultiJYConnected(const platform::Value& text, const platform::Value& id) {
         (void)text, (void)id;
     }
-    virtual void DeliverLocalNotice(const std::string& name, const platform::Dictionary& answer) {
-        (void)name, (void)answer;
-    }
+    // A local data-service notice: routed by its name to the upgrade, the
+    // self-stock or the quote-cache receiver.
+    void DeliverLocalNotice(const std::string& name, const platform::Dictionary& answer);
 
 private:
     struct PendingJob {
@@ -181,6 +180,8 @@ private:
     struct NotifyRules;
 
     void OnTimer();
+    void DeliverCacheNotice(const platform::Value& event);
+    void DeliverQuoteNotice(const platform::Value& event);
     void ScheduleTick();
     // The common steps of a request: number it, call the facade through
     // send, keep the record; answers the facade's result.
