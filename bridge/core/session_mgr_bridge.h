@@ -14,12 +14,15 @@
 #include <string>
 
 #include "engine_cfg_document.h"
+#include "ix_common.h"
 #include "object/object.h"
 #include "session_mgr.h"
 #include "session_mgr_protocol.h"
 #include "zavmobile.h"
 
-class SessionMgrBridge final : public SessionMgrProtocol, public virtual platform::Object {
+class SessionMgrBridge final : public SessionMgrProtocol,
+                               public IXCacheProvider,
+                               public virtual platform::Object {
 public:
     // The facade is the caller's and must outlive the bridge. Create the
     // bridge with Create: it must be held by a shared pointer.
@@ -130,6 +133,17 @@ public:
     int64_t UseMapFindYYBID(uint64_t qsID, const std::string& zjzh) override;
     platform::Array GetSecuZDT(const std::string& code, const std::string& name, int market,
                                double price) override;
+
+    // ---- Cookie stores of the trade sessions (shared with the datasets) ----
+    // The store of the session type; null when it has none. The data type
+    // is not used.
+    std::shared_ptr<CWtCache> GetTPJYCData(int sessionType, int dataType) override;
+    // The store of the multi-account session logged in under the name; null
+    // while no such session is logged in.
+    std::shared_ptr<CWtCache> GetTPJYCData2(const std::string& sessionName, int dataType) override;
+    // Replaces the type's store with a new empty one; a type without store
+    // stays without.
+    void ResetTPJYCData(int sessionType);
 
     // ---- Notify operations: the session of the type has queued events -----
     void OnHQNotify(const platform::Value& type);
