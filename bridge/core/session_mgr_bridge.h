@@ -14,12 +14,15 @@
 #include <string>
 
 #include "engine_cfg_document.h"
+#include "ix_common.h"
 #include "object/object.h"
 #include "session_mgr.h"
 #include "session_mgr_protocol.h"
 #include "zavmobile.h"
 
-class SessionMgrBridge final : public SessionMgrProtocol, public virtual platform::Object {
+class SessionMgrBridge final : public SessionMgrProtocol,
+                               public IXCacheProvider,
+                               public virtual platform::Object {
 public:
     // The facade is the caller's and must outlive the bridge. Create the
     // bridge with Create: it must be held by a shared pointer.
@@ -131,6 +134,17 @@ public:
     platform::Array GetSecuZDT(const std::string& code, const std::string& name, int market,
                                double price) override;
 
+    // ---- Cookie stores of the trade sessions (shared with the datasets) ----
+    // The store of the session type; null when it has none. The data type
+    // is not used.
+    std::shared_ptr<CWtCache> GetTPJYCData(int sessionType, int dataType) override;
+    // The store of the multi-account session logged in under the name; null
+    // while no such session is logged in.
+    std::shared_ptr<CWtCache> GetTPJYCData2(const std::string& sessionName, int dataType) override;
+    // Replaces the type's store with a new empty one; a type without store
+    // stays without.
+    void ResetTPJYCData(int sessionType);
+
     // ---- Notify operations: the session of the type has queued events -----
     void OnHQNotify(const platform::Value& type);
     void OnHQ2Notify(const platform::Value& type);
@@ -162,16 +176,15 @@ public:
 
 protected:
     // The connection handlers of the trade-service and multi-account
-    // sessions, and the local data-service notices, have their own
-    // operations; until then their events end here.
+    // sessions have their own operations; until then their events end here.
     virtual void OnTPSerConnected(const platform::Value& text) { (void)text; }
     virtual void OnTPSer2Connected(const platform::Value& text) { (void)text; }
     virtual void OnTPMultiJYConnected(const platform::Value& text, const platform::Value& id) {
         (void)text, (void)id;
     }
-    virtual void DeliverLocalNotice(const std::string& name, const platform::Dictionary& answer) {
-        (void)name, (void)answer;
-    }
+    // A local data-service notice: routed by its name to the upgrade, the
+    // self-stock or the quote-cache receiver.
+    void DeliverLocalNotice(const std::string& name, const platform::Dictionary& answer);
 
 private:
     struct PendingJob {
@@ -181,6 +194,8 @@ private:
     struct NotifyRules;
 
     void OnTimer();
+    void DeliverCacheNotice(const platform::Value& event);
+    void DeliverQuoteNotice(const platform::Value& event);
     void ScheduleTick();
     // The common steps of a request: number it, call the facade through
     // send, keep the record; answers the facade's result.

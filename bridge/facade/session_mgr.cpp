@@ -20,12 +20,20 @@ const char kDevice[] = "iphone";
 const DWORD kClientType = 35;
 const DWORD kConnOptionLazy = 64;
 
+// A new empty store, or null when memory runs out. The stores are shared:
+// a dataset bound to one keeps it alive after the session replaces or
+// drops it, so it never reads a freed store.
+std::shared_ptr<CWtCache> MakeCookieStore() {
+    CWtCache* p = new (std::nothrow) CWtCache();
+    if (p == nullptr) return nullptr;
+    return std::shared_ptr<CWtCache>(p);
+}
+
 }  // namespace
 
 SessionMgr::SessionMgr(SessionAppCore* pCore) : m_pCore(pCore) {}
 
 SessionMgr::~SessionMgr() {
-    for (auto& kv : m_cookies) delete kv.second;
     // Sessions still open are the application core's to end; their
     // notifiers only hold the bridge.
     for (auto& kv : m_sessions) kv.second.pNotify->Release();
@@ -81,8 +89,7 @@ bool SessionMgr::ConnectSession(std::shared_ptr<platform::Object> pBridge,
     char szCluster[16];
     SafeSnprintf(szCluster, sizeof(szCluster), "%s", lpszClusterID != nullptr ? lpszClusterID : "");
     if (info.bCookieStore) {
-        delete m_cookies[nType];
-        m_cookies[nType] = new (std::nothrow) CWtCache();
+        m_cookies[nType] = MakeCookieStore();
     }
 
     pSession->SetOption("OpenJobName", info.lpszOpenJob);
@@ -143,10 +150,7 @@ bool SessionMgr::QuitSession(int nType) {
     // A delivery running on the engine's thread keeps its own reference.
     entry.pNotify->Release();
     auto itCookie = m_cookies.find(nType);
-    if (itCookie != m_cookies.end()) {
-        delete itCookie->second;
-        m_cookies.erase(itCookie);
-    }
+    if (itCookie != m_cookies.end()) m_cookies.erase(itCookie);
     return true;
 }
 
@@ -233,11 +237,10 @@ std::string SessionMgr::GetInternetIP(int nType) {
 void SessionMgr::ResetCookieCache(int nType) {
     auto it = m_cookies.find(nType);
     if (it == m_cookies.end()) return;
-    delete it->second;
-    it->second = new (std::nothrow) CWtCache();
+    it->second = MakeCookieStore();
 }
 
-CWtCache* SessionMgr::GetCookieCache(int nType) {
+std::shared_ptr<CWtCache> SessionMgr::GetCookieCache(int nType) {
     auto it = m_cookies.find(nType);
     return it == m_cookies.end() ? nullptr : it->second;
 }

@@ -59,8 +59,9 @@ public:
     void GetCurentConnectAddr(int nType, int* pnClusterID, int* pnHostID);
     std::string GetInternetIP(int nType);
     void ResetCookieCache(int nType);
-    // The type's cookie store, or null.
-    CWtCache* GetCookieCache(int nType);
+    // The type's cookie store, or null. Shared with the datasets bound to
+    // it: a reset or a quit replaces the session's store, not theirs.
+    std::shared_ptr<CWtCache> GetCookieCache(int nType);
     // The session of the type, or null.
     zav::mobile::ISession* GetSession(int nType);
 
@@ -133,7 +134,7 @@ private:
     std::string m_strVersion;
     CAppInfo m_appInfo;
     zav::mobile::SessionAppCore* m_pCore;
-    std::map<int, CWtCache*> m_cookies;
+    std::map<int, std::shared_ptr<CWtCache>> m_cookies;
     SendOutcome m_lastOutcome = SendOutcome::kNoJob;
     DWORD m_dwRefusal = 0;
 };

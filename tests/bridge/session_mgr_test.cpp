@@ -269,10 +269,14 @@ TEST_F(SessionMgrTest, QuitEndsTheSessionItsClientAndCookieStoreAndAllowsAFreshO
     EXPECT_EQ(2u, core.m_created.size());
 
     // The reset store is a new, empty one; a type without store gets none.
-    CWtCache* pOld = mgr.GetCookieCache(5);
+    std::shared_ptr<CWtCache> pOld = mgr.GetCookieCache(5);
     pOld->SetItem(1, "x", 1);
     mgr.ResetCookieCache(5);
     EXPECT_EQ(0, mgr.GetCookieCache(5)->GetCount());
+    // A holder of the old store still reads it after the reset and the quit.
+    EXPECT_EQ(1, pOld->GetCount());
+    EXPECT_TRUE(mgr.QuitSession(5));
+    EXPECT_EQ(1, pOld->GetCount());
     mgr.ResetCookieCache(0);
     EXPECT_EQ(nullptr, mgr.GetCookieCache(0));
 }

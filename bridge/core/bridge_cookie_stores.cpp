@@ -1,0 +1,20 @@
+// The cookie and cache stores of the trade sessions, as the bridge hands
+// them to the IX datasets. The session manager keeps them; a dataset shares
+// the store it is bound to, so replacing or dropping a session's store never
+// frees one a dataset still uses.
+#include "session_mgr_bridge.h"
+
+std::shared_ptr<CWtCache> SessionMgrBridge::GetTPJYCData(int sessionType, int dataType) {
+    (void)dataType;
+    return m_pMgr->GetCookieCache(sessionType);
+}
+
+std::shared_ptr<CWtCache> SessionMgrBridge::GetTPJYCData2(const std::string& sessionName,
+                                                          int dataType) {
+    // Sessions are found by their logged-in name in the multi-account
+    // table; until a multi-account session has logged in there is none.
+    (void)sessionName, (void)dataType;
+    return nullptr;
+}
+
+void SessionMgrBridge::ResetTPJYCData(int sessionType) { m_pMgr->ResetCookieCache(sessionType); }
