@@ -1,6 +1,7 @@
-// The range downloader against lighttpd on 127.0.0.1 and against an in-test
-// server that misbehaves: every reply or failure reaches the notify with its
-// status, and a failed or closed connection is made again for the next range.
+// The range downloader, whose worker thread runs beside the caller's,
+// against lighttpd on 127.0.0.1 and against an in-test server that
+// misbehaves: every reply or failure reaches the notify with its status, and
+// a failed or closed connection is made again for the next range.
 #include "httpdownfile.h"
 
 #include <arpa/inet.h>
