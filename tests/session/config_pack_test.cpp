@@ -1,10 +1,12 @@
 // The generated configuration pack read by the session layer: the system
 // configuration home/syscfg/qscfg.ini gives every key the session reads, and
-// the engine's server list home/syscfg/roved.xml names only loopback hosts.
+// the engine's server list home/syscfg/roved.xml names only loopback hosts,
+// and the trading-session table home/syscfg/timecfg.ini names its markets.
 #include <gtest/gtest.h>
 
 #include "cfg_keys.h"
 #include "config_support.h"
+#include "tradetime_table.h"
 
 namespace {
 
@@ -42,6 +44,17 @@ TEST(GeneratedPack, ServerListNamesLoopbackHostsOnly) {
         ++nHosts;
     }
     EXPECT_GE(nHosts, 1);
+}
+
+TEST(GeneratedPack, TradingSessionTableNamesItsMarkets) {
+    CTradeTimeTable table;
+    ASSERT_TRUE(table.Load(kPackHome.c_str()));
+    EXPECT_EQ(table.Find(1, "600000"), &table.Entry(0)) << "domestic markets: default hours";
+    for (int nSetcode : {31, 74, 9}) {
+        const TradeTimeEntry* pEntry = table.Find(nSetcode, "00700");
+        ASSERT_NE(pEntry, &table.Entry(0)) << nSetcode;
+        EXPECT_GT(pEntry->wSessionCount, 0) << nSetcode;
+    }
 }
 
 }  // namespace

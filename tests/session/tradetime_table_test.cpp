@@ -189,12 +189,15 @@ TEST_F(TradeTimeTable, MissingFileKeepsTheTable) {
     EXPECT_EQ(IndexAt(31, "00700", 13, 0), 151);
 }
 
-TEST_F(TradeTimeTable, SessionLayerFixtureFallsBackToDefaultHours) {
-    // The packaged file is in INI form: none of its lines names a market, so
-    // every security takes the default hours, which are those it lists.
+TEST_F(TradeTimeTable, SessionLayerFixtureNamesItsMarkets) {
+    // The session layer's fixture lists Hong Kong, US shares and one futures
+    // market; the domestic markets take the default hours.
     ASSERT_TRUE(table.Load((std::string(CLIENT_TEST_DATA) + "/session/").c_str()));
-    for (int nSetcode : {0, 1, 31, 74}) EXPECT_EQ(table.Find(nSetcode, "600000"), &table.Entry(0));
+    for (int nSetcode : {0, 1}) EXPECT_EQ(table.Find(nSetcode, "600000"), &table.Entry(0));
+    for (int nSetcode : {31, 74, 9}) EXPECT_NE(table.Find(nSetcode, "00700"), &table.Entry(0));
     EXPECT_EQ(IndexAt(1, "600000", 13, 30, 0), 151);
+    EXPECT_EQ(IndexAt(31, "00700", 13, 0, 0), 151);  // after 150 morning minutes
+    EXPECT_EQ(IndexAt(31, "00700", 16, 0, 0), 330);
 }
 
 }  // namespace

@@ -50,13 +50,15 @@ const char kServerList[] =
     "  </TAEngine>\r\n"
     "</Config>\r\n";
 
+// The session layer's trading-session table (home/syscfg/timecfg.ini): one
+// comma-separated entry per line, markets named as that table names them
+// (Hong Kong "KH", US shares "US", commodity futures "SQ"); the domestic
+// markets take the table's default hours, 9:30-11:30 and 13:00-15:00. Times
+// past 2400 are sessions that run past midnight.
 const char kSessionHours[] =
-    "[Session]\r\n"
-    "Count=2\r\n"
-    "Open1=0930\r\n"
-    "Close1=1130\r\n"
-    "Open2=1300\r\n"
-    "Close2=1500\r\n";
+    "KH,????,0930,1200,0,0,1300,1600\r\n"
+    "US,????,2130,2800\r\n"
+    "SQ,????,0900,1015,0,0,1030,1130,1330,1500,2100,2300\r\n";
 
 platform::Value Settings() {
     return platform::Value(platform::Dictionary{{"HQReflushTime", 5},
