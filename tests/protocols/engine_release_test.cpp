@@ -68,8 +68,10 @@ TEST_F(EngineReleaseTest, JobsLeftInTheDefaultQueueGoWithTheEngine) {
         pDone->Execute();
         ASSERT_TRUE(m_notify.Wait(10000));
         pRunning->Execute();
+        // The finished job may still be registered for a moment after its
+        // notice: wait (bounded) until only the running one is.
         const auto tmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Core()->GetRegisteredJobCount() < 1 && std::chrono::steady_clock::now() < tmLimit)
+        while (Core()->GetRegisteredJobCount() != 1 && std::chrono::steady_clock::now() < tmLimit)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(1u, Core()->GetRegisteredJobCount());
         pDone->Release();
