@@ -8,6 +8,7 @@
 #include "safevcrt_text.h"
 #include "safevcrt_time.h"
 
+#include "clock/clock.h"
 #include "engine_testkit.h"
 
 namespace {
@@ -149,7 +150,14 @@ TEST_F(ChannelEngine, ChannelsStartWithTheEngineAndAreCheckedEveryInterval) {
     for (UINT i = 0; i < 4; ++i) EXPECT_EQ(ChannelClient("rpc", i)->m_nStarts.load(), 1);
     EXPECT_EQ(ChannelClient("inet", 0)->m_nStarts.load(), 1);
     CTestClient* pClient = ChannelClient("inet", 0);
-    const INT64 nStart = GetTimeMillis() / 1000;
+    // The engine's own heartbeat pass checks the channels too, at the clock's
+    // time: with the clock held far in the past it can no longer ask, and a
+    // first check far in the future sets the interval's start for the test.
+    clib::ManualClock clock;
+    clock.SetWall(1000 * 1000);
+    clib::ScopedClock scoped(&clock);
+    const INT64 nStart = 4000000000LL;
+    Core()->CheckChannels(nStart);
     const int nAsked = pClient->m_nReadyAsked.load();
     Core()->CheckChannels(nStart + 19);
     EXPECT_EQ(pClient->m_nReadyAsked.load(), nAsked);
