@@ -126,19 +126,11 @@ BYTE CTAPeer::GetRequiredLevel() {
 // Scratch buffers
 
 LPBYTE CTAPeer::BorrowScratch(DWORD* pcbScratch) {
-    *pcbScratch = 0;
-    if (m_pModel == NULL || m_pModel->GetRSManager() == NULL) return NULL;
-    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(TAPEER_SCRATCH_CLASS);
-    if (pHeap == NULL) return NULL;
-    LPBYTE p = static_cast<LPBYTE>(pHeap->Alloc());
-    if (p != NULL) *pcbScratch = pHeap->GetElementSize();
-    return p;
+    return BorrowSpreadBuffer(TAPEER_SCRATCH_CLASS, pcbScratch);
 }
 
 void CTAPeer::ReturnScratch(LPBYTE lpScratch) {
-    if (lpScratch == NULL) return;
-    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(TAPEER_SCRATCH_CLASS);
-    if (CLIBVERIFY(pHeap != NULL)) pHeap->Free(lpScratch);
+    ReturnSpreadBuffer(TAPEER_SCRATCH_CLASS, lpScratch);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // CSkepPeer: references, lists, bound caller and the close path.
 #include <cstring>
 
+#include "clibmisc/sysrsmanager.h"
+#include "collection/heaplist.h"
 #include "mlang/mlang.h"
 #include "safevcrt.h"
 #include "safevcrt_time.h"
@@ -313,4 +315,20 @@ void CSkepPeer::CloseInternal(DWORD dwErrorType, DWORD dwErrorCode) {
         FailTransaction(m_pClosing, SKEP_STATUS_FAILED, dwErrorType, dwErrorCode);
         m_pClosing = NULL;
     }
+}
+
+LPBYTE CSkepPeer::BorrowSpreadBuffer(int nClass, DWORD* pcbBuffer) {
+    *pcbBuffer = 0;
+    if (m_pModel == NULL || m_pModel->GetRSManager() == NULL) return NULL;
+    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(nClass);
+    if (pHeap == NULL) return NULL;
+    LPBYTE p = static_cast<LPBYTE>(pHeap->Alloc());
+    if (p != NULL) *pcbBuffer = pHeap->GetElementSize();
+    return p;
+}
+
+void CSkepPeer::ReturnSpreadBuffer(int nClass, LPBYTE lpBuffer) {
+    if (lpBuffer == NULL) return;
+    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(nClass);
+    if (CLIBVERIFY(pHeap != NULL)) pHeap->Free(lpBuffer);
 }

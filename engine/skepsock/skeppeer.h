@@ -124,6 +124,12 @@ protected:
     friend class CSkepCliModel;
     friend class CSkepClient;
 
+    // Borrows a buffer of the model's size class nClass (the families take
+    // their zlib scratch from class 4); its size, 0 when none could be had.
+    LPBYTE BorrowSpreadBuffer(int nClass, DWORD* pcbBuffer);
+    // Gives back a buffer BorrowSpreadBuffer handed out (NULL is ignored).
+    void ReturnSpreadBuffer(int nClass, LPBYTE lpBuffer);
+
     // Closes the socket and ends every transaction the peer holds with the
     // error (peer lock held).
     void CloseInternal(DWORD dwErrorType, DWORD dwErrorCode);

@@ -87,19 +87,11 @@ BOOL CTcPeer::GetAnswerBody(LPSKEPMSG pMsg, const BYTE** ppBody, DWORD* pcbBody)
 }
 
 LPBYTE CTcPeer::BorrowScratch(DWORD* pcbScratch) {
-    *pcbScratch = 0;
-    if (m_pModel == NULL || m_pModel->GetRSManager() == NULL) return NULL;
-    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(TCPEER_HEAP_SCRATCH);
-    if (pHeap == NULL) return NULL;
-    LPBYTE p = static_cast<LPBYTE>(pHeap->Alloc());
-    if (p != NULL) *pcbScratch = pHeap->GetElementSize();
-    return p;
+    return BorrowSpreadBuffer(TCPEER_HEAP_SCRATCH, pcbScratch);
 }
 
 void CTcPeer::ReturnScratch(LPBYTE lpScratch) {
-    if (lpScratch == NULL) return;
-    IHeapList* pHeap = m_pModel->GetRSManager()->GetSpreadHeap(TCPEER_HEAP_SCRATCH);
-    if (CLIBVERIFY(pHeap != NULL)) pHeap->Free(lpScratch);
+    ReturnSpreadBuffer(TCPEER_HEAP_SCRATCH, lpScratch);
 }
 
 BOOL CTcPeer::EncodeRequest(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg) {
