@@ -73,6 +73,20 @@ public:
                             const std::string& operType, int sessionType,
                             const SessionCallParamRef& cb) override;
 
+    int64_t GetCombHQ(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+    int64_t GetXGSG2(uint64_t target, uint64_t useBridge, int sessionType,
+                     const SessionCallParamRef& cb) override;
+    int64_t GetHQInfo(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+    int64_t GetSymbol(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+    // The quote shortcuts' parsers: option carries the screen's record.
+    void OnCombHQRecive(const platform::Value& answer, const platform::Value& option);
+    void OnXGSG2Recive(const platform::Value& answer, const platform::Value& option);
+    void OnHQInfoRecive(const platform::Value& answer, const platform::Value& option);
+    void OnFindSymbolRecive(const platform::Value& answer, const platform::Value& option);
+
     bool ConnectSession(int sessionType, const SessionCallParamRef& connectedCallBack) override;
     bool ConnectSession(int sessionType, const SessionCallParamRef& connectedCallBack,
                         const std::string& clusterID) override;

@@ -64,6 +64,20 @@ public:
                                     bool getCache, const std::string& operType, int sessionType,
                                     const SessionCallParamRef& cb) = 0;
 
+    // ---- Quote shortcuts: plain-value requests, answers as dictionaries ------
+    // Each answers the call path's job number, or 0 when nothing was sent.
+    virtual int64_t GetCombHQ(const platform::Dictionary& request, uint64_t target,
+                              uint64_t useBridge, int sessionType,
+                              const SessionCallParamRef& cb) = 0;
+    virtual int64_t GetXGSG2(uint64_t target, uint64_t useBridge, int sessionType,
+                             const SessionCallParamRef& cb) = 0;
+    virtual int64_t GetHQInfo(const platform::Dictionary& request, uint64_t target,
+                              uint64_t useBridge, int sessionType,
+                              const SessionCallParamRef& cb) = 0;
+    virtual int64_t GetSymbol(const platform::Dictionary& request, uint64_t target,
+                              uint64_t useBridge, int sessionType,
+                              const SessionCallParamRef& cb) = 0;
+
     // ---- Sessions ------------------------------------------------------------
     virtual bool ConnectSession(int sessionType, const SessionCallParamRef& connectedCallBack) = 0;
     virtual bool ConnectSession(int sessionType, const SessionCallParamRef& connectedCallBack,

@@ -81,6 +81,18 @@ public:
                             const std::string& operType, int sessionType,
                             const SessionCallParamRef& cb) override;
 
+    // The quote shortcuts record the packed request (name: the request
+    // number) and parse the bytes of the answer a test gives, as the bridge
+    // does.
+    int64_t GetCombHQ(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+    int64_t GetXGSG2(uint64_t target, uint64_t useBridge, int sessionType,
+                     const SessionCallParamRef& cb) override;
+    int64_t GetHQInfo(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+    int64_t GetSymbol(const platform::Dictionary& request, uint64_t target, uint64_t useBridge,
+                      int sessionType, const SessionCallParamRef& cb) override;
+
     bool ConnectSession(int sessionType, const SessionCallParamRef& cb) override;
     bool ConnectSession(int sessionType, const SessionCallParamRef& cb,
                         const std::string& clusterID) override;

@@ -1,0 +1,117 @@
+#include "quote_requests.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Column names of the combined quotes by bit; the answer names the same but
+// for bit 29.
+const char* const kColumnNames[32] = {
+    "CLOSE",         "OPEN",       "MAX",        "MIN",   "NOW",           "VOL",    "LB",
+    "AMOUNT",        "INSIDE",     "OUTSIDE",    "ZGB",   "ACTIVECAPITAL", "MGSY",   "MGJZC",
+    "LEAD",          "ZSZ",        "SYL",        "BUYP1", "SELLP1",        "HqDate", "HqTime",
+    "PreVolInStock", "VolInStock", "ClearPrice", "BUYV1", "SELLV1",        "NOWVOL", "HSL",
+    "BELONGHY",      "HYZF",       "FLAG",       "XSFLAG"};
+const int kRenamedBit = 29;
+
+const size_t kCombHQHead = 24;
+const size_t kCombHQSecurity = 24;
+const size_t kXGSG2Record = 16;
+const size_t kHQInfoRecord = 42;
+const size_t kFindSymbolRecord = 107;
+const size_t kSearchTextMax = 50;
+
+void Put16(platform::Data& d, size_t at, uint16_t v) {
+    d[at] = uint8_t(v);
+    d[at + 1] = uint8_t(v >> 8);
+}
+
+void Put32(platform::Data& d, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) d[at + i] = uint8_t(v >> (8 * i));
+}
+
+// Copies a security code into its zero-padded field; false when it does not
+// fit (a cut code would ask for another security).
+bool PutCode(platform::Data& d, size_t at, const std::string& code) {
+    if (code.size() > kSecurityCodeField) return false;
+    memcpy(d.data() + at, code.data(), code.size());
+    return true;
+}
+
+}  // namespace
+
+int CombHQColumnBit(const std::string& name) {
+    for (int bit = 0; bit < 32; ++bit)
+        if (name == kColumnNames[bit]) return bit;
+    return -1;
+}
+
+const char* CombHQAnswerName(int bit) {
+    if (bit == kRenamedBit) return "HYZAF";
+    return bit >= 0 && bit < 32 ? kColumnNames[bit] : "";
+}
+
+std::optional<platform::Data> BuildCombHQRequest(const platform::Dictionary& request) {
+    const platform::Value& secu = request["Secu"];
+    const size_t n = secu.IsArray() ? secu.Count() : 0;
+    if (n < 1 || n > kMaxCombHQSecurities) return std::nullopt;
+    uint32_t mask = 0;
+    for (const platform::Value& name : request["WantCol"].Elements()) {
+        const int bit = name.IsString() ? CombHQColumnBit(name.String()) : -1;
+        if (bit >= 0) mask |= uint32_t(1) << bit;
+    }
+    platform::Data d(kCombHQHead + kCombHQSecurity * n, 0);
+    Put16(d, 0, kCombHQRequest);
+    Put32(d, 2, mask);
+    Put16(d, 22, uint16_t(n));
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = kCombHQHead + kCombHQSecurity * i;
+        Put16(d, at, uint16_t(secu[i]["ZQSETCODE"].IntValue()));
+        if (!PutCode(d, at + 2, secu[i]["ZQCODE"].StringValue())) return std::nullopt;
+    }
+    return d;
+}
+
+platform::Data BuildXGSG2Request() {
+    platform::Data d(kXGSG2Record, 0);
+    Put16(d, 0, kXGSG2Request);
+    return d;
+}
+
+std::optional<platform::Data> BuildHQInfoRequest(const platform::Dictionary& request) {
+    platform::Data d(kHQInfoRecord, 0);
+    Put16(d, 0, kHQInfoRequest);
+    Put16(d, 2, uint16_t(request["ZQSETCODE"].IntValue()));
+    if (!PutCode(d, 4, request["ZQCODE"].StringValue())) return std::nullopt;
+    d[26] = uint8_t(request["HasHQinfo"].IntValue());
+    d[27] = uint8_t(request["HasExtinfo"].IntValue());
+    d[28] = uint8_t(request["HasStatinfo"].IntValue());
+    d[29] = uint8_t(request["HasCwinfo"].IntValue());
+    d[31] = uint8_t(request["Bspnum"].IntValue());
+    Put32(d, 34, uint32_t(request["StatParam"].IntValue()));
+    return d;
+}
+
+std::optional<platform::Data> BuildFindSymbolRequest(const platform::Dictionary& request) {
+    const platform::Value* pCode = request.Find("Code");
+    if (pCode == nullptr || pCode->IsNull()) return std::nullopt;
+    const std::string code = pCode->StringValue();
+    platform::Data d(kFindSymbolRecord, 0);
+    // At most 50 bytes; byte 50 stays the terminator.
+    memcpy(d.data(), code.data(), code.size() < kSearchTextMax ? code.size() : kSearchTextMax);
+    Put32(d, 51, uint32_t(request["Offset"].IntValue()));
+    d[55] = uint8_t(request["WantCount"].IntValue());
+    static const char* const kFlags[] = {"Restrict", "FindByClass", "FindSHSZ",
+                                         "FindHK",   "FindQH",      "FindUS"};
+    uint8_t flags = 0;
+    for (int bit = 0; bit < 6; ++bit)
+        flags |= uint8_t((request[kFlags[bit]].IntValue() & 1) << bit);
+    d[56] = flags;
+    return d;
+}
+
+int16_t RequestNumberOf(const platform::Data& record) {
+    if (record.size() < 2) return 0;
+    return int16_t(uint16_t(record[0]) | uint16_t(record[1]) << 8);
+}
