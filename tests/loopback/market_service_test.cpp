@@ -308,6 +308,209 @@ TEST_F(MarketServiceTest, NewSharesAndQuoteUpdateItem) {
     EXPECT_EQ(F32(*a, 99), u.levels[0].buy_price);
 }
 
+TEST_F(MarketServiceTest, MinuteTickAndKLineSeriesWithTheQuoteAttached) {
+    const auto& s = Sec(1, "600050");
+    const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
+    // 10:15:30 is the 46th trading minute begun.
+    auto a = Redirect(4653, SecurityRecord(40, 4653, 1, "600050"));
+    ASSERT_TRUE(a.has_value());
+    ASSERT_GE(a->size(), 35u);
+    const int16_t n = static_cast<int16_t>(Get16(&(*a)[33]));
+    ASSERT_EQ(n, 46);
+    ASSERT_EQ((*a)[28], 1);
+    ASSERT_EQ(a->size(), 35u + 18 * 46 + 120);
+    uint32_t volume = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t at = 35 + 18 * static_cast<size_t>(i);
+        EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[at])), 9 * 60 + 31 + i);
+        volume += Get32(&(*a)[at + 10]);
+    }
+    const size_t tail = 35 + 18 * 46;
+    EXPECT_EQ(volume, q.volume);
+    EXPECT_EQ(F32(*a, tail - 18 + 2), q.now);
+    EXPECT_EQ(Get32(&(*a)[tail + 56]), q.date);
+    EXPECT_EQ(F32(*a, tail + 80), q.now);
+    EXPECT_EQ(Get32(&(*a)[tail + 88]), q.volume);
+
+    // The ten newest ticks, oldest first, the last at or before the clock.
+    Bytes ticks = SecurityRecord(46, 4655, 1, "600050");
+    ticks[34] = 10;
+    a = Redirect(4655, ticks);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(Get16(&(*a)[29]), 10);
+    ASSERT_EQ(a->size(), 39u + 18 * 10 + 120);
+    for (int i = 0; i < 10; ++i) {
+        const size_t at = 39 + 18 * static_cast<size_t>(i);
+        EXPECT_EQ(Get32(&(*a)[at]), 10u * 3600 + 11 * 60 + 0 + 30u * static_cast<uint32_t>(i));
+    }
+    EXPECT_EQ(F32(*a, 39 + 18 * 9 + 4), q.now);
+    EXPECT_EQ(F32(*a, 39 + 180 + 80), q.now);
+
+    // Five day bars ending today, and three 5-minute bars.
+    struct Case {
+        uint16_t period;
+        uint16_t count;
+        uint32_t last_time;  // 0: day bars
+    };
+    for (const Case& c : {Case{4, 5, 0}, Case{0, 3, 102000}}) {
+        SCOPED_TRACE(c.period);
+        Bytes k = SecurityRecord(48, 4654, 1, "600050");
+        k[26] = static_cast<uint8_t>(c.period);
+        k[34] = static_cast<uint8_t>(c.count);
+        k[38] = 1;
+        k[39] = 1;
+        a = Redirect(4654, k);
+        ASSERT_TRUE(a.has_value());
+        ASSERT_EQ(Get16(&(*a)[27]), c.count);
+        ASSERT_EQ(a->size(), 33u + 36 * c.count + 120);
+        uint32_t date = 0;
+        for (int i = 0; i < c.count; ++i) {
+            const size_t at = 33 + 36 * static_cast<size_t>(i);
+            EXPECT_GE(Get32(&(*a)[at]), date);
+            date = Get32(&(*a)[at]);
+            EXPECT_GE(F32(*a, at + 12), F32(*a, at + 16));  // high >= low
+            EXPECT_GE(F32(*a, at + 16), 0.0001f);
+        }
+        const size_t last = 33 + 36 * (c.count - 1u);
+        EXPECT_EQ(Get32(&(*a)[last]), q.date);
+        if (c.last_time != 0) {
+            EXPECT_EQ(Get32(&(*a)[last + 4]), c.last_time);
+        }
+        EXPECT_EQ(F32(*a, last + 20), q.now);
+        EXPECT_EQ(F32(*a, 33 + 36 * c.count + 88), static_cast<float>(q.volume));
+    }
+}
+
+TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
+    auto ranking = [this](uint16_t domain, uint32_t start, uint16_t rows, uint16_t direction) {
+        Bytes r(45, 0);
+        r[0] = 4652 & 0xFF;
+        r[1] = 4652 >> 8;
+        r[2] = static_cast<uint8_t>(domain);
+        r[15] = 4;  // sort by the last price
+        r[17] = static_cast<uint8_t>(start);
+        r[21] = static_cast<uint8_t>(rows);
+        r[23] = static_cast<uint8_t>(direction);
+        r[25] = 0x11;  // CLOSE, NOW
+        return Redirect(4652, r);
+    };
+    struct Case {
+        uint16_t domain;
+        uint16_t direction;
+        uint32_t total;
+    };
+    for (const Case& c : {Case{1, 1, 120}, Case{0, 2, 140}, Case{31, 1, 40}, Case{6, 1, 260}}) {
+        SCOPED_TRACE(c.domain);
+        auto a = ranking(c.domain, 2, 10, c.direction);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Get32(&(*a)[20]), c.total);
+        ASSERT_EQ(Get16(&(*a)[24]), 10);
+        ASSERT_EQ(a->size(), 26u + 10 * 76);
+        for (int i = 1; i < 10; ++i) {
+            const float before = F32(*a, 26 + 76 * static_cast<size_t>(i - 1) + 72);
+            const float now = F32(*a, 26 + 76 * static_cast<size_t>(i) + 72);
+            if (c.direction == 1) {
+                EXPECT_GE(before, now);
+            } else {
+                EXPECT_LE(before, now);
+            }
+            if (c.domain != 6) {
+                EXPECT_EQ(Get16(&(*a)[26 + 76 * static_cast<size_t>(i)]), c.domain);
+            }
+        }
+    }
+    // A page past the end is empty but still says the total.
+    auto a = ranking(31, 40, 10, 1);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get16(&(*a)[24]), 0);
+    EXPECT_EQ(Get32(&(*a)[20]), 40u);
+}
+
+TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
+    // F10 titles, then the text of the second section from its place.
+    Bytes f10(14, 0);
+    f10[0] = 4611 & 0xFF;
+    f10[1] = 4611 >> 8;
+    f10[2] = 1;
+    std::memcpy(f10.data() + 4, "600003", 6);
+    auto a = Redirect(4611, f10);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(Get16(a->data()), 3);
+    ASSERT_EQ(a->size(), 2u + 3 * 100);
+    const std::string path = TextAt(*a, 2 + 100 + 12, 80);
+    const uint32_t offset = Get32(&(*a)[2 + 100 + 92]), length = Get32(&(*a)[2 + 100 + 96]);
+    EXPECT_EQ(TextAt(*a, 2 + 100, 12), "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6");  // 财务分析
+    Bytes text(104, 0);
+    text[0] = 4612 & 0xFF;
+    text[1] = 4612 >> 8;
+    text[2] = 1;
+    std::memcpy(text.data() + 4, "600003", 6);
+    std::memcpy(text.data() + 12, path.data(), path.size());
+    std::memcpy(text.data() + 92, &offset, 4);
+    std::memcpy(text.data() + 96, &length, 4);
+    a = Redirect(4612, text);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get16(&(*a)[10]), length);
+    const std::string section = TextAt(*a, 12, a->size() - 12);
+    EXPECT_EQ(section.size(), length);
+    EXPECT_EQ(section.substr(0, 8), "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6");
+
+    // Information titles from the 29th: two of thirty; the file of one.
+    for (uint16_t number : {4618, 4630}) {
+        Bytes titles(74, 0);
+        titles[0] = static_cast<uint8_t>(number);
+        titles[1] = static_cast<uint8_t>(number >> 8);
+        titles[3] = 28;
+        titles[7] = 5;
+        titles[9] = 0;
+        std::memcpy(titles.data() + 11, "300001", 6);
+        a = Redirect(number, titles);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Get32(a->data()), 30u);
+        EXPECT_EQ(Get32(&(*a)[4]), 28u);
+        ASSERT_EQ(Get16(&(*a)[8]), 2);
+        ASSERT_EQ(a->size(), 10u + 2 * 372);
+    }
+    const std::string url = TextAt(*a, 10 + 372 + 171, 201);
+    EXPECT_EQ(url, "info/300001/30.txt");
+    const std::string title = TextAt(*a, 10 + 372 + 12, 121);
+    auto file = [this](const std::string& name, uint32_t pos, uint32_t want) {
+        Bytes r(114, 0);
+        r[0] = 4631 & 0xFF;
+        r[1] = 4631 >> 8;
+        r[2] = 7;
+        std::memcpy(r.data() + 6, &pos, 4);
+        std::memcpy(r.data() + 10, &want, 4);
+        std::memcpy(r.data() + 14, name.data(), std::min<size_t>(name.size(), 99));
+        return Redirect(4631, r);
+    };
+    a = file(url, 0, 100000);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get32(a->data()), 7u);
+    const std::string whole = TextAt(*a, 8, a->size() - 8);
+    EXPECT_EQ(Get32(&(*a)[4]), whole.size());
+    EXPECT_EQ(whole.substr(0, title.size()), title);
+    a = file(url, 5, 10);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(TextAt(*a, 8, a->size() - 8), whole.substr(5, 10));
+    for (const char* name : {"../../etc/passwd", "info/300001/31.txt", "/etc/hosts", ""}) {
+        a = file(name, 0, 100);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Get32(a->data()), 0xFFFFFFFFu) << name;
+        EXPECT_EQ(Get32(&(*a)[4]), 0u) << name;
+    }
+
+    Bytes xml = SecurityRecord(49, 4632, 0, "000001");
+    xml[26] = 255;
+    std::memcpy(xml.data() + 28, "HY", 2);
+    a = Redirect(4632, xml);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ((*a)[0], 255);
+    EXPECT_EQ(TextAt(*a, 2, 21), "HY");
+    EXPECT_EQ(Get32(&(*a)[23]), TextAt(*a, 27, a->size() - 27).size());
+    EXPECT_EQ(TextAt(*a, 27, a->size() - 27).substr(0, 8), "<blocks>");
+}
+
 // The entries of a symbol search answer: market, code, name.
 struct Hit {
     int market;

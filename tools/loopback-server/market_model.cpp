@@ -403,7 +403,8 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
             }
             from = static_cast<uint32_t>(index) * span;
             to = std::min(from + span, day == lt.day ? today_t : day_length);
-            const uint32_t end = ClockSeconds(s, to == 0 ? 0 : to - 1) + 1;
+            // Labelled with the end of its period, also while under way.
+            const uint32_t end = ClockSeconds(s, from + span - 1) + 1;
             b.time = (end / 3600) * 10000 + (end / 60 % 60) * 100;
             b.date = DateOfDay(day);
             const Day d = DayOf(s, day);

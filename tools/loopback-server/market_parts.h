@@ -17,8 +17,8 @@ void AddSelfStockServices(InetServer& server, const std::string& folder);
 // [A-Za-z0-9_.-] that are not all dots.
 bool SafeName(const std::string& name);
 
-// The quote records of one security, the combined quote, the new shares and
-// the symbol search (redirects 4650, 4651, 4659, 4680; raw 10003).
+// The quote records, the ranking, the information records, the new shares
+// and the symbol search (redirects 4611-4680; raw 10003).
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model);
 
 }  // namespace loopback

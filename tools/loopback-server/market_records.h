@@ -83,6 +83,35 @@ std::optional<Bytes> SymbolSearchAnswer(const MarketModel& model, const Bytes& r
 Bytes QuoteUpdateItem(const Security& s, const Quote& q);
 std::optional<Bytes> QuoteUpdateAnswer(const MarketModel& model, const Bytes& request,
                                        int64_t wall_millis);
+// 4652: one page of the ranking of a market domain (0 Shenzhen, 1
+// Shanghai, 31 Hong Kong, any other: every A share), sorted by the value of
+// the column bit the sort column names (a number of 32 or more: by change)
+// in the sort direction (0 none, 1 descending, 2 ascending).
+std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
+                                   int64_t wall_millis);
+// 4653: the day's minute points with the quote attached.
+std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request,
+                                  int64_t wall_millis);
+// 4654: K-line bars of a period with the quote attached.
+std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
+                                 int64_t wall_millis);
+// 4655: the newest ticks with the quote attached.
+std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
+                                int64_t wall_millis);
+// The information records of the JSON quote requests: 4611 (F10 titles),
+// 4612 (F10 text), 4618 and 4630 (information titles), 4631 (a file
+// piece), 4632 (an XML block). Their texts are invented from the security.
+std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request,
+                                     int64_t wall_millis);
+std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& request,
+                                   int64_t wall_millis);
+std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& request,
+                                      int64_t wall_millis);
+std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& request,
+                                    int64_t wall_millis);
+std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& request,
+                                    int64_t wall_millis);
+
 // The 120-byte quote block attached to minute, tick and K-line answers;
 // the volume as a float in K-line answers.
 Bytes AttachedQuote(const Security& s, const Quote& q, bool float_volume);

@@ -33,10 +33,11 @@ using RecordFn = std::optional<Bytes> (*)(const MarketModel&, const Bytes&, int6
 
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
-        {4650, &QuoteInfoAnswer},
-        {4651, &CombinedQuoteAnswer},
-        {4659, &NewShareAnswer},
-        {4680, &QuoteUpdateAnswer},
+        {4650, &QuoteInfoAnswer},   {4651, &CombinedQuoteAnswer}, {4659, &NewShareAnswer},
+        {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
+        {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
+        {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},
+        {4631, &InfoFileAnswer},    {4632, &XmlBlockAnswer},
     };
     for (const auto& [number, fn] : records)
         server.AddRedirect(number, [model, fn = fn](const RedirectCall& c) {
@@ -126,8 +127,8 @@ struct MarketService::Pushes {
             spec.command = kPushRoute;
             spec.type = 111;
             spec.payload = QuotePayload(QuoteUpdateItem(*security, model->QuoteNow(*security)), {});
+            sent.fetch_add(1);  // counted before the client can see it
             server->Push(spec, connection);
-            sent.fetch_add(1);
         }
         timer = left;
         checks.fetch_add(1);

@@ -1,7 +1,9 @@
 // The market side of the INET server over a seeded market model:
-//   redirects 4650 (quote information), 4651 (combined quote), 4659 (new
-//   shares) and 4680 (quote update item), raw command 10003 (symbol
-//   search); the self-selected list services "ZXG:QueryVer",
+//   redirects 4650 (quote information), 4651 (combined quote), 4652
+//   (ranking), 4653 (minute points), 4654 (K-line bars), 4655 (ticks),
+//   4659 (new shares) and 4680 (quote update item), the information records
+//   of the JSON quote requests 4611, 4612, 4618, 4630, 4631 and 4632, raw
+//   command 10003 (symbol search); the self-selected list services "ZXG:QueryVer",
 //   "ZXG:DownSelfStock" and "ZXG:UpSelfStock" over the folder "selfstock"
 //   of the data folder; and "FastHQ.Subscribe", after which the connection
 //   gets a type-111 push of its security's quote update item every push
