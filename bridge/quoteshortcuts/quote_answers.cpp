@@ -31,6 +31,14 @@ const uint64_t kBidAskLevel = 20;
 const uint64_t kSymbolHead = 4;
 const uint64_t kSymbolTail = 4;
 
+// A GB18030 text in UTF-8; nothing when it does not decode or decodes to
+// nothing.
+std::optional<std::string> DecodeText(std::string_view bytes) {
+    platform::TextConversion c = platform::Gb18030ToUtf8(bytes);
+    if (!c.complete || c.text.empty()) return std::nullopt;
+    return std::move(c.text);
+}
+
 // Little-endian fields read through the bounded copy. The parsers check the
 // answer's size first, so a refused copy here means a layout fault of ours;
 // the value then stays 0 rather than anything read past the end.
@@ -64,10 +72,7 @@ public:
         char field[64] = {};
         if (size > sizeof(field) || !ZavUtilGetBytesSafe(m_data, field, at, size))
             return std::nullopt;
-        const std::string_view bytes(field, strnlen(field, size));
-        platform::TextConversion c = platform::Gb18030ToUtf8(bytes);
-        if (!c.complete || c.text.empty()) return std::nullopt;
-        return std::move(c.text);
+        return DecodeText(std::string_view(field, strnlen(field, size)));
     }
 
 private:
@@ -130,9 +135,6 @@ std::optional<Value> ParseCombHQAnswer(const Data& answer) {
     const uint64_t count = n > 0 ? uint64_t(n) : 0;
     if (!Fits(r.Size(), kCombHQHead, count, entrySize)) return std::nullopt;
 
-    // Columns 5, 19 to 22, 24 to 26, 28, 30 and 31 are integers; the others
-    // floats.
-    const uint32_t kIntegerColumns = 0xD7780020u;
     Array head{Value("ZQSETCODE"), Value("ZQCODE"), Value("ZQNAME")};
     Array rows;
     rows.reserve(count + 1);
@@ -145,7 +147,7 @@ std::optional<Value> ParseCombHQAnswer(const Data& answer) {
         for (int bit = 0; bit < 32; ++bit) {
             if ((mask & (uint32_t(1) << bit)) == 0) continue;
             if (i == 0) head.emplace_back(CombHQAnswerName(bit));
-            row.push_back((kIntegerColumns >> bit) & 1 ? r.I32(valueAt) : r.F32(valueAt));
+            row.push_back(CombHQColumnIsInteger(bit) ? r.I32(valueAt) : r.F32(valueAt));
             valueAt += 4;
         }
         rows.emplace_back(std::move(row));
@@ -325,12 +327,6 @@ bool TakeText(const Data& area, uint64_t* pAt, std::string_view* pText) {
     *pText = std::string_view(reinterpret_cast<const char*>(area.data() + at), len);
     *pAt = at + len + 1;
     return true;
-}
-
-std::optional<std::string> DecodeText(std::string_view bytes) {
-    platform::TextConversion c = platform::Gb18030ToUtf8(bytes);
-    if (!c.complete || c.text.empty()) return std::nullopt;
-    return std::move(c.text);
 }
 
 }  // namespace

@@ -5,14 +5,22 @@
 
 namespace {
 
-// Column names of the combined quotes by bit; the answer names the same but
-// for bit 29.
-const char* const kColumnNames[32] = {
-    "CLOSE",         "OPEN",       "MAX",        "MIN",   "NOW",           "VOL",    "LB",
-    "AMOUNT",        "INSIDE",     "OUTSIDE",    "ZGB",   "ACTIVECAPITAL", "MGSY",   "MGJZC",
-    "LEAD",          "ZSZ",        "SYL",        "BUYP1", "SELLP1",        "HqDate", "HqTime",
-    "PreVolInStock", "VolInStock", "ClearPrice", "BUYV1", "SELLV1",        "NOWVOL", "HSL",
-    "BELONGHY",      "HYZF",       "FLAG",       "XSFLAG"};
+// The combined-quote columns by bit: request name and whether the answer
+// carries a 32-bit integer (else a float). The answer names them the same
+// but for bit 29.
+struct Column {
+    const char* name;
+    bool integer;
+};
+const Column kColumns[32] = {
+    {"CLOSE", false},   {"OPEN", false},         {"MAX", false},       {"MIN", false},
+    {"NOW", false},     {"VOL", true},           {"LB", false},        {"AMOUNT", false},
+    {"INSIDE", false},  {"OUTSIDE", false},      {"ZGB", false},       {"ACTIVECAPITAL", false},
+    {"MGSY", false},    {"MGJZC", false},        {"LEAD", false},      {"ZSZ", false},
+    {"SYL", false},     {"BUYP1", false},        {"SELLP1", false},    {"HqDate", true},
+    {"HqTime", true},   {"PreVolInStock", true}, {"VolInStock", true}, {"ClearPrice", false},
+    {"BUYV1", true},    {"SELLV1", true},        {"NOWVOL", true},     {"HSL", false},
+    {"BELONGHY", true}, {"HYZF", false},         {"FLAG", true},       {"XSFLAG", true}};
 const int kRenamedBit = 29;
 
 const size_t kCombHQHead = 24;
@@ -43,14 +51,16 @@ bool PutCode(platform::Data& d, size_t at, const std::string& code) {
 
 int CombHQColumnBit(const std::string& name) {
     for (int bit = 0; bit < 32; ++bit)
-        if (name == kColumnNames[bit]) return bit;
+        if (name == kColumns[bit].name) return bit;
     return -1;
 }
 
 const char* CombHQAnswerName(int bit) {
     if (bit == kRenamedBit) return "HYZAF";
-    return bit >= 0 && bit < 32 ? kColumnNames[bit] : "";
+    return bit >= 0 && bit < 32 ? kColumns[bit].name : "";
 }
+
+bool CombHQColumnIsInteger(int bit) { return bit >= 0 && bit < 32 && kColumns[bit].integer; }
 
 std::optional<platform::Data> BuildCombHQRequest(const platform::Dictionary& request) {
     const platform::Value& secu = request["Secu"];

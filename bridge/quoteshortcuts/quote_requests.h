@@ -29,6 +29,9 @@ inline constexpr size_t kSecurityCodeField = 22;
 int CombHQColumnBit(const std::string& name);
 // The name a combined-quote answer gives the column of the bit (0 to 31).
 const char* CombHQAnswerName(int bit);
+// Whether the answer carries the column of the bit as a 32-bit integer
+// (else as a float).
+bool CombHQColumnIsInteger(int bit);
 
 // "Secu": 1 to 20 of {"ZQCODE", "ZQSETCODE"}; "WantCol": column names.
 std::optional<platform::Data> BuildCombHQRequest(const platform::Dictionary& request);
