@@ -51,8 +51,10 @@ std::string GetName(zav::roved::IJob* pJob) {
     const char* p = nullptr;
     DWORD cb = 0;
     pJob->_get("Name", &p, &cb);
-    if (p == nullptr || cb == 0 || cb > kMaxNameLength) return std::string();
-    return std::string(p, strnlen(p, cb));
+    if (p == nullptr || cb > kMaxNameLength) return std::string();
+    // The engine's named-service job gives the terminated text alone and
+    // leaves the length unset: the text then ends at its terminator.
+    return std::string(p, strnlen(p, cb != 0 ? cb : kMaxNameLength));
 }
 
 }  // namespace

@@ -228,6 +228,19 @@ TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {
     EXPECT_EQ(bad.code, -3);
     EXPECT_EQ(bad.message, "自选股解压失败");
     EXPECT_EQ(Stored("alice", "zxg"), List(2, 50));
+    // A packed list that unpacks past the longest list (65,535 bytes) is
+    // refused as too long, never cut.
+    const Reply huge = Call("ZXG:UpSelfStock",
+                            {{"ZAVID", "alice"},
+                             {"GroupName", "zxg"},
+                             {"IFZip", "1"},
+                             {"SelfStock", Pack(std::string(65536, '1'))}},
+                            {});
+    EXPECT_EQ(huge.code, -5);
+    EXPECT_EQ(huge.message, "自选股数据过长");
+    EXPECT_EQ(Stored("alice", "zxg"), List(2, 50));
+    EXPECT_EQ(Up("alice", "full", std::string(65535, '1'), true).code, 0);
+    EXPECT_EQ(Stored("alice", "full").size(), 65535u);
 }
 
 TEST_F(SelfStockServiceTest, NamesThatWouldLeaveTheFolderRefused) {

@@ -8,8 +8,11 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
+#include "clock.h"
+#include "loopback/market_model.h"
 #include "raw_client.h"
 #include "server_process.h"
 #include "temp_folder.h"
@@ -129,6 +132,8 @@ TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
         {{"--fault", "delay"}, 2},  // needs its milliseconds
         {{"--fault", "refuse=3"}, 2},
         {{"--push-every", "0"}, 2},
+        {{"--market", "seed"}, 2},
+        {{"--market"}, 2},
         {{"--data"}, 2},
         {{"--host", "not-an-address"}, 1},
         {{"--inet-port", port}, 1},
@@ -329,6 +334,35 @@ TEST(ServerProgram, TimedPushesReachEveryConnection) {
         }
         EXPECT_TRUE(pushed);
     }
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// With --market the program answers quote records from the model of the
+// seed: the same seed, the same prices as a model made here.
+TEST(ServerProgram, MarketOptionAnswersFromTheSeededModel) {
+    ServerProcess server;
+    Started(&server, {"--market", "77"});
+    Socket s(server.inet_port());
+    Bytes record(42, 0);
+    record[0] = 4650 & 0xFF;
+    record[1] = 4650 >> 8;
+    record[2] = 1;
+    std::memcpy(record.data() + 4, "600011", 6);
+    record[26] = 1;
+    Packet request = Plain(9908, 1, record);
+    request.option = {4650 & 0xFF, 4650 >> 8, 0};
+    ASSERT_TRUE(s.Send(Encode(request)));
+    auto a = ReadPacket(s);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->function, 9908);
+    ASSERT_EQ(a->body.size(), 96u + 120);
+    float close = 0;
+    std::memcpy(&close, a->body.data() + 96 + 12, 4);
+    const loopback::MarketModel model(77);
+    const loopback::Security* sec = model.Find(1, "600011");
+    ASSERT_NE(sec, nullptr);
+    // The previous close stands all day.
+    EXPECT_EQ(close, model.QuoteAt(*sec, clib::ClockWallMillis()).close);
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -81,17 +81,19 @@ std::optional<std::string> Pack(const std::string& list) {
     return Base64(out);
 }
 
-// The list of an upload's text; nothing when it does not unpack within the
-// longest list.
-std::optional<std::string> Unpack(const std::string& text) {
+// The list of an upload's text; nothing when it does not unpack, or (with
+// *too_long set) when it unpacks to more than the longest list.
+std::optional<std::string> Unpack(const std::string& text, bool* too_long) {
+    *too_long = false;
     const auto packed = Unbase64(text);
     if (!packed) return std::nullopt;
     std::string out(kMaxList + 1, '\0');
     uLongf n = static_cast<uLongf>(out.size());
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &n,
-                   reinterpret_cast<const Bytef*>(packed->data()),
-                   static_cast<uLong>(packed->size())) != Z_OK)
-        return std::nullopt;
+    const int result = uncompress(reinterpret_cast<Bytef*>(out.data()), &n,
+                                  reinterpret_cast<const Bytef*>(packed->data()),
+                                  static_cast<uLong>(packed->size()));
+    if (result == Z_BUF_ERROR && n == out.size()) *too_long = true;
+    if (result != Z_OK) return std::nullopt;
     out.resize(n);
     return out;
 }
@@ -176,7 +178,9 @@ public:
             return IxResult(call.name, -1, kBadName, {}, {});
         std::string list = req.Get("SelfStock").value_or("");
         if (std::atoi(req.Get("IFZip").value_or("0").c_str()) == 1) {
-            const auto unpacked = Unpack(list);
+            bool too_long = false;
+            const auto unpacked = Unpack(list, &too_long);
+            if (too_long) return IxResult(call.name, -5, kTooLong, {}, {});
             if (!unpacked) return IxResult(call.name, -3, kUnpackFailed, {}, {});
             list = *unpacked;
         }

@@ -1,0 +1,295 @@
+// The market end to end: the real application core (its answer cache and
+// self-selected list service), the engine session manager and the engine,
+// driven through the bridge from a screen's requester, against the
+// loopback server's market service on 127.0.0.1.
+//   - A security's quote comes from the server, then, with the server
+//     stopped, from the answer cache: the same bytes.
+//   - A self-selected list uploaded by one client is downloaded by a
+//     second one with another list and merged into it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "appcore.h"
+#include "bridge_rig.h"
+#include "clock/clock.h"
+#include "loopback/inet.h"
+#include "loopback/market_model.h"
+#include "loopback/market_service.h"
+#include "session_app_core.h"
+#include "session_mgr.h"
+#include "session_mgr_bridge.h"
+#include "temp_folder.h"
+
+namespace {
+
+using bridgetest::AnswerTo;
+using bridgetest::ConnectionTo;
+using bridgetest::Requester;
+using platform::Value;
+
+constexpr uint64_t kSeed = 2029;
+
+// The loopback server's INET side with the market service; its keys and
+// root certificate "ZAV.pfx" lie in `folder`, where the engine finds them.
+struct MarketServer {
+    explicit MarketServer(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        loopback::InetConfig config;
+        config.data_folder = folder;
+        config.keys.oem_name = "ZAV";
+        server = std::make_unique<loopback::InetServer>(config);
+        loopback::MarketConfig market_config;
+        market_config.seed = kSeed;
+        market = std::make_unique<loopback::MarketService>(*server, market_config, folder);
+        started = server->Start();
+    }
+    ~MarketServer() { server->Stop(); }
+    std::unique_ptr<loopback::InetServer> server;
+    std::unique_ptr<loopback::MarketService> market;
+    bool started = false;
+};
+
+// One client: its folders under a root of its own (the facade finds its
+// home in the caches folder: home/, with the system configuration, offline
+// answer cache on, and the engine configuration naming the server), the
+// real application core, the facade and the bridge. One client at a time:
+// the folders' root is the process's.
+class Client {
+public:
+    Client(const std::string& root, uint16_t port, const std::string& name)
+        : m_root(root), m_home(root + "/Caches/home/") {
+        std::filesystem::create_directories(m_home + "syscfg");
+        std::filesystem::create_directories(m_home + "log");
+        std::filesystem::create_directories(m_home + "tmp");
+        std::filesystem::create_directories(m_home + "user");
+        std::ofstream(m_home + "syscfg.json")
+            << R"({"Public": {"LogLevel": 3, "UserPath": "user", "DeviceName": ")" << name
+            << R"(", "UserCache": 1, "UserNewCache": 0}})";
+        std::ofstream(m_home + "syscfg/roved.xml") << EngineXml(port);
+        std::ofstream(m_home + "tmp/datacache.json") << "{}";
+    }
+    ~Client() { Close(); }
+
+    const std::string& Home() const { return m_home; }
+    bool Start() { return bridge->Init("3.07"); }
+    // Connects the quote session and gives its client the login
+    // information its sends need once it has logged in as the guest.
+    ::testing::AssertionResult ConnectQuotes() {
+        if (!bridge->ConnectSession(0, ConnectionTo(connection)))
+            return ::testing::AssertionFailure() << "not opened";
+        if (!RunUntil([&] { return !connection->connections.empty(); }))
+            return ::testing::AssertionFailure() << "no connection event";
+        if (!connection->connections[0].IsNull())
+            return ::testing::AssertionFailure() << connection->connections[0].Description();
+        zav::mobile::IMBClient* pClient = m_core.FindClientBySessionName("HQSession");
+        if (pClient == nullptr) return ::testing::AssertionFailure() << "no client";
+        pClient->SetLoginInfo("12345", "uid", "0001", 9);
+        return ::testing::AssertionSuccess();
+    }
+    void Close() {
+        if (m_closed) return;
+        m_closed = true;
+        bridge->HQQuit();
+        platform::RunLoop::Main().RunDue();
+        bridge.reset();
+        m_core.Uninit();
+    }
+    // Runs the main loop until the condition holds, 20 s at most.
+    static bool RunUntil(const std::function<bool()>& done) {
+        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
+        return done();
+    }
+    zav::mobile::ISession* QuoteSession() {
+        zav::mobile::IMBClient* pClient = m_core.FindClientBySessionName("HQSession");
+        return pClient != nullptr ? pClient->GetSession() : nullptr;
+    }
+
+    // The server's keys and root certificate lie in "srv/" of the home.
+    static std::string EngineXml(uint16_t port) {
+        const std::string p = std::to_string(port);
+        return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
+               "<CertRoot><Root Path=\"srv/\"/></CertRoot><ClusterGroup>"
+               "<Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\">"
+               "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
+               p +
+               "\"/></Cluster>"
+               "<Cluster ID=\"200\" Name=\"quotes2\" DefHost=\"1\">"
+               "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
+               p + "\"/></Cluster></ClusterGroup></TAEngine>\n";
+    }
+
+private:
+    std::string m_root, m_home;
+    bridgetest::FoldersRoot m_folders{m_root};
+
+public:
+    CAppCore m_core;
+    zav::mobile::AppCoreLink m_link{&m_core};
+    SessionMgr mgr{&m_link};
+    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
+    std::shared_ptr<Requester> connection = std::make_shared<Requester>();
+    bool m_closed = false;
+};
+
+// The quote information request a stock page sends: quote block, extra
+// block and five bid/ask levels.
+platform::Data QuoteRequest(uint16_t market, const std::string& code) {
+    platform::Data r(42, 0);
+    r[0] = 4650 & 0xFF;
+    r[1] = 4650 >> 8;
+    r[2] = static_cast<uint8_t>(market);
+    std::memcpy(r.data() + 4, code.data(), code.size());
+    r[26] = 1;
+    r[27] = 1;
+    r[31] = 5;
+    return r;
+}
+
+uint32_t U32(const platform::Data& d, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, d.data() + at, 4);
+    return v;
+}
+float F32(const platform::Data& d, size_t at) {
+    float v = 0;
+    std::memcpy(&v, d.data() + at, 4);
+    return v;
+}
+
+// The wall time of a quote's date (YYYYMMDD) and time (HHMMSS), local.
+int64_t QuoteWall(uint32_t date, uint32_t time) {
+    tm t{};
+    t.tm_year = static_cast<int>(date / 10000) - 1900;
+    t.tm_mon = static_cast<int>(date / 100 % 100) - 1;
+    t.tm_mday = static_cast<int>(date % 100);
+    t.tm_hour = static_cast<int>(time / 10000);
+    t.tm_min = static_cast<int>(time / 100 % 100);
+    t.tm_sec = static_cast<int>(time % 100);
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&t)) * 1000;
+}
+
+class MarketMilestone : public ::testing::Test {
+protected:
+    TempFolder dir;
+};
+
+TEST_F(MarketMilestone, AQuoteFromTheServerThenFromTheCacheWithTheServerStopped) {
+    const std::string root = dir.Path() + "/client";
+    auto server = std::make_unique<MarketServer>(root + "/Caches/home/srv");
+    ASSERT_TRUE(server->started);
+    Client client(root, server->server->port(), "phone");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+
+    auto screen = std::make_shared<Requester>();
+    ASSERT_NE(0, client.bridge->CallRedirectJob(4650, 1, 0, QuoteRequest(1, "600007"), 0,
+                                                AnswerTo(screen, Value("live"))));
+    ASSERT_TRUE(Client::RunUntil([&] { return screen->answers.size() == 1; }));
+    const Value& live = screen->answers[0];
+    ASSERT_EQ(0, live["ERR_CODE"].IntValue()) << live.Description();
+    const platform::Data bytes = live["KEY_DATA"].Bytes();
+    ASSERT_EQ(96u + 120 + 80 + 5 * 20, bytes.size());
+    EXPECT_EQ("600007", std::string(reinterpret_cast<const char*>(bytes.data() + 10)));
+    // The quote is the market model's at the time the answer carries.
+    const loopback::MarketModel model(kSeed);
+    const loopback::Quote q =
+        model.QuoteAt(*model.Find(1, "600007"), QuoteWall(U32(bytes, 96), U32(bytes, 100)));
+    EXPECT_EQ(q.close, F32(bytes, 96 + 12));
+    EXPECT_EQ(q.now, F32(bytes, 96 + 28));
+    EXPECT_EQ(q.volume, U32(bytes, 96 + 36));
+    EXPECT_EQ(q.levels[0].buy_price, F32(bytes, 96 + 120 + 80));
+
+    // The server goes away: once the session knows it is cut off, the same
+    // request is answered from the answer cache with the same bytes.
+    server.reset();
+    zav::mobile::ISession* pSession = client.QuoteSession();
+    ASSERT_NE(nullptr, pSession);
+    ASSERT_TRUE(Client::RunUntil([&] { return !pSession->IsConnected(); }));
+    ASSERT_NE(0, client.bridge->CallRedirectJob(4650, 1, 0, QuoteRequest(1, "600007"), 0,
+                                                AnswerTo(screen, Value("cached"))));
+    ASSERT_TRUE(Client::RunUntil([&] { return screen->answers.size() == 2; }));
+    EXPECT_EQ("cached", screen->params[1].String());
+    EXPECT_EQ(0, screen->answers[1]["ERR_CODE"].IntValue()) << screen->answers[1].Description();
+    EXPECT_EQ(bytes, screen->answers[1]["KEY_DATA"].Bytes());
+    // A security never asked for has nothing cached: it fails.
+    ASSERT_NE(0, client.bridge->CallRedirectJob(4650, 1, 0, QuoteRequest(0, "000001"), 0,
+                                                AnswerTo(screen, Value("never"))));
+    ASSERT_TRUE(Client::RunUntil([&] { return screen->answers.size() == 3; }));
+    EXPECT_NE(0,
+              screen->answers[2]["ERR_CODE"].IntValue() + screen->answers[2]["ERR_TYPE"].IntValue())
+        << screen->answers[2].Description();
+}
+
+class SelfStockDone : public SelfStockNotifyProtocol {
+public:
+    bool OnSelfStockDone(const platform::Dictionary& answer, const Value& param) override {
+        answers.push_back(answer);
+        params.push_back(param);
+        return true;
+    }
+    std::vector<platform::Dictionary> answers;
+    std::vector<Value> params;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
+}
+
+TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
+    // The server's folder is the first client's "srv/"; the second client
+    // gets a copy of its keys and root certificate.
+    const std::string srv = dir.Path() + "/first/Caches/home/srv";
+    MarketServer server(srv);
+    ASSERT_TRUE(server.started);
+    const std::string first = "1600007\r\n0000001\r\n0300002\r\n";
+    const std::string second = "0000001\r\n3100005\r\n";
+    {
+        Client client(dir.Path() + "/first", server.server->port(), "phone-first");
+        std::ofstream(client.Home() + "user/zxg.blk", std::ios::binary) << first;
+        ASSERT_TRUE(client.Start());
+        ASSERT_TRUE(client.ConnectQuotes());
+        auto done = std::make_shared<SelfStockDone>();
+        ASSERT_TRUE(client.bridge->SelfStockDS(SelfStockNotifyParam(done, Value("up")), 0, true,
+                                               false, "alice"));
+        ASSERT_TRUE(Client::RunUntil([&] { return !done->answers.empty(); }));
+        // One notice, without an error.
+        EXPECT_EQ(1u, done->answers.size());
+        EXPECT_EQ(0, done->answers[0]["ERR_CODE"].IntValue());
+        EXPECT_EQ(0, done->answers[0]["ERR_TYPE"].IntValue());
+        EXPECT_EQ("up", done->params[0].String());
+    }
+    EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
+    EXPECT_EQ("phone-first", ReadFile(srv + "/selfstock/alice/zxg.dev"));
+
+    // The second client holds another list: the merge keeps its order and
+    // appends the server's lines it lacks.
+    Client client(dir.Path() + "/second", server.server->port(), "phone-second");
+    std::filesystem::create_directories(client.Home() + "srv");
+    for (const auto& entry : std::filesystem::directory_iterator(srv))
+        if (entry.path().extension() == ".pfx")
+            std::filesystem::copy_file(entry.path(),
+                                       client.Home() + "srv/" + entry.path().filename().string());
+    std::ofstream(client.Home() + "user/zxg.blk", std::ios::binary) << second;
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+    auto done = std::make_shared<SelfStockDone>();
+    ASSERT_TRUE(
+        client.bridge->StockDSMerge(SelfStockNotifyParam(done, Value("merge")), 0, "alice"));
+    ASSERT_TRUE(Client::RunUntil([&] { return !done->answers.empty(); }));
+    EXPECT_EQ(1u, done->answers.size());
+    EXPECT_EQ(0, done->answers[0]["ERR_CODE"].IntValue());
+    EXPECT_EQ(0, done->answers[0]["ERR_TYPE"].IntValue());
+    EXPECT_EQ("0000001\r\n3100005\r\n1600007\r\n0300002\r\n",
+              ReadFile(client.Home() + "user/zxg.blk"));
+    // The server's list is unchanged by a download.
+    EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
+}
+
+}  // namespace
