@@ -50,6 +50,10 @@ void InetServer::AddRedirect(uint16_t req_no, RedirectHandler handler) {
     redirects_[req_no] = std::move(handler);
 }
 
+void InetServer::AddRaw(uint16_t function, RawHandler handler) {
+    raws_[function] = std::move(handler);
+}
+
 bool InetServer::Start() {
     if (!keys_.Load(config_.data_folder, config_.keys) ||
         !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
@@ -66,6 +70,9 @@ bool InetServer::Start() {
     for (const auto& [function, route] : routes)
         server_.On(function,
                    [this, route = route](Connection& c, const Request& r) { Handle(c, r, route); });
+    for (const auto& raw : raws_)
+        server_.On(raw.first,
+                   [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnRaw); });
     server_.OnDefault(
         [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnUnknown); });
     server_.SetRequestKind(11);

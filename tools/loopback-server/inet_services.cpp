@@ -212,4 +212,18 @@ void InetServer::OnRedirect(Connection& conn, Peer& peer, const Request& request
     SendResult(conn, peer, request, it->second(call));
 }
 
+void InetServer::OnRaw(Connection& conn, Peer& peer, const Request& request, const Bytes& body) {
+    auto it = raws_.find(request.function);
+    if (it == raws_.end()) {
+        OnUnknown(conn, peer, request, body);
+        return;
+    }
+    RawCall call;
+    call.connection = conn.id();
+    call.function = request.function;
+    call.option = request.option;
+    call.body = body;
+    SendResult(conn, peer, request, it->second(call));
+}
+
 }  // namespace loopback

@@ -11,12 +11,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "control.h"
 #include "demo_tables.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
+#include "loopback/market_service.h"
 #include "loopback/push.h"
 #include "options.h"
 
@@ -102,6 +104,13 @@ int main(int argc, char** argv) {
         loopback::Http5xServer http(http_config);
         lbprogram::AddControlService(inet, http);
         lbprogram::AddDemoTables(inet, http);
+        std::unique_ptr<loopback::MarketService> market;
+        if (options.market) {
+            loopback::MarketConfig market_config;
+            market_config.seed = options.market_seed;
+            market =
+                std::make_unique<loopback::MarketService>(inet, market_config, options.data_folder);
+        }
         inet.server().SetListenAddress(options.host, options.inet_port);
         http.server().SetListenAddress(options.host, options.http_port);
         inet.server().SetFault(options.inet_fault.fault, options.inet_fault.argument);

@@ -95,6 +95,9 @@ const char* Usage() {
            "  --push-every MS      push a message to every INET connection every MS\n"
            "                       milliseconds\n"
            "  --push-text TEXT     the text of those pushes\n"
+           "  --market SEED        answer quote records, quote subscriptions and the\n"
+           "                       self-selected list services from the market model\n"
+           "                       of that seed (0 to 4294967295)\n"
            "  --fault FAULT        fault of new connections of both servers\n"
            "  --inet-fault FAULT   fault of new INET connections\n"
            "  --http-fault FAULT   fault of new HTTP connections\n"
@@ -110,9 +113,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->help = true;
             continue;
         }
-        static const char* const kValued[] = {"--host",  "--inet-port",  "--http-port",
-                                              "--data",  "--push-every", "--push-text",
-                                              "--fault", "--inet-fault", "--http-fault"};
+        static const char* const kValued[] = {
+            "--host",      "--inet-port", "--http-port",  "--data",       "--push-every",
+            "--push-text", "--fault",     "--inet-fault", "--http-fault", "--market"};
         bool known = false;
         for (const char* name : kValued) known = known || arg == name;
         if (!known) {
@@ -142,6 +145,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                 return false;
             }
             options->push_every = static_cast<uint32_t>(n);
+        } else if (arg == "--market") {
+            if (!Number(value, 0xFFFFFFFFu, &n)) {
+                *error = "--market: not a seed number: " + value;
+                return false;
+            }
+            options->market = true;
+            options->market_seed = n;
         } else if (arg == "--push-text") {
             options->push_text = value;
         } else {  // --fault, --inet-fault, --http-fault

@@ -20,6 +20,8 @@ struct Options {
     std::string data_folder;  // empty: a fresh folder, removed at the end
     uint32_t push_every = 0;  // milliseconds; 0: no timed pushes
     std::string push_text = "loopback push";
+    bool market = false;  // the market service on its seed
+    uint64_t market_seed = 0;
     FaultChoice inet_fault;
     FaultChoice http_fault;
     bool help = false;

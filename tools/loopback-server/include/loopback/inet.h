@@ -14,6 +14,7 @@
 //   9908  redirects by request number (a table; see AddRedirect)
 //   9905  heartbeat, 9906 logout: one byte 0
 //   9909  version: its 22 bytes back
+//   any function given a raw handler (AddRaw): the handler's answer
 // Any other function is answered with an error answer (function 100).
 // Answers go out under the cipher and compression of their request. A
 // request whose body does not decode, or whose kind is not 11, ends its
@@ -93,8 +94,18 @@ struct RedirectCall {
     Bytes body;
 };
 
+// A raw command: the function number is the command, the option and the
+// body are the client's as they came.
+struct RawCall {
+    uint64_t connection = 0;
+    uint16_t function = 0;
+    Bytes option;
+    Bytes body;
+};
+
 using ServiceHandler = std::function<ServiceResult(const ServiceCall&)>;
 using RedirectHandler = std::function<ServiceResult(const RedirectCall&)>;
+using RawHandler = std::function<ServiceResult(const RawCall&)>;
 
 class FileService;
 
@@ -110,6 +121,7 @@ public:
     // "checkacc".
     void AddService(const std::string& name, ServiceHandler handler);
     void AddRedirect(uint16_t req_no, RedirectHandler handler);
+    void AddRaw(uint16_t function, RawHandler handler);
 
     // The answers of a named service that answers by itself (the file
     // service): any number of fragments, now or later.
@@ -165,6 +177,7 @@ private:
     void OnKeyExchange(Connection&, Peer&, const Request&, const Bytes&);
     void OnService(Connection&, Peer&, const Request&, const Bytes&);
     void OnRedirect(Connection&, Peer&, const Request&, const Bytes&);
+    void OnRaw(Connection&, Peer&, const Request&, const Bytes&);
     void OnOneByte(Connection&, Peer&, const Request&, const Bytes&);
     void OnVersion(Connection&, Peer&, const Request&, const Bytes&);
     void OnUnknown(Connection&, Peer&, const Request&, const Bytes&);
@@ -184,6 +197,7 @@ private:
     std::map<std::string, StreamHandler> stream_services_;
     std::unique_ptr<FileService> files_;
     std::map<uint16_t, RedirectHandler> redirects_;
+    std::map<uint16_t, RawHandler> raws_;
     RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
 };
 

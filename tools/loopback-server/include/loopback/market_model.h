@@ -1,0 +1,157 @@
+// The loopback server's market: a few hundred invented securities of the
+// Shanghai (market 1), Shenzhen (market 0) and Hong Kong (market 31)
+// markets, with the index codes 999999, 399001 and 399006, whose prices move
+// deterministically from a seed and the time.
+//
+// Nothing is kept between calls: every quote, minute point, tick and bar is a
+// function of the seed, the security and the wall time (local calendar), so
+// two models of one seed agree and a test that sets the clock knows what the
+// server will answer. The trading day runs 09:30-11:30 and 13:00-15:00
+// (Hong Kong until 16:00); before the open the day's quote stands at its
+// opening price with no volume, after the close at the closing one. Prices
+// stay within 9% of the previous close and are rounded to the security's
+// decimals; the total volume and amount never decrease during a day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace loopback {
+
+constexpr uint16_t kMarketShenzhen = 0;
+constexpr uint16_t kMarketShanghai = 1;
+constexpr uint16_t kMarketHongKong = 31;
+
+struct Security {
+    uint16_t market = 0;
+    std::string code;
+    std::string name;      // UTF-8
+    std::string name_gbk;  // the same name as the wire carries it
+    std::string initials;  // upper-case initials of the name, then its digits
+    bool index = false;
+    uint8_t decimals = 2;
+    float base_price = 0;       // the level the previous closes wander around
+    float total_shares = 0;     // in ten thousands
+    float tradable_shares = 0;  // in ten thousands
+    float earnings_per_share = 0;
+    float assets_per_share = 0;
+    uint32_t industry = 0;
+    uint32_t ordinal = 0;  // place in the model's list
+};
+
+struct Level {
+    float buy_price = 0;
+    uint32_t buy_volume = 0;
+    uint16_t buy_seats = 0;
+    float sell_price = 0;
+    uint32_t sell_volume = 0;
+    uint16_t sell_seats = 0;
+};
+
+constexpr int kLevels = 5;
+
+struct Quote {
+    uint32_t date = 0;  // YYYYMMDD
+    uint32_t time = 0;  // HHMMSS
+    uint32_t item = 0;  // trading seconds of the day so far (changes with the quote)
+    float close = 0;    // previous close
+    float open = 0, high = 0, low = 0, now = 0;
+    float lead = 0;
+    uint32_t volume = 0;  // shares (indexes: lots)
+    float amount = 0;
+    uint32_t inside = 0, outside = 0;
+    uint8_t direction = 0;  // 0 level, 1 up, 2 down (the last trade's side)
+    uint32_t trades = 0;
+    uint32_t last_volume = 0;  // volume of the last tick
+    float volume_ratio = 0;
+    float turnover = 0;  // percent of the tradable shares
+    float average = 0;
+    float limit_up = 0, limit_down = 0;  // 0: no limit
+    Level levels[kLevels];
+};
+
+struct MinutePoint {
+    int16_t minute = 0;  // minutes from midnight
+    float price = 0;
+    float average = 0;
+    uint32_t volume = 0;  // volume of the minute
+};
+
+struct Tick {
+    uint32_t seconds = 0;  // seconds from midnight
+    float price = 0;
+    uint32_t volume = 0;
+    uint16_t direction = 0;
+};
+
+struct Bar {
+    uint32_t date = 0;
+    uint32_t time = 0;
+    float open = 0, high = 0, low = 0, close = 0;
+    float amount = 0;
+    float volume = 0;
+};
+
+struct NewShare {
+    uint16_t market = 0;
+    std::string code;
+    std::string name_gbk;
+    uint32_t date = 0;  // subscription date YYYYMMDD
+    float price = 0;
+    float pe = 0;
+    uint32_t subscribe_code = 0;
+    float max_shares = 0;
+};
+
+class MarketModel {
+public:
+    explicit MarketModel(uint64_t seed);
+
+    uint64_t seed() const { return seed_; }
+    const std::vector<Security>& securities() const { return securities_; }
+    // Null when the model has no such security.
+    const Security* Find(uint16_t market, const std::string& code) const;
+
+    // The quote at a wall time (milliseconds since the epoch, read in local
+    // time), and at the clock's time.
+    Quote QuoteAt(const Security& s, int64_t wall_millis) const;
+    Quote QuoteNow(const Security& s) const;
+    // The day's minute points up to the time (one per trading minute begun).
+    std::vector<MinutePoint> MinutesAt(const Security& s, int64_t wall_millis) const;
+    // The last count ticks up to the time (a tick every 30 trading seconds),
+    // oldest first, skipping the newest `skip` ones.
+    std::vector<Tick> TicksAt(const Security& s, int64_t wall_millis, uint32_t count,
+                              uint32_t skip = 0) const;
+    // Bars of a period, oldest first: count bars ending `start` bars before
+    // the newest (the newest is the one under way). Periods by the chart's
+    // period index: 0-3 minutes (5, 15, 30, 60), 4 day, 5 week (five
+    // days), 6 month (21 days), 7 one minute; others count as days. Every
+    // calendar day is a trading day of the model.
+    std::vector<Bar> BarsAt(const Security& s, int64_t wall_millis, uint16_t period, uint32_t start,
+                            uint32_t count) const;
+    // Securities whose code or initials begin with the text (case ignored)
+    // or, for a text beyond ASCII, whose UTF-8 name holds it, in the
+    // model's order, from the markets allowed.
+    std::vector<const Security*> Search(const std::string& text, bool shanghai_shenzhen,
+                                        bool hong_kong) const;
+    // The new shares on offer around the day of the time.
+    std::vector<NewShare> NewSharesAt(int64_t wall_millis) const;
+
+    // Trading seconds of the day elapsed at the time (0 before the open;
+    // capped at the day's length) and the day's length.
+    static uint32_t TradingSeconds(const Security& s, int64_t wall_millis);
+    static uint32_t DaySeconds(const Security& s);
+    // Seconds from midnight of a trading second of the day.
+    static uint32_t ClockSeconds(const Security& s, uint32_t trading_second);
+
+private:
+    struct Day;  // one security's day: its anchors and wave phases
+    Day DayOf(const Security& s, int64_t day) const;
+    double Unit(uint64_t a, uint64_t b) const;  // deterministic in [0, 1)
+
+    uint64_t seed_;
+    std::vector<Security> securities_;
+};
+
+}  // namespace loopback

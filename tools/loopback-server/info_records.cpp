@@ -1,0 +1,199 @@
+// The information records behind the JSON quote requests: F10 titles and
+// text, information titles, pieces of information files and XML blocks.
+// Every text is invented from the security and the day: an F10 document of
+// three sections, thirty announcements a security ("info/<code>/<n>.txt"),
+// and one block list. File names come from the client and only ever pick
+// one of these generated texts: nothing is read from disk.
+#include <algorithm>
+#include <cstdio>
+
+#include "market_records.h"
+
+namespace loopback {
+namespace {
+
+constexpr char kAnnouncementGbk[] = "\xD1\xF9\xB1\xBE\xB9\xAB\xB8\xE6";  // 样本公告
+constexpr char kNewsGbk[] = "\xD1\xF9\xB1\xBE\xD7\xCA\xD1\xB6";          // 样本资讯
+const char* const kSectionsGbk[] = {
+    "\xB9\xAB\xCB\xBE\xB8\xC5\xBF\xF6",  // 公司概况
+    "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6",  // 财务分析
+    "\xB9\xC9\xB6\xAB\xD1\xD0\xBE\xBF",  // 股东研究
+};
+constexpr int kAnnouncements = 30;
+constexpr size_t kLargestText = 30000;
+
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+Bytes TextBytes(const std::string& text) {
+    Bytes out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+// The security of a record whose market is 16 bits at `market_at` and code a
+// field of `field` bytes at `code_at`.
+const Security* Named(const MarketModel& model, const Bytes& request, size_t size, size_t market_at,
+                      size_t code_at, size_t field) {
+    if (request.size() < size) return nullptr;
+    return model.Find(Le16(request, market_at), FieldText(request, code_at, field));
+}
+
+struct Section {
+    std::string title;
+    size_t offset = 0;
+    size_t length = 0;
+};
+
+// The F10 document of a security and its sections.
+std::string F10Document(const Security& s, std::vector<Section>* sections) {
+    std::string doc;
+    for (int i = 0; i < 3; ++i) {
+        Section sec;
+        sec.title = kSectionsGbk[i];
+        sec.offset = doc.size();
+        doc += sec.title + "\r\n";
+        for (int line = 0; line < 8 + 4 * i; ++line) {
+            char text[96];
+            std::snprintf(text, sizeof(text), "%s %d.%d: %.2f / %.0f / %u\r\n", s.code.c_str(),
+                          i + 1, line + 1, s.base_price * (1 + 0.01 * line), s.total_shares,
+                          s.industry + static_cast<uint32_t>(line));
+            doc += text;
+        }
+        sec.length = doc.size() - sec.offset;
+        if (sections != nullptr) sections->push_back(sec);
+    }
+    return doc;
+}
+
+std::string AnnouncementName(const Security& s, int n) {
+    return "info/" + s.code + "/" + std::to_string(n) + ".txt";
+}
+
+std::string AnnouncementTitle(const Security& s, int n) {
+    return std::string(kAnnouncementGbk) + " " + s.code + " " + std::to_string(n);
+}
+
+std::string AnnouncementText(const Security& s, int n) {
+    std::string text = AnnouncementTitle(s, n) + "\r\n";
+    for (int line = 0; line < 10 + n % 7; ++line)
+        text += s.code + " " + std::to_string(n) + "." + std::to_string(line + 1) +
+                ": loopback announcement text\r\n";
+    return text;
+}
+
+// The day number and date of `back` days before the time's day.
+uint32_t DateBefore(const MarketModel& model, int64_t wall_millis, int back) {
+    const Security& any = model.securities().front();
+    return model.QuoteAt(any, wall_millis - static_cast<int64_t>(back) * 86400000).date;
+}
+
+}  // namespace
+
+std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+    const Security* s = Named(model, request, 14, 2, 4, 8);
+    if (s == nullptr) return std::nullopt;
+    std::vector<Section> sections;
+    F10Document(*s, &sections);
+    Record head(2);
+    head.U16(0, static_cast<uint32_t>(sections.size()));
+    Bytes out = head.bytes();
+    const std::string path = "f10/" + std::to_string(s->market) + "_" + s->code + ".txt";
+    for (const Section& sec : sections) {
+        Record item(100);
+        item.Text(0, 12, sec.title);
+        item.Text(12, 80, path);
+        item.U32(92, static_cast<uint32_t>(sec.offset));
+        item.U32(96, static_cast<uint32_t>(sec.length));
+        Append(out, item.bytes());
+    }
+    return out;
+}
+
+std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+    const Security* s = Named(model, request, 104, 2, 4, 8);
+    if (s == nullptr) return std::nullopt;
+    const std::string doc = F10Document(*s, nullptr);
+    const size_t offset = std::min<size_t>(Le32(request, 92), doc.size());
+    const size_t length = std::min<size_t>({Le32(request, 96), doc.size() - offset, kLargestText});
+    Record head(12);
+    head.U16(0, s->market);
+    head.Text(2, 8, s->code);
+    head.U16(10, static_cast<uint32_t>(length));
+    Bytes out = head.bytes();
+    Append(out, TextBytes(doc.substr(offset, length)));
+    return out;
+}
+
+std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& request,
+                                      int64_t wall_millis) {
+    const Security* s = Named(model, request, 74, 9, 11, 22);
+    if (s == nullptr) return std::nullopt;
+    const uint32_t from = Le32(request, 3);
+    const uint16_t wanted = std::min<uint16_t>(Le16(request, 7), 100);
+    Record head(10);
+    head.U32(0, kAnnouncements);
+    head.U32(4, from);
+    Bytes items;
+    uint16_t n = 0;
+    for (uint32_t k = from; k < static_cast<uint32_t>(kAnnouncements) && n < wanted; ++k, ++n) {
+        const int number = static_cast<int>(k) + 1;
+        Record item(372);
+        item.U32(0, s->ordinal * 1000 + static_cast<uint32_t>(number));
+        item.U32(4, DateBefore(model, wall_millis, static_cast<int>(k) / 3));
+        item.U32(8, 90000 + (k % 3) * 30000);
+        item.Text(12, 121, AnnouncementTitle(*s, number));
+        item.U8(134, request[44]);  // the type asked for
+        item.U8(137, 1);
+        item.Text(139, 31, kNewsGbk);
+        item.Text(171, 201, AnnouncementName(*s, number));
+        Append(items, item.bytes());
+    }
+    head.U16(8, n);
+    Bytes out = head.bytes();
+    Append(out, items);
+    return out;
+}
+
+std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+    if (request.size() < 114) return std::nullopt;
+    const uint32_t flag = Le32(request, 2);
+    const uint32_t pos = Le32(request, 6);
+    const uint32_t wanted = Le32(request, 10);
+    const std::string name = FieldText(request, 14, 100);
+    // "info/<code>/<n>.txt" of a security the model has, n within the list.
+    std::string text;
+    for (const Security& s : model.securities()) {
+        const std::string prefix = "info/" + s.code + "/";
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        for (int n = 1; n <= kAnnouncements && text.empty(); ++n)
+            if (name == AnnouncementName(s, n)) text = AnnouncementText(s, n);
+        if (!text.empty()) break;
+    }
+    Record head(8);
+    head.U32(0, text.empty() ? 0xFFFFFFFFu : flag);
+    const size_t at = std::min<size_t>(pos, text.size());
+    const size_t length = std::min<size_t>({wanted, text.size() - at, kLargestText});
+    head.U32(4, static_cast<uint32_t>(length));
+    Bytes out = head.bytes();
+    Append(out, TextBytes(text.substr(at, length)));
+    return out;
+}
+
+std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+    const Security* s = Named(model, request, 49, 2, 4, 22);
+    if (s == nullptr) return std::nullopt;
+    const std::string block_id = FieldText(request, 28, 21);
+    const std::string xml = "<blocks><block id=\"" + std::to_string(s->industry) + "\" code=\"" +
+                            s->code + "\" industry=\"" + std::to_string(s->industry) +
+                            "\"/></blocks>";
+    Record head(27);
+    head.U8(0, request[26]);
+    head.U8(1, request[27]);
+    head.Text(2, 21, block_id);
+    head.U32(23, static_cast<uint32_t>(xml.size()));
+    Bytes out = head.bytes();
+    Append(out, TextBytes(xml));
+    return out;
+}
+
+}  // namespace loopback

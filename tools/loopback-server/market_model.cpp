@@ -1,0 +1,494 @@
+// The seeded market model: the list of invented securities and the price,
+// volume and amount curves of their trading days.
+#include "loopback/market_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "clock.h"
+
+namespace loopback {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr uint32_t kMorningOpen = 9 * 3600 + 30 * 60;
+constexpr uint32_t kMorningClose = 11 * 3600 + 30 * 60;
+constexpr uint32_t kAfternoonOpen = 13 * 3600;
+constexpr uint32_t kTickSeconds = 30;
+
+// GBK bytes of the name stems (the wire's text encoding).
+constexpr char kStockGbk[] = "\xD1\xF9\xB1\xBE\xB9\xC9\xB7\xDD";     // 样本股份
+constexpr char kIndexGbk[] = "\xD1\xF9\xB1\xBE\xD6\xB8\xCA\xFD";     // 样本指数
+constexpr char kHongKongGbk[] = "\xD1\xF9\xB1\xBE\xB8\xDB\xB9\xC9";  // 样本港股
+constexpr char kNewGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";       // 样本新股
+
+uint64_t SplitMix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// Days from 1970-01-01 of a civil date, and back.
+int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+uint32_t DateOfDay(int64_t z) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t y = static_cast<int64_t>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return static_cast<uint32_t>((y + (m <= 2)) * 10000 + m * 100 + d);
+}
+
+// The local calendar of a wall time: its day number and seconds from
+// midnight.
+struct LocalTime {
+    int64_t day = 0;
+    uint32_t seconds = 0;
+    uint32_t date = 0;
+    uint32_t hhmmss = 0;
+};
+
+LocalTime Local(int64_t wall_millis) {
+    const time_t t = static_cast<time_t>(wall_millis / 1000);
+    tm parts{};
+    localtime_r(&t, &parts);
+    LocalTime out;
+    out.day = DaysFromCivil(parts.tm_year + 1900, static_cast<unsigned>(parts.tm_mon + 1),
+                            static_cast<unsigned>(parts.tm_mday));
+    out.seconds = static_cast<uint32_t>(parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec);
+    out.date = DateOfDay(out.day);
+    out.hhmmss = static_cast<uint32_t>(parts.tm_hour * 10000 + parts.tm_min * 100 + parts.tm_sec);
+    return out;
+}
+
+float Round(double price, uint8_t decimals) {
+    const double scale = decimals >= 3 ? 1000.0 : 100.0;
+    return static_cast<float>(std::floor(price * scale + 0.5) / scale);
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+struct MarketModel::Day {
+    int64_t number = 0;
+    double anchor = 0;  // the previous close
+    double next = 0;    // the day's close
+    double phase[3] = {};
+    double rate = 0;  // shares a trading second
+    uint32_t length = 0;
+    uint8_t decimals = 2;
+
+    // The wave whose ends are pinned: the open may gap, the close is `next`.
+    double Price(uint32_t t) const {
+        const double x = static_cast<double>(t) / length;
+        auto g = [this](double u) {
+            return 0.55 * std::sin(phase[0] + 2 * kPi * 1.5 * u) +
+                   0.35 * std::sin(phase[1] + 2 * kPi * 4.0 * u) +
+                   0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
+        };
+        const double line = anchor + (next - anchor) * x;
+        return line + anchor * 0.04 * (g(x) - g(1.0) * x);
+    }
+    float RoundedPrice(uint32_t t) const { return Round(Price(t), decimals); }
+    // Never decreases: the rate times the second plus a swell at the open
+    // and the close.
+    uint32_t Volume(uint32_t t, bool lots) const {
+        const double x = static_cast<double>(t) / length;
+        const double v = rate * (t + length * 0.05 * (1 - std::cos(2 * kPi * x)) / 2);
+        const uint64_t n = static_cast<uint64_t>(v);
+        return static_cast<uint32_t>(lots ? n / 100 * 100 : n);
+    }
+};
+
+MarketModel::MarketModel(uint64_t seed) : seed_(seed) {
+    auto add = [this](uint16_t market, const std::string& code, const char* stem_gbk,
+                      const char* stem_utf8, const char* initials, const std::string& number,
+                      bool index) {
+        Security s;
+        s.market = market;
+        s.code = code;
+        s.name = std::string(stem_utf8) + number;
+        s.name_gbk = std::string(stem_gbk) + number;
+        s.initials = std::string(initials) + number;
+        s.index = index;
+        s.decimals = market == kMarketHongKong ? 3 : 2;
+        s.ordinal = static_cast<uint32_t>(securities_.size());
+        const double u = Unit(s.ordinal, 1);
+        if (index)
+            s.base_price = Round(1000 + 3000 * u, 2);
+        else if (market == kMarketHongKong)
+            s.base_price = Round(1 + 99 * u, 3);
+        else
+            s.base_price = Round(3 + 57 * u, 2);
+        s.total_shares =
+            index ? 0 : static_cast<float>(std::floor(10000 + 490000 * Unit(s.ordinal, 2)));
+        s.tradable_shares =
+            static_cast<float>(std::floor(s.total_shares * (0.6 + 0.4 * Unit(s.ordinal, 3))));
+        s.earnings_per_share =
+            index ? 0 : Round(s.base_price * (0.01 + 0.09 * Unit(s.ordinal, 4)), 3);
+        s.assets_per_share = index ? 0 : Round(s.base_price * (0.2 + 0.6 * Unit(s.ordinal, 5)), 3);
+        s.industry = index ? 0 : 1 + static_cast<uint32_t>(20 * Unit(s.ordinal, 6));
+        securities_.push_back(std::move(s));
+    };
+    char number[16];
+    add(kMarketShanghai, "999999", kIndexGbk, "样本指数", "YBZS", "1", true);
+    add(kMarketShenzhen, "399001", kIndexGbk, "样本指数", "YBZS", "2", true);
+    add(kMarketShenzhen, "399006", kIndexGbk, "样本指数", "YBZS", "3", true);
+    int n = 0;
+    auto stock = [&](uint16_t market, int code) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%06d", code);
+        std::snprintf(number, sizeof(number), "%03d", ++n);
+        add(market, text, kStockGbk, "样本股份", "YBGF", number, false);
+    };
+    for (int i = 1; i <= 120; ++i) stock(kMarketShanghai, 600000 + i);
+    for (int i = 1; i <= 80; ++i) stock(kMarketShenzhen, i);
+    for (int i = 1; i <= 60; ++i) stock(kMarketShenzhen, 300000 + i);
+    for (int i = 1; i <= 40; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof(code), "%05d", i);
+        std::snprintf(number, sizeof(number), "%02d", i);
+        add(kMarketHongKong, code, kHongKongGbk, "样本港股", "YBGG", number, false);
+    }
+}
+
+double MarketModel::Unit(uint64_t a, uint64_t b) const {
+    const uint64_t h = SplitMix(SplitMix(seed_ ^ SplitMix(a)) + b);
+    return static_cast<double>(h >> 11) / 9007199254740992.0;
+}
+
+const Security* MarketModel::Find(uint16_t market, const std::string& code) const {
+    for (const Security& s : securities_)
+        if (s.market == market && s.code == code) return &s;
+    return nullptr;
+}
+
+uint32_t MarketModel::DaySeconds(const Security& s) {
+    return s.market == kMarketHongKong ? 5 * 3600 : 4 * 3600;
+}
+
+uint32_t MarketModel::TradingSeconds(const Security& s, int64_t wall_millis) {
+    const uint32_t c = Local(wall_millis).seconds;
+    uint32_t t = 0;
+    if (c <= kMorningOpen)
+        t = 0;
+    else if (c < kMorningClose)
+        t = c - kMorningOpen;
+    else if (c < kAfternoonOpen)
+        t = kMorningClose - kMorningOpen;
+    else
+        t = kMorningClose - kMorningOpen + (c - kAfternoonOpen);
+    return std::min(t, DaySeconds(s));
+}
+
+uint32_t MarketModel::ClockSeconds(const Security&, uint32_t trading_second) {
+    const uint32_t morning = kMorningClose - kMorningOpen;
+    if (trading_second < morning) return kMorningOpen + trading_second;
+    return kAfternoonOpen + (trading_second - morning);
+}
+
+MarketModel::Day MarketModel::DayOf(const Security& s, int64_t day) const {
+    Day d;
+    d.number = day;
+    d.length = DaySeconds(s);
+    d.decimals = s.decimals;
+    const double drift = Unit(s.ordinal, 7) * 2 * kPi;
+    auto anchor = [&](int64_t k) {
+        return Round(s.base_price * (1 + 0.25 * std::sin(drift + 0.03 * static_cast<double>(k))),
+                     s.decimals);
+    };
+    d.anchor = anchor(day);
+    d.next = anchor(day + 1);
+    const uint64_t key = static_cast<uint64_t>(day) * 1000003ULL + s.ordinal;
+    for (int i = 0; i < 3; ++i) d.phase[i] = Unit(key, 10 + static_cast<uint64_t>(i)) * 2 * kPi;
+    const double shares = s.index ? 2.0e6 : s.tradable_shares * 10000.0;
+    // About 1-3% of the tradable shares (indexes: a fixed order) a day.
+    d.rate = shares * (0.01 + 0.02 * Unit(key, 20)) / d.length;
+    return d;
+}
+
+namespace {
+
+// The day's running figures at trading second t, from 30-second samples.
+struct Running {
+    float open = 0, high = 0, low = 0, now = 0, previous = 0;
+    uint32_t volume = 0;
+    double amount = 0;
+};
+
+template <typename Day>
+Running RunTo(const Day& d, uint32_t t, bool lots) {
+    Running r;
+    r.open = r.high = r.low = r.now = r.previous = d.RoundedPrice(0);
+    uint32_t last_volume = 0;
+    for (uint32_t at = kTickSeconds;; at += kTickSeconds) {
+        const uint32_t to = std::min(at, t);
+        if (to == 0) break;
+        const float p = d.RoundedPrice(to);
+        const uint32_t v = d.Volume(to, lots);
+        r.amount += static_cast<double>(v - last_volume) * p;
+        last_volume = v;
+        r.high = std::max(r.high, p);
+        r.low = std::min(r.low, p);
+        r.previous = r.now;
+        r.now = p;
+        if (to == t) break;
+    }
+    r.volume = last_volume;
+    return r;
+}
+
+}  // namespace
+
+Quote MarketModel::QuoteAt(const Security& s, int64_t wall_millis) const {
+    const LocalTime lt = Local(wall_millis);
+    const Day d = DayOf(s, lt.day);
+    const uint32_t t = TradingSeconds(s, wall_millis);
+    const bool lots = !s.index && s.market != kMarketHongKong;
+    const Running r = RunTo(d, t, lots);
+    Quote q;
+    q.date = lt.date;
+    q.time = lt.hhmmss;
+    q.item = t;
+    q.close = static_cast<float>(d.anchor);
+    q.open = r.open;
+    q.high = r.high;
+    q.low = r.low;
+    q.now = r.now;
+    q.volume = r.volume;
+    q.amount = static_cast<float>(r.amount);
+    const double share = 0.4 + 0.2 * Unit(static_cast<uint64_t>(lt.day) * 7919 + s.ordinal, 30);
+    q.outside = static_cast<uint32_t>(q.volume * share);
+    q.inside = q.volume - q.outside;
+    q.direction = r.now > r.previous ? 1 : r.now < r.previous ? 2 : 0;
+    q.trades = q.volume / 800 + (q.volume > 0 ? 1 : 0);
+    q.last_volume =
+        t >= kTickSeconds ? q.volume - d.Volume(t - std::min(t, kTickSeconds), lots) : q.volume;
+    q.volume_ratio = Round(0.6 + Unit(static_cast<uint64_t>(lt.day) * 7919 + s.ordinal, 31), 2);
+    q.turnover =
+        s.tradable_shares > 0 ? Round(q.volume / (s.tradable_shares * 10000.0) * 100.0, 2) : 0;
+    q.average = q.volume > 0 ? Round(r.amount / q.volume, s.decimals) : q.now;
+    if (!s.index && s.market != kMarketHongKong) {
+        // Ten percent either way in price units (a half unit rounds up).
+        const double close = q.close;
+        q.limit_down = static_cast<float>(std::trunc(close * 0.9 * 100 + 0.5 + 0.001) / 100);
+        q.limit_up = static_cast<float>(close + std::trunc(close * 0.1 * 100 + 0.5 + 0.001) / 100);
+        q.limit_up = Round(q.limit_up, 2);
+    }
+    if (!s.index) {
+        const float step = s.decimals >= 3 ? 0.001f : 0.01f;
+        for (int i = 0; i < kLevels; ++i) {
+            Level& l = q.levels[i];
+            const uint64_t key = (static_cast<uint64_t>(lt.day) * 86400 + t) * 1009 + s.ordinal;
+            l.buy_price = Round(q.now - step * i, s.decimals);
+            l.sell_price = Round(q.now + step * (i + 1), s.decimals);
+            l.buy_volume = 100 * (1 + static_cast<uint32_t>(500 * Unit(key, 40 + i)));
+            l.sell_volume = 100 * (1 + static_cast<uint32_t>(500 * Unit(key, 50 + i)));
+            l.buy_seats = static_cast<uint16_t>(1 + 30 * Unit(key, 60 + i));
+            l.sell_seats = static_cast<uint16_t>(1 + 30 * Unit(key, 70 + i));
+        }
+    }
+    return q;
+}
+
+Quote MarketModel::QuoteNow(const Security& s) const { return QuoteAt(s, clib::ClockWallMillis()); }
+
+std::vector<MinutePoint> MarketModel::MinutesAt(const Security& s, int64_t wall_millis) const {
+    const LocalTime lt = Local(wall_millis);
+    const Day d = DayOf(s, lt.day);
+    const uint32_t t = TradingSeconds(s, wall_millis);
+    const bool lots = !s.index && s.market != kMarketHongKong;
+    std::vector<MinutePoint> out;
+    double amount = 0;
+    uint32_t before = 0;
+    for (uint32_t start = 0; start < t; start += 60) {
+        MinutePoint p;
+        const uint32_t end = std::min(start + 60, t);
+        p.minute = static_cast<int16_t>(ClockSeconds(s, start) / 60 + 1);
+        p.price = d.RoundedPrice(end);
+        for (uint32_t at = start + kTickSeconds; at <= end; at += kTickSeconds) {
+            const uint32_t v = d.Volume(at, lots);
+            amount += static_cast<double>(v - before) * d.RoundedPrice(at);
+            p.volume += v - before;
+            before = v;
+        }
+        if (end % kTickSeconds != 0) {
+            const uint32_t v = d.Volume(end, lots);
+            amount += static_cast<double>(v - before) * p.price;
+            p.volume += v - before;
+            before = v;
+        }
+        p.average = before > 0 ? Round(amount / before, s.decimals) : p.price;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Tick> MarketModel::TicksAt(const Security& s, int64_t wall_millis, uint32_t count,
+                                       uint32_t skip) const {
+    const LocalTime lt = Local(wall_millis);
+    const Day d = DayOf(s, lt.day);
+    const uint32_t t = TradingSeconds(s, wall_millis);
+    const bool lots = !s.index && s.market != kMarketHongKong;
+    const uint32_t total = t / kTickSeconds;
+    std::vector<Tick> out;
+    if (skip >= total) return out;
+    const uint32_t last = total - skip;
+    const uint32_t first = last > count ? last - count + 1 : 1;
+    for (uint32_t j = first; j <= last; ++j) {
+        Tick k;
+        const uint32_t at = j * kTickSeconds;
+        k.seconds = ClockSeconds(s, at);
+        k.price = d.RoundedPrice(at);
+        k.volume = d.Volume(at, lots) - d.Volume(at - kTickSeconds, lots);
+        const float before = d.RoundedPrice(at - kTickSeconds);
+        k.direction = k.price > before ? 0 : k.price < before ? 1 : 2;
+        out.push_back(k);
+    }
+    return out;
+}
+
+std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uint16_t period,
+                                     uint32_t start, uint32_t count) const {
+    const LocalTime lt = Local(wall_millis);
+    const uint32_t today_t = TradingSeconds(s, wall_millis);
+    const bool lots = !s.index && s.market != kMarketHongKong;
+    const uint32_t day_length = DaySeconds(s);
+    static const uint32_t kMinutes[] = {5, 15, 30, 60};
+    uint32_t minutes = 0;  // 0: whole days
+    uint32_t days = 1;
+    if (period < 4) minutes = kMinutes[period];
+    if (period == 7) minutes = 1;
+    if (period == 5) days = 5;
+    if (period == 6) days = 21;
+    count = std::min<uint32_t>(count, 2000);
+    std::vector<Bar> out;
+    // The bar `back` places before the newest, built from 30-second samples.
+    auto bar = [&](uint32_t back) {
+        Bar b;
+        int64_t day = lt.day;
+        uint32_t from = 0, to = 0;
+        if (minutes != 0) {
+            const uint32_t span = minutes * 60;
+            const uint32_t per_day = day_length / span;
+            const uint32_t today_bars = std::max<uint32_t>(1, (today_t + span - 1) / span);
+            int64_t index = static_cast<int64_t>(today_bars) - 1 - back;
+            while (index < 0) {
+                --day;
+                index += per_day;
+            }
+            from = static_cast<uint32_t>(index) * span;
+            to = std::min(from + span, day == lt.day ? today_t : day_length);
+            // Labelled with the end of its period, also while under way.
+            const uint32_t end = ClockSeconds(s, from + span - 1) + 1;
+            b.time = (end / 3600) * 10000 + (end / 60 % 60) * 100;
+            b.date = DateOfDay(day);
+            const Day d = DayOf(s, day);
+            b.open = d.RoundedPrice(from);
+            b.high = b.low = b.open;
+            uint32_t v0 = d.Volume(from, lots), before = v0;
+            double amount = 0;
+            for (uint32_t at = from;; at += kTickSeconds) {
+                const uint32_t x = std::min(at, to);
+                const float p = d.RoundedPrice(x);
+                const uint32_t v = d.Volume(x, lots);
+                amount += static_cast<double>(v - before) * p;
+                before = v;
+                b.high = std::max(b.high, p);
+                b.low = std::min(b.low, p);
+                b.close = p;
+                if (x == to) break;
+            }
+            b.volume = static_cast<float>(before - v0);
+            b.amount = static_cast<float>(amount);
+            return b;
+        }
+        const int64_t last_day = lt.day - static_cast<int64_t>(back) * days;
+        for (uint32_t k = days; k-- > 0;) {
+            const int64_t dn = last_day - k;
+            const Day d = DayOf(s, dn);
+            const Running r = RunTo(d, dn == lt.day ? today_t : day_length, lots);
+            if (k + 1 == days) {
+                b.open = r.open;
+                b.high = r.high;
+                b.low = r.low;
+            }
+            b.high = std::max(b.high, r.high);
+            b.low = std::min(b.low, r.low);
+            b.close = r.now;
+            b.volume += static_cast<float>(r.volume);
+            b.amount += static_cast<float>(r.amount);
+        }
+        b.date = DateOfDay(last_day);
+        return b;
+    };
+    for (uint32_t i = count; i-- > 0;) out.push_back(bar(start + i));
+    return out;
+}
+
+std::vector<const Security*> MarketModel::Search(const std::string& text, bool shanghai_shenzhen,
+                                                 bool hong_kong) const {
+    std::vector<const Security*> out;
+    if (text.empty()) return out;
+    const std::string upper = Upper(text);
+    // Names are searched only for texts beyond ASCII (Chinese characters):
+    // digits and initials would find every numbered name.
+    const bool by_name = std::any_of(text.begin(), text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    for (const Security& s : securities_) {
+        const bool hk = s.market == kMarketHongKong;
+        if ((hk && !hong_kong) || (!hk && !shanghai_shenzhen)) continue;
+        if (StartsWith(s.code, upper) || StartsWith(s.initials, upper) ||
+            (by_name && s.name.find(text) != std::string::npos))
+            out.push_back(&s);
+    }
+    return out;
+}
+
+std::vector<NewShare> MarketModel::NewSharesAt(int64_t wall_millis) const {
+    const LocalTime lt = Local(wall_millis);
+    std::vector<NewShare> out;
+    for (int i = 0; i < 3; ++i) {
+        NewShare n;
+        const bool shanghai = i != 1;
+        n.market = shanghai ? kMarketShanghai : kMarketShenzhen;
+        char code[16], number[16];
+        std::snprintf(code, sizeof(code), shanghai ? "7800%02d" : "3010%02d", i + 1);
+        std::snprintf(number, sizeof(number), "%02d", i + 1);
+        n.code = code;
+        n.name_gbk = std::string(kNewGbk) + number;
+        n.date = DateOfDay(lt.day + i);
+        n.price = Round(5 + 30 * Unit(900 + static_cast<uint64_t>(i), 1), 2);
+        n.pe = Round(10 + 20 * Unit(900 + static_cast<uint64_t>(i), 2), 2);
+        n.subscribe_code = static_cast<uint32_t>(std::atoi(code));
+        n.max_shares = static_cast<float>(5000 * (1 + i));
+        out.push_back(n);
+    }
+    return out;
+}
+
+}  // namespace loopback

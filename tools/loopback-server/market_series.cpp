@@ -1,0 +1,167 @@
+// The series records of one security (minute points, K-line bars, ticks)
+// and the ranking of a market domain, built from the model.
+#include <algorithm>
+#include <bit>
+
+#include "market_records.h"
+
+namespace loopback {
+namespace {
+
+constexpr size_t kCodeField = 22;
+
+void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+// The head every series answer starts with: market and code.
+Record SeriesHead(size_t size, const Security& s) {
+    Record r(size);
+    r.U16(0, s.market);
+    r.Text(2, kCodeField, s.code);
+    return r;
+}
+
+float ChangePercent(const Quote& q) { return q.close > 0 ? (q.now - q.close) / q.close * 100 : 0; }
+
+// A row's value of a column bit as a number to sort by.
+float SortValue(const Bytes& row, uint32_t mask, uint32_t bit) {
+    size_t at = 68;
+    for (uint32_t b = 0; b < bit; ++b) at += 4 * ((mask >> b) & 1);
+    const uint32_t raw = Le32(row, at);
+    static const uint32_t kIntegers = (1u << 5) | (1u << 19) | (1u << 20) | (1u << 21) |
+                                      (1u << 22) | (1u << 24) | (1u << 25) | (1u << 26) |
+                                      (1u << 28) | (1u << 30) | (1u << 31);
+    if (kIntegers >> bit & 1) return static_cast<float>(static_cast<int32_t>(raw));
+    float v = 0;
+    std::memcpy(&v, &raw, 4);
+    return v;
+}
+
+}  // namespace
+
+std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
+                                   int64_t wall_millis) {
+    if (request.size() < 45) return std::nullopt;
+    const uint16_t domain = Le16(request, 2);
+    const uint16_t sort_column = Le16(request, 15);
+    const uint32_t start = Le32(request, 17);
+    const uint16_t wanted = std::min<uint16_t>(Le16(request, 21), 500);
+    const uint16_t direction = Le16(request, 23);
+    const uint32_t mask = Le32(request, 25);
+    struct Entry {
+        Bytes row;
+        float key = 0;
+    };
+    std::vector<Entry> entries;
+    for (const Security& s : model.securities()) {
+        if (s.index) continue;
+        const bool hk = s.market == kMarketHongKong;
+        const bool market_domain =
+            domain == kMarketShenzhen || domain == kMarketShanghai || domain == kMarketHongKong;
+        if (market_domain ? s.market != domain : hk) continue;
+        const Quote q = model.QuoteAt(s, wall_millis);
+        Entry e{QuoteRow(s, q, mask), ChangePercent(q)};
+        if (sort_column < 32 && (mask >> sort_column & 1))
+            e.key = SortValue(e.row, mask, sort_column);
+        entries.push_back(std::move(e));
+    }
+    if (direction == 1 || direction == 2)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [direction](const Entry& a, const Entry& b) {
+                             return direction == 1 ? a.key > b.key : a.key < b.key;
+                         });
+    Record head(26);
+    head.U32(0, mask);
+    head.U32(20, static_cast<uint32_t>(entries.size()));
+    Bytes rows;
+    uint16_t n = 0;
+    for (size_t i = start; i < entries.size() && n < wanted; ++i, ++n) Append(rows, entries[i].row);
+    head.U16(24, n);
+    Bytes out = head.bytes();
+    Append(out, rows);
+    return out;
+}
+
+std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request,
+                                  int64_t wall_millis) {
+    const Security* s = RequestedSecurity(model, request, 40);
+    if (s == nullptr) return std::nullopt;
+    const Quote q = model.QuoteAt(*s, wall_millis);
+    const auto points = model.MinutesAt(*s, wall_millis);
+    Record head = SeriesHead(35, *s);
+    head.U32(24, q.date);
+    head.U8(28, 1);  // the quote block follows the points
+    head.F32(29, q.close);
+    head.U16(33, static_cast<uint32_t>(points.size()));
+    Bytes out = head.bytes();
+    for (const MinutePoint& p : points) {
+        Record r(18);
+        r.U16(0, static_cast<uint16_t>(p.minute));
+        r.F32(2, p.price);
+        r.F32(6, p.average);
+        r.U32(10, p.volume);
+        r.F32(14, 0);  // the index lead; open interest outside the stock markets
+        Append(out, r.bytes());
+    }
+    Append(out, AttachedQuote(*s, q, false));
+    return out;
+}
+
+std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
+                                 int64_t wall_millis) {
+    const Security* s = RequestedSecurity(model, request, 48);
+    if (s == nullptr) return std::nullopt;
+    const uint16_t period = Le16(request, 26);
+    const uint32_t start = Le32(request, 30);
+    const uint16_t count = std::min<uint16_t>(Le16(request, 34), 1000);
+    const auto bars = model.BarsAt(*s, wall_millis, period, start, count);
+    const Quote q = model.QuoteAt(*s, wall_millis);
+    Record head = SeriesHead(33, *s);
+    head.U16(24, period);
+    head.U8(26, 1);
+    head.U16(27, static_cast<uint32_t>(bars.size()));
+    head.U32(29, start + static_cast<uint32_t>(bars.size()));  // where the next read begins
+    Bytes out = head.bytes();
+    for (const Bar& b : bars) {
+        Record r(36);
+        r.U32(0, b.date);
+        r.U32(4, b.time);
+        r.F32(8, b.open);
+        r.F32(12, b.high);
+        r.F32(16, b.low);
+        r.F32(20, b.close);
+        r.F32(24, s->market <= 1 ? b.amount : 0);  // open interest elsewhere
+        r.F32(28, b.volume);
+        Append(out, r.bytes());
+    }
+    Append(out, AttachedQuote(*s, q, true));
+    return out;
+}
+
+std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
+                                int64_t wall_millis) {
+    const Security* s = RequestedSecurity(model, request, 46);
+    if (s == nullptr) return std::nullopt;
+    const uint32_t skip = Le32(request, 26);
+    const uint16_t wanted = std::min<uint16_t>(Le16(request, 34), 2000);
+    const auto ticks = model.TicksAt(*s, wall_millis, wanted, skip);
+    const Quote q = model.QuoteAt(*s, wall_millis);
+    Record head = SeriesHead(39, *s);
+    head.U32(24, q.date);
+    head.U8(28, 1);
+    head.U16(29, static_cast<uint32_t>(ticks.size()));
+    head.U32(31, skip);
+    Bytes out = head.bytes();
+    for (const Tick& t : ticks) {
+        Record r(18);
+        r.U32(0, t.seconds);
+        r.F32(4, t.price);
+        r.U32(8, t.volume);
+        r.U32(12, 0);
+        r.U16(16, t.direction);
+        Append(out, r.bytes());
+    }
+    Append(out, AttachedQuote(*s, q, false));
+    return out;
+}
+
+}  // namespace loopback
