@@ -22,13 +22,6 @@ using zav::mobile::ByteArray;
 using zav::mobile::CMaintainData;
 using namespace qrec;
 
-class NoOwner : public zav::mobile::IMaintainOwner {
-public:
-    zav::mobile::ISession* MaintainSession() override { return nullptr; }
-    int ServerOffset() override { return 0; }
-    void PostNotice(HJSONVARIANT, const char*) override {}
-};
-
 // A clock at 10:30 local time on the good quote's day, and a session table,
 // so that every merge extends the minute chart.
 void SetUpOnce() {
@@ -88,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         case 0:
             if (n >= 216) store.SetHQInfo(req.data(), p + 8, p + 96, p, n);
             break;
-        case 1: store.PushData(p, n); break;
+        case 1:
+            store.PushData(p, n);
+            break;
         case 2: {
             const uint8_t* pItem = nullptr;
             size_t nItem = 0;
@@ -97,10 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
                 store.PushData(pItem, nItem);
             break;
         }
-        case 3: store.SetZST(nullptr, 0, p, n); break;
-        case 4: store.SetTick(nullptr, 0, p, n); break;
-        case 5: store.SetFXT(nullptr, 0, p, n); break;
-        default: store.SetCombHQ(nullptr, 0, p, n); break;
+        case 3:
+            store.SetZST(nullptr, 0, p, n);
+            break;
+        case 4:
+            store.SetTick(nullptr, 0, p, n);
+            break;
+        case 5:
+            store.SetFXT(nullptr, 0, p, n);
+            break;
+        default:
+            store.SetCombHQ(nullptr, 0, p, n);
+            break;
     }
     Push push;
     push.volume = 5000;

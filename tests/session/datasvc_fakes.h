@@ -213,7 +213,7 @@ private:
 
 class Client final : public IMBClient {
 public:
-    explicit Client(Session* pSession, std::string strUserPath = "")
+    explicit Client(ISession* pSession, std::string strUserPath = "")
         : m_pSession(pSession), m_strUserPath(std::move(strUserPath)) {}
     ISession* GetSession() override { return m_pSession; }
     DWORD GetClientType() override { return 0; }
@@ -236,15 +236,16 @@ public:
     const char* GetZavID() override { return m_strZavID.c_str(); }
     const char* GetSessionName() override { return "HQSession"; }
 
-    Session* m_pSession;
+    ISession* m_pSession;
     std::string m_strUserPath, m_strZavID = "ZAV0001";
 };
 
 // An application core with a memory-only system configuration and one
-// client for one session; every hook it is given goes on that session.
+// client for one session (this file's or a real one); every hook it is given
+// goes on that session.
 class AppCore final : public IAppCore {
 public:
-    AppCore(Session* pSession, Client* pClient, std::string strTemp)
+    AppCore(ISession* pSession, Client* pClient, std::string strTemp)
         : m_pSession(pSession), m_pClient(pClient), m_strTemp(std::move(strTemp)) {}
     int Init(IAppInfo*) override { return 0; }
     void Uninit() override {}
@@ -337,7 +338,7 @@ public:
             if (t.nInterval == nInterval) t.pTimer->OnTimer(t.dwID);
     }
 
-    Session* m_pSession;
+    ISession* m_pSession;
     Client* m_pClient;
     std::string m_strTemp;
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};

@@ -1,13 +1,16 @@
 // Builds the binary quote records the maintained quote store reads, field by
 // field from their documented layouts, independently of the store's own
 // offset table: 4650 answers, push items, minute, tick, K-line and
-// combined-quote answers, and the requests of 4650-4655.
+// combined-quote answers, and the requests of 4650-4655; and a store owner
+// for runs without a session.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "maintaindata.h"
 
 namespace qrec {
 
@@ -236,5 +239,13 @@ inline uint32_t CombValue(const Bytes& b, int bit) {
         if (mask & (1u << i)) at += 4;
     return Get32(b, at);
 }
+
+// A store owner with no session, no clock offset and no one to tell.
+class NoOwner : public zav::mobile::IMaintainOwner {
+public:
+    zav::mobile::ISession* MaintainSession() override { return nullptr; }
+    int ServerOffset() override { return 0; }
+    void PostNotice(HJSONVARIANT, const char*) override {}
+};
 
 }  // namespace qrec
