@@ -65,6 +65,9 @@ CMaintainData::CMaintainData(IMaintainOwner* pOwner, IAppCore* pAppCore, const c
       m_dwSubscribeTimer(kNoTimer),
       m_strCode(lpszCode != nullptr ? lpszCode : ""),
       m_nMarket(nMarket) {
+    // The security's trading sessions: the table is loaded once, when the
+    // service starts, so the entry is found once per store.
+    m_pSessions = CTradeTimeTable::Shared().Find(m_nMarket, m_strCode.c_str());
     m_nMode = SysCfgGetInt(pAppCore != nullptr ? pAppCore->GetSystemCfg() : nullptr,
                            SysCfg_HQMaintainMode);
     if (m_nMode > 2) m_nMode = 0;
@@ -79,11 +82,20 @@ CMaintainData::CMaintainData(IMaintainOwner* pOwner, IAppCore* pAppCore, const c
 CMaintainData::~CMaintainData() { StopTimers(); }
 
 void CMaintainData::StopTimers() {
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    for (DWORD* p : {&m_dwMinuteTimer, &m_dwQuoteTimer, &m_dwUpdateTimer, &m_dwSubscribeTimer}) {
-        if (*p != kNoTimer && m_pAppCore != nullptr) m_pAppCore->DeleteTimer(*p);
-        *p = kNoTimer;
+    DWORD ids[4];
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_lock);
+        DWORD* timers[] = {&m_dwMinuteTimer, &m_dwQuoteTimer, &m_dwUpdateTimer,
+                           &m_dwSubscribeTimer};
+        for (int i = 0; i < 4; ++i) {
+            ids[i] = *timers[i];
+            *timers[i] = kNoTimer;
+        }
     }
+    // Outside the store lock: the application core runs its timers under its
+    // own lock and then takes this one.
+    for (DWORD id : ids)
+        if (id != kNoTimer && m_pAppCore != nullptr) m_pAppCore->DeleteTimer(id);
 }
 
 bool CMaintainData::QuoteSeen() {
@@ -98,20 +110,36 @@ double CMaintainData::PriceOf(size_t nOffset) const { return F32(m_quote + nOffs
 void CMaintainData::OnTimer(DWORD dwTimerID) {
     ByteArray req;
     bool bMinutes;
+    enum { kNone, kMinute, kQuote, kUpdate, kSubscribe } kind = kNone;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
         if (m_bQuoteSeen == 0) return;
         req = m_quoteReq;
         bMinutes = m_bMinuteHeld != 0;
+        if (dwTimerID == m_dwMinuteTimer)
+            kind = kMinute;
+        else if (dwTimerID == m_dwQuoteTimer)
+            kind = kQuote;
+        else if (dwTimerID == m_dwUpdateTimer)
+            kind = kUpdate;
+        else if (dwTimerID == m_dwSubscribeTimer)
+            kind = kSubscribe;
     }
-    if (dwTimerID == m_dwMinuteTimer) {
-        if (bMinutes) UpdateMinutes(false);
-    } else if (dwTimerID == m_dwQuoteTimer) {
-        SendQuoteRequest(req.data());
-    } else if (dwTimerID == m_dwUpdateTimer) {
-        SendUpdateRequest();
-    } else if (dwTimerID == m_dwSubscribeTimer) {
-        SendSubscribe(false);
+    switch (kind) {
+        case kMinute:
+            if (bMinutes) UpdateMinutes(false);
+            break;
+        case kQuote:
+            SendQuoteRequest(req.data());
+            break;
+        case kUpdate:
+            SendUpdateRequest();
+            break;
+        case kSubscribe:
+            SendSubscribe(false);
+            break;
+        case kNone:
+            break;
     }
 }
 
@@ -385,8 +413,7 @@ void CMaintainData::UpdateMinutes(bool bForce) {
         if (m_bMinuteHeld == 0) return;
         const int nCount = I16(m_minuteAns.data() + kMinuteCount);
         if (nCount < 1) return;
-        const TradeTimeEntry* pEntry = CTradeTimeTable::Shared().Find(m_nMarket, m_strCode.c_str());
-        nIndex = CTradeTimeTable::MinuteIndex(pEntry, m_bForeign != 0, m_bNotToday != 0,
+        nIndex = CTradeTimeTable::MinuteIndex(m_pSessions, m_bForeign != 0, m_bNotToday != 0,
                                               m_pOwner != nullptr ? m_pOwner->ServerOffset() : 0);
         int nNewCount = nCount;
         if (nIndex > nCount) {

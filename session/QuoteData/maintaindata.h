@@ -22,6 +22,7 @@
 
 #include "litejson/json.h"
 #include "quote_records.h"
+#include "tradetime_table.h"
 #include "zavmobile.h"
 
 namespace zav {
@@ -153,6 +154,7 @@ private:
     std::string m_strCode;
     int m_nMarket;
     int m_nMode = 0;
+    const TradeTimeEntry* m_pSessions = nullptr;
     int64_t m_tmLastMinute = 0;
 
     std::recursive_mutex m_lock;
