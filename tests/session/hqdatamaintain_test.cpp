@@ -411,7 +411,7 @@ TEST_F(MaintainService, KeyedGettersAndSetters) {
     EXPECT_EQ(0, svc->Run(0, "", 0));
 }
 
-TEST_F(MaintainService, NoticesGoToTheLastSessionsClient) {
+TEST_F(MaintainService, NoticesReachTheQueueAsLocalEvents) {
     auto svc = Make();
     Subscribe(*svc);
     dsfake::Job* pMinute = Send(4653, Request(4653, 1, "600000"));
