@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -287,7 +288,11 @@ public:
     IMBClient* FindClientByUID(const char*) override { return nullptr; }
     IMBClient* FindClientByZavID(const char*) override { return m_pClient; }
     IMBClient* FindClientBySession(ISession* p) override {
-        return p == m_pSession && m_bHasClient ? m_pClient : nullptr;
+        if (p != m_pSession) {
+            auto it = m_otherClients.find(p);
+            return it != m_otherClients.end() ? it->second : nullptr;
+        }
+        return m_bHasClient ? m_pClient : nullptr;
     }
     IMBClient* FindClientBySessionName(const char*) override { return m_pClient; }
     int GetClients(IMBClient**, int) override { return 0; }
@@ -345,6 +350,8 @@ public:
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;
     std::function<ILocalCfg*(const char*)> m_open;
+    // Clients of further sessions, for FindClientBySession.
+    std::map<ISession*, IMBClient*> m_otherClients;
 
 private:
     std::mutex m_timerLock;

@@ -429,4 +429,34 @@ TEST_F(MaintainService, NoticesReachTheQueueAsLocalEvents) {
     EXPECT_NE(std::string::npos, delivered[0].strBody.find("600000"));
 }
 
+TEST_F(MaintainService, PollsAndNoticesFollowTheSessionOfTheLastJob) {
+    dsfake::Session other;
+    dsfake::Client otherClient{&other};
+    core.m_otherClients[&other] = &otherClient;
+    auto svc = Make("1", "0");
+    other.AddEventHook(svc.get());
+    Subscribe(*svc);
+    dsfake::Job* pMinute = Send(4653, Request(4653, 1, "600000"));
+    session.Answer(pMinute, Str(MinuteAnswer({{570, 1, 1, 1}})));
+    dsfake::Job* pQuote = Send(4650, Request(4650, 1, "600000"));
+    session.Answer(pQuote, Str(QuoteAnswer(Quote{})));
+    Delivered();
+
+    // A job on the other session makes it the service's session.
+    auto* pJob = other.CreateJob("CTAJob_InetKwL", 0, 5);
+    other.SendJob(pJob);
+    const size_t nHere = session.Sent().size();
+    const size_t nThere = other.Sent().size();
+    core.RunTimers(10);
+    core.RunTimers(2);
+    EXPECT_EQ(nHere, session.Sent().size());
+    ASSERT_EQ(nThere + 1, other.Sent().size());
+    EXPECT_EQ(4650u, other.Sent().back()->m_dwReqNo);
+    EXPECT_TRUE(Delivered().empty());
+    const auto delivered = other.TakeDelivered();
+    ASSERT_EQ(1u, delivered.size());
+    EXPECT_EQ("Local:HQDataNotify", delivered[0].strName);
+    other.RemoveEventHook(svc.get());
+}
+
 }  // namespace
