@@ -6,6 +6,7 @@
 #include "datacache.h"
 #include "datamodel.h"
 #include "errorservice.h"
+#include "hqdatamaintainsvr.h"
 #include "selfstockds.h"
 
 using namespace zav::mobile;
@@ -23,6 +24,11 @@ IDataService* CreateDataCache(IMBClient*, IAppCore* pAppCore) {
     return new (std::nothrow) CDataCache(pAppCore);
 }
 
+// One quote maintenance service for the whole application.
+IDataService* CreateHQDataMaintainSvr(IMBClient*, IAppCore* pAppCore) {
+    return new (std::nothrow) CHQDataMaintainSvr(pAppCore);
+}
+
 IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pAppCore) {
     return new (std::nothrow) CSelfStockDS(pClient, pAppCore);
 }
@@ -34,4 +40,5 @@ void DataServicesRegisterAll() {
     DataModelRegisterServiceIfAbsent("ErrorSvc", CreateErrorService);
     DataModelRegisterServiceIfAbsent("DataCache", CreateDataCache);
     DataModelRegisterServiceIfAbsent("SelfStockDS", CreateSelfStockDS);
+    DataModelRegisterServiceIfAbsent("HQDataMaintainSvr", CreateHQDataMaintainSvr);
 }

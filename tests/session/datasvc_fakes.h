@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +53,12 @@ public:
             m_dwReqNo = va_arg(a, DWORD);
         } else if (!strcmp(n, "Target")) {
             m_dwTarget = va_arg(a, DWORD);
+        } else if (!strcmp(n, "PushBody")) {
+            const char* p = va_arg(a, const char*);
+            const DWORD dw = va_arg(a, DWORD);
+            m_strPushBody.assign(p != nullptr ? p : "", p != nullptr ? dw : 0);
+        } else if (!strcmp(n, "PushType")) {
+            m_dwPushType = va_arg(a, DWORD);
         }
         return 0;
     }
@@ -73,14 +81,19 @@ public:
             *va_arg(a, DWORD*) = m_dwReqNo;
         } else if (!strcmp(n, "Target")) {
             *va_arg(a, DWORD*) = m_dwTarget;
+        } else if (!strcmp(n, "PushBody")) {
+            *va_arg(a, const void**) = m_strPushBody.data();
+            *va_arg(a, DWORD*) = (DWORD)m_strPushBody.size();
+        } else if (!strcmp(n, "PushType")) {
+            *va_arg(a, DWORD*) = m_dwPushType;
         }
         return 0;
     }
 
     std::mutex m_lock;
     std::atomic<int> m_nRef{1};
-    std::string m_strClass, m_strBody, m_strName, m_strJobData, m_strErrInfo;
-    DWORD m_dwErrType = 0, m_dwReqNo = 0, m_dwTarget = 0;
+    std::string m_strClass, m_strBody, m_strName, m_strJobData, m_strErrInfo, m_strPushBody;
+    DWORD m_dwErrType = 0, m_dwReqNo = 0, m_dwTarget = 0, m_dwPushType = 0;
 };
 
 // What a session delivered to its queue: the job and a copy of its items.
@@ -111,6 +124,17 @@ public:
         return 0;
     }
     DWORD GetState() override { return 5; }
+    // Reads an option as text: "ServerNow" gives m_strServerNow.
+    int Execute(const char* lpszKey, ...) override {
+        va_list args;
+        va_start(args, lpszKey);
+        char* lpszBuffer = va_arg(args, char*);
+        const DWORD dwSize = va_arg(args, DWORD);
+        va_end(args);
+        if (lpszBuffer != nullptr && dwSize != 0 && strcmp(lpszKey, "ServerNow") == 0)
+            snprintf(lpszBuffer, dwSize, "%s", m_strServerNow.c_str());
+        return 0;
+    }
     zav::roved::IJob* CreateJob(const char* lpszClass, UINT64, DWORD) override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_jobs.push_back(std::make_unique<Job>(lpszClass));
@@ -126,7 +150,10 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_hooks.push_back(p);
     }
-    void RemoveEventHook(IEventHook*) override {}
+    void RemoveEventHook(IEventHook* p) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::erase(m_hooks, p);
+    }
     void ClearEventHooks() override {}
     int PopEvent(SessionEventRecord*) override { return 0; }
     // Runs the receive hooks; a record nobody takes over is queued.
@@ -175,6 +202,7 @@ public:
     }
 
     std::atomic<bool> m_bConnected{true};
+    std::string m_strServerNow;
 
 private:
     std::mutex m_lock;
@@ -186,7 +214,7 @@ private:
 
 class Client final : public IMBClient {
 public:
-    explicit Client(Session* pSession, std::string strUserPath = "")
+    explicit Client(ISession* pSession, std::string strUserPath = "")
         : m_pSession(pSession), m_strUserPath(std::move(strUserPath)) {}
     ISession* GetSession() override { return m_pSession; }
     DWORD GetClientType() override { return 0; }
@@ -209,15 +237,16 @@ public:
     const char* GetZavID() override { return m_strZavID.c_str(); }
     const char* GetSessionName() override { return "HQSession"; }
 
-    Session* m_pSession;
+    ISession* m_pSession;
     std::string m_strUserPath, m_strZavID = "ZAV0001";
 };
 
 // An application core with a memory-only system configuration and one
-// client for one session; every hook it is given goes on that session.
+// client for one session (this file's or a real one); every hook it is given
+// goes on that session.
 class AppCore final : public IAppCore {
 public:
-    AppCore(Session* pSession, Client* pClient, std::string strTemp)
+    AppCore(ISession* pSession, Client* pClient, std::string strTemp)
         : m_pSession(pSession), m_pClient(pClient), m_strTemp(std::move(strTemp)) {}
     int Init(IAppInfo*) override { return 0; }
     void Uninit() override {}
@@ -244,7 +273,10 @@ public:
         m_pSession->AddEventHook(p);
         return 0;
     }
-    int RemoveEventHook(IEventHook*) override { return 0; }
+    int RemoveEventHook(IEventHook* p) override {
+        m_pSession->RemoveEventHook(p);
+        return 0;
+    }
     int AddClientEventHook(IEventHook*, IMBClient*) override { return 0; }
     int RemoveClientEventHook(IEventHook*, IMBClient*) override { return 0; }
     int AddCfgHook(IConfigHook*) override { return 0; }
@@ -256,15 +288,26 @@ public:
     IMBClient* FindClientByUID(const char*) override { return nullptr; }
     IMBClient* FindClientByZavID(const char*) override { return m_pClient; }
     IMBClient* FindClientBySession(ISession* p) override {
-        return p == m_pSession && m_bHasClient ? m_pClient : nullptr;
+        if (p != m_pSession) {
+            auto it = m_otherClients.find(p);
+            return it != m_otherClients.end() ? it->second : nullptr;
+        }
+        return m_bHasClient ? m_pClient : nullptr;
     }
     IMBClient* FindClientBySessionName(const char*) override { return m_pClient; }
     int GetClients(IMBClient**, int) override { return 0; }
     void SetCurActiveClient(const char*) override {}
     const char* GetCurZavID() override { return ""; }
     IMBClient* GetCurActionClient() override { return m_pClient; }
-    DWORD AddTimer(int, IMBTimer*) override { return 0; }
-    void DeleteTimer(DWORD) override {}
+    DWORD AddTimer(int nInterval, IMBTimer* pTimer) override {
+        std::lock_guard<std::mutex> lock(m_timerLock);
+        m_timers.push_back({++m_dwLastTimer, nInterval, pTimer});
+        return m_dwLastTimer;
+    }
+    void DeleteTimer(DWORD dwID) override {
+        std::lock_guard<std::mutex> lock(m_timerLock);
+        std::erase_if(m_timers, [dwID](const Timer& t) { return t.dwID == dwID; });
+    }
     ISessionManager* GetSessionManager() override { return nullptr; }
     IDataModel* GetDataModel() override { return nullptr; }
     void SetNetworkStatus(DWORD dw) override { m_dwNetwork = dw; }
@@ -284,13 +327,36 @@ public:
         m_sysCfg.SetString("Public", lpszKey, lpszValue, LOCALCFG_NOROW, 0);
     }
 
-    Session* m_pSession;
+    struct Timer {
+        DWORD dwID;
+        int nInterval;
+        IMBTimer* pTimer;
+    };
+    // The registered timers, in the order they were added.
+    std::vector<Timer> Timers() {
+        std::lock_guard<std::mutex> lock(m_timerLock);
+        return m_timers;
+    }
+    // Runs once every registered timer of that interval.
+    void RunTimers(int nInterval) {
+        for (const Timer& t : Timers())
+            if (t.nInterval == nInterval) t.pTimer->OnTimer(t.dwID);
+    }
+
+    ISession* m_pSession;
     Client* m_pClient;
     std::string m_strTemp;
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;
     std::function<ILocalCfg*(const char*)> m_open;
+    // Clients of further sessions, for FindClientBySession.
+    std::map<ISession*, IMBClient*> m_otherClients;
+
+private:
+    std::mutex m_timerLock;
+    std::vector<Timer> m_timers;
+    DWORD m_dwLastTimer = 0;
 };
 
 }  // namespace dsfake

@@ -129,6 +129,16 @@ private:
     long m_nCount = 0;
 };
 
+// The engine configuration of one quote cluster "100" with one host on the
+// loopback server's port; certificates under "srv/".
+inline std::string EngineXml(uint16_t port) {
+    return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
+           "<CertRoot><Root Path=\"srv/\"/></CertRoot>"
+           "<ClusterGroup><Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\">"
+           "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
+           std::to_string(port) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
+}
+
 // The options the facade gives a quote session (session type 0): open job,
 // lazy time-out, no job cache, its own queue, job time-out and time-out
 // limit, client identity.

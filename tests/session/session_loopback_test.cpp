@@ -21,15 +21,8 @@ namespace {
 
 using loopsession::Collector;
 using loopsession::Delivered;
+using loopsession::EngineXml;
 using loopsession::GatedManager;
-
-std::string EngineXml(uint16_t port) {
-    return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-           "<CertRoot><Root Path=\"srv/\"/></CertRoot>"
-           "<ClusterGroup><Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\">"
-           "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
-           std::to_string(port) + "\"/></Cluster></ClusterGroup></TAEngine>\n";
-}
 
 class QuoteSessionOnLoopback : public ::testing::Test {
 protected:

@@ -10,20 +10,9 @@
 
 #include "clock/clock.h"
 #include "temp_folder.h"
+#include "test_day.h"
 
 namespace {
-
-// Wall milliseconds of today's local hh:mm on a fixed day.
-int64_t LocalMillis(int nHour, int nMinute) {
-    struct tm day = {};
-    day.tm_year = 2026 - 1900;
-    day.tm_mon = 2;
-    day.tm_mday = 3;
-    day.tm_hour = nHour;
-    day.tm_min = nMinute;
-    day.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&day)) * 1000;
-}
 
 class TradeTimeTable : public ::testing::Test {
 protected:
