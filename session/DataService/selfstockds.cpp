@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "codepage.h"
 #include "feature/iximplv2.h"
 #include "localcfg.h"
 #include "selfstocklist.h"
@@ -167,6 +168,14 @@ bool CSelfStockDS::ReadListFile(const std::string& strFile, std::string* pstrLis
 }
 
 void CSelfStockDS::PostResult(int nErrType, const char* lpszText) {
+    // The result texts are written here in UTF-8; the notice carries them in
+    // code page 936, as every text of an IX answer.
+    char szText[256];
+    Utf8ToCodePage(lpszText, (int)strlen(lpszText), 936, szText, sizeof(szText));
+    PostServerResult(nErrType, szText);
+}
+
+void CSelfStockDS::PostServerResult(int nErrType, const char* lpszText) {
     HJSONVARIANT hEmpty = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
     PostLocalEvent(hEmpty, "SelfStockDS", "0", nErrType, lpszText, TRUE);
     JsonVariantRelease(hEmpty);
@@ -278,7 +287,7 @@ void CSelfStockDS::OnDownSelfStock(const char* lpszName, const char* pBody, DWOR
     AnswerReader answer(lpszName, pBody, dwLen);
     const int nReturn = answer.ReturnNo();
     if (nReturn != 0) {
-        PostResult(nReturn, Cut(answer.Errmsg(), 127).c_str());
+        PostServerResult(nReturn, Cut(answer.Errmsg(), 127).c_str());
         return;
     }
     if (answer.Rows() < 1 || !answer.Row(1)) return;
@@ -323,7 +332,7 @@ void CSelfStockDS::OnUpSelfStock(const char* lpszName, const char* pBody, DWORD 
     AnswerReader answer(lpszName, pBody, dwLen);
     const int nReturn = answer.ReturnNo();
     if (nReturn != 0) {
-        PostResult(nReturn, Cut(answer.Errmsg(), 127).c_str());
+        PostServerResult(nReturn, Cut(answer.Errmsg(), 127).c_str());
         return;
     }
     answer.Row(1);

@@ -40,7 +40,10 @@ private:
     void SendRequest(const char* lpszFunction, DWORD dwBufferSize,
                      std::initializer_list<std::pair<const char*, std::string>> fields,
                      bool bWithZipFlag);
+    // A result text of this service, written in UTF-8.
     void PostResult(int nErrType, const char* lpszText);
+    // A result text that came from the server, already in code page 936.
+    void PostServerResult(int nErrType, const char* lpszText);
     const char* UserID();
     // The group's list file name: its "file" record, else "<group>.blk".
     std::string ListFileName(const std::string& strGroup, size_t nMax);

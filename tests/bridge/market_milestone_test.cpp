@@ -263,6 +263,7 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
         EXPECT_EQ(1u, done->answers.size());
         EXPECT_EQ(0, done->answers[0]["ERR_CODE"].IntValue());
         EXPECT_EQ(0, done->answers[0]["ERR_TYPE"].IntValue());
+        EXPECT_EQ("自选股上传完成", done->answers[0]["ERR_INFO"].String());
         EXPECT_EQ("up", done->params[0].String());
     }
     EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
@@ -286,6 +287,7 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
     EXPECT_EQ(1u, done->answers.size());
     EXPECT_EQ(0, done->answers[0]["ERR_CODE"].IntValue());
     EXPECT_EQ(0, done->answers[0]["ERR_TYPE"].IntValue());
+    EXPECT_EQ("自选股下载完成", done->answers[0]["ERR_INFO"].String());
     EXPECT_EQ("0000001\r\n3100005\r\n1600007\r\n0300002\r\n",
               ReadFile(client.Home() + "user/zxg.blk"));
     // The server's list is unchanged by a download.

@@ -5,6 +5,7 @@
 // that could leave the user folder are refused.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -20,6 +21,20 @@
 #include "temp_folder.h"
 
 namespace {
+
+// A code page 936 text as UTF-8, through iconv.
+std::string Gbk(const std::string& text) {
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    std::string out(text.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size(), outLeft = out.size();
+    char* pOut = out.data();
+    const size_t n = iconv(cd, &in, &inLeft, &pOut, &outLeft);
+    iconv_close(cd);
+    if (n == (size_t)-1) return "<not GBK>";
+    out.resize(out.size() - outLeft);
+    return out;
+}
 
 using zav::mobile::CSelfStockDS;
 using Row = std::vector<std::string>;
@@ -95,7 +110,8 @@ public:
     // The last result event's text, or the name of the request sent last.
     std::string Outcome() {
         auto delivered = session.TakeDelivered();
-        if (!delivered.empty()) return delivered.back().strErrInfo;
+        // The service's own texts travel in code page 936, as the screens read them.
+        if (!delivered.empty()) return Gbk(delivered.back().strErrInfo);
         return "sent " + session.Sent().back()->m_strName;
     }
 
