@@ -6,7 +6,9 @@
 #include "datacache.h"
 #include "datamodel.h"
 #include "errorservice.h"
+#include "hqdataservice.h"
 #include "selfstockds.h"
+#include "upgradeservice.h"
 
 using namespace zav::mobile;
 
@@ -27,6 +29,14 @@ IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pAppCore) {
     return new (std::nothrow) CSelfStockDS(pClient, pAppCore);
 }
 
+IDataService* CreateHQDataService(IMBClient* pClient, IAppCore* pAppCore) {
+    return new (std::nothrow) CHQDataService(pClient, pAppCore);
+}
+
+IDataService* CreateUpgradeService(IMBClient* pClient, IAppCore* pAppCore) {
+    return new (std::nothrow) CUpgradeService(pClient, pAppCore);
+}
+
 }  // namespace
 
 void DataServicesRegisterAll() {
@@ -34,4 +44,6 @@ void DataServicesRegisterAll() {
     DataModelRegisterServiceIfAbsent("ErrorSvc", CreateErrorService);
     DataModelRegisterServiceIfAbsent("DataCache", CreateDataCache);
     DataModelRegisterServiceIfAbsent("SelfStockDS", CreateSelfStockDS);
+    DataModelRegisterServiceIfAbsent("HQDataService", CreateHQDataService);
+    DataModelRegisterServiceIfAbsent("UpgradeService", CreateUpgradeService);
 }

@@ -186,7 +186,7 @@ private:
 
 class Client final : public IMBClient {
 public:
-    explicit Client(Session* pSession, std::string strUserPath = "")
+    explicit Client(ISession* pSession, std::string strUserPath = "")
         : m_pSession(pSession), m_strUserPath(std::move(strUserPath)) {}
     ISession* GetSession() override { return m_pSession; }
     DWORD GetClientType() override { return 0; }
@@ -209,7 +209,7 @@ public:
     const char* GetZavID() override { return m_strZavID.c_str(); }
     const char* GetSessionName() override { return "HQSession"; }
 
-    Session* m_pSession;
+    ISession* m_pSession;
     std::string m_strUserPath, m_strZavID = "ZAV0001";
 };
 
@@ -217,11 +217,13 @@ public:
 // client for one session; every hook it is given goes on that session.
 class AppCore final : public IAppCore {
 public:
-    AppCore(Session* pSession, Client* pClient, std::string strTemp)
+    AppCore(ISession* pSession, IMBClient* pClient, std::string strTemp)
         : m_pSession(pSession), m_pClient(pClient), m_strTemp(std::move(strTemp)) {}
     int Init(IAppInfo*) override { return 0; }
     void Uninit() override {}
-    const char* GetHomePath() override { return m_strTemp.c_str(); }
+    const char* GetHomePath() override {
+        return (m_strHome.empty() ? m_strTemp : m_strHome).c_str();
+    }
     const char* GetUserPath() override { return m_strTemp.c_str(); }
     const char* GetHQCfgPath() override { return ""; }
     const char* GetSystemFilePath() override { return ""; }
@@ -238,7 +240,7 @@ public:
     void CloseLocalCfg(const char*, const char*) override {}
     const char* GetAppTitle() override { return ""; }
     const char* GetAppName() override { return ""; }
-    const char* GetDeviceName() override { return ""; }
+    const char* GetDeviceName() override { return m_strDevice.c_str(); }
     INT64 GetUserPathValue() override { return 0; }
     int AddEventHook(IEventHook* p) override {
         m_pSession->AddEventHook(p);
@@ -278,15 +280,18 @@ public:
     void SetSessionPolicy(const char*, const char*, BOOL) override {}
     bool GetSessionPolicy(const char*, char*, DWORD, BOOL*) override { return false; }
     void ClearCache() override {}
-    CSysRSManager* GetSysRSManager() override { return nullptr; }
+    CSysRSManager* GetSysRSManager() override { return m_pRS; }
 
     void SetPublic(const char* lpszKey, const char* lpszValue) {
         m_sysCfg.SetString("Public", lpszKey, lpszValue, LOCALCFG_NOROW, 0);
     }
 
-    Session* m_pSession;
-    Client* m_pClient;
+    ISession* m_pSession;
+    IMBClient* m_pClient;
     std::string m_strTemp;
+    std::string m_strHome;  // empty: the temporary folder
+    std::string m_strDevice;
+    CSysRSManager* m_pRS = nullptr;
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;

@@ -50,6 +50,15 @@ void InetServer::AddRedirect(uint16_t req_no, RedirectHandler handler) {
     redirects_[req_no] = std::move(handler);
 }
 
+void InetServer::AddFunction(uint16_t function, FunctionHandler handler) {
+    functions_[function] = std::move(handler);
+}
+
+void InetServer::OnFunction(Connection& conn, Peer& peer, const Request& request,
+                            const Bytes& body) {
+    SendResult(conn, peer, request, functions_.at(request.function)(body));
+}
+
 bool InetServer::Start() {
     if (!keys_.Load(config_.data_folder, config_.keys) ||
         !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
@@ -66,6 +75,10 @@ bool InetServer::Start() {
     for (const auto& [function, route] : routes)
         server_.On(function,
                    [this, route = route](Connection& c, const Request& r) { Handle(c, r, route); });
+    for (const auto& entry : functions_)
+        server_.On(entry.first, [this](Connection& c, const Request& r) {
+            Handle(c, r, &InetServer::OnFunction);
+        });
     server_.OnDefault(
         [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnUnknown); });
     server_.SetRequestKind(11);

@@ -95,6 +95,9 @@ struct RedirectCall {
 
 using ServiceHandler = std::function<ServiceResult(const ServiceCall&)>;
 using RedirectHandler = std::function<ServiceResult(const RedirectCall&)>;
+// A function of its own number (a raw command): the request body in, the
+// answer fragments out.
+using FunctionHandler = std::function<ServiceResult(const Bytes& body)>;
 
 class FileService;
 
@@ -110,6 +113,7 @@ public:
     // "checkacc".
     void AddService(const std::string& name, ServiceHandler handler);
     void AddRedirect(uint16_t req_no, RedirectHandler handler);
+    void AddFunction(uint16_t function, FunctionHandler handler);
 
     // The answers of a named service that answers by itself (the file
     // service): any number of fragments, now or later.
@@ -168,6 +172,7 @@ private:
     void OnOneByte(Connection&, Peer&, const Request&, const Bytes&);
     void OnVersion(Connection&, Peer&, const Request&, const Bytes&);
     void OnUnknown(Connection&, Peer&, const Request&, const Bytes&);
+    void OnFunction(Connection&, Peer&, const Request&, const Bytes&);
     void AddBuiltinServices();
     void OnRpcTouch(Connection&, Peer&, const Request&, const Bytes&);
     void OnRpcLogin(Connection&, Peer&, const Request&, const Bytes&);
@@ -184,6 +189,7 @@ private:
     std::map<std::string, StreamHandler> stream_services_;
     std::unique_ptr<FileService> files_;
     std::map<uint16_t, RedirectHandler> redirects_;
+    std::map<uint16_t, FunctionHandler> functions_;
     RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
 };
 
