@@ -84,6 +84,7 @@ TEST_F(UpgradeOnLoopback, RefusesWhatWouldHarmTheInstalledFiles) {
         loopback::UpgradeOffer offer;
         int nSkew;
         const char* lpszError;
+        bool bShort = false;
     };
     loopback::UpgradeOffer wrong = Offer("Pack", "basic.zip", strZip, "pkgs", 1, 1);
     wrong.md5 = Md5Hex("another version");
@@ -101,6 +102,8 @@ TEST_F(UpgradeOnLoopback, RefusesWhatWouldHarmTheInstalledFiles) {
         {"copy named with a wildcard", Offer("Pack", "*", strZip, "pkgs", 2, 1), 0, "文件下载失败"},
         {"range longer than its answer", Offer("Pack", "basic.zip", strZip, "pkgs", 1, 1), 7,
          "文件下载失败"},
+        {"answer shorter than its head", Offer("Pack", "basic.zip", strZip, "pkgs", 1, 1), 0,
+         "文件下载失败", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lpszName);
@@ -110,6 +113,7 @@ TEST_F(UpgradeOnLoopback, RefusesWhatWouldHarmTheInstalledFiles) {
         m_versions.SetOffers({c.offer});
         loopback::UpgradeFaults faults;
         faults.range_length_skew = c.nSkew;
+        faults.short_answer = c.bShort;
         m_versions.SetFaults(faults);
         const std::vector<Event> events =
             RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UpgradeService"); });
@@ -167,6 +171,21 @@ TEST_F(UpgradeOnLoopback, ACutDownloadResumesWhereItStoppedAfterARestart) {
     EXPECT_TRUE(fs::exists(m_dir / "home/pkgs2/other.txt") ||
                 fs::exists(m_dir / "home/pkgs2/hello.txt"));
     EXPECT_EQ(Md5Hex(ZipFixture("concat.zip")), Record("Pack2", "CurMD5"));
+}
+
+TEST_F(UpgradeOnLoopback, WithoutTheQueryOnlyTheConfigurationFileIsFetched) {
+    const std::string strJson = "{\"pkgs\":[" + std::string(9000, ' ') + "]}";
+    m_versions.SetOffers({Offer("upgrade", "upgrade.json", strJson, "", 1, 1)});
+    m_service->SetOption("ExpandParam", 0, 0);
+    const std::vector<Event> events =
+        RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UPDS_Done"); });
+    EXPECT_TRUE(events.back().Has("\"PkgList\": \"upgrade.json,\"")) << events.back().strBody;
+    size_t nDone = 0;
+    for (const Event& e : events) nDone += e.strName == "UPDS_Done";
+    EXPECT_EQ(1u, nDone);
+    EXPECT_EQ(0, m_versions.queries());
+    EXPECT_EQ(strJson, TempFolder::Read(m_dir / "home/tmp/upgrade.json"));
+    EXPECT_EQ((std::vector<uint32_t>{0, 4096, 8192}), m_versions.range_offsets());
 }
 
 TEST_F(UpgradeOnLoopback, ARunUnderWayAnswersOneAndAQueryErrorReachesTheScreens) {

@@ -240,6 +240,7 @@ ServiceResult UpgradeService::Range(const Bytes& body) {
     w.Raw(digest, 16);
     w.U16(static_cast<uint32_t>(static_cast<int64_t>(n) + faults_.range_length_skew));
     w.Raw(offer->bytes.data() + first, n);
+    if (faults_.short_answer) out.resize(10);
     result.fragments.push_back(Fragment{{}, std::move(out)});
     return result;
 }

@@ -7,7 +7,8 @@
 //        record the client holds (20): the file record (u32 size, MD5
 //        digest), u16 range length, the range's bytes
 // Faults: an error return for the query, an error answer for ranges from a
-// given offset on, and a range answer cut or lengthened by a few bytes.
+// given offset on, a range length announced longer or shorter than what
+// follows, and range answers too short for their head.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct UpgradeFaults {
     std::string query_message;      // and its message
     int64_t fail_ranges_from = -1;  // ranges at or past this offset fail
     int32_t range_length_skew = 0;  // added to the announced range length
+    bool short_answer = false;      // range answers of 10 bytes
 };
 
 class UpgradeService {
