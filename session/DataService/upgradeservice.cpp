@@ -114,9 +114,10 @@ int CUpgradeService::Run(UINT64 u64JobData, const char*, DWORD) {
     Reset();
     m_bRunning.store(true);
     m_bInstallFailed = false;
+    // Only recorded when fetched (UNZip 0): the configuration file stays in
+    // the temporary folder, the framework package is the screens' to install.
     UpgradePackage pkg = {};
     pkg.UpType = 1;
-    pkg.UNZip = 1;
     if (m_bDirect) {
         SafeSnprintf(m_szFileName, sizeof(m_szFileName), "%s", m_szDirectName);
         SafeSnprintf(pkg.PKGName, sizeof(pkg.PKGName), "%s",
@@ -436,7 +437,7 @@ void CUpgradeService::StartDownload() {
     UpgradePackage& pkg = m_packages[m_nCurIndex];
     // A package whose name or install folder would lead out of the client's
     // folders is not fetched.
-    const bool bInstalls = m_nCurUpdateType == 2 && m_bQuery && (pkg.UNZip == 1 || pkg.UNZip == 2);
+    const bool bInstalls = m_nCurUpdateType == 2 && (pkg.UNZip == 1 || pkg.UNZip == 2);
     if (TempFile(pkg).empty() ||
         (bInstalls && upgrade::InstallFolder(m_pIAppCore->GetHomePath(), pkg.UnZipPath).empty())) {
         XLOG(XLOG_WARN, 0, "升级包名称无效(name=%s;file=%s;path=%s)", pkg.PKGName, pkg.PKGFileName,
@@ -703,18 +704,12 @@ void CUpgradeService::FinishPackage() {
     SafeSnprintf(szTime, sizeof(szTime), "%ld", (long)clib::ClockWallSeconds());
     SetRecord(pkg.PKGName, "FileName", pkg.PKGFileName);
     SetRecord(pkg.PKGName, "DownCPLTime", szTime);
-    // Only a package fetched for installation is installed; the
-    // configuration file of a run without a query is only downloaded.
-    if (m_bQuery && !m_bDirect) {
-        if (Install(pkg)) {
-            SetRecord(pkg.PKGName, "CurMD5", pkg.PKGMD5);
-        } else if (pkg.UpType == 1) {
-            m_bInstallFailed = true;
-        } else {
-            PostError(-1, "解压文件失败");
-        }
-    } else {
+    if (Install(pkg)) {
         SetRecord(pkg.PKGName, "CurMD5", pkg.PKGMD5);
+    } else if (pkg.UpType == 1) {
+        m_bInstallFailed = true;
+    } else {
+        PostError(-1, "解压文件失败");
     }
     if (m_nCurIndex < m_packages.size()) {
         if (pkg.UpType == 1 && m_packages[m_nCurIndex].UpType != 1) PostDone();

@@ -100,11 +100,16 @@ void* CHttpDownFile::WorkerMain(void* lpThis) {
 
 void CHttpDownFile::WorkerLoop() {
     CSingleEvent* pStop = CLiteThread::CurrentStopEvent();
-    while (!(pStop != nullptr && pStop->Wait(50)) && !m_bStopped.load()) {
+    // The queue is polled every 50 ms while it is empty; requests already
+    // queued (the notify usually asks for the next range itself) are served
+    // back to back, with only a look at the stop request between them.
+    bool bIdle = true;
+    while (!(pStop != nullptr && pStop->Wait(bIdle ? 50 : 0)) && !m_bStopped.load()) {
         HttpRangeRequest request;
         {
             std::lock_guard<std::recursive_mutex> guard(m_lock);
-            if (m_queue.empty()) continue;
+            bIdle = m_queue.empty();
+            if (bIdle) continue;
             request = m_queue.front();
             m_queue.pop_front();
         }
