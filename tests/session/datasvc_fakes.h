@@ -232,7 +232,7 @@ public:
     const char* GetLogPath() override { return ""; }
     IAppInfo* GetAppInfo() override { return nullptr; }
     ILocalCfg* GetSystemCfg() override { return &m_sysCfg; }
-    ILocalCfg* GetRovedCfg() override { return nullptr; }
+    ILocalCfg* GetRovedCfg() override { return m_pRovedCfg; }
     ILocalCfg* GetMemCacheCfg() override { return nullptr; }
     ILocalCfg* OpenLocalCfg(const char* lpszName, DWORD, const char*, BOOL) override {
         return m_open ? m_open(lpszName) : nullptr;
@@ -267,7 +267,7 @@ public:
     IMBClient* GetCurActionClient() override { return m_pClient; }
     DWORD AddTimer(int, IMBTimer*) override { return 0; }
     void DeleteTimer(DWORD) override {}
-    ISessionManager* GetSessionManager() override { return nullptr; }
+    ISessionManager* GetSessionManager() override { return m_pManager; }
     IDataModel* GetDataModel() override { return nullptr; }
     void SetNetworkStatus(DWORD dw) override { m_dwNetwork = dw; }
     DWORD GetNetworkStatus() override { return m_dwNetwork; }
@@ -292,6 +292,8 @@ public:
     std::string m_strHome;  // empty: the temporary folder
     std::string m_strDevice;
     CSysRSManager* m_pRS = nullptr;
+    ILocalCfg* m_pRovedCfg = nullptr;
+    ISessionManager* m_pManager = nullptr;
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;

@@ -5,7 +5,10 @@
 // damaged one, a folder outside home/, a range answer longer than its body)
 // refused with the installed files left as they were; a cut download
 // resumed where it stopped after a restart.
+#include <cstdlib>
 #include <filesystem>
+
+#include "fake_engine.h"
 
 #include "upgrade_loopback_support.h"
 
@@ -186,6 +189,60 @@ TEST_F(UpgradeOnLoopback, WithoutTheQueryOnlyTheConfigurationFileIsFetched) {
     EXPECT_EQ(0, m_versions.queries());
     EXPECT_EQ(strJson, TempFolder::Read(m_dir / "home/tmp/upgrade.json"));
     EXPECT_EQ((std::vector<uint32_t>{0, 4096, 8192}), m_versions.range_offsets());
+}
+
+TEST_F(UpgradeOnLoopback, NothingToWaitForIsDoneBeforeTheFirstDownload) {
+    const std::string strCfg(5000, 'c');
+    m_versions.SetOffers({Offer("Cfg", "settings.json", strCfg, "cfg", 2, 2)});
+    const std::vector<Event> events = RunUntil([](const std::vector<Event>& v) {
+        size_t n = 0;
+        for (const Event& e : v) n += e.strName == "UPDS_progress";
+        return n == 2;
+    });
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ("UPDS_Done", events.front().strName);
+    ASSERT_TRUE(m_manager->WaitUntil([&] { return Record("Cfg", "CurMD5") == Md5Hex(strCfg); }));
+}
+
+// A session manager that only has an engine (a fake one, which keeps the
+// configuration it is given).
+class EngineOnly final : public zav::mobile::ISessionManager {
+public:
+    DWORD StartEngine(const char*) override { return 0; }
+    void Shutdown() override {}
+    zav::mobile::ISession* CreateSession(const char*) override { return nullptr; }
+    void DestroySession(const char*) override {}
+    void DetachSession(zav::mobile::ISession*) override {}
+    zav::mobile::ISession* FindSession(const char*) override { return nullptr; }
+    zav::mobile::ISession* FindSessionByClient(zav::roved::IClient*) override { return nullptr; }
+    int PopEvent(zav::mobile::SessionEventRecord*) override { return 0; }
+    void PushEvent(const zav::mobile::SessionEventRecord*) override {}
+    zav::roved::IEngine* GetEngine() override { return &engine; }
+    zav::roved::IJobQueue* GetDefaultJobQueue() override { return nullptr; }
+    zav::roved::IJobQueue* GetSyncQueue() override { return nullptr; }
+    void AddEventHook(zav::mobile::IEventHook*) override {}
+    void RemoveEventHook(zav::mobile::IEventHook*) override {}
+    fake::Engine engine;
+};
+
+TEST_F(UpgradeOnLoopback, AnEngineConfigurationPackageReachesTheEngine) {
+    // The package, made by the zip program: the engine configuration.
+    const std::string strXml = "<TAEngine><ClusterGroup/></TAEngine>\n";
+    m_dir.Write("src/roved.xml", strXml);
+    ASSERT_EQ(0, std::system(
+                     ("cd '" + (m_dir / "src") + "' && zip -q -X ../roved.zip roved.xml").c_str()));
+    const std::string strZip = TempFolder::Read(m_dir / "roved.zip");
+    m_dir.Write("home/syscfg/roved.xml", "<TAEngine/>\n");
+    CCfgOther roved(CfgType_Other, (m_dir / "home/syscfg/roved.xml").c_str(), FALSE, FALSE);
+    EngineOnly manager;
+    m_appCore->m_pRovedCfg = &roved;
+    m_appCore->m_pManager = &manager;
+    m_versions.SetOffers({Offer("ROVEDxml", "roved.zip", strZip, "syscfg", 1, 1)});
+    RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UPDS_Done"); });
+    EXPECT_EQ(strXml, TempFolder::Read(m_dir / "home/syscfg/roved.xml"));
+    EXPECT_EQ(strXml, manager.engine.m_strConfigXml);
+    m_appCore->m_pRovedCfg = nullptr;
+    m_appCore->m_pManager = nullptr;
 }
 
 TEST_F(UpgradeOnLoopback, ARunUnderWayAnswersOneAndAQueryErrorReachesTheScreens) {
