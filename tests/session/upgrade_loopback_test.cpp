@@ -204,6 +204,52 @@ TEST_F(UpgradeOnLoopback, NothingToWaitForIsDoneBeforeTheFirstDownload) {
     ASSERT_TRUE(m_manager->WaitUntil([&] { return Record("Cfg", "CurMD5") == Md5Hex(strCfg); }));
 }
 
+TEST_F(UpgradeOnLoopback, AFrameworkRowIsFetchedAloneAndRecordedAsTheFrameworkVersion) {
+    const std::string strFrame(9000, 'f');
+    loopback::UpgradeOffer frame = Offer("Frame", "frame.pkg", strFrame, "", 1, 1);
+    frame.version_st = 2;
+    frame.pkg_type = 0;
+    m_versions.SetOffers(
+        {frame, Offer("Pack", "basic.zip", ZipFixture("basic.zip"), "pkgs", 1, 1)});
+    m_service->SetOption("ExpandParam", 1, 1);
+    const std::vector<Event> events =
+        RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UPDS_Done"); });
+    EXPECT_TRUE(events.back().Has("\"PkgList\": \"frame.pkg,\"")) << events.back().strBody;
+    EXPECT_EQ(strFrame, TempFolder::Read(m_dir / "home/tmp/frame.pkg"));
+    EXPECT_EQ(Md5Hex(strFrame), Record("Frame", "CurFrameworkVer"));
+    EXPECT_FALSE(fs::exists(m_dir / "home/pkgs")) << "the rows after the framework are not read";
+    EXPECT_EQ(3u, m_versions.range_offsets().size());
+}
+
+TEST_F(UpgradeOnLoopback, ADirectFrameworkDownloadResumesFromItsFirstRange) {
+    const std::string strFrame = ZipFixture("basic.zip");
+    loopback::UpgradeOffer frame = Offer("apple", "frame.pkg", strFrame, "", 1, 1);
+    m_versions.SetOffers({frame});
+    m_service->SetOption("Param", 1, "frame.pkg", "5.03");
+    loopback::UpgradeFaults cut;
+    cut.fail_ranges_from = 8192;
+    m_versions.SetFaults(cut);
+    RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UpgradeService"); });
+    EXPECT_EQ(0, m_versions.queries());
+    EXPECT_EQ(8192u, fs::file_size(m_dir / "home/tmp/frame.pkg"));
+
+    // The first range tells the digest; the stored part fits it, so the
+    // download goes on from where it stopped.
+    NewService();
+    m_service->SetOption("Param", 1, "frame.pkg", "5.03");
+    m_versions.SetFaults({});
+    RunUntil([](const std::vector<Event>& v) { return EndsWith(v, "UPDS_Done"); });
+    const std::vector<uint32_t> offsets = m_versions.range_offsets();
+    ASSERT_GT(offsets.size(), 5u);
+    EXPECT_EQ((std::vector<uint32_t>{0, 4096, 8192, 0, 8192}),
+              std::vector<uint32_t>(offsets.begin(), offsets.begin() + 5));
+    EXPECT_EQ(strFrame, TempFolder::Read(m_dir / "home/tmp/frame.pkg"));
+    // (The digest of the range answers, written in capitals.)
+    std::string strVersion = Record("apple", "CurFrameworkVer");
+    for (char& c : strVersion) c = (char)tolower((unsigned char)c);
+    EXPECT_EQ(Md5Hex(strFrame), strVersion);
+}
+
 // A session manager that only has an engine (a fake one, which keeps the
 // configuration it is given).
 class EngineOnly final : public zav::mobile::ISessionManager {
