@@ -7,7 +7,9 @@
 #include "datamodel.h"
 #include "errorservice.h"
 #include "hqdatamaintainsvr.h"
+#include "hqdataservice.h"
 #include "selfstockds.h"
+#include "upgradeservice.h"
 
 using namespace zav::mobile;
 
@@ -33,6 +35,14 @@ IDataService* CreateSelfStockDS(IMBClient* pClient, IAppCore* pAppCore) {
     return new (std::nothrow) CSelfStockDS(pClient, pAppCore);
 }
 
+IDataService* CreateHQDataService(IMBClient* pClient, IAppCore* pAppCore) {
+    return new (std::nothrow) CHQDataService(pClient, pAppCore);
+}
+
+IDataService* CreateUpgradeService(IMBClient* pClient, IAppCore* pAppCore) {
+    return new (std::nothrow) CUpgradeService(pClient, pAppCore);
+}
+
 }  // namespace
 
 void DataServicesRegisterAll() {
@@ -41,4 +51,6 @@ void DataServicesRegisterAll() {
     DataModelRegisterServiceIfAbsent("DataCache", CreateDataCache);
     DataModelRegisterServiceIfAbsent("SelfStockDS", CreateSelfStockDS);
     DataModelRegisterServiceIfAbsent("HQDataMaintainSvr", CreateHQDataMaintainSvr);
+    DataModelRegisterServiceIfAbsent("HQDataService", CreateHQDataService);
+    DataModelRegisterServiceIfAbsent("UpgradeService", CreateUpgradeService);
 }

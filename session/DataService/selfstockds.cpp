@@ -7,6 +7,7 @@
 
 #include "codepage.h"
 #include "feature/iximplv2.h"
+#include "ixanswer.h"
 #include "localcfg.h"
 #include "selfstocklist.h"
 #include "xlog.h"
@@ -21,35 +22,7 @@ const char kTooLongDown[] = "自选股数据过长,未保存";
 // Longest text AnswerReader::Text can tell apart from a cut one.
 const size_t kMaxFieldText = 65533;
 
-// An IX answer read from a job's body (the body is copied: the reader works
-// in place).
-class AnswerReader {
-public:
-    AnswerReader(const char* lpszName, const char* pBody, DWORD dwLen)
-        : m_buffer(pBody != nullptr ? pBody : "", pBody != nullptr ? pBody + dwLen : nullptr) {
-        m_buffer.push_back('\0');
-        m_bOpen = m_ix.CreateStructToNodeRead(lpszName, m_buffer.data(), dwLen) != FALSE;
-    }
-    int ReturnNo() { return m_bOpen ? m_ix.GetReturnNo() : -1; }
-    int Rows() { return m_bOpen ? m_ix.GetTotalReturn() : 0; }
-    bool Row(int n) { return m_bOpen && m_ix.MoveToLine((DWORD)n) != FALSE; }
-    std::string Text(const char* lpszKey, size_t nMax) {
-        std::vector<char> out(nMax + 2, '\0');
-        if (m_ix.GetItemValue(lpszKey, out.data(), (DWORD)out.size(), FALSE) == nullptr) return "";
-        return std::string(out.data());
-    }
-    LONG Long(const char* lpszKey) { return m_ix.GetItemLongValue(lpszKey); }
-    std::string Errmsg() {
-        char sz[128] = "";
-        if (m_bOpen) m_ix.GetErrmsg(sz, sizeof(sz));
-        return sz;
-    }
-
-private:
-    std::vector<char> m_buffer;
-    CIXCommon m_ix;
-    bool m_bOpen;
-};
+using AnswerReader = IXAnswerReader;
 
 std::string Cut(const std::string& str, size_t nMax) { return str.substr(0, nMax); }
 

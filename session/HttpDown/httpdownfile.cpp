@@ -19,6 +19,9 @@ const char kRequestFormat[] =
 
 std::string Describe(const char* lpszWhat) { return std::string("通信失败-->") + lpszWhat; }
 
+// The downloader whose worker runs on this thread, if any.
+thread_local CHttpDownFile* t_pWorkerOf = nullptr;
+
 }  // namespace
 
 CHttpDownFile::CHttpDownFile(CDownNotify* pNotify, ISysRSManager* pRSManager)
@@ -40,8 +43,22 @@ DWORD CHttpDownFile::Download(LPCSTR lpszHost, LPCSTR lpszPath, DWORD dwOffset, 
 }
 
 void CHttpDownFile::EnsureStarted() {
+    // A notify that stopped the downloader and asks again: the worker it runs
+    // on simply goes on.
+    if (t_pWorkerOf == this) {
+        m_bStopped.store(false);
+        return;
+    }
     // Running, or a model that failed to start (only Stop clears that).
     if (m_pModel != nullptr && !m_bStopped.load()) return;
+    // A worker stopped from its own notify has ended (or is ending) by
+    // itself: joined here, and its model replaced.
+    if (m_bWorkerStarted) {
+        m_worker.Stop(m_pRSManager, 0);
+        m_bWorkerStarted = false;
+    }
+    delete m_pModel;
+    m_pModel = nullptr;
     m_bStopped.store(false);
     m_pModel = new (std::nothrow) CPlexSockModel(m_pRSManager, 1);
     if (m_pModel == nullptr || !m_pModel->Startup()) {
@@ -57,6 +74,10 @@ void CHttpDownFile::Stop() {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         m_bStopped.store(true);
+        // Asked from a notify on the worker itself, which cannot join
+        // itself: it ends once the notify returns, and the next Download or
+        // the destructor joins it.
+        if (t_pWorkerOf == this) return;
         pModel = m_pModel;
     }
     // Shutting the model down wakes a transfer blocked in the worker; the
@@ -71,17 +92,24 @@ void CHttpDownFile::Stop() {
 }
 
 void* CHttpDownFile::WorkerMain(void* lpThis) {
-    static_cast<CHttpDownFile*>(lpThis)->WorkerLoop();
+    t_pWorkerOf = static_cast<CHttpDownFile*>(lpThis);
+    t_pWorkerOf->WorkerLoop();
+    t_pWorkerOf = nullptr;
     return nullptr;
 }
 
 void CHttpDownFile::WorkerLoop() {
     CSingleEvent* pStop = CLiteThread::CurrentStopEvent();
-    while (!(pStop != nullptr && pStop->Wait(50)) && !m_bStopped.load()) {
+    // The queue is polled every 50 ms while it is empty; requests already
+    // queued (the notify usually asks for the next range itself) are served
+    // back to back, with only a look at the stop request between them.
+    bool bIdle = true;
+    while (!(pStop != nullptr && pStop->Wait(bIdle ? 50 : 0)) && !m_bStopped.load()) {
         HttpRangeRequest request;
         {
             std::lock_guard<std::recursive_mutex> guard(m_lock);
-            if (m_queue.empty()) continue;
+            bIdle = m_queue.empty();
+            if (bIdle) continue;
             request = m_queue.front();
             m_queue.pop_front();
         }

@@ -86,6 +86,9 @@ TEST_F(DataModelTest, ServicesOncePerClientAndName) {
         EXPECT_EQ(2, CountingService::s_nLive);
         // Outside the table, or not built: nothing, with a warning.
         EXPECT_EQ(nullptr, model.GetDataService(pKey, "NoSuchService"));
+        // (An application core started by an earlier test registers every
+        // built service: this one is taken out again.)
+        DataModelRegisterService("UpgradeService", nullptr);
         EXPECT_EQ(nullptr, model.GetDataService(nullptr, "UpgradeService"));
         EXPECT_EQ(p, model.FindDataService(pKey, "CfgService"));
         EXPECT_EQ(nullptr, model.FindDataService(pKey, "ErrorSvc"));

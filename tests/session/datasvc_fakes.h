@@ -246,11 +246,13 @@ public:
 // goes on that session.
 class AppCore final : public IAppCore {
 public:
-    AppCore(ISession* pSession, Client* pClient, std::string strTemp)
+    AppCore(ISession* pSession, IMBClient* pClient, std::string strTemp)
         : m_pSession(pSession), m_pClient(pClient), m_strTemp(std::move(strTemp)) {}
     int Init(IAppInfo*) override { return 0; }
     void Uninit() override {}
-    const char* GetHomePath() override { return m_strTemp.c_str(); }
+    const char* GetHomePath() override {
+        return (m_strHome.empty() ? m_strTemp : m_strHome).c_str();
+    }
     const char* GetUserPath() override { return m_strTemp.c_str(); }
     const char* GetHQCfgPath() override { return ""; }
     const char* GetSystemFilePath() override { return ""; }
@@ -259,7 +261,7 @@ public:
     const char* GetLogPath() override { return ""; }
     IAppInfo* GetAppInfo() override { return nullptr; }
     ILocalCfg* GetSystemCfg() override { return &m_sysCfg; }
-    ILocalCfg* GetRovedCfg() override { return nullptr; }
+    ILocalCfg* GetRovedCfg() override { return m_pRovedCfg; }
     ILocalCfg* GetMemCacheCfg() override { return nullptr; }
     ILocalCfg* OpenLocalCfg(const char* lpszName, DWORD, const char*, BOOL) override {
         return m_open ? m_open(lpszName) : nullptr;
@@ -267,7 +269,7 @@ public:
     void CloseLocalCfg(const char*, const char*) override {}
     const char* GetAppTitle() override { return ""; }
     const char* GetAppName() override { return ""; }
-    const char* GetDeviceName() override { return ""; }
+    const char* GetDeviceName() override { return m_strDevice.c_str(); }
     INT64 GetUserPathValue() override { return 0; }
     int AddEventHook(IEventHook* p) override {
         m_pSession->AddEventHook(p);
@@ -308,7 +310,7 @@ public:
         std::lock_guard<std::mutex> lock(m_timerLock);
         std::erase_if(m_timers, [dwID](const Timer& t) { return t.dwID == dwID; });
     }
-    ISessionManager* GetSessionManager() override { return nullptr; }
+    ISessionManager* GetSessionManager() override { return m_pManager; }
     IDataModel* GetDataModel() override { return nullptr; }
     void SetNetworkStatus(DWORD dw) override { m_dwNetwork = dw; }
     DWORD GetNetworkStatus() override { return m_dwNetwork; }
@@ -321,7 +323,7 @@ public:
     void SetSessionPolicy(const char*, const char*, BOOL) override {}
     bool GetSessionPolicy(const char*, char*, DWORD, BOOL*) override { return false; }
     void ClearCache() override {}
-    CSysRSManager* GetSysRSManager() override { return nullptr; }
+    CSysRSManager* GetSysRSManager() override { return m_pRS; }
 
     void SetPublic(const char* lpszKey, const char* lpszValue) {
         m_sysCfg.SetString("Public", lpszKey, lpszValue, LOCALCFG_NOROW, 0);
@@ -344,8 +346,13 @@ public:
     }
 
     ISession* m_pSession;
-    Client* m_pClient;
+    IMBClient* m_pClient;
     std::string m_strTemp;
+    std::string m_strHome;  // empty: the temporary folder
+    std::string m_strDevice;
+    CSysRSManager* m_pRS = nullptr;
+    ILocalCfg* m_pRovedCfg = nullptr;
+    ISessionManager* m_pManager = nullptr;
     CCfgJson m_sysCfg{CfgType_MemCache, "", FALSE, FALSE};
     std::atomic<DWORD> m_dwNetwork{1};
     bool m_bHasClient = true;

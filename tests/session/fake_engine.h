@@ -248,6 +248,11 @@ public:
             std::lock_guard<std::mutex> lock(m_lock);
             m_pfnNotify = va_arg(args, zav::roved::PFN_JOBNOTIFY);
             m_lpContext = va_arg(args, void*);
+        } else if (strcmp(lpszName, "ConfigXml") == 0) {
+            const char* lpszText = va_arg(args, const char*);
+            const DWORD dwLength = va_arg(args, DWORD);
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_strConfigXml.assign(lpszText, dwLength);
         }
         return 0;
     }
@@ -404,6 +409,7 @@ public:
     bool m_bDefaultQueue = true;
     bool m_bSyncQueue = true;
     std::atomic<int> m_nReleased{0}, m_nStarted{0}, m_nShutdown{0}, m_nClearup{0};
+    std::string m_strConfigXml;  // the last "ConfigXml" given
 
 private:
     void Run() {

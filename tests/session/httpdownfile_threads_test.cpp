@@ -364,6 +364,39 @@ TEST_F(HttpDownFile, ConnectFailureAndStopDuringATransfer) {
     EXPECT_LT(notify.At(1).nStatus, 0);
 }
 
+// A notify that stops the downloader (as the upgrade service does when its
+// last package is in) ends the worker without waiting for itself; a notify
+// that asks again keeps it going; the next request from another thread
+// starts it afresh.
+class StoppingNotify : public Collector {
+public:
+    void RangeNotify(DWORD dwID, LPCSTR lpszPath, int nStatus, LPCSTR lpszETag, int nTotal,
+                     const char* pData, int nLength) override {
+        m_pDown->Stop();
+        if (dwID == 1) m_pDown->Download(m_strHost.c_str(), "/f", 10, 10);
+        Collector::RangeNotify(dwID, lpszPath, nStatus, lpszETag, nTotal, pData, nLength);
+    }
+    CHttpDownFile* m_pDown = nullptr;
+    std::string m_strHost;
+};
+
+TEST_F(HttpDownFile, StopFromTheNotifyAndStartAgain) {
+    const std::string strFile = Pattern(100);
+    ScriptedServer server(
+        [&](const std::string& strRequest, bool*) { return Partial(strFile, strRequest); });
+    StoppingNotify stopping;
+    CHttpDownFile down(&stopping, &rs);
+    stopping.m_pDown = &down;
+    stopping.m_strHost = server.Host();
+    down.Download(server.Host().c_str(), "/f", 0, 10);
+    ASSERT_TRUE(stopping.WaitFor(2)) << "asked again from the notify after its Stop";
+    down.Download(server.Host().c_str(), "/f", 20, 10);
+    ASSERT_TRUE(stopping.WaitFor(3));
+    EXPECT_TRUE(stopping.At(1).strData == strFile.substr(10, 10));
+    EXPECT_TRUE(stopping.At(2).strData == strFile.substr(20, 10));
+    EXPECT_EQ(206, stopping.At(2).nStatus);
+}
+
 TEST(HttpReply, HeaderValuesAndBounds) {
     const char* kHeader =
         "HTTP/1.1 206 Partial Content\r\nLast-Modified:  Tue, 01 Dec 2026 \r\n"

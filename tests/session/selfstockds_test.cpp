@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "datasvc_fakes.h"
+#include "ix_answer.h"
 #include "feature/iximplv2.h"
 #include "selfstockds.h"
 #include "selfstock_lists.h"
@@ -38,29 +39,7 @@ std::string Gbk(const std::string& text) {
 
 using zav::mobile::CSelfStockDS;
 using Row = std::vector<std::string>;
-
-// An IX answer of a named service: fields, rows and the return line.
-std::string IXAnswer(const char* lpszName, int nReturn, const char* lpszMsg,
-                     const std::vector<std::string>& fields, const std::vector<Row>& rows) {
-    char szReq[256];
-    CIXCommon req;
-    req.CreateStructToNodeWrite(lpszName, szReq, sizeof(szReq));
-    req.ModifyPkgOpt(0x200, 0);
-    std::string strBuffer(200000, '\0');
-    CIXCommon ix;
-    if (!ix.CreateStructToHostWrite(lpszName, &strBuffer[0], (DWORD)strBuffer.size(), req.GetSpec(),
-                                    FALSE))
-        return "";
-    ix.ModifyOpenMode(0x10, 0);
-    ix.ModifyPkgOpt(0, 0x400);
-    for (const std::string& f : fields) ix.AddField(f.c_str());
-    for (const Row& row : rows) {
-        for (const std::string& v : row) ix.AddItemValue(v.c_str(), FALSE);
-        ix.AddEOL();
-    }
-    ix.SetReturn(nReturn, lpszMsg, (int)rows.size());
-    return std::string(ix.GetBuffer(), ix.GetLength());
-}
+using ixtest::IXAnswer;
 
 std::string Pack(const std::string& str) {
     std::vector<Bytef> zip(compressBound(str.size()));

@@ -1,0 +1,43 @@
+// Installing a downloaded upgrade package inside the client's folders.
+//
+// Package names, install folders and archive entry names come from the
+// version server: each is checked to stay inside the folder it is meant for
+// before any file is written or deleted, and a package is unpacked into a
+// scratch folder first, so that a damaged archive leaves the installed files
+// as they were.
+#pragma once
+
+#include <string>
+
+namespace zav {
+namespace mobile {
+namespace upgrade {
+
+// The package's local file name: the title and extension of the file name
+// or URL, without its folders ('/' or '\'). Empty when that is no plain file
+// name (empty, "." or "..", or holding a wildcard), so that it can neither
+// name another folder nor match other files.
+std::string LocalFileName(const char* lpszFileName);
+
+// The install folder under the home folder ("<home><path>/"), or empty when
+// the path leaves it (absolute, or with a ".." component).
+std::string InstallFolder(const std::string& strHome, const char* lpszUnzipPath);
+
+// Lower-case hex MD5 of the whole file; empty when it cannot be read.
+std::string FileMD5Hex(const std::string& strPath);
+
+// Unpacks the zip file into a scratch folder in strScratchParent, then moves
+// every file into strTarget (created when missing), replacing files of the
+// same names. False, with strTarget untouched, when the archive cannot be
+// read whole (damaged, an absolute or ".." entry name) or a file cannot take
+// its place.
+bool UnpackInto(const std::string& strZip, const std::string& strTarget,
+                const std::string& strScratchParent);
+
+// Replaces strTarget + strName with a copy of the package file (written
+// beside it and renamed into place). False when it cannot be written.
+bool CopyInto(const std::string& strFile, const std::string& strTarget, const std::string& strName);
+
+}  // namespace upgrade
+}  // namespace mobile
+}  // namespace zav
