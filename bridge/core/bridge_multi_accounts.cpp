@@ -125,7 +125,7 @@ std::shared_ptr<CWtCache> SessionMgrBridge::GetTPJYCData2(const std::string& ses
 std::optional<std::string> SessionMgrBridge::ReadLoginField(int sessionType, bool bResult,
                                                             const char* lpszStruct, bool bBound,
                                                             int nField, const char* lpszKey,
-                                                            bool bSecure, uint64_t nSize) {
+                                                            bool bSecure) {
     MultiAccountLogin* p = FindMulti(sessionType);
     if (p == nullptr) return std::nullopt;
     const std::string text = bResult ? p->loginResult.value_or("") : p->strOption;
@@ -134,28 +134,29 @@ std::optional<std::string> SessionMgrBridge::ReadLoginField(int sessionType, boo
     if (!pReader || !pReader->ReadInitIXStr(lpszStruct, text) || !pReader->MoveToFirst())
         return std::nullopt;
     if (lpszKey != nullptr)
-        return pReader->GetItemValue(lpszKey, bSecure, IXTextEncoding::kGb18030, nSize);
-    return pReader->GetItemValue2((uint64_t)nField, bSecure, IXTextEncoding::kGb18030, nSize);
+        return pReader->GetItemValue(lpszKey, bSecure, IXTextEncoding::kGb18030, kLoginValueSize);
+    return pReader->GetItemValue2((uint64_t)nField, bSecure, IXTextEncoding::kGb18030,
+                                  kLoginValueSize);
 }
 
 std::optional<std::string> SessionMgrBridge::GetLoginZJZH(int sessionType) {
-    return ReadLoginField(sessionType, false, "100", true, kFieldFundAccount, nullptr, false, 256);
+    return ReadLoginField(sessionType, false, "100", true, kFieldFundAccount, nullptr, false);
 }
 
 std::optional<std::string> SessionMgrBridge::GetResultZJZH(int sessionType) {
-    return ReadLoginField(sessionType, true, "100", true, kFieldFundAccount, nullptr, false, 256);
+    return ReadLoginField(sessionType, true, "100", true, kFieldFundAccount, nullptr, false);
 }
 
 std::optional<std::string> SessionMgrBridge::GetLoginUserID(int sessionType) {
-    return ReadLoginField(sessionType, false, "0", false, 0, "user_id", false, 256);
+    return ReadLoginField(sessionType, false, "0", false, 0, "user_id", false);
 }
 
 std::optional<std::string> SessionMgrBridge::GetLoginPwd(int sessionType) {
-    return ReadLoginField(sessionType, false, "100", true, kFieldPassword, nullptr, true, 256);
+    return ReadLoginField(sessionType, false, "100", true, kFieldPassword, nullptr, true);
 }
 
 std::optional<std::string> SessionMgrBridge::GetLogin1292(int sessionType) {
-    return ReadLoginField(sessionType, false, "100", true, kFieldMachineInfo, nullptr, false, 2048);
+    return ReadLoginField(sessionType, false, "100", true, kFieldMachineInfo, nullptr, false);
 }
 
 // ---- Connection and login ------------------------------------------------------------
@@ -206,7 +207,8 @@ int64_t SessionMgrBridge::_TPJYLogin_M(int sessionType) {
         if (nID <= 0) continue;
         writer.SetItemValue2(
             (uint64_t)nID,
-            reader.GetItemValue2((uint64_t)nID, false, IXTextEncoding::kUtf8, kRequestSize), false);
+            reader.GetItemValue2((uint64_t)nID, false, IXTextEncoding::kUtf8, kLoginValueSize),
+            false);
     }
     if (std::optional<std::string> zjzh = GetResultZJZH(sessionType))
         writer.SetItemValue2(kFieldFundAccount, zjzh, false);
@@ -260,10 +262,10 @@ void SessionMgrBridge::OnTPMultiJYLogin(const Value& answer, const Value& sessio
         if (p->loginResult && reader.ReadInitIXStr("100", *p->loginResult) &&
             reader.GetReturnNo() == 0) {
             reader.MoveToFirst();
-            const std::optional<std::string> token =
-                reader.GetItemValue2(kFieldSessionToken, false, IXTextEncoding::kUtf8, 1048);
-            const std::optional<std::string> zjzh =
-                reader.GetItemValue2(kFieldFundAccount, false, IXTextEncoding::kGb18030, 256);
+            const std::optional<std::string> token = reader.GetItemValue2(
+                kFieldSessionToken, false, IXTextEncoding::kUtf8, kLoginValueSize);
+            const std::optional<std::string> zjzh = reader.GetItemValue2(
+                kFieldFundAccount, false, IXTextEncoding::kGb18030, kLoginValueSize);
             if (token && !token->empty()) p->reloginToken = token;
 
             // The second step: the session's cache data.

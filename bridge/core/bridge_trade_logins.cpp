@@ -51,21 +51,22 @@ bool LoginSucceeded(const Value& answer, const char* lpszStruct, IXCommon* pRead
 }
 
 std::optional<std::string> ReadUtf8(const IXCommon& reader, const char* lpszKey) {
-    return reader.GetItemValue(lpszKey, false, IXTextEncoding::kUtf8, 1024);
+    return reader.GetItemValue(lpszKey, false, IXTextEncoding::kUtf8, kLoginValueSize);
 }
 
 // Fields of row 1 of a stored request, decoded as GB18030; the empty text
 // (or the fallback) for a missing one.
 platform::Array ReadRequestFields(const std::string& option, const char* lpszStruct,
-                                  const char* const* apKeys, const uint64_t* anSizes,
-                                  const char* const* apMissing, size_t n) {
+                                  const char* const* apKeys, const char* const* apMissing,
+                                  size_t n) {
     IXCommon reader;
     const bool bRead =
         !option.empty() && reader.ReadInitIXStr(lpszStruct, option) && reader.MoveToFirst();
     platform::Array out;
     for (size_t i = 0; i < n; ++i) {
         std::optional<std::string> v;
-        if (bRead) v = reader.GetItemValue(apKeys[i], false, IXTextEncoding::kGb18030, anSizes[i]);
+        if (bRead)
+            v = reader.GetItemValue(apKeys[i], false, IXTextEncoding::kGb18030, kLoginValueSize);
         out.emplace_back(v ? *v : std::string(apMissing[i]));
     }
     return out;
@@ -130,10 +131,9 @@ void SessionMgrBridge::TPSerQuit() {
 platform::Array SessionMgrBridge::GetTPLoginInfo() {
     static const char* const kKeys[] = {"InputZH", "InputZHLB",         "MachineInfo",
                                         "SSOMode", "MobileMachineInfo", "PTOKEN"};
-    static const uint64_t kSizes[] = {256, 256, 1024, 256, 1024, 256};
     static const char* const kMissing[] = {"", "", "", "", "", ""};
     return ReadRequestFields(m_dictTPSerLoginCB ? m_dictTPSerLoginCB->strOption : std::string(),
-                             kCheckUser, kKeys, kSizes, kMissing, 6);
+                             kCheckUser, kKeys, kMissing, 6);
 }
 
 std::optional<std::string> SessionMgrBridge::GetToken(int sessionType) {
@@ -233,10 +233,9 @@ void SessionMgrBridge::TPSer2Quit() {
 
 platform::Array SessionMgrBridge::GetTPLogin2Info() {
     static const char* const kKeys[] = {"MobileMachineInfo", "PTOKEN", "CHANNEL", "OID"};
-    static const uint64_t kSizes[] = {1024, 256, 256, 256};
     static const char* const kMissing[] = {"", "", "0", ""};
     return ReadRequestFields(m_dictTPSer2LoginCB ? m_dictTPSer2LoginCB->strOption : std::string(),
-                             kAnonymLogin, kKeys, kSizes, kMissing, 4);
+                             kAnonymLogin, kKeys, kMissing, 4);
 }
 
 void SessionMgrBridge::OnTPSer2Connected(const Value& text) {

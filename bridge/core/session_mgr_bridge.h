@@ -287,7 +287,7 @@ private:
     // The entry's text read as an IX dataset, one field of row 1.
     std::optional<std::string> ReadLoginField(int sessionType, bool bResult, const char* lpszStruct,
                                               bool bBound, int nField, const char* lpszKey,
-                                              bool bSecure, uint64_t nSize);
+                                              bool bSecure);
     void CallMultiCaller(int sessionType, platform::Dictionary result);
 
     SessionMgr* m_pMgr;

@@ -5,6 +5,7 @@
 // of them is logged or written to a file.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,10 @@ struct MultiAccountLogin {
     std::optional<std::string> loginResult;   // "LOGINRESULT"
     std::optional<std::string> reloginToken;  // "RELOGINTOKEN"
 };
+
+// Room for a value read from a login request or answer: the longest IX
+// text, so that no token, account or machine information is ever cut.
+constexpr uint64_t kLoginValueSize = 65535;
 
 // The text in a login request that stands for the client's internet address.
 extern const char kAddressPlaceholder[];

@@ -67,6 +67,13 @@ TEST_F(MultiAccounts, NumbersAreTheFirstFreeFrom1000AndNamesAreUnique) {
     EXPECT_EQ(nullptr, Named("TCMultiJYSession0"));
     bridge->TPJYQuit_M2(1999);
     EXPECT_EQ(1999, bridge->GetTPMultiSessionTyppe());
+    // A connection the session manager refuses answers 0 and keeps the name
+    // taken until the quit.
+    core.m_bRefuseClients = true;
+    EXPECT_EQ(0, Login("refused"));
+    EXPECT_EQ(1999, bridge->GetSessionID_M("refused"));
+    core.m_bRefuseClients = false;
+    bridge->TPJYQuit_M("refused");
     EXPECT_EQ(1999, Login("last"));
 
     // Quits below 1000 do nothing; a number without entry still quits the
@@ -149,6 +156,17 @@ TEST_F(MultiAccounts, TwoStepLoginThenReloginByTheSessionToken) {
         for (const char* secret : {"stok-1", "stok-2", kPassword, "cookie-9"})
             EXPECT_EQ(std::string::npos, line.find(secret));
     }
+}
+
+TEST_F(MultiAccounts, ALongSessionTokenIsCarriedWholeIntoTheRelogin) {
+    const std::string token(1500, 's');
+    ASSERT_EQ(1000, Login("long"));
+    Session* p = Multi(1000);
+    Connect(p);
+    AnswerLast(p, LoginStepAnswer("acct", token));
+    AnswerLast(p, CacheAnswer());
+    Connect(p, 19);
+    EXPECT_EQ(token, LastRequest(p).ById(0, 1248));
 }
 
 TEST_F(MultiAccounts, APrefixWithLoginLogsInInOneStep) {

@@ -104,6 +104,15 @@ TEST_F(TradeLogins, CheckUserLogsInAndLogsInAgainByTokenAfterALostConnection) {
         << "a quit login starts again";
 }
 
+TEST_F(TradeLogins, ARefusedConnectionKeepsTheLoginTableUntilTheQuit) {
+    core.m_bRefuseClients = true;
+    EXPECT_EQ(0, bridge->TPSerLogin("ACL.checkuser", CheckUserRequest(), AnswerTo(requester), ""));
+    core.m_bRefuseClients = false;
+    EXPECT_EQ(0, bridge->TPSerLogin("ACL.checkuser", CheckUserRequest(), AnswerTo(requester), ""));
+    bridge->TPSerQuit();
+    EXPECT_EQ(6, bridge->TPSerLogin("ACL.checkuser", CheckUserRequest(), AnswerTo(requester), ""));
+}
+
 TEST_F(TradeLogins, AnUnknownAddressLeavesThePlaceholdersEmpty) {
     ASSERT_EQ(6, bridge->TPSerLogin("ACL.checkuser", CheckUserRequest(), AnswerTo(requester), ""));
     Session* p = Named("TPSerSession");
@@ -203,6 +212,27 @@ TEST_F(TradeLogins, AnonymousLoginFirstAsGuestThenByToken) {
     EXPECT_EQ(3u, requester->answers.size());
     EXPECT_EQ(nullptr, Named("TPSer2Session"));
     EXPECT_EQ(std::nullopt, bridge->GetToken(7));
+}
+
+// Values longer than the sizes the requests were once read with (256 and
+// 1,024 bytes) are carried whole into the re-login, never cut.
+TEST_F(TradeLogins, LongTokensAndMachineInformationAreCarriedWhole) {
+    const std::string machine(3000, 'm');
+    const std::string account(300, '7');
+    const std::string token(2000, 't');
+    const std::string option = Request(
+        "ACL.checkuser", {{"InputZH", 0, account, false}, {"MachineInfo", 0, machine, false}});
+    ASSERT_EQ(6, bridge->TPSerLogin("ACL.checkuser", option, AnswerTo(requester), ""));
+    Session* p = Named("TPSerSession");
+    Connect(p);
+    AnswerLast(p, LoginAnswer("ACL.checkuser", token, ""));
+    EXPECT_EQ(account, bridge->GetTPLoginInfo()[0].String());
+    Connect(p, 19);
+    loopback::IxRequest relogin = LastRequest(p);
+    EXPECT_EQ(account, relogin.ByKey(0, "InputZH"));
+    EXPECT_EQ(token, relogin.ByKey(0, "Token"));
+    EXPECT_EQ(machine, relogin.ByKey(0, "MachineInfo"));
+    EXPECT_EQ(std::nullopt, relogin.ByKey(0, "OID")) << "an empty OID is not sent";
 }
 
 TEST_F(TradeLogins, TokensPasswordsAndAnswersStayOutOfTheLog) {
