@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "answer_dictionary.h"
 #include "device/device_info.h"
 #include "ix_common.h"
 #include "log/system_log.h"
 #include "session_mgr_bridge.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ const int kFirstMulti = 1000;
 const int kFirstNewer = 2000;
 const uint64_t kRequestSize = 2048;
 const uint64_t kMaxRequestSize = IXCommon::kMaxSize;
+// The error type of answers the session layer makes itself.
+const int32_t kSessionAnswerType = 100;
 
 // Trade fields of the two-step login.
 enum : uint64_t {
@@ -257,10 +261,10 @@ void SessionMgrBridge::OnTPMultiJYLogin(const Value& answer, const Value& sessio
     MultiAccountLogin* p = FindMulti(n);
     if (p == nullptr) return;
     if (ErrCode(answer) == 0) {
-        if (answer["KEY_DATA"].IsString()) p->loginResult = answer["KEY_DATA"].String();
+        const bool bData = answer["KEY_DATA"].IsString();
+        if (bData) p->loginResult = answer["KEY_DATA"].String();
         IXCommon reader(*this, n);
-        if (p->loginResult && reader.ReadInitIXStr("100", *p->loginResult) &&
-            reader.GetReturnNo() == 0) {
+        if (bData && reader.ReadInitIXStr("100", *p->loginResult) && reader.GetReturnNo() == 0) {
             reader.MoveToFirst();
             const std::optional<std::string> token = reader.GetItemValue2(
                 kFieldSessionToken, false, IXTextEncoding::kUtf8, kLoginValueSize);
@@ -288,11 +292,19 @@ void SessionMgrBridge::OnTPMultiJYLogin(const Value& answer, const Value& sessio
                 return;
             }
             // Without its second step the login cannot complete: the caller
-            // hears it as failed instead of waiting for ever.
+            // hears it as failed (the session layer's failure), not as the
+            // successful first step, and does not wait for ever.
             platform::SystemLogf(
                 "OnTPMultiJYLogin: the cache-data request could not be written, "
                 "SessionID: %d",
                 n);
+            platform::TextConversion info = platform::Gb18030ToUtf8(m_pMgr->ErrorText(1));
+            platform::Dictionary failed = MakeAnswerDictionary(
+                1, kSessionAnswerType, info.complete ? info.text : std::string());
+            failed.Set("KEY_DATA", answer["KEY_DATA"]);
+            CallMultiCaller(n, std::move(failed));
+            TPJYQuit_M2(n);
+            return;
         }
     }
     CallMultiCaller(n, answer.Dict());

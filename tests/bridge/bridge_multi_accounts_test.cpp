@@ -169,6 +169,26 @@ TEST_F(MultiAccounts, ALongSessionTokenIsCarriedWholeIntoTheRelogin) {
     EXPECT_EQ(token, LastRequest(p).ById(0, 1248));
 }
 
+// A cache-data request past the longest IX text cannot be sent: the login
+// fails with the session layer's failure instead of reporting the first
+// step's success or leaving the caller waiting.
+TEST_F(MultiAccounts, ACacheDataRequestThatCannotBeWrittenFailsTheLogin) {
+    const std::string account(30000, 'a');
+    const std::string machine(40000, 'm');
+    const std::string option =
+        "IX,SPEC=2834,STRUCT=100\r\n120|1292|\r\n" + account + "|" + machine + "|\r\n";
+    ASSERT_EQ(1000, Login("huge", "P", option));
+    Session* p = Multi(1000);
+    Connect(p);
+    AnswerLast(p, LoginStepAnswer(account, "t"));
+    ASSERT_EQ(1u, requester->answers.size());
+    EXPECT_EQ(1, requester->answers[0]["ERR_CODE"].IntValue());
+    EXPECT_EQ(100, requester->answers[0]["ERR_TYPE"].IntValue());
+    EXPECT_EQ("huge", requester->answers[0]["KEY_SESSIONNAME"].String());
+    EXPECT_EQ(nullptr, Multi(1000));
+    EXPECT_EQ(-1, bridge->GetSessionID_M("huge"));
+}
+
 TEST_F(MultiAccounts, APrefixWithLoginLogsInInOneStep) {
     const std::string option =
         Request("0", {{"user_id", 0, "u-77", false}, {"password", 0, "pw", true}});
