@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "loopback/ix_text.h"
+#include "loopback/ix_text_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    if (auto req = loopback::ParseIxRequest(text)) {
+    if (auto req = loopback::ixtext::ParseRequest(text)) {
         for (const auto& row : req->rows) {
             for (const std::string& value : row) {
                 if (value.size() > size) __builtin_trap();
-                if (loopback::IxUnescape(loopback::IxEscape(value)) != value) __builtin_trap();
+                if (loopback::ixtext::Unescape(loopback::ixtext::Escape(value)) != value)
+                    __builtin_trap();
             }
         }
         for (const auto& column : req->columns) {
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)req->ById(0, column.id);
         }
     }
-    if (auto plain = loopback::IxUnprotect(text, "IX-placeholder!")) {
+    if (auto plain = loopback::ixtext::Unprotect(text, "IX-placeholder!")) {
         if (plain->size() > size) __builtin_trap();
     }
     return 0;

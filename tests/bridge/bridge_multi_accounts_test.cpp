@@ -13,7 +13,7 @@
 namespace {
 
 using namespace bridgetest;
-using loopback::WriteIxAnswer;
+namespace ixtext = loopback::ixtext;
 using platform::Value;
 
 const char kPassword[] = "pw-6621";
@@ -26,12 +26,12 @@ std::string TwoStepRequest(const std::string& account) {
 }
 
 std::string LoginStepAnswer(const std::string& account, const std::string& token) {
-    return WriteIxAnswer("100", 0, "", {{120, "", account, false}, {1248, "", token, false}});
+    return ixtext::WriteAnswer("100", 0, "", {{120, "", account, false}, {1248, "", token, false}});
 }
 
 std::string CacheAnswer(int32_t nReturn = 0) {
-    return WriteIxAnswer("112", nReturn, nReturn == 0 ? "" : "refused",
-                         {{120, "", "acct", false}, {1250, "", "cookie-9", true}});
+    return ixtext::WriteAnswer("112", nReturn, nReturn == 0 ? "" : "refused",
+                               {{120, "", "acct", false}, {1250, "", "cookie-9", true}});
 }
 
 class MultiAccounts : public LoginRig {
@@ -96,16 +96,16 @@ TEST_F(MultiAccounts, TwoStepLoginThenReloginByTheSessionToken) {
     ASSERT_NE(nullptr, p);
     Connect(p);
     EXPECT_EQ("P:100", p->LastSent()->Item("Name"));
-    loopback::IxRequest first = LastRequest(p);
+    ixtext::Request first = LastRequest(p);
     EXPECT_EQ("100", first.struct_name);
     EXPECT_EQ("2;;ip=10.1.2.3;", first.ById(0, 1292));
-    EXPECT_EQ(kPassword, loopback::IxUnprotect(first.ById(0, 134).value_or(""), "IX-placeholder!"));
+    EXPECT_EQ(kPassword, ixtext::Unprotect(first.ById(0, 134).value_or(""), "IX-placeholder!"));
 
     // The login step succeeds: the cache-data step follows; the caller waits.
     AnswerLast(p, LoginStepAnswer("acct", "stok-1"));
     EXPECT_TRUE(requester->answers.empty());
     EXPECT_EQ("P:112", p->LastSent()->Item("Name"));
-    loopback::IxRequest cache = LastRequest(p);
+    ixtext::Request cache = LastRequest(p);
     EXPECT_EQ("112", cache.struct_name);
     ASSERT_EQ(4u, cache.columns.size());
     EXPECT_EQ((std::vector<uint16_t>{120, 125, 134, 1292}),
@@ -113,7 +113,7 @@ TEST_F(MultiAccounts, TwoStepLoginThenReloginByTheSessionToken) {
                                      cache.columns[3].id}));
     EXPECT_EQ("acct", cache.ById(0, 120));
     EXPECT_EQ("9", cache.ById(0, 125));
-    EXPECT_EQ(kPassword, loopback::IxUnprotect(cache.ById(0, 134).value_or(""), "IX-placeholder!"));
+    EXPECT_EQ(kPassword, ixtext::Unprotect(cache.ById(0, 134).value_or(""), "IX-placeholder!"));
     EXPECT_EQ("2;;ip=10.1.2.3;", cache.ById(0, 1292));
 
     // The cache data arrives: the caller gets the login step's answer.
@@ -138,7 +138,7 @@ TEST_F(MultiAccounts, TwoStepLoginThenReloginByTheSessionToken) {
     Connect(p, 19);
     EXPECT_NE(store, bridge->GetTPJYCData2("acct-main", 0));
     EXPECT_EQ("P:100", p->LastSent()->Item("Name"));
-    loopback::IxRequest relogin = LastRequest(p);
+    ixtext::Request relogin = LastRequest(p);
     EXPECT_EQ("1", relogin.ById(0, 1214));
     EXPECT_EQ("stok-1", relogin.ById(0, 1248));
     EXPECT_EQ("acct", relogin.ById(0, 120));
@@ -196,7 +196,7 @@ TEST_F(MultiAccounts, APrefixWithLoginLogsInInOneStep) {
     Session* p = Multi(1000);
     Connect(p);
     EXPECT_EQ("ZAVJY:login", p->LastSent()->Item("Name"));
-    AnswerLast(p, WriteIxAnswer("0", 0, "", {{1, "user_id", "u-77", false}}));
+    AnswerLast(p, ixtext::WriteAnswer("0", 0, "", {{1, "user_id", "u-77", false}}));
     ASSERT_EQ(1u, requester->answers.size());
     EXPECT_EQ("one", requester->answers[0]["KEY_SESSIONNAME"].String());
     EXPECT_EQ("u-77", bridge->GetZJZH_M("one"));
@@ -228,7 +228,8 @@ TEST_F(MultiAccounts, FailuresReachTheCallerWithTheSessionAndFreeIt) {
         } else {
             Connect(p);
             if (c.nStep == 1) {
-                AnswerLast(p, WriteIxAnswer("100", c.nReturn, "wrong password", {}), c.dwErrCode);
+                AnswerLast(p, ixtext::WriteAnswer("100", c.nReturn, "wrong password", {}),
+                           c.dwErrCode);
             } else {
                 AnswerLast(p, LoginStepAnswer("acct", "t"));
                 AnswerLast(p, CacheAnswer(c.nReturn), c.dwErrCode);

@@ -10,8 +10,7 @@
 namespace {
 
 using namespace bridgetest;
-using loopback::IxAnswerField;
-using loopback::WriteIxAnswer;
+namespace ixtext = loopback::ixtext;
 using platform::Value;
 
 std::string CheckUserRequest() {
@@ -27,12 +26,12 @@ std::string CheckUserRequest() {
 }
 
 std::string LoginAnswer(const char* lpszStruct, const std::string& token, const std::string& oid) {
-    return WriteIxAnswer(lpszStruct, 0, "",
-                         {{1, "ZAVID", "Z30001", false},
-                          {2, "YYB", "0007", false},
-                          {3, "QSID", "42", false},
-                          {4, "Token", token, false},
-                          {5, "OID", oid, false}});
+    return ixtext::WriteAnswer(lpszStruct, 0, "",
+                               {{1, "ZAVID", "Z30001", false},
+                                {2, "YYB", "0007", false},
+                                {3, "QSID", "42", false},
+                                {4, "Token", token, false},
+                                {5, "OID", oid, false}});
 }
 
 class TradeLogins : public LoginRig {};
@@ -57,7 +56,7 @@ TEST_F(TradeLogins, CheckUserLogsInAndLogsInAgainByTokenAfterALostConnection) {
     Connect(p);
     ASSERT_EQ(1u, Sent(p));
     EXPECT_EQ("ACL.checkuser", p->LastSent()->Item("Name"));
-    loopback::IxRequest first = LastRequest(p);
+    ixtext::Request first = LastRequest(p);
     EXPECT_EQ("2;;ip=10.1.2.3;x=10.1.2.3;", first.ByKey(0, "MachineInfo"));
     EXPECT_EQ("2", Value(p->LastSent()->m_dwJobType).StringValue()) << "a login call";
 
@@ -77,7 +76,7 @@ TEST_F(TradeLogins, CheckUserLogsInAndLogsInAgainByTokenAfterALostConnection) {
     // Connected again: the re-login carries the token, not the password.
     Connect(p, 19);
     ASSERT_EQ(2u, Sent(p));
-    loopback::IxRequest relogin = LastRequest(p);
+    ixtext::Request relogin = LastRequest(p);
     EXPECT_EQ("ACL.checkuser", relogin.struct_name);
     EXPECT_EQ((std::vector<std::string>{"InputZH", "Token", "InputZHLB", "MachineInfo", "SSOMode",
                                         "LoginType", "OID", "MobileMachineInfo", "PTYPE", "PTOKEN",
@@ -150,7 +149,7 @@ TEST_F(TradeLogins, FailuresReachTheCallerOnceAndQuitTheSession) {
         } else {
             Connect(p);
             const std::string keyData =
-                WriteIxAnswer("ACL.checkuser", c.nReturn, "wrong password", {});
+                ixtext::WriteAnswer("ACL.checkuser", c.nReturn, "wrong password", {});
             AnswerLast(p, keyData, c.dwErrCode);
             ASSERT_EQ(1u, caller->answers.size());
             EXPECT_EQ((int)c.dwErrCode, caller->answers[0]["ERR_CODE"].IntValue());
@@ -175,7 +174,7 @@ TEST_F(TradeLogins, AnonymousLoginFirstAsGuestThenByToken) {
 
     Connect(p);
     EXPECT_EQ("ACL.anonymlogin", p->LastSent()->Item("Name"));
-    loopback::IxRequest first = LastRequest(p);
+    ixtext::Request first = LastRequest(p);
     EXPECT_EQ((std::vector<std::string>{"InputZH", "InputZHLB", "MachineInfo", "LoginType",
                                         "MobileMachineInfo", "PTYPE", "PTOKEN", "CHANNEL"}),
               Keys(first))
@@ -194,7 +193,7 @@ TEST_F(TradeLogins, AnonymousLoginFirstAsGuestThenByToken) {
 
     Lose(p, "gone");
     Connect(p, 19);
-    loopback::IxRequest relogin = LastRequest(p);
+    ixtext::Request relogin = LastRequest(p);
     EXPECT_EQ((std::vector<std::string>{"InputZH", "InputZHLB", "MachineInfo", "Token", "LoginType",
                                         "MobileMachineInfo", "PTYPE", "PTOKEN", "CHANNEL", "OID"}),
               Keys(relogin));
@@ -208,7 +207,7 @@ TEST_F(TradeLogins, AnonymousLoginFirstAsGuestThenByToken) {
     // A failed re-login ends it.
     Lose(p, "gone");
     Connect(p, 19);
-    AnswerLast(p, WriteIxAnswer("ACL.anonymlogin", -2, "token not valid", {}));
+    AnswerLast(p, ixtext::WriteAnswer("ACL.anonymlogin", -2, "token not valid", {}));
     EXPECT_EQ(3u, requester->answers.size());
     EXPECT_EQ(nullptr, Named("TPSer2Session"));
     EXPECT_EQ(std::nullopt, bridge->GetToken(7));
@@ -228,7 +227,7 @@ TEST_F(TradeLogins, LongTokensAndMachineInformationAreCarriedWhole) {
     AnswerLast(p, LoginAnswer("ACL.checkuser", token, ""));
     EXPECT_EQ(account, bridge->GetTPLoginInfo()[0].String());
     Connect(p, 19);
-    loopback::IxRequest relogin = LastRequest(p);
+    ixtext::Request relogin = LastRequest(p);
     EXPECT_EQ(account, relogin.ByKey(0, "InputZH"));
     EXPECT_EQ(token, relogin.ByKey(0, "Token"));
     EXPECT_EQ(machine, relogin.ByKey(0, "MachineInfo"));

@@ -8,7 +8,7 @@
 
 #include "bridge_rig.h"
 #include "ix_common.h"
-#include "loopback/ix_text.h"
+#include "loopback/ix_text_codec.h"
 
 namespace bridgetest {
 
@@ -39,15 +39,15 @@ public:
         return p->m_sent.size();
     }
     // The last request the session sent, read as IX.
-    loopback::IxRequest LastRequest(Session* p) {
+    loopback::ixtext::Request LastRequest(Session* p) {
         Job* pSent = p->LastSent();
         EXPECT_NE(nullptr, pSent);
         if (pSent == nullptr) return {};
-        auto req = loopback::ParseIxRequest(pSent->Item("Body"));
+        auto req = loopback::ixtext::ParseRequest(pSent->Item("Body"));
         EXPECT_TRUE(req) << pSent->Item("Body");
-        return req ? *req : loopback::IxRequest();
+        return req ? *req : loopback::ixtext::Request();
     }
-    static std::vector<std::string> Keys(const loopback::IxRequest& req) {
+    static std::vector<std::string> Keys(const loopback::ixtext::Request& req) {
         std::vector<std::string> out;
         for (const auto& c : req.columns) out.push_back(c.key);
         return out;

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "loopback/inet.h"
-#include "loopback/ix_text.h"
+#include "loopback/ix_text_codec.h"
 #include "raw_client.h"
 #include "temp_folder.h"
 
 using namespace rawclient;
+namespace ixtext = loopback::ixtext;
 
 namespace {
 
@@ -23,8 +24,8 @@ std::string IxRequestText(const std::string& structName,
     int id = 1;
     for (const auto& [key, value] : fields) {
         const bool bById = !key.empty() && isdigit(static_cast<unsigned char>(key[0]));
-        tags += loopback::IxEscape(bById ? key : std::to_string(id) + "," + key) + "|";
-        row += loopback::IxEscape(value) + "|";
+        tags += ixtext::Escape(bById ? key : std::to_string(id) + "," + key) + "|";
+        row += ixtext::Escape(value) + "|";
         ++id;
     }
     return "IX,SPEC=2834,STRUCT=" + structName + "\r\n" + tags + "\r\n" + row + "\r\n";
@@ -49,9 +50,9 @@ Answer ReadAnswer(const std::string& text) {
     for (size_t p = 0, bar; (bar = lines[2].find('|', p)) != std::string::npos; p = bar + 1)
         tags.push_back(lines[2].substr(p, bar - p));
     for (size_t p = 0, bar; (bar = lines[3].find('|', p)) != std::string::npos; p = bar + 1)
-        values.push_back(*loopback::IxUnescape(lines[3].substr(p, bar - p)));
+        values.push_back(*ixtext::Unescape(lines[3].substr(p, bar - p)));
     for (size_t i = 0; i < tags.size() && i < values.size(); ++i) {
-        const std::string tag = *loopback::IxUnescape(tags[i]);
+        const std::string tag = *ixtext::Unescape(tags[i]);
         const size_t c1 = tag.find(',');
         const size_t c2 = tag.find(',', c1 + 1);
         const std::string key = tag.substr(c1 + 1, c2 - c1 - 1);
@@ -99,8 +100,7 @@ TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<std::string, std::string>> fields = {{"InputZH", "30001"}};
-        if (!c.password.empty())
-            fields.push_back({"InputMM", loopback::IxProtect(c.password, kKey)});
+        if (!c.password.empty()) fields.push_back({"InputMM", ixtext::Protect(c.password, kKey)});
         ok = Call(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
         EXPECT_EQ(c.ret, ok.ret);
     }
@@ -143,11 +143,11 @@ TEST_F(TradeLoginServices, AnonymousLoginGivesAGuestAndItsToken) {
 
 TEST_F(TradeLoginServices, MultiAccountStepsSessionTokenAndCookie) {
     Socket s(server_->port());
-    const std::string pw = loopback::IxProtect("right-pw", kKey);
-    EXPECT_EQ(-1, Call(s, "ZAVJY:100",
-                       IxRequestText(
-                           "100", {{"120", "30001"}, {"134", loopback::IxProtect("nope", kKey)}}))
-                      .ret);
+    const std::string pw = ixtext::Protect("right-pw", kKey);
+    EXPECT_EQ(-1,
+              Call(s, "ZAVJY:100",
+                   IxRequestText("100", {{"120", "30001"}, {"134", ixtext::Protect("nope", kKey)}}))
+                  .ret);
     Answer login = Call(s, "ZAVJY:100", IxRequestText("100", {{"120", "30001"}, {"134", pw}}));
     ASSERT_EQ(0, login.ret);
     EXPECT_EQ("30001", login.values["120"]);
@@ -191,7 +191,7 @@ TEST_F(TradeLoginServices, RequestsThatDoNotReadAreRefusedNotCrashed) {
 TEST(IxText, ReadsTheFormatsRequestAndEscapes) {
     // The format's request and answer fixtures (tests/data/ix).
     const auto req =
-        loopback::ParseIxRequest("IX,SPEC=530,STRUCT=1000\r\n101,name|102,qty|\r\nabc|5|\r\n");
+        ixtext::ParseRequest("IX,SPEC=530,STRUCT=1000\r\n101,name|102,qty|\r\nabc|5|\r\n");
     ASSERT_TRUE(req.has_value());
     EXPECT_EQ(530u, req->spec);
     EXPECT_EQ("1000", req->struct_name);
@@ -201,29 +201,29 @@ TEST(IxText, ReadsTheFormatsRequestAndEscapes) {
     EXPECT_EQ("5", req->ById(0, 102));
     EXPECT_EQ(std::nullopt, req->ById(1, 102));
     EXPECT_FALSE(
-        loopback::ParseIxRequest("IX,SPEC=34,STRUCT=1000\r\n0||1|||\r\n101|102|\r\nabc|5|\r\n"))
+        ixtext::ParseRequest("IX,SPEC=34,STRUCT=1000\r\n0||1|||\r\n101|102|\r\nabc|5|\r\n"))
         << "an answer is no request";
 
     const struct {
         std::string plain, escaped;
     } cases[] = {{"a|b", "a\\sb"}, {"c:\\d", "c:\\\\d"}, {std::string("\0\t\x0f", 3), "\\0\\t\\f"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.escaped, loopback::IxEscape(c.plain));
-        EXPECT_EQ(c.plain, loopback::IxUnescape(c.escaped));
+        EXPECT_EQ(c.escaped, ixtext::Escape(c.plain));
+        EXPECT_EQ(c.plain, ixtext::Unescape(c.escaped));
     }
-    EXPECT_EQ(std::nullopt, loopback::IxUnescape("x\\"));
-    EXPECT_EQ(std::nullopt, loopback::IxUnescape("\\z"));
-    EXPECT_EQ("v", loopback::IxUnprotect(loopback::IxProtect("v", kKey), kKey));
-    EXPECT_NE("v", loopback::IxUnprotect(loopback::IxProtect("v", kKey), "other key"));
-    EXPECT_EQ(std::nullopt, loopback::IxUnprotect("not*base64", kKey));
+    EXPECT_EQ(std::nullopt, ixtext::Unescape("x\\"));
+    EXPECT_EQ(std::nullopt, ixtext::Unescape("\\z"));
+    EXPECT_EQ("v", ixtext::Unprotect(ixtext::Protect("v", kKey), kKey));
+    EXPECT_NE("v", ixtext::Unprotect(ixtext::Protect("v", kKey), "other key"));
+    EXPECT_EQ(std::nullopt, ixtext::Unprotect("not*base64", kKey));
 }
 
 TEST(IxText, WritesAnswersWithFullFieldInfos) {
     EXPECT_EQ(
         "IX,SPEC=1570,STRUCT=9\r\n0||1|||\r\n1,A,A,10,2,0,0,0|7,,,10,2,0,0,1|\r\nx\\sy|c|\r\n",
-        loopback::WriteIxAnswer("9", 0, "", {{1, "A", "x|y", false}, {7, "", "c", true}}));
+        ixtext::WriteAnswer("9", 0, "", {{1, "A", "x|y", false}, {7, "", "c", true}}));
     EXPECT_EQ("IX,SPEC=1570,STRUCT=9\r\n-1|no\\sway|0|||\r\n\r\n",
-              loopback::WriteIxAnswer("9", -1, "no|way", {}));
+              ixtext::WriteAnswer("9", -1, "no|way", {}));
 }
 
 }  // namespace

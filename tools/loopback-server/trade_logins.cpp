@@ -7,7 +7,7 @@
 #include <random>
 
 #include "loopback/inet.h"
-#include "loopback/ix_text.h"
+#include "loopback/ix_text_codec.h"
 
 namespace loopback {
 namespace {
@@ -41,7 +41,7 @@ ServiceResult Answer(const std::string& text) {
 }
 
 ServiceResult Refusal(const std::string& struct_name, int32_t code, const std::string& message) {
-    return Answer(WriteIxAnswer(struct_name, code, message, {}));
+    return Answer(ixtext::WriteAnswer(struct_name, code, message, {}));
 }
 
 class TradeLogins {
@@ -60,10 +60,10 @@ public:
 private:
     std::optional<std::string> Password(const std::optional<std::string>& text) const {
         if (!text) return std::nullopt;
-        return IxUnprotect(*text, settings_.ix_key);
+        return ixtext::Unprotect(*text, settings_.ix_key);
     }
-    std::vector<IxAnswerField> Identity(const std::string& zav_id, const std::string& token,
-                                        const std::string& oid) const {
+    std::vector<ixtext::AnswerField> Identity(const std::string& zav_id, const std::string& token,
+                                              const std::string& oid) const {
         return {{1, "ZAVID", zav_id, false},
                 {2, "YYB", settings_.branch, false},
                 {3, "QSID", std::to_string(settings_.broker), false},
@@ -83,7 +83,7 @@ private:
 
 ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     const char kStruct[] = "ACL.checkuser";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string account = req->ByKey(0, "InputZH").value_or("");
     const std::optional<std::string> token = req->ByKey(0, "Token");
@@ -101,12 +101,13 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     if (token) tokens_.erase(*token);
     tokens_[fresh] = account;
     logged_in_[call.connection] = account;
-    return Answer(WriteIxAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
+    return Answer(
+        ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
 }
 
 ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
     const char kStruct[] = "ACL.anonymlogin";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string type = req->ByKey(0, "LoginType").value_or("");
     std::lock_guard<std::mutex> lock(mu_);
@@ -123,7 +124,7 @@ ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
     }
     const std::string fresh = RandomHex(32);
     tokens_[fresh] = guest;
-    return Answer(WriteIxAnswer(kStruct, 0, "", Identity("Z" + guest, fresh, "O" + guest)));
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + guest, fresh, "O" + guest)));
 }
 
 ServiceResult TradeLogins::UserInfo(const ServiceCall& call) {
@@ -131,12 +132,12 @@ ServiceResult TradeLogins::UserInfo(const ServiceCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = logged_in_.find(call.connection);
     if (it == logged_in_.end()) return Refusal(kStruct, kNotLoggedIn, "not logged in");
-    return Answer(WriteIxAnswer(kStruct, 0, "", {{1, "InputZH", it->second, false}}));
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "InputZH", it->second, false}}));
 }
 
 ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {
     const char kStruct[] = "100";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string fund = req->ById(0, kFundAccount).value_or("");
     std::lock_guard<std::mutex> lock(mu_);
@@ -152,13 +153,13 @@ ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {
     }
     const std::string token = RandomHex(32);
     session_tokens_[token] = fund;
-    return Answer(WriteIxAnswer(
+    return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kSessionToken, "", token, false}}));
 }
 
 ServiceResult TradeLogins::MultiCacheData(const ServiceCall& call) {
     const char kStruct[] = "112";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string fund = req->ById(0, kFundAccount).value_or("");
     const std::optional<std::string> password = Password(req->ById(0, kPassword));
@@ -167,29 +168,29 @@ ServiceResult TradeLogins::MultiCacheData(const ServiceCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
     const std::string cookie = RandomHex(16);
     cookies_[cookie] = fund;
-    return Answer(WriteIxAnswer(kStruct, 0, "",
-                                {{kFundAccount, "", fund, false}, {kCookie, "", cookie, true}}));
+    return Answer(ixtext::WriteAnswer(
+        kStruct, 0, "", {{kFundAccount, "", fund, false}, {kCookie, "", cookie, true}}));
 }
 
 ServiceResult TradeLogins::OneStepLogin(const ServiceCall& call) {
     const char kStruct[] = "0";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     const std::string user = req->ByKey(0, "user_id").value_or("");
     const std::optional<std::string> password = Password(req->ByKey(0, "password"));
     if (user.empty() || !password || !accounts_.Check(user, *password))
         return Refusal(kStruct, kRefused, "user or password wrong");
-    return Answer(WriteIxAnswer(kStruct, 0, "", {{1, "user_id", user, false}}));
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{1, "user_id", user, false}}));
 }
 
 ServiceResult TradeLogins::MultiQuery(const ServiceCall& call) {
     const char kStruct[] = "300";
-    auto req = ParseIxRequest(std::string(call.body.begin(), call.body.end()));
+    auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
     std::lock_guard<std::mutex> lock(mu_);
     auto it = cookies_.find(req->ById(0, kCookie).value_or(""));
     if (it == cookies_.end()) return Refusal(kStruct, kNotLoggedIn, "no session cookie");
-    return Answer(WriteIxAnswer(kStruct, 0, "", {{kFundAccount, "", it->second, false}}));
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "", {{kFundAccount, "", it->second, false}}));
 }
 
 }  // namespace

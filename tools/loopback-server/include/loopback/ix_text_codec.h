@@ -17,17 +17,17 @@
 #include <string_view>
 #include <vector>
 
-namespace loopback {
+namespace loopback::ixtext {
 
-struct IxColumn {
+struct Column {
     uint16_t id = 0;
     std::string key;  // empty when the column has none
 };
 
-struct IxRequest {
+struct Request {
     uint32_t spec = 0;
     std::string struct_name;
-    std::vector<IxColumn> columns;
+    std::vector<Column> columns;
     std::vector<std::vector<std::string>> rows;  // unescaped values
 
     // A value of the row by key (any letter case) or by field id; nothing
@@ -37,9 +37,9 @@ struct IxRequest {
 };
 
 // Reads a request text (trailing NULs ignored); nothing when it is not one.
-std::optional<IxRequest> ParseIxRequest(std::string_view text);
+std::optional<Request> ParseRequest(std::string_view text);
 
-struct IxAnswerField {
+struct AnswerField {
     uint16_t id = 0;
     std::string key;
     std::string value;
@@ -47,15 +47,15 @@ struct IxAnswerField {
 };
 
 // An answer of one row (none when the row is empty) with full field infos.
-std::string WriteIxAnswer(const std::string& struct_name, int32_t return_no,
-                          const std::string& message, const std::vector<IxAnswerField>& row);
+std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerField>& row);
 
-std::string IxEscape(std::string_view value);
-std::optional<std::string> IxUnescape(std::string_view text);
+std::string Escape(std::string_view value);
+std::optional<std::string> Unescape(std::string_view text);
 
 // Protected values under the IX key (the key text and its zero byte key the
 // cipher).
-std::optional<std::string> IxUnprotect(std::string_view text, const std::string& key);
-std::string IxProtect(std::string_view value, const std::string& key);
+std::optional<std::string> Unprotect(std::string_view text, const std::string& key);
+std::string Protect(std::string_view value, const std::string& key);
 
-}  // namespace loopback
+}  // namespace loopback::ixtext

@@ -1,6 +1,6 @@
 // IX dataset texts of the trade services: request reader, answer writer and
 // protected values.
-#include "loopback/ix_text.h"
+#include "loopback/ix_text_codec.h"
 
 #include <strings.h>
 
@@ -9,7 +9,7 @@
 
 #include "tblowfish.h"
 
-namespace loopback {
+namespace loopback::ixtext {
 namespace {
 
 constexpr char kEscapeLow[] = "012345678tnbcref";  // bytes 0x00-0x0F
@@ -91,7 +91,7 @@ bool KeyCipher(const std::string& key, BlowfishContext* ctx) {
 
 }  // namespace
 
-std::string IxEscape(std::string_view value) {
+std::string Escape(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (char ch : value) {
@@ -110,7 +110,7 @@ std::string IxEscape(std::string_view value) {
     return out;
 }
 
-std::optional<std::string> IxUnescape(std::string_view text) {
+std::optional<std::string> Unescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -133,7 +133,7 @@ std::optional<std::string> IxUnescape(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> IxRequest::ByKey(size_t row, std::string_view key) const {
+std::optional<std::string> Request::ByKey(size_t row, std::string_view key) const {
     if (row >= rows.size()) return std::nullopt;
     for (size_t i = 0; i < columns.size() && i < rows[row].size(); ++i) {
         const std::string& k = columns[i].key;
@@ -143,14 +143,14 @@ std::optional<std::string> IxRequest::ByKey(size_t row, std::string_view key) co
     return std::nullopt;
 }
 
-std::optional<std::string> IxRequest::ById(size_t row, uint16_t id) const {
+std::optional<std::string> Request::ById(size_t row, uint16_t id) const {
     if (row >= rows.size()) return std::nullopt;
     for (size_t i = 0; i < columns.size() && i < rows[row].size(); ++i)
         if (columns[i].id == id) return rows[row][i];
     return std::nullopt;
 }
 
-std::optional<IxRequest> ParseIxRequest(std::string_view text) {
+std::optional<Request> ParseRequest(std::string_view text) {
     while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
     if (text.substr(0, 3) != "IX,") return std::nullopt;
     const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
@@ -158,7 +158,7 @@ std::optional<IxRequest> ParseIxRequest(std::string_view text) {
                                                                              : "\r";
     std::vector<std::string_view> lines = Split(text, eol);
     if (lines.size() < 2) return std::nullopt;
-    IxRequest req;
+    Request req;
     bool has_spec = false;
     for (std::string_view token : Split(lines[0], ",")) {
         const size_t eq = token.find('=');
@@ -174,10 +174,10 @@ std::optional<IxRequest> ParseIxRequest(std::string_view text) {
     }
     if (!has_spec || (req.spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
     for (std::string_view tag : Columns(lines[1])) {
-        std::optional<std::string> plain = IxUnescape(tag);
+        std::optional<std::string> plain = Unescape(tag);
         if (!plain) return std::nullopt;
         const size_t comma = plain->find(',');
-        IxColumn column;
+        Column column;
         const unsigned long id = strtoul(plain->substr(0, comma).c_str(), nullptr, 10);
         if (id == 0 || id > 0xFFFF) return std::nullopt;
         column.id = static_cast<uint16_t>(id);
@@ -188,7 +188,7 @@ std::optional<IxRequest> ParseIxRequest(std::string_view text) {
         if (lines[i].empty()) continue;
         std::vector<std::string> row;
         for (std::string_view value : Columns(lines[i])) {
-            std::optional<std::string> plain = IxUnescape(value);
+            std::optional<std::string> plain = Unescape(value);
             if (!plain) return std::nullopt;
             row.push_back(std::move(*plain));
         }
@@ -197,27 +197,27 @@ std::optional<IxRequest> ParseIxRequest(std::string_view text) {
     return req;
 }
 
-std::string WriteIxAnswer(const std::string& struct_name, int32_t return_no,
-                          const std::string& message, const std::vector<IxAnswerField>& row) {
+std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerField>& row) {
     std::string out = "IX,SPEC=" + std::to_string(kAnswerSpec) + ",STRUCT=" + struct_name + "\r\n";
-    out += std::to_string(return_no) + "|" + IxEscape(message) + "|" +
+    out += std::to_string(return_no) + "|" + Escape(message) + "|" +
            std::to_string(row.empty() ? 0 : 1) + "|||\r\n";
-    for (const IxAnswerField& f : row) {
+    for (const AnswerField& f : row) {
         // id, key, name, data type (text), display flag, extended type, show
         // flag, cache flag.
-        out += IxEscape(std::to_string(f.id) + "," + f.key + "," + f.key + ",10,2,0,0," +
-                        (f.cache ? "1" : "0")) +
+        out += Escape(std::to_string(f.id) + "," + f.key + "," + f.key + ",10,2,0,0," +
+                      (f.cache ? "1" : "0")) +
                "|";
     }
     out += "\r\n";
     if (!row.empty()) {
-        for (const IxAnswerField& f : row) out += IxEscape(f.value) + "|";
+        for (const AnswerField& f : row) out += Escape(f.value) + "|";
         out += "\r\n";
     }
     return out;
 }
 
-std::optional<std::string> IxUnprotect(std::string_view text, const std::string& key) {
+std::optional<std::string> Unprotect(std::string_view text, const std::string& key) {
     std::optional<std::string> data = Base64Decode(text);
     BlowfishContext ctx;
     if (!data || data->size() < 8 || data->size() % 8 != 0 || !KeyCipher(key, &ctx))
@@ -230,7 +230,7 @@ std::optional<std::string> IxUnprotect(std::string_view text, const std::string&
     return data->substr(2, n);
 }
 
-std::string IxProtect(std::string_view value, const std::string& key) {
+std::string Protect(std::string_view value, const std::string& key) {
     std::string block;
     const size_t n = value.size() > 0xFFFF ? 0xFFFF : value.size();
     block.push_back(static_cast<char>(n & 0xFF));
@@ -243,4 +243,4 @@ std::string IxProtect(std::string_view value, const std::string& key) {
     return Base64Encode(block);
 }
 
-}  // namespace loopback
+}  // namespace loopback::ixtext
