@@ -9,12 +9,4 @@ std::shared_ptr<CWtCache> SessionMgrBridge::GetTPJYCData(int sessionType, int da
     return m_pMgr->GetCookieCache(sessionType);
 }
 
-std::shared_ptr<CWtCache> SessionMgrBridge::GetTPJYCData2(const std::string& sessionName,
-                                                          int dataType) {
-    // Sessions are found by their logged-in name in the multi-account
-    // table; until a multi-account session has logged in there is none.
-    (void)sessionName, (void)dataType;
-    return nullptr;
-}
-
 void SessionMgrBridge::ResetTPJYCData(int sessionType) { m_pMgr->ResetCookieCache(sessionType); }

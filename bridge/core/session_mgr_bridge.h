@@ -18,6 +18,7 @@
 #include "object/object.h"
 #include "session_mgr.h"
 #include "session_mgr_protocol.h"
+#include "trade_login_tables.h"
 #include "zavmobile.h"
 
 class SessionMgrBridge final : public SessionMgrProtocol,
@@ -148,6 +149,59 @@ public:
     platform::Array GetSecuZDT(const std::string& code, const std::string& name, int market,
                                double price) override;
 
+    // ---- Trade-service logins -------------------------------------------------
+    int64_t TPSerLogin(const std::string& function, const std::string& option,
+                       const SessionCallParamRef& cb, const std::string& clusterID) override;
+    void TPSerQuit() override;
+    platform::Array GetTPLoginInfo() override;
+    std::optional<std::string> GetToken(int sessionType) override;
+    int64_t TPSer2Login(const std::string& option, const SessionCallParamRef& cb,
+                        const std::string& clusterID) override;
+    void TPSer2Quit() override;
+    platform::Array GetTPLogin2Info() override;
+    int64_t TPJYLogin(const std::string& function, const std::string& option,
+                      const SessionCallParamRef& cb) override;
+    // Answer operations of the login requests (the bridge's own records).
+    void OnTPSerLogin(const platform::Value& answer, const platform::Value& param);
+    void OnTPSer2Login(const platform::Value& answer, const platform::Value& param);
+
+    // ---- Multi-account and newer trade sessions -----------------------------
+    int64_t GetTPMultiSessionTyppe() override;
+    int64_t GetSessionID_M(const std::string& sessionName) override;
+    int64_t TPJYLogin_M(const std::string& prefix, const std::string& option,
+                        const SessionCallParamRef& cb, const std::string& clusterID,
+                        const std::string& sessionName) override;
+    std::optional<std::string> GetZJZH_M2(int sessionType) override;
+    std::optional<std::string> GetZJZH_M(const std::string& sessionName) override;
+    void TPJYQuit_M2(int sessionType) override;
+    void TPJYQuit_M(const std::string& sessionName) override;
+    int64_t CallKwL_M(const std::string& name, const std::string& option,
+                      const std::string& sessionName, const SessionCallParamRef& cb) override;
+    int64_t CallKwLGBK_M(const std::string& name, const std::string& option,
+                         const std::string& sessionName, const SessionCallParamRef& cb) override;
+    int64_t GetTCMultiSessionTyppe() override;
+    int64_t TCJYConnectSession(const SessionCallParamRef& cb,
+                               const std::string& clusterID) override;
+    int64_t TCJYCall5xHCheck(uint32_t funcID, const std::string& data, int sessionID,
+                             const SessionCallParamRef& cb) override;
+    int64_t TCJYCall5xHJob(uint32_t funcID, const std::string& data, int sessionID,
+                           const SessionCallParamRef& cb) override;
+    void TCJYSessionQuit(int sessionID) override;
+    std::string GetMachineInfo(const std::string& mobile, const std::string& udid,
+                               const std::string& token, const std::string& qsbs,
+                               const std::string& ver, const std::string& buildVer) override;
+    // Sends the login of a multi-account entry; 0 without entry.
+    int64_t _TPJYLogin_M(int sessionType);
+    // Fields of a multi-account session's login request and login answer.
+    std::optional<std::string> GetLoginZJZH(int sessionType);
+    std::optional<std::string> GetResultZJZH(int sessionType);
+    std::optional<std::string> GetLoginUserID(int sessionType);
+    std::optional<std::string> GetLoginPwd(int sessionType);
+    std::optional<std::string> GetLogin1292(int sessionType);
+    void OnTPMultiJYQQLogin(const platform::Value& answer, const platform::Value& sessionID);
+    void OnTPMultiJYLogin(const platform::Value& answer, const platform::Value& sessionID);
+    void OnTPMultiJYFetchCacheData(const platform::Value& answer, const platform::Value& sessionID);
+
     // ---- Cookie stores of the trade sessions (shared with the datasets) ----
     // The store of the session type; null when it has none. The data type
     // is not used.
@@ -189,13 +243,11 @@ public:
     static const char kGbkRefusedLog[];
 
 protected:
-    // The connection handlers of the trade-service and multi-account
-    // sessions have their own operations; until then their events end here.
-    virtual void OnTPSerConnected(const platform::Value& text) { (void)text; }
-    virtual void OnTPSer2Connected(const platform::Value& text) { (void)text; }
-    virtual void OnTPMultiJYConnected(const platform::Value& text, const platform::Value& id) {
-        (void)text, (void)id;
-    }
+    // Connection events of the sessions the bridge logs in itself: the
+    // error text, or null when connected.
+    void OnTPSerConnected(const platform::Value& text);
+    void OnTPSer2Connected(const platform::Value& text);
+    void OnTPMultiJYConnected(const platform::Value& text, const platform::Value& id);
     // A local data-service notice: routed by its name to the upgrade, the
     // self-stock or the quote-cache receiver.
     void DeliverLocalNotice(const std::string& name, const platform::Dictionary& answer);
@@ -238,12 +290,27 @@ private:
     // none.
     SessionCallParamRef TakeJob(uint32_t nJob);
     SessionCallParamRef FindJob(uint32_t nJob) const;
+    // A record naming one of the bridge's own answer operations; it holds
+    // the bridge weakly, so a pending login never keeps the bridge alive.
+    using AnswerHandler = void (SessionMgrBridge::*)(const platform::Value&,
+                                                     const platform::Value&);
+    SessionCallParamRef OwnRecord(AnswerHandler handler, const char* lpszName,
+                                  platform::Value param = platform::Value());
+    MultiAccountLogin* FindMulti(int sessionType);
+    int FindMultiByName(const std::string& sessionName) const;
+    // The entry's text read as an IX dataset, one field of row 1.
+    std::optional<std::string> ReadLoginField(int sessionType, bool bResult, const char* lpszStruct,
+                                              bool bBound, int nField, const char* lpszKey,
+                                              bool bSecure);
+    void CallMultiCaller(int sessionType, platform::Dictionary result);
 
     SessionMgr* m_pMgr;
     uint32_t m_nJobCurIndex = 0;
     std::map<std::string, PendingJob> m_dictJobCB;
     std::map<std::string, SessionCallParamRef> m_dictConnectCB;
     std::map<std::string, SessionCallParamRef> m_dictTCMultiConnectCB;
+    std::optional<TradeServiceLogin> m_dictTPSerLoginCB, m_dictTPSer2LoginCB;
+    std::map<int, MultiAccountLogin> m_dictTPMultiJYLoginCB;  // by session type
     platform::Dictionary m_OEMDataDict;
     UpdateNotifyParam m_updateCB;
     EngineCfgDocument m_rovedDoc;

@@ -147,4 +147,46 @@ public:
     // Limit-up and limit-down prices as "%.3f" texts.
     virtual platform::Array GetSecuZDT(const std::string& code, const std::string& name, int market,
                                        double price) = 0;
+
+    // ---- Trade-service logins (sessions 6, 7 and 5) --------------------------------
+    // Start a login: the session type when its session manager took the
+    // connection, 0 otherwise (and while a login table exists).
+    virtual int64_t TPSerLogin(const std::string& function, const std::string& option,
+                               const SessionCallParamRef& cb, const std::string& clusterID) = 0;
+    virtual void TPSerQuit() = 0;
+    virtual platform::Array GetTPLoginInfo() = 0;
+    virtual std::optional<std::string> GetToken(int sessionType) = 0;
+    virtual int64_t TPSer2Login(const std::string& option, const SessionCallParamRef& cb,
+                                const std::string& clusterID) = 0;
+    virtual void TPSer2Quit() = 0;
+    virtual platform::Array GetTPLogin2Info() = 0;
+    virtual int64_t TPJYLogin(const std::string& function, const std::string& option,
+                              const SessionCallParamRef& cb) = 0;
+
+    // ---- Multi-account trade sessions (1000 to 1999) and newer ones (2000 on) -------
+    virtual int64_t GetTPMultiSessionTyppe() = 0;
+    virtual int64_t GetSessionID_M(const std::string& sessionName) = 0;
+    virtual int64_t TPJYLogin_M(const std::string& prefix, const std::string& option,
+                                const SessionCallParamRef& cb, const std::string& clusterID,
+                                const std::string& sessionName) = 0;
+    virtual std::optional<std::string> GetZJZH_M2(int sessionType) = 0;
+    virtual std::optional<std::string> GetZJZH_M(const std::string& sessionName) = 0;
+    virtual void TPJYQuit_M2(int sessionType) = 0;
+    virtual void TPJYQuit_M(const std::string& sessionName) = 0;
+    virtual int64_t CallKwL_M(const std::string& name, const std::string& option,
+                              const std::string& sessionName, const SessionCallParamRef& cb) = 0;
+    virtual int64_t CallKwLGBK_M(const std::string& name, const std::string& option,
+                                 const std::string& sessionName, const SessionCallParamRef& cb) = 0;
+    virtual int64_t GetTCMultiSessionTyppe() = 0;
+    virtual int64_t TCJYConnectSession(const SessionCallParamRef& cb,
+                                       const std::string& clusterID) = 0;
+    virtual int64_t TCJYCall5xHCheck(uint32_t funcID, const std::string& data, int sessionID,
+                                     const SessionCallParamRef& cb) = 0;
+    virtual int64_t TCJYCall5xHJob(uint32_t funcID, const std::string& data, int sessionID,
+                                   const SessionCallParamRef& cb) = 0;
+    virtual void TCJYSessionQuit(int sessionID) = 0;
+    // The machine-information text trade logins put into their requests.
+    virtual std::string GetMachineInfo(const std::string& mobile, const std::string& udid,
+                                       const std::string& token, const std::string& qsbs,
+                                       const std::string& ver, const std::string& buildVer) = 0;
 };

@@ -156,6 +156,49 @@ public:
     platform::Array GetSecuZDT(const std::string& code, const std::string& name, int market,
                                double price) override;
 
+    // Logins: recorded; login requests answer as requests do, their record
+    // kept for Answer(). Multi-account sessions are numbered from 1000.
+    int64_t TPSerLogin(const std::string& function, const std::string& option,
+                       const SessionCallParamRef& cb, const std::string& clusterID) override;
+    void TPSerQuit() override { Quit(6); }
+    platform::Array GetTPLoginInfo() override { return platform::Array(6, platform::Value("")); }
+    std::optional<std::string> GetToken(int sessionType) override;
+    int64_t TPSer2Login(const std::string& option, const SessionCallParamRef& cb,
+                        const std::string& clusterID) override;
+    void TPSer2Quit() override { Quit(7); }
+    platform::Array GetTPLogin2Info() override;
+    int64_t TPJYLogin(const std::string& function, const std::string& option,
+                      const SessionCallParamRef& cb) override;
+    int64_t GetTPMultiSessionTyppe() override;
+    int64_t GetSessionID_M(const std::string& sessionName) override;
+    int64_t TPJYLogin_M(const std::string& prefix, const std::string& option,
+                        const SessionCallParamRef& cb, const std::string& clusterID,
+                        const std::string& sessionName) override;
+    std::optional<std::string> GetZJZH_M2(int sessionType) override;
+    std::optional<std::string> GetZJZH_M(const std::string& sessionName) override;
+    void TPJYQuit_M2(int sessionType) override;
+    void TPJYQuit_M(const std::string& sessionName) override;
+    int64_t CallKwL_M(const std::string& name, const std::string& option,
+                      const std::string& sessionName, const SessionCallParamRef& cb) override;
+    int64_t CallKwLGBK_M(const std::string& name, const std::string& option,
+                         const std::string& sessionName, const SessionCallParamRef& cb) override;
+    int64_t GetTCMultiSessionTyppe() override;
+    int64_t TCJYConnectSession(const SessionCallParamRef& cb,
+                               const std::string& clusterID) override;
+    int64_t TCJYCall5xHCheck(uint32_t funcID, const std::string& data, int sessionID,
+                             const SessionCallParamRef& cb) override;
+    int64_t TCJYCall5xHJob(uint32_t funcID, const std::string& data, int sessionID,
+                           const SessionCallParamRef& cb) override;
+    void TCJYSessionQuit(int sessionID) override;
+    std::string GetMachineInfo(const std::string& mobile, const std::string& udid,
+                               const std::string& token, const std::string& qsbs,
+                               const std::string& ver, const std::string& buildVer) override;
+    // The token the fake answers for session 6 or 7.
+    std::map<int, std::string> m_tokens;
+    // Multi-account sessions by number: their names and fund accounts.
+    std::map<int, std::string> m_multiNames, m_multiZJZH;
+    std::map<int, bool> m_tcOpen;
+
     // What the test may set before the screen asks.
     std::map<std::string, std::string> m_systemCfg;  // "section/key" -> value
     std::optional<std::string> m_rovedXml;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "inet_peer.h"
+#include "loopback/trade_logins.h"
 
 namespace loopback {
 namespace {
@@ -87,6 +88,7 @@ void InetServer::AddBuiltinServices() {
         return r;
     });
     AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
+    AddTradeLoginServices(*this);
 }
 
 ServiceResult InetServer::CheckAcc(const ServiceCall& call) {

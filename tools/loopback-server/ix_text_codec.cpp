@@ -1,0 +1,246 @@
+// IX dataset texts of the trade services: request reader, answer writer and
+// protected values.
+#include "loopback/ix_text_codec.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "tblowfish.h"
+
+namespace loopback::ixtext {
+namespace {
+
+constexpr char kEscapeLow[] = "012345678tnbcref";  // bytes 0x00-0x0F
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr uint32_t kSpecKindMask = 0xF0;
+constexpr uint32_t kSpecRequest = 0x10;
+// Answer of version 2 with keys and full field infos.
+constexpr uint32_t kAnswerSpec = 0x622;
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view sep) {
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t end = text.find(sep, at);
+        if (end == std::string_view::npos) {
+            out.push_back(text.substr(at));
+            break;
+        }
+        out.push_back(text.substr(at, end - at));
+        at = end + sep.size();
+    }
+    return out;
+}
+
+// The columns of a line: each ends with "|"; text after the last is ignored.
+std::vector<std::string_view> Columns(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t at = 0;
+    for (size_t bar; (bar = line.find('|', at)) != std::string_view::npos; at = bar + 1)
+        out.push_back(line.substr(at, bar - at));
+    return out;
+}
+
+int Base64Value(char c) {
+    const char* p = strchr(kBase64, c);
+    return c != '\0' && p != nullptr ? static_cast<int>(p - kBase64) : -1;
+}
+
+std::optional<std::string> Base64Decode(std::string_view text) {
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        const int v = Base64Value(c);
+        if (v < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out.push_back(static_cast<char>((bits >> count) & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::string Base64Encode(std::string_view data) {
+    std::string out;
+    for (size_t i = 0; i < data.size(); i += 3) {
+        uint32_t v = static_cast<uint8_t>(data[i]) << 16;
+        const size_t left = data.size() - i;
+        if (left > 1) v |= static_cast<uint8_t>(data[i + 1]) << 8;
+        if (left > 2) v |= static_cast<uint8_t>(data[i + 2]);
+        out.push_back(kBase64[(v >> 18) & 63]);
+        out.push_back(kBase64[(v >> 12) & 63]);
+        out.push_back(left > 1 ? kBase64[(v >> 6) & 63] : '=');
+        out.push_back(left > 2 ? kBase64[v & 63] : '=');
+    }
+    return out;
+}
+
+bool KeyCipher(const std::string& key, BlowfishContext* ctx) {
+    if (key.empty()) return false;
+    const std::string material = key.substr(0, 71) + '\0';
+    BlowfishInit(ctx, reinterpret_cast<const BYTE*>(material.data()),
+                 static_cast<int>(material.size()));
+    return true;
+}
+
+}  // namespace
+
+std::string Escape(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char ch : value) {
+        const uint8_t b = static_cast<uint8_t>(ch);
+        if (b < 0x10) {
+            out.push_back('\\');
+            out.push_back(kEscapeLow[b]);
+        } else if (b == '\\') {
+            out += "\\\\";
+        } else if (b == '|') {
+            out += "\\s";
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (++i >= text.size()) return std::nullopt;
+        const char c = text[i];
+        if (c == '\\') {
+            out.push_back('\\');
+        } else if (c == 's') {
+            out.push_back('|');
+        } else if (const char* p = c != '\0' ? strchr(kEscapeLow, c) : nullptr) {
+            out.push_back(static_cast<char>(p - kEscapeLow));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Request::ByKey(size_t row, std::string_view key) const {
+    if (row >= rows.size()) return std::nullopt;
+    for (size_t i = 0; i < columns.size() && i < rows[row].size(); ++i) {
+        const std::string& k = columns[i].key;
+        if (k.size() == key.size() && strncasecmp(k.data(), key.data(), k.size()) == 0)
+            return rows[row][i];
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Request::ById(size_t row, uint16_t id) const {
+    if (row >= rows.size()) return std::nullopt;
+    for (size_t i = 0; i < columns.size() && i < rows[row].size(); ++i)
+        if (columns[i].id == id) return rows[row][i];
+    return std::nullopt;
+}
+
+std::optional<Request> ParseRequest(std::string_view text) {
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    if (text.substr(0, 3) != "IX,") return std::nullopt;
+    const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
+                                 : text.find('\n') != std::string_view::npos ? "\n"
+                                                                             : "\r";
+    std::vector<std::string_view> lines = Split(text, eol);
+    if (lines.size() < 2) return std::nullopt;
+    Request req;
+    bool has_spec = false;
+    for (std::string_view token : Split(lines[0], ",")) {
+        const size_t eq = token.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string name(token.substr(0, eq));
+        const std::string value(token.substr(eq + 1));
+        if (strcasecmp(name.c_str(), "SPEC") == 0) {
+            req.spec = static_cast<uint32_t>(strtoul(value.c_str(), nullptr, 10));
+            has_spec = true;
+        } else if (strcasecmp(name.c_str(), "STRUCT") == 0) {
+            req.struct_name = value;
+        }
+    }
+    if (!has_spec || (req.spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
+    for (std::string_view tag : Columns(lines[1])) {
+        std::optional<std::string> plain = Unescape(tag);
+        if (!plain) return std::nullopt;
+        const size_t comma = plain->find(',');
+        Column column;
+        const unsigned long id = strtoul(plain->substr(0, comma).c_str(), nullptr, 10);
+        if (id == 0 || id > 0xFFFF) return std::nullopt;
+        column.id = static_cast<uint16_t>(id);
+        if (comma != std::string::npos) column.key = plain->substr(comma + 1);
+        req.columns.push_back(std::move(column));
+    }
+    for (size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        std::vector<std::string> row;
+        for (std::string_view value : Columns(lines[i])) {
+            std::optional<std::string> plain = Unescape(value);
+            if (!plain) return std::nullopt;
+            row.push_back(std::move(*plain));
+        }
+        req.rows.push_back(std::move(row));
+    }
+    return req;
+}
+
+std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerField>& row) {
+    std::string out = "IX,SPEC=" + std::to_string(kAnswerSpec) + ",STRUCT=" + struct_name + "\r\n";
+    out += std::to_string(return_no) + "|" + Escape(message) + "|" +
+           std::to_string(row.empty() ? 0 : 1) + "|||\r\n";
+    for (const AnswerField& f : row) {
+        // id, key, name, data type (text), display flag, extended type, show
+        // flag, cache flag.
+        out += Escape(std::to_string(f.id) + "," + f.key + "," + f.key + ",10,2,0,0," +
+                      (f.cache ? "1" : "0")) +
+               "|";
+    }
+    out += "\r\n";
+    if (!row.empty()) {
+        for (const AnswerField& f : row) out += Escape(f.value) + "|";
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<std::string> Unprotect(std::string_view text, const std::string& key) {
+    std::optional<std::string> data = Base64Decode(text);
+    BlowfishContext ctx;
+    if (!data || data->size() < 8 || data->size() % 8 != 0 || !KeyCipher(key, &ctx))
+        return std::nullopt;
+    if (!BlowfishDecrypt(&ctx, reinterpret_cast<BYTE*>(data->data()),
+                         static_cast<DWORD>(data->size())))
+        return std::nullopt;
+    const size_t n = static_cast<uint8_t>((*data)[0]) | (static_cast<uint8_t>((*data)[1]) << 8);
+    if (n + 2 > data->size()) return std::nullopt;
+    return data->substr(2, n);
+}
+
+std::string Protect(std::string_view value, const std::string& key) {
+    std::string block;
+    const size_t n = value.size() > 0xFFFF ? 0xFFFF : value.size();
+    block.push_back(static_cast<char>(n & 0xFF));
+    block.push_back(static_cast<char>(n >> 8));
+    block.append(value.substr(0, n));
+    block.resize((block.size() + 7) & ~static_cast<size_t>(7), '\0');
+    BlowfishContext ctx;
+    if (!KeyCipher(key, &ctx)) return std::string();
+    BlowfishEncrypt(&ctx, reinterpret_cast<BYTE*>(block.data()), static_cast<DWORD>(block.size()));
+    return Base64Encode(block);
+}
+
+}  // namespace loopback::ixtext
