@@ -73,6 +73,9 @@ public:
     BYTE GetField1206Value() const;
     BYTE GetField1216Value() const;
     CTcParameterSet* GetLoginParams() { return &m_LoginParams; }
+    // The branch number requests carry: the log-in branch, else the one the
+    // server reported.
+    WORD GetRequestBranch() const { return EntryBranch(); }
     LPSTR GetMachineInfo(CTcPeer* pPeer, LPSTR lpBuffer, int nSize);
     void SetServerCodePages(UINT nText, UINT nDict);
     UINT GetServerCodePage(int nIndex) {

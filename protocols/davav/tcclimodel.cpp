@@ -89,6 +89,7 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
     InitializeCriticalSection(&m_csClients);
     InitializeCriticalSection(&m_csHook);
     InitializeCriticalSection(&m_csSites);
+    m_szPublicAddrFolder[0] = 0;
     m_mapCache.InitHashTable(1024, TRUE);
     if (pSettings != NULL)
         m_Settings = *pSettings;
@@ -327,4 +328,9 @@ void CTcCliModel::Log(CTcClient* pClient, LPCSTR lpszFormat, ...) {
     vsnprintf(szText, sizeof(szText), lpszFormat, args);
     va_end(args);
     ReportEvent(TCEVENT_LOG, pClient, 0, 0, szText);
+}
+
+void CTcCliModel::SetPublicAddressFolder(LPCSTR lpszFolder) {
+    snprintf(m_szPublicAddrFolder, sizeof(m_szPublicAddrFolder), "%s",
+             lpszFolder != NULL ? lpszFolder : "");
 }

@@ -153,6 +153,8 @@ public:
     // Starts the public-address query once per process, on a thread of its
     // own; TRUE when this call started it.
     BOOL StartPublicAddressQuery(CTcClient* pClient, LPCSTR lpszHost, WORD wPort);
+    // The folder of connect.cfg for the query (default: the executable's).
+    void SetPublicAddressFolder(LPCSTR lpszFolder);
     // Waits for a query started above (tests); FALSE on time-out.
     static BOOL WaitPublicAddressQuery(DWORD dwMilliseconds);
     // Forgets the query's outcome (tests only).
@@ -209,6 +211,7 @@ private:
     CRITICAL_SECTION m_csHook;
     TCHOOKEVENT m_pfnEventHook;
     UINT_PTR m_nEventUser;
+    char m_szPublicAddrFolder[260];
     CRITICAL_SECTION m_csSites;
     CClibPtrList m_Sites;  // TCSITEINFO*
 };
