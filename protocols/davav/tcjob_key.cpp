@@ -140,7 +140,7 @@ int CTcJob::OnKeyAnswer(BOOL bWithSessionKey, LPSKEPTRANSACTION pTransaction) {
         // A session key that cannot be set would leave every later request
         // unsendable: the step fails here instead.
         if (cbBody < 18 || cbKey > 516 || cbKey > cbBody - 2 ||
-            !SetSessionKey(pPeer, lpPlain + 2, cbKey)) {
+            !SetSessionKey(pPeer, cbKey != 0 ? lpPlain + 2 : NULL, cbKey)) {
             explicit_bzero(lpPlain, cbBody < 518 ? cbBody : 518);
             FailWithCode(TCJOBERR_DECRYPT, "%s", TCTEXT_DECRYPT);
             return 0;
