@@ -217,6 +217,10 @@ struct TradeServer {
     bool sendDictInInfo = true;
     std::vector<Bytes> dictInfoItems39;  // pieces of a download when not empty
     CallHandler onCall;
+    // A step the server spoils: its function, and how (0 garbage body,
+    // 1 an error answer, 2 closing the connection, 3 no answer).
+    WORD failAt = 0;
+    int failMode = 0;
     std::unique_ptr<tcwire::Server> server;
 
     static Bytes IXAnswer(DWORD request, WORD function, int code, const std::string& ds,
@@ -229,6 +233,19 @@ struct TradeServer {
     }
 
     std::vector<Bytes> Handle(const tcwire::Request& r) {
+        if (r.wFunction == failAt) {
+            if (failMode == 0) return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Text("xx"), false, 0)};
+            if (failMode == 1) {
+                Bytes b(22, 0);
+                tcwire::Put32(b, 16, 777);
+                const std::string t = "refused";
+                b.insert(b.end(), t.begin(), t.end());
+                b.push_back(0);
+                return {tcwire::Packet(kKey, r.dwRequest, 4200, b, false, 0)};
+            }
+            if (failMode == 2) server->CloseClient();
+            return {};
+        }
         switch (r.wFunction) {
             case 3000:
             case 3010: {

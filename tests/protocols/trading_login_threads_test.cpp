@@ -33,3 +33,67 @@ TEST_F(TcLoginTest, ALoginRunsEveryStepAndLeavesTheClientOnline) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcLoginTest, AWrongPasswordFailsTheLoginAndClosesTheConnection) {
+    TradeServer srv;
+    srv.password = "other";
+    srv.Start();
+    MakeModel();
+    SetGroup({srv.port()});
+    CTcJob* job = Run(TCJOB_LOGIN, 100);
+    EXPECT_EQ(job->GetResultType(), (DWORD)TCRESULT_DATASET_ERROR);
+    EXPECT_EQ((int)job->GetResultCode(), -101);
+    EXPECT_STREQ(job->GetResultText(), "wrong password");
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
+    CTcPeer* peer = client->GetTcPeer();
+    EXPECT_EQ(peer, nullptr);
+    if (peer != nullptr) peer->Release();
+    job->Release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcLoginTest, EachStepThatFailsEndsTheLoginOnceWithItsCode) {
+    struct Case {
+        WORD func;
+        int mode;
+        DWORD type, code;  // code 0: any
+    } cases[] = {
+        {3002, 0, 7, TCERR_UNPACK},        {3005, 0, 7, TCJOBERR_DECRYPT},
+        {3006, 0, 7, TCJOBERR_ANSWER_LENGTH}, {3007, 1, 4, 777},
+        {3006, 1, 4, 777},                 {3002, 2, 0, 0},
+        {3005, 2, 0, 0},                   {3006, 2, 0, 0},
+        {3007, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.func << " mode " << c.mode);
+        TearDown();
+        model = nullptr;
+        client = nullptr;
+        TradeServer srv;
+        srv.failAt = c.func;
+        srv.failMode = c.mode;
+        srv.Start();
+        MakeModel();
+        SetGroup({srv.port()});
+        CTcJob* job = Run(TCJOB_LOGIN, 100);
+        EXPECT_EQ(job->GetCompletionCount(), 1);
+        EXPECT_NE(job->GetResultType(), 0u);
+        if (c.type != 0) {
+            EXPECT_EQ(job->GetResultType(), c.type);
+            EXPECT_EQ(job->GetResultCode(), c.code);
+        }
+        EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
+        job->Release();
+    }
+}
+
+}  // namespace
