@@ -68,26 +68,30 @@ DWORD CTcSiteFinder::WantAckNum() { return CTAHostFinder::WantAckNumOf(m_dwSiteC
 int CTcSiteFinder::RecvPacket(SOCKET hSocket, LPBYTE lpBuffer, DWORD cbCapacity,
                               LPSITEPROBE pRecord) {
     DWORD dwError = 0;
-    if (cbCapacity < TCPEER_ANSWER_HEADER ||
-        SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, 0, TCPEER_ANSWER_HEADER, (int)m_dwRecvWait,
-                     &dwError) != TCPEER_ANSWER_HEADER) {
+    // A receive may bring more than it waited for: what is held counts.
+    const int nHeader = cbCapacity < TCPEER_ANSWER_HEADER
+                            ? -1
+                            : SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, 0,
+                                           TCPEER_ANSWER_HEADER, (int)m_dwRecvWait, &dwError);
+    if (nHeader < TCPEER_ANSWER_HEADER) {
         pRecord->dwResult = SITEFINDER_ERR_UNPACK;
         return -1;
     }
     const DWORD cbPacked = TcGet16(lpBuffer + 12);
     const DWORD cbRaw = TcGet16(lpBuffer + 14);
     const BOOL bCompressed = (lpBuffer[4] & 0x10) != 0;
-    if (TCPEER_ANSWER_HEADER + cbPacked > cbCapacity || TCPEER_ANSWER_HEADER + cbRaw > cbCapacity) {
+    const DWORD cbPacket = TCPEER_ANSWER_HEADER + cbPacked;
+    if (cbPacket > cbCapacity || TCPEER_ANSWER_HEADER + cbRaw > cbCapacity) {
         pRecord->dwResult = SITEFINDER_ERR_UNPACK;
         return -1;
     }
-    if (cbPacked != 0 && SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, TCPEER_ANSWER_HEADER,
-                                      (int)(TCPEER_ANSWER_HEADER + cbPacked), (int)m_dwRecvWait,
-                                      &dwError) != (int)(TCPEER_ANSWER_HEADER + cbPacked)) {
+    if ((DWORD)nHeader < cbPacket &&
+        SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, nHeader, (int)cbPacket,
+                     (int)m_dwRecvWait, &dwError) < (int)cbPacket) {
         pRecord->dwResult = SITEFINDER_ERR_UNPACK;
         return -1;
     }
-    if (!bCompressed) return (int)(TCPEER_ANSWER_HEADER + cbPacked);
+    if (!bCompressed) return (int)cbPacket;
     LPBYTE lpPlain = new (std::nothrow) BYTE[cbRaw != 0 ? cbRaw : 1];
     const BOOL bOk = lpPlain != NULL &&
                      TAZlibUncompress(lpPlain, cbRaw, lpBuffer + TCPEER_ANSWER_HEADER, cbPacked);
