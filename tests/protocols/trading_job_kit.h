@@ -115,8 +115,12 @@ inline Bytes TestDictionary() {
                        {110, "short_text"},
                        {1213, "quantity"},
                        {1207, "position"},
-                       {1226, "single"}},
+                       {1226, "single"},
+                       {1237, "account"},
+                       {1238, "trade_password"}},
                       {{100, {120, 125, 134, 138, 1203}},
+                       {98, {1237, 1238}},
+                       {99, {120, 1212, 1248, 110}},
                        {101, {120, 1212, 1248, 110}},
                        {112, {120, 134}},
                        {113, {120}},
@@ -267,7 +271,9 @@ struct TradeServer {
             }
             case 3006: {
                 const std::string ds = RequestDataset(r);
-                const bool ok = RequestValue(ds, 100, 134, true) == password;
+                const WORD func = Get16(r.option, 7);
+                const bool ok =
+                    RequestValue(ds, func, func == 98 ? 1238 : 134, true) == password;
                 const std::string answer =
                     ok ? Answer(0, "", 1, "", {"c001|77|session-text|s110|"})
                        : Answer(-101, "wrong password", 0, "", {});
