@@ -338,6 +338,7 @@ struct Recorder {
     };
     std::vector<Pushed> pushed;
     int identityReady = 0;
+    std::vector<std::pair<DWORD, DWORD>> connectFailed;  // count, maximum reached
 
     static void Hook(UINT_PTR user, DWORD ev, CTcClient*, UINT_PTR p1, UINT_PTR p2,
                      const void* data) {
@@ -348,6 +349,7 @@ struct Recorder {
         if (ev == TCEVENT_LOG) r->logs.push_back((const char*)data);
         if (ev == TCEVENT_SERVER_NOTICE) r->notices.push_back((const char*)data);
         if (ev == TCEVENT_IDENTITY_READY) ++r->identityReady;
+        if (ev == TCEVENT_CONNECT_FAILED) r->connectFailed.emplace_back((DWORD)p1, (DWORD)p2);
         if (ev == TCEVENT_PUSHED_JOB) {
             CTcJob* job = reinterpret_cast<CTcJob*>(p1);
             r->pushed.push_back({job->GetResultType(), job->GetResultCode(),
