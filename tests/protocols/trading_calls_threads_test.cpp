@@ -4,6 +4,7 @@
 // after a reconnect, pushed answers with and without a dictionary, the
 // heartbeat, notices and the log-out.
 #include "trading_job_kit.h"
+#include "safevcrt_time.h"
 #include "tctexts.h"
 
 namespace {
@@ -218,6 +219,26 @@ TEST_F(TcCallTest, HeartbeatNoticesAndLogout) {
     EXPECT_EQ(job->GetResultType(), 0u);
     EXPECT_EQ(client->GetState(), (DWORD)TcStateLoggedOut);
     job->Release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcCallTest, TheClientsHeartbeatTickSendsAHeartbeatJobWhoseAnswerEndsIt) {
+    CTcPeer* peer = client->GetTcPeer();
+    ASSERT_NE(peer, nullptr);
+    const size_t before = srv.server->Requests().size();
+    // Silent for the heartbeat interval (20 s), not yet for the silent-peer
+    // close (42 s).
+    peer->SetLastActivity(GetTimeMillis() - 30000);
+    client->OnHeartBeat();
+    ASSERT_TRUE(WaitForValue([&] { return srv.server->Requests().size() > before; }));
+    EXPECT_EQ(srv.server->Requests().back().wFunction, 3001);
+    ASSERT_TRUE(WaitForValue([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    peer->Release();
 }
 
 }  // namespace

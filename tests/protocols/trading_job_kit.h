@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feature/iximplv2.h"
@@ -322,6 +323,16 @@ struct TradeServer {
     }
     WORD port() const { return server->port(); }
 };
+
+// Polls a condition that another thread makes true, with a bound.
+template <class F>
+bool WaitForValue(F done) {
+    for (int i = 0; i < 10000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 // What reached the model's event hook.
 struct Recorder {
