@@ -10,6 +10,7 @@
 
 #include "gnu2win.h"
 #include "registry.h"
+#include "security/ixkey.h"
 #include "safevcrt.h"
 #include "tamachine.h"
 #include "tcclient.h"
@@ -87,6 +88,9 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
       m_bRunning(0),
       m_pfnEventHook(NULL),
       m_nEventUser(0) {
+    // Secure fields of the trading datasets are enciphered with the IX key:
+    // it is installed before any request is written.
+    IXKeyInit();
     InitializeCriticalSection(&m_csCache);
     InitializeCriticalSection(&m_csClients);
     InitializeCriticalSection(&m_csHook);
