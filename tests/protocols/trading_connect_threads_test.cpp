@@ -39,9 +39,7 @@ protected:
             servers[i].Start();
         }
     }
-    std::vector<WORD> Ports() {
-        return {servers[0].port(), servers[1].port(), servers[2].port()};
-    }
+    std::vector<WORD> Ports() { return {servers[0].port(), servers[1].port(), servers[2].port()}; }
     TradeServer servers[3];
 };
 
@@ -196,17 +194,17 @@ TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWait
     s.dwSiteWait = 8000;
     s.dwBalanceTimeout = 600000;
     MakeModel(&s);
-    SetGroup({hosts[0].port(), hosts[1].port(), hosts[2].port(), hosts[3].port(),
-              hosts[4].port()});
+    SetGroup({hosts[0].port(), hosts[1].port(), hosts[2].port(), hosts[3].port(), hosts[4].port()});
     CTcJob* job = new CTcJob(client, TCJOB_CONNECT, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
     job->Continue();
-    ASSERT_TRUE(WaitFor([&] { return ProbeFinished(client, job, 0) && ProbeFinished(client, job, 1); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return ProbeFinished(client, job, 0) && ProbeFinished(client, job, 1); }));
     auto refuse = [&](TradeServer& host) {
         ASSERT_TRUE(WaitFor([&] { return !host.server->Requests().empty(); }));
         Bytes b(22, 0);
         b.push_back(0);
-        host.server->Send(tcwire::Packet(kKey, host.server->Requests()[0].dwRequest, 4200, b,
-                                         false, 0));
+        host.server->Send(
+            tcwire::Packet(kKey, host.server->Requests()[0].dwRequest, 4200, b, false, 0));
     };
     // One millisecond before the wait time: a third answer is no reason to
     // stop waiting for more.

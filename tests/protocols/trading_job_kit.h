@@ -69,7 +69,8 @@ struct DictStruct {
     WORD id;
     std::vector<WORD> fields;
 };
-inline Bytes Dictionary(const std::vector<DictField>& fields, const std::vector<DictStruct>& structs) {
+inline Bytes Dictionary(const std::vector<DictField>& fields,
+                        const std::vector<DictStruct>& structs) {
     Bytes b;
     auto put16 = [&](WORD v) {
         b.push_back((BYTE)v);
@@ -136,8 +137,8 @@ inline Bytes TestDictionary() {
 // An answer dataset (dictionary-driven): the summary line, then rows.
 inline std::string Answer(int ret, const std::string& msg, int total, const std::string& pos,
                           const std::vector<std::string>& rows) {
-    std::string s = std::to_string(ret) + "|" + msg + "|" + std::to_string(total) + "||" + pos +
-                    "|\r\n";
+    std::string s =
+        std::to_string(ret) + "|" + msg + "|" + std::to_string(total) + "||" + pos + "|\r\n";
     for (const std::string& r : rows) s += r + "\r\n";
     return s;
 }
@@ -168,7 +169,8 @@ inline std::string RequestValue(const std::string& dataset, int structId, WORD f
         !ix.MoveToLine(1))
         return "<unreadable>";
     char v[512];
-    return ix.GetItemValueByID(field, v, sizeof(v), secure ? TRUE : FALSE) != nullptr ? v : "<none>";
+    return ix.GetItemValueByID(field, v, sizeof(v), secure ? TRUE : FALSE) != nullptr ? v
+                                                                                      : "<none>";
 }
 
 // A body with the Blowfish layer of the server-info and key answers over
@@ -239,7 +241,8 @@ struct TradeServer {
 
     std::vector<Bytes> Handle(const tcwire::Request& r) {
         if (r.wFunction == failAt) {
-            if (failMode == 0) return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Text("xx"), false, 0)};
+            if (failMode == 0)
+                return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Text("xx"), false, 0)};
             if (failMode == 1) {
                 Bytes b(22, 0);
                 tcwire::Put32(b, 16, 777);
@@ -273,11 +276,9 @@ struct TradeServer {
             case 3006: {
                 const std::string ds = RequestDataset(r);
                 const WORD func = Get16(r.option, 7);
-                const bool ok =
-                    RequestValue(ds, func, func == 98 ? 1238 : 134, true) == password;
-                const std::string answer =
-                    ok ? Answer(0, "", 1, "", {"c001|77|session-text|s110|"})
-                       : Answer(-101, "wrong password", 0, "", {});
+                const bool ok = RequestValue(ds, func, func == 98 ? 1238 : 134, true) == password;
+                const std::string answer = ok ? Answer(0, "", 1, "", {"c001|77|session-text|s110|"})
+                                              : Answer(-101, "wrong password", 0, "", {});
                 Bytes b(16, 0);
                 tcwire::Put32(b, 4, 4242);  // session number
                 tcwire::Put32(b, 12, (DWORD)answer.size());
@@ -302,7 +303,8 @@ struct TradeServer {
                 return {tcwire::Packet(kKey, r.dwRequest, 3001, Bytes(4, 0), false, 0)};
             case 4000: {
                 const WORD f = Get16(r.option, 2);
-                if (f == 112) return {IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 1, "", {"c001|"}), 0)};
+                if (f == 112)
+                    return {IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 1, "", {"c001|"}), 0)};
                 if (f == 1122)
                     return {IXAnswer(r.dwRequest, 4000, 0,
                                      Answer(0, "", 2, "", {"SH01|1|", "SZ02|2|"}), 0)};
@@ -363,8 +365,8 @@ struct Recorder {
         if (ev == TCEVENT_CONNECT_FAILED) r->connectFailed.emplace_back((DWORD)p1, (DWORD)p2);
         if (ev == TCEVENT_PUSHED_JOB) {
             CTcJob* job = reinterpret_cast<CTcJob*>(p1);
-            r->pushed.push_back({job->GetResultType(), job->GetResultCode(),
-                                 job->GetResultText(), job->GetResultSet()->GetRows()});
+            r->pushed.push_back({job->GetResultType(), job->GetResultCode(), job->GetResultText(),
+                                 job->GetResultSet()->GetRows()});
         }
         r->cv.notify_all();
     }
@@ -429,8 +431,8 @@ protected:
     // Runs a job to its completion.
     CTcJob* Run(DWORD kind, WORD func = 0, BYTE type = 0, const CTcParameterSet* params = nullptr,
                 DWORD callFlags = 0) {
-        CTcJob* job = new CTcJob(client, kind, SKEPJOB_WAITABLE, params, 0,
-                                 callFlags | TCCALL_NO_RUN);
+        CTcJob* job =
+            new CTcJob(client, kind, SKEPJOB_WAITABLE, params, 0, callFlags | TCCALL_NO_RUN);
         job->SetFunction(type, func);
         job->Continue();
         EXPECT_TRUE(job->WaitCompletion(15000)) << "kind " << kind;

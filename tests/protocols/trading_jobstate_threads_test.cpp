@@ -74,7 +74,8 @@ TEST_F(TcJobStateTest, ALogoutWithoutConnectionEndsLoggedOutAndAConnectOnlyJobId
     std::lock_guard<std::mutex> lock(rec.mu);
     // Idle -> Connecting -> Idle for the connect-only job.
     ASSERT_GE(rec.states.size(), 2u);
-    EXPECT_EQ(rec.states[rec.states.size() - 2], std::make_pair((DWORD)TcStateIdle, (DWORD)TcStateConnecting));
+    EXPECT_EQ(rec.states[rec.states.size() - 2],
+              std::make_pair((DWORD)TcStateIdle, (DWORD)TcStateConnecting));
     EXPECT_EQ(rec.states.back(), std::make_pair((DWORD)TcStateConnecting, (DWORD)TcStateIdle));
 }
 

@@ -67,10 +67,14 @@ TEST_F(TcLoginTest, EachStepThatFailsEndsTheLoginOnceWithItsCode) {
         int mode;
         DWORD type, code;  // code 0: any
     } cases[] = {
-        {3002, 0, 7, TCERR_UNPACK},        {3005, 0, 7, TCJOBERR_DECRYPT},
-        {3006, 0, 7, TCJOBERR_ANSWER_LENGTH}, {3007, 1, 4, 777},
-        {3006, 1, 4, 777},                 {3002, 2, 0, 0},
-        {3005, 2, 0, 0},                   {3006, 2, 0, 0},
+        {3002, 0, 7, TCERR_UNPACK},
+        {3005, 0, 7, TCJOBERR_DECRYPT},
+        {3006, 0, 7, TCJOBERR_ANSWER_LENGTH},
+        {3007, 1, 4, 777},
+        {3006, 1, 4, 777},
+        {3002, 2, 0, 0},
+        {3005, 2, 0, 0},
+        {3006, 2, 0, 0},
         {3007, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -132,7 +136,8 @@ TEST_F(TcLoginTest, TheServersCapabilitiesShapeTheKeyAndIdentityRequests) {
         // The answer of function 98 (structure 99) carries embedded result
         // sets in its rows; the test server's rows hold none, so unpacking
         // them fails as the client must report it.
-        EXPECT_EQ(job->GetResultCode(), c.identityFunc == 98 ? (DWORD)TCJOBERR_UNPACK_IDENTITY : 0u);
+        EXPECT_EQ(job->GetResultCode(),
+                  c.identityFunc == 98 ? (DWORD)TCJOBERR_UNPACK_IDENTITY : 0u);
         job->Release();
         const std::vector<tcwire::Request> reqs = srv.server->Requests();
         ASSERT_GE(reqs.size(), 4u);
