@@ -2,6 +2,7 @@
 // connect, server info, key negotiation, identity check, dictionaries,
 // session information and account lists; the client's state after success
 // and after each kind of failure.
+#include "clock/clock.h"
 #include "trading_job_kit.h"
 
 namespace {
@@ -152,6 +153,49 @@ TEST_F(TcLoginTest, TheServersCapabilitiesShapeTheKeyAndIdentityRequests) {
         }
         EXPECT_EQ(Get16(reqs[3].option, 7), c.identityFunc);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+// Whether the server has seen a request of the function.
+bool Seen(TradeServer& srv, WORD function) {
+    for (const tcwire::Request& r : srv.server->Requests())
+        if (r.wFunction == function) return true;
+    return false;
+}
+
+TEST_F(TcLoginTest, AnUnansweredIdentityCheckTimesOutAfterTheRequestTimeExactly) {
+    clib::ManualClock clock;
+    clib::ScopedClock scoped(&clock);
+    TradeServer srv;
+    srv.failAt = 3006;
+    srv.failMode = 3;  // no answer
+    srv.Start();
+    MakeModel();
+    SetGroup({srv.port()});
+    CTcJob* job = new CTcJob(client, TCJOB_LOGIN, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
+    job->SetFunction(0, 100);
+    job->Continue();
+    ASSERT_TRUE(WaitForValue([&] { return Seen(srv, 3006); }));
+    CTcPeer* peer = client->GetTcPeer();
+    ASSERT_NE(peer, nullptr);
+    const INT64 sent = clock.WallMillis();
+    const DWORD timeout = peer->GetOptions().dwRequestTimeout;
+    ASSERT_GT(timeout, 0u);
+    peer->OnTimeoutCheck(sent + timeout);
+    EXPECT_FALSE(job->WaitCompletion(200));
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateConnecting);
+    peer->OnTimeoutCheck(sent + timeout + 1);
+    ASSERT_TRUE(job->WaitCompletion(10000));
+    EXPECT_EQ(job->GetResultType(), (DWORD)SKEP_ERRTYPE_LIBRARY);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)SKEP_LIBERR_REQUEST_TIMEOUT);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
+    peer->Release();
+    job->Release();
 }
 
 }  // namespace
