@@ -370,3 +370,43 @@ TEST_F(TcProfileTest, TheQueryRunsOnItsOwnThreadAndTheLoginDoesNotWaitForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcProfileTest, TheServersKeySignatureIsCheckedOnlyWhenTheModelHoldsACertificate) {
+    struct Case {
+        const char* name;
+        BYTE certificate;
+        bool signature;
+        DWORD code;  // 0: the log-in succeeds
+    } cases[] = {
+        {"no certificate, no signature", 0, false, 0},
+        {"no certificate, wrong signature", 0, true, 0},
+        {"certificate, no signature", 1, false, TCJOBERR_NO_SIGNATURE},
+        {"certificate, wrong signature", 1, true, TCJOBERR_BAD_SIGNATURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        model = nullptr;
+        client = nullptr;
+        TradeServer srv;
+        srv.info.items = {{6, Text("server key data")}};
+        if (c.signature) srv.info.items.push_back({29, Bytes(64, 0x5A)});
+        srv.Start();
+        TCMODELSETTINGS s;
+        TcDefaultModelSettings(&s);
+        s.bHasCertificate = c.certificate;
+        MakeModel(&s);
+        SetGroup({srv.port()});
+        CTcJob* job = Run(TCJOB_LOGIN, 100);
+        EXPECT_EQ(job->GetResultCode(), c.code);
+        EXPECT_EQ(client->GetState(),
+                  c.code == 0 ? (DWORD)TcStateOnline : (DWORD)TcStateConnectFailed);
+        job->Release();
+    }
+}
+
+}  // namespace
