@@ -2,6 +2,7 @@
 // and the reports of the trading client.
 #include "tcclimodel.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -9,9 +10,11 @@
 
 #include "gnu2win.h"
 #include "registry.h"
+#include "security/ixkey.h"
 #include "safevcrt.h"
 #include "tamachine.h"
 #include "tcclient.h"
+#include "tcjob.h"
 #include "tcpeer.h"
 
 void TcDefaultModelSettings(TCMODELSETTINGS* p) {
@@ -34,6 +37,10 @@ void TcDefaultModelSettings(TCMODELSETTINGS* p) {
     p->bSilentCheckOff = 0;
     p->bMsHeartBeat = 1;
     p->bHeartBeatOnlyIdle = 0;
+    p->dwBalanceTimeout = 0;
+    p->dwConnectTimeout = 0;
+    p->bUnpackPatch = 0;
+    p->dwPublicAddrWait = 10;
 }
 
 namespace {
@@ -78,11 +85,17 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
       m_mapCache(10, 0),
       m_dwSequence(0),
       m_bStopped(0),
+      m_bRunning(0),
       m_pfnEventHook(NULL),
       m_nEventUser(0) {
+    // Secure fields of the trading datasets are enciphered with the IX key:
+    // it is installed before any request is written.
+    IXKeyInit();
     InitializeCriticalSection(&m_csCache);
     InitializeCriticalSection(&m_csClients);
     InitializeCriticalSection(&m_csHook);
+    InitializeCriticalSection(&m_csSites);
+    m_szPublicAddrFolder[0] = 0;
     m_mapCache.InitHashTable(1024, TRUE);
     if (pSettings != NULL)
         m_Settings = *pSettings;
@@ -132,6 +145,8 @@ CTcCliModel::~CTcCliModel() {
     Shutdown();
     CClibPtrList::CNode* pNode = m_Clients.GetHeadPosition();
     CLIBVERIFY(pNode == NULL);
+    ClearSiteInfo();
+    DeleteCriticalSection(&m_csSites);
     DeleteCriticalSection(&m_csHook);
     DeleteCriticalSection(&m_csClients);
     DeleteCriticalSection(&m_csCache);
@@ -145,12 +160,15 @@ BOOL CTcCliModel::Startup(LPSTR lpszError, int nSize) {
         return FALSE;
     }
     m_bStopped = 0;
-    return CSkepCliModel::Startup(lpszError, nSize);
+    const BOOL bOk = CSkepCliModel::Startup(lpszError, nSize);
+    __atomic_store_n(&m_bRunning, bOk ? 1 : 0, __ATOMIC_RELEASE);
+    return bOk;
 }
 
 void CTcCliModel::OnJobComplete(CSkepJob* pJob) { (void)pJob; }
 
 void CTcCliModel::Shutdown() {
+    __atomic_store_n(&m_bRunning, 0, __ATOMIC_RELEASE);
     if (!m_bStopped) {
         m_bStopped = 1;
         StopDaemon(0);
@@ -250,6 +268,17 @@ void CTcCliModel::OnServerMessage(CTcClient* pClient, LPCSTR lpszText) {
 
 void CTcCliModel::OnPushedAnswer(CTcClient* pClient, const TCPUSHEDANSWER& answer) {
     ReportEvent(TCEVENT_PUSHED_ANSWER, pClient, answer.bFuncType, answer.wStructID, &answer);
+    // The answer becomes a job of its own, read with the client's
+    // dictionary of its function type.
+    CTcPeer* pPeer = pClient != NULL ? pClient->GetTcPeer() : NULL;
+    CTcJob* pJob = pClient != NULL ? new (std::nothrow)
+                                         CTcJob(pClient, pPeer, answer.bFuncType, answer.wStructID,
+                                                answer.lpDataset, answer.cbDataset)
+                                   : NULL;
+    if (pPeer != NULL) pPeer->Release();
+    if (pJob == NULL) return;
+    PostPushedJob(pClient, pJob);
+    pJob->Release();
 }
 
 void CTcCliModel::OnPeerClosed(CTcClient* pClient, DWORD dwOldState, BOOL bOwnClose, DWORD dwReason,
@@ -260,4 +289,68 @@ void CTcCliModel::OnPeerClosed(CTcClient* pClient, DWORD dwOldState, BOOL bOwnCl
 
 void CTcCliModel::RequestReconnect(CTcClient* pClient, DWORD dwReason, INT64 tmNow) {
     ReportEvent(TCEVENT_RECONNECT, pClient, dwReason, (UINT_PTR)tmNow, NULL);
+}
+
+// ---- Server groups -------------------------------------------------------------
+
+BOOL CTcCliModel::GetSiteInfo(DWORD dwGroup, TCSITEINFO* pSite) {
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext) {
+        const TCSITEINFO* pInfo = static_cast<const TCSITEINFO*>(p->data);
+        if (pInfo->dwGroup != dwGroup) continue;
+        if (pSite != NULL) memcpy(pSite, pInfo, sizeof(*pSite));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CTcCliModel::SetSiteInfo(const TCSITEINFO& site) {
+    TCSITEINFO* pCopy = new (std::nothrow) TCSITEINFO;
+    if (pCopy == NULL) return FALSE;
+    memcpy(pCopy, &site, sizeof(site));
+    if (pCopy->nHosts > TC_MAX_GROUP_HOSTS) pCopy->nHosts = TC_MAX_GROUP_HOSTS;
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext) {
+        if (static_cast<TCSITEINFO*>(p->data)->dwGroup != site.dwGroup) continue;
+        delete static_cast<TCSITEINFO*>(p->data);
+        p->data = pCopy;
+        return TRUE;
+    }
+    if (m_Sites.AddTail(pCopy) == NULL) {
+        delete pCopy;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTcCliModel::ClearSiteInfo() {
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext)
+        delete static_cast<TCSITEINFO*>(p->data);
+    m_Sites.RemoveAll();
+}
+
+// ---- Job reports ---------------------------------------------------------------
+
+void CTcCliModel::ReportJob(DWORD dwEvent, CTcClient* pClient, void* pJob, UINT_PTR p2,
+                            const void* lpData) {
+    ReportEvent(dwEvent, pClient, (UINT_PTR)pJob, p2, lpData);
+}
+
+void CTcCliModel::PostPushedJob(CTcClient* pClient, CTcJob* pJob) {
+    ReportEvent(TCEVENT_PUSHED_JOB, pClient, (UINT_PTR)pJob, 0, NULL);
+}
+
+void CTcCliModel::Log(CTcClient* pClient, LPCSTR lpszFormat, ...) {
+    char szText[2048];
+    va_list args;
+    va_start(args, lpszFormat);
+    vsnprintf(szText, sizeof(szText), lpszFormat, args);
+    va_end(args);
+    ReportEvent(TCEVENT_LOG, pClient, 0, 0, szText);
+}
+
+void CTcCliModel::SetPublicAddressFolder(LPCSTR lpszFolder) {
+    snprintf(m_szPublicAddrFolder, sizeof(m_szPublicAddrFolder), "%s",
+             lpszFolder != NULL ? lpszFolder : "");
 }
