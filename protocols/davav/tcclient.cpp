@@ -22,6 +22,12 @@ CTcClient::CTcClient(CTcCliModel* pModel, DWORD dwArg)
       m_dwServerGroup(0),
       m_dwConnectSerial(0),
       m_nHeartBeatJobs(0),
+      m_nReconnectFailures(0),
+      m_nLastHostIndex(-1),
+      m_bLoggedIn(0),
+      m_bDictDownload(0),
+      m_dwOptionWord(0),
+      m_dwSessionNo(0),
       m_pTcModel(pModel),
       m_wDefaultBranch(0),
       m_cbTradePassword(0),
@@ -40,6 +46,14 @@ CTcClient::CTcClient(CTcCliModel* pModel, DWORD dwArg)
     // "标准版" in GBK.
     snprintf(m_aszKeyTexts[1], sizeof(m_aszKeyTexts[1]), "%s", "\xB1\xEA\xD7\xBC\xB0\xE6");
     memset(m_abLoginIdentity, 0, sizeof(m_abLoginIdentity));
+    memset(&m_Quality, 0, sizeof(m_Quality));
+    memset(&m_ConfiguredAddr, 0, sizeof(m_ConfiguredAddr));
+    memset(m_abConfiguredMac, 0, sizeof(m_abConfiguredMac));
+    memset(m_adwServerValues, 0, sizeof(m_adwServerValues));
+    m_szBranchName[0] = 0;
+    m_szDictInfoText[0] = 0;
+    memset(m_alpServerData, 0, sizeof(m_alpServerData));
+    memset(m_acbServerData, 0, sizeof(m_acbServerData));
     memset(m_abTradePassword, 0, sizeof(m_abTradePassword));
     memset(m_abCommPassword, 0, sizeof(m_abCommPassword));
     m_anServerCP[0] = m_anServerCP[1] = pModel->GetDefaultServerCodePage();
@@ -64,6 +78,10 @@ CTcClient::~CTcClient() {
     for (int i = 0; i < TC_FUNC_TYPES; ++i)
         if (m_apDicts[i] != NULL) m_apDicts[i]->Release();
     CLIBVERIFY_AT(__FILE__, __LINE__, m_pPeer == NULL, "GetTcPeer()==NULL");
+    for (CClibPtrList::CNode* p = m_KeptResults.GetHeadPosition(); p != NULL; p = p->pNext)
+        delete[] static_cast<char*>(p->data);
+    m_KeptResults.RemoveAll();
+    for (int i = 0; i < 3; ++i) delete[] m_alpServerData[i];
     memset(m_abTradePassword, 0, sizeof(m_abTradePassword));
     memset(m_abCommPassword, 0, sizeof(m_abCommPassword));
     DeleteCriticalSection(&m_csClient);
@@ -185,6 +203,8 @@ void CTcClient::SetState(DWORD dwState) {
         dwOld = m_dwState;
         if (dwOld == dwState) return;
         m_dwState = dwState;
+        if (dwState == TcStateReconnectFailed) ++m_nReconnectFailures;
+        if (dwState == TcStateOnline) m_nReconnectFailures = 0;
     }
     m_pTcModel->ReportEvent(TCEVENT_STATE, this, dwOld, dwState, NULL);
 }
@@ -227,4 +247,65 @@ void CTcClient::OnHeartBeat() {
     if (!s.bSilentCheckOff && tmNowMs - pPeer->GetLastActivity() >= TC_SILENT_PEER_MS)
         pPeer->Close(SKEP_ERRTYPE_LIBRARY, 21, FALSE);
     pPeer->Release();
+}
+
+// ---- Kept results and server data -----------------------------------------------
+
+// A kept result is one block: the name (NUL-terminated, at most 63
+// characters), a u32 length, then the text and a NUL.
+void CTcClient::KeepResult(LPCSTR lpszName, const char* lpContent, DWORD cbContent) {
+    if (lpszName == NULL) return;
+    char* lpBlock = new (std::nothrow) char[64 + 4 + (size_t)cbContent + 1];
+    if (lpBlock == NULL) return;
+    memset(lpBlock, 0, 64);
+    snprintf(lpBlock, 64, "%s", lpszName);
+    memcpy(lpBlock + 64, &cbContent, 4);
+    if (cbContent != 0) memcpy(lpBlock + 68, lpContent, cbContent);
+    lpBlock[68 + cbContent] = 0;
+    CAutoLock lock(&m_csClient);
+    for (CClibPtrList::CNode* p = m_KeptResults.GetHeadPosition(); p != NULL; p = p->pNext) {
+        if (strcmp(static_cast<char*>(p->data), lpBlock) == 0) {
+            delete[] static_cast<char*>(p->data);
+            p->data = lpBlock;
+            return;
+        }
+    }
+    m_KeptResults.AddTail(lpBlock);
+}
+
+BOOL CTcClient::GetKeptResult(LPCSTR lpszName, LPSTR lpBuffer, DWORD cbBuffer, DWORD* pcbLength) {
+    CAutoLock lock(&m_csClient);
+    for (CClibPtrList::CNode* p = m_KeptResults.GetHeadPosition(); p != NULL; p = p->pNext) {
+        const char* lpBlock = static_cast<const char*>(p->data);
+        if (strncmp(lpBlock, lpszName, 63) != 0) continue;
+        DWORD cb = 0;
+        memcpy(&cb, lpBlock + 64, 4);
+        if (pcbLength != NULL) *pcbLength = cb;
+        if (lpBuffer != NULL && cbBuffer > 0) {
+            const DWORD n = cb < cbBuffer - 1 ? cb : cbBuffer - 1;
+            memcpy(lpBuffer, lpBlock + 68, n);
+            lpBuffer[n] = 0;
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CTcClient::SetServerData(int nIndex, const BYTE* lpData, DWORD cbData) {
+    if (nIndex < 0 || nIndex > 2) return;
+    LPBYTE lpCopy = NULL;
+    if (lpData != NULL && cbData != 0) {
+        lpCopy = new (std::nothrow) BYTE[cbData];
+        if (lpCopy == NULL) return;
+        memcpy(lpCopy, lpData, cbData);
+    }
+    CAutoLock lock(&m_csClient);
+    delete[] m_alpServerData[nIndex];
+    m_alpServerData[nIndex] = lpCopy;
+    m_acbServerData[nIndex] = lpCopy != NULL ? cbData : 0;
+}
+
+DWORD CTcClient::GetServerDataLength(int nIndex) {
+    CAutoLock lock(&m_csClient);
+    return nIndex >= 0 && nIndex <= 2 ? m_acbServerData[nIndex] : 0;
 }

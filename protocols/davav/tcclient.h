@@ -5,7 +5,9 @@
 // keeps its peer alive with heartbeats.
 #pragma once
 
+#include "collection/coll.h"
 #include "mt.h"
+#include "safevcrt_net.h"
 #include "security/tblowfish.h"
 #include "skepcaller.h"
 #include "tcdict.h"
@@ -18,16 +20,28 @@ class CTcPeer;
 
 // Client states.
 enum TcClientState {
+    TcStateOnline = 0,
     TcStateIdle = 1,
-    TcStateConnecting = 2,
-    TcStateOnline = 3,
-    TcStateReconnecting = 4,
-    TcStateLoggingOut = 5,
-    TcStateLoggedOut = 6,
-    TcStateClosed = 7,
-    TcStateBroken = 8,
-    TcStateLostWhileConnecting = 9,
+    TcStateBroken = 2,
+    TcStateClosed = 3,
+    TcStateConnecting = 4,
+    TcStateReconnecting = 5,
+    TcStateLoggingOut = 6,
+    TcStateConnectFailed = 7,
+    TcStateReconnectFailed = 8,
+    TcStateLoggedOut = 9,
+    TcStateLostWhileConnecting = 10,
 };
+
+// How good the connection the connect step kept is.
+typedef struct tagTCCONNQUALITY {
+    DWORD dwHostID;
+    DWORD dwDelay;
+    DWORD dwBackDelay;
+    DWORD dwConnections;
+    DWORD dwMaximum;
+    DWORD dwScore;
+} TCCONNQUALITY;
 
 #define TC_FUNC_TYPES 6
 #define TC_SECRET_SIZE 4096
@@ -59,6 +73,9 @@ public:
     BYTE GetField1206Value() const;
     BYTE GetField1216Value() const;
     CTcParameterSet* GetLoginParams() { return &m_LoginParams; }
+    // The branch number requests carry: the log-in branch, else the one the
+    // server reported.
+    WORD GetRequestBranch() const { return EntryBranch(); }
     LPSTR GetMachineInfo(CTcPeer* pPeer, LPSTR lpBuffer, int nSize);
     void SetServerCodePages(UINT nText, UINT nDict);
     UINT GetServerCodePage(int nIndex) {
@@ -110,6 +127,37 @@ public:
     // Heartbeat jobs started (the heartbeat job itself is a trading job).
     LONG m_nHeartBeatJobs;
 
+    // ---- Fields the trading jobs fill and read (client lock) ------------
+    // Consecutive entries into ReconnectFailed; cleared on Online.
+    DWORD m_nReconnectFailures;
+    // Index of the host the last connect used in its group (-1: none).
+    int m_nLastHostIndex;
+    TCCONNQUALITY m_Quality;
+    BYTE m_bLoggedIn;
+    BYTE m_bDictDownload;
+    // Option word: bit 0 no version check, bit 1 log-in marker, bit 2
+    // passed on in the server-info flags, bit 3 do not store the trade
+    // password of function 106.
+    DWORD m_dwOptionWord;
+    // Configured client address and hardware address (zero: taken from the
+    // connection).
+    IPV6ADDR m_ConfiguredAddr;
+    BYTE m_abConfiguredMac[6];
+    // Session number of the last identity answer.
+    DWORD m_dwSessionNo;
+    // Two server values and server data of the dictionary-info answer.
+    DWORD m_adwServerValues[2];
+    char m_szBranchName[260];
+    // Text of the log-in answer reported with the dictionary information.
+    char m_szDictInfoText[4096];
+    // Result sets kept from the identity answer and the account lists,
+    // by name ("Gddms", "Yhxxs", "MoreInfos_%d").
+    void KeepResult(LPCSTR lpszName, const char* lpContent, DWORD cbContent);
+    // A kept result's text into the buffer; FALSE when none.
+    BOOL GetKeptResult(LPCSTR lpszName, LPSTR lpBuffer, DWORD cbBuffer, DWORD* pcbLength);
+    void SetServerData(int nIndex, const BYTE* lpData, DWORD cbData);
+    DWORD GetServerDataLength(int nIndex);
+
 protected:
     // Starts the client's heartbeat job; counted here, run by the trading
     // jobs.
@@ -152,4 +200,7 @@ private:
     BYTE m_amd5Dicts[TC_FUNC_TYPES][16];
     DWORD m_adwDictLengths[TC_FUNC_TYPES];
     DWORD m_dwState;
+    CClibPtrList m_KeptResults;  // records of name and text
+    LPBYTE m_alpServerData[3];
+    DWORD m_acbServerData[3];
 };

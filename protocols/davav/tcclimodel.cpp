@@ -2,6 +2,7 @@
 // and the reports of the trading client.
 #include "tcclimodel.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -34,6 +35,10 @@ void TcDefaultModelSettings(TCMODELSETTINGS* p) {
     p->bSilentCheckOff = 0;
     p->bMsHeartBeat = 1;
     p->bHeartBeatOnlyIdle = 0;
+    p->dwBalanceTimeout = 0;
+    p->dwConnectTimeout = 0;
+    p->bUnpackPatch = 0;
+    p->dwPublicAddrWait = 10;
 }
 
 namespace {
@@ -83,6 +88,8 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
     InitializeCriticalSection(&m_csCache);
     InitializeCriticalSection(&m_csClients);
     InitializeCriticalSection(&m_csHook);
+    InitializeCriticalSection(&m_csSites);
+    m_szPublicAddrFolder[0] = 0;
     m_mapCache.InitHashTable(1024, TRUE);
     if (pSettings != NULL)
         m_Settings = *pSettings;
@@ -132,6 +139,8 @@ CTcCliModel::~CTcCliModel() {
     Shutdown();
     CClibPtrList::CNode* pNode = m_Clients.GetHeadPosition();
     CLIBVERIFY(pNode == NULL);
+    ClearSiteInfo();
+    DeleteCriticalSection(&m_csSites);
     DeleteCriticalSection(&m_csHook);
     DeleteCriticalSection(&m_csClients);
     DeleteCriticalSection(&m_csCache);
@@ -260,4 +269,68 @@ void CTcCliModel::OnPeerClosed(CTcClient* pClient, DWORD dwOldState, BOOL bOwnCl
 
 void CTcCliModel::RequestReconnect(CTcClient* pClient, DWORD dwReason, INT64 tmNow) {
     ReportEvent(TCEVENT_RECONNECT, pClient, dwReason, (UINT_PTR)tmNow, NULL);
+}
+
+// ---- Server groups -------------------------------------------------------------
+
+BOOL CTcCliModel::GetSiteInfo(DWORD dwGroup, TCSITEINFO* pSite) {
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext) {
+        const TCSITEINFO* pInfo = static_cast<const TCSITEINFO*>(p->data);
+        if (pInfo->dwGroup != dwGroup) continue;
+        if (pSite != NULL) memcpy(pSite, pInfo, sizeof(*pSite));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CTcCliModel::SetSiteInfo(const TCSITEINFO& site) {
+    TCSITEINFO* pCopy = new (std::nothrow) TCSITEINFO;
+    if (pCopy == NULL) return FALSE;
+    memcpy(pCopy, &site, sizeof(site));
+    if (pCopy->nHosts > TC_MAX_GROUP_HOSTS) pCopy->nHosts = TC_MAX_GROUP_HOSTS;
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext) {
+        if (static_cast<TCSITEINFO*>(p->data)->dwGroup != site.dwGroup) continue;
+        delete static_cast<TCSITEINFO*>(p->data);
+        p->data = pCopy;
+        return TRUE;
+    }
+    if (m_Sites.AddTail(pCopy) == NULL) {
+        delete pCopy;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTcCliModel::ClearSiteInfo() {
+    CAutoLock lock(&m_csSites);
+    for (CClibPtrList::CNode* p = m_Sites.GetHeadPosition(); p != NULL; p = p->pNext)
+        delete static_cast<TCSITEINFO*>(p->data);
+    m_Sites.RemoveAll();
+}
+
+// ---- Job reports ---------------------------------------------------------------
+
+void CTcCliModel::ReportJob(DWORD dwEvent, CTcClient* pClient, void* pJob, UINT_PTR p2,
+                            const void* lpData) {
+    ReportEvent(dwEvent, pClient, (UINT_PTR)pJob, p2, lpData);
+}
+
+void CTcCliModel::PostPushedJob(CTcClient* pClient, CTcJob* pJob) {
+    ReportEvent(TCEVENT_PUSHED_JOB, pClient, (UINT_PTR)pJob, 0, NULL);
+}
+
+void CTcCliModel::Log(CTcClient* pClient, LPCSTR lpszFormat, ...) {
+    char szText[2048];
+    va_list args;
+    va_start(args, lpszFormat);
+    vsnprintf(szText, sizeof(szText), lpszFormat, args);
+    va_end(args);
+    ReportEvent(TCEVENT_LOG, pClient, 0, 0, szText);
+}
+
+void CTcCliModel::SetPublicAddressFolder(LPCSTR lpszFolder) {
+    snprintf(m_szPublicAddrFolder, sizeof(m_szPublicAddrFolder), "%s",
+             lpszFolder != NULL ? lpszFolder : "");
 }

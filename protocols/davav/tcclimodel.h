@@ -12,6 +12,7 @@
 #include "skepclimodel.h"
 #include "tasettings.h"
 #include "tccachestorage.h"
+#include "safevcrt_net.h"
 #include "tchooks.h"
 #include "wintypes.h"
 
@@ -47,7 +48,36 @@ typedef struct tagTCMODELSETTINGS {
     BYTE bSilentCheckOff;       // 0
     BYTE bMsHeartBeat;          // 1
     BYTE bHeartBeatOnlyIdle;    // 0
+    DWORD dwBalanceTimeout;     // connect time-out of the all-hosts race, ms (0: the next)
+    DWORD dwConnectTimeout;     // connect time-out, ms (0: 5000)
+    // A server profile's patch archive is unpacked (into the cache folder
+    // only) when this is on; off by default.
+    BYTE bUnpackPatch;  // 0
+    // Wait of the public-address query for its answer, seconds.
+    DWORD dwPublicAddrWait;  // 10
 } TCMODELSETTINGS;
+
+#define TC_MAX_GROUP_HOSTS 64
+
+// A host of a server group.
+typedef struct tagTCHOSTINFO {
+    DWORD dwKind;
+    DWORD dwID;
+    char szName[260];
+    char szAddress[260];
+    WORD wPort;
+    BYTE bShortProfile;
+    DWORD dwWeights;  // byte 0 weight A, byte 1 delay allowance (ms), byte 2 weight B
+} TCHOSTINFO;
+
+// A server group and its hosts.
+typedef struct tagTCSITEINFO {
+    DWORD dwGroup;
+    DWORD dwPreferredHost;
+    BYTE bFastestSearch;
+    UINT nHosts;
+    TCHOSTINFO aHosts[TC_MAX_GROUP_HOSTS];
+} TCSITEINFO;
 
 void TcDefaultModelSettings(TCMODELSETTINGS* pSettings);
 
@@ -79,7 +109,13 @@ public:
     void SetSequenceForTest(DWORD dwLast) { m_dwSequence = (LONG)dwLast; }
     BOOL VerifyServerSignature(DWORD dwQsid, LPCSTR lpszOemTag, const BYTE* lpData, DWORD cbData,
                                const BYTE* lpSignature, DWORD cbSignature);
-    BOOL GetSiteInfo(DWORD, void*, void*) { return FALSE; }
+    // The server group's record with its hosts copied into *pSite; FALSE
+    // when the group is not configured.
+    BOOL GetSiteInfo(DWORD dwGroup, TCSITEINFO* pSite);
+    // Adds or replaces a server group (the engine fills the table from its
+    // configuration's clusters).
+    BOOL SetSiteInfo(const TCSITEINFO& site);
+    void ClearSiteInfo();
 
     CTcCacheStorage* OpenHostCache(LPCSTR lpszHost, DWORD dwPort);
     CTcCacheStorage* OpenEntryCache(DWORD dwQsid, DWORD dwBranch);
@@ -104,6 +140,25 @@ public:
     void OnPeerClosed(CTcClient* pClient, DWORD dwOldState, BOOL bOwnClose, DWORD dwReason,
                       DWORD dwCode);
     void RequestReconnect(CTcClient* pClient, DWORD dwReason, INT64 tmNow);
+    // Reports of the trading jobs (see tchooks.h).
+    void ReportJob(DWORD dwEvent, CTcClient* pClient, void* pJob, UINT_PTR p2, const void* lpData);
+    // A job the server pushed: reported, then released by the caller.
+    void PostPushedJob(CTcClient* pClient, class CTcJob* pJob);
+    // A line of the connect log.
+    void Log(CTcClient* pClient, LPCSTR lpszFormat, ...) __attribute__((format(printf, 3, 4)));
+    // The remembered public address of the process (from the public-address
+    // query); FALSE while none is known.
+    static BOOL GetRememberedPublicAddress(IPV6ADDR* pAddr);
+    static void RememberPublicAddress(const IPV6ADDR& addr);
+    // Starts the public-address query once per process, on a thread of its
+    // own; TRUE when this call started it.
+    BOOL StartPublicAddressQuery(CTcClient* pClient, LPCSTR lpszHost, WORD wPort);
+    // The folder of connect.cfg for the query (default: the executable's).
+    void SetPublicAddressFolder(LPCSTR lpszFolder);
+    // Waits for a query started above (tests); FALSE on time-out.
+    static BOOL WaitPublicAddressQuery(DWORD dwMilliseconds);
+    // Forgets the query's outcome (tests only).
+    static void ResetPublicAddressForTest();
 
     // ---- Fields the clients and jobs read --------------------------------
     LPCSTR GetHomeFolder() const { return m_szHome; }
@@ -156,4 +211,7 @@ private:
     CRITICAL_SECTION m_csHook;
     TCHOOKEVENT m_pfnEventHook;
     UINT_PTR m_nEventUser;
+    char m_szPublicAddrFolder[260];
+    CRITICAL_SECTION m_csSites;
+    CClibPtrList m_Sites;  // TCSITEINFO*
 };

@@ -15,6 +15,19 @@ class CTcClient;
 #define TCEVENT_PUSHED_ANSWER 5   // data TCPUSHEDANSWER
 #define TCEVENT_RECONNECT 6       // p1 reason, p2 time (seconds)
 #define TCEVENT_BRANCH_INFO 7     // p1 version, p2 second number
+// Reports of the trading jobs; p1 is the job (CTcJob*) unless noted.
+#define TCEVENT_JOB_PROGRESS 8     // data the job's title
+#define TCEVENT_JOB_STARTED 9      // p2 run count
+#define TCEVENT_JOB_RERUN 10       // p2 run count
+#define TCEVENT_LOGIN_STEP 11      // p2 hook code (5 or 6)
+#define TCEVENT_CONNECT_FAILED 12  // p1 failure count, p2 maximum reached
+#define TCEVENT_RECONNECT_OK 13    // p1 failure count before
+#define TCEVENT_SERVER_NOTICE 14   // p2 notice flag; data the notice text
+#define TCEVENT_SERVER_INFO 15     // data TCSERVERINFO
+#define TCEVENT_IDENTITY_READY 16  // the identity results were unpacked
+#define TCEVENT_DICT_INFO 17       // p2 flag; data the dictionary-info text
+#define TCEVENT_PUSHED_JOB 18      // p1 the pushed job (CTcJob*, valid during the call)
+#define TCEVENT_LOG 19             // data the log text
 
 // A record of function 4305, passed on as it came.
 typedef struct tagTCPUSHRECORD {
@@ -37,6 +50,14 @@ typedef struct tagTCPUSHEDANSWER {
     const BYTE* lpDataset;  // the IX dataset, valid during the call
     DWORD cbDataset;
 } TCPUSHEDANSWER;
+
+// What the server-info exchange reported.
+typedef struct tagTCSERVERINFO {
+    DWORD bHasNumberA;
+    DWORD dwNumberA;
+    DWORD dwNumberB;
+    const char* apszTexts[3];
+} TCSERVERINFO;
 
 typedef struct tagTCCLOSEINFO {
     DWORD dwReason;

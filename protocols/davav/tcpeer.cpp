@@ -21,6 +21,7 @@ CTcPeer::CTcPeer(CTcCliModel* pModel, BYTE bShortProfile)
       m_bKind(TCPEER_KIND),
       m_tmHeartBeat(m_tmCreate),
       m_nHeartBeatInFlight(0) {
+    TcResetProfile(&m_Profile);
     memset(&m_PublicAddr, 0, sizeof(m_PublicAddr));
     memset(m_aServers, 0, sizeof(m_aServers));
     memset(m_aszHostTexts, 0, sizeof(m_aszHostTexts));

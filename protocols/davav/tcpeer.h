@@ -28,6 +28,42 @@ typedef struct tagTCSERVERLIST {
     BYTE abDigest[16];
 } TCSERVERLIST;
 
+// What the server-info exchange told about the server (the server
+// profile), beside the lists, texts, key data and blob kept below.
+typedef struct tagTCSERVERPROFILE {
+    INT64 tmClockOffset;  // seconds: server time minus local time
+    DWORD adwServerValues[2];
+    char szShortName[11];
+    char szName[64];
+    BYTE bAddressMode;
+    char szPublicHost[256];
+    WORD wPublicPort;
+    WORD wBranch;
+    BYTE abCaps[6];     // answer body offsets 18-23
+    BYTE bKeyFlags;     // 24: bits 6-7 public-key type
+    BYTE bKeySize;      // 25
+    BYTE bSessionMode;  // 26
+    BYTE bFourth;       // 27
+    BYTE bDigestFlags;  // 28
+    BYTE bDigestType;   // 29
+    WORD wFlags;        // 30
+} TCSERVERPROFILE;
+
+// Capabilities of the server profile.
+#define TCPROFILE_SCNTR(p) (((p).bDigestFlags & 0x04) != 0)
+#define TCPROFILE_NOTICE(p) (((p).bDigestFlags & 0x08) != 0)
+#define TCPROFILE_INFO2(p) (((p).bDigestFlags & 0x20) != 0)
+#define TCPROFILE_KEY_EXTENSION(p) (((p).wFlags & 0x0040) != 0)
+#define TCPROFILE_FUNC98(p) (((p).wFlags & 0x0100) != 0)
+#define TCPROFILE_LONG_DICT_INFO(p) (((p).wFlags & 0x0400) != 0)
+#define TCPROFILE_EXT_ITEMS(p) (((p).wFlags & 0x0800) != 0)
+
+class CTcJob;
+
+// The profile as a new peer starts it: address mode 1, first capability
+// byte 2, the 4X-style flag set, everything else 0.
+void TcResetProfile(TCSERVERPROFILE* pProfile);
+
 #define TCPEER_KIND 14
 #define TCPEER_REQUEST_HEADER 12
 #define TCPEER_ANSWER_HEADER 16
@@ -112,6 +148,22 @@ public:
         *pcbLength = m_cbTextBlock;
         return m_lpTextBlock;
     }
+    // ---- Server profile -------------------------------------------------
+    // Resets the profile and the protection and takes up the host file;
+    // the code pages of the stored texts come back.
+    void LoadServerProfile(UINT* pnSource, UINT* pnTarget);
+    // Applies a deciphered server-info answer body: 1 to go on, 0 when the
+    // job has been failed.
+    int ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody);
+    void SetServerStrings(CTcJob* pJob, DWORD dwNumberA, DWORD dwNumberB, LPCSTR lpszText8,
+                          LPCSTR lpszText9, LPCSTR lpszText10);
+    // A server list as the server sent it: cut to whole records, digested,
+    // stored in the host file, its texts converted.
+    void TakeServerList(int nList, const BYTE* lpRecords, DWORD cbLength, UINT nFrom, UINT nTo);
+    void SetTextBlock(const BYTE* lpData, DWORD cbData);
+    const BYTE* GetTextBlockDigest() const { return m_abTextBlockDigest; }
+    TCSERVERPROFILE m_Profile;
+
     // Record sizes of the three server lists.
     static DWORD ServerRecordSize(int nList) { return nList == 1 ? 43 : 48; }
 

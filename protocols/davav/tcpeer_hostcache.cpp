@@ -134,3 +134,56 @@ void CTcPeer::StoreServerList(int nList, const BYTE* lpRecords, DWORD cbLength) 
     pStore->SetItem((BYTE)(TCHOST_SERVERS1 + nList), lpRecords, lpRecords != NULL ? cbLength : 0);
     pModel->CloseCacheStorage(pStore);
 }
+
+void CTcPeer::TakeServerList(int nList, const BYTE* lpRecords, DWORD cbLength, UINT nFrom,
+                             UINT nTo) {
+    if (nList < 0 || nList >= TCPEER_SERVER_LISTS) return;
+    const DWORD cbRecord = ServerRecordSize(nList);
+    const DWORD cb = lpRecords != NULL ? cbLength / cbRecord * cbRecord : 0;
+    LPBYTE lp = NULL;
+    if (cb != 0) {
+        lp = new (std::nothrow) BYTE[cb];
+        if (lp == NULL) return;
+        memcpy(lp, lpRecords, cb);
+    }
+    StoreServerList(nList, lp, cb);
+    {
+        CAutoLock lock(&m_lock);
+        TCSERVERLIST& list = m_aServers[nList];
+        delete[] list.lpRecords;
+        list.lpRecords = lp;
+        list.cbLength = cb;
+        memset(list.abDigest, 0, sizeof(list.abDigest));
+        if (lp != NULL) MD5OfBuffer(lp, cb, list.abDigest);
+        if (lp != NULL && nList != 0) {
+            DWORD dwOffset = 0, cbText = 0;
+            RecordText(nList, &dwOffset, &cbText);
+            for (DWORD r = 0; r < cb; r += cbRecord)
+                ConvertField(lp + r + dwOffset, cbText, nFrom, nTo);
+        }
+    }
+}
+
+void CTcPeer::SetTextBlock(const BYTE* lpData, DWORD cbData) {
+    LPBYTE lp = NULL;
+    if (lpData != NULL && cbData != 0) {
+        lp = new (std::nothrow) BYTE[cbData + 1];
+        if (lp == NULL) return;
+        memcpy(lp, lpData, cbData);
+        lp[cbData] = 0;
+    }
+    CTcCliModel* pModel = GetCliModel();
+    if (pModel != NULL) {
+        CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+        if (pStore != NULL) {
+            pStore->SetItem(TCHOST_TEXT_BLOCK, lp, lp != NULL ? cbData : 0);
+            pModel->CloseCacheStorage(pStore);
+        }
+    }
+    CAutoLock lock(&m_lock);
+    delete[] m_lpTextBlock;
+    m_lpTextBlock = lp;
+    m_cbTextBlock = lp != NULL ? cbData : 0;
+    memset(m_abTextBlockDigest, 0, sizeof(m_abTextBlockDigest));
+    if (lp != NULL) MD5OfBuffer(lp, cbData, m_abTextBlockDigest);
+}
