@@ -77,7 +77,10 @@ void CTAClient5X::AttachPeer(CTAEngine* pEngine, DWORD dwNumber) {
         pEngine != NULL ? static_cast<CTcCliModel*>(pEngine->GetTradeModel()) : NULL;
     if (pModel == NULL) return;
     m_pTcClient = pModel->CreateClient(0);
-    if (m_pTcClient != NULL) m_pTcModel = pModel;
+    if (m_pTcClient == NULL) return;
+    m_pTcModel = pModel;
+    // The trading steps find the client's connection through its adapter.
+    m_pTcClient->AttachPeer(&m_PeerEx, NULL);
 }
 
 BOOL CTAClient5X::ByEntryPoint() const {

@@ -1,6 +1,7 @@
 // CTcPeerEx: trading packets through the 5X client's engine peer.
 #include "tcpeerex.h"
 
+#include "safevcrt.h"
 #include "taclient5x.h"
 #include "tapeer.h"
 
@@ -20,6 +21,12 @@ void CTcPeerEx::SetTarget(CTAPeer* pPeer) {
         CAutoLock lock(&m_csTarget);
         pOld = m_pTarget;
         m_pTarget = pPeer;
+        // The server profile's host file is the target's host.
+        if (pPeer != NULL) {
+            SafeSnprintf(m_szHostLabel, sizeof(m_szHostLabel), "%s", pPeer->GetHostLabel());
+            SafeSnprintf(m_szHostAddress, sizeof(m_szHostAddress), "%s", pPeer->GetHostAddress());
+            m_dwPort = pPeer->GetPort();
+        }
     }
     if (pOld != NULL) pOld->Release();
 }
