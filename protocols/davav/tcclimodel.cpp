@@ -13,6 +13,7 @@
 #include "safevcrt.h"
 #include "tamachine.h"
 #include "tcclient.h"
+#include "tcjob.h"
 #include "tcpeer.h"
 
 void TcDefaultModelSettings(TCMODELSETTINGS* p) {
@@ -259,6 +260,17 @@ void CTcCliModel::OnServerMessage(CTcClient* pClient, LPCSTR lpszText) {
 
 void CTcCliModel::OnPushedAnswer(CTcClient* pClient, const TCPUSHEDANSWER& answer) {
     ReportEvent(TCEVENT_PUSHED_ANSWER, pClient, answer.bFuncType, answer.wStructID, &answer);
+    // The answer becomes a job of its own, read with the client's
+    // dictionary of its function type.
+    CTcPeer* pPeer = pClient != NULL ? pClient->GetTcPeer() : NULL;
+    CTcJob* pJob = pClient != NULL ? new (std::nothrow)
+                                         CTcJob(pClient, pPeer, answer.bFuncType, answer.wStructID,
+                                                answer.lpDataset, answer.cbDataset)
+                                   : NULL;
+    if (pPeer != NULL) pPeer->Release();
+    if (pJob == NULL) return;
+    PostPushedJob(pClient, pJob);
+    pJob->Release();
 }
 
 void CTcCliModel::OnPeerClosed(CTcClient* pClient, DWORD dwOldState, BOOL bOwnClose, DWORD dwReason,

@@ -65,8 +65,7 @@ CTcJob::CTcJob(CTcClient* pClient, CTcPeer* pPeer, BYTE bFuncType, WORD wStructI
     // and is not.
     CTcDict* pDict =
         pClient != NULL && bFuncType < TC_FUNC_TYPES ? pClient->GetDict(bFuncType) : NULL;
-    if (pDict == NULL || !pDict->GetDict()->HasStructs() ||
-        pDict->GetDict()->GetVersionWord() == 0) {
+    if (pDict == NULL || pClient->GetDictLength(bFuncType) == 0) {
         if (pDict != NULL) pDict->Release();
         SetResult(SKEPJOB_RESULT_LOCAL, TCJOBERR_PUSH_NO_DICT, TCTEXT_NO_DATASET, (int)bFuncType,
                   (int)wStructID);

@@ -328,9 +328,8 @@ protected:
     DWORD m_cbAttach;
 };
 
-// The answer check result of a load answer and its figures.
-BOOL TcParseLoadAnswer(WORD wFunction, const BYTE* lpBody, DWORD cbBody, DWORD* pdwConnections,
-                       DWORD* pdwMaximum, DWORD* pdwWord2);
-// The score of a finished probe (lowest wins), by the connect step's bands.
+// The score of a finished probe (lowest wins), by the connect step's bands:
+// the delay is the time to the load answer plus the back-end delay, less the
+// delay allowance of the weights word.
 DWORD TcProbeScore(UINT64 tmDelay, DWORD dwBackDelay, DWORD dwConnections, DWORD dwMaximum,
                    DWORD dwWeights);

@@ -20,15 +20,15 @@ namespace {
 
 // Option areas of the two IX forms (packet offsets).
 struct IXForm {
-    DWORD dwOption;      // option length
-    DWORD dwFuncType;    // u8
-    DWORD dwFunc;        // u16
-    DWORD dwNumber;      // u32 identity number
-    DWORD dwMac;         // 6 bytes
-    DWORD dwAddress;     // u32
-    DWORD dwSequence;    // u32
-    DWORD dwDictVersion; // u16
-    DWORD dwLength;      // u32 IX length
+    DWORD dwOption;       // option length
+    DWORD dwFuncType;     // u8
+    DWORD dwFunc;         // u16
+    DWORD dwNumber;       // u32 identity number
+    DWORD dwMac;          // 6 bytes
+    DWORD dwAddress;      // u32
+    DWORD dwSequence;     // u32
+    DWORD dwDictVersion;  // u16
+    DWORD dwLength;       // u32 IX length
     DWORD dwMaxDataset;
 };
 const IXForm k3013 = {28, 14, 15, 17, 21, 27, 31, 35, 40, 4051};
@@ -79,8 +79,7 @@ DWORD CTcJob::GetClientIPv4(CTcPeer* pPeer) {
     CTcClient* pClient = GetTcClient();
     IPV6ADDR addr = pClient != NULL ? pClient->m_ConfiguredAddr : kZero;
     if (memcmp(&addr, &kZero, sizeof(addr)) == 0) GetPeerRelayAddress(pPeer, &addr);
-    if (memcmp(&addr, &kZero, sizeof(addr)) == 0 && pPeer != NULL)
-        addr = pPeer->GetPublicAddress();
+    if (memcmp(&addr, &kZero, sizeof(addr)) == 0 && pPeer != NULL) addr = pPeer->GetPublicAddress();
     return IPv6AddrToIPv4(addr);
 }
 
@@ -228,9 +227,9 @@ BOOL CTcJob::RawCall(DWORD dwStep, WORD wFuncID, const CTcParameterSet* pParams)
     m_wFuncID = wFuncID;
     m_wCallFuncID = wFuncID;
     CTcCliModel* pModel = GetTcCliModel();
-    LPSKEPTRANSACTION t = pPeer->NewRequest(dwStep, wFuncID, TCPEER_HEAP_IX, 0,
-                                            pModel->GetSettings().bIXRequestCipher, __FILE__,
-                                            __LINE__);
+    LPSKEPTRANSACTION t =
+        pPeer->NewRequest(dwStep, wFuncID, TCPEER_HEAP_IX, 0,
+                          pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
     LPBYTE lpBody = NULL;
     DWORD cbRoom = 0;
     if (t == NULL || !pPeer->GetRequestBody(t->m_pReqMsg, NULL, &lpBody, &cbRoom)) {
@@ -354,7 +353,7 @@ BOOL CTcJob::CallIX3013(DWORD dwStep, BYTE bFuncType, WORD wFuncID,
     CTcClient* pClient = GetTcClient();
     // Types 0 and 1 come from the two fixed slots, the others from the
     // dictionary array.
-    CTcDict* pDict = bFuncType <= 1 ? pClient->GetEntryDict(bFuncType)
+    CTcDict* pDict = bFuncType <= 1              ? pClient->GetEntryDict(bFuncType)
                      : bFuncType < TC_FUNC_TYPES ? pClient->GetDict(bFuncType)
                                                  : NULL;
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, pDict != NULL, "m_pDictRef!=NULL")) {
@@ -419,8 +418,7 @@ int ReadIXPart(CTcJob* pJob, LPSKEPTRANSACTION pTransaction, DWORD dwCodeAt, CIX
     }
     const int nReturn = (int)TcGet32(lpBody + dwCodeAt);
     if (nReturn < 0) {
-        pJob->CompleteWithResult(TCRESULT_SERVER_CODE, (DWORD)nReturn, TCTEXT_SERVER_CODE,
-                                 nReturn);
+        pJob->CompleteWithResult(TCRESULT_SERVER_CODE, (DWORD)nReturn, TCTEXT_SERVER_CODE, nReturn);
         return 0;
     }
     // The dataset is read in place, ended by a NUL: the answer buffer holds

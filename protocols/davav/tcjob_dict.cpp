@@ -20,8 +20,8 @@ namespace {
 // Items of the dictionary-info answer.
 const BYTE kItemServerData = 11;  // 11, 12, 13
 const BYTE kItemConfig = 16;
-const BYTE kItemDicts = 17;       // 17 to 20 for function types 0 to 3
-const BYTE kItemDictsExt = 35;    // 35 to 38 with extended item numbers
+const BYTE kItemDicts = 17;     // 17 to 20 for function types 0 to 3
+const BYTE kItemDictsExt = 35;  // 35 to 38 with extended item numbers
 const BYTE kItemBranchName = 21;
 const BYTE kItemDownload = 39;
 
@@ -236,8 +236,8 @@ BOOL CTcJob::SendHeartbeat() {
     SetTitle(TCTEXT_T_HEARTBEAT);
     CTcPeer* pPeer = GetPeer();
     if (!CheckStepPeer(pPeer)) return FALSE;
-    LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_HEARTBEAT, TCFUNC_HEARTBEAT,
-                                            TCPEER_HEAP_CONTROL, 0, 0, __FILE__, __LINE__);
+    LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_HEARTBEAT, TCFUNC_HEARTBEAT, TCPEER_HEAP_CONTROL,
+                                            0, 0, __FILE__, __LINE__);
     if (t == NULL) {
         FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
         return FALSE;

@@ -21,15 +21,15 @@
 namespace {
 
 // Offsets of the key request (packet offsets).
-const DWORD kKeyBranch = 12, kKeyAddress = 14, kKeyMac = 18, kKeyClientType = 24,
-            kKeyVersion = 26, kKeyBuild = 28, kKeyFlags = 30, kKeyLength = 34, kKeyData = 36,
-            kKeyDigest0 = 568, kKeyDigest1 = 584, kKeyExtLength = 600, kKeyExt = 604;
+const DWORD kKeyBranch = 12, kKeyAddress = 14, kKeyMac = 18, kKeyClientType = 24, kKeyVersion = 26,
+            kKeyBuild = 28, kKeyFlags = 30, kKeyLength = 34, kKeyData = 36, kKeyDigest0 = 568,
+            kKeyDigest1 = 584, kKeyExtLength = 600, kKeyExt = 604;
 const DWORD kKeyCapacity = 516;
 
 // Offsets of the identity request.
 const DWORD kIdSession = 12, kIdBranch = 16, kIdFuncType = 18, kIdFunc = 19, kIdNumber = 21,
-            kIdMac = 25, kIdAddress = 31, kIdSequence = 35, kIdDictVersion = 39,
-            kIdLength = 44, kIdDataset = 48;
+            kIdMac = 25, kIdAddress = 31, kIdSequence = 35, kIdDictVersion = 39, kIdLength = 44,
+            kIdDataset = 48;
 const DWORD kIdMaxDataset = 4047;
 
 // Adds an identity text as an item: cut to 259 characters, converted to the
@@ -50,8 +50,8 @@ BOOL CTcJob::NegotiateKey(LPCSTR lpszText1, LPCSTR lpszText2, BOOL bSendPublicKe
     if (!CheckStepPeer(pPeer)) return FALSE;
     CTcClient* pClient = GetTcClient();
     CTcCliModel* pModel = GetTcCliModel();
-    LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_KEY, TCFUNC_KEY, TCPEER_HEAP_IX, 2, 0,
-                                            __FILE__, __LINE__);
+    LPSKEPTRANSACTION t =
+        pPeer->NewRequest(TCSTEP_KEY, TCFUNC_KEY, TCPEER_HEAP_IX, 2, 0, __FILE__, __LINE__);
     if (t == NULL || t->m_pReqMsg->m_cbBufMax < kKeyExt + POLYMER_EMPTY_SIZE + 1) {
         if (t != NULL) pPeer->ReleaseRequest(t);
         FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
@@ -74,8 +74,8 @@ BOOL CTcJob::NegotiateKey(LPCSTR lpszText1, LPCSTR lpszText2, BOOL bSendPublicKe
         BYTE* lpPublic = new (std::nothrow) BYTE[SKEP_PUBLIC_KEY_SIZE];
         BYTE* lpPrivate = new (std::nothrow) BYTE[SKEP_PRIVATE_KEY_SIZE];
         BOOL bOk = lpPublic != NULL && lpPrivate != NULL &&
-                   pModel->GetLocalKeyPair(GetPublicKeyType(pPeer), GetKeySizeCode(pPeer),
-                                           lpPublic, lpPrivate);
+                   pModel->GetLocalKeyPair(GetPublicKeyType(pPeer), GetKeySizeCode(pPeer), lpPublic,
+                                           lpPrivate);
         CLIBVERIFY_AT(__FILE__, __LINE__, bOk, "GetLocalKeyPair()");
         if (bOk) SetKeyPair(pPeer, lpPublic, lpPrivate);
         if (lpPrivate != NULL) explicit_bzero(lpPrivate, SKEP_PRIVATE_KEY_SIZE);
@@ -83,8 +83,7 @@ BOOL CTcJob::NegotiateKey(LPCSTR lpszText1, LPCSTR lpszText2, BOOL bSendPublicKe
         delete[] lpPrivate;
         WORD cbKey = (WORD)kKeyCapacity;
         cbSignature = sizeof(abSignature);
-        bOk = bOk && ExchangePubKey(pPeer, p + kKeyData, &cbKey,
-                                    bCertificate ? abSignature : NULL,
+        bOk = bOk && ExchangePubKey(pPeer, p + kKeyData, &cbKey, bCertificate ? abSignature : NULL,
                                     bCertificate ? &cbSignature : NULL);
         CLIBVERIFY_AT(__FILE__, __LINE__, bOk, "ExchangePubKey()");
         if (!bOk) {
@@ -141,7 +140,7 @@ int CTcJob::OnKeyAnswer(BOOL bWithSessionKey, LPSKEPTRANSACTION pTransaction) {
         // A session key that cannot be set would leave every later request
         // unsendable: the step fails here instead.
         if (cbBody < 18 || cbKey > 516 || cbKey > cbBody - 2 ||
-            !SetSessionKey(pPeer, lpPlain + 2, cbKey)) {
+            !SetSessionKey(pPeer, cbKey != 0 ? lpPlain + 2 : NULL, cbKey)) {
             explicit_bzero(lpPlain, cbBody < 518 ? cbBody : 518);
             FailWithCode(TCJOBERR_DECRYPT, "%s", TCTEXT_DECRYPT);
             return 0;

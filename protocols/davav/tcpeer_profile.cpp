@@ -95,7 +95,7 @@ void CTcPeer::SetServerStrings(CTcJob* pJob, DWORD dwNumberA, DWORD dwNumberB, L
         LPCSTR aTexts[3] = {lpszText8, lpszText9 != NULL ? lpszText9 : "",
                             lpszText10 != NULL ? lpszText10 : ""};
         StoreHostInfo(dwNumberA, dwNumberB, aTexts[0], aTexts[1], aTexts[2]);
-        const UINT nFrom = pClient != NULL ? pClient->GetServerCodePage(0)
+        const UINT nFrom = pClient != NULL  ? pClient->GetServerCodePage(0)
                            : pModel != NULL ? pModel->GetDefaultServerCodePage()
                                             : 936;
         const UINT nTo = pModel != NULL ? pModel->GetLocalCodePage() : 936;
@@ -211,7 +211,8 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     snprintf(profile.szShortName, sizeof(profile.szShortName), "%.10s", szBodyName);
     snprintf(profile.szName, sizeof(profile.szName), "%s", szBodyName);
     TcItemText(items, kItemName, profile.szName, sizeof(profile.szName), 63);
-    if (!items.HasItem(kItemName)) snprintf(profile.szName, sizeof(profile.szName), "%s", szBodyName);
+    if (!items.HasItem(kItemName))
+        snprintf(profile.szName, sizeof(profile.szName), "%s", szBodyName);
     ConvertChineseScript(profile.szShortName, sizeof(profile.szShortName), dwSource, nLocal, 0);
     ConvertChineseScript(profile.szName, sizeof(profile.szName), dwSource, nLocal, 0);
     // Address mode and the public host of the address query.
@@ -245,8 +246,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     if (TcItemBytes(items, kItemList1, &lpItem, &cbItem))
         TakeServerList(1, lpItem, cbItem, dwSource, nLocal);
     if (TcItemBytes(items, kItemList2, &lpItem, &cbItem)) {
-        if (!CLIBVERIFY_AT(__FILE__, __LINE__, (lpBody[28] & 0x20) == 0,
-                           "!m_bScInfo2Supported"))
+        if (!CLIBVERIFY_AT(__FILE__, __LINE__, (lpBody[28] & 0x20) == 0, "!m_bScInfo2Supported"))
             ;
         else
             TakeServerList(2, lpItem, cbItem, dwSource, nLocal);
@@ -256,8 +256,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
         char szNotice[4096];
         TcItemText(items, kItemNotice, szNotice, sizeof(szNotice), 4095);
         ConvertChineseScript(szNotice, sizeof(szNotice), dwSource, nLocal, 0);
-        pModel->ReportJob(TCEVENT_SERVER_NOTICE, pClient, pJob, (lpBody[28] & 0x08) != 0,
-                          szNotice);
+        pModel->ReportJob(TCEVENT_SERVER_NOTICE, pClient, pJob, (lpBody[28] & 0x08) != 0, szNotice);
         pClient->LoadEntryCache();
     }
     // Protection.

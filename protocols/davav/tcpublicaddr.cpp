@@ -102,8 +102,7 @@ BOOL TcQueryPublicAddress(LPCSTR lpszHost, WORD wPort, LPCSTR lpszFolder, DWORD 
     BOOL bOk = SockConnect(hSocket, (struct sockaddr*)&sa, (int)cbAddr, &dwError) &&
                SockSendAll(hSocket, kRequest, sizeof(kRequest), &dwError) == 0;
     BYTE abHeader[16];
-    if (bOk)
-        bOk = SockRecvWait(hSocket, abHeader, 16, 0, 16, (int)dwWaitSeconds, &dwError) == 16;
+    if (bOk) bOk = SockRecvWait(hSocket, abHeader, 16, 0, 16, (int)dwWaitSeconds, &dwError) == 16;
     char* lpBody = NULL;
     if (bOk) {
         const int cbBody = abHeader[12] | (abHeader[13] << 8);

@@ -1,7 +1,8 @@
 // A trading server for the peer tests, with packet code of its own: it reads
 // family-14 requests (12-byte header, option area, body), takes their bodies
 // apart with OpenSSL's Blowfish and zlib, and writes answers and pushes
-// (16-byte header) the same way. It serves one connection on 127.0.0.1.
+// (16-byte header) the same way. It serves one connection at a time on
+// 127.0.0.1, accepting the next when one ends.
 #pragma once
 
 #include <arpa/inet.h>
@@ -111,6 +112,10 @@ public:
         std::lock_guard<std::mutex> lock(mu_);
         return requests_;
     }
+    int Accepted() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return accepted_;
+    }
     bool WaitConnected() {
         std::unique_lock<std::mutex> lock(mu_);
         return cv_.wait_for(lock, std::chrono::seconds(10), [this] { return connected_; });
@@ -127,8 +132,17 @@ private:
         return true;
     }
     void Run() {
-        int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
+        while (!stop_) {
+            int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            Serve(fd);
+        }
+    }
+    void Serve(int fd) {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            ++accepted_;
+        }
         {
             std::lock_guard<std::mutex> lock(sendMu_);
             conn_ = fd;
@@ -187,6 +201,7 @@ private:
     WORD port_ = 0;
     std::atomic<bool> stop_{false};
     bool connected_ = false;
+    int accepted_ = 0;
     std::mutex mu_, sendMu_;
     std::condition_variable cv_;
     std::vector<Request> requests_;

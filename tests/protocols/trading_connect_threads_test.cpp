@@ -1,0 +1,164 @@
+// Host selection of the trading connect step over several in-test trade
+// servers: by rule (preferred host, reconnect policy), by connecting every
+// host at once and keeping the best load, and by the multi-thread load
+// probe; a host that refuses, a busy host, and groups that are missing or
+// empty.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "trading_job_kit.h"
+#include "tctexts.h"
+
+namespace {
+
+using namespace tcjobkit;
+
+// A port on 127.0.0.1 where nothing listens.
+WORD ClosedPort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, (sockaddr*)&a, sizeof(a));
+    socklen_t n = sizeof(a);
+    getsockname(fd, (sockaddr*)&a, &n);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+class TcConnectTest : public JobTest {
+protected:
+    // Three servers reporting 95, 50 and 10 of 100 connections.
+    void StartThree() {
+        const DWORD loads[3] = {95, 50, 10};
+        for (int i = 0; i < 3; ++i) {
+            servers[i].connections = loads[i];
+            servers[i].Start();
+        }
+    }
+    std::vector<WORD> Ports() {
+        return {servers[0].port(), servers[1].port(), servers[2].port()};
+    }
+    TradeServer servers[3];
+};
+
+TEST_F(TcConnectTest, AllHostsAtOnceKeepTheLeastLoadedOne) {
+    StartThree();
+    TCMODELSETTINGS s;
+    TcDefaultModelSettings(&s);
+    s.bMultiThreadFinder = 0;
+    s.bTakeFirstSite = 0;
+    s.dwSiteWait = 0;
+    MakeModel(&s);
+    SetGroup(Ports());
+    CTcJob* job = Run(TCJOB_CONNECT);
+    EXPECT_EQ(job->GetResultType(), 0u) << job->GetResultCode();
+    EXPECT_EQ(job->GetSiteId(), 3u);
+    EXPECT_EQ(job->GetProbeCount(), 0);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateIdle);
+    for (TradeServer& srv : servers) EXPECT_EQ(srv.server->Accepted(), 1);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, TheMultiThreadProbeFindsTheHostAndTheJobConnectsIt) {
+    StartThree();
+    MakeModel();
+    // Weight A of 150 counts as 100 and makes the most loaded host score 0.
+    SetGroup(Ports(), 0, 0, {150, 0, 0});
+    CTcJob* job = Run(TCJOB_CONNECT);
+    EXPECT_EQ(job->GetResultType(), 0u) << job->GetResultCode() << " " << [&] {
+        std::string all;
+        for (const std::string& l : rec.logs) all += l;
+        return all;
+    }();
+    EXPECT_EQ(job->GetSiteId(), 1u);
+    // The probe socket, then the job's own connection.
+    EXPECT_EQ(servers[0].server->Accepted(), 2);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, ALoginTakesThePreferredHostAndGoesOnline) {
+    StartThree();
+    MakeModel();
+    SetGroup(Ports(), 2);
+    CTcJob* job = Login();
+    EXPECT_EQ(job->GetSiteId(), 2u);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateOnline);
+    EXPECT_EQ(client->m_Quality.dwHostID, 2u);
+    EXPECT_EQ(client->m_Quality.dwConnections, 50u);
+    EXPECT_EQ(servers[0].server->Accepted(), 0);
+    EXPECT_EQ(servers[1].server->Accepted(), 1);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, AReconnectWithPolicyThreeMovesToTheNextHost) {
+    StartThree();
+    TCMODELSETTINGS s;
+    TcDefaultModelSettings(&s);
+    s.bReconnectPolicy = 3;
+    MakeModel(&s);
+    SetGroup(Ports());
+    client->m_nLastHostIndex = 2;
+    client->m_nReconnectFailures = 1;
+    CTcJob* job = Run(TCJOB_RECONNECT, 100);
+    EXPECT_EQ(job->GetResultType(), 0u) << job->GetResultCode();
+    EXPECT_EQ(client->m_nLastHostIndex, 0);
+    EXPECT_EQ(servers[0].server->Accepted(), 1);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateOnline);
+    EXPECT_EQ(client->m_nReconnectFailures, 0u);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, ARefusingHostEndsWithItsTransportErrorAndABusyHostWithItsOwn) {
+    MakeModel();
+    SetGroup({ClosedPort()});
+    CTcJob* job = Run(TCJOB_LOGIN, 100);
+    EXPECT_NE(job->GetResultType(), 0u);
+    EXPECT_NE(job->GetResultCode(), (DWORD)TCJOBERR_CONNECT);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
+    job->Release();
+
+    TradeServer busy;
+    busy.loadWord = 1;  // the main-station load's busy bit
+    busy.Start();
+    SetGroup({busy.port()});
+    job = Run(TCJOB_LOGIN, 100);
+    EXPECT_EQ(job->GetResultType(), 7u);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_BUSY);
+    EXPECT_STREQ(job->GetResultText(), TCTEXT_HOST_BUSY);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, ABranchLoadProbeAsksWithTheBranchAndARefusalExcludesTheHost) {
+    TradeServer refusing;
+    refusing.loadWord = 0xFFFFFFFF;
+    refusing.Start();
+    TCMODELSETTINGS s;
+    TcDefaultModelSettings(&s);
+    s.bBranchLoadProbe = 1;
+    MakeModel(&s);
+    client->SetDefaultBranch(321);
+    SetGroup({refusing.port()});
+    CTcJob* job = Run(TCJOB_LOGIN, 100);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_BUSY);
+    const tcwire::Request r = refusing.server->Requests().at(0);
+    EXPECT_EQ(r.wFunction, 3010);
+    EXPECT_EQ(Get16(r.body, 0), 321);
+    job->Release();
+}
+
+TEST_F(TcConnectTest, MissingOrEmptyGroupsFailTheConnect) {
+    MakeModel();
+    CTcJob* job = Run(TCJOB_LOGIN, 100);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_NO_GROUP);
+    EXPECT_STREQ(job->GetResultText(), TCTEXT_NO_GROUP);
+    job->Release();
+    SetGroup({});
+    job = Run(TCJOB_LOGIN, 100);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_NO_HOSTS);
+    job->Release();
+}
+
+}  // namespace

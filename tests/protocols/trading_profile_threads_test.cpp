@@ -1,0 +1,369 @@
+// The server-info exchange and the server profile (items within their
+// bounds, lists, names, notice, patch archives unpacked only when allowed
+// and only inside the cache folder), the dictionary download piece by
+// piece, and the public-address query on its own thread.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tcpublicaddr.h"
+#include "trading_job_kit.h"
+#include "tctexts.h"
+
+namespace {
+
+using namespace tcjobkit;
+
+// A zip archive of stored entries (own writer: local headers, central
+// directory, end record).
+Bytes Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    Bytes out, central;
+    auto put16 = [](Bytes& b, WORD v) {
+        b.push_back((BYTE)v);
+        b.push_back((BYTE)(v >> 8));
+    };
+    auto put32 = [](Bytes& b, DWORD v) {
+        for (int i = 0; i < 4; ++i) b.push_back((BYTE)(v >> (8 * i)));
+    };
+    for (const auto& e : entries) {
+        const DWORD crc = crc32(0, (const Bytef*)e.second.data(), (uInt)e.second.size());
+        const DWORD offset = (DWORD)out.size();
+        put32(out, 0x04034b50);
+        put16(out, 10);
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, 0);
+        put16(out, 0);
+        put32(out, crc);
+        put32(out, (DWORD)e.second.size());
+        put32(out, (DWORD)e.second.size());
+        put16(out, (WORD)e.first.size());
+        put16(out, 0);
+        out.insert(out.end(), e.first.begin(), e.first.end());
+        out.insert(out.end(), e.second.begin(), e.second.end());
+        put32(central, 0x02014b50);
+        put16(central, 20);
+        put16(central, 10);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, crc);
+        put32(central, (DWORD)e.second.size());
+        put32(central, (DWORD)e.second.size());
+        put16(central, (WORD)e.first.size());
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put16(central, 0);
+        put32(central, 0);
+        put32(central, offset);
+        central.insert(central.end(), e.first.begin(), e.first.end());
+    }
+    const DWORD cdOffset = (DWORD)out.size();
+    out.insert(out.end(), central.begin(), central.end());
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, (WORD)entries.size());
+    put16(out, (WORD)entries.size());
+    put32(out, (DWORD)central.size());
+    put32(out, cdOffset);
+    put16(out, 0);
+    return out;
+}
+
+class TcProfileTest : public JobTest {
+protected:
+    std::string CacheFolder() { return tmp / "work/DaVav_Cache"; }
+};
+
+TEST_F(TcProfileTest, TheServerInfoFillsTheProfileReadingEveryItemWithinItself) {
+    TradeServer srv;
+    const UINT64 now = (UINT64)(time(nullptr));
+    Bytes list0(100, 0x11);  // two whole records and 4 bytes more
+    Bytes list1(43, 0);
+    std::memcpy(&list1[2], "first", 5);
+    srv.info.name = "SHORTNAME_LONG";
+    srv.info.numberA = 31;
+    srv.info.numberB = 32;
+    srv.info.items = {{3, Text("203.0.113.7:7708")},
+                      {4, list0},
+                      {5, list1},
+                      {8, Text("text eight without nul")},
+                      {9, Text(std::string("nine\0", 5))},
+                      {22, Text(std::string("notice\0", 7))},
+                      {24, Text(std::string("Long Name\0", 10))},
+                      {30, Qword(now + 100)},
+                      {31, Bytes{1, 2}},  // shorter than a number: missing
+                      {32, Dword(0x3232)},
+                      {33, Dword(936)},
+                      {34, Dword(936)}};
+    srv.Start();
+    MakeModel();
+    SetGroup({srv.port()});
+    CTcJob* job = Login();
+    CTcPeer* peer = client->GetTcPeer();
+    ASSERT_NE(peer, nullptr);
+    const TCSERVERPROFILE& p = peer->m_Profile;
+    EXPECT_STREQ(p.szPublicHost, "203.0.113.7");
+    EXPECT_EQ(p.wPublicPort, 7708);
+    EXPECT_STREQ(p.szShortName, "SHORTNAME_");
+    EXPECT_STREQ(p.szName, "Long Name");
+    EXPECT_NEAR((double)p.tmClockOffset, 100.0, 2.0);
+    EXPECT_EQ(p.adwServerValues[0], 0u);
+    EXPECT_EQ(p.adwServerValues[1], 0x3232u);
+    EXPECT_EQ(p.wBranch, 77);
+    EXPECT_EQ(peer->GetServerList(0).cbLength, 96u);
+    EXPECT_EQ(peer->GetServerList(1).cbLength, 43u);
+    EXPECT_EQ(peer->GetHostInfoVersion(), 31u);
+    EXPECT_STREQ(peer->GetHostText(0), "text eight without nul");
+    EXPECT_STREQ(peer->GetHostText(1), "nine");
+    char addr[64];
+    FormatIPAddress(peer->GetPublicAddress(), addr, sizeof(addr));
+    EXPECT_STREQ(addr, "10.0.0.10");
+    peer->Release();
+    {
+        std::lock_guard<std::mutex> lock(rec.mu);
+        ASSERT_FALSE(rec.notices.empty());
+        EXPECT_EQ(rec.notices[0], "notice");
+    }
+    // The request told the server what the client holds.
+    const tcwire::Request r = srv.server->Requests().at(1);
+    ASSERT_EQ(r.wFunction, 3002);
+    const DWORD flags = Get32(r.body, 0);
+    EXPECT_EQ(flags & 31, 27u);
+    EXPECT_EQ((flags >> 5) & 0xFFFF, 14u);
+    EXPECT_TRUE(flags & (1u << 24));
+    EXPECT_TRUE(flags & (1u << 26));
+    EXPECT_EQ(r.body.size(), 92u + Get32(r.body, 88));
+    job->Release();
+}
+
+TEST_F(TcProfileTest, APatchIsUnpackedOnlyWhenAllowedAndNeverOutsideTheCacheFolder) {
+    struct Case {
+        const char* name;
+        BYTE allowed;
+        Bytes zip;
+        bool unpacked;
+    } cases[] = {
+        {"not allowed", 0, Zip({{"readme.txt", "patched"}}), false},
+        {"allowed", 1, Zip({{"readme.txt", "patched"}}), true},
+        {"dot dot", 1, Zip({{"../escaped.txt", "evil"}}), false},
+        {"absolute", 1, Zip({{"/tmp/tcjob-absolute-escape.txt", "evil"}}), false},
+        {"damaged", 1, Bytes(64, 0x50), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        model = nullptr;
+        client = nullptr;
+        std::filesystem::remove_all(tmp / "work");
+        TradeServer srv;
+        srv.info.items = {{28, c.zip}};
+        srv.Start();
+        TCMODELSETTINGS s;
+        TcDefaultModelSettings(&s);
+        s.bUnpackPatch = c.allowed;
+        MakeModel(&s);
+        SetGroup({srv.port()});
+        CTcJob* job = Login();
+        job->Release();
+        const std::string folder =
+            CacheFolder() + "/PATCH-127.0.0.1(" + std::to_string(srv.port()) + ")";
+        EXPECT_TRUE(std::filesystem::exists(folder + ".ZIP"));
+        EXPECT_EQ(std::filesystem::exists(folder + "/readme.txt"), c.unpacked);
+        EXPECT_FALSE(std::filesystem::exists(tmp / "work/escaped.txt"));
+        EXPECT_FALSE(std::filesystem::exists(CacheFolder() + "/escaped.txt"));
+        EXPECT_FALSE(std::filesystem::exists("/tmp/tcjob-absolute-escape.txt"));
+    }
+}
+
+TEST_F(TcProfileTest, DictionariesAreDownloadedPieceByPieceAndChecked) {
+    struct Case {
+        const char* name;
+        bool spoil;
+    } cases[] = {{"whole", false}, {"second piece of another dictionary", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        model = nullptr;
+        client = nullptr;
+        TradeServer srv;
+        srv.dictInfoItems39 = {Bytes(1)};
+        const Bytes dict = srv.dictionary;
+        std::vector<BYTE> indexes;
+        srv.onCall = [&](const tcwire::Request& r) -> std::vector<Bytes> {
+            if (r.wFunction != 3014) return {};
+            indexes.push_back(r.body[4]);
+            const DWORD received = Get32(r.body, 25);
+            const DWORD piece = std::min<DWORD>(100, (DWORD)dict.size() - received);
+            Bytes b(28, 0);
+            b[0] = (c.spoil && received != 0) ? 0xEE : 0xDD;
+            tcwire::Put32(b, 16, (DWORD)dict.size());
+            tcwire::Put32(b, 20, received);
+            tcwire::Put32(b, 24, piece);
+            b.insert(b.end(), dict.begin() + received, dict.begin() + received + piece);
+            return {tcwire::Packet(kKey, r.dwRequest, 3014, b, false, 0)};
+        };
+        srv.Start();
+        MakeModel();
+        SetGroup({srv.port()});
+        CTcJob* job = Run(TCJOB_LOGIN, 100);
+        if (c.spoil) {
+            EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_DICT_CHECK);
+            EXPECT_STREQ(job->GetResultText(), TCTEXT_DICT_CHECK);
+        } else {
+            EXPECT_EQ(job->GetResultType(), 0u) << job->GetResultCode();
+            const size_t pieces = (dict.size() + 99) / 100;
+            std::vector<BYTE> expect;
+            for (BYTE i = 0; i < 3; ++i) expect.insert(expect.end(), pieces, i);
+            EXPECT_EQ(indexes, expect);
+            for (BYTE i = 0; i < 3; ++i) EXPECT_EQ(client->GetDictLength(i), dict.size());
+            EXPECT_EQ(client->GetState(), (DWORD)TcStateOnline);
+        }
+        job->Release();
+    }
+}
+
+// A quote host answering the public-address query: the 26-byte request,
+// then a 16-byte header whose bytes 12-13 give the length of the text.
+class AddressServer {
+public:
+    explicit AddressServer(std::string text, bool hold = false)
+        : text_(std::move(text)), hold_(hold) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, (sockaddr*)&a, sizeof(a));
+        listen(fd_, 4);
+        socklen_t n = sizeof(a);
+        getsockname(fd_, (sockaddr*)&a, &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~AddressServer() {
+        Release();
+        shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        close(fd_);
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mu_);
+        hold_ = false;
+        cv_.notify_all();
+    }
+    WORD port() const { return port_; }
+    std::atomic<int> queries{0};
+    Bytes request;
+
+private:
+    void Run() {
+        for (;;) {
+            int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            BYTE req[26];
+            size_t got = 0;
+            while (got < sizeof(req)) {
+                ssize_t r = read(c, req + got, sizeof(req) - got);
+                if (r <= 0) break;
+                got += (size_t)r;
+            }
+            request.assign(req, req + got);
+            ++queries;
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                cv_.wait(lock, [this] { return !hold_; });
+            }
+            Bytes b(16, 0);
+            tcwire::Put16(b, 12, (WORD)text_.size());
+            b.insert(b.end(), text_.begin(), text_.end());
+            (void)!write(c, b.data(), b.size());
+            close(c);
+        }
+    }
+    std::string text_;
+    bool hold_;
+    int fd_ = -1;
+    WORD port_ = 0;
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::thread thread_;
+};
+
+TEST(TcPublicAddressTest, TheQueryTakesItsHostFromConnectCfgOrTheServer) {
+    AddressServer quote("203.0.113.25");
+    TempFolder tmp;
+    const std::string port = std::to_string(quote.port());
+    struct Case {
+        const char* name;
+        std::string cfg;
+        std::string host;
+        bool ok;
+    } cases[] = {
+        {"primary host 1 uses entry 02",
+         "[HQHOST]\nHostNum=3\nPrimaryHost=1\nIPAddress01=127.0.0.2\nPort01=1\nIPAddress02=127.0.0.1\n"
+         "Port02=" + port + "\nIPAddress03=127.0.0.3\nPort03=1\n",
+         "10.1.1.1", true},
+        {"primary host out of range takes one of them",
+         "[HQHOST]\nHostNum=3\nPrimaryHost=5\nIPAddress01=127.0.0.1\nPort01=" + port +
+             "\nIPAddress02=127.0.0.1\nPort02=" + port + "\nIPAddress03=127.0.0.1\nPort03=" + port +
+             "\n",
+         "10.1.1.1", true},
+        {"no hosts: the given private host", "[HQHOST]\nHostNum=0\n", "127.0.0.1", true},
+    };
+    // Each case has a folder of its own: the profile reader may keep a file
+    // it read within the same second.
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = tmp / ("case" + std::to_string(++n) + "/");
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "connect.cfg") << c.cfg;
+        IPV6ADDR addr{};
+        const WORD given = c.host == "127.0.0.1" ? quote.port() : (WORD)1;
+        EXPECT_EQ((bool)TcQueryPublicAddress(c.host.c_str(), given, folder.c_str(), 2, &addr), c.ok);
+        if (c.ok) {
+            char text[64];
+            EXPECT_STREQ(FormatIPAddress(addr, text, sizeof(text)), "203.0.113.25");
+        }
+    }
+    // A text as long as the buffer fails: the text must stay terminated.
+    AddressServer longer(std::string(TC_PUBLIC_ADDRESS_BUFFER, '1'));
+    IPV6ADDR addr{};
+    EXPECT_FALSE(TcQueryPublicAddress("127.0.0.1", longer.port(), nullptr, 2, &addr));
+    const Bytes expect = {0x0C, 0, 0, 0, 0, 0, 16, 0, 16, 0, 0xE8, 0x0F};
+    ASSERT_EQ(quote.request.size(), 26u);
+    EXPECT_TRUE(std::equal(expect.begin(), expect.end(), quote.request.begin()));
+}
+
+TEST_F(TcProfileTest, TheQueryRunsOnItsOwnThreadAndTheLoginDoesNotWaitForIt) {
+    CTcCliModel::ResetPublicAddressForTest();
+    AddressServer quote("203.0.113.25", true);
+    TradeServer srv;
+    srv.info.addressMode = 2;
+    srv.info.items = {{3, Text("127.0.0.1:" + std::to_string(quote.port()))}};
+    srv.Start();
+    MakeModel();
+    model->SetPublicAddressFolder((tmp / "").c_str());
+    SetGroup({srv.port()});
+    CTcJob* job = Login();  // completes while the quote host still holds its answer
+    job->Release();
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateOnline);
+    quote.Release();
+    ASSERT_TRUE(CTcCliModel::WaitPublicAddressQuery(10000));
+    IPV6ADDR addr{};
+    ASSERT_TRUE(CTcCliModel::GetRememberedPublicAddress(&addr));
+    char text[64];
+    EXPECT_STREQ(FormatIPAddress(addr, text, sizeof(text)), "203.0.113.25");
+    EXPECT_EQ(quote.queries.load(), 1);
+    CTcCliModel::ResetPublicAddressForTest();
+}
+
+}  // namespace
