@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loopback/server.h"
 
@@ -22,6 +23,9 @@ struct Options {
     std::string push_text = "loopback push";
     FaultChoice inet_fault;
     FaultChoice http_fault;
+    // Trading servers: one per load (current connections of 100), none by
+    // default.
+    std::vector<uint32_t> trade_loads;
     bool help = false;
 };
 
