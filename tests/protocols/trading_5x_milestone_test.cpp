@@ -8,6 +8,7 @@
 // no connection, wrong password, cancel) end each job once with its code.
 #include "feature/iximplv2.h"
 #include "md5util.h"
+#include "ta5xtexts.h"
 #include "tajobdi50.h"
 #include "trading_5x_testkit.h"
 
@@ -234,6 +235,37 @@ TEST_F(Trading5xMilestoneTest, JobsEndOnceWithTheirCodes) {
     DWORD code = 0;
     pDone->ToIJob()->_get("ErrCode", &code);
     EXPECT_EQ(code, 10000u);
+    pDone->ToIJob()->Release();
+}
+
+// A connection lost while a 5X job waits for its answer ends the job once,
+// with the transport error of its request.
+TEST_F(Trading5xMilestoneTest, AConnectionLostUnderAJobEndsItWithTheTransportError) {
+    Start();
+    ASSERT_EQ(Run("CTAJob_Open").type, 0u);
+    client_->_set("State", (DWORD)TcStateConnecting);
+    loopback::Server& host = servers_[1]->server();
+    host.ForEachConnection(
+        [](loopback::Connection& c) { c.SetFault(loopback::Fault::kNeverAnswer); });
+    const uint64_t before = host.requests();
+    zav::roved::IJob* pJob =
+        engine_->CreateJob(client_, "CTAJob_DI50_GetServerInfo", 0, 0, 0, nullptr);
+    ASSERT_NE(pJob, nullptr);
+    pJob->Execute();
+    pJob->Release();
+    ASSERT_TRUE(host.WaitRequests(before + 1, 10000));
+    host.EndAll();
+    CTAJob* pDone = Completed("CTAJob_DI50_GetServerInfo");
+    ASSERT_NE(pDone, nullptr);
+    DWORD type = 0, code = 0;
+    LPCSTR text = "";
+    pDone->ToIJob()->_get("ErrType", &type);
+    pDone->ToIJob()->_get("ErrCode", &code);
+    pDone->ToIJob()->_get("ErrInfo", &text);
+    EXPECT_NE(type, 0u);
+    char expected[128];
+    snprintf(expected, sizeof(expected), TA5X_TEXT_TRANSPORT, (int)type, (int)code);
+    EXPECT_STREQ(text, expected);
     pDone->ToIJob()->Release();
 }
 
