@@ -11,6 +11,7 @@
 #include "safevcrt_text.h"
 #include "safevcrt_time.h"
 #include "tcclimodel.h"
+#include "tcjob.h"
 #include "tcpeer.h"
 
 CTcClient::CTcClient(CTcCliModel* pModel, DWORD dwArg)
@@ -214,7 +215,14 @@ DWORD CTcClient::GetState() {
     return m_dwState;
 }
 
-void CTcClient::StartHeartBeatJob() { InterlockedIncrement(&m_nHeartBeatJobs); }
+void CTcClient::StartHeartBeatJob() {
+    InterlockedIncrement(&m_nHeartBeatJobs);
+    // The heartbeat is a trading job of its own on the client's peer; it
+    // runs at once. Without a running model no job can run.
+    if (!m_pTcModel->IsRunning()) return;
+    CTcJob* pJob = new (std::nothrow) CTcJob(this, TCJOB_HEARTBEAT, 0, NULL, 0, 0);
+    if (pJob != NULL) pJob->Release();
+}
 
 void CTcClient::OnHeartBeat() {
     const TCMODELSETTINGS& s = m_pTcModel->GetSettings();

@@ -10,6 +10,7 @@
 
 #include "gnu2win.h"
 #include "registry.h"
+#include "security/ixkey.h"
 #include "safevcrt.h"
 #include "tamachine.h"
 #include "tcclient.h"
@@ -84,8 +85,12 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
       m_mapCache(10, 0),
       m_dwSequence(0),
       m_bStopped(0),
+      m_bRunning(0),
       m_pfnEventHook(NULL),
       m_nEventUser(0) {
+    // Secure fields of the trading datasets are enciphered with the IX key:
+    // it is installed before any request is written.
+    IXKeyInit();
     InitializeCriticalSection(&m_csCache);
     InitializeCriticalSection(&m_csClients);
     InitializeCriticalSection(&m_csHook);
@@ -155,12 +160,15 @@ BOOL CTcCliModel::Startup(LPSTR lpszError, int nSize) {
         return FALSE;
     }
     m_bStopped = 0;
-    return CSkepCliModel::Startup(lpszError, nSize);
+    const BOOL bOk = CSkepCliModel::Startup(lpszError, nSize);
+    __atomic_store_n(&m_bRunning, bOk ? 1 : 0, __ATOMIC_RELEASE);
+    return bOk;
 }
 
 void CTcCliModel::OnJobComplete(CSkepJob* pJob) { (void)pJob; }
 
 void CTcCliModel::Shutdown() {
+    __atomic_store_n(&m_bRunning, 0, __ATOMIC_RELEASE);
     if (!m_bStopped) {
         m_bStopped = 1;
         StopDaemon(0);

@@ -123,6 +123,8 @@ public:
     CTcCacheStorage* OpenUserCache(DWORD dwQsid, DWORD dwBranch, LPCSTR lpszUserID);
     CTcCacheStorage* OpenCacheStorage(LPCSTR lpszName, BOOL bTemporary);
     void CloseCacheStorage(CTcCacheStorage* pStorage);
+    // Started and not shut down: jobs can run.
+    BOOL IsRunning() const { return __atomic_load_n(&m_bRunning, __ATOMIC_ACQUIRE); }
     // Stores still in memory (for tests and statistics).
     int GetCacheCount();
     // Stops the model, drops every store without saving (each was saved at
@@ -208,6 +210,7 @@ private:
     CClibPtrList m_Clients;
     LONG m_dwSequence;
     BYTE m_bStopped;
+    BYTE m_bRunning;  // started and not yet shut down
     CRITICAL_SECTION m_csHook;
     TCHOOKEVENT m_pfnEventHook;
     UINT_PTR m_nEventUser;

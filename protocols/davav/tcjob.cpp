@@ -618,7 +618,9 @@ void CTcJob::ApplyCompletion() {
         }
         pClient->TakeField1248(m_Result.GetDataset());
     }
-    if (dwKind == TCJOB_CONNECT) pClient->SetState(TcStateIdle);
+    // A connect-only job refused because the client was busy leaves the
+    // state to the job that made it busy.
+    if (dwKind == TCJOB_CONNECT && !m_bStale) pClient->SetState(TcStateIdle);
 }
 
 void CTcJob::OnComplete() {

@@ -239,6 +239,8 @@ BOOL CTcJob::SendHeartbeat() {
     LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_HEARTBEAT, TCFUNC_HEARTBEAT, TCPEER_HEAP_CONTROL,
                                             0, 0, __FILE__, __LINE__);
     if (t == NULL) {
+        // No answer will come to end this heartbeat: the next one may start.
+        if (pPeer->GetHeartBeatInFlight() > 0) pPeer->EndHeartBeat();
         FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
         return FALSE;
     }
@@ -254,7 +256,7 @@ BOOL CTcJob::SendHeartbeat() {
 
 void CTcJob::OnHeartbeatAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     CTcPeer* pTcPeer = dynamic_cast<CTcPeer*>(pPeer);
-    if (pTcPeer != NULL) pTcPeer->EndHeartBeat();
+    if (pTcPeer != NULL && pTcPeer->GetHeartBeatInFlight() > 0) pTcPeer->EndHeartBeat();
     if (!CheckAnswer(pPeer, pTransaction)) return;
     CompleteWithMessage("%s", "");
 }

@@ -86,8 +86,8 @@ int CTcSiteFinder::RecvPacket(SOCKET hSocket, LPBYTE lpBuffer, DWORD cbCapacity,
         return -1;
     }
     if ((DWORD)nHeader < cbPacket &&
-        SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, nHeader, (int)cbPacket,
-                     (int)m_dwRecvWait, &dwError) < (int)cbPacket) {
+        SockRecvWait(hSocket, lpBuffer, (int)cbCapacity, nHeader, (int)cbPacket, (int)m_dwRecvWait,
+                     &dwError) < (int)cbPacket) {
         pRecord->dwResult = SITEFINDER_ERR_UNPACK;
         return -1;
     }

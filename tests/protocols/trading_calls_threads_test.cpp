@@ -4,6 +4,7 @@
 // after a reconnect, pushed answers with and without a dictionary, the
 // heartbeat, notices and the log-out.
 #include "trading_job_kit.h"
+#include "safevcrt_time.h"
 #include "tctexts.h"
 
 namespace {
@@ -34,12 +35,11 @@ protected:
             if (pos != "2")
                 return {TradeServer::IXAnswer(r.dwRequest, 4000, 0,
                                               Answer(0, "first", 3, "", {"a|1|", "b|2|"}), 0)};
-            return {TradeServer::IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 3, "", {"c|3|"}),
-                                          0)};
+            return {TradeServer::IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 3, "", {"c|3|"}), 0)};
         }
         if (r.wFunction == 3013)
-            return {TradeServer::IXAnswer(r.dwRequest, 3013, 0,
-                                          Answer(5, "done", 1, "", {"x|9|"}), 4)};
+            return {
+                TradeServer::IXAnswer(r.dwRequest, 3013, 0, Answer(5, "done", 1, "", {"x|9|"}), 4)};
         if (r.wFunction == 3008 || r.wFunction == 3009)
             return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Bytes(4, 0), false, 0)};
         if (r.wFunction == 900) {
@@ -158,8 +158,8 @@ TEST_F(TcCallTest, AnAnswerAfterTheSerialChangedFailsTheJobAndLeavesTheState) {
         CAutoLock lock(client->GetClientLock());
         ++client->m_dwConnectSerial;
     }
-    srv.server->Send(TradeServer::IXAnswer(Calls()[0].dwRequest, 4000, 0,
-                                           Answer(0, "", 1, "", {"a|1|"}), 0));
+    srv.server->Send(
+        TradeServer::IXAnswer(Calls()[0].dwRequest, 4000, 0, Answer(0, "", 1, "", {"a|1|"}), 0));
     ASSERT_TRUE(job->WaitCompletion(10000));
     EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_STATE);
     EXPECT_STREQ(job->GetResultText(), TCTEXT_DIRTY);
@@ -177,10 +177,13 @@ Bytes Pushed(BYTE type, WORD structId, const std::string& ds) {
 }
 
 TEST_F(TcCallTest, PushedAnswersBecomeJobsReadOnlyWithADictionary) {
-    srv.server->Send(tcwire::Packet(kKey, 0, 4302, Pushed(0, 301, Answer(0, "", 2, "", {"p|1|", "q|2|"})), false, 0));
-    srv.server->Send(tcwire::Packet(kKey, 0, 4302, Pushed(3, 301, Answer(0, "", 1, "", {"p|1|"})), false, 0));
+    srv.server->Send(tcwire::Packet(
+        kKey, 0, 4302, Pushed(0, 301, Answer(0, "", 2, "", {"p|1|", "q|2|"})), false, 0));
+    srv.server->Send(
+        tcwire::Packet(kKey, 0, 4302, Pushed(3, 301, Answer(0, "", 1, "", {"p|1|"})), false, 0));
     srv.server->Send(tcwire::Packet(kKey, 0, 4302, Pushed(0, 301, ""), false, 0));
-    srv.server->Send(tcwire::Packet(kKey, 0, 4302, Pushed(0, 301, Answer(-8, "bad", 0, "", {})), false, 0));
+    srv.server->Send(
+        tcwire::Packet(kKey, 0, 4302, Pushed(0, 301, Answer(-8, "bad", 0, "", {})), false, 0));
     ASSERT_TRUE(rec.WaitPushed(4));
     std::lock_guard<std::mutex> lock(rec.mu);
     EXPECT_EQ(rec.pushed[0].type, 0u);
@@ -218,6 +221,26 @@ TEST_F(TcCallTest, HeartbeatNoticesAndLogout) {
     EXPECT_EQ(job->GetResultType(), 0u);
     EXPECT_EQ(client->GetState(), (DWORD)TcStateLoggedOut);
     job->Release();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcCallTest, TheClientsHeartbeatTickSendsAHeartbeatJobWhoseAnswerEndsIt) {
+    CTcPeer* peer = client->GetTcPeer();
+    ASSERT_NE(peer, nullptr);
+    const size_t before = srv.server->Requests().size();
+    // Silent for the heartbeat interval (20 s), not yet for the silent-peer
+    // close (42 s).
+    peer->SetLastActivity(GetTimeMillis() - 30000);
+    client->OnHeartBeat();
+    ASSERT_TRUE(WaitForValue([&] { return srv.server->Requests().size() > before; }));
+    EXPECT_EQ(srv.server->Requests().back().wFunction, 3001);
+    ASSERT_TRUE(WaitForValue([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    peer->Release();
 }
 
 }  // namespace

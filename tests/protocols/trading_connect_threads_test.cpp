@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "clock/clock.h"
 #include "trading_job_kit.h"
 #include "tctexts.h"
 
@@ -38,9 +39,7 @@ protected:
             servers[i].Start();
         }
     }
-    std::vector<WORD> Ports() {
-        return {servers[0].port(), servers[1].port(), servers[2].port()};
-    }
+    std::vector<WORD> Ports() { return {servers[0].port(), servers[1].port(), servers[2].port()}; }
     TradeServer servers[3];
 };
 
@@ -158,6 +157,67 @@ TEST_F(TcConnectTest, MissingOrEmptyGroupsFailTheConnect) {
     SetGroup({});
     job = Run(TCJOB_LOGIN, 100);
     EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_NO_HOSTS);
+    job->Release();
+}
+
+// Whether the probe at the position has finished (read under the client
+// lock, where the probe events write).
+bool ProbeFinished(CTcClient* client, CTcJob* job, int index) {
+    CAutoLock lock(client->GetClientLock());
+    const TCPROBE* p = job->GetProbeAt(index);
+    return p != nullptr && p->tmFinish != 0;
+}
+
+template <class F>
+bool WaitFor(F done) {
+    for (int i = 0; i < 10000; ++i) {
+        if (done()) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWaitTimeExactly) {
+    clib::ManualClock clock;
+    clib::ScopedClock scoped(&clock);
+    // Hosts 1 and 2 answer at once, hosts 3 to 5 hold their answers.
+    TradeServer hosts[5];
+    for (int i = 0; i < 5; ++i) {
+        hosts[i].connections = i == 0 ? 60 : 20;
+        hosts[i].answerLoad = i < 2;
+        hosts[i].Start();
+    }
+    TCMODELSETTINGS s;
+    TcDefaultModelSettings(&s);
+    s.bMultiThreadFinder = 0;
+    s.bTakeFirstSite = 0;
+    s.dwSiteWait = 8000;
+    s.dwBalanceTimeout = 600000;
+    MakeModel(&s);
+    SetGroup({hosts[0].port(), hosts[1].port(), hosts[2].port(), hosts[3].port(), hosts[4].port()});
+    CTcJob* job = new CTcJob(client, TCJOB_CONNECT, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
+    job->Continue();
+    ASSERT_TRUE(
+        WaitFor([&] { return ProbeFinished(client, job, 0) && ProbeFinished(client, job, 1); }));
+    auto refuse = [&](TradeServer& host) {
+        ASSERT_TRUE(WaitFor([&] { return !host.server->Requests().empty(); }));
+        Bytes b(22, 0);
+        b.push_back(0);
+        host.server->Send(
+            tcwire::Packet(kKey, host.server->Requests()[0].dwRequest, 4200, b, false, 0));
+    };
+    // One millisecond before the wait time: a third answer is no reason to
+    // stop waiting for more.
+    clock.Advance(7999);
+    refuse(hosts[2]);
+    ASSERT_TRUE(WaitFor([&] { return ProbeFinished(client, job, 2); }));
+    EXPECT_EQ(job->GetCompletionCount(), 0);
+    // At the wait time the next answer ends the step with the best so far.
+    clock.Advance(1);
+    refuse(hosts[3]);
+    ASSERT_TRUE(job->WaitCompletion(10000));
+    EXPECT_EQ(job->GetResultType(), 0u) << job->GetResultCode();
+    EXPECT_EQ(job->GetSiteId(), 2u);
     job->Release();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feature/iximplv2.h"
@@ -68,7 +69,8 @@ struct DictStruct {
     WORD id;
     std::vector<WORD> fields;
 };
-inline Bytes Dictionary(const std::vector<DictField>& fields, const std::vector<DictStruct>& structs) {
+inline Bytes Dictionary(const std::vector<DictField>& fields,
+                        const std::vector<DictStruct>& structs) {
     Bytes b;
     auto put16 = [&](WORD v) {
         b.push_back((BYTE)v);
@@ -115,8 +117,12 @@ inline Bytes TestDictionary() {
                        {110, "short_text"},
                        {1213, "quantity"},
                        {1207, "position"},
-                       {1226, "single"}},
+                       {1226, "single"},
+                       {1237, "account"},
+                       {1238, "trade_password"}},
                       {{100, {120, 125, 134, 138, 1203}},
+                       {98, {1237, 1238}},
+                       {99, {120, 1212, 1248, 110}},
                        {101, {120, 1212, 1248, 110}},
                        {112, {120, 134}},
                        {113, {120}},
@@ -131,8 +137,8 @@ inline Bytes TestDictionary() {
 // An answer dataset (dictionary-driven): the summary line, then rows.
 inline std::string Answer(int ret, const std::string& msg, int total, const std::string& pos,
                           const std::vector<std::string>& rows) {
-    std::string s = std::to_string(ret) + "|" + msg + "|" + std::to_string(total) + "||" + pos +
-                    "|\r\n";
+    std::string s =
+        std::to_string(ret) + "|" + msg + "|" + std::to_string(total) + "||" + pos + "|\r\n";
     for (const std::string& r : rows) s += r + "\r\n";
     return s;
 }
@@ -163,7 +169,8 @@ inline std::string RequestValue(const std::string& dataset, int structId, WORD f
         !ix.MoveToLine(1))
         return "<unreadable>";
     char v[512];
-    return ix.GetItemValueByID(field, v, sizeof(v), secure ? TRUE : FALSE) != nullptr ? v : "<none>";
+    return ix.GetItemValueByID(field, v, sizeof(v), secure ? TRUE : FALSE) != nullptr ? v
+                                                                                      : "<none>";
 }
 
 // A body with the Blowfish layer of the server-info and key answers over
@@ -234,7 +241,8 @@ struct TradeServer {
 
     std::vector<Bytes> Handle(const tcwire::Request& r) {
         if (r.wFunction == failAt) {
-            if (failMode == 0) return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Text("xx"), false, 0)};
+            if (failMode == 0)
+                return {tcwire::Packet(kKey, r.dwRequest, r.wFunction, Text("xx"), false, 0)};
             if (failMode == 1) {
                 Bytes b(22, 0);
                 tcwire::Put32(b, 16, 777);
@@ -267,10 +275,10 @@ struct TradeServer {
             }
             case 3006: {
                 const std::string ds = RequestDataset(r);
-                const bool ok = RequestValue(ds, 100, 134, true) == password;
-                const std::string answer =
-                    ok ? Answer(0, "", 1, "", {"c001|77|session-text|s110|"})
-                       : Answer(-101, "wrong password", 0, "", {});
+                const WORD func = Get16(r.option, 7);
+                const bool ok = RequestValue(ds, func, func == 98 ? 1238 : 134, true) == password;
+                const std::string answer = ok ? Answer(0, "", 1, "", {"c001|77|session-text|s110|"})
+                                              : Answer(-101, "wrong password", 0, "", {});
                 Bytes b(16, 0);
                 tcwire::Put32(b, 4, 4242);  // session number
                 tcwire::Put32(b, 12, (DWORD)answer.size());
@@ -295,7 +303,8 @@ struct TradeServer {
                 return {tcwire::Packet(kKey, r.dwRequest, 3001, Bytes(4, 0), false, 0)};
             case 4000: {
                 const WORD f = Get16(r.option, 2);
-                if (f == 112) return {IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 1, "", {"c001|"}), 0)};
+                if (f == 112)
+                    return {IXAnswer(r.dwRequest, 4000, 0, Answer(0, "", 1, "", {"c001|"}), 0)};
                 if (f == 1122)
                     return {IXAnswer(r.dwRequest, 4000, 0,
                                      Answer(0, "", 2, "", {"SH01|1|", "SZ02|2|"}), 0)};
@@ -317,6 +326,16 @@ struct TradeServer {
     WORD port() const { return server->port(); }
 };
 
+// Polls a condition that another thread makes true, with a bound.
+template <class F>
+bool WaitForValue(F done) {
+    for (int i = 0; i < 10000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // What reached the model's event hook.
 struct Recorder {
     std::mutex mu;
@@ -332,6 +351,7 @@ struct Recorder {
     };
     std::vector<Pushed> pushed;
     int identityReady = 0;
+    std::vector<std::pair<DWORD, DWORD>> connectFailed;  // count, maximum reached
 
     static void Hook(UINT_PTR user, DWORD ev, CTcClient*, UINT_PTR p1, UINT_PTR p2,
                      const void* data) {
@@ -342,10 +362,11 @@ struct Recorder {
         if (ev == TCEVENT_LOG) r->logs.push_back((const char*)data);
         if (ev == TCEVENT_SERVER_NOTICE) r->notices.push_back((const char*)data);
         if (ev == TCEVENT_IDENTITY_READY) ++r->identityReady;
+        if (ev == TCEVENT_CONNECT_FAILED) r->connectFailed.emplace_back((DWORD)p1, (DWORD)p2);
         if (ev == TCEVENT_PUSHED_JOB) {
             CTcJob* job = reinterpret_cast<CTcJob*>(p1);
-            r->pushed.push_back({job->GetResultType(), job->GetResultCode(),
-                                 job->GetResultText(), job->GetResultSet()->GetRows()});
+            r->pushed.push_back({job->GetResultType(), job->GetResultCode(), job->GetResultText(),
+                                 job->GetResultSet()->GetRows()});
         }
         r->cv.notify_all();
     }
@@ -410,8 +431,8 @@ protected:
     // Runs a job to its completion.
     CTcJob* Run(DWORD kind, WORD func = 0, BYTE type = 0, const CTcParameterSet* params = nullptr,
                 DWORD callFlags = 0) {
-        CTcJob* job = new CTcJob(client, kind, SKEPJOB_WAITABLE, params, 0,
-                                 callFlags | TCCALL_NO_RUN);
+        CTcJob* job =
+            new CTcJob(client, kind, SKEPJOB_WAITABLE, params, 0, callFlags | TCCALL_NO_RUN);
         job->SetFunction(type, func);
         job->Continue();
         EXPECT_TRUE(job->WaitCompletion(15000)) << "kind " << kind;

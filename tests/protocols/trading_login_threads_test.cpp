@@ -67,10 +67,14 @@ TEST_F(TcLoginTest, EachStepThatFailsEndsTheLoginOnceWithItsCode) {
         int mode;
         DWORD type, code;  // code 0: any
     } cases[] = {
-        {3002, 0, 7, TCERR_UNPACK},        {3005, 0, 7, TCJOBERR_DECRYPT},
-        {3006, 0, 7, TCJOBERR_ANSWER_LENGTH}, {3007, 1, 4, 777},
-        {3006, 1, 4, 777},                 {3002, 2, 0, 0},
-        {3005, 2, 0, 0},                   {3006, 2, 0, 0},
+        {3002, 0, 7, TCERR_UNPACK},
+        {3005, 0, 7, TCJOBERR_DECRYPT},
+        {3006, 0, 7, TCJOBERR_ANSWER_LENGTH},
+        {3007, 1, 4, 777},
+        {3006, 1, 4, 777},
+        {3002, 2, 0, 0},
+        {3005, 2, 0, 0},
+        {3006, 2, 0, 0},
         {3007, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -93,6 +97,60 @@ TEST_F(TcLoginTest, EachStepThatFailsEndsTheLoginOnceWithItsCode) {
         }
         EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
         job->Release();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tcjobkit;
+
+TEST_F(TcLoginTest, TheServersCapabilitiesShapeTheKeyAndIdentityRequests) {
+    struct Case {
+        const char* name;
+        BYTE digestFlags;
+        WORD flags;
+        size_t keyBody;  // 0: 590 plus the extension length
+        WORD identityFunc;
+    } cases[] = {
+        {"plain", 0, 0x0010, 570, 100},
+        {"second dictionary digest", 0x04, 0x0010, 586, 100},
+        {"key extension", 0x04, 0x0050, 0, 100},
+        {"extension without digest capability", 0x00, 0x0050, 570, 100},
+        {"function 98", 0, 0x0110, 570, 98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        model = nullptr;
+        client = nullptr;
+        TradeServer srv;
+        srv.info.digestFlags = c.digestFlags;
+        srv.info.flags = c.flags;
+        srv.Start();
+        MakeModel();
+        SetGroup({srv.port()});
+        CTcJob* job = Run(TCJOB_LOGIN, 100);
+        EXPECT_EQ(job->GetFuncID(), c.identityFunc);
+        // The answer of function 98 (structure 99) carries embedded result
+        // sets in its rows; the test server's rows hold none, so unpacking
+        // them fails as the client must report it.
+        EXPECT_EQ(job->GetResultCode(),
+                  c.identityFunc == 98 ? (DWORD)TCJOBERR_UNPACK_IDENTITY : 0u);
+        job->Release();
+        const std::vector<tcwire::Request> reqs = srv.server->Requests();
+        ASSERT_GE(reqs.size(), 4u);
+        const tcwire::Request& key = reqs[2];
+        ASSERT_EQ(key.wFunction, 3005);
+        // The extension length (packet offset 600) travels only in the
+        // longest form, with the two identity texts as its items.
+        const size_t ext = key.body.size() >= 590 ? Get32(key.body, 600 - 14) : 0;
+        EXPECT_EQ(key.body.size(), c.keyBody != 0 ? c.keyBody : 590 + ext);
+        if (c.keyBody == 0) {
+            EXPECT_GT(ext, 0u);
+        }
+        EXPECT_EQ(Get16(reqs[3].option, 7), c.identityFunc);
     }
 }
 

@@ -308,8 +308,10 @@ TEST(TcPublicAddressTest, TheQueryTakesItsHostFromConnectCfgOrTheServer) {
         bool ok;
     } cases[] = {
         {"primary host 1 uses entry 02",
-         "[HQHOST]\nHostNum=3\nPrimaryHost=1\nIPAddress01=127.0.0.2\nPort01=1\nIPAddress02=127.0.0.1\n"
-         "Port02=" + port + "\nIPAddress03=127.0.0.3\nPort03=1\n",
+         "[HQHOST]\nHostNum=3\nPrimaryHost=1\nIPAddress01=127.0.0.2\nPort01=1\nIPAddress02=127.0.0."
+         "1\n"
+         "Port02=" +
+             port + "\nIPAddress03=127.0.0.3\nPort03=1\n",
          "10.1.1.1", true},
         {"primary host out of range takes one of them",
          "[HQHOST]\nHostNum=3\nPrimaryHost=5\nIPAddress01=127.0.0.1\nPort01=" + port +
@@ -328,7 +330,8 @@ TEST(TcPublicAddressTest, TheQueryTakesItsHostFromConnectCfgOrTheServer) {
         std::ofstream(folder + "connect.cfg") << c.cfg;
         IPV6ADDR addr{};
         const WORD given = c.host == "127.0.0.1" ? quote.port() : (WORD)1;
-        EXPECT_EQ((bool)TcQueryPublicAddress(c.host.c_str(), given, folder.c_str(), 2, &addr), c.ok);
+        EXPECT_EQ((bool)TcQueryPublicAddress(c.host.c_str(), given, folder.c_str(), 2, &addr),
+                  c.ok);
         if (c.ok) {
             char text[64];
             EXPECT_STREQ(FormatIPAddress(addr, text, sizeof(text)), "203.0.113.25");
