@@ -209,32 +209,41 @@ int CTAOriginJob::_set(const char* lpszName, va_list& args) {
     return 0;
 }
 
-int CTAOriginJob::_get(const char* lpszName, va_list& args) {
-    if (lpszName == NULL) return 0;
+BOOL TAGetJobProperty(const CSkepJob* pJob, CTAEngine* pEngine, CTAClient* pClient,
+                      LPCSTR lpszClass, DWORD dwJobType, const char* lpszName, va_list& args) {
     if (strcmp(lpszName, "ErrCode") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = m_dwResultCode;
+        if (DWORD* p = va_arg(args, DWORD*)) *p = pJob->GetResultCode();
     } else if (strcmp(lpszName, "ErrType") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = m_dwResultType;
+        if (DWORD* p = va_arg(args, DWORD*)) *p = pJob->GetResultType();
     } else if (strcmp(lpszName, "ErrInfo") == 0) {
-        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = m_szText;
+        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = pJob->GetResultText();
     } else if (strcmp(lpszName, "JobType") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = m_dwJobType;
+        if (DWORD* p = va_arg(args, DWORD*)) *p = dwJobType;
     } else if (strcmp(lpszName, "JobFlag") == 0) {
-        if (DWORD* p = va_arg(args, DWORD*)) *p = m_dwFlags;
+        if (DWORD* p = va_arg(args, DWORD*)) *p = pJob->GetFlags();
     } else if (strcmp(lpszName, "JobData") == 0) {
-        if (UINT64* p = va_arg(args, UINT64*)) *p = m_u64Param;
-    } else if (strcmp(lpszName, "JobDataString") == 0) {
-        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = m_strJobData;
+        if (UINT64* p = va_arg(args, UINT64*)) *p = pJob->GetParam();
     } else if (strcmp(lpszName, "ObjClsName") == 0) {
-        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = GetClassName();
+        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = lpszClass;
     } else if (strcmp(lpszName, "Engine") == 0) {
         void** p = va_arg(args, void**);
-        if (p != NULL && m_pEngine != NULL)
-            *p = static_cast<zav::roved::IEngine*>(m_pEngine->GetHandle());
+        if (p != NULL && pEngine != NULL)
+            *p = static_cast<zav::roved::IEngine*>(pEngine->GetHandle());
     } else if (strcmp(lpszName, "Client") == 0) {
         void** p = va_arg(args, void**);
-        CTAClient* pClient = GetClient();
         if (p != NULL && pClient != NULL) *p = static_cast<zav::roved::IClient*>(pClient);
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CTAOriginJob::_get(const char* lpszName, va_list& args) {
+    if (lpszName == NULL) return 0;
+    if (TAGetJobProperty(this, m_pEngine, GetClient(), GetClassName(), m_dwJobType, lpszName, args))
+        return 0;
+    if (strcmp(lpszName, "JobDataString") == 0) {
+        if (LPCSTR* p = va_arg(args, LPCSTR*)) *p = m_strJobData;
     } else {
         TALog(TALOG_DETAIL, "CTAOriginJob::_get NOT FOUND %s", lpszName);
     }

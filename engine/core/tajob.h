@@ -81,6 +81,12 @@ protected:
     CClibString m_strReserved;  // never filled by the engine
 };
 
+// The properties every engine job answers ("ErrCode", "ErrType", "ErrInfo",
+// "JobType", "JobFlag", "JobData", "ObjClsName", "Engine", "Client"); FALSE
+// for any other name (nothing is read from the arguments then).
+BOOL TAGetJobProperty(const CSkepJob* pJob, CTAEngine* pEngine, CTAClient* pClient,
+                      LPCSTR lpszClass, DWORD dwJobType, const char* lpszName, va_list& args);
+
 class CTAOriginJob : public CSkepJob, public CTAJob {
     DECLARE_RTCLASS(CTAOriginJob)
 public:

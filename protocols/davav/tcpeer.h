@@ -93,11 +93,14 @@ public:
     ~CTcPeer() override;
 
     // A request of the function with its header written; the step is the
-    // job step its answer goes to. NULL when no buffer could be had.
-    LPSKEPTRANSACTION NewRequest(DWORD dwStep, WORD wFunction, DWORD dwHeap, BYTE bOptionLength,
-                                 DWORD dwCipher, LPCSTR lpszFile, int nLine);
-    void ReleaseRequest(LPSKEPTRANSACTION pTransaction);
-    CTcCliModel* GetCliModel() const;
+    // job step its answer goes to. NULL when no buffer could be had. A peer
+    // that works through another connection (the 5X client's adapter)
+    // replaces these, the model accessor and the push handler.
+    virtual LPSKEPTRANSACTION NewRequest(DWORD dwStep, WORD wFunction, DWORD dwHeap,
+                                         BYTE bOptionLength, DWORD dwCipher, LPCSTR lpszFile,
+                                         int nLine);
+    virtual void ReleaseRequest(LPSKEPTRANSACTION pTransaction);
+    virtual CTcCliModel* GetCliModel() const;
 
     BOOL EncodeRequest(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg) override;
     BOOL DecodeAnswer(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pMsg) override;
@@ -105,7 +108,7 @@ public:
     BOOL AnswerIds(LPSKEPTRANSACTION pRecving, LPSKEPTRANSACTION* ppTransaction, WORD* pwFunction,
                    DWORD* pdwFragment, DWORD* pdwCompletion) override;
     void OnTransaction(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
-    void OnPeerEvent(LPSKEPTRANSACTION pTransaction);
+    virtual void OnPeerEvent(LPSKEPTRANSACTION pTransaction);
 
     // Body of a request: option area and body addresses (room behind the
     // option area).

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "rovedcore.h"
+#include "taclient5x.h"
 #include "taclient5xh.h"
 #include "taclientmc.h"
 #include "tajobtime.h"
@@ -15,5 +16,6 @@ void SessionRegisterEngineClasses() {
         TARegisterAppLayerJobs();
         TARegisterInetClasses();
         TARegister5xhClasses();
+        TARegister5xClasses();
     });
 }

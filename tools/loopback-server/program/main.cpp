@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control.h"
 #include "demo_tables.h"
@@ -20,6 +21,7 @@
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
+#include "loopback/trading.h"
 #include "options.h"
 
 namespace {
@@ -52,6 +54,28 @@ void WaitForStop(const sigset_t& signals, const lbprogram::Options& options,
             inet.Push(spec);
         }
     }
+}
+
+// Starts one trading server per configured load; false when one cannot.
+bool StartTrading(const lbprogram::Options& options,
+                  std::vector<std::unique_ptr<loopback::TradingServer>>* servers) {
+    for (uint32_t load : options.trade_loads) {
+        loopback::TradingConfig config;
+        config.data_folder = options.data_folder;
+        config.current_load = load;
+        auto server = std::make_unique<loopback::TradingServer>(config);
+        server->server().SetListenAddress(options.host, 0);
+        if (!server->Start()) return false;
+        servers->push_back(std::move(server));
+    }
+    return true;
+}
+
+void PrintTradingPorts(const std::vector<std::unique_ptr<loopback::TradingServer>>& servers) {
+    if (servers.empty()) return;
+    std::string ports;
+    for (const auto& s : servers) ports += (ports.empty() ? "" : ",") + std::to_string(s->port());
+    std::printf("trading ports=%s\n", ports.c_str());
 }
 
 }  // namespace
@@ -101,6 +125,7 @@ int main(int argc, char** argv) {
         loopback::Http5xConfig http_config;
         http_config.data_folder = options.data_folder;
         loopback::InetServer inet(inet_config);
+        std::vector<std::unique_ptr<loopback::TradingServer>> trading;
         loopback::Http5xServer http(http_config);
         lbprogram::AddControlService(inet, http);
         lbprogram::AddDemoTables(inet, http);
@@ -123,14 +148,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "loopback-server: the HTTP server cannot start on %s port %u\n",
                          options.host.c_str(), options.http_port);
             code = 1;
+        } else if (!StartTrading(options, &trading)) {
+            std::fprintf(stderr, "loopback-server: a trading server cannot start on %s\n",
+                         options.host.c_str());
+            code = 1;
         } else {
             std::printf("listening inet=%u http=%u data=%s\n", inet.port(), http.port(),
                         options.data_folder.c_str());
+            PrintTradingPorts(trading);
             std::fflush(stdout);
             WaitForStop(signals, options, inet);
             std::printf("stopping\n");
             std::fflush(stdout);
         }
+        for (auto& t : trading) t->Stop();
         http.Stop();
         inet.Stop();
     }

@@ -101,6 +101,10 @@ const char* Usage() {
            "  --fault FAULT        fault of new connections of both servers\n"
            "  --inet-fault FAULT   fault of new INET connections\n"
            "  --http-fault FAULT   fault of new HTTP connections\n"
+           "  --trade-loads LIST   trading servers (family 14), one per load in the\n"
+           "                       comma-separated list (current connections of 100);\n"
+           "                       their ports follow on a second line\n"
+           "                       \"trading ports=PORT,...\"\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -115,7 +119,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         }
         static const char* const kValued[] = {
             "--host",      "--inet-port", "--http-port",  "--data",       "--push-every",
-            "--push-text", "--fault",     "--inet-fault", "--http-fault", "--market"};
+            "--push-text", "--fault",     "--inet-fault", "--http-fault", "--market",
+            "--trade-loads"};
         bool known = false;
         for (const char* name : kValued) known = known || arg == name;
         if (!known) {
@@ -154,6 +159,20 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->market_seed = n;
         } else if (arg == "--push-text") {
             options->push_text = value;
+        } else if (arg == "--trade-loads") {
+            options->trade_loads.clear();
+            size_t start = 0;
+            while (start <= value.size()) {
+                const size_t comma = value.find(',', start);
+                const std::string item = value.substr(start, comma - start);
+                if (!Number(item, 100, &n) || options->trade_loads.size() >= 16) {
+                    *error = "--trade-loads: not a list of loads up to 100: " + value;
+                    return false;
+                }
+                options->trade_loads.push_back(static_cast<uint32_t>(n));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
         } else {  // --fault, --inet-fault, --http-fault
             FaultChoice choice;
             if (!ParseFault(value, &choice)) {

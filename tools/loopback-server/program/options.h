@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "loopback/server.h"
 
@@ -24,6 +25,9 @@ struct Options {
     uint64_t market_seed = 0;
     FaultChoice inet_fault;
     FaultChoice http_fault;
+    // Trading servers: one per load (current connections of 100), none by
+    // default.
+    std::vector<uint32_t> trade_loads;
     bool help = false;
 };
 

@@ -1,0 +1,503 @@
+// The loopback trading server (family 14) spoken to by a raw client written
+// here from the wire layouts: load and heartbeat answers, the server info
+// under its Blowfish layer, key negotiation with a key pair of the test,
+// the identity check against the accounts file, dictionaries inline and by
+// download, notices, numbered calls in both IX forms and raw calls under the
+// session cipher, the pushed answer of an order, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "feature/iximplv2.h"
+#include "ixkey.h"
+#include "loopback/trading.h"
+#include "md5util.h"
+#include "raw_client.h"
+#include "temp_folder.h"
+#include "tpki.h"
+
+namespace {
+
+using rawclient::Bytes;
+using rawclient::Get16;
+using rawclient::Get32;
+
+void Put(Bytes& b, size_t at, int width, uint32_t v) {
+    if (b.size() < at + width) b.resize(at + width, 0);
+    for (int i = 0; i < width; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+struct Answer14 {
+    uint8_t flags = 0;
+    uint32_t request = 0;
+    uint16_t function = 0;
+    uint16_t raw = 0;
+    Bytes body;  // as it came
+    Bytes plain;
+    bool ok = false;
+};
+
+// A raw family-14 client: 12-byte request headers, 16-byte answer headers,
+// bodies under the cipher code of the request (Blowfish or the session
+// cipher, through the raw client's protection).
+class TradeClient {
+public:
+    explicit TradeClient(uint16_t port) : socket_(port) { protection_.SetBlowfish(kPeerKey); }
+    bool connected() const { return socket_.connected(); }
+    rawclient::ClientProtection& protection() { return protection_; }
+    rawclient::Socket& socket() { return socket_; }
+
+    // Sends option area and plain body under the cipher; the first answer
+    // that follows (pushes included).
+    Answer14 Call(uint16_t function, const Bytes& option, const Bytes& plain, uint8_t cipher = 0,
+                  bool compress = false) {
+        rawclient::Packet p = protection_.Request(function, ++number_, plain, cipher, compress);
+        Bytes out;
+        out.push_back(static_cast<uint8_t>(14 | (compress ? 0x10 : 0) | (cipher << 5)));
+        rawclient::Put32(out, p.request);
+        out.push_back(static_cast<uint8_t>(option.size()));
+        rawclient::Put16(out, static_cast<uint32_t>(p.body.size()));
+        rawclient::Put16(out, p.raw);
+        rawclient::Put16(out, function);
+        out.insert(out.end(), option.begin(), option.end());
+        out.insert(out.end(), p.body.begin(), p.body.end());
+        if (!socket_.Send(out)) return {};
+        return Read();
+    }
+    Answer14 Read() {
+        Answer14 a;
+        Bytes h;
+        if (!socket_.Read(16, &h)) return a;
+        a.flags = h[4];
+        a.request = Get32(&h[5]);
+        a.function = Get16(&h[10]);
+        a.raw = Get16(&h[14]);
+        if (!socket_.Read(Get16(&h[12]), &a.body)) return a;
+        rawclient::Packet p;
+        p.flags = static_cast<uint8_t>((((a.flags >> 5) & 7) << 6) | ((a.flags & 0x10) ? 0x30 : 0));
+        p.raw = a.raw;
+        p.body = a.body;
+        auto plain = protection_.Plain(p);
+        a.ok = plain.has_value();
+        if (plain) a.plain = *plain;
+        return a;
+    }
+    // Deciphers the whole 8-byte blocks of a body's own Blowfish layer.
+    Bytes Unseal(Bytes body) {
+        BlowfishDecrypt(&protection_.blowfish, body.data(),
+                        static_cast<DWORD>(body.size() / 8 * 8));
+        return body;
+    }
+    static constexpr const char* kPeerKey = "abcd123-456!?";
+
+private:
+    rawclient::Socket socket_;
+    rawclient::ClientProtection protection_;
+    uint32_t number_ = 0;
+};
+
+// The items of an extension container, read by hand.
+std::map<uint8_t, Bytes> Items(const uint8_t* p, size_t n) {
+    std::map<uint8_t, Bytes> items;
+    if (n < 21) return items;
+    const size_t count = p[0];
+    const size_t slots = count <= 4 ? 4 : (count + 3) / 4 * 4;
+    size_t at = 1 + 5 * slots;
+    for (size_t i = 0; i < count && at <= n; ++i) {
+        const size_t length = Get32(p + 2 + 5 * i);
+        if (length > n - at) return {};
+        items.emplace(p[1 + 5 * i], Bytes(p + at, p + at + length));
+        at += length;
+    }
+    return items;
+}
+
+Bytes Md5Of(const Bytes& b) {
+    Bytes d(16);
+    MD5OfBuffer(b.data(), static_cast<DWORD>(b.size()), d.data());
+    return d;
+}
+
+// A request dataset of the struct, written with the dictionary.
+std::string RequestText(const Bytes& dict, int structure,
+                        const std::vector<std::tuple<WORD, std::string, bool>>& values) {
+    CIXDict d;
+    EXPECT_TRUE(d.ImportFromBuf(dict.data(), static_cast<DWORD>(dict.size()), FALSE));
+    CWtCache cache;
+    CIXCommon w(&d, &cache);
+    std::vector<char> buf(4096);
+    EXPECT_TRUE(w.CreateStructToNodeWrite(structure, buf.data(), static_cast<DWORD>(buf.size())));
+    for (const auto& [id, value, secure] : values)
+        EXPECT_TRUE(w.SetItemValue(id, value.c_str(), secure)) << id;
+    EXPECT_TRUE(w.AddEOL());
+    EXPECT_TRUE(w.SetEOR());
+    return std::string(w.GetBuffer(), w.GetLength());
+}
+
+// An answer dataset read as the struct with the dictionary: rows of values
+// by field id, and the return number.
+struct Read {
+    int ret = 0;
+    std::vector<std::map<WORD, std::string>> rows;
+    bool ok = false;
+};
+Read ReadAnswer(const Bytes& dict, int structure, const uint8_t* p, size_t n) {
+    Read r;
+    CIXDict d;
+    if (!d.ImportFromBuf(dict.data(), static_cast<DWORD>(dict.size()), FALSE)) return r;
+    CWtCache cache;
+    CIXCommon ix(&d, &cache);
+    std::vector<char> buf(p, p + n);
+    buf.push_back('\0');
+    if (!ix.CreateStructToNodeRead(structure, buf.data(), static_cast<DWORD>(n))) return r;
+    r.ok = true;
+    r.ret = ix.GetReturnNo();
+    for (DWORD line = 1; line <= ix.GetRowCount(); ++line) {
+        if (!ix.MoveToLine(line)) break;
+        std::map<WORD, std::string> row;
+        char v[256];
+        for (int i = 0; i < ix.GetFieldNum(); ++i) {
+            const WORD id = ix.GetFieldIDAt(i);
+            if (ix.GetItemValueByID(id, v, sizeof(v), FALSE) != nullptr) row[id] = v;
+        }
+        r.rows.push_back(row);
+    }
+    return r;
+}
+
+class TradingServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IXKeyInit();
+        loopback::TradingConfig config;
+        config.data_folder = tmp.Path();
+        config.piece_size = 300;
+        server = std::make_unique<loopback::TradingServer>(config);
+        ASSERT_TRUE(server->Start());
+        server->accounts().Add("alice", "s3cret");
+    }
+
+    // Server info, key negotiation (with a fresh key pair of the test) and,
+    // with a password, the identity check. Returns the identity answer.
+    Answer14 LogIn(TradeClient& c, const std::string& password, Bytes digest0 = Bytes(16, 0)) {
+        Answer14 info = c.Call(loopback::kTcServerInfo, {}, Bytes(92, 0));
+        EXPECT_EQ(info.function, loopback::kTcServerInfo);
+        const Bytes plain = c.Unseal(info.plain);
+        EXPECT_GE(plain.size(), 44u);
+        settings = plain;
+        // Key request: body from 14 (option area 12-13); flags at 30, key
+        // length at 34, key at 36, digests at 568 and 584.
+        TPKI pki;
+        const uint8_t size_code = plain[25];
+        const DWORD type = plain[24] >> 6;
+        pub.assign(1024, 0);
+        priv.assign(3072, 0);
+        EXPECT_EQ(pki.PkiGenerateKeyPair(pub.data(), priv.data(), type,
+                                         pki.PkiKeyBits(type, size_code), FALSE),
+                  0u);
+        const DWORD key_bytes = pki.PkiKeyBytes(type, size_code, TRUE);
+        Bytes packet(600 - 12, 0);
+        Put(packet, 30 - 12, 4, 1);
+        Put(packet, 34 - 12, 2, key_bytes);
+        std::copy(pub.begin(), pub.begin() + key_bytes, packet.begin() + 24);
+        BlowfishEncrypt(&c.protection().blowfish, packet.data() + 24, key_bytes / 8 * 8);
+        std::copy(digest0.begin(), digest0.end(), packet.begin() + 556);
+        const Bytes option(packet.begin(), packet.begin() + 2);
+        const Bytes body(packet.begin() + 2, packet.end());
+        key_answer = c.Call(loopback::kTcKey, option, body);
+        EXPECT_EQ(key_answer.function, loopback::kTcKey);
+        const Bytes k = c.Unseal(key_answer.plain);
+        const size_t sealed = Get16(&k[0]);
+        Bytes session(k.begin() + 2, k.begin() + 2 + sealed);
+        session.resize(4096);
+        const int n = pki.PkiDecrypt(type, session.data(), static_cast<DWORD>(sealed),
+                                     static_cast<DWORD>(session.size()), priv.data());
+        EXPECT_GT(n, 0);
+        key_items = Items(k.data() + 522, Get32(&k[518]));
+        c.protection().SetSession(plain[26], std::string(session.begin(), session.begin() + n),
+                                  plain[28] & 1, (plain[28] & 2) != 0, plain[29]);
+        if (password.empty()) return {};
+        return Identity(c, "alice", password);
+    }
+    Answer14 Identity(TradeClient& c, const std::string& aid, const std::string& password) {
+        const std::string ix =
+            RequestText(server->Dictionary(0), 100, {{120, aid, false}, {134, password, true}});
+        Bytes option(32, 0);
+        Put(option, 19 - 12, 2, 100);
+        Bytes body;
+        Put(body, 0, 4, static_cast<uint32_t>(ix.size()));
+        body.insert(body.end(), ix.begin(), ix.end());
+        return c.Call(loopback::kTcIdentity, option, body, 1);
+    }
+    // A 4000-form call (option 27: type at 13, function at 14).
+    Answer14 Call4000(TradeClient& c, uint8_t type, uint16_t function, uint8_t cipher = 1,
+                      int structure = -1) {
+        const std::string ix =
+            RequestText(server->Dictionary(type), structure < 0 ? function : structure,
+                        {{1203, "1.00.1", false}});
+        Bytes option(27, 0);
+        option[1] = type;
+        Put(option, 2, 2, function);
+        Bytes body;
+        Put(body, 0, 4, static_cast<uint32_t>(ix.size()));
+        body.insert(body.end(), ix.begin(), ix.end());
+        return c.Call(loopback::kTcCall, option, body, cipher);
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<loopback::TradingServer> server;
+    Bytes settings, pub, priv;
+    Answer14 key_answer;
+    std::map<uint8_t, Bytes> key_items;
+};
+
+TEST_F(TradingServerTest, LoadAnswersFollowTheConfiguredFigures) {
+    struct Case {
+        uint16_t function;
+        uint32_t current, maximum;
+        bool busy;
+        uint32_t delay;
+        uint32_t word2;
+    } cases[] = {
+        {loopback::kTcLoad, 5, 100, false, 0, 0},
+        {loopback::kTcLoad, 7, 50, true, 0, 1},
+        {loopback::kTcBranchLoad, 3, 10, true, 25, 25},
+        {loopback::kTcBranchLoad, 3, 10, false, 0xFFFFFFFF, 0xFFFFFFFF},
+        {loopback::kTcHeartbeat, 9, 90, true, 0, 0},
+    };
+    for (const Case& k : cases) {
+        server->SetLoad(k.current, k.maximum, k.busy, k.delay);
+        TradeClient c(server->port());
+        ASSERT_TRUE(c.connected());
+        const Answer14 a =
+            c.Call(k.function, {}, Bytes(k.function == loopback::kTcHeartbeat ? 12 : 2, 0));
+        ASSERT_TRUE(a.ok) << k.function;
+        ASSERT_EQ(a.function, k.function);
+        ASSERT_EQ(a.plain.size(), 12u);
+        EXPECT_EQ(Get32(&a.plain[0]), k.current);
+        EXPECT_EQ(Get32(&a.plain[4]), k.maximum);
+        EXPECT_EQ(Get32(&a.plain[8]), k.word2) << k.function;
+    }
+}
+
+TEST_F(TradingServerTest, ServerInfoCarriesProtectionSettingsAndItemsUnderItsBlowfishLayer) {
+    TradeClient c(server->port());
+    const Answer14 a = c.Call(loopback::kTcServerInfo, {}, Bytes(92, 0));
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ((a.flags >> 5) & 7, 0);  // no cipher code: the body seals itself
+    const Bytes p = c.Unseal(a.plain);
+    ASSERT_GE(p.size(), 44u);
+    EXPECT_EQ(Bytes(p.begin(), p.begin() + 4), (Bytes{127, 0, 0, 1}));
+    EXPECT_EQ(Get16(&p[4]), 8);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&p[6]), "LOOPTRADE");
+    EXPECT_EQ(p[25], 2);      // key size code
+    EXPECT_EQ(p[28] & 4, 4);  // the key request carries the second digest
+    EXPECT_EQ(Get32(&p[36]), 1u);
+    const auto items = Items(p.data() + 44, Get32(&p[40]));
+    ASSERT_EQ(items.count(6), 1u);
+    EXPECT_EQ(items.at(6), server->keys().server().public_key);
+    EXPECT_EQ(Get32(items.at(33).data()), 936u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(items.at(22).data()), "loopback trade host");
+    EXPECT_EQ(items.at(30).size(), 8u);
+}
+
+TEST_F(TradingServerTest, KeyNegotiationSendsOnlyTheDictionariesWhoseDigestsDiffer) {
+    {
+        TradeClient c(server->port());
+        LogIn(c, "");
+        ASSERT_EQ(key_items.count(15), 1u);
+        EXPECT_EQ(key_items.at(15), server->Dictionary(0));
+        EXPECT_EQ(key_items.at(18), server->Dictionary(1));
+    }
+    TradeClient c(server->port());
+    LogIn(c, "", Md5Of(server->Dictionary(0)));
+    EXPECT_EQ(key_items.count(15), 0u);
+    EXPECT_EQ(key_items.count(18), 1u);
+}
+
+TEST_F(TradingServerTest, IdentityCheckAgainstTheAccountsFile) {
+    struct Case {
+        const char* aid;
+        const char* password;
+        int ret;
+    } cases[] = {{"alice", "s3cret", 0}, {"alice", "wrong", -1}, {"nobody", "s3cret", -1}};
+    for (const Case& k : cases) {
+        TradeClient c(server->port());
+        LogIn(c, "");
+        const Answer14 a = Identity(c, k.aid, k.password);
+        ASSERT_TRUE(a.ok) << k.aid;
+        ASSERT_EQ(a.function, loopback::kTcIdentity);
+        ASSERT_GE(a.plain.size(), 16u);
+        EXPECT_EQ(Get32(&a.plain[8]), 0u);  // return code
+        const Read r =
+            ReadAnswer(server->Dictionary(0), 101, a.plain.data() + 16, Get32(&a.plain[12]));
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.ret, k.ret) << k.aid << "/" << k.password;
+        if (k.ret == 0) {
+            EXPECT_NE(Get32(&a.plain[4]), 0u);  // session number
+            ASSERT_EQ(r.rows.size(), 1u);
+            EXPECT_EQ(r.rows[0].at(120), "alice");
+            EXPECT_EQ(r.rows[0].at(1212), "8");
+        } else {
+            EXPECT_TRUE(r.rows.empty());
+            // Calls stay refused.
+            EXPECT_EQ(Call4000(c, 0, loopback::kTcFnFunds).function, loopback::kTcError);
+        }
+    }
+}
+
+TEST_F(TradingServerTest, CallsAnswerFromTheTableUnderTheSessionCipher) {
+    TradeClient c(server->port());
+    const Answer14 login = LogIn(c, "s3cret");
+    ASSERT_TRUE(login.ok);
+
+    const Answer14 positions = Call4000(c, 0, loopback::kTcFnPositions, 1);
+    ASSERT_TRUE(positions.ok);
+    EXPECT_EQ((positions.flags >> 5) & 7, 1);  // answered under the session cipher
+    Read r = ReadAnswer(server->Dictionary(0), 1503, positions.plain.data() + 8,
+                        Get32(&positions.plain[4]));
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[1].at(140), "000002");
+    EXPECT_EQ(r.rows[2].at(143), "99.99");
+
+    // The 3013 form: type at 14, function at 15, IX length at 40.
+    const std::string ix = RequestText(server->Dictionary(0), loopback::kTcFnFunds, {});
+    Bytes option(28, 0);
+    Put(option, 15 - 12, 2, loopback::kTcFnFunds);
+    Bytes body;
+    Put(body, 0, 4, static_cast<uint32_t>(ix.size()));
+    body.insert(body.end(), ix.begin(), ix.end());
+    const Answer14 funds = c.Call(loopback::kTcCall3013, option, body, 2, true);
+    ASSERT_TRUE(funds.ok);
+    EXPECT_EQ(funds.flags & 0x10, 0x10);  // compressed as asked
+    r = ReadAnswer(server->Dictionary(0), 1501, funds.plain.data() + 12, Get32(&funds.plain[8]));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].at(152), "85000.50");
+
+    // Types 1 and 2 read with their own dictionaries; an unknown function
+    // answers a negative return number.
+    const Answer14 quote = Call4000(c, 1, loopback::kTcFnQuote);
+    r = ReadAnswer(server->Dictionary(1), 601, quote.plain.data() + 8, Get32(&quote.plain[4]));
+    EXPECT_EQ(r.rows.size(), 1u);
+    const Answer14 unknown = Call4000(c, 0, 1502 + 100, 1, loopback::kTcFnFunds);
+    ASSERT_TRUE(unknown.ok);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(unknown.plain.data() + 8), 2), "-1");
+
+    // An order: its answer, then the same dataset pushed as 4302.
+    const Answer14 order = Call4000(c, 0, loopback::kTcFnOrder);
+    ASSERT_EQ(order.function, loopback::kTcCall);
+    const Answer14 push = c.Read();
+    ASSERT_EQ(push.function, loopback::kTcPushedAnswer);
+    EXPECT_EQ(push.request, 0u);
+    EXPECT_EQ(push.plain[0], 0);
+    EXPECT_EQ(Get16(&push.plain[1]), 1505);
+    r = ReadAnswer(server->Dictionary(0), 1505, push.plain.data() + 30, Get32(&push.plain[26]));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].at(145), "reported");
+
+    // A raw call is echoed with return code 0.
+    Bytes raw;
+    Put(raw, 0, 4, 5);
+    raw.insert(raw.end(), {'h', 'e', 'l', 'l', 'o'});
+    const Answer14 echo = c.Call(2222, {}, raw, 1);
+    ASSERT_EQ(echo.function, 2222);
+    EXPECT_EQ(Get32(&echo.plain[0]), 0u);
+    EXPECT_EQ(std::string(echo.plain.begin() + 8, echo.plain.end()), "hello");
+
+    // Notices: item 0 of the container at 12.
+    const Answer14 notices = c.Call(loopback::kTcSystemNotices, {}, Bytes(1, 0), 1);
+    const auto items = Items(notices.plain.data() + 16, Get32(&notices.plain[12]));
+    ASSERT_EQ(items.count(0), 1u);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(items.at(0).data())).find("system"),
+              std::string::npos);
+}
+
+TEST_F(TradingServerTest, DictionariesDownloadInPiecesUntilTheDigestsMatch) {
+    TradeClient c(server->port());
+    ASSERT_TRUE(LogIn(c, "s3cret").ok);
+    // Dictionary info with zero digests: item 39 asks for the download.
+    Bytes info_body(120, 0);
+    Put(info_body, 0, 4, 5);
+    const Answer14 info = c.Call(loopback::kTcDictInfo, Bytes(4, 0), info_body, 1);
+    ASSERT_TRUE(info.ok);
+    auto items = Items(info.plain.data() + 12, Get32(&info.plain[8]));
+    EXPECT_EQ(items.count(39), 1u);
+    EXPECT_EQ(items.count(16), 1u);
+    for (uint8_t index = 0; index < 3; ++index) {
+        Bytes got;
+        int pieces = 0;
+        for (;;) {
+            Bytes body(29, 0);
+            body[4] = index;
+            Put(body, 25, 4, static_cast<uint32_t>(got.size()));
+            const Answer14 a = c.Call(loopback::kTcDictDownload, {}, body, 1);
+            ASSERT_TRUE(a.ok);
+            const uint32_t total = Get32(&a.plain[16]);
+            ASSERT_EQ(Get32(&a.plain[20]), got.size());
+            const uint32_t length = Get32(&a.plain[24]);
+            ASSERT_GT(length, 0u);
+            got.insert(got.end(), a.plain.begin() + 28, a.plain.begin() + 28 + length);
+            ++pieces;
+            if (got.size() >= total) {
+                EXPECT_EQ(Bytes(a.plain.begin(), a.plain.begin() + 16), Md5Of(got));
+                break;
+            }
+        }
+        EXPECT_EQ(got, server->Dictionary(index));
+        EXPECT_GT(pieces, 1);
+        // With the right digest nothing more comes.
+        Bytes body(29, 0);
+        body[4] = index;
+        const Bytes d = Md5Of(got);
+        std::copy(d.begin(), d.end(), body.begin() + 5);
+        EXPECT_EQ(Get32(&c.Call(loopback::kTcDictDownload, {}, body, 1).plain[24]), 0u);
+    }
+    // Digests that all match: neither item 39 nor dictionaries.
+    for (uint8_t t = 0; t < 3; ++t) {
+        const Bytes d = Md5Of(server->Dictionary(t));
+        std::copy(d.begin(), d.end(), info_body.begin() + 24 + 16 * t);
+    }
+    const Answer14 same = c.Call(loopback::kTcDictInfo, Bytes(4, 0), info_body, 1);
+    items = Items(same.plain.data() + 12, Get32(&same.plain[8]));
+    EXPECT_EQ(items.count(39), 0u);
+    EXPECT_EQ(items.count(17), 0u);
+}
+
+TEST_F(TradingServerTest, RefusalsAndBadRequests) {
+    {
+        // Calls and downloads before the identity check: error answers.
+        TradeClient c(server->port());
+        const Answer14 a = Call4000(c, 0, loopback::kTcFnFunds, 0);
+        EXPECT_EQ(a.function, loopback::kTcError);
+        EXPECT_EQ(Get32(&a.plain[16]), static_cast<uint32_t>(-3));
+        EXPECT_EQ(c.Call(loopback::kTcDictDownload, {}, Bytes(29, 0)).function, loopback::kTcError);
+        // A key request that is too short.
+        EXPECT_EQ(c.Call(loopback::kTcKey, Bytes(2, 0), Bytes(10, 0)).function, loopback::kTcError);
+        // An unknown function with an option area.
+        EXPECT_EQ(c.Call(5555, Bytes(3, 0), Bytes(4, 0)).function, loopback::kTcError);
+    }
+    {
+        // A session-cipher body before any key ends the connection.
+        TradeClient c(server->port());
+        Bytes out = {static_cast<uint8_t>(14 | (1 << 5)), 1, 0, 0, 0, 0, 8, 0, 8, 0, 0xB9, 0x0B};
+        out.resize(out.size() + 8, 0x55);
+        ASSERT_TRUE(c.socket().Send(out));
+        EXPECT_TRUE(c.socket().ClosedByServer());
+    }
+    {
+        // A silent-heartbeat connection never answers 3001 but answers 3000.
+        server->server().SetFault(loopback::Fault::kSilentHeartbeat);
+        TradeClient c(server->port());
+        Bytes hb = {14, 77, 0, 0, 0, 0, 12, 0, 12, 0, 0xB9, 0x0B};
+        hb.resize(hb.size() + 12, 0);
+        ASSERT_TRUE(c.socket().Send(hb));
+        const Answer14 load = c.Call(loopback::kTcLoad, {}, Bytes(2, 0));
+        EXPECT_EQ(load.function, loopback::kTcLoad);
+        EXPECT_EQ(load.request, 1u);  // the heartbeat (77) stays unanswered
+    }
+}
+
+}  // namespace
