@@ -589,6 +589,7 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
     std::unique_ptr<Upload> up = std::move(it->second);
     uploads_.erase(it);
     if (faults().hostility == FileHostility::kOverRefused) {
+        up.reset();
         reply.Send(OneByte(1), 100);
         return;
     }
@@ -620,6 +621,9 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.uploads_done;
     }
+    // The temporary file of a failed upload goes before the answer, so a
+    // client that looks at the folder after the answer never sees it.
+    up.reset();
     reply.Send(OneByte(ok ? 0 : 1), 100);
 }
 
