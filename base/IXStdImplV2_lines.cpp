@@ -195,40 +195,47 @@ __attribute__((noinline)) void CIXCommon::ReadLineBars(DWORD dwLine) {
     const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
     const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));  // "\r\n"
     const char* lpText = m_lpBuffer + m_dwLength;
-    DWORD* pBar = bars.adwBar + 1;
-    DWORD* const pBarsEnd = bars.adwBar + kCachedBars + 1;
+    int nFound = 0;
     uint64_t qwEscaped = 0;
-    // Backslashes not yet given to a column, shifted up one bit; bit 0 stands
-    // for those seen in earlier spans.
-    unsigned nPending = 0;
+    unsigned nPending = 0;  // 1: a backslash in the column being read, before this span
     bool bEnded = false;
+    // Takes the lowest of nBars (bit i: the bar at dwSpan + i) and marks its
+    // column escaped when its bit is in nEscaped. With nBars empty it writes
+    // a value past the bars found but counts nothing, so that a few takes
+    // need no branch.
+    auto take = [&](unsigned& nBars, unsigned nEscaped, DWORD dwSpan) {
+        const unsigned nBar = nBars & (0u - nBars);
+        bars.adwBar[nFound + 1] = dwSpan + (DWORD)__builtin_ctz(nBars | 0x10000u);
+        qwEscaped |= uint64_t((nEscaped & nBar) != 0) << nFound;
+        nFound += nBar != 0;
+        nBars ^= nBar;
+    };
     for (const char* p = m_lpBuffer + dwLine; p < lpText && !bEnded;) {
         const ByteMasks m = ScanBytes(p, lpText, cEol);
         unsigned nBars =
             m.nEols == 0 ? m.nBars : BarsBeforeLineEnd(p, lpText, m.nBars, m.nEols, bPair, &bEnded);
-        unsigned nBackslashes = (m.nBackslashes << 1) | nPending;
+        // The bars that end a column holding a backslash. With the masks
+        // shifted up one bit (bit 0 for a backslash of an earlier span), a
+        // backslash added to the bytes that are no bar carries up to the
+        // next bar and sets it; a carry past the span is a backslash in the
+        // column still being read.
+        const unsigned nSum = (~(nBars << 1) & 0x1FFFFu) + ((m.nBackslashes << 1) | nPending);
+        const unsigned nEscaped = (nSum & (nBars << 1)) >> 1;
+        nPending = nSum >> 17;
         const DWORD dwSpan = (DWORD)(p - m_lpBuffer);
         p += m.nSpan;
-        if (nBackslashes == 0 && pBarsEnd - pBar >= 16) {
-            // No value of the span holds a backslash and all its bars fit.
-            for (; nBars != 0; nBars &= nBars - 1) *pBar++ = dwSpan + (DWORD)__builtin_ctz(nBars);
-            continue;
+        if (kCachedBars - nFound >= 16) {
+            // All the span's bars fit. A span holds a bar or two as a rule:
+            // two are taken without a branch, more in a loop.
+            take(nBars, nEscaped, dwSpan);
+            take(nBars, nEscaped, dwSpan);
+            while (nBars != 0) take(nBars, nEscaped, dwSpan);
+        } else {
+            while (nBars != 0 && nFound < kCachedBars) take(nBars, nEscaped, dwSpan);
+            if (nFound == kCachedBars) bEnded = true;
         }
-        for (; nBars != 0; nBars &= nBars - 1) {
-            const int i = __builtin_ctz(nBars);
-            // The backslashes before this bar belong to its column.
-            const unsigned nUpTo = (2u << i) - 1;
-            if (nBackslashes & nUpTo) qwEscaped |= uint64_t(1) << (pBar - bars.adwBar - 1);
-            nBackslashes &= ~nUpTo;
-            *pBar++ = dwSpan + (DWORD)i;
-            if (pBar == pBarsEnd) {
-                bEnded = true;
-                break;
-            }
-        }
-        nPending = nBackslashes != 0;
     }
-    bars.wFound = (WORD)(pBar - bars.adwBar - 1);
+    bars.wFound = (WORD)nFound;
     bars.qwEscaped = qwEscaped;
 }
 

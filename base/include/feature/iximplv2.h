@@ -471,7 +471,9 @@ protected:
         uint64_t qwEscaped = 0;  // bit i: column i (i < wFound) holds a backslash
         // adwBar[i + 1]: the offset of bar i; adwBar[0] is dwLine - 1, so that
         // column i always lies between adwBar[i] + 1 and adwBar[i + 1].
-        DWORD adwBar[kCachedBars + 1];
+        // One slot more: reading a line may write a value past the bars
+        // found without counting it.
+        DWORD adwBar[kCachedBars + 2];
     };
     bool BarsHold(DWORD dwLine) const {
         return m_bars.lpBuffer == m_lpBuffer && m_bars.dwLength == m_dwLength &&
