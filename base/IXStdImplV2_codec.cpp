@@ -132,21 +132,20 @@ BOOL IXPlainDecode(const char* lpText, DWORD dwLength, BYTE* lpOut, WORD wCapaci
         // is copied eight bytes at a time (the last eight overlapping), with
         // no library call; one with an escape is copied byte by byte.
         if (dwLength >= 8 && !HasBackslash(lpText, dwLength)) {
-            for (DWORD i = 0; i + 8 < dwLength; i += 8) memcpy(lpOut + i, lpText + i, 8);
-            memcpy(lpOut + dwLength - 8, lpText + dwLength - 8, 8);
+            IXCopyBytes(lpOut, lpText, dwLength);
             *pwLength = (WORD)dwLength;
             return TRUE;
         }
         if (dwLength >= 4 && dwLength < 8 && !HasBackslash4(lpText, dwLength)) {
-            memcpy(lpOut, lpText, 4);
-            memcpy(lpOut + dwLength - 4, lpText + dwLength - 4, 4);
+            IXCopyBytes(lpOut, lpText, dwLength);
             *pwLength = (WORD)dwLength;
             return TRUE;
         }
+        const BYTE* lpUnescape = IXUnescapeTable();
         for (; p < lpEnd; ++p) {
             BYTE b = (BYTE)*p;
             if (b == '\\') {
-                b = p + 1 < lpEnd ? IXUnescapeChar((BYTE)p[1]) : 0xFF;
+                b = p + 1 < lpEnd ? lpUnescape[(BYTE)p[1]] : 0xFF;
                 if (b == 0xFF) {
                     IXTrace("CIXCommon::IXDecode:转义解码失败");
                     return FALSE;

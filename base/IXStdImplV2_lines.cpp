@@ -13,27 +13,51 @@
 namespace {
 
 constexpr DWORD kReturnCapacity = 260;  // the return number column, with its NUL
-constexpr int kBarsAhead = 6;           // bars kept past the column asked for
 
-// The bars and line-end bytes (cEol) among the bytes at [p, p + 16) that lie
-// before lpEnd, as a bit mask (bit i for p[i]); *pnSpan is how many bytes it
-// covers. Columns are short, so one mask usually covers a few of them.
-inline unsigned StopMask(const char* p, const char* lpEnd, char cEol, int* pnSpan) {
+// The bars, line-end bytes (cEol) and backslashes among the bytes at
+// [p, p + 16) that lie before lpEnd, as bit masks (bit i for p[i]); nSpan is
+// how many bytes they cover. Columns are short, so one span usually covers a
+// few of them.
+struct ByteMasks {
+    unsigned nBars;
+    unsigned nEols;
+    unsigned nBackslashes;
+    int nSpan;
+};
+
+inline ByteMasks ScanBytes(const char* p, const char* lpEnd, char cEol) {
 #if defined(__SSE2__)
     if (lpEnd - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        *pnSpan = 16;
-        return (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('|')),
-                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(cEol))));
+        return {(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('|'))),
+                (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(cEol))),
+                (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))), 16};
     }
 #endif
     int n = lpEnd - p < 16 ? (int)(lpEnd - p) : 16;
-    unsigned nMask = 0;
+    ByteMasks m = {0, 0, 0, n};
     for (int i = 0; i < n; ++i) {
-        if (p[i] == '|' || p[i] == cEol) nMask |= 1u << i;
+        if (p[i] == '|') m.nBars |= 1u << i;
+        if (p[i] == cEol) m.nEols |= 1u << i;
+        if (p[i] == '\\') m.nBackslashes |= 1u << i;
     }
-    *pnSpan = n;
-    return nMask;
+    return m;
+}
+
+// The bars of a span that lie before the line's end: the bits of nBars below
+// the first line end in nEols. With "\r\n" line ends (bPair) a carriage return
+// not followed by a line feed is part of a value. *pbEnded tells whether the
+// line ends in the span.
+inline unsigned BarsBeforeLineEnd(const char* p, const char* lpEnd, unsigned nBars, unsigned nEols,
+                                  bool bPair, bool* pbEnded) {
+    for (; nEols != 0; nEols &= nEols - 1) {
+        const int i = __builtin_ctz(nEols);
+        if (bPair && !(p + i + 1 < lpEnd && p[i + 1] == '\n')) continue;  // a lone carriage return
+        *pbEnded = true;
+        return nBars & ((1u << i) - 1);
+    }
+    *pbEnded = false;
+    return nBars;
 }
 
 }  // namespace
@@ -132,89 +156,158 @@ char* CIXCommon::GetContentPtr() {
     return m_lpBuffer + dwOffset;
 }
 
-BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd,
-                                    DWORD dwLineOffset) {
+// A column is the text between its bar and the one before it (the line start
+// for the first), and its bar must come before the line's end. Values never
+// hold raw bars or line-end bytes, so the bars of a line are read once, when
+// one of its columns is first asked for, and its columns are then looked up.
+__attribute__((always_inline)) inline BOOL CIXCommon::LocateColumn(int nPhyIndex,
+                                                                   DWORD dwLineOffset,
+                                                                   DWORD* pdwStart, DWORD* pdwEnd) {
     if (m_lpBuffer == nullptr) {
         IXTrace("CIXCommon::FindFieldByPhyIndex:缓冲区为空");
         return FALSE;
     }
     if (nPhyIndex < 0) return FALSE;
-    DWORD dwLine = dwLineOffset == IX_CURRENT_LINE ? m_dwLineOffset : dwLineOffset;
-    if (dwLine > m_dwLength) dwLine = m_dwLength;
-    // A column is the text between its bar and the one before it (the line
-    // start for the first), and its bar must come before the line's end.
-    // Values never hold raw bars or line-end bytes, so the line is read from
-    // its start only as far as the column; the bars met on the way are kept
-    // for the next column of the same line.
-    ColumnBars& bars = m_bars;
-    if (bars.lpBuffer != m_lpBuffer || bars.dwLength != m_dwLength || bars.dwLine != dwLine ||
-        bars.dwSpec != m_dwSpec) {
-        bars.lpBuffer = m_lpBuffer;
-        bars.dwLength = m_dwLength;
-        bars.dwLine = dwLine;
-        bars.dwSpec = m_dwSpec;
-        bars.wFound = 0;
-        bars.bEnded = false;
-    }
-    if (nPhyIndex < bars.wFound) {
-        *pdwStart = nPhyIndex == 0 ? dwLine : bars.adwBar[nPhyIndex - 1] + 1;
-        *pdwEnd = bars.adwBar[nPhyIndex];
+    const DWORD dwLine = LineAt(dwLineOffset);
+    if (!BarsHold(dwLine)) ReadLineBars(dwLine);
+    if (nPhyIndex < m_bars.wFound) {
+        *pdwStart = m_bars.adwBar[nPhyIndex] + 1;
+        *pdwEnd = m_bars.adwBar[nPhyIndex + 1];
         return TRUE;
     }
-    return ScanForField(nPhyIndex, pdwStart, pdwEnd, dwLine);
+    // Fewer bars than kept: the line ends after the last of them.
+    if (m_bars.wFound < kCachedBars) return FALSE;
+    return ScanPastBars(nPhyIndex, pdwStart, pdwEnd);
 }
 
-__attribute__((noinline)) BOOL CIXCommon::ScanForField(int nPhyIndex, DWORD* pdwStart,
-                                                       DWORD* pdwEnd, DWORD dwLine) {
+BOOL CIXCommon::FindFieldByPhyIndex(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd,
+                                    DWORD dwLineOffset) {
+    return LocateColumn(nPhyIndex, dwLineOffset, pdwStart, pdwEnd);
+}
+
+__attribute__((noinline)) void CIXCommon::ReadLineBars(DWORD dwLine) {
     ColumnBars& bars = m_bars;
-    // None when the line ended before the next bar.
-    if (bars.bEnded && bars.wFound < kCachedBars) return FALSE;
+    bars.lpBuffer = m_lpBuffer;
+    bars.dwLength = m_dwLength;
+    bars.dwLine = dwLine;
+    bars.dwSpec = m_dwSpec;
+    bars.adwBar[0] = dwLine - 1;
     const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
     const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));  // "\r\n"
     const char* lpText = m_lpBuffer + m_dwLength;
-    int nBar = bars.wFound;
-    const char* p = m_lpBuffer + (nBar == 0 ? dwLine : bars.adwBar[nBar - 1] + 1);
-    const char* lpPrev = p;  // start of the column being read
-    bool bFound = false;
-    int nAhead = 0;
-    // The bars of a few columns after the one asked for are kept too, so
-    // that reading the next columns of the row needs no scan.
-    for (int nSpan = 0; p < lpText; p += nSpan) {
-        for (unsigned nMask = StopMask(p, lpText, cEol, &nSpan); nMask != 0; nMask &= nMask - 1) {
-            const char* q = p + __builtin_ctz(nMask);
-            if (*q != '|') {
-                if (bPair && !(q + 1 < lpText && q[1] == '\n')) continue;  // a lone carriage return
-                // The line ends before the next bar.
-                if (nBar <= kCachedBars) bars.bEnded = true;
-                return bFound;
-            }
-            if (nBar < kCachedBars) {
-                bars.adwBar[bars.wFound++] = (DWORD)(q - m_lpBuffer);
-            } else if (bFound) {
-                return TRUE;
-            }
+    int nFound = 0;
+    uint64_t qwEscaped = 0;
+    unsigned nPending = 0;  // 1: a backslash in the column being read, before this span
+    bool bEnded = false;
+    // Takes the lowest of nBars (bit i: the bar at dwSpan + i) and marks its
+    // column escaped when its bit is in nEscaped. With nBars empty it writes
+    // a value past the bars found but counts nothing, so that a few takes
+    // need no branch.
+    auto take = [&](unsigned& nBars, unsigned nEscaped, DWORD dwSpan) {
+        const unsigned nBar = nBars & (0u - nBars);
+        bars.adwBar[nFound + 1] = dwSpan + (DWORD)__builtin_ctz(nBars | 0x10000u);
+        qwEscaped |= uint64_t((nEscaped & nBar) != 0) << nFound;
+        nFound += nBar != 0;
+        nBars ^= nBar;
+    };
+    for (const char* p = m_lpBuffer + dwLine; p < lpText && !bEnded;) {
+        const ByteMasks m = ScanBytes(p, lpText, cEol);
+        unsigned nBars =
+            m.nEols == 0 ? m.nBars : BarsBeforeLineEnd(p, lpText, m.nBars, m.nEols, bPair, &bEnded);
+        // The bars that end a column holding a backslash. With the masks
+        // shifted up one bit (bit 0 for a backslash of an earlier span), a
+        // backslash added to the bytes that are no bar carries up to the
+        // next bar and sets it; a carry past the span is a backslash in the
+        // column still being read.
+        const unsigned nSum = (~(nBars << 1) & 0x1FFFFu) + ((m.nBackslashes << 1) | nPending);
+        const unsigned nEscaped = (nSum & (nBars << 1)) >> 1;
+        nPending = nSum >> 17;
+        const DWORD dwSpan = (DWORD)(p - m_lpBuffer);
+        p += m.nSpan;
+        if (kCachedBars - nFound >= 16) {
+            // All the span's bars fit. A span holds a bar or two as a rule:
+            // two are taken without a branch, more in a loop.
+            take(nBars, nEscaped, dwSpan);
+            take(nBars, nEscaped, dwSpan);
+            while (nBars != 0) take(nBars, nEscaped, dwSpan);
+        } else {
+            while (nBars != 0 && nFound < kCachedBars) take(nBars, nEscaped, dwSpan);
+            if (nFound == kCachedBars) bEnded = true;
+        }
+    }
+    bars.wFound = (WORD)nFound;
+    bars.qwEscaped = qwEscaped;
+}
+
+__attribute__((noinline)) BOOL CIXCommon::ScanPastBars(int nPhyIndex, DWORD* pdwStart,
+                                                       DWORD* pdwEnd) {
+    const char cEol = (m_dwSpec & IX_SPEC_EOL_LF) ? '\n' : '\r';
+    const bool bPair = !(m_dwSpec & (IX_SPEC_EOL_LF | IX_SPEC_EOL_CR));
+    const char* lpText = m_lpBuffer + m_dwLength;
+    int nBar = kCachedBars;
+    DWORD dwPrev = m_bars.adwBar[kCachedBars];  // the bar before the column being read
+    bool bEnded = false;
+    for (const char* p = m_lpBuffer + dwPrev + 1; p < lpText && !bEnded;) {
+        const ByteMasks m = ScanBytes(p, lpText, cEol);
+        unsigned nBars = BarsBeforeLineEnd(p, lpText, m.nBars, m.nEols, bPair, &bEnded);
+        for (; nBars != 0; nBars &= nBars - 1) {
+            const DWORD dwBar = (DWORD)(p - m_lpBuffer) + (DWORD)__builtin_ctz(nBars);
             if (nBar == nPhyIndex) {
-                *pdwStart = (DWORD)(lpPrev - m_lpBuffer);
-                *pdwEnd = (DWORD)(q - m_lpBuffer);
-                bFound = true;
-            } else if (bFound && ++nAhead == kBarsAhead) {
+                *pdwStart = dwPrev + 1;
+                *pdwEnd = dwBar;
                 return TRUE;
             }
             ++nBar;
-            lpPrev = q + 1;
+            dwPrev = dwBar;
         }
+        p += m.nSpan;
     }
-    // The text ended before the column's bar.
-    if (nBar <= kCachedBars) bars.bEnded = true;
-    return bFound;
+    return FALSE;  // the line or the text ends before the column's bar
+}
+
+BOOL CIXCommon::DecodeColumn(int nPhyIndex, DWORD dwStart, DWORD dwEnd, BOOL bSecure, BOOL bBase64,
+                             BOOL bCodePage, BYTE* lpOut, WORD wCapacity, WORD* pwLength) {
+    const char* lpText = m_lpBuffer + dwStart;
+    const DWORD dwLength = dwEnd - dwStart;
+    if (bSecure || bBase64 || (m_dwOpenMode & IX_OPEN_HEXESC))
+        return IXDecode(lpText, dwLength, bSecure, bBase64, bCodePage, lpOut, wCapacity, pwLength);
+    // Only unescaping applies: a column with no backslash is copied (cut to
+    // the room, as the unescaper cuts it).
+    if (nPhyIndex >= m_bars.wFound || ((m_bars.qwEscaped >> nPhyIndex) & 1))
+        return IXPlainDecode(lpText, dwLength, lpOut, wCapacity, pwLength);
+    const DWORD n = dwLength < wCapacity ? dwLength : wCapacity;
+    IXCopyBytes(lpOut, lpText, n);
+    *pwLength = (WORD)n;
+    return TRUE;
 }
 
 char* CIXCommon::GetItemRawBinaryValueByPhyIndex(int nPhyIndex, char* lpOut, DWORD dwCapacity,
                                                  BOOL bSecure, DWORD dwLineOffset, BOOL bCodePage) {
     if (lpOut == nullptr || dwCapacity == 0) return nullptr;
     lpOut[0] = '\0';
+    // Reading the columns of a row one after the other mostly lands here: a
+    // column of the line whose bars are kept, holding no backslash and read
+    // as plain text, is copied as it stands.
+    const ColumnBars& bars = m_bars;
+    if (!bSecure && !(m_dwOpenMode & IX_OPEN_HEXESC) && m_lpBuffer != nullptr &&
+        (unsigned)nPhyIndex < bars.wFound && !((bars.qwEscaped >> nPhyIndex) & 1) &&
+        BarsHold(LineAt(dwLineOffset))) {
+        const DWORD dwStart = bars.adwBar[nPhyIndex] + 1;
+        const DWORD dwLength = bars.adwBar[nPhyIndex + 1] - dwStart;
+        const DWORD dwRoom = dwCapacity - 1 > 0xFFFF ? 0xFFFF : dwCapacity - 1;
+        const DWORD n = dwLength < dwRoom ? dwLength : dwRoom;
+        IXCopyBytes((BYTE*)lpOut, m_lpBuffer + dwStart, n);
+        lpOut[n] = '\0';
+        return lpOut;
+    }
+    return ReadColumnValue(nPhyIndex, lpOut, dwCapacity, bSecure, dwLineOffset, bCodePage);
+}
+
+__attribute__((noinline)) char* CIXCommon::ReadColumnValue(int nPhyIndex, char* lpOut,
+                                                           DWORD dwCapacity, BOOL bSecure,
+                                                           DWORD dwLineOffset, BOOL bCodePage) {
     DWORD dwStart = 0, dwEnd = 0;
-    if (!FindFieldByPhyIndex(nPhyIndex, &dwStart, &dwEnd, dwLineOffset)) return nullptr;
+    if (!LocateColumn(nPhyIndex, dwLineOffset, &dwStart, &dwEnd)) return nullptr;
     DWORD dwRoom = dwCapacity - 1;
     WORD wLen = 0;
     WORD wRoom = (WORD)(dwRoom > 0xFFFF ? 0xFFFF : dwRoom);

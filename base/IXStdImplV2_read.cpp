@@ -144,10 +144,11 @@ BOOL CIXCommon::GetItemRawBinaryValueByExtIndex(int nColumn, WORD wCapacity, BYT
         return FALSE;
     }
     DWORD dwStart = 0, dwEnd = 0;
-    if (!FindFieldByPhyIndex(m_awPhyIdx[nColumn], &dwStart, &dwEnd, dwLineOffset)) return FALSE;
+    const int nPhyIndex = m_awPhyIdx[nColumn];
+    if (!FindFieldByPhyIndex(nPhyIndex, &dwStart, &dwEnd, dwLineOffset)) return FALSE;
     WORD wLength = 0;
-    if (!IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, bSecure, bBase64, bCodePage, lpOut,
-                  wCapacity, &wLength)) {
+    if (!DecodeColumn(nPhyIndex, dwStart, dwEnd, bSecure, bBase64, bCodePage, lpOut, wCapacity,
+                      &wLength)) {
         IXTrace("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         return FALSE;
     }

@@ -57,6 +57,7 @@ LPCSTR IXLineEnd(DWORD dwSpec, int* pnLength) {
 
 BYTE IXEscapeChar(BYTE b) { return kTables.escape[b]; }
 BYTE IXUnescapeChar(BYTE c) { return kTables.unescape[c]; }
+const BYTE* IXUnescapeTable() { return kTables.unescape; }
 
 int IXEscape(const BYTE* lpBytes, int nLength, char* lpOut, int nCapacity) {
     if (lpOut == nullptr || nCapacity < 1 || nLength < 0) return -1;

@@ -6,6 +6,8 @@
 // routine here may be called from any number of threads at once.
 #pragma once
 
+#include <cstring>
+
 #include "wintypes.h"
 
 // ---- Line ends ---------------------------------------------------------------
@@ -24,6 +26,8 @@ LPCSTR IXLineEnd(DWORD dwSpec, int* pnLength);
 BYTE IXEscapeChar(BYTE b);
 // The byte an escape character stands for, or 0xFF when it is no escape.
 BYTE IXUnescapeChar(BYTE c);
+// The 256 results of IXUnescapeChar, for loops over many bytes.
+const BYTE* IXUnescapeTable();
 
 // Escapes nLength bytes into lpOut and writes a NUL. Result: the escaped
 // length, or -1 when the text and its NUL do not fit nCapacity.
@@ -31,6 +35,30 @@ int IXEscape(const BYTE* lpBytes, int nLength, char* lpOut, int nCapacity);
 // Reverses IXEscape (no NUL written). Result: the length, or -1 on an invalid
 // escape (a trailing backslash included) or when the output fills up first.
 int IXUnescape(const char* lpText, int nLength, BYTE* lpOut, int nCapacity);
+
+// Copies n bytes that do not overlap, with a few overlapping word moves when
+// n is small (most values of a dataset are) and memcpy otherwise; nothing is
+// written past lpOut + n.
+inline void IXCopyBytes(BYTE* lpOut, const char* lpIn, DWORD n) {
+    if (n >= 16) {
+        if (n > 32) {
+            memcpy(lpOut, lpIn, n);
+            return;
+        }
+        memcpy(lpOut, lpIn, 16);
+        memcpy(lpOut + n - 16, lpIn + n - 16, 16);
+    } else if (n >= 8) {
+        memcpy(lpOut, lpIn, 8);
+        memcpy(lpOut + n - 8, lpIn + n - 8, 8);
+    } else if (n >= 4) {
+        memcpy(lpOut, lpIn, 4);
+        memcpy(lpOut + n - 4, lpIn + n - 4, 4);
+    } else if (n > 0) {
+        lpOut[0] = (BYTE)lpIn[0];
+        lpOut[n / 2] = (BYTE)lpIn[n / 2];
+        lpOut[n - 1] = (BYTE)lpIn[n - 1];
+    }
+}
 
 // ---- Base64 (RFC 4648 alphabet, '=' padding, no line breaks) --------------------
 

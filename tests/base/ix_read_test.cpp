@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "feature/iximplv2.h"
+#include "ixfunc.h"
 
 namespace {
 
@@ -387,6 +388,96 @@ TEST(IXReadTest, ValuesDecodeWhateverTheirLengthAndRoom) {
             ASSERT_EQ(out, p) << dwRoom;
             EXPECT_EQ(v.decoded.substr(0, dwRoom), std::string(out)) << dwRoom;
             EXPECT_EQ(0x7E, out[dwRoom + 1]) << dwRoom;  // nothing written past the room
+        }
+    }
+}
+
+// Rows of escaped, plain and empty values under each kind of line end: a
+// backslash just before a bar or across the reader's 16-byte steps, the other
+// kinds' line-end bytes inside values, lines without a last bar, short lines,
+// a last line without its line end. Every column read (in order, backwards,
+// with other lines read in between, into ample and into short room) is the
+// text's own column unescaped and cut to the room.
+TEST(IXReadTest, ColumnsDecodeAlikeUnderEachLineEnd) {
+    struct Ending {
+        DWORD dwSpec;
+        std::string eol;
+        std::string content;  // line-end bytes that are a value's own under this ending
+    };
+    const Ending endings[] = {
+        {0, "\r\n", "\r"}, {IX_SPEC_EOL_LF, "\n", "\r"}, {IX_SPEC_EOL_CR, "\r", "\n"}};
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.dwSpec);
+        std::mt19937 rng(11);
+        const std::vector<std::string> pool = {
+            "",
+            "a",
+            "\\\\",
+            "\\s",
+            "x\\n",
+            std::string(15, 'p') + "\\r",  // the escape across a 16-byte step
+            std::string(14, 'q') + "\\\\",
+            std::string(40, 'l'),
+            "gbk\xc7\xe0\xe1\xb0",
+            "12.5",
+            "2026-12-14 09:30:00",
+            "in" + ending.content + "side",
+            ending.content,
+        };
+        std::string text = "0||40|||" + ending.eol;
+        std::vector<std::vector<std::string>> rows;
+        for (int r = 0; r < 40; ++r) {
+            std::vector<std::string> row;
+            const int nColumns = r % 10 == 3   ? 0
+                                 : r % 10 == 5 ? 1 + (int)(rng() % 3)
+                                               : (int)(rng() % 90);
+            for (int c = 0; c < nColumns; ++c) {
+                row.push_back(pool[rng() % pool.size()]);
+                text += row.back() + "|";
+            }
+            if (r % 7 == 2)
+                text += "tail" + ending.content;  // text after the last bar is no column
+            if (r < 39) text += ending.eol;
+            rows.push_back(row);
+        }
+        std::vector<char> buf(text.begin(), text.end());
+        CIXCommon ix;
+        ASSERT_TRUE(ix.CreateStructAs("0", buf.data(), (DWORD)buf.size(), (DWORD)buf.size(),
+                                      IX_OPEN_NONE, IX_SPEC_ANSWER | ending.dwSpec));
+        std::vector<DWORD> lines;
+        ASSERT_TRUE(ix.MoveToLine(1));
+        do {
+            lines.push_back(ix.GetCurrentLine());
+        } while (ix.MoveNext());
+        ASSERT_EQ(rows.size(), lines.size());
+        auto expect = [&](size_t r, int c, DWORD dwRoom, DWORD dwLine) {
+            char out[300];
+            memset(out, 0x7E, sizeof(out));
+            char* p = ix.GetItemRawBinaryValueByPhyIndex(c, out, dwRoom + 1, FALSE, dwLine, FALSE);
+            if ((size_t)c >= rows[r].size()) {
+                EXPECT_EQ(nullptr, p) << r << "/" << c;
+                return;
+            }
+            const std::string& raw = rows[r][c];
+            BYTE decoded[64];
+            int n = IXUnescape(raw.data(), (int)raw.size(), decoded, sizeof(decoded));
+            ASSERT_GE(n, 0);
+            std::string want((const char*)decoded, (size_t)n);
+            ASSERT_EQ(out, p) << r << "/" << c;
+            EXPECT_EQ(want.substr(0, dwRoom), std::string(out)) << r << "/" << c;
+            EXPECT_EQ(0x7E, out[dwRoom + 1]) << r << "/" << c;  // nothing past the room
+        };
+        for (size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_TRUE(ix.MoveToLine((DWORD)r + 1));
+            const int nLast = (int)rows[r].size() + 1;
+            for (int c = 0; c <= nLast; ++c) expect(r, c, 256, IX_CURRENT_LINE);
+            for (int c = nLast; c >= 0; --c) {
+                expect(r, c, c % 3 == 0 ? 2 : 256, IX_CURRENT_LINE);
+                if (c % 5 == 0) {
+                    size_t nOther = rng() % rows.size();
+                    expect(nOther, c, 256, lines[nOther]);
+                }
+            }
         }
     }
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -430,23 +431,54 @@ protected:
     // Forgets the column bars found so far; every change of the text other
     // than an append at its end calls it.
     void DropColumnBars() { m_bars.lpBuffer = nullptr; }
-    // FindFieldByPhyIndex past the bars known: reads on along the line.
-    BOOL ScanForField(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd, DWORD dwLine);
+    // FindFieldByPhyIndex: where column nPhyIndex of a line lies, from the
+    // bars of that line (read once per line); FALSE when it has no such column;
+    // dwLineOffset as FindFieldByPhyIndex takes it.
+    inline BOOL LocateColumn(int nPhyIndex, DWORD dwLineOffset, DWORD* pdwStart, DWORD* pdwEnd);
+    // Reads the bars of the line at dwLine into m_bars, up to kCachedBars.
+    void ReadLineBars(DWORD dwLine);
+    // A column past the bars kept: reads on along the line from the last one.
+    BOOL ScanPastBars(int nPhyIndex, DWORD* pdwStart, DWORD* pdwEnd);
+    // IXDecode of a column just located by LocateColumn; a column that holds
+    // no backslash and needs no other step is copied as it stands.
+    BOOL DecodeColumn(int nPhyIndex, DWORD dwStart, DWORD dwEnd, BOOL bSecure, BOOL bBase64,
+                      BOOL bCodePage, BYTE* lpOut, WORD wCapacity, WORD* pwLength);
+    // GetItemRawBinaryValueByPhyIndex for every column but a kept one that is
+    // copied as it stands.
+    char* ReadColumnValue(int nPhyIndex, char* lpOut, DWORD dwCapacity, BOOL bSecure,
+                          DWORD dwLineOffset, BOOL bCodePage);
+    // The line a read at dwLineOffset means (IX_CURRENT_LINE: the current
+    // one), within the text.
+    DWORD LineAt(DWORD dwLineOffset) const {
+        DWORD dwLine = dwLineOffset == IX_CURRENT_LINE ? m_dwLineOffset : dwLineOffset;
+        return dwLine > m_dwLength ? m_dwLength : dwLine;
+    }
 
-    // The bars of one line found so far, so that reading column after column
-    // of a row scans the line once rather than from its start for each
-    // column. Valid while the buffer, its length, the line and the spec are
-    // those recorded and the text has not been changed in place.
+    // The bars of one line, found in one pass over it when one of its columns
+    // is first asked for, so that reading column after column of a row scans
+    // the line once. Valid while the buffer, its length, the line and the
+    // spec are those recorded (BarsHold) and the text has not been changed in
+    // place.
     enum { kCachedBars = 64 };
     struct ColumnBars {
         const char* lpBuffer = nullptr;
         DWORD dwLength = 0;
         DWORD dwLine = 0;
         DWORD dwSpec = 0;
-        WORD wFound = 0;      // bars found from the line start, up to kCachedBars
-        bool bEnded = false;  // the line ends after the bars found
-        DWORD adwBar[kCachedBars];
+        // Bars found from the line start: fewer than kCachedBars when the line
+        // (or the text) ends after them.
+        WORD wFound = 0;
+        uint64_t qwEscaped = 0;  // bit i: column i (i < wFound) holds a backslash
+        // adwBar[i + 1]: the offset of bar i; adwBar[0] is dwLine - 1, so that
+        // column i always lies between adwBar[i] + 1 and adwBar[i + 1].
+        // One slot more: reading a line may write a value past the bars
+        // found without counting it.
+        DWORD adwBar[kCachedBars + 2];
     };
+    bool BarsHold(DWORD dwLine) const {
+        return m_bars.lpBuffer == m_lpBuffer && m_bars.dwLength == m_dwLength &&
+               m_bars.dwLine == dwLine && m_bars.dwSpec == m_dwSpec;
+    }
     ColumnBars m_bars;
 
     CIXDict* m_pDict;
