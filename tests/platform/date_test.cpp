@@ -2,40 +2,16 @@
 // and dates to text and back by pattern.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <time.h>
-
 #include "clock/clock.h"
 #include "date/calendar.h"
 #include "date/date_formatter.h"
+#include "scoped_time_zone.h"
 
 namespace {
 
 using platform::Calendar;
 using platform::DateComponents;
 using platform::DateFormatter;
-
-// The device's zone for one test: China (UTC+8, no daylight saving) or
-// one with daylight saving.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* old = getenv("TZ")) m_old = old, m_had = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had = false;
-};
 
 // 2024-02-29 12:34:56 UTC.
 constexpr double kLeapNoon = 1709210096;
