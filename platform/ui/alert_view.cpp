@@ -51,6 +51,10 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
     }
     m_titleLabel->setText(m_title);
     m_messageLabel->setText(m_message);
+    // The lines between the buttons: this shows through the gaps.
+    m_lines = MakeView<View>();
+    m_lines->setBackgroundColor(kSeparator);
+    addSubview(m_lines);
     addSubview(m_titleLabel);
     addSubview(m_messageLabel);
 }
@@ -157,7 +161,8 @@ void AlertView::layoutSubviews() {
     }
     const double rows = sideBySide ? 1 : double(order.size());
     const double height = y + rows * (kButtonHeight + 1);
-    setBackgroundColor(m_buttons.empty() ? Color::FromWhite(0.97) : kSeparator);
+    m_lines->setHidden(m_buttons.empty());
+    m_lines->setFrame({0, y, kWidth, height - y});
     if (m_backdrop) {
         const Rect area = m_backdrop->bounds();
         setFrame({std::round((area.width() - kWidth) / 2), std::round((area.height() - height) / 2),

@@ -84,6 +84,7 @@ private:
     int m_cancelIndex = -1;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_messageLabel;
+    ViewPtr m_lines;
     std::vector<std::shared_ptr<Button>> m_buttons;  // by index
     std::shared_ptr<ModalBackdrop> m_backdrop;
     std::shared_ptr<AlertView> m_self;  // kept while it shows or waits
