@@ -86,6 +86,10 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
         return Fail("the web page was not drawn");
     window.Exec(600);  // its last picture after the answer
     if (!Shot(window, dir, "web-page")) return false;
+    // What the display shows is the page (its background), not the menu.
+    const ui::Color shown = window.GrabScreen().ColorAtPoint({200, 500});
+    if (shown.RedByte() != 244 || shown.GreenByte() != 246 || shown.BlueByte() != 250)
+        return Fail("the display does not show the web page");
     nav.popViewControllerAnimated(false);
 #endif
 

@@ -227,6 +227,10 @@ private:
     WebView& m_owner;
 };
 
+namespace {
+constexpr int kOffScreen = -30000;
+}  // namespace
+
 struct WebView::Engine {
     std::unique_ptr<QWebEngineView> widget;
     GuardedPage* page = nullptr;  // owned by the widget
@@ -260,8 +264,13 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
                      [this](bool ok) { OnLoadFinished(ok); });
     QObject::connect(e.page, &QWebEnginePage::titleChanged, e.timers.get(),
                      [this] { ScheduleSnapshots(); });
-    // Rendered off the screen: the view tree shows its picture.
-    e.widget->setAttribute(Qt::WA_DontShowOnScreen);
+    // Rendered in a window of its own far off the screen, never focused nor
+    // activated: the view tree shows its picture. (Hidden from the screen by
+    // Qt's own switch instead, it stops the client's window from reaching
+    // the X server.)
+    e.widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    e.widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    e.widget->move(kOffScreen, kOffScreen);
     SizeEngine();
     e.widget->show();
 }
