@@ -121,6 +121,20 @@ TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
     EXPECT_NE(web->title(), "next");
 }
 
+TEST_F(WebViewTest, PagesSeeTheUserAgentTheClientSets) {
+    // The client reads the engine's own agent and appends its mark.
+    const std::string own = WebView::UserAgent();
+    ASSERT_NE(own.find("Mozilla/5.0"), std::string::npos);
+    WebView::SetUserAgent(own + " ZidORO/1.00");
+    web->loadHTMLString("<title>ua</title>", LocalBase());
+    ASSERT_TRUE(WaitForTitle("ua"));
+    std::string seen;
+    web->evaluateJavaScript("navigator.userAgent", [&](const std::string& r) { seen = r; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !seen.empty(); }, kBound));
+    EXPECT_EQ(seen, own + " ZidORO/1.00");
+    WebView::SetUserAgent(own);
+}
+
 TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
     WebView::SetAllowedHosts({"Quotes.Example.Test", "127.0.0.1:8080"});
     struct Case {
