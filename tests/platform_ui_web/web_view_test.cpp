@@ -88,6 +88,20 @@ TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
     EXPECT_EQ(result, "");
 }
 
+TEST_F(WebViewTest, ScriptCompletionsNeverRunAfterTheViewIsGone) {
+    web->loadHTMLString("<title>t</title>", LocalBase());
+    ASSERT_TRUE(WaitForTitle("t"));
+    auto calls = std::make_shared<int>(0);
+    web->evaluateJavaScript("1 + 1", [calls](const std::string&) { ++*calls; });
+    web.reset();  // the page goes while the script is pending
+    bool settled = false;
+    auto other = std::make_shared<WebView>(ui::Rect{0, 0, 10, 10});
+    other->loadHTMLString("<title>u</title>", LocalBase());
+    other->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+    EXPECT_EQ(*calls, 0);
+}
+
 TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
     web->loadHTMLString(R"(<html><head><title>menu</title></head><body><script>
         window.location.href = "js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D";
@@ -273,6 +287,33 @@ TEST_F(WebViewTest, PageDrawsIntoTheTree) {
         kBound));
     // Above the web view the root's clear background stays.
     EXPECT_NE(driver.Render().ColorAtPoint({160, 50}), green);
+}
+
+TEST_F(WebViewTest, TapsAndDragsReachThePage) {
+    ui::TestDriver driver(ui::kScreen4Inch, 2);
+    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
+    driver.setRootView(root);
+    web->setFrame({0, 100, 320, 300});
+    root->addSubview(web);
+    driver.RunTurn();
+    web->loadHTMLString(R"(<html><body style='margin:0;height:3000px'>
+        <button id='b' style='position:absolute;left:100px;top:50px;width:120px;height:40px'
+         onclick='document.title="tapped"'>buy</button></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    // The button's middle, in the root: the view's top plus the page's 70.
+    driver.Tap({160, 100 + 70});
+    ASSERT_TRUE(WaitForTitle("tapped"));
+
+    driver.Drag({160, 350}, {160, 150}, 4);
+    std::string scrolled;
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            web->evaluateJavaScript("window.scrollY", [&](const std::string& r) { scrolled = r; });
+            return !scrolled.empty() && scrolled != "0";
+        },
+        kBound));
+    EXPECT_GT(std::stod(scrolled), 100);
 }
 
 }  // namespace

@@ -238,6 +238,8 @@ struct WebView::Engine {
     std::unique_ptr<ScriptBridge> bridge;
     // Context of the queued snapshots: they end with the engine.
     std::unique_ptr<QObject> timers;
+    // Held while the view lives: script completions run only while it does.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
     double scale = 2;
 };
 
@@ -277,6 +279,7 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
 
 WebView::~WebView() {
     Engine& e = *m_engine;
+    e.alive.reset();
     e.timers.reset();
     e.page->setWebChannel(nullptr);
     e.widget.reset();
@@ -338,11 +341,14 @@ std::string WebView::title() const { return m_engine->page->title().toStdString(
 
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const std::string&)> completion) {
+    // The engine answers pending scripts (with nothing) while the page goes
+    // away; by then the caller's completion may point at what is gone too.
+    std::weak_ptr<int> alive = m_engine->alive;
     m_engine->page->runJavaScript(
         QString::fromStdString(script), QWebEngineScript::MainWorld,
-        [completion = std::move(completion)](const QVariant& result) {
-            if (completion)
-                completion(result.isNull() ? std::string() : result.toString().toStdString());
+        [alive, completion = std::move(completion)](const QVariant& result) {
+            if (!completion || alive.expired()) return;
+            completion(result.isNull() ? std::string() : result.toString().toStdString());
         });
     ScheduleSnapshots();
 }

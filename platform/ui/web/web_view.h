@@ -84,7 +84,7 @@ public:
 
     // Runs script in the page; the result (converted to text, "" for
     // undefined or null) reaches the callback on the main thread once the
-    // page has run it.
+    // page has run it, never after the view is gone.
     void evaluateJavaScript(const std::string& script,
                             std::function<void(const std::string&)> completion = {});
 
