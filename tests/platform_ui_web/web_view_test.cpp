@@ -55,6 +55,14 @@ protected:
             },
             kBound);
     }
+    // Puts the web view into a screen's tree at a frame.
+    void Mount(ui::TestDriver& driver, const ui::Rect& frame) {
+        auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, driver.screenSize()});
+        driver.setRootView(root);
+        web->setFrame(frame);
+        root->addSubview(web);
+        driver.RunTurn();
+    }
     std::string LocalBase() const { return "file://" + folder.Path() + "/"; }
 
     TempFolder folder;
@@ -271,11 +279,7 @@ TEST_F(WebHostTest, FramesAndResourcesOfAnotherHostAreBlocked) {
 
 TEST_F(WebViewTest, PageDrawsIntoTheTree) {
     ui::TestDriver driver(ui::kScreen4Inch, 1);
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    driver.setRootView(root);
-    web->setFrame({0, 100, 320, 200});
-    root->addSubview(web);
-    driver.RunTurn();
+    Mount(driver, {0, 100, 320, 200});
     web->loadHTMLString("<html><body style='margin:0;background:#00ff00'></body></html>",
                         LocalBase());
     const auto green = ui::Color::FromBytes(0, 255, 0, 255);
@@ -291,11 +295,7 @@ TEST_F(WebViewTest, PageDrawsIntoTheTree) {
 
 TEST_F(WebViewTest, TapsAndDragsReachThePage) {
     ui::TestDriver driver(ui::kScreen4Inch, 2);
-    auto root = std::make_shared<ui::View>(ui::Rect{0, 0, 320, 568});
-    driver.setRootView(root);
-    web->setFrame({0, 100, 320, 300});
-    root->addSubview(web);
-    driver.RunTurn();
+    Mount(driver, {0, 100, 320, 300});
     web->loadHTMLString(R"(<html><body style='margin:0;height:3000px'>
         <button id='b' style='position:absolute;left:100px;top:50px;width:120px;height:40px'
          onclick='document.title="tapped"'>buy</button></body></html>)",
