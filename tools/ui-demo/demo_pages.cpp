@@ -59,7 +59,8 @@ struct Reporter : ActionSheetDelegate {
 Reporter g_reporter;
 
 struct OpenedNotice : ApplicationDelegate {
-    void didReceiveLocalNotification(Application&, const LocalNotification& n) override {
+    void didReceiveLocalNotification(Application& app, const LocalNotification& n) override {
+        app.setApplicationIconBadgeNumber(app.applicationIconBadgeNumber() - 1);
         MakeView<AlertView>("已打开通知", n.alertBody, nullptr, "确定")->show();
     }
 };

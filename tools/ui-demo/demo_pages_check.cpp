@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ui/alert_view.h"
+#include "ui/status_banner.h"
 #include "ui/test_driver.h"
 #ifdef DEMO_HAS_WEB
 #include "ui/web/web_view.h"
@@ -100,6 +101,28 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     window.Exec(300);  // faded in
     if (!Shot(window, dir, "alert")) return false;
     ui::AlertView::Showing()->dismissWithClickedButtonIndex(0, false);
+
+    // A local notification while in the background: a banner two seconds
+    // later, the badge in the window's title; a tap on the banner opens it.
+    menu.Open(6);
+    ui::View* banner = nullptr;
+    auto findBanner = [&] {
+        for (auto& v : window.rootView()->subviews())
+            if (v->className() == "StatusBarBanner") banner = v.get();
+        return banner != nullptr;
+    };
+    if (!WaitFor(window, findBanner, 10000)) return Fail("the notification's banner did not show");
+    if (window.title().find("(1)") == std::string::npos)
+        return Fail("the badge does not show in the window's title");
+    if (!Shot(window, dir, "notification")) return false;
+    auto& button = static_cast<ui::StatusBarBanner&>(*banner).titleButton();
+    TapAt(window, ui::TestDriver::CenterOf(button));
+    if (!WaitFor(
+            window, [] { return ui::AlertView::Showing() != nullptr; }, 5000))
+        return Fail("tapping the banner did not open the notification");
+    ui::AlertView::Showing()->dismissWithClickedButtonIndex(0, false);
+    if (window.title().find('(') != std::string::npos)
+        return Fail("opening the notification did not lower the badge");
     return true;
 }
 
@@ -109,7 +132,9 @@ int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDi
     ui::ViewController::SetRootViewController(window, pages.navigation);
     const bool ok = Run(window, pages, screenshotDir);
     ui::ViewController::ClearRootViewController(window);
-    if (ok) std::printf("pages check: menu, text field, web page and alert shown and driven\n");
+    if (ok)
+        std::printf(
+            "pages check: menu, text field, web page, alert and notification shown and driven\n");
     return ok ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 // The pages check of the demo: drives the navigation stack in the window
 // (open the text field page and type, open the web page and wait for its
-// answer from the client, show an alert) and saves a screenshot of each.
+// answer from the client, show an alert, a local notification's banner and
+// badge) and saves a screenshot of each.
 #pragma once
 
 #include <string>

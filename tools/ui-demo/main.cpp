@@ -20,6 +20,7 @@
 #include "demo_pages_check.h"
 #include "demo_scene.h"
 #include "runloop/run_loop.h"
+#include "ui/local_notifications.h"
 #include "ui/test_driver.h"
 #include "ui/window.h"
 
@@ -169,6 +170,10 @@ int main(int argc, char** argv) {
         return rc;
     }
     demo::Pages pages = demo::MakePages(screen.width);
+    // The application's badge number shows in the window's title.
+    ui::Application::Shared().setBadgeHandler([&window](int badge) {
+        window.setTitle(badge > 0 ? "行情演示 (" + std::to_string(badge) + ")" : "行情演示");
+    });
     if (pagesCheck) return demo::PagesCheck(window, pages, screenshotDir);
     ui::ViewController::SetRootViewController(window, pages.navigation);
     window.Show();
