@@ -195,14 +195,20 @@ protected:
         ASSERT_FALSE(folder.Path().empty());
         const std::string python = proxytest::FindProgram("python3");
         if (python.empty()) GTEST_SKIP() << "python3 is not installed";
-        port = proxytest::FreeLoopbackPort();
-        ASSERT_NE(port, 0);
         www = folder / "www";
         folder.Write("www/page.html",
                      "<html><head><title>served</title></head><body></body></html>");
         log = folder / "server.log";
-        ASSERT_TRUE(
-            server.Start({python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), www}, port, log));
+        // A port found free may be taken by another test before the server
+        // binds it: the server then ends at once, and another port is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            port = proxytest::FreeLoopbackPort();
+            ASSERT_NE(port, 0);
+            started = server.Start({python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), www},
+                                   port, log);
+        }
+        ASSERT_TRUE(started) << ServerLog();
         own = "127.0.0.1:" + std::to_string(port);
         other = "localhost:" + std::to_string(port);
         WebView::SetAllowedHosts({own});
