@@ -133,6 +133,9 @@ void EnsureQtApplication(bool headless) {
     static int argc = 1;
     static char name[] = "client";
     static char* argv[] = {name, nullptr};
+    // Web pages (the web view's library) render through contexts shared
+    // with the application's; Qt needs to know before the application starts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Lives for the rest of the process, as Qt expects of its application.
     new QApplication(argc, argv);
 }
@@ -206,6 +209,12 @@ std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int h
     pixels->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     pixels->image.fill(ToQ(color));
     return pixels;
+}
+
+ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& name) {
+    auto pixels = std::make_shared<ImagePixels>();
+    pixels->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return std::make_shared<const Image>(std::move(pixels), scale, name);
 }
 
 int PixelsWidth(const ImagePixels& pixels) { return pixels.image.width(); }

@@ -8,6 +8,7 @@
 
 #include "ui/bitmap.h"
 #include "ui/draw_context.h"
+#include "ui/image.h"
 
 namespace ui {
 
@@ -23,6 +24,8 @@ void EnsureQtApplication(bool headless);
 // A QFont for a layer font, sized so that one point is one unit of the
 // painter's device space on a 72-dpi image.
 const QFont& QtFontFor(const Font& font);
+// An image made from Qt's pixels (a copy), at a scale.
+ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& name = {});
 // An image of a size in pixels on which a point of text is one pixel.
 QImage MakeCanvas(int width, int height);
 

@@ -172,6 +172,12 @@ int Window::Exec(int timeoutMillis) {
 
 void Window::Quit() { m_impl->widget->close(); }
 
+void Window::setTitle(const std::string& title) {
+    m_impl->widget->setWindowTitle(QString::fromStdString(title));
+}
+
+std::string Window::title() const { return m_impl->widget->windowTitle().toStdString(); }
+
 bool Window::IsVisible() const { return m_impl->widget->isVisible(); }
 
 void Window::setKeyHandler(std::function<bool(int, const std::string&)> handler) {

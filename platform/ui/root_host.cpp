@@ -49,6 +49,8 @@ void RenderView(View& view, DrawContext& ctx) {
 
 }  // namespace
 
+RootHost* RootHost::KeyHost() { return Hosts().empty() ? nullptr : Hosts().back(); }
+
 void DrawViewTree(View& view, DrawContext& ctx) {
     view.layoutIfNeeded();
     ScopedCurrentContext current(&ctx);

@@ -56,6 +56,10 @@ public:
     void TouchesMove(const std::vector<std::pair<int, Point>>& touches);
     void TouchesUp(const std::vector<std::pair<int, Point>>& touches);
 
+    // The host alerts and notices show on: the newest one still open (the
+    // window, or a test's screen); nullptr when none is.
+    static RootHost* KeyHost();
+
     // Everything changed: schedules the pass of every host.
     static void ScheduleUpdate();
     // Marks this host's picture stale and schedules the pass.

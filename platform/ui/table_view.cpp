@@ -1,13 +1,14 @@
 #include "ui/table_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
 namespace ui {
 
-TableViewCell::TableViewCell(std::string reuseIdentifier)
-    : m_reuseIdentifier(std::move(reuseIdentifier)) {
+TableViewCell::TableViewCell(std::string reuseIdentifier, Style style)
+    : m_reuseIdentifier(std::move(reuseIdentifier)), m_style(style) {
     setBackgroundColor(Color::White());
     m_contentView = MakeView<View>();
     addSubview(m_contentView);
@@ -25,8 +26,10 @@ Label& TableViewCell::textLabel() {
 Label& TableViewCell::detailTextLabel() {
     if (!m_detailTextLabel) {
         m_detailTextLabel = MakeView<Label>();
-        m_detailTextLabel->setTextAlignment(TextAlignment::kRight);
+        m_detailTextLabel->setTextAlignment(m_style == Style::kSubtitle ? TextAlignment::kLeft
+                                                                        : TextAlignment::kRight);
         m_detailTextLabel->setTextColor(Color::Gray());
+        if (m_style == Style::kSubtitle) m_detailTextLabel->setFont(Font::SystemFont(12));
         m_contentView->addSubview(m_detailTextLabel);
         setNeedsLayout();
     }
@@ -55,9 +58,17 @@ void TableViewCell::ShowSelection() {
 
 void TableViewCell::layoutSubviews() {
     Rect b({0, 0}, bounds().size);
-    m_contentView->setFrame(b);
+    m_contentView->setFrame(b.Offset(contentShift(), 0));
     if (m_selectedBackground) m_selectedBackground->setFrame(b);
     Rect text = b.Inset(EdgeInsets{0, 15, 0, 15});
+    if (m_style == Style::kSubtitle && m_detailTextLabel) {
+        // The text over the upper part, the detail under it.
+        const double split = std::round(text.height() * 0.58);
+        if (m_textLabel) m_textLabel->setFrame({text.x(), text.y(), text.width(), split});
+        m_detailTextLabel->setFrame(
+            {text.x(), text.y() + split, text.width(), text.height() - split});
+        return;
+    }
     if (m_textLabel) m_textLabel->setFrame(text);
     if (m_detailTextLabel) m_detailTextLabel->setFrame(text);
 }

@@ -27,7 +27,10 @@ struct IndexPath {
 class TableViewCell : public View {
 public:
     enum class SelectionStyle { kNone, kDefault };
-    explicit TableViewCell(std::string reuseIdentifier = {});
+    // Where the labels stand: the text on the left and the detail on the
+    // right of one line, or the detail in smaller grey type under the text.
+    enum class Style { kDefault, kSubtitle };
+    explicit TableViewCell(std::string reuseIdentifier = {}, Style style = Style::kDefault);
     std::string className() const override { return "TableViewCell"; }
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
@@ -49,11 +52,17 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    // How far the content view stands to the right of the cell's origin
+    // (cells whose content slides aside).
+    virtual double contentShift() const { return 0; }
+
 private:
     friend class TableView;
     void ShowSelection();
 
     std::string m_reuseIdentifier;
+    Style m_style;
     ViewPtr m_contentView;
     ViewPtr m_selectedBackground;
     std::shared_ptr<Label> m_textLabel;

@@ -22,6 +22,8 @@ public:
     ~Window() override;
 
     void Show();
+    void setTitle(const std::string& title);
+    std::string title() const;
     // Runs Qt's event loop until the window closes or Quit(); answers 0, or
     // 1 when a time limit (milliseconds, -1 for none) ran out first.
     int Exec(int timeoutMillis = -1);

@@ -1,27 +1,39 @@
-// ui-demo: opens the window with the sample view tree.
+// ui-demo: opens the window with the demo's navigation stack (a table of
+// pages: the chart scene, a text field, a web page, a date picker, an
+// alert, an action sheet and a local notification).
 //
 //   ui-demo [--screen 320|375|414] [--scale N]
 //   ui-demo --self-check [--screenshot FILE]
+//   ui-demo --pages-check [--screenshot-dir DIR]
 //
 // The self-check opens the window, reads back what the display server
 // shows, presses the button through the window's touch input, checks that
 // the counter changed on screen, saves a screenshot and exits (0 when all
-// went well). It is the window smoke test run under Xvfb.
+// went well). It is the window smoke test run under Xvfb. The pages check
+// drives the navigation stack (demo_pages_check.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "demo_pages.h"
+#include "demo_pages_check.h"
 #include "demo_scene.h"
 #include "runloop/run_loop.h"
+#include "ui/local_notifications.h"
 #include "ui/test_driver.h"
 #include "ui/window.h"
 
 extern "C" const char* __lsan_default_suppressions() {
-    // Fontconfig and the X client libraries keep their state for the life
-    // of the process.
-    return "leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libQt6XcbQpa\nleak:libdbus\n";
+    // Fontconfig, the X client libraries and the web engine keep their
+    // state for the life of the process.
+    return "leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libQt6XcbQpa\nleak:libdbus\n"
+           "leak:libQt6WebEngineCore.so\n";
 }
+
+// The web engine (Debian's build, running inside this process) frees some
+// objects through a base class of another size than it made them with.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 namespace {
 
@@ -119,7 +131,9 @@ int main(int argc, char** argv) {
     ui::Size screen = ui::kScreen47Inch;
     double scale = 1;
     bool selfCheck = false;
+    bool pagesCheck = false;
     std::string screenshot;
+    std::string screenshotDir;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--screen" && i + 1 < argc) {
@@ -133,24 +147,37 @@ int main(int argc, char** argv) {
             selfCheck = true;
         } else if (arg == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
+        } else if (arg == "--pages-check") {
+            pagesCheck = true;
+        } else if (arg == "--screenshot-dir" && i + 1 < argc) {
+            screenshotDir = argv[++i];
         } else {
             std::fprintf(
                 stderr,
-                "usage: %s [--screen 320|375|414] [--scale N] [--self-check] [--screenshot FILE]\n",
+                "usage: %s [--screen 320|375|414] [--scale N] [--self-check] [--screenshot FILE]\n"
+                "       [--pages-check] [--screenshot-dir DIR]\n",
                 argv[0]);
             return 2;
         }
     }
     ui::Window window(screen, scale, "行情演示");
-    auto scene = demo::MakeScene(screen.width);
-    window.setRootView(scene->root);
     int rc = 0;
     if (selfCheck) {
+        auto scene = demo::MakeScene(screen.width);
+        window.setRootView(scene->root);
         rc = SelfCheck(window, *scene, screenshot);
-    } else {
-        window.Show();
-        rc = window.Exec();
+        window.setRootView(nullptr);
+        return rc;
     }
-    window.setRootView(nullptr);
+    demo::Pages pages = demo::MakePages(screen.width);
+    // The application's badge number shows in the window's title.
+    ui::Application::Shared().setBadgeHandler([&window](int badge) {
+        window.setTitle(badge > 0 ? "行情演示 (" + std::to_string(badge) + ")" : "行情演示");
+    });
+    if (pagesCheck) return demo::PagesCheck(window, pages, screenshotDir);
+    ui::ViewController::SetRootViewController(window, pages.navigation);
+    window.Show();
+    rc = window.Exec();
+    ui::ViewController::ClearRootViewController(window);
     return rc;
 }

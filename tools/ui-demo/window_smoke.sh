@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window smoke test: runs the demo's self-check in a real X window under
-# Xvfb. Skipped (exit 77) when xvfb-run is not installed.
+# Xvfb, then its pages check there. Skipped (exit 77) when xvfb-run is not
+# installed.
 set -euo pipefail
 demo="$1"
 screenshot="$2"
@@ -11,3 +12,6 @@ fi
 rm -f "$screenshot"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$demo" --self-check --screenshot "$screenshot"
 test -s "$screenshot"
+# The navigation stack with its web page in the real window: the display
+# must keep showing what the window paints once the web engine runs.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$demo" --pages-check

@@ -1,0 +1,472 @@
+// The web view over Qt WebEngine: one off-the-record profile for every web
+// view with the host policy on every request, a page that checks each
+// navigation, QWebChannel for the script bridge, and an off-screen
+// QWebEngineView whose picture the view draws.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/draw_context.h"
+#include "ui/qt_painter_context.h"
+#include "ui/root_host.h"
+#include "ui/web/web_view.h"
+
+namespace ui {
+
+namespace {
+
+// The scheme of the pages' requests to the client ("js-frame:..."). The
+// engine hands a navigation to the page's check only for schemes it knows,
+// and it must know them before Qt's application starts: registered when
+// the program starts.
+constexpr char kClientScheme[] = "js-frame";
+const bool kClientSchemeRegistered = [] {
+    QWebEngineUrlScheme scheme(kClientScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+}();
+
+// Such an address is never loaded (the navigation check stops it); an
+// image or request that names one fails.
+class ClientSchemeRefusal : public QWebEngineUrlSchemeHandler {
+public:
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+std::vector<std::string>& AllowedHostList() {
+    static std::vector<std::string> hosts;
+    return hosts;
+}
+
+// Schemes that never leave the machine: local files, the engine's own
+// resources (the channel's script) and documents made in the page.
+bool IsLocalScheme(const QString& scheme) {
+    return scheme == "file" || scheme == "qrc" || scheme == "about" || scheme == "data" ||
+           scheme == "blob";
+}
+
+bool IsNetworkScheme(const QString& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss";
+}
+
+bool HostAllowed(const QUrl& url) {
+    const std::string host = url.host().toLower().toStdString();
+    if (host.empty()) return false;
+    const bool secure = url.scheme() == "https" || url.scheme() == "wss";
+    const std::string port = std::to_string(url.port(secure ? 443 : 80));
+    for (const std::string& entry : AllowedHostList()) {
+        if (entry == host || entry == host + ":" + port) return true;
+    }
+    return false;
+}
+
+bool UrlMayLoad(const QUrl& url) {
+    if (!url.isValid()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (IsLocalScheme(scheme)) return true;
+    return IsNetworkScheme(scheme) && HostAllowed(url);
+}
+
+// Chromium reads its switches when the engine starts: no sandbox as root
+// (it cannot run there), and no background traffic of its own (update
+// checks, safe-browsing lists, metrics) since only our hosts may be reached.
+void PrepareEngineSwitches() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    std::string flags;
+    if (const char* old = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) flags = old;
+    for (const char* flag : {"--disable-background-networking", "--no-pings",
+                             "--disable-component-update", "--disable-domain-reliability"}) {
+        if (flags.find(flag) == std::string::npos)
+            flags += std::string(flags.empty() ? "" : " ") + flag;
+    }
+    if (geteuid() == 0 && flags.find("--no-sandbox") == std::string::npos) flags += " --no-sandbox";
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
+}
+
+// Blocks every request (frames, resources, XHR, redirects) to an address
+// outside the policy.
+class HostInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!UrlMayLoad(info.requestUrl())) info.block(true);
+    }
+};
+
+QString BridgeScriptSource() {
+    QString source;
+    QFile channel(":/qtwebchannel/qwebchannel.js");
+    if (channel.open(QIODevice::ReadOnly)) source = QString::fromUtf8(channel.readAll());
+    source += R"JS(
+;(function () {
+    if (window.clientBridge || typeof qt === 'undefined' || !qt.webChannelTransport) return;
+    var ready = new Promise(function (resolve) {
+        new QWebChannel(qt.webChannelTransport, function (channel) {
+            resolve(channel.objects.clientBridgeNative);
+        });
+    });
+    window.clientBridge = {
+        postMessage: function (name, body) {
+            return ready.then(function (native) {
+                return new Promise(function (resolve) {
+                    native.postMessage(String(name), body === undefined ? '' : String(body), resolve);
+                });
+            });
+        }
+    };
+})();
+)JS";
+    return source;
+}
+
+// One profile for every web view: kept in memory only (no cookies or cache
+// on disk), the host policy on every request, the bridge script in every
+// main frame.
+QWebEngineProfile& SharedProfile() {
+    static QWebEngineProfile* profile = [] {
+        (void)kClientSchemeRegistered;
+        PrepareEngineSwitches();
+        EnsureQtApplication(true);
+        auto* p = new QWebEngineProfile(qApp);
+        p->setUrlRequestInterceptor(new HostInterceptor);
+        p->installUrlSchemeHandler(kClientScheme, new ClientSchemeRefusal);
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        QWebEngineScript bridge;
+        bridge.setName("clientBridge");
+        bridge.setSourceCode(BridgeScriptSource());
+        bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        bridge.setWorldId(QWebEngineScript::MainWorld);
+        bridge.setRunsOnSubFrames(false);
+        p->scripts()->insert(bridge);
+        return p;
+    }();
+    return *profile;
+}
+
+WebNavigationType ToNavigationType(QWebEnginePage::NavigationType type) {
+    switch (type) {
+        case QWebEnginePage::NavigationTypeLinkClicked:
+            return WebNavigationType::kLinkClicked;
+        case QWebEnginePage::NavigationTypeFormSubmitted:
+            return WebNavigationType::kFormSubmitted;
+        case QWebEnginePage::NavigationTypeBackForward:
+            return WebNavigationType::kBackForward;
+        case QWebEnginePage::NavigationTypeReload:
+            return WebNavigationType::kReload;
+        default:
+            return WebNavigationType::kOther;
+    }
+}
+
+class GuardedPage : public QWebEnginePage {
+public:
+    GuardedPage(QWebEngineProfile& profile, WebView& owner)
+        : QWebEnginePage(&profile), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        const std::string text = url.toEncoded().toStdString();
+        const QString scheme = url.scheme().toLower();
+        if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
+            // A request to the client ("js-frame:..."): it never loads.
+            m_owner.AskDelegate(text, ToNavigationType(type));
+            return false;
+        }
+        if (!UrlMayLoad(url)) {
+            m_owner.OnBlocked(text);
+            return false;
+        }
+        return m_owner.AskDelegate(text, ToNavigationType(type));
+    }
+    // Pages may not open windows of their own.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    WebView& m_owner;
+};
+
+}  // namespace
+
+// The object pages reach through the channel.
+class ScriptBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit ScriptBridge(WebView& owner) : m_owner(owner) {}
+    Q_INVOKABLE QString postMessage(const QString& name, const QString& body) {
+        return QString::fromStdString(
+            m_owner.OnScriptMessage(name.toStdString(), body.toStdString()));
+    }
+
+private:
+    WebView& m_owner;
+};
+
+namespace {
+constexpr int kOffScreen = -30000;
+}  // namespace
+
+struct WebView::Engine {
+    std::unique_ptr<QWebEngineView> widget;
+    GuardedPage* page = nullptr;  // owned by the widget
+    std::unique_ptr<QWebChannel> channel;
+    std::unique_ptr<ScriptBridge> bridge;
+    // Context of the queued snapshots: they end with the engine.
+    std::unique_ptr<QObject> timers;
+    // Held while the view lives: script completions run only while it does.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
+    double scale = 2;
+};
+
+WebView::WebView() : WebView(Rect{}) {}
+
+WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Engine>()) {
+    QWebEngineProfile& profile = SharedProfile();
+    Engine& e = *m_engine;
+    e.widget = std::make_unique<QWebEngineView>();
+    e.page = new GuardedPage(profile, *this);
+    e.widget->setPage(e.page);
+    e.page->setParent(e.widget.get());
+    e.page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    e.page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    e.page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    e.channel = std::make_unique<QWebChannel>();
+    e.bridge = std::make_unique<ScriptBridge>(*this);
+    e.channel->registerObject("clientBridgeNative", e.bridge.get());
+    e.page->setWebChannel(e.channel.get(), QWebEngineScript::MainWorld);
+    e.timers = std::make_unique<QObject>();
+    QObject::connect(e.page, &QWebEnginePage::loadStarted, e.timers.get(),
+                     [this] { OnLoadStarted(); });
+    QObject::connect(e.page, &QWebEnginePage::loadFinished, e.timers.get(),
+                     [this](bool ok) { OnLoadFinished(ok); });
+    QObject::connect(e.page, &QWebEnginePage::titleChanged, e.timers.get(),
+                     [this] { ScheduleSnapshots(); });
+    // Rendered in a window of its own far off the screen, never focused nor
+    // activated: the view tree shows its picture. (Hidden from the screen by
+    // Qt's own switch instead, it stops the client's window from reaching
+    // the X server.)
+    e.widget->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    e.widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    e.widget->move(kOffScreen, kOffScreen);
+    SizeEngine();
+    e.widget->show();
+}
+
+WebView::~WebView() {
+    Engine& e = *m_engine;
+    e.alive.reset();
+    e.timers.reset();
+    e.page->setWebChannel(nullptr);
+    e.widget.reset();
+    e.channel.reset();
+    e.bridge.reset();
+}
+
+void WebView::SizeEngine() {
+    Engine& e = *m_engine;
+    RootHost* h = nullptr;
+    for (View* v = this; v != nullptr && h == nullptr; v = v->superview()) h = v->host();
+    e.scale = h ? h->scale() : Image::ScreenScale();
+    // A CSS pixel is a point, as on the phone.
+    const QSize size(std::max(1, int(std::lround(bounds().width() * e.scale))),
+                     std::max(1, int(std::lround(bounds().height() * e.scale))));
+    if (e.widget->size() != size) e.widget->resize(size);
+    if (e.page->zoomFactor() != e.scale) e.page->setZoomFactor(e.scale);
+}
+
+void WebView::layoutSubviews() {
+    SizeEngine();
+    ScheduleSnapshots();
+}
+
+void WebView::loadRequest(const std::string& url) {
+    const QUrl u = QUrl::fromUserInput(QString::fromStdString(url));
+    if (!UrlMayLoad(u)) {
+        OnBlocked(url);
+        return;
+    }
+    m_engine->page->load(u);
+}
+
+void WebView::loadFile(const std::string& path) {
+    m_engine->page->load(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+    const QUrl base(QString::fromStdString(baseUrl));
+    if (!baseUrl.empty() && !UrlMayLoad(base)) {
+        OnBlocked(baseUrl);
+        return;
+    }
+    m_engine->page->setHtml(QString::fromStdString(html), base);
+}
+
+void WebView::reload() { m_engine->page->triggerAction(QWebEnginePage::Reload); }
+void WebView::stopLoading() { m_engine->page->triggerAction(QWebEnginePage::Stop); }
+bool WebView::canGoBack() const {
+    return m_engine->page->action(QWebEnginePage::Back)->isEnabled();
+}
+bool WebView::canGoForward() const {
+    return m_engine->page->action(QWebEnginePage::Forward)->isEnabled();
+}
+void WebView::goBack() { m_engine->page->triggerAction(QWebEnginePage::Back); }
+void WebView::goForward() { m_engine->page->triggerAction(QWebEnginePage::Forward); }
+std::string WebView::url() const { return m_engine->page->url().toEncoded().toStdString(); }
+std::string WebView::title() const { return m_engine->page->title().toStdString(); }
+
+void WebView::evaluateJavaScript(const std::string& script,
+                                 std::function<void(const std::string&)> completion) {
+    // The engine answers pending scripts (with nothing) while the page goes
+    // away; by then the caller's completion may point at what is gone too.
+    std::weak_ptr<int> alive = m_engine->alive;
+    m_engine->page->runJavaScript(
+        QString::fromStdString(script), QWebEngineScript::MainWorld,
+        [alive, completion = std::move(completion)](const QVariant& result) {
+            if (!completion || alive.expired()) return;
+            completion(result.isNull() ? std::string() : result.toString().toStdString());
+        });
+    ScheduleSnapshots();
+}
+
+void WebView::OnLoadStarted() {
+    m_loading = true;
+    if (m_delegate) m_delegate->webViewDidStartLoad(*this);
+}
+
+void WebView::OnLoadFinished(bool ok) {
+    m_loading = false;
+    ScheduleSnapshots();
+    if (!m_delegate) return;
+    if (ok)
+        m_delegate->webViewDidFinishLoad(*this);
+    else
+        m_delegate->didFailLoadWithError(*this, url());
+}
+
+bool WebView::AskDelegate(const std::string& url, WebNavigationType type) {
+    return m_delegate == nullptr || m_delegate->shouldStartLoadWithRequest(*this, url, type);
+}
+
+void WebView::OnBlocked(const std::string& url) {
+    if (m_delegate) m_delegate->didFailLoadWithError(*this, url);
+}
+
+std::string WebView::OnScriptMessage(const std::string& name, const std::string& body) {
+    ScheduleSnapshots();
+    return m_handler ? m_handler(name, body) : std::string();
+}
+
+bool WebView::RefreshSnapshot() {
+    Engine& e = *m_engine;
+    const QImage picture = e.widget->grab().toImage();
+    if (picture.isNull()) return false;
+    m_snapshot = ImageFromQImage(picture, e.scale, "web");
+    setNeedsDisplay();
+    return true;
+}
+
+// Chromium paints a little after a change; the picture is taken again a
+// few times so that the tree shows what the page settled on.
+void WebView::ScheduleSnapshots() {
+    for (int delay : {30, 150, 500}) {
+        QTimer::singleShot(delay, m_engine->timers.get(), [this] { RefreshSnapshot(); });
+    }
+}
+
+void WebView::drawRect(const Rect&) {
+    if (m_snapshot) CurrentContext()->DrawImage(*m_snapshot, bounds());
+}
+
+void WebView::touchesBegan(const TouchSet& touches, const Event&) {
+    m_dragFrom = touches.front()->locationInView(this);
+    m_dragged = false;
+}
+
+void WebView::touchesMoved(const TouchSet& touches, const Event&) {
+    const Point p = touches.front()->locationInView(this);
+    const double dx = m_dragFrom.x - p.x;
+    const double dy = m_dragFrom.y - p.y;
+    if (!m_dragged && std::abs(dx) < 4 && std::abs(dy) < 4) return;
+    m_dragged = true;
+    m_dragFrom = p;
+    evaluateJavaScript("window.scrollBy(" + std::to_string(dx) + "," + std::to_string(dy) + ")");
+}
+
+void WebView::touchesEnded(const TouchSet& touches, const Event&) {
+    if (m_dragged) return;
+    // A tap: a click of the left button where the finger was.
+    Engine& e = *m_engine;
+    const Point p = touches.front()->locationInView(this);
+    const QPointF at(p.x * e.scale, p.y * e.scale);
+    QWidget* target = e.widget->focusProxy() ? e.widget->focusProxy() : e.widget.get();
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+    ScheduleSnapshots();
+}
+
+void WebView::touchesCancelled(const TouchSet&, const Event&) { m_dragged = false; }
+
+void WebView::SetAllowedHosts(std::vector<std::string> hosts) {
+    for (std::string& h : hosts) {
+        for (char& c : h) c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    AllowedHostList() = std::move(hosts);
+}
+
+const std::vector<std::string>& WebView::AllowedHosts() { return AllowedHostList(); }
+
+bool WebView::MayLoad(const std::string& url) {
+    return UrlMayLoad(QUrl(QString::fromStdString(url)));
+}
+
+std::string WebView::UserAgent() { return SharedProfile().httpUserAgent().toStdString(); }
+
+void WebView::SetUserAgent(const std::string& userAgent) {
+    SharedProfile().setHttpUserAgent(QString::fromStdString(userAgent));
+}
+
+bool WebView::ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis) {
+    EnsureQtApplication(true);
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        const qint64 left = timeoutMillis - timer.elapsed();
+        if (left <= 0) return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                        int(std::min<qint64>(left, 50)));
+    }
+    return true;
+}
+
+}  // namespace ui
+
+#include "qt_web_view.moc"

@@ -1,0 +1,145 @@
+// A web view: a page in Qt's web engine shown as a view of the tree.
+//
+// Only local pages (file:, the engine's own qrc: resources, about:blank and
+// data: documents) and the client's own configured hosts load. The engine
+// Debian ships gets no security updates, so every other address is blocked:
+// page navigations, redirects, sub-frames and every resource or request a
+// page makes (images, scripts, XHR). The delegate is asked about each
+// navigation the policy lets through and may refuse it; an address whose
+// scheme is not a web scheme (the pages' "js-frame:" requests) never loads
+// but still reaches the delegate, which is how pages ask the client for a
+// screen.
+//
+// Script bridge: every page gets `clientBridge.postMessage(name, body)`,
+// which returns a promise of the native message handler's answer (a text).
+// Native code runs script in the page with evaluateJavaScript.
+//
+// The page renders off-screen (also with Qt's offscreen platform, no
+// display server); the view draws the page's latest picture. A tap is
+// handed to the page as a mouse click at that point; a drag scrolls it.
+//
+// Web views belong to the main thread, and the engine needs Qt's event loop
+// running (the window's, or ProcessEventsUntil in tests and tools).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/image.h"
+#include "ui/view.h"
+
+namespace ui {
+
+class WebView;
+
+enum class WebNavigationType { kLinkClicked, kFormSubmitted, kBackForward, kReload, kOther };
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    // Asked before each navigation of the main frame or a sub-frame; false
+    // keeps the frame where it is.
+    virtual bool shouldStartLoadWithRequest(WebView&, const std::string& /*url*/,
+                                            WebNavigationType) {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    // A load that failed or was blocked.
+    virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
+};
+
+class WebView : public View {
+public:
+    WebView();
+    explicit WebView(const Rect& frame);
+    ~WebView() override;
+    std::string className() const override { return "WebView"; }
+    std::string accessibilityText() const override { return title(); }
+
+    // Not held; must outlive its time here.
+    void setDelegate(WebViewDelegate* delegate) { m_delegate = delegate; }
+    WebViewDelegate* delegate() const { return m_delegate; }
+
+    // Loads an address (http:, https:, file:...); one the policy blocks
+    // does not load and the delegate hears of the failure.
+    void loadRequest(const std::string& url);
+    // Loads a local HTML file.
+    void loadFile(const std::string& path);
+    // Loads HTML text; addresses in it resolve against baseUrl (a local
+    // folder as file:///..., or an allowed host).
+    void loadHTMLString(const std::string& html, const std::string& baseUrl);
+    void reload();
+    void stopLoading();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void goBack();
+    void goForward();
+    bool isLoading() const { return m_loading; }
+    // The address shown now and the page's title.
+    std::string url() const;
+    std::string title() const;
+
+    // Runs script in the page; the result (converted to text, "" for
+    // undefined or null) reaches the callback on the main thread once the
+    // page has run it, never after the view is gone.
+    void evaluateJavaScript(const std::string& script,
+                            std::function<void(const std::string&)> completion = {});
+
+    // Script to native: clientBridge.postMessage(name, body) in a page calls
+    // the handler; what it answers resolves the page's promise.
+    using MessageHandler =
+        std::function<std::string(const std::string& name, const std::string& body)>;
+    void setMessageHandler(MessageHandler handler) { m_handler = std::move(handler); }
+
+    // Grabs the page's picture now; the view then draws it. False when the
+    // page has not drawn anything yet.
+    bool RefreshSnapshot();
+    ImagePtr snapshot() const { return m_snapshot; }
+
+    void layoutSubviews() override;
+    void drawRect(const Rect& rect) override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+
+    // The hosts (a name, or name:port) whose http: and https: pages load,
+    // for every web view; none by default.
+    static void SetAllowedHosts(std::vector<std::string> hosts);
+    static const std::vector<std::string>& AllowedHosts();
+    // Whether an address may load (the policy above, without the delegate).
+    static bool MayLoad(const std::string& url);
+    // The user agent every web view sends; the engine's own until set.
+    static std::string UserAgent();
+    static void SetUserAgent(const std::string& userAgent);
+
+    // Runs Qt's events until the condition holds or the bound (ms) passes;
+    // answers the condition. For tests and tools without a window.
+    static bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis);
+
+    // For the engine's side (qt_web_view.cpp).
+    struct Engine;
+    Engine& engine() { return *m_engine; }
+    void OnLoadStarted();
+    void OnLoadFinished(bool ok);
+    bool AskDelegate(const std::string& url, WebNavigationType type);
+    void OnBlocked(const std::string& url);
+    std::string OnScriptMessage(const std::string& name, const std::string& body);
+
+private:
+    void SizeEngine();
+    void ScheduleSnapshots();
+
+    std::unique_ptr<Engine> m_engine;
+    WebViewDelegate* m_delegate = nullptr;
+    MessageHandler m_handler;
+    ImagePtr m_snapshot;
+    bool m_loading = false;
+    Point m_dragFrom;
+    bool m_dragged = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,325 @@
+// Web views headless: the script bridge both ways, the pages' client
+// requests, the host policy on navigations, redirects and resources (a
+// local HTTP server stands in for the client's own host and, under the
+// name "localhost", for any other host), and the page's picture in the tree.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "proxy_process.h"
+#include "temp_folder.h"
+#include "ui/test_driver.h"
+#include "ui/web/web_view.h"
+
+namespace {
+
+using ui::WebView;
+
+constexpr int kBound = 30000;  // ms; every wait ends on an event well before
+
+struct RecordingDelegate : ui::WebViewDelegate {
+    std::vector<std::string> asked;
+    std::vector<std::string> failed;
+    int finished = 0;
+    bool refuse = false;
+    bool shouldStartLoadWithRequest(WebView&, const std::string& url,
+                                    ui::WebNavigationType) override {
+        asked.push_back(url);
+        return !refuse;
+    }
+    void webViewDidFinishLoad(WebView&) override { ++finished; }
+    void didFailLoadWithError(WebView&, const std::string& url) override { failed.push_back(url); }
+};
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WebView::SetAllowedHosts({});
+        web = std::make_shared<WebView>(ui::Rect{0, 0, 320, 240});
+        web->setDelegate(&delegate);
+    }
+    void TearDown() override { WebView::SetAllowedHosts({}); }
+
+    bool WaitForTitle(const std::string& title) {
+        return WebView::ProcessEventsUntil([&] { return web->title() == title; }, kBound);
+    }
+    // Waits until the delegate heard of a failed load whose address holds
+    // the text.
+    bool WaitForFailure(const std::string& text) {
+        return WebView::ProcessEventsUntil(
+            [&] {
+                for (const auto& u : delegate.failed)
+                    if (u.find(text) != std::string::npos) return true;
+                return false;
+            },
+            kBound);
+    }
+    // Puts the web view into a screen's tree at a frame.
+    void Mount(ui::TestDriver& driver, const ui::Rect& frame) {
+        auto root = std::make_shared<ui::View>(ui::Rect{{0, 0}, driver.screenSize()});
+        driver.setRootView(root);
+        web->setFrame(frame);
+        root->addSubview(web);
+        driver.RunTurn();
+    }
+    std::string LocalBase() const { return "file://" + folder.Path() + "/"; }
+
+    TempFolder folder;
+    RecordingDelegate delegate;
+    std::shared_ptr<WebView> web;
+};
+
+TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
+    std::vector<std::pair<std::string, std::string>> messages;
+    web->setMessageHandler([&](const std::string& name, const std::string& body) {
+        messages.emplace_back(name, body);
+        return "answer to " + body;
+    });
+    const std::string page = folder.Write("bridge.html", R"(<html><body><script>
+        clientBridge.postMessage("quote", "600000 中文").then(function (a) { document.title = a; });
+        </script></body></html>)");
+    web->loadFile(page);
+    ASSERT_TRUE(WaitForTitle("answer to 600000 中文")) << web->title();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "quote");
+    EXPECT_EQ(messages[0].second, "600000 中文");
+
+    // Native to script: the result comes back as text.
+    std::string result = "unset";
+    web->evaluateJavaScript("document.title.length + 1", [&](const std::string& r) { result = r; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return result != "unset"; }, kBound));
+    EXPECT_EQ(result, std::to_string(std::string("answer to 600000 ").size() + 2 + 1));
+    result = "unset";
+    web->evaluateJavaScript("undefined", [&](const std::string& r) { result = r; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return result != "unset"; }, kBound));
+    EXPECT_EQ(result, "");
+}
+
+TEST_F(WebViewTest, ScriptCompletionsNeverRunAfterTheViewIsGone) {
+    web->loadHTMLString("<title>t</title>", LocalBase());
+    ASSERT_TRUE(WaitForTitle("t"));
+    auto calls = std::make_shared<int>(0);
+    web->evaluateJavaScript("1 + 1", [calls](const std::string&) { ++*calls; });
+    web.reset();  // the page goes while the script is pending
+    bool settled = false;
+    auto other = std::make_shared<WebView>(ui::Rect{0, 0, 10, 10});
+    other->loadHTMLString("<title>u</title>", LocalBase());
+    other->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+    EXPECT_EQ(*calls, 0);
+}
+
+TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
+    web->loadHTMLString(R"(<html><head><title>menu</title></head><body><script>
+        window.location.href = "js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D";
+        </script></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            for (const auto& u : delegate.asked)
+                if (u.rfind("js-frame:", 0) == 0) return true;
+            return false;
+        },
+        kBound));
+    std::string request;
+    for (const auto& u : delegate.asked)
+        if (u.rfind("js-frame:", 0) == 0) request = u;
+    // The address keeps its escapes, as the pages wrote it.
+    EXPECT_EQ(request, "js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D");
+    EXPECT_EQ(web->title(), "menu");
+    EXPECT_EQ(web->url(), LocalBase());
+}
+
+TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
+    const std::string target = folder.Write("next.html", "<title>next</title>");
+    delegate.refuse = true;
+    web->loadFile(target);
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !delegate.asked.empty(); }, kBound));
+    // Refused: the page is still blank after every queued event ran.
+    bool settled = false;
+    web->evaluateJavaScript("1", [&](const std::string&) { settled = true; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return settled; }, kBound));
+    EXPECT_NE(web->title(), "next");
+}
+
+TEST_F(WebViewTest, PagesSeeTheUserAgentTheClientSets) {
+    // The client reads the engine's own agent and appends its mark.
+    const std::string own = WebView::UserAgent();
+    ASSERT_NE(own.find("Mozilla/5.0"), std::string::npos);
+    WebView::SetUserAgent(own + " ZidORO/1.00");
+    web->loadHTMLString("<title>ua</title>", LocalBase());
+    ASSERT_TRUE(WaitForTitle("ua"));
+    std::string seen;
+    web->evaluateJavaScript("navigator.userAgent", [&](const std::string& r) { seen = r; });
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !seen.empty(); }, kBound));
+    EXPECT_EQ(seen, own + " ZidORO/1.00");
+    WebView::SetUserAgent(own);
+}
+
+TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
+    WebView::SetAllowedHosts({"Quotes.Example.Test", "127.0.0.1:8080"});
+    struct Case {
+        const char* url;
+        bool mayLoad;
+    } cases[] = {
+        {"file:///srv/pages/index.html", true},
+        {"qrc:///qtwebchannel/qwebchannel.js", true},
+        {"about:blank", true},
+        {"https://quotes.example.test/news", true},  // any port, any case
+        {"HTTP://QUOTES.EXAMPLE.TEST:8443/", true},
+        {"http://127.0.0.1:8080/page", true},
+        {"ws://127.0.0.1:8080/feed", true},
+        {"http://127.0.0.1:8081/page", false},             // another port
+        {"http://127.0.0.1/page", false},                  // default port 80
+        {"http://localhost:8080/page", false},             // another name
+        {"http://quotes.example.test.evil.test/", false},  // a suffix
+        {"http://quotes.example.test@evil.test/", false},  // user info
+        {"http://evil.test/?quotes.example.test", false},
+        {"ftp://quotes.example.test/", false},  // not a web scheme
+        {"js-frame:a;;b;;c;;d;;e", false},
+        {"not a url at all", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WebView::MayLoad(c.url), c.mayLoad) << c.url;
+    WebView::SetAllowedHosts({});
+    EXPECT_FALSE(WebView::MayLoad("http://127.0.0.1:8080/page"));
+}
+
+// The local HTTP server: "127.0.0.1:<port>" is the client's own host;
+// "localhost:<port>" reaches the same server under a name that is not
+// allowed, so its log shows whether a blocked request went out.
+class WebHostTest : public WebViewTest {
+protected:
+    void SetUp() override {
+        WebViewTest::SetUp();
+        ASSERT_FALSE(folder.Path().empty());
+        const std::string python = proxytest::FindProgram("python3");
+        if (python.empty()) GTEST_SKIP() << "python3 is not installed";
+        www = folder / "www";
+        folder.Write("www/page.html",
+                     "<html><head><title>served</title></head><body></body></html>");
+        log = folder / "server.log";
+        // A port found free may be taken by another test before the server
+        // binds it: the server then ends at once, and another port is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+            port = proxytest::FreeLoopbackPort();
+            ASSERT_NE(port, 0);
+            started = server.Start({python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), www},
+                                   port, log);
+        }
+        ASSERT_TRUE(started) << ServerLog();
+        own = "127.0.0.1:" + std::to_string(port);
+        other = "localhost:" + std::to_string(port);
+        WebView::SetAllowedHosts({own});
+    }
+    std::string ServerLog() const {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Whether the log has a request whose Host header names the host.
+    static bool Requested(const std::string& served, const std::string& host) {
+        std::istringstream lines(served);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(host + " ", 0) == 0) return true;
+        return false;
+    }
+
+    proxytest::ProxyProcess server;
+    uint16_t port = 0;
+    std::string www, log, own, other;
+};
+
+TEST_F(WebHostTest, ConfiguredHostLoads) {
+    web->loadRequest("http://" + own + "/page.html");
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    EXPECT_EQ(web->title(), "served");
+    EXPECT_NE(ServerLog().find(own + " /page.html"), std::string::npos);
+}
+
+TEST_F(WebHostTest, NavigationsToAnotherHostAreBlockedBeforeAnyRequest) {
+    // Asked for directly: refused at once.
+    web->loadRequest("http://" + other + "/page.html?direct");
+    ASSERT_EQ(delegate.failed.size(), 1u);
+    // From a page of the own host: a link the page follows, and a redirect.
+    folder.Write("www/away.html", "<title>away</title><script>location.href='http://" + other +
+                                      "/page.html?link';</script>");
+    web->loadRequest("http://" + own + "/away.html");
+    ASSERT_TRUE(WaitForFailure(other + "/page.html?link"));
+    EXPECT_EQ(web->title(), "away");
+
+    web->loadRequest("http://" + own + "/redirect?to=http://" + other + "/page.html?redirect");
+    ASSERT_TRUE(WaitForFailure(other + "/page.html?redirect"));
+    EXPECT_NE(web->title(), "served");
+
+    const std::string served = ServerLog();
+    EXPECT_NE(served.find(own + " /redirect"), std::string::npos);
+    EXPECT_FALSE(Requested(served, other)) << served;
+}
+
+TEST_F(WebHostTest, FramesAndResourcesOfAnotherHostAreBlocked) {
+    // The page tries a frame, an image and a request to the other host, then
+    // asks its own host for a probe so that the log is known to be complete.
+    folder.Write("www/mixed.html", R"(<html><body>
+        <iframe src="http://)" + other +
+                                       R"(/page.html?frame"></iframe>
+        <script>
+        var img = new Image();
+        img.onerror = function () {
+            fetch("http://)" + other + R"(/page.html?fetch", {mode: "no-cors"})
+                .catch(function () { return null; })
+                .then(function () { return fetch("/page.html?probe"); })
+                .then(function () { document.title = "done"; });
+        };
+        img.src = "http://)" + other + R"(/image.png";
+        </script></body></html>)");
+    web->loadRequest("http://" + own + "/mixed.html");
+    ASSERT_TRUE(WaitForTitle("done"));
+    const std::string served = ServerLog();
+    EXPECT_NE(served.find(own + " /page.html?probe"), std::string::npos) << served;
+    EXPECT_FALSE(Requested(served, other)) << served;
+}
+
+TEST_F(WebViewTest, PageDrawsIntoTheTree) {
+    ui::TestDriver driver(ui::kScreen4Inch, 1);
+    Mount(driver, {0, 100, 320, 200});
+    web->loadHTMLString("<html><body style='margin:0;background:#00ff00'></body></html>",
+                        LocalBase());
+    const auto green = ui::Color::FromBytes(0, 255, 0, 255);
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            web->RefreshSnapshot();
+            return driver.Render().ColorAtPoint({160, 200}) == green;
+        },
+        kBound));
+    // Above the web view the root's clear background stays.
+    EXPECT_NE(driver.Render().ColorAtPoint({160, 50}), green);
+}
+
+TEST_F(WebViewTest, TapsAndDragsReachThePage) {
+    ui::TestDriver driver(ui::kScreen4Inch, 2);
+    Mount(driver, {0, 100, 320, 300});
+    web->loadHTMLString(R"(<html><body style='margin:0;height:3000px'>
+        <button id='b' style='position:absolute;left:100px;top:50px;width:120px;height:40px'
+         onclick='document.title="tapped"'>buy</button></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    // The button's middle, in the root: the view's top plus the page's 70.
+    driver.Tap({160, 100 + 70});
+    ASSERT_TRUE(WaitForTitle("tapped"));
+
+    driver.Drag({160, 350}, {160, 150}, 4);
+    std::string scrolled;
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            web->evaluateJavaScript("window.scrollY", [&](const std::string& r) { scrolled = r; });
+            return !scrolled.empty() && scrolled != "0";
+        },
+        kBound));
+    EXPECT_GT(std::stod(scrolled), 100);
+}
+
+}  // namespace
