@@ -195,10 +195,11 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
         CAutoLock lock(&m_lock);
         profile = m_Profile;
     }
-    // Clock and server values.
+    // Clock and server values. The offset is taken modulo 2^64 so that a
+    // server time far off the clock cannot overflow the subtraction.
     UINT64 u64Time = 0;
     profile.tmClockOffset = TcItemQword(items, kItemServerTime, &u64Time)
-                                ? (INT64)u64Time - clib::ClockWallMillis() / 1000
+                                ? (INT64)(u64Time - (UINT64)(clib::ClockWallMillis() / 1000))
                                 : 0;
     profile.adwServerValues[0] = profile.adwServerValues[1] = 0;
     TcItemDword(items, kItemValue1, &profile.adwServerValues[0]);

@@ -81,6 +81,13 @@ Bytes Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
 class TcProfileTest : public JobTest {
 protected:
     std::string CacheFolder() { return tmp / "work/DaVav_Cache"; }
+    // Starts the server and logs in to it with a default model.
+    CTcJob* LoginTo(TradeServer& srv) {
+        srv.Start();
+        MakeModel();
+        SetGroup({srv.port()});
+        return Login();
+    }
 };
 
 TEST_F(TcProfileTest, TheServerInfoFillsTheProfileReadingEveryItemWithinItself) {
@@ -104,10 +111,7 @@ TEST_F(TcProfileTest, TheServerInfoFillsTheProfileReadingEveryItemWithinItself) 
                       {32, Dword(0x3232)},
                       {33, Dword(936)},
                       {34, Dword(936)}};
-    srv.Start();
-    MakeModel();
-    SetGroup({srv.port()});
-    CTcJob* job = Login();
+    CTcJob* job = LoginTo(srv);
     CTcPeer* peer = client->GetTcPeer();
     ASSERT_NE(peer, nullptr);
     const TCSERVERPROFILE& p = peer->m_Profile;
@@ -142,6 +146,21 @@ TEST_F(TcProfileTest, TheServerInfoFillsTheProfileReadingEveryItemWithinItself) 
     EXPECT_TRUE(flags & (1u << 24));
     EXPECT_TRUE(flags & (1u << 26));
     EXPECT_EQ(r.body.size(), 92u + Get32(r.body, 88));
+    job->Release();
+}
+
+// A server time far off the clock (past the signed range) gives the offset
+// modulo 2^64 instead of an overflowing subtraction; the log-in goes on.
+TEST_F(TcProfileTest, AServerTimeFarOffTheClockGivesAWrappedOffset) {
+    TradeServer srv;
+    const UINT64 far = (1ULL << 63) + 5;
+    srv.info.items = {{30, Qword(far)}};
+    CTcJob* job = LoginTo(srv);
+    CTcPeer* peer = client->GetTcPeer();
+    ASSERT_NE(peer, nullptr);
+    const INT64 expected = (INT64)(far - (UINT64)time(nullptr));
+    EXPECT_NEAR((double)(peer->m_Profile.tmClockOffset - expected), 0.0, 2.0);
+    peer->Release();
     job->Release();
 }
 
