@@ -42,7 +42,16 @@ void CTAPeer::OnTransaction(CSkepPeer*, LPSKEPTRANSACTION pTransaction) {
     // Only the peer the client works with now speaks for it: a notice of a
     // connection it has left behind makes no job.
     CSkepPeer* pCurrent = pClient != NULL ? pClient->GetPeer(NULL) : NULL;
-    if (pEngine != NULL && pClient != NULL && pCurrent == this) {
+    // Nor does the close of a connection this peer has already replaced: the
+    // notice can be dispatched after the next connect began on the same peer,
+    // where it would end that connect's open sequence.
+    BOOL bStale = FALSE;
+    if (dwKind == SKEP_TRANSACTION_CLOSING) {
+        Lock();
+        bStale = pTransaction->m_dwConnection != GetConnection();
+        Unlock();
+    }
+    if (pEngine != NULL && pClient != NULL && pCurrent == this && !bStale) {
         const CRuntimeClass* pClass = dwKind == SKEP_TRANSACTION_ANSWER
                                           ? GetPushJobClass(pTransaction)
                                           : LinkedJobClass("CTAJob_Closed");

@@ -123,6 +123,9 @@ class CTAJob_TFSDownLoadEx : public CTAJob_InetKwL {
 public:
     CTAJob_TFSDownLoadEx();
     ~CTAJob_TFSDownLoadEx() override;
+    // The resume record is written before the completion is delivered, so a
+    // caller that looks at the local folder after it finds the record there.
+    void OnComplete() override;
 
     int _set(const char* lpszName, va_list& args) override;
     int _get(const char* lpszName, va_list& args) override;
@@ -137,6 +140,8 @@ private:
     DWORD Finish();
     void ClearRecord();
     void CloseFile();
+    // Closes the partial file and keeps the resume record when blocks were written.
+    void SaveResumeRecord();
 
     CClibString m_strRemote;
     CClibString m_strLocal;

@@ -28,7 +28,14 @@ CTAJob_TFSDownLoadEx::CTAJob_TFSDownLoadEx()
     memset(&m_Record, 0, sizeof(m_Record));
 }
 
-CTAJob_TFSDownLoadEx::~CTAJob_TFSDownLoadEx() {
+CTAJob_TFSDownLoadEx::~CTAJob_TFSDownLoadEx() { SaveResumeRecord(); }
+
+void CTAJob_TFSDownLoadEx::OnComplete() {
+    SaveResumeRecord();
+    CTAJob_InetKwL::OnComplete();
+}
+
+void CTAJob_TFSDownLoadEx::SaveResumeRecord() {
     CloseFile();
     if (m_bDirty && !m_strSide.IsEmpty()) {
         if (FILE* pSide = fopen(m_strSide, "wb+")) {
@@ -36,6 +43,7 @@ CTAJob_TFSDownLoadEx::~CTAJob_TFSDownLoadEx() {
             fclose(pSide);
         }
     }
+    m_bDirty = 0;
 }
 
 void CTAJob_TFSDownLoadEx::CloseFile() {
