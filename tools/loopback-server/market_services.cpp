@@ -6,7 +6,7 @@
 #include "ix_text.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
-#include "market_parts.h"
+#include "market_registrations.h"
 #include "market_records.h"
 
 namespace loopback {

@@ -18,7 +18,7 @@
 #include <iterator>
 
 #include "ix_text.h"
-#include "market_parts.h"
+#include "market_registrations.h"
 
 namespace loopback {
 namespace {

@@ -1,4 +1,4 @@
-// The pieces of the market service, each registering its functions on the
+// The registrations of the market service, each adding its functions to the
 // INET server (before it starts).
 #pragma once
 
