@@ -85,6 +85,26 @@ TEST_F(BridgeCalls, ARequestTheSessionRefusesIsAnsweredAtOnceAndNotKept) {
     EXPECT_EQ(1u, requester->answers.size());
 }
 
+TEST_F(BridgeCalls, AWakeUpResultIsNoRefusalTheAnswerIsStillToCome) {
+    // A session between links answers or keeps the job, then wakes itself:
+    // the wake's post gives 7 (woken, no follow-up) or 16 (already waking).
+    Session* p = Open(0);
+    for (DWORD dwWake : {7u, 16u}) {
+        SCOPED_TRACE(dwWake);
+        p->m_dwRefuse = dwWake;
+        EXPECT_EQ(1, bridge->CallKwL("Fn", "body", 0, AnswerTo(requester)));
+        EXPECT_TRUE(bridge->HasJob(bridge->JobCurIndex()));
+        EXPECT_TRUE(requester->answers.empty());
+    }
+    for (DWORD dwRefusal : {13u, 18u}) {
+        SCOPED_TRACE(dwRefusal);
+        p->m_dwRefuse = dwRefusal;
+        EXPECT_EQ(0, bridge->CallKwL("Fn", "body", 0, AnswerTo(requester)));
+        EXPECT_FALSE(bridge->HasJob(bridge->JobCurIndex()));
+    }
+    EXPECT_EQ(2u, requester->answers.size());
+}
+
 TEST_F(BridgeCalls, BodiesGoInGbkAndATextGbkCannotHoldIsRefusedWithALogLine) {
     Session* p = Open(2);
     EXPECT_EQ(1, bridge->CallKwLGBK("函数", "中文ab", 2, nullptr));

@@ -24,6 +24,7 @@
 #include "session_mgr.h"
 #include "session_mgr_bridge.h"
 #include "temp_folder.h"
+#include "zavsession.h"
 
 namespace {
 
@@ -205,12 +206,13 @@ TEST_F(MarketMilestone, AQuoteFromTheServerThenFromTheCacheWithTheServerStopped)
     EXPECT_EQ(q.volume, U32(bytes, 96 + 36));
     EXPECT_EQ(q.levels[0].buy_price, F32(bytes, 96 + 120 + 80));
 
-    // The server goes away: once the session knows it is cut off, the same
-    // request is answered from the answer cache with the same bytes.
+    // The server goes away: once the session has given up reconnecting (it
+    // is dormant), the same request wakes it and is answered from the answer
+    // cache with the same bytes.
     server.reset();
     zav::mobile::ISession* pSession = client.QuoteSession();
     ASSERT_NE(nullptr, pSession);
-    ASSERT_TRUE(Client::RunUntil([&] { return !pSession->IsConnected(); }));
+    ASSERT_TRUE(Client::RunUntil([&] { return pSession->GetState() == SS_DORMANT; }));
     ASSERT_NE(0, client.bridge->CallRedirectJob(4650, 1, 0, QuoteRequest(1, "600007"), 0,
                                                 AnswerTo(screen, Value("cached"))));
     ASSERT_TRUE(Client::RunUntil([&] { return screen->answers.size() == 2; }));
