@@ -2,6 +2,7 @@
 
 #include "mt.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -43,12 +44,16 @@ void AddSignals(LONG* pCount, LONG n) {
     *pCount = (*pCount > INT32_MAX - n) ? INT32_MAX : *pCount + n;
 }
 
-// One wait on the condition variable: until woken when bLimited is false,
+// One wait on the condition variable: until woken for a time of -1,
 // else until the deadline. 0 when woken (spuriously or not), else the error.
-int WaitOnce(pthread_cond_t* pCond, pthread_mutex_t* pMutex, bool bLimited,
+// A wait of no time (0, or negative other than -1) only looks: it never
+// enters the kernel, where a timed wait whose deadline has passed can still
+// give up the processor.
+int WaitOnce(pthread_cond_t* pCond, pthread_mutex_t* pMutex, LONG nMilliseconds,
              const timespec& deadline) {
-    return bLimited ? pthread_cond_timedwait(pCond, pMutex, &deadline)
-                    : pthread_cond_wait(pCond, pMutex);
+    if (nMilliseconds == -1) return pthread_cond_wait(pCond, pMutex);
+    if (nMilliseconds <= 0) return ETIMEDOUT;
+    return pthread_cond_timedwait(pCond, pMutex, &deadline);
 }
 
 }  // namespace
@@ -78,7 +83,6 @@ BOOL CSingleEvent::Set(BOOL bBroadcast, LONG n) {
 }
 
 BOOL CSingleEvent::Wait(LONG nMilliseconds) {
-    const bool bLimited = nMilliseconds != -1;
     const timespec deadline = MakeDeadline(nMilliseconds);
     pthread_mutex_lock(&m_mutex);
     for (;;) {
@@ -90,7 +94,7 @@ BOOL CSingleEvent::Wait(LONG nMilliseconds) {
         // A wake-up that finds no signal (spurious, or taken by another
         // waiter) waits again with the same deadline; the deadline itself
         // ends the wait without another look at the count.
-        if (WaitOnce(&m_cond, &m_mutex, bLimited, deadline) != 0) {
+        if (WaitOnce(&m_cond, &m_mutex, nMilliseconds, deadline) != 0) {
             pthread_mutex_unlock(&m_mutex);
             return FALSE;
         }
@@ -135,7 +139,6 @@ BOOL CMultiEvent::Set(LONG nIndex, BOOL bBroadcast, LONG n) {
 // and returns the index of an event with a signal, or -1.
 template <typename Pick>
 LONG CMultiEvent::WaitFor(LONG nMilliseconds, Pick pick) {
-    const bool bLimited = nMilliseconds != -1;
     const timespec deadline = MakeDeadline(nMilliseconds);
     pthread_mutex_lock(&m_mutex);
     for (;;) {
@@ -145,7 +148,7 @@ LONG CMultiEvent::WaitFor(LONG nMilliseconds, Pick pick) {
             pthread_mutex_unlock(&m_mutex);
             return nIndex;
         }
-        if (WaitOnce(&m_cond, &m_mutex, bLimited, deadline) != 0) {
+        if (WaitOnce(&m_cond, &m_mutex, nMilliseconds, deadline) != 0) {
             pthread_mutex_unlock(&m_mutex);
             return -1;
         }

@@ -2,6 +2,7 @@
 // model's threads.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -13,6 +14,11 @@
 #include "sockapi.h"
 
 #define PLEX_OTHER_WAKEUP 17000
+// A receive waits on the socket itself while bytes keep coming at least
+// every PLEX_DIRECT_WAIT_MS, at most PLEX_DIRECT_POLLS times, before it hands
+// the wait to the model's threads.
+#define PLEX_DIRECT_WAIT_MS 1
+#define PLEX_DIRECT_POLLS 64
 
 CPlexSock::CPlexSock(IPlexSockModel* pModel, DWORD dwValue, BOOL bFlag)
     : m_pModel(pModel),
@@ -208,12 +214,90 @@ BOOL CPlexSock::StartRecv(DWORD* pdwError) {
     return SockRecvEx(hSocket, &transfer, &m_RecvOp.hdr, pdwError);
 }
 
+BOOL CPlexSock::SendNow(LONG* pnResult) {
+    BOOL bDone = FALSE;
+    pthread_mutex_lock(&m_mutex);
+    while (!m_bShutdown && m_hSocket != INVALID_SOCKET) {
+        const ssize_t n =
+            send(m_hSocket, m_pSendBuffer, m_dwSendRemaining, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                *pnResult = -(LONG)errno;
+                bDone = TRUE;
+            }
+            break;
+        }
+        if (n == 0) break;
+        m_dwSendRemaining -= (DWORD)n;
+        m_pSendBuffer += n;
+        if (m_dwSendRemaining == 0) {
+            *pnResult = (LONG)m_dwSendTotal;
+            bDone = TRUE;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&m_mutex);
+    return bDone;
+}
+
+BOOL CPlexSock::RecvNow(LONG* pnResult) {
+    BOOL bDone = FALSE;
+    pthread_mutex_lock(&m_mutex);
+    while (!m_bShutdown && m_hSocket != INVALID_SOCKET) {
+        const ssize_t n = recv(m_hSocket, m_pRecvBuffer + m_dwRecvReceived,
+                               m_dwRecvRequested - m_dwRecvReceived, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                *pnResult = -(LONG)errno;
+                bDone = TRUE;
+            }
+            break;
+        }
+        m_dwRecvReceived += (DWORD)n;
+        // Enough bytes, or the peer closed: the received total.
+        if (n == 0 || m_dwRecvReceived >= m_dwRecvMinimum) {
+            *pnResult = (LONG)m_dwRecvReceived;
+            bDone = TRUE;
+            break;
+        }
+    }
+    pthread_mutex_unlock(&m_mutex);
+    return bDone;
+}
+
+BOOL CPlexSock::IsShutDownAndOpen() {
+    pthread_mutex_lock(&m_mutex);
+    const BOOL bResult = m_bShutdown && m_hSocket != INVALID_SOCKET;
+    pthread_mutex_unlock(&m_mutex);
+    return bResult;
+}
+
+BOOL CPlexSock::RecvWaiting(LONG* pnResult) {
+    for (int i = 0; i < PLEX_DIRECT_POLLS; i++) {
+        pthread_mutex_lock(&m_mutex);
+        const SOCKET hSocket = m_bShutdown ? INVALID_SOCKET : m_hSocket;
+        pthread_mutex_unlock(&m_mutex);
+        if (hSocket == INVALID_SOCKET) return FALSE;
+        // Only looks: a number closed and reused meanwhile costs at most one
+        // wait, as the receive itself checks the socket again under the lock.
+        struct pollfd pfd = {hSocket, POLLIN, 0};
+        const int nReady = poll(&pfd, 1, PLEX_DIRECT_WAIT_MS);
+        if (nReady == 0 || (nReady < 0 && errno != EINTR)) return FALSE;
+        if (RecvNow(pnResult)) return TRUE;
+    }
+    return FALSE;
+}
+
 LONG CPlexSock::Send(const void* lpBuffer, DWORD dwLength) {
     if (!m_pModel->IsRunning()) return -SOCKERR_NOT_RUNNING;
     if (m_pEvents == NULL) return -SOCKERR_INVALID_HANDLE;
     m_dwSendRemaining = m_dwSendTotal = dwLength;
     m_pSendBuffer = static_cast<const BYTE*>(lpBuffer);
     m_nSendResult = 0;
+    LONG nResult = 0;
+    if (dwLength > 0 && SendNow(&nResult)) return nResult;
     DWORD dwError = 0;
     BeginOp();
     if (!StartSend(&dwError)) {
@@ -231,6 +315,16 @@ LONG CPlexSock::Recv(void* lpBuffer, DWORD dwMinimum, DWORD dwCapacity) {
     m_dwRecvMinimum = dwMinimum < dwCapacity ? dwMinimum : dwCapacity;
     m_dwRecvReceived = 0;
     m_nRecvResult = 0;
+    LONG nResult = 0;
+    if (dwCapacity > 0 && (RecvNow(&nResult) || RecvWaiting(&nResult))) return nResult;
+    // Shut down before or while the call waited on the socket itself: the
+    // answer of a receive cancelled in the model's wait.
+    if (IsShutDownAndOpen()) {
+        const LONG nCancel = PLEX_EVENT_CANCEL;
+        m_pEvents->WaitList(&nCancel, 1, 0);
+        Close();
+        return -SOCKERR_CANCELLED;
+    }
     DWORD dwError = 0;
     BeginOp();
     if (!StartRecv(&dwError)) {

@@ -1,7 +1,11 @@
 // PLEX sockets: blocking-style Connect, Send and Recv over the completion
 // port. A CPlexSockModel owns one port and up to 32 I/O threads; each call of
 // a CPlexSock starts an overlapped operation, a model thread finishes it, and
-// the caller waits for the result with a time-out.
+// the caller waits for the result with a time-out. What the socket takes or
+// already holds when a call comes is moved on the caller's thread at once,
+// and a receive first waits on the socket itself for up to a millisecond at a
+// time while bytes keep coming: a reply that is on its way costs no hand-over
+// between threads.
 //
 // Results of Connect, Send and Recv: 0 or a byte count on success, else a
 // negative code: -SOCKERR_NOT_RUNNING (model not running), -SOCKERR_TIMEOUT
@@ -164,6 +168,17 @@ private:
     void EndOp();
     // Waits for the kind's event or the cancel event; maps the outcome.
     LONG WaitResult(LONG nEvent, DWORD dwSeconds, const volatile LONG* pnResult);
+    // What the socket takes or holds right now is moved on the caller's
+    // thread, without a round trip through the model's threads. TRUE with
+    // the call's result once it is complete (or failed); FALSE when the rest
+    // must wait for an overlapped operation. Never tried after Shutdown, so a
+    // cancelled socket answers every call with the cancel code as before.
+    BOOL SendNow(LONG* pnResult);
+    BOOL RecvNow(LONG* pnResult);
+    // Waits briefly on the socket for the bytes RecvNow still lacks (see
+    // RecvNow for the result).
+    BOOL RecvWaiting(LONG* pnResult);
+    BOOL IsShutDownAndOpen();
     BOOL StartSend(DWORD* pdwError);
     BOOL StartRecv(DWORD* pdwError);
 

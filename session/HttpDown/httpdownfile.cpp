@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "httpreply.h"
@@ -121,6 +122,8 @@ void CHttpDownFile::WorkerLoop() {
         CloseConnection(entry.second);
     }
     m_connections.clear();
+    m_pBuffer.reset();
+    m_nBufferSize = 0;
     if (CSingleEvent* pExited = CLiteThread::CurrentExitedEvent()) pExited->Set();
 }
 
@@ -139,15 +142,24 @@ int CHttpDownFile::Fail(int nStatus, const std::string& strText) {
     return nStatus;
 }
 
+bool CHttpDownFile::EnsureBuffer(size_t nSize) {
+    if (nSize <= m_nBufferSize) return true;
+    char* pBuffer = new (std::nothrow) char[nSize];
+    if (pBuffer == nullptr) return false;
+    m_pBuffer.reset(pBuffer);
+    m_nBufferSize = nSize;
+    return true;
+}
+
 void CHttpDownFile::Serve(const HttpRangeRequest& request, Connection& conn) {
     m_nStatus.store(0);
     m_strError.clear();
     char szText[1024];
     SafeSnprintf(szText, sizeof(szText), kRequestFormat, request.szPath, request.szHost,
                  request.dwOffset, request.dwOffset + request.dwLength - 1);
-    std::string strBuffer;
+    size_t nSize = 0;
     size_t nHeaderSize = 0;
-    if (SendAndReceive(conn, request, szText, strBuffer, &nHeaderSize) != 0) {
+    if (SendAndReceive(conn, request, szText, &nSize, &nHeaderSize) != 0) {
         // The stream is in an unknown state after a failure: the next request
         // to the host connects again.
         CloseConnection(conn);
@@ -156,19 +168,17 @@ void CHttpDownFile::Serve(const HttpRangeRequest& request, Connection& conn) {
         return;
     }
     HttpRangeReply reply;
-    const std::string strHeader = strBuffer.substr(0, nHeaderSize);
+    const std::string strHeader(m_pBuffer.get(), nHeaderSize);
     HttpReadRangeReply(strHeader.c_str(), request.dwOffset, request.dwLength, &reply);
     m_nStatus.store(static_cast<int>(reply.nStatus));
     if (reply.bClose) CloseConnection(conn);
     m_pNotify->RangeNotify(request.dwID, request.szPath, static_cast<int>(reply.nStatus),
                            reply.strETag.c_str(), static_cast<int>(reply.nTotal),
-                           strBuffer.data() + nHeaderSize,
-                           static_cast<int>(strBuffer.size() - nHeaderSize));
+                           m_pBuffer.get() + nHeaderSize, static_cast<int>(nSize - nHeaderSize));
 }
 
 int CHttpDownFile::SendAndReceive(Connection& conn, const HttpRangeRequest& request,
-                                  const char* lpszText, std::string& strBuffer,
-                                  size_t* pnHeaderSize) {
+                                  const char* lpszText, size_t* pnSize, size_t* pnHeaderSize) {
     if (conn.pSock == nullptr) return Fail(-1, "连接无效!!");
     if (!conn.bConnected) {
         char szName[256];
@@ -189,39 +199,32 @@ int CHttpDownFile::SendAndReceive(Connection& conn, const HttpRangeRequest& requ
     if (nSent < 1) return Fail(nSent, Describe("发送失败!!!"));
 
     const size_t nCapacity = size_t(request.dwLength) + kHeaderRoom;
-    strBuffer.assign(nCapacity, '\0');
+    if (!EnsureBuffer(nCapacity)) return Fail(-2, Describe("接受缓冲区溢出!!!"));
+    char* const pBuffer = m_pBuffer.get();
     size_t nRead = 0;
     size_t nEnd = std::string::npos;
     for (int nTry = 0; nTry < 3 && nEnd == std::string::npos; ++nTry) {
-        if (nRead >= nCapacity) {
-            strBuffer.resize(nRead);
-            return Fail(-2, Describe("接受缓冲区溢出!!!"));
-        }
-        const LONG nGot = conn.pSock->Recv(&strBuffer[nRead], 10, DWORD(nCapacity - nRead));
-        if (nGot < 1) {
-            strBuffer.resize(nRead);
-            return Fail(-1, Describe("接受失败!!!"));
-        }
+        if (nRead >= nCapacity) return Fail(-2, Describe("接受缓冲区溢出!!!"));
+        const LONG nGot = conn.pSock->Recv(pBuffer + nRead, 10, DWORD(nCapacity - nRead));
+        if (nGot < 1) return Fail(-1, Describe("接受失败!!!"));
         nRead += size_t(nGot);
-        nEnd = std::string_view(strBuffer.data(), nRead).find("\r\n\r\n");
+        nEnd = std::string_view(pBuffer, nRead).find("\r\n\r\n");
     }
     if (nEnd == std::string::npos) return Fail(-2, Describe("数据包过大!!!"));
     *pnHeaderSize = nEnd + 4;
-    const std::string strHeader = strBuffer.substr(0, *pnHeaderSize);
+    const std::string strHeader(pBuffer, *pnHeaderSize);
     HttpRangeReply reply;
     if (const char* pWhy =
-            HttpReadRangeReply(strHeader.c_str(), request.dwOffset, request.dwLength, &reply)) {
-        strBuffer.resize(nRead);
+            HttpReadRangeReply(strHeader.c_str(), request.dwOffset, request.dwLength, &reply))
         return Fail(-2, Describe("数据包格式错误!!!") + "(" + pWhy + ")");
-    }
+    // The header is within kHeaderRoom and the body within the range asked,
+    // so the whole reply fits the buffer.
     const size_t nFull = *pnHeaderSize + size_t(reply.nContentLength);
     if (nRead < nFull) {
-        strBuffer.resize(nFull);
         const DWORD dwMissing = DWORD(nFull - nRead);
-        const LONG nGot = conn.pSock->Recv(&strBuffer[nRead], dwMissing, dwMissing);
+        const LONG nGot = conn.pSock->Recv(pBuffer + nRead, dwMissing, dwMissing);
         if (nGot != LONG(dwMissing)) {
             if (nGot > 0) nRead += size_t(nGot);
-            strBuffer.resize(nRead);
             char szText[160];
             SafeSnprintf(szText, sizeof(szText), "(HeaderSize=%d,DataLength=%d,ReceiveBufLen=%d)",
                          int(*pnHeaderSize), int(reply.nContentLength), int(nRead));
@@ -231,6 +234,6 @@ int CHttpDownFile::SendAndReceive(Connection& conn, const HttpRangeRequest& requ
     }
     // Bytes past the body (a server that sent more than it announced) are
     // dropped.
-    strBuffer.resize(nFull < nRead ? nFull : nRead);
+    *pnSize = nFull < nRead ? nFull : nRead;
     return 0;
 }

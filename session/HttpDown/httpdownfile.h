@@ -7,6 +7,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -60,8 +61,11 @@ private:
     static void* WorkerMain(void* lpThis);
     void WorkerLoop();
     void Serve(const HttpRangeRequest& request, Connection& conn);
+    // Sends the request and receives its reply into m_pBuffer: the reply's
+    // size (header and body) and the header's. 0, or the failure's status.
     int SendAndReceive(Connection& conn, const HttpRangeRequest& request, const char* lpszText,
-                       std::string& strBuffer, size_t* pnHeaderSize);
+                       size_t* pnSize, size_t* pnHeaderSize);
+    bool EnsureBuffer(size_t nSize);
     int Fail(int nStatus, const std::string& strText);
     void CloseConnection(Connection& conn);
 
@@ -75,6 +79,10 @@ private:
     bool m_bWorkerStarted = false;
     // The worker's own: created, used and destroyed on the worker thread.
     std::map<std::string, Connection> m_connections;
+    // The receive buffer, kept from range to range so that its pages stay
+    // mapped; grown when a range needs more.
+    std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nBufferSize = 0;
     std::string m_strError;
     std::atomic<int> m_nStatus{0};
     std::atomic<bool> m_bStopped{false};

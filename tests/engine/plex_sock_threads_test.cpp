@@ -139,6 +139,40 @@ TEST_F(PlexSock, MinimumAboveCapacityWaitsForCapacity) {
     EXPECT_EQ(std::string(buf, 50), msg.substr(0, 50));
 }
 
+TEST_F(PlexSock, ReceiveTakenOverByTheModelKeepsItsBytes) {
+    LoopbackPeer peer(Mode::Echo);
+    CPlexSock sock(&model_, 0, FALSE);
+    ASSERT_EQ(sock.Connect("127.0.0.1", peer.port()), 0);
+    const std::string msg = Pattern(10);
+    // Three bytes are on their way when the receive starts; the call takes
+    // them on its own thread, then hands the wait for the rest to the model.
+    ASSERT_EQ(sock.Send(msg.data(), 3), 3);
+    ASSERT_TRUE(peer.WaitReceived(3));
+    char buf[64];
+    LONG result = 0;
+    std::thread reader([&] { result = sock.Recv(buf, 10, sizeof(buf)); });
+    ASSERT_TRUE(WaitPendingIO(model_, 1));
+    ASSERT_EQ(sock.Send(msg.data() + 3, 7), 7);
+    reader.join();
+    ASSERT_EQ(result, 10);
+    EXPECT_EQ(std::string(buf, 10), msg);
+}
+
+TEST_F(PlexSock, ShutdownWinsOverBytesAlreadyThere) {
+    LoopbackPeer peer(Mode::Echo);
+    CPlexSock sock(&model_, 0, FALSE);
+    ASSERT_EQ(sock.Connect("127.0.0.1", peer.port()), 0);
+    ASSERT_EQ(sock.Send("hello", 5), 5);
+    char buf[64];
+    // The echo arrives whole; one byte is taken, four stay in the socket.
+    ASSERT_EQ(sock.Recv(buf, 1, 1), 1);
+    sock.Shutdown();
+    EXPECT_EQ(sock.Recv(buf, 1, sizeof(buf)), -SOCKERR_CANCELLED);
+    EXPECT_EQ(sock.Send("x", 1), -SOCKERR_INVALID_HANDLE);
+    EXPECT_FALSE(sock.IsValid());
+    EXPECT_EQ(model_.GetPendingIO(), 0);
+}
+
 TEST_F(PlexSock, PeerClosingEarlyEndsTheReceive) {
     LoopbackPeer peer(Mode::SendThenClose, "abc");
     CPlexSock sock(&model_, 0, FALSE);

@@ -232,6 +232,11 @@ TEST_F(HttpDownFile, RequestTextAndConnectionReuse) {
     EXPECT_EQ(r.strETag, "\"v1\"");
     EXPECT_EQ(r.nTotal, 100000);
     EXPECT_TRUE(r.strData == strFile.substr(61440, 1000));
+    // A range larger than any before it gets all of its bytes.
+    down.Download(server.Host().c_str(), "/f.zip", 0, 100000);
+    ASSERT_TRUE(notify.WaitFor(3));
+    EXPECT_EQ(notify.At(2).nStatus, 206);
+    EXPECT_TRUE(notify.At(2).strData == strFile);
 }
 
 TEST_F(HttpDownFile, MisbehavingRepliesFailAndTheNextRangeReconnects) {
