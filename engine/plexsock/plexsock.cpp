@@ -316,7 +316,9 @@ LONG CPlexSock::Recv(void* lpBuffer, DWORD dwMinimum, DWORD dwCapacity) {
     m_dwRecvReceived = 0;
     m_nRecvResult = 0;
     LONG nResult = 0;
-    if (dwCapacity > 0 && (RecvNow(&nResult) || RecvWaiting(&nResult))) return nResult;
+    // A call without time to wait (time-out 0) only takes what is there.
+    if (dwCapacity > 0 && (RecvNow(&nResult) || (m_dwRecvTimeout != 0 && RecvWaiting(&nResult))))
+        return nResult;
     // Shut down before or while the call waited on the socket itself: the
     // answer of a receive cancelled in the model's wait.
     if (IsShutDownAndOpen()) {
