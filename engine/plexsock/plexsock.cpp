@@ -17,7 +17,7 @@
 // A receive waits on the socket itself while bytes keep coming at least
 // every PLEX_DIRECT_WAIT_MS, at most PLEX_DIRECT_POLLS times, before it hands
 // the wait to the model's threads.
-#define PLEX_DIRECT_WAIT_MS 1
+#define PLEX_DIRECT_WAIT_MS 5
 #define PLEX_DIRECT_POLLS 64
 
 CPlexSock::CPlexSock(IPlexSockModel* pModel, DWORD dwValue, BOOL bFlag)

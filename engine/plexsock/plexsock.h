@@ -3,9 +3,9 @@
 // a CPlexSock starts an overlapped operation, a model thread finishes it, and
 // the caller waits for the result with a time-out. What the socket takes or
 // already holds when a call comes is moved on the caller's thread at once,
-// and a receive first waits on the socket itself for up to a millisecond at a
+// and a receive first waits on the socket itself, for a few milliseconds at a
 // time while bytes keep coming: a reply that is on its way costs no hand-over
-// between threads.
+// between threads. A quiet socket is then left to the model.
 //
 // Results of Connect, Send and Recv: 0 or a byte count on success, else a
 // negative code: -SOCKERR_NOT_RUNNING (model not running), -SOCKERR_TIMEOUT
