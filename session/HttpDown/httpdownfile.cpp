@@ -142,10 +142,11 @@ int CHttpDownFile::Fail(int nStatus, const std::string& strText) {
     return nStatus;
 }
 
-bool CHttpDownFile::EnsureBuffer(size_t nSize) {
+bool CHttpDownFile::EnsureBuffer(size_t nSize, size_t nKeep) {
     if (nSize <= m_nBufferSize) return true;
     char* pBuffer = new (std::nothrow) char[nSize];
     if (pBuffer == nullptr) return false;
+    if (nKeep > 0) memcpy(pBuffer, m_pBuffer.get(), nKeep);
     m_pBuffer.reset(pBuffer);
     m_nBufferSize = nSize;
     return true;
@@ -199,8 +200,8 @@ int CHttpDownFile::SendAndReceive(Connection& conn, const HttpRangeRequest& requ
     if (nSent < 1) return Fail(nSent, Describe("发送失败!!!"));
 
     const size_t nCapacity = size_t(request.dwLength) + kHeaderRoom;
-    if (!EnsureBuffer(nCapacity)) return Fail(-2, Describe("接受缓冲区溢出!!!"));
-    char* const pBuffer = m_pBuffer.get();
+    if (!EnsureBuffer(nCapacity, 0)) return Fail(-2, Describe("接受缓冲区溢出!!!"));
+    char* pBuffer = m_pBuffer.get();
     size_t nRead = 0;
     size_t nEnd = std::string::npos;
     for (int nTry = 0; nTry < 3 && nEnd == std::string::npos; ++nTry) {
@@ -217,10 +218,12 @@ int CHttpDownFile::SendAndReceive(Connection& conn, const HttpRangeRequest& requ
     if (const char* pWhy =
             HttpReadRangeReply(strHeader.c_str(), request.dwOffset, request.dwLength, &reply))
         return Fail(-2, Describe("数据包格式错误!!!") + "(" + pWhy + ")");
-    // The header is within kHeaderRoom and the body within the range asked,
-    // so the whole reply fits the buffer.
+    // The body is within the range asked, but the header may have taken more
+    // than kHeaderRoom: the buffer grows to the whole reply.
     const size_t nFull = *pnHeaderSize + size_t(reply.nContentLength);
     if (nRead < nFull) {
+        if (!EnsureBuffer(nFull, nRead)) return Fail(-2, Describe("接受缓冲区溢出!!!"));
+        pBuffer = m_pBuffer.get();
         const DWORD dwMissing = DWORD(nFull - nRead);
         const LONG nGot = conn.pSock->Recv(pBuffer + nRead, dwMissing, dwMissing);
         if (nGot != LONG(dwMissing)) {

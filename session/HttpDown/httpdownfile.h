@@ -65,7 +65,9 @@ private:
     // size (header and body) and the header's. 0, or the failure's status.
     int SendAndReceive(Connection& conn, const HttpRangeRequest& request, const char* lpszText,
                        size_t* pnSize, size_t* pnHeaderSize);
-    bool EnsureBuffer(size_t nSize);
+    // At least nSize bytes of buffer, the first nKeep kept; false when no
+    // memory is left.
+    bool EnsureBuffer(size_t nSize, size_t nKeep);
     int Fail(int nStatus, const std::string& strText);
     void CloseConnection(Connection& conn);
 

@@ -239,6 +239,23 @@ TEST_F(HttpDownFile, RequestTextAndConnectionReuse) {
     EXPECT_TRUE(notify.At(2).strData == strFile);
 }
 
+TEST_F(HttpDownFile, HeaderLongerThanItsRoomWithTheWholeBody) {
+    // The header takes more than the 1,024 bytes kept beside the range, so
+    // header and body together exceed the room of the first receive.
+    const std::string strFile = Pattern(5000);
+    ScriptedServer server([&](const std::string& strRequest, bool* pbClose) {
+        *pbClose = false;
+        return Partial(strFile, strRequest, "X-Pad: " + std::string(1500, 'p') + "\r\n");
+    });
+    CHttpDownFile down(&notify, &rs);
+    down.Download(server.Host().c_str(), "/f.zip", 0, 2000);
+    down.Download(server.Host().c_str(), "/f.zip", 2000, 3000);
+    ASSERT_TRUE(notify.WaitFor(2));
+    EXPECT_EQ(notify.At(0).nStatus, 206) << notify.At(0).strData;
+    EXPECT_EQ(notify.At(1).nStatus, 206) << notify.At(1).strData;
+    EXPECT_TRUE(notify.At(0).strData + notify.At(1).strData == strFile);
+}
+
 TEST_F(HttpDownFile, MisbehavingRepliesFailAndTheNextRangeReconnects) {
     const std::string strFile = Pattern(5000);
     struct Case {
