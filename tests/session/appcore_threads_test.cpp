@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "appcore.h"
 #include "appcore_support.h"
 #include "datamodel.h"
+#include "fake_engine.h"
 #include "zavsession.h"
 
 namespace {
@@ -73,6 +77,89 @@ TEST(AppCoreThreads, LookUpsAndServicesWhileClientsComeAndGo) {
     bStop.store(true);
     for (std::thread& t : readers) t.join();
     core.Uninit();
+    DataModelRegisterService("ErrorSvc", nullptr);
+}
+
+constexpr auto kBound = std::chrono::seconds(20);
+
+// What the test learns from the service below, which Uninit deletes.
+struct HookWatch {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released{release.get_future()};
+    std::atomic<int> nCalls{0};
+};
+HookWatch* g_pWatch = nullptr;
+
+// An application-wide service with a job hook, added and removed through the
+// core as the answer cache's is. Its first send call blocks until the test
+// releases it, then looks the client up through the core (the core lock),
+// and takes the job over, so nothing is sent.
+class LookUpService final : public zav::mobile::IDataService, public zav::mobile::IEventHook {
+public:
+    explicit LookUpService(zav::mobile::IAppCore* pCore) : m_pCore(pCore) {
+        m_pCore->AddEventHook(this);
+    }
+    ~LookUpService() override { m_pCore->RemoveEventHook(this); }
+    DWORD NextSerial() override { return 1; }
+    int Run(UINT64, const char*, DWORD) override { return 0; }
+    const char* GetHookName() override { return "look-up"; }
+    void OnLogin(zav::mobile::ISession*) override {}
+    void OnLogout(zav::mobile::ISession*) override {}
+    void OnQuit(zav::mobile::ISession*) override {}
+    DWORD OnSendBefore(zav::mobile::ISession* pSession, zav::mobile::SessionEventRecord*) override {
+        if (g_pWatch->nCalls.fetch_add(1) == 0) {
+            g_pWatch->entered.set_value();
+            g_pWatch->released.wait_for(kBound);
+        }
+        (void)m_pCore->FindClientBySession(pSession);
+        return 1;
+    }
+    DWORD OnRecvAfter(zav::mobile::ISession*, zav::mobile::SessionEventRecord*) override {
+        return 0;
+    }
+
+private:
+    zav::mobile::IAppCore* m_pCore;
+};
+
+zav::mobile::IDataService* MakeLookUp(zav::mobile::IMBClient*, zav::mobile::IAppCore* pCore) {
+    return new LookUpService(pCore);
+}
+
+// Uninit deletes the services while a hook call of one of them runs on
+// another thread: the service's removal waits for that call, which needs the
+// core lock, so Uninit must not hold it meanwhile.
+TEST(AppCoreThreads, UninitWaitsForAServiceHookCallThatNeedsTheCoreLock) {
+    coretest::Home home;
+    home.CopyPack(1);
+    HookWatch watch;
+    g_pWatch = &watch;
+    std::future<void> entered = watch.entered.get_future();
+    ASSERT_TRUE(DataModelRegisterService("ErrorSvc", &MakeLookUp));
+    CAppCore core;
+    ASSERT_EQ(0, core.Init(&home.info));
+    ASSERT_NE(nullptr, core.GetDataService(nullptr, "ErrorSvc"));
+    // A session of the manager's own, kept until the engine stops.
+    auto* pSession = static_cast<CZAVSession*>(core.GetSessionManager()->CreateSession("Hooked"));
+    ASSERT_EQ(1, pSession->Open(nullptr, 0, "1"));
+    // A job of the test's own: the engine is gone before the test ends.
+    fake::Job job(nullptr, nullptr, "CTAJob_InetKwL", 2, 0, nullptr);
+    std::thread sender([&] { pSession->SendJob(&job); });
+    ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
+    auto uninit = std::async(std::launch::async, [&] { core.Uninit(); });
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (pSession->HookRemovalsWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(1, pSession->HookRemovalsWaiting()) << "the service's removal did not wait";
+    watch.release.set_value();
+    if (uninit.wait_for(kBound) != std::future_status::ready) {
+        // The threads cannot be joined: report and end the run.
+        ADD_FAILURE() << "Uninit and the hook call wait for each other";
+        std::abort();
+    }
+    sender.join();
+    EXPECT_EQ(1, watch.nCalls.load());
     DataModelRegisterService("ErrorSvc", nullptr);
 }
 
