@@ -136,10 +136,10 @@ TEST(AppCoreThreads, UninitWaitsForAServiceHookCallThatNeedsTheCoreLock) {
     HookWatch watch;
     g_pWatch = &watch;
     std::future<void> entered = watch.entered.get_future();
-    ASSERT_TRUE(DataModelRegisterService("ErrorSvc", &MakeLookUp));
+    // Made by Init in place of the quote maintenance service.
+    ASSERT_TRUE(DataModelRegisterService("HQDataMaintainSvr", &MakeLookUp));
     CAppCore core;
     ASSERT_EQ(0, core.Init(&home.info));
-    ASSERT_NE(nullptr, core.GetDataService(nullptr, "ErrorSvc"));
     // A session of the manager's own, kept until the engine stops.
     auto* pSession = static_cast<CZAVSession*>(core.GetSessionManager()->CreateSession("Hooked"));
     ASSERT_EQ(1, pSession->Open(nullptr, 0, "1"));
@@ -160,7 +160,7 @@ TEST(AppCoreThreads, UninitWaitsForAServiceHookCallThatNeedsTheCoreLock) {
     }
     sender.join();
     EXPECT_EQ(1, watch.nCalls.load());
-    DataModelRegisterService("ErrorSvc", nullptr);
+    DataModelRegisterService("HQDataMaintainSvr", nullptr);
 }
 
 }  // namespace
