@@ -326,9 +326,13 @@ int CAppCore::AddClientEventHook(IEventHook* pIEventHook, IMBClient* pIMBClient)
     return 0;
 }
 
+// The removal waits for a call of the hook in progress on another thread,
+// which may need the core lock: the client is called without it.
 int CAppCore::RemoveClientEventHook(IEventHook* pIEventHook, IMBClient* pIMBClient) {
-    CAutoLock lock(&m_cs);
-    XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL && pIMBClient != NULL);
+    {
+        CAutoLock lock(&m_cs);
+        XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL && pIMBClient != NULL);
+    }
     if (pIEventHook != nullptr && pIMBClient != nullptr) pIMBClient->RemoveEventHook(pIEventHook);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -82,7 +83,7 @@ TEST(AppCoreThreads, LookUpsAndServicesWhileClientsComeAndGo) {
 
 constexpr auto kBound = std::chrono::seconds(20);
 
-// What the test learns from the service below, which Uninit deletes.
+// What the test learns from the hook below, which may be deleted.
 struct HookWatch {
     std::promise<void> entered;
     std::promise<void> release;
@@ -91,18 +92,12 @@ struct HookWatch {
 };
 HookWatch* g_pWatch = nullptr;
 
-// An application-wide service with a job hook, added and removed through the
-// core as the answer cache's is. Its first send call blocks until the test
-// releases it, then looks the client up through the core (the core lock),
-// and takes the job over, so nothing is sent.
-class LookUpService final : public zav::mobile::IDataService, public zav::mobile::IEventHook {
+// A job hook whose first send call blocks until the test releases it, then
+// looks the client up through the core (the core lock), as the answer cache
+// and the quote maintenance do, and takes the job over, so nothing is sent.
+class LookUpHook : public zav::mobile::IEventHook {
 public:
-    explicit LookUpService(zav::mobile::IAppCore* pCore) : m_pCore(pCore) {
-        m_pCore->AddEventHook(this);
-    }
-    ~LookUpService() override { m_pCore->RemoveEventHook(this); }
-    DWORD NextSerial() override { return 1; }
-    int Run(UINT64, const char*, DWORD) override { return 0; }
+    explicit LookUpHook(zav::mobile::IAppCore* pCore) : m_pCore(pCore) {}
     const char* GetHookName() override { return "look-up"; }
     void OnLogin(zav::mobile::ISession*) override {}
     void OnLogout(zav::mobile::ISession*) override {}
@@ -119,23 +114,57 @@ public:
         return 0;
     }
 
-private:
+protected:
     zav::mobile::IAppCore* m_pCore;
+};
+
+// An application-wide service with that hook, added and removed through the
+// core as the answer cache's is.
+class LookUpService final : public zav::mobile::IDataService, public LookUpHook {
+public:
+    explicit LookUpService(zav::mobile::IAppCore* pCore) : LookUpHook(pCore) {
+        m_pCore->AddEventHook(this);
+    }
+    ~LookUpService() override { m_pCore->RemoveEventHook(this); }
+    DWORD NextSerial() override { return 1; }
+    int Run(UINT64, const char*, DWORD) override { return 0; }
 };
 
 zav::mobile::IDataService* MakeLookUp(zav::mobile::IMBClient*, zav::mobile::IAppCore* pCore) {
     return new LookUpService(pCore);
 }
 
-// Uninit deletes the services while a hook call of one of them runs on
-// another thread: the service's removal waits for that call, which needs the
-// core lock, so Uninit must not hold it meanwhile.
-TEST(AppCoreThreads, UninitWaitsForAServiceHookCallThatNeedsTheCoreLock) {
-    coretest::Home home;
-    home.CopyPack(1);
+// Sends on a thread of its own through the session, whose look-up hook
+// blocks; removes the hook on another thread meanwhile; checks that the
+// removal waits for the call, then releases the call: the call needs the
+// core lock, so the removal must not hold it.
+void RemoveDuringTheCall(CZAVSession* pSession, const std::function<void()>& fnRemove) {
     HookWatch watch;
     g_pWatch = &watch;
     std::future<void> entered = watch.entered.get_future();
+    // A job of the test's own: the engine may be gone before the test ends.
+    fake::Job job(nullptr, nullptr, "CTAJob_InetKwL", 2, 0, nullptr);
+    std::thread sender([&] { pSession->SendJob(&job); });
+    ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
+    auto removal = std::async(std::launch::async, fnRemove);
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while (pSession->HookRemovalsWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(1, pSession->HookRemovalsWaiting()) << "the removal did not wait for the call";
+    watch.release.set_value();
+    if (removal.wait_for(kBound) != std::future_status::ready) {
+        // The threads cannot be joined: report and end the run.
+        ADD_FAILURE() << "the removal and the hook call wait for each other";
+        std::abort();
+    }
+    sender.join();
+    EXPECT_EQ(1, watch.nCalls.load());
+}
+
+// Uninit deletes the services while a hook call of one of them runs.
+TEST(AppCoreThreads, UninitDeletesAServiceWhoseHookCallNeedsTheCoreLock) {
+    coretest::Home home;
+    home.CopyPack(1);
     // Made by Init in place of the quote maintenance service.
     ASSERT_TRUE(DataModelRegisterService("HQDataMaintainSvr", &MakeLookUp));
     CAppCore core;
@@ -143,24 +172,22 @@ TEST(AppCoreThreads, UninitWaitsForAServiceHookCallThatNeedsTheCoreLock) {
     // A session of the manager's own, kept until the engine stops.
     auto* pSession = static_cast<CZAVSession*>(core.GetSessionManager()->CreateSession("Hooked"));
     ASSERT_EQ(1, pSession->Open(nullptr, 0, "1"));
-    // A job of the test's own: the engine is gone before the test ends.
-    fake::Job job(nullptr, nullptr, "CTAJob_InetKwL", 2, 0, nullptr);
-    std::thread sender([&] { pSession->SendJob(&job); });
-    ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
-    auto uninit = std::async(std::launch::async, [&] { core.Uninit(); });
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (pSession->HookRemovalsWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    EXPECT_EQ(1, pSession->HookRemovalsWaiting()) << "the service's removal did not wait";
-    watch.release.set_value();
-    if (uninit.wait_for(kBound) != std::future_status::ready) {
-        // The threads cannot be joined: report and end the run.
-        ADD_FAILURE() << "Uninit and the hook call wait for each other";
-        std::abort();
-    }
-    sender.join();
-    EXPECT_EQ(1, watch.nCalls.load());
+    RemoveDuringTheCall(pSession, [&] { core.Uninit(); });
     DataModelRegisterService("HQDataMaintainSvr", nullptr);
+}
+
+TEST(AppCoreThreads, ClientHookRemovedWhileItsCallNeedsTheCoreLock) {
+    coretest::Home home;
+    home.CopyPack(1);
+    CAppCore core;
+    ASSERT_EQ(0, core.Init(&home.info));
+    zav::mobile::IMBClient* pClient = core.CreateMBClient(16, "HQSession");
+    ASSERT_NE(nullptr, pClient);
+    LookUpHook hook(&core);
+    core.AddClientEventHook(&hook, pClient);
+    RemoveDuringTheCall(static_cast<CZAVSession*>(pClient->GetSession()),
+                        [&] { core.RemoveClientEventHook(&hook, pClient); });
+    core.Uninit();
 }
 
 }  // namespace
