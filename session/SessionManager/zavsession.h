@@ -255,6 +255,7 @@ private:
 
 template <class Fn>
 void CZAVSession::ForEachHook(CClibPtrArray& hooks, Fn fn) {
+    if (hooks.GetSize() == 0) return;
     CHookCall call(&m_hookCalls);
     for (int i = 0; i < hooks.GetSize(); ++i) {
         auto* pHook = static_cast<zav::mobile::IEventHook*>(hooks[i]);
