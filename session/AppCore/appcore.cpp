@@ -92,19 +92,9 @@ CAppCore::CAppCore()
 }
 
 CAppCore::~CAppCore() {
-    // What a missing Uninit left behind is freed all the same.
-    EnterCriticalSection(&m_cs);
-    DestroyClients();
-    delete m_pIDataModel;
-    m_pIDataModel = nullptr;
-    if (m_pISessionMag != nullptr) {
-        m_pISessionMag->Shutdown();
-        delete m_pISessionMag;
-        m_pISessionMag = nullptr;
-    }
-    delete m_pRSManager;
-    m_pRSManager = nullptr;
-    LeaveCriticalSection(&m_cs);
+    // What a missing Uninit left behind is freed all the same, in its order
+    // and without holding the lock where it does not.
+    Uninit();
     DeleteCriticalSection(&m_cs);
 }
 
@@ -194,16 +184,20 @@ void CAppCore::DestroyClients() {
 
 void CAppCore::Uninit() {
     CZAVSSManager* pManager;
+    CDataModel* pDataModel;
     {
         CAutoLock lock(&m_cs);
         DestroyClients();
-        // Its data services and configuration files go with it.
-        delete m_pIDataModel;
+        pDataModel = m_pIDataModel;
         m_pIDataModel = nullptr;
         m_pSystemCfg = nullptr;
         m_pROVEDCfg = nullptr;
         pManager = m_pISessionMag;
     }
+    // Its data services and configuration files go with it. A service
+    // removes its job hook as it goes, waiting for a call of it in progress
+    // on the engine's thread, and such a call may need the core lock.
+    delete pDataModel;
     // Stopping the engine waits for its completion thread, whose hooks may
     // need the core lock: the lock is not held meanwhile.
     if (pManager != nullptr) pManager->Shutdown();
@@ -332,9 +326,13 @@ int CAppCore::AddClientEventHook(IEventHook* pIEventHook, IMBClient* pIMBClient)
     return 0;
 }
 
+// The removal waits for a call of the hook in progress on another thread,
+// which may need the core lock: the client is called without it.
 int CAppCore::RemoveClientEventHook(IEventHook* pIEventHook, IMBClient* pIMBClient) {
-    CAutoLock lock(&m_cs);
-    XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL && pIMBClient != NULL);
+    {
+        CAutoLock lock(&m_cs);
+        XLOG_CHECK(m_pISessionMag != NULL && pIEventHook != NULL && pIMBClient != NULL);
+    }
     if (pIEventHook != nullptr && pIMBClient != nullptr) pIMBClient->RemoveEventHook(pIEventHook);
     return 0;
 }

@@ -69,7 +69,11 @@ CDataModel::CDataModel(zav::mobile::IAppCore* pAppCore)
     InitCriticalSectionEx(1, &m_cs);
 }
 
+// The services are deleted without the lock: a service removes its job hook
+// as it goes, which waits for a hook call in progress, and such a call may
+// need this lock (a configuration file, another service).
 CDataModel::~CDataModel() {
+    CClibPtrList services(10);
     EnterCriticalSection(&m_cs);
     POSITION pos = m_mapServices.GetCount() > 0 ? BEFORE_START_POSITION : nullptr;
     while (pos != nullptr) {
@@ -83,12 +87,16 @@ CDataModel::~CDataModel() {
             CClibString strName;
             void* pService = nullptr;
             pNames->GetNext(posName, strName, pService);
-            delete static_cast<IDataService*>(pService);
+            // Out of memory for the list: deleted here, under the lock.
+            if (services.AddTail(pService) == nullptr) delete static_cast<IDataService*>(pService);
         }
         pNames->RemoveAll();
         delete pNames;
     }
     m_mapServices.RemoveAll();
+    LeaveCriticalSection(&m_cs);
+    while (!services.IsEmpty()) delete static_cast<IDataService*>(services.RemoveHead());
+    EnterCriticalSection(&m_cs);
     pos = m_mapFiles.GetCount() > 0 ? BEFORE_START_POSITION : nullptr;
     while (pos != nullptr) {
         CClibString strPath;

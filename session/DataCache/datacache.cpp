@@ -103,7 +103,12 @@ CDataCache::CDataCache(IAppCore* pAppCore) : CDataServiceBase(nullptr, pAppCore,
     }
 }
 
-CDataCache::~CDataCache() = default;
+// The sessions keep calling the hooks until they are removed; the removal
+// waits for a call in progress, which may still use the store.
+CDataCache::~CDataCache() {
+    if ((m_bOfflineCache || m_bPageCache) && m_pIAppCore != nullptr)
+        m_pIAppCore->RemoveEventHook(this);
+}
 
 void CDataCache::LoadNeedCache(const char* lpszText) {
     // Fields split at ";" up to the first empty one; each is "key,milliseconds".

@@ -19,6 +19,12 @@ CErrorService::CErrorService(IAppCore* pAppCore) : CDataServiceBase(nullptr, pAp
     }
 }
 
+// The sessions keep calling the hook until it is removed; the removal waits
+// for a call in progress.
+CErrorService::~CErrorService() {
+    if (m_pIAppCore != nullptr) m_pIAppCore->RemoveEventHook(this);
+}
+
 DWORD CErrorService::OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) {
     if (pRecord == nullptr || pRecord->pJob == nullptr) {
         XLOG_CHECK(pRecord != NULL && pRecord->pJob != NULL);

@@ -14,6 +14,7 @@ namespace mobile {
 class CErrorService : public CDataServiceBase {
 public:
     explicit CErrorService(IAppCore* pAppCore);
+    ~CErrorService() override;
 
     int Run(UINT64, const char*, DWORD) override { return 0; }
     DWORD OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) override;

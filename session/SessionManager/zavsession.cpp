@@ -491,15 +491,24 @@ void CZAVSession::AddEventHook(IEventHook* pHook) {
 }
 
 void CZAVSession::RemoveEventHook(IEventHook* pHook) {
-    CAutoLock lock(&m_cs);
-    for (int i = 0; i < m_hooks.GetSize(); ++i) {
-        if (m_hooks[i] != pHook) continue;
-        for (int j = i + 1; j < m_hooks.GetSize(); ++j) m_hooks[j - 1] = m_hooks[j];
-        m_hooks.SetSize(m_hooks.GetSize() - 1);
-        return;
+    if (pHook == nullptr) return;
+    {
+        CAutoLock lock(&m_cs);
+        for (int i = 0; i < m_hooks.GetSize(); ++i) {
+            if (m_hooks[i] != pHook) continue;
+            for (int j = i + 1; j < m_hooks.GetSize(); ++j) m_hooks[j - 1] = m_hooks[j];
+            m_hooks.SetSize(m_hooks.GetSize() - 1);
+            break;
+        }
     }
+    // Calls that found the hook registered may still run on other threads;
+    // its object usually goes as soon as this returns.
+    m_hookCalls.WaitForCallsOf(pHook);
 }
 
+// Calls already running are not waited for: the manager clears its sessions'
+// hooks at shut-down under its lock, which a hook in progress may need. An
+// owner that destroys a hook removes it first, and that removal waits.
 void CZAVSession::ClearEventHooks() {
     CAutoLock lock(&m_cs);
     m_hooks.SetSize(0);
@@ -510,12 +519,21 @@ void CZAVSession::CopyHooks(CClibPtrArray* pCopy) {
     pCopy->Copy(m_hooks);
 }
 
+bool CZAVSession::EnterHookCall(CHookCall* pCall, IEventHook* pHook) {
+    CAutoLock lock(&m_cs);
+    for (int i = 0; i < m_hooks.GetSize(); ++i) {
+        if (m_hooks[i] != pHook) continue;
+        pCall->Enter(pHook);
+        return true;
+    }
+    return false;
+}
+
 DWORD CZAVSession::CallHooks(bool bSend, SessionEventRecord* pRecord) {
     CClibPtrArray hooks;
     CopyHooks(&hooks);
     DWORD dwFirst = 0;
-    for (int i = 0; i < hooks.GetSize(); ++i) {
-        IEventHook* pHook = static_cast<IEventHook*>(hooks[i]);
+    ForEachHook(hooks, [&](IEventHook* pHook) {
         SessionEventRecord rec = *pRecord;
         const DWORD dw = bSend ? pHook->OnSendBefore(this, &rec) : pHook->OnRecvAfter(this, &rec);
         if (dw == 1) {
@@ -528,7 +546,7 @@ DWORD CZAVSession::CallHooks(bool bSend, SessionEventRecord* pRecord) {
             }
         }
         if (dwFirst == 0) dwFirst = dw;
-    }
+    });
     return dwFirst;
 }
 
@@ -607,10 +625,10 @@ DWORD CZAVSession::EventOfJob(const char* lpszClass, IJob* pJob) {
         const char* lpszClass;
         DWORD dwEvent;
     } kEvents[] = {
-        {"CTAJob_Time", SE_TIMER},        {"CTAJob_OpenEx", SE_CONNECTDONE},
-        {"CTAJob_Open", SE_CONNECTDONE},  {"CTAJob_5xhOpen", SE_CONNECTDONE},
-        {"CTAJob_Closed", SE_CLOSED},
-        {"CTAJob_CloseEx", SE_CLOSEDONE}, {"CTAJob_Close", SE_CLOSEDONE},
+        {"CTAJob_Time", SE_TIMER},       {"CTAJob_OpenEx", SE_CONNECTDONE},
+        {"CTAJob_Open", SE_CONNECTDONE}, {"CTAJob_5xhOpen", SE_CONNECTDONE},
+        {"CTAJob_Closed", SE_CLOSED},    {"CTAJob_CloseEx", SE_CLOSEDONE},
+        {"CTAJob_Close", SE_CLOSEDONE},
     };
     if (lpszClass == nullptr) return SE_JOBDONE;
     for (const auto& e : kEvents) {

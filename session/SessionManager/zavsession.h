@@ -11,6 +11,10 @@
 // machine's lock may be taken while it is held, never the reverse. No lock is
 // held while hooks, the notifier, the manager or the engine are called.
 //
+// Hooks: RemoveEventHook returns only once no other thread is inside a call
+// of the hook, and no call of it starts afterwards, so its object may be
+// destroyed next (hookcalls.h).
+//
 // Lifetime: the session is reference counted. The manager holds one
 // reference while the session is in its tables and takes another around each
 // hand-over of a completed job, so a session destroyed while the engine's
@@ -19,6 +23,7 @@
 
 #include "collection/coll.h"
 #include "gnu2win.h"
+#include "hookcalls.h"
 #include "mt.h"
 #include "roved.h"
 #include "sstatemachine.h"
@@ -125,6 +130,8 @@ public:
     BYTE IsConnected() override;
     BYTE HasConnected() override;
     BYTE IsQuitting() override;
+    // How many hook removals wait for calls of their hook on other threads.
+    int HookRemovalsWaiting() { return m_hookCalls.RemovalsWaiting(); }
 
     // ---- From the manager --------------------------------------------------
     // A completed job of this session's client (the manager keeps its own
@@ -171,6 +178,12 @@ private:
     void DeliverNotice(DWORD dwEvent, const char* lpszInfo);
     // Copies the hook array under the session lock.
     void CopyHooks(CClibPtrArray* pCopy);
+    // Calls fn with each hook of the copy, in order, that is still
+    // registered when its turn comes; the call is marked for removals.
+    template <class Fn>
+    void ForEachHook(CClibPtrArray& hooks, Fn fn);
+    // Marks the call of the hook unless it has been removed since the copy.
+    bool EnterHookCall(CHookCall* pCall, zav::mobile::IEventHook* pHook);
     // Calls OnSendBefore or OnRecvAfter of every hook; the first non-zero
     // answer.
     DWORD CallHooks(bool bSend, zav::mobile::SessionEventRecord* pRecord);
@@ -233,8 +246,21 @@ private:
     WORD m_wMaxTimeOutTimes;
     int m_nJobTimeOut;
     CClibPtrArray m_hooks;  // IEventHook*, not owned
+    CHookCallRegistry m_hookCalls;
     TClibList<zav::mobile::SessionEventRecord> m_events;
     CRITICAL_SECTION m_cs;
     zav::mobile::IAppCore* m_pAppCore;
     UINT64 m_u64ServerTime;
 };
+
+template <class Fn>
+void CZAVSession::ForEachHook(CClibPtrArray& hooks, Fn fn) {
+    if (hooks.GetSize() == 0) return;
+    CHookCall call(&m_hookCalls);
+    for (int i = 0; i < hooks.GetSize(); ++i) {
+        auto* pHook = static_cast<zav::mobile::IEventHook*>(hooks[i]);
+        if (!EnterHookCall(&call, pHook)) continue;
+        fn(pHook);
+        call.Leave();
+    }
+}

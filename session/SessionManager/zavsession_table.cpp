@@ -301,11 +301,10 @@ DWORD CZAVSession::OnLoginChange(DWORD dwEvent) {
             pTimer->Release();
         }
     }
-    for (int i = 0; i < hooks.GetSize(); ++i) {
-        IEventHook* pHook = static_cast<IEventHook*>(hooks[i]);
+    ForEachHook(hooks, [&](IEventHook* pHook) {
         if (dwEvent == SE_LOGINOK) pHook->OnLogin(this);
         if (dwEvent == SE_LOGOUT) pHook->OnLogout(this);
-    }
+    });
     return SetError(0);
 }
 
@@ -323,7 +322,7 @@ DWORD CZAVSession::OnExitComplete() {
         if (!m_bHasLoggedIn) return SetError(0);
         hooks.Copy(m_hooks);
     }
-    for (int i = 0; i < hooks.GetSize(); ++i) static_cast<IEventHook*>(hooks[i])->OnQuit(this);
+    ForEachHook(hooks, [&](IEventHook* pHook) { pHook->OnQuit(this); });
     DeliverNotice(SE_CLOSE, "exit complete");
     return SetError(0);
 }
