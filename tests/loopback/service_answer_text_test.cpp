@@ -146,7 +146,7 @@ TEST_F(ServiceAnswerTextTest, VersionQueryAnswers) {
         "8,LastestVersion|9,URLType|10,UNZip|11,VersionST|\r\n";
     const std::string head = "IX,SPEC=546,STRUCT=VersionAdm2:QueryUpgradeInfo\r\n";
     Expect({{"two offers", name, request,
-             head + "0||2||||\r\n" + tags +
+             head + "0||2|||\r\n" + tags +
                  "1|core|core-2.zip|a0ed94e200e8bc3f9297df2c4c020dab|lib\\sx|12|1|0X10|0|1|0|\r\n"
                  "1|skin|http://127.0.0.1/skin.zip|00112233445566778899aabbccddeeff||77|1|0X10|2|1|"
                  "0|\r\n"}});
@@ -154,12 +154,12 @@ TEST_F(ServiceAnswerTextTest, VersionQueryAnswers) {
     Expect({{"held already", name,
              Request(name, "1,DeviceName|2,ClientVer|3,ModuleInfo|",
                      "dev|1.0|core,A0ED94E200E8BC3F9297DF2C4C020DAB;|"),
-             head + "0||0||||\r\n" + tags}});
+             head + "0||0|||\r\n" + tags}});
     loopback::UpgradeFaults faults;
     faults.query_error = -7;
     faults.query_message = "no|upgrade\r\nnow";
     versions_.SetFaults(faults);
-    Expect({{"refused", name, request, head + "-7|no\\supgrade\\r\\nnow|0||||\r\n" + tags}});
+    Expect({{"refused", name, request, head + "-7|no\\supgrade\\r\\nnow|0|||\r\n" + tags}});
 }
 
 }  // namespace

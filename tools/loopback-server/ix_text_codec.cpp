@@ -1,4 +1,4 @@
-// IX dataset texts of the trade services: request reader, answer writer and
+// IX dataset texts of the named services: dataset reader, answer writer and
 // protected values.
 #include "loopback/ix_text_codec.h"
 
@@ -16,6 +16,8 @@ constexpr char kEscapeLow[] = "012345678tnbcref";  // bytes 0x00-0x0F
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint32_t kSpecKindMask = 0xF0;
 constexpr uint32_t kSpecRequest = 0x10;
+constexpr uint32_t kSpecAnswer = 0x20;
+constexpr uint32_t kSpecAnswerMore = 0x30;
 // Answer of version 2 with keys and full field infos.
 constexpr uint32_t kAnswerSpec = 0x622;
 
@@ -150,14 +152,13 @@ std::optional<std::string> Request::ById(size_t row, uint16_t id) const {
     return std::nullopt;
 }
 
-std::optional<Request> ParseRequest(std::string_view text) {
+std::optional<Request> ParseDataset(std::string_view text) {
     while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
     if (text.substr(0, 3) != "IX,") return std::nullopt;
     const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
                                  : text.find('\n') != std::string_view::npos ? "\n"
                                                                              : "\r";
     std::vector<std::string_view> lines = Split(text, eol);
-    if (lines.size() < 2) return std::nullopt;
     Request req;
     bool has_spec = false;
     for (std::string_view token : Split(lines[0], ",")) {
@@ -172,19 +173,29 @@ std::optional<Request> ParseRequest(std::string_view text) {
             req.struct_name = value;
         }
     }
-    if (!has_spec || (req.spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
-    for (std::string_view tag : Columns(lines[1])) {
+    if (!has_spec) return std::nullopt;
+    const uint32_t kind = req.spec & kSpecKindMask;
+    if (kind != kSpecRequest && kind != kSpecAnswer && kind != kSpecAnswerMore) return std::nullopt;
+    // The field tag line follows the header, and in an answer its summary.
+    const size_t tag_line = kind == kSpecRequest ? 1 : 2;
+    if (lines.size() <= tag_line) return std::nullopt;
+    for (std::string_view tag : Columns(lines[tag_line])) {
         std::optional<std::string> plain = Unescape(tag);
         if (!plain) return std::nullopt;
+        // "id", "id,key" or the full infos "id,key,name,type,...".
         const size_t comma = plain->find(',');
         Column column;
         const unsigned long id = strtoul(plain->substr(0, comma).c_str(), nullptr, 10);
         if (id == 0 || id > 0xFFFF) return std::nullopt;
         column.id = static_cast<uint16_t>(id);
-        if (comma != std::string::npos) column.key = plain->substr(comma + 1);
+        if (comma != std::string::npos) {
+            const size_t next = plain->find(',', comma + 1);
+            column.key =
+                plain->substr(comma + 1, next == std::string::npos ? next : next - comma - 1);
+        }
         req.columns.push_back(std::move(column));
     }
-    for (size_t i = 2; i < lines.size(); ++i) {
+    for (size_t i = tag_line + 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         std::vector<std::string> row;
         for (std::string_view value : Columns(lines[i])) {
@@ -197,24 +208,60 @@ std::optional<Request> ParseRequest(std::string_view text) {
     return req;
 }
 
-std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
-                        const std::string& message, const std::vector<AnswerField>& row) {
-    std::string out = "IX,SPEC=" + std::to_string(kAnswerSpec) + ",STRUCT=" + struct_name + "\r\n";
-    out += std::to_string(return_no) + "|" + Escape(message) + "|" +
-           std::to_string(row.empty() ? 0 : 1) + "|||\r\n";
-    for (const AnswerField& f : row) {
-        // id, key, name, data type (text), display flag, extended type, show
-        // flag, cache flag.
-        out += Escape(std::to_string(f.id) + "," + f.key + "," + f.key + ",10,2,0,0," +
-                      (f.cache ? "1" : "0")) +
-               "|";
+std::optional<Request> ParseRequest(std::string_view text) {
+    std::optional<Request> req = ParseDataset(text);
+    if (!req || (req->spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
+    return req;
+}
+
+std::string WriteAnswer(uint32_t spec, const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerColumn>& columns,
+                        const std::vector<std::vector<std::string>>& rows) {
+    const char* eol = (spec & kSpecLf) ? "\n" : (spec & kSpecCr) ? "\r" : "\r\n";
+    std::string out = "IX,SPEC=" + std::to_string(spec) + ",STRUCT=" + struct_name + eol;
+    // Return number, message, row count, then the empty cookie and extra
+    // columns.
+    out += std::to_string(return_no) + "|" + Escape(message) + "|" + std::to_string(rows.size()) +
+           "|||" + eol;
+    for (const AnswerColumn& c : columns) {
+        const std::string key = (spec & kSpecKeys) ? c.key : std::string();
+        std::string tag = std::to_string(c.id);
+        if (spec & kSpecFullInfos) {
+            // id, key, name (the key), data type (text), display flag,
+            // extended type, show flag, cache flag.
+            tag += "," + key + "," + c.key + ",10,2,0,0," + (c.cache ? "1" : "0");
+        } else if (!key.empty()) {
+            tag += "," + key;
+        }
+        out += Escape(tag) + "|";
     }
-    out += "\r\n";
-    if (!row.empty()) {
-        for (const AnswerField& f : row) out += Escape(f.value) + "|";
-        out += "\r\n";
+    out += eol;
+    for (const auto& row : rows) {
+        for (const std::string& v : row) out += Escape(v) + "|";
+        out += eol;
     }
     return out;
+}
+
+std::vector<AnswerColumn> KeyedColumns(const std::vector<std::string>& keys) {
+    std::vector<AnswerColumn> out;
+    out.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out.push_back({static_cast<uint16_t>(i + 1), keys[i], false});
+    return out;
+}
+
+std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerField>& row) {
+    std::vector<AnswerColumn> columns;
+    std::vector<std::string> values;
+    for (const AnswerField& f : row) {
+        columns.push_back({f.id, f.key, f.cache});
+        values.push_back(f.value);
+    }
+    return WriteAnswer(kAnswerSpec, struct_name, return_no, message, columns,
+                       row.empty() ? std::vector<std::vector<std::string>>{}
+                                   : std::vector<std::vector<std::string>>{values});
 }
 
 std::optional<std::string> Unprotect(std::string_view text, const std::string& key) {
