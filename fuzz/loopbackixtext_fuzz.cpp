@@ -28,14 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)req->ById(0, column.id);
             columns.push_back({column.id, column.key, false});
         }
-        // Written back as an answer (rows that read empty are left out by
-        // the reader, so none is written), it reads as the same rows.
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& row : req->rows)
-            if (!row.empty()) rows.push_back(row);
+        // Written back as an answer, it reads as the same rows.
         const auto again = ixtext::ParseDataset(
-            ixtext::WriteAnswer(0x222, req->struct_name, 0, "", columns, rows));
-        if (!again || again->rows != rows || again->columns.size() != columns.size())
+            ixtext::WriteAnswer(0x222, req->struct_name, 0, "", columns, req->rows));
+        if (!again || again->rows != req->rows || again->columns.size() != columns.size())
             __builtin_trap();
     }
     if (auto plain = ixtext::Unprotect(text, "IX-placeholder!")) {

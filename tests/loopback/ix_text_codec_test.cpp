@@ -1,7 +1,8 @@
 // The server's IX text writer in each form its option word names (field
 // tags by id, by key or with full infos; each line end), with values and
-// messages that hold the separator, line ends and backslashes, and the
-// reader taking back what the writer wrote.
+// messages that hold the separator, line ends and backslashes, the reader
+// taking back what the writer wrote, and the texts of the first version
+// (rows only).
 #include <gtest/gtest.h>
 
 #include "loopback/ix_text_codec.h"
@@ -70,6 +71,20 @@ TEST(IxTextCodec, EveryByteOfAValueComesBack) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(all, read->ByKey(0, "a"));
     EXPECT_EQ("|", read->ByKey(0, "B"));
+}
+
+TEST(IxTextCodec, FirstVersionTextsHaveNeitherHeaderNorTagLine) {
+    // Every line is a row, an empty one a row without values.
+    EXPECT_EQ("-1|a\\sb|3|||\r\nx\\sy||\r\n\r\n1|\r\n",
+              ixtext::WriteRowsAnswer(-1, "a|b", {{"x|y", ""}, {}, {"1"}}));
+    const auto read = ixtext::ParseRows("x\\sy||\r\n\r\n1|\r\n", {{5, ""}, {6, ""}});
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(3u, read->rows.size());
+    EXPECT_EQ("x|y", read->ById(0, 5));
+    EXPECT_EQ("", read->ById(0, 6));
+    EXPECT_EQ(std::nullopt, read->ById(1, 5));
+    EXPECT_EQ("1", read->ById(2, 5));
+    EXPECT_FALSE(ixtext::ParseRows("bad\\q|\r\n", {{5, ""}}));
 }
 
 }  // namespace

@@ -45,6 +45,34 @@ std::vector<std::string_view> Columns(std::string_view line) {
     return out;
 }
 
+// The lines of a text (trailing NULs ignored), split at the line end the
+// text uses: "\r\n" when it holds one, else "\n", else "\r".
+std::vector<std::string_view> Lines(std::string_view text) {
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
+                                 : text.find('\n') != std::string_view::npos ? "\n"
+                                                                             : "\r";
+    return Split(text, eol);
+}
+
+// The rows of the lines from `first` on: each line is a row, an empty one a
+// row without values; the text after the last line end is a row only when
+// there is any. False when a value does not unescape.
+bool ReadRows(const std::vector<std::string_view>& lines, size_t first,
+              std::vector<std::vector<std::string>>* rows) {
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (i + 1 == lines.size() && lines[i].empty()) break;
+        std::vector<std::string> row;
+        for (std::string_view value : Columns(lines[i])) {
+            std::optional<std::string> plain = Unescape(value);
+            if (!plain) return false;
+            row.push_back(std::move(*plain));
+        }
+        rows->push_back(std::move(row));
+    }
+    return true;
+}
+
 int Base64Value(char c) {
     const char* p = strchr(kBase64, c);
     return c != '\0' && p != nullptr ? static_cast<int>(p - kBase64) : -1;
@@ -153,12 +181,8 @@ std::optional<std::string> Request::ById(size_t row, uint16_t id) const {
 }
 
 std::optional<Request> ParseDataset(std::string_view text) {
-    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
     if (text.substr(0, 3) != "IX,") return std::nullopt;
-    const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
-                                 : text.find('\n') != std::string_view::npos ? "\n"
-                                                                             : "\r";
-    std::vector<std::string_view> lines = Split(text, eol);
+    const std::vector<std::string_view> lines = Lines(text);
     Request req;
     bool has_spec = false;
     for (std::string_view token : Split(lines[0], ",")) {
@@ -195,16 +219,15 @@ std::optional<Request> ParseDataset(std::string_view text) {
         }
         req.columns.push_back(std::move(column));
     }
-    for (size_t i = tag_line + 1; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> row;
-        for (std::string_view value : Columns(lines[i])) {
-            std::optional<std::string> plain = Unescape(value);
-            if (!plain) return std::nullopt;
-            row.push_back(std::move(*plain));
-        }
-        req.rows.push_back(std::move(row));
-    }
+    if (!ReadRows(lines, tag_line + 1, &req.rows)) return std::nullopt;
+    return req;
+}
+
+std::optional<Request> ParseRows(std::string_view text, std::vector<Column> columns) {
+    Request req;
+    req.spec = kSpecRequest | 1;
+    req.columns = std::move(columns);
+    if (!ReadRows(Lines(text), 0, &req.rows)) return std::nullopt;
     return req;
 }
 
@@ -239,6 +262,17 @@ std::string WriteAnswer(uint32_t spec, const std::string& struct_name, int32_t r
     for (const auto& row : rows) {
         for (const std::string& v : row) out += Escape(v) + "|";
         out += eol;
+    }
+    return out;
+}
+
+std::string WriteRowsAnswer(int32_t return_no, const std::string& message,
+                            const std::vector<std::vector<std::string>>& rows) {
+    std::string out = std::to_string(return_no) + "|" + Escape(message) + "|" +
+                      std::to_string(rows.size()) + "|||\r\n";
+    for (const auto& row : rows) {
+        for (const std::string& v : row) out += Escape(v) + "|";
+        out += "\r\n";
     }
     return out;
 }

@@ -51,6 +51,10 @@ struct Request {
 std::optional<Request> ParseDataset(std::string_view text);
 // The same for a request text only (kind 0x10).
 std::optional<Request> ParseRequest(std::string_view text);
+// Reads a dataset text of the first version, which has neither header nor
+// tag line (its columns are its struct's, known to both sides): the rows of
+// values for `columns`; nothing when a value does not unescape.
+std::optional<Request> ParseRows(std::string_view text, std::vector<Column> columns);
 
 struct AnswerField {
     uint16_t id = 0;
@@ -71,6 +75,10 @@ struct AnswerColumn {
 std::string WriteAnswer(uint32_t spec, const std::string& struct_name, int32_t return_no,
                         const std::string& message, const std::vector<AnswerColumn>& columns,
                         const std::vector<std::vector<std::string>>& rows);
+// An answer of the first version: the summary line and the rows, with
+// neither header nor tag line.
+std::string WriteRowsAnswer(int32_t return_no, const std::string& message,
+                            const std::vector<std::vector<std::string>>& rows);
 // Columns numbered from 1 with their keys.
 std::vector<AnswerColumn> KeyedColumns(const std::vector<std::string>& keys);
 
