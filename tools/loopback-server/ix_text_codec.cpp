@@ -1,4 +1,4 @@
-// IX dataset texts of the trade services: request reader, answer writer and
+// IX dataset texts of the named services: dataset reader, answer writer and
 // protected values.
 #include "loopback/ix_text_codec.h"
 
@@ -16,6 +16,8 @@ constexpr char kEscapeLow[] = "012345678tnbcref";  // bytes 0x00-0x0F
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint32_t kSpecKindMask = 0xF0;
 constexpr uint32_t kSpecRequest = 0x10;
+constexpr uint32_t kSpecAnswer = 0x20;
+constexpr uint32_t kSpecAnswerMore = 0x30;
 // Answer of version 2 with keys and full field infos.
 constexpr uint32_t kAnswerSpec = 0x622;
 
@@ -41,6 +43,34 @@ std::vector<std::string_view> Columns(std::string_view line) {
     for (size_t bar; (bar = line.find('|', at)) != std::string_view::npos; at = bar + 1)
         out.push_back(line.substr(at, bar - at));
     return out;
+}
+
+// The lines of a text (trailing NULs ignored), split at the line end the
+// text uses: "\r\n" when it holds one, else "\n", else "\r".
+std::vector<std::string_view> Lines(std::string_view text) {
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+    const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
+                                 : text.find('\n') != std::string_view::npos ? "\n"
+                                                                             : "\r";
+    return Split(text, eol);
+}
+
+// The rows of the lines from `first` on: each line is a row, an empty one a
+// row without values; the text after the last line end is a row only when
+// there is any. False when a value does not unescape.
+bool ReadRows(const std::vector<std::string_view>& lines, size_t first,
+              std::vector<std::vector<std::string>>* rows) {
+    for (size_t i = first; i < lines.size(); ++i) {
+        if (i + 1 == lines.size() && lines[i].empty()) break;
+        std::vector<std::string> row;
+        for (std::string_view value : Columns(lines[i])) {
+            std::optional<std::string> plain = Unescape(value);
+            if (!plain) return false;
+            row.push_back(std::move(*plain));
+        }
+        rows->push_back(std::move(row));
+    }
+    return true;
 }
 
 int Base64Value(char c) {
@@ -150,14 +180,9 @@ std::optional<std::string> Request::ById(size_t row, uint16_t id) const {
     return std::nullopt;
 }
 
-std::optional<Request> ParseRequest(std::string_view text) {
-    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+std::optional<Request> ParseDataset(std::string_view text) {
     if (text.substr(0, 3) != "IX,") return std::nullopt;
-    const std::string_view eol = text.find("\r\n") != std::string_view::npos ? "\r\n"
-                                 : text.find('\n') != std::string_view::npos ? "\n"
-                                                                             : "\r";
-    std::vector<std::string_view> lines = Split(text, eol);
-    if (lines.size() < 2) return std::nullopt;
+    const std::vector<std::string_view> lines = Lines(text);
     Request req;
     bool has_spec = false;
     for (std::string_view token : Split(lines[0], ",")) {
@@ -172,49 +197,105 @@ std::optional<Request> ParseRequest(std::string_view text) {
             req.struct_name = value;
         }
     }
-    if (!has_spec || (req.spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
-    for (std::string_view tag : Columns(lines[1])) {
+    if (!has_spec) return std::nullopt;
+    const uint32_t kind = req.spec & kSpecKindMask;
+    if (kind != kSpecRequest && kind != kSpecAnswer && kind != kSpecAnswerMore) return std::nullopt;
+    // The field tag line follows the header, and in an answer its summary.
+    const size_t tag_line = kind == kSpecRequest ? 1 : 2;
+    if (lines.size() <= tag_line) return std::nullopt;
+    for (std::string_view tag : Columns(lines[tag_line])) {
         std::optional<std::string> plain = Unescape(tag);
         if (!plain) return std::nullopt;
+        // "id", "id,key" or the full infos "id,key,name,type,...".
         const size_t comma = plain->find(',');
         Column column;
         const unsigned long id = strtoul(plain->substr(0, comma).c_str(), nullptr, 10);
         if (id == 0 || id > 0xFFFF) return std::nullopt;
         column.id = static_cast<uint16_t>(id);
-        if (comma != std::string::npos) column.key = plain->substr(comma + 1);
+        if (comma != std::string::npos) {
+            const size_t next = plain->find(',', comma + 1);
+            column.key =
+                plain->substr(comma + 1, next == std::string::npos ? next : next - comma - 1);
+        }
         req.columns.push_back(std::move(column));
     }
-    for (size_t i = 2; i < lines.size(); ++i) {
-        if (lines[i].empty()) continue;
-        std::vector<std::string> row;
-        for (std::string_view value : Columns(lines[i])) {
-            std::optional<std::string> plain = Unescape(value);
-            if (!plain) return std::nullopt;
-            row.push_back(std::move(*plain));
-        }
-        req.rows.push_back(std::move(row));
-    }
+    if (!ReadRows(lines, tag_line + 1, &req.rows)) return std::nullopt;
     return req;
+}
+
+std::optional<Request> ParseRows(std::string_view text, std::vector<Column> columns) {
+    Request req;
+    req.spec = kSpecRequest | 1;
+    req.columns = std::move(columns);
+    if (!ReadRows(Lines(text), 0, &req.rows)) return std::nullopt;
+    return req;
+}
+
+std::optional<Request> ParseRequest(std::string_view text) {
+    std::optional<Request> req = ParseDataset(text);
+    if (!req || (req->spec & kSpecKindMask) != kSpecRequest) return std::nullopt;
+    return req;
+}
+
+std::string WriteAnswer(uint32_t spec, const std::string& struct_name, int32_t return_no,
+                        const std::string& message, const std::vector<AnswerColumn>& columns,
+                        const std::vector<std::vector<std::string>>& rows) {
+    const char* eol = (spec & kSpecLf) ? "\n" : (spec & kSpecCr) ? "\r" : "\r\n";
+    std::string out = "IX,SPEC=" + std::to_string(spec) + ",STRUCT=" + struct_name + eol;
+    // Return number, message, row count, then the empty cookie and extra
+    // columns.
+    out += std::to_string(return_no) + "|" + Escape(message) + "|" + std::to_string(rows.size()) +
+           "|||" + eol;
+    for (const AnswerColumn& c : columns) {
+        const std::string key = (spec & kSpecKeys) ? c.key : std::string();
+        std::string tag = std::to_string(c.id);
+        if (spec & kSpecFullInfos) {
+            // id, key, name (the key), data type (text), display flag,
+            // extended type, show flag, cache flag.
+            tag += "," + key + "," + c.key + ",10,2,0,0," + (c.cache ? "1" : "0");
+        } else if (!key.empty()) {
+            tag += "," + key;
+        }
+        out += Escape(tag) + "|";
+    }
+    out += eol;
+    for (const auto& row : rows) {
+        for (const std::string& v : row) out += Escape(v) + "|";
+        out += eol;
+    }
+    return out;
+}
+
+std::string WriteRowsAnswer(int32_t return_no, const std::string& message,
+                            const std::vector<std::vector<std::string>>& rows) {
+    std::string out = std::to_string(return_no) + "|" + Escape(message) + "|" +
+                      std::to_string(rows.size()) + "|||\r\n";
+    for (const auto& row : rows) {
+        for (const std::string& v : row) out += Escape(v) + "|";
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<AnswerColumn> KeyedColumns(const std::vector<std::string>& keys) {
+    std::vector<AnswerColumn> out;
+    out.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        out.push_back({static_cast<uint16_t>(i + 1), keys[i], false});
+    return out;
 }
 
 std::string WriteAnswer(const std::string& struct_name, int32_t return_no,
                         const std::string& message, const std::vector<AnswerField>& row) {
-    std::string out = "IX,SPEC=" + std::to_string(kAnswerSpec) + ",STRUCT=" + struct_name + "\r\n";
-    out += std::to_string(return_no) + "|" + Escape(message) + "|" +
-           std::to_string(row.empty() ? 0 : 1) + "|||\r\n";
+    std::vector<AnswerColumn> columns;
+    std::vector<std::string> values;
     for (const AnswerField& f : row) {
-        // id, key, name, data type (text), display flag, extended type, show
-        // flag, cache flag.
-        out += Escape(std::to_string(f.id) + "," + f.key + "," + f.key + ",10,2,0,0," +
-                      (f.cache ? "1" : "0")) +
-               "|";
+        columns.push_back({f.id, f.key, f.cache});
+        values.push_back(f.value);
     }
-    out += "\r\n";
-    if (!row.empty()) {
-        for (const AnswerField& f : row) out += Escape(f.value) + "|";
-        out += "\r\n";
-    }
-    return out;
+    return WriteAnswer(kAnswerSpec, struct_name, return_no, message, columns,
+                       row.empty() ? std::vector<std::vector<std::string>>{}
+                                   : std::vector<std::vector<std::string>>{values});
 }
 
 std::optional<std::string> Unprotect(std::string_view text, const std::string& key) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "loopback/inet.h"
+#include "loopback/ix_text_codec.h"
 #include "loopback/market_model.h"
 
 namespace loopback {
@@ -20,5 +23,15 @@ bool SafeName(const std::string& name);
 // The quote records, the ranking, the information records, the new shares
 // and the symbol search (redirects 4611-4680; raw 10003).
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model);
+
+// The request dataset of a market-side named service, sent as a request or
+// in the answer form; nothing when the body is no dataset or holds no row.
+std::optional<ixtext::Request> ReadServiceRequest(const Bytes& body);
+// The answer dataset of a market-side named service: option word 0xB22 (the
+// client's request word made an answer: keys in the tag line), a column a
+// key numbered from 1, the rows, and the text ended by a NUL.
+Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& message,
+                    const std::vector<std::string>& keys,
+                    const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace loopback

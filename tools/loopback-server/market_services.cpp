@@ -3,7 +3,6 @@
 #include <set>
 
 #include "clock.h"
-#include "ix_text.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
 #include "market_registrations.h"
@@ -11,6 +10,10 @@
 
 namespace loopback {
 namespace {
+
+// The option word of the market side's answers: version 2, an answer, field
+// keys in the tag line, fields defined as they are written.
+constexpr uint32_t kServiceAnswerSpec = 0xB22;
 
 // How often the loop looks at the clock for pushes that are due: the clock
 // may be a test's, moved by hand, so the loop cannot sleep until a due time.
@@ -30,6 +33,23 @@ ServiceResult RecordResult(std::optional<Bytes> body) {
 using RecordFn = std::optional<Bytes> (*)(const MarketModel&, const Bytes&, int64_t);
 
 }  // namespace
+
+std::optional<ixtext::Request> ReadServiceRequest(const Bytes& body) {
+    auto req = ixtext::ParseDataset(
+        std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    if (!req || req->rows.empty()) return std::nullopt;
+    return req;
+}
+
+Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& message,
+                    const std::vector<std::string>& keys,
+                    const std::vector<std::vector<std::string>>& rows) {
+    const std::string text = ixtext::WriteAnswer(kServiceAnswerSpec, name, return_no, message,
+                                                 ixtext::KeyedColumns(keys), rows);
+    Bytes out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
 
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
@@ -64,10 +84,10 @@ struct MarketService::Pushes {
     std::atomic<uint64_t> checks{0};
 
     ServiceResult Subscribe(const ServiceCall& call, const std::shared_ptr<Pushes>& self) {
-        IxRequest req;
-        if (!req.Open(call.name, call.body)) return Reply(call, -1, "subscription of a wrong form");
-        const auto market = req.Get("SC");
-        const auto code = req.Get("CODE");
+        const auto req = ReadServiceRequest(call.body);
+        if (!req) return Reply(call, -1, "subscription of a wrong form");
+        const auto market = req->ByKey(0, "SC");
+        const auto code = req->ByKey(0, "CODE");
         if (!market || !code) {
             // The cancel form (a column "Unused"), or nothing to subscribe.
             std::lock_guard<std::mutex> lock(mu);
@@ -90,7 +110,7 @@ struct MarketService::Pushes {
 
     static ServiceResult Reply(const ServiceCall& call, int code, const std::string& message) {
         ServiceResult r;
-        r.fragments.push_back(Fragment{{}, IxAnswer(call.name, code, message, {}, {})});
+        r.fragments.push_back(Fragment{{}, ServiceAnswer(call.name, code, message, {}, {})});
         return r;
     }
 

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "ix_text.h"
 #include "market_registrations.h"
 
 namespace loopback {
@@ -121,7 +120,7 @@ ServiceResult IxResult(const std::string& name, int return_no, const std::string
                        const std::vector<std::string>& fields,
                        const std::vector<std::vector<std::string>>& rows) {
     ServiceResult r;
-    r.fragments.push_back(Fragment{{}, IxAnswer(name, return_no, message, fields, rows)});
+    r.fragments.push_back(Fragment{{}, ServiceAnswer(name, return_no, message, fields, rows)});
     return r;
 }
 
@@ -130,9 +129,8 @@ public:
     explicit SelfStockLists(std::string folder) : folder_(std::move(folder)) {}
 
     ServiceResult QueryVer(const ServiceCall& call) {
-        IxRequest req;
         std::string account;
-        if (!Account(call, &req, &account)) return IxResult(call.name, -1, kBadName, {}, {});
+        if (!Account(call, nullptr, &account)) return IxResult(call.name, -1, kBadName, {}, {});
         std::vector<std::vector<std::string>> rows;
         std::error_code error;
         std::vector<std::string> groups;
@@ -150,7 +148,7 @@ public:
     }
 
     ServiceResult Down(const ServiceCall& call) {
-        IxRequest req;
+        ixtext::Request req;
         std::string account, group;
         if (!Account(call, &req, &account) || !Group(req, &group))
             return IxResult(call.name, -1, kBadName, {}, {});
@@ -172,12 +170,12 @@ public:
     }
 
     ServiceResult Up(const ServiceCall& call) {
-        IxRequest req;
+        ixtext::Request req;
         std::string account, group;
         if (!Account(call, &req, &account) || !Group(req, &group))
             return IxResult(call.name, -1, kBadName, {}, {});
-        std::string list = req.Get("SelfStock").value_or("");
-        if (std::atoi(req.Get("IFZip").value_or("0").c_str()) == 1) {
+        std::string list = req.ByKey(0, "SelfStock").value_or("");
+        if (std::atoi(req.ByKey(0, "IFZip").value_or("0").c_str()) == 1) {
             bool too_long = false;
             const auto unpacked = Unpack(list, &too_long);
             if (too_long) return IxResult(call.name, -5, kTooLong, {}, {});
@@ -189,19 +187,22 @@ public:
         std::error_code error;
         fs::create_directories(base, error);
         if (!WriteFile(base / (group + ".blk"), list) ||
-            !WriteFile(base / (group + ".dev"), req.Get("DeviceName").value_or("")))
+            !WriteFile(base / (group + ".dev"), req.ByKey(0, "DeviceName").value_or("")))
             return IxResult(call.name, -4, kStoreFailed, {}, {});
         return IxResult(call.name, 0, "", {"Version", "GroupName"}, {{Md5Hex(list), group}});
     }
 
 private:
-    bool Account(const ServiceCall& call, IxRequest* req, std::string* account) {
-        if (!req->Open(call.name, call.body)) return false;
-        *account = req->Get("ZAVID").value_or("");
+    // Reads the request (into `req` when given) and its account name.
+    bool Account(const ServiceCall& call, ixtext::Request* req, std::string* account) {
+        auto read = ReadServiceRequest(call.body);
+        if (!read) return false;
+        *account = read->ByKey(0, "ZAVID").value_or("");
+        if (req != nullptr) *req = std::move(*read);
         return SafeName(*account);
     }
-    static bool Group(const IxRequest& req, std::string* group) {
-        *group = req.Get("GroupName").value_or("");
+    static bool Group(const ixtext::Request& req, std::string* group) {
+        *group = req.ByKey(0, "GroupName").value_or("");
         return SafeName(*group);
     }
 

@@ -147,7 +147,7 @@ void TradingServer::OnIdentity(Connection& conn, Peer& peer, const Request& requ
     }
     std::map<uint16_t, std::string> values;
     const bool readable =
-        ReadTradingDataset(Dictionary(0), function, packet.data() + 36, length, &values);
+        ReadTradingDataset(0, function, packet.data() + 36, length, config_.ix_key, &values);
     const std::string aid = function == 98 ? values[1237] : values[120];
     std::string& password = function == 98 ? values[1238] : values[134];
     const bool ok = readable && !aid.empty() && accounts_.Check(aid, password);
@@ -192,8 +192,8 @@ void TradingServer::OnCall(Connection& conn, Peer& peer, const Request& request,
         return;
     }
     std::map<uint16_t, std::string> values;
-    const bool readable = ReadTradingDataset(Dictionary(func_type), function,
-                                             packet.data() + length_at + 4, length, &values);
+    const bool readable = ReadTradingDataset(func_type, function, packet.data() + length_at + 4,
+                                             length, config_.ix_key, &values);
     for (auto& [id, value] : values) explicit_bzero(value.data(), value.size());
     const uint16_t answer_struct = static_cast<uint16_t>(function + 1);
     std::string dataset;

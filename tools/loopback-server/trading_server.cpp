@@ -3,7 +3,6 @@
 // answers, and the small functions (load, heartbeat, notices, raw calls).
 #include <cstring>
 
-#include "ixkey.h"
 #include "trading_peer.h"
 
 namespace loopback {
@@ -57,8 +56,6 @@ void TradingServer::SetLoad(uint32_t current, uint32_t maximum, bool busy, uint3
 }
 
 bool TradingServer::Start() {
-    // Passwords arrive as secure IX values.
-    IXKeyInit();
     if (!keys_.Load(config_.data_folder, config_.keys) ||
         !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
         return false;

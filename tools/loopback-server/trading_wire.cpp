@@ -1,9 +1,11 @@
 // The trading server's data forms: the answer extension container, the IX
-// datasets of requests (read through the base runtime's IX codec with the
-// server's own dictionaries) and the text of answer datasets.
+// datasets of requests (read with the columns of the server's own structs)
+// and the text of answer datasets.
 #include <cstring>
+#include <optional>
+#include <string_view>
 
-#include "feature/iximplv2.h"
+#include "loopback/ix_text_codec.h"
 #include "md5util.h"
 #include "trading_peer.h"
 #include "trading_tables.h"
@@ -61,54 +63,56 @@ Bytes Md5(const Bytes& data) {
     return digest;
 }
 
-bool ReadTradingDataset(const Bytes& dictionary, uint16_t structure, const uint8_t* data,
-                        size_t size, std::map<uint16_t, std::string>* values) {
+bool ReadTradingDataset(uint8_t func_type, uint16_t structure, const uint8_t* data, size_t size,
+                        const std::string& ix_key, std::map<uint16_t, std::string>* values) {
     values->clear();
-    CIXDict dict;
-    if (dictionary.empty() ||
-        !dict.ImportFromBuf(dictionary.data(), static_cast<DWORD>(dictionary.size()), FALSE))
-        return false;
-    CWtCache cache;
-    CIXCommon ix(&dict, &cache);
-    std::vector<char> text(data, data + size);
-    text.push_back('\0');
-    const std::string name = std::to_string(structure);
-    if (!ix.CreateStructAs(name.c_str(), text.data(), static_cast<DWORD>(size),
-                           static_cast<DWORD>(text.size()), IX_OPEN_READ, IX_SPEC_REQUEST) ||
-        ix.GetRowCount() < 1 || !ix.MoveToLine(1))
-        return false;
-    std::vector<char> value(4096);
-    for (int i = 0; i < ix.GetFieldNum(); ++i) {
-        const WORD id = ix.GetFieldIDAt(i);
+    const std::vector<uint16_t>* fields = TradingStructFields(structure);
+    if (fields == nullptr || TradingStructType(structure) != func_type) return false;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::optional<ixtext::Request> req;
+    if (text.substr(0, 3) == "IX,") {
+        req = ixtext::ParseDataset(text);
+    } else {
+        std::vector<ixtext::Column> columns;
+        for (uint16_t id : *fields) columns.push_back({id, {}});
+        req = ixtext::ParseRows(text, std::move(columns));
+    }
+    if (!req || req->rows.empty()) return false;
+    for (const ixtext::Column& column : req->columns) {
+        std::optional<std::string> v = req->ById(0, column.id);
+        if (!v) continue;
         // Secure fields decipher; a plain value in such a field reads as it
         // stands.
-        const char* v = TradingSecureField(id)
-                            ? ix.GetItemValueByID(id, value.data(), value.size(), TRUE)
-                            : nullptr;
-        if (v == nullptr) v = ix.GetItemValueByID(id, value.data(), value.size(), FALSE);
-        if (v != nullptr) (*values)[id] = v;
+        if (TradingSecureField(column.id)) {
+            if (std::optional<std::string> plain = ixtext::Unprotect(*v, ix_key)) {
+                explicit_bzero(v->data(), v->size());
+                v = std::move(plain);
+            }
+        }
+        (*values)[column.id] = std::move(*v);
     }
-    explicit_bzero(value.data(), value.size());
-    explicit_bzero(text.data(), text.size());
+    for (auto& row : req->rows)
+        for (std::string& value : row) explicit_bzero(value.data(), value.size());
     return true;
 }
 
 std::string TradingAnswerText(uint16_t structure, int32_t return_no, const std::string& text,
                               const std::vector<TradingRow>& rows) {
     // Dictionary-driven: no field line, the columns are the struct's.
-    std::string out =
-        std::to_string(return_no) + "|" + text + "|" + std::to_string(rows.size()) + "|||\r\n";
+    std::vector<std::vector<std::string>> lines;
     const std::vector<uint16_t>* columns = TradingStructFields(structure);
     for (const TradingRow& row : rows) {
         if (columns == nullptr) break;
+        std::vector<std::string> line;
         for (uint16_t id : *columns) {
-            for (const auto& [field, value] : row)
-                if (field == id) out += value;
-            out += "|";
+            std::string value;
+            for (const auto& [field, v] : row)
+                if (field == id) value += v;
+            line.push_back(std::move(value));
         }
-        out += "\r\n";
+        lines.push_back(std::move(line));
     }
-    return out;
+    return ixtext::WriteRowsAnswer(return_no, text, lines);
 }
 
 }  // namespace loopback

@@ -1,5 +1,5 @@
-// The version service: the upgrade query answered as an IX dataset of its
-// own writing, and package ranges by raw command 9911.
+// The version service: the upgrade query answered as an IX dataset, and
+// package ranges by raw command 9911.
 #include "loopback/upgrade.h"
 
 #include <openssl/evp.h>
@@ -9,50 +9,13 @@
 #include <cstring>
 #include <map>
 
+#include "loopback/ix_text_codec.h"
+
 namespace loopback {
 namespace {
 
 constexpr uint16_t kFnPackageRange = 9911;
 constexpr size_t kRangeRequestSize = 74;
-
-// IX escaping of one value: control bytes 0x00-0x0F, backslash and '|'.
-std::string Escape(const std::string& value) {
-    static const char kChars[] = "012345678tnbcref";
-    std::string out;
-    for (unsigned char c : value) {
-        if (c < 0x10) {
-            out += '\\';
-            out += kChars[c];
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '|') {
-            out += "\\s";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& value) {
-    static const char kChars[] = "012345678tnbcref";
-    std::string out;
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        const char c = value[++i];
-        if (c == '\\') {
-            out += '\\';
-        } else if (c == 's') {
-            out += '|';
-        } else if (const char* p = std::strchr(kChars, c); p != nullptr && c != 0) {
-            out += static_cast<char>(p - kChars);
-        }
-    }
-    return out;
-}
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -68,43 +31,9 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     }
 }
 
-// The values of a version-2 IX request with keys ("IX," header, field tag
-// line "id,key|...", one row), by lower-case key.
-std::map<std::string, std::string> ReadRequest(const Bytes& body) {
-    std::string text(body.begin(), body.end());
-    text = text.substr(0, text.find('\0'));
-    std::map<std::string, std::string> values;
-    const std::vector<std::string> lines = Split(text, "\r\n");
-    if (lines.size() < 3 || lines[0].compare(0, 3, "IX,") != 0) return values;
-    const std::vector<std::string> tags = Split(lines[1], "|");
-    const std::vector<std::string> row = Split(lines[2], "|");
-    for (size_t i = 0; i < tags.size() && i < row.size(); ++i) {
-        const std::string tag = Unescape(tags[i]);
-        const size_t comma = tag.find(',');
-        if (comma == std::string::npos) continue;
-        std::string key = tag.substr(comma + 1);
-        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        values[key] = Unescape(row[i]);
-    }
-    return values;
-}
-
-// A version-2 answer with keys: header, summary line, field tag line, rows.
-Bytes WriteAnswer(const std::string& name, int32_t result, const std::string& message,
-                  const std::vector<std::string>& keys,
-                  const std::vector<std::vector<std::string>>& rows) {
-    std::string text = "IX,SPEC=546,STRUCT=" + name + "\r\n";
-    text += std::to_string(result) + "|" + Escape(message) + "|" + std::to_string(rows.size()) +
-            "||||\r\n";
-    for (size_t i = 0; i < keys.size(); ++i)
-        text += Escape(std::to_string(i + 1) + "," + keys[i]) + "|";
-    text += "\r\n";
-    for (const auto& row : rows) {
-        for (const std::string& v : row) text += Escape(v) + "|";
-        text += "\r\n";
-    }
-    return Bytes(text.begin(), text.end());
-}
+// The answer's option word: version 2, an answer, field keys in the tag
+// line.
+constexpr uint32_t kAnswerSpec = 0x222;
 
 void Md5(const Bytes& data, uint8_t digest[16]) {
     unsigned int n = 0;
@@ -166,9 +95,9 @@ std::vector<uint32_t> UpgradeService::range_offsets() {
 ServiceResult UpgradeService::Query(const ServiceCall& call) {
     std::lock_guard<std::mutex> lock(mu_);
     ++queries_;
-    const auto values = ReadRequest(call.body);
-    const auto info = values.find("moduleinfo");
-    module_info_ = info != values.end() ? info->second : std::string();
+    const auto req = ixtext::ParseDataset(
+        std::string_view(reinterpret_cast<const char*>(call.body.data()), call.body.size()));
+    module_info_ = req ? req->ByKey(0, "ModuleInfo").value_or("") : std::string();
     // What the client holds: "name,md5;" items.
     std::map<std::string, std::string> held;
     for (const std::string& item : Split(module_info_, ";")) {
@@ -193,10 +122,10 @@ ServiceResult UpgradeService::Query(const ServiceCall& call) {
     }
     ServiceResult result;
     const int32_t code = faults_.query_error;
-    result.fragments.push_back(
-        Fragment{{},
-                 WriteAnswer(call.name, code, code != 0 ? faults_.query_message : "", kKeys,
-                             code != 0 ? std::vector<std::vector<std::string>>{} : rows)});
+    const std::string text = ixtext::WriteAnswer(
+        kAnswerSpec, call.name, code, code != 0 ? faults_.query_message : "",
+        ixtext::KeyedColumns(kKeys), code != 0 ? std::vector<std::vector<std::string>>{} : rows);
+    result.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
     return result;
 }
 

@@ -107,6 +107,9 @@ struct TradingConfig {
     std::string notice = "loopback trade host";
     std::string system_notices = "system notice: markets open 09:30";
     std::string branch_notices = "branch notice: loopback branch";
+    // Key of secure IX values (passwords): the client's IX key setting's
+    // default.
+    std::string ix_key = "IX-placeholder!";
     // The account written to a new accounts file.
     std::string default_aid = "loopback";
     std::string default_password = "loopback";
@@ -212,13 +215,15 @@ std::vector<Bytes> BuildTradingDictionaries();
 // The MD5 digest of the bytes (16 bytes).
 Bytes Md5(const Bytes& data);
 
-// Values of an IX request dataset read with a dictionary: field id to text
-// (secure fields deciphered). False when the dataset cannot be read as the
-// struct.
-bool ReadTradingDataset(const Bytes& dictionary, uint16_t structure, const uint8_t* data,
-                        size_t size, std::map<uint16_t, std::string>* values);
-// The text of an answer dataset: "IX,SPEC=34,STRUCT=n" line, summary line
-// "return|text|total|||", a line of field ids and the rows.
+// Values of an IX request dataset of a struct of the function type: field
+// id to text, secure fields deciphered under `ix_key`. A text with the "IX,"
+// header names its columns; one without has the struct's. False when the
+// dataset cannot be read as the struct or holds no row.
+bool ReadTradingDataset(uint8_t func_type, uint16_t structure, const uint8_t* data, size_t size,
+                        const std::string& ix_key, std::map<uint16_t, std::string>* values);
+// The text of an answer dataset as the dictionary defines it: summary line
+// "return|text|total|||" and the rows in the struct's columns, with neither
+// header nor field line.
 std::string TradingAnswerText(uint16_t structure, int32_t return_no, const std::string& text,
                               const std::vector<TradingRow>& rows);
 
