@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "clock/clock.h"
@@ -430,10 +431,38 @@ DWORD CZAVSession::Close() { return PostEvent(SE_CLOSE, 0); }
 
 DWORD CZAVSession::GetState() { return GetCurrentState(); }
 
+namespace {
+
+// The posts in progress on this thread and the open and close jobs their
+// handlers made, to be started when the outermost post returns.
+struct ThreadPosts {
+    int nDepth = 0;
+    std::vector<IJob*> jobs;
+};
+thread_local ThreadPosts t_posts;
+
+}  // namespace
+
+void CZAVSession::StartAfterPost(IJob* pJob) { t_posts.jobs.push_back(pJob); }
+
 DWORD CZAVSession::PostEvent(DWORD dwEvent, UINT_PTR param) {
+    ++t_posts.nDepth;
     const DWORD dw = CSStateMachine::PostEvent(dwEvent, param);
-    CAutoLock lock(&m_cs);
-    if (m_bExitComplete) m_bQuitting = 1;
+    --t_posts.nDepth;
+    {
+        CAutoLock lock(&m_cs);
+        if (m_bExitComplete) m_bQuitting = 1;
+    }
+    if (t_posts.nDepth == 0) {
+        // A job may post again when it starts (a failed start completes at
+        // once): take the list first.
+        std::vector<IJob*> jobs;
+        jobs.swap(t_posts.jobs);
+        for (IJob* pJob : jobs) {
+            pJob->Execute();
+            pJob->Release();
+        }
+    }
     return dw;
 }
 

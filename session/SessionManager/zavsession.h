@@ -141,7 +141,8 @@ public:
     static DWORD EventOfJob(const char* lpszClass, zav::roved::IJob* pJob);
 
     // The state machine's post; then, once the exit has completed, the
-    // session is quitting.
+    // session is quitting. The outermost post on a thread then starts the
+    // open jobs its connect handlers made (see StartAfterPost).
     DWORD PostEvent(DWORD dwEvent, UINT_PTR param);
     DWORD SetError(DWORD dwCode);
     DWORD GetLastError();
@@ -159,6 +160,13 @@ protected:
     void OnDeferredDiscarded(DWORD dwEvent, UINT_PTR param) override;
 
 private:
+    // Keeps a handler's open or close job (and its reference) until the
+    // outermost post on this thread returns, so that the job starts once
+    // the session has made the move its handler belongs to: started inside
+    // the handler, it could complete on the engine's thread before the
+    // move, and its result would be taken in the state the session leaves.
+    static void StartAfterPost(zav::roved::IJob* pJob);
+
     // Handlers of the connection table (zavsession_table.cpp).
     DWORD ClearError();
     DWORD ConnectIn();

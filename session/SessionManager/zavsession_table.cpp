@@ -161,8 +161,7 @@ DWORD CZAVSession::ConnectIn() {
             pJob->_set("HostID", dwHostID);
             pJob->_set("UseBalance", 0u);
         }
-        pJob->Execute();
-        pJob->Release();
+        StartAfterPost(pJob);
     }
     return SetError(0);
 }
@@ -253,8 +252,10 @@ DWORD CZAVSession::CloseLink(DWORD dwEvent, IJob* pJob) {
     }
     if (bConnected) {
         if (IJob* pClose = CreateJob("CTAJob_CloseEx", 0, GetState())) {
-            pClose->Execute();
-            pClose->Release();
+            // Started once the session has left its state: the close's
+            // completion and the engine's notice of the closed link must
+            // find the session where the close takes it.
+            StartAfterPost(pClose);
             return SetError(0);
         }
     }

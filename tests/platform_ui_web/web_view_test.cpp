@@ -308,8 +308,16 @@ TEST_F(WebViewTest, TapsAndDragsReachThePage) {
                         LocalBase());
     ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
     // The button's middle, in the root: the view's top plus the page's 70.
-    driver.Tap({160, 100 + 70});
-    ASSERT_TRUE(WaitForTitle("tapped"));
+    // A finished load does not mean the page takes input yet (its first
+    // frame may still be on its way, more so on a busy machine), and a tap
+    // before that is dropped, as a browser drops it: tap again each second
+    // until the page has it.
+    bool tapped = false;
+    for (int waited = 0; !tapped && waited < kBound; waited += 1000) {
+        driver.Tap({160, 100 + 70});
+        tapped = WebView::ProcessEventsUntil([&] { return web->title() == "tapped"; }, 1000);
+    }
+    ASSERT_TRUE(tapped) << web->title();
 
     driver.Drag({160, 350}, {160, 150}, 4);
     std::string scrolled;

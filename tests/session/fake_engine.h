@@ -309,10 +309,21 @@ public:
 
     // ---- For the tests ---------------------------------------------------
     void OnExecute(Job* pJob) {
+        std::function<void(Job*)> onExecute;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            pJob->AddRef();  // held while the job runs
+            m_running.push_back(pJob);
+            m_executed.push_back(pJob);
+            onExecute = m_onExecute;
+        }
+        if (onExecute) onExecute(pJob);
+    }
+    // Called on the executing thread once a job runs (for a job that
+    // completes before its caller goes on).
+    void SetOnExecute(std::function<void(Job*)> onExecute) {
         std::lock_guard<std::mutex> lock(m_lock);
-        pJob->AddRef();  // held while the job runs
-        m_running.push_back(pJob);
-        m_executed.push_back(pJob);
+        m_onExecute = std::move(onExecute);
     }
 
     // Completes a running job on the completion thread: it goes to the
@@ -447,6 +458,7 @@ private:
 
     std::mutex m_taskLock;
     std::condition_variable m_taskCv;
+    std::function<void(Job*)> m_onExecute;
     std::deque<std::function<void()>> m_tasks;
     bool m_bBusy = false;
     bool m_bStop = false;

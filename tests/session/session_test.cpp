@@ -1,7 +1,9 @@
 // A session's behaviour over the fake engine: the login gate, requests
 // between links, the reconnect policy, time-outs, the session timer, job
 // hooks, options, opening and its event queue.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 
 #include <unistd.h>
@@ -61,6 +63,66 @@ TEST_F(Session, RequestWhileDormantIsAnsweredAtOnceAndWakesTheSession) {
     EXPECT_EQ((std::vector<DWORD>{SE_JOBDONE}), Popped());
     EXPECT_EQ(1u, m_engine.ExecutedClasses(nMark).size());
     pJob->Release();
+}
+
+// The engine may complete an open job on its own thread before the post
+// that started it has moved the session on; here the job completes while it
+// is being started. Its result must still be the connect's: connected, and
+// the bridge hears of it.
+class OpenCompletingAtOnce : public SessionHarness {
+protected:
+    void Start(const std::function<void()>& start, DWORD dwDelivered) {
+        Popped();
+        m_engine.SetOnExecute([&](Job* p) {
+            if (p->m_strClass == "CTAJob_OpenEx") Finish(p);
+        });
+        start();
+        m_engine.SetOnExecute(nullptr);
+        EXPECT_EQ((DWORD)SS_CONNECTED, m_pSession->GetState());
+        EXPECT_TRUE(m_pSession->IsConnected());
+        const std::vector<DWORD> popped = Popped();
+        EXPECT_NE(std::find(popped.begin(), popped.end(), dwDelivered), popped.end());
+    }
+};
+
+TEST_F(OpenCompletingAtOnce, FirstConnect) {
+    ToIdle();
+    Start([&] { m_pSession->Connect(); }, SE_CONNECTED);
+}
+
+TEST_F(OpenCompletingAtOnce, WokenWhileDormant) {
+    ToLoggedIn();
+    m_pSession->SetOption("MaxReConTimes", 1u);
+    PostJob(SE_CLOSED, "CTAJob_Closed");
+    Finish(LastOpen(), 7, 10002, "refused");
+    ASSERT_EQ((DWORD)SS_DORMANT, m_pSession->GetState());
+    Start([&] { m_pSession->Activate(); }, SE_RECONNECTED);
+}
+
+TEST_F(OpenCompletingAtOnce, LinkLostWhileLoggedIn) {
+    ToLoggedIn();
+    Start([&] { PostJob(SE_CLOSED, "CTAJob_Closed"); }, SE_RECONNECTED);
+}
+
+// Likewise a close: an idle link closed, with the close's completion and
+// the engine's notice of the closed link arriving while the close is being
+// started, leaves the session dormant, not reconnecting.
+using CloseCompletingAtOnce = SessionHarness;
+
+TEST_F(CloseCompletingAtOnce, IdleCloseEndsDormantWithoutAReconnect) {
+    ToLoggedIn();
+    Popped();
+    const size_t nMark = m_engine.Executed().size();
+    m_engine.SetOnExecute([&](Job* p) {
+        if (p->m_strClass != "CTAJob_CloseEx") return;
+        Finish(p);
+        Arrive("CTAJob_Closed", 0, 2, 6);
+    });
+    m_pSession->PostEvent(SE_IDLECLOSE, 0);
+    m_engine.SetOnExecute(nullptr);
+    EXPECT_EQ((DWORD)SS_DORMANT, m_pSession->GetState());
+    EXPECT_FALSE(m_pSession->IsConnected());
+    EXPECT_EQ((std::vector<std::string>{"CTAJob_CloseEx"}), m_engine.ExecutedClasses(nMark));
 }
 
 TEST_F(Session, JobCacheSendsKeptRequestsAfterTheNextLogin) {
