@@ -159,6 +159,8 @@ public:
     LONG GetPending() const { return m_nPending; }
     LPCSTR GetTitle() const { return m_szTitle; }
     CTcResultSet* GetResultSet() { return &m_Result; }
+    // Bytes held for the dictionary being downloaded (its buffer's size).
+    DWORD GetDictCapacity() const { return m_cbDictBytes; }
     CTcParameterSet* GetParameters() { return &m_Params; }
     // The attachment added behind the request dataset (none by default).
     void SetAttachment(const BYTE* lpData, DWORD cbData);
@@ -226,6 +228,9 @@ public:
     int OnDictInfoAnswer(LPSKEPTRANSACTION pTransaction);
     BOOL RequestDict();
     int OnDictAnswer(LPSKEPTRANSACTION pTransaction, BOOL* pbRepeat);
+    // Makes the dictionary buffer hold at least cbNeeded bytes, keeping
+    // those received; FALSE when memory runs out.
+    BOOL GrowDictBytes(DWORD cbNeeded);
     BOOL RequestSystemNotices();
     BOOL RequestBranchNotices();
     BOOL SendHeartbeat();
@@ -321,7 +326,7 @@ protected:
     BYTE m_abDictDigest[16];
     DWORD m_dwDictSize;
     LPBYTE m_lpDictBytes;
-    DWORD m_cbDictBytes;
+    DWORD m_cbDictBytes;  // the buffer's size, grown as pieces come
     DWORD m_dwDictReceived;
     // Attachment behind the request dataset.
     LPBYTE m_lpAttach;

@@ -133,6 +133,23 @@ BOOL CTcJob::RequestDict() {
     return SendRequest(t, pPeer);
 }
 
+BOOL CTcJob::GrowDictBytes(DWORD cbNeeded) {
+    if (cbNeeded <= m_cbDictBytes) return TRUE;
+    // The size the server announces is not trusted for the allocation: the
+    // buffer follows the bytes that really came, doubling up to that size.
+    const UINT64 cbDoubled = (UINT64)m_cbDictBytes * 2;
+    const DWORD cbNew =
+        (DWORD)(cbNeeded > cbDoubled ? cbNeeded
+                                     : (cbDoubled < m_dwDictSize ? cbDoubled : m_dwDictSize));
+    LPBYTE lpNew = new (std::nothrow) BYTE[cbNew];
+    if (lpNew == NULL) return FALSE;
+    if (m_dwDictReceived != 0) memcpy(lpNew, m_lpDictBytes, m_dwDictReceived);
+    delete[] m_lpDictBytes;
+    m_lpDictBytes = lpNew;
+    m_cbDictBytes = cbNew;
+    return TRUE;
+}
+
 int CTcJob::OnDictAnswer(LPSKEPTRANSACTION pTransaction, BOOL* pbRepeat) {
     *pbRepeat = FALSE;
     if (!CheckCurrentPeer()) return 0;
@@ -169,16 +186,12 @@ int CTcJob::OnDictAnswer(LPSKEPTRANSACTION pTransaction, BOOL* pbRepeat) {
             FailWithCode(TCJOBERR_DICT_CHECK, "%s", TCTEXT_DICT_CHECK);
             return 2;
         }
-        if (m_lpDictBytes == NULL) {
-            m_lpDictBytes = new (std::nothrow) BYTE[m_dwDictSize != 0 ? m_dwDictSize : 1];
-            if (m_lpDictBytes == NULL) {
-                FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
-                return 0;
-            }
+        if (!GrowDictBytes(m_dwDictReceived + cbPiece)) {
+            FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
+            return 0;
         }
         memcpy(m_lpDictBytes + m_dwDictReceived, lpBody + 28, cbPiece);
         m_dwDictReceived += cbPiece;
-        m_cbDictBytes = m_dwDictReceived;
         if (m_dwDictReceived < m_dwDictSize) {
             *pbRepeat = TRUE;
             return 2;

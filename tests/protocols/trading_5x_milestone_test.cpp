@@ -5,11 +5,14 @@
 // notices, calls numbered trading functions in both IX forms and as a raw
 // call (answers read into result sets and merged), receives a pushed
 // answer, keeps alive and closes. The failures of the 5X jobs (no trading,
-// no connection, wrong password, cancel) end each job once with its code.
+// no connection, wrong password, cancel, time-out) end each job once with its
+// code.
+#include "clock/clock.h"
 #include "feature/iximplv2.h"
 #include "md5util.h"
 #include "ta5xtexts.h"
 #include "tajobdi50.h"
+#include "tajobtexts.h"
 #include "trading_5x_testkit.h"
 
 namespace {
@@ -294,6 +297,71 @@ TEST_F(Trading5xMilestoneTest, PropertiesFillTheParameterSet) {
     EXPECT_EQ(kind, (DWORD)TAJOB_KIND_TRADE);
     EXPECT_EQ(p->GetFuncID(), 1502);
     pJob->Release();
+}
+
+// A job whose request the server reads and never answers ends by the
+// engine's job time-out on the clock seam: the first millisecond past it,
+// not at it, delivered once with 10001.
+TEST_F(Trading5xMilestoneTest, AJobNeverAnsweredTimesOutJustPastTheJobTimeOut) {
+    clib::ManualClock clock;
+    clib::ScopedClock scoped(&clock);
+    Start();
+    ASSERT_EQ(Run("CTAJob_Open").type, 0u);
+    loopback::Server& host = servers_[1]->server();
+    host.ForEachConnection(
+        [](loopback::Connection& c) { c.SetFault(loopback::Fault::kNeverAnswer); });
+    const DWORD limit = engine_->GetJobTimeout();
+    ASSERT_GT(limit, 0u);
+    auto checkTimeOuts = [&] {
+        for (DWORD q = 0; q < engine_->GetPortCount(); ++q) engine_->CheckJobTimeOut(q);
+    };
+    // A step of the log-in sequence and a numbered call.
+    const struct {
+        const char* name;
+        DWORD state;
+    } cases[] = {{"CTAJob_DI50_GetServerInfo", TcStateConnecting},
+                 {"CTAJob_DI50_RawCall", TcStateOnline}};
+    for (const auto& c : cases) {
+        const char* const name = c.name;
+        SCOPED_TRACE(name);
+        client_->_set("State", c.state);
+        const uint64_t before = host.requests();
+        zav::roved::IJob* pJob = engine_->CreateJob(client_, name, 0, 0, 0, nullptr);
+        ASSERT_NE(pJob, nullptr);
+        pJob->_set("FuncID", (DWORD)2222);
+        CSkepJob* pSkep = CTAJob::FromIJob(pJob)->ToCSkepJob();
+        ASSERT_TRUE(pJob->Execute());
+        ASSERT_TRUE(host.WaitRequests(before + 1, 10000));
+        EXPECT_EQ(pSkep->GetRegisterTime(), clock.WallMillis());
+        // At the time-out itself the job still waits for its answer.
+        clock.Advance(limit);
+        checkTimeOuts();
+        EXPECT_TRUE(pSkep->IsRegistered());
+        EXPECT_EQ(pSkep->GetCompletionCount(), 0);
+        // One millisecond later it is taken out and fails.
+        clock.Advance(1);
+        checkTimeOuts();
+        EXPECT_FALSE(pSkep->IsRegistered());
+        CTAJob* pDone = Completed(name);
+        ASSERT_NE(pDone, nullptr);
+        EXPECT_EQ(pDone->ToIJob(), pJob);
+        DWORD type = 0, code = 0;
+        LPCSTR text = "";
+        pJob->_get("ErrType", &type);
+        pJob->_get("ErrCode", &code);
+        pJob->_get("ErrInfo", &text);
+        EXPECT_EQ(type, 7u);
+        EXPECT_EQ(code, (DWORD)TAJOB_ERR_TIMEDOUT);
+        EXPECT_STREQ(text, TATEXT_TIMEDOUT);
+        EXPECT_EQ(pSkep->GetCompletionCount(), 1);
+        pDone->ToIJob()->Release();  // the queue's reference
+        pJob->Release();
+    }
+    // Each was delivered once: nothing more waits in the queue.
+    DWORD error = 0;
+    EXPECT_EQ(engine_->QueryJobQueue(nullptr)->GetCompletedJob(0, &error), nullptr);
+    // The engine's threads stop while the hand-moved clock is still in force.
+    Stop();
 }
 
 }  // namespace

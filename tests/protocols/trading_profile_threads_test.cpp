@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -248,6 +249,37 @@ TEST_F(TcProfileTest, DictionariesAreDownloadedPieceByPieceAndChecked) {
         }
         job->Release();
     }
+}
+
+// The size the first piece announces is the server's word: the buffer
+// follows the bytes that came, so a server announcing 4,000,000,000 bytes
+// and closing after one small piece costs no more than that piece.
+TEST_F(TcProfileTest, DictionaryBufferFollowsTheBytesReceived) {
+    TradeServer srv;
+    srv.dictInfoItems39 = {Bytes(1)};
+    std::atomic<int> requests{0};
+    srv.onCall = [&](const tcwire::Request& r) -> std::vector<Bytes> {
+        if (r.wFunction != 3014) return {};
+        if (++requests > 1) {
+            srv.server->CloseClient();
+            return {};
+        }
+        Bytes b(28, 0xDD);
+        tcwire::Put32(b, 16, 4000000000u);
+        tcwire::Put32(b, 20, 0);
+        tcwire::Put32(b, 24, 100);
+        b.insert(b.end(), 100, 0x41);
+        return {tcwire::Packet(kKey, r.dwRequest, 3014, b, false, 0)};
+    };
+    srv.Start();
+    MakeModel();
+    SetGroup({srv.port()});
+    CTcJob* job = Run(TCJOB_LOGIN, 100);
+    EXPECT_NE(job->GetResultType(), 0u);
+    EXPECT_EQ(requests.load(), 2);
+    EXPECT_GE(job->GetDictCapacity(), 100u);
+    EXPECT_LE(job->GetDictCapacity(), 200u);
+    job->Release();
 }
 
 // A quote host answering the public-address query: the 26-byte request,

@@ -14,16 +14,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "file_requests.h"
+
 namespace loopback {
 namespace {
 
-constexpr uint16_t kSubDownload = 3502;
-constexpr uint16_t kSubUploadHead = 3503;
-constexpr uint16_t kSubUploadBody = 3504;
-constexpr uint16_t kSubDelete = 3505;
-constexpr uint16_t kSubDownloadEx = 3506;
-constexpr size_t kNameField = 256;
-constexpr size_t kDigestChars = 32;
 // Block numbers and sizes travel in 16 bits in the download head.
 constexpr uint32_t kMaxBlocks = 0xFFFF;
 constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
@@ -49,10 +44,12 @@ std::string Md5Hex(const Bytes& data, bool lower) {
     return Hex(digest, n, lower);
 }
 
-bool SameDigest(const std::string& a, const uint8_t* b) {
-    if (a.size() != kDigestChars) return false;
-    for (size_t i = 0; i < kDigestChars; ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(b[i])) return false;
+bool SameDigest(const std::string& a, const std::string& b) {
+    if (a.size() != kFileDigestChars || b.size() != kFileDigestChars) return false;
+    for (size_t i = 0; i < kFileDigestChars; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 
@@ -100,22 +97,6 @@ bool DigestFile(const std::string& path, EVP_MD_CTX* md) {
     ok = ok && std::ferror(f) == 0;
     std::fclose(f);
     return ok;
-}
-
-uint64_t U64At(const Bytes& b, size_t at) {
-    uint64_t v = 0;
-    std::memcpy(&v, b.data() + at, 8);
-    return v;
-}
-
-uint32_t U32At(const Bytes& b, size_t at) {
-    uint32_t v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
-
-uint16_t U16At(const Bytes& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
 Bytes OneByte(uint8_t v) { return Bytes{v}; }
@@ -288,14 +269,12 @@ bool FileService::Resolve(const std::string& root, const std::string& name, std:
     return true;
 }
 
-bool FileService::NameAt(const Bytes& body, size_t offset, std::string* path) {
+bool FileService::PathOf(const std::string& name, std::string* path) {
     // The folder is made on first use, inside a data folder that may itself
     // be made only when the server starts.
     const size_t slash = root_.rfind('/');
     if (slash != std::string::npos && slash > 0) mkdir(root_.substr(0, slash).c_str(), 0700);
     mkdir(root_.c_str(), 0700);
-    const char* field = reinterpret_cast<const char*>(body.data() + offset);
-    const std::string name(field, strnlen(field, kNameField));
     if (Resolve(root_, name, path)) return true;
     std::lock_guard<std::mutex> lock(mu_);
     ++counters_.names_refused;
@@ -303,9 +282,9 @@ bool FileService::NameAt(const Bytes& body, size_t offset, std::string* path) {
 }
 
 void FileService::Delete(const ServiceCall& call, InetServer::Reply& reply) {
+    FileDeleteRequest request;
     std::string path;
-    if (call.body.size() < 2 + kNameField + 1 || U16At(call.body, 0) != kSubDelete ||
-        !NameAt(call.body, 2, &path)) {
+    if (!ReadFileDelete(call.body, &request) || !PathOf(request.name, &path)) {
         reply.Send(OneByte(1), 100);
         return;
     }
@@ -313,14 +292,13 @@ void FileService::Delete(const ServiceCall& call, InetServer::Reply& reply) {
 }
 
 void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bool resumable) {
-    const size_t body_size = resumable ? 298 : 290;
     const size_t head_size = resumable ? 47 : 43;
     Bytes head(head_size, 0);
+    FileDownloadRequest request;
     std::string path;
     const CachedFile* file = nullptr;
-    if (call.body.size() < body_size ||
-        U16At(call.body, 0) != (resumable ? kSubDownloadEx : kSubDownload) ||
-        !NameAt(call.body, 2, &path) || (file = Load(path)) == nullptr) {
+    if (!ReadFileDownload(call.body, resumable, &request) || !PathOf(request.name, &path) ||
+        (file = Load(path)) == nullptr) {
         head[0] = 1;
         reply.Send(head, 100);
         return;
@@ -345,7 +323,7 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
     std::string digest = file->digest;
     if (f.lowercase_digest)
         for (char& c : digest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::memcpy(head.data() + 1, digest.data(), kDigestChars);
+    std::memcpy(head.data() + 1, digest.data(), kFileDigestChars);
     std::memcpy(head.data() + 33, &size, 8);
     const uint16_t count16 = static_cast<uint16_t>(
         f.hostility == FileHostility::kShortCover && count > 1 ? count - 1 : count);
@@ -355,9 +333,9 @@ void FileService::Download(const ServiceCall& call, InetServer::Reply& reply, bo
         std::memcpy(head.data() + 43, &block16, 2);
     }
     uint32_t start = 0;
-    if (resumable && SameDigest(digest, call.body.data() + 258) && U32At(call.body, 294) == count &&
-        U32At(call.body, 290) < count)
-        start = U32At(call.body, 290);
+    if (resumable && SameDigest(digest, request.have_digest) && request.have_count == count &&
+        request.have_next < count)
+        start = request.have_next;
     {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.downloads;
@@ -461,18 +439,18 @@ const FileService::CachedFile* FileService::Load(const std::string& path) {
 
 void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) {
     Bytes answer(13, 0);
+    FileUploadHeadRequest request;
     std::string path;
-    if (call.body.size() < 303 || U16At(call.body, 0) != kSubUploadHead ||
-        !NameAt(call.body, 3, &path)) {
+    if (!ReadFileUploadHead(call.body, &request) || !PathOf(request.name, &path)) {
         answer[0] = 1;
         reply.Send(answer, 100);
         return;
     }
     auto up = std::make_unique<Upload>();
     up->path = path;
-    up->overwrite = call.body[2] != 0;
-    up->digest.assign(reinterpret_cast<const char*>(call.body.data() + 259), kDigestChars);
-    up->size = U64At(call.body, 291);
+    up->overwrite = request.overwrite;
+    up->digest = request.digest;
+    up->size = request.size;
     struct stat st;
     if (!up->overwrite && stat(path.c_str(), &st) == 0) {
         answer[0] = 3;  // there is a file of the name
@@ -510,14 +488,14 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
 }
 
 void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) {
-    const Bytes& b = call.body;
-    if (b.size() < 18 || U16At(b, 0) != kSubUploadBody) {
+    FileUploadBlockRequest request;
+    if (!ReadFileUploadBlock(call.body, &request)) {
         reply.Send(OneByte(1), 100);
         return;
     }
-    auto it = uploads_.find(U64At(b, 2));
-    const uint32_t index = U32At(b, 10);
-    const uint32_t n = U32At(b, 14);
+    auto it = uploads_.find(request.handle);
+    const uint32_t index = request.index;
+    const uint32_t n = request.size;
     Upload* up = it != uploads_.end() ? it->second.get() : nullptr;
     // A block must carry what it says, no more than the largest block, and
     // lie inside the announced size; the stored blocks never exceed it.
@@ -527,7 +505,7 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
         if (found != up->sizes.end()) old = found->second;
     }
     const uint64_t stored_without = up != nullptr ? up->stored - old : 0;
-    if (up == nullptr || b.size() != 18 + static_cast<size_t>(n) || n == 0 || n > up->largest ||
+    if (up == nullptr || request.data_size != n || n == 0 || n > up->largest ||
         static_cast<uint64_t>(index) * n >= up->size || stored_without + n > up->size) {
         std::lock_guard<std::mutex> lock(mu_);
         ++counters_.blocks_refused;
@@ -562,7 +540,7 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
         ++counters_.blocks_taken;
     }
     up->sizes[index] = n;
-    up->Place(index, b.data() + 18, n);
+    up->Place(index, request.data, n);
     if (delay) {
         reply.After(static_cast<int>(delay_ms), [this](InetServer::Reply& later) {
             {
@@ -577,11 +555,12 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
 }
 
 void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) {
-    if (call.body.size() < 8) {
+    uint64_t handle = 0;
+    if (!ReadFileUploadOver(call.body, &handle)) {
         reply.Send(OneByte(1), 100);
         return;
     }
-    auto it = uploads_.find(U64At(call.body, 0));
+    auto it = uploads_.find(handle);
     if (it == uploads_.end()) {
         reply.Send(OneByte(1), 100);
         return;
@@ -612,8 +591,7 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
     unsigned int n = 0;
     ok = ok && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
     if (ok) {
-        ok = SameDigest(Hex(digest, n, false),
-                        reinterpret_cast<const uint8_t*>(up->digest.data())) &&
+        ok = SameDigest(Hex(digest, n, false), up->digest) &&
              std::rename(up->temp.c_str(), up->path.c_str()) == 0;
         if (ok) up->temp.clear();  // in place: not removed with the upload
     }

@@ -120,8 +120,8 @@ private:
     void UploadHead(const ServiceCall& call, InetServer::Reply& reply);
     void UploadBody(const ServiceCall& call, InetServer::Reply& reply);
     void UploadOver(const ServiceCall& call, InetServer::Reply& reply);
-    // The name field of a request body, resolved; counts a refusal.
-    bool NameAt(const Bytes& body, size_t offset, std::string* path);
+    // A request's name resolved inside the folder; counts a refusal.
+    bool PathOf(const std::string& name, std::string* path);
     // The last file downloaded stays loaded with its digest until it
     // changes on disk (loop thread only).
     struct CachedFile {
