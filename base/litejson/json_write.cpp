@@ -2,6 +2,9 @@
 // buffer, or only measured; the compact and indented renderings.
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "litejson/json_node.h"
 #include "safevcrt_text.h"
@@ -18,6 +21,86 @@ struct EscapedBytes {
     }
 };
 constexpr EscapedBytes kEscaped;
+
+// Copies n bytes (at least one T and at most two) as two overlapping T.
+template <class T>
+inline void CopyHalves(char* p, LPCSTR lpText, int n) {
+    T a, b;
+    memcpy(&a, lpText, sizeof(T));
+    memcpy(&b, lpText + n - sizeof(T), sizeof(T));
+    memcpy(p, &a, sizeof(T));
+    memcpy(p + n - sizeof(T), &b, sizeof(T));
+}
+
+// Copies nLength bytes from lpText to p (same blocks as CopyPlainText).
+inline void CopyText(char* p, LPCSTR lpText, int nLength) {
+    if (nLength >= 16) {
+        int i = 0;
+        for (; i + 16 <= nLength; i += 16) memcpy(p + i, lpText + i, 16);
+        if (i < nLength) memcpy(p + nLength - 16, lpText + nLength - 16, 16);
+    } else if (nLength >= 8) {
+        CopyHalves<UINT64>(p, lpText, nLength);
+    } else if (nLength >= 4) {
+        CopyHalves<UINT>(p, lpText, nLength);
+    } else {
+        for (int i = 0; i < nLength; ++i) p[i] = lpText[i];
+    }
+}
+
+// Copies nLength bytes from lpText to p, and tells whether none of them is
+// one JsonEscape may change: with true the copy is the escaped text. With
+// false (the copy then stands for nothing) some bytes may need escaping;
+// bytes the escape keeps may also answer false, never the other way round.
+// Reads and writes only the nLength bytes: blocks of 16 bytes, the last one
+// overlapping its neighbour, and for short texts two overlapping halves.
+inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
+#if defined(__SSE2__)
+    // Flags the bytes up to 13 (the zero and the control escapes among
+    // them), the quote, the slash and the backslash.
+    auto flagged = [](__m128i v) {
+        __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v);
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+        return _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    };
+    if (nLength >= 16) {
+        __m128i m = _mm_setzero_si128();
+        int i = 0;
+        for (; i + 16 <= nLength; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + i));
+            m = _mm_or_si128(m, flagged(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        }
+        if (i < nLength) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + nLength - 16));
+            m = _mm_or_si128(m, flagged(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + nLength - 16), v);
+        }
+        return _mm_movemask_epi8(m) == 0;
+    }
+    if (nLength >= 8) {
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText + nLength - 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + nLength - 8), b);
+        return _mm_movemask_epi8(flagged(_mm_unpacklo_epi64(a, b))) == 0;
+    }
+    if (nLength >= 4) {
+        CopyHalves<int>(p, lpText, nLength);
+        int a, b;
+        memcpy(&a, p, 4);
+        memcpy(&b, p + nLength - 4, 4);
+        __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+        return (_mm_movemask_epi8(flagged(v)) & 0xFF) == 0;
+    }
+#endif
+    bool bPlain = true;
+    for (int i = 0; i < nLength; ++i) {
+        p[i] = lpText[i];
+        bPlain &= !kEscaped.table[static_cast<unsigned char>(lpText[i])];
+    }
+    return bPlain;
+}
 
 // The measuring pass: an upper bound of the length, with the weights of the
 // writer's contract: a line break counts 8, a byte of a name or value text 4
@@ -75,7 +158,7 @@ struct JsonSink {
     }
     char* Put(char* p, LPCSTR lpText, int nLength) {
         if (nLength > pEnd - p) return Fail(p);
-        for (int i = 0; i < nLength; ++i) p[i] = lpText[i];
+        CopyText(p, lpText, nLength);
         return p + nLength;
     }
     char* PutChar(char* p, char ch) {
@@ -90,17 +173,12 @@ struct JsonSink {
         return p + nCount;
     }
     // The text with JsonEscape applied. Most texts hold nothing to escape and
-    // are copied as they are, checked byte by byte while copying.
+    // are copied as they are, checked while copying.
     char* Escaped(char* p, const CClibString& str) {
         LPCSTR lpText = str;
         int nLength = str.GetLength();
         if (nLength <= pEnd - p) {
-            int i = 0;
-            while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) {
-                p[i] = lpText[i];
-                ++i;
-            }
-            if (i == nLength) return p + nLength;
+            if (CopyPlainText(p, lpText, nLength)) return p + nLength;
         } else {
             int i = 0;
             while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) ++i;
