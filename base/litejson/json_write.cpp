@@ -86,10 +86,10 @@ inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
         return _mm_movemask_epi8(flagged(_mm_unpacklo_epi64(a, b))) == 0;
     }
     if (nLength >= 4) {
-        CopyHalves<int>(p, lpText, nLength);
         int a, b;
-        memcpy(&a, p, 4);
-        memcpy(&b, p + nLength - 4, 4);
+        memcpy(&a, lpText, 4);
+        memcpy(&b, lpText + nLength - 4, 4);
+        CopyHalves<int>(p, lpText, nLength);
         __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
         return (_mm_movemask_epi8(flagged(v)) & 0xFF) == 0;
     }
@@ -198,8 +198,52 @@ struct JsonSink {
 
 char* WriteValue(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags);
 
+// A name or string text with JsonEscape applied, where there is room for
+// the text escaped (twice its length).
+__attribute__((always_inline)) inline char* EscapedUnchecked(char* p, const CClibString& str) {
+    int nLength = str.GetLength();
+    if (CopyPlainText(p, str, nLength)) return p + nLength;
+    return p + JsonEscape(str, p, 2 * nLength);
+}
+
+// A member or element that is no container, where there is room for its
+// longest rendering: written without checking the room at each step.
+__attribute__((always_inline)) inline char* WriteLeafUnchecked(char* p, HJSONVARIANT hChild,
+                                                               int nType, int nIndent,
+                                                               BOOL bCompact, BOOL bObject,
+                                                               BOOL bLast) {
+    if (nIndent > 0) {
+        memset(p, ' ', static_cast<size_t>(nIndent));
+        p += nIndent;
+    }
+    if (bObject) {
+        *p++ = '"';
+        if (hChild != nullptr) p = EscapedUnchecked(p, hChild->strName);
+        memcpy(p, "\": ", 3);
+        p += 3;
+    }
+    if (nType == JT_STRING) {
+        *p++ = '"';
+        p = EscapedUnchecked(p, hChild->strValue);
+        *p++ = '"';
+    } else if (nType == JT_BOOL || nType == JT_NUMBER) {
+        int nLength = hChild->strValue.GetLength();
+        CopyText(p, hChild->strValue, nLength);
+        p += nLength;
+    } else {
+        memcpy(p, "null", 4);
+        p += 4;
+    }
+    if (!bLast) *p++ = ',';
+    if (!bCompact) {
+        memcpy(p, "\r\n", 2);
+        p += 2;
+    }
+    return p;
+}
+
 // One member or element: indentation, the quoted name of a member, the value,
-// a comma when another follows, the line break.
+// a comma when another follows, the line break; each step checks the room.
 char* WriteChild(JsonSink& out, char* p, HJSONVARIANT hChild, int nDepth, int nFlags, BOOL bObject,
                  BOOL bLast) {
     BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
@@ -218,8 +262,25 @@ char* WriteChild(JsonSink& out, char* p, HJSONVARIANT hChild, int nDepth, int nF
 char* WriteContainer(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags,
                      BOOL bObject) {
     if ((p = out.PutChar(p, bObject ? '{' : '[')) == nullptr) return nullptr;
-    if (!(nFlags & JSON_WRITE_COMPACT) && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
+    BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
+    if (!bCompact && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
+    int nIndent = bCompact || 2 * nDepth + 2 <= 0 ? 0 : 2 * nDepth + 2;
+    const char* pEnd = out.pEnd;
     bool bDone = JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool bLast) {
+        int nType = JsonTypeOf(hChild);
+        if (nType != JT_OBJECT && nType != JT_ARRAY) {
+            // Most children are names and values: when the room left holds
+            // their longest rendering, no step needs to check it.
+            INT64 nBound = nIndent + 16;
+            if (hChild != nullptr) {
+                nBound += 2 * static_cast<INT64>(hChild->strValue.GetLength());
+                if (bObject) nBound += 2 * static_cast<INT64>(hChild->strName.GetLength());
+            }
+            if (pEnd - p >= nBound) {
+                p = WriteLeafUnchecked(p, hChild, nType, nIndent, bCompact, bObject, bLast);
+                return true;
+            }
+        }
         p = WriteChild(out, p, hChild, nDepth, nFlags, bObject, bLast);
         return p != nullptr;
     });

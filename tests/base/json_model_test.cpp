@@ -440,7 +440,7 @@ TEST_F(JsonModel, WriterLayout) {
 // Names, strings and number tokens of every length around the writer's copy
 // blocks (4, 8 and 16 bytes), with one byte that must be escaped, or a
 // neighbour of such a byte that must not, at the start, the middle or the
-// end, written into a buffer of exactly the text's length.
+// end.
 TEST_F(JsonModel, WriterEscapesTextsOfEveryLength) {
     auto escaped = [](const std::string& text) {
         static const char szFrom[] = "\\\"/\b\t\n\f\r";
@@ -474,6 +474,9 @@ TEST_F(JsonModel, WriterEscapesTextsOfEveryLength) {
                 JsonVariantRelease(hNumber);
                 std::string expected =
                     "{\"" + escaped(text) + "\": \"" + escaped(text) + "\",\"n\": " + text + "}";
+                // Into the measured room, and into a buffer of the text's
+                // exact length, whose end the writer approaches step by step.
+                EXPECT_EQ(JsonRender(hObject), expected);
                 std::vector<char> buffer(expected.size());
                 int nPos = 0;
                 EXPECT_TRUE(JsonVariantWriteText(hObject, 0, JSON_WRITE_COMPACT, buffer.data(),
