@@ -47,12 +47,13 @@ inline void CopyText(char* p, LPCSTR lpText, int nLength) {
     }
 }
 
-// Copies nLength bytes from lpText to p, and tells whether none of them is
-// one JsonEscape may change: with true the copy is the escaped text. With
-// false (the copy then stands for nothing) some bytes may need escaping;
-// bytes the escape keeps may also answer false, never the other way round.
-// Reads and writes only the nLength bytes: blocks of 16 bytes, the last one
-// overlapping its neighbour, and for short texts two overlapping halves.
+// Copies nLength bytes from lpText to p when none of them is one JsonEscape
+// may change (the copy is then the escaped text), and tells whether it did.
+// Bytes the escape keeps may also be refused, never the other way round.
+// Nothing is written when the text is refused: the escape that follows then
+// leaves the buffer as it alone would. Reads only the nLength bytes: blocks
+// of 16 bytes, the last one overlapping its neighbour, and for short texts
+// two overlapping halves.
 inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
 #if defined(__SSE2__)
     // Flags the bytes up to 13 (the zero and the control escapes among
@@ -64,42 +65,39 @@ inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
         return _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     };
     if (nLength >= 16) {
-        __m128i m = _mm_setzero_si128();
-        int i = 0;
-        for (; i + 16 <= nLength; i += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + i));
-            m = _mm_or_si128(m, flagged(v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + nLength - 16));
+        m = flagged(m);
+        for (int i = 0; i + 16 <= nLength; i += 16) {
+            m = _mm_or_si128(
+                m, flagged(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + i))));
         }
-        if (i < nLength) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + nLength - 16));
-            m = _mm_or_si128(m, flagged(v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + nLength - 16), v);
-        }
-        return _mm_movemask_epi8(m) == 0;
+        if (_mm_movemask_epi8(m) != 0) return false;
+        CopyText(p, lpText, nLength);
+        return true;
     }
     if (nLength >= 8) {
         __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText));
         __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText + nLength - 8));
+        if (_mm_movemask_epi8(flagged(_mm_unpacklo_epi64(a, b))) != 0) return false;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), a);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p + nLength - 8), b);
-        return _mm_movemask_epi8(flagged(_mm_unpacklo_epi64(a, b))) == 0;
+        return true;
     }
     if (nLength >= 4) {
         int a, b;
         memcpy(&a, lpText, 4);
         memcpy(&b, lpText + nLength - 4, 4);
-        CopyHalves<int>(p, lpText, nLength);
         __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
-        return (_mm_movemask_epi8(flagged(v)) & 0xFF) == 0;
+        if ((_mm_movemask_epi8(flagged(v)) & 0xFF) != 0) return false;
+        CopyHalves<int>(p, lpText, nLength);
+        return true;
     }
 #endif
-    bool bPlain = true;
     for (int i = 0; i < nLength; ++i) {
-        p[i] = lpText[i];
-        bPlain &= !kEscaped.table[static_cast<unsigned char>(lpText[i])];
+        if (kEscaped.table[static_cast<unsigned char>(lpText[i])]) return false;
     }
-    return bPlain;
+    CopyText(p, lpText, nLength);
+    return true;
 }
 
 // The measuring pass: an upper bound of the length, with the weights of the
@@ -173,7 +171,7 @@ struct JsonSink {
         return p + nCount;
     }
     // The text with JsonEscape applied. Most texts hold nothing to escape and
-    // are copied as they are, checked while copying.
+    // are checked, then copied as they are.
     char* Escaped(char* p, const CClibString& str) {
         LPCSTR lpText = str;
         int nLength = str.GetLength();

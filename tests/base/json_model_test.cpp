@@ -490,6 +490,35 @@ TEST_F(JsonModel, WriterEscapesTextsOfEveryLength) {
     }
 }
 
+// A string value holding a zero byte is written up to that byte; the bytes
+// after it (copied or not) must not be left in the buffer past the text,
+// where a caller that zeroed the buffer would read them as part of it.
+TEST_F(JsonModel, WriterLeavesTheBufferPastTheTextAlone) {
+    const std::string values[] = {std::string("ab\0cd", 5), std::string("\0", 1),
+                                  std::string("abcdefghijklmnopqrst\0uvwxyz", 27)};
+    for (const std::string& value : values) {
+        HJSONVARIANT hObject = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
+        HJSONVARIANT hText = JsonVariantNewString("");
+        hText->strValue = CClibString(value.data(), static_cast<int>(value.size()));
+        JsonVariantSetMember(hObject, "k", hText);
+        for (int nFlags : {0, 1}) {
+            int nBound = 0;
+            ASSERT_TRUE(JsonVariantWriteText(hObject, 0, nFlags, nullptr, 0, nBound));
+            std::string buffer(static_cast<size_t>(nBound) + 32, '#');
+            int nPos = 0;
+            ASSERT_TRUE(JsonVariantWriteText(hObject, 0, nFlags, buffer.data(), nBound + 32, nPos));
+            EXPECT_EQ(buffer.substr(static_cast<size_t>(nPos)),
+                      std::string(buffer.size() - static_cast<size_t>(nPos), '#'));
+            if (nFlags == JSON_WRITE_COMPACT) {
+                EXPECT_EQ(buffer.substr(0, static_cast<size_t>(nPos)),
+                          "{\"k\": \"" + std::string(value.c_str()) + "\"}");
+            }
+        }
+        JsonVariantRelease(hText);
+        JsonVariantRelease(hObject);
+    }
+}
+
 TEST_F(JsonModel, MeasureBoundsTheTextAndShortBuffersFail) {
     HJSONVARIANT hSample = MakeSample();
     HJSONVARIANT hOdd = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
