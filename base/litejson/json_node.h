@@ -76,8 +76,9 @@ inline void JsonPrefetchArrayHead(void** apChildren, int nCount) {
 // server answer), each reached through a chain of records: node, container,
 // the container's items, the children. The chain is fetched in stages as the
 // walk approaches: the node 8 elements ahead, its container 4 ahead (the
-// node has arrived by then) and the container's items 2 ahead, so that at an
-// element only its children are still on their way, and those all at once.
+// node has arrived by then), the container's items 2 ahead and the first
+// children one ahead, so that they are on their way while the element
+// before is handled.
 inline void JsonPrefetchItems(HJSONVARIANT hNode) {
     if (hNode == nullptr || hNode->pChildren == nullptr) return;
     const char* p = nullptr;
@@ -91,6 +92,16 @@ inline void JsonPrefetchItems(HJSONVARIANT hNode) {
     __builtin_prefetch(p + 64);
     __builtin_prefetch(p + 128);
 }
+// The first children a walk over the node's container visits.
+template <bool bBackward>
+inline void JsonPrefetchChildren(HJSONVARIANT hNode) {
+    if (hNode == nullptr || hNode->pChildren == nullptr) return;
+    if (CClibPtrList* pList = JsonListOf(hNode)) {
+        JsonPrefetchListFrom<bBackward>(bBackward ? pList->m_pNodeTail : pList->m_pNodeHead);
+    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+        JsonPrefetchArrayHead<bBackward>(pArray->GetData(), pArray->GetSize());
+    }
+}
 template <bool bBackward>
 inline void JsonPrefetchArrayNext(void** apChildren, int nCount, int i) {
     // The element nAhead places further on in the walk, or NULL.
@@ -102,6 +113,7 @@ inline void JsonPrefetchArrayNext(void** apChildren, int nCount, int i) {
     HJSONVARIANT hNode = ahead(JSON_FETCH_AHEAD / 2);
     if (hNode != nullptr && hNode->pChildren != nullptr) __builtin_prefetch(hNode->pChildren);
     JsonPrefetchItems(ahead(JSON_FETCH_AHEAD / 4));
+    JsonPrefetchChildren<bBackward>(ahead(1));
 }
 
 // Calls f(child, bLast) for each member of an object or element of an array
