@@ -89,7 +89,7 @@ inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
         memcpy(&b, lpText + nLength - 4, 4);
         __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
         if ((_mm_movemask_epi8(flagged(v)) & 0xFF) != 0) return false;
-        CopyHalves<int>(p, lpText, nLength);
+        CopyHalves<UINT>(p, lpText, nLength);
         return true;
     }
 #endif
