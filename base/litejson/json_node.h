@@ -1,6 +1,8 @@
 // Internal steps of the JSON node model shared by its source files.
 #pragma once
 
+#include <utility>
+
 #include "litejson/json.h"
 
 #define JSON_SOURCE "litejson/json"
@@ -42,28 +44,31 @@ inline void JsonPrefetchNode(HJSONVARIANT hNode) {
 // processor waits for several records at once instead of one after another.
 #define JSON_FETCH_AHEAD 8
 
-// A member list position JSON_FETCH_AHEAD members after the head, having
-// fetched the members before it.
-inline CClibPtrList::CNode* JsonPrefetchListHead(CClibPtrList* pList) {
-    CClibPtrList::CNode* p = pList->m_pNodeHead;
-    for (int i = 0; i < JSON_FETCH_AHEAD && p != nullptr; ++i, p = p->pNext) {
+// A member list position JSON_FETCH_AHEAD members after pStart in the walk's
+// direction, having fetched the members before it.
+template <bool bBackward>
+inline CClibPtrList::CNode* JsonPrefetchListFrom(CClibPtrList::CNode* p) {
+    for (int i = 0; i < JSON_FETCH_AHEAD && p != nullptr;
+         ++i, p = bBackward ? p->pPrev : p->pNext) {
         JsonPrefetchNode(static_cast<HJSONVARIANT>(p->data));
     }
     return p;
 }
 
 // Fetches the member at the ahead position and moves it on.
+template <bool bBackward>
 inline void JsonPrefetchListNext(CClibPtrList::CNode*& rpAhead) {
     if (rpAhead == nullptr) return;
     JsonPrefetchNode(static_cast<HJSONVARIANT>(rpAhead->data));
-    rpAhead = rpAhead->pNext;
+    rpAhead = bBackward ? rpAhead->pPrev : rpAhead->pNext;
 }
 
-// Fetches the first elements of an array, then element i + JSON_FETCH_AHEAD
-// at element i.
+// Fetches the first elements of an array (the last ones for a walk from
+// the end), then at element i the element JSON_FETCH_AHEAD further on.
+template <bool bBackward>
 inline void JsonPrefetchArrayHead(void** apChildren, int nCount) {
     for (int i = 0; i < JSON_FETCH_AHEAD && i < nCount; ++i) {
-        JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i]));
+        JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[bBackward ? nCount - 1 - i : i]));
     }
 }
 //
@@ -71,8 +76,9 @@ inline void JsonPrefetchArrayHead(void** apChildren, int nCount) {
 // server answer), each reached through a chain of records: node, container,
 // the container's items, the children. The chain is fetched in stages as the
 // walk approaches: the node 8 elements ahead, its container 4 ahead (the
-// node has arrived by then) and the container's items 2 ahead, so that at an
-// element only its children are still on their way, and those all at once.
+// node has arrived by then), the container's items 2 ahead and the first
+// children one ahead, so that they are on their way while the element
+// before is handled.
 inline void JsonPrefetchItems(HJSONVARIANT hNode) {
     if (hNode == nullptr || hNode->pChildren == nullptr) return;
     const char* p = nullptr;
@@ -86,40 +92,65 @@ inline void JsonPrefetchItems(HJSONVARIANT hNode) {
     __builtin_prefetch(p + 64);
     __builtin_prefetch(p + 128);
 }
+// The first children a walk over the node's container visits.
+template <bool bBackward>
+inline void JsonPrefetchChildren(HJSONVARIANT hNode) {
+    if (hNode == nullptr || hNode->pChildren == nullptr) return;
+    if (CClibPtrList* pList = JsonListOf(hNode)) {
+        JsonPrefetchListFrom<bBackward>(bBackward ? pList->m_pNodeTail : pList->m_pNodeHead);
+    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+        JsonPrefetchArrayHead<bBackward>(pArray->GetData(), pArray->GetSize());
+    }
+}
+template <bool bBackward>
 inline void JsonPrefetchArrayNext(void** apChildren, int nCount, int i) {
-    if (i + JSON_FETCH_AHEAD < nCount) {
-        JsonPrefetchNode(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD]));
-    }
-    if (i + JSON_FETCH_AHEAD / 2 < nCount) {
-        HJSONVARIANT hNode = static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 2]);
-        if (hNode != nullptr && hNode->pChildren != nullptr) __builtin_prefetch(hNode->pChildren);
-    }
-    if (i + JSON_FETCH_AHEAD / 4 < nCount) {
-        JsonPrefetchItems(static_cast<HJSONVARIANT>(apChildren[i + JSON_FETCH_AHEAD / 4]));
-    }
+    // The element nAhead places further on in the walk, or NULL.
+    auto ahead = [&](int nAhead) {
+        int j = bBackward ? i - nAhead : i + nAhead;
+        return j >= 0 && j < nCount ? static_cast<HJSONVARIANT>(apChildren[j]) : nullptr;
+    };
+    JsonPrefetchNode(ahead(JSON_FETCH_AHEAD));
+    HJSONVARIANT hNode = ahead(JSON_FETCH_AHEAD / 2);
+    if (hNode != nullptr && hNode->pChildren != nullptr) __builtin_prefetch(hNode->pChildren);
+    JsonPrefetchItems(ahead(JSON_FETCH_AHEAD / 4));
+    JsonPrefetchChildren<bBackward>(ahead(1));
 }
 
 // Calls f(child, bLast) for each member of an object or element of an array
-// in order, keeping the next children fetched ahead; stops at the first call
-// that gives false, and then gives false itself. For readers of the tree:
-// the containers must not change meanwhile.
-template <class F>
-inline bool JsonWalkChildren(HJSONVARIANT hNode, F&& f) {
-    if (hNode->pChildren == nullptr) return true;
-    if (CClibPtrList* pList = JsonListOf(hNode)) {
-        CClibPtrList::CNode* pAhead = JsonPrefetchListHead(pList);
-        for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
-            JsonPrefetchListNext(pAhead);
-            if (!f(static_cast<HJSONVARIANT>(p->data), p->pNext == nullptr)) return false;
+// in order (with bBackward from the last to the first, bLast then telling
+// the first), keeping the next children fetched ahead; stops at the first
+// call that gives false, and then gives false itself. The container
+// (pChildren of a node of type nType) must not change meanwhile.
+template <bool bBackward, class F>
+inline bool JsonWalkContainer(void* pChildren, int nType, F&& f) {
+    if (pChildren == nullptr) return true;
+    if (nType == JT_OBJECT) {
+        CClibPtrList* pList = static_cast<CClibPtrList*>(pChildren);
+        CClibPtrList::CNode* pFirst = bBackward ? pList->m_pNodeTail : pList->m_pNodeHead;
+        CClibPtrList::CNode* pAhead = JsonPrefetchListFrom<bBackward>(pFirst);
+        for (CClibPtrList::CNode* p = pFirst; p != nullptr;) {
+            CClibPtrList::CNode* pNext = bBackward ? p->pPrev : p->pNext;
+            JsonPrefetchListNext<bBackward>(pAhead);
+            if (!f(static_cast<HJSONVARIANT>(p->data), pNext == nullptr)) return false;
+            p = pNext;
         }
-    } else if (CClibPtrArray* pArray = JsonArrayOf(hNode)) {
+    } else if (nType == JT_ARRAY) {
+        CClibPtrArray* pArray = static_cast<CClibPtrArray*>(pChildren);
         int nCount = pArray->GetSize();
         void** apChildren = pArray->GetData();
-        JsonPrefetchArrayHead(apChildren, nCount);
-        for (int i = 0; i < nCount; ++i) {
-            JsonPrefetchArrayNext(apChildren, nCount, i);
-            if (!f(static_cast<HJSONVARIANT>(apChildren[i]), i + 1 == nCount)) return false;
+        JsonPrefetchArrayHead<bBackward>(apChildren, nCount);
+        for (int n = 0; n < nCount; ++n) {
+            int i = bBackward ? nCount - 1 - n : n;
+            JsonPrefetchArrayNext<bBackward>(apChildren, nCount, i);
+            if (!f(static_cast<HJSONVARIANT>(apChildren[i]), n + 1 == nCount)) return false;
         }
     }
     return true;
+}
+
+// The walk in order, for readers of the tree.
+template <class F>
+inline bool JsonWalkChildren(HJSONVARIANT hNode, F&& f) {
+    return JsonWalkContainer<false>(hNode->pChildren, hNode->bType & JT_TYPEMASK,
+                                    std::forward<F>(f));
 }

@@ -98,28 +98,24 @@ void JsonVariantInit(HJSONVARIANT hNode, LPCSTR lpszName, int nType, BYTE bHighF
 
 namespace {
 
-// Releases every child and gives the container back.
+// Releases every child and gives the container back. The children go from
+// the last to the first: a tree is built in ascending record order, and the
+// pool hands out last the records it got back first, so the next tree built
+// from these records gets them in ascending order again, the order its walks
+// read them in (which the processor's own fetching follows best).
 void DropChildren(HJSONVARIANT hNode) {
     void* pChildren = hNode->pChildren;
     hNode->pChildren = nullptr;
-    if (pChildren == nullptr) return;
     int nType = hNode->bType & JT_TYPEMASK;
+    JsonWalkContainer<true>(pChildren, nType, [](HJSONVARIANT hChild, bool) {
+        JsonVariantRelease(hChild);
+        return true;
+    });
+    if (pChildren == nullptr) return;
     if (nType == JT_ARRAY) {
-        CClibPtrArray* pArray = static_cast<CClibPtrArray*>(pChildren);
-        JsonPrefetchArrayHead(pArray->GetData(), pArray->GetSize());
-        for (int i = 0; i < pArray->GetSize(); ++i) {
-            JsonPrefetchArrayNext(pArray->GetData(), pArray->GetSize(), i);
-            JsonVariantRelease(static_cast<HJSONVARIANT>((*pArray)[i]));
-        }
-        JsonPoolFreeArray(pArray);  // emptied by the pool
+        JsonPoolFreeArray(static_cast<CClibPtrArray*>(pChildren));  // emptied by the pool
     } else if (nType == JT_OBJECT) {
-        CClibPtrList* pList = static_cast<CClibPtrList*>(pChildren);
-        CClibPtrList::CNode* pAhead = JsonPrefetchListHead(pList);
-        for (CClibPtrList::CNode* p = pList->m_pNodeHead; p != nullptr; p = p->pNext) {
-            JsonPrefetchListNext(pAhead);
-            JsonVariantRelease(static_cast<HJSONVARIANT>(p->data));
-        }
-        JsonPoolFreeList(pList);  // emptied by the pool
+        JsonPoolFreeList(static_cast<CClibPtrList*>(pChildren));  // emptied by the pool
     }
 }
 

@@ -2,6 +2,9 @@
 // buffer, or only measured; the compact and indented renderings.
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "litejson/json_node.h"
 #include "safevcrt_text.h"
@@ -18,6 +21,84 @@ struct EscapedBytes {
     }
 };
 constexpr EscapedBytes kEscaped;
+
+// Copies n bytes (at least one T and at most two) as two overlapping T.
+template <class T>
+inline void CopyHalves(char* p, LPCSTR lpText, int n) {
+    T a, b;
+    memcpy(&a, lpText, sizeof(T));
+    memcpy(&b, lpText + n - sizeof(T), sizeof(T));
+    memcpy(p, &a, sizeof(T));
+    memcpy(p + n - sizeof(T), &b, sizeof(T));
+}
+
+// Copies nLength bytes from lpText to p (same blocks as CopyPlainText).
+inline void CopyText(char* p, LPCSTR lpText, int nLength) {
+    if (nLength >= 16) {
+        int i = 0;
+        for (; i + 16 <= nLength; i += 16) memcpy(p + i, lpText + i, 16);
+        if (i < nLength) memcpy(p + nLength - 16, lpText + nLength - 16, 16);
+    } else if (nLength >= 8) {
+        CopyHalves<UINT64>(p, lpText, nLength);
+    } else if (nLength >= 4) {
+        CopyHalves<UINT>(p, lpText, nLength);
+    } else {
+        for (int i = 0; i < nLength; ++i) p[i] = lpText[i];
+    }
+}
+
+// Copies nLength bytes from lpText to p when none of them is one JsonEscape
+// may change (the copy is then the escaped text), and tells whether it did.
+// Bytes the escape keeps may also be refused, never the other way round.
+// Nothing is written when the text is refused: the escape that follows then
+// leaves the buffer as it alone would. Reads only the nLength bytes: blocks
+// of 16 bytes, the last one overlapping its neighbour, and for short texts
+// two overlapping halves.
+inline bool CopyPlainText(char* p, LPCSTR lpText, int nLength) {
+#if defined(__SSE2__)
+    // Flags the bytes up to 13 (the zero and the control escapes among
+    // them), the quote, the slash and the backslash.
+    auto flagged = [](__m128i v) {
+        __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v);
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('/')));
+        return _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    };
+    if (nLength >= 16) {
+        __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + nLength - 16));
+        m = flagged(m);
+        for (int i = 0; i + 16 <= nLength; i += 16) {
+            m = _mm_or_si128(
+                m, flagged(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lpText + i))));
+        }
+        if (_mm_movemask_epi8(m) != 0) return false;
+        CopyText(p, lpText, nLength);
+        return true;
+    }
+    if (nLength >= 8) {
+        __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText));
+        __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lpText + nLength - 8));
+        if (_mm_movemask_epi8(flagged(_mm_unpacklo_epi64(a, b))) != 0) return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), a);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + nLength - 8), b);
+        return true;
+    }
+    if (nLength >= 4) {
+        int a, b;
+        memcpy(&a, lpText, 4);
+        memcpy(&b, lpText + nLength - 4, 4);
+        __m128i v = _mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b));
+        if ((_mm_movemask_epi8(flagged(v)) & 0xFF) != 0) return false;
+        CopyHalves<UINT>(p, lpText, nLength);
+        return true;
+    }
+#endif
+    for (int i = 0; i < nLength; ++i) {
+        if (kEscaped.table[static_cast<unsigned char>(lpText[i])]) return false;
+    }
+    CopyText(p, lpText, nLength);
+    return true;
+}
 
 // The measuring pass: an upper bound of the length, with the weights of the
 // writer's contract: a line break counts 8, a byte of a name or value text 4
@@ -75,7 +156,7 @@ struct JsonSink {
     }
     char* Put(char* p, LPCSTR lpText, int nLength) {
         if (nLength > pEnd - p) return Fail(p);
-        for (int i = 0; i < nLength; ++i) p[i] = lpText[i];
+        CopyText(p, lpText, nLength);
         return p + nLength;
     }
     char* PutChar(char* p, char ch) {
@@ -90,17 +171,12 @@ struct JsonSink {
         return p + nCount;
     }
     // The text with JsonEscape applied. Most texts hold nothing to escape and
-    // are copied as they are, checked byte by byte while copying.
+    // are checked, then copied as they are.
     char* Escaped(char* p, const CClibString& str) {
         LPCSTR lpText = str;
         int nLength = str.GetLength();
         if (nLength <= pEnd - p) {
-            int i = 0;
-            while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) {
-                p[i] = lpText[i];
-                ++i;
-            }
-            if (i == nLength) return p + nLength;
+            if (CopyPlainText(p, lpText, nLength)) return p + nLength;
         } else {
             int i = 0;
             while (i < nLength && !kEscaped.table[static_cast<unsigned char>(lpText[i])]) ++i;
@@ -120,8 +196,52 @@ struct JsonSink {
 
 char* WriteValue(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags);
 
+// A name or string text with JsonEscape applied, where there is room for
+// the text escaped (twice its length).
+__attribute__((always_inline)) inline char* EscapedUnchecked(char* p, const CClibString& str) {
+    int nLength = str.GetLength();
+    if (CopyPlainText(p, str, nLength)) return p + nLength;
+    return p + JsonEscape(str, p, 2 * nLength);
+}
+
+// A member or element that is no container, where there is room for its
+// longest rendering: written without checking the room at each step.
+__attribute__((always_inline)) inline char* WriteLeafUnchecked(char* p, HJSONVARIANT hChild,
+                                                               int nType, int nIndent,
+                                                               BOOL bCompact, BOOL bObject,
+                                                               BOOL bLast) {
+    if (nIndent > 0) {
+        memset(p, ' ', static_cast<size_t>(nIndent));
+        p += nIndent;
+    }
+    if (bObject) {
+        *p++ = '"';
+        if (hChild != nullptr) p = EscapedUnchecked(p, hChild->strName);
+        memcpy(p, "\": ", 3);
+        p += 3;
+    }
+    if (nType == JT_STRING) {
+        *p++ = '"';
+        p = EscapedUnchecked(p, hChild->strValue);
+        *p++ = '"';
+    } else if (nType == JT_BOOL || nType == JT_NUMBER) {
+        int nLength = hChild->strValue.GetLength();
+        CopyText(p, hChild->strValue, nLength);
+        p += nLength;
+    } else {
+        memcpy(p, "null", 4);
+        p += 4;
+    }
+    if (!bLast) *p++ = ',';
+    if (!bCompact) {
+        memcpy(p, "\r\n", 2);
+        p += 2;
+    }
+    return p;
+}
+
 // One member or element: indentation, the quoted name of a member, the value,
-// a comma when another follows, the line break.
+// a comma when another follows, the line break; each step checks the room.
 char* WriteChild(JsonSink& out, char* p, HJSONVARIANT hChild, int nDepth, int nFlags, BOOL bObject,
                  BOOL bLast) {
     BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
@@ -140,8 +260,25 @@ char* WriteChild(JsonSink& out, char* p, HJSONVARIANT hChild, int nDepth, int nF
 char* WriteContainer(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int nFlags,
                      BOOL bObject) {
     if ((p = out.PutChar(p, bObject ? '{' : '[')) == nullptr) return nullptr;
-    if (!(nFlags & JSON_WRITE_COMPACT) && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
+    BOOL bCompact = (nFlags & JSON_WRITE_COMPACT) != 0;
+    if (!bCompact && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
+    int nIndent = bCompact || 2 * nDepth + 2 <= 0 ? 0 : 2 * nDepth + 2;
+    const char* pEnd = out.pEnd;
     bool bDone = JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool bLast) {
+        int nType = JsonTypeOf(hChild);
+        if (nType != JT_OBJECT && nType != JT_ARRAY) {
+            // Most children are names and values: when the room left holds
+            // their longest rendering, no step needs to check it.
+            INT64 nBound = nIndent + 16;
+            if (hChild != nullptr) {
+                nBound += 2 * static_cast<INT64>(hChild->strValue.GetLength());
+                if (bObject) nBound += 2 * static_cast<INT64>(hChild->strName.GetLength());
+            }
+            if (pEnd - p >= nBound) {
+                p = WriteLeafUnchecked(p, hChild, nType, nIndent, bCompact, bObject, bLast);
+                return true;
+            }
+        }
         p = WriteChild(out, p, hChild, nDepth, nFlags, bObject, bLast);
         return p != nullptr;
     });

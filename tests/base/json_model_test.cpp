@@ -4,6 +4,7 @@
 // or extra reference fails the test that caused it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,88 @@ TEST_F(JsonModel, WriterLayout) {
     JsonVariantRelease(JsonVariantNew(hOdd, "y", 9));
     EXPECT_EQ(JsonRender(hOdd), "{\"n\\\"m\": \"q\\\"\\t\",\"x\": null,\"y\": null}");
     for (HJSONVARIANT h : {hSample, hEmpty, hEmptyArray, hOdd, hText}) JsonVariantRelease(h);
+}
+
+// Names, strings and number tokens of every length around the writer's copy
+// blocks (4, 8 and 16 bytes), with one byte that must be escaped, or a
+// neighbour of such a byte that must not, at the start, the middle or the
+// end.
+TEST_F(JsonModel, WriterEscapesTextsOfEveryLength) {
+    auto escaped = [](const std::string& text) {
+        static const char szFrom[] = "\\\"/\b\t\n\f\r";
+        static const char szTo[] = "\\\"/btnfr";
+        std::string out;
+        for (char c : text) {
+            const char* pAt = c != 0 ? strchr(szFrom, c) : nullptr;
+            if (pAt != nullptr) {
+                out += '\\';
+                out += szTo[pAt - szFrom];
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    };
+    const unsigned char abProbes[] = {'\\', '"',  '/',  '\b', '\t', '\n', '\f', '\r', 0x01, 0x07,
+                                      0x0B, 0x0E, 0x1F, '!',  '.',  '0',  '[',  ']',  0x81, 0xFF};
+    for (int nLength = 1; nLength <= 40; ++nLength) {
+        for (unsigned char bProbe : abProbes) {
+            for (int nAt : {0, nLength / 2, nLength - 1}) {
+                std::string text;
+                for (int i = 0; i < nLength; ++i) text += static_cast<char>('a' + i % 26);
+                text[static_cast<size_t>(nAt)] = static_cast<char>(bProbe);
+                HJSONVARIANT hObject = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
+                HJSONVARIANT hText = JsonVariantNewString(text.c_str());
+                JsonVariantSetMember(hObject, text.c_str(), hText);
+                // A number token is written as it stands.
+                HJSONVARIANT hNumber = JsonVariantNew(hObject, "n", JT_NUMBER);
+                hNumber->strValue = text.c_str();
+                JsonVariantRelease(hNumber);
+                std::string expected =
+                    "{\"" + escaped(text) + "\": \"" + escaped(text) + "\",\"n\": " + text + "}";
+                // Into the measured room, and into a buffer of the text's
+                // exact length, whose end the writer approaches step by step.
+                EXPECT_EQ(JsonRender(hObject), expected);
+                std::vector<char> buffer(expected.size());
+                int nPos = 0;
+                EXPECT_TRUE(JsonVariantWriteText(hObject, 0, JSON_WRITE_COMPACT, buffer.data(),
+                                                 static_cast<int>(buffer.size()), nPos));
+                EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(nPos)), expected)
+                    << nLength << " " << int(bProbe) << " " << nAt;
+                JsonVariantRelease(hText);
+                JsonVariantRelease(hObject);
+            }
+        }
+    }
+}
+
+// A string value holding a zero byte is written up to that byte; the bytes
+// after it (copied or not) must not be left in the buffer past the text,
+// where a caller that zeroed the buffer would read them as part of it.
+TEST_F(JsonModel, WriterLeavesTheBufferPastTheTextAlone) {
+    const std::string values[] = {std::string("ab\0cd", 5), std::string("\0", 1),
+                                  std::string("abcdefghijklmnopqrst\0uvwxyz", 27)};
+    for (const std::string& value : values) {
+        HJSONVARIANT hObject = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
+        HJSONVARIANT hText = JsonVariantNewString("");
+        hText->strValue = CClibString(value.data(), static_cast<int>(value.size()));
+        JsonVariantSetMember(hObject, "k", hText);
+        for (int nFlags : {0, 1}) {
+            int nBound = 0;
+            ASSERT_TRUE(JsonVariantWriteText(hObject, 0, nFlags, nullptr, 0, nBound));
+            std::string buffer(static_cast<size_t>(nBound) + 32, '#');
+            int nPos = 0;
+            ASSERT_TRUE(JsonVariantWriteText(hObject, 0, nFlags, buffer.data(), nBound + 32, nPos));
+            EXPECT_EQ(buffer.substr(static_cast<size_t>(nPos)),
+                      std::string(buffer.size() - static_cast<size_t>(nPos), '#'));
+            if (nFlags == JSON_WRITE_COMPACT) {
+                EXPECT_EQ(buffer.substr(0, static_cast<size_t>(nPos)),
+                          "{\"k\": \"" + std::string(value.c_str()) + "\"}");
+            }
+        }
+        JsonVariantRelease(hText);
+        JsonVariantRelease(hObject);
+    }
 }
 
 TEST_F(JsonModel, MeasureBoundsTheTextAndShortBuffersFail) {
