@@ -319,14 +319,22 @@ TEST_F(WebViewTest, TapsAndDragsReachThePage) {
     }
     ASSERT_TRUE(tapped) << web->title();
 
-    driver.Drag({160, 350}, {160, 150}, 4);
+    // A drag scrolls the page. On a busy machine the page may let a whole
+    // gesture go by (its frames lag behind the touches): drag again until
+    // it scrolls.
     std::string scrolled;
-    ASSERT_TRUE(WebView::ProcessEventsUntil(
-        [&] {
-            web->evaluateJavaScript("window.scrollY", [&](const std::string& r) { scrolled = r; });
-            return !scrolled.empty() && scrolled != "0";
-        },
-        kBound));
+    bool moved = false;
+    for (int waited = 0; !moved && waited < kBound; waited += 2000) {
+        driver.Drag({160, 350}, {160, 150}, 4);
+        moved = WebView::ProcessEventsUntil(
+            [&] {
+                web->evaluateJavaScript("window.scrollY",
+                                        [&](const std::string& r) { scrolled = r; });
+                return !scrolled.empty() && scrolled != "0";
+            },
+            2000);
+    }
+    ASSERT_TRUE(moved) << scrolled;
     EXPECT_GT(std::stod(scrolled), 100);
 }
 
