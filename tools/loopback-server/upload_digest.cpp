@@ -12,7 +12,7 @@ namespace loopback {
 UploadDigest::UploadDigest(std::string path, uint32_t block, uint64_t size)
     : path_(std::move(path)), block_(block), size_(size) {
     md_ = EVP_MD_CTX_new();
-    failed_ = md_ == nullptr || block_ == 0 || EVP_DigestInit_ex(md_, EVP_md5(), nullptr) != 1;
+    usable_ = md_ != nullptr && block_ != 0 && EVP_DigestInit_ex(md_, EVP_md5(), nullptr) == 1;
 }
 
 UploadDigest::~UploadDigest() {
@@ -21,13 +21,13 @@ UploadDigest::~UploadDigest() {
 }
 
 void UploadDigest::Ready(uint32_t count) {
-    if (failed_ && !thread_.joinable()) return;
+    if (!usable_) return;
     if (!thread_.joinable()) {
         ready_ = count;
         try {
             thread_ = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
-            failed_ = true;
+            usable_ = false;
         }
         return;
     }
@@ -51,7 +51,7 @@ void UploadDigest::Stop(bool finish) {
 
 bool UploadDigest::Finish(uint32_t count, unsigned char digest[EVP_MAX_MD_SIZE], unsigned int* n) {
     Stop(true);
-    return !failed_ && digested_ == count && EVP_DigestFinal_ex(md_, digest, n) == 1;
+    return usable_ && !failed_ && digested_ == count && EVP_DigestFinal_ex(md_, digest, n) == 1;
 }
 
 void UploadDigest::Run() {

@@ -46,8 +46,9 @@ private:
     uint32_t ready_ = 0;     // under mu_
     bool stop_ = false;      // under mu_: no more blocks will come
     bool finish_ = false;    // under mu_: digest the ready ones first
+    bool usable_ = false;    // the loop thread's: the context and the thread started
     uint32_t digested_ = 0;  // the thread's; read once it has ended
-    bool failed_ = false;    // likewise, or the thread could not start
+    bool failed_ = false;    // likewise: a block could not be read or digested
 };
 
 }  // namespace loopback
