@@ -181,8 +181,9 @@ int SockSend(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError)
     return SendWithFlags(hSocket, lpBuffer, nLength, MSG_NOSIGNAL, pdwError);
 }
 
-int SockSendNow(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError) {
-    return SendWithFlags(hSocket, lpBuffer, nLength, MSG_NOSIGNAL | MSG_DONTWAIT, pdwError);
+int SockSendNow(SOCKET hSocket, const void* lpBuffer, int nLength, BOOL bMore, DWORD* pdwError) {
+    return SendWithFlags(hSocket, lpBuffer, nLength,
+                         MSG_NOSIGNAL | MSG_DONTWAIT | (bMore ? MSG_MORE : 0), pdwError);
 }
 
 int SockRecv(SOCKET hSocket, void* lpBuffer, int nLength, DWORD* pdwError) {

@@ -111,7 +111,13 @@ BOOL CSkepPeer::SendOrPostChunk(BOOL bDirect) {
     DWORD dwError = 0;
     if (bDirect && cbChunk > 0 && GetState() == SKEP_PEER_CONNECTED &&
         m_hSocket != INVALID_SOCKET) {
-        const int nSent = SockSendNow(m_hSocket, p->m_Transfer.lpNext, (int)cbChunk, &dwError);
+        // A chunk with more of the request behind it is marked so: the
+        // system then sends the request in large segments instead of one
+        // (with its whole delivery path) per chunk. The last chunk, and any
+        // chunk posted to the port, pushes out what was held back.
+        const BOOL bMore = pReq->m_cbSentOrRecvd + cbChunk < pReq->m_cbUsed;
+        const int nSent =
+            SockSendNow(m_hSocket, p->m_Transfer.lpNext, (int)cbChunk, bMore, &dwError);
         if (nSent > 0) {
             p->m_Transfer.dwPosted = cbChunk;
             m_pModel->AddBytesSent((DWORD)nSent);
