@@ -162,15 +162,28 @@ BOOL SockConnect(SOCKET hSocket, const struct sockaddr* lpAddr, int nLength, DWO
     return SucceededOrErrno(connect(hSocket, lpAddr, (socklen_t)nLength), pdwError);
 }
 
-int SockSend(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError) {
+namespace {
+
+int SendWithFlags(SOCKET hSocket, const void* lpBuffer, int nLength, int nFlags, DWORD* pdwError) {
     ClearError(pdwError);
-    const ssize_t n = send(hSocket, lpBuffer, nLength < 0 ? 0 : (size_t)nLength, MSG_NOSIGNAL);
+    const ssize_t n = send(hSocket, lpBuffer, nLength < 0 ? 0 : (size_t)nLength, nFlags);
     if (n < 0) {
         const int nError = errno;
         SetError(pdwError, IsWouldBlock(nError) ? SOCKERR_WOULD_BLOCK : (DWORD)nError);
         return -1;
     }
     return (int)n;
+}
+
+}  // namespace
+
+int SockSend(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError) {
+    return SendWithFlags(hSocket, lpBuffer, nLength, MSG_NOSIGNAL, pdwError);
+}
+
+int SockSendNow(SOCKET hSocket, const void* lpBuffer, int nLength, BOOL bMore, DWORD* pdwError) {
+    return SendWithFlags(hSocket, lpBuffer, nLength,
+                         MSG_NOSIGNAL | MSG_DONTWAIT | (bMore ? MSG_MORE : 0), pdwError);
 }
 
 int SockRecv(SOCKET hSocket, void* lpBuffer, int nLength, DWORD* pdwError) {

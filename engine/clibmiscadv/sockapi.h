@@ -63,6 +63,11 @@ BOOL SockConnect(SOCKET hSocket, const struct sockaddr* lpAddr, int nLength, DWO
 // Bytes sent, or -1: an interrupted call or a full socket gives
 // SOCKERR_WOULD_BLOCK. Never raises SIGPIPE.
 int SockSend(SOCKET hSocket, const void* lpBuffer, int nLength, DWORD* pdwError);
+// As SockSend, but never waits, whatever the socket's own mode: a socket
+// without room gives -1 with SOCKERR_WOULD_BLOCK. bMore says that more bytes
+// of the same message follow at once: the system may hold these back to
+// send them together with those.
+int SockSendNow(SOCKET hSocket, const void* lpBuffer, int nLength, BOOL bMore, DWORD* pdwError);
 // Bytes received, 0 (with SOCKERR_PEER_CLOSED) when the peer has closed, or
 // -1: an interrupted call or no data gives SOCKERR_WOULD_BLOCK.
 int SockRecv(SOCKET hSocket, void* lpBuffer, int nLength, DWORD* pdwError);

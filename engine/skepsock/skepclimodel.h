@@ -121,6 +121,10 @@ public:
     CIocpInst* GetPort(DWORD dwSlot);
     LONG GetRunningThreads() { return __atomic_load_n(&m_nRunningThreads, __ATOMIC_SEQ_CST); }
     DWORD GetBytesSent() { return __atomic_load_n(&m_dwBytesSent, __ATOMIC_RELAXED); }
+    // Counts bytes a peer sent without posting them to its port.
+    void AddBytesSent(DWORD dwBytes) {
+        InterlockedExchangeAdd(reinterpret_cast<LONG*>(&m_dwBytesSent), (LONG)dwBytes);
+    }
     DWORD GetBytesRecvd() { return __atomic_load_n(&m_dwBytesRecvd, __ATOMIC_RELAXED); }
     ISysRSManager* GetRSManager() const { return m_pRSManager; }
     CRITICAL_SECTION* GetLock() { return &m_lock; }

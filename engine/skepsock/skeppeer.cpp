@@ -30,6 +30,8 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pModel)
       m_pSending(NULL),
       m_pRecving(NULL),
       m_pClosing(NULL),
+      m_bInSendLoop(FALSE),
+      m_bSendAgain(FALSE),
       m_SendQueue(10),
       m_PendingList(10),
       m_CompletedList(10),

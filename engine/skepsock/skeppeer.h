@@ -175,8 +175,12 @@ protected:
     void SendTransaction(LPSKEPTRANSACTION pTransaction, CSkepCaller* pCaller, BOOL bAttached);
     // Makes the request the one being sent and posts its first chunk.
     void BeginSending(LPSKEPTRANSACTION pTransaction);
-    // Posts the next chunk of m_pSending; FALSE after closing on failure.
+    // Sends or posts the next chunk of m_pSending; FALSE after closing on
+    // failure.
     BOOL PostSendChunk();
+    // One chunk: sent at once (when bDirect) if the socket takes it, else
+    // posted.
+    BOOL SendOrPostChunk(BOOL bDirect);
     // Starts the first queued request when nothing is being sent and the
     // pending limit allows it.
     void SendNextQueued();
@@ -221,6 +225,10 @@ protected:
     LPSKEPTRANSACTION m_pSending;
     LPSKEPTRANSACTION m_pRecving;
     LPSKEPTRANSACTION m_pClosing;
+    // The chunk loop of PostSendChunk is running, and a chunk asked for
+    // meanwhile waits for it (peer lock).
+    BOOL m_bInSendLoop;
+    BOOL m_bSendAgain;
     CClibPtrList m_SendQueue;
     CClibPtrList m_PendingList;
     CClibPtrList m_CompletedList;

@@ -73,7 +73,34 @@ void CSkepPeer::BeginSending(LPSKEPTRANSACTION pTransaction) {
     PostSendChunk();
 }
 
+// Chunks one call sends itself before it leaves the rest to the port: the
+// peer lock is held meanwhile, so answers and other callers wait no longer
+// than this many chunks take.
+#define SKEP_DIRECT_CHUNKS 64
+
 BOOL CSkepPeer::PostSendChunk() {
+    // A chunk the socket takes at once is done here, on this thread, and
+    // its completion handled as the port's would be; that completion asks
+    // for the next chunk (or starts the next request), which this loop then
+    // sends, so a long request costs no recursion and no trip through the
+    // port per chunk. A chunk that must wait for room, or one past the
+    // loop's share, is posted.
+    if (m_bInSendLoop) {
+        m_bSendAgain = TRUE;
+        return TRUE;
+    }
+    m_bInSendLoop = TRUE;
+    BOOL bOk = TRUE;
+    for (int nChunks = 0; bOk && m_pSending != NULL; ++nChunks) {
+        m_bSendAgain = FALSE;
+        bOk = SendOrPostChunk(nChunks < SKEP_DIRECT_CHUNKS);
+        if (!m_bSendAgain) break;
+    }
+    m_bInSendLoop = FALSE;
+    return bOk;
+}
+
+BOOL CSkepPeer::SendOrPostChunk(BOOL bDirect) {
     LPSKEPTRANSACTION p = m_pSending;
     LPSKEPMSG pReq = p->m_pReqMsg;
     DWORD cbChunk = pReq->m_cbUsed - pReq->m_cbSentOrRecvd;
@@ -81,8 +108,28 @@ BOOL CSkepPeer::PostSendChunk() {
     p->m_Transfer.lpNext = pReq->m_lpBuffer + pReq->m_cbSentOrRecvd;
     p->m_Transfer.dwRemaining = cbChunk;
     SetStep(p, SKEP_STEP_SENDING);
-    m_pModel->QueueOperation(this, p);
     DWORD dwError = 0;
+    if (bDirect && cbChunk > 0 && GetState() == SKEP_PEER_CONNECTED &&
+        m_hSocket != INVALID_SOCKET) {
+        // A chunk with more of the request behind it is marked so: the
+        // system then sends the request in large segments instead of one
+        // (with its whole delivery path) per chunk. The last chunk, and any
+        // chunk posted to the port, pushes out what was held back.
+        const BOOL bMore = pReq->m_cbSentOrRecvd + cbChunk < pReq->m_cbUsed;
+        const int nSent =
+            SockSendNow(m_hSocket, p->m_Transfer.lpNext, (int)cbChunk, bMore, &dwError);
+        if (nSent > 0) {
+            p->m_Transfer.dwPosted = cbChunk;
+            m_pModel->AddBytesSent((DWORD)nSent);
+            OnSendDone(p, TRUE, (DWORD)nSent, 0);
+            return GetState() == SKEP_PEER_CONNECTED;
+        }
+        if (nSent < 0 && dwError != SOCKERR_WOULD_BLOCK) {
+            Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_SYSTEM, dwError);
+            return FALSE;
+        }
+    }
+    m_pModel->QueueOperation(this, p);
     if (!SockSendEx(m_hSocket, &p->m_Transfer, &p->m_Ovl, &dwError)) {
         m_pModel->UnqueueOperation(p);
         Abort(SKEP_PEER_CLOSED, SKEP_ERRTYPE_SYSTEM, dwError);

@@ -1,6 +1,7 @@
 // What the file-service jobs share: remote path fields and MD5 digests of
 // local files.
 #include <cstring>
+#include <new>
 
 #include "md5util.h"
 #include "safevcrt.h"
@@ -27,12 +28,19 @@ BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]) {
     if (pFile == NULL || fflush(pFile) != 0 || fseeko(pFile, 0, SEEK_SET) != 0) return FALSE;
     MD5Context context;
     MD5Init(&context);
-    BYTE abChunk[4096];
+    // Large reads: with 4 KiB ones the system calls cost about half as much
+    // as the digest itself. The small buffer serves when memory is short.
+    const size_t cbLarge = 1 << 16;
+    BYTE abSmall[4096];
+    LPBYTE lpLarge = new (std::nothrow) BYTE[cbLarge];
+    LPBYTE lpChunk = lpLarge != NULL ? lpLarge : abSmall;
+    const size_t cbChunk = lpLarge != NULL ? cbLarge : sizeof(abSmall);
     for (;;) {
-        const size_t n = fread(abChunk, 1, sizeof(abChunk), pFile);
-        if (n > 0) MD5Update(&context, abChunk, (DWORD)n);
-        if (n < sizeof(abChunk)) break;
+        const size_t n = fread(lpChunk, 1, cbChunk, pFile);
+        if (n > 0) MD5Update(&context, lpChunk, (DWORD)n);
+        if (n < cbChunk) break;
     }
+    delete[] lpLarge;
     if (ferror(pFile)) return FALSE;
     BYTE abDigest[16];
     MD5Final(abDigest, &context);

@@ -194,6 +194,44 @@ TEST_P(PeerIoFamily, ManyRequestsInFlightAnsweredLastFirstReachTheirOwnCallers) 
     EXPECT_EQ(0u, pPeer->Pending());
 }
 
+TEST_P(PeerIoFamily, RequestsInSmallChunksComeBackWholeWhetherTheSocketTakesThemAtOnceOrNot) {
+    // Chunks of an odd size go out from the sending call while the socket
+    // takes them and through the port once it is full: the server stops
+    // reading for a while, so that many megabytes wait behind a full socket,
+    // then reads on. Every byte must still go out once and in order.
+    const DWORD dwFamily = GetParam();
+    model->GetDefaultPeerOptions().dwMaxSendChunk = 1000;
+    Start();
+    Recorder* pRecorder = nullptr;
+    WirePeer* pPeer = Connect(dwFamily, &pRecorder);
+    loopback::Server& server = *servers[dwFamily];
+    CSingleEvent gate, stopped;
+    server.Post([&] {
+        stopped.Set(TRUE, 1);
+        gate.Wait(30000);
+    });
+    ASSERT_TRUE(stopped.Wait(10000));
+    const DWORD dwSentBefore = model->GetBytesSent();
+    std::vector<std::pair<DWORD, std::vector<BYTE>>> sent;
+    size_t cbTotal = 0;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<BYTE> body((size_t)(60000 - i * 211 % 59000));
+        for (size_t j = 0; j < body.size(); ++j) body[j] = (BYTE)(i * 31 + j * 7 + j / 256);
+        cbTotal += body.size();
+        sent.emplace_back(Send(pPeer, pRecorder, kEcho, body), std::move(body));
+    }
+    gate.Set(TRUE, 1);
+    ASSERT_TRUE(pRecorder->WaitCount(1 + sent.size(), 60000));
+    for (const auto& [dwRequest, body] : sent) {
+        const Outcome o = Find(pRecorder, dwRequest);
+        EXPECT_EQ(0u, o.dwStatus) << o.dwErrorType << ":" << o.dwErrorCode;
+        EXPECT_EQ(body, BodyOf(dwFamily, o.answer)) << "request " << dwRequest;
+        EXPECT_EQ(1, pRecorder->byRequest[dwRequest]);
+    }
+    EXPECT_GE(model->GetBytesSent() - dwSentBefore, cbTotal);
+    EXPECT_EQ(0u, pPeer->Pending());
+}
+
 // Each row: the server's fault, then what each of two requests answered
 // together ends with (status, error type, error code; a status of 99 accepts
 // 2 or 3, or the refusal of a request made after the end, as the second

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "file_requests.h"
+#include "upload_digest.h"
 
 namespace loopback {
 namespace {
@@ -106,9 +107,10 @@ Bytes OneByte(uint8_t v) { return Bytes{v}; }
 // An upload under way. Its blocks go to a temporary file beside the target
 // as they come, at their place (index x block size); the block size is the
 // size of the first block that cannot be the short last one, and a block
-// that might be it waits in memory until the size is known. The
-// digest is taken of the blocks in order as they come; a block sent again
-// over one already digested makes the over request digest the file again.
+// that might be it waits in memory until the size is known. The digest is
+// taken of the blocks in order, read back from the file on a thread of its
+// own as soon as they are there; a block sent again over one already
+// counted makes the over request digest the file again.
 struct FileService::Upload {
     std::string path;
     std::string temp;  // the temporary file, made at the head
@@ -122,11 +124,13 @@ struct FileService::Upload {
     std::map<uint32_t, Bytes> waiting;   // blocks before the size is known
     bool misplaced = false;              // a block that fits no layout: the over fails
     bool failed = false;                 // the temporary file could not be written
-    EVP_MD_CTX* md = nullptr;
-    uint32_t digested = 0;  // blocks 0..digested-1 are in the digest
+    EVP_MD_CTX* md = nullptr;            // for digesting the file again
+    std::unique_ptr<UploadDigest> digester;
+    uint32_t ready = 0;  // blocks 0..ready-1 are in the file
     bool redigest = false;
 
     ~Upload() {
+        digester.reset();
         EVP_MD_CTX_free(md);
         if (!temp.empty()) unlink(temp.c_str());
     }
@@ -137,7 +141,7 @@ struct FileService::Upload {
     }
     bool WriteAt(uint32_t index, const uint8_t* data, size_t n);
     void Place(uint32_t index, const uint8_t* data, size_t n);
-    void Digest(uint32_t index, const uint8_t* data, size_t n);
+    void Digest(uint32_t index);
 };
 
 bool FileService::Upload::WriteAt(uint32_t index, const uint8_t* data, size_t n) {
@@ -155,31 +159,19 @@ bool FileService::Upload::WriteAt(uint32_t index, const uint8_t* data, size_t n)
     return close(fd) == 0 && done == n;
 }
 
-void FileService::Upload::Digest(uint32_t index, const uint8_t* data, size_t n) {
-    if (index < digested) {
+void FileService::Upload::Digest(uint32_t index) {
+    if (index < ready) {
         redigest = true;
         return;
     }
-    if (index != digested || redigest) return;
-    EVP_DigestUpdate(md, data, n);
-    ++digested;
-    // Blocks that came early are on disk: read back and digested in turn.
-    std::map<uint32_t, uint32_t>::const_iterator next;
-    while ((next = sizes.find(digested)) != sizes.end() && waiting.count(digested) == 0) {
-        Bytes bytes(next->second);
-        const int fd = open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool ok =
-            fd >= 0 && pread(fd, bytes.data(), bytes.size(),
-                             static_cast<off_t>(static_cast<uint64_t>(digested) * block)) ==
-                           static_cast<ssize_t>(bytes.size());
-        if (fd >= 0) close(fd);
-        if (!ok) {
-            redigest = true;
-            return;
-        }
-        EVP_DigestUpdate(md, bytes.data(), bytes.size());
-        ++digested;
-    }
+    if (index != ready || redigest) return;
+    // Blocks that came early are on disk already: the digest goes on
+    // through them.
+    do {
+        ++ready;
+    } while (sizes.count(ready) != 0 && waiting.count(ready) == 0);
+    if (!digester) digester = std::make_unique<UploadDigest>(temp, block, size);
+    digester->Ready(ready);
 }
 
 void FileService::Upload::Place(uint32_t index, const uint8_t* data, size_t n) {
@@ -210,7 +202,7 @@ void FileService::Upload::Place(uint32_t index, const uint8_t* data, size_t n) {
         failed = true;
         return;
     }
-    Digest(index, data, n);
+    Digest(index);
 }
 
 FileService::FileService(std::string root) : root_(std::move(root)) {}
@@ -586,10 +578,11 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
         if (!ok) break;
         ok = n == up->Want(index);
     }
-    if (ok && (up->redigest || up->digested != count)) ok = DigestFile(up->temp, up->md);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    ok = ok && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
+    if (ok && (up->redigest || up->ready != count || !up->digester ||
+               !up->digester->Finish(count, digest, &n)))
+        ok = DigestFile(up->temp, up->md) && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
     if (ok) {
         ok = SameDigest(Hex(digest, n, false), up->digest) &&
              std::rename(up->temp.c_str(), up->path.c_str()) == 0;
