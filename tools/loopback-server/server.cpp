@@ -23,6 +23,9 @@ struct Server::Loop {
     std::deque<std::function<void()>> posted;
     bool stopping = false;
     std::set<ConnectionImpl*> connections;
+    // Timers of the server-wide answer delay and of PostAfter, open and not
+    // yet closing (the AnswerDelay records below).
+    std::set<void*> answer_delays;
 };
 
 // A request held back by the delay fault until its timer fires.
@@ -241,20 +244,14 @@ bool Server::Start() {
         for (auto& fn : work)
             if (fn) fn();
         if (stopping) {
-            // Requests still waiting for their delay are dropped.
-            // Timers of the answer delay go here; those of the delay fault
-            // belong to their connections, which close them.
-            std::set<void*> owned;
-            for (ConnectionImpl* conn : lp->connections)
-                for (DelayedRequest* d : conn->delayed) owned.insert(d);
-            uv_walk(
-                &lp->loop,
-                [](uv_handle_t* h, void* arg) {
-                    const auto* skip = static_cast<const std::set<void*>*>(arg);
-                    if (h->type == UV_TIMER && !uv_is_closing(h) && skip->count(h->data) == 0)
-                        uv_close(h, [](uv_handle_t* t) { DropDelayed(t->data); });
-                },
-                &owned);
+            // Requests still waiting for their delay are dropped. Only the
+            // answer delay's own timers are closed here: those of the delay
+            // fault belong to their connections (also to one already taken
+            // out of the list and closing), which close them, and other
+            // parts of the server close theirs.
+            for (void* d : lp->answer_delays)
+                uv_close(static_cast<uv_handle_t*>(d), [](uv_handle_t* t) { DropDelayed(t->data); });
+            lp->answer_delays.clear();
             for (ConnectionImpl* conn : lp->connections) {
                 if (!conn->closing) {
                     conn->closing = true;
@@ -476,11 +473,13 @@ void Server::Dispatch(ConnectionImpl* conn, const Request& request) {
     AnswerDelay* d = new AnswerDelay{{}, this, conn, conn->id, request, {}};
     uv_timer_init(&loop_->loop, &d->timer);
     d->timer.data = d;
+    loop_->answer_delays.insert(&d->timer);
     uv_timer_start(
         &d->timer,
         [](uv_timer_t* timer) {
             AnswerDelay* dr = static_cast<AnswerDelay*>(timer->data);
             Loop* lp = dr->server->loop_.get();
+            lp->answer_delays.erase(timer);
             // The connection may have gone meanwhile.
             if (lp->connections.count(dr->conn) != 0 && dr->conn->id == dr->id &&
                 !dr->conn->ending && !dr->conn->closing)
@@ -495,10 +494,13 @@ void Server::PostAfter(int milliseconds, std::function<void()> fn) {
     AnswerDelay* d = new AnswerDelay{{}, this, nullptr, 0, Request{}, std::move(fn)};
     uv_timer_init(&loop_->loop, &d->timer);
     d->timer.data = d;
+    loop_->answer_delays.insert(&d->timer);
     uv_timer_start(
         &d->timer,
         [](uv_timer_t* timer) {
-            static_cast<AnswerDelay*>(timer->data)->later();
+            AnswerDelay* dr = static_cast<AnswerDelay*>(timer->data);
+            dr->server->loop_->answer_delays.erase(timer);
+            dr->later();
             uv_close(reinterpret_cast<uv_handle_t*>(timer),
                      [](uv_handle_t* h) { DropDelayed(h->data); });
         },
