@@ -7,26 +7,10 @@
 #include <cstring>
 
 #include "skepclimodel.h"
-#include "tcclimodel.h"
-#include "tcpeer.h"
-
-namespace {
-
-struct Fixture {
-    CTcCliModel* model;
-    CTcPeer* peer;
-    Fixture() {
-        model = new CTcCliModel("/tmp/", nullptr, nullptr, nullptr, 0, 14, 1);
-        char err[256];
-        if (!model->Startup(err, sizeof(err))) __builtin_trap();
-        peer = model->CreatePeer(0);
-    }
-};
-
-}  // namespace
+#include "trading_peer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Fixture f;
+    static TradingPeerFixture f;
     LPSKEPMSG msg = f.model->NewMessage(0);
     if (msg == nullptr) return 0;
     if (f.model->ReserveMessageBuffer(msg, (DWORD)size + 1, 0)) {

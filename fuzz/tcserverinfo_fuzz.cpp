@@ -7,26 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "tcclimodel.h"
-#include "tcpeer.h"
-
-namespace {
-
-struct Fixture {
-    CTcCliModel* model;
-    CTcPeer* peer;
-    Fixture() {
-        model = new CTcCliModel("/tmp/", nullptr, nullptr, nullptr, 0, 14, 1);
-        char err[256];
-        if (!model->Startup(err, sizeof(err))) __builtin_trap();
-        peer = model->CreatePeer(0);
-    }
-};
-
-}  // namespace
+#include "trading_peer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Fixture f;
+    static TradingPeerFixture f;
     std::vector<BYTE> body(data, data + size);
     if (body.size() > 17 && body[17] == 2) body[17] = 1;
     f.peer->ApplyServerInfo(nullptr, body.data(), (DWORD)body.size());

@@ -393,6 +393,9 @@ protected:
             model->Shutdown();
             model->Release();
         }
+        // A table of cases starts each case afresh from here.
+        model = nullptr;
+        client = nullptr;
     }
     void MakeModel(const TCMODELSETTINGS* settings = nullptr, BYTE ixCipher = 0) {
         std::string home = tmp / "home", work = tmp / "work";

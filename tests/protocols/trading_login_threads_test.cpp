@@ -81,8 +81,6 @@ TEST_F(TcLoginTest, EachStepThatFailsEndsTheLoginOnceWithItsCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.func << " mode " << c.mode);
         TearDown();
-        model = nullptr;
-        client = nullptr;
         TradeServer srv;
         srv.failAt = c.func;
         srv.failMode = c.mode;
@@ -124,8 +122,6 @@ TEST_F(TcLoginTest, TheServersCapabilitiesShapeTheKeyAndIdentityRequests) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        model = nullptr;
-        client = nullptr;
         TradeServer srv;
         srv.info.digestFlags = c.digestFlags;
         srv.info.flags = c.flags;

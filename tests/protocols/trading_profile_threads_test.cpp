@@ -181,8 +181,6 @@ TEST_F(TcProfileTest, APatchIsUnpackedOnlyWhenAllowedAndNeverOutsideTheCacheFold
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        model = nullptr;
-        client = nullptr;
         std::filesystem::remove_all(tmp / "work");
         TradeServer srv;
         srv.info.items = {{28, c.zip}};
@@ -212,8 +210,6 @@ TEST_F(TcProfileTest, DictionariesAreDownloadedPieceByPieceAndChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        model = nullptr;
-        client = nullptr;
         TradeServer srv;
         srv.dictInfoItems39 = {Bytes(1)};
         const Bytes dict = srv.dictionary;
@@ -441,8 +437,6 @@ TEST_F(TcProfileTest, TheServersKeySignatureIsCheckedOnlyWhenTheModelHoldsACerti
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        model = nullptr;
-        client = nullptr;
         TradeServer srv;
         srv.info.items = {{6, Text("server key data")}};
         if (c.signature) srv.info.items.push_back({29, Bytes(64, 0x5A)});
