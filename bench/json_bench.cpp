@@ -1,6 +1,7 @@
 // Parsing and writing JSON documents in the shape of server answers (an
 // array of records with numbers, names in Chinese, flags and nulls), 1 MB and
-// 5 MB, with CJson beside nlohmann-json and RapidJSON in the same run.
+// 5 MB and 5 MB with long member names, with CJson beside nlohmann-json and
+// RapidJSON in the same run.
 //
 // CJson reads UTF-8 into its GBK tree (the conversion is part of the cost)
 // and, in the Gbk variant, text that is already GBK. Writing measures and
@@ -35,8 +36,7 @@ const std::string& GbkDocument(int nMegabytes) {
     return nMegabytes == 1 ? one : five;
 }
 
-void BM_CJson_Parse(benchmark::State& state) {
-    const std::string& text = Document(static_cast<int>(state.range(0)));
+void CJsonParse(benchmark::State& state, const std::string& text) {
     CJson doc;
     doc.Parse(text.data(), static_cast<int>(text.size()), 65001, 936);  // warm the pools
     for (auto _ : state) {
@@ -45,6 +45,13 @@ void BM_CJson_Parse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void BM_CJson_Parse(benchmark::State& state) {
+    CJsonParse(state, Document(static_cast<int>(state.range(0))));
+}
+
+// Names longer than a node record's own room.
+void BM_CJson_ParseLongNames(benchmark::State& state) { CJsonParse(state, LongNameDocument()); }
 
 void BM_CJson_ParseGbk(benchmark::State& state) {
     const std::string& text = GbkDocument(static_cast<int>(state.range(0)));
@@ -57,14 +64,21 @@ void BM_CJson_ParseGbk(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_Nlohmann_Parse(benchmark::State& state) {
-    const std::string& text = Document(static_cast<int>(state.range(0)));
+void NlohmannParse(benchmark::State& state, const std::string& text) {
     benchmark::DoNotOptimize(nlohmann::json::parse(text));  // warm the allocator
     for (auto _ : state) {
         nlohmann::json j = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(j);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Nlohmann_Parse(benchmark::State& state) {
+    NlohmannParse(state, Document(static_cast<int>(state.range(0))));
+}
+
+void BM_Nlohmann_ParseLongNames(benchmark::State& state) {
+    NlohmannParse(state, LongNameDocument());
 }
 
 void BM_RapidJson_Parse(benchmark::State& state) {
@@ -78,8 +92,7 @@ void BM_RapidJson_Parse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_CJson_Save(benchmark::State& state) {
-    const std::string& text = Document(static_cast<int>(state.range(0)));
+void CJsonSave(benchmark::State& state, const std::string& text) {
     CJson doc;
     doc.Parse(text.data(), static_cast<int>(text.size()), 65001, 936);
     std::vector<char> buffer;
@@ -95,8 +108,26 @@ void BM_CJson_Save(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * nLength);
 }
 
-void BM_Nlohmann_Dump(benchmark::State& state) {
-    nlohmann::json j = nlohmann::json::parse(Document(static_cast<int>(state.range(0))));
+void BM_CJson_Save(benchmark::State& state) {
+    CJsonSave(state, Document(static_cast<int>(state.range(0))));
+}
+
+void BM_CJson_SaveLongNames(benchmark::State& state) { CJsonSave(state, LongNameDocument()); }
+
+// The measuring pass of a save alone (the size asked for first).
+void BM_CJson_Measure(benchmark::State& state) {
+    const std::string& text = Document(static_cast<int>(state.range(0)));
+    CJson doc;
+    doc.Parse(text.data(), static_cast<int>(text.size()), 65001, 936);
+    for (auto _ : state) {
+        int nSize = 0;
+        doc.SaveToBuffer(1, nullptr, 0, &nSize, 936, 936);
+        benchmark::DoNotOptimize(nSize);
+    }
+}
+
+void NlohmannDump(benchmark::State& state, const std::string& text) {
+    nlohmann::json j = nlohmann::json::parse(text);
     size_t nLength = 0;
     for (auto _ : state) {
         std::string out = j.dump();
@@ -104,6 +135,14 @@ void BM_Nlohmann_Dump(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * nLength));
+}
+
+void BM_Nlohmann_Dump(benchmark::State& state) {
+    NlohmannDump(state, Document(static_cast<int>(state.range(0))));
+}
+
+void BM_Nlohmann_DumpLongNames(benchmark::State& state) {
+    NlohmannDump(state, LongNameDocument());
 }
 
 void BM_RapidJson_Write(benchmark::State& state) {
@@ -124,9 +163,14 @@ void BM_RapidJson_Write(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CJson_Parse)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CJson_ParseLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CJson_ParseGbk)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nlohmann_Parse)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nlohmann_ParseLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJson_Parse)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CJson_Save)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CJson_SaveLongNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CJson_Measure)->Arg(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nlohmann_Dump)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Nlohmann_DumpLongNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJson_Write)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::string MakeDocument(size_t nBytes) {
+// With bLongNames the members have names of 12 to 15 bytes (as many server
+// answers have) instead of 4 to 6.
+std::string MakeDocument(size_t nBytes, bool bLongNames = false) {
     static const char* const names[] = {"\xE9\x9D\x92\xE5\xB2\x9A\xE9\x93\xB6\xE8\xA1\x8C",
                                         "\xE4\xBA\x91\xE6\xA0\x96\xE9\x93\xB6\xE8\xA1\x8C",
                                         "Lanshan Distillery", "\xE8\xBF\x9C\xE6\x8B\x93"};
@@ -15,15 +17,25 @@ std::string MakeDocument(size_t nBytes) {
     for (int i = 0; text.size() < nBytes; ++i) {
         if (i > 0) text += ",\n";
         std::string n = std::to_string(i);
-        text += "{\"symbol\": \"" + std::to_string(600000 + i) + "\", \"name\": \"" + names[i % 4] +
-                "\", \"last\": " + std::to_string(i % 97) + "." + std::to_string(i % 100) +
+        text += std::string(bLongNames ? "{\"securitySymbol\": \"" : "{\"symbol\": \"") +
+                std::to_string(600000 + i) +
+                (bLongNames ? "\", \"securityName\": \"" : "\", \"name\": \"") + names[i % 4] +
+                (bLongNames ? "\", \"lastTradedPrice\": " : "\", \"last\": ") +
+                std::to_string(i % 97) + "." + std::to_string(i % 100) +
                 ", \"change\": -0." + std::to_string(i % 9) +
-                ", \"volume\": " + std::to_string(15234800 + i * 7) +
+                (bLongNames ? ", \"tradedVolume\": " : ", \"volume\": ") +
+                std::to_string(15234800 + i * 7) +
                 ", \"halted\": " + (i % 5 ? "false" : "true") +
                 ", \"note\": " + (i % 3 ? "null" : "\"line \\\"" + n + "\\\"\\n\"") +
                 ", \"bids\": [" + n + ", " + std::to_string(i * 3) + ", 7.5]}";
     }
     return text + "\n], \"total\": 1}";
+}
+
+// The 5 MB document with long member names.
+inline const std::string& LongNameDocument() {
+    static const std::string five = MakeDocument(5 << 20, true);
+    return five;
 }
 
 const std::string& Document(int nMegabytes) {

@@ -48,11 +48,6 @@ struct JsonVariant {
     LONG nRefs;
     // Bits 0-5 the type, bit 6 pending, bit 7 carried along unchanged.
     BYTE bType;
-    // For a pending node: the object or array it is to join (holding one
-    // reference on it); NULL otherwise.
-    JsonVariant* pPendingParent;
-    // For a pending array element: the position it is to take; -1 otherwise.
-    int nPendingIndex;
     CClibString strName;
     // The value text: the string, the boolean or number token, or for
     // objects and arrays the cache of their compact rendering.
@@ -60,6 +55,9 @@ struct JsonVariant {
     // CClibPtrList* of members for JT_OBJECT, CClibPtrArray* of elements for
     // JT_ARRAY, NULL otherwise. The container holds one reference on each.
     void* pChildren;
+    // A pending node's parent and position are kept beside the node in its
+    // pool record (JsonPoolPendingOf), so that the fields every walk over a
+    // tree reads fit in one cache line with the lengths of the node's texts.
 };
 typedef JsonVariant* HJSONVARIANT;
 

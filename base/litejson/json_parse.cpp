@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "codepage.h"
 #include "litejson/json_node.h"
@@ -11,15 +12,22 @@
 #include "safevcrt.h"
 #include "safevcrt_text.h"
 
-// Where the reader stands in the text, and the scratch buffers of escaped
-// tokens (grown as needed, freed when the parse ends).
+// Where the reader stands in the text, the scratch buffers of escaped
+// tokens (grown as needed, freed when the parse ends) and the names met
+// that are too long for a node record's own room. The members of the
+// records of an answer repeat their names; a name met again shares the
+// buffer of the one kept instead of taking a buffer of its own, which also
+// keeps one copy of it in the cache for the walks over the tree.
 struct JsonParseState {
+    static constexpr int kNameSlots = 32;
+
     const char* p;
     const char* end;
     char* lpRaw;
     int nRaw;
     char* lpUnescaped;
     int nUnescaped;
+    CClibString astrNames[kNameSlots];
 };
 
 // One bare word or quoted token, as positions in the text. For quoted tokens
@@ -85,6 +93,25 @@ void AssignRange(CClibString& str, const char* lpText, int nLength) {
     str.ReleaseBuffer(nLength);
 }
 
+// Sets the string to a name longer than a record's room: shared with the
+// kept name of the same text, or kept in its slot for the names to come.
+void AssignName(JsonParseState& st, CClibString& str, const char* lpText, int nLength) {
+    UINT nHash = static_cast<UINT>(nLength) * 31u + static_cast<unsigned char>(lpText[0]) * 7u +
+                 static_cast<unsigned char>(lpText[nLength / 2]) * 3u +
+                 static_cast<unsigned char>(lpText[nLength - 1]);
+    CClibString& strKept = st.astrNames[nHash % JsonParseState::kNameSlots];
+    if (strKept.GetLength() == nLength &&
+        memcmp(strKept.GetText(), lpText, static_cast<size_t>(nLength)) == 0) {
+        // A string in its record's room copies what it is assigned; the
+        // name leaves the room (which needs no release) and shares instead.
+        str.~CClibString();
+        new (&str) CClibString(strKept);
+        return;
+    }
+    AssignRange(str, lpText, nLength);
+    strKept = str;
+}
+
 // Sets the string to a token's text (its name form or its value form),
 // unescaped when it holds a backslash. The unescaped text may grow: a \u
 // escape gives up to the bytes of one code-page character, so the buffer has
@@ -93,7 +120,11 @@ BOOL TokenText(JsonParseState& st, const JsonToken& token, BOOL bName, CClibStri
     const char* lpText = bName ? token.lpName : token.lpText;
     int nLength = bName ? token.nNameLength : token.nLength;
     if (!token.bEscaped || memchr(lpText, '\\', static_cast<size_t>(nLength)) == nullptr) {
-        AssignRange(str, lpText, nLength);
+        if (bName && nLength > kJsonNameRoom) {
+            AssignName(st, str, lpText, nLength);
+        } else {
+            AssignRange(str, lpText, nLength);
+        }
         return TRUE;
     }
     if (!Reserve(st.lpRaw, st.nRaw, nLength + 1) ||
@@ -423,7 +454,8 @@ BOOL CJson::Parse(LPCSTR lpText, int nLength, UINT nTextCodePage, UINT nCodePage
     // The text ends at its first zero byte.
     JsonParseState st = {lpSource, lpSource + strnlen(lpSource, static_cast<size_t>(nSource)),
                          nullptr,  0,
-                         nullptr,  0};
+                         nullptr,  0,
+                         {}};
     BOOL bOk = ParseText(st);
     free(st.lpRaw);
     free(st.lpUnescaped);

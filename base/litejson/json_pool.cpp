@@ -27,21 +27,31 @@ const int kKeptArrayCapacity = 64;
 constexpr UINT kCacheCapacity = 256;
 constexpr UINT kCacheBatch = 128;
 
-// A node record: the node and the embedded buffers of its name and value,
-// so that the short texts of a document (nearly all of them) need no string
-// buffer of their own and lie beside their node. 128 bytes, two cache lines.
-struct CJsonInlineText {
+// A node record: the node, the embedded buffers of its name and value and
+// its pending link, 128 bytes, two cache lines. The short texts of a
+// document (nearly all of them) need no string buffer of their own and lie
+// beside their node. The first line holds what a measuring walk reads: the
+// node and both text headers (with the name's room, names being short); the
+// value's text and the pending link, read only by the writing walk and for
+// pending nodes, fill the second.
+template <int nRoom>
+struct TJsonInlineText {
     CClibStringData header;
-    char text[28];
+    char text[nRoom];
 };
-constexpr int kInlineCapacity = static_cast<int>(sizeof(CJsonInlineText::text)) - 1;
 
 struct alignas(64) CJsonNodeRecord {
     JsonVariant node;
-    CJsonInlineText name;
-    CJsonInlineText value;
+    TJsonInlineText<8> name;
+    TJsonInlineText<48> value;
+    JsonPendingLink pending;
 };
+constexpr int kNameCapacity = static_cast<int>(sizeof(CJsonNodeRecord::name.text)) - 1;
+constexpr int kValueCapacity = static_cast<int>(sizeof(CJsonNodeRecord::value.text)) - 1;
+static_assert(kNameCapacity == kJsonNameRoom, "the record holds the names it says");
 static_assert(sizeof(CJsonNodeRecord) == 128, "a node record fills two cache lines");
+static_assert(offsetof(CJsonNodeRecord, value.header) + sizeof(CClibStringData) == 64,
+              "the node and both text headers fill the first cache line");
 static_assert(offsetof(CJsonNodeRecord, node) == 0, "the node opens its record");
 
 // A container record: whether the container in it is built, the container. Containers stay built
@@ -424,9 +434,9 @@ JsonVariant* JsonPoolNewNode() {
     if (pRecord == nullptr) return nullptr;
     JsonVariant* pNode = new (&pRecord->node) JsonVariant();
     pNode->nRefs = 1;
-    pNode->nPendingIndex = -1;
-    pNode->strName.UseEmbeddedBuffer(&pRecord->name.header, kInlineCapacity);
-    pNode->strValue.UseEmbeddedBuffer(&pRecord->value.header, kInlineCapacity);
+    pNode->strName.UseEmbeddedBuffer(&pRecord->name.header, kNameCapacity);
+    pNode->strValue.UseEmbeddedBuffer(&pRecord->value.header, kValueCapacity);
+    pRecord->pending = {nullptr, -1};
     return pNode;
 }
 
@@ -461,5 +471,9 @@ void JsonPoolFreeList(CClibPtrList* pList) { DeleteContainer(kLists, pList); }
 CClibPtrArray* JsonPoolNewArray() { return NewContainer<CClibPtrArray>(kArrays); }
 
 void JsonPoolFreeArray(CClibPtrArray* pArray) { DeleteContainer(kArrays, pArray); }
+
+JsonPendingLink& JsonPoolPendingOf(JsonVariant* pNode) {
+    return reinterpret_cast<CJsonNodeRecord*>(pNode)->pending;
+}
 
 JsonPoolUsage JsonPoolGetUsage() { return g_JsonVariantPool.Usage(); }

@@ -27,8 +27,7 @@ HJSONVARIANT NewPending(HJSONVARIANT hParent, LPCSTR lpszName, int nIndex) {
     HJSONVARIANT hNode = JsonVariantNew(nullptr, lpszName, JT_NULL);
     if (hNode == nullptr) return nullptr;
     hNode->bType |= JT_PENDING;
-    hNode->pPendingParent = JsonVariantAddRef(hParent);
-    hNode->nPendingIndex = nIndex;
+    JsonPoolPendingOf(hNode) = {JsonVariantAddRef(hParent), nIndex};
     return hNode;
 }
 
@@ -60,11 +59,11 @@ BOOL JoinParent(HJSONVARIANT hNode, HJSONVARIANT hParent, int nIndex) {
 BOOL JoinPendingChain(HJSONVARIANT hTarget) {
     HJSONVARIANT hCurrent = hTarget;
     while (hCurrent->bType & JT_PENDING) {
-        HJSONVARIANT hParent = hCurrent->pPendingParent;
-        int nIndex = hCurrent->nPendingIndex;
+        JsonPendingLink& link = JsonPoolPendingOf(hCurrent);
+        HJSONVARIANT hParent = link.pParent;
+        int nIndex = link.nIndex;
         hCurrent->bType &= static_cast<BYTE>(~JT_PENDING);
-        hCurrent->pPendingParent = nullptr;
-        hCurrent->nPendingIndex = -1;
+        link = {nullptr, -1};
         BOOL bJoined = JoinParent(hCurrent, hParent, nIndex);
         // The reference the node below held on this one.
         if (hCurrent != hTarget) JsonVariantRelease(hCurrent);
@@ -107,7 +106,7 @@ void DropChildren(HJSONVARIANT hNode) {
     void* pChildren = hNode->pChildren;
     hNode->pChildren = nullptr;
     int nType = hNode->bType & JT_TYPEMASK;
-    JsonWalkContainer<true>(pChildren, nType, [](HJSONVARIANT hChild, bool) {
+    JsonWalkContainer<true, false>(pChildren, nType, [](HJSONVARIANT hChild, bool) {
         JsonVariantRelease(hChild);
         return true;
     });
@@ -226,9 +225,14 @@ void JsonVariantRelease(HJSONVARIANT hNode) {
         InterlockedDecrement(&hNode->nRefs) > 0) {
         return;
     }
-    HJSONVARIANT hPendingParent = hNode->pPendingParent;
-    hNode->pPendingParent = nullptr;
-    hNode->nPendingIndex = -1;
+    // Only a pending node has a link (its record's second line is not
+    // touched for the others).
+    HJSONVARIANT hPendingParent = nullptr;
+    if (hNode->bType & JT_PENDING) {
+        JsonPendingLink& link = JsonPoolPendingOf(hNode);
+        hPendingParent = link.pParent;
+        link = {nullptr, -1};
+    }
     // The value text goes with the node.
     DropChildren(hNode);
     JsonPoolFreeNode(hNode);
@@ -411,7 +415,9 @@ BOOL JsonVariantAddChild(HJSONVARIANT hParent, HJSONVARIANT hChild) {
 BOOL JsonVariantAssign(HJSONVARIANT hTarget, HJSONVARIANT hSource) {
     if (hTarget == hSource) return TRUE;
     if (hTarget == nullptr) return FALSE;
-    if ((hTarget->bType & JT_PENDING) && !IsContainer(hTarget->pPendingParent)) return FALSE;
+    if ((hTarget->bType & JT_PENDING) && !IsContainer(JsonPoolPendingOf(hTarget).pParent)) {
+        return FALSE;
+    }
     int nType = JsonTypeOf(hSource);
     if (nType != (hTarget->bType & JT_TYPEMASK)) {
         BYTE bHigh = hTarget->bType & JT_HIGHFLAGS;

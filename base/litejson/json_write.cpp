@@ -111,7 +111,7 @@ int MeasureContainer(HJSONVARIANT hNode, int nDepth, int nFlags) {
     int nLineBreak = bCompact ? 0 : 8;
     int n = 2 + nLineBreak;  // the brackets and the line break after the opening one
     int nChildren = 0;
-    JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool) {
+    JsonWalkChildren<false>(hNode, [&](HJSONVARIANT hChild, bool) {
         // Quotes, the name, ": ".
         if ((hNode->bType & JT_TYPEMASK) == JT_OBJECT) {
             n += 4 + (hChild != nullptr ? 4 * hChild->strName.GetLength() : 0);
@@ -264,7 +264,7 @@ char* WriteContainer(JsonSink& out, char* p, HJSONVARIANT hNode, int nDepth, int
     if (!bCompact && (p = out.Put(p, "\r\n", 2)) == nullptr) return nullptr;
     int nIndent = bCompact || 2 * nDepth + 2 <= 0 ? 0 : 2 * nDepth + 2;
     const char* pEnd = out.pEnd;
-    bool bDone = JsonWalkChildren(hNode, [&](HJSONVARIANT hChild, bool bLast) {
+    bool bDone = JsonWalkChildren<true>(hNode, [&](HJSONVARIANT hChild, bool bLast) {
         int nType = JsonTypeOf(hChild);
         if (nType != JT_OBJECT && nType != JT_ARRAY) {
             // Most children are names and values: when the room left holds

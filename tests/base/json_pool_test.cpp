@@ -19,11 +19,11 @@ std::string Filler(size_t n, char chFirst) {
     return text;
 }
 
-// A record keeps room for 27 bytes of name and of value: texts of every
-// length around that edge (and far beyond it) read back, change in both
-// directions, copy and write the same.
+// A record keeps room for 7 bytes of name and 47 bytes of value: texts of
+// every length around those edges (and far beyond them) read back, change in
+// both directions, copy and write the same.
 TEST_F(JsonPool, TextsAroundTheRecordRoom) {
-    for (size_t n : {0u, 1u, 26u, 27u, 28u, 29u, 63u, 64u, 65u, 600u}) {
+    for (size_t n : {0u, 1u, 6u, 7u, 8u, 9u, 26u, 27u, 28u, 46u, 47u, 48u, 49u, 63u, 64u, 65u, 600u}) {
         SCOPED_TRACE(n);
         std::string name = Filler(n, 'a');
         std::string value = Filler(n, 'A');
@@ -105,6 +105,66 @@ TEST_F(JsonPool, HeldNodesSurviveTheReuseOfFreedRecords) {
         EXPECT_EQ(held[i]->nRefs, 1);
         JsonVariantRelease(held[i]);
     }
+}
+
+// Names too long for a record's room that repeat over the records of an
+// answer share one buffer; names that look alike (same length, same first,
+// middle and last byte) or are escaped stay apart, and changing or releasing
+// one node's name leaves the others as they were.
+TEST_F(JsonPool, RepeatedLongNamesShareOneBufferAndStayApart) {
+    const std::vector<std::string> names = {"tradedVolumeOfTheDay", "securityXymbol",
+                                            "securityYymbol", "lastTraded\\\\Price", "abc"};
+    const std::vector<std::string> unescaped = {"tradedVolumeOfTheDay", "securityXymbol",
+                                                "securityYymbol", "lastTraded\\Price", "abc"};
+    std::string text = "[";
+    for (int i = 0; i < 50; ++i) {
+        if (i > 0) text += ",";
+        text += "{";
+        for (size_t k = 0; k < names.size(); ++k) {
+            text += (k > 0 ? ", \"" : "\"") + names[k] + "\": " + std::to_string(i * 10 + int(k));
+        }
+        text += "}";
+    }
+    text += "]";
+    CJson doc;
+    ASSERT_TRUE(doc.Parse(text.data(), static_cast<int>(text.size()), 936, 936));
+    HJSONVARIANT hRoot = doc.GetRoot();
+    ASSERT_EQ(JsonVariantGetCount(hRoot), 50);
+    HJSONVARIANT hFirst = JsonVariantGetItem(hRoot, 0, FALSE);
+    HJSONVARIANT hShared = JsonVariantGetItem(hFirst, 0, FALSE);
+    for (int i = 0; i < 50; ++i) {
+        HJSONVARIANT hRow = JsonVariantGetItem(hRoot, i, FALSE);
+        for (int k = 0; k < static_cast<int>(names.size()); ++k) {
+            HJSONVARIANT hMember = JsonVariantGetItem(hRow, k, FALSE);
+            ASSERT_NE(hMember, nullptr);
+            EXPECT_EQ(std::string(JsonVariantGetName(hMember)), unescaped[static_cast<size_t>(k)]);
+            EXPECT_EQ(JsonVariantGetInt(hMember), i * 10 + k);
+            // The first name, alone in the reader's slot, in one buffer.
+            if (k == 0) {
+                EXPECT_EQ(JsonVariantGetName(hMember), JsonVariantGetName(hShared));
+            }
+            JsonVariantRelease(hMember);
+        }
+        JsonVariantRelease(hRow);
+    }
+    EXPECT_EQ(JsonRender(hFirst),
+              "{\"tradedVolumeOfTheDay\": 0,\"securityXymbol\": 1,\"securityYymbol\": 2,"
+              "\"lastTraded\\\\Price\": 3,\"abc\": 4}");
+    // A name changed in one row; the document replaced while one member
+    // still holds the shared name.
+    HJSONVARIANT hRow = JsonVariantGetItem(hRoot, 7, FALSE);
+    HJSONVARIANT hMember = JsonVariantGetItem(hRow, 0, FALSE);
+    char* lpName = hMember->strName.GetBuffer(0);
+    lpName[0] = 'T';
+    hMember->strName.ReleaseBuffer(20);
+    EXPECT_EQ(std::string(JsonVariantGetName(hMember)), "TradedVolumeOfTheDay");
+    EXPECT_EQ(std::string(JsonVariantGetName(hShared)), "tradedVolumeOfTheDay");
+    JsonVariantRelease(hMember);
+    JsonVariantRelease(hRow);
+    JsonVariantRelease(hFirst);
+    ASSERT_TRUE(doc.Parse("[1]", 3, 936, 936));
+    EXPECT_EQ(std::string(JsonVariantGetName(hShared)), "tradedVolumeOfTheDay");
+    JsonVariantRelease(hShared);
 }
 
 // The measure is an upper bound with fixed weights: 8 per line break, 4 per
