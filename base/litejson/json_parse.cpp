@@ -87,6 +87,16 @@ void AssignRange(CClibString& str, const char* lpText, int nLength) {
         str.Empty();
         return;
     }
+    // A fresh node's texts are in its record's room, which no other string
+    // shares: a text that fits is written there directly.
+    CClibStringData* pData = str.GetData();
+    if (pData->nRefs < 0 && nLength <= pData->nAllocLength) {
+        char* lpRoom = pData->data();
+        memcpy(lpRoom, lpText, static_cast<size_t>(nLength));
+        lpRoom[nLength] = '\0';
+        pData->nDataLength = nLength;
+        return;
+    }
     char* lpBuffer = str.GetBuffer(nLength);
     if (lpBuffer == nullptr || str.GetData()->nAllocLength < nLength) return;
     memcpy(lpBuffer, lpText, static_cast<size_t>(nLength));
