@@ -11,11 +11,9 @@
 #include <thread>
 
 #include "clock.h"
-#include "loopback/inet.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
-#include "raw_client.h"
-#include "temp_folder.h"
+#include "service_fixture.h"
 
 using namespace rawclient;
 
@@ -109,20 +107,18 @@ TEST(MarketModelTest, DayMovesWithinItsLimits) {
     }
 }
 
-class MarketServiceTest : public ::testing::Test {
+class MarketServiceTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = folder_.Path();
-        server_ = std::make_unique<loopback::InetServer>(config);
-        loopback::MarketConfig market;
-        market.seed = 1234;
-        market.push_interval_ms = 3000;
-        market_ = std::make_unique<loopback::MarketService>(*server_, market, folder_.Path());
-        ASSERT_TRUE(server_->Start());
+        StartServer([&](loopback::InetServer& server) {
+            loopback::MarketConfig market;
+            market.seed = 1234;
+            market.push_interval_ms = 3000;
+            market_ = std::make_unique<loopback::MarketService>(server, market, folder_.Path());
+        });
+        if (HasFatalFailure()) return;
         socket_ = std::make_unique<Socket>(server_->port());
     }
-    void TearDown() override { server_->Stop(); }
 
     Packet Send(const Packet& request) {
         EXPECT_TRUE(socket_->Send(Encode(request)));
@@ -156,14 +152,10 @@ protected:
         return *s;
     }
 
-    TempFolder folder_;
     clib::ManualClock clock_{LocalWall(10, 15, 30)};
     clib::ScopedClock scoped_{&clock_};
-    std::unique_ptr<loopback::InetServer> server_;
     std::unique_ptr<loopback::MarketService> market_;
     std::unique_ptr<Socket> socket_;
-    ClientProtection p_;
-    uint32_t next_ = 1;
 };
 
 TEST_F(MarketServiceTest, QuoteInformationBlocksAtTheirOffsets) {

@@ -7,9 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "loopback/inet.h"
-#include "raw_client.h"
-#include "temp_folder.h"
+#include "service_fixture.h"
 
 using namespace rawclient;
 
@@ -20,14 +18,9 @@ void PutText(Bytes& b, const std::string& text) {
     b.push_back(0);
 }
 
-class RpcServerTest : public ::testing::Test {
+class RpcServerTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = folder_.Path();
-        server_ = std::make_unique<loopback::InetServer>(config);
-        ASSERT_TRUE(server_->Start());
-    }
+    void SetUp() override { StartServer(); }
     Packet Call(Socket& s, uint16_t function, uint32_t number, const Bytes& body,
                 Bytes option = {}) {
         EXPECT_TRUE(s.Send(Encode(p_.Request(function, number, body, 0, false, option))));
@@ -81,10 +74,6 @@ protected:
         if (with_header) PutBlock(*body, header);
         PutBlock(*body, Of(params));
     }
-
-    TempFolder folder_;
-    std::unique_ptr<loopback::InetServer> server_;
-    ClientProtection p_;
 };
 
 }  // namespace

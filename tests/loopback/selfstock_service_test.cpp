@@ -10,10 +10,8 @@
 #include <iterator>
 
 #include "feature/iximplv2.h"
-#include "loopback/inet.h"
 #include "loopback/market_service.h"
-#include "raw_client.h"
-#include "temp_folder.h"
+#include "service_fixture.h"
 
 using namespace rawclient;
 
@@ -118,26 +116,20 @@ std::string List(int n, int from = 0) {
     return out;
 }
 
-class SelfStockServiceTest : public ::testing::Test {
+class SelfStockServiceTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = folder_.Path();
-        server_ = std::make_unique<loopback::InetServer>(config);
-        market_ = std::make_unique<loopback::MarketService>(*server_, loopback::MarketConfig{},
-                                                            folder_.Path());
-        ASSERT_TRUE(server_->Start());
+        StartServer([&](loopback::InetServer& server) {
+            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
+                                                                folder_.Path());
+        });
+        if (HasFatalFailure()) return;
         socket_ = std::make_unique<Socket>(server_->port());
     }
-    void TearDown() override { server_->Stop(); }
 
     Reply Call(const char* name, const Fields& fields, const std::vector<std::string>& keys) {
-        const std::string text = Request(name, fields);
-        Bytes option(name, name + strlen(name) + 1);
-        EXPECT_TRUE(socket_->Send(Encode(p_.Request(9803, next_++, Of(text), 0, false, option))));
-        auto answer = ReadPacket(*socket_);
-        EXPECT_TRUE(answer.has_value());
-        if (!answer || answer->function != 9803) return Reply{};
+        auto answer = CallNamed(*socket_, name, Request(name, fields));
+        if (!answer) return Reply{};
         return Read(name, p_.Plain(*answer).value_or(Bytes{}), keys);
     }
     Reply Up(const std::string& account, const std::string& group, const std::string& list,
@@ -162,12 +154,8 @@ protected:
         return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<none>";
     }
 
-    TempFolder folder_;
-    std::unique_ptr<loopback::InetServer> server_;
     std::unique_ptr<loopback::MarketService> market_;
     std::unique_ptr<Socket> socket_;
-    ClientProtection p_;
-    uint32_t next_ = 1;
 };
 
 TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {

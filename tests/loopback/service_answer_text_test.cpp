@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "clock.h"
-#include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "loopback/upgrade.h"
-#include "raw_client.h"
-#include "temp_folder.h"
+#include "service_fixture.h"
 
 using namespace rawclient;
 
@@ -27,27 +25,21 @@ std::string Request(const std::string& name, const std::string& tags, const std:
     return "IX,SPEC=2834,STRUCT=" + name + "\r\n" + tags + "\r\n" + row + "\r\n";
 }
 
-class ServiceAnswerTextTest : public ::testing::Test {
+class ServiceAnswerTextTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = folder_.Path();
-        server_ = std::make_unique<loopback::InetServer>(config);
-        market_ = std::make_unique<loopback::MarketService>(*server_, loopback::MarketConfig{},
-                                                            folder_.Path());
-        versions_.Register(*server_);
-        ASSERT_TRUE(server_->Start());
+        StartServer([&](loopback::InetServer& server) {
+            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
+                                                                folder_.Path());
+            versions_.Register(server);
+        });
+        if (HasFatalFailure()) return;
         socket_ = std::make_unique<Socket>(server_->port());
     }
-    void TearDown() override { server_->Stop(); }
 
     std::string Call(const std::string& name, const std::string& text) {
-        Bytes option(name.begin(), name.end());
-        option.push_back(0);
-        EXPECT_TRUE(socket_->Send(Encode(p_.Request(9803, next_++, Of(text), 0, false, option))));
-        auto answer = ReadPacket(*socket_);
-        EXPECT_TRUE(answer.has_value());
-        if (!answer || answer->function != 9803) return "<no answer>";
+        auto answer = CallNamed(*socket_, name, text);
+        if (!answer) return "<no answer>";
         const Bytes body = p_.Plain(*answer).value_or(Bytes{});
         return std::string(body.begin(), body.end());
     }
@@ -65,16 +57,12 @@ protected:
         }
     }
 
-    TempFolder folder_;
     // Still: no quote push comes between a subscription and its answer.
     clib::ManualClock clock_{1773130000000};
     clib::ScopedClock scoped_{&clock_};
-    std::unique_ptr<loopback::InetServer> server_;
     std::unique_ptr<loopback::MarketService> market_;
     loopback::UpgradeService versions_;
     std::unique_ptr<Socket> socket_;
-    ClientProtection p_;
-    uint32_t next_ = 1;
 };
 
 TEST_F(ServiceAnswerTextTest, QuoteSubscriptionAnswers) {

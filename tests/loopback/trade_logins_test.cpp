@@ -5,10 +5,8 @@
 // writer on the format's texts.
 #include <gtest/gtest.h>
 
-#include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
-#include "raw_client.h"
-#include "temp_folder.h"
+#include "service_fixture.h"
 
 using namespace rawclient;
 namespace ixtext = loopback::ixtext;
@@ -61,28 +59,18 @@ Answer ReadAnswer(const std::string& text) {
     return a;
 }
 
-class TradeLoginServices : public ::testing::Test {
+class TradeLoginServices : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = folder_.Path();
-        server_ = std::make_unique<loopback::InetServer>(config);
-        ASSERT_TRUE(server_->Start());
+        StartServer();
+        if (HasFatalFailure()) return;
         server_->accounts().Add("30001", "right-pw");
     }
     Answer Call(Socket& s, const std::string& name, const std::string& body) {
-        const Bytes option(name.c_str(), name.c_str() + name.size() + 1);
-        EXPECT_TRUE(s.Send(Encode(p_.Request(9803, ++number_, Of(body), 0, false, option))));
-        auto packet = ReadPacket(s);
-        EXPECT_TRUE(packet.has_value());
-        if (!packet || packet->function != 9803) return Answer();
+        auto packet = CallNamed(s, name, body);
+        if (!packet) return Answer();
         return ReadAnswer(Text(packet->body));
     }
-
-    TempFolder folder_;
-    std::unique_ptr<loopback::InetServer> server_;
-    ClientProtection p_;
-    uint32_t number_ = 0;
 };
 
 TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {

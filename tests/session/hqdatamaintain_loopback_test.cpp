@@ -8,56 +8,35 @@
 #include <memory>
 #include <string>
 
-#include "clock/clock.h"
 #include "datasvc_fakes.h"
 #include "hqdatamaintainsvr.h"
-#include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "quote_record_builder.h"
 #include "quote_records.h"
-#include "session_fixture.h"
-#include "session_loopback_support.h"
-#include "temp_folder.h"
+#include "quote_session_rig.h"
 #include "test_day.h"
-#include "zavsession.h"
-#include "zavssmanager.h"
 
 namespace {
 
-using loopsession::Collector;
 using loopsession::Delivered;
-using loopsession::EngineXml;
-using loopsession::GatedManager;
 using zav::mobile::ByteArray;
 using zav::mobile::CHQDataMaintainSvr;
 using namespace qrec;
 
-class MaintainOnLoopback : public ::testing::Test {
+class MaintainOnLoopback : public loopsession::QuoteSessionRig {
 protected:
     void SetUp() override {
         // A trading morning, so the market's quotes move with the clock.
         m_clock.SetWall(LocalMillis(10, 30));
-        loopback::InetConfig config;
-        config.data_folder = m_dir / "srv";
-        m_server = std::make_unique<loopback::InetServer>(config);
-        loopback::MarketConfig market;
-        market.push_interval_ms = 3000;
-        m_market = std::make_unique<loopback::MarketService>(*m_server, market, m_dir / "srv");
-        ASSERT_TRUE(m_server->Start());
-        m_core.m_strHome = m_dir.Path() + "/";
-        m_manager = std::make_unique<GatedManager>(&m_core);
-        ASSERT_EQ(0u, m_manager->StartEngine(EngineXml(m_server->port()).c_str()));
-        m_pSession = static_cast<CZAVSession*>(m_manager->CreateSession("HQSession"));
-        ASSERT_NE(nullptr, m_pSession);
-        m_collector.Bind(m_pSession);
+        StartRig([&](loopback::InetServer& server, const std::filesystem::path& folder) {
+            loopback::MarketConfig market;
+            market.push_interval_ms = 3000;
+            m_market = std::make_unique<loopback::MarketService>(server, market, folder);
+        });
     }
     void TearDown() override {
         m_service.reset();
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager.reset();
-        }
-        if (m_server) m_server->Stop();
+        StopRig();
     }
     Bytes Kept() {
         ByteArray out;
@@ -65,15 +44,7 @@ protected:
         return out;
     }
 
-    clib::ManualClock m_clock;
-    clib::ScopedClock m_scoped{&m_clock};
-    TempFolder m_dir;
-    std::unique_ptr<loopback::InetServer> m_server;
     std::unique_ptr<loopback::MarketService> m_market;
-    fake::AppCore m_core;
-    std::unique_ptr<GatedManager> m_manager;
-    Collector m_collector;
-    CZAVSession* m_pSession = nullptr;
     std::unique_ptr<dsfake::Client> m_client;
     std::unique_ptr<dsfake::AppCore> m_serviceCore;
     std::unique_ptr<CHQDataMaintainSvr> m_service;

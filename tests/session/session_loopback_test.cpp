@@ -8,43 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "clock/clock.h"
-#include "loopback/inet.h"
 #include "loopback/server.h"
-#include "session_fixture.h"
-#include "session_loopback_support.h"
-#include "temp_folder.h"
-#include "zavsession.h"
-#include "zavssmanager.h"
+#include "quote_session_rig.h"
 
 namespace {
 
-using loopsession::Collector;
 using loopsession::Delivered;
-using loopsession::EngineXml;
-using loopsession::GatedManager;
 
-class QuoteSessionOnLoopback : public ::testing::Test {
+class QuoteSessionOnLoopback : public loopsession::QuoteSessionRig {
 protected:
-    void SetUp() override {
-        loopback::InetConfig config;
-        config.data_folder = m_dir / "srv";
-        m_server = std::make_unique<loopback::InetServer>(config);
-        ASSERT_TRUE(m_server->Start());
-        m_core.m_strHome = m_dir.Path() + "/";
-        m_manager = std::make_unique<GatedManager>(&m_core);
-        ASSERT_EQ(0u, m_manager->StartEngine(EngineXml(m_server->port()).c_str()));
-        m_pSession = static_cast<CZAVSession*>(m_manager->CreateSession("HQSession"));
-        ASSERT_NE(nullptr, m_pSession);
-        m_collector.Bind(m_pSession);
-    }
+    void SetUp() override { StartRig(); }
     void TearDown() override {
-        if (m_manager) {
-            m_manager->Shutdown();
-            m_manager.reset();
-        }
+        StopRig();
         EXPECT_EQ(0, m_collector.m_nRef.load()) << "the notifier keeps references";
-        if (m_server) m_server->Stop();
     }
 
     // A named-service request of the quote kind (type 5), sent.
@@ -60,15 +36,6 @@ protected:
     bool StateIs(DWORD dwState) {
         return m_manager->WaitUntil([&] { return m_pSession->GetState() == dwState; });
     }
-
-    clib::ManualClock m_clock;
-    clib::ScopedClock m_scoped{&m_clock};
-    TempFolder m_dir;
-    std::unique_ptr<loopback::InetServer> m_server;
-    fake::AppCore m_core;
-    std::unique_ptr<GatedManager> m_manager;
-    Collector m_collector;
-    CZAVSession* m_pSession = nullptr;
 };
 
 TEST_F(QuoteSessionOnLoopback, ConnectsAsksSurvivesADropAndClosesItsIdleLink) {

@@ -1,0 +1,53 @@
+// A fixture for tests of the loopback server's services through a raw
+// client: the server's INET side in a scratch folder, started with the
+// services a test adds, the client's packet protection, and requests to
+// named services.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "loopback/inet.h"
+#include "raw_client.h"
+#include "temp_folder.h"
+
+class LoopbackServiceTest : public ::testing::Test {
+protected:
+    // Makes and starts the server; addServices adds the test's services (and
+    // may change the configuration) first.
+    void StartServer(const std::function<void(loopback::InetServer&)>& addServices = {}) {
+        loopback::InetConfig config;
+        config.data_folder = folder_.Path();
+        server_ = std::make_unique<loopback::InetServer>(config);
+        if (addServices) addServices(*server_);
+        ASSERT_TRUE(server_->Start());
+    }
+    void TearDown() override {
+        if (server_) server_->Stop();
+    }
+
+    // Sends text to the named service (function 9803, the name and its zero
+    // as the option) and reads the packet that answers it; nothing when no
+    // 9803 packet comes.
+    std::optional<rawclient::Packet> CallNamed(rawclient::Socket& s, const std::string& name,
+                                               const std::string& text) {
+        const rawclient::Bytes option(name.c_str(), name.c_str() + name.size() + 1);
+        EXPECT_TRUE(s.Send(
+            rawclient::Encode(p_.Request(9803, next_++, rawclient::Of(text), 0, false, option))));
+        auto answer = rawclient::ReadPacket(s);
+        EXPECT_TRUE(answer.has_value());
+        if (!answer || answer->function != 9803) return std::nullopt;
+        return answer;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<loopback::InetServer> server_;
+    rawclient::ClientProtection p_;
+    uint32_t next_ = 1;
+};
