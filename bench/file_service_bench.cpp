@@ -208,7 +208,7 @@ void PlainTcp(benchmark::State& state, bool download) {
             }
             shutdown(fd, SHUT_WR);
         };
-        auto receive_to_file = [&s](int fd, const std::string& path) {
+        auto receive_to_file = [](int fd, const std::string& path) {
             FILE* f = fopen(path.c_str(), "wb");
             std::vector<char> buf(1 << 16);
             ssize_t r;
