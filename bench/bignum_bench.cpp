@@ -11,6 +11,7 @@
 
 #include "bignum.h"
 #include "mont.h"
+#include "bignum_test_operands.h"
 #include "tsmallrsa.h"
 
 namespace {
@@ -28,11 +29,7 @@ BigNum RandomNumber(std::mt19937_64& rng, int bits, bool odd) {
     return r;
 }
 
-BIGNUM* ToBn(const BigNum& a) {
-    std::vector<uint8_t> buf(BIGNUM_BYTES);
-    const int n = BigNumToBytes(&a, buf.data());
-    return BN_bin2bn(buf.data(), n, nullptr);
-}
+using bignum_test::ToBn;
 
 struct ExpOperands {
     BigNum a, p, m;
@@ -74,7 +71,8 @@ void BM_ModExpConstTime(benchmark::State& state) {
 
 void OpenSslModExp(benchmark::State& state, bool consttime) {
     ExpOperands o = MakeOperands(static_cast<int>(state.range(0)));
-    BIGNUM *a = ToBn(o.a), *p = ToBn(o.p), *m = ToBn(o.m), *r = BN_new();
+    const bignum_test::Bn ha = ToBn(o.a), hp = ToBn(o.p), hm = ToBn(o.m), hr = bignum_test::NewBn();
+    BIGNUM *a = ha.get(), *p = hp.get(), *m = hm.get(), *r = hr.get();
     BN_CTX* ctx = BN_CTX_new();
     BN_MONT_CTX* mont = BN_MONT_CTX_new();
     BN_MONT_CTX_set(mont, m, ctx);
@@ -88,10 +86,6 @@ void OpenSslModExp(benchmark::State& state, bool consttime) {
     }
     BN_MONT_CTX_free(mont);
     BN_CTX_free(ctx);
-    BN_free(a);
-    BN_free(p);
-    BN_free(m);
-    BN_free(r);
 }
 
 void BM_OpenSsl_ModExp(benchmark::State& state) { OpenSslModExp(state, false); }

@@ -13,58 +13,14 @@
 #include <cstring>
 #include <vector>
 
+#include "curve_key_pair.h"
 #include "ecckey.h"
 #include "rsa1.h"
 
 namespace {
 
-BIGNUM* ToBn(const BigNum& a) {
-    std::vector<uint8_t> buf(BIGNUM_BYTES);
-    const int n = BigNumToBytes(&a, buf.data());
-    return BN_bin2bn(buf.data(), n, nullptr);
-}
-
-BigNum FromBn(const BIGNUM* b) {
-    std::vector<uint8_t> buf(BN_num_bytes(b) + 1);
-    const int n = BN_bn2bin(b, buf.data());
-    BigNum r;
-    BigNumInit(&r);
-    BigNumFromBytes(buf.data(), n, &r);
-    return r;
-}
-
-struct Curve {
-    EcKey key;
-    EcGroup group;
-    EcPoint gen, q;
-    BigNum d, k1, k2;
-    EC_GROUP* og;
-    EC_KEY* ok;
-    explicit Curve(int bits, int nid) {
-        BigNumInit(&d);
-        EcKeyInit(&key, &group);
-        EcKeySetCurveId(&key, EccCurveIdOfBits(bits), &gen);
-        EcPointInit(&group, &q);
-        key.pub_key = &q;
-        key.priv_key = &d;
-        EcKeyGenerate(&key);
-        og = EC_GROUP_new_by_curve_name(nid);
-        ok = EC_KEY_new_by_curve_name(nid);
-        BIGNUM* bd = ToBn(d);
-        EC_KEY_set_private_key(ok, bd);
-        EC_POINT* pub = EC_POINT_new(og);
-        EC_POINT_mul(og, pub, bd, nullptr, nullptr, nullptr);
-        EC_KEY_set_public_key(ok, pub);
-        EC_POINT_free(pub);
-        BN_free(bd);
-        BIGNUM* r = BN_new();
-        BN_rand_range(r, EC_GROUP_get0_order(og));
-        k1 = FromBn(r);
-        BN_rand_range(r, EC_GROUP_get0_order(og));
-        k2 = FromBn(r);
-        BN_free(r);
-    }
-};
+using benchkit::Curve;
+using bignum_test::ToBn;
 
 Curve& P256() {
     static Curve c(256, NID_X9_62_prime256v1);
@@ -86,11 +42,11 @@ void BM_KitMulG(benchmark::State& state) {
 void BM_OpenSslMulG(benchmark::State& state) {
     Curve& c = ByArg(state.range(0));
     EC_POINT* r = EC_POINT_new(c.og);
-    BIGNUM* k = ToBn(c.k1);
+    const bignum_test::Bn k = ToBn(c.k1);
     BN_CTX* ctx = BN_CTX_new();
-    for (auto _ : state) benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, k, nullptr, nullptr, ctx));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, k.get(), nullptr, nullptr, ctx));
     BN_CTX_free(ctx);
-    BN_free(k);
     EC_POINT_free(r);
 }
 void BM_KitMulTwo(benchmark::State& state) {
@@ -102,13 +58,11 @@ void BM_KitMulTwo(benchmark::State& state) {
 void BM_OpenSslMulTwo(benchmark::State& state) {
     Curve& c = ByArg(state.range(0));
     EC_POINT* r = EC_POINT_new(c.og);
-    BIGNUM *a = ToBn(c.k1), *b = ToBn(c.k2);
+    const bignum_test::Bn a = ToBn(c.k1), b = ToBn(c.k2);
     BN_CTX* ctx = BN_CTX_new();
     const EC_POINT* q = EC_KEY_get0_public_key(c.ok);
-    for (auto _ : state) benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, a, q, b, ctx));
+    for (auto _ : state) benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, a.get(), q, b.get(), ctx));
     BN_CTX_free(ctx);
-    BN_free(a);
-    BN_free(b);
     EC_POINT_free(r);
 }
 BENCHMARK(BM_KitMulG)->Arg(256)->Arg(384);
@@ -160,9 +114,11 @@ struct Rsa2048 {
         RandPool pool{};
         RsaGenerateKey(&key, 2048, 0, &pool);
         rsa = RSA_new();
-        RSA_set0_key(rsa, ToBn(nums[0]), ToBn(nums[1]), ToBn(nums[2]));
-        RSA_set0_factors(rsa, ToBn(nums[3]), ToBn(nums[4]));
-        RSA_set0_crt_params(rsa, ToBn(nums[5]), ToBn(nums[6]), ToBn(nums[7]));
+        RSA_set0_key(rsa, ToBn(nums[0]).release(), ToBn(nums[1]).release(),
+                     ToBn(nums[2]).release());
+        RSA_set0_factors(rsa, ToBn(nums[3]).release(), ToBn(nums[4]).release());
+        RSA_set0_crt_params(rsa, ToBn(nums[5]).release(), ToBn(nums[6]).release(),
+                            ToBn(nums[7]).release());
         // Ours has no blinding; OpenSSL blinds private operations unless told
         // not to, which would add a modular inversion and two
         // multiplications to every call.

@@ -7,12 +7,9 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,22 +23,11 @@
 
 #include "loopback/file_service.h"
 #include "loopback_engine.h"
+#include "proxy_process.h"
 
 namespace {
 
 constexpr size_t kSize = 50u << 20;
-
-uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t n = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 int Connect(uint16_t port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -64,8 +50,8 @@ struct Setup {
     zav::roved::Engine* handle = nullptr;
     CTAEngine* engine = nullptr;
     zav::roved::IClient* clients[3] = {nullptr, nullptr, nullptr};  // by level
-    pid_t lighttpd = -1;
-    uint16_t http_port = 0;
+    proxytest::ProxyProcess lighttpd;
+    uint16_t http_port = 0;  // 0: lighttpd is not installed
 
     Setup() {
         // Page faults are costly on the virtual machines this runs on: the
@@ -116,10 +102,7 @@ struct Setup {
         }
         if (handle != nullptr) handle->Release();
         server->Stop();
-        if (lighttpd > 0) {
-            kill(lighttpd, SIGTERM);
-            waitpid(lighttpd, nullptr, 0);
-        }
+        lighttpd.Stop();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -127,9 +110,9 @@ struct Setup {
         std::ofstream(path, std::ios::binary).write(source.data(), (long)source.size());
     }
     void StartLighttpd() {
-        const char* const program = "/usr/sbin/lighttpd";
-        if (access(program, X_OK) != 0) return;
-        http_port = FreePort();
+        const std::string program = proxytest::FindProgram("lighttpd");
+        if (program.empty()) return;
+        http_port = proxytest::FreeLoopbackPort();
         const std::string conf = dir + "/lighttpd.conf";
         std::ofstream(conf) << "server.modules = (\"mod_webdav\")\n"
                             << "server.document-root = \"" << dir << "/www\"\n"
@@ -140,25 +123,9 @@ struct Setup {
                             << "server.max-request-size = 1048576\n"
                             << "webdav.activate = \"enable\"\n"
                             << "webdav.is-readonly = \"disable\"\n";
-        lighttpd = fork();
-        if (lighttpd == 0) {
-            // Not the benchmark's output: a reader of it would wait for the
-            // server too.
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(program, program, "-D", "-f", conf.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        // Ready once it accepts a connection (a generous bound).
-        for (int i = 0; i < 1000; ++i) {
-            const int fd = Connect(http_port);
-            if (fd >= 0) {
-                close(fd);
-                return;
-            }
-            usleep(5000);
-        }
+        // Its output is not the benchmark's: a reader of it would wait for the
+        // server too.
+        lighttpd.Start({program, "-D", "-f", conf}, http_port, "/dev/null");
     }
     // Runs the job and waits for it; its result type.
     DWORD Run(zav::roved::IJob* job) {
@@ -241,7 +208,7 @@ void PlainTcp(benchmark::State& state, bool download) {
             }
             shutdown(fd, SHUT_WR);
         };
-        auto receive_to_file = [&s](int fd, const std::string& path) {
+        auto receive_to_file = [](int fd, const std::string& path) {
             FILE* f = fopen(path.c_str(), "wb");
             std::vector<char> buf(1 << 16);
             ssize_t r;

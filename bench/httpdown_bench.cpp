@@ -4,11 +4,6 @@
 // kept-alive connection, in the same run.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -21,39 +16,17 @@
 
 #include "clibmisc/rsmanager.h"
 #include "httpdownfile.h"
+#include "proxy_process.h"
 
 namespace {
 
 constexpr size_t kSize = 50u << 20;
 constexpr DWORD kRange = 61440;
 
-int Connect(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0) return fd;
-    close(fd);
-    return -1;
-}
-
-uint16_t FreePort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 struct Setup {
     std::string dir;
-    pid_t lighttpd = -1;
-    uint16_t port = 0;
+    proxytest::ProxyProcess lighttpd;
+    uint16_t port = 0;  // 0: lighttpd is not installed
     CSysRSManager rs{nullptr};
 
     Setup() {
@@ -64,9 +37,9 @@ struct Setup {
         std::mt19937 rng(7);
         for (char& c : data) c = static_cast<char>(rng());
         std::ofstream(dir + "/www/big.bin", std::ios::binary).write(data.data(), (long)data.size());
-        const char* const program = "/usr/sbin/lighttpd";
-        if (access(program, X_OK) != 0) return;
-        port = FreePort();
+        const std::string program = proxytest::FindProgram("lighttpd");
+        if (program.empty()) return;
+        port = proxytest::FreeLoopbackPort();
         const std::string conf = dir + "/lighttpd.conf";
         // The downloader writes "Accept :" with a blank before the colon.
         std::ofstream(conf) << "server.document-root = \"" << dir << "/www\"\n"
@@ -74,28 +47,10 @@ struct Setup {
                             << "server.port = " << port << "\n"
                             << "server.errorlog = \"" << dir << "/lighttpd.log\"\n"
                             << "server.http-parseopts = (\"header-strict\" => \"disable\")\n";
-        lighttpd = fork();
-        if (lighttpd == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execl(program, program, "-D", "-f", conf.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 1000; ++i) {
-            const int fd = Connect(port);
-            if (fd >= 0) {
-                close(fd);
-                return;
-            }
-            usleep(5000);
-        }
+        lighttpd.Start({program, "-D", "-f", conf}, port, "/dev/null");
     }
     ~Setup() {
-        if (lighttpd > 0) {
-            kill(lighttpd, SIGTERM);
-            waitpid(lighttpd, nullptr, 0);
-        }
+        lighttpd.Stop();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -160,7 +115,7 @@ private:
 
 void BM_HttpDownFileRanges(benchmark::State& state) {
     Setup& s = Shared();
-    if (s.lighttpd <= 0) {
+    if (s.port == 0) {
         state.SkipWithError("lighttpd is not installed");
         return;
     }
@@ -185,7 +140,7 @@ size_t Count(char* pData, size_t nSize, size_t nItems, void* pTotal) {
 
 void BM_CurlRanges(benchmark::State& state) {
     Setup& s = Shared();
-    if (s.lighttpd <= 0) {
+    if (s.port == 0) {
         state.SkipWithError("lighttpd is not installed");
         return;
     }

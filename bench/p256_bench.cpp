@@ -11,58 +11,13 @@
 
 #include <vector>
 
+#include "curve_key_pair.h"
 #include "ecckey.h"
 
 namespace {
 
-BIGNUM* ToBn(const BigNum& a) {
-    std::vector<uint8_t> buf(BIGNUM_BYTES);
-    const int n = BigNumToBytes(&a, buf.data());
-    return BN_bin2bn(buf.data(), n, nullptr);
-}
-
-BigNum FromBn(const BIGNUM* b) {
-    std::vector<uint8_t> buf(BN_num_bytes(b) + 1);
-    const int n = BN_bn2bin(b, buf.data());
-    BigNum r;
-    BigNumInit(&r);
-    BigNumFromBytes(buf.data(), n, &r);
-    return r;
-}
-
-// One key on one curve, in the kit and in OpenSSL, with two random scalars.
-struct Curve {
-    EcKey key;
-    EcGroup group;
-    EcPoint gen, q;
-    BigNum d, k1, k2;
-    EC_GROUP* og;
-    EC_KEY* ok;
-    Curve(int bits, int nid) {
-        BigNumInit(&d);
-        EcKeyInit(&key, &group);
-        EcKeySetCurveId(&key, EccCurveIdOfBits(bits), &gen);
-        EcPointInit(&group, &q);
-        key.pub_key = &q;
-        key.priv_key = &d;
-        EcKeyGenerate(&key);
-        og = EC_GROUP_new_by_curve_name(nid);
-        ok = EC_KEY_new_by_curve_name(nid);
-        BIGNUM* bd = ToBn(d);
-        EC_KEY_set_private_key(ok, bd);
-        EC_POINT* pub = EC_POINT_new(og);
-        EC_POINT_mul(og, pub, bd, nullptr, nullptr, nullptr);
-        EC_KEY_set_public_key(ok, pub);
-        EC_POINT_free(pub);
-        BN_free(bd);
-        BIGNUM* r = BN_new();
-        BN_rand_range(r, EC_GROUP_get0_order(og));
-        k1 = FromBn(r);
-        BN_rand_range(r, EC_GROUP_get0_order(og));
-        k2 = FromBn(r);
-        BN_free(r);
-    }
-};
+using benchkit::Curve;
+using bignum_test::ToBn;
 
 Curve& ByBits(int64_t bits) {
     static Curve p256(256, NID_X9_62_prime256v1);
@@ -111,14 +66,12 @@ void BM_OpenSslMul(benchmark::State& state) {
     Curve& c = ByBits(state.range(0));
     const Operands o = Pick(c, state.range(1));
     EC_POINT* r = EC_POINT_new(c.og);
-    BIGNUM* g = o.g ? ToBn(*o.g) : nullptr;
-    BIGNUM* ps = o.ps ? ToBn(*o.ps) : nullptr;
+    const bignum_test::Bn g = o.g ? ToBn(*o.g) : bignum_test::Bn();
+    const bignum_test::Bn ps = o.ps ? ToBn(*o.ps) : bignum_test::Bn();
     const EC_POINT* q = o.p ? EC_KEY_get0_public_key(c.ok) : nullptr;
     BN_CTX* ctx = BN_CTX_new();
-    for (auto _ : state) benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, g, q, ps, ctx));
+    for (auto _ : state) benchmark::DoNotOptimize(EC_POINT_mul(c.og, r, g.get(), q, ps.get(), ctx));
     BN_CTX_free(ctx);
-    BN_free(g);
-    BN_free(ps);
     EC_POINT_free(r);
 }
 

@@ -79,37 +79,60 @@ void Args(benchmark::internal::Benchmark* b) {
             for (int compress : {0, 1}) b->Args({size, cipher, compress});
 }
 
+// One row of the table: the body and how it is packed.
+struct Case {
+    std::vector<BYTE> body;
+    DWORD dwCipher;
+    BOOL bCompress;
+};
+
+Case CaseOf(const benchmark::State& state) {
+    return {Body(state.range(0)), (DWORD)state.range(1), (BOOL)state.range(2)};
+}
+
 void Label(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The codec's encoding of the body, copied into the packet after its header
+// first (the copy is part of every timed encoding).
+BOOL EncodeInPacket(Packet& p, const std::vector<BYTE>& body, BOOL bCompress, DWORD dwCipher,
+                    DWORD* cbPacked) {
+    memcpy(p.buffer.data() + kHeader, body.data(), body.size());
+    return TAEncodeBody(Protect(), p.buffer.data(), (DWORD)p.buffer.size(), kHeader, 0,
+                        (DWORD)body.size(), bCompress, dwCipher, p.scratch.data(),
+                        (DWORD)p.scratch.size(), cbPacked);
+}
+
+// The first step of the encoder done by hand: the body copied into the packet
+// after its header and, when asked, compressed there; its length then.
+DWORD PlaceBody(Packet& p, const std::vector<BYTE>& body, BOOL bCompress) {
+    BYTE* lpBody = p.buffer.data() + kHeader;
+    memcpy(lpBody, body.data(), body.size());
+    DWORD n = (DWORD)body.size();
+    if (bCompress) {
+        const uLongf cb = Deflate(p.scratch.data(), p.scratch.size(), lpBody, n);
+        memcpy(lpBody, p.scratch.data(), cb);
+        n = (DWORD)cb;
+    }
+    return n;
+}
+
 void BM_Encode(benchmark::State& state) {
-    const auto body = Body(state.range(0));
-    const DWORD dwCipher = (DWORD)state.range(1);
-    const BOOL bCompress = (BOOL)state.range(2);
+    const auto [body, dwCipher, bCompress] = CaseOf(state);
     Packet p;
     DWORD cbPacked = 0;
-    for (auto _ : state) {
-        memcpy(p.buffer.data() + kHeader, body.data(), body.size());
-        const BOOL bOk = TAEncodeBody(Protect(), p.buffer.data(), (DWORD)p.buffer.size(), kHeader,
-                                      0, (DWORD)body.size(), bCompress, dwCipher, p.scratch.data(),
-                                      (DWORD)p.scratch.size(), &cbPacked);
-        benchmark::DoNotOptimize(bOk);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeInPacket(p, body, bCompress, dwCipher, &cbPacked));
     Label(state);
 }
 
 void BM_Decode(benchmark::State& state) {
-    const auto body = Body(state.range(0));
-    const DWORD dwCipher = (DWORD)state.range(1);
-    const BOOL bCompress = (BOOL)state.range(2);
+    const auto [body, dwCipher, bCompress] = CaseOf(state);
     Packet p;
     DWORD cbPacked = 0;
-    memcpy(p.buffer.data() + kHeader, body.data(), body.size());
-    if (!TAEncodeBody(Protect(), p.buffer.data(), (DWORD)p.buffer.size(), kHeader, 0,
-                      (DWORD)body.size(), bCompress, dwCipher, p.scratch.data(),
-                      (DWORD)p.scratch.size(), &cbPacked)) {
+    if (!EncodeInPacket(p, body, bCompress, dwCipher, &cbPacked)) {
         state.SkipWithError("the peer refuses this cipher");
         return;
     }
@@ -134,9 +157,7 @@ void BM_Decode(benchmark::State& state) {
 // What the encoder calls, on the same bytes: zlib, then the crypto kit's
 // Blowfish (cipher 2) or session cipher (cipher 1).
 void BM_EncodeParts(benchmark::State& state) {
-    const auto body = Body(state.range(0));
-    const DWORD dwCipher = (DWORD)state.range(1);
-    const BOOL bCompress = (BOOL)state.range(2);
+    const auto [body, dwCipher, bCompress] = CaseOf(state);
     BlowfishContext bf;
     BlowfishInit(&bf, (const BYTE*)kBlowfishKey, (int)strlen(kBlowfishKey));
     TSessionRender session;
@@ -144,14 +165,8 @@ void BM_EncodeParts(benchmark::State& state) {
     session.SetKey((const BYTE*)kSessionKey, (int)strlen(kSessionKey));
     Packet p;
     for (auto _ : state) {
+        const DWORD n = PlaceBody(p, body, bCompress);
         BYTE* lpBody = p.buffer.data() + kHeader;
-        memcpy(lpBody, body.data(), body.size());
-        DWORD n = (DWORD)body.size();
-        if (bCompress) {
-            const uLongf cb = Deflate(p.scratch.data(), p.scratch.size(), lpBody, n);
-            memcpy(lpBody, p.scratch.data(), cb);
-            n = (DWORD)cb;
-        }
         if (dwCipher == 2) BlowfishEncrypt(&bf, lpBody, (n + 7) & ~7u);
         if (dwCipher == 1) session.Encrypt(lpBody, n, nullptr, 0x10000);
         benchmark::DoNotOptimize(lpBody);
@@ -162,9 +177,7 @@ void BM_EncodeParts(benchmark::State& state) {
 // The outside reference: zlib with OpenSSL's Blowfish (ciphers 1 and 2) or
 // triple DES (cipher 3) over the same bytes.
 void BM_OpenSSLZlib(benchmark::State& state) {
-    const auto body = Body(state.range(0));
-    const DWORD dwCipher = (DWORD)state.range(1);
-    const BOOL bCompress = (BOOL)state.range(2);
+    const auto [body, dwCipher, bCompress] = CaseOf(state);
     BF_KEY ks;
     BF_set_key(&ks, (int)strlen(kBlowfishKey), (const unsigned char*)kBlowfishKey);
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -173,14 +186,8 @@ void BM_OpenSSLZlib(benchmark::State& state) {
     EVP_CIPHER_CTX_set_padding(ctx, 0);
     Packet p;
     for (auto _ : state) {
+        const DWORD n = PlaceBody(p, body, bCompress);
         BYTE* lpBody = p.buffer.data() + kHeader;
-        memcpy(lpBody, body.data(), body.size());
-        DWORD n = (DWORD)body.size();
-        if (bCompress) {
-            const uLongf cb = Deflate(p.scratch.data(), p.scratch.size(), lpBody, n);
-            memcpy(lpBody, p.scratch.data(), cb);
-            n = (DWORD)cb;
-        }
         if (dwCipher == 1 || dwCipher == 2) {
             for (DWORD i = 0; i < n; i += 8)
                 BF_ecb_encrypt(lpBody + i, lpBody + i, &ks, BF_ENCRYPT);

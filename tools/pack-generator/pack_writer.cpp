@@ -5,32 +5,10 @@
 
 #include "files/atomic_file.h"
 #include "plist/property_list.h"
+#include "xml_attribute_text.h"
 
 namespace pack {
 namespace {
-
-std::string Escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 void MakeParent(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -73,7 +51,7 @@ XmlText& XmlText::Attr(std::string_view name, std::string_view value) {
     m_text += " ";
     m_text += name;
     m_text += "=\"";
-    m_text += Escape(value);
+    m_text += tools::XmlAttributeText(value);
     m_text += "\"";
     return *this;
 }

@@ -1,23 +1,12 @@
 // roved-cli's command line: options with values, checked ranges.
 #include "cli_options.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+
+#include "command_line.h"
 
 namespace rovedcli {
-
-namespace {
-
-bool ParseNumber(const std::string& text, unsigned long low, unsigned long high,
-                 unsigned long* value) {
-    if (text.empty() || text.size() > 9) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    *value = std::strtoul(text.c_str(), nullptr, 10);
-    return *value >= low && *value <= high;
-}
-
-}  // namespace
 
 const char* Usage() {
     return "Usage: roved-cli --inet-port PORT --http-port PORT --cert-folder FOLDER [options]\n"
@@ -49,50 +38,33 @@ const char* Usage() {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options->help = true;
-            continue;
-        }
-        static const char* const kValued[] = {"--host",        "--inet-port", "--http-port",
-                                              "--cert-folder", "--oem",       "--account",
-                                              "--wait"};
-        bool valued = false;
-        for (const char* name : kValued) valued = valued || arg == name;
-        if (!valued) {
-            *error = "unknown option " + arg;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            *error = arg + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        unsigned long number = 0;
-        if (arg == "--host") {
-            options->host = value;
-        } else if (arg == "--inet-port" || arg == "--http-port") {
-            if (!ParseNumber(value, 1, 65535, &number)) {
-                *error = arg + ": not a port: " + value;
-                return false;
+    static const char* const kValued[] = {"--host", "--inet-port", "--http-port", "--cert-folder",
+                                          "--oem",  "--account",   "--wait"};
+    const bool read = tools::ReadOptions(
+        argc, argv, kValued, &options->help, error,
+        [&](const std::string& arg, const std::string& value) {
+            uint64_t number = 0;
+            if (arg == "--host") {
+                options->host = value;
+            } else if (arg == "--inet-port" || arg == "--http-port") {
+                uint16_t* port = arg == "--inet-port" ? &options->inet_port : &options->http_port;
+                if (!tools::ParsePort(arg, value, 1, port, error)) return false;
+            } else if (arg == "--cert-folder") {
+                options->cert_folder = value;
+            } else if (arg == "--oem") {
+                options->oem = value;
+            } else if (arg == "--account") {
+                options->account = value;
+            } else if (arg == "--wait") {
+                if (!tools::ParseDecimal(value, 1, 600000, &number)) {
+                    *error = "--wait: not a number of milliseconds from 1 to 600000: " + value;
+                    return false;
+                }
+                options->wait_ms = static_cast<int64_t>(number);
             }
-            (arg == "--inet-port" ? options->inet_port : options->http_port) =
-                static_cast<uint16_t>(number);
-        } else if (arg == "--cert-folder") {
-            options->cert_folder = value;
-        } else if (arg == "--oem") {
-            options->oem = value;
-        } else if (arg == "--account") {
-            options->account = value;
-        } else if (arg == "--wait") {
-            if (!ParseNumber(value, 1, 600000, &number)) {
-                *error = "--wait: not a number of milliseconds from 1 to 600000: " + value;
-                return false;
-            }
-            options->wait_ms = static_cast<int64_t>(number);
-        }
-    }
+            return true;
+        });
+    if (!read) return false;
     if (options->help) return true;
     if (options->inet_port == 0 || options->http_port == 0) {
         *error = "--inet-port and --http-port are needed";

@@ -15,6 +15,7 @@
 #include "codepage.h"
 #include "rovedcore.h"
 #include "tajobopenex.h"
+#include "xml_attribute_text.h"
 
 namespace rovedcli {
 
@@ -31,29 +32,6 @@ constexpr DWORD kEchoTrade = 1;
 constexpr unsigned kEncryptLevel = 2;
 // The engine reports a refused connect with the system's error number.
 constexpr DWORD kConnectionRefused = ECONNREFUSED;
-
-std::string XmlAttribute(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // Printable form of an answer body: control bytes shown as dots, cut long.
 std::string Shown(const std::string& body) {
@@ -334,10 +312,10 @@ std::string EngineConfig(const Options& options, const std::string& work_folder)
     std::string folder = std::filesystem::relative(absolute, work_folder, error).string();
     if (error || folder.empty()) folder = options.cert_folder;
     if (folder.back() != '/') folder += '/';
-    const std::string host = XmlAttribute(options.host);
+    const std::string host = tools::XmlAttributeText(options.host);
     return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
            "<CertRoot><Root Path=\"" +
-           XmlAttribute(folder) +
+           tools::XmlAttributeText(folder) +
            "\"/></CertRoot>"
            "<ClusterGroup>"
            "<Cluster ID=\"" +

@@ -1,9 +1,9 @@
 // Command-line reading of the loopback server program.
 #include "options.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
+
+#include "command_line.h"
 
 namespace lbprogram {
 namespace {
@@ -32,17 +32,6 @@ constexpr FaultName kFaults[] = {
     {"answer-early", loopback::Fault::kAnswerEarly, false},
 };
 
-// A decimal number within [0, max]; false for anything else.
-bool Number(const std::string& text, uint64_t max, uint64_t* value) {
-    if (text.empty() || text.size() > 10 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const uint64_t v = std::strtoull(text.c_str(), nullptr, 10);
-    if (v > max) return false;
-    *value = v;
-    return true;
-}
-
 }  // namespace
 
 bool ParseFault(const std::string& text, FaultChoice* choice) {
@@ -52,7 +41,8 @@ bool ParseFault(const std::string& text, FaultChoice* choice) {
         if (name != f.name) continue;
         if (f.argument != (eq != std::string::npos)) return false;
         uint64_t argument = 0;
-        if (f.argument && !Number(text.substr(eq + 1), UINT32_MAX, &argument)) return false;
+        if (f.argument && !tools::ParseDecimal(text.substr(eq + 1), 0, UINT32_MAX, &argument))
+            return false;
         choice->fault = f.fault;
         choice->argument = static_cast<uint32_t>(argument);
         return true;
@@ -111,79 +101,61 @@ const char* Usage() {
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            options->help = true;
-            continue;
-        }
-        static const char* const kValued[] = {
-            "--host",      "--inet-port", "--http-port",  "--data",       "--push-every",
-            "--push-text", "--fault",     "--inet-fault", "--http-fault", "--market",
-            "--trade-loads"};
-        bool known = false;
-        for (const char* name : kValued) known = known || arg == name;
-        if (!known) {
-            *error = "unknown option " + arg;
-            return false;
-        }
-        if (i + 1 >= argc) {
-            *error = arg + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        uint64_t n = 0;
-        if (arg == "--host") {
-            options->host = value;
-        } else if (arg == "--inet-port" || arg == "--http-port") {
-            if (!Number(value, 65535, &n)) {
-                *error = arg + ": not a port: " + value;
-                return false;
-            }
-            (arg == "--inet-port" ? options->inet_port : options->http_port) =
-                static_cast<uint16_t>(n);
-        } else if (arg == "--data") {
-            options->data_folder = value;
-        } else if (arg == "--push-every") {
-            if (!Number(value, 86400000, &n) || n == 0) {
-                *error = "--push-every: not a number of milliseconds: " + value;
-                return false;
-            }
-            options->push_every = static_cast<uint32_t>(n);
-        } else if (arg == "--market") {
-            if (!Number(value, 0xFFFFFFFFu, &n)) {
-                *error = "--market: not a seed number: " + value;
-                return false;
-            }
-            options->market = true;
-            options->market_seed = n;
-        } else if (arg == "--push-text") {
-            options->push_text = value;
-        } else if (arg == "--trade-loads") {
-            options->trade_loads.clear();
-            size_t start = 0;
-            while (start <= value.size()) {
-                const size_t comma = value.find(',', start);
-                const std::string item = value.substr(start, comma - start);
-                if (!Number(item, 100, &n) || options->trade_loads.size() >= 16) {
-                    *error = "--trade-loads: not a list of loads up to 100: " + value;
+    static const char* const kValued[] = {
+        "--host",  "--inet-port",  "--http-port",  "--data",   "--push-every", "--push-text",
+        "--fault", "--inet-fault", "--http-fault", "--market", "--trade-loads"};
+    return tools::ReadOptions(
+        argc, argv, kValued, &options->help, error,
+        [&](const std::string& arg, const std::string& value) {
+            uint64_t n = 0;
+            if (arg == "--host") {
+                options->host = value;
+            } else if (arg == "--inet-port" || arg == "--http-port") {
+                uint16_t* port = arg == "--inet-port" ? &options->inet_port : &options->http_port;
+                if (!tools::ParsePort(arg, value, 0, port, error)) return false;
+            } else if (arg == "--data") {
+                options->data_folder = value;
+            } else if (arg == "--push-every") {
+                if (!tools::ParseDecimal(value, 1, 86400000, &n)) {
+                    *error = "--push-every: not a number of milliseconds: " + value;
                     return false;
                 }
-                options->trade_loads.push_back(static_cast<uint32_t>(n));
-                if (comma == std::string::npos) break;
-                start = comma + 1;
+                options->push_every = static_cast<uint32_t>(n);
+            } else if (arg == "--market") {
+                if (!tools::ParseDecimal(value, 0, 0xFFFFFFFFu, &n)) {
+                    *error = "--market: not a seed number: " + value;
+                    return false;
+                }
+                options->market = true;
+                options->market_seed = n;
+            } else if (arg == "--push-text") {
+                options->push_text = value;
+            } else if (arg == "--trade-loads") {
+                options->trade_loads.clear();
+                size_t start = 0;
+                while (start <= value.size()) {
+                    const size_t comma = value.find(',', start);
+                    const std::string item = value.substr(start, comma - start);
+                    if (!tools::ParseDecimal(item, 0, 100, &n) ||
+                        options->trade_loads.size() >= 16) {
+                        *error = "--trade-loads: not a list of loads up to 100: " + value;
+                        return false;
+                    }
+                    options->trade_loads.push_back(static_cast<uint32_t>(n));
+                    if (comma == std::string::npos) break;
+                    start = comma + 1;
+                }
+            } else {  // --fault, --inet-fault, --http-fault
+                FaultChoice choice;
+                if (!ParseFault(value, &choice)) {
+                    *error = arg + ": unknown fault " + value + " (see --help)";
+                    return false;
+                }
+                if (arg != "--http-fault") options->inet_fault = choice;
+                if (arg != "--inet-fault") options->http_fault = choice;
             }
-        } else {  // --fault, --inet-fault, --http-fault
-            FaultChoice choice;
-            if (!ParseFault(value, &choice)) {
-                *error = arg + ": unknown fault " + value + " (see --help)";
-                return false;
-            }
-            if (arg != "--http-fault") options->inet_fault = choice;
-            if (arg != "--inet-fault") options->http_fault = choice;
-        }
-    }
-    return true;
+            return true;
+        });
 }
 
 }  // namespace lbprogram
