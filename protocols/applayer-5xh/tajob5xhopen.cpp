@@ -12,10 +12,7 @@
 
 IMPLEMENT_RTCLASS(CTAJob_5xhOpen, CTAJob_Open)
 
-CTAJob_5xhOpen::CTAJob_5xhOpen()
-    : m_pfnSaved(NULL), m_lpSavedContext(NULL), m_bFilterInstalled(0), m_pFilterKey(NULL) {
-    TALog(TALOG_DETAIL, "CTAJob_5xhOpen()");
-}
+CTAJob_5xhOpen::CTAJob_5xhOpen() { TALog(TALOG_DETAIL, "CTAJob_5xhOpen()"); }
 
 CTAJob_5xhOpen::~CTAJob_5xhOpen() {
     RemoveFilter();
@@ -24,31 +21,10 @@ CTAJob_5xhOpen::~CTAJob_5xhOpen() {
 }
 
 void CTAJob_5xhOpen::OnExecute() {
-    CTAClient* pClient = GetClient();
-    if (pClient == NULL) {
-        FailWithCode(TAJOB_ERR_CLIENT_NULL, TATEXT_INET_CLIENT_NULL);
-        return;
-    }
-    m_bFilterInstalled = 1;
-    m_pFilterKey = GetRuntimeClass();
-    pClient->ExchangeJobFilterProc(&CTAJob_5xhOpen::FilterProc, this, &m_pfnSaved,
-                                   &m_lpSavedContext);
-    pClient->AddJob(m_pFilterKey);
-    CTAJob_Open::OnExecute();
+    if (m_FilterHook.Install(this, &CTAJob_5xhOpen::FilterProc, this)) CTAJob_Open::OnExecute();
 }
 
-void CTAJob_5xhOpen::RemoveFilter() {
-    if (!m_bFilterInstalled) return;
-    CTAClient* pClient = GetClient();
-    if (pClient != NULL) {
-        pClient->RemoveJob(m_pFilterKey);
-        pClient->ExchangeJobFilterProc(m_pfnSaved, m_lpSavedContext, NULL, NULL);
-    }
-    m_bFilterInstalled = 0;
-    m_pfnSaved = NULL;
-    m_lpSavedContext = NULL;
-    m_pFilterKey = NULL;
-}
+void CTAJob_5xhOpen::RemoveFilter() { m_FilterHook.Remove(GetClient()); }
 
 int CTAJob_5xhOpen::FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
     CTAJob_5xhOpen* pThis = static_cast<CTAJob_5xhOpen*>(lpContext);
@@ -67,22 +43,11 @@ BOOL CTAJob_5xhOpen::ServerKeyTrusted() {
 }
 
 int CTAJob_5xhOpen::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
-    if (ppNext != NULL) *ppNext = NULL;
-    CTAClient* pClient = GetClient();
-    if (m_pEngine == NULL || pClient == NULL || pJob == NULL) return TAJOB_ERR_CLIENT_NULL;
-    LPCSTR lpszClass = NULL;
-    pJob->_get("ObjClsName", &lpszClass);
-    if (lpszClass == NULL) return TAJOB_ERR_CLIENT_NULL;
     static const char* const kSteps[] = {"CTAJob_5xhOpen", "CTAJob_5xhSSLTouch",
-                                         "CTAJob_5xhSSLShake"};
-    int nStep = -1;
-    for (int i = 0; i < 3; ++i)
-        if (strcmp(lpszClass, kSteps[i]) == 0) nStep = i;
-    if (nStep < 0)
-        return m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
-    DWORD dwType = 0;
-    pJob->_get("ErrType", &dwType);
-    if (dwType != 0) return (int)dwType;
+                                         "CTAJob_5xhSSLShake", NULL};
+    int nStatus = 0;
+    const int nStep = m_FilterHook.FindStep(this, pJob, kSteps, ppNext, &nStatus);
+    if (nStep < 0) return nStatus;
     if (nStep == 1 && !ServerKeyTrusted()) {
         TALog(TALOG_ERROR, "CTAJob_5xhOpen : server key not trusted");
         // The touch's result becomes the composite job's, with its text.
@@ -94,7 +59,7 @@ int CTAJob_5xhOpen::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppN
         RemoveFilter();
         return 0;
     }
-    zav::roved::IJob* pNext = m_pEngine->CreateJob(pClient, kSteps[nStep + 1], 0, 0, 0, NULL);
+    zav::roved::IJob* pNext = m_pEngine->CreateJob(GetClient(), kSteps[nStep + 1], 0, 0, 0, NULL);
     if (pNext == NULL) return TAJOB_ERR_NO_MEMORY;
     if (ppNext != NULL) *ppNext = pNext;
     return 0;

@@ -11,6 +11,7 @@
 // unsigned servers, "Security"/"AllowUnsignedServer"), or the open fails.
 #pragma once
 
+#include "tajobfilterhook.h"
 #include "tajobopen.h"
 
 class CTAJob_5xhOpen : public CTAJob_Open {
@@ -31,8 +32,5 @@ private:
     // Whether the server key the touch brought may be used.
     BOOL ServerKeyTrusted();
 
-    zav::roved::PFN_JOBFILTERPROC m_pfnSaved;
-    void* m_lpSavedContext;
-    BYTE m_bFilterInstalled;
-    const CRuntimeClass* m_pFilterKey;
+    CTAJobFilterHook m_FilterHook;
 };

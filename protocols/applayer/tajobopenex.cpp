@@ -102,13 +102,7 @@ void TAMCSetupCheck(CTAJob_CheckACC* pCheck, CTAClientMC* pClient) {
 // ---------------------------------------------------------------------------
 // CTAJob_OpenEx
 
-CTAJob_OpenEx::CTAJob_OpenEx()
-    : m_pfnSaved(NULL),
-      m_lpSavedContext(NULL),
-      m_bCheckAccount(0),
-      m_bFilterInstalled(0),
-      m_pFilterKey(NULL),
-      m_dwServerNow(0) {
+CTAJob_OpenEx::CTAJob_OpenEx() : m_bCheckAccount(0), m_dwServerNow(0) {
     TALog(TALOG_DETAIL, "CTAJob_OpenEx()");
 }
 
@@ -146,31 +140,10 @@ int CTAJob_OpenEx::_get(const char* lpszName, va_list& args) {
 }
 
 void CTAJob_OpenEx::OnExecute() {
-    CTAClient* pClient = GetClient();
-    if (pClient == NULL) {
-        FailWithCode(TAJOB_ERR_CLIENT_NULL, TATEXT_INET_CLIENT_NULL);
-        return;
-    }
-    m_bFilterInstalled = 1;
-    m_pFilterKey = GetRuntimeClass();
-    pClient->ExchangeJobFilterProc(&CTAJob_OpenEx::FilterProc, this, &m_pfnSaved,
-                                   &m_lpSavedContext);
-    pClient->AddJob(m_pFilterKey);
-    CTAJob_Open::OnExecute();
+    if (m_FilterHook.Install(this, &CTAJob_OpenEx::FilterProc, this)) CTAJob_Open::OnExecute();
 }
 
-void CTAJob_OpenEx::RemoveFilter() {
-    if (!m_bFilterInstalled) return;
-    CTAClient* pClient = GetClient();
-    if (pClient != NULL) {
-        pClient->RemoveJob(m_pFilterKey);
-        pClient->ExchangeJobFilterProc(m_pfnSaved, m_lpSavedContext, NULL, NULL);
-    }
-    m_bFilterInstalled = 0;
-    m_pfnSaved = NULL;
-    m_lpSavedContext = NULL;
-    m_pFilterKey = NULL;
-}
+void CTAJob_OpenEx::RemoveFilter() { m_FilterHook.Remove(GetClient()); }
 
 int CTAJob_OpenEx::FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {
     CTAJob_OpenEx* pThis = static_cast<CTAJob_OpenEx*>(lpContext);
@@ -179,23 +152,7 @@ int CTAJob_OpenEx::FilterProc(void* lpContext, zav::roved::IJob* pJob, zav::rove
 
 int CTAJob_OpenEx::FindStep(zav::roved::IJob* pJob, const char* const* ppSteps,
                             zav::roved::IJob** ppNext, int* pnStatus) {
-    if (ppNext != NULL) *ppNext = NULL;
-    *pnStatus = TAJOB_ERR_CLIENT_NULL;
-    LPCSTR lpszClass = NULL;
-    if (m_pEngine == NULL || GetClient() == NULL || pJob == NULL) return -1;
-    pJob->_get("ObjClsName", &lpszClass);
-    if (lpszClass == NULL) return -1;
-    int nStep = -1;
-    for (int i = 0; ppSteps[i] != NULL; ++i)
-        if (strcmp(lpszClass, ppSteps[i]) == 0) nStep = i;
-    if (nStep < 0) {
-        *pnStatus = m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
-        return -1;
-    }
-    DWORD dwType = 0;
-    pJob->_get("ErrType", &dwType);
-    *pnStatus = (int)dwType;
-    return dwType != 0 ? -1 : nStep;
+    return m_FilterHook.FindStep(this, pJob, ppSteps, ppNext, pnStatus);
 }
 
 int CTAJob_OpenEx::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {

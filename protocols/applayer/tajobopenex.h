@@ -9,6 +9,7 @@
 // composite job's completion.
 #pragma once
 
+#include "tajobfilterhook.h"
 #include "tajobkwl.h"
 #include "tajobopen.h"
 
@@ -61,10 +62,7 @@ protected:
     // Takes the filter out and puts the saved procedure back.
     void RemoveFilter();
 
-    zav::roved::PFN_JOBFILTERPROC m_pfnSaved;
-    void* m_lpSavedContext;
+    CTAJobFilterHook m_FilterHook;
     BYTE m_bCheckAccount;
-    BYTE m_bFilterInstalled;
-    const CRuntimeClass* m_pFilterKey;
     DWORD m_dwServerNow;
 };

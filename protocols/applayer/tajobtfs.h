@@ -20,6 +20,7 @@
 
 #include "collection/clibstr.h"
 #include "md5util.h"
+#include "tajobfilterhook.h"
 #include "tajobkwl.h"
 
 #define TAFS_SUB_DOWNLOAD 3502
@@ -50,6 +51,17 @@ BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]);
 void TAFSDigestHex(const BYTE abDigest[16], char szHex[TAFS_DIGEST_CHARS + 1]);
 // Whether two 32-character digests are the same, without regard to case.
 BOOL TAFSSameDigest(const char* lpA, const char* lpB);
+// The path settings of the transfer jobs: "TFSParam" (remote path, local
+// path and, where pbOverwrite is given, the overwrite flag),
+// "TFSParamRemotePath", "TFSParamLocalPath" and, with pbOverwrite,
+// "TFSParamCover". FALSE for any other name, with no argument read.
+BOOL TAFSSetPaths(LPCSTR lpszName, va_list& args, CClibString& strRemote, CClibString& strLocal,
+                  BYTE* pbOverwrite);
+// The body of the upload head: sub-function, overwrite flag, remote path,
+// the file's digest, its size and the number of blocks of dwBlockSize.
+void TAFSUploadHeadBody(BYTE abBody[TAFS_UPLOAD_HEAD_BODY], BYTE bOverwrite, LPCSTR lpszRemote,
+                        const char szDigest[TAFS_DIGEST_CHARS + 1], UINT64 u64FullSize,
+                        DWORD dwBlockSize);
 
 class CTAJob_TFSDelete : public CTAJob_InetKwL {
     DECLARE_RTCLASS(CTAJob_TFSDelete)
@@ -237,9 +249,7 @@ private:
     void ReleaseTransfer();
 
     BYTE m_bHeadJob;
-    zav::roved::PFN_JOBFILTERPROC m_pfnSaved;
-    void* m_lpSavedContext;
-    BYTE m_bFilterInstalled;
+    CTAJobFilterHook m_FilterHook;
     CClibString m_strRemote;
     CClibString m_strLocal;
     BYTE m_bOverwrite;

@@ -103,20 +103,8 @@ void CTAJob_TFSDownLoad::DropTempFile() {
 }
 
 int CTAJob_TFSDownLoad::_set(const char* lpszName, va_list& args) {
-    if (lpszName == NULL) return 0;
-    if (strcmp(lpszName, "TFSParam") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-    } else if (strcmp(lpszName, "TFSParamRemotePath") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-    } else if (strcmp(lpszName, "TFSParamLocalPath") == 0) {
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-    } else {
-        return CTAJob_InetKwL::_set(lpszName, args);
-    }
-    return 0;
+    if (lpszName == NULL || TAFSSetPaths(lpszName, args, m_strRemote, m_strLocal, NULL)) return 0;
+    return CTAJob_InetKwL::_set(lpszName, args);
 }
 
 int CTAJob_TFSDownLoad::_get(const char* lpszName, va_list& args) {

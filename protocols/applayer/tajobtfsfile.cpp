@@ -1,5 +1,5 @@
-// What the file-service jobs share: remote path fields and MD5 digests of
-// local files.
+// What the file-service jobs share: path settings, remote path fields, the
+// upload head and MD5 digests of local files.
 #include <cstring>
 #include <new>
 
@@ -14,6 +14,40 @@ void TAFSRemotePath(CClibString& strOut, LPCSTR lpszPath) {
     for (int i = 0; i < n; ++i)
         if (p[i] == '/' || p[i] == '\\') p[i] = '|';
     strOut.ReleaseBuffer(n);
+}
+
+BOOL TAFSSetPaths(LPCSTR lpszName, va_list& args, CClibString& strRemote, CClibString& strLocal,
+                  BYTE* pbOverwrite) {
+    if (strcmp(lpszName, "TFSParam") == 0) {
+        TAFSRemotePath(strRemote, va_arg(args, LPCSTR));
+        LPCSTR lpszLocal = va_arg(args, LPCSTR);
+        strLocal = lpszLocal != NULL ? lpszLocal : "";
+        if (pbOverwrite != NULL) *pbOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
+    } else if (strcmp(lpszName, "TFSParamRemotePath") == 0) {
+        TAFSRemotePath(strRemote, va_arg(args, LPCSTR));
+    } else if (strcmp(lpszName, "TFSParamLocalPath") == 0) {
+        LPCSTR lpszLocal = va_arg(args, LPCSTR);
+        strLocal = lpszLocal != NULL ? lpszLocal : "";
+    } else if (pbOverwrite != NULL && strcmp(lpszName, "TFSParamCover") == 0) {
+        *pbOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
+    } else {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void TAFSUploadHeadBody(BYTE abBody[TAFS_UPLOAD_HEAD_BODY], BYTE bOverwrite, LPCSTR lpszRemote,
+                        const char szDigest[TAFS_DIGEST_CHARS + 1], UINT64 u64FullSize,
+                        DWORD dwBlockSize) {
+    memset(abBody, 0, TAFS_UPLOAD_HEAD_BODY);
+    const WORD wSub = TAFS_SUB_UPLOAD_HEAD;
+    const DWORD dwCount = (DWORD)((u64FullSize + dwBlockSize - 1) / dwBlockSize);
+    memcpy(abBody, &wSub, 2);
+    abBody[2] = bOverwrite;
+    TAFSPathField(abBody + 3, lpszRemote);
+    memcpy(abBody + 259, szDigest, TAFS_DIGEST_CHARS + 1);
+    memcpy(abBody + 291, &u64FullSize, 8);
+    memcpy(abBody + 299, &dwCount, 4);
 }
 
 void TAFSPathField(LPBYTE lpField, LPCSTR lpszPath) {

@@ -62,20 +62,9 @@ void CTAJob_TFSUpLoadEx::CloseFile() {
 }
 
 int CTAJob_TFSUpLoadEx::_set(const char* lpszName, va_list& args) {
-    if (lpszName == NULL) return 0;
-    if (strcmp(lpszName, "TFSParam") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-        m_bOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
-    } else if (strcmp(lpszName, "TFSParamRemotePath") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-    } else if (strcmp(lpszName, "TFSParamLocalPath") == 0) {
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-    } else if (strcmp(lpszName, "TFSParamCover") == 0) {
-        m_bOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
-    } else if (strcmp(lpszName, "RetryCount") == 0) {
+    if (lpszName == NULL || TAFSSetPaths(lpszName, args, m_strRemote, m_strLocal, &m_bOverwrite))
+        return 0;
+    if (strcmp(lpszName, "RetryCount") == 0) {
         m_dwRetryLimit = va_arg(args, DWORD);
     } else if (strcmp(lpszName, "RateControl") == 0) {
         m_dwWindow = va_arg(args, DWORD);
@@ -128,15 +117,7 @@ void CTAJob_TFSUpLoadEx::OnExecute() {
         return;
     }
     BYTE abBody[TAFS_UPLOAD_HEAD_BODY];
-    memset(abBody, 0, sizeof(abBody));
-    const WORD wSub = TAFS_SUB_UPLOAD_HEAD;
-    const DWORD dwCount = (DWORD)((m_u64FullSize + m_dwBlockSize - 1) / m_dwBlockSize);
-    memcpy(abBody, &wSub, 2);
-    abBody[2] = m_bOverwrite;
-    TAFSPathField(abBody + 3, m_strRemote);
-    memcpy(abBody + 259, szDigest, TAFS_DIGEST_CHARS + 1);
-    memcpy(abBody + 291, &m_u64FullSize, 8);
-    memcpy(abBody + 299, &dwCount, 4);
+    TAFSUploadHeadBody(abBody, m_bOverwrite, m_strRemote, szDigest, m_u64FullSize, m_dwBlockSize);
     m_dwSent = 1;
     SetServiceName(m_strName);
     if (!SetBodyText((LPCSTR)abBody, sizeof(abBody))) {

@@ -19,9 +19,6 @@ IMPLEMENT_RTCLASS(CTAJob_TFSUpLoad, CTAJob_InetKwL)
 
 CTAJob_TFSUpLoad::CTAJob_TFSUpLoad()
     : m_bHeadJob(0),
-      m_pfnSaved(NULL),
-      m_lpSavedContext(NULL),
-      m_bFilterInstalled(0),
       m_bOverwrite(0),
       m_pFile(NULL),
       m_dwBlockSize(0),
@@ -49,23 +46,11 @@ void CTAJob_TFSUpLoad::ReleaseTransfer() {
 
 int CTAJob_TFSUpLoad::_set(const char* lpszName, va_list& args) {
     if (lpszName == NULL) return 0;
-    if (strcmp(lpszName, "TFSParam") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-        m_bOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
-        m_bHeadJob = 1;
-    } else if (strcmp(lpszName, "TFSParamRemotePath") == 0) {
-        TAFSRemotePath(m_strRemote, va_arg(args, LPCSTR));
-    } else if (strcmp(lpszName, "TFSParamLocalPath") == 0) {
-        LPCSTR lpszLocal = va_arg(args, LPCSTR);
-        m_strLocal = lpszLocal != NULL ? lpszLocal : "";
-    } else if (strcmp(lpszName, "TFSParamCover") == 0) {
-        m_bOverwrite = va_arg(args, DWORD) != 0 ? 1 : 0;
-    } else {
-        return CTAJob_InetKwL::_set(lpszName, args);
-    }
-    return 0;
+    // The job given the whole transfer is the head job; the block jobs its
+    // filter makes are given none.
+    if (strcmp(lpszName, "TFSParam") == 0) m_bHeadJob = 1;
+    if (TAFSSetPaths(lpszName, args, m_strRemote, m_strLocal, &m_bOverwrite)) return 0;
+    return CTAJob_InetKwL::_set(lpszName, args);
 }
 
 void CTAJob_TFSUpLoad::OnExecute() {
@@ -99,23 +84,12 @@ void CTAJob_TFSUpLoad::OnExecute() {
         return;
     }
     BYTE abBody[TAFS_UPLOAD_HEAD_BODY];
-    memset(abBody, 0, sizeof(abBody));
-    const WORD wSub = TAFS_SUB_UPLOAD_HEAD;
-    const DWORD dwCount = (DWORD)((m_u64FullSize + m_dwBlockSize - 1) / m_dwBlockSize);
-    memcpy(abBody, &wSub, 2);
-    abBody[2] = m_bOverwrite;
-    TAFSPathField(abBody + 3, m_strRemote);
-    memcpy(abBody + 259, szDigest, TAFS_DIGEST_CHARS + 1);
-    memcpy(abBody + 291, &m_u64FullSize, 8);
-    memcpy(abBody + 299, &dwCount, 4);
+    TAFSUploadHeadBody(abBody, m_bOverwrite, m_strRemote, szDigest, m_u64FullSize, m_dwBlockSize);
     if (!SetBodyText((LPCSTR)abBody, sizeof(abBody))) {
         FailWithCode(TAJOB_ERR_NO_MEMORY, "%s", "UpLoad File Failed");
         return;
     }
-    m_bFilterInstalled = 1;
-    pClient->ExchangeJobFilterProc(&CTAJob_TFSUpLoad::FilterProc, this, &m_pfnSaved,
-                                   &m_lpSavedContext);
-    pClient->AddJob(GetRuntimeClass());
+    m_FilterHook.Install(this, &CTAJob_TFSUpLoad::FilterProc, this);
     SetServiceName(m_strName);
     CTAJob_InetKwL::OnExecute();
 }
@@ -141,17 +115,7 @@ void CTAJob_TFSUpLoad::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction
     if (m_lpBuffer == NULL) FailWithCode(TAJOB_ERR_NO_MEMORY, "%s", "UpLoad File Failed");
 }
 
-void CTAJob_TFSUpLoad::RemoveFilter() {
-    if (!m_bFilterInstalled) return;
-    CTAClient* pClient = GetClient();
-    if (pClient != NULL) {
-        pClient->RemoveJob(GetRuntimeClass());
-        pClient->ExchangeJobFilterProc(m_pfnSaved, m_lpSavedContext, NULL, NULL);
-    }
-    m_bFilterInstalled = 0;
-    m_pfnSaved = NULL;
-    m_lpSavedContext = NULL;
-}
+void CTAJob_TFSUpLoad::RemoveFilter() { m_FilterHook.Remove(GetClient()); }
 
 int CTAJob_TFSUpLoad::FilterProc(void* lpContext, zav::roved::IJob* pJob,
                                  zav::roved::IJob** ppNext) {
@@ -169,7 +133,7 @@ int CTAJob_TFSUpLoad::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** p
     LPCSTR lpszClass = NULL;
     if (pJob != NULL) pJob->_get("ObjClsName", &lpszClass);
     if (lpszClass == NULL || strcmp(lpszClass, "CTAJob_TFSUpLoad") != 0)
-        return m_pfnSaved != NULL ? m_pfnSaved(m_lpSavedContext, pJob, ppNext) : TAFILTER_PASS;
+        return m_FilterHook.PassOn(pJob, ppNext);
     DWORD dwType = 0;
     pJob->_get("ErrType", &dwType);
     if (dwType != 0) return (int)dwType;

@@ -233,6 +233,22 @@ BOOL CTcJob::CheckStepPeer(CTcPeer* pPeer) {
     return FALSE;
 }
 
+CTcPeer* CTcJob::BeginStep(LPCSTR lpszTitle) {
+    SetTitle(lpszTitle);
+    if (!CheckConnecting()) return NULL;
+    CTcPeer* pPeer = GetPeer();
+    return CheckStepPeer(pPeer) ? pPeer : NULL;
+}
+
+LPBYTE CTcJob::RequestRoom(CTcPeer* pPeer, LPSKEPTRANSACTION t, DWORD cbNeeded) {
+    if (t == NULL || t->m_pReqMsg->m_cbBufMax < cbNeeded) {
+        if (t != NULL) pPeer->ReleaseRequest(t);
+        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
+        return NULL;
+    }
+    return t->m_pReqMsg->m_lpBuffer;
+}
+
 BOOL CTcJob::CheckCurrentPeer() {
     CTcClient* pClient = GetTcClient();
     CTcPeer* pCurrent = pClient != NULL ? pClient->GetTcPeer() : NULL;

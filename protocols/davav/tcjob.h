@@ -274,6 +274,13 @@ protected:
     // State checks of the steps: FALSE after failing the job.
     BOOL CheckConnecting();
     BOOL CheckStepPeer(CTcPeer* pPeer);
+    // The start of a step: sets the title, then checks the state and the
+    // peer. The peer, or NULL after failing the job.
+    CTcPeer* BeginStep(LPCSTR lpszTitle);
+    // The request's buffer when the request came and holds cbNeeded bytes;
+    // else the request goes back, the job fails (communication) and NULL
+    // comes back.
+    LPBYTE RequestRoom(CTcPeer* pPeer, LPSKEPTRANSACTION t, DWORD cbNeeded);
     // The answer's peer is the client's current one; FALSE after failing.
     BOOL CheckCurrentPeer();
     // First run and later runs of Continue (client lock held).

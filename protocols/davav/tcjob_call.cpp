@@ -292,12 +292,8 @@ BOOL CTcJob::CallIX(DWORD dwStep, BYTE bFuncType, WORD wFuncID, const CTcParamet
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(dwStep, TCFUNC_CALL_4000, TCPEER_HEAP_IX, (BYTE)k4000.dwOption,
                           pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < k4000.dwLength + 16) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, k4000.dwLength + 16);
+    if (p == NULL) return FALSE;
     WriteIXOptions(this, pPeer, p, k4000, bFuncType, wFuncID,
                    m_pDictRef->GetDict()->GetVersionWord());
     DWORD cbRoom = t->m_pReqMsg->m_cbBufMax - (k4000.dwLength + 4) - 1;
@@ -368,12 +364,8 @@ BOOL CTcJob::CallIX3013(DWORD dwStep, BYTE bFuncType, WORD wFuncID,
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(dwStep, TCFUNC_CALL_3013, TCPEER_HEAP_IX, (BYTE)k3013.dwOption,
                           pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < k3013.dwLength + 16) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, k3013.dwLength + 16);
+    if (p == NULL) return FALSE;
     WriteIXOptions(this, pPeer, p, k3013, bFuncType, wFuncID, pDict->GetDict()->GetVersionWord());
     DWORD cbRoom = t->m_pReqMsg->m_cbBufMax - (k3013.dwLength + 4) - 1;
     if (cbRoom > k3013.dwMaxDataset) cbRoom = k3013.dwMaxDataset;

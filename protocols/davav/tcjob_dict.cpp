@@ -31,21 +31,15 @@ const BYTE kDictsDone = 6;
 }  // namespace
 
 BOOL CTcJob::RequestDictInfo() {
-    SetTitle(TCTEXT_T_DICT_INFO);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_DICT_INFO);
+    if (pPeer == NULL) return FALSE;
     CTcClient* pClient = GetTcClient();
     CTcCliModel* pModel = GetTcCliModel();
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(TCSTEP_DICT_INFO, TCFUNC_DICT_INFO, TCPEER_HEAP_IX, 4,
                           pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < 148) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, 148);
+    if (p == NULL) return FALSE;
     TcPut32(p + 12, pClient->m_dwQsid);
     TcPut32(p + 16, 5);
     TcPut32(p + 20, pClient->m_adwServerValues[0]);
@@ -108,21 +102,15 @@ int CTcJob::OnDictInfoAnswer(LPSKEPTRANSACTION pTransaction) {
 }
 
 BOOL CTcJob::RequestDict() {
-    SetTitle(TCTEXT_T_DICT);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_DICT);
+    if (pPeer == NULL) return FALSE;
     CTcClient* pClient = GetTcClient();
     CTcCliModel* pModel = GetTcCliModel();
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(TCSTEP_DICT, TCFUNC_DICT, TCPEER_HEAP_CONTROL, 0,
                           pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < 48) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, 48);
+    if (p == NULL) return FALSE;
     const BYTE bIndex = m_bDictIndex < TC_FUNC_TYPES ? m_bDictIndex : 0;
     TcPut32(p + 12, pClient->m_dwQsid);
     p[16] = m_bDictIndex;
@@ -214,10 +202,8 @@ int CTcJob::OnDictAnswer(LPSKEPTRANSACTION pTransaction, BOOL* pbRepeat) {
 }
 
 BOOL CTcJob::RequestSystemNotices() {
-    SetTitle(TCTEXT_T_SYSTEM_NOTICES);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_SYSTEM_NOTICES);
+    if (pPeer == NULL) return FALSE;
     LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_SYSTEM_NOTICES, TCFUNC_SYSTEM_NOTICES,
                                             TCPEER_HEAP_CONTROL, 0, 0, __FILE__, __LINE__);
     if (t == NULL) {
@@ -230,10 +216,8 @@ BOOL CTcJob::RequestSystemNotices() {
 }
 
 BOOL CTcJob::RequestBranchNotices() {
-    SetTitle(TCTEXT_T_BRANCH_NOTICES);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_BRANCH_NOTICES);
+    if (pPeer == NULL) return FALSE;
     LPSKEPTRANSACTION t = pPeer->NewRequest(TCSTEP_BRANCH_NOTICES, TCFUNC_BRANCH_NOTICES,
                                             TCPEER_HEAP_CONTROL, 0, 0, __FILE__, __LINE__);
     if (t == NULL) {

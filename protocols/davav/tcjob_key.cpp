@@ -44,20 +44,14 @@ void AddIdentityText(CPolymer* pItems, BYTE bTag, LPCSTR lpszText, UINT nFrom, U
 }  // namespace
 
 BOOL CTcJob::NegotiateKey(LPCSTR lpszText1, LPCSTR lpszText2, BOOL bSendPublicKey) {
-    SetTitle(TCTEXT_T_KEY);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_KEY);
+    if (pPeer == NULL) return FALSE;
     CTcClient* pClient = GetTcClient();
     CTcCliModel* pModel = GetTcCliModel();
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(TCSTEP_KEY, TCFUNC_KEY, TCPEER_HEAP_IX, 2, 0, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < kKeyExt + POLYMER_EMPTY_SIZE + 1) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, kKeyExt + POLYMER_EMPTY_SIZE + 1);
+    if (p == NULL) return FALSE;
     TcPut16(p + kKeyBranch, pClient->GetRequestBranch());
     TcPut32(p + kKeyAddress, GetClientIPv4(pPeer));
     BYTE abMac[6];
@@ -158,10 +152,8 @@ int CTcJob::OnKeyAnswer(BOOL bWithSessionKey, LPSKEPTRANSACTION pTransaction) {
 }
 
 BOOL CTcJob::CheckIdentity() {
-    SetTitle(TCTEXT_T_IDENTITY);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_IDENTITY);
+    if (pPeer == NULL) return FALSE;
     CTcClient* pClient = GetTcClient();
     CTcCliModel* pModel = GetTcCliModel();
     const WORD wFunc = TCPROFILE_FUNC98(pPeer->m_Profile) ? 98 : 100;
@@ -180,12 +172,8 @@ BOOL CTcJob::CheckIdentity() {
     LPSKEPTRANSACTION t =
         pPeer->NewRequest(TCSTEP_IDENTITY, TCFUNC_IDENTITY, TCPEER_HEAP_IX, 32,
                           pModel->GetSettings().bIXRequestCipher, __FILE__, __LINE__);
-    if (t == NULL || t->m_pReqMsg->m_cbBufMax < kIdDataset + 16) {
-        if (t != NULL) pPeer->ReleaseRequest(t);
-        FailWithCode(TCJOBERR_COMM, "%s", TCTEXT_COMM);
-        return FALSE;
-    }
-    LPBYTE p = t->m_pReqMsg->m_lpBuffer;
+    LPBYTE p = RequestRoom(pPeer, t, kIdDataset + 16);
+    if (p == NULL) return FALSE;
     TcPut32(p + kIdSession, pClient->m_dwSessionNo);
     TcPut16(p + kIdBranch, pClient->GetRequestBranch());
     p[kIdFuncType] = 0;

@@ -10,10 +10,8 @@
 #include "tctexts.h"
 
 BOOL CTcJob::RequestServerInfo(WORD wClientVersion, DWORD dwOptionWord) {
-    SetTitle(TCTEXT_T_SERVER_INFO);
-    if (!CheckConnecting()) return FALSE;
-    CTcPeer* pPeer = GetPeer();
-    if (!CheckStepPeer(pPeer)) return FALSE;
+    CTcPeer* pPeer = BeginStep(TCTEXT_T_SERVER_INFO);
+    if (pPeer == NULL) return FALSE;
     CTcCliModel* pModel = GetTcCliModel();
     UINT nSource = pModel->GetDefaultServerCodePage(), nTarget = nSource;
     pPeer->LoadServerProfile(&nSource, &nTarget);

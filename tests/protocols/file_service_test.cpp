@@ -496,6 +496,37 @@ TEST_F(FileServiceTest, UploadsOfEverySizeEqualTheSource) {
     EXPECT_EQ(Delete("dst.bin").type, 0u);
 }
 
+TEST_F(FileServiceTest, PathsSetOneByOneWorkLikeTheWholeSetting) {
+    const std::string source = Bytes(2500, 21);
+    Serve("one.bin", source);
+    for (const char* cls : kDownloads) {
+        SCOPED_TRACE(cls);
+        const std::string local = e.dir / (std::string(cls) + ".bin");
+        zav::roved::IJob* j = e.NewJob(client, cls);
+        ASSERT_NE(j, nullptr);
+        j->_set("TFSParamRemotePath", "one.bin");
+        j->_set("TFSParamLocalPath", local.c_str());
+        const Result r = Run(j);
+        ASSERT_EQ(r.type, 0u) << r.code << " " << r.text;
+        EXPECT_EQ(TempFolder::Read(local), source);
+    }
+    // The overwrite flag on its own: the existing file is replaced only
+    // with it set.
+    const std::string local = e.dir.Write("up-one.bin", Bytes(1500, 22));
+    for (DWORD cover : {0u, 1u}) {
+        SCOPED_TRACE(cover);
+        zav::roved::IJob* j = e.NewJob(client, "CTAJob_TFSUpLoadEx");
+        ASSERT_NE(j, nullptr);
+        j->_set("TFSParamRemotePath", "one.bin");
+        j->_set("TFSParamLocalPath", local.c_str());
+        j->_set("TFSParamCover", cover);
+        const Result r = Run(j);
+        EXPECT_EQ(r.type == 0, cover == 1) << r.code << " " << r.text;
+        EXPECT_EQ(TempFolder::Read(Remote("one.bin")),
+                  cover == 1 ? TempFolder::Read(local) : source);
+    }
+}
+
 TEST_F(FileServiceTest, LargeFileUploadsWhole) {
     const std::string source = Bytes(kLargeSize, 51);
     const std::string local = e.dir.Write("large.bin", source);
