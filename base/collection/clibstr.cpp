@@ -133,15 +133,8 @@ BOOL CClibString::CopyBeforeWrite() {
     return TRUE;
 }
 
-void CClibString::AssignCopy(LPCSTR lpch, int nLength) {
+void CClibString::AssignNewBuffer(LPCSTR lpch, int nLength) {
     CClibStringData* pData = GetData();
-    if (Refs(pData) < 2 && nLength <= pData->nAllocLength) {
-        if (IsSharedEmpty()) return;  // only a length of 0 fits, and it holds one
-        memmove(m_pchData, lpch, nLength);
-        pData->nDataLength = nLength;
-        m_pchData[nLength] = 0;
-        return;
-    }
     // The source may lie in the old buffer: fill the new one before letting
     // the old one go.
     if (AllocBuffer(nLength)) memcpy(m_pchData, lpch, nLength);
@@ -164,6 +157,15 @@ CClibString& CClibString::AssignString(const CClibString& src) {
     } else {
         AssignCopy(src.m_pchData, pSrc->nDataLength);
     }
+    return *this;
+}
+
+CClibString& CClibString::ShareString(const CClibString& src) {
+    CClibStringData* pSrc = src.GetData();
+    if (m_pchData == src.m_pchData || Refs(pSrc) < 0) return AssignString(src);
+    InterlockedIncrement(&pSrc->nRefs);
+    ReleaseData(GetData());  // an embedded or the shared empty buffer needs nothing
+    m_pchData = src.m_pchData;
     return *this;
 }
 

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "codepage.h"
 #include "litejson/json_node.h"
@@ -82,27 +81,6 @@ BOOL Reserve(char*& lpBuffer, int& nSize, int nNeed) {
     return TRUE;
 }
 
-void AssignRange(CClibString& str, const char* lpText, int nLength) {
-    if (nLength <= 0) {
-        str.Empty();
-        return;
-    }
-    // A fresh node's texts are in its record's room, which no other string
-    // shares: a text that fits is written there directly.
-    CClibStringData* pData = str.GetData();
-    if (pData->nRefs < 0 && nLength <= pData->nAllocLength) {
-        char* lpRoom = pData->data();
-        memcpy(lpRoom, lpText, static_cast<size_t>(nLength));
-        lpRoom[nLength] = '\0';
-        pData->nDataLength = nLength;
-        return;
-    }
-    char* lpBuffer = str.GetBuffer(nLength);
-    if (lpBuffer == nullptr || str.GetData()->nAllocLength < nLength) return;
-    memcpy(lpBuffer, lpText, static_cast<size_t>(nLength));
-    str.ReleaseBuffer(nLength);
-}
-
 // Sets the string to a name longer than a record's room: shared with the
 // kept name of the same text, or kept in its slot for the names to come.
 void AssignName(JsonParseState& st, CClibString& str, const char* lpText, int nLength) {
@@ -112,13 +90,10 @@ void AssignName(JsonParseState& st, CClibString& str, const char* lpText, int nL
     CClibString& strKept = st.astrNames[nHash % JsonParseState::kNameSlots];
     if (strKept.GetLength() == nLength &&
         memcmp(strKept.GetText(), lpText, static_cast<size_t>(nLength)) == 0) {
-        // A string in its record's room copies what it is assigned; the
-        // name leaves the room (which needs no release) and shares instead.
-        str.~CClibString();
-        new (&str) CClibString(strKept);
+        str.ShareString(strKept);
         return;
     }
-    AssignRange(str, lpText, nLength);
+    str.AssignRange(lpText, nLength);
     strKept = str;
 }
 
@@ -133,7 +108,7 @@ BOOL TokenText(JsonParseState& st, const JsonToken& token, BOOL bName, CClibStri
         if (bName && nLength > kJsonNameRoom) {
             AssignName(st, str, lpText, nLength);
         } else {
-            AssignRange(str, lpText, nLength);
+            str.AssignRange(lpText, nLength);
         }
         return TRUE;
     }

@@ -42,13 +42,11 @@ struct TJsonInlineText {
 
 struct alignas(64) CJsonNodeRecord {
     JsonVariant node;
-    TJsonInlineText<8> name;
+    TJsonInlineText<kJsonNameRoom + 1> name;
     TJsonInlineText<48> value;
     JsonPendingLink pending;
 };
-constexpr int kNameCapacity = static_cast<int>(sizeof(CJsonNodeRecord::name.text)) - 1;
 constexpr int kValueCapacity = static_cast<int>(sizeof(CJsonNodeRecord::value.text)) - 1;
-static_assert(kNameCapacity == kJsonNameRoom, "the record holds the names it says");
 static_assert(sizeof(CJsonNodeRecord) == 128, "a node record fills two cache lines");
 static_assert(offsetof(CJsonNodeRecord, value.header) + sizeof(CClibStringData) == 64,
               "the node and both text headers fill the first cache line");
@@ -434,7 +432,7 @@ JsonVariant* JsonPoolNewNode() {
     if (pRecord == nullptr) return nullptr;
     JsonVariant* pNode = new (&pRecord->node) JsonVariant();
     pNode->nRefs = 1;
-    pNode->strName.UseEmbeddedBuffer(&pRecord->name.header, kNameCapacity);
+    pNode->strName.UseEmbeddedBuffer(&pRecord->name.header, kJsonNameRoom);
     pNode->strValue.UseEmbeddedBuffer(&pRecord->value.header, kValueCapacity);
     pRecord->pending = {nullptr, -1};
     return pNode;

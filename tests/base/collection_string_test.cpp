@@ -193,6 +193,31 @@ TEST(ClibStringTest, EmbeddedBufferIsUsedInPlaceAndNeverShared) {
         s = shared;  // copied into the room, the pooled buffer stays unshared
         EXPECT_TRUE(inOwner(s));
         EXPECT_EQ(Refs(shared), 1);
+        {
+            // Shared on request: the string leaves its room for the pooled
+            // buffer, and a write through either copies first. A room is
+            // never shared: it is copied.
+            Owner other;
+            CClibString sharer;
+            sharer.UseEmbeddedBuffer(&other.header, 11);
+            sharer.ShareString(shared);
+            EXPECT_EQ(sharer.GetText(), shared.GetText());
+            EXPECT_EQ(Refs(shared), 2);
+            sharer.AppendChar('!');
+            EXPECT_EQ(Text(sharer), "pooled!");
+            EXPECT_EQ(Text(shared), "pooled");
+            EXPECT_EQ(Refs(shared), 1);
+            CClibString fromRoom;
+            fromRoom.ShareString(s);
+            EXPECT_FALSE(inOwner(fromRoom));
+            EXPECT_EQ(Text(fromRoom), "pooled");
+            // A range with a zero byte, written into a room it fits.
+            CClibString ranged;
+            ranged.UseEmbeddedBuffer(&other.header, 11);
+            ranged.AssignRange("pooled\0x", 8);
+            EXPECT_EQ(ranged.GetText(), other.header.data());
+            EXPECT_EQ(std::string(ranged.GetText(), 8), std::string("pooled\0x", 8));
+        }
 
         s.AppendCStr("+1234");  // 11 bytes: still fits
         EXPECT_TRUE(inOwner(s));

@@ -93,6 +93,16 @@ public:
     CClibString& Assign(LPCSTR lpsz);
     CClibString& AssignCStr(LPCSTR lpsz) { return Assign(lpsz); }
     CClibString& AssignString(const CClibString& src);
+    // nLength bytes copied as they are (zero bytes kept): in place while they
+    // fit an unshared buffer (the embedded one included).
+    CClibString& AssignRange(LPCSTR lpch, int nLength) {
+        AssignCopy(lpch, nLength < 0 ? 0 : nLength);
+        return *this;
+    }
+    // Shares the source's buffer also when this string writes into a buffer
+    // embedded in its owner (the string then leaves that buffer); a source
+    // that is never shared is copied, as by AssignString.
+    CClibString& ShareString(const CClibString& src);
     CClibString& operator=(const CClibString& src) { return AssignString(src); }
     CClibString& operator=(LPCSTR lpsz) { return Assign(lpsz); }
 
@@ -166,8 +176,22 @@ protected:
     static void ReleaseData(CClibStringData* pData);
     // Takes a private copy when the buffer is shared. FALSE when no memory.
     BOOL CopyBeforeWrite();
-    // Replaces the text by nLength bytes.
-    void AssignCopy(LPCSTR lpch, int nLength);
+    // Replaces the text by nLength bytes: in place (inline, the common case)
+    // while they fit an unshared buffer, else in a new buffer.
+    void AssignCopy(LPCSTR lpch, int nLength) {
+        CClibStringData* pData = GetData();
+        if (nLength <= pData->nAllocLength &&
+            __atomic_load_n(&pData->nRefs, __ATOMIC_ACQUIRE) < 2) {
+            if (IsSharedEmpty()) return;  // only a length of 0 fits, and it holds one
+            memmove(m_pchData, lpch, static_cast<size_t>(nLength));
+            pData->nDataLength = nLength;
+            m_pchData[nLength] = 0;
+            return;
+        }
+        AssignNewBuffer(lpch, nLength);
+    }
+    // Replaces the text by nLength bytes in a new buffer.
+    void AssignNewBuffer(LPCSTR lpch, int nLength);
     // Appends nLength bytes: in place while they fit an unshared buffer.
     void ConcatInPlace(LPCSTR lpch, size_t nLength) {
         CClibStringData* pData = GetData();
