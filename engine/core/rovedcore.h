@@ -37,7 +37,7 @@ typedef struct tagTAJOBCLASS {
     const CRuntimeClass* pClass;
 } TAJOBCLASS;
 
-// The table of the 41 job class names accepted by CreateJob, in table order,
+// The table of the 42 job class names accepted by CreateJob, in table order,
 // ended by an empty entry.
 const TAJOBCLASS* TAGetJobClassTable();
 // The entry of a class name (exact comparison), NULL when not in the table.

@@ -14,7 +14,10 @@ const char kHexDigits[] = "0123456789ABCDEF";
 
 const char* const kLevelTags[] = {"\0\0\0\0", " [E]", " [W]", " [I]", " [D]"};
 
-const char* const kSecretKeys[] = {"LoginPass", "PSWD", "Password", "StoreKey", "Token"};
+// Names whose values never reach a log: passwords, tokens and the key texts the
+// configuration may set (the key store's and the peer's Blowfish key).
+const char* const kSecretKeys[] = {"LoginPass", "PSWD",  "Password",
+                                   "StoreKey",  "Token", "BlowfishKey"};
 const char kRedacted[] = "***";
 
 }  // namespace

@@ -166,6 +166,8 @@ TEST(TALogRedaction, PasswordValuesAreReplaced) {
         {"{\"Password\":\"p\\\"q\",\"User\":\"u\"}", "{\"Password\":\"***\",\"User\":\"u\"}"},
         {"MyPassword=keep&PSWDX=keep&Password", "MyPassword=keep&PSWDX=keep&Password"},
         {"Password=", "Password="},
+        {"<Peer BlowfishKey=\"k3y-text\" MinUnit=\"4\"/>",
+         "<Peer BlowfishKey=\"***\" MinUnit=\"4\"/>"},
         {"no secrets here", "no secrets here"},
     };
     char out[256];
