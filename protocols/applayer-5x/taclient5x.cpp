@@ -2,6 +2,7 @@
 // client's properties, and the trading client's life with the 5X client.
 #include "taclient5x.h"
 
+#include <climits>
 #include <cstring>
 
 #include "rovedcore.h"
@@ -118,19 +119,19 @@ int CTAClient5X::_get(const char* lpszName, va_list& args) {
         LPSTR lpBuffer = va_arg(args, LPSTR);
         DWORD* pdwLength = va_arg(args, DWORD*);
         if (lpBuffer == NULL || pdwLength == NULL) return 0;
-        // The clear text lives only in this buffer and the caller's.
-        char szText[TC_SECRET_SIZE];
-        szText[0] = 0;
+        // The text goes straight into the caller's buffer, cut to its size
+        // less one and ended with a NUL (nothing is written into a buffer
+        // of length 0); the length becomes the text's.
+        const int nSize = *pdwLength < (DWORD)INT_MAX ? (int)*pdwLength : INT_MAX;
+        if (nSize < 1) {
+            *pdwLength = 0;
+            return 0;
+        }
         if (bComm)
-            p->GetCommPassword(szText, sizeof(szText));
+            p->GetCommPassword(lpBuffer, nSize);
         else
-            p->GetTradePassword(szText, sizeof(szText));
-        const DWORD dwCapacity = *pdwLength;
-        const DWORD n = (DWORD)strnlen(szText, dwCapacity);
-        memcpy(lpBuffer, szText, n);
-        if (n < dwCapacity) lpBuffer[n] = 0;
-        *pdwLength = n;
-        explicit_bzero(szText, sizeof(szText));
+            p->GetTradePassword(lpBuffer, nSize);
+        *pdwLength = (DWORD)strnlen(lpBuffer, (size_t)nSize);
         return 0;
     }
     DWORD dwValue;

@@ -6,7 +6,7 @@
 // and the client's trading client holds what the steps learn.
 //   "CTAJob_DI50_GetServerInfo"  server info
 //   "CTAJob_DI50_PreLogin"       key negotiation
-//   "CTAJob_DI50_Login"          identity check
+//   "CTAJob_DI50_Login"          identity check, then the dictionaries
 //   "CTAJob_DI50_RawCall"        raw call of "FuncID" with the raw data
 //   "CTAJob_DI50_SimpCall"       IX call, 28-byte option form (3013)
 //   "CTAJob_DI50_FuncCall"       IX call, 27-byte option form (4000)

@@ -11,6 +11,7 @@
 #include "tapeer.h"
 #include "tcclient.h"
 #include "tcclimodel.h"
+#include "tctexts.h"
 
 IMPLEMENT_RTCLASS(CTAJob_DI50_GetServerInfo, CTAJob_DI50)
 IMPLEMENT_RTCLASS(CTAJob_DI50_PreLogin, CTAJob_DI50)
@@ -91,9 +92,34 @@ CTAJob_DI50_Login::~CTAJob_DI50_Login() { TALog(TALOG_DETAIL, "~CTAJob_DI50_Logi
 
 void CTAJob_DI50_Login::Run() { CheckIdentity(); }
 
+// The identity check goes on with the dictionary steps of the log-in
+// sequence: the client's dictionaries are compared with the server's
+// (3007) and, when the server asks for it, downloaded piece by piece
+// (3014); the identity results are then unpacked with them. Without them a
+// client with no dictionaries in its cache could call no function. Each
+// answer comes back with the step its request was made for.
 void CTAJob_DI50_Login::OnAnswerDone(LPSKEPTRANSACTION pTransaction) {
     if (!CheckDI50Answer(pTransaction)) return;
-    if (OnIdentityAnswer(pTransaction) == 2) CompleteWithMessage("%s", "");
+    BOOL bNextPiece = FALSE;
+    switch (pTransaction->m_dwParam) {
+        case TCSTEP_IDENTITY:
+            if (OnIdentityAnswer(pTransaction) == 2) RequestDictInfo();
+            return;
+        case TCSTEP_DICT_INFO:
+            if (OnDictInfoAnswer(pTransaction) != 2 || GetCompletionCount() != 0) return;
+            bNextPiece = GetTcClient()->m_bDictDownload != 0;
+            break;
+        case TCSTEP_DICT:
+            if (OnDictAnswer(pTransaction, &bNextPiece) != 2 || GetCompletionCount() != 0) return;
+            break;
+        default:
+            FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
+            return;
+    }
+    if (bNextPiece)
+        RequestDict();
+    else
+        CompleteWithMessage("%s", "");
 }
 
 // ---- Raw call ------------------------------------------------------------------------

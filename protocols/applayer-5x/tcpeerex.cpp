@@ -15,17 +15,29 @@ CTcPeerEx::~CTcPeerEx() {
 }
 
 void CTcPeerEx::SetTarget(CTAPeer* pPeer) {
-    if (pPeer != NULL) pPeer->AddRef();
+    // The server profile's host file is the target's host. The target's
+    // destination is read under its lock (a connect writes it there) and
+    // written under the adapter's, where the adapter's readers take it.
+    char szLabel[sizeof(m_szHostLabel)], szAddress[sizeof(m_szHostAddress)];
+    DWORD dwPort = 0;
+    if (pPeer != NULL) {
+        pPeer->AddRef();
+        CAutoLock lock(pPeer->GetLock());
+        SafeSnprintf(szLabel, sizeof(szLabel), "%s", pPeer->GetHostLabel());
+        SafeSnprintf(szAddress, sizeof(szAddress), "%s", pPeer->GetHostAddress());
+        dwPort = pPeer->GetPort();
+    }
     CTAPeer* pOld;
     {
-        CAutoLock lock(&m_csTarget);
+        // Target and destination change together.
+        CAutoLock lockTarget(&m_csTarget);
         pOld = m_pTarget;
         m_pTarget = pPeer;
-        // The server profile's host file is the target's host.
         if (pPeer != NULL) {
-            SafeSnprintf(m_szHostLabel, sizeof(m_szHostLabel), "%s", pPeer->GetHostLabel());
-            SafeSnprintf(m_szHostAddress, sizeof(m_szHostAddress), "%s", pPeer->GetHostAddress());
-            m_dwPort = pPeer->GetPort();
+            CAutoLock lock(GetLock());
+            SafeSnprintf(m_szHostLabel, sizeof(m_szHostLabel), "%s", szLabel);
+            SafeSnprintf(m_szHostAddress, sizeof(m_szHostAddress), "%s", szAddress);
+            m_dwPort = dwPort;
         }
     }
     if (pOld != NULL) pOld->Release();

@@ -17,8 +17,9 @@ public:
     explicit CTcPeerEx(CTAClient5X* pOwner);
     ~CTcPeerEx() override;
 
-    // Points the adapter at the engine peer (a caller reference is kept);
-    // NULL drops the target.
+    // Points the adapter at the engine peer (a caller reference is kept)
+    // and takes the peer's destination as its own; NULL drops the target
+    // and keeps the destination.
     void SetTarget(CTAPeer* pPeer);
     // The target with a reference for the caller, or NULL.
     CTAPeer* GetTarget();

@@ -14,6 +14,7 @@
 #include "tchooks.h"
 #include "wintypes.h"
 
+class CTcCacheStorage;
 class CTcCliModel;
 class CTcClient;
 
@@ -129,6 +130,14 @@ public:
     LONG GetHeartBeatInFlight() const {
         return __atomic_load_n(&m_nHeartBeatInFlight, __ATOMIC_SEQ_CST);
     }
+
+    // The peer's destination (host address and port), copied under the peer
+    // lock: a peer that works through another connection is pointed at a
+    // new one while answers of its jobs read it.
+    DWORD CopyDestination(LPSTR lpszAddress, int nSize);
+    // The host file of the peer's destination, opened on the model; NULL
+    // when it cannot be opened.
+    CTcCacheStorage* OpenHostFile(CTcCliModel* pModel);
 
     // Takes up the host file of the peer's destination: code pages of the
     // stored texts, the three server lists (a list whose length is no

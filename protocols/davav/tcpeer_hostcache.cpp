@@ -37,6 +37,18 @@ void ConvertField(LPBYTE lpField, DWORD cbField, UINT nFrom, UINT nTo) {
 
 }  // namespace
 
+DWORD CTcPeer::CopyDestination(LPSTR lpszAddress, int nSize) {
+    CAutoLock lock(&m_lock);
+    SafeSnprintf(lpszAddress, nSize, "%s", m_szHostAddress);
+    return m_dwPort;
+}
+
+CTcCacheStorage* CTcPeer::OpenHostFile(CTcCliModel* pModel) {
+    char szAddress[sizeof(m_szHostAddress)];
+    const DWORD dwPort = CopyDestination(szAddress, sizeof(szAddress));
+    return pModel->OpenHostCache(szAddress, dwPort);
+}
+
 void CTcPeer::FreeProfile() {
     for (int i = 0; i < TCPEER_SERVER_LISTS; ++i) {
         delete[] m_aServers[i].lpRecords;
@@ -53,7 +65,7 @@ void CTcPeer::FreeProfile() {
 void CTcPeer::TakeUpHostCache() {
     CTcCliModel* pModel = GetCliModel();
     if (pModel == NULL) return;
-    CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
     if (pStore == NULL) return;
     const UINT nDefault = pModel->GetDefaultServerCodePage();
     const UINT nLocal = pModel->GetLocalCodePage();
@@ -114,7 +126,7 @@ void CTcPeer::StoreHostInfo(DWORD dwVersion, DWORD dwSecond, LPCSTR lpszText1, L
                             LPCSTR lpszText3) {
     CTcCliModel* pModel = GetCliModel();
     if (pModel == NULL) return;
-    CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
     if (pStore == NULL) return;
     pStore->SetDword(TCHOST_INFO_VERSION, dwVersion);
     pStore->SetDword(TCHOST_INFO_SECOND, dwSecond);
@@ -129,7 +141,7 @@ void CTcPeer::StoreHostInfo(DWORD dwVersion, DWORD dwSecond, LPCSTR lpszText1, L
 void CTcPeer::StoreServerList(int nList, const BYTE* lpRecords, DWORD cbLength) {
     CTcCliModel* pModel = GetCliModel();
     if (pModel == NULL || nList < 0 || nList >= TCPEER_SERVER_LISTS) return;
-    CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
     if (pStore == NULL) return;
     pStore->SetItem((BYTE)(TCHOST_SERVERS1 + nList), lpRecords, lpRecords != NULL ? cbLength : 0);
     pModel->CloseCacheStorage(pStore);
@@ -174,7 +186,7 @@ void CTcPeer::SetTextBlock(const BYTE* lpData, DWORD cbData) {
     }
     CTcCliModel* pModel = GetCliModel();
     if (pModel != NULL) {
-        CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+        CTcCacheStorage* pStore = OpenHostFile(pModel);
         if (pStore != NULL) {
             pStore->SetItem(TCHOST_TEXT_BLOCK, lp, lp != NULL ? cbData : 0);
             pModel->CloseCacheStorage(pStore);

@@ -75,7 +75,7 @@ void CTcPeer::LoadServerProfile(UINT* pnSource, UINT* pnTarget) {
     // Lists, host information, server key data and text block.
     TakeUpHostCache();
     if (pModel == NULL) return;
-    CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
     if (pStore == NULL) return;
     *pnSource = pStore->GetDword(TCCACHE_CODEPAGE1, nDefault);
     *pnTarget = pStore->GetDword(TCCACHE_CODEPAGE2, nDefault);
@@ -180,7 +180,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     TcItemDword(items, kItemTargetCP, &dwTarget);
     if (pClient != NULL) pClient->SetServerCodePages(dwSource, dwTarget);
     const UINT nLocal = pModel->GetLocalCodePage();
-    CTcCacheStorage* pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
     if (pStore != NULL) {
         if (pStore->GetDword(TCCACHE_CODEPAGE1, nDefault) != dwSource ||
             pStore->GetDword(TCCACHE_CODEPAGE2, nDefault) != dwTarget ||
@@ -267,7 +267,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     if (TcItemBytes(items, kItemServerKey, &lpItem, &cbItem)) {
         SetServerKeyData(NULL, 0);
         if (cbItem != 0) SetServerKeyData(lpItem, cbItem);
-        pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+        pStore = OpenHostFile(pModel);
         if (pStore != NULL) {
             pStore->SetItem(TCHOST_SERVER_KEY, lpItem, cbItem);
             pModel->CloseCacheStorage(pStore);
@@ -297,8 +297,11 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     SetServerStrings(pJob, Get32(lpBody + 36), Get32(lpBody + 32), bText8 ? aszTexts[0] : NULL,
                      aszTexts[1], aszTexts[2]);
     // Patch archive.
-    if (pClient != NULL && TcItemBytes(items, kItemPatch, &lpItem, &cbItem) && cbItem != 0)
-        TakePatch(pModel, m_szHostAddress, m_dwPort, lpItem, cbItem);
+    if (pClient != NULL && TcItemBytes(items, kItemPatch, &lpItem, &cbItem) && cbItem != 0) {
+        char szHost[sizeof(m_szHostAddress)];
+        const DWORD dwPort = CopyDestination(szHost, sizeof(szHost));
+        TakePatch(pModel, szHost, dwPort, lpItem, cbItem);
+    }
     // Certificate check.
     if (pModel->GetSettings().bHasCertificate) {
         const BYTE* lpSignature = NULL;
@@ -309,7 +312,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
         }
         const DWORD dwQsid = pClient != NULL ? pClient->m_dwQsid : 0;
         BOOL bVerified = FALSE;
-        pStore = pModel->OpenHostCache(m_szHostAddress, m_dwPort);
+        pStore = OpenHostFile(pModel);
         if (pStore != NULL) {
             bVerified = pModel->VerifyServerSignature(
                 dwQsid, profile.szShortName, pStore->GetItem(TCHOST_SERVER_KEY),

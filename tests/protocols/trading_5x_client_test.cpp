@@ -28,16 +28,36 @@ TEST_F(Trading5xClientTest, ConnectsByRuleKeepsAliveAndAnswersForItsTradingClien
     EXPECT_EQ(beat.type, 0u) << beat.text;
     EXPECT_EQ(servers_[1]->Count(loopback::kTcHeartbeat), 1u);
 
-    // The trading client's properties.
+    // The trading client's properties. A password is read like the
+    // trading client hands it out: cut to the buffer's size less one and
+    // ended with a NUL, the length that of the text; nothing is written
+    // past the buffer, nor into a buffer of length 0.
     client_->_set("TXMM", "comm-secret");
     client_->_set("JYMM", "trade-secret");
-    char buf[64];
-    DWORD length = sizeof(buf);
-    client_->_get("TXMM", buf, &length);
-    EXPECT_EQ(std::string(buf, length), "comm-secret");
-    length = 5;  // a short buffer gets the text cut to it
-    client_->_get("JYMM", buf, &length);
-    EXPECT_EQ(std::string(buf, length), "trade");
+    const struct {
+        const char* name;
+        DWORD capacity;
+        const char* expected;
+    } reads[] = {
+        {"TXMM", 64, "comm-secret"},
+        {"TXMM", 12, "comm-secret"},
+        {"TXMM", 11, "comm-secre"},
+        {"JYMM", 5, "trad"},
+        {"JYMM", 1, ""},
+        {"JYMM", 0, ""},
+    };
+    for (const auto& r : reads) {
+        SCOPED_TRACE(std::string(r.name) + " in " + std::to_string(r.capacity));
+        char buf[80];
+        memset(buf, 'x', sizeof(buf));
+        DWORD length = r.capacity;
+        client_->_get(r.name, buf, &length);
+        EXPECT_EQ(length, strlen(r.expected));
+        if (r.capacity > 0) {
+            EXPECT_STREQ(buf, r.expected);
+        }
+        EXPECT_EQ(buf[r.capacity], 'x');
+    }
     DWORD value = 0;
     client_->_set("ClientType", (DWORD)99);
     client_->_get("ClientType", &value);

@@ -1,8 +1,9 @@
 // The trading client over the 5X client, end to end through the engine's
 // interfaces against three loopback trading servers: the client picks its
 // host by the load probe, reads the server information, negotiates its
-// session key, passes the identity check, takes the dictionaries, reads the
-// notices, calls numbered trading functions in both IX forms and as a raw
+// session key, passes the identity check and takes the dictionaries (on a
+// fresh cache, downloaded or sent inline; on a warm one, from the cache),
+// reads the notices, calls numbered trading functions in both IX forms and as a raw
 // call (answers read into result sets and merged), receives a pushed
 // answer, keeps alive and closes. The failures of the 5X jobs (no trading,
 // no connection, wrong password, cancel, time-out) end each job once with its
@@ -102,9 +103,16 @@ TEST_F(Trading5xMilestoneTest, LogsInCallsReceivesAPushKeepsAliveAndCloses) {
     pPeer->Release();
     client_->_set("State", (DWORD)TcStateOnline);
 
+    // The log-in brought the dictionaries of function types 0 to 2.
+    for (BYTE index = 0; index < 3; ++index) {
+        MD5OfBuffer(host.Dictionary(index).data(), (DWORD)host.Dictionary(index).size(),
+                    digest.data());
+        EXPECT_EQ(Bytes(tc->GetDictDigest(index), tc->GetDictDigest(index) + 16), digest);
+    }
+
     // Notices and the dictionaries of every function type, by raw requests
     // on the same connection: the dictionary info asks for the download,
-    // which comes in pieces until the digest matches.
+    // which comes in pieces until the digest matches the client's.
     const Bytes notices = Raw(loopback::kTcSystemNotices, Bytes(1, 0));
     ASSERT_GE(notices.size(), 16u);
     EXPECT_NE(std::string(notices.begin(), notices.end()).find("system notice"), std::string::npos);
@@ -130,8 +138,8 @@ TEST_F(Trading5xMilestoneTest, LogsInCallsReceivesAPushKeepsAliveAndCloses) {
                 break;
             }
         }
-        tc->SetDict(index, dict.data(), (DWORD)dict.size());
-        ASSERT_EQ(tc->GetDictLength(index), dict.size());
+        EXPECT_EQ(Bytes(tc->GetDictDigest(index), tc->GetDictDigest(index) + 16), digest);
+        EXPECT_EQ(tc->GetDictLength(index), dict.size());
     }
 
     // The 4000 form: positions, read into the job's dataset.
@@ -198,6 +206,69 @@ TEST_F(Trading5xMilestoneTest, LogsInCallsReceivesAPushKeepsAliveAndCloses) {
     EXPECT_EQ(Run("CTAJob_Close").type, 0u);
     EXPECT_TRUE(host.server().WaitClosed(1, 5000));
 }
+
+// A client whose cache holds no dictionaries gets them with its log-in job
+// (downloaded in pieces, or inline in the dictionary-info answer) and calls
+// functions of every type at once; logged in again on the now warm cache
+// it asks for no download and calls as before.
+class Trading5xDictionaryTest : public Trading5xMilestoneTest,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Trading5xDictionaryTest, ALoginOnAFreshCacheBringsTheDictionariesForCalls) {
+    inline_dictionaries_ = GetParam();
+    for (const bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "warm cache" : "fresh cache");
+        Start();
+        Result login;
+        LogIn("s3cret", &login);
+        ASSERT_EQ(login.type, 0u) << login.code << " " << login.text;
+        loopback::TradingServer& host = *servers_[1];
+        EXPECT_EQ(host.Count(loopback::kTcDictInfo), 1u);
+        // 400-byte pieces: each dictionary takes several.
+        const bool download = !warm && !inline_dictionaries_;
+        if (download) {
+            EXPECT_GT(host.Count(loopback::kTcDictDownload), 3u);
+        } else {
+            EXPECT_EQ(host.Count(loopback::kTcDictDownload), 0u);
+        }
+        CTcClient* tc = client_->GetTcClient();
+        for (BYTE index = 0; index < 3; ++index) {
+            Bytes digest(16);
+            MD5OfBuffer(host.Dictionary(index).data(), (DWORD)host.Dictionary(index).size(),
+                        digest.data());
+            EXPECT_EQ(Bytes(tc->GetDictDigest(index), tc->GetDictDigest(index) + 16), digest)
+                << (int)index;
+        }
+        client_->_set("State", (DWORD)TcStateOnline);
+        const struct {
+            BYTE type;
+            WORD function;
+            WORD field;
+            const char* value;
+        } calls[] = {{0, loopback::kTcFnPositions, 141, "LOOP STEEL"},
+                     {1, loopback::kTcFnQuote, 143, "8.30"},
+                     {2, loopback::kTcFnCalendar, 149, "20261214"}};
+        for (const auto& c : calls) {
+            zav::roved::IJob* pDone = nullptr;
+            const Result r = Call("CTAJob_DI50_FuncCall", c.type, c.function, &pDone);
+            ASSERT_EQ(r.type, 0u) << c.function << ": " << r.code << " " << r.text;
+            CIXCommon* ix = nullptr;
+            pDone->_get("JobIXCommon", &ix);
+            ASSERT_NE(ix, nullptr);
+            ASSERT_GE(ix->GetRowCount(), 1u) << c.function;
+            ASSERT_TRUE(ix->MoveToLine(1));
+            char v[64];
+            EXPECT_STREQ(ix->GetItemValueByID(c.field, v, sizeof(v), FALSE), c.value);
+            pDone->Release();
+        }
+        Stop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadedOrInline, Trading5xDictionaryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Inline" : "Downloaded";
+                         });
 
 TEST_F(Trading5xMilestoneTest, AWrongPasswordFailsTheLoginJobWithTheServersText) {
     Start();

@@ -46,6 +46,7 @@ protected:
             loopback::TradingConfig config;
             config.data_folder = folder_.Path();
             config.piece_size = 400;
+            config.dictionary_download = !inline_dictionaries_;
             auto server = std::make_unique<loopback::TradingServer>(config);
             server->server().SetAddress(i.address);
             server->SetLoad(i.current, i.maximum, i.busy, i.delay);
@@ -166,6 +167,9 @@ protected:
         return s;
     }
 
+    // The servers send the dictionaries inside the dictionary-info answer
+    // instead of asking the client to download them (set before Start).
+    bool inline_dictionaries_ = false;
     TempFolder folder_, engineFolder_;
     std::vector<std::unique_ptr<loopback::TradingServer>> servers_;
     zav::roved::Engine* handle_ = nullptr;
