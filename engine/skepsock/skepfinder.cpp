@@ -113,7 +113,8 @@ BOOL CSiteFinder::AddSite(LPCSTR lpszHost, WORD wPort, DWORD dwWeight) {
     return TRUE;
 }
 
-void CSiteFinder::DialTarget(DWORD dwIndex, LPCSTR* plpszHost, WORD* pwPort) const {
+void CSiteFinder::DialTarget(LPCSTR lpszSite, WORD wSitePort, LPCSTR* plpszHost,
+                             WORD* pwPort) const {
     if (m_Proxy.dwType != 0) {
         *plpszHost = m_Proxy.szServer;
         *pwPort = m_Proxy.wPort;
@@ -121,9 +122,69 @@ void CSiteFinder::DialTarget(DWORD dwIndex, LPCSTR* plpszHost, WORD* pwPort) con
         *plpszHost = m_RelayProxy.szServer;
         *pwPort = m_RelayProxy.wPort;
     } else {
-        *plpszHost = m_aSites[dwIndex].szHost;
-        *pwPort = m_aSites[dwIndex].wPort;
+        *plpszHost = lpszSite;
+        *pwPort = wSitePort;
     }
+}
+
+// A TCP socket of the family of the address dialled.
+static SOCKET DialSocket(LPCSTR lpszDial) {
+    const IPV6ADDR addr = ParseIPAddress(lpszDial);
+    const BOOL bIPv4 = IsIPv4Address(addr) || strchr(lpszDial, ':') == NULL;
+    return SockCreate(bIPv4 ? AF_INET : AF_INET6, TRUE, 0, NULL);
+}
+
+DWORD CSiteFinder::DialWithin(SOCKET hSocket, LPCSTR lpszHost, WORD wPort) {
+    const IPV6ADDR addr = ResolveHost(lpszHost, TRUE);
+    if (IsUnresolvedAddress(addr)) return SOCKERR_HOST_UNRESOLVED;
+    struct sockaddr_storage target;
+    socklen_t cbTarget = 0;
+    IPv6AddrToSockAddr(addr, wPort, IsIPv4Address(addr) ? AF_INET : AF_INET6,
+                       reinterpret_cast<struct sockaddr*>(&target), &cbTarget);
+    SockSetNonBlocking(hSocket, TRUE, NULL);
+    DWORD dwError = 0;
+    if (SockConnect(hSocket, reinterpret_cast<struct sockaddr*>(&target), (int)cbTarget, &dwError))
+        return 0;
+    if (dwError != EINPROGRESS && dwError != SOCKERR_WOULD_BLOCK) return dwError;
+    // poll, not select: descriptors above 1023 are common with 256 probe
+    // sockets beside the client's own.
+    struct pollfd pfd = {hSocket, POLLOUT, 0};
+    const INT64 tmLimit = clib::ClockMonotonicMillis() + (INT64)m_dwConnectWait * 1000;
+    for (;;) {
+        const INT64 nLeft = tmLimit - clib::ClockMonotonicMillis();
+        if (nLeft <= 0) return SOCKERR_WOULD_BLOCK;
+        const int nReady = poll(&pfd, 1, nLeft > 1000 ? 1000 : (int)nLeft);
+        if (nReady < 0 && errno == EINTR) continue;
+        if (nReady > 0) {
+            int nSoError = 0;
+            socklen_t cb = sizeof(nSoError);
+            if (getsockopt(hSocket, SOL_SOCKET, SO_ERROR, &nSoError, &cb) != 0) nSoError = errno;
+            return (DWORD)nSoError;
+        }
+        if (nReady < 0) return (DWORD)errno;
+    }
+}
+
+SOCKET CSiteFinder::ConnectSocket(LPCSTR lpszHost, WORD wPort, DWORD* pdwError) {
+    DWORD dwError = SOCKERR_HOST_UNRESOLVED;
+    SOCKET hSocket = INVALID_SOCKET;
+    if (lpszHost != NULL) {
+        LPCSTR lpszDial = NULL;
+        WORD wDial = 0;
+        DialTarget(lpszHost, wPort, &lpszDial, &wDial);
+        hSocket = DialSocket(lpszDial);
+        dwError = hSocket == INVALID_SOCKET ? SOCKERR_INVALID_HANDLE
+                                            : DialWithin(hSocket, lpszDial, wDial);
+        DWORD dwErrorType = 0;
+        if (dwError == 0 && HasProxy())
+            dwError = ProxyTunnel(hSocket, lpszHost, wPort, &dwErrorType);
+        if (dwError != 0 && hSocket != INVALID_SOCKET) {
+            SockClose(hSocket);
+            hSocket = INVALID_SOCKET;
+        }
+    }
+    if (pdwError != NULL) *pdwError = dwError;
+    return hSocket;
 }
 
 BOOL CSiteFinder::SendAll(SOCKET hSocket, const BYTE* lpData, DWORD cbData, DWORD* pdwError) {
@@ -240,50 +301,11 @@ void CSiteFinder::RunSite(LPSITEPROBE pRecord) {
                                                     ? SITEFINDER_TEXT_RELAY_PROXY
                                                     : SITEFINDER_TEXT_PROXY)
                                              : SITEFINDER_TEXT_DIRECT;
+        const SITEENTRY& site = m_aSites[pRecord->dwIndex];
         LPCSTR lpszHost = NULL;
         WORD wPort = 0;
-        DialTarget(pRecord->dwIndex, &lpszHost, &wPort);
-        const IPV6ADDR addr = ResolveHost(lpszHost, TRUE);
-        DWORD dwError = 0;
-        if (IsUnresolvedAddress(addr)) {
-            dwResult = SOCKERR_HOST_UNRESOLVED;
-        } else {
-            struct sockaddr_storage target;
-            socklen_t cbTarget = 0;
-            IPv6AddrToSockAddr(addr, wPort, IsIPv4Address(addr) ? AF_INET : AF_INET6,
-                               reinterpret_cast<struct sockaddr*>(&target), &cbTarget);
-            SockSetNonBlocking(pRecord->hSocket, TRUE, NULL);
-            if (SockConnect(pRecord->hSocket, reinterpret_cast<struct sockaddr*>(&target),
-                            (int)cbTarget, &dwError)) {
-                dwResult = 0;
-            } else if (dwError == EINPROGRESS || dwError == SOCKERR_WOULD_BLOCK) {
-                // poll, not select: descriptors above 1023 are common with
-                // 256 probe sockets beside the client's own.
-                dwResult = SOCKERR_WOULD_BLOCK;
-                struct pollfd pfd = {pRecord->hSocket, POLLOUT, 0};
-                const INT64 tmLimit = clib::ClockMonotonicMillis() + (INT64)m_dwConnectWait * 1000;
-                for (;;) {
-                    const INT64 nLeft = tmLimit - clib::ClockMonotonicMillis();
-                    if (nLeft <= 0) break;
-                    const int nReady = poll(&pfd, 1, nLeft > 1000 ? 1000 : (int)nLeft);
-                    if (nReady < 0 && errno == EINTR) continue;
-                    if (nReady > 0) {
-                        int nSoError = 0;
-                        socklen_t cb = sizeof(nSoError);
-                        if (getsockopt(pRecord->hSocket, SOL_SOCKET, SO_ERROR, &nSoError, &cb) != 0)
-                            nSoError = errno;
-                        dwResult = (DWORD)nSoError;
-                        break;
-                    }
-                    if (nReady < 0) {
-                        dwResult = (DWORD)errno;
-                        break;
-                    }
-                }
-            } else {
-                dwResult = dwError;
-            }
-        }
+        DialTarget(site.szHost, site.wPort, &lpszHost, &wPort);
+        dwResult = DialWithin(pRecord->hSocket, lpszHost, wPort);
     }
     if (m_bConnectSlot) __atomic_sub_fetch(&g_nConnectSlots, 1, __ATOMIC_SEQ_CST);
     pRecord->tmEnd = GetTimeMillis();
@@ -343,10 +365,8 @@ int CSiteFinder::FindNearSite(CClibString& strLog) {
         ResetProbe(&m_aProbes[i], this, i);
         LPCSTR lpszHost = NULL;
         WORD wPort = 0;
-        DialTarget(i, &lpszHost, &wPort);
-        const IPV6ADDR addr = ParseIPAddress(lpszHost);
-        const BOOL bIPv4 = IsIPv4Address(addr) || strchr(lpszHost, ':') == NULL;
-        m_aProbes[i].hSocket = SockCreate(bIPv4 ? AF_INET : AF_INET6, TRUE, 0, NULL);
+        DialTarget(m_aSites[i].szHost, m_aSites[i].wPort, &lpszHost, &wPort);
+        m_aProbes[i].hSocket = DialSocket(lpszHost);
     }
     LogStep(strLog, tmStart, "SocketsCreated\r\n");
 

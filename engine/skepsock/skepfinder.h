@@ -113,6 +113,12 @@ public:
     // Deletes the finder now when no worker runs, else once the last one
     // has ended (on a thread of its own).
     void SafeRelease();
+    // A socket connected to the host as a worker connects its probe: to the
+    // proxy when one is set, which is then asked for a tunnel to the host.
+    // The connect waits up to the connect wait, the tunnel up to the
+    // receive wait; the socket is left non-blocking. INVALID_SOCKET with
+    // the error when the host cannot be reached.
+    SOCKET ConnectSocket(LPCSTR lpszHost, WORD wPort, DWORD* pdwError);
 
     DWORD GetSiteCount() const { return m_dwSiteCount; }
     const SITEENTRY* GetSite(DWORD dwIndex) const {
@@ -155,10 +161,16 @@ private:
     // Asks the proxy (or the two) dialled for a tunnel to the record's site:
     // TRUE when it stands, else FALSE with the record's code and text set.
     BOOL ProxyHandshake(LPSITEPROBE pRecord);
+    // The same for any host on a connected socket: 0, else the error and
+    // its type.
+    DWORD ProxyTunnel(SOCKET hSocket, LPCSTR lpszHost, WORD wPort, DWORD* pdwErrorType);
+    // Connects the socket to the address within the connect wait: 0, the
+    // socket's error, or SOCKERR_WOULD_BLOCK when the wait ran out.
+    DWORD DialWithin(SOCKET hSocket, LPCSTR lpszHost, WORD wPort);
     void DelayedRelease();
     void CloseAllSockets(INT64 tmStart, CClibString& strLog);
     // The address dialled for a site: the proxy's server when one is set.
-    void DialTarget(DWORD dwIndex, LPCSTR* plpszHost, WORD* pwPort) const;
+    void DialTarget(LPCSTR lpszSite, WORD wSitePort, LPCSTR* plpszHost, WORD* pwPort) const;
     // The next worker that ended, waiting up to nMilliseconds; -1 when none.
     LONG TakeFinished(LONG nMilliseconds);
     void PushFinished(DWORD dwIndex);

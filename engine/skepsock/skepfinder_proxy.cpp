@@ -73,14 +73,13 @@ void CopyCut(char* lpszOut, size_t cbOut, LPCSTR lpszText) {
 
 }  // namespace
 
-BOOL CSiteFinder::ProxyHandshake(LPSITEPROBE pRecord) {
+DWORD CSiteFinder::ProxyTunnel(SOCKET hSocket, LPCSTR lpszHost, WORD wPort, DWORD* pdwErrorType) {
     // The proxies in the order they are passed: the ordinary one, then the
     // relay proxy.
     const SITEPROXY* apChain[2];
     int nChain = 0;
     if (m_Proxy.dwType != 0) apChain[nChain++] = &m_Proxy;
     if (m_RelayProxy.dwType != 0) apChain[nChain++] = &m_RelayProxy;
-    const SITEENTRY& site = m_aSites[pRecord->dwIndex];
 
     const INT64 tmDeadline = clib::ClockMonotonicMillis() + (INT64)m_dwRecvWait * 1000;
     BYTE abHeld[SKEP_PROXY_MAX_REQUEST];
@@ -101,8 +100,8 @@ BOOL CSiteFinder::ProxyHandshake(LPSITEPROBE pRecord) {
             CopyCut(hop.szHost, sizeof(hop.szHost), apChain[k + 1]->szServer);
             hop.dwPort = apChain[k + 1]->wPort;
         } else {
-            CopyCut(hop.szHost, sizeof(hop.szHost), site.szHost);
-            hop.dwPort = site.wPort;
+            CopyCut(hop.szHost, sizeof(hop.szHost), lpszHost);
+            hop.dwPort = wPort;
         }
         SKEPPROXYSTEP step = SkepProxyStart(hop, &out);
         DWORD dwReplySub = 0;
@@ -120,13 +119,13 @@ BOOL CSiteFinder::ProxyHandshake(LPSITEPROBE pRecord) {
             if (step == SKEPPROXY_DONE) break;
             if (step == SKEPPROXY_SEND) {
                 dwReplySub = out.dwSendSub + 1;
-                dwError = SendWithin(pRecord->hSocket, out.abRequest, out.cbRequest, tmDeadline);
+                dwError = SendWithin(hSocket, out.abRequest, out.cbRequest, tmDeadline);
             } else if (cbHeld >= sizeof(abHeld)) {
                 // A reply that fills the buffer without ending is no reply.
                 dwErrorType = SKEP_ERRTYPE_LIBRARY;
                 dwError = SKEP_LIBERR_PROXY_REFUSED;
             } else {
-                dwError = RecvWithin(pRecord->hSocket, abHeld, sizeof(abHeld), &cbHeld, tmDeadline);
+                dwError = RecvWithin(hSocket, abHeld, sizeof(abHeld), &cbHeld, tmDeadline);
             }
             if (dwError != 0) {
                 if (dwErrorType == 0) dwErrorType = SKEP_ERRTYPE_SYSTEM;
@@ -144,6 +143,14 @@ BOOL CSiteFinder::ProxyHandshake(LPSITEPROBE pRecord) {
         dwErrorType = SKEP_ERRTYPE_LIBRARY;
         dwError = SKEP_LIBERR_PROXY_REFUSED;
     }
+    *pdwErrorType = dwErrorType;
+    return dwError;
+}
+
+BOOL CSiteFinder::ProxyHandshake(LPSITEPROBE pRecord) {
+    const SITEENTRY& site = m_aSites[pRecord->dwIndex];
+    DWORD dwErrorType = 0;
+    const DWORD dwError = ProxyTunnel(pRecord->hSocket, site.szHost, site.wPort, &dwErrorType);
     if (dwError == 0) return TRUE;
     if (dwErrorType == SKEP_ERRTYPE_LIBRARY) {
         pRecord->dwResult = SITEFINDER_ERR_PROXY;

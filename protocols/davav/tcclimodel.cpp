@@ -342,7 +342,8 @@ void CTcCliModel::PostPushedJob(CTcClient* pClient, CTcJob* pJob) {
 }
 
 void CTcCliModel::Log(CTcClient* pClient, LPCSTR lpszFormat, ...) {
-    char szText[2048];
+    // Room for a whole host search report (a line per host) in one text.
+    char szText[10240];
     va_list args;
     va_start(args, lpszFormat);
     vsnprintf(szText, sizeof(szText), lpszFormat, args);

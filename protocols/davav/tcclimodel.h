@@ -146,7 +146,7 @@ public:
     void ReportJob(DWORD dwEvent, CTcClient* pClient, void* pJob, UINT_PTR p2, const void* lpData);
     // A job the server pushed: reported, then released by the caller.
     void PostPushedJob(CTcClient* pClient, class CTcJob* pJob);
-    // A line of the connect log.
+    // A text of the connect log, cut to 10,239 bytes.
     void Log(CTcClient* pClient, LPCSTR lpszFormat, ...) __attribute__((format(printf, 3, 4)));
     // The remembered public address of the process (from the public-address
     // query); FALSE while none is known.

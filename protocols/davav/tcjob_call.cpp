@@ -281,6 +281,8 @@ BOOL CTcJob::CallIX(DWORD dwStep, BYTE bFuncType, WORD wFuncID, const CTcParamet
     if (!CheckCallState(this, dwStep)) return FALSE;
     CTcPeer* pPeer = GetPeer();
     if (!CheckStepPeer(pPeer)) return FALSE;
+    // Reported, and the job ends with the internal error: without a
+    // dictionary of the function type the request cannot be written.
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, bFuncType < TC_FUNC_TYPES, "cFuncType<6") ||
         !TakeDictionary(bFuncType)) {
         FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
@@ -352,6 +354,8 @@ BOOL CTcJob::CallIX3013(DWORD dwStep, BYTE bFuncType, WORD wFuncID,
     CTcDict* pDict = bFuncType <= 1              ? pClient->GetEntryDict(bFuncType)
                      : bFuncType < TC_FUNC_TYPES ? pClient->GetDict(bFuncType)
                                                  : NULL;
+    // Reported, and the job ends with the internal error: without the
+    // dictionary the request cannot be written.
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, pDict != NULL, "m_pDictRef!=NULL")) {
         FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
         return FALSE;

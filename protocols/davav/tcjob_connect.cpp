@@ -183,10 +183,19 @@ void CTcJob::OnProbeEvent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
         }
         pProbe->tmFinish = (UINT64)GetTimeMillis();
         pProbe->bOK = 0;
-        pProbe->dwType = pTransaction->m_dwErrorType;
-        pProbe->dwCode = pTransaction->m_dwErrorCode;
-        snprintf(pProbe->szText, sizeof(pProbe->szText), TCTEXT_PROBE_COMM,
-                 (int)pTransaction->m_dwErrorType, (int)pTransaction->m_dwErrorCode);
+        if (bError) {
+            pProbe->dwType = pTransaction->m_dwErrorType;
+            pProbe->dwCode = pTransaction->m_dwErrorCode;
+            snprintf(pProbe->szText, sizeof(pProbe->szText), TCTEXT_PROBE_COMM,
+                     (int)pTransaction->m_dwErrorType, (int)pTransaction->m_dwErrorCode);
+        } else {
+            // Connected, but the load request could not be made or sent:
+            // a failure of its own, never the empty result of a success
+            // (a lone host would otherwise end the log-in without a peer).
+            pProbe->dwType = SKEPJOB_RESULT_LOCAL;
+            pProbe->dwCode = TCJOBERR_COMM;
+            snprintf(pProbe->szText, sizeof(pProbe->szText), "%s", TCTEXT_COMM);
+        }
         EvaluateProbes();
         return;
     }

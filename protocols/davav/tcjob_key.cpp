@@ -80,6 +80,9 @@ BOOL CTcJob::NegotiateKey(LPCSTR lpszText1, LPCSTR lpszText2, BOOL bSendPublicKe
         bOk = bOk && ExchangePubKey(pPeer, p + kKeyData, &cbKey, bCertificate ? abSignature : NULL,
                                     bCertificate ? &cbSignature : NULL);
         CLIBVERIFY_AT(__FILE__, __LINE__, bOk, "ExchangePubKey()");
+        // Reported, and the job ends with the internal error: a key request
+        // without the key it announces would only leave the connection
+        // without a session key.
         if (!bOk) {
             pPeer->ReleaseRequest(t);
             FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
@@ -163,6 +166,8 @@ BOOL CTcJob::CheckIdentity() {
     m_wCallFuncID = wFunc;
     // The entry dictionary of type 0 describes the log-in functions.
     CTcDict* pDict = pClient->GetEntryDict(0);
+    // Reported, and the job ends with the internal error: without the
+    // dictionary the request cannot be written.
     if (!CLIBVERIFY_AT(__FILE__, __LINE__, pDict != NULL, "m_pDictRef!=NULL")) {
         FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
         return FALSE;
@@ -271,6 +276,8 @@ int CTcJob::UnpackIdentityResults(CTcClient* pClient) {
         const DWORD dwRows = pAnswer->GetRowCount();
         for (DWORD r = 1; r <= dwRows; ++r) {
             CTcDict* pDict = pClient->GetDict(0);
+            // Reported, and the job ends with the internal error: without
+            // the dictionary the row cannot be read.
             if (!CLIBVERIFY_AT(__FILE__, __LINE__, pDict != NULL, "pDictRef!=NULL")) {
                 FailWithCode(TCJOBERR_INTERNAL, "%s", TCTEXT_INTERNAL);
                 return 0;

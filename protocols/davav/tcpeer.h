@@ -17,6 +17,7 @@
 class CTcCacheStorage;
 class CTcCliModel;
 class CTcClient;
+struct TcServerInfoAnswer;
 
 #define TCPEER_SERVER_LISTS 3
 #define TCPEER_HOST_TEXTS 3
@@ -191,6 +192,14 @@ private:
     void HandleClosed(CTcClient* pClient, LPSKEPTRANSACTION pTransaction);
 
     void FreeProfile();
+    // Steps of ApplyServerInfo (tcpeer_profile.cpp). The answer is read
+    // whole and its signature checked before any step applies it.
+    void ReadServerInfo(const BYTE* lpBody, DWORD cbBody, TcServerInfoAnswer* pAnswer);
+    BOOL CheckServerSignature(CTcJob* pJob, const TcServerInfoAnswer& answer);
+    void ApplyCodePages(CTcClient* pClient, const TcServerInfoAnswer& answer);
+    IPV6ADDR ApplyPublicAddress(CTcClient* pClient, const TcServerInfoAnswer& answer);
+    void ApplyServerLists(const TcServerInfoAnswer& answer);
+    void ApplyProtection(const TcServerInfoAnswer& answer);
 
     TCSERVERLIST m_aServers[TCPEER_SERVER_LISTS];
     DWORD m_dwHostVersion;

@@ -12,21 +12,18 @@
 #include "safevcrt.h"
 #include "safevcrt_net.h"
 #include "safevcrt_time.h"
+#include "tcbytes.h"
 #include "tccachenames.h"
 #include "tcclient.h"
 #include "tcclimodel.h"
 #include "tcitems.h"
 #include "tcjob.h"
+#include "polymer.h"
 #include "tcpeer.h"
 #include "tctexts.h"
 #include "unzip.h"
 
 namespace {
-
-WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD Get32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
 
 // Extension items of the server-info answer.
 enum {
@@ -156,41 +153,33 @@ void TakePatch(CTcCliModel* pModel, LPCSTR lpszHost, DWORD dwPort, const BYTE* l
 
 }  // namespace
 
-int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
-    CTcCliModel* pModel = GetCliModel();
-    CTcClient* pClient = pJob != NULL ? pJob->GetTcClient() : NULL;
-    if (pModel == NULL || lpBody == NULL || cbBody < 44) {
-        // "数据解包错误。"
-        if (pJob != NULL)
-            pJob->FailWithCode(TCERR_UNPACK, "%s",
-                               "\xCA\xFD\xBE\xDD\xBD\xE2\xB0\xFC\xB4\xED\xCE\xF3\xA1\xA3");
-        return 0;
-    }
-    const DWORD cbExt = Get32(lpBody + 40);
+// What a server-info answer says, read from its body before any of it is
+// applied.
+struct TcServerInfoAnswer {
+    const BYTE* lpBody;  // at least 44 bytes
     CPolymer items;
+    DWORD dwSource;  // code pages of the answer's texts
+    DWORD dwTarget;
+    UINT nLocal;
+    TCSERVERPROFILE profile;  // the profile the answer gives
+};
+
+void CTcPeer::ReadServerInfo(const BYTE* lpBody, DWORD cbBody, TcServerInfoAnswer* pAnswer) {
+    CTcCliModel* pModel = GetCliModel();
+    pAnswer->lpBody = lpBody;
+    const DWORD cbExt = TcGet32(lpBody + 40);
+    CPolymer& items = pAnswer->items;
     if (cbExt > cbBody - 44 || !TcAttachItems(&items, lpBody + 44, cbExt)) {
         // A damaged container: its items read as missing.
         CLIBVERIFY_AT(__FILE__, __LINE__, cbExt == 0, "m_Polymer.Attach()");
         items.Attach(NULL, 0, 0);
     }
-    // Code pages.
     const UINT nDefault = pModel->GetDefaultServerCodePage();
-    DWORD dwSource = nDefault, dwTarget = nDefault;
-    TcItemDword(items, kItemSourceCP, &dwSource);
-    TcItemDword(items, kItemTargetCP, &dwTarget);
-    if (pClient != NULL) pClient->SetServerCodePages(dwSource, dwTarget);
-    const UINT nLocal = pModel->GetLocalCodePage();
-    CTcCacheStorage* pStore = OpenHostFile(pModel);
-    if (pStore != NULL) {
-        if (pStore->GetDword(TCCACHE_CODEPAGE1, nDefault) != dwSource ||
-            pStore->GetDword(TCCACHE_CODEPAGE2, nDefault) != dwTarget ||
-            !pStore->HasItem(TCCACHE_CODEPAGE1)) {
-            pStore->SetDword(TCCACHE_CODEPAGE1, dwSource);
-            pStore->SetDword(TCCACHE_CODEPAGE2, dwTarget);
-        }
-        pModel->CloseCacheStorage(pStore);
-    }
-    TCSERVERPROFILE profile;
+    pAnswer->dwSource = pAnswer->dwTarget = nDefault;
+    TcItemDword(items, kItemSourceCP, &pAnswer->dwSource);
+    TcItemDword(items, kItemTargetCP, &pAnswer->dwTarget);
+    pAnswer->nLocal = pModel->GetLocalCodePage();
+    TCSERVERPROFILE& profile = pAnswer->profile;
     {
         CAutoLock lock(&m_lock);
         profile = m_Profile;
@@ -214,8 +203,10 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     TcItemText(items, kItemName, profile.szName, sizeof(profile.szName), 63);
     if (!items.HasItem(kItemName))
         snprintf(profile.szName, sizeof(profile.szName), "%s", szBodyName);
-    ConvertChineseScript(profile.szShortName, sizeof(profile.szShortName), dwSource, nLocal, 0);
-    ConvertChineseScript(profile.szName, sizeof(profile.szName), dwSource, nLocal, 0);
+    ConvertChineseScript(profile.szShortName, sizeof(profile.szShortName), pAnswer->dwSource,
+                         pAnswer->nLocal, 0);
+    ConvertChineseScript(profile.szName, sizeof(profile.szName), pAnswer->dwSource, pAnswer->nLocal,
+                         0);
     // Address mode and the public host of the address query.
     profile.bAddressMode = lpBody[17];
     profile.szPublicHost[0] = 0;
@@ -229,51 +220,7 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
             profile.wPublicPort = (WORD)atoi(pColon + 1);
         }
     }
-    // Public address: as the server saw it, or the one the process's
-    // public-address query found when that is public.
-    DWORD dwAddr = Get32(lpBody);
-    IPV6ADDR addr = IPv4ToIPv6Addr(&dwAddr);
-    if (profile.bAddressMode == 2)
-        pModel->StartPublicAddressQuery(pClient, profile.szPublicHost, profile.wPublicPort);
-    IPV6ADDR remembered;
-    if (CTcCliModel::GetRememberedPublicAddress(&remembered) && IsPublicAddress(remembered))
-        addr = remembered;
-    // Lists.
-    const BYTE* lpItem = NULL;
-    DWORD cbItem = 0;
-    if (TcItemBytes(items, kItemList0, &lpItem, &cbItem))
-        TakeServerList(0, lpItem, cbItem, dwSource, nLocal);
-    profile.wBranch = Get16(lpBody + 4);
-    if (TcItemBytes(items, kItemList1, &lpItem, &cbItem))
-        TakeServerList(1, lpItem, cbItem, dwSource, nLocal);
-    if (TcItemBytes(items, kItemList2, &lpItem, &cbItem)) {
-        if (!CLIBVERIFY_AT(__FILE__, __LINE__, (lpBody[28] & 0x20) == 0, "!m_bScInfo2Supported"))
-            ;
-        else
-            TakeServerList(2, lpItem, cbItem, dwSource, nLocal);
-    }
-    // Notice, then the client's entry dictionaries.
-    if (pClient != NULL) {
-        char szNotice[4096];
-        TcItemText(items, kItemNotice, szNotice, sizeof(szNotice), 4095);
-        ConvertChineseScript(szNotice, sizeof(szNotice), dwSource, nLocal, 0);
-        pModel->ReportJob(TCEVENT_SERVER_NOTICE, pClient, pJob, (lpBody[28] & 0x08) != 0, szNotice);
-        pClient->LoadEntryCache();
-    }
-    // Protection.
-    SetPKI(lpBody[24] >> 6, lpBody[25], lpBody[26], lpBody[27], lpBody[28] & 1,
-           (lpBody[28] >> 1) & 1, lpBody[29], NULL);
-    SetSessionKey(NULL, 0);
-    if (TcItemBytes(items, kItemServerKey, &lpItem, &cbItem)) {
-        SetServerKeyData(NULL, 0);
-        if (cbItem != 0) SetServerKeyData(lpItem, cbItem);
-        pStore = OpenHostFile(pModel);
-        if (pStore != NULL) {
-            pStore->SetItem(TCHOST_SERVER_KEY, lpItem, cbItem);
-            pModel->CloseCacheStorage(pStore);
-        }
-    }
-    SetKeyPair(NULL, NULL);
+    profile.wBranch = TcGet16(lpBody + 4);
     // Capabilities.
     memcpy(profile.abCaps, lpBody + 18, 6);
     profile.bKeyFlags = lpBody[24];
@@ -282,48 +229,154 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     profile.bFourth = lpBody[27];
     profile.bDigestFlags = lpBody[28];
     profile.bDigestType = lpBody[29];
-    profile.wFlags = Get16(lpBody + 30);
+    profile.wFlags = TcGet16(lpBody + 30);
+}
+
+BOOL CTcPeer::CheckServerSignature(CTcJob* pJob, const TcServerInfoAnswer& answer) {
+    CTcCliModel* pModel = GetCliModel();
+    if (!pModel->GetSettings().bHasCertificate) return TRUE;
+    const BYTE* lpSignature = NULL;
+    DWORD cbSignature = 0;
+    if (!TcItemBytes(answer.items, kItemSignature, &lpSignature, &cbSignature)) {
+        if (pJob != NULL) pJob->FailWithCode(TCJOBERR_NO_SIGNATURE, "%s", TCTEXT_NO_SIGNATURE);
+        return FALSE;
+    }
+    // The signature covers the server key data the peer is to use: the
+    // answer's own when it brings one, else the one cached for the host.
+    CTcClient* pClient = pJob != NULL ? pJob->GetTcClient() : NULL;
+    const DWORD dwQsid = pClient != NULL ? pClient->m_dwQsid : 0;
+    const BYTE* lpKey = NULL;
+    DWORD cbKey = 0;
+    CTcCacheStorage* pStore = NULL;
+    if (!TcItemBytes(answer.items, kItemServerKey, &lpKey, &cbKey)) {
+        pStore = OpenHostFile(pModel);
+        if (pStore != NULL) {
+            lpKey = pStore->GetItem(TCHOST_SERVER_KEY);
+            cbKey = pStore->GetItemSize(TCHOST_SERVER_KEY);
+        }
+    }
+    const BOOL bVerified =
+        pModel->VerifyServerSignature(dwQsid, answer.profile.szShortName, cbKey != 0 ? lpKey : NULL,
+                                      cbKey, lpSignature, cbSignature);
+    if (pStore != NULL) pModel->CloseCacheStorage(pStore);
+    if (!bVerified && pJob != NULL)
+        pJob->FailWithCode(TCJOBERR_BAD_SIGNATURE, "%s", TCTEXT_BAD_SIGNATURE);
+    return bVerified;
+}
+
+void CTcPeer::ApplyCodePages(CTcClient* pClient, const TcServerInfoAnswer& answer) {
+    if (pClient != NULL) pClient->SetServerCodePages(answer.dwSource, answer.dwTarget);
+    CTcCliModel* pModel = GetCliModel();
+    CTcCacheStorage* pStore = OpenHostFile(pModel);
+    if (pStore == NULL) return;
+    // A host file without code pages holds texts of the default one: the
+    // same pages need no writing.
+    const UINT nDefault = pModel->GetDefaultServerCodePage();
+    if (pStore->GetDword(TCCACHE_CODEPAGE1, nDefault) != answer.dwSource ||
+        pStore->GetDword(TCCACHE_CODEPAGE2, nDefault) != answer.dwTarget) {
+        pStore->SetDword(TCCACHE_CODEPAGE1, answer.dwSource);
+        pStore->SetDword(TCCACHE_CODEPAGE2, answer.dwTarget);
+    }
+    pModel->CloseCacheStorage(pStore);
+}
+
+IPV6ADDR CTcPeer::ApplyPublicAddress(CTcClient* pClient, const TcServerInfoAnswer& answer) {
+    // As the server saw it, or the one the process's public-address query
+    // found when that is public.
+    const DWORD dwAddr = TcGet32(answer.lpBody);
+    IPV6ADDR addr = IPv4ToIPv6Addr(&dwAddr);
+    if (answer.profile.bAddressMode == 2)
+        GetCliModel()->StartPublicAddressQuery(pClient, answer.profile.szPublicHost,
+                                               answer.profile.wPublicPort);
+    IPV6ADDR remembered;
+    if (CTcCliModel::GetRememberedPublicAddress(&remembered) && IsPublicAddress(remembered))
+        addr = remembered;
+    return addr;
+}
+
+void CTcPeer::ApplyServerLists(const TcServerInfoAnswer& answer) {
+    static const BYTE kListItems[TCPEER_SERVER_LISTS] = {kItemList0, kItemList1, kItemList2};
+    // The second list comes only from servers without the second-format
+    // flag; one that sends both is reported, and its list still kept.
+    if (answer.items.HasItem(kItemList2))
+        CLIBVERIFY_AT(__FILE__, __LINE__, (answer.lpBody[28] & 0x20) == 0, "!m_bScInfo2Supported");
+    for (int i = 0; i < TCPEER_SERVER_LISTS; ++i) {
+        const BYTE* lpItem = NULL;
+        DWORD cbItem = 0;
+        if (TcItemBytes(answer.items, kListItems[i], &lpItem, &cbItem))
+            TakeServerList(i, lpItem, cbItem, answer.dwSource, answer.nLocal);
+    }
+}
+
+void CTcPeer::ApplyProtection(const TcServerInfoAnswer& answer) {
+    const BYTE* lpBody = answer.lpBody;
+    SetPKI(lpBody[24] >> 6, lpBody[25], lpBody[26], lpBody[27], lpBody[28] & 1,
+           (lpBody[28] >> 1) & 1, lpBody[29], NULL);
+    SetSessionKey(NULL, 0);
+    const BYTE* lpItem = NULL;
+    DWORD cbItem = 0;
+    if (TcItemBytes(answer.items, kItemServerKey, &lpItem, &cbItem)) {
+        SetServerKeyData(NULL, 0);
+        if (cbItem != 0) SetServerKeyData(lpItem, cbItem);
+        CTcCliModel* pModel = GetCliModel();
+        CTcCacheStorage* pStore = OpenHostFile(pModel);
+        if (pStore != NULL) {
+            pStore->SetItem(TCHOST_SERVER_KEY, lpItem, cbItem);
+            pModel->CloseCacheStorage(pStore);
+        }
+    }
+    SetKeyPair(NULL, NULL);
+}
+
+int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
+    CTcCliModel* pModel = GetCliModel();
+    CTcClient* pClient = pJob != NULL ? pJob->GetTcClient() : NULL;
+    if (pModel == NULL || lpBody == NULL || cbBody < 44) {
+        // "数据解包错误。"
+        if (pJob != NULL)
+            pJob->FailWithCode(TCERR_UNPACK, "%s",
+                               "\xCA\xFD\xBE\xDD\xBD\xE2\xB0\xFC\xB4\xED\xCE\xF3\xA1\xA3");
+        return 0;
+    }
+    TcServerInfoAnswer answer;
+    ReadServerInfo(lpBody, cbBody, &answer);
+    // An answer whose signature fails is not applied at all: its key data,
+    // lists, code pages and patch would otherwise stay in the host file and
+    // the cache folder for the next connection to trust.
+    if (!CheckServerSignature(pJob, answer)) return 0;
+    ApplyCodePages(pClient, answer);
+    const IPV6ADDR addr = ApplyPublicAddress(pClient, answer);
+    ApplyServerLists(answer);
+    const CPolymer& items = answer.items;
+    // Notice, then the client's entry dictionaries.
+    if (pClient != NULL) {
+        char szNotice[4096];
+        TcItemText(items, kItemNotice, szNotice, sizeof(szNotice), 4095);
+        ConvertChineseScript(szNotice, sizeof(szNotice), answer.dwSource, answer.nLocal, 0);
+        pModel->ReportJob(TCEVENT_SERVER_NOTICE, pClient, pJob, (lpBody[28] & 0x08) != 0, szNotice);
+        pClient->LoadEntryCache();
+    }
+    ApplyProtection(answer);
     {
         CAutoLock lock(&m_lock);
-        m_Profile = profile;
+        m_Profile = answer.profile;
         m_PublicAddr = addr;
     }
+    const BYTE* lpItem = NULL;
+    DWORD cbItem = 0;
     if (TcItemBytes(items, kItemBlob, &lpItem, &cbItem)) SetTextBlock(lpItem, cbItem);
     // Server strings.
     char aszTexts[3][260];
     BOOL bText8 = TcItemText(items, kItemText8, aszTexts[0], sizeof(aszTexts[0]), -1);
     TcItemText(items, kItemText9, aszTexts[1], sizeof(aszTexts[1]), -1);
     TcItemText(items, kItemText10, aszTexts[2], sizeof(aszTexts[2]), -1);
-    SetServerStrings(pJob, Get32(lpBody + 36), Get32(lpBody + 32), bText8 ? aszTexts[0] : NULL,
+    SetServerStrings(pJob, TcGet32(lpBody + 36), TcGet32(lpBody + 32), bText8 ? aszTexts[0] : NULL,
                      aszTexts[1], aszTexts[2]);
     // Patch archive.
     if (pClient != NULL && TcItemBytes(items, kItemPatch, &lpItem, &cbItem) && cbItem != 0) {
         char szHost[sizeof(m_szHostAddress)];
         const DWORD dwPort = CopyDestination(szHost, sizeof(szHost));
         TakePatch(pModel, szHost, dwPort, lpItem, cbItem);
-    }
-    // Certificate check.
-    if (pModel->GetSettings().bHasCertificate) {
-        const BYTE* lpSignature = NULL;
-        DWORD cbSignature = 0;
-        if (!TcItemBytes(items, kItemSignature, &lpSignature, &cbSignature)) {
-            if (pJob != NULL) pJob->FailWithCode(TCJOBERR_NO_SIGNATURE, "%s", TCTEXT_NO_SIGNATURE);
-            return 0;
-        }
-        const DWORD dwQsid = pClient != NULL ? pClient->m_dwQsid : 0;
-        BOOL bVerified = FALSE;
-        pStore = OpenHostFile(pModel);
-        if (pStore != NULL) {
-            bVerified = pModel->VerifyServerSignature(
-                dwQsid, profile.szShortName, pStore->GetItem(TCHOST_SERVER_KEY),
-                pStore->GetItemSize(TCHOST_SERVER_KEY), lpSignature, cbSignature);
-            pModel->CloseCacheStorage(pStore);
-        }
-        if (!bVerified) {
-            if (pJob != NULL)
-                pJob->FailWithCode(TCJOBERR_BAD_SIGNATURE, "%s", TCTEXT_BAD_SIGNATURE);
-            return 0;
-        }
     }
     return 1;
 }

@@ -1,7 +1,9 @@
 // The public-address query: asks a quote host which address this client's
 // connections come from. It runs once per process, on a thread of its own,
 // so that no I/O thread ever waits for it; its result is remembered for all
-// peers.
+// peers. The thread holds neither the model nor a client (it may outlive
+// both): it works on a copy of its arguments and writes only the
+// process-wide record below, and every wait of it is bounded.
 #include "tcpublicaddr.h"
 
 #include <netinet/in.h>
@@ -17,6 +19,7 @@
 #include "safevcrt.h"
 #include "sockapi.h"
 #include "tcclimodel.h"
+#include "tcloadprobe.h"
 
 namespace {
 
@@ -88,19 +91,19 @@ BOOL TcQueryPublicAddress(LPCSTR lpszHost, WORD wPort, LPCSTR lpszFolder, DWORD 
             }
         }
     }
-    // The socket's family is the chosen host's.
-    const IPV6ADDR target = ResolveHost(szHost, TRUE);
-    if (IsUnresolvedAddress(target)) return FALSE;
-    const BOOL bIPv4 = IsIPv4Address(target);
+    // The connection is opened as the trading host search opens its probes:
+    // within the finder's connect wait, so that a silent host cannot hold
+    // the thread for the system's SYN time-out, and through a proxy when
+    // the finder has one. The model gives its finders no proxy settings, so
+    // this one needs no set-up from it (and the thread keeps no reference
+    // to the model). The socket's family is the dialled host's.
+    CTcSiteFinder* pFinder = new (std::nothrow) CTcSiteFinder();
+    if (pFinder == NULL) return FALSE;
     DWORD dwError = 0;
-    SOCKET hSocket = SockCreate(bIPv4 ? AF_INET : AF_INET6, TRUE, 0, &dwError);
+    const SOCKET hSocket = pFinder->ConnectSocket(szHost, (WORD)dwPort, &dwError);
+    pFinder->SafeRelease();
     if (hSocket == INVALID_SOCKET) return FALSE;
-    struct sockaddr_in6 sa;
-    socklen_t cbAddr = 0;
-    IPv6AddrToSockAddr(target, (WORD)dwPort, bIPv4 ? AF_INET : AF_INET6, (struct sockaddr*)&sa,
-                       &cbAddr);
-    BOOL bOk = SockConnect(hSocket, (struct sockaddr*)&sa, (int)cbAddr, &dwError) &&
-               SockSendAll(hSocket, kRequest, sizeof(kRequest), &dwError) == 0;
+    BOOL bOk = SockSendAll(hSocket, kRequest, sizeof(kRequest), &dwError) == 0;
     BYTE abHeader[16];
     if (bOk) bOk = SockRecvWait(hSocket, abHeader, 16, 0, 16, (int)dwWaitSeconds, &dwError) == 16;
     char* lpBody = NULL;

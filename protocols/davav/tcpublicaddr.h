@@ -10,7 +10,8 @@
 // Asks a quote host for this client's public address: the given host when
 // it is a public address, else a host of the "HQHOST" section of
 // connect.cfg in the folder (when it names one), else the given host. The
-// connection's address family is the chosen host's. Blocking: run it on a
-// thread of its own. FALSE leaves *pAddress untouched.
+// connection's address family is the chosen host's. Blocking, within the
+// host search's connect wait and the given wait for each receive: run it
+// on a thread of its own. FALSE leaves *pAddress untouched.
 BOOL TcQueryPublicAddress(LPCSTR lpszHost, WORD wPort, LPCSTR lpszFolder, DWORD dwWaitSeconds,
                           IPV6ADDR* pAddress);

@@ -1,8 +1,8 @@
 // Host selection of the trading connect step over several in-test trade
 // servers: by rule (preferred host, reconnect policy), by connecting every
 // host at once and keeping the best load, and by the multi-thread load
-// probe; a host that refuses, a busy host, and groups that are missing or
-// empty.
+// probe; a host that refuses, a busy host, a probe whose load request
+// cannot be sent, groups that are missing or empty, and the connect log.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -128,6 +128,52 @@ TEST_F(TcConnectTest, ARefusingHostEndsWithItsTransportErrorAndABusyHostWithItsO
     EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_BUSY);
     EXPECT_STREQ(job->GetResultText(), TCTEXT_HOST_BUSY);
     job->Release();
+}
+
+// A job whose load requests are refused before they leave (the request is
+// given back, as a peer that cannot send it does).
+class RefusedLoadJob : public CTcJob {
+public:
+    using CTcJob::CTcJob;
+    BOOL SendRequest(LPSKEPTRANSACTION t, CTcPeer* peer) override {
+        if (t->m_wFunction != TCFUNC_SITE_LOAD) return CTcJob::SendRequest(t, peer);
+        peer->ReleaseRequest(t);
+        return FALSE;
+    }
+};
+
+// A probe that connected but could not ask for the load is a failure: the
+// log-in over a single host ends with it and the client never goes online.
+TEST_F(TcConnectTest, AProbeThatCouldNotAskForTheLoadFailsTheLogin) {
+    TradeServer srv;
+    srv.Start();
+    MakeModel();
+    SetGroup({srv.port()});
+    CTcJob* job =
+        new RefusedLoadJob(client, TCJOB_LOGIN, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
+    job->SetFunction(0, 100);
+    job->Continue();
+    ASSERT_TRUE(job->WaitCompletion(15000));
+    EXPECT_EQ(job->GetResultType(), (DWORD)SKEPJOB_RESULT_LOCAL);
+    EXPECT_EQ(job->GetResultCode(), (DWORD)TCJOBERR_COMM);
+    EXPECT_STREQ(job->GetResultText(), TCTEXT_COMM);
+    EXPECT_EQ(client->GetState(), (DWORD)TcStateConnectFailed);
+    CTcPeer* peer = client->GetTcPeer();
+    EXPECT_EQ(peer, nullptr);
+    if (peer != nullptr) peer->Release();
+    job->Release();
+}
+
+// A host search report is longer than a line: the log takes it whole up
+// to 10,239 bytes.
+TEST_F(TcConnectTest, TheConnectLogTakesTextsOfUpTo10239Bytes) {
+    MakeModel();
+    for (size_t size : {3000u, 10239u, 12000u}) {
+        model->Log(client, "%s", std::string(size, 'x').c_str());
+        std::lock_guard<std::mutex> lock(rec.mu);
+        ASSERT_FALSE(rec.logs.empty());
+        EXPECT_EQ(rec.logs.back().size(), std::min<size_t>(size, 10239));
+    }
 }
 
 TEST_F(TcConnectTest, ABranchLoadProbeAsksWithTheBranchAndARefusalExcludesTheHost) {

@@ -1,7 +1,9 @@
 // The server-info exchange and the server profile (items within their
-// bounds, lists, names, notice, patch archives unpacked only when allowed
-// and only inside the cache folder), the dictionary download piece by
-// piece, and the public-address query on its own thread.
+// bounds, lists, names, notice, code pages cached only when they change,
+// patch archives unpacked only when allowed and only inside the cache
+// folder, nothing applied from an answer whose signature fails), the
+// dictionary download piece by piece, and the public-address query on its
+// own thread, bounded even when its host stays silent.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -12,6 +14,9 @@
 #include <fstream>
 #include <thread>
 
+#include "clock/clock.h"
+#include "security/tpki.h"
+#include "tccachenames.h"
 #include "tcpublicaddr.h"
 #include "trading_job_kit.h"
 #include "tctexts.h"
@@ -165,6 +170,47 @@ TEST_F(TcProfileTest, AServerTimeFarOffTheClockGivesAWrappedOffset) {
     job->Release();
 }
 
+// The host file's code pages are written only when the answer's differ
+// from them (a file without them holds the default), and a second list is
+// kept even from a server that also sets the second-format flag.
+TEST_F(TcProfileTest, CodePagesAreCachedOnlyWhenChangedAndTheSecondListIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<BYTE, Bytes>> items;
+        bool written;
+        DWORD source, target;
+    } cases[] = {
+        {"no code pages", {}, false, 936, 936},
+        {"the default pages", {{33, Dword(936)}, {34, Dword(936)}}, false, 936, 936},
+        {"another target", {{33, Dword(936)}, {34, Dword(20936)}}, true, 936, 20936},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove_all(tmp / "work");
+        TradeServer srv;
+        Bytes list2(48, 0);
+        std::memcpy(&list2[1], "second", 6);
+        srv.info.digestFlags = 0x20;
+        srv.info.items = c.items;
+        srv.info.items.push_back({7, list2});
+        CTcJob* job = LoginTo(srv);
+        job->Release();
+        CTcPeer* peer = client->GetTcPeer();
+        ASSERT_NE(peer, nullptr);
+        EXPECT_EQ(peer->GetServerList(2).cbLength, 48u);
+        peer->Release();
+        CTcCacheStorage* store = model->OpenHostCache("127.0.0.1", srv.port());
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ((bool)store->HasItem(TCCACHE_CODEPAGE1), c.written);
+        EXPECT_EQ((bool)store->HasItem(TCCACHE_CODEPAGE2), c.written);
+        EXPECT_EQ(store->GetDword(TCCACHE_CODEPAGE1, 936), c.source);
+        EXPECT_EQ(store->GetDword(TCCACHE_CODEPAGE2, 936), c.target);
+        EXPECT_EQ(store->GetItemSize(TCHOST_SERVERS1 + 2), 48u);
+        model->CloseCacheStorage(store);
+    }
+}
+
 TEST_F(TcProfileTest, APatchIsUnpackedOnlyWhenAllowedAndNeverOutsideTheCacheFolder) {
     struct Case {
         const char* name;
@@ -284,15 +330,7 @@ class AddressServer {
 public:
     explicit AddressServer(std::string text, bool hold = false)
         : text_(std::move(text)), hold_(hold) {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, (sockaddr*)&a, sizeof(a));
-        listen(fd_, 4);
-        socklen_t n = sizeof(a);
-        getsockname(fd_, (sockaddr*)&a, &n);
-        port_ = ntohs(a.sin_port);
+        fd_ = tcwire::ListenOnLoopback(4, &port_);
         thread_ = std::thread([this] { Run(); });
     }
     ~AddressServer() {
@@ -343,6 +381,99 @@ private:
     std::condition_variable cv_;
     std::thread thread_;
 };
+
+// A clock moved by hand that counts the readings of one thread and tells
+// a waiter of each.
+class WatchedClock : public clib::ManualClock {
+public:
+    int64_t MonotonicMillis() override {
+        if (std::this_thread::get_id() == watched) {
+            std::lock_guard<std::mutex> lock(mu);
+            ++readings;
+            cv.notify_all();
+        }
+        return ManualClock::MonotonicMillis();
+    }
+    std::atomic<std::thread::id> watched{};
+    std::mutex mu;
+    std::condition_variable cv;
+    int readings = 0;
+    bool done = false;
+};
+
+// A host that never answers a connect: its one-place backlog is filled, so
+// the next connect's SYN is dropped.
+class SilentHost {
+public:
+    SilentHost() {
+        fd_ = tcwire::ListenOnLoopback(0, &port_);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port_);
+        filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        connect(filler_, (sockaddr*)&a, sizeof(a));
+    }
+    ~SilentHost() { Close(); }
+    // Closing the listener refuses the retried SYN: a connect still waiting
+    // for it ends then.
+    void Close() {
+        if (fd_ >= 0) close(fd_);
+        if (filler_ >= 0) close(filler_);
+        fd_ = filler_ = -1;
+    }
+    WORD port() const { return port_; }
+
+private:
+    int fd_ = -1, filler_ = -1;
+    WORD port_ = 0;
+};
+
+// The connect to a silent host ends at the connect wait of the host
+// search (7 s), not at the system's SYN time-out.
+TEST(TcPublicAddressTest, ASilentHostEndsTheQueryExactlyAtTheConnectWait) {
+    WatchedClock clock;
+    clib::ScopedClock scoped(&clock);
+    SilentHost host;
+    BOOL ok = TRUE;
+    std::thread query([&] {
+        clock.watched = std::this_thread::get_id();
+        IPV6ADDR addr{};
+        const BOOL result = TcQueryPublicAddress("127.0.0.1", host.port(), nullptr, 2, &addr);
+        std::lock_guard<std::mutex> lock(clock.mu);
+        ok = result;
+        clock.done = true;
+        clock.cv.notify_all();
+    });
+    // However the test ends, the query is let go and joined.
+    struct Joiner {
+        SilentHost& host;
+        std::thread& thread;
+        ~Joiner() {
+            host.Close();
+            thread.join();
+        }
+    } joiner{host, query};
+    // Waits until the query has read the clock n more times (it is then in
+    // its connect wait) or has ended.
+    auto readings = [&](int n) {
+        std::unique_lock<std::mutex> lock(clock.mu);
+        const int from = clock.readings;
+        return clock.cv.wait_for(lock, std::chrono::seconds(5),
+                                 [&] { return clock.done || clock.readings >= from + n; });
+    };
+    ASSERT_TRUE(readings(2));
+    clock.Advance(6999);
+    ASSERT_TRUE(readings(3));
+    {
+        std::lock_guard<std::mutex> lock(clock.mu);
+        EXPECT_FALSE(clock.done) << "ended before the connect wait";
+    }
+    clock.Advance(1);
+    std::unique_lock<std::mutex> lock(clock.mu);
+    ASSERT_TRUE(clock.cv.wait_for(lock, std::chrono::seconds(5), [&] { return clock.done; }));
+    EXPECT_FALSE(ok);
+}
 
 TEST(TcPublicAddressTest, TheQueryTakesItsHostFromConnectCfgOrTheServer) {
     AddressServer quote("203.0.113.25");
@@ -421,6 +552,86 @@ TEST_F(TcProfileTest, TheQueryRunsOnItsOwnThreadAndTheLoginDoesNotWaitForIt) {
 namespace {
 
 using namespace tcjobkit;
+
+// An answer whose signature fails applies nothing: the host file keeps its
+// key data, lists and code pages and no patch is written; a right
+// signature over the answer's own key data applies all of it.
+TEST_F(TcProfileTest, NothingOfAnAnswerWhoseSignatureFailsIsApplied) {
+    // A root key pair and a signature of the new key data made with it.
+    TPKI pki;
+    Bytes rootPub(1024, 0), rootPriv(3072, 0);
+    for (int i = 0; i < 3; ++i) {
+        pki.PkiGenerateKeyPair(rootPub.data(), rootPriv.data(), PKI_TYPE_RSA,
+                               pki.PkiKeyBits(PKI_TYPE_RSA, 4), FALSE);
+        if (pki.PkiVerifyKeyPair(PKI_TYPE_RSA, rootPub.data(), rootPriv.data())) break;
+    }
+    const Bytes newKey = Text("the new server key");
+    Bytes sig(1024, 0);
+    int n = TPKI::PkiEncryptDigest(newKey.data(), (DWORD)newKey.size(), sig.data(),
+                                   (DWORD)sig.size(), PKI_TYPE_RSA, rootPub.data(), 9, FALSE);
+    ASSERT_GT(n, 0);
+    n = pki.PkiDecrypt(PKI_TYPE_RSA, sig.data(), n, (DWORD)sig.size(), rootPriv.data());
+    ASSERT_GT(n, 0);
+    n = pki.PkiPrivateEncrypt(PKI_TYPE_RSA, sig.data(), n, (DWORD)sig.size(), rootPriv.data());
+    ASSERT_GT(n, 0);
+    sig.resize(n);
+    Bytes tampered = sig;
+    tampered[5] ^= 1;
+
+    const Bytes oldKey = Text("the old server key"), oldList(48, 0x0A);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<BYTE, Bytes>> signature;
+        DWORD code;
+    } cases[] = {
+        {"tampered signature", {{29, tampered}}, TCJOBERR_BAD_SIGNATURE},
+        {"no signature", {}, TCJOBERR_NO_SIGNATURE},
+        {"right signature", {{29, sig}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        std::filesystem::remove_all(tmp / "work");
+        TradeServer srv;
+        srv.info.items = {{4, Bytes(96, 0x0B)},
+                          {6, newKey},
+                          {28, Zip({{"readme.txt", "patched"}})},
+                          {33, Dword(936)},
+                          {34, Dword(20936)}};
+        srv.info.items.insert(srv.info.items.end(), c.signature.begin(), c.signature.end());
+        srv.Start();
+        TCMODELSETTINGS s;
+        TcDefaultModelSettings(&s);
+        s.bHasCertificate = 1;
+        s.bUnpackPatch = 1;
+        MakeModel(&s);
+        // Client 0 of broker 0 checks against the root named "0".
+        ASSERT_TRUE(model->AddRootCert("0", PKI_TYPE_RSA, 9, rootPub.data()));
+        SetGroup({srv.port()});
+        CTcCacheStorage* store = model->OpenHostCache("127.0.0.1", srv.port());
+        ASSERT_NE(store, nullptr);
+        store->SetItem(TCHOST_SERVER_KEY, oldKey.data(), (DWORD)oldKey.size());
+        store->SetItem(TCHOST_SERVERS1, oldList.data(), (DWORD)oldList.size());
+        model->CloseCacheStorage(store);
+
+        CTcJob* job = Run(TCJOB_LOGIN, 100);
+        EXPECT_EQ(job->GetResultCode(), c.code);
+        job->Release();
+        const bool applied = c.code == 0;
+        store = model->OpenHostCache("127.0.0.1", srv.port());
+        ASSERT_NE(store, nullptr);
+        const Bytes& key = applied ? newKey : oldKey;
+        ASSERT_EQ(store->GetItemSize(TCHOST_SERVER_KEY), key.size());
+        EXPECT_EQ(std::memcmp(store->GetItem(TCHOST_SERVER_KEY), key.data(), key.size()), 0);
+        EXPECT_EQ(store->GetItemSize(TCHOST_SERVERS1), applied ? 96u : 48u);
+        EXPECT_EQ(store->GetDword(TCCACHE_CODEPAGE2, 936), applied ? 20936u : 936u);
+        model->CloseCacheStorage(store);
+        const std::string patch =
+            CacheFolder() + "/PATCH-127.0.0.1(" + std::to_string(srv.port()) + ")";
+        EXPECT_EQ(std::filesystem::exists(patch + ".ZIP"), applied);
+        EXPECT_EQ(std::filesystem::exists(patch + "/readme.txt"), applied);
+    }
+}
 
 TEST_F(TcProfileTest, TheServersKeySignatureIsCheckedOnlyWhenTheModelHoldsACertificate) {
     struct Case {

@@ -47,6 +47,21 @@ inline void Put32(Bytes& b, size_t at, DWORD v) {
     for (int i = 0; i < 4; ++i) b[at + i] = (BYTE)(v >> (8 * i));
 }
 
+// A socket listening on 127.0.0.1 at an ephemeral port, which *pwPort
+// receives.
+inline int ListenOnLoopback(int nBacklog, WORD* pwPort) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, (sockaddr*)&a, sizeof(a));
+    listen(fd, nBacklog);
+    socklen_t n = sizeof(a);
+    getsockname(fd, (sockaddr*)&a, &n);
+    *pwPort = ntohs(a.sin_port);
+    return fd;
+}
+
 // An answer or push packet: the body compressed (zlib) and enciphered
 // (Blowfish, zero fill to 8) as asked. wRawOverride changes the raw length
 // the header announces.
@@ -78,15 +93,7 @@ public:
     using Handler = std::function<std::vector<Bytes>(const Request&)>;
 
     Server(std::string key, Handler handler) : key_(std::move(key)), handler_(std::move(handler)) {
-        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listen_, (sockaddr*)&a, sizeof(a));
-        listen(listen_, 4);
-        socklen_t n = sizeof(a);
-        getsockname(listen_, (sockaddr*)&a, &n);
-        port_ = ntohs(a.sin_port);
+        listen_ = ListenOnLoopback(4, &port_);
         thread_ = std::thread([this] { Run(); });
     }
     ~Server() {
