@@ -189,6 +189,9 @@ void SessionMgrBridge::OnTPSerConnected(const Value& text) {
 
 void SessionMgrBridge::OnTPSerLogin(const Value& answer, const Value& param) {
     (void)param;
+    // Only the error code is logged, not the whole answer: the answer
+    // carries the session token and the user's identity, which stay out of
+    // the system log. The same holds for the second trade-service login.
     platform::SystemLogf("OnTPSerLogin: ERR_CODE=%lld",
                          (long long)answer["ERR_CODE"].IntegerValue());
     // A login quit meanwhile has nobody left to tell.
@@ -279,6 +282,7 @@ void SessionMgrBridge::OnTPSer2Connected(const Value& text) {
 
 void SessionMgrBridge::OnTPSer2Login(const Value& answer, const Value& param) {
     (void)param;
+    // The error code only: the answer's token and identity are not logged.
     platform::SystemLogf("OnTPSerLogin: ERR_CODE=%lld",
                          (long long)answer["ERR_CODE"].IntegerValue());
     if (!m_dictTPSer2LoginCB) return;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cfg_keys.h"
 #include "clibmisc/rsmanager.h"
@@ -133,6 +134,13 @@ int CAppCore::Init(zav::mobile::IAppInfo* pAppInfo) {
     m_nLogLevel = OpenSystemCfg();
     APPCORE_VERIFY(m_pSystemCfg != NULL);
 
+    // The dax files (the enciphered engine configuration) are read under the
+    // key the system configuration names, or the packs' own key without one.
+    char szDaxKey[73];
+    SysCfgGetText(m_pSystemCfg, SysCfg_DaxKey, szDaxKey, sizeof(szDaxKey));
+    LocalCfgSetDaxKey(szDaxKey[0] != '\0' ? szDaxKey : nullptr);
+    explicit_bzero(szDaxKey, sizeof(szDaxKey));
+
     m_bCfgEncrypt = m_pSystemCfg != nullptr &&
                     m_pSystemCfg->GetInt("Public", "CfgEncrypt", LOCALCFG_NOROW, 0) == 1;
     m_pROVEDCfg = GetRovedCfg();
@@ -173,22 +181,29 @@ int CAppCore::Init(zav::mobile::IAppInfo* pAppInfo) {
     return 0;
 }
 
-void CAppCore::DestroyClients() {
-    for (int i = 0; i < m_clients.GetSize(); ++i) {
-        delete ClientAt(m_clients, i);
-        m_clients[i] = nullptr;
-    }
-    m_clients.SetSize(0);
-    m_pCurActiveClient = nullptr;
+// Its services go first (they stop their work and take their hooks off the
+// client's session), then the client and its session. Called without the
+// core lock: removing a hook waits for a call of it in progress on the
+// engine's thread, and such a call may need the core lock.
+void CAppCore::ReleaseClient(IMBClient* pClient, CDataModel* pDataModel) {
+    if (pDataModel != nullptr) pDataModel->ForgetClient(pClient);
+    delete pClient;
 }
 
 void CAppCore::Uninit() {
     CZAVSSManager* pManager;
     CDataModel* pDataModel;
+    std::vector<IMBClient*> clients;
     {
         CAutoLock lock(&m_cs);
-        DestroyClients();
+        for (int i = 0; i < m_clients.GetSize(); ++i) clients.push_back(ClientAt(m_clients, i));
+        m_clients.SetSize(0);
+        m_pCurActiveClient = nullptr;
         pDataModel = m_pIDataModel;
+    }
+    for (IMBClient* pClient : clients) ReleaseClient(pClient, pDataModel);
+    {
+        CAutoLock lock(&m_cs);
         m_pIDataModel = nullptr;
         m_pSystemCfg = nullptr;
         m_pROVEDCfg = nullptr;
@@ -423,16 +438,21 @@ IMBClient* CAppCore::CreateMBClient(DWORD dwKind, const char* lpszSessionName) {
 
 void CAppCore::DeleteMBClient(const char* lpszSessionName) {
     if (lpszSessionName == nullptr) return;
-    CAutoLock lock(&m_cs);
-    for (int i = 0; i < m_clients.GetSize(); ++i) {
-        IMBClient* pClient = ClientAt(m_clients, i);
-        if (strcmp(pClient->GetSessionName(), lpszSessionName) != 0) continue;
-        m_clients.RemoveAt(i);
-        // The current client must not outlive its object.
-        if (m_pCurActiveClient == pClient) m_pCurActiveClient = nullptr;
-        delete pClient;
-        return;
+    IMBClient* pGone = nullptr;
+    CDataModel* pDataModel;
+    {
+        CAutoLock lock(&m_cs);
+        pDataModel = m_pIDataModel;
+        for (int i = 0; i < m_clients.GetSize() && pGone == nullptr; ++i) {
+            IMBClient* pClient = ClientAt(m_clients, i);
+            if (strcmp(pClient->GetSessionName(), lpszSessionName) != 0) continue;
+            m_clients.RemoveAt(i);
+            // The current client must not outlive its object.
+            if (m_pCurActiveClient == pClient) m_pCurActiveClient = nullptr;
+            pGone = pClient;
+        }
     }
+    if (pGone != nullptr) ReleaseClient(pGone, pDataModel);
 }
 
 IMBClient* CAppCore::FindClientByUID(const char* lpszUID) {

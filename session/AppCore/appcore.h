@@ -126,7 +126,8 @@ private:
     // 1 when the policy may be recorded (and saved once initialised).
     BOOL ValidateSessionPolicy(const char* lpszClusterID, const char* lpszHostID, BOOL bUseBalance);
     void LoadSessionPolicies();
-    void DestroyClients();
+    // Destroys a client taken out of the list: its data services first.
+    static void ReleaseClient(zav::mobile::IMBClient* pClient, CDataModel* pDataModel);
 
     zav::mobile::IAppInfo* m_pAppInfo;
     CDataModel* m_pIDataModel;

@@ -2,13 +2,16 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "dataservicebase.h"
 #include "localcfg_kinds.h"
 #include "xlog.h"
 
 using zav::mobile::IDataService;
 using zav::mobile::ILocalCfg;
 using zav::mobile::IMBClient;
+using zav::mobile::ISession;
 
 namespace {
 
@@ -204,6 +207,55 @@ IDataService* CDataModel::GetDataService(IMBClient* pClientKey, const char* lpsz
     thepDSName2DS->SetAt(lpszName, pService);
     XLOG(XLOG_INFO, 0, "创建(%d)数据服务(%s)", KeyNumber(pClientKey), lpszName);
     return pService;
+}
+
+namespace {
+
+// Every service of a name table, into the list.
+void CollectServices(CClibMapStrToPtr* pNames, std::vector<IDataService*>* pServices) {
+    POSITION pos = pNames->GetCount() > 0 ? BEFORE_START_POSITION : nullptr;
+    while (pos != nullptr) {
+        CClibString strName;
+        void* pService = nullptr;
+        pNames->GetNext(pos, strName, pService);
+        if (pService != nullptr) pServices->push_back(static_cast<IDataService*>(pService));
+    }
+}
+
+}  // namespace
+
+// The services are called and deleted without the lock, as in the
+// destructor: deleting one waits for a call of its hook in progress.
+void CDataModel::ForgetClient(IMBClient* pClient) {
+    if (pClient == nullptr) return;
+    std::vector<IDataService*> all, own;
+    {
+        CAutoLock lock(&m_cs);
+        POSITION pos = m_mapServices.GetCount() > 0 ? BEFORE_START_POSITION : nullptr;
+        while (pos != nullptr) {
+            void* pKey = nullptr;
+            void* pValue = nullptr;
+            m_mapServices.GetNext(pos, pKey, pValue);
+            if (pValue != nullptr) CollectServices(static_cast<CClibMapStrToPtr*>(pValue), &all);
+        }
+        void* pValue = nullptr;
+        if (m_mapServices.Lookup(pClient, pValue)) {
+            CClibMapStrToPtr* pNames = static_cast<CClibMapStrToPtr*>(pValue);
+            m_mapServices.RemoveKey(pClient);
+            if (pNames != nullptr) {
+                CollectServices(pNames, &own);
+                pNames->RemoveAll();
+                delete pNames;
+            }
+            XLOG(XLOG_INFO, 0, "删除(%d)数据模型管理", KeyNumber(pClient));
+        }
+    }
+    ISession* pSession = pClient->GetSession();
+    for (IDataService* pService : all) {
+        if (auto* pBase = dynamic_cast<zav::mobile::CDataServiceBase*>(pService))
+            pBase->OnClientGone(pClient, pSession);
+    }
+    for (IDataService* pService : own) delete pService;
 }
 
 IDataService* CDataModel::FindDataService(IMBClient* pClientKey, const char* lpszName) {

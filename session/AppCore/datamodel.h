@@ -5,7 +5,8 @@
 // model goes (a later open of the path returns the same object, whatever kind
 // is asked then). Each data service is created once per client key (the
 // per-session client, or NULL for the whole application) and name, through
-// the factory of its name; the services stay until the data model goes.
+// the factory of its name; a client's services stay until the client is
+// deleted, those of the whole application until the data model goes.
 //
 // Every operation holds the data model's recursive lock, so file and service
 // constructors may call back into it.
@@ -51,6 +52,13 @@ public:
                                                      const char* lpszName) override;
     int AddCfgHook(zav::mobile::IConfigHook* pHook) override;
     int RemoveCfgHook(zav::mobile::IConfigHook* pHook) override;
+
+    // A client is about to be deleted: every service is told
+    // (CDataServiceBase::OnClientGone), then the client's own services are
+    // taken out and destroyed (each stops its work and takes its hook off
+    // the client's session as it goes). A client made later at the same
+    // address gets services of its own.
+    void ForgetClient(zav::mobile::IMBClient* pClient);
 
     // The service of the client key and name when it has been created;
     // creates nothing.

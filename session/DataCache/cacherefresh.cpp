@@ -145,15 +145,23 @@ void CDataCache::RefreshDecision(ISession* pSession, HJSONVARIANT hOptions, INT6
         std::lock_guard<std::recursive_mutex> lock(m_cs);
         CacheOption refresh = option;
         refresh.IsRefresh = true;
-        m_mapRefreshJobs[pRefreshJob] = refresh;
-        m_mapPending[pRefreshJob] = key;
+        m_mapRefreshJobs.Put(pRefreshJob, refresh, pSession);
+        m_mapPending.Put(pRefreshJob, key, pSession);
         dwPageSent = ++m_mapCounters[strPageKey].Sent;
         dwViewSent = ++m_mapCounters[strViewKey].Sent;
     }
     XLOG(XLOG_INFO, 0, "发送后台数据刷新(Key=%s,%s,ReqNo=%s)", strViewKey.c_str(),
          strPageKey.c_str(), strReqNo.c_str());
     XLOG(XLOG_INFO, 0, "计数器(count=Page:%d,View:%d)", (int)dwPageSent, (int)dwViewSent);
-    pSession->SendJob(pRefreshJob);
+    if (pSession->SendJob(pRefreshJob) != 0) {
+        // Refused (the session is not logged in): no answer will come, and
+        // the refresh is forgotten. Its counts stay, as for any refresh that
+        // is never answered.
+        JobRef refresh, pending;
+        std::lock_guard<std::recursive_mutex> lock(m_cs);
+        refresh = m_mapRefreshJobs.Take(pRefreshJob);
+        pending = m_mapPending.Take(pRefreshJob);
+    }
     XLOG(XLOG_INFO, 0, "发送后台数据刷新(Key=%s,%s,ReqNo=%s)完成", strViewKey.c_str(),
          strPageKey.c_str(), strReqNo.c_str());
 }

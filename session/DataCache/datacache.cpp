@@ -153,9 +153,25 @@ INT64 CDataCache::FreshnessMs(const char* lpszClass, const std::string& strReqNo
     return nMs;
 }
 
-void CDataCache::AddPending(IJob* pJob, const CacheKey& key) {
+void CDataCache::AddPending(ISession* pSession, IJob* pJob, const CacheKey& key) {
     std::lock_guard<std::recursive_mutex> lock(m_cs);
-    m_mapPending[pJob] = key;
+    m_mapPending.Put(pJob, key, pSession);
+}
+
+void CDataCache::OnClientGone(IMBClient* pClient, ISession* pSession) {
+    std::vector<JobRef> gone, refreshes;
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    if (m_pNoticeClient == pClient || m_pNoticeSession == pSession) {
+        m_pNoticeClient = nullptr;
+        m_pNoticeSession = nullptr;
+    }
+    gone = m_mapPending.TakeSession(pSession);
+    refreshes = m_mapRefreshJobs.TakeSession(pSession);
+}
+
+size_t CDataCache::HeldJobCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_cs);
+    return m_mapPending.Size() + m_mapRefreshJobs.Size();
 }
 
 void CDataCache::CountServed(DWORD dwReqLen, size_t nAnsLen) {
@@ -184,9 +200,11 @@ DWORD CDataCache::OnSendBefore(ISession* pSession, SessionEventRecord* pRecord) 
         m_pIAppCore != nullptr ? m_pIAppCore->FindClientBySession(pSession) : nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
-        m_pNoticeSession = pSession;
+        // A session without a client (one whose client is being deleted)
+        // gets no notices: none is kept that could outlive it.
+        m_pNoticeSession = pClient != nullptr ? pSession : nullptr;
         m_pNoticeClient = pClient;
-        if (m_mapRefreshJobs.count(pJob) != 0) return 0;  // our own refresh
+        if (m_mapRefreshJobs.Has(pJob)) return 0;  // our own refresh
     }
     const std::string strReqNo = ReqNoText(pJob, lpszClass);
     if (m_bPageCache && IsCacheable(lpszClass, strReqNo))
@@ -216,19 +234,19 @@ DWORD CDataCache::PageLookup(ISession* pSession, IJob* pJob, const char* lpszCla
             XLOG(XLOG_INFO, 0, "插入请求数据(ReqNo=%s;REQMD5=%s)", key.szReqNo, key.szMD5);
             m_store.Insert(key, pBody, dwBodyLen);
         }
-        AddPending(pJob, key);
+        AddPending(pSession, pJob, key);
         return 0;
     }
     XLOG(XLOG_INFO, 0, "缓存数据存在,先应答(ReqNo=%s;REQMD5=%s)", key.szReqNo, key.szMD5);
     if (!answer.bHasAnswer) {
         XLOG(XLOG_INFO, 0, "应答数据为空,直接去后台查询(ReqNo=%s;REQMD5=%s)", key.szReqNo,
              key.szMD5);
-        AddPending(pJob, key);
+        AddPending(pSession, pJob, key);
         return 0;
     }
     IJob* pRefresh = pSession->CreateJob(lpszClass, 0, 5);
     if (pRefresh == nullptr) {
-        AddPending(pJob, key);
+        AddPending(pSession, pJob, key);
         return 0;
     }
     CountServed(dwBodyLen, answer.strAnswer.size());
@@ -270,7 +288,7 @@ DWORD CDataCache::OfflinePath(ISession* pSession, IJob* pJob, const char* lpszCl
     const int nFound = m_store.Lookup(key, &answer);
     if (!bOffline) {
         if (nFound == 0) m_store.Insert(key, pBody, dwBodyLen);
-        AddPending(pJob, key);
+        AddPending(pSession, pJob, key);
         return 0;
     }
     if (nFound <= 0 || !answer.bHasAnswer) return 0;
@@ -299,26 +317,17 @@ DWORD CDataCache::OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) {
     IJob* pJob = pRecord->pJob;
     CacheKey key;
     CacheOption option;
-    bool bPending = false, bRefresh = false;
+    JobRef pending, refresh;
     {
         std::lock_guard<std::recursive_mutex> lock(m_cs);
-        auto it = m_mapPending.find(pJob);
-        if (it != m_mapPending.end()) {
-            key = it->second;
-            bPending = true;
-            m_mapPending.erase(it);
-        }
-        auto itR = m_mapRefreshJobs.find(pJob);
-        if (itR != m_mapRefreshJobs.end()) {
-            option = itR->second;
-            bRefresh = true;
-            m_mapRefreshJobs.erase(itR);
-        }
+        pending = m_mapPending.Take(pJob, &key);
+        refresh = m_mapRefreshJobs.Take(pJob, &option);
     }
-    if ((!m_bOfflineCache && !m_bPageCache) || !bPending) return 0;
+    const bool bPending = pending != nullptr, bRefresh = refresh != nullptr;
+    if (!m_bOfflineCache && !m_bPageCache) return 0;
     const void* pBody = nullptr;
     DWORD dwBodyLen = 0;
-    pJob->_get("Body", &pBody, &dwBodyLen);
+    if (bPending) pJob->_get("Body", &pBody, &dwBodyLen);
     if (dwBodyLen != 0) {
         DWORD dwErrType = 0;
         pJob->_get("ErrType", &dwErrType);

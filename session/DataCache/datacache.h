@@ -56,6 +56,11 @@ public:
     int Run(UINT64, const char*, DWORD) override { return 0; }
     DWORD OnSendBefore(ISession* pSession, SessionEventRecord* pRecord) override;
     DWORD OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) override;
+    // Forgets the notice session and client when they are those going, and
+    // the jobs held for the session.
+    void OnClientGone(IMBClient* pClient, ISession* pSession) override;
+    // Jobs held for their answers, and refreshes held for theirs.
+    size_t HeldJobCount();
 
     // Freshness time of a key text (built-in rows and "NeedCache"), or -1.
     INT64 FreshnessRow(const std::string& strKey);
@@ -70,7 +75,7 @@ private:
                      const std::string& strReqNo, const void* pBody, DWORD dwBodyLen);
     DWORD OfflinePath(ISession* pSession, zav::roved::IJob* pJob, const char* lpszClass,
                       const std::string& strReqNo, const void* pBody, DWORD dwBodyLen);
-    void AddPending(zav::roved::IJob* pJob, const CacheKey& key);
+    void AddPending(ISession* pSession, zav::roved::IJob* pJob, const CacheKey& key);
     void CountServed(DWORD dwReqLen, size_t nAnsLen);
     DWORD NextBatchID();
     void LoadNeedCache(const char* lpszText);
@@ -83,7 +88,7 @@ private:
     void PostCacheNotice(HJSONVARIANT hContent, const char* lpszInfo);
 
     CAnswerStore m_store;
-    std::unordered_map<zav::roved::IJob*, CacheKey> m_mapPending;
+    CHeldJobs<CacheKey> m_mapPending;
     bool m_bOfflineCache = false;
     DWORD m_dwCacheUp = 0, m_dwCacheDown = 0;
     std::recursive_mutex m_cs;  // the cache lock
@@ -91,10 +96,11 @@ private:
     std::map<std::string, PageCacheState> m_mapPages;
     std::unordered_map<std::string, INT64> m_mapFreshness;
     DWORD m_dwBatch = 1;
-    std::unordered_map<zav::roved::IJob*, CacheOption> m_mapRefreshJobs;
+    CHeldJobs<CacheOption> m_mapRefreshJobs;
     std::map<std::string, RefreshCounter> m_mapCounters;
     bool m_bHQMaintain = false;
-    // The session and client notices go to: those of the last request seen.
+    // The session and client notices go to: those of the last request seen
+    // from a session that has a client, until that client is deleted.
     ISession* m_pNoticeSession = nullptr;
     IMBClient* m_pNoticeClient = nullptr;
 };

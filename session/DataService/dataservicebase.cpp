@@ -20,7 +20,26 @@ CDataServiceBase::CDataServiceBase(IMBClient* pClient, IAppCore* pAppCore, const
                  lpszName == nullptr ? "" : lpszName);
 }
 
-CDataServiceBase::~CDataServiceBase() = default;
+CDataServiceBase::~CDataServiceBase() { UnhookFromClient(); }
+
+void CDataServiceBase::OnClientGone(IMBClient*, ISession*) {}
+
+void CDataServiceBase::HookOnClient() {
+    if (m_pIMBClient == nullptr || m_pHookClient != nullptr) return;
+    m_pHookClient = m_pIMBClient;
+    m_pHookClient->AddEventHook(this);
+}
+
+void CDataServiceBase::UnhookFromClient() {
+    if (m_pHookClient == nullptr) return;
+    m_pHookClient->RemoveEventHook(this);
+    m_pHookClient = nullptr;
+}
+
+size_t CDataServiceBase::PendingJobCount() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_mapPending.Size();
+}
 
 void CDataServiceBase::OnJobOK(IJob*, const char*, const char*, const char*, DWORD, UINT64) {}
 
@@ -42,12 +61,20 @@ JobResult ReadJobResult(IJob* pJob) {
 }
 
 DWORD CDataServiceBase::SendJob(IJob* pJob, UINT64 u64Value) {
+    if (pJob == nullptr) return (DWORD)-1;
+    ISession* pSession = m_pISession;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        m_mapPending[pJob] = u64Value;
+        m_mapPending.Put(pJob, u64Value, pSession);
     }
-    if (m_pISession == nullptr) return (DWORD)-1;
-    return m_pISession->SendJob(pJob);
+    const DWORD dwResult = pSession != nullptr ? pSession->SendJob(pJob) : (DWORD)-1;
+    if (dwResult != 0) {
+        // Refused: it will not complete.
+        JobRef refused;
+        std::lock_guard<std::mutex> lock(m_lock);
+        refused = m_mapPending.Take(pJob);
+    }
+    return dwResult;
 }
 
 DWORD CDataServiceBase::OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) {
@@ -57,13 +84,12 @@ DWORD CDataServiceBase::OnRecvAfter(ISession* pSession, SessionEventRecord* pRec
     if (pRecord == nullptr || pRecord->pJob == nullptr) return 0;
     IJob* pJob = pRecord->pJob;
     UINT64 u64Value = 0;
+    JobRef held;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        auto it = m_mapPending.find(pJob);
-        if (it == m_mapPending.end()) return 0;
-        u64Value = it->second;
-        m_mapPending.erase(it);
+        held = m_mapPending.Take(pJob, &u64Value);
     }
+    if (!held) return 0;
     const JobResult r = ReadJobResult(pJob);
     const char* lpszClass = r.lpszClass;
     const char* lpszName = r.lpszName;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "eventhookbase.h"
+#include "heldjobs.h"
 #include "litejson/json.h"
 #include "roved.h"
 
@@ -31,14 +32,32 @@ public:
 
     const char* GetServiceName() const { return m_szServiceName; }
 
+    // The client and its session are about to be deleted (the application
+    // core calls this on every service before it deletes a client). Services
+    // shared by every session forget what they kept of them; the base does
+    // nothing: a client's own services are deleted with it.
+    virtual void OnClientGone(IMBClient* pClient, ISession* pSession);
+    // How many of its jobs the service holds as sent and not yet completed.
+    size_t PendingJobCount();
+
 protected:
     virtual void OnJobOK(zav::roved::IJob* pJob, const char* lpszClass, const char* lpszName,
                          const char* pBody, DWORD dwBodyLen, UINT64 u64Value);
     virtual DWORD OnJobError(zav::roved::IJob* pJob, const char* lpszClass, const char* lpszName,
                              int nErrType, const char* lpszErrText, UINT64 u64Value);
 
+    // Puts the service on its client's session as a job hook, and takes it
+    // off again. The most derived destructor of a service that hooked itself
+    // calls UnhookFromClient first, while the whole service can still answer
+    // a call in progress (the removal waits for it).
+    void HookOnClient();
+    void UnhookFromClient();
+
     // Records the job as pending with the value and sends it on the
-    // service's session; the session's result.
+    // service's session; the session's result. A job the session refuses
+    // (a non-zero result: not logged in, no way to send it) is taken out
+    // again; one a hook stops stays recorded, with its reference, until the
+    // service goes.
     DWORD SendJob(zav::roved::IJob* pJob, UINT64 u64Value);
     // Posts one local event (see the file comment). A null content posts an
     // empty object; a null event name uses the service name.
@@ -58,8 +77,9 @@ protected:
     char m_szServiceName[32];
 
 private:
-    std::mutex m_lock;  // guards the pending jobs
-    std::unordered_map<zav::roved::IJob*, UINT64> m_mapPending;
+    IMBClient* m_pHookClient = nullptr;  // the client hooked on, until unhooked
+    std::mutex m_lock;                   // guards the pending jobs
+    CHeldJobs<UINT64> m_mapPending;
 };
 
 // The result items of a completed job; texts are never null. The name is

@@ -38,8 +38,10 @@ CSelfStockDS::CSelfStockDS(IMBClient* pClient, IAppCore* pAppCore)
     }
     XLOG_CHECK(m_pILocalCfgInfo != NULL);
     XLOG_CHECK(pClient);
-    if (pClient != nullptr) pClient->AddEventHook(this);
+    HookOnClient();
 }
+
+CSelfStockDS::~CSelfStockDS() { UnhookFromClient(); }
 
 int CSelfStockDS::SetOption(const char* lpszKey, ...) {
     va_list args;

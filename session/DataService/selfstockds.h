@@ -18,6 +18,8 @@ namespace mobile {
 class CSelfStockDS : public CDataServiceBase {
 public:
     CSelfStockDS(IMBClient* pClient, IAppCore* pAppCore);
+    // Takes its hook off the client's session.
+    ~CSelfStockDS() override;
 
     // "GroupName" (text, local-changed flag), "FroceUp" (flag), "UserID"
     // (text), "MergeDown" (flag); 1 for another key.

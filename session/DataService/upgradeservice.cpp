@@ -72,13 +72,15 @@ CUpgradeService::CUpgradeService(IMBClient* pClient, IAppCore* pAppCore)
     : CDataServiceBase(pClient, pAppCore, "UpgradeService") {
     if (pAppCore != nullptr)
         m_pDataCache = pAppCore->OpenLocalCfg("datacache.json", 0, pAppCore->GetTempPath(), 0);
-    if (pClient != nullptr) pClient->AddEventHook(this);
+    HookOnClient();
 }
 
 CUpgradeService::~CUpgradeService() {
-    // The worker is joined before the service it notifies goes away.
+    // The worker is joined before the service it notifies goes away, and
+    // before the hook that recognises the jobs it sent.
     delete m_pDown;
     m_pDown = nullptr;
+    UnhookFromClient();
     CloseFile();
 }
 

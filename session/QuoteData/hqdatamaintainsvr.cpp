@@ -69,6 +69,21 @@ std::shared_ptr<CMaintainData> CHQDataMaintainSvr::Store() {
     return m_pStore;
 }
 
+void CHQDataMaintainSvr::OnClientGone(IMBClient* pClient, ISession* pSession) {
+    std::vector<JobRef> gone;
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_pClient == pClient || m_pSession == pSession) {
+        m_pClient = nullptr;
+        m_pSession = nullptr;
+    }
+    gone = m_mapCapture.TakeSession(pSession);
+}
+
+size_t CHQDataMaintainSvr::CaptureCount() {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_mapCapture.Size();
+}
+
 ISession* CHQDataMaintainSvr::MaintainSession() {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_pClient != nullptr ? m_pClient->GetSession() : nullptr;
@@ -256,7 +271,9 @@ DWORD CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEventRecord* p
         m_pIAppCore != nullptr ? m_pIAppCore->FindClientBySession(pSession) : nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        m_pSession = pSession;
+        // A session without a client (one whose client is being deleted) is
+        // not kept: nothing may poll or notify it once it is gone.
+        m_pSession = pClient != nullptr ? pSession : nullptr;
         m_pClient = pClient;
     }
     DWORD dwFunc = 0;
@@ -276,7 +293,7 @@ DWORD CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEventRecord* p
     const uint8_t* pReq = static_cast<const uint8_t*>(pBody);
     if (bFlagged && nFunc != 4650 && nFunc != 4680)
         return AnswerLocally(pSession, pJob, nFunc, pReq, dwLen, lpszJobData, pStore.get());
-    Capture(pJob, nFunc, pReq, dwLen, pStore.get());
+    Capture(pSession, pJob, nFunc, pReq, dwLen, pStore.get());
     return 0;
 }
 
@@ -310,8 +327,8 @@ DWORD CHQDataMaintainSvr::AnswerLocally(ISession* pSession, IJob* pJob, int nFun
     return 1;
 }
 
-void CHQDataMaintainSvr::Capture(IJob* pJob, int nFunc, const uint8_t* pReq, size_t nLen,
-                                 CMaintainData* pStore) {
+void CHQDataMaintainSvr::Capture(ISession* pSession, IJob* pJob, int nFunc, const uint8_t* pReq,
+                                 size_t nLen, CMaintainData* pStore) {
     bool bSendQuote = false;
     uint8_t quoteReq[kQuoteReqSize];
     {
@@ -343,7 +360,7 @@ void CHQDataMaintainSvr::Capture(IJob* pJob, int nFunc, const uint8_t* pReq, siz
             default:
                 break;
         }
-        m_mapCapture[pJob] = nFunc;
+        m_mapCapture.Put(pJob, nFunc, pSession);
     }
     // The combined quote is refreshed from the security's quote: ask for it
     // too. Sent outside the lock; the request passes this hook again.
@@ -363,14 +380,13 @@ DWORD CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEventRecord* pE
     DWORD dwLen = 0;
     pJob->_get("Body", &pBody, &dwLen);
     if (pBody == nullptr) dwLen = 0;
-    int nFunc;
+    int nFunc = 0;
+    JobRef held;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        auto it = m_mapCapture.find(pJob);
-        if (it == m_mapCapture.end()) return 0;
-        nFunc = it->second;
-        m_mapCapture.erase(it);
+        held = m_mapCapture.Take(pJob, &nFunc);
     }
+    if (!held) return 0;
     return OnAnswer(pSession, nFunc, static_cast<const uint8_t*>(pBody), dwLen);
 }
 

@@ -44,6 +44,12 @@ public:
     DWORD OnSendBefore(ISession* pSession, SessionEventRecord* pEvent) override;
     DWORD OnRecvAfter(ISession* pSession, SessionEventRecord* pEvent) override;
 
+    // Forgets the session and client when they are those going (the
+    // store's polls and notices then wait for the next request seen), and
+    // the captures held for the session.
+    void OnClientGone(IMBClient* pClient, ISession* pSession) override;
+    size_t CaptureCount();
+
     ISession* MaintainSession() override;
     int ServerOffset() override { return m_nTimeOffset.load(); }
     void PostNotice(HJSONVARIANT hContent, const char* lpszMessage) override;
@@ -59,8 +65,8 @@ public:
 private:
     DWORD AnswerLocally(ISession* pSession, zav::roved::IJob* pJob, int nFunc, const uint8_t* pBody,
                         size_t nLen, const char* lpszJobData, CMaintainData* pStore);
-    void Capture(zav::roved::IJob* pJob, int nFunc, const uint8_t* pBody, size_t nLen,
-                 CMaintainData* pStore);
+    void Capture(ISession* pSession, zav::roved::IJob* pJob, int nFunc, const uint8_t* pBody,
+                 size_t nLen, CMaintainData* pStore);
     DWORD OnAnswer(ISession* pSession, int nFunc, const uint8_t* pBody, size_t nLen);
     DWORD OnPush(zav::roved::IJob* pJob);
     void TakeTimeOffset(ISession* pSession, const uint8_t* pQuote);
@@ -76,9 +82,11 @@ private:
     std::shared_ptr<CMaintainData> m_pStore;
     std::atomic<int> m_nTimeOffset{0};
     std::recursive_mutex m_lock;  // guards every member above and below
-    std::unordered_map<zav::roved::IJob*, int> m_mapCapture;
+    CHeldJobs<int> m_mapCapture;
     BYTE m_bNeedServerTime = 1;
     BYTE m_bHookOn = 0;
+    // Those of the last request seen from a session that has a client, until
+    // that client is deleted.
     ISession* m_pSession = nullptr;
     IMBClient* m_pClient = nullptr;
 };

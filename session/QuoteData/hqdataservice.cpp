@@ -14,8 +14,10 @@ using zav::roved::IJob;
 
 CHQDataService::CHQDataService(IMBClient* pClient, IAppCore* pAppCore)
     : CDataServiceBase(pClient, pAppCore, "HQDataService") {
-    if (pClient != nullptr) pClient->AddEventHook(this);
+    HookOnClient();
 }
+
+CHQDataService::~CHQDataService() { UnhookFromClient(); }
 
 int CHQDataService::SetOption(const char* lpszKey, ...) {
     va_list args;

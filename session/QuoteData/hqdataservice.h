@@ -14,6 +14,8 @@ namespace mobile {
 class CHQDataService : public CDataServiceBase {
 public:
     CHQDataService(IMBClient* pClient, IAppCore* pAppCore);
+    // Takes its hook off the client's session.
+    ~CHQDataService() override;
 
     // "RedirectData" (request number, JSON text): 0, or -1 when the text is
     // not JSON or cannot be translated. "Target" (target): 0. Other keys: 0.

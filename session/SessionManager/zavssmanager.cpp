@@ -73,6 +73,11 @@ void CZAVSSManager::JobNotifyEntry(void* lpContext) {
     static_cast<CZAVSSManager*>(lpContext)->OnJobNotify();
 }
 
+// No "davav" string tables are installed before the engine is made, nor
+// uninstalled at shut-down: the engine's creation installs its own "roved"
+// tables in their place at once, so they would never be read (the session
+// layer takes no texts from them), and uninstalling at shut-down would only
+// take the engine's tables away from a later engine of the process.
 DWORD CZAVSSManager::StartEngine(const char* lpszXml) {
     const char* lpszHome = m_pAppCore != nullptr ? m_pAppCore->GetHomePath() : "";
     zav::roved::IEngine* pEngine =

@@ -59,6 +59,9 @@ const SysCfgKey kSysCfgKeys[SysCfg_KeyCount] = {
     {SysCfg_HQJobTimeOut, "Public", "HQJobTimeOut", FALSE, 0, 1, kAll, 8000},
     {SysCfg_HQMaxTimeOutTimes, "Public", "HQMaxTimeOutTimes", FALSE, 0, 1, kAll, 1},
     {SysCfg_HQMaintainMode, "HQ", "HQMaintainMode", FALSE, 0, kAny, 2, 0},
+    // The key of the enciphered dax files (72 characters at most); missing
+    // or empty: the key the shipped configuration packs use.
+    {SysCfg_DaxKey, "Public", "DaxKey", TRUE, 73, 0, 0, 0},
 };
 
 const SysCfgKey* SysCfgFindKey(LPCSTR lpszSection, LPCSTR lpszKey) {

@@ -57,6 +57,7 @@ enum SysCfgKeyId {
     SysCfg_HQJobTimeOut,
     SysCfg_HQMaxTimeOutTimes,
     SysCfg_HQMaintainMode,
+    SysCfg_DaxKey,
     SysCfg_KeyCount
 };
 

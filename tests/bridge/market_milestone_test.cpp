@@ -20,6 +20,7 @@
 #include "loopback/inet.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
+#include "market_client_rig.h"
 #include "session_app_core.h"
 #include "session_mgr.h"
 #include "session_mgr_bridge.h"
@@ -33,109 +34,9 @@ using bridgetest::ConnectionTo;
 using bridgetest::Requester;
 using platform::Value;
 
-constexpr uint64_t kSeed = 2029;
-
-// The loopback server's INET side with the market service; its keys and
-// root certificate "ZAV.pfx" lie in `folder`, where the engine finds them.
-struct MarketServer {
-    explicit MarketServer(const std::string& folder) {
-        std::filesystem::create_directories(folder);
-        loopback::InetConfig config;
-        config.data_folder = folder;
-        config.keys.oem_name = "ZAV";
-        server = std::make_unique<loopback::InetServer>(config);
-        loopback::MarketConfig market_config;
-        market_config.seed = kSeed;
-        market = std::make_unique<loopback::MarketService>(*server, market_config, folder);
-        started = server->Start();
-    }
-    ~MarketServer() { server->Stop(); }
-    std::unique_ptr<loopback::InetServer> server;
-    std::unique_ptr<loopback::MarketService> market;
-    bool started = false;
-};
-
-// One client: its folders under a root of its own (the facade finds its
-// home in the caches folder: home/, with the system configuration, offline
-// answer cache on, and the engine configuration naming the server), the
-// real application core, the facade and the bridge. One client at a time:
-// the folders' root is the process's.
-class Client {
-public:
-    Client(const std::string& root, uint16_t port, const std::string& name)
-        : m_root(root), m_home(root + "/Caches/home/") {
-        std::filesystem::create_directories(m_home + "syscfg");
-        std::filesystem::create_directories(m_home + "log");
-        std::filesystem::create_directories(m_home + "tmp");
-        std::filesystem::create_directories(m_home + "user");
-        std::ofstream(m_home + "syscfg.json")
-            << R"({"Public": {"LogLevel": 3, "UserPath": "user", "DeviceName": ")" << name
-            << R"(", "UserCache": 1, "UserNewCache": 0}})";
-        std::ofstream(m_home + "syscfg/roved.xml") << EngineXml(port);
-        std::ofstream(m_home + "tmp/datacache.json") << "{}";
-    }
-    ~Client() { Close(); }
-
-    const std::string& Home() const { return m_home; }
-    bool Start() { return bridge->Init("3.07"); }
-    // Connects the quote session and gives its client the login
-    // information its sends need once it has logged in as the guest.
-    ::testing::AssertionResult ConnectQuotes() {
-        if (!bridge->ConnectSession(0, ConnectionTo(connection)))
-            return ::testing::AssertionFailure() << "not opened";
-        if (!RunUntil([&] { return !connection->connections.empty(); }))
-            return ::testing::AssertionFailure() << "no connection event";
-        if (!connection->connections[0].IsNull())
-            return ::testing::AssertionFailure() << connection->connections[0].Description();
-        zav::mobile::IMBClient* pClient = m_core.FindClientBySessionName("HQSession");
-        if (pClient == nullptr) return ::testing::AssertionFailure() << "no client";
-        pClient->SetLoginInfo("12345", "uid", "0001", 9);
-        return ::testing::AssertionSuccess();
-    }
-    void Close() {
-        if (m_closed) return;
-        m_closed = true;
-        bridge->HQQuit();
-        platform::RunLoop::Main().RunDue();
-        bridge.reset();
-        m_core.Uninit();
-    }
-    // Runs the main loop until the condition holds, 20 s at most.
-    static bool RunUntil(const std::function<bool()>& done) {
-        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
-        return done();
-    }
-    zav::mobile::ISession* QuoteSession() {
-        zav::mobile::IMBClient* pClient = m_core.FindClientBySessionName("HQSession");
-        return pClient != nullptr ? pClient->GetSession() : nullptr;
-    }
-
-    // The server's keys and root certificate lie in "srv/" of the home.
-    static std::string EngineXml(uint16_t port) {
-        const std::string p = std::to_string(port);
-        return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
-               "<CertRoot><Root Path=\"srv/\"/></CertRoot><ClusterGroup>"
-               "<Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\">"
-               "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
-               p +
-               "\"/></Cluster>"
-               "<Cluster ID=\"200\" Name=\"quotes2\" DefHost=\"1\">"
-               "<Host ID=\"1\" Name=\"h1\" Addr=\"127.0.0.1\" Port=\"" +
-               p + "\"/></Cluster></ClusterGroup></TAEngine>\n";
-    }
-
-private:
-    std::string m_root, m_home;
-    bridgetest::FoldersRoot m_folders{m_root};
-
-public:
-    CAppCore m_core;
-    zav::mobile::AppCoreLink m_link{&m_core};
-    SessionMgr mgr{&m_link};
-    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
-    std::shared_ptr<Requester> connection = std::make_shared<Requester>();
-    bool m_closed = false;
-};
+using marketrig::Client;
+using marketrig::kSeed;
+using marketrig::MarketServer;
 
 // The quote information request a stock page sends: quote block, extra
 // block and five bid/ask levels.

@@ -183,6 +183,42 @@ TEST(AppCoreStart, SystemConfigurationChoiceAndEngineLogSwitch) {
     }
 }
 
+// The enciphered engine configuration is read under the key that "DaxKey"
+// of the system configuration names; without it, under the packs' own key.
+TEST(AppCoreStart, DaxKeyFromTheSystemConfiguration) {
+    const std::string strXml = TempFolder::Read(coretest::Fixture("syscfg/roved.xml"));
+    ASSERT_TRUE(LocalCfgSetDaxKey("a key of this firm's own"));
+    const std::string strOwnImage = LocalCfgDaxEncipher(strXml.data(), strXml.size());
+    LocalCfgSetDaxKey(nullptr);
+    struct Case {
+        const char* lpszName;
+        const char* lpszJson;
+        bool bOwnKey;  // roved.dax enciphered under the firm's key
+    };
+    const Case cases[] = {
+        {"key named", R"({"Public":{"CfgEncrypt":1,"DaxKey":"a key of this firm's own"}})", true},
+        {"no key", R"({"Public":{"CfgEncrypt":1}})", false},
+        {"empty key", R"({"Public":{"CfgEncrypt":1,"DaxKey":""}})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        Home home;
+        home.dir.Write("syscfg.json", c.lpszJson);
+        if (c.bOwnKey)
+            home.dir.Write("syscfg/roved.dax", strOwnImage);
+        else
+            home.Copy("syscfg/roved.dax");
+        CAppCore core;
+        ASSERT_EQ(0, core.Init(&home.info));
+        EXPECT_EQ("loopback-a",
+                  Attr(core.GetRovedCfg(), "TAEngine/ClusterGroup/Cluster/Host", "Name"));
+        core.Uninit();
+        // The key is never written to the log.
+        EXPECT_EQ(std::string::npos, home.Log().find("firm's own"));
+    }
+    LocalCfgSetDaxKey(nullptr);
+}
+
 TEST(AppCoreStart, FailedEngineStartReleasesTheCore) {
     Home home;
     home.Copy("syscfg.json");

@@ -34,6 +34,7 @@ const KeyCase kKeys[] = {
     {SysCfg_HQJobTimeOut, "5000", "12000", "8000"},
     {SysCfg_HQMaxTimeOutTimes, "3", "2", "1"},
     {SysCfg_HQMaintainMode, "2", "1", "0"},
+    {SysCfg_DaxKey, "", "", ""},
 };
 
 std::string Read(zav::mobile::ILocalCfg* pCfg, SysCfgKeyId id) {

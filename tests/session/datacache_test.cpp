@@ -97,6 +97,50 @@ public:
 
 const char kPage7View1[] = R"({"PageID":7,"ViewID":1})";
 
+// A background refresh the session refuses (its login gate) is forgotten,
+// so the job the engine's pool hands its address to next is answered to its
+// own requester and stored under its own request. A request refused after
+// the cache recorded it stays held, with a reference of its own, until its
+// session's client goes.
+TEST(DataCache, RefusedJobsAreNotTakenForLaterOnes) {
+    CacheRig rig({{"UserNewCache", "1"}});
+    rig.Prime(4654, "KL", kPage7View1, "K1");
+    rig.clock.Advance(60001);
+    rig.session.m_dwRefuse = 18;
+    std::vector<std::string> answers;
+    rig.Request(4654, "KL", kPage7View1);
+    rig.Take(&answers, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"K1"}, answers);  // served from the store
+    dsfake::Job* pRefresh = rig.session.LastCreated("CTAJob_Redirect");
+    EXPECT_EQ(0u, rig.cache->HeldJobCount());
+    EXPECT_EQ(0, pRefresh->m_nRef.load());
+
+    // The pool hands it to a request that wants no caching.
+    rig.session.m_dwRefuse = 0;
+    pRefresh->m_nRef = 1;
+    pRefresh->_set("JobDataString", "");
+    pRefresh->_set("Body", "OTHER", 5u);
+    rig.session.SendJob(pRefresh);
+    rig.session.Answer(pRefresh, "theirs");
+    answers.clear();
+    rig.Take(&answers, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"theirs"}, answers);
+    // The stored answer of the stale request is unchanged.
+    rig.clock.Advance(1);
+    answers.clear();
+    rig.Request(4654, "KL", R"({"PageID":7,"ViewID":1,"GetCache":1})");
+    rig.Take(&answers, nullptr);
+    EXPECT_EQ(std::vector<std::string>{"K1"}, answers);
+
+    rig.session.m_dwRefuse = 18;
+    dsfake::Job* pMiss = rig.Request(4655, "TK", kPage7View1);  // recorded, then refused
+    EXPECT_EQ(1u, rig.cache->HeldJobCount());
+    EXPECT_EQ(2, pMiss->m_nRef.load());
+    rig.cache->OnClientGone(&rig.client, &rig.session);
+    EXPECT_EQ(0u, rig.cache->HeldJobCount());
+    EXPECT_EQ(1, pMiss->m_nRef.load());
+}
+
 TEST(DataCache, PageCacheMissThenHitThenStaleAnswerRefreshed) {
     CacheRig rig({{"UserNewCache", "1"}});
     std::vector<std::string> answers;

@@ -26,6 +26,7 @@ public:
     int Run(UINT64 u64JobData, const char*, DWORD) override {
         m_u64JobData = u64JobData;
         zav::roved::IJob* pJob = m_pISession->CreateJob("CTAJob_InetKwL", 0, 5);
+        m_pLastJob = static_cast<dsfake::Job*>(pJob);
         pJob->_set("Name", "ZXG:QueryVer");
         SendJob(pJob, 77);
         pJob->Release();
@@ -44,6 +45,7 @@ public:
     using CDataServiceBase::PostLocalEvent;
     std::string m_strOk;
     int m_nErr = 0;
+    dsfake::Job* m_pLastJob = nullptr;
     DWORD m_dwHandleErrors;
 };
 
@@ -100,6 +102,43 @@ TEST(DataServiceBase, OwnAnswersComeBackAndFailuresBecomeOneLocalEvent) {
     quiet.Run(0, "", 0);
     rig.session.Answer(rig.session.Sent().back(), "", 4, "x");
     EXPECT_TRUE(rig.session.TakeDelivered().empty());
+}
+
+// A hook that stops every send.
+class StopAll : public CEventHookBase {
+public:
+    StopAll() : CEventHookBase("stop", nullptr) {}
+    DWORD OnSendBefore(ISession*, SessionEventRecord*) override { return 1; }
+};
+
+// The engine's pool hands a released job's address to the next job of its
+// class. A job the session refuses is not left recorded, so the next job's
+// answer reaches its own requester; a job a hook stops stays recorded with a
+// reference of its own, so its address is not handed on while it is.
+TEST(DataServiceBase, RefusedJobsAreNotTakenForLaterOnes) {
+    Rig rig;
+    auto service = std::make_unique<EchoService>(&rig.client, &rig.core, "SelfStockDS", 0);
+    rig.session.m_dwRefuse = 18;  // the login gate
+    service->Run(0, "", 0);
+    dsfake::Job* pJob = service->m_pLastJob;
+    EXPECT_EQ(0u, service->PendingJobCount());
+    EXPECT_EQ(0, pJob->m_nRef.load());
+    // Handed on to somebody else's request, and answered.
+    pJob->m_nRef = 1;
+    rig.session.Answer(pJob, "theirs");
+    EXPECT_EQ("", service->m_strOk);
+    EXPECT_EQ(1u, rig.session.TakeDelivered().size());
+
+    rig.session.m_dwRefuse = 0;
+    StopAll stop;
+    rig.session.AddEventHook(&stop);
+    service->Run(0, "", 0);
+    pJob = service->m_pLastJob;
+    EXPECT_EQ(1u, service->PendingJobCount());
+    EXPECT_EQ(1, pJob->m_nRef.load());  // the service's own reference
+    rig.session.RemoveEventHook(&stop);
+    service.reset();
+    EXPECT_EQ(0, pJob->m_nRef.load());
 }
 
 TEST(DataServiceBase, LocalEventNamesAreCutToTheirField) {

@@ -113,11 +113,14 @@ public:
     DWORD Logout() override { return 0; }
     DWORD Exit() override { return 0; }
     DWORD Close() override { return 0; }
-    // Runs the send hooks; a job nobody takes over is recorded as sent.
+    // Runs the send hooks; a job nobody takes over is recorded as sent,
+    // unless m_dwRefuse is set: then it is refused with that result, as the
+    // session's login gate refuses a job after the hooks have seen it.
     DWORD SendJob(zav::roved::IJob* pJob) override {
         SessionEventRecord rec{6, this, pJob};
         for (IEventHook* p : Hooks())
             if (p->OnSendBefore(this, &rec) == 1) return 0;
+        if (m_dwRefuse != 0) return m_dwRefuse;
         pJob->_set("AddRef");
         std::lock_guard<std::mutex> lock(m_lock);
         m_sent.push_back(static_cast<Job*>(pJob));
@@ -186,6 +189,14 @@ public:
         SessionEventRecord rec{16, this, pJob};
         DeliverEvent(&rec, 0);
     }
+    // The last job CreateJob made of a class (the next job of a pool may
+    // reuse it).
+    Job* LastCreated(const std::string& strClass) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = m_jobs.rbegin(); it != m_jobs.rend(); ++it)
+            if ((*it)->m_strClass == strClass) return it->get();
+        return nullptr;
+    }
     std::vector<Job*> Sent() {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_sent;
@@ -202,6 +213,7 @@ public:
     }
 
     std::atomic<bool> m_bConnected{true};
+    std::atomic<DWORD> m_dwRefuse{0};
     std::string m_strServerNow;
 
 private:

@@ -29,6 +29,7 @@ const char kBrokerConfig[] =
     "ErrReNotifyTime=30\r\n"
     "HQJobTimeOut=15000\r\n"
     "HQMaxTimeOutTimes=3\r\n"
+    "DaxKey=plumb@velostrak@quirnd@fejo@wab@\r\n"
     "[HQ]\r\n"
     "HQMaintainMode=0\r\n"
     "[Frame]\r\n"
