@@ -16,14 +16,6 @@ namespace {
 const DWORD kRawOptionSize = 51;
 const size_t kRawOptionTextMax = 47;
 
-// Whether a session's send result means the job was not taken. Only the
-// login gate (18), a state without a send row (13) and a missing job (1)
-// leave a job unsent. Any other non-zero result is that of the wake-up post
-// of a session between links (7 when the session woke, its transition having
-// no follow-up), made after the job was answered, kept or taken by a hook:
-// the answer is on its way, so the caller must not hear a refusal as well.
-bool SendRefused(DWORD dwResult) { return dwResult == 18 || dwResult == 13 || dwResult == 1; }
-
 }  // namespace
 
 zav::roved::IJob* SessionMgr::NewJob(int nType, const char* lpszClass, UINT64 u64JobData,
@@ -40,7 +32,7 @@ bool SessionMgr::Send(ISession* pSession, zav::roved::IJob* pJob) {
     if (!pSession->IsConnected()) pSession->Connect();
     const DWORD dw = pSession->SendJob(pJob);
     pJob->Release();
-    if (SendRefused(dw)) {
+    if (SessionSendRefused(dw)) {
         // Refused (for example before the first login): nothing will answer
         // it, so the caller hears it now.
         m_lastOutcome = SendOutcome::kRefused;

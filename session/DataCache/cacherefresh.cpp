@@ -153,7 +153,7 @@ void CDataCache::RefreshDecision(ISession* pSession, HJSONVARIANT hOptions, INT6
     XLOG(XLOG_INFO, 0, "发送后台数据刷新(Key=%s,%s,ReqNo=%s)", strViewKey.c_str(),
          strPageKey.c_str(), strReqNo.c_str());
     XLOG(XLOG_INFO, 0, "计数器(count=Page:%d,View:%d)", (int)dwPageSent, (int)dwViewSent);
-    if (pSession->SendJob(pRefreshJob) != 0) {
+    if (SessionSendRefused(pSession->SendJob(pRefreshJob))) {
         // Refused (the session is not logged in): no answer will come, and
         // the refresh is forgotten. Its counts stay, as for any refresh that
         // is never answered.

@@ -68,8 +68,9 @@ DWORD CDataServiceBase::SendJob(IJob* pJob, UINT64 u64Value) {
         m_mapPending.Put(pJob, u64Value, pSession);
     }
     const DWORD dwResult = pSession != nullptr ? pSession->SendJob(pJob) : (DWORD)-1;
-    if (dwResult != 0) {
-        // Refused: it will not complete.
+    if (pSession == nullptr || SessionSendRefused(dwResult)) {
+        // Refused: it will not complete. (A session woken by the send returns
+        // its wake-up result; the job was taken and its answer will come.)
         JobRef refused;
         std::lock_guard<std::mutex> lock(m_lock);
         refused = m_mapPending.Take(pJob);

@@ -196,6 +196,16 @@ public:
 
 // A session: its SetOption slot takes an option name and its values, its
 // Execute slot reads an option as text (name, buffer, buffer size).
+// Whether a session's SendJob result means the job was not taken. Only the
+// login gate (18), a state without a send row (13) and a missing job (1)
+// leave a job unsent. Any other non-zero result is that of the wake-up post
+// of a session between links (7 when the session woke, its transition having
+// no follow-up), made after the job was answered, kept or taken by a hook:
+// its answer is on its way, so a caller must keep waiting for it.
+inline bool SessionSendRefused(DWORD dwResult) {
+    return dwResult == 18 || dwResult == 13 || dwResult == 1;
+}
+
 class ISession : public IObject {
 public:
     virtual int Open(IMsgNotify* pNotify, DWORD dwConnOption, const char* lpszClusterID) = 0;
@@ -206,6 +216,8 @@ public:
     virtual DWORD Logout() = 0;
     virtual DWORD Exit() = 0;
     virtual DWORD Close() = 0;
+    // 0 when sent; see SessionSendRefused for the results that leave the job
+    // unsent.
     virtual DWORD SendJob(zav::roved::IJob* pJob) = 0;
     virtual DWORD GetState() = 0;
     virtual zav::roved::IJob* CreateJob(const char* lpszClass, UINT64 u64JobData,

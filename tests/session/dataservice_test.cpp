@@ -129,7 +129,18 @@ TEST(DataServiceBase, RefusedJobsAreNotTakenForLaterOnes) {
     EXPECT_EQ("", service->m_strOk);
     EXPECT_EQ(1u, rig.session.TakeDelivered().size());
 
+    // A session woken by the send keeps the job and returns its wake-up
+    // result: the job stays recorded and its answer reaches the service.
     rig.session.m_dwRefuse = 0;
+    rig.session.m_dwTakenResult = 7;
+    service->Run(0, "", 0);
+    pJob = service->m_pLastJob;
+    EXPECT_EQ(1u, service->PendingJobCount());
+    rig.session.Answer(pJob, "mine");
+    EXPECT_EQ("ZXG:QueryVer=mine/77", service->m_strOk);
+    EXPECT_EQ(0u, service->PendingJobCount());
+    rig.session.m_dwTakenResult = 0;
+
     StopAll stop;
     rig.session.AddEventHook(&stop);
     service->Run(0, "", 0);

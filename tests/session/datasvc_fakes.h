@@ -115,7 +115,9 @@ public:
     DWORD Close() override { return 0; }
     // Runs the send hooks; a job nobody takes over is recorded as sent,
     // unless m_dwRefuse is set: then it is refused with that result, as the
-    // session's login gate refuses a job after the hooks have seen it.
+    // session's login gate refuses a job after the hooks have seen it. A job
+    // that is taken returns m_dwTakenResult: a session woken by the send
+    // keeps the job and returns its wake-up result (7).
     DWORD SendJob(zav::roved::IJob* pJob) override {
         SessionEventRecord rec{6, this, pJob};
         for (IEventHook* p : Hooks())
@@ -124,7 +126,7 @@ public:
         pJob->_set("AddRef");
         std::lock_guard<std::mutex> lock(m_lock);
         m_sent.push_back(static_cast<Job*>(pJob));
-        return 0;
+        return m_dwTakenResult;
     }
     DWORD GetState() override { return 5; }
     // Reads an option as text: "ServerNow" gives m_strServerNow.
@@ -214,6 +216,7 @@ public:
 
     std::atomic<bool> m_bConnected{true};
     std::atomic<DWORD> m_dwRefuse{0};
+    std::atomic<DWORD> m_dwTakenResult{0};
     std::string m_strServerNow;
 
 private:
