@@ -28,6 +28,7 @@ CTABinaryJob::~CTABinaryJob() {
 }
 
 void CTABinaryJob::FreeAnswerChain() {
+    m_AnswerBody.SetSize(0);
     if (m_pAnswerChain == NULL) return;
     if (m_pModel != NULL) m_pModel->FreeMessageChain(m_pAnswerChain);
     m_pAnswerChain = NULL;

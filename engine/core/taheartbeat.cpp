@@ -9,14 +9,16 @@
 #include "tapeer.h"
 
 void TAHeartBeatRules(const TAENGINESETTINGS& s, DWORD dwSlowPeriod, INT64 tmNowMs,
-                      INT64 tmLastActivityMs, INT64 tmLastHeartBeatSec, LONG nOutstanding,
-                      BOOL* pbDue, BOOL* pbZombie) {
+                      INT64 tmLastActivityMs, INT64 tmLastReceiveMs, INT64 tmLastHeartBeatSec,
+                      LONG nOutstanding, BOOL* pbDue, BOOL* pbZombie) {
     const INT64 nSpan = s.nHeartBeatTimeSpan;
-    const INT64 nSilentMs = tmNowMs - tmLastActivityMs;
-    BOOL bDue =
-        s.bOnIdle ? nSilentMs >= nSpan * 1000 : tmNowMs / 1000 - tmLastHeartBeatSec >= nSpan;
+    const INT64 nIdleMs = tmNowMs - tmLastActivityMs;
+    BOOL bDue = s.bOnIdle ? nIdleMs >= nSpan * 1000 : tmNowMs / 1000 - tmLastHeartBeatSec >= nSpan;
     if (bDue && s.bJustNoQueue && nOutstanding >= 1) bDue = FALSE;
     *pbDue = bDue;
+    // Every heartbeat sent is activity: measured from there, a server that
+    // keeps the socket open and never answers would never be a zombie.
+    const INT64 nSilentMs = tmNowMs - tmLastReceiveMs;
     *pbZombie = !s.bInetDebug && nSilentMs >= 2000 + 2000 * ((INT64)dwSlowPeriod + nSpan);
 }
 
@@ -40,10 +42,10 @@ void CTAPeer::OnHeartBeatTimer() {
     if (pEngine == NULL) return;
     const TAENGINESETTINGS& s = pEngine->GetSettings();
     const INT64 tmNow = GetTimeMillis();
-    const INT64 tmLast = GetLastActivity();
+    const INT64 tmLastReceive = GetLastReceive();
     BOOL bDue = FALSE, bZombie = FALSE;
-    TAHeartBeatRules(s, pEngine->GetSlowTimerPeriod(), tmNow, tmLast, GetLastHeartBeat(),
-                     GetOutstanding(), &bDue, &bZombie);
+    TAHeartBeatRules(s, pEngine->GetSlowTimerPeriod(), tmNow, GetLastActivity(), tmLastReceive,
+                     GetLastHeartBeat(), GetOutstanding(), &bDue, &bZombie);
     if (bDue) {
         CSkepClient* pCaller = GetCaller();
         CTAClient* pClient = dynamic_cast<CTAClient*>(pCaller);
@@ -68,7 +70,7 @@ void CTAPeer::OnHeartBeatTimer() {
         CSkepClient* pCaller = GetCaller();
         Close(2, 21, FALSE);
         TALog(TALOG_ERROR, "\xc9\xb1\xbd\xa9\xca\xac: 0x%p,%u,%u",  // 杀僵尸
-              (void*)pCaller, (unsigned)(tmNow - tmLast),
+              (void*)pCaller, (unsigned)(tmNow - tmLastReceive),
               (unsigned)(5000 + 1000 * s.nHeartBeatTimeSpan));
         if (pCaller != NULL) SKEP_DELREF(pCaller);
     }

@@ -239,7 +239,8 @@ public:
     // Forgets option and body, so the request's copies are gone once the
     // request was written into its transaction.
     void ClearOptionAndBody();
-    // Returns the answer chain to the client model.
+    // Returns the answer chain to the client model (and the copy of the
+    // first answer's body, when one was made).
     void FreeAnswerChain();
 
     const BYTE* GetOption() const { return m_pOption; }
@@ -253,6 +254,11 @@ public:
     void LogOptionAndBody(const void* pOption, DWORD dwOptionLen);
 
 protected:
+    // Writes a zero byte after the first answer's body; a body that ends its
+    // message's buffer is copied with one (*plpBody then points into the
+    // copy). FALSE when no memory could be had for the copy.
+    BOOL TerminateBody(LPSKEPMSG pMsg, LPBYTE* plpBody, DWORD cbBody);
+
     LPSKEPMSG m_pAnswerChain;
     LPSKEPMSG m_pFirstAnswer;
     DWORD m_dwFragNo;
@@ -262,6 +268,7 @@ protected:
     const BYTE* m_pBody;
     DWORD m_dwBodyLen;
     CClibByteArray m_Body;
+    CClibByteArray m_AnswerBody;  // the first answer's body when its message had no byte after it
     zav::roved::PFN_JOBNOTIFY m_pfnNotify;
     void* m_lpNotifyContext;
 };

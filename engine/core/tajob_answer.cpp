@@ -1,6 +1,8 @@
 // The request and answer path of engine jobs: a request goes out through the
 // peer's encoder; each answer message is decoded by the peer and checked by
 // the family before the job sees it.
+#include <cstring>
+
 #include "rovedcore.h"
 #include "safevcrt.h"
 #include "skepclimodel.h"
@@ -62,6 +64,23 @@ void CTAOriginJob::OnPushedAnswer(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pMsg
     if (pPeer != NULL) pPeer->Release();
 }
 
+BOOL CTABinaryJob::TerminateBody(LPSKEPMSG pMsg, LPBYTE* plpBody, DWORD cbBody) {
+    // The body is followed by a zero byte, so a text body can be read as a
+    // string. A packet that fills the largest buffer leaves no byte after
+    // its body: the body is then read from a copy that has one.
+    LPBYTE lpBody = *plpBody;
+    if ((UINT64)(lpBody - pMsg->m_lpBuffer) + cbBody < pMsg->m_cbBufMax) {
+        lpBody[cbBody] = 0;
+        return TRUE;
+    }
+    if (cbBody >= 0x7FFFFFFFu || !m_AnswerBody.SetSize((int)cbBody + 1)) return FALSE;
+    LPBYTE lpCopy = m_AnswerBody.GetData();
+    memcpy(lpCopy, lpBody, cbBody);
+    lpCopy[cbBody] = 0;
+    *plpBody = lpCopy;
+    return TRUE;
+}
+
 void CTABinaryJob::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     DWORD dwType = 0, dwCode = 0;
     char szText[SKEPJOB_TEXT_MAX];
@@ -87,18 +106,15 @@ void CTABinaryJob::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
             CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
             LPBYTE lpOption = NULL, lpBody = NULL;
             DWORD cbOption = 0, cbBody = 0;
-            // The body is followed by a zero byte, so a text body can be
-            // read as a string: the buffer must hold one byte more.
             const BOOL bSplit =
                 pTAPeer != NULL &&
                 pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody) &&
                 lpBody != NULL && lpBody >= pMsg->m_lpBuffer &&
-                (UINT64)(lpBody - pMsg->m_lpBuffer) + cbBody < pMsg->m_cbBufMax;
-            if (!bSplit) {
+                (UINT64)(lpBody - pMsg->m_lpBuffer) + cbBody <= pMsg->m_cbBufMax;
+            if (!bSplit || !TerminateBody(pMsg, &lpBody, cbBody)) {
                 CompleteWithResult(7, TAJOB_ERR_DECODE, "%s", TATEXT_DECODE);
                 return;
             }
-            lpBody[cbBody] = 0;
             m_pFirstAnswer = pMsg;
             m_pOption = lpOption;
             m_dwOptionLen = cbOption;

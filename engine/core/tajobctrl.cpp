@@ -138,16 +138,21 @@ void CTAJob_Close::OnExecute() {
         return;
     }
     if (!bLogout) {
-        m_pPeer->Close(2, 6, FALSE);
+        ClosePeer();
         CompleteWithMessage("%s", "");
         return;
     }
     LPSKEPTRANSACTION pRequest = pClient->NewCloseRequest(m_pPeer, 0);
     if (pRequest == NULL) {
+        ClosePeer();
         FailWithCode(TAJOB_ERR_NO_MEMORY, TATEXT_NO_MEMORY);
         return;
     }
     SendRequest(pRequest, m_pPeer);
+}
+
+void CTAJob_Close::ClosePeer() {
+    if (m_pPeer != NULL) m_pPeer->Close(2, 6, FALSE);
 }
 
 void CTAJob_Close::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {

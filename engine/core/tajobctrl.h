@@ -46,7 +46,9 @@ public:
 };
 
 // Ends the connection: with the client's logout request first when the
-// client sends one, else at once.
+// client sends one, else at once. The connection is closed however the job
+// ends (answer, failure, time-out, cancel): a logout the server never
+// answers must not leave the socket open and the client connected.
 class CTAJob_Close : public CTAOriginJob {
     DECLARE_RTCLASS(CTAJob_Close)
 public:
@@ -55,6 +57,11 @@ public:
 
     void OnExecute() override;
     void OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) override;
+    void OnTimedOut() override { ClosePeer(); }
+    void OnCancelled() override { ClosePeer(); }
+
+private:
+    void ClosePeer();
 };
 
 // Closes the connection at once.

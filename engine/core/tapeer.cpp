@@ -195,9 +195,13 @@ BOOL CTAPeer::DecodeAnswer(LPSKEPTRANSACTION, LPSKEPMSG pMsg) {
     }
     const UINT64 cbNeeded = (UINT64)info.cbHeader + info.cbOption + info.cbRaw;
     if (cbNeeded > 0xFFFFFFFFu) return FALSE;
-    // One byte more: the job writes a zero byte after the body.
+    // One byte more where a buffer holds it: the job writes a zero byte after
+    // the body. A packet that fills the largest buffer decodes without it
+    // (the job then copies the body).
     if (cbNeeded + 1 > pMsg->m_cbBufMax &&
-        !m_pModel->ReserveMessageBuffer(pMsg, (DWORD)cbNeeded + 1, pMsg->m_cbUsed))
+        !m_pModel->ReserveMessageBuffer(pMsg, (DWORD)cbNeeded + 1, pMsg->m_cbUsed) &&
+        cbNeeded > pMsg->m_cbBufMax &&
+        !m_pModel->ReserveMessageBuffer(pMsg, (DWORD)cbNeeded, pMsg->m_cbUsed))
         return FALSE;
 
     CAutoLock lock(&m_lock);

@@ -121,7 +121,9 @@ private:
 // least nTimeSpan s since the last activity (ms); without, at least
 // nTimeSpan s since the last heartbeat (whole seconds); with bJustNoQueue
 // only while no request waits. Zombie (never with bInetDebug): at least
-// 2000 + 2000 x (slow period + nTimeSpan) ms since the last activity.
+// 2000 + 2000 x (slow period + nTimeSpan) ms since the last received byte;
+// the peer's own sends (its heartbeats) keep it active but do not show the
+// server alive.
 void TAHeartBeatRules(const TAENGINESETTINGS& s, DWORD dwSlowPeriod, INT64 tmNowMs,
-                      INT64 tmLastActivityMs, INT64 tmLastHeartBeatSec, LONG nOutstanding,
-                      BOOL* pbDue, BOOL* pbZombie);
+                      INT64 tmLastActivityMs, INT64 tmLastReceiveMs, INT64 tmLastHeartBeatSec,
+                      LONG nOutstanding, BOOL* pbDue, BOOL* pbZombie);

@@ -26,6 +26,7 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pModel)
       m_hSocket(INVALID_SOCKET),
       m_dwState(SKEP_PEER_NEW),
       m_tmLastActivity(0),
+      m_tmLastReceive(0),
       m_pConning(NULL),
       m_pSending(NULL),
       m_pRecving(NULL),

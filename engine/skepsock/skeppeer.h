@@ -109,6 +109,11 @@ public:
     INT64 GetLastActivity() const { return __atomic_load_n(&m_tmLastActivity, __ATOMIC_RELAXED); }
     // Written by the I/O threads, read by the heartbeat pass.
     void SetLastActivity(INT64 tm) { __atomic_store_n(&m_tmLastActivity, tm, __ATOMIC_RELAXED); }
+    // When the other side last sent anything (the connect time until then):
+    // what the peer sends itself, heartbeats included, does not move it, so
+    // a server that keeps the socket open and stops answering shows here.
+    INT64 GetLastReceive() const { return __atomic_load_n(&m_tmLastReceive, __ATOMIC_RELAXED); }
+    void SetLastReceive(INT64 tm) { __atomic_store_n(&m_tmLastReceive, tm, __ATOMIC_RELAXED); }
     const SKEPPEEROPT& GetOptions() const { return m_PeerOpt; }
 
     // Puts a transaction on the completed list (peer lock held); the list
@@ -221,6 +226,7 @@ protected:
     BYTE m_abLocalMac[6];  // of the interface that owns the local address
     IPV6ADDR m_RelayAddr;  // the address the relay proxy reported
     INT64 m_tmLastActivity;
+    INT64 m_tmLastReceive;
     LPSKEPTRANSACTION m_pConning;
     LPSKEPTRANSACTION m_pSending;
     LPSKEPTRANSACTION m_pRecving;

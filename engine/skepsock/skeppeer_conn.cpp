@@ -176,7 +176,9 @@ void CSkepPeer::OnConnectDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWO
 
 void CSkepPeer::EnterConnected() {
     SetState(SKEP_PEER_CONNECTED);
-    SetLastActivity(GetTimeMillis());
+    const INT64 tmNow = GetTimeMillis();
+    SetLastActivity(tmNow);
+    SetLastReceive(tmNow);
 
     // Bytes a proxy sent after its reply belong to the first packet.
     LPSKEPMSG pConnAns = m_pConning->m_pAnsMsg;

@@ -24,7 +24,9 @@ void CSkepPeer::OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwE
         LPSKEPMSG pMsg = m_pRecving->m_pAnsMsg;
         const DWORD cbFree = pMsg->m_cbBufMax - pMsg->m_cbUsed;
         pMsg->m_cbUsed += dwBytes < cbFree ? dwBytes : cbFree;
-        SetLastActivity(GetTimeMillis());
+        const INT64 tmNow = GetTimeMillis();
+        SetLastActivity(tmNow);
+        SetLastReceive(tmNow);
     }
     if (m_hSocket == INVALID_SOCKET) return;
     const DWORD cbNeed = ConsumeReceived();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -91,6 +92,7 @@ public:
     static inline std::atomic<int> s_nLogout{0};
     static inline std::atomic<int> s_nHeartBeatAnswers{0};
     static inline std::atomic<int> s_nNoHeartBeatRequest{0};
+    static inline std::atomic<int> s_nNoCloseRequest{0};
 
     BOOL NeedLoader() override { return s_nNeedLoader.load() != 0; }
     BOOL SendsCloseRequest() override { return s_nLogout.load() != 0; }
@@ -133,13 +135,14 @@ public:
     }
     void OnHeartBeatAnswer(CSkepPeer*, LPSKEPMSG) override { ++s_nHeartBeatAnswers; }
     LPSKEPTRANSACTION NewCloseRequest(CSkepPeer* pPeer, DWORD dwParam) override {
-        if (pPeer == nullptr) return nullptr;
+        if (pPeer == nullptr || s_nNoCloseRequest.load()) return nullptr;
         return PlainRequest(pPeer, kLogout, dwParam, "bye");
     }
 };
 
 // A loopback server of family 11 answering the test client's requests:
-// loader and probe with its figures, heartbeat and logout with "ok".
+// loader and probe with its figures, heartbeat and logout with "ok" (the
+// logout only while answerLogout is set).
 struct Host {
     explicit Host(const std::string& address, const std::string& figures = "10 100 50",
                   int delayMs = 0, bool answerHeartBeat = true)
@@ -155,12 +158,13 @@ struct Host {
                   [answerHeartBeat](loopback::Connection& c, const loopback::Request& r) {
                       if (answerHeartBeat) c.ReplyTo(r, {'o', 'k'});
                   });
-        server.On(kLogout, [](loopback::Connection& c, const loopback::Request& r) {
-            c.ReplyTo(r, {'o', 'k'});
+        server.On(kLogout, [this](loopback::Connection& c, const loopback::Request& r) {
+            if (answerLogout.load()) c.ReplyTo(r, {'o', 'k'});
         });
         started = server.Start();
         this->address = address;
     }
+    std::atomic<bool> answerLogout{true};
     loopback::Server server;
     std::string figures;
     std::string address;
