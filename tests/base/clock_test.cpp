@@ -7,12 +7,12 @@
 #include "clock/clock.h"
 #include "gnu2win.h"
 #include "safevcrt_time.h"
+#include "scoped_time_zone.h"
 
 namespace {
 
 TEST(ClockSeam, ManualClockDrivesEveryReading) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    ScopedTimeZone zone("UTC");
     // 2026-12-14 23:59:59.500 UTC.
     clib::ManualClock clock(1797292799500LL, 5000);
     clib::ScopedClock scoped(&clock);

@@ -112,6 +112,8 @@ TEST(ClibCollectionThreadsTest, BlocksHeldByAnEndingThreadGoBackToThePool) {
     for (void* p : mine) pool.Free(p);
 }
 
+// Asserts nothing itself: a touch of the dead pool's blocks is a
+// use-after-free that AddressSanitizer reports.
 TEST(ClibCollectionThreadsTest, APoolDestroyedWhileAnotherThreadHoldsItsBlocks) {
     auto* pPool = new TClibFixedAlloc(32, 4);
     std::latch filled(1);

@@ -18,6 +18,7 @@
 #include "temp_folder.h"
 #include "rsmanager.h"
 #include "safevcrt.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -33,17 +34,7 @@ long long ElapsedMs(Clock::time_point start) {
 constexpr LONG kLongWaitMs = 120000;
 constexpr long long kPromptMs = 30000;
 
-// Checks a condition every few milliseconds until it holds or kPromptMs have
-// passed; the pause between checks is a bounded event wait.
-bool WaitUntil(const std::function<bool()>& condition) {
-    CSingleEvent tick;
-    const auto start = Clock::now();
-    while (!condition()) {
-        if (ElapsedMs(start) > kPromptMs) return false;
-        tick.Wait(5);
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 std::vector<LPTHREADRECORD> Registry(CSysRSManager& manager) {
     std::vector<LPTHREADRECORD> records;

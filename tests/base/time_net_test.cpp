@@ -14,32 +14,9 @@
 #include "safevcrt.h"
 #include "safevcrt_net.h"
 #include "safevcrt_time.h"
+#include "scoped_time_zone.h"
 
 namespace {
-
-// Sets TZ for one test and puts the previous value back.
-class FixedZone {
-public:
-    explicit FixedZone(const char* zone) {
-        const char* old = getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~FixedZone() {
-        if (had_) {
-            setenv("TZ", old_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
 
 // POSIX rule strings need no zone database: China's time, and a zone with
 // daylight saving time from the second Sunday of March to the first Sunday of
@@ -65,7 +42,7 @@ std::string Formatted(time_t t) {
 }
 
 TEST(TimeCalendar, DatesAgreeWithLocaltime) {
-    FixedZone zone(kChina);
+    ScopedTimeZone zone(kChina);
     time_t jan31 = ReferenceTime(2024, 1, 31, 23, 59, 59, -1);
     EXPECT_EQ(DateNumberOf(jan31), 20240131);
     EXPECT_EQ(DateNumberOf(jan31 + 1), 20240201);
@@ -94,7 +71,7 @@ TEST(TimeCalendar, DatesAgreeWithLocaltime) {
 }
 
 TEST(TimeCalendar, MakeTimeFromNumbers) {
-    FixedZone zone(kChina);
+    ScopedTimeZone zone(kChina);
     EXPECT_EQ(MakeTimeFromNumbers(20240131, 93005), ReferenceTime(2024, 1, 31, 9, 30, 5, -1));
     EXPECT_EQ(Formatted(MakeTimeFromNumbers(20240131, 93005)), "2024-01-31 09:30:05");
     // Out-of-range fields are normalised.
@@ -103,7 +80,7 @@ TEST(TimeCalendar, MakeTimeFromNumbers) {
 }
 
 TEST(TimeCalendar, MakeTimeTakesDaylightSavingAsNotInForce) {
-    FixedZone zone(kEastern);
+    ScopedTimeZone zone(kEastern);
     // Winter: the same instant as the system's own choice.
     EXPECT_EQ(MakeTimeFromNumbers(20240115, 120000), ReferenceTime(2024, 1, 15, 12, 0, 0, -1));
     // Summer: 12:00 standard time, which the local clock shows as 13:00.
@@ -114,7 +91,7 @@ TEST(TimeCalendar, MakeTimeTakesDaylightSavingAsNotInForce) {
 }
 
 TEST(TimeCalendar, MillisecondTexts) {
-    FixedZone zone(kChina);
+    ScopedTimeZone zone(kChina);
     char buf[32];
     INT64 ms = INT64(ReferenceTime(2024, 1, 31, 9, 30, 5, -1)) * 1000 + 7;
     EXPECT_STREQ(FormatClockMillis(ms, buf, sizeof(buf)), "09:30:05.007");
@@ -138,7 +115,14 @@ TEST(TimeClock, Clocks) {
     EXPECT_GE(now, before);
     EXPECT_LE(now, after);
     EXPECT_GE(GetClockSeconds(), 0);
-    EXPECT_EQ(GetProcessorSeconds(), long(clock() / 1000000));
+    // Processor time keeps running between the readings and may cross a
+    // whole second (a slow machine, a sanitizer build): the reading must lie
+    // between the ones taken just before and just after it.
+    const long nCpuBefore = long(clock() / 1000000);
+    const long nCpu = GetProcessorSeconds();
+    const long nCpuAfter = long(clock() / 1000000);
+    EXPECT_GE(nCpu, nCpuBefore);
+    EXPECT_LE(nCpu, nCpuAfter);
 }
 
 // ---- Addresses ---------------------------------------------------------------

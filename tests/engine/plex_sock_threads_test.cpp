@@ -20,6 +20,7 @@
 #include "rsmanager.h"
 #include "safevcrt.h"
 #include "sockapi.h"
+#include "wait_until.h"
 
 using testpeer::LoopbackPeer;
 using testpeer::Mode;
@@ -41,13 +42,9 @@ std::string Pattern(size_t n) {
 }
 
 // Waits (bounded) until the model counts n operations pending.
-bool WaitPendingIO(CPlexSockModel& model, LONG n) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (model.GetPendingIO() != n) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
+::testing::AssertionResult WaitPendingIO(CPlexSockModel& model, LONG n) {
+    return testsupport::WaitUntil([&] { return model.GetPendingIO() == n; })
+           << " (pending: " << model.GetPendingIO() << ", wanted " << n << ")";
 }
 
 class PlexSock : public ::testing::Test {

@@ -25,6 +25,7 @@
 #include "tajob.h"
 #include "tajobopen.h"
 #include "tapeer.h"
+#include "wait_until.h"
 
 namespace connectkit {
 
@@ -172,14 +173,7 @@ struct Host {
 };
 
 // Waits (bounded) until the condition holds.
-template <class F>
-bool WaitUntil(F condition, int nMilliseconds = 10000) {
-    for (int i = 0; i < nMilliseconds / 5; ++i) {
-        if (condition()) return true;
-        usleep(5000);
-    }
-    return condition();
-}
+using testsupport::WaitUntil;
 
 // Jobs of other classes are passed over until the job of the class arrives.
 class Engine;

@@ -44,13 +44,11 @@ Result RunOpen(Engine& e, CTAClient* pClient, void (*configure)(zav::roved::IJob
 }
 
 // Waits (bounded) until the race's entry has its answer.
-bool WaitAnswered(CTAJob_Open* pJob, UINT nEntry) {
-    for (int i = 0; i < 500; ++i) {
+::testing::AssertionResult WaitAnswered(CTAJob_Open* pJob, UINT nEntry) {
+    return WaitUntil([&] {
         const TACONNECTENTRY* e = pJob->GetEntry(nEntry);
-        if (e != nullptr && __atomic_load_n(&e->bDone, __ATOMIC_ACQUIRE)) return true;
-        usleep(10000);
-    }
-    return false;
+        return e != nullptr && __atomic_load_n(&e->bDone, __ATOMIC_ACQUIRE);
+    });
 }
 
 std::string BoundAddress(CTAClient* pClient) {

@@ -2,22 +2,16 @@
 // site, and a bounded wait until every finder thread of the process ended.
 #pragma once
 
-#include <chrono>
-#include <thread>
-
 #include "tahostfinder.h"
+#include "wait_until.h"
 
 namespace finderkit {
 
 // Waits (bounded) until every worker and release thread of every finder
 // has ended.
-inline bool AllFinderThreadsEnded(int nMilliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
-    while (CSiteFinder::GetLiveThreads() != 0) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+inline ::testing::AssertionResult AllFinderThreadsEnded() {
+    return testsupport::WaitUntil([] { return CSiteFinder::GetLiveThreads() == 0; })
+           << " (finder threads still running: " << CSiteFinder::GetLiveThreads() << ")";
 }
 
 // A finder that waits for every site before choosing.

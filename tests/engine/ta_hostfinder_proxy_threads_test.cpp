@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override {
         if (client != nullptr) client->Release();
-        EXPECT_TRUE(AllFinderThreadsEnded(20000));
+        EXPECT_TRUE(AllFinderThreadsEnded());
         engine.reset();
     }
     // A finder over the engine's client with the loopback host as its only
@@ -159,12 +159,18 @@ TEST_F(HostFinderProxyTest, RefusedOrBrokenHandshakesLeaveTheSiteOut) {
         proxy.SetScript(c.script);
         ASSERT_TRUE(proxy.Start());
         CWaitAllFinder* pFinder = NewFinder();
+        // A failed handshake ends its probe at once, a silent proxy after
+        // the receive wait (1 s); a finder that did not count the failed
+        // probe would wait out the overall wait (60 s). The bound on the
+        // elapsed time lies between the two, far enough from both for a slow
+        // machine under ThreadSanitizer.
         pFinder->SetRecvWait(1);
+        pFinder->SetOverallWait(60);
         pFinder->SetProxy((DWORD)c.nType, "127.0.0.1", proxy.port(), 0, "", "");
         CClibString strLog;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(pFinder->FindNearSite(strLog), -1) << (LPCSTR)strLog;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
         EXPECT_FALSE(pFinder->GetProbe(0)->bAnswered);
         EXPECT_EQ(pFinder->GetProbe(0)->dwResult, c.dwResult) << pFinder->GetProbe(0)->szResult;
         pFinder->SafeRelease();

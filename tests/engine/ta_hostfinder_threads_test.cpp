@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         if (client != nullptr) client->Release();
-        EXPECT_TRUE(AllFinderThreadsEnded(20000));
+        EXPECT_TRUE(AllFinderThreadsEnded());
         engine.reset();
     }
     std::unique_ptr<Engine> engine;
@@ -115,7 +115,7 @@ TEST_F(TAHostFinderTest, HundredSitesAreAllCountedAndJoined) {
         for (DWORD i = 0; i < 100; ++i) EXPECT_TRUE(pFinder->GetProbe(i)->bAnswered) << i;
         pFinder->SafeRelease();
     }
-    EXPECT_TRUE(AllFinderThreadsEnded(5000));
+    EXPECT_TRUE(AllFinderThreadsEnded());
     // Workers that outlive the wait (silent hosts) are joined by the
     // finder's release.
     Host silent("127.0.0.2");
@@ -129,7 +129,7 @@ TEST_F(TAHostFinderTest, HundredSitesAreAllCountedAndJoined) {
     CClibString strLog;
     EXPECT_EQ(pFinder->FindNearSite(strLog), -1);
     pFinder->SafeRelease();
-    EXPECT_TRUE(AllFinderThreadsEnded(15000));
+    EXPECT_TRUE(AllFinderThreadsEnded());
 }
 
 std::vector<uint8_t> Deflate(const std::string& text) {

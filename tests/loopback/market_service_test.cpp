@@ -14,6 +14,7 @@
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
 #include "service_fixture.h"
+#include "wait_until.h"
 
 using namespace rawclient;
 
@@ -588,9 +589,8 @@ TEST_F(MarketServiceTest, SymbolSearchByCodeAndInitials) {
 // more, so a push that was due would have gone.
 void AwaitChecks(const loopback::MarketService& m) {
     const uint64_t from = m.push_checks();
-    for (int i = 0; i < 10000 && m.push_checks() < from + 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_GE(m.push_checks(), from + 2);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return m.push_checks() >= from + 2; }))
+        << "looks for due pushes since: " << m.push_checks() - from;
 }
 
 TEST_F(MarketServiceTest, SubscriptionPushesQuoteItemsOnTheClock) {

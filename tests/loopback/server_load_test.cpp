@@ -176,7 +176,11 @@ void RunLoad(bool with_session) {
     }
 
     // Opening 1,000 sessions costs the server 1,000 private-key operations.
-    const auto deadline = start + std::chrono::seconds(with_session ? 90 : 45);
+    // The deadline only keeps a stuck run from hanging: a quiet machine
+    // needs a fraction of it, a loaded two-core machine with the sanitizers
+    // several times more. It stays below ctest's time-out of 300 s so the
+    // counts below are still reported.
+    const auto deadline = start + std::chrono::seconds(with_session ? 240 : 150);
     int done = 0, failed = 0;
     long peak_kb = 0;
     auto next_sample = start;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "wait_until.h"
+
 namespace serverprocess {
 
 class ServerProcess {
@@ -106,16 +108,11 @@ public:
 
     // Waits for the program to end by itself; as Stop.
     int Wait(int milliseconds = 20000) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const pid_t r = waitpid(pid_, &status, WNOHANG);
-            if (r == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            poll(nullptr, 0, 5);  // the next look
+        if (testsupport::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                   std::chrono::milliseconds(milliseconds))) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);

@@ -127,6 +127,8 @@ TEST(ViewControllers, ModalPresentationCoversAndUncoversTheScreenInOrder) {
     EXPECT_FALSE(m->view()->superview());
 }
 
+// Asserts nothing itself: an animation end that reached a controller already
+// freed would be a use-after-free that AddressSanitizer reports.
 TEST(ViewControllers, AControllerGoneBeforeItsAnimationEndsIsNotTouched) {
     Log log;
     {

@@ -8,16 +8,9 @@
 #include <string>
 
 #include "roved.h"
+#include "wait_until.h"
 
-// Waits until the condition holds, looking every 5 ms, within the bound.
-template <class F>
-bool WaitUntil(F condition, int nMilliseconds = 20000) {
-    for (int i = 0; i < nMilliseconds / 5; ++i) {
-        if (condition()) return true;
-        usleep(5000);
-    }
-    return condition();
-}
+using testsupport::WaitUntil;
 
 class EngineJobs {
 public:

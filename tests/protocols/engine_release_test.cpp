@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine_testkit.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -70,9 +71,8 @@ TEST_F(EngineReleaseTest, JobsLeftInTheDefaultQueueGoWithTheEngine) {
         pRunning->Execute();
         // The finished job may still be registered for a moment after its
         // notice: wait (bounded) until only the running one is.
-        const auto tmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (Core()->GetRegisteredJobCount() != 1 && std::chrono::steady_clock::now() < tmLimit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(
+            testsupport::WaitUntil([this] { return Core()->GetRegisteredJobCount() == 1; }));
         ASSERT_EQ(1u, Core()->GetRegisteredJobCount());
         pDone->Release();
         pRunning->Release();

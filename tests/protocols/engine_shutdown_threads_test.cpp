@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine_testkit.h"
+#include "wait_until.h"
 
 using zav::roved::IJob;
 
@@ -18,9 +19,7 @@ TEST_F(EngineFixture, StopEndsRunningJobsAndWakesSynchronousCallers) {
     pAsyncJob->Execute();
     auto call = std::async(std::launch::async, [pSyncJob] { return pSyncJob->Execute(); });
     // Both jobs wait for answers that never come.
-    const auto tmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Core()->GetRegisteredJobCount() < 2 && std::chrono::steady_clock::now() < tmLimit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testsupport::WaitUntil([this] { return Core()->GetRegisteredJobCount() >= 2; }));
     ASSERT_EQ(Core()->GetRegisteredJobCount(), 2u);
 
     m_pEngine->ShutdownEx(5);

@@ -15,6 +15,7 @@
 
 #include "inet_testkit.h"
 #include "loopback/file_service.h"
+#include "wait_until.h"
 
 using inetkit::Engine;
 using loopback::FileFaults;
@@ -46,16 +47,6 @@ std::string Bytes(size_t n, uint32_t seed) {
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
-}
-
-// Whether the condition comes true within a generous bound.
-template <typename Pred>
-bool WaitFor(Pred pred) {
-    for (int i = 0; i < 2000; ++i) {
-        if (pred()) return true;
-        usleep(5000);
-    }
-    return pred();
 }
 
 struct Result {
@@ -278,7 +269,7 @@ TEST_F(FileServiceTest, ResumesAfterDropsAtRandomPointsToTheSameFile) {
         EXPECT_EQ(e.server->files().counters().last_start_block, received);
         received += f.drop_after_blocks;
         // The job writes its progress when it is gone.
-        EXPECT_TRUE(WaitFor([&] { return Exists(local + ".cfg"); }));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return Exists(local + ".cfg"); }));
         EXPECT_FALSE(Exists(local));
         Reconnect();
     }
@@ -299,7 +290,7 @@ TEST_F(FileServiceTest, FileChangedBetweenPartsIsDownloadedAfresh) {
     f.drop_after_blocks = 10;
     Faults(f);
     EXPECT_NE(Download("CTAJob_TFSDownLoadEx", "doc.bin", local).type, 0u);
-    ASSERT_TRUE(WaitFor([&] { return Exists(local + ".cfg"); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Exists(local + ".cfg"); }));
     // A new version of the file, of another size, before the resumption.
     const std::string second = Bytes(block * 20 + 3, 2);
     Serve("doc.bin", second);

@@ -192,14 +192,16 @@ TEST_F(EngineFixture, JobTimesOutAfterItsOwnTimeOutAndCancelEndsAWaitingJob) {
     pJob->_set("JobTimeOut", 1500);  // the model's own limit is 15 seconds
     const auto tmStart = std::chrono::steady_clock::now();
     pJob->Execute();
-    IJob* pTaken = TakeNotified(8000);
+    // The upper bounds only tell the job's own limit from the model's: they
+    // stay below 15 s and leave the rest as room for a slow machine.
+    IJob* pTaken = TakeNotified(14000);
     const auto nWaited = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - tmStart)
                              .count();
     ASSERT_EQ(pTaken, pJob);
     EXPECT_EQ(GetU32(pTaken, "ErrCode"), 10001u);
     EXPECT_GE(nWaited, 1500);
-    EXPECT_LT(nWaited, 6000);
+    EXPECT_LT(nWaited, 12000);
     pTaken->Release();
     pJob->Release();
 

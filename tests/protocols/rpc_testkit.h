@@ -114,7 +114,7 @@ public:
         return out;
     }
     bool AllReady(const char* lpszChannel) {
-        const bool ready = WaitUntil([&] {
+        const ::testing::AssertionResult ready = WaitUntil([&] {
             for (CTAClientRPC* p : Clients(lpszChannel))
                 if (p == nullptr || p->GetStepState() != TARPC_STEP_READY) return false;
             return true;
@@ -123,9 +123,10 @@ public:
             std::string states;
             for (CTAClientRPC* p : Clients(lpszChannel))
                 states += p != nullptr ? std::to_string(p->GetStepState()) + " " : "none ";
-            ADD_FAILURE() << "step states of " << lpszChannel << ": " << states;
+            ADD_FAILURE() << ready.message() << "; step states of " << lpszChannel << ": "
+                          << states;
         }
-        return ready;
+        return static_cast<bool>(ready);
     }
 
     // A client made by type and opened with the composite job; its result.

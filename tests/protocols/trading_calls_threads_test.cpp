@@ -152,7 +152,7 @@ TEST_F(TcCallTest, AnAnswerAfterTheSerialChangedFailsTheJobAndLeavesTheState) {
     CTcJob* job = new CTcJob(client, TCJOB_CALL_4000, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
     job->SetFunction(0, 300);
     job->Continue();
-    for (int i = 0; i < 1000 && Calls().empty(); ++i) usleep(1000);
+    ASSERT_TRUE(WaitUntil([this] { return !Calls().empty(); }));
     ASSERT_EQ(Calls().size(), 1u);
     {
         CAutoLock lock(client->GetClientLock());
@@ -237,9 +237,9 @@ TEST_F(TcCallTest, TheClientsHeartbeatTickSendsAHeartbeatJobWhoseAnswerEndsIt) {
     // close (42 s).
     peer->SetLastActivity(GetTimeMillis() - 30000);
     client->OnHeartBeat();
-    ASSERT_TRUE(WaitForValue([&] { return srv.server->Requests().size() > before; }));
+    ASSERT_TRUE(WaitUntil([&] { return srv.server->Requests().size() > before; }));
     EXPECT_EQ(srv.server->Requests().back().wFunction, 3001);
-    ASSERT_TRUE(WaitForValue([&] { return peer->GetHeartBeatInFlight() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
     peer->Release();
 }
 

@@ -214,15 +214,6 @@ bool ProbeFinished(CTcClient* client, CTcJob* job, int index) {
     return p != nullptr && p->tmFinish != 0;
 }
 
-template <class F>
-bool WaitFor(F done) {
-    for (int i = 0; i < 10000; ++i) {
-        if (done()) return true;
-        usleep(1000);
-    }
-    return false;
-}
-
 TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWaitTimeExactly) {
     clib::ManualClock clock;
     clib::ScopedClock scoped(&clock);
@@ -244,9 +235,9 @@ TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWait
     CTcJob* job = new CTcJob(client, TCJOB_CONNECT, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
     job->Continue();
     ASSERT_TRUE(
-        WaitFor([&] { return ProbeFinished(client, job, 0) && ProbeFinished(client, job, 1); }));
+        WaitUntil([&] { return ProbeFinished(client, job, 0) && ProbeFinished(client, job, 1); }));
     auto refuse = [&](TradeServer& host) {
-        ASSERT_TRUE(WaitFor([&] { return !host.server->Requests().empty(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !host.server->Requests().empty(); }));
         Bytes b(22, 0);
         b.push_back(0);
         host.server->Send(
@@ -256,7 +247,7 @@ TEST_F(TcConnectTest, WithoutTakeFirstTheStepWaitsForMoreAnswersUntilTheSiteWait
     // stop waiting for more.
     clock.Advance(7999);
     refuse(hosts[2]);
-    ASSERT_TRUE(WaitFor([&] { return ProbeFinished(client, job, 2); }));
+    ASSERT_TRUE(WaitUntil([&] { return ProbeFinished(client, job, 2); }));
     EXPECT_EQ(job->GetCompletionCount(), 0);
     // At the wait time the next answer ends the step with the best so far.
     clock.Advance(1);

@@ -22,6 +22,7 @@
 #include "tcpeer.h"
 #include "temp_folder.h"
 #include "trading_wire_server.h"
+#include "wait_until.h"
 
 namespace tcjobkit {
 
@@ -326,15 +327,7 @@ struct TradeServer {
     WORD port() const { return server->port(); }
 };
 
-// Polls a condition that another thread makes true, with a bound.
-template <class F>
-bool WaitForValue(F done) {
-    for (int i = 0; i < 10000; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
+using testsupport::WaitUntil;
 
 // What reached the model's event hook.
 struct Recorder {

@@ -176,7 +176,7 @@ TEST_F(TcLoginTest, AnUnansweredIdentityCheckTimesOutAfterTheRequestTimeExactly)
     CTcJob* job = new CTcJob(client, TCJOB_LOGIN, SKEPJOB_WAITABLE, nullptr, 0, TCCALL_NO_RUN);
     job->SetFunction(0, 100);
     job->Continue();
-    ASSERT_TRUE(WaitForValue([&] { return Seen(srv, 3006); }));
+    ASSERT_TRUE(WaitUntil([&] { return Seen(srv, 3006); }));
     CTcPeer* peer = client->GetTcPeer();
     ASSERT_NE(peer, nullptr);
     const INT64 sent = clock.WallMillis();

@@ -17,6 +17,7 @@
 #include "datamodel.h"
 #include "fake_engine.h"
 #include "zavsession.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -147,9 +148,7 @@ void RemoveDuringTheCall(CZAVSession* pSession, const std::function<void()>& fnR
     std::thread sender([&] { pSession->SendJob(&job); });
     ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
     auto removal = std::async(std::launch::async, fnRemove);
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (pSession->HookRemovalsWaiting() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return pSession->HookRemovalsWaiting() != 0; }));
     EXPECT_EQ(1, pSession->HookRemovalsWaiting()) << "the removal did not wait for the call";
     watch.release.set_value();
     if (removal.wait_for(kBound) != std::future_status::ready) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "session_harness.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -99,13 +100,8 @@ protected:
         m_engine.Drain();
     }
     // Bounded wait until a removal of the session waits for a hook call.
-    bool RemovalWaits() {
-        const auto deadline = std::chrono::steady_clock::now() + kBound;
-        while (m_pSession->HookRemovalsWaiting() == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+    ::testing::AssertionResult RemovalWaits() {
+        return testsupport::WaitUntil([this] { return m_pSession->HookRemovalsWaiting() != 0; });
     }
 
     zav::roved::IClient* m_pClient = nullptr;

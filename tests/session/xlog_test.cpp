@@ -10,33 +10,27 @@
 #include <unistd.h>
 
 #include "clock/clock.h"
+#include "scoped_time_zone.h"
+#include "temp_folder.h"
 #include "xlog.h"
 
 namespace {
 
 class XLogFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char szTemplate[] = "/tmp/xlog_test_XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(szTemplate));
-        m_strDir = szTemplate;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + m_strDir + "'";
-        (void)system(cmd.c_str());
-    }
+    void SetUp() override { ASSERT_FALSE(m_strDir.empty()); }
     static std::string Read(const std::string& strPath) {
         std::ifstream in(strPath);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
+    ScopedTimeZone m_zone{"UTC"};
     // 2016-05-04 09:31:07.015 UTC
     clib::ManualClock m_clock{1462354267015LL};
     clib::ScopedClock m_scoped{&m_clock};
-    std::string m_strDir;
+    TempFolder m_folder;
+    const std::string m_strDir = m_folder.Path();
 };
 
 TEST_F(XLogFile, PrefixCarriesDateTimeThreadLevelCodeSourceAndLine) {

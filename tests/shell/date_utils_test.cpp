@@ -7,6 +7,7 @@
 
 #include "clock/clock.h"
 #include "date_utils.h"
+#include "scoped_time_zone.h"
 
 namespace {
 
@@ -16,28 +17,13 @@ constexpr int64_t kNowMillis = 1797213600000LL;  // 2026-12-14 02:00 UTC
 
 class DateUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* tz = getenv("TZ");
-        m_hadTz = tz != nullptr;
-        if (m_hadTz) m_oldTz = tz;
-        setenv("TZ", "CST-8", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
     static Date At(int y, int mo, int d, int h, int mi, int s = 0) {
         return *Date::dateWithYear(y, mo, d, h, mi, s);
     }
 
+    ScopedTimeZone m_zone{"CST-8"};
     clib::ManualClock m_clock{kNowMillis};
     clib::ScopedClock m_scoped{&m_clock};
-    bool m_hadTz = false;
-    std::string m_oldTz;
 };
 
 TEST_F(DateUtilsTest, DayLabelsAndWeekdays) {
