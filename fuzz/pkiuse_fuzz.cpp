@@ -49,6 +49,21 @@ std::vector<BYTE> TakeKey(const uint8_t*& data, size_t& size, DWORD type, BOOL b
     return key;
 }
 
+// Whether a deciphered text is the enciphered one. Type 1's zero fill
+// carries no length: zero bytes that end the text come back as far as the
+// end of its last block, or not at all, but the bytes up to its last non-zero
+// byte always come back exactly.
+bool SameText(DWORD type, const BYTE* back, int got, const uint8_t* data, size_t n) {
+    if (got < 0) return false;
+    if (type != PKI_TYPE_RSA) return got == static_cast<int>(n) && memcmp(back, data, n) == 0;
+    size_t text = n;
+    while (text > 0 && data[text - 1] == 0) text--;
+    if (got < static_cast<int>(text)) return false;
+    for (size_t i = 0; i < static_cast<size_t>(got); i++)
+        if (back[i] != (i < n ? data[i] : 0)) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (op == 3 && rc > 0 && pki.PkiVerifyKeyPair(type, pub.data(), priv.data())) {
             const int back =
                 pki.PkiDecrypt(type, buf.data(), static_cast<DWORD>(rc), cap, priv.data());
-            if (back != static_cast<int>(n) || memcmp(buf.data(), data, n) != 0) abort();
+            if (!SameText(type, buf.data(), back, data, n)) abort();
         }
     } else if (op == 1) {
         const int rc = pki.PkiDecrypt(type, buf.data(), n, cap, priv.data());

@@ -13,7 +13,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
 bash scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Never -Werror here: a newer compiler's new warning must not break a
+# user's build (CI checks the warnings).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_WERROR=OFF >/dev/null
 cmake --build build/release -j "$jobs"
 server="$root/build/release/tools/loopback-server/loopback-server"
 cli="$root/build/release/tools/roved-cli/roved-cli"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configurations and runs every test.
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer, all tests (ctest)
-#   build/tsan  ThreadSanitizer, the threaded tests only
+#   build/tsan  ThreadSanitizer at -O2: every library and tool but the Qt
+#               screens' layer, and the threaded tests; in CI with -Werror,
+#               so the warnings only the optimiser finds fail CI, not the
+#               Release build of scripts/run.sh (which has no -Werror)
 #   build/fuzz  libFuzzer targets, each run once over its seed corpus
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"

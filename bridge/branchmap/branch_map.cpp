@@ -17,10 +17,14 @@ void ReadAttr(CXMLProfileSection& section, const char* lpszName, char* lpszOut) 
     section.GetString(lpszName, lpszOut, kAttrSize, "");
 }
 
-// strncpy semantics: cut to the field, no terminator when it is full.
+// strncpy semantics: cut to the field, zero-filled behind the text, no
+// terminator when it is full (written out, as the compiler takes a strncpy
+// that may cut for a mistake).
 template <size_t N>
 void CopyField(char (&field)[N], const char* lpszText) {
-    strncpy(field, lpszText, N);
+    const size_t n = strnlen(lpszText, N);
+    memcpy(field, lpszText, n);
+    memset(field + n, 0, N - n);
 }
 
 void Trim(char* lpsz) {

@@ -1,7 +1,5 @@
 #include "app_info.h"
 
-#include <cstring>
-
 #include "files/folders.h"
 
 namespace {
@@ -11,7 +9,15 @@ std::string FolderOf(const char* lpszName) {
     return platform::Folders::Caches() + "/" + lpszName + "/";
 }
 
+// Longer ids are not user ids.
+constexpr size_t kMaxUserIdBytes = 512;
+
 }  // namespace
+
+bool IsValidUserFolderId(std::string_view id) {
+    return !id.empty() && id.size() <= kMaxUserIdBytes &&
+           id.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
 
 CAppInfo::CAppInfo()
     : m_strHome(FolderOf("home")),
@@ -25,8 +31,6 @@ const char* CAppInfo::GetUserPath() {
 }
 
 void CAppInfo::SetUserPath(const char* lpszUserID) {
-    if (lpszUserID == nullptr || strlen(lpszUserID) > 512) return;
-    // The id names one folder: a slash would lead out of the user folders.
-    if (strchr(lpszUserID, '/') != nullptr) return;
+    if (lpszUserID == nullptr || !IsValidUserFolderId(lpszUserID)) return;
     m_strUser = platform::Folders::Caches() + "/home/user/user_" + lpszUserID + "/";
 }

@@ -3,8 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "zavmobile.h"
+
+// Whether an id may name a user folder caches/home/user/user_<id>/: 1 to 512
+// bytes, without a slash (it would lead out of the user folders) or a NUL
+// byte (it would end the path early). The quote side's per-user folder
+// follows the same rule, so that both name the same folder.
+bool IsValidUserFolderId(std::string_view id);
 
 class CAppInfo final : public zav::mobile::IAppInfo {
 public:
@@ -22,8 +29,8 @@ public:
     const char* GetEngineCfgText() override { return ""; }
     const char* GetPlatform() override { return "IOS"; }
 
-    // The user folder of the id: caches/home/user/user_<id>/. Ids longer
-    // than 512 characters, and ids with a slash, are ignored.
+    // The user folder of the id: caches/home/user/user_<id>/. An id that
+    // cannot name a folder (IsValidUserFolderId) is ignored.
     void SetUserPath(const char* lpszUserID);
 
 private:

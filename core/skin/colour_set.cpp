@@ -28,11 +28,12 @@ ZavColorSet::Table LoadTable(const char* pszRelative) {
             std::string g = node.GetAttributeStringValue("G");
             std::string b = node.GetAttributeStringValue("B");
             std::string opacity = node.GetAttributeStringValue("Opacity");
-            if (opacity.empty()) opacity = "1";
             if (name.empty() || r.empty() || g.empty() || b.empty()) continue;
-            colours[name] = Colour::FromChannels(
-                std::strtod(r.c_str(), nullptr), std::strtod(g.c_str(), nullptr),
-                std::strtod(b.c_str(), nullptr), std::strtod(opacity.c_str(), nullptr));
+            // A colour without "Opacity" is opaque.
+            const double alpha = opacity.empty() ? 1.0 : std::strtod(opacity.c_str(), nullptr);
+            colours[name] = Colour::FromChannels(std::strtod(r.c_str(), nullptr),
+                                                 std::strtod(g.c_str(), nullptr),
+                                                 std::strtod(b.c_str(), nullptr), alpha);
         }
         table[groupName] = std::move(colours);
     }

@@ -1,5 +1,6 @@
 #include "timecfg_info.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "config_xml.h"
@@ -34,8 +35,31 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-int32_t FieldMinutes(const std::vector<std::string>& f, size_t k) {
-    return timecfgInfo::transferFromNum(LeadingInt32(f[k]));
+// Times are hhmm; sessions that run past midnight are written past 2400, up
+// to the end of the next day.
+constexpr int32_t kLastTime = 4800;
+
+// Fields 2, 3 and 6 to 11 hold the session bounds; 4 and 5 are not read.
+constexpr size_t kTimeFields[] = {2, 3, 6, 7, 8, 9, 10, 11};
+
+// The session bounds of a line as hhmm, indexed by field. A time outside the
+// range, or with 60 minutes or more, is read as 0, as a field without a
+// number is, so that no sum of minutes can overflow.
+std::array<int32_t, 12> TimeFields(const std::vector<std::string>& f) {
+    std::array<int32_t, 12> hhmm{};
+    for (size_t k : kTimeFields) {
+        if (k >= f.size()) break;
+        const int32_t v = LeadingInt32(f[k]);
+        if (v >= 0 && v <= kLastTime && v % 100 < 60) {
+            hhmm[k] = v;
+        } else {
+            platform::SystemLogf(
+                "timecfg: time %.16s (field %zu) of a line of %s out of range, "
+                "read as 0",
+                f[k].c_str(), k, f[0].c_str());
+        }
+    }
+    return hhmm;
 }
 
 }  // namespace
@@ -154,34 +178,35 @@ void timecfgInfo::loadTimeCfgFromFile() {
             pMarket->theJC == "'US'" ||
             (pMarket->theJC == "'WI'" &&
              (entry->pzdm == "A11?" || entry->pzdm == "A12?" || entry->pzdm == "A13?"));
-        if (bAdjusted && !bSummer) f[2] = std::to_string(LeadingInt32(f[2]) + 100);
-        auto add = [&](int32_t minutes) { entry->timeArray.push_back(std::to_string(minutes)); };
-        int32_t total = FieldMinutes(f, 3) - FieldMinutes(f, 2);
-        add(FieldMinutes(f, 2));
-        add(FieldMinutes(f, 3));
-        total += FieldMinutes(f, 7) - FieldMinutes(f, 6);
-        add(FieldMinutes(f, 6));
-        add(FieldMinutes(f, 7));
+        std::array<int32_t, 12> hhmm = TimeFields(f);
+        if (bAdjusted && !bSummer) hhmm[2] += 100;
+        auto minutes = [&](size_t k) { return transferFromNum(hhmm[k]); };
+        auto add = [&](int32_t m) { entry->timeArray.push_back(std::to_string(m)); };
+        int32_t total = minutes(3) - minutes(2);
+        add(minutes(2));
+        add(minutes(3));
+        total += minutes(7) - minutes(6);
+        add(minutes(6));
+        add(minutes(7));
         entry->allMinNum = total;
         entry->secNum = 2;
         if (f.size() == 8) {
-            for (int k = 0; k < 4; ++k) add(FieldMinutes(f, 7));
+            for (int k = 0; k < 4; ++k) add(minutes(7));
         } else if (f.size() == 10) {
-            total += FieldMinutes(f, 9) - FieldMinutes(f, 8);
-            add(FieldMinutes(f, 8));
-            add(FieldMinutes(f, 9));
+            total += minutes(9) - minutes(8);
+            add(minutes(8));
+            add(minutes(9));
             entry->allMinNum = total;
             entry->secNum = 3;
-            add(FieldMinutes(f, 9));
-            add(FieldMinutes(f, 9));
+            add(minutes(9));
+            add(minutes(9));
         } else if (f.size() == 12) {
-            total += (FieldMinutes(f, 9) - FieldMinutes(f, 8)) +
-                     (FieldMinutes(f, 11) - FieldMinutes(f, 10));
-            for (size_t k = 8; k <= 11; ++k) add(FieldMinutes(f, k));
+            total += (minutes(9) - minutes(8)) + (minutes(11) - minutes(10));
+            for (size_t k = 8; k <= 11; ++k) add(minutes(k));
             entry->allMinNum = total;
             entry->secNum = 4;
-            add(FieldMinutes(f, 11));
-            add(FieldMinutes(f, 11));
+            add(minutes(11));
+            add(minutes(11));
         }
         timecfgs.push_back(std::move(entry));
     }

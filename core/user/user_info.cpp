@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "app_info.h"
 #include "files/atomic_file.h"
 #include "log/system_log.h"
 #include "market_tables.h"
@@ -10,39 +13,45 @@
 
 namespace core {
 
-bool IsValidUserFolderId(std::string_view id) {
-    if (id.empty() || id.size() > 64) return false;
-    for (char c : id) {
-        bool bOk = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                   c == '_' || c == '-';
-        if (!bOk) return false;
-    }
-    return true;
+namespace {
+
+enum class BlkFit { kFits, kSplitsLine, kOtherSecurity };
+
+// Whether a zxg.blk line carries the entry: a "#" or a line end in its code
+// would split the line, and a market code of other than one digit without
+// the "#" form would read back as another security.
+BlkFit ZxgBlkFit(const platform::Value& e) {
+    if (e[kZqCode].StringValue().find_first_of("#\r\n") != std::string::npos)
+        return BlkFit::kSplitsLine;
+    if (e[kTarget].IntegerValue() == 1) return BlkFit::kFits;
+    const int64_t setcode = e[kZqSetCode].IntegerValue();
+    return setcode >= 0 && setcode <= 9 ? BlkFit::kFits : BlkFit::kOtherSecurity;
 }
+
+}  // namespace
 
 std::string MakeZxgBlk(const platform::Array& list) {
     std::string text;
     for (const platform::Value& e : list) {
         int64_t setcode = e[kZqSetCode].IntegerValue();
         std::string code = e[kZqCode].StringValue();
-        if (code.find_first_of("#\r\n") != std::string::npos) {
-            // A "#" or a line end in the code would split the line otherwise.
-            platform::SystemLogf(
-                "zxg: a code with \"#\" or a line end cannot be written to "
-                "zxg.blk; left out");
-            continue;
+        switch (ZxgBlkFit(e)) {
+            case BlkFit::kSplitsLine:
+                platform::SystemLogf(
+                    "zxg: a code with \"#\" or a line end cannot be written to "
+                    "zxg.blk; left out");
+                continue;
+            case BlkFit::kOtherSecurity:
+                platform::SystemLogf(
+                    "zxg: %s in market %lld cannot be written to zxg.blk; left out", code.c_str(),
+                    static_cast<long long>(setcode));
+                continue;
+            case BlkFit::kFits:
+                break;
         }
-        if (e[kTarget].IntegerValue() == 1) {
-            text += std::to_string(setcode) + "#" + code;
-        } else if (setcode >= 0 && setcode <= 9) {
-            text += std::to_string(setcode) + code;
-        } else {
-            // Read back, the line would name another security.
-            platform::SystemLogf("zxg: %s in market %lld cannot be written to zxg.blk; left out",
-                                 code.c_str(), static_cast<long long>(setcode));
-            continue;
-        }
-        text += "\r\n";
+        text += std::to_string(setcode);
+        if (e[kTarget].IntegerValue() == 1) text += "#";
+        text += code + "\r\n";
     }
     return text;
 }
@@ -106,6 +115,21 @@ bool ZavUserInfo::FlushUserZxgPlist(ZAVZXGProtocol& manager) const {
     if (!text) return false;
     platform::Array list = ParseZxgBlk(*text);
     if (list.empty()) return false;
+    // zxg.blk never carried the entries it cannot hold: the list keeps them,
+    // after the entries read back, instead of losing them at every sync.
+    for (const platform::Value& e : manager.GetAllZXG()) {
+        if (ZxgBlkFit(e) == BlkFit::kFits) continue;
+        if (std::any_of(list.begin(), list.end(),
+                        [&](const platform::Value& x) { return IsSameSecurity(x, e); }))
+            continue;
+        if (list.size() >= ZAVZXGMgr::kMaxEntries) {
+            platform::SystemLogf(
+                "zxg: the list read back is full; entries zxg.blk cannot hold "
+                "are dropped");
+            break;
+        }
+        list.push_back(e);
+    }
     return manager.ReplaceZXG(list);
 }
 

@@ -13,9 +13,6 @@ namespace core {
 
 class ZAVZXGProtocol;
 
-// Whether an id may name a user folder: 1 to 64 of [A-Za-z0-9_-].
-bool IsValidUserFolderId(std::string_view id);
-
 // The zxg.blk text of a list (one CR LF line per entry); entries that the
 // format cannot carry (target flag not 1 and a market code of several
 // digits, or a code holding "#" or a line end) are left out and logged.
@@ -35,7 +32,8 @@ public:
     std::string m_yyb;
     platform::Dictionary m_data;
 
-    // The per-user folder; nothing when m_zavid cannot name a folder.
+    // The per-user folder; nothing when m_zavid cannot name a folder (the
+    // session bridge's rule for user folders, IsValidUserFolderId).
     std::optional<std::string> UserDir() const;
     // Creates the per-user folder; true only when it was created now.
     bool CreateUserDir() const;

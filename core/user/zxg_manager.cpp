@@ -87,7 +87,14 @@ bool ZAVZXGMgr::StoreOrRollBack(platform::Array previous, const char* pszWhat) {
 }
 
 bool ZAVZXGMgr::AddZXG(const platform::Value& entry) {
-    std::string_view code = CodeText(entry[kZqCode].String());
+    // Every entry has its code as a text; an entry without one would be
+    // stored with an empty code that names no security.
+    const platform::Value& codeValue = entry[kZqCode];
+    std::string_view code = codeValue.IsString() ? CodeText(codeValue.String()) : "";
+    if (code.empty()) {
+        platform::SystemLogf("zxg: an entry without a code is not added");
+        return false;
+    }
     if (code.size() >= kCodeBuffer) {
         platform::SystemLogf("zxg: a code of %zu bytes is not a security code", code.size());
         return false;

@@ -45,8 +45,9 @@ public:
 
     void SetNotify(std::shared_ptr<ZAVZXGChangeProtocol> notify) override;
     const platform::Array& GetAllZXG() const override { return m_array; }
-    // Puts a new security at the front; false when it is there already, the
-    // list is full or the list could not be stored (then nothing changed).
+    // Puts a new security at the front; false when its "ZQCODE" is no
+    // non-empty text, it is there already, the list is full or the list
+    // could not be stored (then nothing changed).
     bool AddZXG(const platform::Value& entry) override;
     // Removes the first entry of that security; false when there is none
     // or the list could not be stored (then nothing changed).

@@ -95,19 +95,6 @@ bool PadBlock(int len, const uint8_t* from, int num, BigNum* f) {
     return BigNumFromBytes(buf, num, f) != nullptr;
 }
 
-// Takes the text out of a deciphered value: its big-endian bytes up to the
-// first zero byte, after num − j zero bytes.
-int TakeOut(const BigNum* v, int num, uint8_t* to) {
-    uint8_t buf[BIGNUM_BYTES + 1] = {};
-    const int j = BigNumToBytes(v, buf);
-    if (j > num) return -1;
-    int t = 0;
-    while (t < j && buf[t] != 0) t++;
-    std::memset(to, 0, num - j);
-    std::memcpy(to + (num - j), buf, std::min(t, j));
-    return t < j ? t : num;
-}
-
 bool PublicChecks(const RsaKey* key) {
     const int nbits = BigNumBits(key->n);
     if (nbits > 16384 || BigNumUCmp(key->n, key->e) <= 0) return false;
@@ -122,6 +109,18 @@ int WriteFixed(const BigNum* r, int num, uint8_t* to) {
     std::memset(to, 0, num - j);
     std::memcpy(to + (num - j), buf, j);
     return num;
+}
+
+// Takes the text out of a deciphered value: the num-byte block (zero bytes in
+// front where the value is shorter) up to its last non-zero byte. Zero bytes
+// inside the text are kept; zero bytes that end it cannot be told from the
+// zero fill and are dropped with it. A block of zero bytes only comes back
+// whole.
+int TakeOut(const BigNum* v, int num, uint8_t* to) {
+    if (WriteFixed(v, num, to) < 0) return -1;
+    int t = num;
+    while (t > 0 && to[t - 1] == 0) t--;
+    return t > 0 ? t : num;
 }
 
 int PublicBlock(bool encipher, int len, const uint8_t* from, uint8_t* to, const RsaKey* key) {
@@ -180,11 +179,12 @@ int DecipherBlocks(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t 
     uint8_t block[BIGNUM_BYTES];
     for (uint32_t at = 0; at < in_len; at += B) {
         const int n = fn(static_cast<int>(B), in + at, block, key);
-        if (n < 1) return 1;
-        // The block's bytes go out in full only when counted; the rest of
-        // the block is the zero fill.
-        std::memcpy(out + pos, block, std::min<uint32_t>(B, std::max<int>(n, 0)));
-        pos += n;
+        if (n < 1 || static_cast<uint32_t>(n) > B) return 1;
+        // The enciphering side filled every block but the last with text, so
+        // only the last one has zero fill to leave out.
+        const uint32_t take = at + B < in_len ? B : static_cast<uint32_t>(n);
+        std::memcpy(out + pos, block, take);
+        pos += take;
     }
     *out_len = pos;
     return 0;

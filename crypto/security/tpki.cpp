@@ -20,6 +20,7 @@ const DWORD kBits1[] = {128, 256, 512, 768, 1024, 2048, 4096};
 const DWORD kBits2[] = {192, 224, 256, 384, 521};
 
 constexpr int kVerifyTextLength = 128;
+constexpr int kVerifyZeroBytes[] = {1, 63, 64};
 constexpr DWORD kVerifyBufferSize = 1024;
 constexpr int kDigestTextSize = 513;
 
@@ -202,6 +203,12 @@ BOOL TPKI::PkiVerifyKeyPair(DWORD type, const BYTE* pubKey, const BYTE* privKey)
     if (pubKey == nullptr || privKey == nullptr) return FALSE;
     char text[kVerifyTextLength + 1];
     RandomAlnumString(text, kVerifyTextLength);
+    // Zero bytes inside the text: a pair whose deciphering cuts or shifts
+    // the text at a zero byte does not pass. They sit at the start, at the
+    // end of a block and at the start of the next one for every block size
+    // up to 64 bytes; the last byte stays non-zero, since type 1's zero fill
+    // cannot carry zero bytes that end a text.
+    for (int at : kVerifyZeroBytes) text[at] = 0;
     BYTE buf[kVerifyBufferSize] = {};
     std::memcpy(buf, text, kVerifyTextLength);
     int n = PkiEncrypt(type, buf, kVerifyTextLength, kVerifyBufferSize, pubKey);

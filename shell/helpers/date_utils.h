@@ -1,8 +1,9 @@
 // Date helpers: dates built from calendar fields, broken into fields, moved
 // by fixed day, hour and minute lengths, and turned into and out of the
 // client's fixed text formats, with Chinese labels for today, yesterday,
-// tomorrow, the weekday and the half of the day. Local time is the device's
-// time zone (TZ); "now" comes from the base runtime's clock.
+// tomorrow, the weekday and the half of the day. Built on the platform's
+// dates: the Gregorian calendar in the device's time zone, patterns of its
+// date formatter, and "now" from the base runtime's clock.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
     bool operator==(const Date& other) const = default;
 
     static Date now();
+    // Fields past their range carry over as the calendar counts (month 13
+    // is January of the next year); nothing for fields beyond 32 bits or a
+    // year outside 1..9999 after carrying.
     static std::optional<Date> dateWithYear(int64_t year, int64_t month, int64_t day, int64_t hour,
                                             int64_t minute, int64_t second);
     static Date dateWithHour(int32_t hour, int32_t minute);
@@ -33,6 +37,9 @@ public:
     static Date dateWithMinutesBeforeNow(int64_t minutes);
     // 00:00:00 of the date's day (now's when none is given).
     static Date dateStandardFormatTimeZeroWithDate(std::optional<Date> date);
+    // The date a text shows in the timestamp format, or in a pattern;
+    // nothing when the text does not match or names no real date
+    // (2015-02-30).
     static std::optional<Date> dateFromString(std::string_view text);
     static std::optional<Date> dateFromString(std::string_view text, std::string_view format);
     static int64_t daysOffsetBetweenStartDate(const Date& start, const Date& end);
@@ -74,7 +81,7 @@ public:
     }
     std::string string() const { return stringYearMonthDayHourMinuteSecond(); }
     std::string stringCutSeconds() const { return stringWithFormat("yyyy-MM-dd HH:mm"); }
-    // The date in a pattern of yyyy, MM, dd, HH, mm, ss and literal text.
+    // The date in a pattern of the platform's date formatter.
     std::string stringWithFormat(std::string_view format) const;
 
 private:

@@ -127,6 +127,41 @@ TEST_F(TradingTimesTest, PatternsAndConversions) {
     EXPECT_EQ(decoded.Lookup(28, "cu").allMinNum, info.Lookup(28, "cu").allMinNum);
 }
 
+// Times outside 0000 to 4800, or with 60 minutes or more, are read as 0 with
+// a log line; before, the daylight hour added to a huge opening time and the
+// minute sums overflowed.
+TEST_F(TradingTimesTest, TimesOutOfRangeReadAsZero) {
+    struct Case {
+        const char* line;
+        int32_t setcode;
+        int32_t minutes;
+        std::vector<std::string> times;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"'US',????,2147483647,2400,0,0,0000,0400", 74, 1620,
+         Texts({60, 1440, 0, 240, 240, 240, 240, 240}), true},
+        {"'HK',????,-2147483648,2147483647,0,0,1300,1600", 31, 180,
+         Texts({0, 0, 780, 960, 960, 960, 960, 960}), true},
+        {"'SQ',????,0900,1015,0,0,1030,1130,1330,1500,99999999999,2300", 28, 1605,
+         Texts({540, 615, 630, 690, 810, 900, 0, 1380, 1380, 1380}), true},
+        {"'HK',????,0975,4800,0,0,4801,1600", 31, 3840,
+         Texts({0, 2880, 0, 960, 960, 960, 960, 960}), true},
+        {"'HK',????,0000,2359,0,0,2400,4800", 31, 2879,
+         Texts({0, 1439, 1440, 2880, 2880, 2880, 2880, 2880}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteSessions(std::string(c.line) + "\n");
+        platform::LogCapture log;
+        timecfgInfo info = Load();
+        TradingTimes t = info.Lookup(c.setcode, "A1100");
+        EXPECT_EQ(t.allMinNum, c.minutes);
+        EXPECT_EQ(t.timeArray, c.times);
+        EXPECT_EQ(log.Contains("out of range"), c.logged);
+    }
+}
+
 TEST_F(TradingTimesTest, Market71AlsoTakesTheEntriesOf31) {
     WriteSessions("'HKC',????,0930,1200,0,0,1300,1600\n'HK',007?,0900,1200,0,0,1300,1610\n");
     timecfgInfo info = Load();

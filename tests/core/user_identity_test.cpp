@@ -2,6 +2,7 @@
 // list written and read back, and the user settings over their file.
 #include <gtest/gtest.h>
 
+#include "app_info.h"
 #include "custom_setting.h"
 #include "log/system_log.h"
 #include "market_tables.h"
@@ -44,15 +45,6 @@ TEST(ZxgBlk, EntriesTheFormCannotCarryAreLeftOutAndLogged) {
     EXPECT_TRUE(log.Contains("00700"));
 }
 
-TEST(UserFolderId, OnlyPlainNamesNameAFolder) {
-    for (const char* good : {"guest", "u_1-2", "A",
-                             "0123456789012345678901234567890123456789012345678901234567890123"})
-        EXPECT_TRUE(core::IsValidUserFolderId(good)) << good;
-    for (const char* bad : {"", "../x", "a/b", "a b", "名字", ".", "x\n",
-                            "01234567890123456789012345678901234567890123456789012345678901234"})
-        EXPECT_FALSE(core::IsValidUserFolderId(bad)) << bad;
-}
-
 using UserIdentityTest = PackTest;
 
 TEST_F(UserIdentityTest, SyncFilesThroughTheUserFolder) {
@@ -86,6 +78,81 @@ TEST_F(UserIdentityTest, SyncFilesThroughTheUserFolder) {
     WriteHome("user/user_guest/zxg.blk", many);
     EXPECT_FALSE(user.FlushUserZxgPlist(zxg));
     EXPECT_EQ(zxg.GetAllZXG().size(), 2u);
+}
+
+// The per-user folder of the quote side and the session bridge's user folder
+// follow one rule, so that zxg.blk lies where the session layer looks.
+TEST_F(UserIdentityTest, UserFolderIsTheSessionBridgesOne) {
+    const std::string guest = m_caches + "/home/user/user_guest/";
+    const struct {
+        std::string id;
+        bool bFolder;
+    } cases[] = {
+        {"guest", true},
+        {"8800", true},
+        {"a.b", true},
+        {"名字", true},
+        {"x y", true},
+        {".", true},
+        {std::string(512, '9'), true},
+        {std::string(513, '9'), false},
+        {"", false},
+        {"../../escape", false},
+        {"a/b", false},
+        {"/", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        core::ZavUserInfo user;
+        user.m_zavid = c.id;
+        CAppInfo info;
+        info.SetUserPath(c.id.c_str());
+        std::optional<std::string> dir = user.UserDir();
+        ASSERT_EQ(dir.has_value(), c.bFolder);
+        EXPECT_EQ(info.GetUserPath(), c.bFolder ? *dir + "/" : guest);
+    }
+    // A NUL byte would end the folder's path early.
+    EXPECT_FALSE(IsValidUserFolderId(std::string_view("a\0b", 3)));
+    core::ZavUserInfo user;
+    user.m_zavid = std::string("a\0b", 3);
+    EXPECT_FALSE(user.UserDir());
+}
+
+// Entries that zxg.blk cannot hold never travel; reading the list back
+// keeps them from the local list, after the entries read back.
+TEST_F(UserIdentityTest, ReadingBackKeepsWhatZxgBlkCannotHold) {
+    core::ZavUserInfo user;
+    user.m_zavid = "guest";
+    ASSERT_TRUE(user.CreateUserDir());
+    core::ZAVZXGMgr zxg;
+    const platform::Array local = {
+        Value(MakeSecurity("600000", "样本", 1, 0)), Value(MakeSecurity("00700", "港股", 31, 0)),
+        Value(MakeSecurity("A#B", "", 1, 0)), Value(MakeSecurity("00700", "", 31, 1)),
+        Value(MakeSecurity("X", "", -1, 0))};
+    ASSERT_TRUE(zxg.ReplaceZXG(local));
+    ASSERT_TRUE(user.FlushUserZxgBlk());
+    EXPECT_EQ(ReadAt(Home("user/user_guest/zxg.blk")), "1600000\r\n31#00700\r\n");
+
+    // The merged list from the server.
+    WriteHome("user/user_guest/zxg.blk", "0000001\r\n31#00700\r\n");
+    ASSERT_TRUE(user.FlushUserZxgPlist(zxg));
+    const platform::Array& back = zxg.GetAllZXG();
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_EQ(back[0]["ZQCODE"].String(), "000001");
+    EXPECT_EQ(back[1]["ZQSETCODE"].IntegerValue(), 31);
+    EXPECT_TRUE(core::IsSameSecurity(back[2], local[1]));
+    EXPECT_EQ(back[2]["ZQNAME"].String(), "港股");
+    EXPECT_TRUE(core::IsSameSecurity(back[3], local[2]));
+    EXPECT_TRUE(core::IsSameSecurity(back[4], local[4]));
+
+    // A full list read back has no room for them.
+    std::string many;
+    for (int i = 0; i < 300; ++i) many += "1" + std::to_string(600000 + i) + "\r\n";
+    WriteHome("user/user_guest/zxg.blk", many);
+    platform::LogCapture log;
+    ASSERT_TRUE(user.FlushUserZxgPlist(zxg));
+    EXPECT_EQ(zxg.GetAllZXG().size(), 300u);
+    EXPECT_TRUE(log.Contains("dropped"));
 }
 
 using CustomSettingTest = PackTest;

@@ -129,6 +129,51 @@ TEST_F(UserListsTest, LimitsAndReplacement) {
     EXPECT_FALSE(zxg.AddZXG(Security(std::string(120, '9').c_str(), 1, 0)));
 }
 
+// An entry whose "ZQCODE" is missing, not a text or empty (up to its first
+// NUL) is refused: stored, it would name no security.
+TEST_F(UserListsTest, EntriesWithoutACodeTextAreRefused) {
+    ZAVZXGMgr zxg;
+    auto recorder = std::make_shared<Recorder>();
+    zxg.SetNotify(recorder);
+    const platform::Array before = zxg.GetAllZXG();
+    const platform::Array stored = Stored();
+    auto without = [](const char* key) {
+        platform::Dictionary d = MakeSecurity("600000", "name", 1, 0);
+        d.Remove(key);
+        return Value(std::move(d));
+    };
+    auto codeOf = [](Value code) {
+        platform::Dictionary d = MakeSecurity("", "name", 1, 0);
+        d.Set("ZQCODE", std::move(code));
+        return Value(std::move(d));
+    };
+    const std::pair<const char*, Value> cases[] = {
+        {"missing", without("ZQCODE")},
+        {"number", codeOf(Value(600000))},
+        {"data", codeOf(Value(platform::Data{'6', '0'}))},
+        {"array", codeOf(Value(platform::Array{Value("600000")}))},
+        {"empty", codeOf(Value(""))},
+        {"NUL first", codeOf(Value(std::string("\0"
+                                               "600000",
+                                               7)))},
+        {"not a dictionary", Value("600000")},
+    };
+    for (const auto& [name, entry] : cases) {
+        SCOPED_TRACE(name);
+        platform::LogCapture log;
+        EXPECT_FALSE(zxg.AddZXG(entry));
+        EXPECT_TRUE(log.Contains("without a code"));
+    }
+    EXPECT_EQ(zxg.GetAllZXG(), before);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(recorder->calls, 0);
+    EXPECT_TRUE(
+        zxg.AddZXG(codeOf(Value(std::string("600000\0"
+                                            "x",
+                                            8)))));
+    EXPECT_EQ(zxg.GetAllZXG()[0]["ZQCODE"].String(), "600000");
+}
+
 TEST_F(UserListsTest, AFailedStoreUndoesTheChange) {
     ZAVZXGMgr zxg;
     auto recorder = std::make_shared<Recorder>();

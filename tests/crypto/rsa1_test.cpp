@@ -197,14 +197,6 @@ TEST(Rsa1Cipher, TextsRoundTripBothWays) {
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(Apply(RsaPrivateDecrypt, Bytes{}, p.priv, &rc).empty());
     EXPECT_EQ(rc, 0);
-    // A zero byte cuts the text within its block; the next block follows.
-    Bytes text = Text(100, 3);
-    text[10] = 0;
-    Bytes ct = Apply(RsaPublicEncrypt, text, p.pub, &rc);
-    Bytes back = Apply(RsaPrivateDecrypt, ct, p.priv, &rc);
-    Bytes want(text.begin(), text.begin() + 10);
-    want.insert(want.end(), text.begin() + 64, text.end());
-    EXPECT_EQ(back, want);
     // A block starting with 0xFF is not below n and fails.
     Bytes high = Text(10, 0);
     high[0] = 0xFF;
@@ -212,8 +204,8 @@ TEST(Rsa1Cipher, TextsRoundTripBothWays) {
     EXPECT_EQ(rc, 1);
     // Another pair's key gives other bytes or fails; a bad key buffer fails.
     Pair other = MakePair(512);
-    ct = Apply(RsaPublicEncrypt, Text(30, 1), p.pub, &rc);
-    back = Apply(RsaPrivateDecrypt, ct, other.priv, &rc);
+    Bytes ct = Apply(RsaPublicEncrypt, Text(30, 1), p.pub, &rc);
+    Bytes back = Apply(RsaPrivateDecrypt, ct, other.priv, &rc);
     EXPECT_TRUE(rc == 1 || back != Text(30, 1));
     Bytes bad = p.priv;
     bad[0] = 7;
@@ -223,6 +215,41 @@ TEST(Rsa1Cipher, TextsRoundTripBothWays) {
     bad[1] = 0;  // n with no words
     Apply(RsaPublicDecrypt, ct, bad, &rc);
     EXPECT_EQ(rc, 1);
+}
+
+// Zero bytes inside a text come back in place, in both directions: within a
+// block, ending a block that another follows, and starting a block. Only zero
+// bytes that end the whole text are lost in the zero fill; a last block of
+// zero bytes only comes back whole.
+TEST(Rsa1Cipher, ZeroBytesInsideTextsComeBack) {
+    Pair p = MakePair(512);  // B = 64
+    auto with_zeros = [](size_t len, std::initializer_list<size_t> at) {
+        Bytes b = Text(len, 3);
+        for (size_t i : at) b[i] = 0;
+        return b;
+    };
+    const struct {
+        Bytes text, want;
+    } kCases[] = {
+        {{0x61, 0x00, 0x62, 0x63}, {0x61, 0x00, 0x62, 0x63}},
+        {with_zeros(100, {10}), with_zeros(100, {10})},
+        {with_zeros(100, {63, 64, 65}), with_zeros(100, {63, 64, 65})},
+        {with_zeros(128, {0, 64}), with_zeros(128, {0, 64})},
+        {{0x61, 0x00, 0x62, 0x00, 0x00}, {0x61, 0x00, 0x62}},
+        {with_zeros(67, {65, 66}), Text(65, 3)},
+        {Bytes(3, 0), Bytes(64, 0)},
+    };
+    for (const auto& c : kCases) {
+        int rc = 1;
+        Bytes ct = Apply(RsaPublicEncrypt, c.text, p.pub, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(Apply(RsaPrivateDecrypt, ct, p.priv, &rc), c.want) << c.text.size();
+        EXPECT_EQ(rc, 0);
+        ct = Apply(RsaPrivateEncrypt, c.text, p.priv, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(Apply(RsaPublicDecrypt, ct, p.pub, &rc), c.want) << c.text.size();
+        EXPECT_EQ(rc, 0);
+    }
 }
 
 }  // namespace

@@ -85,6 +85,34 @@ TEST(Pki, PairsOfEveryTypeWorkInAllDirections) {
     EXPECT_EQ(pki.PkiDecrypt(3, buf.data(), 10, buf.size(), k.priv.data()), -1);
 }
 
+// A text with zero bytes comes back whole from every key type and size the
+// client uses; type 1 once cut it at its first zero byte and reported
+// success, which the pair check did not see.
+TEST(Pki, TextsWithZeroBytesComeBackWhole) {
+    TPKI pki;
+    const struct {
+        DWORD type;
+        int index;
+    } kCases[] = {{0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}};
+    const Bytes text = {0x61, 0x00, 0x62, 0x63};
+    for (const auto& c : kCases) {
+        Keys k = Make(pki, c.type, c.index);
+        Bytes buf(1024, 0);
+        std::copy(text.begin(), text.end(), buf.begin());
+        int len = pki.PkiEncrypt(c.type, buf.data(), text.size(), buf.size(), k.pub.data());
+        ASSERT_GT(len, 0);
+        ASSERT_EQ(pki.PkiDecrypt(c.type, buf.data(), len, buf.size(), k.priv.data()), 4)
+            << c.type << " " << c.index;
+        EXPECT_EQ(Bytes(buf.begin(), buf.begin() + 4), text);
+        len = pki.PkiPrivateEncrypt(c.type, buf.data(), text.size(), buf.size(), k.priv.data());
+        ASSERT_GT(len, 0);
+        ASSERT_EQ(pki.PkiPublicDecrypt(c.type, buf.data(), len, buf.size(), k.pub.data()), 4)
+            << c.type << " " << c.index;
+        EXPECT_EQ(Bytes(buf.begin(), buf.begin() + 4), text);
+        EXPECT_TRUE(pki.PkiVerifyKeyPair(c.type, k.pub.data(), k.priv.data()));
+    }
+}
+
 TEST(Pki, SmallRsaFraming) {
     TPKI pki;
     Keys k = Make(pki, 0, 2);  // 512 bits, k = 64

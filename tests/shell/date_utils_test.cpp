@@ -2,6 +2,7 @@
 // clock set to 2026-12-14 10:00 local time.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -86,6 +87,38 @@ TEST_F(DateUtilsTest, FormatsAndParsing) {
     EXPECT_EQ(Date::stringLoacalDate(), "2026-12-14 10:00:00");
     EXPECT_EQ(Date::dbFormatString(), "yyyy-MM-dd HH:mm:ss");
     EXPECT_EQ(Date::timestampFormatStringSubSeconds(), "yyyy-MM-dd HH:mm");
+}
+
+// A text that names no real date gives none, rather than a date carried
+// into the next month; fields given as numbers still carry.
+TEST_F(DateUtilsTest, TextsOfNoRealDateGiveNone) {
+    const struct {
+        const char* text;
+        const char* format;  // nullptr: the timestamp format
+        const char* want;    // nullptr: none
+    } cases[] = {
+        {"2015-02-30 09:30:00", nullptr, nullptr},
+        {"2015-02-29 00:00:00", nullptr, nullptr},
+        {"2016-02-29 00:00:00", nullptr, "2016-02-29 00:00:00"},
+        {"2015-04-31 12:00:00", nullptr, nullptr},
+        {"2015-12-31 23:59:59", nullptr, "2015-12-31 23:59:59"},
+        {"2015-01-00 12:00:00", nullptr, nullptr},
+        {"2015-03-05 24:00:00", nullptr, nullptr},
+        {"31.04.2015", "dd.MM.yyyy", nullptr},
+        {"30.04.2015", "dd.MM.yyyy", "2015-04-30 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        std::optional<Date> d =
+            c.format ? Date::dateFromString(c.text, c.format) : Date::dateFromString(c.text);
+        ASSERT_EQ(d.has_value(), c.want != nullptr) << c.text;
+        if (d) {
+            EXPECT_EQ(d->string(), c.want);
+        }
+    }
+    EXPECT_EQ(Date::dateWithYear(2015, 2, 30, 9, 30, 0)->string(), "2015-03-02 09:30:00");
+    EXPECT_EQ(Date::dateWithYear(2015, 13, 1, 0, 0, 0)->string(), "2016-01-01 00:00:00");
+    EXPECT_FALSE(Date::dateWithYear(2015, 1, 1, INT64_MAX, 0, 0).has_value());
+    EXPECT_FALSE(Date::dateWithYear(10000, 1, 1, 0, 0, 0).has_value());
 }
 
 TEST_F(DateUtilsTest, ArithmeticAndDayOffsets) {

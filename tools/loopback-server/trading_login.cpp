@@ -1,5 +1,6 @@
 // The trading server's connect steps: server info (3002), key negotiation
 // (3005) and the identity check (3006) against the accounts file.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -158,18 +159,20 @@ void TradingServer::OnIdentity(Connection& conn, Peer& peer, const Request& requ
         peer.session = FreshSessionNumber();
         peer.account = aid;
         const std::string branch = std::to_string(config_.branch);
-        dataset = TradingAnswerText(
-            static_cast<uint16_t>(function + 1), 0, branch + "," + aid + "," + aid,
-            {{{1212, branch}, {120, aid}, {1248, "S" + std::to_string(peer.session)}, {110, "L"}}});
+        std::string sessionId = "S";
+        sessionId += std::to_string(peer.session);
+        dataset = TradingAnswerText(static_cast<uint16_t>(function + 1), 0,
+                                    branch + "," + aid + "," + aid,
+                                    {{{1212, branch}, {120, aid}, {1248, sessionId}, {110, "L"}}});
     } else {
         dataset = TradingAnswerText(static_cast<uint16_t>(function + 1), -1,
                                     "account or password is wrong", {});
     }
-    Bytes body(16, 0);
+    Bytes body(16 + dataset.size(), 0);
     TcPut(body, 4, 4, peer.session);
     TcPut(body, 8, 4, 0);
     TcPut(body, 12, 4, static_cast<uint32_t>(dataset.size()));
-    body.insert(body.end(), dataset.begin(), dataset.end());
+    std::copy(dataset.begin(), dataset.end(), body.begin() + 16);
     Answer(conn, peer, request, body);
 }
 

@@ -1,6 +1,7 @@
 // The trading server's frame: per-connection state, body decoding under the
 // family-14 header bits, answers under the request's protection, error
 // answers, and the small functions (load, heartbeat, notices, raw calls).
+#include <algorithm>
 #include <cstring>
 
 #include "trading_peer.h"
@@ -235,11 +236,11 @@ void TradingServer::PushMessage(const std::string& text) {
 
 void TradingServer::PushAnswer(Connection& conn, uint8_t func_type, uint16_t structure,
                                const std::string& dataset) {
-    Bytes body(30, 0);
+    Bytes body(30 + dataset.size(), 0);
     body[0] = func_type;
     TcPut(body, 1, 2, structure);
     TcPut(body, 26, 4, static_cast<uint32_t>(dataset.size()));
-    body.insert(body.end(), dataset.begin(), dataset.end());
+    std::copy(dataset.begin(), dataset.end(), body.begin() + 30);
     Send(conn, kTcPushedAnswer, 0, 0, body, body.size());
 }
 
