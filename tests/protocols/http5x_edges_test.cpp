@@ -20,6 +20,7 @@
 #include "taclient5xh.h"
 #include "tajob5xh.h"
 #include "tajobopen.h"
+#include "tainettexts.h"
 #include "tajobtime.h"
 #include "tapeer.h"
 #include "safevcrt_text.h"
@@ -648,6 +649,40 @@ TEST_F(Http5xEdgesTest, TouchSizeSelectorMakesTheKeyPairTheShakeHandsOver) {
         EXPECT_EQ("0|under the session key", call.body);
         EXPECT_EQ("FUNCTYPE=0&FUNCID=302&BRANCHID=1&b", sent);
     }
+}
+
+// A shake answered with success but with a key text the client cannot use
+// fails as a key exchange (10017): the exchange is not marked done and
+// calls keep the stored key.
+TEST_F(Http5xEdgesTest, ShakeWithAnUnusableKeyFails) {
+    Connect();
+    KeyServer server;
+    ASSERT_TRUE(server.ok);
+    ASSERT_TRUE(Touched(server, 2));
+    const char* const kAnswers[] = {
+        "I|0|Key=",      // no key text
+        "I|0|Key=AAAA",  // too short to be sealed
+        "I|0|Key=%%%%",  // not base64
+        "I|0|Kee=AAAA",  // no key field
+    };
+    for (const char* lpszAnswer : kAnswers) {
+        SCOPED_TRACE(lpszAnswer);
+        script_ = [&](const Seen& s) { return Http(Plain(s, lpszAnswer)); };
+        Result shake = Run("CTAJob_5xhSSLShake");
+        EXPECT_EQ(7u, shake.type);
+        EXPECT_EQ(10017u, shake.code);
+        EXPECT_EQ(TATEXT_INET_KEYEXCHANGE, shake.text);
+        EXPECT_EQ(0, client_->IsKeyExchanged());
+    }
+    std::string sent;
+    script_ = [&](const Seen& s) {
+        sent = Opened(s, &cipher_);
+        return Http(Sealed(s, "0|stored key"));
+    };
+    Result call = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_EQ(0u, call.type);
+    EXPECT_EQ("0|stored key", call.body);
+    EXPECT_EQ("FUNCTYPE=0&FUNCID=302&BRANCHID=1&b", sent);
 }
 
 // The load request and its answer with the engine's "SSLBalance" setting.
