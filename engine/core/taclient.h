@@ -98,6 +98,11 @@ public:
     }
     virtual void SetKeyExchanged(BYTE bExchanged) { m_bKeyExchanged = bExchanged; }
     BYTE IsKeyExchanged() const { return m_bKeyExchanged; }
+    // Whether the family's connect sequence negotiates a session key. Until
+    // it has, a peer refuses the requests of an identity that asks for
+    // level 2; a family without a key exchange protects them under the
+    // peer's configured Blowfish key instead.
+    virtual BOOL NegotiatesSessionKey() { return TRUE; }
 
     // What the engine writes into family clients. A channel's "Host"
     // element gives each family its own attributes (dwKind: 1 RPC, 2 INET);

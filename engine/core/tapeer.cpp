@@ -117,7 +117,8 @@ BYTE CTAPeer::GetRequiredLevel() {
     if (pCaller == NULL) return bLevel;
     CTAClient* pClient = dynamic_cast<CTAClient*>(pCaller);
     CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
-    if (pIdentity != NULL && pIdentity->GetEncryptLv() > bLevel) bLevel = pIdentity->GetEncryptLv();
+    if (pIdentity != NULL && pClient->NegotiatesSessionKey() && pIdentity->GetEncryptLv() > bLevel)
+        bLevel = pIdentity->GetEncryptLv();
     SKEP_DELREF(pCaller);
     return bLevel;
 }

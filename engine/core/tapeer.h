@@ -76,7 +76,8 @@ public:
     // under a Blowfish key that travelled in clear.
     void SetIdentityLevel(BYTE bLevel) { m_bIdentityLevel = bLevel; }
     // The higher of that level and the one of the identity of the client
-    // the peer is bound to.
+    // the peer is bound to, when that client's family negotiates a session
+    // key.
     BYTE GetRequiredLevel();
 
     CTAEngine* GetEngine() const;

@@ -104,7 +104,8 @@ public:
     }
     // FALSE when the length is not a whole number of cipher units.
     BOOL DecryptAnswer(LPBYTE lpBuffer, DWORD cbLength);
-    // Takes the server's key (URL-encoded base64) and makes the own pair.
+    // Takes the server's key (URL-encoded base64) and makes the own pair of
+    // the key type and size selector (an index into the type's key sizes).
     void SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD dwKeyType);
     // The own public key enciphered with the server's, base64 and
     // URL-encoded; FALSE without an own key pair.

@@ -19,11 +19,13 @@ void CTAClient5XH::SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD 
     const int cbSvrPubKey = Base64Decode(szBase64Key, m_abServerKey, sizeof(m_abServerKey));
     CLIBVERIFY(cbSvrPubKey > 0);
     TPKI pki;
-    // The generators' result codes differ by key type: the pair check
-    // decides whether a pair was made.
+    // The server names a size selector; the generator takes the key bits
+    // it stands for. The generators' result codes differ by key type: the
+    // pair check decides whether a pair was made.
+    const DWORD dwBits = pki.PkiKeyBits(m_dwKeyType, (int)dwSizeSelector);
     BOOL bMade = FALSE;
     for (int nAttempt = 0; nAttempt < 3 && !bMade; ++nAttempt) {
-        pki.PkiGenerateKeyPair(m_abOwnPublicKey, m_abOwnPrivateKey, m_dwKeyType, dwSizeSelector, 0);
+        pki.PkiGenerateKeyPair(m_abOwnPublicKey, m_abOwnPrivateKey, m_dwKeyType, dwBits, 0);
         bMade = pki.PkiVerifyKeyPair(m_dwKeyType, m_abOwnPublicKey, m_abOwnPrivateKey);
     }
     if (!bMade) return;

@@ -7,6 +7,7 @@
 #include "safevcrt.h"
 #include "ta5xhtexts.h"
 #include "taclient5xh.h"
+#include "tainettexts.h"
 #include "tajob5xhopen.h"
 #include "tajobtexts.h"
 #include "talog.h"
@@ -186,9 +187,14 @@ void CTAJob_5xhSSLShake::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
     char szFormat[48];
     if (cStatus == 'I' && nNumber == 0) {
         SeparatedFormat(szFormat, sizeof(szFormat), cSeparator, "Key=%4095s");
+        // A success whose key text cannot be used keyed nothing: calls would
+        // go on under the stored key while the caller thinks them secured,
+        // so the exchange fails.
         if (sscanf(lpszText, szFormat, &cStatus, &nNumber, lpszWord) == 3 &&
             pClient->SetSessionKey(lpszWord))
             pClient->SetKeyExchanged(1);
+        else
+            FailWithCode(TAJOB_ERR_KEYEXCHANGE, "%s", TATEXT_INET_KEYEXCHANGE);
     } else {
         SeparatedFormat(szFormat, sizeof(szFormat), cSeparator, "%4095s");
         sscanf(lpszText, szFormat, &cStatus, &nNumber, lpszWord);

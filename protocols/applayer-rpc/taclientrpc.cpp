@@ -17,13 +17,7 @@
 IMPLEMENT_RTCLASS(CTAIdentityRPC, CTAIdentity)
 IMPLEMENT_RTCLASS(CTAClientRPC, CTAClient)
 
-// The RPC connect sequence has no key exchange, so no session cipher ever
-// protects an RPC connection; the identity's level starts at 0, since the
-// peer refuses level-2 requests without one and no login could go out.
-CTAIdentityRPC::CTAIdentityRPC() {
-    SetEncryptLv(0);
-    TALog(TALOG_DETAIL, "CTAIdentityRPC()");
-}
+CTAIdentityRPC::CTAIdentityRPC() { TALog(TALOG_DETAIL, "CTAIdentityRPC()"); }
 
 CTAIdentityRPC::~CTAIdentityRPC() { TALog(TALOG_DETAIL, "~CTAIdentityRPC()"); }
 

@@ -61,6 +61,9 @@ public:
     BOOL IsReady() override;
     DWORD GetLoad() override { return GetPendingInvokes(); }
     BOOL SendsCloseRequest() override { return TRUE; }
+    // The connect sequence exchanges no key: the login and the calls travel
+    // under the peer's Blowfish key from level 1 on.
+    BOOL NegotiatesSessionKey() override { return FALSE; }
     // The client keeps its own (private) cluster record.
     void SetCluster(const CTACluster* pCluster) override;
     CTACluster* GetCluster() override;

@@ -136,10 +136,11 @@ TEST_F(Http5xServerTest, ConnectionCloseEndsTheConnectionAfterItsAnswer) {
 
 TEST_F(Http5xServerTest, TouchShakeAndTradeCallsUnderTheSessionKey) {
     Socket s(server_->port());
-    // Touch: the server key, base64 and URL-encoded.
+    // Touch: the size selector of the key pairs and the server key, base64
+    // and URL-encoded.
     const std::string touch =
         AnswerText(Post(s, "/Session.dll?CMD=ssltouch", BlockHeader(1, false)));
-    const std::string prefix = "I|0|type=512&pkey=";
+    const std::string prefix = "I|0|type=2&pkey=";
     ASSERT_EQ(touch.compare(0, prefix.size(), prefix), 0) << touch;
     char decoded[2048] = {};
     ASSERT_GT(UrlDecode(touch.substr(prefix.size()).c_str(), decoded, sizeof(decoded)), 0);
@@ -149,11 +150,11 @@ TEST_F(Http5xServerTest, TouchShakeAndTradeCallsUnderTheSessionKey) {
     server_key.resize(static_cast<size_t>(key_length));
     EXPECT_EQ(server_key, server_->key().public_key);
 
-    // Shake: our public key, base64, enciphered with the server key, base64
-    // and URL-encoded, under the stored key text.
+    // Shake: our public key of the selector's size, base64, enciphered with
+    // the server key, base64 and URL-encoded, under the stored key text.
     TPKI pki;
     Bytes pub(1024), priv(3072);
-    pki.PkiGenerateKeyPair(pub.data(), priv.data(), 0, 512, 0);
+    pki.PkiGenerateKeyPair(pub.data(), priv.data(), 0, pki.PkiKeyBits(0, 2), 0);
     pub.resize(pki.PkiKeyBytes(0, 2, TRUE));
     char b64[2048];
     const int n64 = Base64Encode(pub.data(), static_cast<int>(pub.size()), b64, sizeof(b64));

@@ -416,12 +416,12 @@ TEST_F(InetServerTest, GarbageClosesOnlyItsConnection) {
     // A kind other than 11.
     EXPECT_TRUE(bad.Send(Bytes(64, 0xFF)));
     EXPECT_TRUE(bad.ClosedByServer());
-    // A Blowfish body before any Blowfish key.
+    // A Blowfish body that is no whole number of blocks.
     Socket bad2(server_->port());
     EXPECT_TRUE(bad2.Send(Encode(p.Request(9803, 1, Bytes(8, 1), 0, false, Option("echo")))));
-    Packet keyless = p.Request(9803, 2, Bytes(8, 1), 0, false, Option("echo"));
-    keyless.flags = static_cast<uint8_t>(11 | (2 << 6));
-    EXPECT_TRUE(bad2.Send(Encode(keyless)));
+    Packet broken = p.Request(9803, 2, Bytes(7, 1), 0, false, Option("echo"));
+    broken.flags = static_cast<uint8_t>(11 | (2 << 6));
+    EXPECT_TRUE(bad2.Send(Encode(broken)));
     EXPECT_TRUE(bad2.ClosedByServer());
     EXPECT_EQ(Call(good, p.Request(9905, 2, Bytes{0}, 0)).function, 9905);
 }

@@ -21,9 +21,9 @@ void PutText(Bytes& b, const std::string& text) {
 class RpcServerTest : public LoopbackServiceTest {
 protected:
     void SetUp() override { StartServer(); }
-    Packet Call(Socket& s, uint16_t function, uint32_t number, const Bytes& body,
-                Bytes option = {}) {
-        EXPECT_TRUE(s.Send(Encode(p_.Request(function, number, body, 0, false, option))));
+    Packet Call(Socket& s, uint16_t function, uint32_t number, const Bytes& body, Bytes option = {},
+                uint8_t cipher = 0) {
+        EXPECT_TRUE(s.Send(Encode(p_.Request(function, number, body, cipher, false, option))));
         auto answer = ReadPacket(s);
         EXPECT_TRUE(answer.has_value());
         return answer.value_or(Packet{});
@@ -120,6 +120,30 @@ TEST_F(RpcServerTest, InvokesNeedALoginAndAreAnsweredForTheirUser) {
     EXPECT_EQ(static_cast<int32_t>(Get32(&Call(s, 4565, 5, body, option).body[6])), -2);
     Invoke("nothing", "", &option, &body);
     EXPECT_EQ(static_cast<int32_t>(Get32(&Call(s, 4565, 6, body, option).body[6])), -7);
+}
+
+// A client at protection level 1 or more sends its login and calls under the
+// Blowfish key both sides are configured with (the touch carries none); the
+// answers come back under it.
+TEST_F(RpcServerTest, LoginAndInvokesUnderTheConfiguredBlowfishKey) {
+    Socket s(server_->port());
+    p_.SetBlowfish(loopback::InetConfig{}.peer_key);
+    Call(s, 4561, 1, Touch());
+    const Packet login = Call(s, 4563, 2, Login("loopback", "loopback"), {}, 2);
+    ASSERT_EQ(login.function, 4563);
+    EXPECT_EQ(login.flags >> 6, 2);
+    EXPECT_EQ(p_.Plain(login), Bytes{0});
+    EXPECT_EQ(server_->rpc().login_cipher.load(), 2);
+
+    Bytes option, body;
+    Invoke("echo", "xy", &option, &body);
+    const Packet answer = Call(s, 4565, 3, body, option, 2);
+    ASSERT_EQ(answer.function, 4565);
+    EXPECT_EQ(answer.flags >> 6, 2);
+    auto plain = p_.Plain(answer);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(Text(*plain), "vuid=12 uid=alice server=7 name=echo|xy");
+    EXPECT_EQ(server_->rpc().invoke_cipher.load(), 2);
 }
 
 TEST_F(RpcServerTest, KickOutPushesTheCallersIdThenAnswers) {

@@ -20,6 +20,7 @@
 #include "taclient5xh.h"
 #include "tajob5xh.h"
 #include "tajobopen.h"
+#include "tainettexts.h"
 #include "tajobtime.h"
 #include "tapeer.h"
 #include "safevcrt_text.h"
@@ -50,6 +51,74 @@ std::string Http(const Bytes& content, const std::string& lengthText = "") {
     s.append(content.begin(), content.end());
     return s;
 }
+
+// The server's half of the key negotiation, written here from the wire
+// forms: its small RSA pair, the touch answer naming a size selector, the
+// client's public key read out of a shake text, a session key sealed with it.
+struct KeyServer {
+    static bool MakePair(std::vector<BYTE>* pub, std::vector<BYTE>* priv, int nSelector) {
+        TPKI pki;
+        pub->assign(1024, 0);
+        priv->assign(3072, 0);
+        for (int i = 0; i < 3; ++i) {
+            pki.PkiGenerateKeyPair(pub->data(), priv->data(), PKI_TYPE_SMALLRSA,
+                                   pki.PkiKeyBits(PKI_TYPE_SMALLRSA, nSelector), 0);
+            if (pki.PkiVerifyKeyPair(PKI_TYPE_SMALLRSA, pub->data(), priv->data())) return true;
+        }
+        return false;
+    }
+    static std::string UrlBase64(const BYTE* p, size_t n) {
+        std::vector<char> b64(n * 2 + 8), url(n * 6 + 8);
+        Base64Encode(p, (int)n, b64.data(), (int)b64.size());
+        UrlEncode(b64.data(), url.data(), (int)url.size());
+        return url.data();
+    }
+    static std::vector<BYTE> FromBase64(const std::string& text) {
+        std::vector<BYTE> out(text.size() + 8);
+        const int n = Base64Decode(text.c_str(), out.data(), (int)out.size());
+        out.resize(n > 0 ? (size_t)n : 0);
+        return out;
+    }
+    static std::vector<BYTE> FromUrlBase64(const std::string& text) {
+        std::vector<char> b64(text.size() + 1);
+        const int n = UrlDecode(text.c_str(), b64.data(), (int)b64.size());
+        return n > 0 ? FromBase64(std::string(b64.data(), (size_t)n)) : std::vector<BYTE>();
+    }
+
+    KeyServer() { ok = MakePair(&pub, &priv, 2); }
+    // "I|0|type=<selector>&pkey=<the server key>".
+    std::string Touch(int nSelector) const {
+        TPKI pki;
+        return "I|0|type=" + std::to_string(nSelector) +
+               "&pkey=" + UrlBase64(pub.data(), pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, 2, TRUE));
+    }
+    // The client's public key out of the shake's text "skey=...".
+    std::vector<BYTE> ClientKey(const std::string& text) const {
+        if (text.compare(0, 5, "skey=") != 0) return {};
+        std::vector<BYTE> sealed = FromUrlBase64(text.substr(5));
+        const size_t cb = sealed.size();
+        sealed.resize(cb + 4096, 0);
+        TPKI pki;
+        std::vector<BYTE> p = priv;
+        const int n = pki.PkiDecrypt(PKI_TYPE_SMALLRSA, sealed.data(), (DWORD)cb,
+                                     (DWORD)sealed.size(), p.data());
+        if (n < 1) return {};
+        return FromBase64(std::string(sealed.begin(), sealed.begin() + n));
+    }
+    // The session key enciphered with the client's key, base64, URL-encoded.
+    static std::string SealedKey(std::vector<BYTE> clientKey, const std::string& key) {
+        TPKI pki;
+        if (clientKey.size() != pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, 0, TRUE)) return "";
+        std::vector<BYTE> out(4096, 0);
+        std::copy(key.begin(), key.end(), out.begin());
+        const int n = pki.PkiEncrypt(PKI_TYPE_SMALLRSA, out.data(), (DWORD)key.size(),
+                                     (DWORD)out.size(), clientKey.data());
+        return n > 0 ? UrlBase64(out.data(), (size_t)n) : "";
+    }
+
+    bool ok = false;
+    std::vector<BYTE> pub, priv;
+};
 
 // What a request of the client carried.
 struct Seen {
@@ -195,6 +264,24 @@ protected:
         Bytes content = Block(s.Request(), false);
         content.insert(content.end(), text.begin(), text.end());
         return content;
+    }
+    // A touch answered with the key server's answer naming the selector;
+    // success when it made the own key pair.
+    ::testing::AssertionResult Touched(const KeyServer& server, int nSelector) {
+        const std::string touch = server.Touch(nSelector);
+        script_ = [this, touch](const Seen& s) { return Http(Plain(s, touch)); };
+        Result t = Run("CTAJob_5xhSSLTouch");
+        if (t.type != 0) return ::testing::AssertionFailure() << t.code << " " << t.text;
+        if (!client_->HasOwnKeyPair()) return ::testing::AssertionFailure() << "no own key pair";
+        return ::testing::AssertionSuccess();
+    }
+    // The deciphered text of a request's body, up to its zero fill.
+    std::string Opened(const Seen& s, DesContext* pCipher) {
+        Bytes body(s.content.begin() + 20, s.content.end());
+        if (body.size() % 24 != 0) return "<not whole units>";
+        DesDecrypt(pCipher, body.data(), (DWORD)body.size());
+        return std::string(reinterpret_cast<const char*>(body.data()),
+                           strnlen(reinterpret_cast<const char*>(body.data()), body.size()));
     }
     Seen Last() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -497,23 +584,9 @@ TEST_F(Http5xEdgesTest, TouchAndShakeAnswersThatFail) {
 TEST_F(Http5xEdgesTest, ShakeAnswerMarkedEncipheredLeavesTheCipherAlone) {
     Connect();
     // A touch answer with a real server key makes the own key pair.
-    TPKI pki;
-    const DWORD dwBits = pki.PkiKeyBits(PKI_TYPE_SMALLRSA, 2);
-    std::vector<BYTE> pub(1024), priv(3072);
-    for (int i = 0; i < 3; ++i) {
-        pki.PkiGenerateKeyPair(pub.data(), priv.data(), PKI_TYPE_SMALLRSA, dwBits, 0);
-        if (pki.PkiVerifyKeyPair(PKI_TYPE_SMALLRSA, pub.data(), priv.data())) break;
-    }
-    char b64[2048], url[4096];
-    ASSERT_GT(Base64Encode(pub.data(), (int)pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, 2, TRUE), b64,
-                           sizeof(b64)),
-              0);
-    ASSERT_GT(UrlEncode(b64, url, sizeof(url)), 0);
-    const std::string touch = "I|0|type=" + std::to_string(dwBits) + "&pkey=" + url;
-    script_ = [&](const Seen& s) { return Http(Plain(s, touch)); };
-    Result t = Run("CTAJob_5xhSSLTouch");
-    ASSERT_EQ(0u, t.type) << t.code << " " << t.text;
-    ASSERT_TRUE(client_->HasOwnKeyPair());
+    KeyServer server;
+    ASSERT_TRUE(server.ok);
+    ASSERT_TRUE(Touched(server, 2));
 
     script_ = [&](const Seen& s) { return Http(Sealed(s, "I|0|Key=AAAA")); };
     Result shake = Run("CTAJob_5xhSSLShake");
@@ -532,6 +605,84 @@ TEST_F(Http5xEdgesTest, ShakeAnswerMarkedEncipheredLeavesTheCipherAlone) {
     Result call = Run("CTAJob_5xHttp", 302, "b");
     EXPECT_EQ(0u, call.type);
     EXPECT_EQ("0|same key", call.body);
+}
+
+// The touch answer's type is the size selector of the own key pair: the
+// pair has the selector's key bits (the first field of a small RSA key) and
+// its key length, the shake hands it over, and the session key the server
+// seals with it keys the calls that follow.
+TEST_F(Http5xEdgesTest, TouchSizeSelectorMakesTheKeyPairTheShakeHandsOver) {
+    Connect();
+    KeyServer server;
+    ASSERT_TRUE(server.ok);
+    TPKI pki;
+    for (int nSelector : {1, 2, 3}) {
+        SCOPED_TRACE("selector " + std::to_string(nSelector));
+        // Back to the built state: the stored key and no own key pair.
+        client_->SetKeyExchanged(0);
+        DesInit(&cipher_, kStoredKey, 3);
+        ASSERT_TRUE(Touched(server, nSelector));
+
+        const std::string session = "session-" + std::to_string(nSelector) + "-abcdefghijklmno";
+        std::vector<BYTE> clientKey;
+        script_ = [&](const Seen& s) {
+            clientKey = server.ClientKey(Opened(s, &cipher_));
+            return Http(Plain(s, "I|0|Key=" + KeyServer::SealedKey(clientKey, session)));
+        };
+        Result shake = Run("CTAJob_5xhSSLShake");
+        ASSERT_EQ(pki.PkiKeyBytes(PKI_TYPE_SMALLRSA, nSelector, TRUE), clientKey.size());
+        uint32_t uBits = 0;
+        memcpy(&uBits, clientKey.data(), 4);
+        EXPECT_EQ(pki.PkiKeyBits(PKI_TYPE_SMALLRSA, nSelector), uBits);
+        EXPECT_EQ(0u, shake.type) << shake.code << " " << shake.text;
+        EXPECT_EQ(1, client_->IsKeyExchanged());
+
+        // A call now travels under the session key, and so does its answer.
+        DesInit(&cipher_, session.c_str(), 3);
+        std::string sent;
+        script_ = [&](const Seen& s) {
+            sent = Opened(s, &cipher_);
+            return Http(Sealed(s, "0|under the session key"));
+        };
+        Result call = Run("CTAJob_5xHttp", 302, "b");
+        EXPECT_EQ(0u, call.type) << call.code << " " << call.text;
+        EXPECT_EQ("0|under the session key", call.body);
+        EXPECT_EQ("FUNCTYPE=0&FUNCID=302&BRANCHID=1&b", sent);
+    }
+}
+
+// A shake answered with success but with a key text the client cannot use
+// fails as a key exchange (10017): the exchange is not marked done and
+// calls keep the stored key.
+TEST_F(Http5xEdgesTest, ShakeWithAnUnusableKeyFails) {
+    Connect();
+    KeyServer server;
+    ASSERT_TRUE(server.ok);
+    ASSERT_TRUE(Touched(server, 2));
+    const char* const kAnswers[] = {
+        "I|0|Key=",      // no key text
+        "I|0|Key=AAAA",  // too short to be sealed
+        "I|0|Key=%%%%",  // not base64
+        "I|0|Kee=AAAA",  // no key field
+    };
+    for (const char* lpszAnswer : kAnswers) {
+        SCOPED_TRACE(lpszAnswer);
+        script_ = [&](const Seen& s) { return Http(Plain(s, lpszAnswer)); };
+        Result shake = Run("CTAJob_5xhSSLShake");
+        EXPECT_EQ(7u, shake.type);
+        EXPECT_EQ(10017u, shake.code);
+        EXPECT_EQ(TATEXT_INET_KEYEXCHANGE, shake.text);
+        EXPECT_EQ(0, client_->IsKeyExchanged());
+    }
+    std::string sent;
+    script_ = [&](const Seen& s) {
+        sent = Opened(s, &cipher_);
+        return Http(Sealed(s, "0|stored key"));
+    };
+    Result call = Run("CTAJob_5xHttp", 302, "b");
+    EXPECT_EQ(0u, call.type);
+    EXPECT_EQ("0|stored key", call.body);
+    EXPECT_EQ("FUNCTYPE=0&FUNCID=302&BRANCHID=1&b", sent);
 }
 
 // The load request and its answer with the engine's "SSLBalance" setting.

@@ -190,3 +190,48 @@ TEST(RpcChannels, LoginSendsFifteenCharactersOfNameAndPassword) {
     EXPECT_EQ(e.servers[0]->rpc().logins.load(), 1u);
     c->Release();
 }
+
+// The login and the calls travel at the identity's protection level: in
+// clear at level 0, under the peer's Blowfish key from level 1 on, since an
+// RPC connection negotiates no session key. A channel's clients keep the
+// identity's default level 2, so their passwords never go out in clear.
+TEST(RpcChannels, LoginAndCallsTravelAtTheIdentitysLevel) {
+    Engine e([] {
+        return std::string(
+            "<Host UniqueName=\"gamma\" ClusterID=\"9\" Username=\"loopback\" "
+            "Password=\"loopback\"/>");
+    });
+    ASSERT_TRUE(e.started);
+    ASSERT_TRUE(e.AllReady("gamma"));
+    EXPECT_EQ(e.Clients("gamma")[0]->GetIdentity()->GetEncryptLv(), 2);
+    EXPECT_EQ(e.servers[0]->rpc().login_cipher.load(), 2);
+
+    CTARpcUserInfo* user = e.NewUser("u1");
+    ASSERT_NE(user, nullptr);
+    const struct Case {
+        unsigned level;
+        int cipher;
+    } cases[] = {{0, 0}, {1, 2}, {2, 2}, {3, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        DWORD dwType = 0, dwCode = 0;
+        std::string text;
+        zav::roved::IClient* client =
+            e.OpenClient(9, "loopback", "loopback", &dwType, &dwCode, &text, c.level);
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(dwType, 0u) << dwCode << " " << text;
+        EXPECT_EQ(e.servers[0]->rpc().login_cipher.load(), c.cipher);
+        zav::roved::IJob* call = e.Invoke(client, user->m_dwVUserID, "echo", "xy");
+        ASSERT_NE(call, nullptr);
+        call->Release();
+        zav::roved::IJob* done = e.CompletedOf("CTAJob_RPCInvoke");
+        ASSERT_NE(done, nullptr);
+        EXPECT_EQ(Engine::Type(done), 0u) << Engine::Text(done);
+        EXPECT_EQ(Engine::Body(done),
+                  "vuid=" + std::to_string(user->m_dwVUserID) + " uid=u1 server=7 name=echo|xy");
+        EXPECT_EQ(e.servers[0]->rpc().invoke_cipher.load(), c.cipher);
+        done->Release();
+        client->Release();
+    }
+    user->Release();
+}

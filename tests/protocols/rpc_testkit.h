@@ -129,14 +129,15 @@ public:
         return static_cast<bool>(ready);
     }
 
-    // A client made by type and opened with the composite job; its result.
+    // A client made by type with the identity's protection level and
+    // opened with the composite job; its result.
     zav::roved::IClient* OpenClient(DWORD dwCluster, const std::string& user = "loopback",
                                     const std::string& password = "loopback",
                                     DWORD* pdwType = nullptr, DWORD* pdwCode = nullptr,
-                                    std::string* pText = nullptr) {
+                                    std::string* pText = nullptr, unsigned uLevel = 0) {
         zav::roved::IClient* c = handle->CreateClient("CT_RPC", dwCluster);
         if (c == nullptr) return nullptr;
-        c->_set("IdentityInfo", "dev", "build", 120u, "1.0", 1u, 0u, 0u, 0u, 0u, "zav",
+        c->_set("IdentityInfo", "dev", "build", 120u, "1.0", 1u, 0u, uLevel, 0u, 0u, "zav",
                 user.c_str(), password.c_str());
         c->_set("ServerID", 7u);
         zav::roved::IJob* done = Run(NewJob(c, "CTAJob_OpenRPCEx"));

@@ -107,9 +107,8 @@ void Http5xServer::Reply(Connection& conn, Peer& peer, const Request& request,
 }
 
 std::string Http5xServer::Touch() {
-    TPKI pki;
-    const uint32_t bits = pki.PkiKeyBits(PKI_TYPE_SMALLRSA, config_.size_code);
-    return Status(0, "type=" + std::to_string(bits) + "&pkey=" +
+    // "type" is the size selector the client makes its own key pair with.
+    return Status(0, "type=" + std::to_string(config_.size_code) + "&pkey=" +
                          UrlEncoded(Base64(key_.public_key.data(), key_.public_key.size())));
 }
 

@@ -37,6 +37,7 @@ void InetServer::OnRpcTouch(Connection& conn, Peer& peer, const Request& request
 
 void InetServer::OnRpcLogin(Connection& conn, Peer& peer, const Request& request,
                             const Bytes& body) {
+    rpc_.login_cipher = request.flags >> 6;
     if (body.size() < kLoginBody) {
         Error(conn, request, -2, "RPC login request of a wrong length");
         return;
@@ -52,6 +53,7 @@ void InetServer::OnRpcLogin(Connection& conn, Peer& peer, const Request& request
 
 void InetServer::OnRpcInvoke(Connection& conn, Peer& peer, const Request& request,
                              const Bytes& body) {
+    rpc_.invoke_cipher = request.flags >> 6;
     if (!peer.rpc_logged_in) {
         Error(conn, request, -102, "RPC call before login");
         return;

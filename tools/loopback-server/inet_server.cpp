@@ -82,7 +82,13 @@ bool InetServer::Start() {
 void InetServer::Stop() { server_.Stop(); }
 
 void InetServer::Handle(Connection& conn, const Request& request, Route route) {
-    if (!conn.state()) conn.state() = std::make_shared<Peer>();
+    if (!conn.state()) {
+        // Every connection starts with the configured Blowfish key; an INET
+        // touch may hand over another.
+        auto fresh = std::make_shared<Peer>();
+        fresh->protection.SetBlowfishKey(config_.peer_key);
+        conn.state() = fresh;
+    }
     Peer& peer = *static_cast<Peer*>(conn.state().get());
     const auto plain = peer.protection.Decode(request.flags, request.body, request.raw_length);
     if (!plain) {

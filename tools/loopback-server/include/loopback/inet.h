@@ -63,6 +63,10 @@ struct InetConfig {
     // account; real ones are added to the file).
     std::string default_aid = "loopback";
     std::string default_password = "loopback";
+    // The Blowfish key text each connection starts with, until a touch
+    // hands over another (the engine's "Peer"/"BlowfishKey"; a placeholder
+    // of its default form). RPC clients protect their requests with it.
+    std::string peer_key = "abcd123-456!?";
 };
 
 // One answer fragment of a named service or redirect.

@@ -11,6 +11,8 @@
 //         blocks: the user's record, the call header ("VUID:ServerID" among
 //         it) and the parameters. Calls are answered by the service of their
 //         name (see RpcSide::AddService), only after a login.
+// Clients from protection level 1 on send logins and invokes under the
+// connection's Blowfish key (InetConfig::peer_key); answers go back under it.
 // Built-in services: "echo" (answers who called: "vuid=V uid=U server=S
 // name=N|" and the parameters), "silent" (never answers), "error" (error
 // answer, code from the parameters' text), "route" (answers the call's JSON
@@ -128,6 +130,10 @@ public:
     // Counters: logins accepted, invokes answered by a service.
     std::atomic<uint64_t> logins{0};
     std::atomic<uint64_t> invokes{0};
+    // The cipher code of the last login and of the last invoke received
+    // (-1: none yet).
+    std::atomic<int> login_cipher{-1};
+    std::atomic<int> invoke_cipher{-1};
 
     void NoteCaller(uint32_t vuser_id, uint64_t connection) {
         std::lock_guard<std::mutex> lock(mu_);
