@@ -88,13 +88,13 @@ struct RunLoopCore {
         const int64_t nDue = schedule.empty() ? kDistantFuture : schedule.begin()->first.first;
         if (nDue == nArmedFor) return;
         nArmedFor = nDue;
-        struct itimerspec spec = {};
+        struct itimerspec due = {};
         if (nDue != kDistantFuture) {
             const int64_t nWait = std::max<int64_t>(1, nDue == kDistantPast ? 1 : nDue - Now());
-            spec.it_value.tv_sec = nWait / 1000;
-            spec.it_value.tv_nsec = (nWait % 1000) * 1000000;
+            due.it_value.tv_sec = nWait / 1000;
+            due.it_value.tv_nsec = (nWait % 1000) * 1000000;
         }
-        timerfd_settime(nTimerFd, 0, &spec, nullptr);
+        timerfd_settime(nTimerFd, 0, &due, nullptr);
     }
 
     void ScheduleLocked(int64_t nDue, Entry entry, uint64_t* pnSequence = nullptr) {

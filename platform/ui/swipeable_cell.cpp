@@ -19,16 +19,16 @@ SwipeableTableViewCell::SwipeableTableViewCell(std::string reuseIdentifier, Styl
 }
 
 std::vector<std::shared_ptr<Button>> SwipeableTableViewCell::MakeButtons(
-    const std::vector<UtilityButton>& specs, bool right) {
+    const std::vector<UtilityButton>& utility_buttons, bool right) {
     std::vector<std::shared_ptr<Button>> made;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < utility_buttons.size(); ++i) {
         auto button = MakeView<Button>();
-        button->setTitle(specs[i].title, kControlStateNormal);
+        button->setTitle(utility_buttons[i].title, kControlStateNormal);
         button->setTitleColor(Color::White(), kControlStateNormal);
         button->setTitleFont(kButtonFont);
-        button->setBackgroundColor(specs[i].color);
+        button->setBackgroundColor(utility_buttons[i].color);
         button->setHidden(true);
-        button->setBounds({0, 0, ButtonWidth(specs[i].title), 1});
+        button->setBounds({0, 0, ButtonWidth(utility_buttons[i].title), 1});
         const int index = int(i);
         button->addTarget(
             [this, index, right](Button&) {

@@ -73,8 +73,8 @@ protected:
 
 private:
     enum class Gesture { kNone, kUndecided, kSwiping, kTable };
-    std::vector<std::shared_ptr<Button>> MakeButtons(const std::vector<UtilityButton>& specs,
-                                                     bool right);
+    std::vector<std::shared_ptr<Button>> MakeButtons(
+        const std::vector<UtilityButton>& utility_buttons, bool right);
     // The width of the buttons together; each keeps its own in its bounds.
     double Width(const std::vector<std::shared_ptr<Button>>& buttons) const;
     static double ButtonWidth(const std::string& title);

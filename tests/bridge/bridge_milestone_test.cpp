@@ -80,11 +80,11 @@ TEST_F(BridgeMilestone, QuoteSessionAnswersPushesAndSurvivesADroppedConnection) 
     // Pushes of a message (103) and of named-service data (105).
     auto receiver = std::make_shared<PushReceiver>();
     bridge->SetHQNotify(PushNotifyParam(receiver, Value("hq")));
-    loopback::PushSpec message;
+    loopback::PushMessage message;
     message.type = 103;
     message.payload = loopback::MessagePayload("hello");
     core.server->Push(message);
-    loopback::PushSpec kwl;
+    loopback::PushMessage kwl;
     kwl.type = 105;
     const std::string data = "\xD0\xD0\xC7\xE9:42";  // 行情:42, no terminator
     kwl.payload.assign(data.begin(), data.end());
@@ -122,7 +122,7 @@ TEST_F(BridgeMilestone, TheSecondQuoteSessionHearsItsKickOut) {
     ASSERT_TRUE(bridge->ConnectSession(1, ConnectionTo(connection), "200"));
     ASSERT_TRUE(RunUntil([&] { return !connection->connections.empty(); }));
     ASSERT_TRUE(connection->connections[0].IsNull()) << connection->connections[0].Description();
-    loopback::PushSpec kick;
+    loopback::PushMessage kick;
     kick.type = 102;
     const uint8_t address[16] = {127, 0, 0, 1};
     kick.payload = loopback::KickOutPayload("ap7", address, 0);

@@ -37,11 +37,11 @@ TEST(BridgeQuitRace, QuitAndReopenWhileAnswersAndPushesArrive) {
 
     std::atomic<bool> stop{false};
     std::thread pusher([&] {
-        loopback::PushSpec spec;
-        spec.type = 105;
-        spec.payload = {'p', 'u', 's', 'h'};
+        loopback::PushMessage message;
+        message.type = 105;
+        message.payload = {'p', 'u', 's', 'h'};
         while (!stop.load()) {
-            core.server->Push(spec);
+            core.server->Push(message);
             // Paced, so that the pushes mix with the answers instead of
             // burying them.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -188,8 +188,8 @@ inline uint16_t RefusingPort() {
     return port;
 }
 
-struct HostSpec {
-    HostSpec(std::string a, uint16_t p, DWORD w = 0, std::string y = "")
+struct HostEntry {
+    HostEntry(std::string a, uint16_t p, DWORD w = 0, std::string y = "")
         : address(std::move(a)), port(p), weight(w), yys(std::move(y)) {}
     std::string address;
     uint16_t port;
@@ -197,7 +197,7 @@ struct HostSpec {
     std::string yys;
 };
 
-inline std::string EngineConfig(const std::vector<HostSpec>& hosts, bool balance,
+inline std::string EngineConfig(const std::vector<HostEntry>& hosts, bool balance,
                                 const std::string& settings) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>" + settings +
                       "<ClusterGroup><Cluster ID=\"7\" Name=\"quotes\" DefHost=\"1\"";

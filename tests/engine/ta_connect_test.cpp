@@ -244,7 +244,7 @@ TEST(TAConnect, ManyHostsAreProbed) {
     Host slow("127.0.0.1", "10 100 0", 300);
     Host fast("127.0.0.2", "10 100 0", 0);
     ASSERT_TRUE(slow.started && fast.started);
-    std::vector<HostSpec> hosts;
+    std::vector<HostEntry> hosts;
     for (int i = 0; i < 25; ++i) hosts.push_back({"127.0.0.1", slow.server.port()});
     hosts[17] = {"127.0.0.2", fast.server.port()};
     Engine e(EngineConfig(hosts, true, "<Balance TimeLimit=\"3000\"/>"));

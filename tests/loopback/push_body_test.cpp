@@ -12,45 +12,46 @@ TEST(PushBody, LayoutsByCommandTypeAndClientType) {
     const uint8_t address[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 1, 2, 3};
     struct Case {
         const char* name;
-        loopback::PushSpec spec;
+        loopback::PushMessage message;
         uint16_t client_type;
         Bytes expected;
     };
-    auto spec = [](uint16_t command, uint32_t type, Bytes payload) {
-        loopback::PushSpec s;
+    auto make = [](uint16_t command, uint32_t type, Bytes payload) {
+        loopback::PushMessage s;
         s.command = command;
         s.type = type;
         s.option = 2;
         s.payload = std::move(payload);
         return s;
     };
-    loopback::PushSpec route_user = spec(loopback::kPushRoute, 103, loopback::MessagePayload("m"));
+    loopback::PushMessage route_user =
+        make(loopback::kPushRoute, 103, loopback::MessagePayload("m"));
     route_user.uid = "u";
     route_user.org = 5;
     route_user.description = "d";
     route_user.level = 1;
-    loopback::PushSpec roam = spec(loopback::kPushRoam, 105, Bytes{'k'});
+    loopback::PushMessage roam = make(loopback::kPushRoam, 105, Bytes{'k'});
     roam.ap_node = 1;
     roam.ap_session = 2;
     roam.org = 3;
     roam.uid = "u";
     roam.description = "c";
     roam.level = 31;
-    loopback::PushSpec forced = spec(loopback::kPushRoute, 103, loopback::MessagePayload("m"));
+    loopback::PushMessage forced = make(loopback::kPushRoute, 103, loopback::MessagePayload("m"));
     forced.header = loopback::PushHeader::kWithout;
 
     const Case cases[] = {
         {"message, client type 10: no header",
-         spec(200, 103, loopback::MessagePayload("hi")),
+         make(200, 103, loopback::MessagePayload("hi")),
          10,
          {103, 0, 0, 0, 2, 0, 0, 0, 'h', 'i', 0}},
         {"kick-out payload",
-         spec(200, 102, loopback::KickOutPayload("1234", address, 7)),
+         make(200, 102, loopback::KickOutPayload("1234", address, 7)),
          10,
          {102, 0, 0, 0, 2, 0, 0,  0, '1', '2', '3', '4', 0, 0, 0, 0, 0, 0, 0,
           0,   0, 0, 0, 0, 0, 10, 1, 2,   3,   7,   0,   0, 0, 0, 0, 0, 0}},
         {"quote item type 111",
-         spec(200, 111, loopback::QuotePayload({'q', 'q'}, {'r'})),
+         make(200, 111, loopback::QuotePayload({'q', 'q'}, {'r'})),
          10,
          {111, 0, 0, 0, 2, 0, 0, 0, 2, 0, 'q', 'q', 'r'}},
         {"route header with a user, client type 120",
@@ -67,7 +68,7 @@ TEST(PushBody, LayoutsByCommandTypeAndClientType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(loopback::PushBody(c.spec, c.client_type), c.expected);
+        EXPECT_EQ(loopback::PushBody(c.message, c.client_type), c.expected);
     }
 }
 

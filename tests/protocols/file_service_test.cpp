@@ -71,7 +71,7 @@ protected:
     // A fresh client, after the server has ended the last one's connection.
     void Reconnect(unsigned level = 2) {
         if (client != nullptr) client->Release();
-        inetkit::IdentitySpec id;
+        inetkit::IdentityOptions id;
         id.level = level;
         client = e.NewClient(id);
         ASSERT_NE(client, nullptr);

@@ -132,7 +132,7 @@ TEST(InetCutAnswers, EveryShortAnswerFailsTheOpenWithItsCode) {
             SCOPED_TRACE("function " + std::to_string(k.function) + " level " +
                          std::to_string(k.level) + " cut at " + std::to_string(at));
             host.cut_at = at;
-            inetkit::IdentitySpec id;
+            inetkit::IdentityOptions id;
             id.level = k.level;
             zav::roved::IClient* c = e.NewClient(id);
             ASSERT_NE(c, nullptr);

@@ -49,7 +49,7 @@ TEST(InetJobs, TouchAnswerSignaturesByProtectionLevel) {
         SCOPED_TRACE("level " + std::to_string(k.level) + " oem " + k.oem + " signature " +
                      std::to_string((int)k.signature));
         e.server->SetTouchSignature(k.signature);
-        inetkit::IdentitySpec id;
+        inetkit::IdentityOptions id;
         id.level = k.level;
         id.oem = k.oem;
         zav::roved::IClient* c = e.NewClient(id);
@@ -198,7 +198,7 @@ TEST(InetJobs, PushesOfEachCommandReachTheQueueParsed) {
                     {201, "CTAJob_PushingX7ByRoam"},
                     {202, "CTAJob_PushingX7ByChain"}};
     for (unsigned client_type : {10u, 120u}) {
-        inetkit::IdentitySpec id;
+        inetkit::IdentityOptions id;
         id.client_type = client_type;
         zav::roved::IClient* c = e.NewClient(id);
         ASSERT_EQ(e.Open(c, nullptr), 0u);

@@ -44,7 +44,7 @@ TEST(InetSequence, StartRunsEveryStepAndSkipsTheCheckForALoginId) {
     for (const char* login : {"someone", ""}) {
         SCOPED_TRACE(login);
         checks = 0;
-        inetkit::IdentitySpec id;
+        inetkit::IdentityOptions id;
         id.login_id = login;
         id.password = "pw";
         zav::roved::IClient* c = e.NewClient(id);
@@ -73,7 +73,7 @@ TEST(InetSequence, StartRunsEveryStepAndSkipsTheCheckForALoginId) {
 TEST(InetSequence, FailedTouchClosesAndTheReadinessCheckStartsAgain) {
     Engine e;
     ASSERT_TRUE(e.started);
-    inetkit::IdentitySpec id;
+    inetkit::IdentityOptions id;
     id.oem = "nosuch";  // no root certificate of this name: the server key fails
     zav::roved::IClient* c = e.NewClient(id);
     ASSERT_NE(c, nullptr);

@@ -23,7 +23,7 @@
 namespace inetkit {
 
 // Identity values of a test client.
-struct IdentitySpec {
+struct IdentityOptions {
     unsigned client_type = 10;
     unsigned level = 2;
     int weak = 1;
@@ -83,7 +83,7 @@ public:
         if (server) server->Stop();
     }
 
-    zav::roved::IClient* NewClient(const IdentitySpec& id = {}) {
+    zav::roved::IClient* NewClient(const IdentityOptions& id = {}) {
         zav::roved::IClient* p = engine->CreateClient("CT_INET", 7);
         if (p == nullptr) return nullptr;
         p->_set("IdentityInfo", "dev", "build", id.client_type, "1.0", 1u, 0u, id.level, id.weak,

@@ -78,16 +78,16 @@ TEST(PushParse, MessageOfEachCommandForClientsWithAndWithoutHeaders) {
         for (unsigned client_type : {10u, 120u, 0u}) {
             SCOPED_TRACE("command " + std::to_string(command) + " client type " +
                          std::to_string(client_type));
-            loopback::PushSpec spec;
-            spec.command = command;
-            spec.type = 103;
-            spec.option = 4;
-            spec.link = 77;
-            spec.description = "desc";
-            spec.payload = loopback::MessagePayload("hello");
+            loopback::PushMessage message;
+            message.command = command;
+            message.type = 103;
+            message.option = 4;
+            message.link = 77;
+            message.description = "desc";
+            message.payload = loopback::MessagePayload("hello");
             // The server decides by client type; a client without identity
             // is sent the header.
-            const auto body = loopback::PushBody(spec, client_type == 0 ? 120 : client_type);
+            const auto body = loopback::PushBody(message, client_type == 0 ? 120 : client_type);
             const Parsed r = RunCommand(command, client_type, body);
             EXPECT_EQ(r.type, 103u);
             EXPECT_EQ(r.option, 4u);
@@ -100,12 +100,12 @@ TEST(PushParse, MessageOfEachCommandForClientsWithAndWithoutHeaders) {
 }
 
 TEST(PushParse, MissingOrUnwantedHeaderLeavesThePayloadUnread) {
-    loopback::PushSpec spec;
-    spec.type = 103;
-    spec.payload = loopback::MessagePayload("hello");
+    loopback::PushMessage message;
+    message.type = 103;
+    message.payload = loopback::MessagePayload("hello");
     // Client type 120 without a header: the words are read, the message is not.
-    spec.header = loopback::PushHeader::kWithout;
-    Parsed r = Parse<CPushParse_X7Route>(120, loopback::PushBody(spec, 120));
+    message.header = loopback::PushHeader::kWithout;
+    Parsed r = Parse<CPushParse_X7Route>(120, loopback::PushBody(message, 120));
     EXPECT_EQ(r.type, 103u);
     EXPECT_EQ(r.option, 0u);
     EXPECT_FALSE(r.msg_set);
@@ -127,14 +127,14 @@ TEST(PushParse, HeaderCasesThatDropThePush) {
     for (const Case& k : cases) {
         SCOPED_TRACE("command " + std::to_string(k.command) + " level " + std::to_string(k.level) +
                      " uid " + k.uid);
-        loopback::PushSpec spec;
-        spec.command = k.command;
-        spec.type = 103;
-        spec.level = k.level;
-        spec.uid = k.uid;
-        spec.org = 9;
-        spec.payload = loopback::MessagePayload("m");
-        const Parsed r = RunCommand(k.command, 120, loopback::PushBody(spec, 120));
+        loopback::PushMessage message;
+        message.command = k.command;
+        message.type = 103;
+        message.level = k.level;
+        message.uid = k.uid;
+        message.org = 9;
+        message.payload = loopback::MessagePayload("m");
+        const Parsed r = RunCommand(k.command, 120, loopback::PushBody(message, 120));
         EXPECT_EQ(r.type, 103u);
         EXPECT_EQ(r.msg_set, k.parsed);
         if (!k.uid.empty()) {
@@ -146,22 +146,22 @@ TEST(PushParse, HeaderCasesThatDropThePush) {
 
 TEST(PushParse, DataTypesAndTypesOutsideThePayloadTable) {
     // A KwL push ending right after its words: no data.
-    loopback::PushSpec spec;
-    spec.type = 105;
-    Parsed r = Parse<CPushParse_X7Route>(10, loopback::PushBody(spec, 10));
+    loopback::PushMessage message;
+    message.type = 105;
+    Parsed r = Parse<CPushParse_X7Route>(10, loopback::PushBody(message, 10));
     EXPECT_EQ(r.type, 105u);
     EXPECT_EQ(r.data, nullptr);
     EXPECT_EQ(r.data_len, 0u);
     // With data, the rest of the body.
-    spec.payload = {'a', 'b', 'c'};
-    auto body = loopback::PushBody(spec, 10);
+    message.payload = {'a', 'b', 'c'};
+    auto body = loopback::PushBody(message, 10);
     r = Parse<CPushParse_X7Route>(10, body);
     ASSERT_EQ(r.data_len, 3u);
     EXPECT_EQ(memcmp(r.data, "abc", 3), 0);
     // Type 111 keeps the rest (its quote item block first) as the push body.
-    spec.type = 111;
-    spec.payload = loopback::QuotePayload({'q', 'i'}, {'z'});
-    body = loopback::PushBody(spec, 120);
+    message.type = 111;
+    message.payload = loopback::QuotePayload({'q', 'i'}, {'z'});
+    body = loopback::PushBody(message, 120);
     r = Parse<CPushParse_X7Route>(120, body);
     EXPECT_EQ(r.type, 111u);
     ASSERT_EQ(r.rest_len, 5u);

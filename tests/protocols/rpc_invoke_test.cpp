@@ -366,12 +366,12 @@ TEST(RpcInvoke, RoutePushRewritesTheUserItsApNames) {
     record.uid = "dave";
     record.uname = "Dave Pushed";
     record.session_id = 44;
-    loopback::PushSpec spec;
-    spec.type = 103;
-    spec.ap = std::to_string(user->m_dwVUserID);
-    spec.user_record = loopback::EncodeUserRecord(record);
-    spec.payload = loopback::MessagePayload("hello");
-    e.servers[0]->Push(spec, connection);
+    loopback::PushMessage message;
+    message.type = 103;
+    message.ap = std::to_string(user->m_dwVUserID);
+    message.user_record = loopback::EncodeUserRecord(record);
+    message.payload = loopback::MessagePayload("hello");
+    e.servers[0]->Push(message, connection);
     zav::roved::IJob* push = e.CompletedOf("CTAJob_PushingX7ByRoute");
     ASSERT_NE(push, nullptr);
     const char* lpszMsg = nullptr;

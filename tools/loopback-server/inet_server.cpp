@@ -149,21 +149,21 @@ void InetServer::OnUnknown(Connection& conn, Peer&, const Request& request, cons
     Error(conn, request, -1, "unknown function " + std::to_string(request.function));
 }
 
-void InetServer::SendPush(Connection& conn, const PushSpec& spec) {
+void InetServer::SendPush(Connection& conn, const PushMessage& message) {
     const Peer* peer = static_cast<const Peer*>(conn.state().get());
     loopback::Answer a;
     a.request = 0;
-    a.function = spec.command;
+    a.function = message.command;
     a.msg_type = 2;
     a.completion = 100;
     a.flags = 11;
-    a.body = PushBody(spec, peer != nullptr ? peer->client_type : 0);
+    a.body = PushBody(message, peer != nullptr ? peer->client_type : 0);
     conn.Reply(a);
 }
 
-void InetServer::Push(const PushSpec& spec, uint64_t connection) {
-    server_.ForEachConnection([this, spec, connection](Connection& conn) {
-        if (connection == 0 || conn.id() == connection) SendPush(conn, spec);
+void InetServer::Push(const PushMessage& message, uint64_t connection) {
+    server_.ForEachConnection([this, message, connection](Connection& conn) {
+        if (connection == 0 || conn.id() == connection) SendPush(conn, message);
     });
 }
 

@@ -108,28 +108,29 @@ ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
 // "ok", then pushes to the caller's connection.
 ServiceResult InetServer::PushService(Connection& conn, const ServiceCall& call) {
     auto p = Pairs(Text(call.body));
-    PushSpec spec;
-    spec.command = static_cast<uint16_t>(p.count("cmd") ? std::atoi(p["cmd"].c_str()) : kPushRoute);
-    spec.type = static_cast<uint32_t>(p.count("type") ? std::atoi(p["type"].c_str()) : 103);
-    spec.option = static_cast<uint32_t>(std::atoi(p["option"].c_str()));
-    spec.link = static_cast<uint32_t>(std::atoi(p["link"].c_str()));
-    if (p["header"] == "1") spec.header = PushHeader::kWith;
-    if (p["header"] == "0") spec.header = PushHeader::kWithout;
+    PushMessage message;
+    message.command =
+        static_cast<uint16_t>(p.count("cmd") ? std::atoi(p["cmd"].c_str()) : kPushRoute);
+    message.type = static_cast<uint32_t>(p.count("type") ? std::atoi(p["type"].c_str()) : 103);
+    message.option = static_cast<uint32_t>(std::atoi(p["option"].c_str()));
+    message.link = static_cast<uint32_t>(std::atoi(p["link"].c_str()));
+    if (p["header"] == "1") message.header = PushHeader::kWith;
+    if (p["header"] == "0") message.header = PushHeader::kWithout;
     const std::string text = p["text"];
-    if (spec.type == 103) {
-        spec.payload = MessagePayload(text);
-    } else if (spec.type == 102) {
+    if (message.type == 103) {
+        message.payload = MessagePayload(text);
+    } else if (message.type == 102) {
         uint8_t address[16];
         conn.PeerAddress(address);
-        spec.payload = KickOutPayload(text, address, 0);
-    } else if (spec.type == 111) {
-        spec.payload = QuotePayload(Bytes(text.begin(), text.end()), {});
+        message.payload = KickOutPayload(text, address, 0);
+    } else if (message.type == 111) {
+        message.payload = QuotePayload(Bytes(text.begin(), text.end()), {});
     } else {
-        spec.payload.assign(text.begin(), text.end());
+        message.payload.assign(text.begin(), text.end());
     }
     const uint64_t id = conn.id();
     // After the answer has been written.
-    conn.server().Post([this, spec, id] { Push(spec, id); });
+    conn.server().Post([this, message, id] { Push(message, id); });
     return One(Bytes{'o', 'k'});
 }
 

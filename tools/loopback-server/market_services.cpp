@@ -143,12 +143,13 @@ struct MarketService::Pushes {
             left = !subscriptions.empty();
         }
         for (const auto& [connection, security] : due) {
-            PushSpec spec;
-            spec.command = kPushRoute;
-            spec.type = 111;
-            spec.payload = QuotePayload(QuoteUpdateItem(*security, model->QuoteNow(*security)), {});
+            PushMessage message;
+            message.command = kPushRoute;
+            message.type = 111;
+            message.payload =
+                QuotePayload(QuoteUpdateItem(*security, model->QuoteNow(*security)), {});
             sent.fetch_add(1);  // counted before the client can see it
-            server->Push(spec, connection);
+            server->Push(message, connection);
         }
         timer = left;
         checks.fetch_add(1);

@@ -4,7 +4,7 @@
 namespace loopback {
 namespace {
 
-Bytes RouteHeader(const PushSpec& s) {
+Bytes RouteHeader(const PushMessage& s) {
     Bytes inner;
     ByteWriter w(inner);
     w.Text(s.ap);
@@ -27,7 +27,7 @@ Bytes RouteHeader(const PushSpec& s) {
     return inner;
 }
 
-Bytes RoamHeader(const PushSpec& s) {
+Bytes RoamHeader(const PushMessage& s) {
     Bytes inner;
     ByteWriter w(inner);
     w.U32(s.ap_node);
@@ -39,7 +39,7 @@ Bytes RoamHeader(const PushSpec& s) {
     return inner;
 }
 
-Bytes ChainHeader(const PushSpec& s) {
+Bytes ChainHeader(const PushMessage& s) {
     Bytes inner;
     ByteWriter w(inner);
     const bool flagged = !s.uid.empty();
@@ -79,23 +79,23 @@ Bytes QuotePayload(const Bytes& item, const Bytes& rest) {
     return out;
 }
 
-Bytes PushBody(const PushSpec& spec, uint16_t client_type) {
+Bytes PushBody(const PushMessage& message, uint16_t client_type) {
     Bytes body;
     ByteWriter w(body);
-    if (spec.command == kPushChain) w.U32(spec.link);
-    w.U32(spec.type);
-    w.U32(spec.option);
-    const bool header =
-        spec.header == PushHeader::kWith || (spec.header == PushHeader::kAuto && client_type >= 99);
+    if (message.command == kPushChain) w.U32(message.link);
+    w.U32(message.type);
+    w.U32(message.option);
+    const bool header = message.header == PushHeader::kWith ||
+                        (message.header == PushHeader::kAuto && client_type >= 99);
     if (header) {
-        if (spec.command == kPushRoam)
-            w.Block(RoamHeader(spec));
-        else if (spec.command == kPushChain)
-            w.Block(ChainHeader(spec));
+        if (message.command == kPushRoam)
+            w.Block(RoamHeader(message));
+        else if (message.command == kPushChain)
+            w.Block(ChainHeader(message));
         else
-            w.Block(RouteHeader(spec));
+            w.Block(RouteHeader(message));
     }
-    w.Raw(spec.payload);
+    w.Raw(message.payload);
     return body;
 }
 

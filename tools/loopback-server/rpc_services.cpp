@@ -48,24 +48,24 @@ void RpcSide::AddBuiltinServices() {
         return r;
     });
     AddService("kickout", [this](const RpcCall& c) {
-        PushSpec spec;
-        spec.type = 102;
-        spec.ap = "kick";
+        PushMessage message;
+        message.type = 102;
+        message.ap = "kick";
         const uint8_t address[16] = {0};
-        spec.payload = KickOutPayload(std::to_string(c.vuser_id), address, c.request);
-        push_(spec, c.connection);
+        message.payload = KickOutPayload(std::to_string(c.vuser_id), address, c.request);
+        push_(message, c.connection);
         return Text("ok");
     });
     AddService("usermanage", [this](const RpcCall& c) {
         RpcUserRecord user = c.user;
         user.uname.assign(c.params.begin(), c.params.end());
-        PushSpec manage;
+        PushMessage manage;
         manage.command = kPushChain;
         manage.type = 601;
         manage.link = c.request;
         manage.payload = EncodeUserRecord(user);
         push_(manage, c.connection);
-        PushSpec flags = manage;
+        PushMessage flags = manage;
         flags.type = 605;
         flags.payload.clear();
         ByteWriter w(flags.payload);

@@ -47,11 +47,11 @@ void WaitForStop(const sigset_t& signals, const lbprogram::Options& options,
         const int sig = sigtimedwait(&signals, nullptr, &wait);
         if (sig == SIGINT || sig == SIGTERM) return;
         if (sig < 0 && errno == EAGAIN && options.push_every != 0) {
-            loopback::PushSpec spec;
-            spec.command = loopback::kPushRoute;
-            spec.type = 103;
-            spec.payload = loopback::MessagePayload(options.push_text);
-            inet.Push(spec);
+            loopback::PushMessage message;
+            message.command = loopback::kPushRoute;
+            message.type = 103;
+            message.payload = loopback::MessagePayload(options.push_text);
+            inet.Push(message);
         }
     }
 }

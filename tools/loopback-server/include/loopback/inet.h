@@ -161,7 +161,7 @@ public:
     RpcSide& rpc() { return rpc_; }
 
     // Pushes to the connection with the id (0: every connection).
-    void Push(const PushSpec& spec, uint64_t connection = 0);
+    void Push(const PushMessage& message, uint64_t connection = 0);
 
     // The connection state the handlers share (loop thread only).
     struct Peer;
@@ -174,7 +174,7 @@ private:
     void Error(Connection& conn, const Request& request, int32_t code, const std::string& text);
     void SendResult(Connection& conn, Peer& peer, const Request& request,
                     const ServiceResult& result);
-    void SendPush(Connection& conn, const PushSpec& spec);
+    void SendPush(Connection& conn, const PushMessage& message);
 
     void OnLoader(Connection&, Peer&, const Request&, const Bytes&);
     void OnTouch(Connection&, Peer&, const Request&, const Bytes&);
@@ -202,7 +202,8 @@ private:
     std::unique_ptr<FileService> files_;
     std::map<uint16_t, RedirectHandler> redirects_;
     std::map<uint16_t, RawHandler> raws_;
-    RpcSide rpc_{[this](const PushSpec& spec, uint64_t connection) { Push(spec, connection); }};
+    RpcSide rpc_{
+        [this](const PushMessage& message, uint64_t connection) { Push(message, connection); }};
 };
 
 }  // namespace loopback

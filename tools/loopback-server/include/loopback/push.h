@@ -17,7 +17,7 @@ constexpr uint16_t kPushChain = 202;
 
 enum class PushHeader { kAuto, kWith, kWithout };
 
-struct PushSpec {
+struct PushMessage {
     uint16_t command = kPushRoute;
     uint32_t type = 103;
     uint32_t option = 0;
@@ -46,6 +46,6 @@ Bytes QuotePayload(const Bytes& item, const Bytes& rest);
 // 105 (KwL) carries its data as it stands: the payload is the data.
 
 // The pushed body for a client of the given client type.
-Bytes PushBody(const PushSpec& spec, uint16_t client_type);
+Bytes PushBody(const PushMessage& message, uint16_t client_type);
 
 }  // namespace loopback

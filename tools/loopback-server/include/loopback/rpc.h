@@ -110,7 +110,7 @@ class RpcSide {
 public:
     // The built-in services push through the function given (to the
     // connection with the id).
-    using PushFn = std::function<void(const PushSpec&, uint64_t)>;
+    using PushFn = std::function<void(const PushMessage&, uint64_t)>;
     explicit RpcSide(PushFn push);
 
     // Services are added before the server starts; one of a built-in name
