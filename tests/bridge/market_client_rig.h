@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,21 @@
 #include "session_mgr_bridge.h"
 
 namespace marketrig {
+
+// The quote information request a stock page sends: quote block, extra
+// block and five bid/ask levels.
+inline platform::Data QuoteRequest(uint16_t market, const std::string& code) {
+    platform::Data r(42, 0);
+    r[0] = 4650 & 0xFF;
+    r[1] = 4650 >> 8;
+    r[2] = static_cast<uint8_t>(market);
+    std::memcpy(r.data() + 4, code.data(), code.size());
+    r[26] = 1;
+    r[27] = 1;
+    r[31] = 5;
+    return r;
+}
+
 
 using bridgetest::ConnectionTo;
 using bridgetest::Requester;

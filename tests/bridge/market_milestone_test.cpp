@@ -37,20 +37,7 @@ using platform::Value;
 using marketrig::Client;
 using marketrig::kSeed;
 using marketrig::MarketServer;
-
-// The quote information request a stock page sends: quote block, extra
-// block and five bid/ask levels.
-platform::Data QuoteRequest(uint16_t market, const std::string& code) {
-    platform::Data r(42, 0);
-    r[0] = 4650 & 0xFF;
-    r[1] = 4650 >> 8;
-    r[2] = static_cast<uint8_t>(market);
-    std::memcpy(r.data() + 4, code.data(), code.size());
-    r[26] = 1;
-    r[27] = 1;
-    r[31] = 5;
-    return r;
-}
+using marketrig::QuoteRequest;
 
 uint32_t U32(const platform::Data& d, size_t at) {
     uint32_t v = 0;

@@ -31,18 +31,7 @@ using platform::Value;
 using zav::mobile::IMBClient;
 using zav::mobile::ISession;
 using zav::mobile::SessionEventRecord;
-
-platform::Data QuoteRequest(uint16_t market, const std::string& code) {
-    platform::Data r(42, 0);
-    r[0] = 4650 & 0xFF;
-    r[1] = 4650 >> 8;
-    r[2] = static_cast<uint8_t>(market);
-    std::memcpy(r.data() + 4, code.data(), code.size());
-    r[26] = 1;
-    r[27] = 1;
-    r[31] = 5;
-    return r;
-}
+using marketrig::QuoteRequest;
 
 // A job hook that keeps the bodies of the local events of one name that its
 // session delivers (on the engine's thread or the caller's).
