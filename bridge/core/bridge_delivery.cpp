@@ -19,15 +19,6 @@ namespace {
 enum : unsigned { kKwL = 1, kBytes = 2, kFiles = 4, k5x = 8 };
 enum class Conn { kTable, kTPSer, kTPSer2, kTPMulti, kTCMulti };
 
-enum : DWORD {
-    kEventJobDone = 16,
-    kEventKickout = 17,
-    kEventConnected = 18,
-    kEventReconnected = 19,
-    kEventClosed = 20,
-    kEventPush = 23,
-};
-
 const char* const kLocalNotices[] = {"Local:UPDS_progress",  "Local:UPDS_Done",
                                      "Local:UpgradeService", "Local:SelfStockDS",
                                      "Local:CacheNotify",    "Local:HQDataNotify"};
@@ -227,7 +218,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
     pJob->_get("JobData", &u64JobData);
     const DWORD dwErrType = GetDword(pJob, "ErrType");
 
-    if (rec.dwEvent == kEventKickout) {
+    if (rec.dwEvent == SE_KICKOUT) {
         if (!rules.bKickout) return;
         platform::SystemLog("E_PKickout!");
         auto it = m_dictConnectCB.find(std::to_string(nType));
@@ -238,15 +229,15 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
         return;
     }
     switch (rec.dwEvent) {
-        case kEventConnected:
-        case kEventReconnected:
-        case kEventClosed:
+        case SE_CONNECTED:
+        case SE_RECONNECTED:
+        case SE_CLOSED:
             if (rules.bConnJobType2Only && dwJobType != 2) return;
             HandleConnection(rules, nType, arg, rec,
-                             rec.dwEvent == kEventClosed ? DecodeJobText(pJob, rules.bRetryCutText)
-                                                         : std::string());
+                             rec.dwEvent == SE_CLOSED ? DecodeJobText(pJob, rules.bRetryCutText)
+                                                      : std::string());
             return;
-        case kEventJobDone:
+        case SE_JOBDONE:
             if (rules.bLogoutOnFailedCheck && dwJobType == 2 && dwErrType != 0 &&
                 rec.pSession != nullptr)
                 rec.pSession->Logout();
@@ -254,7 +245,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
             if (rules.bAnswersJobType5Only && dwJobType != 5) return;
             HandleAnswer(rules, rec, (uint32_t)u64JobData, cls);
             return;
-        case kEventPush:
+        case SE_PUSH:
             if (rules.push == nullptr) return;
             if (rules.bPushJobType5Only && dwJobType != 5) return;
             HandlePush(rules, pJob);
@@ -267,7 +258,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
 void SessionMgrBridge::HandleConnection(const NotifyRules& rules, int nType,
                                         const platform::Value& arg, const SessionEventRecord& rec,
                                         const std::string& text) {
-    const bool bClosed = rec.dwEvent == kEventClosed;
+    const bool bClosed = rec.dwEvent == SE_CLOSED;
     if (!bClosed) {
         if (rules.bLogLine) XLOG(XLOG_INFO, 0, "%s Event=%d", rules.lpszName, (int)rec.dwEvent);
         if (rules.bGuestLogin)
