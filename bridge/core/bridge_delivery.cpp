@@ -19,15 +19,6 @@ namespace {
 enum : unsigned { kKwL = 1, kBytes = 2, kFiles = 4, k5x = 8 };
 enum class Conn { kTable, kTPSer, kTPSer2, kTPMulti, kTCMulti };
 
-enum : DWORD {
-    kEventJobDone = 16,
-    kEventKickout = 17,
-    kEventConnected = 18,
-    kEventReconnected = 19,
-    kEventClosed = 20,
-    kEventPush = 23,
-};
-
 const char* const kLocalNotices[] = {"Local:UPDS_progress",  "Local:UPDS_Done",
                                      "Local:UpgradeService", "Local:SelfStockDS",
                                      "Local:CacheNotify",    "Local:HQDataNotify"};
@@ -59,152 +50,149 @@ std::string GetName(zav::roved::IJob* pJob) {
 
 }  // namespace
 
+// What one notify operation does with each kind of event. A rule names only
+// what differs from the defaults: act on nothing, tell connections to the
+// call-back of the connection table.
 struct SessionMgrBridge::NotifyRules {
-    const char* lpszName;
-    bool bConnJobType2Only;
-    Conn conn;
-    bool bGuestLogin;
-    bool bLogLine;
-    bool bAnswersJobType5Only;
-    unsigned classes;
-    bool bCheckResponds;
-    PushNotifyParam SessionMgrBridge::*push;
-    bool bPushJobType5Only;
-    int nLocalNotices;  // 0, the first four names, or all six
-    bool bKickout;
-    bool bLogoutOnFailedCheck;
-    bool bRetryCutText;
-    bool bConsoleClass;
+    const char* lpszName = "";          // the operation, for log lines
+    bool bConnJobType2Only = false;     // connection events of pre-login jobs only
+    Conn conn = Conn::kTable;           // which call-back hears of connections
+    bool bGuestLogin = false;           // a (re)connection logs in as guest
+    bool bLogLine = false;              // a (re)connection writes a log line
+    bool bAnswersJobType5Only = false;  // answers of post-login jobs only
+    unsigned classes = 0;               // job classes answered (kKwL | kBytes | ...)
+    bool bCheckResponds = false;        // byte answers only to a receiver that takes them
+    PushNotifyParam SessionMgrBridge::*push = nullptr;  // receiver of pushes; none drops them
+    bool bPushJobType5Only = false;                     // pushes of post-login jobs only
+    int nLocalNotices = 0;              // 0, the first four local notices, or all six
+    bool bKickout = false;              // a kick-out reaches the connection call-back
+    bool bLogoutOnFailedCheck = false;  // a failed pre-login job logs the session out
+    bool bRetryCutText = false;         // a text cut short is decoded again
+    bool bConsoleClass = false;         // an answered job's class goes to the system log
 };
 
 void SessionMgrBridge::OnHQNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnHQNotify",
-                                  true,
-                                  Conn::kTable,
-                                  true,
-                                  true,
-                                  true,
-                                  kKwL | kBytes | kFiles,
-                                  true,
-                                  &SessionMgrBridge::m_hqCB,
-                                  true,
-                                  6,
-                                  false,
-                                  false,
-                                  false,
-                                  false};
+    static const NotifyRules r = {
+        .lpszName = "OnHQNotify",
+        .bConnJobType2Only = true,
+        .bGuestLogin = true,
+        .bLogLine = true,
+        .bAnswersJobType5Only = true,
+        .classes = kKwL | kBytes | kFiles,
+        .bCheckResponds = true,
+        .push = &SessionMgrBridge::m_hqCB,
+        .bPushJobType5Only = true,
+        .nLocalNotices = 6,
+    };
     Drain(r, 0, arg);
 }
 
 void SessionMgrBridge::OnHQ2Notify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnHQ2Notify", true,  Conn::kTable, true,  false, true,
-                                  kKwL | kBytes, false, nullptr,      false, 0,     true,
-                                  false,         false, false};
+    static const NotifyRules r = {
+        .lpszName = "OnHQ2Notify",
+        .bConnJobType2Only = true,
+        .bGuestLogin = true,
+        .bAnswersJobType5Only = true,
+        .classes = kKwL | kBytes,
+        .bKickout = true,
+    };
     Drain(r, 1, arg);
 }
 
 void SessionMgrBridge::OnKwNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnKwNotify",  false, Conn::kTable,
-                                  false,         false, false,
-                                  kKwL | kFiles, false, &SessionMgrBridge::m_kwCB,
-                                  false,         0,     false,
-                                  true,          false, true};
+    static const NotifyRules r = {
+        .lpszName = "OnKwNotify",
+        .classes = kKwL | kFiles,
+        .push = &SessionMgrBridge::m_kwCB,
+        .bLogoutOnFailedCheck = true,
+        .bConsoleClass = true,
+    };
     Drain(r, 2, arg);
 }
 
 void SessionMgrBridge::OnJY5xHNotify(const platform::Value& arg) {
     static const NotifyRules r = {
-        "OnJY5xHNotify", false, Conn::kTable, false, false, false, k5x, false, nullptr,
-        false,           0,     false,        true,  false, true};
+        .lpszName = "OnJY5xHNotify",
+        .classes = k5x,
+        .bLogoutOnFailedCheck = true,
+        .bConsoleClass = true,
+    };
     Drain(r, 3, arg);
 }
 
 void SessionMgrBridge::OnXY5xHNotify(const platform::Value& arg) {
     static const NotifyRules r = {
-        "OnXY5xHNotify", false, Conn::kTable, false, false, false, k5x, false, nullptr,
-        false,           0,     false,        true,  false, true};
+        .lpszName = "OnXY5xHNotify",
+        .classes = k5x,
+        .bLogoutOnFailedCheck = true,
+        .bConsoleClass = true,
+    };
     Drain(r, 4, arg);
 }
 
 void SessionMgrBridge::OnTPJYNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnTPJYNotify", false, Conn::kTable, false, false, false,
-                                  kKwL,           false, nullptr,      false, 4,     false,
-                                  false,          false, false};
+    static const NotifyRules r = {
+        .lpszName = "OnTPJYNotify",
+        .classes = kKwL,
+        .nLocalNotices = 4,
+    };
     Drain(r, 5, arg);
 }
 
 void SessionMgrBridge::OnTPSerNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnTPSerNotify", false, Conn::kTPSer,
-                                  false,           false, false,
-                                  kKwL | kFiles,   false, &SessionMgrBridge::m_tpserCB,
-                                  false,           4,     false,
-                                  false,           false, false};
+    static const NotifyRules r = {
+        .lpszName = "OnTPSerNotify",
+        .conn = Conn::kTPSer,
+        .classes = kKwL | kFiles,
+        .push = &SessionMgrBridge::m_tpserCB,
+        .nLocalNotices = 4,
+    };
     Drain(r, 6, arg);
 }
 
 void SessionMgrBridge::OnTPSer2Notify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnTPSer2Notify",
-                                  false,
-                                  Conn::kTPSer2,
-                                  false,
-                                  false,
-                                  false,
-                                  kKwL | kFiles,
-                                  false,
-                                  nullptr,
-                                  false,
-                                  4,
-                                  false,
-                                  false,
-                                  false,
-                                  false};
+    static const NotifyRules r = {
+        .lpszName = "OnTPSer2Notify",
+        .conn = Conn::kTPSer2,
+        .classes = kKwL | kFiles,
+        .nLocalNotices = 4,
+    };
     Drain(r, 7, arg);
 }
 
 void SessionMgrBridge::OnCTPNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnCTPNotify", true,  Conn::kTable,
-                                  true,          false, true,
-                                  kKwL | kBytes, false, &SessionMgrBridge::m_ctpCB,
-                                  true,          4,     false,
-                                  false,         false, false};
+    static const NotifyRules r = {
+        .lpszName = "OnCTPNotify",
+        .bConnJobType2Only = true,
+        .bGuestLogin = true,
+        .bAnswersJobType5Only = true,
+        .classes = kKwL | kBytes,
+        .push = &SessionMgrBridge::m_ctpCB,
+        .bPushJobType5Only = true,
+        .nLocalNotices = 4,
+    };
     Drain(r, 8, arg);
 }
 
 void SessionMgrBridge::OnTPMultiJYNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnTPMultiJYNotify",
-                                  false,
-                                  Conn::kTPMulti,
-                                  false,
-                                  false,
-                                  false,
-                                  kKwL,
-                                  false,
-                                  nullptr,
-                                  false,
-                                  4,
-                                  false,
-                                  false,
-                                  false,
-                                  false};
+    static const NotifyRules r = {
+        .lpszName = "OnTPMultiJYNotify",
+        .conn = Conn::kTPMulti,
+        .classes = kKwL,
+        .nLocalNotices = 4,
+    };
     Drain(r, (int)arg.IntValue(), arg);
 }
 
 void SessionMgrBridge::OnTCMultiJYNotify(const platform::Value& arg) {
-    static const NotifyRules r = {"OnTCMultiJYNotify",
-                                  false,
-                                  Conn::kTCMulti,
-                                  false,
-                                  false,
-                                  false,
-                                  k5x,
-                                  false,
-                                  nullptr,
-                                  false,
-                                  0,
-                                  false,
-                                  true,
-                                  true,
-                                  true};
+    static const NotifyRules r = {
+        .lpszName = "OnTCMultiJYNotify",
+        .conn = Conn::kTCMulti,
+        .classes = k5x,
+        .bLogoutOnFailedCheck = true,
+        .bRetryCutText = true,
+        .bConsoleClass = true,
+    };
     Drain(r, (int)arg.IntValue(), arg);
 }
 
@@ -227,7 +215,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
     pJob->_get("JobData", &u64JobData);
     const DWORD dwErrType = GetDword(pJob, "ErrType");
 
-    if (rec.dwEvent == kEventKickout) {
+    if (rec.dwEvent == SE_KICKOUT) {
         if (!rules.bKickout) return;
         platform::SystemLog("E_PKickout!");
         auto it = m_dictConnectCB.find(std::to_string(nType));
@@ -238,15 +226,15 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
         return;
     }
     switch (rec.dwEvent) {
-        case kEventConnected:
-        case kEventReconnected:
-        case kEventClosed:
+        case SE_CONNECTED:
+        case SE_RECONNECTED:
+        case SE_CLOSED:
             if (rules.bConnJobType2Only && dwJobType != 2) return;
             HandleConnection(rules, nType, arg, rec,
-                             rec.dwEvent == kEventClosed ? DecodeJobText(pJob, rules.bRetryCutText)
-                                                         : std::string());
+                             rec.dwEvent == SE_CLOSED ? DecodeJobText(pJob, rules.bRetryCutText)
+                                                      : std::string());
             return;
-        case kEventJobDone:
+        case SE_JOBDONE:
             if (rules.bLogoutOnFailedCheck && dwJobType == 2 && dwErrType != 0 &&
                 rec.pSession != nullptr)
                 rec.pSession->Logout();
@@ -254,7 +242,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
             if (rules.bAnswersJobType5Only && dwJobType != 5) return;
             HandleAnswer(rules, rec, (uint32_t)u64JobData, cls);
             return;
-        case kEventPush:
+        case SE_PUSH:
             if (rules.push == nullptr) return;
             if (rules.bPushJobType5Only && dwJobType != 5) return;
             HandlePush(rules, pJob);
@@ -267,7 +255,7 @@ void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const pl
 void SessionMgrBridge::HandleConnection(const NotifyRules& rules, int nType,
                                         const platform::Value& arg, const SessionEventRecord& rec,
                                         const std::string& text) {
-    const bool bClosed = rec.dwEvent == kEventClosed;
+    const bool bClosed = rec.dwEvent == SE_CLOSED;
     if (!bClosed) {
         if (rules.bLogLine) XLOG(XLOG_INFO, 0, "%s Event=%d", rules.lpszName, (int)rec.dwEvent);
         if (rules.bGuestLogin)

@@ -1,49 +1,49 @@
 #include "engine_cfg_document.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <cstring>
 
+#include "litexml/xml.h"
 #include "value/value.h"
 
+// The text reaches the bridge decoded to UTF-8; the document keeps it so.
 struct EngineCfgDocument::Doc {
-    xmlDocPtr pDoc = nullptr;
-    ~Doc() {
-        if (pDoc != nullptr) xmlFreeDoc(pDoc);
-    }
+    CXML xml{"TAEngine", 65001};
 };
 
 namespace {
 
-std::string Attribute(xmlNodePtr pNode, const char* lpszName) {
-    xmlChar* p = xmlGetProp(pNode, reinterpret_cast<const xmlChar*>(lpszName));
-    if (p == nullptr) return std::string();
-    std::string s(reinterpret_cast<const char*>(p));
-    xmlFree(p);
-    return s;
+// Names compare exactly, as the configuration writes them (the document's
+// own look-ups ignore case).
+bool IsElement(CXML& doc, HXMLNODE h, const char* lpszName) {
+    const DWORD nType = doc.GetNodeType(h);
+    return (nType == XMLNODE_ELEMENT || nType == XMLNODE_EMPTY) &&
+           strcmp(doc.GetNodeName(h), lpszName) == 0;
 }
 
-int IntAttribute(xmlNodePtr pNode, const char* lpszName) {
-    return (int)platform::TextIntegerValue(Attribute(pNode, lpszName));
+std::string Attribute(CXML& doc, HXMLNODE h, const char* lpszName) {
+    for (HXMLATTRIB a = doc.GetFirstAttribute(h); a != nullptr; a = doc.GetNextAttribute(a))
+        if (strcmp(doc.GetAttrName(a), lpszName) == 0) return doc.GetAttrValue(a);
+    return std::string();
 }
 
-bool IsElement(xmlNodePtr p, const char* lpszName) {
-    return p->type == XML_ELEMENT_NODE &&
-           xmlStrcmp(p->name, reinterpret_cast<const xmlChar*>(lpszName)) == 0;
+int IntAttribute(CXML& doc, HXMLNODE h, const char* lpszName) {
+    return (int)platform::TextIntegerValue(Attribute(doc, h, lpszName));
 }
 
-// Every "Cluster" element of the document, in document order.
+// Every "Cluster" element of the document at any depth, in document order,
+// until fn answers true.
 template <class Fn>
-bool EachCluster(xmlNodePtr pNode, Fn& fn) {
-    for (xmlNodePtr p = pNode; p != nullptr; p = p->next) {
-        if (IsElement(p, "Cluster") && fn(p)) return true;
-        if (p->children != nullptr && EachCluster(p->children, fn)) return true;
+bool EachCluster(CXML& doc, HXMLNODE hFirst, Fn& fn) {
+    for (HXMLNODE h = hFirst; h != nullptr; h = doc.GetNextSibling(h)) {
+        if (IsElement(doc, h, "Cluster") && fn(h)) return true;
+        if (EachCluster(doc, doc.GetFirstChild(h), fn)) return true;
     }
     return false;
 }
 
 // {"ip", "port"} of a host element with both, else null.
-platform::Value AddressOf(xmlNodePtr pHost) {
-    std::string ip = Attribute(pHost, "Addr"), port = Attribute(pHost, "Port");
+platform::Value AddressOf(CXML& doc, HXMLNODE hHost) {
+    std::string ip = Attribute(doc, hHost, "Addr"), port = Attribute(doc, hHost, "Port");
     if (ip.empty() || port.empty()) return platform::Value();
     return platform::Value(platform::Dictionary{{"ip", ip}, {"port", port}});
 }
@@ -64,44 +64,48 @@ bool EngineCfgDocument::Load(const std::string& original) {
     std::string text = original;
     ReplaceAll(text, "gb2312", "UTF-8");
     ReplaceAll(text, "GB2312", "UTF-8");
-    xmlDocPtr pDoc = xmlReadMemory(text.data(), (int)text.size(), "roved.xml", nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (pDoc == nullptr) return false;
-    m_pDoc = std::make_unique<Doc>();
-    m_pDoc->pDoc = pDoc;
+    auto pDoc = std::make_unique<Doc>();
+    // A text without an element is no configuration: nothing is kept, so a
+    // later query reads the configuration again.
+    if (!pDoc->xml.LoadFromBuffer(text.data(), (int)text.size(), 65001) ||
+        pDoc->xml.GetRootElement() == nullptr)
+        return false;
+    m_pDoc = std::move(pDoc);
     return true;
 }
 
 platform::Value EngineCfgDocument::HostAddress(int nClusterID, int nHostID) const {
     if (!m_pDoc) return platform::Value();
+    CXML& doc = m_pDoc->xml;
     platform::Value found;
-    auto fn = [&](xmlNodePtr pCluster) {
-        if (IntAttribute(pCluster, "ID") != nClusterID) return false;
-        for (xmlNodePtr p = pCluster->children; p != nullptr; p = p->next) {
-            if (!IsElement(p, "Host") || IntAttribute(p, "ID") != nHostID) continue;
-            found = AddressOf(p);
+    auto fn = [&](HXMLNODE hCluster) {
+        if (IntAttribute(doc, hCluster, "ID") != nClusterID) return false;
+        for (HXMLNODE h = doc.GetFirstChild(hCluster); h != nullptr; h = doc.GetNextSibling(h)) {
+            if (!IsElement(doc, h, "Host") || IntAttribute(doc, h, "ID") != nHostID) continue;
+            found = AddressOf(doc, h);
             if (!found.IsNull()) return true;
         }
         return false;
     };
-    EachCluster(xmlDocGetRootElement(m_pDoc->pDoc), fn);
+    EachCluster(doc, doc.GetFirstChild(nullptr), fn);
     return found;
 }
 
 platform::Value EngineCfgDocument::ClusterAddresses(int nClusterID) const {
     if (!m_pDoc) return platform::Value();
-    xmlNodePtr pFound = nullptr;
-    auto fn = [&](xmlNodePtr pCluster) {
-        if (IntAttribute(pCluster, "ID") != nClusterID) return false;
-        pFound = pCluster;
+    CXML& doc = m_pDoc->xml;
+    HXMLNODE hFound = nullptr;
+    auto fn = [&](HXMLNODE hCluster) {
+        if (IntAttribute(doc, hCluster, "ID") != nClusterID) return false;
+        hFound = hCluster;
         return true;
     };
-    EachCluster(xmlDocGetRootElement(m_pDoc->pDoc), fn);
-    if (pFound == nullptr) return platform::Value();
+    EachCluster(doc, doc.GetFirstChild(nullptr), fn);
+    if (hFound == nullptr) return platform::Value();
     platform::Array hosts;
-    for (xmlNodePtr p = pFound->children; p != nullptr; p = p->next) {
-        if (!IsElement(p, "Host")) continue;
-        platform::Value address = AddressOf(p);
+    for (HXMLNODE h = doc.GetFirstChild(hFound); h != nullptr; h = doc.GetNextSibling(h)) {
+        if (!IsElement(doc, h, "Host")) continue;
+        platform::Value address = AddressOf(doc, h);
         if (!address.IsNull()) hosts.push_back(std::move(address));
     }
     return platform::Value(std::move(hosts));

@@ -1,6 +1,7 @@
 // The engine configuration XML as the bridge's address queries read it:
-// parsed once (the declared gb2312 encoding replaced by UTF-8, since the
-// text has been decoded already) and kept.
+// parsed once with the base runtime's XML reader, the one the engine reads it
+// with, and kept. The declared gb2312 encoding is replaced by UTF-8, since
+// the text has been decoded already.
 #pragma once
 
 #include <memory>

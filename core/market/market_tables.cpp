@@ -119,10 +119,12 @@ std::shared_ptr<const BreedMenu> MarketTables::GetBreedsArr(const std::string& p
                 seg.ntypeid = m.GetAttrbuteIntValue("TypeID");
                 seg.html = m.GetAttributeStringValue("Webpage");
                 if (g == 1 && !seg.html.empty() && m_pBridge != nullptr) {
-                    ConnectAddr addr = m_pBridge->GetCurentConnectAddr(0);
-                    if (!addr.ip.empty() && !addr.port.empty()) {
-                        ReplaceAll(seg.html, "#HQIP#", addr.ip);
-                        ReplaceAll(seg.html, "#HQPORT#", addr.port);
+                    const platform::Value addr = m_pBridge->GetCurentConnectAddr(0);
+                    const std::string ip = addr["ip"].StringValue();
+                    const std::string port = addr["port"].StringValue();
+                    if (!ip.empty() && !port.empty()) {
+                        ReplaceAll(seg.html, "#HQIP#", ip);
+                        ReplaceAll(seg.html, "#HQPORT#", port);
                     }
                 }
             } else if (m.IsAttriExit("Action")) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "session_bridge_services.h"
+#include "session_mgr_protocol.h"
 #include "value.h"
 
 namespace core {
@@ -61,7 +61,7 @@ inline constexpr const char kTarget[] = "TARGET";
 class MarketTables {
 public:
     // The bridge answers the quote host for the tab menus; it may be null.
-    explicit MarketTables(SessionBridgeServices* pBridge = nullptr) : m_pBridge(pBridge) {}
+    explicit MarketTables(SessionMgrProtocol* pBridge = nullptr) : m_pBridge(pBridge) {}
 
     // The fixed-block securities of the last element named name in
     // home/config/fixblock.xml; nothing when the file is missing or empty or
@@ -90,7 +90,7 @@ public:
     static int16_t getMarketTypeFromSetCode(int16_t nSetcode);
 
 private:
-    SessionBridgeServices* m_pBridge;
+    SessionMgrProtocol* m_pBridge;
     std::map<std::string, std::vector<EZavGgPzxx>, std::less<>> m_pzxxDict;
     std::map<std::string, std::string, std::less<>> m_hyDict;
     std::map<std::string, std::shared_ptr<const BreedMenu>, std::less<>> m_breedsdict;

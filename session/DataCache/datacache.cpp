@@ -270,7 +270,7 @@ DWORD CDataCache::PageLookup(ISession* pSession, IJob* pJob, const char* lpszCla
         pRefresh->_set("JobDataString", (const char*)strOptions);
     }
     pJob->_set("Body", answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
-    SessionEventRecord rec{16, pSession, pJob};
+    SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     pSession->DeliverEvent(&rec, 0);
     RefreshDecision(pSession, options.Root(), answer.nUpdateTime, key, lpszClass, strReqNo,
                     pRefresh);
@@ -294,7 +294,7 @@ DWORD CDataCache::OfflinePath(ISession* pSession, IJob* pJob, const char* lpszCl
     if (nFound <= 0 || !answer.bHasAnswer) return 0;
     CountServed(dwBodyLen, answer.strAnswer.size());
     pJob->_set("Body", answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
-    SessionEventRecord rec{16, pSession, pJob};
+    SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     pSession->DeliverEvent(&rec, 0);
     ISession* pNoticeSession;
     IMBClient* pNoticeClient;

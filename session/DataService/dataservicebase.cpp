@@ -180,7 +180,7 @@ void CDataServiceBase::PostLocalEventOn(ISession* pSession, IMBClient* pClient,
     if (pTarget == nullptr) {
         XLOG(XLOG_ERR, -1, "%s Must be True", "m_pIMBClient!=NULL");
     } else {
-        SessionEventRecord rec{16, pTarget, pIJobSend};
+        SessionEventRecord rec{SE_JOBDONE, pTarget, pIJobSend};
         pTarget->DeliverEvent(&rec, 0);
     }
     pIJobSend->Release();

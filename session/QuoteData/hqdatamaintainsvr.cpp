@@ -20,9 +20,6 @@ using zav::roved::IJob;
 
 namespace {
 
-constexpr DWORD kEventJobDone = 16;
-constexpr DWORD kEventPush = 23;
-
 bool IsQuoteFunc(int nFunc) {
     return nFunc == 4650 || nFunc == 4651 || nFunc == 4653 || nFunc == 4654 || nFunc == 4655 ||
            nFunc == 4680;
@@ -322,7 +319,7 @@ DWORD CHQDataMaintainSvr::AnswerLocally(ISession* pSession, IJob* pJob, int nFun
     XLOG(XLOG_INFO, 0, "获取维护数据(Stock=%s;DataStr=%s,Func=%d)", pStore->Code().c_str(),
          lpszJobData, nFunc);
     pJob->_set("Body", reinterpret_cast<const char*>(copy.data()), (DWORD)copy.size());
-    SessionEventRecord rec{kEventJobDone, pSession, pJob};
+    SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     if (pSession != nullptr) pSession->DeliverEvent(&rec, 0);
     return 1;
 }
@@ -375,7 +372,7 @@ DWORD CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEventRecord* pE
         return 0;
     }
     IJob* pJob = pEvent->pJob;
-    if (pEvent->dwEvent == kEventPush) return OnPush(pJob);
+    if (pEvent->dwEvent == SE_PUSH) return OnPush(pJob);
     const void* pBody = nullptr;
     DWORD dwLen = 0;
     pJob->_get("Body", &pBody, &dwLen);

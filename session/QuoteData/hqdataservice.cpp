@@ -130,7 +130,7 @@ void CHQDataService::OnJobOK(IJob* pJob, const char* lpszClass, const char*, con
     // The text travels with its terminating NUL.
     pIJobSend->_set("Body", (const char*)strText, (DWORD)strText.GetLength() + 1);
     if (m_pIMBClient != nullptr && pSession != nullptr) {
-        SessionEventRecord rec{16, pSession, pIJobSend};
+        SessionEventRecord rec{SE_JOBDONE, pSession, pIJobSend};
         pSession->DeliverEvent(&rec, 0);
     }
     pIJobSend->Release();

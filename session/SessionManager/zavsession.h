@@ -39,34 +39,6 @@ enum {
     SS_QUITTING = 7,
 };
 
-// Event numbers.
-enum {
-    SE_OPENED = 1,
-    SE_CONNECT = 2,
-    SE_DISCONNECT = 3,
-    SE_LOGINOK = 4,
-    SE_LOGOUT = 5,
-    SE_SENDJOB = 6,
-    SE_QUIT = 7,
-    SE_EXIT = 8,
-    SE_CLOSE = 9,
-    SE_IDLECLOSE = 10,
-    SE_ACTIVATE = 11,
-    SE_SENDCACHEDJOB = 12,
-    SE_RETRY = 13,
-    SE_CONNECTDONE = 14,
-    SE_CLOSEDONE = 15,
-    SE_JOBDONE = 16,
-    SE_KICKOUT = 17,
-    SE_CONNECTED = 18,
-    SE_RECONNECTED = 19,
-    SE_CLOSED = 20,
-    SE_TIMER = 21,
-    SE_PUSH = 23,
-    SE_CHANGEHOST = 25,
-    SE_NONE = 27,
-};
-
 // Result codes the session answers besides the state machine's.
 enum {
     SS_ERR_FAILED = 1,

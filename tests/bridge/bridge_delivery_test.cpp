@@ -111,7 +111,7 @@ TEST_F(Delivery, AnAnswerReachesItsRecordOnceAndLeavesTheTable) {
     Session* p = Open(0);
     ASSERT_EQ(1, bridge->CallKwL("Fn", "b", 0, AnswerTo(requester, Value("p1"))));
     ASSERT_EQ(1, bridge->CallKwL("Fn", "b", 0, AnswerTo(requester, Value("p2"))));
-    Job* pAnswer = p->Queue(16, "CTAJob_InetKwL", 2, 5);
+    Job* pAnswer = p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5);
     pAnswer->SetItem("Body", "\xD6\xD0");
     EXPECT_TRUE(requester->answers.empty()) << "only on the main loop";
     Deliver();
@@ -121,11 +121,11 @@ TEST_F(Delivery, AnAnswerReachesItsRecordOnceAndLeavesTheTable) {
     EXPECT_FALSE(bridge->HasJob(2));
     EXPECT_TRUE(bridge->HasJob(1));
     // A second answer under the same number finds nothing.
-    p->Queue(16, "CTAJob_InetKwL", 2, 5);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5);
     Deliver();
     EXPECT_EQ(1u, requester->answers.size());
     // A time-out is an ordinary answer.
-    Job* pTimeOut = p->Queue(16, "CTAJob_InetKwL", 1, 5);
+    Job* pTimeOut = p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5);
     pTimeOut->m_dwErrType = 7;
     pTimeOut->m_dwErrCode = 10001;
     Deliver();
@@ -139,8 +139,8 @@ TEST_F(Delivery, AnAnswerReachesItsRecordOnceAndLeavesTheTable) {
 TEST_F(Delivery, TwoQueuedEventsGoWithTheFirstNotifyTheSecondFindsNothing) {
     Session* p = Open(0);
     for (int i = 0; i < 2; ++i) bridge->CallKwL("Fn", "b", 0, AnswerTo(requester, Value(i)));
-    p->Queue(16, "CTAJob_InetKwL", 1, 5);
-    p->Queue(16, "CTAJob_InetKwL", 2, 5);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5);
     EXPECT_EQ(2u, platform::RunLoop::Main().RunDue());  // two notifications
     ASSERT_EQ(2u, requester->answers.size());
     EXPECT_EQ(0, requester->params[0].IntValue());
@@ -154,7 +154,7 @@ TEST_F(Delivery, ARequesterLetGoByItsScreenStillGetsItsAnswer) {
     std::shared_ptr<Requester> pKept = requester;
     requester.reset();
     EXPECT_FALSE(pWeak.expired());
-    p->Queue(16, "CTAJob_InetKwL", 1, 5);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5);
     Deliver();
     EXPECT_EQ(1u, pKept->answers.size());
     pKept.reset();
@@ -167,7 +167,7 @@ TEST_F(Delivery, QuitAnswersEachPendingRequestOnceAndDeliversNothingAfter) {
     bridge->CallRedirectJob(1, 0, 0, platform::Data{1}, 0, AnswerTo(requester, Value(2)));
     Open(2);
     bridge->CallKwL("Fn", "b", 2, AnswerTo(requester, Value(3)));
-    p->Queue(16, "CTAJob_InetKwL", 1, 5);  // queued, not yet delivered
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5);  // queued, not yet delivered
     bridge->HQQuit();
     ASSERT_EQ(2u, requester->answers.size());
     for (const Value& a : requester->answers) {
@@ -188,8 +188,8 @@ TEST_F(Delivery, BytesAnswersOfTheQuoteSessionAreCalledOnlyWhenTheTargetAnswersS
         1, 0, 0, platform::Data{1}, 0,
         std::make_shared<SessionCallParam>(pDeaf, platform::Operation2(&Requester::OnAnswer)));
     bridge->CallRaw(9911, "", platform::Data{}, 0, AnswerTo(requester));
-    p->Queue(16, "CTAJob_Redirect", 1, 5)->SetItem("Body", std::string("\x00\x01", 2));
-    p->Queue(16, "CTAJob_RAW", 2, 5)->SetItem("Body", std::string("\x00\x01", 2));
+    p->Queue(SE_JOBDONE, "CTAJob_Redirect", 1, 5)->SetItem("Body", std::string("\x00\x01", 2));
+    p->Queue(SE_JOBDONE, "CTAJob_RAW", 2, 5)->SetItem("Body", std::string("\x00\x01", 2));
     Deliver();
     EXPECT_EQ(0u, bridge->PendingJobs()) << "removed even when not called";
     ASSERT_EQ(1u, requester->answers.size());
@@ -198,18 +198,18 @@ TEST_F(Delivery, BytesAnswersOfTheQuoteSessionAreCalledOnlyWhenTheTargetAnswersS
 
 TEST_F(Delivery, QuoteSessionConnectionEventsNeedTheConnectionJobAndLogInAsGuest) {
     Session* p = Open(0, ConnectionTo(requester));
-    p->Queue(18, "CTAJob_OpenEx", 0, 5);  // not the session's connection job
+    p->Queue(SE_CONNECTED, "CTAJob_OpenEx", 0, 5);  // not the session's connection job
     Deliver();
     EXPECT_TRUE(requester->connections.empty());
     EXPECT_EQ(0, p->m_nLogins.load());
-    p->Queue(18, "CTAJob_OpenEx", 0, 2);
+    p->Queue(SE_CONNECTED, "CTAJob_OpenEx", 0, 2);
     Deliver();
     ASSERT_EQ(1u, requester->connections.size());
     EXPECT_TRUE(requester->connections[0].IsNull());
     EXPECT_EQ(1, p->m_nLogins.load());
     EXPECT_EQ("guest,guest,Branch,0", core.ClientNamed("HQSession")->m_login);
-    p->Queue(20, "CTAJob_Closed", 0, 2)->m_errInfo = "\xB6\xCF\xBF\xAA";  // 断开
-    p->Queue(19, "CTAJob_OpenEx", 0, 2);
+    p->Queue(SE_CLOSED, "CTAJob_Closed", 0, 2)->m_errInfo = "\xB6\xCF\xBF\xAA";  // 断开
+    p->Queue(SE_RECONNECTED, "CTAJob_OpenEx", 0, 2);
     Deliver();
     ASSERT_EQ(3u, requester->connections.size());
     EXPECT_EQ("断开", requester->connections[1].String());
@@ -222,8 +222,8 @@ TEST_F(Delivery, KickOutReachesTheSecondQuoteSessionsCallBackOnly) {
     Session* pHQ2 = Open(1, ConnectionTo(requester));
     auto other = std::make_shared<Requester>();
     Session* pHQ = Open(0, ConnectionTo(other));
-    pHQ2->Queue(17, "CTAJob_PushingX7ByRoute", 0, 5);
-    pHQ->Queue(17, "CTAJob_PushingX7ByRoute", 0, 5);
+    pHQ2->Queue(SE_KICKOUT, "CTAJob_PushingX7ByRoute", 0, 5);
+    pHQ->Queue(SE_KICKOUT, "CTAJob_PushingX7ByRoute", 0, 5);
     Deliver();
     ASSERT_EQ(1u, requester->connections.size());
     EXPECT_EQ("E_PKickout", requester->connections[0].String());
@@ -234,9 +234,9 @@ TEST_F(Delivery, AFailedCheckLogsTheSessionOutAndIsStillAnswered) {
     Session* p = Open(3);
     bridge->Call5xHCheck(5, "req", 3, AnswerTo(requester));
     bridge->Call5xHJob(5, "req", 3, AnswerTo(requester));
-    Job* pCheck = p->Queue(16, "CTAJob_5xHttp", 1, 2);
+    Job* pCheck = p->Queue(SE_JOBDONE, "CTAJob_5xHttp", 1, 2);
     pCheck->m_dwErrType = 3;
-    p->Queue(16, "CTAJob_5xHttp", 2, 5)->m_dwErrType = 3;  // ordinary call: no logout
+    p->Queue(SE_JOBDONE, "CTAJob_5xHttp", 2, 5)->m_dwErrType = 3;  // ordinary call: no logout
     Deliver();
     EXPECT_EQ(1, p->m_nLogouts.load());
     EXPECT_EQ(2u, requester->answers.size());
@@ -248,9 +248,9 @@ TEST_F(Delivery, LocalNoticeNamesBypassTheJobTableOnlyWhereTheSessionTakesThem) 
     bridge->CallKwL("Fn", "b", 0, AnswerTo(requester, Value(1)));
     bridge->CallKwL("Fn", "b", 0, AnswerTo(requester, Value(2)));
     bridge->CallKwL("Fn", "b", 1, AnswerTo(requester, Value(3)));
-    pHQ->Queue(16, "CTAJob_InetKwL", 1, 5)->SetItem("Name", "Local:CacheNotify");
-    pHQ->Queue(16, "CTAJob_InetKwL", 2, 5)->SetItem("Name", "Local:HQDataService");
-    pHQ2->Queue(16, "CTAJob_InetKwL", 3, 5)->SetItem("Name", "Local:CacheNotify");
+    pHQ->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5)->SetItem("Name", "Local:CacheNotify");
+    pHQ->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5)->SetItem("Name", "Local:HQDataService");
+    pHQ2->Queue(SE_JOBDONE, "CTAJob_InetKwL", 3, 5)->SetItem("Name", "Local:CacheNotify");
     Deliver();
     ASSERT_EQ(2u, requester->answers.size());
     EXPECT_EQ(2, requester->params[0].IntValue());
@@ -263,7 +263,7 @@ TEST_F(Delivery, PushesReachTheSessionsReceiverWhileItLives) {
     auto first = std::make_shared<PushReceiver>();
     auto second = std::make_shared<PushReceiver>();
     bridge->SetHQNotify(PushNotifyParam(first, Value("r1")));
-    Job* pPush = p->Queue(23, "CTAJob_PushingX7ByRoute", 0, 5);
+    Job* pPush = p->Queue(SE_PUSH, "CTAJob_PushingX7ByRoute", 0, 5);
     pPush->m_dwPushType = 105;
     pPush->SetItem("PushKwL", "data");
     Deliver();
@@ -272,15 +272,15 @@ TEST_F(Delivery, PushesReachTheSessionsReceiverWhileItLives) {
     EXPECT_EQ("r1", first->params[0].String());
 
     bridge->SetHQNotify(PushNotifyParam(second, Value("r2")));
-    p->Queue(23, "CTAJob_PushingX7ByRoute", 0, 5)->m_dwPushType = 103;
-    p->Queue(23, "CTAJob_PushingX7ByRoute", 0, 2);  // the quote session wants job type 5
+    p->Queue(SE_PUSH, "CTAJob_PushingX7ByRoute", 0, 5)->m_dwPushType = 103;
+    p->Queue(SE_PUSH, "CTAJob_PushingX7ByRoute", 0, 2);  // the quote session wants job type 5
     Deliver();
     EXPECT_EQ(1u, first->pushes.size());
     ASSERT_EQ(1u, second->pushes.size());
     EXPECT_EQ(103, second->pushes[0]["PUSH_TYPE"].IntValue());
 
     second.reset();  // gone without removing itself: nobody is called
-    p->Queue(23, "CTAJob_PushingX7ByRoute", 0, 5);
+    p->Queue(SE_PUSH, "CTAJob_PushingX7ByRoute", 0, 5);
     Deliver();
     bridge->RemoveHQNotify();
     EXPECT_EQ(1u, first->pushes.size());
@@ -294,7 +294,7 @@ TEST_F(Delivery, NewerTradeSessionsCallTheirCallBackWithTheIdAndRetryACutText) {
     bridge->SetTCMultiConnectCallBack(
         2001, std::make_shared<SessionCallParam>(requester,
                                                  platform::Operation2(&Requester::OnTCConnected)));
-    p->Queue(20, "CTAJob_Closed", 0, 5)->m_errInfo = "\xB6\xCF\xBF";  // 断 and half of 开
+    p->Queue(SE_CLOSED, "CTAJob_Closed", 0, 5)->m_errInfo = "\xB6\xCF\xBF";  // 断 and half of 开
     Deliver();
     ASSERT_EQ(1u, requester->connections.size());
     EXPECT_EQ("断", requester->connections[0].String());
@@ -318,8 +318,8 @@ TEST_F(Delivery, ACallBackThatQuitsItsSessionEndsTheDelivery) {
         "F", "b", 0,
         std::make_shared<SessionCallParam>(quitter, platform::Operation2(&Quitter::OnAnswer)));
     bridge->CallKwL("F", "b", 0, AnswerTo(requester));
-    p->Queue(16, "CTAJob_InetKwL", 1, 5, false);
-    p->Queue(16, "CTAJob_InetKwL", 2, 5);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5, false);
+    p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5);
     Deliver();
     EXPECT_EQ(1, quitter->n);
     ASSERT_EQ(1u, requester->answers.size());  // ended by the quit, once

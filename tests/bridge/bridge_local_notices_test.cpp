@@ -82,7 +82,7 @@ protected:
     // Queues a local notice on the session and delivers it.
     void Notice(Session* p, const char* name, const std::string& body = std::string(),
                 DWORD dwErrCode = 0, DWORD dwErrType = 0) {
-        Job* pJob = p->Queue(16, "CTAJob_InetKwL", 77, 5);
+        Job* pJob = p->Queue(SE_JOBDONE, "CTAJob_InetKwL", 77, 5);
         pJob->SetItem("Name", name);
         if (!body.empty()) pJob->SetItem("Body", body);
         pJob->m_dwErrCode = dwErrCode;
@@ -210,10 +210,10 @@ TEST_F(LocalNotices, SessionsWithoutTheNamesTreatThemAsAnswers) {
     bridge->CallKwL("Fn", "b", 5, AnswerTo(requester, Value(1)));
     bridge->CallKwL("Fn", "b", 1, AnswerTo(requester, Value(2)));
     const std::string body = EventBody(R"({"OperType":"TickUpdate","Code":"1","SetCode":1})");
-    Job* pJob = pTP->Queue(16, "CTAJob_InetKwL", 1, 5);
+    Job* pJob = pTP->Queue(SE_JOBDONE, "CTAJob_InetKwL", 1, 5);
     pJob->SetItem("Name", "Local:HQDataNotify");
     pJob->SetItem("Body", body);
-    pHQ2->Queue(16, "CTAJob_InetKwL", 2, 5)->SetItem("Name", "Local:UPDS_Done");
+    pHQ2->Queue(SE_JOBDONE, "CTAJob_InetKwL", 2, 5)->SetItem("Name", "Local:UPDS_Done");
     Deliver();
     EXPECT_TRUE(r->calls.empty());
     EXPECT_TRUE(u->calls.empty());

@@ -106,13 +106,13 @@ TEST_F(QuoteShortcuts, AnswersReachTheScreenParsedWithItsParam) {
 
     AnswerBytes comb;
     comb.U32(1u << 4).Zeros(20).U16(1).U16(1).Text("600001", 22).Text("样本股份01", 44).F32(10.5f);
-    Job* pAnswer = p->Queue(16, "CTAJob_Redirect", nComb, 5);
+    Job* pAnswer = p->Queue(SE_JOBDONE, "CTAJob_Redirect", nComb, 5);
     pAnswer->SetItem("Body", Bytes(comb));
     AnswerBytes entries;
     entries.U8(2).CText("08001").CText("样本港股").CText("").U32(0);
     AnswerBytes symbol;
     symbol.U8(1).U8(0).U16(uint16_t(entries.Size())).Append(entries);
-    p->Queue(16, "CTAJob_RAW", nSymbol, 5)->SetItem("Body", Bytes(symbol));
+    p->Queue(SE_JOBDONE, "CTAJob_RAW", nSymbol, 5)->SetItem("Body", Bytes(symbol));
     Deliver();
 
     ASSERT_EQ(2u, requester->answers.size());
@@ -166,7 +166,7 @@ TEST_F(QuoteShortcuts, EmptyAndShortAnswersGiveNoPartialStructure) {
         SCOPED_TRACE(c.what);
         requester->answers.clear();
         ASSERT_EQ(1, c.send());
-        Job* pAnswer = p->Queue(16, c.cls, bridge->JobCurIndex(), 5);
+        Job* pAnswer = p->Queue(SE_JOBDONE, c.cls, bridge->JobCurIndex(), 5);
         pAnswer->m_dwErrCode = 0;
         if (!c.body.empty()) pAnswer->SetItem("Body", c.body);
         Deliver();

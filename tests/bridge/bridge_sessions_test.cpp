@@ -27,7 +27,7 @@ TEST_F(BridgeSessions, FixedSessionsOpenOnTheirClustersOnceUntilQuit) {
     auto second = std::make_shared<Requester>();
     EXPECT_TRUE(bridge->ConnectSession(0, ConnectionTo(second)));
     EXPECT_EQ(7u, core.m_created.size());
-    core.SessionNamed("HQSession")->Queue(18, "CTAJob_OpenEx", 0, 2);
+    core.SessionNamed("HQSession")->Queue(SE_CONNECTED, "CTAJob_OpenEx", 0, 2);
     Deliver();
     EXPECT_EQ(1u, requester->connections.size());
     EXPECT_TRUE(second->connections.empty());
@@ -35,7 +35,7 @@ TEST_F(BridgeSessions, FixedSessionsOpenOnTheirClustersOnceUntilQuit) {
     bridge->HQQuit();
     EXPECT_TRUE(bridge->ConnectSession(0, ConnectionTo(second), "900"));
     EXPECT_EQ("900", core.SessionNamed("HQSession")->m_cluster);
-    core.SessionNamed("HQSession")->Queue(18, "CTAJob_OpenEx", 0, 2);
+    core.SessionNamed("HQSession")->Queue(SE_CONNECTED, "CTAJob_OpenEx", 0, 2);
     Deliver();
     EXPECT_EQ(1u, second->connections.size());
 

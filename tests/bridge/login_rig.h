@@ -16,12 +16,12 @@ class LoginRig : public BridgeRig {
 public:
     Session* Named(const std::string& name) { return core.SessionNamed(name); }
     // Connection events: 18 connected, 19 connected again, 20 lost.
-    void Connect(Session* p, DWORD dwEvent = 18) {
+    void Connect(Session* p, DWORD dwEvent = SE_CONNECTED) {
         p->Queue(dwEvent, "CTAJob_OpenEx", 0, 2);
         Deliver();
     }
     void Lose(Session* p, const std::string& text) {
-        Job* pJob = p->Queue(20, "CTAJob_OpenEx", 0, 2);
+        Job* pJob = p->Queue(SE_CLOSED, "CTAJob_OpenEx", 0, 2);
         pJob->m_errInfo = text;
         Deliver();
     }
@@ -29,7 +29,7 @@ public:
     void AnswerLast(Session* p, const std::string& keyData, DWORD dwErrCode = 0) {
         Job* pSent = p->LastSent();
         ASSERT_NE(nullptr, pSent);
-        Job* pAnswer = p->Queue(16, "CTAJob_InetKwL", pSent->m_u64Data, 2);
+        Job* pAnswer = p->Queue(SE_JOBDONE, "CTAJob_InetKwL", pSent->m_u64Data, 2);
         pAnswer->m_dwErrCode = dwErrCode;
         pAnswer->SetItem("Body", keyData);
         Deliver();

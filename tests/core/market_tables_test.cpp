@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config_xml.h"
+#include "fake_session_mgr.h"
 #include "log/system_log.h"
 #include "market_tables.h"
 #include "pack_fixture.h"
@@ -13,14 +14,16 @@ namespace {
 using core::ConfigXmlDocument;
 using core::MarketTables;
 
-class FakeBridge : public core::SessionBridgeServices {
+// The bridge's stand-in answering the quote host the test sets.
+class FakeBridge : public FakeSessionMgr {
 public:
-    core::ConnectAddr GetCurentConnectAddr(int32_t nSessionType) override {
+    platform::Value GetCurentConnectAddr(int nSessionType) override {
         lastType = nSessionType;
-        return addr;
+        return platform::Value(platform::Dictionary{{"ip", ip}, {"port", port}});
     }
-    core::ConnectAddr addr{"127.0.0.1", "17709"};
-    int32_t lastType = -1;
+    std::string ip = "127.0.0.1";
+    std::string port = "17709";
+    int lastType = -1;
 };
 
 TEST(ConfigXml, AttributeHelpersReadAsTheLoadersExpect) {
@@ -97,6 +100,10 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     EXPECT_EQ(bridge.lastType, 0);
     EXPECT_TRUE((*menu)[1][1].boemaction);
     EXPECT_EQ((*menu)[2][0].html, "http://#HQIP#:#HQPORT#/f10/finance.html");
+    // No quote session: the bridge answers null and the placeholders stay.
+    FakeSessionMgr unconnected;
+    auto bare = MarketTables(&unconnected).GetBreedsArr("home/config/breedlable_ABGG.xml");
+    EXPECT_EQ((*bare)[1][0].html, "http://#HQIP#:#HQPORT#/f10/ABGG/brief.html");
     EXPECT_TRUE((*menu)[3][0].bcfgflag);
     EXPECT_EQ((*menu)[3][0].ntypeid, 4652);
     EXPECT_EQ((*menu)[3][1].ntypeid, -1);
@@ -156,7 +163,7 @@ TEST_F(MarketTablesTest, LoaderRulesOnSmallFiles) {
               "<Menu Name='empty' OemAction=''/></Cw1Nodes><Cw1Nodes><Menu Name='late'/></Cw1Nodes>"
               "<Cw2Nodes><Menu Name='web' TypeID='5' Webpage='h://#HQIP#'/></Cw2Nodes></Nodes>");
     FakeBridge bridge;
-    bridge.addr.port = "";
+    bridge.port = "";
     MarketTables tables(&bridge);
     tables.InitHyDict();
     EXPECT_EQ(tables.GetGgHyDict().size(), 2u);
