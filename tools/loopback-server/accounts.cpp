@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "loopback/hex_text.h"
 #include "loopback/protection.h"
 
 namespace loopback {
@@ -20,13 +20,7 @@ std::string SaltedDigest(const std::string& salt, const std::string& password) {
     return DigestHex(reinterpret_cast<const uint8_t*>(text.data()), text.size(), kDigestSha256);
 }
 
-std::string NewSalt() {
-    static const char kDigits[] = "0123456789abcdef";
-    std::random_device rd;
-    std::string salt(16, '0');
-    for (char& c : salt) c = kDigits[rd() % 16];
-    return salt;
-}
+std::string NewSalt() { return RandomHexText(16); }
 
 // Reads the literal `word` at *p.
 bool Expect(const std::string& s, size_t* p, const char* word) {

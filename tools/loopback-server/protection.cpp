@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "loopback/hex_text.h"
 #include "safevcrt_text.h"
 #include "tblowfish.h"
 #include "thashrender.h"
@@ -47,12 +48,7 @@ Bytes Digest(const uint8_t* data, size_t size, uint32_t digest_type) {
 
 std::string DigestHex(const uint8_t* data, size_t size, uint32_t digest_type) {
     const Bytes digest = Digest(data, size, digest_type);
-    if (digest.empty()) return {};
-    std::string hex(digest.size() * 2 + 1, '\0');
-    BytesToHex(digest.data(), static_cast<int>(digest.size()), hex.data(),
-               static_cast<int>(hex.size()));
-    hex.resize(digest.size() * 2);
-    return hex;
+    return HexText(digest.data(), digest.size(), true);
 }
 
 std::optional<Bytes> Deflate(const Bytes& data) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "loopback/hex_text.h"
 #include "market_registrations.h"
 
 namespace loopback {
@@ -37,13 +38,7 @@ std::string Md5Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_Digest(text.data(), text.size(), digest, &n, EVP_md5(), nullptr);
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < n; ++i) {
-        out.push_back(kHex[digest[i] >> 4]);
-        out.push_back(kHex[digest[i] & 15]);
-    }
-    return out;
+    return HexText(digest, n);
 }
 
 std::string Base64(const std::string& data) {

@@ -4,8 +4,8 @@
 
 #include <map>
 #include <mutex>
-#include <random>
 
+#include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
 
@@ -25,14 +25,6 @@ constexpr int32_t kRefused = -1;
 constexpr int32_t kBadToken = -2;
 constexpr int32_t kNotLoggedIn = -3;
 constexpr int32_t kUnreadable = -9;
-
-std::string RandomHex(size_t n) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::random_device rd;
-    std::string out(n, '0');
-    for (char& c : out) c = kDigits[rd() % 16];
-    return out;
-}
 
 ServiceResult Answer(const std::string& text) {
     ServiceResult r;
@@ -97,7 +89,7 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
         if (account.empty() || !password || !accounts_.Check(account, *password))
             return Refusal(kStruct, kRefused, "account or password wrong");
     }
-    const std::string fresh = RandomHex(32);
+    const std::string fresh = RandomHexText(32);
     if (token) tokens_.erase(*token);
     tokens_[fresh] = account;
     logged_in_[call.connection] = account;
@@ -122,7 +114,7 @@ ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
     } else {
         return Refusal(kStruct, kRefused, "login type not served");
     }
-    const std::string fresh = RandomHex(32);
+    const std::string fresh = RandomHexText(32);
     tokens_[fresh] = guest;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + guest, fresh, "O" + guest)));
 }
@@ -151,7 +143,7 @@ ServiceResult TradeLogins::MultiLogin(const ServiceCall& call) {
         if (fund.empty() || !password || !accounts_.Check(fund, *password))
             return Refusal(kStruct, kRefused, "fund account or password wrong");
     }
-    const std::string token = RandomHex(32);
+    const std::string token = RandomHexText(32);
     session_tokens_[token] = fund;
     return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kSessionToken, "", token, false}}));
@@ -166,7 +158,7 @@ ServiceResult TradeLogins::MultiCacheData(const ServiceCall& call) {
     if (req->ById(0, kAction) != "9" || !password || !accounts_.Check(fund, *password))
         return Refusal(kStruct, kRefused, "fund account or password wrong");
     std::lock_guard<std::mutex> lock(mu_);
-    const std::string cookie = RandomHex(16);
+    const std::string cookie = RandomHexText(16);
     cookies_[cookie] = fund;
     return Answer(ixtext::WriteAnswer(
         kStruct, 0, "", {{kFundAccount, "", fund, false}, {kCookie, "", cookie, true}}));

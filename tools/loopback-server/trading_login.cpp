@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "loopback/hex_text.h"
 #include "tpki.h"
 #include "trading_peer.h"
 #include "trading_tables.h"
@@ -14,15 +15,8 @@ namespace {
 
 // A fresh session key: 24 random bytes as upper-case hex text.
 Bytes FreshSessionKey() {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::random_device rd;
-    Bytes key;
-    for (int i = 0; i < 24; ++i) {
-        const unsigned v = rd() & 0xFF;
-        key.push_back(static_cast<uint8_t>(kHex[v >> 4]));
-        key.push_back(static_cast<uint8_t>(kHex[v & 15]));
-    }
-    return key;
+    const std::string key = RandomHexText(48, true);
+    return Bytes(key.begin(), key.end());
 }
 
 uint32_t FreshSessionNumber() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "loopback/hex_text.h"
 #include "loopback/ix_text_codec.h"
 
 namespace loopback {
@@ -38,16 +39,6 @@ constexpr uint32_t kAnswerSpec = 0x222;
 void Md5(const Bytes& data, uint8_t digest[16]) {
     unsigned int n = 0;
     EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
-}
-
-std::string Hex(const uint8_t* p, size_t n) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += kDigits[p[i] >> 4];
-        s += kDigits[p[i] & 15];
-    }
-    return s;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -111,7 +102,7 @@ ServiceResult UpgradeService::Query(const ServiceCall& call) {
     for (const UpgradeOffer& offer : offers_) {
         uint8_t digest[16];
         Md5(offer.bytes, digest);
-        const std::string md5 = offer.md5.empty() ? Hex(digest, 16) : offer.md5;
+        const std::string md5 = offer.md5.empty() ? HexText(digest, 16) : offer.md5;
         const auto have = held.find(offer.name);
         if (have != held.end() && SameText(have->second, md5)) continue;
         const int size = offer.size >= 0 ? offer.size : static_cast<int>(offer.bytes.size());
