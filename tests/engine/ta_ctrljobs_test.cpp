@@ -60,9 +60,10 @@ protected:
         host = std::make_unique<Host>("127.0.0.1");
         ASSERT_TRUE(host->started);
     }
-    void Connect() {
-        engine =
-            std::make_unique<Engine>(EngineConfig({{"127.0.0.1", host->server.port()}}, false, ""));
+    // Connects a client to the fixture's host, or to another server's port.
+    void Connect(uint16_t port = 0) {
+        if (port == 0) port = host->server.port();
+        engine = std::make_unique<Engine>(EngineConfig({{"127.0.0.1", port}}, false, ""));
         ASSERT_TRUE(engine->started);
         client = engine->NewClient();
         ASSERT_NE(client, nullptr);
@@ -204,10 +205,8 @@ TEST_F(TAControlJobTest, RawPartsAreCollectedLongOptionsRefusedPushesBecomeJobs)
         c.Reply(push);
     });
     ASSERT_TRUE(raw->Start());
-    engine = std::make_unique<Engine>(EngineConfig({{"127.0.0.1", raw->port()}}, false, ""));
-    ASSERT_TRUE(engine->started);
-    client = engine->NewClient();
-    ASSERT_TRUE(ConnectDirect(*engine, client));
+    Connect(raw->port());
+    if (HasFatalFailure()) return;
 
     CTAOriginJob* pDone = Run("CTAJob_RAW", [](zav::roved::IJob* p) {
         p->_set("CmdNo", (unsigned)kRawParts);
@@ -299,10 +298,8 @@ TEST_F(TAControlJobTest, AnswersFillingTheLargestBufferAreDecoded) {
         c.Reply(a);
     });
     ASSERT_TRUE(sized->Start());
-    engine = std::make_unique<Engine>(EngineConfig({{"127.0.0.1", sized->port()}}, false, ""));
-    ASSERT_TRUE(engine->started);
-    client = engine->NewClient();
-    ASSERT_TRUE(ConnectDirect(*engine, client));
+    Connect(sized->port());
+    if (HasFatalFailure()) return;
 
     const struct {
         unsigned packet, compressed;
