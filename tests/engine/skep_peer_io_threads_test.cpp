@@ -14,6 +14,7 @@
 #include "loopback/server.h"
 #include "safevcrt_time.h"
 #include "skep_testkit.h"
+#include "wait_until.h"
 #include "wire_peer.h"
 
 using loopback::Fault;
@@ -544,8 +545,12 @@ TEST_F(PeerIo, TimeOutsRacingAnswersEndEachRequestOnce) {
         }
     }
     EXPECT_EQ(kRequests, nAnswered + nTimedOut);
-    // A timed-out request that had been sent is still echoed; its answer
-    // comes without request. One still queued never left.
+    // A timed-out request that had been sent keeps its place until its late
+    // echo comes, which then arrives as an answer without request. One still
+    // queued never left. The server's count is final only once every request
+    // sent has been echoed: read earlier, it can miss requests still on their
+    // way to the server.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pPeer->Pending() == 0; }));
     loopback::Server& server = *servers[TAFAMILY_INET];
     while ((uint64_t)(pPeer->nUnrequested.load() + nAnswered) < server.requests())
         ASSERT_TRUE(pPeer->evUnrequested.Wait(10000));
