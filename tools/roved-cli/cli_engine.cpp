@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "cli_signals.h"
 #include "clock/clock.h"
 #include "rovedcore.h"
 #include "taclient5xh.h"
@@ -38,6 +39,7 @@ CliEngine::~CliEngine() {
     if (!work_folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(work_folder_, ignored);
+        RemoveOnStop("");
     }
 }
 
@@ -57,6 +59,7 @@ bool CliEngine::Start(const std::function<std::string(const std::string&)>& make
         return false;
     }
     work_folder_ = folder;
+    RemoveOnStop(work_folder_);
     const std::string work = folder + "/";
     const std::string config = make_config(work);
     engine_ = CTAEngine::CreateInstance(config.c_str(), (DWORD)config.size(), work.c_str(), "");

@@ -2,7 +2,10 @@
 // (resumable job) with the digests of both local files compared, delete.
 #include "cli_file_steps.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "tajobtfs.h"
@@ -11,9 +14,8 @@ namespace rovedcli {
 
 namespace {
 
-// The sample's name in the server's file folder, and its size: several of
-// the server's blocks, not a whole number of them.
-constexpr char kRemoteName[] = "roved-cli-sample.bin";
+// The sample's size: several of the server's blocks, not a whole number of
+// them.
 constexpr size_t kSampleBytes = 150001;
 
 std::string UploadPath(const StepContext& c) { return c.engine.work_folder() + "/sample-up.bin"; }
@@ -51,35 +53,45 @@ JobOutcome RunFileJob(StepContext& c, zav::roved::IJob* job, DWORD* size = nullp
 
 }  // namespace
 
+std::string RemoteSampleName(const std::string& work_folder) {
+    // The work folder is "roved-cli-XXXXXX", made unique on this machine by
+    // mkdtemp; the process id is added for runs on machines that share a
+    // server.
+    std::string unique = std::filesystem::path(work_folder).filename().string();
+    const std::string prefix = "roved-cli-";
+    if (unique.compare(0, prefix.size(), prefix) == 0) unique.erase(0, prefix.size());
+    return prefix + std::to_string(static_cast<long>(getpid())) + "-" + unique + ".bin";
+}
+
 bool FileUpload(StepContext& c, std::string* detail) {
+    const std::string remote = RemoteSampleName(c.engine.work_folder());
     const std::string local = UploadPath(c);
     if (!MakeSample(local)) {
         *detail = "cannot write the sample file " + local;
         return false;
     }
     zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSUpLoadEx");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, local.c_str(), 1u);
+    if (job != nullptr) job->_set("TFSParam", remote.c_str(), local.c_str(), 1u);
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
-        *detail =
-            "upload of \"" + std::string(kRemoteName) + "\" failed: " + Failure(c.options, outcome);
+        *detail = "upload of \"" + remote + "\" failed: " + Failure(c.options, outcome);
         return false;
     }
-    *detail = "sent " + std::to_string(size) + " bytes as \"" + kRemoteName + "\", digest " +
+    *detail = "sent " + std::to_string(size) + " bytes as \"" + remote + "\", digest " +
               FileDigest(local);
     return size == kSampleBytes;
 }
 
 bool FileDownload(StepContext& c, std::string* detail) {
+    const std::string remote = RemoteSampleName(c.engine.work_folder());
     const std::string local = DownloadPath(c);
     zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDownLoadEx");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, local.c_str());
+    if (job != nullptr) job->_set("TFSParam", remote.c_str(), local.c_str());
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
-        *detail = "download of \"" + std::string(kRemoteName) +
-                  "\" failed: " + Failure(c.options, outcome);
+        *detail = "download of \"" + remote + "\" failed: " + Failure(c.options, outcome);
         return false;
     }
     const std::string sent = FileDigest(UploadPath(c));
@@ -94,22 +106,22 @@ bool FileDownload(StepContext& c, std::string* detail) {
 }
 
 bool FileDelete(StepContext& c, std::string* detail) {
+    const std::string remote = RemoteSampleName(c.engine.work_folder());
     zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, 0u);
+    if (job != nullptr) job->_set("TFSParam", remote.c_str(), 0u);
     const JobOutcome outcome = RunFileJob(c, job);
     if (!Succeeded(outcome)) {
-        *detail =
-            "delete of \"" + std::string(kRemoteName) + "\" failed: " + Failure(c.options, outcome);
+        *detail = "delete of \"" + remote + "\" failed: " + Failure(c.options, outcome);
         return false;
     }
     // The file is gone: a second delete is refused.
     zav::roved::IJob* again = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (again != nullptr) again->_set("TFSParam", kRemoteName, 0u);
+    if (again != nullptr) again->_set("TFSParam", remote.c_str(), 0u);
     if (Succeeded(RunFileJob(c, again))) {
-        *detail = "\"" + std::string(kRemoteName) + "\" still on the server after its delete";
+        *detail = "\"" + remote + "\" still on the server after its delete";
         return false;
     }
-    *detail = "\"" + std::string(kRemoteName) + "\" removed from the server";
+    *detail = "\"" + remote + "\" removed from the server";
     return true;
 }
 

@@ -9,6 +9,10 @@
 
 namespace rovedcli {
 
+// The sample's name in the server's file folder: unique per run, so that
+// runs sharing a server never upload, fetch or delete each other's file.
+std::string RemoteSampleName(const std::string& work_folder);
+
 bool FileUpload(StepContext& context, std::string* detail);
 bool FileDownload(StepContext& context, std::string* detail);
 bool FileDelete(StepContext& context, std::string* detail);

@@ -6,6 +6,8 @@
 
 #include "cli_file_steps.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,8 @@
 
 #include "codepage.h"
 #include "rovedcore.h"
+#include "sockcodes.h"
+#include "tainettexts.h"
 #include "tajobopenex.h"
 #include "xml_attribute_text.h"
 
@@ -50,6 +54,70 @@ std::string FromGbk(const std::string& text) {
     return out;
 }
 
+// The engine's error type of a failure the system reported: the code is the
+// system's error number or one of the socket layer's own codes.
+constexpr DWORD kSystemError = 1;
+
+// What a system error means to a user; empty when the system's own text is
+// all there is to say.
+std::string SystemExplanation(const Options& options, DWORD code) {
+    switch (code) {
+        case SOCKERR_HOST_UNRESOLVED:
+            return "the server's name \"" + options.host + "\" could not be looked up";
+        case ECONNREFUSED:
+            return "the server refused the connection";
+        case ECONNRESET:
+            return "the server reset the connection";
+        case EPIPE:
+        case SOCKERR_PEER_CLOSED:
+        case SOCKERR_CLOSED:
+            return "the server closed the connection";
+        case ETIMEDOUT:
+            return "the connection timed out";
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+            return "the server cannot be reached from this machine";
+        default:
+            break;
+    }
+    if (code > 0 && code < SOCKERR_QUEUE_CLOSED) return std::strerror((int)code);
+    return {};
+}
+
+// The root certificate the engine checks the server's key against: a file
+// "<oem>.pfx" of the certificate folder, the name before its first dot
+// compared without case, as the engine reads the folder. Empty when none.
+std::filesystem::path RootCertificate(const Options& options) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(options.cert_folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos || name.size() < 4 ||
+            strcasecmp(name.c_str() + name.size() - 4, ".pfx") != 0)
+            continue;
+        if (dot == options.oem.size() && strncasecmp(name.c_str(), options.oem.c_str(), dot) == 0)
+            return entry.path();
+    }
+    return {};
+}
+
+// Why the server's key was not trusted: the certificate is missing, cannot
+// be a certificate, or did not verify the key.
+std::string BadServerExplanation(const Options& options) {
+    const std::filesystem::path cert = RootCertificate(options);
+    if (cert.empty())
+        return "no root certificate " + options.oem + ".pfx in " + options.cert_folder +
+               " to check the server's key against";
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(cert, error);
+    // The engine takes a root certificate of 1 to 1024 bytes.
+    if (error || size == 0 || size > 1024)
+        return "the root certificate " + cert.string() + " cannot be read or is no certificate";
+    return "the server's key did not verify against the root certificate " + cert.string() +
+           ": the certificate is damaged or belongs to another server, or this is not the "
+           "server expected";
+}
+
 }  // namespace
 
 std::string Failure(const Options& options, const JobOutcome& outcome) {
@@ -59,6 +127,14 @@ std::string Failure(const Options& options, const JobOutcome& outcome) {
     std::string text = "error type " + std::to_string(outcome.type) + ", code " +
                        std::to_string((int)outcome.code);
     if (!outcome.text.empty()) text += ": " + FromGbk(outcome.text);
+    // The engine's texts name the failure's kind only; the plain reason goes
+    // beside them.
+    std::string why;
+    if (outcome.type == kSystemError)
+        why = SystemExplanation(options, outcome.code);
+    else if (outcome.code == TAJOB_ERR_BAD_SERVER)
+        why = BadServerExplanation(options);
+    if (!why.empty()) text += " (" + why + ")";
     return text;
 }
 

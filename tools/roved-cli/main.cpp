@@ -2,12 +2,14 @@
 // communication engine and prints one line per step with its time.
 //
 // Exit codes: 0 every step passed, 1 a step failed (or the engine could not
-// start), 2 a wrong command line.
+// start), 2 a wrong command line. SIGINT, SIGTERM and SIGHUP remove the work
+// folder and end the process by the signal.
 #include <cstdio>
 #include <string>
 
 #include "cli_engine.h"
 #include "cli_options.h"
+#include "cli_signals.h"
 #include "cli_steps.h"
 #include "clock/clock.h"
 
@@ -23,6 +25,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Before the engine's threads start, so that they inherit the blocked
+    // stop signals.
+    if (!rovedcli::WatchStopSignals()) {
+        std::fprintf(stderr, "roved-cli: cannot watch the stop signals\n");
+        return 1;
+    }
     rovedcli::CliEngine engine;
     if (!engine.Start(
             [&](const std::string& work) { return rovedcli::EngineConfig(options, work); },
