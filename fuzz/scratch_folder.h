@@ -1,6 +1,8 @@
-// A private scratch folder for one fuzzing process: made once under /tmp,
-// used as the library's work folder when asked, and removed with every file
-// in it when the process ends. Targets that read files write the input there.
+// A private scratch folder for one fuzzing process: made once under /dev/shm
+// (memory: the syncs of files written safely cost nothing there) or, where
+// there is none, under /tmp; used as the library's work folder when asked,
+// and removed with every file in it when the process ends. Targets that read
+// files write the input there.
 #pragma once
 
 #include <dirent.h>
@@ -34,9 +36,12 @@ inline void RemoveFolder() {
 inline const std::string& Folder() {
     std::string& strFolder = FolderPath();
     if (strFolder.empty()) {
-        char szTemplate[] = "/tmp/clientfuzz-XXXXXX";
-        if (mkdtemp(szTemplate) == nullptr) abort();
-        strFolder = std::string(szTemplate) + "/";
+        char szShm[] = "/dev/shm/clientfuzz-XXXXXX";
+        char szTmp[] = "/tmp/clientfuzz-XXXXXX";
+        const char* pMade = mkdtemp(szShm);
+        if (pMade == nullptr) pMade = mkdtemp(szTmp);
+        if (pMade == nullptr) abort();
+        strFolder = std::string(pMade) + "/";
         atexit(RemoveFolder);
     }
     return strFolder;
