@@ -53,9 +53,9 @@ void ConfigFile(uint8_t bVariant, const std::string& strContent) {
     const std::string strPath = Folder() + (bDax ? "settings.dax" : "settings.cfg");
     // The dax form is the content enciphered, unless the variant hands the
     // enciphered image over as it is.
-    const std::string strStored =
-        bDax && (bVariant & 8) == 0 ? LocalCfgDaxEncipher(strContent.data(), strContent.size())
-                                    : strContent;
+    const std::string strStored = bDax && (bVariant & 8) == 0
+                                      ? LocalCfgDaxEncipher(strContent.data(), strContent.size())
+                                      : strContent;
     fuzzscratch::WriteFile(strPath, strStored.data(), strStored.size());
     std::string strWritten;
     {
@@ -125,7 +125,8 @@ void CacheRow(uint8_t bVariant, const std::string& strContent) {
                                           SQLITE_TRANSIENT);
                         break;
                     case 2:
-                        sqlite3_bind_int64(pStmt, nColumn, (sqlite3_int64)std::hash<std::string>{}(str));
+                        sqlite3_bind_int64(pStmt, nColumn,
+                                           (sqlite3_int64)std::hash<std::string>{}(str));
                         break;
                     default:
                         sqlite3_bind_null(pStmt, nColumn);
@@ -163,8 +164,8 @@ void StoredKeyPair(uint8_t bVariant, const std::string& strContent) {
     static const char kStoreName[] = "Fuzzing Co/KeyStore";
     const DWORD dwType = bVariant % 3;
     SKEPLOCALKEY record = {};
-    memcpy(&record, strContent.data(), strContent.size() < sizeof(record) ? strContent.size()
-                                                                           : sizeof(record));
+    memcpy(&record, strContent.data(),
+           strContent.size() < sizeof(record) ? strContent.size() : sizeof(record));
     // The slot the record is stored for, unless the variant keeps the
     // content's own claims.
     if ((bVariant & 4) == 0) {
