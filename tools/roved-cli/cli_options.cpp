@@ -15,9 +15,9 @@ const char* Usage() {
            "each step of the client's main paths, one line per step with its time:\n"
            "connect, touch, key exchange (protection level 2), account check, a named\n"
            "service (echo), a redirect, a version request, a push, a small file\n"
-           "uploaded to the server's file folder, downloaded back (compared by\n"
-           "digest) and deleted, then a connection of the 5X-over-HTTP family with\n"
-           "its touch and shake and a trade call.\n"
+           "uploaded to the server's file folder under a name of this run's own,\n"
+           "downloaded back (compared by digest) and deleted, then a connection of\n"
+           "the 5X-over-HTTP family with its touch and shake and a trade call.\n"
            "\n"
            "Options:\n"
            "  --host ADDR          server address (default 127.0.0.1)\n"
@@ -34,7 +34,8 @@ const char* Usage() {
            "  --help               this text\n"
            "\n"
            "Exit codes: 0 every step passed, 1 a step failed (the first failure ends\n"
-           "the run), 2 a wrong command line.\n";
+           "the run), 2 a wrong command line. SIGINT, SIGTERM and SIGHUP end the run\n"
+           "with its work folder under $TMPDIR removed.\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
