@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool usable[kModes];
     for (bool& b : usable) b = true;
     if (size >= 2 && (data[0] & 0x40)) {
-        const size_t keyLength = 1 + data[1] % 40 < size - 2 ? 1 + data[1] % 40 : size - 2;
+        const size_t keyWanted = 1 + data[1] % 40u;
+        const size_t keyLength = keyWanted < size - 2 ? keyWanted : size - 2;
         if (keyLength == 0) return 0;
         std::unique_ptr<BYTE[]> key(new BYTE[keyLength]);
         memcpy(key.get(), data + 2, keyLength);

@@ -48,8 +48,13 @@ void SetUpOnce() {
     clib::ClockInstall(&clock);
 }
 
-void Check(bool bHeld, bool bValid) {
-    if (bHeld && !bValid) abort();
+// Whatever a getter hands out must pass its validity check. The getter runs
+// first, then the check on what it filled in (two statements: the order in
+// which a call's arguments are evaluated is not fixed).
+template <class Getter, class Validator>
+void Check(Getter get, Validator valid) {
+    ByteArray kept;
+    if (get(&kept) && !valid(kept.data(), kept.size())) abort();
 }
 
 }  // namespace
@@ -112,11 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     store.PushData(item.data(), item.size());
     store.UpdateMinutes(true);
 
-    ByteArray kept;
-    Check(store.GetHQInfo(&kept) != 0, hqrec::QuoteAnswerValid(kept.data(), kept.size()));
-    Check(store.GetZST(&kept) != 0, hqrec::MinuteAnswerValid(kept.data(), kept.size()));
-    Check(store.GetTick(&kept) != 0, hqrec::TickAnswerValid(kept.data(), kept.size()));
-    Check(store.GetFXT(&kept) != 0, hqrec::KLineAnswerValid(kept.data(), kept.size()));
-    Check(store.GetCombHQ(&kept) != 0, hqrec::CombAnswerValid(kept.data(), kept.size()));
+    Check([&](ByteArray* p) { return store.GetHQInfo(p) != 0; }, hqrec::QuoteAnswerValid);
+    Check([&](ByteArray* p) { return store.GetZST(p) != 0; }, hqrec::MinuteAnswerValid);
+    Check([&](ByteArray* p) { return store.GetTick(p) != 0; }, hqrec::TickAnswerValid);
+    Check([&](ByteArray* p) { return store.GetFXT(p) != 0; }, hqrec::KLineAnswerValid);
+    Check([&](ByteArray* p) { return store.GetCombHQ(p) != 0; }, hqrec::CombAnswerValid);
     return 0;
 }
