@@ -33,12 +33,17 @@ namespace fuzzengine {
 
 using Bytes = std::vector<uint8_t>;
 
-// The input cut into answer bodies: each is a 16-bit little-endian length
-// and that many bytes; what is left when a length runs past the end is the
-// last body. At most nMax bodies.
+// The input cut into answer bodies: a byte n (taken modulo nMax), then n
+// bodies each a 16-bit little-endian length and that many bytes, then the
+// last body, which is the rest of the input. A length that runs past the
+// end makes the rest the last body.
 inline std::vector<Bytes> Bodies(const uint8_t* data, size_t size, size_t nMax) {
     std::vector<Bytes> out;
-    while (out.size() + 1 < nMax && size >= 2) {
+    if (size == 0) return {Bytes()};
+    size_t nLead = data[0] % nMax;
+    ++data;
+    --size;
+    while (nLead-- > 0 && size >= 2) {
         const size_t n = data[0] | (size_t)data[1] << 8;
         if (n > size - 2) break;
         out.emplace_back(data + 2, data + 2 + n);
@@ -49,22 +54,6 @@ inline std::vector<Bytes> Bodies(const uint8_t* data, size_t size, size_t nMax) 
     return out;
 }
 
-// The inverse, for seed files.
-inline Bytes JoinBodies(const std::vector<Bytes>& bodies) {
-    Bytes out;
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        if (i + 1 < bodies.size()) {
-            out.push_back((uint8_t)(bodies[i].size() & 0xFF));
-            out.push_back((uint8_t)(bodies[i].size() >> 8));
-        }
-        out.insert(out.end(), bodies[i].begin(), bodies[i].end());
-    }
-    return out;
-}
-
-// The engine peer of the fuzz targets. It never connects: while parked it
-// says it is connected and busy sending, so the requests a job sends wait in
-// its send queue, where the target takes them to answer them.
 class FuzzPeer : public CTAPeer {
 public:
     void Park() {
@@ -197,42 +186,49 @@ public:
         return pMsg;
     }
 
+    // How a job's requests are answered.
+    struct AnswerForm {
+        // The first answer is the family's error answer instead.
+        bool bError = false;
+        // The option of the first answer.
+        Bytes option;
+        // The job runs first and its own requests are answered in the order
+        // it sent them; otherwise a request of the function stands for the
+        // one it would have sent.
+        bool bExecute = false;
+        // Every body answers the first request, the last one completing it
+        // (completion 100, the others its fragments 1, 2, ...); otherwise
+        // each body completes one request.
+        bool bFragments = false;
+    };
+
     // Answers the job's requests with the bodies, one arrival each, for as
-    // long as the job has not completed. With bExecute the job runs first
-    // and its own requests are answered in the order it sent them;
-    // otherwise a request of the function stands for the one it would have
-    // sent. A composite request (a call whose answer comes in fragments)
-    // takes every body, the last one completing it (completion 100, the
-    // others its fragments 1, 2, ...); any other request is completed by
-    // one body, and the next body answers the next request. With bError the
-    // first answer is the family's error answer instead. The option goes
-    // with the first answer.
+    // long as the job has not completed.
     void Answer(CTAOriginJob* pJob, PeerKind kind, WORD wFunction, const std::vector<Bytes>& bodies,
-                bool bError = false, const Bytes& option = {}, bool bExecute = false) {
+                const AnswerForm& form) {
         FuzzPeer* pPeer = peers[kind];
         const DWORD dwFamily = pPeer->GetFamily();
         LPSKEPTRANSACTION t = nullptr;
-        if (bExecute) {
+        if (form.bExecute) {
             pPeer->Park();
             pJob->OnExecute();
         }
         for (size_t i = 0; i < bodies.size() && pJob->GetCompletionCount() == 0; ++i) {
             if (t == nullptr) {
-                if (bExecute) {
+                if (form.bExecute) {
                     t = pPeer->TakeParked(pJob);
                 } else if ((t = pPeer->NewRequestTransaction(0, wFunction, 3, 0, 0)) != nullptr) {
                     t->m_wFlags |= (WORD)pJob->GetTransactionFlags();
                 }
                 if (t == nullptr) break;
             }
-            const bool bComposite = (t->m_wFlags & SKEP_TRANSFLAG_COMPOSITE) != 0;
-            const bool bLast = !bComposite || i + 1 == bodies.size();
+            const bool bLast = !form.bFragments || i + 1 == bodies.size();
             const BYTE bCompletion = bLast ? 100 : (BYTE)(i + 1);
             WORD wAnswer = t->m_wFunction != 0 ? t->m_wFunction : wFunction;
-            if (bError && i == 0) wAnswer = dwFamily == TAFAMILY_INET ? 100 : 4200;
+            if (form.bError && i == 0) wAnswer = dwFamily == TAFAMILY_INET ? 100 : 4200;
             LPSKEPMSG pMsg =
                 Arrived(dwFamily, Packet(dwFamily, t->m_dwRequest, wAnswer, bCompletion, bodies[i],
-                                         i == 0 ? option : Bytes()));
+                                         i == 0 ? form.option : Bytes()));
             // In place of the empty message a request waits with, behind
             // what the job has not taken yet (the receive path fills that
             // message; here it is replaced by one of the packet's own size).
@@ -252,7 +248,7 @@ public:
             }
         }
         if (t != nullptr) Release(t);
-        if (bExecute) pPeer->Unpark();
+        if (form.bExecute) pPeer->Unpark();
     }
 
     // A request the target is done with goes back to the model (an attached

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kClasses[] = {"CTAJob_5xhSSLTouch", "CTAJob_5xhSSLShake",
                                            "CTAJob_5xHttp", nullptr, "CTAJob_HeartBeat"};
     CTAOriginJob* pJob = w.e.NewJob(w.client, kClasses[nReader]);
-    w.e.Answer(pJob, fuzzengine::Engine::k5XH, TA5XH_FUNCTION_JOB, {content});
+    w.e.Answer(pJob, fuzzengine::Engine::k5XH, TA5XH_FUNCTION_JOB, {content}, {});
     w.e.Finish(pJob);
     // A heartbeat answer that is not "alive" posts a keep-alive notice.
     DWORD dwError = 0;

@@ -51,13 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 70000) return 0;
     static World w;
     const uint8_t bSelect = data[0];
-    const bool bError = (bSelect & 0x08) != 0;
     CTAClient* pClient = w.clients[(bSelect >> 4) & 1];
     std::vector<fuzzengine::Bytes> bodies = fuzzengine::Bodies(data + 1, size - 1, 8);
     CTAOriginJob* pJob = nullptr;
     WORD wFunction = TAINET_FUNC_SERVICE;
-    fuzzengine::Bytes option;
-    bool bExecute = false;
+    fuzzengine::Engine::AnswerForm form;
+    form.bError = (bSelect & 0x08) != 0;
     switch (bSelect % 8) {
         case 0:
             pJob = w.e.NewJob(pClient, "CTAJob_InetTouch");
@@ -73,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3:
             pJob = w.e.NewJob(pClient, "CTAJob_InetKwL");
             pJob->ToIJob()->_set("Name", "fuzz.service");
+            form.bFragments = true;
             if (bodies.size() > 1) {
-                option = bodies.front();
+                form.option = bodies.front();
                 bodies.erase(bodies.begin());
             }
             break;
@@ -88,14 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pJob = w.Transfer(pClient,
                               bSelect % 8 == 5 ? "CTAJob_TFSDownLoad" : "CTAJob_TFSDownLoadEx",
                               w.download);
-            bExecute = true;
+            form.bExecute = true;
+            form.bFragments = true;
             break;
         default:
             pJob = w.Transfer(pClient, "CTAJob_TFSUpLoadEx", w.upload);
-            bExecute = true;
+            form.bExecute = true;
             break;
     }
-    w.e.Answer(pJob, fuzzengine::Engine::kInet, wFunction, bodies, bError, option, bExecute);
+    w.e.Answer(pJob, fuzzengine::Engine::kInet, wFunction, bodies, form);
     w.e.Finish(pJob);
     return 0;
 }

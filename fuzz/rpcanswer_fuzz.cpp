@@ -3,7 +3,7 @@
 // answers (the client's address as the server sees it), the login answer,
 // the invoke answer (its option text is the call's route) and the pushes,
 // whose user actions find the virtual user of the transaction id the body
-// begins with (id 1 is mapped to a user here). The first byte picks:
+// begins with (ids 1 to 1024 are mapped to a user here). The first byte picks:
 //   reader ((byte & 7) % 5): 0 touch, 1 session key, 2 login, 3 invoke,
 //     4 push;
 //   bit 3: the first answer is the family's error answer instead;
@@ -30,7 +30,7 @@ struct World {
         CTARpcUserInfo* pUser = pUsers->CreateRpcUser(
             "fuzz", "dev", "build", "10.0.0.1", "10.0.0.2", "00-11-22-33-44-55", 10, "1.0", 1, 1);
         if (pUser == nullptr) abort();
-        pUsers->NewTransID(nullptr, 1, pUser->m_dwVUserID);
+        for (DWORD id = 1; id <= 1024; ++id) pUsers->NewTransID(nullptr, id, pUser->m_dwVUserID);
         pUser->DelRef("fuzz");
     }
 };
@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 70000) return 0;
     static World w;
     const uint8_t bSelect = data[0];
-    const bool bError = (bSelect & 0x08) != 0;
     std::vector<fuzzengine::Bytes> bodies = fuzzengine::Bodies(data + 1, size - 1, 8);
     const int nReader = (bSelect & 7) % 5;
     if (nReader == 4) {
@@ -53,15 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const WORD kFunctions[] = {TARPC_FUNC_TOUCH, TARPC_FUNC_SESSIONKEY, TARPC_FUNC_LOGIN,
                                       TARPC_FUNC_INVOKE};
     CTAOriginJob* pJob = w.e.NewJob(w.client, kClasses[nReader]);
-    fuzzengine::Bytes option;
+    fuzzengine::Engine::AnswerForm form;
+    form.bError = (bSelect & 0x08) != 0;
     if (nReader == 3) {
         pJob->ToIJob()->_set("InvokeName", "fuzz.call");
         if (bodies.size() > 1) {
-            option = bodies.front();
+            form.option = bodies.front();
             bodies.erase(bodies.begin());
         }
     }
-    w.e.Answer(pJob, fuzzengine::Engine::kInet, kFunctions[nReader], bodies, bError, option);
+    w.e.Answer(pJob, fuzzengine::Engine::kInet, kFunctions[nReader], bodies, form);
     w.e.Finish(pJob);
     return 0;
 }

@@ -3,7 +3,7 @@
 // server's framing, in clear) goes into a request of the client's trading
 // peer, the job's answer check decodes it and the step's reader takes it.
 // The client holds the loopback server's own dictionaries of function types
-// 0 to 2. The first byte picks:
+// 0 to 2, set again for every input. The first byte picks:
 //   reader (byte & 7): 0 key negotiation (the body's whole 8-byte blocks
 //     are enciphered with the peer's Blowfish key first, as the server
 //     seals them), 1 identity check (then its results are unpacked),
@@ -11,7 +11,7 @@
 //     shareholders), 4 raw call, 5 call of the 28-byte form (3013), 6 call
 //     of the 27-byte form (4000), 7 heartbeat;
 //   bit 4: the trading function's error answer instead;
-//   bits 5-6: the function type of the calls (3 is 0).
+//   bits 5-7: the function the calls are made for (kCalls).
 // The rest is the answer body.
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,12 @@
 namespace {
 
 const char kBlowfishKey[] = "fuzzing the keys";
+
+// Functions of the loopback server's dictionaries: type and number.
+const struct {
+    BYTE bType;
+    WORD wFunction;
+} kCalls[8] = {{0, 1502}, {0, 1500}, {0, 1504}, {1, 600}, {2, 700}, {0, 100}, {0, 112}, {0, 1122}};
 
 // A job whose call is set as its request step would have set it.
 class FuzzJob : public CTcJob {
@@ -47,10 +53,14 @@ public:
 // The fixture's client with the loopback server's dictionaries, and the
 // peer's Blowfish key.
 struct Fixture : TradingClientFixture {
+    std::vector<loopback::Bytes> dicts = loopback::BuildTradingDictionaries();
     Fixture() {
-        peer->SetBlowfishKey(kBlowfishKey);
-        const std::vector<loopback::Bytes> dicts = loopback::BuildTradingDictionaries();
         if (dicts.size() < 3) __builtin_trap();
+        peer->SetBlowfishKey(kBlowfishKey);
+    }
+    // The dictionaries again: an answer read before may have replaced them
+    // (a log-in answer, a key answer carrying entry dictionaries).
+    void SetDictionaries() {
         client->SetEntryDict(dicts[0].data(), (DWORD)dicts[0].size());
         client->SetEntryDict2(dicts[1].data(), (DWORD)dicts[1].size());
         for (BYTE t = 0; t < 3; ++t) client->SetDict(t, dicts[t].data(), (DWORD)dicts[t].size());
@@ -64,12 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Fixture f;
     const uint8_t bSelect = data[0];
     const int nReader = bSelect & 7;
-    BYTE bFuncType = (BYTE)((bSelect >> 5) & 3);
-    if (bFuncType == 3) bFuncType = 0;
+    const BYTE bFuncType = kCalls[bSelect >> 5].bType;
+    const WORD wCall = kCalls[bSelect >> 5].wFunction;
     loopback::Bytes body(data + 1, data + size);
     // The answers are read only when they come on the client's peer.
     f.client->AttachPeer(f.peer, nullptr);
     f.client->SetState(TcStateConnecting);
+    f.SetDictionaries();
 
     DWORD dwStep = TCSTEP_CALL_4000;
     WORD wFunction = TCFUNC_CALL_4000;
@@ -106,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 bFuncType, 100);
             break;
         case 6:
-            job->SetCall(f.client->GetDict(bFuncType), bFuncType, 100);
+            job->SetCall(f.client->GetDict(bFuncType), bFuncType, wCall);
             break;
         default:
             dwStep = TCSTEP_HEARTBEAT;
