@@ -4,8 +4,8 @@
 // job's answer path: the engine peer decodes the packet (framed by the
 // loopback server's framing, in clear), the job's answer check reads its
 // header and the trading reader of the step takes it. The client's trading
-// client holds the loopback server's own dictionaries, set again for every
-// input. The first byte picks:
+// client holds the loopback server's own dictionaries, set again before an
+// input when one was replaced. The first byte picks:
 //   job (byte & 7): 0 server info, 1 key negotiation, 2 log-in (identity check, then the
 //     dictionary answers), 3 raw call, 4 call of the 28-byte form (3013),
 //     5 call of the 27-byte form (4000), 6 and 7 the log-in again; the key
@@ -22,10 +22,10 @@
 #include <cstring>
 
 #include "engine_answers.h"
-#include "loopback/trading.h"
 #include "tajobdi50.h"
 #include "tcclient.h"
 #include "tcregister.h"
+#include "trading_dictionaries.h"
 
 namespace {
 
@@ -47,19 +47,11 @@ struct World {
     fuzzengine::Engine e{"<DAVAV Enable=\"1\" HomePath=\"" + fuzzscratch::Folder() +
                          "\" WorkPath=\"" + fuzzscratch::Folder() + "\"/>"};
     CTAClient5X* client;
-    std::vector<loopback::Bytes> dicts = loopback::BuildTradingDictionaries();
+    fuzztrading::Dictionaries dictionaries;
     World() {
         client = static_cast<CTAClient5X*>(e.NewClient("CT_5X", fuzzengine::Engine::k5X, 0));
-        if (client->GetTcClient() == nullptr || dicts.size() < 3) abort();
+        if (client->GetTcClient() == nullptr) abort();
         e.peers[fuzzengine::Engine::k5X]->SetBlowfishKey(kBlowfishKey);
-    }
-    // The dictionaries again: an answer read before may have replaced them
-    // (a key answer carrying entry dictionaries, a dictionary download).
-    void SetDictionaries() {
-        CTcClient* pTc = client->GetTcClient();
-        pTc->SetEntryDict(dicts[0].data(), (DWORD)dicts[0].size());
-        pTc->SetEntryDict2(dicts[1].data(), (DWORD)dicts[1].size());
-        for (BYTE t = 0; t < 3; ++t) pTc->SetDict(t, dicts[t].data(), (DWORD)dicts[t].size());
     }
 };
 
@@ -119,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The calls of the 27-byte form are made on line, everything else while
     // the trading client connects.
     w.client->GetTcClient()->SetState(nJob == 5 ? TcStateOnline : TcStateConnecting);
-    w.SetDictionaries();
+    w.dictionaries.Keep(w.client->GetTcClient());
     // A server info that asks for the public-address query would send it
     // out of the process: its address mode is kept away from 2.
     const bool bAfterInfo = nJob == 1 || nJob == 2 || nJob >= 6;

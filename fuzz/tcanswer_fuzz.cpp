@@ -3,7 +3,7 @@
 // server's framing, in clear) goes into a request of the client's trading
 // peer, the job's answer check decodes it and the step's reader takes it.
 // The client holds the loopback server's own dictionaries of function types
-// 0 to 2, set again for every input. The first byte picks:
+// 0 to 2, set again before an input when one was replaced. The first byte picks:
 //   reader (byte & 7): 0 key negotiation (the body's whole 8-byte blocks
 //     are enciphered with the peer's Blowfish key first, as the server
 //     seals them), 1 identity check (then its results are unpacked),
@@ -23,6 +23,7 @@
 #include "skepjob.h"
 #include "tafamily.h"
 #include "tcjob.h"
+#include "trading_dictionaries.h"
 #include "trading_peer.h"
 
 namespace {
@@ -53,18 +54,8 @@ public:
 // The fixture's client with the loopback server's dictionaries, and the
 // peer's Blowfish key.
 struct Fixture : TradingClientFixture {
-    std::vector<loopback::Bytes> dicts = loopback::BuildTradingDictionaries();
-    Fixture() {
-        if (dicts.size() < 3) __builtin_trap();
-        peer->SetBlowfishKey(kBlowfishKey);
-    }
-    // The dictionaries again: an answer read before may have replaced them
-    // (a log-in answer, a key answer carrying entry dictionaries).
-    void SetDictionaries() {
-        client->SetEntryDict(dicts[0].data(), (DWORD)dicts[0].size());
-        client->SetEntryDict2(dicts[1].data(), (DWORD)dicts[1].size());
-        for (BYTE t = 0; t < 3; ++t) client->SetDict(t, dicts[t].data(), (DWORD)dicts[t].size());
-    }
+    fuzztrading::Dictionaries dictionaries;
+    Fixture() { peer->SetBlowfishKey(kBlowfishKey); }
 };
 
 }  // namespace
@@ -80,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The answers are read only when they come on the client's peer.
     f.client->AttachPeer(f.peer, nullptr);
     f.client->SetState(TcStateConnecting);
-    f.SetDictionaries();
+    f.dictionaries.Keep(f.client);
 
     DWORD dwStep = TCSTEP_CALL_4000;
     WORD wFunction = TCFUNC_CALL_4000;
