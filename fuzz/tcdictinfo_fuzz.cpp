@@ -7,33 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
-#include "scratch_folder.h"
 #include "skepjob.h"
-#include "tcclient.h"
-#include "tcclimodel.h"
 #include "tcjob.h"
-#include "tcpeer.h"
+#include "trading_peer.h"
 
 namespace {
-
-struct Fixture {
-    CTcCliModel* model;
-    CTcPeer* peer;
-    CTcClient* client;
-    Fixture() {
-        const char* folder = fuzzscratch::Folder().c_str();
-        model = new CTcCliModel(folder, folder, nullptr, nullptr, 0, 14, 1);
-        char err[256];
-        if (!model->Startup(err, sizeof(err))) __builtin_trap();
-        peer = model->CreatePeer(0);
-        client = model->CreateClient(0);
-        // The model's cache folder under the scratch folder goes with it.
-        atexit([] { std::filesystem::remove_all(fuzzscratch::Folder()); });
-    }
-};
 
 // The answer message as the peer's decoder leaves it: the answer header,
 // then the body, in a buffer of exactly that size.
@@ -55,7 +35,7 @@ struct Answer {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 200000) return 0;
-    static Fixture f;
+    static TradingClientFixture f;
     Answer answer(data, size);
     // The answers are read only when they come on the client's peer. The
     // jobs are of the empty kind, whose failure leaves the peer bound.

@@ -10,6 +10,7 @@
 
 #include "http5x_request.h"
 #include "http_framing.h"
+#include "loopback/capture.h"
 #include "safevcrt_text.h"
 #include "tdes.h"
 #include "tpki.h"
@@ -93,6 +94,13 @@ void Http5xServer::Reply(Connection& conn, Peer& peer, const Request& request,
     w.U8(static_cast<uint8_t>(config_.separator));
     w.U16(0);
     Bytes body(text.begin(), text.end());
+    {
+        // Captured as a content in clear: the cipher byte says so.
+        Bytes clear = content;
+        clear[3] = 0;
+        clear.insert(clear.end(), body.begin(), body.end());
+        CaptureAnswer("http5x", 0, clear);
+    }
     if (encipher) {
         const DWORD unit = DesKeyLength(&peer.cipher);
         body.resize((body.size() + unit - 1) / unit * unit, 0);

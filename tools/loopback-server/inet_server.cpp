@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "inet_peer.h"
+#include "loopback/capture.h"
 #include "loopback/file_service.h"
 
 namespace loopback {
@@ -102,6 +103,7 @@ void InetServer::Handle(Connection& conn, const Request& request, Route route) {
 
 void InetServer::Answer(Connection& conn, Peer& peer, const Request& request, const Bytes& body,
                         const std::string& option, uint8_t completion) {
+    CaptureAnswer("inet", request.function, body);
     loopback::Answer a;
     a.request = request.request;
     a.function = request.function;
@@ -125,6 +127,7 @@ void InetServer::Error(Connection& conn, const Request& request, int32_t code,
                        const std::string& text) {
     loopback::Answer a =
         ErrorAnswer(Family::k11, request.request, static_cast<uint32_t>(code), text.c_str());
+    CaptureAnswer("inet", a.function, a.body);
     a.flags = static_cast<uint8_t>(request.flags & 0x0F);
     conn.Reply(a);
 }
@@ -158,6 +161,7 @@ void InetServer::SendPush(Connection& conn, const PushMessage& message) {
     a.completion = 100;
     a.flags = 11;
     a.body = PushBody(message, peer != nullptr ? peer->client_type : 0);
+    CaptureAnswer("inet-push", a.function, a.body);
     conn.Reply(a);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loopback/capture.h"
 #include "trading_peer.h"
 
 namespace loopback {
@@ -134,6 +135,7 @@ void TradingServer::Send(Connection& conn, uint16_t function, uint32_t request, 
 
 void TradingServer::Answer(Connection& conn, Peer& peer, const Request& request,
                            const Bytes& body) {
+    CaptureAnswer("trading", request.function, body);
     uint8_t cipher = (request.flags >> 5) & 7;
     // A request under the session cipher before the key exchange cannot be
     // answered under it.
@@ -150,6 +152,7 @@ void TradingServer::Answer(Connection& conn, Peer& peer, const Request& request,
 }
 
 void TradingServer::AnswerSealed(Connection& conn, Peer& peer, const Request& request, Bytes body) {
+    CaptureAnswer("trading", request.function, body);
     const size_t raw = body.size();
     // The body's own Blowfish layer covers its whole 8-byte blocks; the
     // client deciphers the raw length rounded down to 8.
