@@ -54,6 +54,8 @@ void PickerView::reloadAllComponents() {
         Wheel w;
         w.scroll = MakeView<ScrollView>();
         w.scroll->setAlwaysBounceVertical(true);
+        // A wheel shows where it stands by its rows, not by a bar.
+        w.scroll->setShowsVerticalScrollIndicator(false);
         w.scroll->setDelegate(this);
         addSubview(w.scroll);
         m_wheels.push_back(std::move(w));

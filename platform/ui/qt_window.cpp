@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 
+#include "clock/clock.h"
 #include "runloop/run_loop.h"
 #include "ui/animation.h"
 #include "ui/qt_painter_context.h"
@@ -26,6 +28,49 @@ namespace {
 
 constexpr int kMouseFinger = 1;
 constexpr int kMirrorFinger = 2;
+
+// Animation frames at the screen's refresh: ticks fall at fixed times, a
+// whole number of refresh intervals after the first, on the main run loop
+// and the clock seam, however long painting takes; a tick that painting
+// overran is skipped, not queued behind it.
+class FramePacer {
+public:
+    explicit FramePacer(std::function<void()> tick) : m_tick(std::move(tick)) {}
+    ~FramePacer() { platform::RunLoop::Main().CancelDelayed(this); }
+    FramePacer(const FramePacer&) = delete;
+    FramePacer& operator=(const FramePacer&) = delete;
+
+    void Start(double intervalMillis) {
+        if (m_running) return;
+        m_running = true;
+        m_interval = intervalMillis > 1 ? intervalMillis : 1000.0 / 60;
+        m_origin = clib::ClockMonotonicMillis();
+        ScheduleNext();
+    }
+    void Stop() {
+        m_running = false;
+        platform::RunLoop::Main().CancelDelayed(this);
+    }
+
+private:
+    void ScheduleNext() {
+        const int64_t now = clib::ClockMonotonicMillis();
+        const double next =
+            double(m_origin) + (std::floor(double(now - m_origin) / m_interval) + 1) * m_interval;
+        platform::RunLoop::Main().PostDelayed(
+            std::max<int64_t>(1, int64_t(std::ceil(next - double(now)))),
+            [this] {
+                m_tick();
+                if (m_running) ScheduleNext();
+            },
+            this);
+    }
+
+    std::function<void()> m_tick;
+    bool m_running = false;
+    double m_interval = 1000.0 / 60;
+    int64_t m_origin = 0;
+};
 
 class ScreenWidget : public QWidget {
 public:
@@ -43,17 +88,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         // The tree is drawn into a 72-dpi canvas first, so that the window
-        // shows exactly what the headless rendering gives.
-        QImage canvas = MakeCanvas(width(), height());
+        // shows exactly what the headless rendering gives, with one canvas
+        // pixel for each of the screen's own pixels (two a window pixel on
+        // a screen scaled by 2): nothing is stretched on the way.
+        const double ratio = devicePixelRatioF();
+        QImage canvas =
+            MakeCanvas(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
         canvas.fill(Qt::black);
         {
             QPainter painter(&canvas);
-            PainterContext ctx(painter, m_scale);
+            PainterContext ctx(painter, m_scale * ratio);
             m_window.RenderInto(ctx);
         }
+        canvas.setDevicePixelRatio(ratio);
         QPainter painter(this);
         painter.drawImage(0, 0, canvas);
-        if (animation::AnyRunning()) QTimer::singleShot(16, this, [this] { update(); });
+        if (animation::AnyRunning()) {
+            QScreen* s = screen();
+            m_pacer.Start(s && s->refreshRate() > 0 ? 1000.0 / s->refreshRate() : 0);
+        }
     }
 
     Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
@@ -116,6 +169,13 @@ private:
     Window& m_window;
     double m_scale;
     bool m_pinch = false;
+    // While views animate, a frame on every refresh, painted at the tick
+    // rather than whenever Qt gets round to an update; the one after the
+    // last animation ends shows where they came to rest.
+    FramePacer m_pacer{[this] {
+        repaint();
+        if (!animation::AnyRunning()) m_pacer.Stop();
+    }};
 };
 
 }  // namespace
@@ -196,7 +256,11 @@ Bitmap Window::GrabScreen() const {
     QScreen* screen = w->screen();
     if (screen) pixels->image = screen->grabWindow(w->winId()).toImage();
     if (pixels->image.isNull()) pixels->image = w->grab().toImage();
-    return Bitmap(std::move(pixels), scale());
+    // The display server hands over the screen's own pixels: as many a
+    // point as the window's scale times the screen's pixel ratio.
+    const double pixelsPerPoint =
+        pixels->image.isNull() ? scale() : pixels->image.width() / screenSize().width;
+    return Bitmap(std::move(pixels), pixelsPerPoint);
 }
 
 bool Window::WaitUntilExposed(int timeoutMillis) {
@@ -216,6 +280,8 @@ void Window::RepaintNow() {
     m_impl->widget->repaint();
     QCoreApplication::processEvents();
 }
+
+void Window::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
     QWidget* w = m_impl->widget.get();

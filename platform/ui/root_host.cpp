@@ -44,6 +44,7 @@ void RenderView(View& view, DrawContext& ctx) {
     // A subview may leave the tree while it draws; keep the list stable.
     auto children = view.subviews();
     for (auto& child : children) RenderView(*child, ctx);
+    view.drawOverSubviews();
     ctx.RestoreGState();
 }
 
@@ -74,9 +75,12 @@ RootHost::~RootHost() {
 }
 
 void RootHost::setRootView(ViewPtr root) {
+    // The old tree leaves: its touches end.
+    if (m_root) CancelTouchesInTree(m_root.get());
     if (m_root) m_root->AttachedToHost(nullptr);
     m_root = std::move(root);
-    m_touches.clear();
+    for (auto& [id, touch] : m_touches) touch->m_gone = true;
+    DropGoneTouches();
     if (m_root) {
         m_root->removeFromSuperview();
         m_root->AttachedToHost(this);
@@ -157,10 +161,117 @@ std::vector<std::shared_ptr<GestureRecognizer>> RecognizersFor(View* view) {
 
 }  // namespace
 
+Event RootHost::EventNow(int64_t now) const {
+    Event event;
+    event.m_timestamp = now;
+    for (const auto& [id, touch] : m_touches)
+        if (!touch->m_gone) event.m_all.push_back(touch.get());
+    return event;
+}
+
+void RootHost::DropGoneTouches() {
+    if (m_delivering > 0) return;
+    for (auto it = m_touches.begin(); it != m_touches.end();)
+        it = it->second->m_gone ? m_touches.erase(it) : std::next(it);
+}
+
+void RootHost::CancelTouchesInTree(View* subtree) {
+    TouchSet gone;
+    for (const auto& [id, touch] : m_touches)
+        if (!touch->m_gone && touch->m_view && touch->m_view->isDescendantOfView(subtree))
+            gone.push_back(touch.get());
+    if (gone.empty()) return;
+    Event event = EventNow(clib::ClockMonotonicMillis());
+    std::vector<View*> views;
+    for (Touch* t : gone) {
+        t->m_phase = TouchPhase::kCancelled;
+        t->m_gone = true;
+        if (std::find(views.begin(), views.end(), t->m_view) == views.end())
+            views.push_back(t->m_view);
+    }
+    // Telling a view may remove or free others; hold them all.
+    std::vector<ViewPtr> keep;
+    for (View* v : views) keep.push_back(v->weak_from_this().lock());
+    ++m_delivering;
+    for (View* view : views) {
+        TouchSet mine, untold;
+        for (Touch* t : gone)
+            if (t->m_view == view) {
+                mine.push_back(t);
+                if (!t->m_viewCancelled) untold.push_back(t);
+                t->m_viewCancelled = true;
+            }
+        for (const auto& r : RecognizersFor(view)) r->TouchesCancelled(mine, event);
+        if (!untold.empty()) view->touchesCancelled(untold, event);
+    }
+    --m_delivering;
+    bool anyLeft = std::any_of(m_touches.begin(), m_touches.end(),
+                               [](const auto& entry) { return !entry.second->m_gone; });
+    if (!anyLeft)
+        for (View* view : views)
+            for (const auto& r : RecognizersFor(view)) r->Reset();
+    DropGoneTouches();
+}
+
+void RootHost::OfferDrag(Touch* t, const Event& event) {
+    if (t->m_dragOffered || t->m_viewCancelled || t->m_gone) return;
+    Point d{t->m_rootLocation.x - t->m_startRootLocation.x,
+            t->m_rootLocation.y - t->m_startRootLocation.y};
+    if (std::hypot(d.x, d.y) <= kTouchSlop) return;
+    t->m_dragOffered = true;
+    for (View* v = t->m_view; v; v = v->superview()) {
+        switch (v->claimDrag(*t)) {
+            case View::DragClaim::kPass:
+                continue;
+            case View::DragClaim::kHave:
+                return;
+            case View::DragClaim::kTake:
+                if (v != t->m_view) HandOver(t, v, event);
+                return;
+        }
+    }
+}
+
+void RootHost::HandOver(Touch* t, View* to, const Event& event) {
+    View* from = t->m_view;
+    ViewPtr keepFrom = from->weak_from_this().lock(), keepTo = to->weak_from_this().lock();
+    TouchSet one{t};
+    const TouchPhase phase = t->m_phase;
+    // The recognisers below the new view lose the touch with the old view.
+    for (View* v = from; v && v != to; v = v->superview())
+        for (const auto& r : v->gestureRecognizers()) {
+            r->TouchesCancelled(one, event);
+            r->Reset();
+        }
+    t->m_phase = TouchPhase::kCancelled;
+    if (!t->m_viewCancelled) from->touchesCancelled(one, event);
+    // The cancel may have taken the new view out of the tree.
+    if (t->m_gone || !to->isDescendantOfView(m_root.get())) {
+        t->m_viewCancelled = true;
+        t->m_phase = phase;
+        return;
+    }
+    t->m_viewCancelled = false;
+    t->m_view = to;
+    t->m_phase = TouchPhase::kBegan;
+    to->touchesBegan(one, event);
+    t->m_phase = phase;
+}
+
 void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& input) {
     if (!m_root) return;
     m_root->layoutIfNeeded();
     int64_t now = clib::ClockMonotonicMillis();
+    // Touches whose view leaves the tree during this delivery stay readable
+    // until it ends.
+    struct Depth {
+        RootHost& host;
+        explicit Depth(RootHost& h) : host(h) { ++host.m_delivering; }
+        ~Depth() {
+            --host.m_delivering;
+            host.DropGoneTouches();
+        }
+    } depth(*this);
     TouchSet changed;
     for (const auto& [id, p] : input) {
         auto it = m_touches.find(id);
@@ -172,7 +283,8 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             // first; the others go nowhere while it is held.
             bool refused = false;
             for (const auto& [otherId, other] : m_touches)
-                if (other->m_view == hit && !hit->isMultipleTouchEnabled()) refused = true;
+                if (!other->m_gone && other->m_view == hit && !hit->isMultipleTouchEnabled())
+                    refused = true;
             if (refused) continue;
             auto touch = std::make_unique<Touch>();
             touch->m_id = id;
@@ -189,7 +301,7 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             changed.push_back(touch.get());
             m_touches[id] = std::move(touch);
         } else {
-            if (it == m_touches.end()) continue;
+            if (it == m_touches.end() || it->second->m_gone) continue;
             Touch* touch = it->second.get();
             touch->m_previousRootLocation = touch->m_rootLocation;
             touch->m_rootLocation = p;
@@ -200,15 +312,18 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
     }
     if (changed.empty()) return;
 
-    Event event;
-    event.m_timestamp = now;
-    for (const auto& [id, touch] : m_touches) event.m_all.push_back(touch.get());
+    Event event = EventNow(now);
+
+    // A touch that became a drag may change hands before its views hear
+    // the move.
+    if (phase == TouchPhase::kMoved)
+        for (Touch* t : changed) OfferDrag(t, event);
 
     // Group the changed touches by view (views keep the touches that began
     // in them, wherever the finger moves).
     std::vector<View*> views;
     for (Touch* t : changed)
-        if (std::find(views.begin(), views.end(), t->m_view) == views.end())
+        if (!t->m_gone && std::find(views.begin(), views.end(), t->m_view) == views.end())
             views.push_back(t->m_view);
 
     // Views may go away while they handle touches; hold them.
@@ -216,9 +331,12 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
     for (View* v : views) keep.push_back(v->weak_from_this().lock());
 
     for (View* view : views) {
+        // A touch whose view left the tree while another view handled its
+        // part of this event has ended already.
         TouchSet mine;
         for (Touch* t : changed)
-            if (t->m_view == view) mine.push_back(t);
+            if (t->m_view == view && !t->m_gone) mine.push_back(t);
+        if (mine.empty()) continue;
         bool taken = false;
         // One recogniser wins a gesture: once one has recognised, the
         // others fail and see no more of it.
@@ -294,9 +412,11 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             } else {
                 m_lastTapTime = -1;
             }
-            m_touches.erase(t->m_id);
+            t->m_gone = true;
         }
-        if (m_touches.empty()) {
+        bool anyLeft = std::any_of(m_touches.begin(), m_touches.end(),
+                                   [](const auto& entry) { return !entry.second->m_gone; });
+        if (!anyLeft) {
             for (View* view : views)
                 for (const auto& r : RecognizersFor(view)) r->Reset();
         }

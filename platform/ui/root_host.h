@@ -56,6 +56,11 @@ public:
     void TouchesMove(const std::vector<std::pair<int, Point>>& touches);
     void TouchesUp(const std::vector<std::pair<int, Point>>& touches);
 
+    // For the view tree: a view and the views in it leave the tree. Their
+    // touches end: the views (and the recognisers that saw the touches)
+    // hear touchesCancelled, and later changes of those fingers go nowhere.
+    void CancelTouchesInTree(View* view);
+
     // The host alerts and notices show on: the newest one still open (the
     // window, or a test's screen); nullptr when none is.
     static RootHost* KeyHost();
@@ -72,6 +77,13 @@ protected:
 
 private:
     void Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
+    // A touch that moved past the slop: the view that drags it may take it.
+    void OfferDrag(Touch* touch, const Event& event);
+    void HandOver(Touch* touch, View* to, const Event& event);
+    Event EventNow(int64_t now) const;
+    // Drops the touches that ended with their view, once no delivery is
+    // under way that may still hold them.
+    void DropGoneTouches();
     static void RunAllPasses();
 
     Size m_screenSize;
@@ -80,6 +92,7 @@ private:
     bool m_composePending = true;
     int m_passCount = 0;
     std::map<int, std::unique_ptr<Touch>> m_touches;
+    int m_delivering = 0;
     // The last tap, for counting double taps.
     Point m_lastTapPoint;
     int64_t m_lastTapTime = -1;

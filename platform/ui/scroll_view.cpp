@@ -5,6 +5,8 @@
 
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
+#include "ui/draw_context.h"
+#include "ui/root_host.h"
 
 namespace ui {
 
@@ -29,7 +31,10 @@ ScrollView::ScrollView() { setClipsToBounds(true); }
 
 ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
 
-ScrollView::~ScrollView() { platform::RunLoop::Main().CancelDelayed(this); }
+ScrollView::~ScrollView() {
+    platform::RunLoop::Main().CancelDelayed(this);
+    platform::RunLoop::Main().CancelDelayed(&m_indicatorsShown);
+}
 
 double ScrollView::Axis::At(double t) const {
     if (t >= duration) return end;
@@ -116,6 +121,7 @@ void ScrollView::Tick() {
     if (m_motion == Motion::kNone) return;
     double t = double(clib::ClockMonotonicMillis() - m_motionStart);
     setContentOffset(Point{m_x.At(t), m_y.At(t)});
+    ShowIndicators();
     if (t < std::max(m_x.duration, m_y.duration)) {
         platform::RunLoop::Main().PostDelayed(
             kFrameMillis, [this] { Tick(); }, this);
@@ -136,6 +142,43 @@ void ScrollView::StopMotion() {
     platform::RunLoop::Main().CancelDelayed(this);
 }
 
+Point ScrollView::OwnTravel(Point from, Point to) const {
+    // A turned or scaled scroll view scrolls along its own axes.
+    auto inv = transformToRoot().Inverted();
+    if (!inv) return {to.x - from.x, to.y - from.y};
+    Point a = inv->Apply(from), b = inv->Apply(to);
+    return {b.x - a.x, b.y - a.y};
+}
+
+ScrollView::DragAxes ScrollView::AxesForDrag(Point travel) const {
+    const double ax = std::abs(travel.x), ay = std::abs(travel.y);
+    const bool h = ScrollsHorizontally(), v = ScrollsVertically();
+    if (h && v) {
+        // Locked to an axis when the drag starts clearly along it.
+        if (m_directionalLock && ax > 2 * ay) return {true, false};
+        if (m_directionalLock && ay > 2 * ax) return {false, true};
+        return {true, true};
+    }
+    // Content that scrolls one way takes the drags that start mostly along
+    // that way; the others belong to the views around it.
+    if (h && ax >= ay) return {true, false};
+    if (v && ay >= ax) return {false, true};
+    return {};
+}
+
+View::DragClaim ScrollView::claimDrag(const Touch& touch) const {
+    if (!m_scrollEnabled) return DragClaim::kPass;
+    // Busy with another finger: the drag goes to no one else either.
+    if (m_touchId >= 0 && m_touchId != touch.id()) return DragClaim::kHave;
+    DragAxes axes =
+        AxesForDrag(OwnTravel(touch.m_startRootLocation, touch.locationInView(nullptr)));
+    if (!axes.x && !axes.y) return DragClaim::kPass;
+    // Tracked already (it began on the content, which hands its touches on
+    // to the scroll view), or taken from a button, a field or a nested
+    // scroll view that does not move this way.
+    return m_touchId == touch.id() ? DragClaim::kHave : DragClaim::kTake;
+}
+
 void ScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
     if (!m_scrollEnabled || m_touchId >= 0) {
         if (!m_scrollEnabled) View::touchesBegan(touches, event);
@@ -146,8 +189,10 @@ void ScrollView::touchesBegan(const TouchSet& touches, const Event& event) {
     const Touch* touch = touches.front();
     m_touchId = touch->id();
     m_tracking = true;
-    m_lastRoot = touch->locationInView(nullptr);
-    m_samples[0] = {m_lastRoot, touch->timestamp()};
+    // A touch handed over by a view inside has moved already: the drag is
+    // measured from where the finger went down.
+    m_lastRoot = touch->m_startRootLocation;
+    m_samples[0] = {touch->locationInView(nullptr), touch->timestamp()};
     m_sampleCount = 1;
 }
 
@@ -165,19 +210,26 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
     const Touch* touch = TrackedTouch(touches);
     if (!touch) return;
     Point p = touch->locationInView(nullptr);
-    double dx = m_lastRoot.x - p.x, dy = m_lastRoot.y - p.y;
-    m_lastRoot = p;
     if (m_sampleCount == int(std::size(m_samples))) {
         std::move(m_samples + 1, m_samples + m_sampleCount, m_samples);
         --m_sampleCount;
     }
     m_samples[m_sampleCount++] = {p, touch->timestamp()};
-    if (!ScrollsHorizontally() && !ScrollsVertically()) return;
     if (!m_dragging) {
+        // The content stays until the finger has gone past the slop, and
+        // then moves only along the axes the drag started on.
+        Point travel = OwnTravel(m_lastRoot, p);
+        if (std::hypot(travel.x, travel.y) <= kTouchSlop) return;
+        m_dragAxes = AxesForDrag(travel);
+        if (!m_dragAxes.x && !m_dragAxes.y) return;
         m_dragging = true;
         m_dragStart = contentOffset();
         if (m_delegate) m_delegate->scrollViewWillBeginDragging(*this);
     }
+    // The content moves against the finger.
+    Point way = OwnTravel(m_lastRoot, p);
+    double dx = -way.x, dy = -way.y;
+    m_lastRoot = p;
     Point min = MinimumOffset(), max = MaximumOffset();
     auto move = [&](double offset, double delta, double lo, double hi) {
         double next = offset + delta;
@@ -189,9 +241,10 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
     };
     Point o = contentOffset();
     Point next = o;
-    if (ScrollsHorizontally()) next.x = move(o.x, dx, min.x, max.x);
-    if (ScrollsVertically()) next.y = move(o.y, dy, min.y, max.y);
+    if (m_dragAxes.x) next.x = move(o.x, dx, min.x, max.x);
+    if (m_dragAxes.y) next.y = move(o.y, dy, min.y, max.y);
     setContentOffset(next);
+    ShowIndicators();
 }
 
 void ScrollView::touchesEnded(const TouchSet& touches, const Event& event) {
@@ -252,6 +305,7 @@ ScrollView::Axis ScrollView::Settle(double offset, double velocity, double min, 
 
 void ScrollView::EndDrag() {
     m_dragging = false;
+    ShowIndicators();
     // The lift-off speed in offset points a millisecond (the content moves
     // against the finger).
     Point velocity;
@@ -261,21 +315,21 @@ void ScrollView::EndDrag() {
         int first = m_sampleCount - 1;
         while (first > 0 && last.t - m_samples[first - 1].t <= kSpeedWindowMillis) --first;
         double dt = double(last.t - m_samples[first].t);
-        if (dt > 0)
-            velocity = {(m_samples[first].p.x - last.p.x) / dt,
-                        (m_samples[first].p.y - last.p.y) / dt};
+        Point way = OwnTravel(last.p, m_samples[first].p);
+        if (dt > 0) velocity = {way.x / dt, way.y / dt};
     }
     m_sampleCount = 0;
     auto plan = [&](Axis& x, Axis& y) {
         Point o = contentOffset(), min = MinimumOffset(), max = MaximumOffset();
         x = Axis{o.x, o.x, 0, 0, false};
         y = Axis{o.y, o.y, 0, 0, false};
+        // An axis the drag was locked out of is not thrown.
         if (ScrollsHorizontally())
-            x = Settle(o.x, velocity.x, min.x, max.x, m_paging ? bounds().width() : 0,
-                       m_dragStart.x);
+            x = Settle(o.x, m_dragAxes.x ? velocity.x : 0, min.x, max.x,
+                       m_paging ? bounds().width() : 0, m_dragStart.x);
         if (ScrollsVertically())
-            y = Settle(o.y, velocity.y, min.y, max.y, m_paging ? bounds().height() : 0,
-                       m_dragStart.y);
+            y = Settle(o.y, m_dragAxes.y ? velocity.y : 0, min.y, max.y,
+                       m_paging ? bounds().height() : 0, m_dragStart.y);
         return x.duration > 0 || y.duration > 0;
     };
     Axis x, y;
@@ -289,6 +343,81 @@ void ScrollView::EndDrag() {
     m_decelerating = true;
     if (m_delegate) m_delegate->scrollViewWillBeginDecelerating(*this);
     StartMotion(x, y, Motion::kDecelerating);
+}
+
+void ScrollView::flashScrollIndicators() { ShowIndicators(); }
+
+void ScrollView::ShowIndicators() {
+    m_indicatorsShown = clib::ClockMonotonicMillis();
+    if (RootHost* h = host()) h->SetNeedsCompose();
+    // The next look is due when they may start to fade.
+    platform::RunLoop::Main().CancelDelayed(&m_indicatorsShown);
+    platform::RunLoop::Main().PostDelayed(
+        kIndicatorHoldMillis, [this] { IndicatorFrame(); }, &m_indicatorsShown);
+}
+
+void ScrollView::IndicatorFrame() {
+    // While a finger holds the content or it runs on, they stay.
+    int64_t wait = kIndicatorHoldMillis;
+    if (!m_dragging && m_motion == Motion::kNone) {
+        if (RootHost* h = host()) h->SetNeedsCompose();
+        if (IndicatorOpacity() <= 0) return;
+        wait = kFrameMillis;
+    }
+    platform::RunLoop::Main().PostDelayed(
+        wait, [this] { IndicatorFrame(); }, &m_indicatorsShown);
+}
+
+double ScrollView::IndicatorOpacity() const {
+    if (m_indicatorsShown < 0) return 0;
+    if (m_dragging || m_motion != Motion::kNone) return 1;
+    const int64_t since = clib::ClockMonotonicMillis() - m_indicatorsShown;
+    if (since <= kIndicatorHoldMillis) return 1;
+    return std::max(0.0, 1 - double(since - kIndicatorHoldMillis) / kIndicatorFadeMillis);
+}
+
+void ScrollView::drawOverSubviews() {
+    DrawContext* ctx = CurrentContext();
+    const double opacity = IndicatorOpacity();
+    if (!ctx || opacity <= 0) return;
+    const Rect b = bounds();
+    const Point min = MinimumOffset(), max = MaximumOffset();
+    // Only an axis whose content is larger than the view has one.
+    const bool vertical = m_showsVertical && max.y > min.y;
+    const bool horizontal = m_showsHorizontal && max.x > min.x;
+    // A bar as long as the share of the content in view, shorter by what
+    // is pulled past an edge, placed as the offset lies between the ends.
+    auto bar = [&](double track, double visible, double offset, double lo, double hi, double& start,
+                   double& length) {
+        const double content = visible + (hi - lo);
+        length = std::max(kIndicatorMinimumLength, track * visible / content);
+        const double over = offset < lo ? lo - offset : offset > hi ? offset - hi : 0;
+        length = std::max(kIndicatorThickness, std::min(length, track) - over);
+        start = (track - length) * std::clamp((offset - lo) / (hi - lo), 0.0, 1.0);
+    };
+    const double corner = kIndicatorInset + kIndicatorThickness;
+    ctx->SaveGState();
+    auto fill = [&](const Rect& r) {
+        ctx->SetFillColor(IndicatorRimColor().WithAlpha(IndicatorRimColor().a * opacity));
+        ctx->FillRect(r);
+        ctx->SetFillColor(IndicatorColor().WithAlpha(IndicatorColor().a * opacity));
+        ctx->FillRect(r.Inset(0.5, 0.5));
+    };
+    if (vertical) {
+        const double track = b.height() - 2 * kIndicatorInset - (horizontal ? corner : 0);
+        double start = 0, length = 0;
+        bar(track, b.height(), b.MinY(), min.y, max.y, start, length);
+        fill(Rect(b.MaxX() - corner, b.MinY() + kIndicatorInset + start, kIndicatorThickness,
+                  length));
+    }
+    if (horizontal) {
+        const double track = b.width() - 2 * kIndicatorInset - (vertical ? corner : 0);
+        double start = 0, length = 0;
+        bar(track, b.width(), b.MinX(), min.x, max.x, start, length);
+        fill(Rect(b.MinX() + kIndicatorInset + start, b.MaxY() - corner, length,
+                  kIndicatorThickness));
+    }
+    ctx->RestoreGState();
 }
 
 }  // namespace ui

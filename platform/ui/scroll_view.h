@@ -53,6 +53,13 @@ public:
     void setAlwaysBounceVertical(bool always) { m_alwaysVertical = always; }
     bool alwaysBounceHorizontal() const { return m_alwaysHorizontal; }
     void setAlwaysBounceHorizontal(bool always) { m_alwaysHorizontal = always; }
+    // A drag that starts along one axis moves the content along that axis
+    // only (diagonal drags move it freely). Matters for content that
+    // scrolls both ways: a view that scrolls one way takes only the drags
+    // that start mostly along its axis and leaves the others to the
+    // scroll view around it.
+    bool isDirectionalLockEnabled() const { return m_directionalLock; }
+    void setDirectionalLockEnabled(bool enabled) { m_directionalLock = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
     bool showsVerticalScrollIndicator() const { return m_showsVertical; }
@@ -73,6 +80,8 @@ public:
     Point MinimumOffset() const;
     Point MaximumOffset() const;
 
+    DragClaim claimDrag(const Touch& touch) const override;
+    void drawOverSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -80,6 +89,19 @@ public:
 
     // Content slows by this factor every millisecond after a flick.
     static constexpr double kDeceleration = 0.998;
+    // The indicators: thickness and distance from the view's edges in
+    // points, how long they stay once the content rests and how long they
+    // then take to fade (milliseconds), and their colours at full strength:
+    // a dark bar with a light rim, seen on light and dark content alike.
+    static constexpr double kIndicatorThickness = 2.5;
+    static constexpr double kIndicatorInset = 2.5;
+    static constexpr double kIndicatorMinimumLength = 7;
+    static constexpr int64_t kIndicatorHoldMillis = 500;
+    static constexpr int64_t kIndicatorFadeMillis = 300;
+    static Color IndicatorColor() { return Color::FromWhite(0, 0.5); }
+    static Color IndicatorRimColor() { return Color::FromWhite(1, 0.5); }
+    // Shows the indicators for a moment, as when the content has just moved.
+    void flashScrollIndicators();
 
 protected:
     // Told after every change of the offset, before the delegate.
@@ -104,6 +126,18 @@ private:
     bool ScrollsVertically() const;
     Axis Settle(double offset, double velocity, double min, double max, double page,
                 double dragStart) const;
+    // The axes a drag that has come this far from where it began moves the
+    // content along: none when the drag is not this view's.
+    struct DragAxes {
+        bool x = false, y = false;
+    };
+    DragAxes AxesForDrag(Point travel) const;
+    // The way from one root point to another along the view's own axes.
+    Point OwnTravel(Point from, Point to) const;
+    // The indicators show while the content moves and fade once it rests.
+    void ShowIndicators();
+    void IndicatorFrame();
+    double IndicatorOpacity() const;
 
     Size m_contentSize;
     EdgeInsets m_inset;
@@ -112,6 +146,11 @@ private:
     bool m_alwaysVertical = false;
     bool m_alwaysHorizontal = false;
     bool m_scrollEnabled = true;
+    bool m_directionalLock = false;
+    DragAxes m_dragAxes;
+    // When the content last moved or the indicators were flashed (clock
+    // seam, milliseconds); -1 when they have never shown.
+    int64_t m_indicatorsShown = -1;
     bool m_showsVertical = true;
     bool m_showsHorizontal = true;
     bool m_tracking = false;
@@ -120,6 +159,8 @@ private:
     ScrollViewDelegate* m_delegate = nullptr;
 
     int m_touchId = -1;
+    // Where the drag is measured from: where the finger went down until it
+    // moves the content, then its last position.
     Point m_lastRoot;
     Point m_dragStart;
     // Recent finger positions (root) and times, for the lift-off speed.

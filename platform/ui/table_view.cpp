@@ -362,8 +362,12 @@ void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
     bool wasMoving = isDecelerating();
     ScrollView::touchesBegan(touches, event);
     m_pressed.reset();
-    if (!wasMoving && m_allowsSelection)
-        m_pressed = indexPathForRowAtPoint(touches.front()->locationInView(this));
+    // A drag handed over from a view inside the row is no press on it.
+    const Touch* touch = touches.front();
+    const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;
+    const bool moved = std::hypot(now.x - start.x, now.y - start.y) > kTouchSlop;
+    if (!wasMoving && !moved && m_allowsSelection)
+        m_pressed = indexPathForRowAtPoint(touch->locationInView(this));
     Highlight(true);
 }
 

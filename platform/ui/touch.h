@@ -12,6 +12,10 @@ class View;
 
 enum class TouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
 
+// How far (points) a finger may move from where it went down and still
+// count as resting: past it, a touch is a drag.
+inline constexpr double kTouchSlop = 10;
+
 class Touch {
 public:
     // The position in a view's coordinates (nullptr: the root's).
@@ -31,6 +35,8 @@ public:
     Point m_previousRootLocation;
     Point m_startRootLocation;
     bool m_viewCancelled = false;  // a recogniser took it from the view
+    bool m_dragOffered = false;    // its views were asked who drags it
+    bool m_gone = false;           // its view left the tree: it ended there
     int m_tapCount = 1;
     TouchPhase m_phase = TouchPhase::kBegan;
     View* m_view = nullptr;

@@ -120,7 +120,11 @@ void View::insertSubviewAtIndex(std::shared_ptr<View> view, size_t index) {
         m_subviews.erase(it);
         if (index > old) --index;
     } else if (view->m_superview) {
-        view->removeFromSuperview();
+        // Moving within the tree keeps the view's touches; leaving a host's
+        // tree ends them.
+        RootHost* from = view->host();
+        if (from && from != host()) from->CancelTouchesInTree(view.get());
+        if (view->m_superview) view->Detach();
     }
     index = std::min(index, m_subviews.size());
     view->m_superview = this;
@@ -143,8 +147,17 @@ void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
 }
 
 void View::removeFromSuperview() {
+    if (!m_superview) return;
+    // The touches on this view and the views in it end as it leaves: they
+    // are told while the chain of superviews that may share them still
+    // stands. A cancel handler may free or move the view; hold it.
+    ViewPtr self = weak_from_this().lock();
+    if (RootHost* h = host()) h->CancelTouchesInTree(this);
+    if (m_superview) Detach();
+}
+
+void View::Detach() {
     View* parent = m_superview;
-    if (!parent) return;
     parent->ScheduleRedisplay();
     // Keep this view alive until it is off the list.
     auto& list = parent->m_subviews;

@@ -122,6 +122,18 @@ public:
     virtual void touchesEnded(const TouchSet& touches, const Event& event);
     virtual void touchesCancelled(const TouchSet& touches, const Event& event);
 
+    // Who drags a touch. When a touch first moves farther than kTouchSlop
+    // from where it began, the touch's view and then its superviews are
+    // asked in turn, nearest first, until one answers other than kPass.
+    // kHave: the drag is this view's and reaches it already (or the view
+    // keeps it from the views above). kTake: the view takes the touch from
+    // the view it began in, which hears touchesCancelled; this view then
+    // gets touchesBegan and every later change of the touch. Scroll views
+    // take drags in the directions they scroll from the buttons, fields
+    // and nested scroll views inside them.
+    enum class DragClaim { kPass, kHave, kTake };
+    virtual DragClaim claimDrag(const Touch&) const { return DragClaim::kPass; }
+
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
@@ -137,6 +149,11 @@ public:
     static void animate(double duration, const std::function<void()>& changes,
                         std::function<void(bool)> completion = {});
 
+    // Drawn over the subviews into CurrentContext(), in bounds coordinates,
+    // every time the view is shown (nothing is kept): marks that move with
+    // time, such as a scroll view's indicators.
+    virtual void drawOverSubviews() {}
+
     // For the renderer: what drawRect drew last, in bounds coordinates.
     const std::vector<DrawCall>& drawnContent();
     int drawCount() const { return m_drawCount; }
@@ -146,6 +163,8 @@ private:
     void DidChangeGeometry(bool sizeChanged);
     void AttachedToHost(RootHost* host);
     void ScheduleRedisplay();
+    // Takes the view off its superview's list.
+    void Detach();
 
     Rect m_bounds;
     Point m_center;

@@ -40,6 +40,9 @@ public:
     // Paints the window now (not on the next turn) and hands it to the
     // display server.
     void RepaintNow();
+    // Handles the Qt events waiting now (paints asked for among them),
+    // without waiting for more.
+    void ProcessPendingEvents();
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
     // Delivers a mouse press, move or release at a point of the root as the

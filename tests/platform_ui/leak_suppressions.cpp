@@ -1,3 +1,7 @@
 // Fontconfig keeps its configuration for the life of the process and
-// LeakSanitizer reports it at exit; Qt loads it on first use of a font.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// LeakSanitizer reports it at exit; Qt loads it on first use of a font. The
+// X client libraries, run by the window's tests on an X server, keep their
+// state for the life of the process too.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libQt6XcbQpa\nleak:libdbus\n";
+}

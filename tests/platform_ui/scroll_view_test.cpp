@@ -174,4 +174,135 @@ TEST(ScrollViews, AnimatedOffsetsAndScrollingARectIntoView) {
     EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 800}));
 }
 
+// A horizontal strip (pages side by side) inside a vertical list: each
+// drag moves the one that scrolls the way the drag started.
+TEST(ScrollViews, NestedScrollViewsHandDragsOnByDirection) {
+    struct Case {
+        const char* what;
+        Point to;  // from (150, 300), over 4 steps of 16 ms: a flick
+        bool innerMoves, outerMoves;
+    };
+    const Case cases[] = {
+        {"a sideways flick moves the strip", {60, 310}, true, false},
+        {"an upward flick moves the list", {150, 200}, false, true},
+        {"a mostly upward diagonal moves the list only", {120, 210}, false, true},
+        {"a mostly sideways diagonal moves the strip only", {70, 250}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver driver;
+        auto root = MakeView<View>();
+        auto outer = MakeView<ScrollView>(Rect(0, 0, 300, 600));
+        outer->setContentSize({300, 3000});
+        auto inner = MakeView<ScrollView>(Rect(0, 200, 300, 200));
+        inner->setContentSize({1500, 200});
+        inner->addSubview(MakeView<View>(Rect(0, 0, 1500, 200)));  // content
+        outer->addSubview(inner);
+        root->addSubview(outer);
+        driver.setRootView(root);
+        driver.RunTurn();
+        driver.Drag({150, 300}, c.to, 4);
+        for (int i = 0; i < 300 && (inner->isDecelerating() || outer->isDecelerating()); ++i)
+            driver.AdvanceClock(16);
+        EXPECT_EQ(inner->contentOffset().y, 0);
+        EXPECT_EQ(outer->contentOffset().x, 0);
+        EXPECT_EQ(inner->contentOffset().x > 0, c.innerMoves) << inner->contentOffset().x;
+        EXPECT_EQ(outer->contentOffset().y > 0, c.outerMoves) << outer->contentOffset().y;
+        EXPECT_FALSE(inner->isTracking());
+        EXPECT_FALSE(outer->isTracking());
+    }
+}
+
+TEST(ScrollViews, DirectionalLockKeepsADragOnItsAxis) {
+    struct Case {
+        bool lock;
+        Point to;  // from (150, 250)
+        Point offset;
+    };
+    const Case cases[] = {
+        {false, {140, 150}, {10, 100}},  // free: both ways
+        {true, {140, 150}, {0, 100}},    // locked upward
+        {true, {50, 240}, {100, 0}},     // locked sideways
+        {true, {100, 200}, {50, 50}},    // diagonal: not locked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToString(c.to) + (c.lock ? " locked" : " free"));
+        Scene s({3000, 3000});
+        s.scroll->setDirectionalLockEnabled(c.lock);
+        s.scroll->setContentOffset({0, 0});
+        s.DragAndRest({150, 250}, c.to, 10);
+        EXPECT_EQ(s.scroll->contentOffset(), c.offset);
+    }
+}
+
+TEST(ScrollViews, ContentWaitsForTheSlopAndThenFollowsTheWholeWay) {
+    Scene s({300, 1000});
+    s.driver.TouchDown(1, {150, 250});
+    s.driver.TouchMove(1, {150, 242});
+    EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 0}));
+    EXPECT_FALSE(s.scroll->isDragging());
+    s.driver.TouchMove(1, {150, 238});
+    EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 12}));
+    EXPECT_EQ(s.events.log, std::vector<std::string>{"beginDrag"});
+    s.driver.AdvanceClock(100);
+    s.driver.TouchUp(1, {150, 238});
+}
+
+// The indicators: bars at the right and bottom edges as long as the share
+// of the content in view, shown while the content moves and fading out
+// once it rests.
+TEST(ScrollViews, IndicatorsShowWhileScrollingAndFadeAfter) {
+    Scene s({600, 800});  // a 300 x 200 window on it: both axes scroll
+    auto bars = [&] {
+        std::vector<std::pair<Rect, double>> out;  // rectangle, alpha
+        auto rec = s.driver.Record();
+        for (const DrawCall* call : rec->CallsOf(DrawCall::Kind::kFillRect))
+            if (call->state.fillColor.r == 0 && call->state.fillColor.a > 0)
+                out.push_back({call->userRect, call->state.fillColor.a});
+        return out;
+    };
+    EXPECT_TRUE(bars().empty());                // not before anything moved
+    s.DragAndRest({150, 250}, {100, 150}, 10);  // by (50, 100)
+    auto shown = bars();
+    ASSERT_EQ(shown.size(), 2u);
+    // Drawn in the view's bounds, which start at the offset (50, 100): the
+    // vertical bar beside the right edge, a quarter of its track long and a
+    // sixth of the way down; the horizontal one above the bottom edge.
+    const double t = ScrollView::kIndicatorThickness, in = ScrollView::kIndicatorInset;
+    const double vTrack = 200 - 2 * in - (in + t), hTrack = 300 - 2 * in - (in + t);
+    Rect v(50 + 300 - in - t, 100 + in + (vTrack - vTrack / 4) * (100.0 / 600), t, vTrack / 4);
+    Rect h(50 + in + (hTrack - hTrack / 2) * (50.0 / 300), 100 + 200 - in - t, hTrack / 2, t);
+    EXPECT_EQ(shown[0].first, v.Inset(0.5, 0.5));
+    EXPECT_EQ(shown[1].first, h.Inset(0.5, 0.5));
+    EXPECT_DOUBLE_EQ(shown[0].second, ScrollView::IndicatorColor().a);
+    // They hold, then fade on the clock and are gone.
+    s.driver.AdvanceClock(ScrollView::kIndicatorHoldMillis - 100);
+    EXPECT_DOUBLE_EQ(bars().at(0).second, ScrollView::IndicatorColor().a);
+    s.driver.AdvanceClock(100 + ScrollView::kIndicatorFadeMillis / 2);
+    EXPECT_NEAR(bars().at(0).second, ScrollView::IndicatorColor().a / 2, 0.03);
+    // The fade asks for its own frames.
+    int passes = s.driver.passCount();
+    s.driver.AdvanceClock(16);
+    EXPECT_GT(s.driver.passCount(), passes);
+    s.driver.AdvanceClock(ScrollView::kIndicatorFadeMillis);
+    EXPECT_TRUE(bars().empty());
+
+    // Pulled past the top, the bar shrinks; switched off, there is none.
+    s.scroll->setShowsHorizontalScrollIndicator(false);
+    s.driver.TouchDown(1, {150, 100});
+    for (double y = 110; y <= 220; y += 10)  // 100 to the top, 20 (10 shown) past it
+        s.driver.TouchMove(1, {150, y});
+    auto pulled = bars();
+    ASSERT_EQ(pulled.size(), 1u);
+    EXPECT_NEAR(pulled[0].first.height(), (200 - 2 * in) / 4 - 10 - 1, 1e-9);
+    EXPECT_NEAR(pulled[0].first.MinY(), -10 + in + 0.5, 1e-9);
+    s.driver.TouchUp(1, {150, 220});
+    s.Settle();
+    s.scroll->setShowsVerticalScrollIndicator(false);
+    s.scroll->flashScrollIndicators();
+    EXPECT_TRUE(bars().empty());
+    s.scroll->setShowsVerticalScrollIndicator(true);
+    EXPECT_EQ(bars().size(), 1u);  // flashed
+}
+
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "runloop/run_loop.h"
 #include "ui/button.h"
 #include "ui/gesture.h"
+#include "ui/scroll_view.h"
 #include "ui/test_driver.h"
 
 namespace {
@@ -191,6 +194,186 @@ TEST(Buttons, AnActionMayRemoveTheButton) {
     s.driver.Tap(middle);
     EXPECT_EQ(fired, 1);
     EXPECT_TRUE(weak.expired());
+}
+
+// Logs its touch calls into a list it does not own, so that the list can
+// be read after the view is gone.
+class OutsideLog : public View {
+public:
+    OutsideLog(const Rect& frame, std::vector<std::string>& log) : View(frame), m_log(log) {}
+    void touchesBegan(const TouchSet&, const Event&) override { m_log.push_back("began"); }
+    void touchesMoved(const TouchSet&, const Event&) override { m_log.push_back("moved"); }
+    void touchesEnded(const TouchSet&, const Event&) override { m_log.push_back("ended"); }
+    void touchesCancelled(const TouchSet&, const Event&) override { m_log.push_back("cancelled"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST(Touches, AViewLeavingTheTreeHasItsTouchesCancelled) {
+    struct Case {
+        const char* what;
+        bool freed;
+        // Takes the panel (holding the touched view) out of the scene.
+        std::function<void(TestDriver&, View& root, ViewPtr& panel)> remove;
+    };
+    const Case cases[] = {
+        {"removed and freed", true,
+         [](TestDriver&, View&, ViewPtr& panel) {
+             panel->removeFromSuperview();
+             panel.reset();
+         }},
+        {"moved to another tree", false,
+         [](TestDriver&, View&, ViewPtr& panel) { MakeView<View>()->addSubview(panel); }},
+        {"the root replaced", false,
+         [](TestDriver& d, View&, ViewPtr& panel) {
+             d.setRootView(MakeView<View>());
+             panel.reset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver driver;
+        auto root = MakeView<View>();
+        std::vector<std::string> log;
+        ViewPtr panel = MakeView<View>(Rect(0, 0, 300, 300));
+        auto pad = MakeView<OutsideLog>(Rect(50, 50, 100, 100), log);
+        std::weak_ptr<View> weakPad = pad;
+        panel->addSubview(pad);
+        pad.reset();
+        root->addSubview(panel);
+        driver.setRootView(root);
+        driver.RunTurn();
+        int taps = 0;
+        auto tap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; });
+        root->addGestureRecognizer(tap);
+
+        driver.TouchDown(7, {100, 100});
+        c.remove(driver, *root, panel);
+        EXPECT_EQ(log, (std::vector<std::string>{"began", "cancelled"}));
+        // The finger goes on and lifts: nothing hears of it (the view may
+        // be gone), and the recogniser above saw the touch end.
+        driver.TouchMove(7, {105, 100});
+        driver.TouchUp(7, {105, 100});
+        EXPECT_EQ(log.size(), 2u);
+        EXPECT_EQ(taps, 0);
+        EXPECT_EQ(weakPad.expired(), c.freed);
+        // The next touch is an ordinary one.
+        driver.setRootView(root);
+        driver.Tap({5, 5});
+        EXPECT_EQ(taps, 1);
+    }
+}
+
+TEST(Touches, AViewMovedWithinTheTreeKeepsItsTouch) {
+    Scene s;
+    auto other = MakeView<View>(Rect(0, 400, 300, 200));
+    s.root->addSubview(other);
+    s.driver.TouchDown(1, {150, 150});
+    other->addSubview(s.pad);
+    s.driver.TouchMove(1, {152, 150});
+    s.driver.TouchUp(1, {152, 150});
+    ASSERT_EQ(s.pad->log.size(), 3u);
+    EXPECT_EQ(s.pad->log[2].substr(0, 5), "ended");
+}
+
+TEST(Touches, AScrollViewThatLostItsContentMidDragTakesTheNextDrag) {
+    TestDriver driver;
+    auto root = MakeView<View>();
+    auto scroll = MakeView<ScrollView>(Rect(0, 0, 300, 300));
+    scroll->setContentSize({300, 1000});
+    auto row = MakeView<View>(Rect(0, 0, 300, 100));  // hands its touches on
+    scroll->addSubview(row);
+    root->addSubview(scroll);
+    driver.setRootView(root);
+    driver.RunTurn();
+    driver.TouchDown(1, {150, 50});
+    driver.TouchMove(1, {150, 30});
+    ASSERT_TRUE(scroll->isDragging());
+    row->removeFromSuperview();
+    row.reset();
+    EXPECT_FALSE(scroll->isTracking());
+    driver.TouchMove(1, {150, 10});
+    driver.TouchUp(1, {150, 10});
+    scroll->setContentOffset({0, 0});
+    driver.Drag({150, 250}, {150, 150}, 5);
+    EXPECT_GT(scroll->contentOffset().y, 90);
+}
+
+TEST(Touches, AnAlertClosedUnderTheFingerIsNotReadAgain) {
+    Scene s;
+    // A button shown over the screen and taken away while pressed, as an
+    // alert closing on a timer is.
+    auto card = MakeView<View>(Rect(50, 200, 200, 100));
+    auto button = MakeView<Button>(Rect(0, 50, 200, 50));
+    std::vector<std::string> events;
+    button->addTarget([&](Button&) { events.push_back("cancel"); }, kControlEventTouchCancel);
+    button->addTarget([&](Button&) { events.push_back("up"); },
+                      kControlEventTouchUpInside | kControlEventTouchUpOutside);
+    card->addSubview(button);
+    button.reset();
+    s.root->addSubview(card);
+    s.driver.RunTurn();
+    s.driver.TouchDown(1, {150, 270});
+    platform::RunLoop::Main().PostDelayed(100, [&] {
+        card->removeFromSuperview();
+        card.reset();
+    });
+    s.driver.AdvanceClock(100);
+    EXPECT_EQ(card, nullptr);
+    s.driver.TouchMove(1, {150, 280});
+    s.driver.TouchUp(1, {150, 280});
+    EXPECT_EQ(events, std::vector<std::string>{"cancel"});
+}
+
+// A button on scrolling content: a tap presses it; a drag past the slop
+// scrolls, and the button hears that its touch was cancelled.
+TEST(Buttons, ADragOnAButtonInAScrollViewScrolls) {
+    struct Case {
+        const char* what;
+        Point to;            // from the button's middle (150, 150)
+        double offsetY;      // the content's offset after the drag
+        const char* events;  // what the button fired
+    };
+    const Case cases[] = {
+        {"a tap that wobbles within the slop presses", {154, 143}, 0, "down up-inside"},
+        {"a 50-point drag scrolls by 50", {150, 100}, 50, "down cancel"},
+        {"a drag along the content's only axis scrolls", {140, 80}, 70, "down cancel"},
+        {"a drag across it stays the button's", {200, 150}, 0, "down up-inside"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDriver driver;
+        auto root = MakeView<View>();
+        auto scroll = MakeView<ScrollView>(Rect(0, 0, 300, 400));
+        scroll->setContentSize({300, 2000});
+        auto button = MakeView<Button>(Rect(100, 130, 100, 40));
+        std::string events;
+        auto log = [&](const char* what) {
+            return [&events, what](Button&) {
+                events += events.empty() ? what : std::string(" ") + what;
+            };
+        };
+        button->addTarget(log("down"), kControlEventTouchDown);
+        button->addTarget(log("up-inside"), kControlEventTouchUpInside);
+        button->addTarget(log("up-outside"), kControlEventTouchUpOutside);
+        button->addTarget(log("cancel"), kControlEventTouchCancel);
+        scroll->addSubview(button);
+        root->addSubview(scroll);
+        driver.setRootView(root);
+        driver.RunTurn();
+        driver.TouchDown(1, {150, 150});
+        for (int i = 1; i <= 10; ++i) {
+            driver.AdvanceClock(16);
+            driver.TouchMove(1, {Lerp(150, c.to.x, i / 10.0), Lerp(150, c.to.y, i / 10.0)});
+        }
+        driver.AdvanceClock(100);  // rests before lifting: no throw
+        driver.TouchUp(1, c.to);
+        driver.RunTurn();
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(scroll->contentOffset(), (Point{0, c.offsetY}));
+        EXPECT_FALSE(button->isHighlighted());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The window on Qt's offscreen platform: painted with one canvas pixel for
+// each of the screen's pixels, read back with the scale those pixels have,
+// and animation frames paced by the screen's refresh. Run once as is and
+// once in a real X window (Xvfb) on a screen scaled by 2 with
+// QT_SCALE_FACTOR=2 (the platform_ui_window_scale2 test): the offscreen
+// platform keeps its windows' pixels at one a window pixel whatever the
+// scale, so only a display server shows the difference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "clock/clock.h"
+#include "runloop/run_loop.h"
+#include "ui/window.h"
+
+namespace {
+
+using namespace ui;
+
+// The window opens on Qt's offscreen platform unless told otherwise.
+void Headless() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+
+// The screen's pixels a window pixel, as the environment sets it.
+double ScreenPixelRatio() {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    return factor && std::atof(factor) > 0 ? std::atof(factor) : 1;
+}
+
+TEST(Window, PaintsAndReadsBackTheScreensOwnPixels) {
+    Headless();
+    const double ratio = ScreenPixelRatio();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        Window window(kScreen47Inch, scale, "pixels");
+        auto root = MakeView<View>();
+        root->setBackgroundColor(Color::White());
+        // A black stripe one screen pixel wide: blurred, it turns grey and
+        // spreads to its neighbours.
+        const double pixel = 1 / (scale * ratio);
+        auto stripe = MakeView<View>(Rect(10, 10, pixel, 30));
+        stripe->setBackgroundColor(Color::Black());
+        root->addSubview(stripe);
+        window.setRootView(root);
+        window.Show();
+        ASSERT_TRUE(window.WaitUntilExposed(5000));
+        window.RepaintNow();
+        Bitmap grab = window.GrabScreen();
+        EXPECT_EQ(grab.width(), std::lround(kScreen47Inch.width * scale * ratio));
+        EXPECT_DOUBLE_EQ(grab.scale(), scale * ratio);
+        EXPECT_EQ(grab.ColorAtPoint({10 + pixel / 2, 20}), Color::Black());
+        EXPECT_EQ(grab.ColorAtPoint({10 - pixel / 2, 20}), Color::White());
+        EXPECT_EQ(grab.ColorAtPoint({10 + 1.5 * pixel, 20}), Color::White());
+        EXPECT_EQ(grab.ColorAtPoint({300, 300}), Color::White());
+        window.setRootView(nullptr);
+    }
+}
+
+// Notes the clock seam's time whenever the window paints it, and makes
+// each paint cost 5 ms of that clock.
+class FrameLog : public View {
+public:
+    FrameLog(clib::ManualClock& clock, std::vector<int64_t>& frames)
+        : m_clock(clock), m_frames(frames) {}
+    void drawOverSubviews() override {
+        m_frames.push_back(clib::ClockMonotonicMillis());
+        m_clock.Advance(5);
+    }
+
+private:
+    clib::ManualClock& m_clock;
+    std::vector<int64_t>& m_frames;
+};
+
+TEST(Window, AnimationFramesKeepTheRefreshRateHoweverLongPaintingTakes) {
+    Headless();
+    clib::ManualClock clock;
+    clib::ScopedClock scope(&clock);
+    std::vector<int64_t> frames;
+    {
+        Window window(kScreen47Inch, 2, "frames");
+        auto root = MakeView<FrameLog>(clock, frames);
+        auto box = MakeView<View>(Rect(0, 0, 50, 50));
+        root->addSubview(box);
+        window.setRootView(root);
+        window.Show();
+        ASSERT_TRUE(window.WaitUntilExposed(5000));
+        View::animate(1, [&] { box->setCenter({300, 500}); });
+        window.RepaintNow();
+        frames.clear();
+        // 300 ms, a millisecond at a time.
+        for (int ms = 0; ms < 300; ++ms) {
+            clock.Advance(1);
+            platform::RunLoop::Main().RunDue();
+            window.ProcessPendingEvents();
+        }
+        window.setRootView(nullptr);
+    }
+    platform::RunLoop::Main().RunDue();
+    // The offscreen screen refreshes 60 times a second: a frame every 16 or
+    // 17 ms (16 ms after each 5 ms paint would be every 21 ms).
+    ASSERT_GE(frames.size(), 17u);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(frames[i] - frames[i - 1], 16);
+        EXPECT_LE(frames[i] - frames[i - 1], 17);
+    }
+}
+
+}  // namespace
