@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configurations and runs every test.
+# Installs what is missing, checks that the libraries' sub-folders form
+# layers (scripts/include_layers.py), builds the test configurations and runs
+# every test.
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer, all tests (ctest)
 #   build/tsan  ThreadSanitizer at -O2: every library and tool but the Qt
 #               screens' layer, and the threaded tests; in CI with -Werror,
@@ -10,6 +12,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
 bash scripts/setup.sh
+
+# The sub-folders of each library include one another in layers: a new
+# include cycle, or an include of a library not linked, fails here.
+python3 scripts/include_layers.py
 
 # CI keeps every build warning-free: there a warning fails the build.
 werror=OFF
