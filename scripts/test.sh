@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configurations and runs every test.
+# Installs what is missing, checks that the libraries' sub-folders form
+# layers (scripts/include_layers.py), builds the test configurations and runs
+# every test.
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer, all tests (ctest),
 #               among them each fuzz target run once over its seed corpus
 #               (label fuzz; libFuzzer itself is built by scripts/fuzz.sh)
@@ -11,6 +13,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
 bash scripts/setup.sh
+
+# The sub-folders of each library include one another in layers: a new
+# include cycle, or an include of a library not linked, fails here.
+python3 scripts/include_layers.py
 
 # CI keeps every build warning-free: there a warning fails the build.
 werror=OFF

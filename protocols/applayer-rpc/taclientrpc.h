@@ -12,6 +12,7 @@
 #include "mt.h"
 #include "taclient.h"
 #include "taidentity.h"
+#include "tapushparse.h"
 #include "tastepsequence.h"
 
 // Steps of the connect sequence.
@@ -27,6 +28,7 @@
 #define TARPC_DEFAULT_DOMAIN "Intranet"
 
 class CTACluster;
+class CTARpcUsers;
 
 class CTAIdentityRPC : public CTAIdentity {
     DECLARE_RTCLASS(CTAIdentityRPC)
@@ -44,7 +46,7 @@ struct TARPCCALLFIELDS {
     BYTE bMSFlag;
 };
 
-class CTAClientRPC : public CTAClient {
+class CTAClientRPC : public CTAClient, public ITAPushUsers {
     DECLARE_RTCLASS(CTAClientRPC)
 public:
     CTAClientRPC();
@@ -107,7 +109,17 @@ public:
     DWORD GetServerID();
     DWORD GetStepState();
 
+    // What the pushes do to the engine's virtual users; nothing without an
+    // engine (and a route push is then dropped).
+    void OnPushKickOut(LPCSTR lpszFrom) override;
+    DWORD OnPushUserManage(const BYTE* pBody, DWORD cbBody, CSequence& seq) override;
+    void OnPushSSManage(const BYTE* pBody, DWORD cbBody, const DWORD adwValues[4]) override;
+    BOOL OnPushRouteUser(LPCSTR lpszAP, CSequence& user) override;
+
 private:
+    // The engine's virtual users; NULL without an engine.
+    CTARpcUsers* PushedRpcUsers();
+
     CClibString m_strDomain;
     BYTE m_bPartition;
     BYTE m_bMSFlag;

@@ -1,25 +1,14 @@
 // Virtual-user actions of the pushes on RPC clients.
-#include "tapushrpc.h"
-
 #include <cstring>
 
 #include "rovedcore.h"
 #include "safevcrt_text.h"
 #include "sequence.h"
 #include "taclientrpc.h"
-#include "tajob.h"
 #include "talog.h"
 #include "tarpcuser.h"
 
 namespace {
-
-// The engine's users when the push came to an RPC client with an engine.
-CTARpcUsers* RpcUsersOf(CTAOriginJob* pOrigin) {
-    CTAClientRPC* pClient =
-        pOrigin != NULL ? dynamic_cast<CTAClientRPC*>(pOrigin->GetClient()) : NULL;
-    CTAEngine* pEngine = pClient != NULL ? pClient->GetEngine() : NULL;
-    return pEngine != NULL ? pEngine->GetRpcUsers() : NULL;
-}
 
 // The user mapped to the transaction id that the pushed body begins with,
 // with a reference.
@@ -32,8 +21,13 @@ CTARpcUserInfo* UserOfPush(CTARpcUsers* pUsers, const BYTE* pBody, DWORD cbBody)
 
 }  // namespace
 
-void TAPushRpcKickOut(CTAOriginJob* pOrigin, LPCSTR lpszFrom) {
-    CTARpcUsers* pUsers = RpcUsersOf(pOrigin);
+CTARpcUsers* CTAClientRPC::PushedRpcUsers() {
+    CTAEngine* pEngine = GetEngine();
+    return pEngine != NULL ? pEngine->GetRpcUsers() : NULL;
+}
+
+void CTAClientRPC::OnPushKickOut(LPCSTR lpszFrom) {
+    CTARpcUsers* pUsers = PushedRpcUsers();
     if (pUsers == NULL || lpszFrom == NULL) return;
     CTARpcUserInfo* pUser = pUsers->QueryRpcUser(TextToUInt(lpszFrom));
     if (pUser == NULL) return;
@@ -41,8 +35,8 @@ void TAPushRpcKickOut(CTAOriginJob* pOrigin, LPCSTR lpszFrom) {
     pUser->DelRef("PUSHING_KICKOUT");
 }
 
-DWORD TAPushRpcUserManage(CTAOriginJob* pOrigin, const BYTE* pBody, DWORD cbBody, CSequence& seq) {
-    CTARpcUsers* pUsers = RpcUsersOf(pOrigin);
+DWORD CTAClientRPC::OnPushUserManage(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
+    CTARpcUsers* pUsers = PushedRpcUsers();
     CTARpcUserInfo* pUser = UserOfPush(pUsers, pBody, cbBody);
     if (pUser == NULL) return 0;
     const DWORD dwVUserID = pUser->m_dwVUserID;
@@ -53,9 +47,8 @@ DWORD TAPushRpcUserManage(CTAOriginJob* pOrigin, const BYTE* pBody, DWORD cbBody
     return dwVUserID;
 }
 
-void TAPushRpcSSManage(CTAOriginJob* pOrigin, const BYTE* pBody, DWORD cbBody,
-                       const DWORD adwValues[4]) {
-    CTARpcUsers* pUsers = RpcUsersOf(pOrigin);
+void CTAClientRPC::OnPushSSManage(const BYTE* pBody, DWORD cbBody, const DWORD adwValues[4]) {
+    CTARpcUsers* pUsers = PushedRpcUsers();
     CTARpcUserInfo* pUser = UserOfPush(pUsers, pBody, cbBody);
     if (pUser == NULL) return;
     pUser->SSManager(adwValues[0], adwValues[1], adwValues[2], adwValues[3]);
@@ -63,11 +56,8 @@ void TAPushRpcSSManage(CTAOriginJob* pOrigin, const BYTE* pBody, DWORD cbBody,
     pUser->DelRef("PUSHING_SSMANAGE");
 }
 
-BOOL TAPushRpcRouteUser(CTAOriginJob* pOrigin, LPCSTR lpszAP, CSequence& user) {
-    CTAClientRPC* pClient =
-        pOrigin != NULL ? dynamic_cast<CTAClientRPC*>(pOrigin->GetClient()) : NULL;
-    if (pClient == NULL) return TRUE;
-    CTARpcUsers* pUsers = RpcUsersOf(pOrigin);
+BOOL CTAClientRPC::OnPushRouteUser(LPCSTR lpszAP, CSequence& user) {
+    CTARpcUsers* pUsers = PushedRpcUsers();
     if (pUsers == NULL) return FALSE;
     CTARpcUserInfo* pUser = pUsers->QueryRpcUser(TextToUInt(lpszAP != NULL ? lpszAP : ""));
     if (pUser == NULL) return TRUE;

@@ -9,7 +9,6 @@
 #include "taidentity.h"
 #include "tajob.h"
 #include "talog.h"
-#include "tapushrpc.h"
 
 namespace {
 
@@ -20,6 +19,11 @@ DWORD* OutDword(va_list& args) { return va_arg(args, DWORD*); }
 template <class T>
 void Put(T* p, T value) {
     if (p != NULL) *p = value;
+}
+
+// The virtual users of the client the push reached, when it keeps any.
+ITAPushUsers* PushUsersOf(CTAOriginJob* pOrigin) {
+    return pOrigin != NULL ? dynamic_cast<ITAPushUsers*>(pOrigin->GetClient()) : NULL;
 }
 
 }  // namespace
@@ -148,7 +152,8 @@ void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
             FormatIPAddress(addr, m_szKickAddr, sizeof(m_szKickAddr));
             if (!seq.Read(&m_u64KickValue, 8)) break;
             TALog(TALOG_DETAIL, "CPushParse : KICKOUT, APFrom=%s", m_lpszKickFrom);
-            TAPushRpcKickOut(m_pOriginJob, m_lpszKickFrom);
+            if (ITAPushUsers* pUsers = PushUsersOf(m_pOriginJob))
+                pUsers->OnPushKickOut(m_lpszKickFrom);
             break;
         }
         case TAPUSH_MSG: {
@@ -204,7 +209,9 @@ void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
         case TAPUSH_USERMANAGE: {
             // The user record concerns virtual users of RPC clients only.
             TALog(TALOG_DETAIL, "CPushParse : USERMANAGE");
-            const DWORD dwVUserID = TAPushRpcUserManage(m_pOriginJob, pBody, cbBody, seq);
+            ITAPushUsers* pUsers = PushUsersOf(m_pOriginJob);
+            const DWORD dwVUserID =
+                pUsers != NULL ? pUsers->OnPushUserManage(pBody, cbBody, seq) : 0;
             if (dwVUserID != 0) m_dwVUserID = dwVUserID;
             break;
         }
@@ -215,7 +222,8 @@ void CPushParse::ParseBody(const BYTE* pBody, DWORD cbBody, CSequence& seq) {
             DWORD adw[4];
             if (!seq.Read(adw, sizeof(adw))) break;
             TALog(TALOG_DETAIL, "CPushParse : PUSHING_SSMANAGE");
-            TAPushRpcSSManage(m_pOriginJob, pBody, cbBody, adw);
+            if (ITAPushUsers* pUsers = PushUsersOf(m_pOriginJob))
+                pUsers->OnPushSSManage(pBody, cbBody, adw);
             break;
         }
         case TAPUSH_MAXTYPE:
@@ -267,7 +275,9 @@ void CPushParse_X7Route::Set(const BYTE* pBody, DWORD cbBody) {
         if (!header.ReadBlock(user)) return;
         BYTE bFlag = 0;
         const BOOL bHasFlag = user.Read(&bFlag, 1);
-        if (bHasFlag && bFlag == 0 && !TAPushRpcRouteUser(m_pOriginJob, m_lpszAP, user)) return;
+        ITAPushUsers* pUsers = PushUsersOf(m_pOriginJob);
+        if (bHasFlag && bFlag == 0 && pUsers != NULL && !pUsers->OnPushRouteUser(m_lpszAP, user))
+            return;
         if (bHasFlag && bFlag != 0) {
             LPCSTR lpszUID = NULL;
             if (!ReadDword(header, &m_dwOrgID) || !header.ReadStringPtr(&lpszUID)) return;

@@ -15,6 +15,28 @@
 
 class CTAOriginJob;
 
+// What the pushes that concern virtual users do on the client they reached.
+// A client that keeps virtual users (the RPC client) implements it; on any
+// other client these pushes change no user.
+class ITAPushUsers {
+public:
+    // KICKOUT: the user whose id is the origin text.
+    virtual void OnPushKickOut(LPCSTR lpszFrom) = 0;
+    // USERMANAGE: the user mapped to the transaction id in the first word of
+    // the pushed body reads the record at the sequence's position. Gives the
+    // user's id, 0 when no user was found.
+    virtual DWORD OnPushUserManage(const BYTE* pBody, DWORD cbBody, CSequence& seq) = 0;
+    // SSMANAGE: the same user's flags and data words (a, b, c, d).
+    virtual void OnPushSSManage(const BYTE* pBody, DWORD cbBody, const DWORD adwValues[4]) = 0;
+    // A route header whose user block has the flag 0: the user whose id is
+    // the AP text reads the record that follows in the block. FALSE when the
+    // push is to be dropped.
+    virtual BOOL OnPushRouteUser(LPCSTR lpszAP, CSequence& user) = 0;
+
+protected:
+    ~ITAPushUsers() = default;
+};
+
 // Push types.
 #define TAPUSH_UNKNOWN 0
 #define TAPUSH_KICKOUT 102
