@@ -138,6 +138,13 @@ BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass) {
     return FALSE;
 }
 
+BOOL TARegisterJobClasses(const TAJOBCLASS* pJobs, size_t nJobs) {
+    BOOL bAll = pJobs != NULL || nJobs == 0;
+    for (size_t i = 0; pJobs != NULL && i < nJobs; ++i)
+        if (!TARegisterJobClass(pJobs[i].lpszName, pJobs[i].pClass)) bAll = FALSE;
+    return bAll;
+}
+
 static const CRuntimeClass* g_pPeerClass = NULL;
 static TATRADEMODELFACTORY g_TradeModelFactory = {NULL, NULL};
 

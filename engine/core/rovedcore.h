@@ -47,6 +47,9 @@ const TAJOBCLASS* TAFindJobClass(LPCSTR lpszName);
 // pools of the classes it knows at construction). FALSE for a name outside
 // the table or a class that does not derive from CTAJob.
 BOOL TARegisterJobClass(LPCSTR lpszName, const CRuntimeClass* pClass);
+// TARegisterJobClass for each of nJobs entries; FALSE when any of them was
+// refused (the others are registered all the same).
+BOOL TARegisterJobClasses(const TAJOBCLASS* pJobs, size_t nJobs);
 // Gives the client and identity classes of a client type ("CT_INET",
 // "CT_RPC", "CT_5X", "CT_5XH"); pIdentityClass may be NULL. FALSE for another
 // type or a client class not derived from CTAClient.

@@ -259,6 +259,41 @@ protected:
     // copy). FALSE when no memory could be had for the copy.
     BOOL TerminateBody(LPSKEPMSG pMsg, LPBYTE* plpBody, DWORD cbBody);
 
+    // One answer of a chain with its option and body as the peer splits
+    // them; bSplit FALSE, and the parts NULL and 0, when it does not split.
+    struct AnswerPart {
+        LPSKEPMSG pMsg;
+        BOOL bSplit;
+        LPBYTE lpOption;
+        DWORD cbOption;
+        LPBYTE lpBody;
+        DWORD cbBody;
+    };
+    // What the handler of an answer tells the walk over the chain.
+    enum PartStep {
+        PART_NOTIFY,  // go on, after the job's notification
+        PART_QUIET,   // go on without notifying
+        PART_STOP,    // end the walk
+    };
+    // Walks an answer chain in order and hands each answer, split by the
+    // engine peer, to fn (PartStep fn(const AnswerPart&)). With pDecodeFor
+    // each answer is decoded first and the walk ends once the job has
+    // completed; an answer that does not decode completes the job with the
+    // decoder's result and ends it too. FALSE, with nothing walked, when
+    // pPeer is not an engine peer.
+    template <typename Fn>
+    BOOL ForEachAnswer(CSkepPeer* pPeer, LPSKEPMSG pChain, LPSKEPTRANSACTION pDecodeFor, Fn fn) {
+        CTAPeer* pTAPeer = EnginePeer(pPeer);
+        if (pTAPeer == NULL) return FALSE;
+        for (LPSKEPMSG pMsg = pChain; pMsg != NULL; pMsg = pMsg->m_pNext) {
+            if (pDecodeFor != NULL && !DecodeChainAnswer(pDecodeFor, pPeer, pMsg)) break;
+            const PartStep step = fn(SplitAnswerPart(pTAPeer, pMsg));
+            if (step == PART_STOP) break;
+            if (step == PART_NOTIFY && m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
+        }
+        return TRUE;
+    }
+
     LPSKEPMSG m_pAnswerChain;
     LPSKEPMSG m_pFirstAnswer;
     DWORD m_dwFragNo;
@@ -271,4 +306,10 @@ protected:
     CClibByteArray m_AnswerBody;  // the first answer's body when its message had no byte after it
     zav::roved::PFN_JOBNOTIFY m_pfnNotify;
     void* m_lpNotifyContext;
+
+private:
+    // Steps of ForEachAnswer.
+    static CTAPeer* EnginePeer(CSkepPeer* pPeer);
+    static AnswerPart SplitAnswerPart(CTAPeer* pPeer, LPSKEPMSG pMsg);
+    BOOL DecodeChainAnswer(LPSKEPTRANSACTION pTransaction, CSkepPeer* pPeer, LPSKEPMSG pMsg);
 };

@@ -129,3 +129,26 @@ void CTABinaryJob::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
         pMsg->m_bHandled = 1;
     }
 }
+
+CTAPeer* CTABinaryJob::EnginePeer(CSkepPeer* pPeer) { return dynamic_cast<CTAPeer*>(pPeer); }
+
+CTABinaryJob::AnswerPart CTABinaryJob::SplitAnswerPart(CTAPeer* pPeer, LPSKEPMSG pMsg) {
+    const AnswerPart none = {pMsg, FALSE, NULL, 0, NULL, 0};
+    AnswerPart part = none;
+    part.bSplit =
+        pPeer->SplitAnswer(pMsg, &part.lpOption, &part.cbOption, &part.lpBody, &part.cbBody);
+    // What a failed split may have written is not an answer's part.
+    return part.bSplit ? part : none;
+}
+
+BOOL CTABinaryJob::DecodeChainAnswer(LPSKEPTRANSACTION pTransaction, CSkepPeer* pPeer,
+                                     LPSKEPMSG pMsg) {
+    if (GetCompletionCount() != 0) return FALSE;
+    DWORD dwType = 0, dwCode = 0;
+    char szText[SKEPJOB_TEXT_MAX];
+    szText[0] = 0;
+    if (DecodeAnswer(pTransaction, pPeer, pMsg, &dwType, &dwCode, szText, sizeof(szText)))
+        return TRUE;
+    CompleteWithResult(dwType, dwCode, "%s", szText);
+    return FALSE;
+}

@@ -2,6 +2,7 @@
 // close notice and raw requests.
 #include "tajobctrl.h"
 
+#include <iterator>
 #include <new>
 
 #include "safevcrt.h"
@@ -19,13 +20,16 @@ IMPLEMENT_RTCLASS(CTAJob_Closed, CTAOriginJob)
 IMPLEMENT_RTCLASS(CTAJob_RAW, CTABinaryJob)
 
 void TARegisterEngineJobs() {
-    TARegisterJobClass("CTAJob_Open", RTCLASS(CTAJob_Open));
-    TARegisterJobClass("CTAJob_HeartBeat", RTCLASS(CTAJob_HeartBeat));
-    TARegisterJobClass("CTAJob_Pushing", RTCLASS(CTAJob_Pushing));
-    TARegisterJobClass("CTAJob_Close", RTCLASS(CTAJob_Close));
-    TARegisterJobClass("CTAJob_CloseEx", RTCLASS(CTAJob_CloseEx));
-    TARegisterJobClass("CTAJob_Closed", RTCLASS(CTAJob_Closed));
-    TARegisterJobClass("CTAJob_RAW", RTCLASS(CTAJob_RAW));
+    const TAJOBCLASS kJobs[] = {
+        {"CTAJob_Open", RTCLASS(CTAJob_Open)},
+        {"CTAJob_HeartBeat", RTCLASS(CTAJob_HeartBeat)},
+        {"CTAJob_Pushing", RTCLASS(CTAJob_Pushing)},
+        {"CTAJob_Close", RTCLASS(CTAJob_Close)},
+        {"CTAJob_CloseEx", RTCLASS(CTAJob_CloseEx)},
+        {"CTAJob_Closed", RTCLASS(CTAJob_Closed)},
+        {"CTAJob_RAW", RTCLASS(CTAJob_RAW)},
+    };
+    TARegisterJobClasses(kJobs, std::size(kJobs));
 }
 
 // The answer check shared by the jobs: FALSE with the result set when the
@@ -281,18 +285,16 @@ void CTAJob_RAW::OnExecute() {
 void CTAJob_RAW::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     CTABinaryJob::OnAnswer(pPeer, pTransaction);
     if (GetResultType() != 0 || GetCompletionCount() != 0) return;
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    for (LPSKEPMSG pMsg = m_pAnswerChain; pMsg != NULL && pTAPeer != NULL; pMsg = pMsg->m_pNext) {
-        LPBYTE lpOption = NULL, lpBody = NULL;
-        DWORD cbOption = 0, cbBody = 0;
-        if (!pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody)) continue;
-        m_dwLastFragment = pMsg->m_dwCompletion;
+    ForEachAnswer(pPeer, m_pAnswerChain, NULL, [this](const AnswerPart& part) {
+        if (!part.bSplit) return PART_QUIET;
+        m_dwLastFragment = part.pMsg->m_dwCompletion;
         TALog(TALOG_DETAIL, "\tCTAJob_RAW<0x%p>:\tRecv Fragment=%d, Data Size=%u", (void*)this,
-              (int)m_dwLastFragment, (unsigned)cbBody);
-        if (m_bFragList) m_FragSizes.AppendBytes(&cbBody, sizeof(cbBody));
-        if (cbBody > 0 && lpBody != NULL) m_Collected.AppendBytes(lpBody, (int)cbBody);
-        if (m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
-    }
+              (int)m_dwLastFragment, (unsigned)part.cbBody);
+        if (m_bFragList) m_FragSizes.AppendBytes(&part.cbBody, sizeof(part.cbBody));
+        if (part.cbBody > 0 && part.lpBody != NULL)
+            m_Collected.AppendBytes(part.lpBody, (int)part.cbBody);
+        return PART_NOTIFY;
+    });
     m_pBody = m_Collected.GetData();
     m_dwBodyLen = (DWORD)m_Collected.GetSize();
     m_pOption = NULL;

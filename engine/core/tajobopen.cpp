@@ -48,6 +48,35 @@ TACONNECTENTRY::TACONNECTENTRY()
     szResult[0] = 0;
 }
 
+void TACONNECTENTRY::Accept(LPCSTR lpszText, DWORD dwCurrentLoad, DWORD dwMaximumLoad,
+                            DWORD dwBase) {
+    bSuccess = 1;
+    SafeSnprintf(szResult, sizeof(szResult), "%s", lpszText);
+    dwCurrent = dwCurrentLoad;
+    dwMaximum = dwMaximumLoad;
+    dwBaseTime = dwBase;
+    dwExclude = 0;
+}
+
+void TACONNECTENTRY::Refuse(DWORD dwType, DWORD dwCode, LPCSTR lpszText, BOOL bExclude) {
+    bSuccess = 0;
+    dwResultType = dwType;
+    dwResultCode = dwCode;
+    SafeSnprintf(szResult, sizeof(szResult), "%s", lpszText);
+    dwExclude = bExclude ? 1 : 0;
+}
+
+const BYTE* TALoaderAnswerBody(CSkepPeer* pPeer, LPSKEPMSG pAnswer, DWORD cbMin) {
+    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
+    LPBYTE lpOption = NULL, lpBody = NULL;
+    DWORD cbOption = 0, cbBody = 0;
+    if (pTAPeer == NULL || pAnswer == NULL ||
+        !pTAPeer->SplitAnswer(pAnswer, &lpOption, &cbOption, &lpBody, &cbBody) || lpBody == NULL ||
+        cbBody < cbMin)
+        return NULL;
+    return lpBody;
+}
+
 DWORD TAConnectScore(DWORD dwWeight, DWORD dwCurrent, DWORD dwMaximum, DWORD dwBaseTime,
                      INT64 nElapsed) {
     DWORD dwA = dwWeight & 0xFF, dwT = (dwWeight >> 8) & 0xFF, dwB = (dwWeight >> 16) & 0xFF;
@@ -474,10 +503,7 @@ void CTAJob_Open::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
               lpszAddr, (unsigned)pEntry->host.m_wPort);
         if (!pClient->NeedLoader()) {
             EndEntry(pEntry, TRUE, 0, 0, TATEXT_SERVER_OK);
-            pEntry->dwCurrent = 0;
-            pEntry->dwMaximum = 100;
-            pEntry->dwBaseTime = 100;
-            pEntry->dwExclude = 0;
+            pEntry->Accept(TATEXT_SERVER_OK, 0, 100, 100);
             Decide(FALSE);
             return;
         }

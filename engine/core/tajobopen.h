@@ -31,6 +31,14 @@ class TACONNECTENTRY {
 public:
     TACONNECTENTRY();
 
+    // A host that may be chosen: success, the text and its load figures,
+    // not excluded. The result type and code stay as they are.
+    void Accept(LPCSTR lpszText, DWORD dwCurrent, DWORD dwMaximum, DWORD dwBaseTime);
+    // A host refused by its loader answer, or whose answer could not be
+    // read: no success, the result and its text; bExclude marks it excluded.
+    // The load figures stay as they are.
+    void Refuse(DWORD dwType, DWORD dwCode, LPCSTR lpszText, BOOL bExclude);
+
     CTAHost host;
     CTAPeer* pPeer;  // one reference; NULL once released
     INT64 tmStart;   // ms since 1970
@@ -48,6 +56,12 @@ public:
     DWORD dwExclude;
     DWORD dwScore;
 };
+
+// The body of a loader answer on an engine peer, split from its option;
+// NULL when the peer is not an engine peer, the answer does not split or its
+// body is shorter than cbMin (too short for the load figures the family
+// reads from it).
+const BYTE* TALoaderAnswerBody(CSkepPeer* pPeer, LPSKEPMSG pAnswer, DWORD cbMin);
 
 // The load figures of an answered host into a score; lowest wins.
 // dwWeight: byte 0 penalty A (percent), byte 1 time bias, byte 2 penalty B.

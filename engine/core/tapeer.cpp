@@ -138,41 +138,7 @@ void CTAPeer::ReturnScratch(LPBYTE lpScratch) {
 // Encoding and decoding
 
 BOOL CTAPeer::EncodeRequest(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg) {
-    if (pReqMsg == NULL || pReqMsg->m_lpBuffer == NULL) return FALSE;
-    DWORD dwCompress = 0, dwCipher = 0, cbHeader = 0, cbOption = 0;
-    if (!GetRequestFlags(m_dwFamily, pReqMsg, &dwCompress, &dwCipher, &cbHeader, &cbOption))
-        return FALSE;
-    if (m_dwFamily == TAFAMILY_5XH) {
-        // An HTTP request is sent as its builder wrote it.
-        if (pReqMsg->m_cbUsed == 0) pReqMsg->m_cbUsed = pReqMsg->m_cbBody;
-        return pReqMsg->m_cbUsed <= pReqMsg->m_cbBufMax;
-    }
-    // Body lengths travel in 16 bits: a longer body is refused, not cut.
-    const DWORD cbBody = pReqMsg->m_cbBody;
-    if (cbBody > TA_MAX_WIRE_LENGTH) return FALSE;
-    if (cbHeader > pReqMsg->m_cbBufMax || cbOption > pReqMsg->m_cbBufMax - cbHeader ||
-        cbBody > pReqMsg->m_cbBufMax - cbHeader - cbOption)
-        return FALSE;
-    const WORD wFlags = pTransaction != NULL ? pTransaction->m_wFlags : 0;
-    const BOOL bCompress =
-        TAShouldCompress(m_PeerOpt.nCompressMode, m_PeerOpt.nCompressMinSize, cbBody, wFlags);
-    dwCipher = TARequestCipher(dwCipher, wFlags);
-
-    CAutoLock lock(&m_lock);
-    DWORD cbScratch = 0;
-    LPBYTE lpScratch = bCompress ? BorrowScratch(&cbScratch) : NULL;
-    if (bCompress && lpScratch == NULL) return FALSE;
-    DWORD cbPacked = 0;
-    const BOOL bOk =
-        TAEncodeBody(this, pReqMsg->m_lpBuffer, pReqMsg->m_cbBufMax, cbHeader, cbOption, cbBody,
-                     bCompress, dwCipher, lpScratch, cbScratch, &cbPacked);
-    ReturnScratch(lpScratch);
-    if (!bOk) return FALSE;
-    if (!FinishRequestHeader(m_dwFamily, pReqMsg, bCompress ? TA_COMPRESS_ZLIB : TA_COMPRESS_NONE,
-                             dwCipher, (WORD)cbPacked, (WORD)cbBody))
-        return FALSE;
-    pReqMsg->m_cbUsed = cbHeader + cbOption + cbPacked;
-    return TRUE;
+    return TAEncodeRequest(this, m_dwFamily, TAPEER_SCRATCH_CLASS, FALSE, pTransaction, pReqMsg);
 }
 
 BOOL CTAPeer::DecodeAnswer(LPSKEPTRANSACTION, LPSKEPMSG pMsg) {

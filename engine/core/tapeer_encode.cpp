@@ -1,7 +1,10 @@
 // Request bodies: compression, then encipherment, in the message buffer.
 #include <string.h>
 
+#include "mt.h"
+#include "skeppeer.h"
 #include "skeppeer_protect.h"
+#include "tafamily.h"
 #include "tapeercodec.h"
 
 BOOL TAShouldCompress(LONG nMode, LONG nMinSize, DWORD cbBody, WORD wTransFlags) {
@@ -87,5 +90,48 @@ BOOL TAEncodeBody(CSkepPeerProtect* pProtect, LPBYTE lpBuffer, DWORD cbCapacity,
     // Rounding or a digest may have pushed the length past 16 bits.
     if (cbLength > TA_MAX_WIRE_LENGTH) return FALSE;
     *pcbPacked = cbLength;
+    return TRUE;
+}
+
+BOOL TAEncodeRequest(CSkepPeer* pPeer, DWORD dwFamily, int nScratchClass, BOOL bNeedsBody,
+                     LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg) {
+    if (pPeer == NULL || pReqMsg == NULL || pReqMsg->m_lpBuffer == NULL) return FALSE;
+    DWORD dwCompress = 0, dwCipher = 0, cbHeader = 0, cbOption = 0;
+    if (!CTAFamily::GetRequestFlags(dwFamily, pReqMsg, &dwCompress, &dwCipher, &cbHeader,
+                                    &cbOption))
+        return FALSE;
+    if (dwFamily == TAFAMILY_5XH) {
+        // An HTTP request is sent as its builder wrote it.
+        if (pReqMsg->m_cbUsed == 0) pReqMsg->m_cbUsed = pReqMsg->m_cbBody;
+        return pReqMsg->m_cbUsed <= pReqMsg->m_cbBufMax;
+    }
+    // Body lengths travel in 16 bits: a longer body is refused, not cut.
+    const DWORD cbBody = pReqMsg->m_cbBody;
+    if ((bNeedsBody && cbBody == 0) || cbBody > TA_MAX_WIRE_LENGTH) return FALSE;
+    if ((UINT64)cbHeader + cbOption + cbBody > pReqMsg->m_cbBufMax) return FALSE;
+    const WORD wFlags = pTransaction != NULL ? pTransaction->m_wFlags : 0;
+    const SKEPPEEROPT& opt = pPeer->GetOptions();
+    const BOOL bCompress =
+        TAShouldCompress(opt.nCompressMode, opt.nCompressMinSize, cbBody, wFlags);
+    dwCipher = TARequestCipher(dwCipher, wFlags);
+    // Nothing goes out in a weaker form than asked for; checked here so that
+    // a refused request keeps its body as it was written.
+    if (dwCipher == TA_CIPHER_SESSION && !pPeer->IsSessionCipherActive()) return FALSE;
+
+    CAutoLock lock(pPeer->GetLock());
+    DWORD cbScratch = 0;
+    LPBYTE lpScratch = bCompress ? pPeer->BorrowSpreadBuffer(nScratchClass, &cbScratch) : NULL;
+    if (bCompress && lpScratch == NULL) return FALSE;
+    DWORD cbPacked = 0;
+    const BOOL bOk =
+        TAEncodeBody(pPeer, pReqMsg->m_lpBuffer, pReqMsg->m_cbBufMax, cbHeader, cbOption, cbBody,
+                     bCompress, dwCipher, lpScratch, cbScratch, &cbPacked);
+    pPeer->ReturnSpreadBuffer(nScratchClass, lpScratch);
+    if (!bOk) return FALSE;
+    if (!CTAFamily::FinishRequestHeader(dwFamily, pReqMsg,
+                                        bCompress ? TA_COMPRESS_ZLIB : TA_COMPRESS_NONE, dwCipher,
+                                        (WORD)cbPacked, (WORD)cbBody))
+        return FALSE;
+    pReqMsg->m_cbUsed = cbHeader + cbOption + cbPacked;
     return TRUE;
 }

@@ -9,8 +9,10 @@
 // nothing is read or written outside the two.
 #pragma once
 
+#include "skeptypes.h"
 #include "wintypes.h"
 
+class CSkepPeer;
 class CSkepPeerProtect;
 
 // Cipher codes of the header.
@@ -71,3 +73,16 @@ BOOL TAEncodeBody(CSkepPeerProtect* pProtect, LPBYTE lpBuffer, DWORD cbCapacity,
 // length and the plain body follows header and option.
 BOOL TADecodeBody(CSkepPeerProtect* pProtect, LPBYTE lpBuffer, DWORD cbCapacity, DWORD cbArrived,
                   const TAPACKETINFO& info, LPBYTE lpScratch, DWORD cbScratch, DWORD* pcbBody);
+
+// Puts a request of the family into its wire form in place: checks the
+// lengths against the buffer, compresses the body as the peer's options and
+// the transaction's flags say, enciphers it with the header's cipher (none
+// under transaction flag 8) and completes the header. Runs under the peer's
+// lock; the zlib scratch comes from the model's size class nScratchClass.
+// A request for the session cipher is refused while the peer has no
+// session key, before anything in the buffer changes; with bNeedsBody an
+// empty body is refused (every trading request carries a body). An HTTP
+// request (family 14000) goes out as its builder wrote it. FALSE when
+// anything does not fit or fails.
+BOOL TAEncodeRequest(CSkepPeer* pPeer, DWORD dwFamily, int nScratchClass, BOOL bNeedsBody,
+                     LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg);

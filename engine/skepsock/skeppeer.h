@@ -125,15 +125,15 @@ public:
     // Marks a transaction delivered: lowers the outstanding count.
     void CountDelivered() { InterlockedDecrement(&m_nOutstanding); }
 
-protected:
-    friend class CSkepCliModel;
-    friend class CSkepClient;
-
     // Borrows a buffer of the model's size class nClass (the families take
     // their zlib scratch from class 4); its size, 0 when none could be had.
     LPBYTE BorrowSpreadBuffer(int nClass, DWORD* pcbBuffer);
     // Gives back a buffer BorrowSpreadBuffer handed out (NULL is ignored).
     void ReturnSpreadBuffer(int nClass, LPBYTE lpBuffer);
+
+protected:
+    friend class CSkepCliModel;
+    friend class CSkepClient;
 
     // Closes the socket and ends every transaction the peer holds with the
     // error (peer lock held).

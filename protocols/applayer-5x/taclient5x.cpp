@@ -201,38 +201,27 @@ LPSKEPTRANSACTION CTAClient5X::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam)
 void CTAClient5X::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
     TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
     if (e == NULL) return;
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    LPBYTE lpOption = NULL, lpBody = NULL;
-    DWORD cbOption = 0, cbBody = 0;
-    if (pTAPeer == NULL || pAnswer == NULL ||
-        !pTAPeer->SplitAnswer(pAnswer, &lpOption, &cbOption, &lpBody, &cbBody) || lpBody == NULL ||
-        cbBody < TA5X_LOAD_ANSWER_MIN) {
-        // An answer too short for its three words does not count as a host
-        // that answered.
-        e->bSuccess = 0;
-        e->dwResultType = 7;
-        e->dwResultCode = TA5X_ERR_REFUSED;
-        SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TA5X_TEXT_REFUSED);
-        e->dwExclude = 1;
+    // An answer too short for its three words does not count as a host that
+    // answered.
+    const BYTE* lpBody = TALoaderAnswerBody(pPeer, pAnswer, TA5X_LOAD_ANSWER_MIN);
+    if (lpBody == NULL) {
+        e->Refuse(7, TA5X_ERR_REFUSED, TA5X_TEXT_REFUSED, TRUE);
         return;
     }
     const BOOL bEpid = ByEntryPoint();
     const DWORD dwStatus = GetDword(lpBody + 8);
-    e->dwCurrent = GetDword(lpBody);
-    e->dwMaximum = GetDword(lpBody + 4);
-    e->dwBaseTime = bEpid ? dwStatus : 100;
+    const DWORD dwCurrent = GetDword(lpBody), dwMaximum = GetDword(lpBody + 4);
+    const DWORD dwBaseTime = bEpid ? dwStatus : 100;
     const BOOL bAccepted = bEpid ? dwStatus != 0xFFFFFFFFu : (dwStatus & 1) == 0;
     if (bAccepted) {
-        e->bSuccess = 1;
-        SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TA5X_TEXT_LOADER_OK);
-        e->dwExclude = 0;
-    } else {
-        e->bSuccess = 0;
-        e->dwResultType = 7;
-        e->dwResultCode = TA5X_ERR_REFUSED;
-        SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TA5X_TEXT_REFUSED);
-        e->dwExclude = 1;
+        e->Accept(TA5X_TEXT_LOADER_OK, dwCurrent, dwMaximum, dwBaseTime);
+        return;
     }
+    // A refusing host keeps the figures it sent.
+    e->dwCurrent = dwCurrent;
+    e->dwMaximum = dwMaximum;
+    e->dwBaseTime = dwBaseTime;
+    e->Refuse(7, TA5X_ERR_REFUSED, TA5X_TEXT_REFUSED, TRUE);
 }
 
 LPSKEPTRANSACTION CTAClient5X::NewHeartBeatRequest(CSkepPeer* pPeer, DWORD dwParam) {

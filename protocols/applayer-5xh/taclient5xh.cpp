@@ -284,18 +284,13 @@ LPSKEPTRANSACTION CTAClient5XH::NewLoaderRequest(CSkepPeer* pPeer, DWORD dwParam
 void CTAClient5XH::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
     TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
     if (e == NULL) return;
-    e->bSuccess = 1;
-    SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TA5XH_TEXT_SERVER_OK);
-    e->dwCurrent = 0;
-    e->dwMaximum = 100;
-    e->dwBaseTime = 100;
-    e->dwExclude = 0;
+    e->Accept(TA5XH_TEXT_SERVER_OK, 0, 100, 100);
     if (m_pEngine == NULL || !m_pEngine->GetSettings().bSSLBalance) return;
-    e->bSuccess = 0;
-    e->dwResultType = TARESULT_LOCAL_ERROR;
-    e->dwResultCode = TAERR_DECODE;
+    // The balance answer: the text of what is wrong with it, NULL when it
+    // accepts the host.
     TA5XHCONTENT c;
-    LPCSTR lpszText = TA5XH_TEXT_PROTOCOL;
+    LPCSTR lpszText = NULL;
+    int nNow = 0, nMax = 0;
     if (!TA5xhReadContent(pPeer, pAnswer, &c) || !c.bBlock) {
         lpszText = TA5XH_TEXT_PROTOCOL;
     } else if (c.lpContent[3] == 1) {
@@ -308,19 +303,16 @@ void CTAClient5XH::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEn
         SafeSnprintf(szFormat, sizeof(szFormat), "%%c%c%%d%cnow=%%d&max=%%d", m_cSeparator,
                      m_cSeparator);
         char cStatus = 0;
-        int nNumber = 1, nNow = 0, nMax = 0;
+        int nNumber = 1;
         if (sscanf(reinterpret_cast<const char*>(c.lpText), szFormat, &cStatus, &nNumber, &nNow,
-                   &nMax) == 4 &&
-            cStatus == 'I' && nNumber == 0) {
-            e->bSuccess = 1;
-            e->dwCurrent = (DWORD)nNow;
-            e->dwMaximum = (DWORD)nMax;
-            e->dwBaseTime = 100;
-            return;
-        }
-        lpszText = TA5XH_TEXT_BALANCE;
+                   &nMax) != 4 ||
+            cStatus != 'I' || nNumber != 0)
+            lpszText = TA5XH_TEXT_BALANCE;
     }
-    SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", lpszText);
+    // An accepting answer keeps the refusal's result type and code.
+    e->Refuse(TARESULT_LOCAL_ERROR, TAERR_DECODE,
+              lpszText != NULL ? lpszText : TA5XH_TEXT_SERVER_OK, FALSE);
+    if (lpszText == NULL) e->Accept(TA5XH_TEXT_SERVER_OK, (DWORD)nNow, (DWORD)nMax, 100);
 }
 
 LPSKEPTRANSACTION CTAClient5XH::NewHeartBeatRequest(CSkepPeer* pPeer, DWORD dwParam) {

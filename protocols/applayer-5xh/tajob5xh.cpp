@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "safevcrt.h"
 #include "ta5xhtexts.h"
@@ -334,10 +335,13 @@ void CTAJob_5xHttp::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
 // Registration
 
 void TARegister5xhClasses() {
-    TARegisterJobClass("CTAJob_5xhKeepAlive", RTCLASS(CTAJob_5xhKeepAlive));
-    TARegisterJobClass("CTAJob_5xhSSLTouch", RTCLASS(CTAJob_5xhSSLTouch));
-    TARegisterJobClass("CTAJob_5xhSSLShake", RTCLASS(CTAJob_5xhSSLShake));
-    TARegisterJobClass("CTAJob_5xHttp", RTCLASS(CTAJob_5xHttp));
-    TARegisterJobClass("CTAJob_5xhOpen", RTCLASS(CTAJob_5xhOpen));
+    const TAJOBCLASS kJobs[] = {
+        {"CTAJob_5xhKeepAlive", RTCLASS(CTAJob_5xhKeepAlive)},
+        {"CTAJob_5xhSSLTouch", RTCLASS(CTAJob_5xhSSLTouch)},
+        {"CTAJob_5xhSSLShake", RTCLASS(CTAJob_5xhSSLShake)},
+        {"CTAJob_5xHttp", RTCLASS(CTAJob_5xHttp)},
+        {"CTAJob_5xhOpen", RTCLASS(CTAJob_5xhOpen)},
+    };
+    TARegisterJobClasses(kJobs, std::size(kJobs));
     TARegisterClientClass("CT_5XH", RTCLASS(CTAClient5XH), RTCLASS(CTAIdentity5XH));
 }

@@ -2,6 +2,7 @@
 #include "taclientmc.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "litexml/xml.h"
 #include "rovedcore.h"
@@ -181,26 +182,14 @@ void CTAClientMC::OnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEnt
 void TAMCOnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
     TACONNECTENTRY* e = static_cast<TACONNECTENTRY*>(pEntry);
     if (e == NULL) return;
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    LPBYTE lpOption = NULL, lpBody = NULL;
-    DWORD cbOption = 0, cbBody = 0;
     // An answer too short for its two load words does not count as a host
     // that answered.
-    if (pTAPeer == NULL || pAnswer == NULL ||
-        !pTAPeer->SplitAnswer(pAnswer, &lpOption, &cbOption, &lpBody, &cbBody) || lpBody == NULL ||
-        cbBody < TAMC_LOADER_ANSWER_MIN) {
-        e->bSuccess = 0;
-        e->dwResultType = 7;
-        e->dwResultCode = TAJOB_ERR_FORMAT;
-        SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TATEXT_INET_FORMAT);
+    const BYTE* lpBody = TALoaderAnswerBody(pPeer, pAnswer, TAMC_LOADER_ANSWER_MIN);
+    if (lpBody == NULL) {
+        e->Refuse(7, TAJOB_ERR_FORMAT, TATEXT_INET_FORMAT, FALSE);
         return;
     }
-    e->bSuccess = 1;
-    SafeSnprintf(e->szResult, sizeof(e->szResult), "%s", TATEXT_INET_LOADER_OK);
-    e->dwCurrent = GetDword(lpBody + 5);
-    e->dwMaximum = GetDword(lpBody + 1);
-    e->dwBaseTime = 100;
-    e->dwExclude = 0;
+    e->Accept(TATEXT_INET_LOADER_OK, GetDword(lpBody + 5), GetDword(lpBody + 1), 100);
 }
 
 LPSKEPTRANSACTION CTAClientMC::NewHeartBeatRequest(CSkepPeer* pPeer, DWORD dwParam) {
@@ -267,21 +256,22 @@ BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) { return m_steps.OnJobDone(p
 
 void TARegisterInetClasses() {
     TARegisterClientClass("CT_INET", RTCLASS(CTAClientMC), RTCLASS(CTAIdentityMC));
-    TARegisterJobClass("CTAJob_OpenEx", RTCLASS(CTAJob_OpenEx));
-    TARegisterJobClass("CTAJob_InetTouch", RTCLASS(CTAJob_InetTouch));
-    TARegisterJobClass("CTAJob_InetSSLShake", RTCLASS(CTAJob_InetSSLShake));
-    TARegisterJobClass("CTAJob_InetKwL", RTCLASS(CTAJob_InetKwL));
-    TARegisterJobClass("CTAJob_InetTJS", RTCLASS(CTAJob_InetTJS));
-    TARegisterJobClass("CTAJob_IX", RTCLASS(CTAJob_IX));
-    TARegisterJobClass("CTAJob_Redirect", RTCLASS(CTAJob_Redirect));
-    TARegisterJobClass("CTAJob_Version", RTCLASS(CTAJob_Version));
-    TARegisterJobClass("CTAJob_CheckACC", RTCLASS(CTAJob_CheckACC));
-    TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
-    TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
-    TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
-    TARegisterJobClass("CTAJob_TFSDelete", RTCLASS(CTAJob_TFSDelete));
-    TARegisterJobClass("CTAJob_TFSDownLoad", RTCLASS(CTAJob_TFSDownLoad));
-    TARegisterJobClass("CTAJob_TFSDownLoadEx", RTCLASS(CTAJob_TFSDownLoadEx));
-    TARegisterJobClass("CTAJob_TFSUpLoad", RTCLASS(CTAJob_TFSUpLoad));
-    TARegisterJobClass("CTAJob_TFSUpLoadEx", RTCLASS(CTAJob_TFSUpLoadEx));
+    const TAJOBCLASS kJobs[] = {
+        {"CTAJob_OpenEx", RTCLASS(CTAJob_OpenEx)},
+        {"CTAJob_InetTouch", RTCLASS(CTAJob_InetTouch)},
+        {"CTAJob_InetSSLShake", RTCLASS(CTAJob_InetSSLShake)},
+        {"CTAJob_InetKwL", RTCLASS(CTAJob_InetKwL)},
+        {"CTAJob_InetTJS", RTCLASS(CTAJob_InetTJS)},
+        {"CTAJob_IX", RTCLASS(CTAJob_IX)},
+        {"CTAJob_Redirect", RTCLASS(CTAJob_Redirect)},
+        {"CTAJob_Version", RTCLASS(CTAJob_Version)},
+        {"CTAJob_CheckACC", RTCLASS(CTAJob_CheckACC)},
+        {"CTAJob_TFSDelete", RTCLASS(CTAJob_TFSDelete)},
+        {"CTAJob_TFSDownLoad", RTCLASS(CTAJob_TFSDownLoad)},
+        {"CTAJob_TFSDownLoadEx", RTCLASS(CTAJob_TFSDownLoadEx)},
+        {"CTAJob_TFSUpLoad", RTCLASS(CTAJob_TFSUpLoad)},
+        {"CTAJob_TFSUpLoadEx", RTCLASS(CTAJob_TFSUpLoadEx)},
+    };
+    TARegisterJobClasses(kJobs, std::size(kJobs));
+    TARegisterPushingX7Jobs();
 }

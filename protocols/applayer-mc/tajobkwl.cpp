@@ -158,29 +158,23 @@ void CTAJob_InetKwL::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) 
     if (m_pEngine != NULL && TAIsRouteReset(GetResultCode()))
         m_pEngine->SaveRouteInfo(GetClient(), m_strName, NULL, 0);
     if (GetResultType() != 0 || GetCompletionCount() != 0) return;
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    if (m_pAnswerChain == NULL || pTAPeer == NULL) {
-        FreeAnswerChain();
-        return;
-    }
     // The chain holds the fragments that came since the last call: each
     // body is appended once, then the chain goes back to the model.
-    for (LPSKEPMSG pMsg = m_pAnswerChain; pMsg != NULL; pMsg = pMsg->m_pNext) {
-        LPBYTE lpOption = NULL, lpBody = NULL;
-        DWORD cbOption = 0, cbBody = 0;
-        if (!pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody)) continue;
-        if (cbOption > 0 && lpOption != NULL && m_pEngine != NULL)
-            m_pEngine->SaveRouteInfo(GetClient(), m_strName, (LPCSTR)lpOption, cbOption);
+    ForEachAnswer(pPeer, m_pAnswerChain, NULL, [this](const AnswerPart& part) {
+        if (!part.bSplit) return PART_QUIET;
+        if (part.cbOption > 0 && part.lpOption != NULL && m_pEngine != NULL)
+            m_pEngine->SaveRouteInfo(GetClient(), m_strName, (LPCSTR)part.lpOption, part.cbOption);
         TALog(TALOG_DETAIL, "CTAJob_InetKwL<0x%p>:\tRecv Fragment=%d, Data Size=%u", (void*)this,
-              (int)pMsg->m_dwCompletion, (unsigned)cbBody);
-        m_dwFragNo = pMsg->m_dwCompletion;
-        if (cbBody > 0 && lpBody != NULL) m_Body.AppendBytes(lpBody, (int)cbBody);
+              (int)part.pMsg->m_dwCompletion, (unsigned)part.cbBody);
+        m_dwFragNo = part.pMsg->m_dwCompletion;
+        if (part.cbBody > 0 && part.lpBody != NULL)
+            m_Body.AppendBytes(part.lpBody, (int)part.cbBody);
         m_pBody = m_Body.GetData();
         m_dwBodyLen = (DWORD)m_Body.GetSize();
         m_pOption = NULL;
         m_dwOptionLen = 0;
-        if (m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
-    }
+        return PART_NOTIFY;
+    });
     FreeAnswerChain();
 }
 

@@ -214,23 +214,16 @@ BOOL CTAJob_TFSDownLoad::OnFragment(const BYTE* lpBody, DWORD cbBody) {
 
 void CTAJob_TFSDownLoad::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     CTABinaryJob::OnAnswer(pPeer, pTransaction);
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    if (GetResultType() == 0 && GetCompletionCount() == 0 && pTAPeer != NULL) {
-        for (LPSKEPMSG pMsg = m_pAnswerChain; pMsg != NULL; pMsg = pMsg->m_pNext) {
-            LPBYTE lpOption = NULL, lpBody = NULL;
-            DWORD cbOption = 0, cbBody = 0;
-            if (!pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody)) {
-                lpBody = NULL;
-                cbBody = 0;
-            }
-            m_dwFragNo = pMsg->m_dwCompletion;
-            if (!OnFragment(lpBody, cbBody)) break;
+    if (GetResultType() == 0 && GetCompletionCount() == 0 &&
+        ForEachAnswer(pPeer, m_pAnswerChain, NULL, [this](const AnswerPart& part) {
+            m_dwFragNo = part.pMsg->m_dwCompletion;
+            if (!OnFragment(part.lpBody, part.cbBody)) return PART_STOP;
             m_pOption = NULL;
             m_dwOptionLen = 0;
             m_pBody = NULL;
             m_dwBodyLen = 0;
-            if (m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
-        }
+            return PART_NOTIFY;
+        })) {
         // The last fragment has come: only a download checked and in place
         // is a success.
         if (m_bAnswerDone && !m_bFinished && GetCompletionCount() == 0)

@@ -197,33 +197,29 @@ DWORD CTAJob_TFSDownLoadEx::OnBlock(const BYTE* lpBody, DWORD cbBody) {
 
 void CTAJob_TFSDownLoadEx::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     CTABinaryJob::OnAnswer(pPeer, pTransaction);
-    CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
-    if (GetResultType() == 0 && GetCompletionCount() == 0 && pTAPeer != NULL) {
-        for (LPSKEPMSG pMsg = m_pAnswerChain; pMsg != NULL; pMsg = pMsg->m_pNext) {
-            LPBYTE lpOption = NULL, lpBody = NULL;
-            DWORD cbOption = 0, cbBody = 0;
-            if (!pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody) ||
-                lpBody == NULL || cbBody == 0) {
+    if (GetResultType() == 0 && GetCompletionCount() == 0 &&
+        ForEachAnswer(pPeer, m_pAnswerChain, NULL, [this](const AnswerPart& part) {
+            if (part.lpBody == NULL || part.cbBody == 0) {
                 FailWithCode(TAFS_ERR, "%s", "Data Error");
-                break;
+                return PART_STOP;
             }
-            m_dwFragNo = pMsg->m_dwCompletion;
+            m_dwFragNo = part.pMsg->m_dwCompletion;
             if (m_bExpectHead) {
-                const DWORD dwCode = OnHead(lpBody, cbBody);
+                const DWORD dwCode = OnHead(part.lpBody, part.cbBody);
                 if (dwCode != (DWORD)-1) {
                     FailWithCode(TAFS_ERR, "DownLoad File Failed, %u", (unsigned)dwCode);
-                    break;
+                    return PART_STOP;
                 }
-            } else if (const DWORD dwCode = OnBlock(lpBody, cbBody)) {
+            } else if (const DWORD dwCode = OnBlock(part.lpBody, part.cbBody)) {
                 FailWithCode(TAFS_ERR, "DownLoad File Failed, %u", (unsigned)dwCode);
-                break;
+                return PART_STOP;
             }
             m_pOption = NULL;
             m_dwOptionLen = 0;
             m_pBody = NULL;
             m_dwBodyLen = 0;
-            if (m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
-        }
+            return PART_NOTIFY;
+        })) {
         // The last fragment has come: only a download checked and in place
         // is a success; what came so far stays for the next job.
         if (m_bAnswerDone && !m_bFinished && GetCompletionCount() == 0)

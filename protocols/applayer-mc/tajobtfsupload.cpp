@@ -309,36 +309,28 @@ void CTAJob_TFSUpLoadEx::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
     CTAPeer* pTAPeer = dynamic_cast<CTAPeer*>(pPeer);
     if (pTAPeer == NULL || GetCompletionCount() != 0) return;
     LPSKEPMSG pChain = pPeer->TakeMessages(pTransaction, FALSE);
-    for (LPSKEPMSG pMsg = pChain; pMsg != NULL && GetCompletionCount() == 0; pMsg = pMsg->m_pNext) {
-        if (!DecodeAnswer(pTransaction, pPeer, pMsg, &dwType, &dwCode, szText, sizeof(szText))) {
-            CompleteWithResult(dwType, dwCode, "%s", szText);
-            break;
-        }
-        LPBYTE lpOption = NULL, lpBody = NULL;
-        DWORD cbOption = 0, cbBody = 0;
-        if (!pTAPeer->SplitAnswer(pMsg, &lpOption, &cbOption, &lpBody, &cbBody)) lpBody = NULL;
-        if (pMsg->m_dwCompletion >= 100 && m_bOverSent && PendingCount() == 0 &&
+    ForEachAnswer(pPeer, pChain, pTransaction, [&](const AnswerPart& part) {
+        if (part.pMsg->m_dwCompletion >= 100 && m_bOverSent && PendingCount() == 0 &&
             m_dwInFlight == 0 && m_dwSent == m_dwReceived) {
             // The over request's answer: the server has taken the file
             // unless it says otherwise.
-            m_wLastCmdNo = pMsg->m_wFunction;
-            if (lpBody != NULL && cbBody > 0 && lpBody[0] != 0)
+            m_wLastCmdNo = part.pMsg->m_wFunction;
+            if (part.lpBody != NULL && part.cbBody > 0 && part.lpBody[0] != 0)
                 FailWithCode(TAFS_ERR, "%s", "UpLoad File Failed");
             else
                 CompleteWithMessage("%s", "");
-            break;
+            return PART_STOP;
         }
-        if (lpBody == NULL || cbBody == 0) continue;
-        m_dwFragNo = pMsg->m_dwCompletion;
-        const BOOL bGoOn = m_bExpectHead ? OnHeadAnswer(lpBody, cbBody)
-                                         : OnBlockAnswer(pTransaction, lpBody, cbBody);
+        if (part.lpBody == NULL || part.cbBody == 0) return PART_QUIET;
+        m_dwFragNo = part.pMsg->m_dwCompletion;
+        const BOOL bGoOn = m_bExpectHead ? OnHeadAnswer(part.lpBody, part.cbBody)
+                                         : OnBlockAnswer(pTransaction, part.lpBody, part.cbBody);
         m_pOption = NULL;
         m_dwOptionLen = 0;
         m_pBody = NULL;
         m_dwBodyLen = 0;
-        if (!bGoOn) break;
-        if (m_pfnNotify != NULL) m_pfnNotify(m_lpNotifyContext);
-    }
+        return bGoOn ? PART_NOTIFY : PART_STOP;
+    });
     if (pChain != NULL && m_pModel != NULL) m_pModel->FreeMessageChain(pChain);
     while (GetCompletionCount() == 0 && !m_bExpectHead && m_pFile != NULL &&
            m_dwSent < m_dwWindow + m_dwReceived) {

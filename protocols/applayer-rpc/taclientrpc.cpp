@@ -2,6 +2,7 @@
 #include "taclientrpc.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "litexml/xml.h"
 #include "rovedcore.h"
@@ -172,12 +173,13 @@ BOOL CTAClientRPC::OnStepJobDone(CTAOriginJob* pJob) {
 
 void TARegisterRpcClasses() {
     TARegisterClientClass("CT_RPC", RTCLASS(CTAClientRPC), RTCLASS(CTAIdentityRPC));
-    TARegisterJobClass("CTAJob_OpenRPCEx", RTCLASS(CTAJob_OpenRPCEx));
-    TARegisterJobClass("CTAJob_RPCTouch", RTCLASS(CTAJob_RPCTouch));
-    TARegisterJobClass("CTAJob_RPCSessionKey", RTCLASS(CTAJob_RPCSessionKey));
-    TARegisterJobClass("CTAJob_RPCLogin", RTCLASS(CTAJob_RPCLogin));
-    TARegisterJobClass("CTAJob_RPCInvoke", RTCLASS(CTAJob_RPCInvoke));
-    TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
-    TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
-    TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
+    const TAJOBCLASS kJobs[] = {
+        {"CTAJob_OpenRPCEx", RTCLASS(CTAJob_OpenRPCEx)},
+        {"CTAJob_RPCTouch", RTCLASS(CTAJob_RPCTouch)},
+        {"CTAJob_RPCSessionKey", RTCLASS(CTAJob_RPCSessionKey)},
+        {"CTAJob_RPCLogin", RTCLASS(CTAJob_RPCLogin)},
+        {"CTAJob_RPCInvoke", RTCLASS(CTAJob_RPCInvoke)},
+    };
+    TARegisterJobClasses(kJobs, std::size(kJobs));
+    TARegisterPushingX7Jobs();
 }

@@ -1,6 +1,8 @@
 // CTAJob_PushingX7 and its route, roam and chain jobs.
 #include "tajobpushing.h"
 
+#include <iterator>
+
 #include "talog.h"
 
 IMPLEMENT_RTCLASS_NOCREATE(CTAJob_PushingX7, CTAJob_Pushing)
@@ -69,4 +71,13 @@ CTAJob_PushingX7ByChain::CTAJob_PushingX7ByChain() {
 CTAJob_PushingX7ByChain::~CTAJob_PushingX7ByChain() {
     m_pParse = NULL;
     TALog(TALOG_DETAIL, "~CTAJob_PushingX7ByChain()");
+}
+
+void TARegisterPushingX7Jobs() {
+    const TAJOBCLASS kJobs[] = {
+        {"CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute)},
+        {"CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam)},
+        {"CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain)},
+    };
+    TARegisterJobClasses(kJobs, std::size(kJobs));
 }

@@ -53,3 +53,7 @@ public:
 private:
     CPushParse_X7Chain m_Parse;
 };
+
+// Gives the engine the three push jobs; the families whose servers push
+// them (INET, RPC) call it with their own registration.
+void TARegisterPushingX7Jobs();

@@ -96,37 +96,8 @@ void CTcPeer::ReturnScratch(LPBYTE lpScratch) {
 }
 
 BOOL CTcPeer::EncodeRequest(LPSKEPTRANSACTION pTransaction, LPSKEPMSG pReqMsg) {
-    if (pReqMsg == NULL || pReqMsg->m_lpBuffer == NULL) return FALSE;
-    DWORD dwCompress = 0, dwCipher = 0, cbHeader = 0, cbOption = 0;
-    if (!CTAFamily::GetRequestFlags(TAFAMILY_5X, pReqMsg, &dwCompress, &dwCipher, &cbHeader,
-                                    &cbOption))
-        return FALSE;
     // Every trading request carries at least one body byte.
-    const DWORD cbBody = pReqMsg->m_cbBody;
-    if (cbBody == 0 || cbBody > TA_MAX_WIRE_LENGTH) return FALSE;
-    if ((UINT64)cbHeader + cbOption + cbBody > pReqMsg->m_cbBufMax) return FALSE;
-    const WORD wFlags = pTransaction != NULL ? pTransaction->m_wFlags : 0;
-    const BOOL bCompress =
-        TAShouldCompress(m_PeerOpt.nCompressMode, m_PeerOpt.nCompressMinSize, cbBody, wFlags);
-    dwCipher = TARequestCipher(dwCipher, wFlags);
-    // The session cipher only once a session key is set.
-    if (dwCipher == TA_CIPHER_SESSION && !IsSessionCipherActive()) return FALSE;
-    CAutoLock lock(&m_lock);
-    DWORD cbScratch = 0;
-    LPBYTE lpScratch = bCompress ? BorrowScratch(&cbScratch) : NULL;
-    if (bCompress && lpScratch == NULL) return FALSE;
-    DWORD cbPacked = 0;
-    const BOOL bOk =
-        TAEncodeBody(this, pReqMsg->m_lpBuffer, pReqMsg->m_cbBufMax, cbHeader, cbOption, cbBody,
-                     bCompress, dwCipher, lpScratch, cbScratch, &cbPacked);
-    ReturnScratch(lpScratch);
-    if (!bOk) return FALSE;
-    if (!CTAFamily::FinishRequestHeader(TAFAMILY_5X, pReqMsg,
-                                        bCompress ? TA_COMPRESS_ZLIB : TA_COMPRESS_NONE, dwCipher,
-                                        (WORD)cbPacked, (WORD)cbBody))
-        return FALSE;
-    pReqMsg->m_cbUsed = cbHeader + cbOption + cbPacked;
-    return TRUE;
+    return TAEncodeRequest(this, TAFAMILY_5X, TCPEER_HEAP_SCRATCH, TRUE, pTransaction, pReqMsg);
 }
 
 BOOL CTcPeer::DecodeAnswer(LPSKEPTRANSACTION, LPSKEPMSG pMsg) {

@@ -137,7 +137,7 @@ protected:
         EXPECT_TRUE(
             m_pPeer->GetRequestBody(r.pTransaction->m_pReqMsg, nullptr, nullptr, &lpBody, &cbRoom));
         EXPECT_GE(cbRoom, body.size());
-        memcpy(lpBody, body.data(), body.size());
+        if (!body.empty()) memcpy(lpBody, body.data(), body.size());
         r.pTransaction->m_pReqMsg->m_cbBody = (DWORD)body.size();
         r.pTransaction->m_wFlags = wFlags;
         r.bEncoded = m_pPeer->EncodeRequest(r.pTransaction, r.pTransaction->m_pReqMsg);
@@ -174,6 +174,7 @@ TEST_F(TAPeerTest, RequestsOnTheWire) {
         BYTE bCipher;
         BOOL bCompressed;
     } kCases[] = {
+        {0, 0, 0, 0, FALSE},     // an engine request may carry no body
         {1023, 0, 0, 0, FALSE},  // below the minimum size
         {1024, 0, 0, 0, TRUE},   // from the minimum size on
         {10, 0, 4, 0, TRUE},     // forced
@@ -230,10 +231,17 @@ TEST_F(TAPeerTest, RequestsOnTheWire) {
 TEST_F(TAPeerTest, RefusedRequests) {
     // Level 2 asked for by the identity, no key exchange: nothing goes out,
     // not even under the Blowfish key that travelled in clear.
+    // Refused before anything is done to it: the compressed form never
+    // overwrites the body.
     m_pPeer->SetBlowfishKey(kKey);
     m_pPeer->SetIdentityLevel(2);
-    Request r = Build(Body(13), 2, 0);
+    Request r = Build(Body(3000), 2, 4);
     EXPECT_FALSE(r.bEncoded);
+    ASSERT_NE(r.pTransaction, nullptr);
+    LPBYTE lpBody = nullptr;
+    ASSERT_TRUE(
+        m_pPeer->GetRequestBody(r.pTransaction->m_pReqMsg, nullptr, nullptr, &lpBody, nullptr));
+    EXPECT_EQ(Bytes(lpBody, lpBody + 3000), Body(3000));
     m_pPeer->ReleaseTransaction(r.pTransaction);
     // A level-1 request of the same client still goes out under Blowfish.
     r = Build(Body(13), 1, 0);
