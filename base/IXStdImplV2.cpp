@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "bytereader.h"
 #include "codepage.h"
 #include "collection/allocfail.h"
 #include "feature/iximplv2.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr DWORD kTagCapacity = 4095;     // one field tag, unescaped
 constexpr DWORD kCookieCapacity = 2050;  // the cookies column, with its NUL
 constexpr int kMaxTagParts = 32;
-
-WORD ReadU16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
 
 void CopyStruct(char* lpszOut, LPCSTR lpszText) {
     size_t n = lpszText ? strnlen(lpszText, 31) : 0;
@@ -601,11 +600,12 @@ BOOL CIXCommon::StoreCookie(WORD wFieldID, const char* lpValue, DWORD dwLength) 
             IXTrace("CIXCommon::SaveCookiesFields:缓存结构异常");
             return FALSE;
         }
-        if (ReadU16(m_lpCookies + dwPos) == wFieldID) {
+        CByteReader record(m_lpCookies + dwPos, m_dwCookieUsed - dwPos);
+        if (record.U16At(0) == wFieldID) {
             IXTrace("CIXCommon::SaveCookiesFields:缓存字段ID重复");
             return FALSE;
         }
-        dwPos += 4 + ReadU16(m_lpCookies + dwPos + 2);
+        dwPos += 4 + record.U16At(2);
     }
     if (dwPos != m_dwCookieUsed || (uint64_t)m_dwCookieUsed + 4 + dwLength > m_dwCookieCapacity) {
         IXTrace("CIXCommon::SaveCookiesFields:缓存结构异常");

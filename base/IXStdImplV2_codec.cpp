@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytereader.h"
 #include "collection/allocfail.h"
 #include "feature/iximplv2.h"
+#include "hextext.h"
 #include "ixfunc.h"
 
 namespace {
@@ -37,12 +39,6 @@ private:
     BYTE* m_p;
 };
 
-int HexDigit(int c) {
-    if (c >= 'A' && c <= 'Z') return c - 55;
-    if (c >= 'a' && c <= 'z') return c - 87;
-    return c - 48;
-}
-
 // Rewrites "\hh" sequences of an interface value into their bytes.
 DWORD HexUnescape(const BYTE* lpIn, DWORD n, BYTE* lpOut) {
     DWORD o = 0;
@@ -53,8 +49,9 @@ DWORD HexUnescape(const BYTE* lpIn, DWORD n, BYTE* lpOut) {
             o += (DWORD)len;
             i += (DWORD)len;
         } else if (lpIn[i] == '\\') {
-            int h = HexDigit(i + 1 < n ? lpIn[i + 1] : 0);
-            int l = HexDigit(i + 2 < n ? lpIn[i + 2] : 0);
+            // Any byte counts as a digit (HexDigitLoose); past the end reads 0.
+            int h = HexDigitLoose(i + 1 < n ? lpIn[i + 1] : 0);
+            int l = HexDigitLoose(i + 2 < n ? lpIn[i + 2] : 0);
             lpOut[o++] = (BYTE)((16 * h + l) & 0xFF);
             i += 3;
         } else {
@@ -67,7 +64,6 @@ DWORD HexUnescape(const BYTE* lpIn, DWORD n, BYTE* lpOut) {
 // Writes control bytes and backslashes of a value as "\HH"; FALSE when the
 // output would reach dwLimit bytes.
 BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdwOut) {
-    static const char kHex[] = "0123456789ABCDEF";
     DWORD o = 0;
     for (DWORD i = 0; i < n;) {
         int len = IXCharLength(lpIn, (int)i, (int)n);
@@ -77,8 +73,8 @@ BOOL HexEscape(const BYTE* lpIn, DWORD n, BYTE* lpOut, DWORD dwLimit, DWORD* pdw
         if (o + need >= dwLimit) return FALSE;
         if (escape) {
             lpOut[o++] = '\\';
-            lpOut[o++] = (BYTE)kHex[b >> 4];
-            lpOut[o++] = (BYTE)kHex[b & 15];
+            HexEncode(&b, 1, reinterpret_cast<char*>(lpOut + o), true);
+            o += 2;
         } else {
             memcpy(lpOut + o, lpIn + i, (size_t)len);
             o += (DWORD)len;
@@ -287,7 +283,7 @@ BOOL CIXCommon::IXDecode(const char* lpText, DWORD dwLength, BOOL bSecure, BOOL 
             IXTrace("CIXCommon::IXDecode:解密失败");
             return FALSE;
         }
-        int nValue = lpCur[0] | (lpCur[1] << 8);
+        int nValue = CByteReader(lpCur, (size_t)n).U16At(0);
         // The prefix must lie within the deciphered block: a larger one would
         // hand out bytes that were never part of the value.
         if (nValue > n - 2) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytereader.h"
 #include "collection/allocfail.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
@@ -11,41 +12,6 @@
 namespace {
 
 constexpr int kRegisterSortedAbove = 100;
-
-// A bounds-checked cursor over a little-endian buffer.
-class BufReader {
-public:
-    BufReader(const BYTE* p, DWORD n) : m_p(p), m_n(n) {}
-    DWORD Used() const { return m_pos; }
-    DWORD Left() const { return m_n - m_pos; }
-    const BYTE* Here() const { return m_p + m_pos; }
-    bool U16(WORD* v) {
-        if (Left() < 2) return false;
-        *v = (WORD)(m_p[m_pos] | (m_p[m_pos + 1] << 8));
-        m_pos += 2;
-        return true;
-    }
-    bool U32(DWORD* v) {
-        if (Left() < 4) return false;
-        *v = (DWORD)m_p[m_pos] | ((DWORD)m_p[m_pos + 1] << 8) | ((DWORD)m_p[m_pos + 2] << 16) |
-             ((DWORD)m_p[m_pos + 3] << 24);
-        m_pos += 4;
-        return true;
-    }
-    // Takes count records of size bytes each; null when they do not fit.
-    const BYTE* Take(uint64_t count, uint64_t size) {
-        uint64_t n = count * size;
-        if (n > Left()) return nullptr;
-        const BYTE* p = m_p + m_pos;
-        m_pos += (DWORD)n;
-        return p;
-    }
-
-private:
-    const BYTE* m_p;
-    DWORD m_n;
-    DWORD m_pos = 0;
-};
 
 void ConvertNames(tagFIELDINFO* pInfos, int nCount, UINT nSource, UINT nTarget) {
     if (nSource == nTarget) return;
@@ -218,7 +184,7 @@ BOOL CIXDict::ImportFromBuf(const BYTE* lpBuffer, DWORD dwLength, BOOL bLegacy, 
         return FALSE;
     }
     m_wVersion = 0;
-    BufReader r(lpBuffer, dwLength);
+    CByteReader r(lpBuffer, dwLength);
     if (!bLegacy) {
         if (dwLength < 2) return TRUE;
         r.U16(&m_wVersion);
@@ -265,8 +231,9 @@ BOOL CIXDict::ImportFromBuf(const BYTE* lpBuffer, DWORD dwLength, BOOL bLegacy, 
                     return FALSE;
                 }
                 if (dwRefSize == 2) {
+                    CByteReader ids(pRefs, 2 * (size_t)wCount);
                     for (WORD k = 0; k < wCount; ++k) {
-                        WORD id = (WORD)(pRefs[2 * k] | (pRefs[2 * k + 1] << 8));
+                        WORD id = ids.U16At(2 * (size_t)k);
                         info.pFieldRefs[k] = tagFIELDREF{0, id, 0};
                     }
                 } else {
@@ -279,14 +246,14 @@ BOOL CIXDict::ImportFromBuf(const BYTE* lpBuffer, DWORD dwLength, BOOL bLegacy, 
     }
 
     // The optional trailer: header values, then a mapper section.
-    DWORD dwDone = r.Used();
+    DWORD dwDone = (DWORD)r.Position();
     if (r.U16(&m_wHeader1)) {
-        dwDone = r.Used();
+        dwDone = (DWORD)r.Position();
         if (r.U16(&m_wHeader2)) {
-            dwDone = r.Used();
+            dwDone = (DWORD)r.Position();
             if (r.U32(&m_dwHeader3)) {
                 DWORD dwMapper = 0;
-                if (!ImportMapperAndGetUsed(r.Here(), r.Left(), m_wVersion, &dwMapper)) {
+                if (!ImportMapperAndGetUsed(r.Here(), (DWORD)r.Left(), m_wVersion, &dwMapper)) {
                     IXTrace("CIXDict::ImportFromBuf:数据映射表导入失败");
                     return FALSE;
                 }
@@ -295,7 +262,7 @@ BOOL CIXDict::ImportFromBuf(const BYTE* lpBuffer, DWORD dwLength, BOOL bLegacy, 
                     const BYTE* pBlock = r.Take(1, sizeof(m_abHeaderBlock));
                     if (pBlock) memcpy(m_abHeaderBlock, pBlock, sizeof(m_abHeaderBlock));
                 }
-                dwDone = r.Used();
+                dwDone = (DWORD)r.Position();
             }
         }
     }
@@ -311,7 +278,7 @@ BOOL CIXDict::ImportMapperAndGetUsed(const BYTE* lpBuffer, DWORD dwLength, WORD 
         return FALSE;
     }
     FreeMapped();
-    BufReader r(lpBuffer, dwLength);
+    CByteReader r(lpBuffer, dwLength);
     const char* kShort = "CIXDict::ImportMapperAndGetUsed:缓冲区不足";
     const char* kNoMemory = "CIXDict::ImportMapperAndGetUsed:内存申请失败";
 
@@ -358,10 +325,10 @@ BOOL CIXDict::ImportMapperAndGetUsed(const BYTE* lpBuffer, DWORD dwLength, WORD 
                 IXTrace("%s", kNoMemory);
                 return FALSE;
             }
+            CByteReader ids(pIds, 2 * (size_t)wCount), idxs(pIdxs, 2 * (size_t)wCount);
             for (WORD k = 0; k < wCount; ++k) {
-                info.pFieldRefs[k] =
-                    tagFIELDREF{0, (WORD)(pIds[2 * k] | (pIds[2 * k + 1] << 8)), 0};
-                pwIdxs[k] = (WORD)(pIdxs[2 * k] | (pIdxs[2 * k + 1] << 8));
+                info.pFieldRefs[k] = tagFIELDREF{0, ids.U16At(2 * (size_t)k), 0};
+                pwIdxs[k] = idxs.U16At(2 * (size_t)k);
             }
         }
         info.wFieldCount = wCount;
@@ -395,14 +362,14 @@ BOOL CIXDict::ImportMapperAndGetUsed(const BYTE* lpBuffer, DWORD dwLength, WORD 
         }
         if (dwRemaps) memcpy((void*)m_aRemap.GetData(), pRemaps, dwRemaps * sizeof(tagREMAPINFO));
         m_aRemap.SetCount((int)dwRemaps);
-        for (DWORD k = 0; k < dwOrders; ++k)
-            m_aRemapOrder.Add((WORD)(pOrders[2 * k] | (pOrders[2 * k + 1] << 8)));
+        CByteReader orders(pOrders, 2 * (size_t)dwOrders);
+        for (DWORD k = 0; k < dwOrders; ++k) m_aRemapOrder.Add(orders.U16At(2 * (size_t)k));
         if (dwInfos)
             memcpy((void*)m_aRemapFieldInfo.GetData(), pRemapInfos, dwInfos * sizeof(tagFIELDINFO));
         m_aRemapFieldInfo.SetCount((int)dwInfos);
         ConvertNames(m_aRemapFieldInfo.GetData(), (int)dwInfos, m_nSourceCP, m_nTargetCP);
     }
-    if (pdwUsed) *pdwUsed = r.Used();
+    if (pdwUsed) *pdwUsed = (DWORD)r.Position();
     m_bMapping = TRUE;
     return TRUE;
 }

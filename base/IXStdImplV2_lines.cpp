@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "bytereader.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
 
@@ -64,8 +65,7 @@ inline unsigned BarsBeforeLineEnd(const char* p, const char* lpEnd, unsigned nBa
 
 DWORD IXAttachmentStart(const char* lpText, DWORD dwLength) {
     if (lpText == nullptr || dwLength < 6 || (BYTE)lpText[dwLength - 1] != 0x0C) return dwLength;
-    const BYTE* p = (const BYTE*)lpText + dwLength - 5;
-    DWORD dwCount = (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+    DWORD dwCount = CByteReader(lpText, dwLength).U32At(dwLength - 5);
     // A count that claims more than the text holds is no attachment block.
     if (dwCount == 0 || dwCount > dwLength - 6) return dwLength;
     return dwLength - dwCount - 6;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bytereader.h"
 #include "collection/clibstr.h"
 #include "collection/allocfail.h"
 #include "feature/iximplv2.h"
@@ -343,8 +344,9 @@ BOOL CIXCommon::GetItemIXCommonValue(WORD wColumn, int nStructID, BOOL bInherit,
             return FALSE;
         }
         bool bMatch = wIDs / 2 == pTarget->m_wFieldNum;
+        CByteReader idReader(ids, wIDs < sizeof(ids) ? wIDs : sizeof(ids));
         for (int i = 0; bMatch && i < wIDs / 2; ++i)
-            bMatch = (WORD)(ids[2 * i] | (ids[2 * i + 1] << 8)) == pTarget->m_aFieldRefs[i].FieldID;
+            bMatch = idReader.U16At(2 * (size_t)i) == pTarget->m_aFieldRefs[i].FieldID;
         if (!bMatch) {
             FreeSubDataset(pTarget);
             IXTrace("CIXCommon::GetItemIXCommonValue:子数据集字段序列冲突");
@@ -402,12 +404,12 @@ void CIXCommon::SaveCacheFields() {
                 IXTrace("CIXCommon::SaveCacheFields:缓存结构错误");
                 return;
             }
-            const BYTE* r = m_lpCookies + dwPos;
-            if ((WORD)(r[0] | (r[1] << 8)) == wID) {
+            CByteReader record(m_lpCookies + dwPos, m_dwCookieUsed - dwPos);
+            if (record.U16At(0) == wID) {
                 IXTrace("CIXCommon::SaveCacheFields:缓存字段重复");
                 return;
             }
-            dwPos += 4 + (DWORD)(r[2] | (r[3] << 8));
+            dwPos += 4 + (DWORD)record.U16At(2);
         }
         if (dwPos != m_dwCookieUsed || m_dwCookieUsed + 4 + wLength > m_dwCookieCapacity) {
             IXTrace("CIXCommon::SaveCacheFields:缓存字段异常");
@@ -462,8 +464,7 @@ BOOL CIXCommon::MergeTo(char* lpTarget, DWORD dwCapacity, DWORD* pdwLength) {
         DWORD dwEnd = L - 1;
         if (L >= 6 && (BYTE)lpTarget[L - 2] == 0x0C) {
             // The final NUL follows a block 0x00, data, count, 0x0C.
-            const BYTE* c = (const BYTE*)lpTarget + L - 6;
-            DWORD dwCount = c[0] | (c[1] << 8) | (c[2] << 16) | ((DWORD)c[3] << 24);
+            DWORD dwCount = CByteReader(lpTarget, L).U32At(L - 6);
             if ((unsigned long long)dwRows + dwCount + 7 <= L) {
                 DWORD dwBlock = L - 6 - dwCount - 1;
                 attach.assign(lpTarget + dwBlock + 1, dwCount);
@@ -481,8 +482,7 @@ BOOL CIXCommon::MergeTo(char* lpTarget, DWORD dwCapacity, DWORD* pdwLength) {
     DWORD dwEnd = m_dwLength;
     std::string ownAttach;
     if (m_dwLength >= 5 && (BYTE)m_lpBuffer[m_dwLength - 1] == 0x0C && m_dwLength >= 6) {
-        const BYTE* c = (const BYTE*)m_lpBuffer + m_dwLength - 5;
-        DWORD dwCount = c[0] | (c[1] << 8) | (c[2] << 16) | ((DWORD)c[3] << 24);
+        DWORD dwCount = CByteReader(m_lpBuffer, m_dwLength).U32At(m_dwLength - 5);
         if ((unsigned long long)dwFirst + dwCount + 6 <= m_dwLength) {
             dwEnd = m_dwLength - 6 - dwCount;
             ownAttach.assign(m_lpBuffer + dwEnd + 1, dwCount);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bytereader.h"
 #include "collection/clibstr.h"
 #include "feature/iximplv2.h"
 #include "ixfunc.h"
@@ -416,7 +417,7 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
                 IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
                 return FALSE;
             }
-            if (!addID((WORD)(m_lpCookies[0] | (m_lpCookies[1] << 8)))) return FALSE;
+            if (!addID(CByteReader(m_lpCookies, m_dwCookieUsed).U16At(0))) return FALSE;
         }
     }
     std::vector<BYTE> value(kCacheValueSize);
@@ -433,9 +434,9 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
                     IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
                     return FALSE;
                 }
-                const BYTE* r = m_lpCookies + dwPos;
-                WORD wID = (WORD)(r[0] | (r[1] << 8));
-                WORD wRecLen = (WORD)(r[2] | (r[3] << 8));
+                CByteReader record(m_lpCookies + dwPos, m_dwCookieUsed - dwPos);
+                WORD wID = record.U16At(0);
+                WORD wRecLen = record.U16At(2);
                 // A record claiming more bytes than the buffer holds is damaged.
                 if (wRecLen > m_dwCookieUsed - dwPos - 4) {
                     IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存缓冲区异常");
@@ -446,7 +447,7 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
                         IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存字段太多");
                         return FALSE;
                     }
-                    lpValue = r + 4;
+                    lpValue = record.Here() + 4;
                     wLen = wRecLen;
                     break;
                 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "blockfeed.h"
+#include "hextext.h"
 #include "md5core.h"
 #include "safevcrt.h"
 
@@ -61,13 +62,7 @@ void MD5HexOfBuffer(const void* data, DWORD length, char* hexOut) {
     MD5Init(&context);
     if (data != nullptr && length != 0) MD5Update(&context, data, length);
     MD5Final(d, &context);
-    char work[33];
-    SafeSnprintf(work, sizeof(work),
-                 "%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x%02x", d[0], d[1],
-                 d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12], d[13], d[14],
-                 d[15]);
-    std::memcpy(hexOut, work, 32);
-    hexOut[32] = '\0';
+    *HexEncode(d, sizeof(d), hexOut, false) = '\0';
 }
 
 void MD5HexOfString(const char* text, char* hexOut) {

@@ -6,28 +6,15 @@
 #include <cstring>
 
 #include "codepage.h"
+#include "hextext.h"
 #include "safevcrt_text.h"
 
 namespace {
 
-const char kHexUpper[] = "0123456789ABCDEF";
 const char kEmpty[] = "";
 
-// The value of one hexadecimal digit. Other characters are not rejected: a
-// letter counts 10 and up from 'A' or 'a', anything else its code - '0'.
-inline int LenientHexDigit(char c) {
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return c - '0';
-}
-
 // The value of a strict hexadecimal digit, or -1.
-inline int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+inline int HexDigit(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
 
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -54,8 +41,9 @@ int HexToBytesN(LPCSTR lpszHex, int nLength, LPBYTE lpOut, int nSize) {
     int n = nLength / 2;
     if (n > nSize) return 0;
     for (int i = 0; i < n; ++i) {
-        int nHigh = LenientHexDigit(lpszHex[2 * i]);
-        int nLow = LenientHexDigit(lpszHex[2 * i + 1]);
+        // Other characters are not rejected: see HexDigitLoose.
+        int nHigh = HexDigitLoose(static_cast<unsigned char>(lpszHex[2 * i]));
+        int nLow = HexDigitLoose(static_cast<unsigned char>(lpszHex[2 * i + 1]));
         lpOut[i] = BYTE(nHigh * 16 + nLow);
     }
     return n;
@@ -72,11 +60,7 @@ LPCSTR BytesToHex(LPCBYTE lpBytes, int n, LPSTR lpszOut, int nSize) {
     if (lpszOut == NULL || nSize < 1) return kEmpty;
     lpszOut[0] = '\0';
     if (n < 0 || (lpBytes == NULL && n > 0) || 2 * INT64(n) + 1 > nSize) return kEmpty;
-    for (int i = 0; i < n; ++i) {
-        lpszOut[2 * i] = kHexUpper[lpBytes[i] >> 4];
-        lpszOut[2 * i + 1] = kHexUpper[lpBytes[i] & 0x0F];
-    }
-    lpszOut[2 * n] = '\0';
+    *HexEncode(lpBytes, size_t(n), lpszOut, true) = '\0';
     return lpszOut;
 }
 
@@ -169,8 +153,8 @@ int UrlEncode(LPCSTR lpszText, LPSTR lpszOut, int nSize) {
             lpszOut[n++] = char(c);
         } else {
             lpszOut[n++] = '%';
-            lpszOut[n++] = kHexUpper[c >> 4];
-            lpszOut[n++] = kHexUpper[c & 0x0F];
+            HexEncode(&c, 1, lpszOut + n, true);
+            n += 2;
         }
     }
     lpszOut[n] = '\0';

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "bytereader.h"
+
 CSequence::CSequence()
     : m_pBuffer(nullptr), m_nCapacity(0), m_nLength(0), m_nPosition(0), m_bOverflow(0) {}
 
@@ -124,7 +126,7 @@ BOOL CSequence::ReadStringPtr(const char** out) {
 BOOL CSequence::ReadBlockBounds(DWORD* blockLength) {
     const DWORD room = RoomToCapacity();
     if (room < 2) return FALSE;
-    const DWORD n = m_pBuffer[m_nPosition] | (static_cast<DWORD>(m_pBuffer[m_nPosition + 1]) << 8);
+    const DWORD n = CByteReader(m_pBuffer + m_nPosition, room).U16At(0);
     if (n > room - 2) return FALSE;
     *blockLength = n;
     return TRUE;

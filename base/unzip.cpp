@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "bytereader.h"
 #include "gnu2win.h"
 
 namespace {
@@ -20,9 +21,6 @@ const INT64 kSearchRange = 65535;
 const size_t kEndRecordSize = 22;
 const size_t kCentralHeaderSize = 46;
 const size_t kLocalHeaderSize = 30;
-
-inline UINT64 Le16(const BYTE* p) { return p[0] | (static_cast<UINT64>(p[1]) << 8); }
-inline UINT64 Le32(const BYTE* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
 time_t DosTimeToTime(UINT64 dosDateTime) {
     struct tm t = {};
@@ -146,13 +144,14 @@ BOOL CUnzipFile::LocateCentralDirectory() {
 
     BYTE record[kEndRecordSize];
     if (!ReadAt(static_cast<UINT64>(found), record, sizeof(record))) return FALSE;
-    const UINT64 disk = Le16(record + 4);
-    const UINT64 centralDisk = Le16(record + 6);
-    const UINT64 entriesOnDisk = Le16(record + 8);
-    m_nEntries = Le16(record + 10);
-    m_nCentralSize = Le32(record + 12);
-    m_nCentralOffset = Le32(record + 16);
-    m_nCommentLength = Le16(record + 20);
+    CByteReader r(record, sizeof(record));
+    const UINT64 disk = r.U16At(4);
+    const UINT64 centralDisk = r.U16At(6);
+    const UINT64 entriesOnDisk = r.U16At(8);
+    m_nEntries = r.U16At(10);
+    m_nCentralSize = r.U32At(12);
+    m_nCentralOffset = r.U32At(16);
+    m_nCommentLength = r.U16At(20);
     if (disk != 0 || centralDisk != 0 || entriesOnDisk != m_nEntries) return FALSE;
     if (static_cast<UINT64>(found) < m_nCentralSize + m_nCentralOffset) return FALSE;
     m_nBytesBefore = static_cast<UINT64>(found) - (m_nCentralSize + m_nCentralOffset);
@@ -184,23 +183,24 @@ BOOL CUnzipFile::ReadCentralHeader(char* pszName, DWORD nNameSize, void* pExtra,
         m_nError = UNZ_ERR_BAD_ZIP;
         return FALSE;
     }
+    CByteReader r(h, sizeof(h));
     UnzipEntryInfo& info = m_info;
-    info.versionMadeBy = Le16(h + 4);
-    info.versionNeeded = Le16(h + 6);
-    info.flags = Le16(h + 8);
-    info.compressionMethod = Le16(h + 10);
-    info.dosDateTime = Le32(h + 12);
+    info.versionMadeBy = r.U16At(4);
+    info.versionNeeded = r.U16At(6);
+    info.flags = r.U16At(8);
+    info.compressionMethod = r.U16At(10);
+    info.dosDateTime = r.U32At(12);
     info.modificationTime = DosTimeToTime(info.dosDateTime);
-    info.crc32 = Le32(h + 16);
-    info.compressedSize = Le32(h + 20);
-    info.uncompressedSize = Le32(h + 24);
-    info.fileNameLength = Le16(h + 28);
-    info.extraFieldLength = Le16(h + 30);
-    info.commentLength = Le16(h + 32);
-    info.diskNumberStart = Le16(h + 34);
-    info.internalAttributes = Le16(h + 36);
-    info.externalAttributes = Le32(h + 38);
-    m_nLocalHeaderOffset = Le32(h + 42);
+    info.crc32 = r.U32At(16);
+    info.compressedSize = r.U32At(20);
+    info.uncompressedSize = r.U32At(24);
+    info.fileNameLength = r.U16At(28);
+    info.extraFieldLength = r.U16At(30);
+    info.commentLength = r.U16At(32);
+    info.diskNumberStart = r.U16At(34);
+    info.internalAttributes = r.U16At(36);
+    info.externalAttributes = r.U32At(38);
+    m_nLocalHeaderOffset = r.U32At(42);
 
     // Name, extra field and comment follow the fixed part in that order.
     struct Part {
@@ -246,18 +246,18 @@ BOOL CUnzipFile::CheckLocalHeader(UINT64* pDataOffset) {
     BYTE h[kLocalHeaderSize];
     if (!ReadAt(m_nBytesBefore + m_nLocalHeaderOffset, h, sizeof(h))) return FALSE;
     if (h[0] != 'P' || h[1] != 'K' || h[2] != 0x03 || h[3] != 0x04) return FALSE;
-    const UINT64 flags = Le16(h + 6);
-    const UINT64 method = Le16(h + 8);
+    CByteReader r(h, sizeof(h));
+    const UINT64 flags = r.U16At(6);
+    const UINT64 method = r.U16At(8);
     if (method != m_info.compressionMethod || (method != 0 && method != Z_DEFLATED)) return FALSE;
     // Encrypted entries cannot be read; their data would come out as noise.
     if ((flags & 1) != 0 || (m_info.flags & 1) != 0) return FALSE;
-    if ((flags & 8) == 0 &&
-        (Le32(h + 14) != m_info.crc32 || Le32(h + 18) != m_info.compressedSize ||
-         Le32(h + 22) != m_info.uncompressedSize)) {
+    if ((flags & 8) == 0 && (r.U32At(14) != m_info.crc32 || r.U32At(18) != m_info.compressedSize ||
+                             r.U32At(22) != m_info.uncompressedSize)) {
         return FALSE;
     }
-    if (Le16(h + 26) != m_info.fileNameLength) return FALSE;
-    *pDataOffset = m_nLocalHeaderOffset + kLocalHeaderSize + Le16(h + 26) + Le16(h + 28);
+    if (r.U16At(26) != m_info.fileNameLength) return FALSE;
+    *pDataOffset = m_nLocalHeaderOffset + kLocalHeaderSize + r.U16At(26) + r.U16At(28);
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hextext.h"
 #include "litexml/xml.h"
 #include "safevcrt.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 const char kSource[] = "litexml/xml";
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+int HexDigit(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
 
 struct NamedEntity {
     const char* pszRef;

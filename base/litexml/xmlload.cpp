@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "bytereader.h"
 #include "codepage.h"
 #include "litexml/xml.h"
 #include "safevcrt.h"
@@ -115,9 +116,7 @@ int CXML::LoadFromFile(LPCSTR lpszPath, LPCSTR lpszKey, UINT nCodePage) {
     // Enciphered form: a little-endian plain length, then the body in whole
     // 24-byte units of DES mode 3.
     if (data.size() < 4 || (data.size() - 4) % 24 != 0) return 0;
-    const BYTE* pHead = reinterpret_cast<const BYTE*>(data.data());
-    UINT64 nPlain = static_cast<UINT64>(pHead[0]) | (static_cast<UINT64>(pHead[1]) << 8) |
-                    (static_cast<UINT64>(pHead[2]) << 16) | (static_cast<UINT64>(pHead[3]) << 24);
+    UINT64 nPlain = CByteReader(data.data(), data.size()).U32At(0);
     UINT64 nBody = (nPlain + 23) / 24 * 24;
     if (nBody + 4 != data.size()) return 0;
     PFNXMLDECIPHER pfnDecipher = g_pfnDecipher.load();

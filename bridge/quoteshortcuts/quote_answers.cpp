@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "bytereader.h"
 #include "quote_requests.h"
 #include "text/text_encoding.h"
 #include "zav_safe_bytes.h"
@@ -44,25 +45,14 @@ std::optional<std::string> DecodeText(std::string_view bytes) {
 // the value then stays 0 rather than anything read past the end.
 class FieldReader {
 public:
-    explicit FieldReader(const Data& data) : m_data(data) {}
+    explicit FieldReader(const Data& data) : m_data(data), m_bytes(data.data(), data.size()) {}
 
     uint64_t Size() const { return m_data.size(); }
 
-    uint32_t U32(uint64_t at) const {
-        uint8_t b[4] = {};
-        ZavUtilGetBytesSafe(m_data, b, at, sizeof(b));
-        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    }
-    uint16_t U16(uint64_t at) const {
-        uint8_t b[2] = {};
-        ZavUtilGetBytesSafe(m_data, b, at, sizeof(b));
-        return uint16_t(b[0] | b[1] << 8);
-    }
-    uint8_t U8(uint64_t at) const {
-        uint8_t b = 0;
-        ZavUtilGetBytesSafe(m_data, &b, at, 1);
-        return b;
-    }
+    // A field past the end reads 0.
+    uint32_t U32(uint64_t at) const { return m_bytes.U32At(at); }
+    uint16_t U16(uint64_t at) const { return m_bytes.U16At(at); }
+    uint8_t U8(uint64_t at) const { return m_bytes.U8At(at); }
     Value I32(uint64_t at) const { return Value(int32_t(U32(at))); }
     Value I16(uint64_t at) const { return Value(int16_t(U16(at))); }
     Value F32(uint64_t at) const { return Value(double(std::bit_cast<float>(U32(at)))); }
@@ -77,6 +67,7 @@ public:
 
 private:
     const Data& m_data;
+    mutable CByteReader m_bytes;  // the reads at an offset only note a short read
 };
 
 // Whether count parts of the size, starting at offset, lie inside the

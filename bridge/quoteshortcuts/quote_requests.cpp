@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "bytereader.h"
+
 namespace {
 
 // The combined-quote columns by bit: request name and whether the answer
@@ -122,6 +124,5 @@ std::optional<platform::Data> BuildFindSymbolRequest(const platform::Dictionary&
 }
 
 int16_t RequestNumberOf(const platform::Data& record) {
-    if (record.size() < 2) return 0;
-    return int16_t(uint16_t(record[0]) | uint16_t(record[1]) << 8);
+    return int16_t(CByteReader(record.data(), record.size()).U16At(0));
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "bytereader.h"
 #include "safevcrt.h"
 #include "safevcrt_text.h"
 #include "skepclimodel.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD Get32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
 void Put16(BYTE* p, DWORD v) {
     p[0] = (BYTE)v;
     p[1] = (BYTE)(v >> 8);
@@ -64,22 +61,24 @@ bool ReadBinaryAnswer(DWORD dwFamily, const BYTE* p, DWORD cbAvailable, AnswerHe
     if (p == NULL) return false;
     if (dwFamily == TAFAMILY_INET) {
         if (cbAvailable < TAFAMILY11_HEADER) return false;
+        CByteReader r(p, cbAvailable);
         pHeader->dwCompression = (p[0] >> 4) & 3;
         pHeader->dwCipher = p[0] >> 6;
         pHeader->cbHeader = TAFAMILY11_HEADER;
         pHeader->cbOption = p[5];
-        pHeader->cbPacked = Get16(p + 6);
-        pHeader->cbRaw = Get16(p + 8);
+        pHeader->cbPacked = r.U16At(6);
+        pHeader->cbRaw = r.U16At(8);
         return true;
     }
     if (dwFamily == TAFAMILY_5X) {
         if (cbAvailable < TAFAMILY14_ANSWER_HEADER) return false;
+        CByteReader r(p, cbAvailable);
         pHeader->dwCompression = (p[4] & 0x10) ? 3 : 0;
         pHeader->dwCipher = (p[4] >> 5) & 7;
         pHeader->cbHeader = TAFAMILY14_ANSWER_HEADER;
         pHeader->cbOption = 0;
-        pHeader->cbPacked = Get16(p + 12);
-        pHeader->cbRaw = Get16(p + 14);
+        pHeader->cbPacked = r.U16At(12);
+        pHeader->cbRaw = r.U16At(14);
         return true;
     }
     return false;
@@ -289,7 +288,7 @@ BOOL CTAFamily::SetAnswerPackedLength(DWORD dwFamily, LPSKEPMSG pMsg, DWORD dwLe
     }
     if (!Holds(pMsg, cbHeader)) return FALSE;
     Put16(pMsg->m_lpBuffer + dwPackedAt, dwLength);
-    pMsg->m_cbBody = Get16(pMsg->m_lpBuffer + dwRawAt);
+    pMsg->m_cbBody = CByteReader(pMsg->m_lpBuffer, cbHeader).U16At(dwRawAt);
     return TRUE;
 }
 
@@ -299,23 +298,24 @@ BOOL CTAFamily::GetAnswerIds(DWORD dwFamily, LPSKEPMSG pMsg, DWORD* pdwRequest, 
     WORD wFunction = 0;
     if (dwFamily == TAFAMILY_INET) {
         if (!Holds(pMsg, TAFAMILY11_HEADER)) return FALSE;
-        const BYTE* p = pMsg->m_lpBuffer;
-        dwRequest = Get32(p + 1);
-        wFunction = Get16(p + 10);
-        dwMsgType = p[12];
-        dwCompletion = p[13];
+        CByteReader r(pMsg->m_lpBuffer, TAFAMILY11_HEADER);
+        dwRequest = r.U32At(1);
+        wFunction = r.U16At(10);
+        dwMsgType = r.U8At(12);
+        dwCompletion = r.U8At(13);
     } else if (dwFamily == TAFAMILY_5X) {
         if (!Holds(pMsg, TAFAMILY14_ANSWER_HEADER)) return FALSE;
-        const BYTE* p = pMsg->m_lpBuffer;
-        dwRequest = Get32(p + 5);
-        wFunction = Get16(p + 10);
+        CByteReader r(pMsg->m_lpBuffer, TAFAMILY14_ANSWER_HEADER);
+        dwRequest = r.U32At(5);
+        wFunction = r.U16At(10);
     } else if (dwFamily == TAFAMILY_5XH) {
         if (pMsg == NULL || pMsg->m_lpBuffer == NULL) return FALSE;
         const DWORD cbAvailable =
             pMsg->m_cbUsed < pMsg->m_cbBufMax ? pMsg->m_cbUsed : pMsg->m_cbBufMax;
         HttpAnswer a;
         if (!ReadHttpAnswer(pMsg->m_lpBuffer, cbAvailable, &a)) return FALSE;
-        if (HasSubHeader(a, cbAvailable)) dwRequest = Get32(pMsg->m_lpBuffer + a.cbHeader + 5);
+        if (HasSubHeader(a, cbAvailable))
+            dwRequest = CByteReader(pMsg->m_lpBuffer, cbAvailable).U32At(a.cbHeader + 5);
     } else {
         return FALSE;
     }
@@ -404,7 +404,7 @@ BOOL CTAFamily::CheckAnswer(DWORD dwFamily, WORD wExpectedFunction, LPSKEPMSG pM
         const DWORD cbLength =
             pEnd != NULL ? (DWORD)(static_cast<const char*>(pEnd) - pText) : cbMax;
         if (pdwResultType != NULL) *pdwResultType = TARESULT_SERVER_ERROR;
-        if (pdwResultCode != NULL) *pdwResultCode = Get32(pBody + dwCodeAt);
+        if (pdwResultCode != NULL) *pdwResultCode = CByteReader(pBody, h.cbPacked).U32At(dwCodeAt);
         CopyText(lpszText, cbText, pText, cbLength);
         return FALSE;
     }

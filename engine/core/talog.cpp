@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "hextext.h"
 #include "safevcrt.h"
 #include "safevcrt_time.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 // Largest text behind the prefix: the line feed and a terminator still fit.
 const DWORD kMaxText = TALOG_BUFFER_SIZE - TALOG_PREFIX_SIZE - 2;  // 1,048,558
-const char kHexDigits[] = "0123456789ABCDEF";
 
 const char* const kLevelTags[] = {"\0\0\0\0", " [E]", " [W]", " [I]", " [D]"};
 
@@ -242,10 +242,7 @@ BOOL CTALogFile::Emit(DWORD dwLevel, const char* pszPrefix, Kind kind, const voi
     DWORD dwText = 0;
     if (kind == kHex) {
         const DWORD dwBytes = dwLength > kMaxText / 2 ? kMaxText / 2 : dwLength;
-        for (DWORD i = 0; i < dwBytes; ++i) {
-            pText[2 * i] = kHexDigits[pBytes[i] >> 4];
-            pText[2 * i + 1] = kHexDigits[pBytes[i] & 15];
-        }
+        HexEncode(pBytes, dwBytes, pText, true);
         dwText = 2 * dwBytes;
     } else if (kind == kRedacted) {
         dwText = TARedactSecrets((const char*)pData, dwLength, pText, kMaxText);

@@ -9,6 +9,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "md5util.h"
 #include "safevcrt.h"
 #include "security/t3des.h"
@@ -18,10 +19,6 @@
 #include "wholefile.h"
 
 namespace {
-
-DWORD LoadLE32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
 
 void StoreLE32(BYTE* p, DWORD v) {
     p[0] = (BYTE)v;
@@ -224,11 +221,12 @@ BOOL CSkepPeerProtect::LoadKeyPair(LPCSTR lpszFile) {
     LPBYTE lpFile = ReadWholeFile(lpszFile, &cbFile);
     if (lpFile == NULL) return FALSE;
     BOOL bOk = FALSE;
-    if (cbFile >= SKEP_KEYPAIR_HEADER && LoadLE32(lpFile) == SKEP_KEYPAIR_MAGIC) {
-        const DWORD dwType = LoadLE32(lpFile + 4);
-        const DWORD dwBits = LoadLE32(lpFile + 8);
-        const DWORD cbPublic = LoadLE32(lpFile + 12);
-        const DWORD cbPrivate = LoadLE32(lpFile + 16);
+    CByteReader header(lpFile, cbFile);
+    if (cbFile >= SKEP_KEYPAIR_HEADER && header.U32At(0) == SKEP_KEYPAIR_MAGIC) {
+        const DWORD dwType = header.U32At(4);
+        const DWORD dwBits = header.U32At(8);
+        const DWORD cbPublic = header.U32At(12);
+        const DWORD cbPrivate = header.U32At(16);
         const BOOL bInRange = cbPublic >= 1 && cbPublic <= SKEP_PUBLIC_KEY_SIZE && cbPrivate >= 1 &&
                               cbPrivate <= SKEP_PRIVATE_KEY_SIZE &&
                               SKEP_KEYPAIR_HEADER + cbPublic + cbPrivate == cbFile;

@@ -2,8 +2,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "value_json.h"
+#include "hextext.h"
 #include "text_encoding.h"
+#include "value_json.h"
 
 namespace platform {
 
@@ -82,7 +83,6 @@ private:
 
     bool WriteText(const std::string& text) {
         if (!platform::IsValidUtf8(text)) return Fail("a text is not valid UTF-8");
-        static const char kHex[] = "0123456789abcdef";
         m_out += '"';
         size_t nRun = 0;  // start of the run of characters copied as they are
         for (size_t i = 0; i < text.size(); ++i) {
@@ -112,11 +112,12 @@ private:
                 case '\f':
                     m_out += "\\f";
                     break;
-                default:
+                default: {
+                    char two[2];
                     m_out += "\\u00";
-                    m_out += kHex[c >> 4];
-                    m_out += kHex[c & 15];
+                    m_out.append(two, HexEncode(&c, 1, two, false));
                     break;
+                }
             }
         }
         m_out.append(text, nRun, std::string::npos);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "hextext.h"
+
 namespace platform {
 
 namespace {
@@ -73,12 +75,9 @@ void Describe(const Value& value, std::string& out) {
             AppendQuoted(out, value.String());
             break;
         case Value::Type::kData: {
-            static const char kHex[] = "0123456789abcdef";
+            const auto& bytes = value.Bytes();
             out += '<';
-            for (uint8_t b : value.Bytes()) {
-                out += kHex[b >> 4];
-                out += kHex[b & 15];
-            }
+            out += HexString(bytes.data(), bytes.size(), false);
             out += '>';
             break;
         }

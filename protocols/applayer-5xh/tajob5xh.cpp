@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "bytereader.h"
 #include "safevcrt.h"
 #include "ta5xhtexts.h"
 #include "taclient5xh.h"
@@ -311,8 +312,7 @@ void CTAJob_5xHttp::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     lpText[cbText] = 0;
     LPCSTR lpszText = reinterpret_cast<LPCSTR>(lpText);
     if (lpszText[0] == '0') {
-        UINT64 u64Session = 0;
-        for (int i = 7; i >= 0; --i) u64Session = (u64Session << 8) | lpContent[9 + i];
+        const UINT64 u64Session = CByteReader(lpContent, cbContent).U64At(9);
         m_u64SessionID = u64Session;
         pClient->SetSessionID(u64Session);
         m_pBody = lpText;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "bytereader.h"
 #include "safevcrt.h"
 #include "talog.h"
 #include "tapeer.h"
@@ -13,12 +14,6 @@ IMPLEMENT_RTCLASS(CTAJob_TFSDownLoad, CTAJob_InetKwL)
 
 #define TAFS_HEAD_MIN 43
 #define TAFS_BLOCK_HEAD 8
-
-static DWORD ReadU32(const BYTE* p) {
-    DWORD v;
-    memcpy(&v, p, 4);
-    return v;
-}
 
 // ---------------------------------------------------------------------------
 // CTAJob_TFSDelete
@@ -181,12 +176,12 @@ BOOL CTAJob_TFSDownLoad::Finish() {
 
 BOOL CTAJob_TFSDownLoad::OnFragment(const BYTE* lpBody, DWORD cbBody) {
     if (lpBody == NULL || cbBody == 0 || m_bFailed) return Fail("Data is Error");
+    CByteReader body(lpBody, cbBody);
     if (!m_bHeadDone) {
         if (lpBody[0] != 0) return Fail("DownLoad File Failed, Result");
         if (cbBody < TAFS_HEAD_MIN) return Fail("Data is Error");
-        WORD wCount = 0;
-        memcpy(&m_u64FullSize, lpBody + 33, 8);
-        memcpy(&wCount, lpBody + 41, 2);
+        m_u64FullSize = body.U64At(33);
+        const WORD wCount = body.U16At(41);
         if (m_u64FullSize == 0 || wCount == 0) return Fail("DownLoad File Failed, FileSize");
         // Exactly the 32 digits: the size field follows them at once.
         memcpy(m_szChecksum, lpBody + 1, TAFS_DIGEST_CHARS);
@@ -196,8 +191,8 @@ BOOL CTAJob_TFSDownLoad::OnFragment(const BYTE* lpBody, DWORD cbBody) {
     }
     if (m_bFinished) return Fail("DownLoad File Failed");
     if (cbBody < TAFS_BLOCK_HEAD) return Fail("DownLoad File Failed");
-    const DWORD dwBlock = ReadU32(lpBody);
-    const DWORD dwSize = ReadU32(lpBody + 4);
+    const DWORD dwBlock = body.U32At(0);
+    const DWORD dwSize = body.U32At(4);
     if ((UINT64)dwSize + TAFS_BLOCK_HEAD > cbBody) return Fail("DownLoad File Failed");
     // A block the head did not announce, or bytes past the announced size,
     // are not written.

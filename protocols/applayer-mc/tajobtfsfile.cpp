@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "hextext.h"
 #include "md5util.h"
 #include "safevcrt.h"
 #include "tajobtfs.h"
@@ -83,7 +84,7 @@ BOOL TAFSFileDigest(FILE* pFile, char szHex[TAFS_DIGEST_CHARS + 1]) {
 }
 
 void TAFSDigestHex(const BYTE abDigest[16], char szHex[TAFS_DIGEST_CHARS + 1]) {
-    for (int i = 0; i < 16; ++i) SafeSnprintf(szHex + i * 2, 3, "%02X", (unsigned)abDigest[i]);
+    *HexEncode(abDigest, 16, szHex, true) = '\0';
 }
 
 BOOL TAFSSameDigest(const char* lpA, const char* lpB) {

@@ -5,11 +5,9 @@
 
 #include <new>
 
-namespace {
+#include "bytereader.h"
 
-DWORD Get32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
+namespace {
 
 void Put32(LPBYTE p, DWORD v) {
     p[0] = (BYTE)v;
@@ -46,8 +44,9 @@ BOOL CPolymer::Attach(LPBYTE lpBuffer, DWORD cbCapacity, DWORD cbUsed) {
     // is read.
     UINT64 total = 1 + (UINT64)POLYMER_ENTRY_SIZE * DirectoryCapacity(nCount);
     if (total > cbUsed) return FALSE;
+    CByteReader used(lpBuffer, cbUsed);
     for (DWORD i = 0; i < nCount; ++i) {
-        const DWORD cb = Get32(lpBuffer + 2 + POLYMER_ENTRY_SIZE * i);
+        const DWORD cb = used.U32At(2 + POLYMER_ENTRY_SIZE * (size_t)i);
         // An item running past the used bytes is refused, not read.
         if (cb > cbUsed) return FALSE;
         total += cb;
@@ -60,7 +59,7 @@ BOOL CPolymer::Attach(LPBYTE lpBuffer, DWORD cbCapacity, DWORD cbUsed) {
 }
 
 DWORD CPolymer::EntryLength(DWORD nIndex) const {
-    return Get32(m_lpBuffer + 2 + POLYMER_ENTRY_SIZE * nIndex);
+    return CByteReader(m_lpBuffer, m_cbCapacity).U32At(2 + POLYMER_ENTRY_SIZE * (size_t)nIndex);
 }
 
 void CPolymer::SetEntry(DWORD nIndex, BYTE bTag, DWORD cbLength) {

@@ -12,6 +12,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "gnu2win.h"
 
 namespace {
@@ -146,8 +147,9 @@ DWORD CTcCacheStorage::GetItemSize(BYTE bTag) const {
 
 DWORD CTcCacheStorage::GetDword(BYTE bTag, DWORD dwDefault) const {
     const BYTE* p = GetItem(bTag);
-    if (p == NULL || GetItemSize(bTag) != 4) return dwDefault;
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+    const DWORD cb = GetItemSize(bTag);
+    if (p == NULL || cb != 4) return dwDefault;
+    return CByteReader(p, cb).U32At(0);
 }
 
 BOOL CTcCacheStorage::SetItem(BYTE bTag, const void* lpData, DWORD cbLength) {

@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "bytereader.h"
+
 BOOL TcItemBytes(const CPolymer& c, BYTE bTag, const BYTE** ppData, DWORD* pcbData) {
     const BYTE* lp = c.GetItem(bTag);
     const DWORD cb = c.GetItemSize(bTag);
@@ -16,7 +18,7 @@ BOOL TcItemDword(const CPolymer& c, BYTE bTag, DWORD* pdwValue) {
     const BYTE* lp = NULL;
     DWORD cb = 0;
     if (!TcItemBytes(c, bTag, &lp, &cb) || cb < 4) return FALSE;
-    *pdwValue = (DWORD)lp[0] | ((DWORD)lp[1] << 8) | ((DWORD)lp[2] << 16) | ((DWORD)lp[3] << 24);
+    *pdwValue = CByteReader(lp, cb).U32At(0);
     return TRUE;
 }
 
@@ -24,9 +26,7 @@ BOOL TcItemQword(const CPolymer& c, BYTE bTag, UINT64* pu64Value) {
     const BYTE* lp = NULL;
     DWORD cb = 0;
     if (!TcItemBytes(c, bTag, &lp, &cb) || cb < 8) return FALSE;
-    UINT64 v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | lp[i];
-    *pu64Value = v;
+    *pu64Value = CByteReader(lp, cb).U64At(0);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "feature/iximplv2.h"
 #include "safevcrt.h"
 #include "safevcrt_text.h"
@@ -407,12 +408,13 @@ int ReadIXPart(CTcJob* pJob, LPSKEPTRANSACTION pTransaction, DWORD dwCodeAt, CIX
     const BYTE* lpBody = NULL;
     DWORD cbBody = 0;
     CTcPeer::GetAnswerBody(pTransaction->m_pAnsMsg, &lpBody, &cbBody);
-    const DWORD cbIX = cbBody >= dwCodeAt + 8 ? TcGet32(lpBody + dwCodeAt + 4) : 0;
+    CByteReader body(lpBody, cbBody);
+    const DWORD cbIX = cbBody >= dwCodeAt + 8 ? body.U32At(dwCodeAt + 4) : 0;
     if (cbIX < 1 || cbIX > 65535 || cbIX > cbBody - dwCodeAt - 8) {
         pJob->FailWithCode(TCJOBERR_ANSWER_LENGTH, "%s", TCTEXT_ANSWER_LENGTH);
         return 0;
     }
-    const int nReturn = (int)TcGet32(lpBody + dwCodeAt);
+    const int nReturn = (int)body.U32At(dwCodeAt);
     if (nReturn < 0) {
         pJob->CompleteWithResult(TCRESULT_SERVER_CODE, (DWORD)nReturn, TCTEXT_SERVER_CODE, nReturn);
         return 0;
@@ -492,13 +494,14 @@ void CTcJob::OnRawAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     const BYTE* lpBody = NULL;
     DWORD cbBody = 0;
     CTcPeer::GetAnswerBody(pTransaction->m_pAnsMsg, &lpBody, &cbBody);
+    CByteReader body(lpBody, cbBody);
     // Packet offsets 16 and 20 are body offsets 0 and 4; the data from 8.
-    const DWORD cbData = cbBody >= 8 ? TcGet32(lpBody + 4) : 0xFFFFFFFFu;
+    const DWORD cbData = cbBody >= 8 ? body.U32At(4) : 0xFFFFFFFFu;
     if (cbData > cbBody - 8) {
         FailWithCode(TCJOBERR_ANSWER_LENGTH, "%s", TCTEXT_ANSWER_LENGTH);
         return;
     }
-    m_Result.SetRaw(TCSTEP_RAW_CALL, m_wFuncID, (int)TcGet32(lpBody), lpBody + 8, cbData);
+    m_Result.SetRaw(TCSTEP_RAW_CALL, m_wFuncID, (int)body.U32At(0), lpBody + 8, cbData);
     CompleteWithMessage("%s", "");
 }
 

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "codepage.h"
 #include "polymer.h"
 #include "safevcrt.h"
@@ -58,11 +59,12 @@ int CTcJob::OnDictInfoAnswer(LPSKEPTRANSACTION pTransaction) {
     const BYTE* lpBody = NULL;
     DWORD cbBody = 0;
     CTcPeer::GetAnswerBody(pTransaction->m_pAnsMsg, &lpBody, &cbBody);
+    CByteReader body(lpBody, cbBody);
     // Packet offsets 16, 20, 24, 28 are body offsets 0, 4, 8, 12.
     CPolymer items;
     BOOL bItems = FALSE;
     if (cbBody >= 12) {
-        const DWORD cbExt = TcGet32(lpBody + 8);
+        const DWORD cbExt = body.U32At(8);
         bItems = cbExt <= cbBody - 12 && TcAttachItems(&items, lpBody + 12, cbExt);
         CLIBVERIFY_AT(__FILE__, __LINE__, bItems, "m_Polymer.Attach()");
     }
@@ -80,8 +82,8 @@ int CTcJob::OnDictInfoAnswer(LPSKEPTRANSACTION pTransaction) {
         CAutoLock lock(pClient->GetClientLock());
         snprintf(pClient->m_szBranchName, sizeof(pClient->m_szBranchName), "%s", szName);
         if (cbBody >= 8) {
-            pClient->m_adwServerValues[0] = TcGet32(lpBody);
-            pClient->m_adwServerValues[1] = TcGet32(lpBody + 4);
+            pClient->m_adwServerValues[0] = body.U32At(0);
+            pClient->m_adwServerValues[1] = body.U32At(4);
         }
     }
     for (int i = 0; i < 3; ++i)
@@ -144,14 +146,15 @@ int CTcJob::OnDictAnswer(LPSKEPTRANSACTION pTransaction, BOOL* pbRepeat) {
     const BYTE* lpBody = NULL;
     DWORD cbBody = 0;
     CTcPeer::GetAnswerBody(pTransaction->m_pAnsMsg, &lpBody, &cbBody);
+    CByteReader body(lpBody, cbBody);
     // Packet offsets 16, 32, 36, 40, 44 are body offsets 0, 16, 20, 24, 28.
     if (cbBody < 28) {
         FailWithCode(TCJOBERR_DICT_CHECK, "%s", TCTEXT_DICT_CHECK);
         return 2;
     }
-    const DWORD dwTotal = TcGet32(lpBody + 16);
-    const DWORD dwOffset = TcGet32(lpBody + 20);
-    const DWORD cbPiece = TcGet32(lpBody + 24);
+    const DWORD dwTotal = body.U32At(16);
+    const DWORD dwOffset = body.U32At(20);
+    const DWORD cbPiece = body.U32At(24);
     if (cbPiece != 0) {
         if (cbPiece > cbBody - 28) {
             FailWithCode(TCJOBERR_DICT_CHECK, "%s", TCTEXT_DICT_CHECK);

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "codepage.h"
 #include "feature/iximplv2.h"
 #include "polymer.h"
@@ -124,16 +125,17 @@ int CTcJob::OnKeyAnswer(BOOL bWithSessionKey, LPSKEPTRANSACTION pTransaction) {
         FailWithCode(TCJOBERR_DECRYPT, "%s", TCTEXT_DECRYPT);
         return 0;
     }
+    CByteReader body(lpPlain, cbBody);
     // Packet offsets 16, 18, 534, 538 are body offsets 0, 2, 518, 522.
     CPolymer items;
     BOOL bItems = FALSE;
     if (cbBody >= 522) {
-        const DWORD cbExt = TcGet32(lpPlain + 518);
+        const DWORD cbExt = body.U32At(518);
         bItems = cbExt <= cbBody - 522 && TcAttachItems(&items, lpPlain + 522, cbExt);
         CLIBVERIFY_AT(__FILE__, __LINE__, bItems || cbExt == 0, "m_Polymer.Attach()");
     }
     if (bWithSessionKey) {
-        const DWORD cbKey = cbBody >= 2 ? TcGet16(lpPlain) : 0;
+        const DWORD cbKey = body.U16At(0);
         // A session key that cannot be set would leave every later request
         // unsendable: the step fails here instead.
         if (cbBody < 18 || cbKey > 516 || cbKey > cbBody - 2 ||
@@ -221,13 +223,14 @@ int CTcJob::OnIdentityAnswer(LPSKEPTRANSACTION pTransaction) {
     const BYTE* lpBody = NULL;
     DWORD cbBody = 0;
     CTcPeer::GetAnswerBody(pTransaction->m_pAnsMsg, &lpBody, &cbBody);
+    CByteReader body(lpBody, cbBody);
     // Packet offsets 20, 24, 28, 32 are body offsets 4, 8, 12, 16.
-    const DWORD cbIX = cbBody >= 16 ? TcGet32(lpBody + 12) : 0;
+    const DWORD cbIX = cbBody >= 16 ? body.U32At(12) : 0;
     if (cbIX < 1 || cbIX > 65535 || cbIX > cbBody - 16) {
         FailWithCode(TCJOBERR_ANSWER_LENGTH, "%s", TCTEXT_ANSWER_LENGTH);
         return 0;
     }
-    const int nReturn = (int)TcGet32(lpBody + 8);
+    const int nReturn = (int)body.U32At(8);
     if (nReturn < 0) {
         CompleteWithResult(TCRESULT_SERVER_CODE, (DWORD)nReturn, TCTEXT_SERVER_CODE, nReturn);
         return 0;
@@ -260,7 +263,7 @@ int CTcJob::OnIdentityAnswer(LPSKEPTRANSACTION pTransaction) {
             nResult = 0;
         } else {
             CTcClient* pClient = GetTcClient();
-            pClient->m_dwSessionNo = TcGet32(lpBody + 4);
+            pClient->m_dwSessionNo = body.U32At(4);
             pClient->OnLoginAnswer(&ix);
         }
     }

@@ -1,6 +1,7 @@
 // CTcJob: the server-info exchange, the first step on a new connection.
 #include <string.h>
 
+#include "bytereader.h"
 #include "safevcrt.h"
 #include "polymer.h"
 #include "tcbytes.h"
@@ -68,6 +69,6 @@ int CTcJob::OnServerInfoAnswer(LPSKEPTRANSACTION pTransaction) {
     }
     if (pPeer->ApplyServerInfo(this, lpPlain, cbBody) != 1) return 0;
     CTcClient* pClient = GetTcClient();
-    if (pClient != NULL) pClient->SetDefaultBranch(TcGet16(lpPlain + 4));
+    if (pClient != NULL) pClient->SetDefaultBranch(CByteReader(lpPlain, cbBody).U16At(4));
     return 2;
 }

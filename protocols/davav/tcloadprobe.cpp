@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "safevcrt.h"
 #include "sockapi.h"
 #include "tahostfinder.h"
@@ -32,9 +33,10 @@ void TcBuildLoadRequest(LPBYTE p, DWORD dwRequestNo, BOOL bBranch, WORD wBranch)
 BOOL TcParseLoadAnswer(const BYTE* lpBody, DWORD cbBody, DWORD* pdwConnections, DWORD* pdwMaximum,
                        DWORD* pdwWord2) {
     if (lpBody == NULL || cbBody < 12) return FALSE;
-    *pdwConnections = TcGet32(lpBody);
-    *pdwMaximum = TcGet32(lpBody + 4);
-    *pdwWord2 = TcGet32(lpBody + 8);
+    CByteReader body(lpBody, cbBody);
+    *pdwConnections = body.U32At(0);
+    *pdwMaximum = body.U32At(4);
+    *pdwWord2 = body.U32At(8);
     return TRUE;
 }
 
@@ -77,8 +79,9 @@ int CTcSiteFinder::RecvPacket(SOCKET hSocket, LPBYTE lpBuffer, DWORD cbCapacity,
         pRecord->dwResult = SITEFINDER_ERR_UNPACK;
         return -1;
     }
-    const DWORD cbPacked = TcGet16(lpBuffer + 12);
-    const DWORD cbRaw = TcGet16(lpBuffer + 14);
+    CByteReader header(lpBuffer, (size_t)nHeader);
+    const DWORD cbPacked = header.U16At(12);
+    const DWORD cbRaw = header.U16At(14);
     const BOOL bCompressed = (lpBuffer[4] & 0x10) != 0;
     const DWORD cbPacket = TCPEER_ANSWER_HEADER + cbPacked;
     if (cbPacket > cbCapacity || TCPEER_ANSWER_HEADER + cbRaw > cbCapacity) {

@@ -5,20 +5,15 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "bytereader.h"
 #include "feature/iximplv2.h"
 #include "safevcrt.h"
 
 namespace {
 
-WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-
 void Put16(LPBYTE p, WORD v) {
     p[0] = (BYTE)v;
     p[1] = (BYTE)(v >> 8);
-}
-
-LONG Get32(const BYTE* p) {
-    return (LONG)((DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24));
 }
 
 // Copies a text cut to the buffer's size - 1.
@@ -40,28 +35,28 @@ void CTcParameterSet::Reset() {
 }
 
 BOOL CTcParameterSet::FindEntry(WORD wFieldID, DWORD* pdwOffset) const {
+    CByteReader area(m_abEntries, sizeof(m_abEntries));
     DWORD off = 0;
     while (off + TCPARAM_ENTRY_HEADER <= m_dwUsed - TCPARAM_ENTRY_HEADER) {
-        const BYTE* p = m_abEntries + off;
-        if (Get16(p + 2) == wFieldID) {
+        if (area.U16At(off + 2) == wFieldID) {
             *pdwOffset = off;
             return TRUE;
         }
-        off += TCPARAM_ENTRY_HEADER + Get16(p + 4);
+        off += TCPARAM_ENTRY_HEADER + area.U16At(off + 4);
     }
     *pdwOffset = off;
     return FALSE;
 }
 
 BOOL CTcParameterSet::FindType(BYTE bType, DWORD* pdwOffset) const {
+    CByteReader area(m_abEntries, sizeof(m_abEntries));
     DWORD off = 0;
     while (off + TCPARAM_ENTRY_HEADER <= m_dwUsed - TCPARAM_ENTRY_HEADER) {
-        const BYTE* p = m_abEntries + off;
-        if (p[0] == bType) {
+        if (area.U8At(off) == bType) {
             *pdwOffset = off;
             return TRUE;
         }
-        off += TCPARAM_ENTRY_HEADER + Get16(p + 4);
+        off += TCPARAM_ENTRY_HEADER + area.U16At(off + 4);
     }
     return FALSE;
 }
@@ -71,7 +66,9 @@ BOOL CTcParameterSet::SetEntry(BYTE bType, BOOL bFlagA, BOOL bFlagB, WORD wField
     if (m_bOverflow) return FALSE;
     DWORD off = 0;
     const BOOL bFound = FindEntry(wFieldID, &off);
-    const LONG nOld = bFound ? TCPARAM_ENTRY_HEADER + Get16(m_abEntries + off + 4) : 0;
+    const LONG nOld =
+        bFound ? TCPARAM_ENTRY_HEADER + CByteReader(m_abEntries, sizeof(m_abEntries)).U16At(off + 4)
+               : 0;
     const LONG nNew = bType == 0 ? 0 : TCPARAM_ENTRY_HEADER + (LONG)wLength;
     const LONG nChange = nNew - nOld;
     if ((LONG)m_dwUsed + nChange >= TCPARAM_AREA_SIZE) {
@@ -153,13 +150,14 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataset) const {
     if (pDataset == NULL) return FALSE;
     CLIBVERIFY(!IsOverflow());
     BOOL bResult = FALSE;
+    CByteReader area(m_abEntries, sizeof(m_abEntries));
     DWORD off = 0;
     while (off + TCPARAM_ENTRY_HEADER <= m_dwUsed - TCPARAM_ENTRY_HEADER) {
-        const BYTE* p = m_abEntries + off;
-        const WORD wHeader = Get16(p);
-        const WORD wID = Get16(p + 2);
-        const WORD wLength = Get16(p + 4);
-        const BYTE* lpData = p + TCPARAM_ENTRY_HEADER;
+        const WORD wHeader = area.U16At(off);
+        const WORD wID = area.U16At(off + 2);
+        const WORD wLength = area.U16At(off + 4);
+        const DWORD dwDataAt = off + TCPARAM_ENTRY_HEADER;
+        const BYTE* lpData = m_abEntries + dwDataAt;
         const BOOL bA = (wHeader & 0x100) != 0, bB = (wHeader & 0x200) != 0;
         switch (wHeader & 0xFF) {
             case TCPARAM_BYTE:
@@ -168,7 +166,7 @@ BOOL CTcParameterSet::WriteTo(CIXCommon* pDataset) const {
             case 2:
             case TCPARAM_DWORD:
             case TCPARAM_LONG:
-                bResult = pDataset->SetItemLongValue(wID, Get32(lpData));
+                bResult = pDataset->SetItemLongValue(wID, (LONG)area.U32At(dwDataAt));
                 break;
             case TCPARAM_STRING:
                 bResult = pDataset->SetItemValue(wID, (LPCSTR)lpData, bA);
@@ -197,9 +195,10 @@ LPSTR CTcParameterSet::GetString(WORD wFieldID, LPSTR lpBuffer, int nSize,
         return lpszDefault;
     }
     if (lpBuffer == NULL || nSize < 1) return lpBuffer;
+    CByteReader area(m_abEntries, sizeof(m_abEntries));
     const BYTE* p = m_abEntries + off;
     const BYTE* lpData = p + TCPARAM_ENTRY_HEADER;
-    const WORD wLength = Get16(p + 4);
+    const WORD wLength = area.U16At(off + 4);
     char szNumber[16];
     switch (p[0]) {
         case TCPARAM_BYTE:
@@ -209,7 +208,7 @@ LPSTR CTcParameterSet::GetString(WORD wFieldID, LPSTR lpBuffer, int nSize,
         case 2:
         case TCPARAM_DWORD:
         case TCPARAM_LONG:
-            snprintf(szNumber, sizeof(szNumber), "%d", (int)Get32(lpData));
+            snprintf(szNumber, sizeof(szNumber), "%d", (int)area.U32At(off + TCPARAM_ENTRY_HEADER));
             CopyCut(lpBuffer, nSize, szNumber, strlen(szNumber));
             break;
         case TCPARAM_STRING:
@@ -234,7 +233,8 @@ LONG CTcParameterSet::GetLong(WORD wFieldID, LONG lDefault) const {
         case 2:
         case TCPARAM_DWORD:
         case TCPARAM_LONG:
-            return Get32(lpData);
+            return (LONG)CByteReader(m_abEntries, sizeof(m_abEntries))
+                .U32At(off + TCPARAM_ENTRY_HEADER);
         case TCPARAM_STRING:
             return atol((const char*)lpData);
         default:
@@ -246,7 +246,7 @@ BOOL CTcParameterSet::GetBlock(LPBYTE lpBuffer, DWORD cbSize, DWORD* pcbLength) 
     if (pcbLength != NULL) *pcbLength = 0;
     DWORD off = 0;
     if (FindType(TCPARAM_BLOCK, &off)) {
-        const WORD wLength = Get16(m_abEntries + off + 4);
+        const WORD wLength = CByteReader(m_abEntries, sizeof(m_abEntries)).U16At(off + 4);
         if (lpBuffer == NULL || cbSize < wLength) return FALSE;
         memcpy(lpBuffer, m_abEntries + off + TCPARAM_ENTRY_HEADER, wLength);
         if (pcbLength != NULL) *pcbLength = wLength;
@@ -264,5 +264,7 @@ const BYTE* CTcParameterSet::GetRawData() const {
 DWORD CTcParameterSet::GetRawLength() const {
     CLIBVERIFY(!IsOverflow());
     DWORD off = 0;
-    return FindType(TCPARAM_RAW, &off) ? Get16(m_abEntries + off + 4) : 0;
+    return FindType(TCPARAM_RAW, &off)
+               ? CByteReader(m_abEntries, sizeof(m_abEntries)).U16At(off + 4)
+               : 0;
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "bytereader.h"
 #include "codepage.h"
 #include "polymer.h"
 #include "safevcrt.h"
@@ -13,12 +14,6 @@
 #include "tcpeer.h"
 
 namespace {
-
-WORD Get16(const BYTE* p) { return (WORD)(p[0] | (p[1] << 8)); }
-DWORD Get32(const BYTE* p) {
-    return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
-}
-UINT64 Get64(const BYTE* p) { return (UINT64)Get32(p) | ((UINT64)Get32(p + 4) << 32); }
 
 // A text of at most cbMax bytes starting at lpText, never past lpEnd.
 void CopyText(LPSTR lpOut, int nSize, const BYTE* lpText, const BYTE* lpEnd, size_t cbMax) {
@@ -36,15 +31,16 @@ void CopyText(LPSTR lpOut, int nSize, const BYTE* lpText, const BYTE* lpEnd, siz
 BOOL CTcPeer::ParsePushRecord(const BYTE* lpBody, DWORD cbBody, TCPUSHRECORD* r) {
     memset(r, 0, sizeof(*r));
     if (lpBody == NULL || cbBody < 35) return FALSE;
-    r->bKind = lpBody[0];
-    r->u64Value = Get64(lpBody + 5);
-    r->dwValue13 = Get32(lpBody + 13);
-    r->wValue17 = Get16(lpBody + 17);
-    r->dwValue19 = Get32(lpBody + 19);
-    r->dwValue23 = Get32(lpBody + 23);
-    r->dwValue27 = Get32(lpBody + 27);
-    r->wValue31 = Get16(lpBody + 31);
-    r->wValue33 = Get16(lpBody + 33);
+    CByteReader body(lpBody, cbBody);
+    r->bKind = body.U8At(0);
+    r->u64Value = body.U64At(5);
+    r->dwValue13 = body.U32At(13);
+    r->wValue17 = body.U16At(17);
+    r->dwValue19 = body.U32At(19);
+    r->dwValue23 = body.U32At(23);
+    r->dwValue27 = body.U32At(27);
+    r->wValue31 = body.U16At(31);
+    r->wValue33 = body.U16At(33);
     CopyText(r->szText, sizeof(r->szText), lpBody + 35, lpBody + cbBody, 12);
     return TRUE;
 }
@@ -52,10 +48,11 @@ BOOL CTcPeer::ParsePushRecord(const BYTE* lpBody, DWORD cbBody, TCPUSHRECORD* r)
 BOOL CTcPeer::ParsePushedAnswer(const BYTE* lpBody, DWORD cbBody, TCPUSHEDANSWER* a) {
     memset(a, 0, sizeof(*a));
     if (lpBody == NULL || cbBody < 30) return FALSE;
-    const DWORD cbDataset = Get32(lpBody + 26);
+    CByteReader body(lpBody, cbBody);
+    const DWORD cbDataset = body.U32At(26);
     if (cbDataset > cbBody - 30) return FALSE;
     a->bFuncType = lpBody[0];
-    a->wStructID = Get16(lpBody + 1);
+    a->wStructID = body.U16At(1);
     a->lpDataset = lpBody + 30;
     a->cbDataset = cbDataset;
     return TRUE;
@@ -64,9 +61,10 @@ BOOL CTcPeer::ParsePushedAnswer(const BYTE* lpBody, DWORD cbBody, TCPUSHEDANSWER
 BOOL CTcPeer::ParseServerMessage(const BYTE* lpBody, DWORD cbBody, LPSTR lpText, int nSize) {
     if (lpText != NULL && nSize > 0) lpText[0] = 0;
     if (lpBody == NULL || cbBody < 16) return FALSE;
-    const DWORD cbExtension = Get32(lpBody + 12);
+    CByteReader body(lpBody, cbBody);
+    const DWORD cbExtension = body.U32At(12);
     if (cbExtension == 0 || cbExtension > cbBody - 16) return FALSE;
-    if (Get32(lpBody) != 0) return FALSE;
+    if (body.U32At(0) != 0) return FALSE;
     // The container is attached over a copy: attaching never writes, but
     // the answer's bytes stay the peer's.
     LPBYTE lpCopy = new (std::nothrow) BYTE[cbExtension];
@@ -203,8 +201,7 @@ BOOL TcCheckAnswer(CTcPeer* pPeer, LPSKEPTRANSACTION pTransaction, DWORD* pdwTyp
                      "\xCA\xFD\xBE\xDD\xBD\xE2\xB0\xFC\xB4\xED\xCE\xF3\xA1\xA3");  // 数据解包错误。
         } else {
             *pdwType = 4;
-            *pdwCode = (DWORD)lpBody[16] | ((DWORD)lpBody[17] << 8) | ((DWORD)lpBody[18] << 16) |
-                       ((DWORD)lpBody[19] << 24);
+            *pdwCode = CByteReader(lpBody, cbBody).U32At(16);
             size_t cb = strnlen((const char*)lpBody + 22, cbBody - 22);
             if (cb > sizeof(szText) - 1) cb = sizeof(szText) - 1;
             memcpy(szText, lpBody + 22, cb);

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "clock/clock.h"
 #include "codepage.h"
 #include "safevcrt.h"
@@ -157,6 +158,7 @@ void TakePatch(CTcCliModel* pModel, LPCSTR lpszHost, DWORD dwPort, const BYTE* l
 // applied.
 struct TcServerInfoAnswer {
     const BYTE* lpBody;  // at least 44 bytes
+    DWORD cbBody;
     CPolymer items;
     DWORD dwSource;  // code pages of the answer's texts
     DWORD dwTarget;
@@ -167,7 +169,9 @@ struct TcServerInfoAnswer {
 void CTcPeer::ReadServerInfo(const BYTE* lpBody, DWORD cbBody, TcServerInfoAnswer* pAnswer) {
     CTcCliModel* pModel = GetCliModel();
     pAnswer->lpBody = lpBody;
-    const DWORD cbExt = TcGet32(lpBody + 40);
+    pAnswer->cbBody = cbBody;
+    CByteReader body(lpBody, cbBody);
+    const DWORD cbExt = body.U32At(40);
     CPolymer& items = pAnswer->items;
     if (cbExt > cbBody - 44 || !TcAttachItems(&items, lpBody + 44, cbExt)) {
         // A damaged container: its items read as missing.
@@ -220,7 +224,7 @@ void CTcPeer::ReadServerInfo(const BYTE* lpBody, DWORD cbBody, TcServerInfoAnswe
             profile.wPublicPort = (WORD)atoi(pColon + 1);
         }
     }
-    profile.wBranch = TcGet16(lpBody + 4);
+    profile.wBranch = body.U16At(4);
     // Capabilities.
     memcpy(profile.abCaps, lpBody + 18, 6);
     profile.bKeyFlags = lpBody[24];
@@ -229,7 +233,7 @@ void CTcPeer::ReadServerInfo(const BYTE* lpBody, DWORD cbBody, TcServerInfoAnswe
     profile.bFourth = lpBody[27];
     profile.bDigestFlags = lpBody[28];
     profile.bDigestType = lpBody[29];
-    profile.wFlags = TcGet16(lpBody + 30);
+    profile.wFlags = body.U16At(30);
 }
 
 BOOL CTcPeer::CheckServerSignature(CTcJob* pJob, const TcServerInfoAnswer& answer) {
@@ -283,7 +287,7 @@ void CTcPeer::ApplyCodePages(CTcClient* pClient, const TcServerInfoAnswer& answe
 IPV6ADDR CTcPeer::ApplyPublicAddress(CTcClient* pClient, const TcServerInfoAnswer& answer) {
     // As the server saw it, or the one the process's public-address query
     // found when that is public.
-    const DWORD dwAddr = TcGet32(answer.lpBody);
+    const DWORD dwAddr = CByteReader(answer.lpBody, answer.cbBody).U32At(0);
     IPV6ADDR addr = IPv4ToIPv6Addr(&dwAddr);
     if (answer.profile.bAddressMode == 2)
         GetCliModel()->StartPublicAddressQuery(pClient, answer.profile.szPublicHost,
@@ -370,8 +374,9 @@ int CTcPeer::ApplyServerInfo(CTcJob* pJob, const BYTE* lpBody, DWORD cbBody) {
     BOOL bText8 = TcItemText(items, kItemText8, aszTexts[0], sizeof(aszTexts[0]), -1);
     TcItemText(items, kItemText9, aszTexts[1], sizeof(aszTexts[1]), -1);
     TcItemText(items, kItemText10, aszTexts[2], sizeof(aszTexts[2]), -1);
-    SetServerStrings(pJob, TcGet32(lpBody + 36), TcGet32(lpBody + 32), bText8 ? aszTexts[0] : NULL,
-                     aszTexts[1], aszTexts[2]);
+    CByteReader body(lpBody, cbBody);
+    SetServerStrings(pJob, body.U32At(36), body.U32At(32), bText8 ? aszTexts[0] : NULL, aszTexts[1],
+                     aszTexts[2]);
     // Patch archive.
     if (pClient != NULL && TcItemBytes(items, kItemPatch, &lpItem, &cbItem) && cbItem != 0) {
         char szHost[sizeof(m_szHostAddress)];

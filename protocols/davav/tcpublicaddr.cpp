@@ -14,6 +14,7 @@
 
 #include <new>
 
+#include "bytereader.h"
 #include "mt.h"
 #include "profile.h"
 #include "safevcrt.h"
@@ -108,7 +109,7 @@ BOOL TcQueryPublicAddress(LPCSTR lpszHost, WORD wPort, LPCSTR lpszFolder, DWORD 
     if (bOk) bOk = SockRecvWait(hSocket, abHeader, 16, 0, 16, (int)dwWaitSeconds, &dwError) == 16;
     char* lpBody = NULL;
     if (bOk) {
-        const int cbBody = abHeader[12] | (abHeader[13] << 8);
+        const int cbBody = CByteReader(abHeader, sizeof(abHeader)).U16At(12);
         if (cbBody >= TC_PUBLIC_ADDRESS_BUFFER) bOk = FALSE;
         // The text always stays terminated: the buffer is one byte longer
         // than any length the header can give.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "hextext.h"
 #include "md5util.h"
 #include "unzip.h"
 
@@ -60,9 +61,7 @@ std::string FileMD5Hex(const std::string& strPath) {
     if (bError) return std::string();
     BYTE digest[16];
     MD5Final(digest, &ctx);
-    char szHex[33];
-    for (int i = 0; i < 16; ++i) snprintf(szHex + i * 2, 3, "%02x", digest[i]);
-    return szHex;
+    return HexString(digest, sizeof(digest), false);
 }
 
 namespace {

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <new>
 
+#include "bytereader.h"
 #include "clock/clock.h"
 #include "clibmisc/rsmanager.h"
 #include "feature/iximplv2.h"
+#include "hextext.h"
 #include "ixanswer.h"
 #include "localcfg.h"
 #include "upgrade_install.h"
@@ -28,31 +30,14 @@ const DWORD kRawCommand = 9911;
 const size_t kRawRequestSize = 74;
 const size_t kRawAnswerHead = 22;  // file record (20 bytes), range length (16 bits)
 
-std::string Hex(const BYTE* p, size_t n, bool bUpper) {
-    static const char kLower[] = "0123456789abcdef";
-    static const char kUpper[] = "0123456789ABCDEF";
-    const char* digits = bUpper ? kUpper : kLower;
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-
 // 32 hex characters into 16 bytes; zeros where the text is not hex.
 void ReadHex(const std::string& strHex, BYTE out[16]) {
     memset(out, 0, 16);
     for (size_t i = 0; i < 16 && i * 2 + 1 < strHex.size(); ++i) {
-        char sz[3] = {strHex[i * 2], strHex[i * 2 + 1], 0};
-        if (isxdigit((unsigned char)sz[0]) && isxdigit((unsigned char)sz[1]))
-            out[i] = (BYTE)strtoul(sz, nullptr, 16);
+        const int nHigh = HexDigitValue((unsigned char)strHex[i * 2]);
+        const int nLow = HexDigitValue((unsigned char)strHex[i * 2 + 1]);
+        if (nHigh >= 0 && nLow >= 0) out[i] = (BYTE)(nHigh << 4 | nLow);
     }
-}
-
-DWORD ReadLE32(const char* p) {
-    const BYTE* b = reinterpret_cast<const BYTE*>(p);
-    return (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24);
 }
 
 void Copy(char* lpszTo, size_t nSize, const std::string& str) {
@@ -509,10 +494,13 @@ void CUpgradeService::OnRawAnswer(const char* pBody, DWORD dwLen) {
         if (NextItem() == 0) PostError(-1, "文件下载失败");
         return;
     }
+    CByteReader body(pBody, dwLen);
     UpgradeFileHash record;
-    record.m_dwSize = ReadLE32(pBody);
-    memcpy(record.m_digest, pBody + 4, 16);
-    const DWORD dwRange = (BYTE)pBody[20] | ((DWORD)(BYTE)pBody[21] << 8);
+    body.U32(&record.m_dwSize);
+    body.Bytes(record.m_digest, sizeof(record.m_digest));
+    WORD wRange = 0;
+    body.U16(&wRange);
+    const DWORD dwRange = wRange;
     if (kRawAnswerHead + dwRange > dwLen) {
         XLOG(XLOG_WARN, 0, "文件(%s)数据包格式错误(len=%u)", m_szFileName, (unsigned)dwLen);
         if (NextItem() == 0) PostError(-1, "文件下载失败");
@@ -563,7 +551,7 @@ void CUpgradeService::OnDownData(const UpgradeFileHash& record, DWORD dwRangeLen
     if (dwPrevious == 0 && ((m_nCurUpdateType == 1 && !m_bFrame) || pkg.URLType == 2)) {
         XLOG(XLOG_INFO, 0, "进入框架断线续传逻辑");
         if (pkg.URLType != 2) {
-            Copy(pkg.PKGMD5, sizeof(pkg.PKGMD5), Hex(record.m_digest, 16, true));
+            Copy(pkg.PKGMD5, sizeof(pkg.PKGMD5), HexString(record.m_digest, 16, true));
             pkg.Hash = record;
             pkg.PKGSize = (int)record.m_dwSize;
         }

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "file_requests.h"
+#include "loopback/hex_text.h"
 #include "upload_digest.h"
 
 namespace loopback {
@@ -26,23 +27,12 @@ constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
 // A download makes more blocks only while fewer bytes wait to be written.
 constexpr size_t kQueueHighWater = 4u << 20;
 
-// A digest's bytes as hexadecimal digits.
-std::string Hex(const unsigned char* digest, unsigned int n, bool lower) {
-    std::string hex;
-    char two[3];
-    for (unsigned int i = 0; i < n; ++i) {
-        std::snprintf(two, sizeof(two), lower ? "%02x" : "%02X", digest[i]);
-        hex += two;
-    }
-    return hex;
-}
-
 // The 32 hexadecimal digits of the MD5 digest of the bytes.
 std::string Md5Hex(const Bytes& data, bool lower) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
-    return Hex(digest, n, lower);
+    return HexText(digest, n, !lower);
 }
 
 bool SameDigest(const std::string& a, const std::string& b) {
@@ -584,7 +574,7 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
                !up->digester->Finish(count, digest, &n)))
         ok = DigestFile(up->temp, up->md) && EVP_DigestFinal_ex(up->md, digest, &n) == 1;
     if (ok) {
-        ok = SameDigest(Hex(digest, n, false), up->digest) &&
+        ok = SameDigest(HexText(digest, n, true), up->digest) &&
              std::rename(up->temp.c_str(), up->path.c_str()) == 0;
         if (ok) up->temp.clear();  // in place: not removed with the upload
     }

@@ -27,7 +27,7 @@ void InetServer::OnRpcTouch(Connection& conn, Peer& peer, const Request& request
         Error(conn, request, -2, "RPC touch request of a wrong length");
         return;
     }
-    if (touch) peer.client_type = static_cast<uint16_t>(body[54] | (body[55] << 8));
+    if (touch) peer.client_type = ByteReader(body).U16At(54);
     Bytes answer(kAddressAnswer, 0);
     conn.PeerAddress(answer.data());
     const int cut = touch ? rpc_.touch_answer_length.load() : rpc_.session_key_answer_length.load();

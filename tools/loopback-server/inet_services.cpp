@@ -203,7 +203,7 @@ void InetServer::OnRedirect(Connection& conn, Peer& peer, const Request& request
     }
     RedirectCall call;
     call.connection = conn.id();
-    call.req_no = static_cast<uint16_t>(request.option[0] | (request.option[1] << 8));
+    call.req_no = ByteReader(request.option).U16At(0);
     call.target = request.option[2];
     call.bridge = request.option.size() >= 4 && request.option[3] != 0;
     call.body = body;

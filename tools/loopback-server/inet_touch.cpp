@@ -18,7 +18,7 @@ void InetServer::OnLoader(Connection& conn, Peer& peer, const Request& request, 
         Error(conn, request, -2, "loader request of a wrong length");
         return;
     }
-    peer.client_type = static_cast<uint16_t>(body[24] | (body[25] << 8));
+    peer.client_type = ByteReader(body).U16At(24);
     Bytes answer;
     ByteWriter w(answer);
     w.U8(0);
@@ -37,7 +37,7 @@ void InetServer::OnTouch(Connection& conn, Peer& peer, const Request& request, c
         Error(conn, request, -3, "keys already exchanged on this connection");
         return;
     }
-    peer.client_type = static_cast<uint16_t>(body[54] | (body[55] << 8));
+    peer.client_type = ByteReader(body).U16At(54);
     peer.encrypt_lv = body[80];
     // A Blowfish key of up to 16 characters at offset 63 (zero when the
     // client sends none).

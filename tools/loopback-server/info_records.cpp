@@ -35,7 +35,7 @@ Bytes TextBytes(const std::string& text) {
 const Security* Named(const MarketModel& model, const Bytes& request, size_t size, size_t market_at,
                       size_t code_at, size_t field) {
     if (request.size() < size) return nullptr;
-    return model.Find(Le16(request, market_at), FieldText(request, code_at, field));
+    return model.Find(ByteReader(request).U16At(market_at), FieldText(request, code_at, field));
 }
 
 struct Section {
@@ -113,8 +113,9 @@ std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& reques
     const Security* s = Named(model, request, 104, 2, 4, 8);
     if (s == nullptr) return std::nullopt;
     const std::string doc = F10Document(*s, nullptr);
-    const size_t offset = std::min<size_t>(Le32(request, 92), doc.size());
-    const size_t length = std::min<size_t>({Le32(request, 96), doc.size() - offset, kLargestText});
+    const size_t offset = std::min<size_t>(ByteReader(request).U32At(92), doc.size());
+    const size_t length =
+        std::min<size_t>({ByteReader(request).U32At(96), doc.size() - offset, kLargestText});
     Record head(12);
     head.U16(0, s->market);
     head.Text(2, 8, s->code);
@@ -128,8 +129,8 @@ std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& req
                                       int64_t wall_millis) {
     const Security* s = Named(model, request, 74, 9, 11, 22);
     if (s == nullptr) return std::nullopt;
-    const uint32_t from = Le32(request, 3);
-    const uint16_t wanted = std::min<uint16_t>(Le16(request, 7), 100);
+    const uint32_t from = ByteReader(request).U32At(3);
+    const uint16_t wanted = std::min<uint16_t>(ByteReader(request).U16At(7), 100);
     Record head(10);
     head.U32(0, kAnnouncements);
     head.U32(4, from);
@@ -156,9 +157,9 @@ std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& req
 
 std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& request, int64_t) {
     if (request.size() < 114) return std::nullopt;
-    const uint32_t flag = Le32(request, 2);
-    const uint32_t pos = Le32(request, 6);
-    const uint32_t wanted = Le32(request, 10);
+    const uint32_t flag = ByteReader(request).U32At(2);
+    const uint32_t pos = ByteReader(request).U32At(6);
+    const uint32_t wanted = ByteReader(request).U32At(10);
     const std::string name = FieldText(request, 14, 100);
     // "info/<code>/<n>.txt" of a security the model has, n within the list.
     std::string text;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "loopback/bytes.h"
 #include "tblowfish.h"
 
 namespace loopback::ixtext {
@@ -306,7 +307,8 @@ std::optional<std::string> Unprotect(std::string_view text, const std::string& k
     if (!BlowfishDecrypt(&ctx, reinterpret_cast<BYTE*>(data->data()),
                          static_cast<DWORD>(data->size())))
         return std::nullopt;
-    const size_t n = static_cast<uint8_t>((*data)[0]) | (static_cast<uint8_t>((*data)[1]) << 8);
+    const size_t n =
+        ByteReader(reinterpret_cast<const uint8_t*>(data->data()), data->size()).U16At(0);
     if (n + 2 > data->size()) return std::nullopt;
     return data->substr(2, n);
 }

@@ -224,7 +224,7 @@ uint32_t ColumnValue(const Security& s, const Quote& q, int bit) {
 
 const Security* RequestedSecurity(const MarketModel& model, const Bytes& request, size_t size) {
     if (request.size() < size || size < 4 + kCodeField) return nullptr;
-    return model.Find(Le16(request, 2), FieldText(request, 4, kCodeField));
+    return model.Find(ByteReader(request).U16At(2), FieldText(request, 4, kCodeField));
 }
 
 std::optional<Bytes> QuoteInfoAnswer(const MarketModel& model, const Bytes& request,
@@ -272,14 +272,15 @@ Bytes QuoteRow(const Security& s, const Quote& q, uint32_t mask) {
 std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& request,
                                          int64_t wall_millis) {
     if (request.size() < 24) return std::nullopt;
-    const uint32_t mask = Le32(request, 2);
-    const uint16_t n = Le16(request, 22);
+    const uint32_t mask = ByteReader(request).U32At(2);
+    const uint16_t n = ByteReader(request).U16At(22);
     if (n < 1 || n > 20 || request.size() < 24 + 24 * static_cast<size_t>(n)) return std::nullopt;
     Bytes rows;
     uint16_t found = 0;
     for (size_t i = 0; i < n; ++i) {
         const size_t at = 24 + 24 * i;
-        const Security* s = model.Find(Le16(request, at), FieldText(request, at + 2, kCodeField));
+        const Security* s =
+            model.Find(ByteReader(request).U16At(at), FieldText(request, at + 2, kCodeField));
         if (s == nullptr) continue;
         Append(rows, QuoteRow(*s, model.QuoteAt(*s, wall_millis), mask));
         ++found;
@@ -325,7 +326,7 @@ std::optional<Bytes> SymbolSearchAnswer(const MarketModel& model, const Bytes& r
     constexpr size_t kSearchRequest = 107;
     if (request.size() < kSearchRequest) return std::nullopt;
     const std::string text = FieldText(request, 0, 51);
-    const uint32_t offset = Le32(request, 51);
+    const uint32_t offset = ByteReader(request).U32At(51);
     uint32_t want = request[55];
     if (want == 0) want = 20;
     const uint8_t flags = request[56];

@@ -45,12 +45,6 @@ private:
     Bytes bytes_;
 };
 
-inline uint16_t Le16(const Bytes& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-inline uint32_t Le32(const Bytes& b, size_t at) {
-    return static_cast<uint32_t>(Le16(b, at)) | (static_cast<uint32_t>(Le16(b, at + 2)) << 16);
-}
 // A zero-terminated text of a field (the whole field when it has no zero).
 inline std::string FieldText(const Bytes& b, size_t at, size_t field) {
     const char* p = reinterpret_cast<const char*>(b.data() + at);

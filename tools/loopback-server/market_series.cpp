@@ -26,7 +26,7 @@ float ChangePercent(const Quote& q) { return q.close > 0 ? (q.now - q.close) / q
 float SortValue(const Bytes& row, uint32_t mask, uint32_t bit) {
     size_t at = 68;
     for (uint32_t b = 0; b < bit; ++b) at += 4 * ((mask >> b) & 1);
-    const uint32_t raw = Le32(row, at);
+    const uint32_t raw = ByteReader(row).U32At(at);
     static const uint32_t kIntegers = (1u << 5) | (1u << 19) | (1u << 20) | (1u << 21) |
                                       (1u << 22) | (1u << 24) | (1u << 25) | (1u << 26) |
                                       (1u << 28) | (1u << 30) | (1u << 31);
@@ -41,12 +41,12 @@ float SortValue(const Bytes& row, uint32_t mask, uint32_t bit) {
 std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
                                    int64_t wall_millis) {
     if (request.size() < 45) return std::nullopt;
-    const uint16_t domain = Le16(request, 2);
-    const uint16_t sort_column = Le16(request, 15);
-    const uint32_t start = Le32(request, 17);
-    const uint16_t wanted = std::min<uint16_t>(Le16(request, 21), 500);
-    const uint16_t direction = Le16(request, 23);
-    const uint32_t mask = Le32(request, 25);
+    const uint16_t domain = ByteReader(request).U16At(2);
+    const uint16_t sort_column = ByteReader(request).U16At(15);
+    const uint32_t start = ByteReader(request).U32At(17);
+    const uint16_t wanted = std::min<uint16_t>(ByteReader(request).U16At(21), 500);
+    const uint16_t direction = ByteReader(request).U16At(23);
+    const uint32_t mask = ByteReader(request).U32At(25);
     struct Entry {
         Bytes row;
         float key = 0;
@@ -110,9 +110,9 @@ std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
                                  int64_t wall_millis) {
     const Security* s = RequestedSecurity(model, request, 48);
     if (s == nullptr) return std::nullopt;
-    const uint16_t period = Le16(request, 26);
-    const uint32_t start = Le32(request, 30);
-    const uint16_t count = std::min<uint16_t>(Le16(request, 34), 1000);
+    const uint16_t period = ByteReader(request).U16At(26);
+    const uint32_t start = ByteReader(request).U32At(30);
+    const uint16_t count = std::min<uint16_t>(ByteReader(request).U16At(34), 1000);
     const auto bars = model.BarsAt(*s, wall_millis, period, start, count);
     const Quote q = model.QuoteAt(*s, wall_millis);
     Record head = SeriesHead(33, *s);
@@ -141,8 +141,8 @@ std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
                                 int64_t wall_millis) {
     const Security* s = RequestedSecurity(model, request, 46);
     if (s == nullptr) return std::nullopt;
-    const uint32_t skip = Le32(request, 26);
-    const uint16_t wanted = std::min<uint16_t>(Le16(request, 34), 2000);
+    const uint32_t skip = ByteReader(request).U32At(26);
+    const uint16_t wanted = std::min<uint16_t>(ByteReader(request).U16At(34), 2000);
     const auto ticks = model.TicksAt(*s, wall_millis, wanted, skip);
     const Quote q = model.QuoteAt(*s, wall_millis);
     Record head = SeriesHead(39, *s);

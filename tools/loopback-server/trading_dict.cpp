@@ -170,7 +170,7 @@ void TradingServer::OnDictDownload(Connection& conn, Peer& peer, const Request& 
         return;
     }
     const uint8_t index = packet[16 - 12];
-    const uint32_t received = TcGet(packet, 37 - 12, 4);
+    const uint32_t received = ByteReader(packet).U32At(37 - 12);
     const Bytes& dict = Dictionary(index);
     const Bytes digest = Md5(dict);
     const bool same = std::equal(packet.begin() + 5, packet.begin() + 21, digest.begin());

@@ -81,12 +81,12 @@ void TradingServer::OnKey(Connection& conn, Peer& peer, const Request& request,
         Error(conn, request, -2, "key request of a wrong length");
         return;
     }
-    const bool with_key = (TcGet(packet, 30 - 12, 4) & 1) != 0;
+    const bool with_key = (ByteReader(packet).U32At(30 - 12) & 1) != 0;
     Bytes answer(kKeyRoom + 2, 0);
     Bytes session;
     if (with_key) {
         TPKI pki;
-        const size_t length = TcGet(packet, 34 - 12, 2);
+        const size_t length = ByteReader(packet).U16At(34 - 12);
         const KeySettings& ks = config_.keys;
         if (length != pki.PkiKeyBytes(ks.type, ks.size_code, TRUE) || length > kKeyRoom) {
             Error(conn, request, -2, "client key of a wrong length");
@@ -133,8 +133,8 @@ void TradingServer::OnIdentity(Connection& conn, Peer& peer, const Request& requ
                                const Bytes& packet) {
     // Packet offsets: function number at 19, the IX length at 44 and the
     // dataset from 48.
-    const uint16_t function = static_cast<uint16_t>(TcGet(packet, 19 - 12, 2));
-    const size_t length = TcGet(packet, 44 - 12, 4);
+    const uint16_t function = ByteReader(packet).U16At(19 - 12);
+    const size_t length = ByteReader(packet).U32At(44 - 12);
     if (packet.size() < 36 || length > packet.size() - 36 ||
         (function != kTcFnLogin && function != 98)) {
         Error(conn, request, -2, "identity request of a wrong form");
@@ -177,9 +177,9 @@ void TradingServer::OnCall(Connection& conn, Peer& peer, const Request& request,
     const bool form3013 = request.function == kTcCall3013;
     const size_t type_at = form3013 ? 2 : 1;
     const size_t length_at = form3013 ? 28 : 27;
-    const uint8_t func_type = static_cast<uint8_t>(TcGet(packet, type_at, 1));
-    const uint16_t function = static_cast<uint16_t>(TcGet(packet, type_at + 1, 2));
-    const size_t length = TcGet(packet, length_at, 4);
+    const uint8_t func_type = ByteReader(packet).U8At(type_at);
+    const uint16_t function = ByteReader(packet).U16At(type_at + 1);
+    const size_t length = ByteReader(packet).U32At(length_at);
     if (packet.size() < length_at + 4 || length > packet.size() - length_at - 4) {
         Error(conn, request, -2, "call of a wrong form");
         return;

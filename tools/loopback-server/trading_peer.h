@@ -13,14 +13,8 @@ struct TradingServer::Peer {
     std::string account;
 };
 
-// Little-endian reads and writes at an offset of a byte vector; reads past
-// the end give 0 (callers check lengths first where it matters).
-inline uint32_t TcGet(const Bytes& b, size_t at, int width) {
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | (at + i < b.size() ? b[at + static_cast<size_t>(i)] : 0u);
-    return v;
-}
+// Little-endian writes at an offset of a byte vector, which grows to hold
+// them (reads go through ByteReader's offset reads).
 inline void TcPut(Bytes& b, size_t at, int width, uint32_t v) {
     if (b.size() < at + static_cast<size_t>(width)) b.resize(at + static_cast<size_t>(width), 0);
     for (int i = 0; i < width; ++i)

@@ -211,7 +211,7 @@ void TradingServer::OnOther(Connection& conn, Peer& peer, const Request& request
                             const Bytes& packet) {
     // A raw call: u32 length at offset 12 and the data; echoed with return
     // code 0 (u32 at answer offset 16, length at 20, data at 24).
-    const uint32_t length = TcGet(packet, 0, 4);
+    const uint32_t length = ByteReader(packet).U32At(0);
     if (!request.option.empty() || packet.size() < 4 || length > packet.size() - 4) {
         Error(conn, request, -1, "unknown function " + std::to_string(request.function));
         return;

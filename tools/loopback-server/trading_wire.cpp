@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "loopback/bytes.h"
 #include "loopback/ix_text_codec.h"
 #include "md5util.h"
 #include "trading_peer.h"
@@ -46,12 +47,13 @@ bool TradingItems::Parse(const uint8_t* data, size_t size, std::map<uint8_t, Byt
     const size_t slots = n <= 4 ? 4 : (n + 3) / 4 * 4;
     size_t at = 1 + 5 * slots;
     if (at > size) return false;
+    const ByteReader directory(data, size);
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t* e = data + 1 + 5 * i;
-        const size_t length = static_cast<size_t>(e[1]) | (static_cast<size_t>(e[2]) << 8) |
-                              (static_cast<size_t>(e[3]) << 16) | (static_cast<size_t>(e[4]) << 24);
+        const size_t entry = 1 + 5 * i;
+        const size_t length = directory.U32At(entry + 1);
         if (length > size - at) return false;
-        items->emplace(e[0], Bytes(data + at, data + at + length));  // the first of a tag wins
+        // The first of a tag wins.
+        items->emplace(directory.U8At(entry), Bytes(data + at, data + at + length));
         at += length;
     }
     return at == size;

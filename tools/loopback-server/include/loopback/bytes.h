@@ -51,10 +51,12 @@ private:
 };
 
 // Reads fields from a byte range; every read fails (false) instead of
-// running past the end.
+// running past the end. The reads at an offset ("...At") count from the
+// start of the range, leave the position alone and give 0 for a field that
+// does not lie wholly inside the range.
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+    ByteReader(const uint8_t* data, size_t size) : begin_(data), p_(data), end_(data + size) {}
     explicit ByteReader(const Bytes& data) : ByteReader(data.data(), data.size()) {}
     size_t left() const { return static_cast<size_t>(end_ - p_); }
     const uint8_t* here() const { return p_; }
@@ -81,6 +83,10 @@ public:
         p_ += 4;
         return true;
     }
+    uint8_t U8At(size_t at) const { return static_cast<uint8_t>(At(at, 1)); }
+    uint16_t U16At(size_t at) const { return static_cast<uint16_t>(At(at, 2)); }
+    uint32_t U32At(size_t at) const { return static_cast<uint32_t>(At(at, 4)); }
+    uint64_t U64At(size_t at) const { return At(at, 8); }
     bool Raw(size_t n, Bytes* out) {
         if (left() < n) return false;
         out->assign(p_, p_ + n);
@@ -99,6 +105,15 @@ public:
     }
 
 private:
+    uint64_t At(size_t at, size_t width) const {
+        const size_t size = static_cast<size_t>(end_ - begin_);
+        if (at > size || size - at < width) return 0;
+        uint64_t v = 0;
+        for (size_t i = width; i-- > 0;) v = (v << 8) | begin_[at + i];
+        return v;
+    }
+
+    const uint8_t* begin_;
     const uint8_t* p_;
     const uint8_t* end_;
 };
