@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "skepclimodel.h"
 #include "tajobopen.h"
@@ -19,13 +20,14 @@ IMPLEMENT_RTCLASS(CTAJob_Closed, CTAOriginJob)
 IMPLEMENT_RTCLASS(CTAJob_RAW, CTABinaryJob)
 
 void TARegisterEngineJobs() {
-    TARegisterJobClass("CTAJob_Open", RTCLASS(CTAJob_Open));
-    TARegisterJobClass("CTAJob_HeartBeat", RTCLASS(CTAJob_HeartBeat));
-    TARegisterJobClass("CTAJob_Pushing", RTCLASS(CTAJob_Pushing));
-    TARegisterJobClass("CTAJob_Close", RTCLASS(CTAJob_Close));
-    TARegisterJobClass("CTAJob_CloseEx", RTCLASS(CTAJob_CloseEx));
-    TARegisterJobClass("CTAJob_Closed", RTCLASS(CTAJob_Closed));
-    TARegisterJobClass("CTAJob_RAW", RTCLASS(CTAJob_RAW));
+    using namespace zav::roved::names;
+    TARegisterJobClass(kJobOpen, RTCLASS(CTAJob_Open));
+    TARegisterJobClass(kJobHeartBeat, RTCLASS(CTAJob_HeartBeat));
+    TARegisterJobClass(kJobPushing, RTCLASS(CTAJob_Pushing));
+    TARegisterJobClass(kJobClose, RTCLASS(CTAJob_Close));
+    TARegisterJobClass(kJobCloseEx, RTCLASS(CTAJob_CloseEx));
+    TARegisterJobClass(kJobClosed, RTCLASS(CTAJob_Closed));
+    TARegisterJobClass(kJobRAW, RTCLASS(CTAJob_RAW));
 }
 
 // The answer check shared by the jobs: FALSE with the result set when the

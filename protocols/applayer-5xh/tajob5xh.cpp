@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "safevcrt.h"
+#include "ta5xhprops.h"
 #include "ta5xhtexts.h"
 #include "taclient5xh.h"
 #include "tainettexts.h"
@@ -334,10 +335,11 @@ void CTAJob_5xHttp::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
 // Registration
 
 void TARegister5xhClasses() {
-    TARegisterJobClass("CTAJob_5xhKeepAlive", RTCLASS(CTAJob_5xhKeepAlive));
-    TARegisterJobClass("CTAJob_5xhSSLTouch", RTCLASS(CTAJob_5xhSSLTouch));
-    TARegisterJobClass("CTAJob_5xhSSLShake", RTCLASS(CTAJob_5xhSSLShake));
-    TARegisterJobClass("CTAJob_5xHttp", RTCLASS(CTAJob_5xHttp));
-    TARegisterJobClass("CTAJob_5xhOpen", RTCLASS(CTAJob_5xhOpen));
+    using namespace zav::roved::names;
+    TARegisterJobClass(kJob5xhKeepAlive, RTCLASS(CTAJob_5xhKeepAlive));
+    TARegisterJobClass(kJob5xhSSLTouch, RTCLASS(CTAJob_5xhSSLTouch));
+    TARegisterJobClass(kJob5xhSSLShake, RTCLASS(CTAJob_5xhSSLShake));
+    TARegisterJobClass(kJob5xHttp, RTCLASS(CTAJob_5xHttp));
+    TARegisterJobClass(kJob5xhOpen, RTCLASS(CTAJob_5xhOpen));
     TARegisterClientClass("CT_5XH", RTCLASS(CTAClient5XH), RTCLASS(CTAIdentity5XH));
 }

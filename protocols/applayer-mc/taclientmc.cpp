@@ -7,6 +7,7 @@
 #include "rovedcore.h"
 #include "safevcrt.h"
 #include "skepfinder.h"
+#include "tainetprops.h"
 #include "tainettexts.h"
 #include "tajobopen.h"
 #include "tajobinettouch.h"
@@ -266,22 +267,23 @@ BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) { return m_steps.OnJobDone(p
 // ---- Registration ------------------------------------------------------------
 
 void TARegisterInetClasses() {
+    using namespace zav::roved::names;
     TARegisterClientClass("CT_INET", RTCLASS(CTAClientMC), RTCLASS(CTAIdentityMC));
-    TARegisterJobClass("CTAJob_OpenEx", RTCLASS(CTAJob_OpenEx));
-    TARegisterJobClass("CTAJob_InetTouch", RTCLASS(CTAJob_InetTouch));
-    TARegisterJobClass("CTAJob_InetSSLShake", RTCLASS(CTAJob_InetSSLShake));
-    TARegisterJobClass("CTAJob_InetKwL", RTCLASS(CTAJob_InetKwL));
-    TARegisterJobClass("CTAJob_InetTJS", RTCLASS(CTAJob_InetTJS));
-    TARegisterJobClass("CTAJob_IX", RTCLASS(CTAJob_IX));
-    TARegisterJobClass("CTAJob_Redirect", RTCLASS(CTAJob_Redirect));
-    TARegisterJobClass("CTAJob_Version", RTCLASS(CTAJob_Version));
-    TARegisterJobClass("CTAJob_CheckACC", RTCLASS(CTAJob_CheckACC));
-    TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
-    TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
-    TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
-    TARegisterJobClass("CTAJob_TFSDelete", RTCLASS(CTAJob_TFSDelete));
-    TARegisterJobClass("CTAJob_TFSDownLoad", RTCLASS(CTAJob_TFSDownLoad));
-    TARegisterJobClass("CTAJob_TFSDownLoadEx", RTCLASS(CTAJob_TFSDownLoadEx));
-    TARegisterJobClass("CTAJob_TFSUpLoad", RTCLASS(CTAJob_TFSUpLoad));
-    TARegisterJobClass("CTAJob_TFSUpLoadEx", RTCLASS(CTAJob_TFSUpLoadEx));
+    TARegisterJobClass(kJobOpenEx, RTCLASS(CTAJob_OpenEx));
+    TARegisterJobClass(kJobInetTouch, RTCLASS(CTAJob_InetTouch));
+    TARegisterJobClass(kJobInetSSLShake, RTCLASS(CTAJob_InetSSLShake));
+    TARegisterJobClass(kJobInetKwL, RTCLASS(CTAJob_InetKwL));
+    TARegisterJobClass(kJobInetTJS, RTCLASS(CTAJob_InetTJS));
+    TARegisterJobClass(kJobIX, RTCLASS(CTAJob_IX));
+    TARegisterJobClass(kJobRedirect, RTCLASS(CTAJob_Redirect));
+    TARegisterJobClass(kJobVersion, RTCLASS(CTAJob_Version));
+    TARegisterJobClass(kJobCheckACC, RTCLASS(CTAJob_CheckACC));
+    TARegisterJobClass(kJobPushingX7ByRoute, RTCLASS(CTAJob_PushingX7ByRoute));
+    TARegisterJobClass(kJobPushingX7ByRoam, RTCLASS(CTAJob_PushingX7ByRoam));
+    TARegisterJobClass(kJobPushingX7ByChain, RTCLASS(CTAJob_PushingX7ByChain));
+    TARegisterJobClass(kJobTFSDelete, RTCLASS(CTAJob_TFSDelete));
+    TARegisterJobClass(kJobTFSDownLoad, RTCLASS(CTAJob_TFSDownLoad));
+    TARegisterJobClass(kJobTFSDownLoadEx, RTCLASS(CTAJob_TFSDownLoadEx));
+    TARegisterJobClass(kJobTFSUpLoad, RTCLASS(CTAJob_TFSUpLoad));
+    TARegisterJobClass(kJobTFSUpLoadEx, RTCLASS(CTAJob_TFSUpLoadEx));
 }

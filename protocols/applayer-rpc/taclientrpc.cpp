@@ -13,6 +13,7 @@
 #include "tajobpushing.h"
 #include "tajobrpc.h"
 #include "talog.h"
+#include "tarpcprops.h"
 
 IMPLEMENT_RTCLASS(CTAIdentityRPC, CTAIdentity)
 IMPLEMENT_RTCLASS(CTAClientRPC, CTAClient)
@@ -171,13 +172,14 @@ BOOL CTAClientRPC::OnStepJobDone(CTAOriginJob* pJob) {
 // ---- Registration ------------------------------------------------------------
 
 void TARegisterRpcClasses() {
+    using namespace zav::roved::names;
     TARegisterClientClass("CT_RPC", RTCLASS(CTAClientRPC), RTCLASS(CTAIdentityRPC));
-    TARegisterJobClass("CTAJob_OpenRPCEx", RTCLASS(CTAJob_OpenRPCEx));
-    TARegisterJobClass("CTAJob_RPCTouch", RTCLASS(CTAJob_RPCTouch));
-    TARegisterJobClass("CTAJob_RPCSessionKey", RTCLASS(CTAJob_RPCSessionKey));
-    TARegisterJobClass("CTAJob_RPCLogin", RTCLASS(CTAJob_RPCLogin));
-    TARegisterJobClass("CTAJob_RPCInvoke", RTCLASS(CTAJob_RPCInvoke));
-    TARegisterJobClass("CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute));
-    TARegisterJobClass("CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam));
-    TARegisterJobClass("CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain));
+    TARegisterJobClass(kJobOpenRPCEx, RTCLASS(CTAJob_OpenRPCEx));
+    TARegisterJobClass(kJobRPCTouch, RTCLASS(CTAJob_RPCTouch));
+    TARegisterJobClass(kJobRPCSessionKey, RTCLASS(CTAJob_RPCSessionKey));
+    TARegisterJobClass(kJobRPCLogin, RTCLASS(CTAJob_RPCLogin));
+    TARegisterJobClass(kJobRPCInvoke, RTCLASS(CTAJob_RPCInvoke));
+    TARegisterJobClass(kJobPushingX7ByRoute, RTCLASS(CTAJob_PushingX7ByRoute));
+    TARegisterJobClass(kJobPushingX7ByRoam, RTCLASS(CTAJob_PushingX7ByRoam));
+    TARegisterJobClass(kJobPushingX7ByChain, RTCLASS(CTAJob_PushingX7ByChain));
 }

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <random>
 
+#include "tainetprops.h"
 #include "tajobtfs.h"
+
+using namespace zav::roved::names;
 
 namespace rovedcli {
 
@@ -45,7 +48,7 @@ bool MakeSample(const std::string& path) {
 // job reports goes to *size when given.
 JobOutcome RunFileJob(StepContext& c, zav::roved::IJob* job, DWORD* size = nullptr) {
     return c.engine.Run(job, c.options.wait_ms, false, [size](zav::roved::IJob* done) {
-        if (size != nullptr) done->_get("TFSFullSize", size);
+        if (size != nullptr) GetProperty(done, kTFSFullSize, size);
     });
 }
 
@@ -57,8 +60,8 @@ bool FileUpload(StepContext& c, std::string* detail) {
         *detail = "cannot write the sample file " + local;
         return false;
     }
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSUpLoadEx");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, local.c_str(), 1u);
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSUpLoadEx);
+    if (job != nullptr) SetProperty(job, kTFSUploadParam, kRemoteName, local.c_str(), 1u);
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
@@ -73,8 +76,8 @@ bool FileUpload(StepContext& c, std::string* detail) {
 
 bool FileDownload(StepContext& c, std::string* detail) {
     const std::string local = DownloadPath(c);
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDownLoadEx");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, local.c_str());
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSDownLoadEx);
+    if (job != nullptr) SetProperty(job, kTFSDownloadParam, kRemoteName, local.c_str());
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
@@ -94,8 +97,8 @@ bool FileDownload(StepContext& c, std::string* detail) {
 }
 
 bool FileDelete(StepContext& c, std::string* detail) {
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (job != nullptr) job->_set("TFSParam", kRemoteName, 0u);
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSDelete);
+    if (job != nullptr) SetProperty(job, kTFSDeleteParam, kRemoteName, 0u);
     const JobOutcome outcome = RunFileJob(c, job);
     if (!Succeeded(outcome)) {
         *detail =
@@ -103,8 +106,8 @@ bool FileDelete(StepContext& c, std::string* detail) {
         return false;
     }
     // The file is gone: a second delete is refused.
-    zav::roved::IJob* again = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (again != nullptr) again->_set("TFSParam", kRemoteName, 0u);
+    zav::roved::IJob* again = c.engine.NewJob(c.inet, kJobTFSDelete);
+    if (again != nullptr) SetProperty(again, kTFSDeleteParam, kRemoteName, 0u);
     if (Succeeded(RunFileJob(c, again))) {
         *detail = "\"" + std::string(kRemoteName) + "\" still on the server after its delete";
         return false;
