@@ -4,7 +4,13 @@
 #include <vector>
 
 #include "roved.h"
+#include "rovedprops.h"
+#include "ta5xhprops.h"
+#include "taappprops.h"
+#include "tainetprops.h"
 #include "text/text_encoding.h"
+
+using namespace zav::roved::names;
 
 const char kUnknownErrorText[] = "未知错误";
 
@@ -25,14 +31,14 @@ bool DecodeGb18030(std::string_view bytes, std::string* pOut) {
 }  // namespace
 
 AnswerBody AnswerBodyOf(const std::string& cls) {
-    if (cls == "CTAJob_InetKwL" || cls == "CTAJob_5xHttp") return AnswerBody::kText;
-    if (cls == "CTAJob_Redirect" || cls == "CTAJob_RAW") return AnswerBody::kBytes;
+    if (cls == kJobInetKwL || cls == kJob5xHttp) return AnswerBody::kText;
+    if (cls == kJobRedirect || cls == kJobRAW) return AnswerBody::kBytes;
     return AnswerBody::kNone;
 }
 
 std::string DecodeJobText(zav::roved::IJob* pJob, bool bRetryCutText) {
     const char* lpszInfo = nullptr;
-    pJob->_get("ErrInfo", &lpszInfo);
+    GetProperty(pJob, kErrInfo, &lpszInfo);
     if (lpszInfo == nullptr) return std::string();
     const std::string_view raw(lpszInfo, strnlen(lpszInfo, kMaxErrorText));
     std::string text;
@@ -54,14 +60,14 @@ platform::Dictionary MakeAnswerDictionary(int32_t nErrCode, int32_t nErrType,
 platform::Dictionary BuildAnswerDictionary(zav::roved::IJob* pJob, AnswerBody body,
                                            bool bRetryCutText) {
     DWORD dwCode = 0, dwType = 0;
-    pJob->_get("ErrCode", &dwCode);
-    pJob->_get("ErrType", &dwType);
+    GetProperty(pJob, kErrCode, &dwCode);
+    GetProperty(pJob, kErrType, &dwType);
     platform::Dictionary d =
         MakeAnswerDictionary((int32_t)dwCode, (int32_t)dwType, DecodeJobText(pJob, bRetryCutText));
     if (body == AnswerBody::kNone) return d;
     const void* pBody = nullptr;
     DWORD cbBody = 0;
-    pJob->_get("Body", &pBody, &cbBody);
+    GetProperty(pJob, kBody, &pBody, &cbBody);
     if (pBody == nullptr || cbBody == 0) return d;
     const std::string_view bytes(static_cast<const char*>(pBody), cbBody);
     if (body == AnswerBody::kBytes) {
@@ -75,10 +81,10 @@ platform::Dictionary BuildAnswerDictionary(zav::roved::IJob* pJob, AnswerBody bo
 
 platform::Dictionary BuildPushDictionary(zav::roved::IJob* pJob) {
     DWORD dwPushType = 0;
-    pJob->_get("PushType", &dwPushType);
+    GetProperty(pJob, kPushType, &dwPushType);
     const void* pData = nullptr;
     DWORD cbData = 0;
-    pJob->_get("PushKwL", &pData, &cbData);
+    GetProperty(pJob, kPushKwL, &pData, &cbData);
     std::string text;
     if (pData != nullptr && cbData >= 1 && cbData <= kMaxPushPayload) {
         // One byte more than the payload for the terminator: payloads carry

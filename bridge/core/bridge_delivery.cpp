@@ -9,10 +9,14 @@
 #include "answer_dictionary.h"
 #include "log/system_log.h"
 #include "roved.h"
+#include "rovedprops.h"
 #include "session_mgr_bridge.h"
+#include "ta5xhprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 using zav::mobile::SessionEventRecord;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -26,26 +30,16 @@ const char* const kLocalNotices[] = {"Local:UPDS_progress",  "Local:UPDS_Done",
 // Bounds of what a job's name may be.
 const DWORD kMaxNameLength = 4096;
 
-DWORD GetDword(zav::roved::IJob* pJob, const char* lpszName) {
-    DWORD dw = 0;
-    pJob->_get(lpszName, &dw);
-    return dw;
-}
-
 std::string GetClass(zav::roved::IJob* pJob) {
     const char* lpsz = nullptr;
-    pJob->_get("ObjClsName", &lpsz);
+    GetProperty(pJob, kObjClsName, &lpsz);
     return lpsz != nullptr ? std::string(lpsz, strnlen(lpsz, 256)) : std::string();
 }
 
 std::string GetName(zav::roved::IJob* pJob) {
-    const char* p = nullptr;
-    DWORD cb = 0;
-    pJob->_get("Name", &p, &cb);
-    if (p == nullptr || cb > kMaxNameLength) return std::string();
-    // The engine's named-service job gives the terminated text alone and
-    // leaves the length unset: the text then ends at its terminator.
-    return std::string(p, strnlen(p, cb != 0 ? cb : kMaxNameLength));
+    // The named-service job gives its name as a terminated text.
+    const char* p = ReadProperty(pJob, kName);
+    return p != nullptr ? std::string(p, strnlen(p, kMaxNameLength)) : std::string();
 }
 
 }  // namespace
@@ -209,11 +203,11 @@ void SessionMgrBridge::Drain(const NotifyRules& rules, int nType, const platform
 void SessionMgrBridge::HandleEvent(const NotifyRules& rules, int nType, const platform::Value& arg,
                                    const SessionEventRecord& rec) {
     zav::roved::IJob* pJob = rec.pJob;
-    const DWORD dwJobType = GetDword(pJob, "JobType");
+    const DWORD dwJobType = ReadProperty(pJob, kJobType);
     const std::string cls = GetClass(pJob);
     UINT64 u64JobData = 0;
-    pJob->_get("JobData", &u64JobData);
-    const DWORD dwErrType = GetDword(pJob, "ErrType");
+    GetProperty(pJob, kJobData, &u64JobData);
+    const DWORD dwErrType = ReadProperty(pJob, kErrType);
 
     if (rec.dwEvent == SE_KICKOUT) {
         if (!rules.bKickout) return;
@@ -293,8 +287,8 @@ void SessionMgrBridge::HandleAnswer(const NotifyRules& rules, const SessionEvent
                                     uint32_t nJob, const std::string& cls) {
     zav::roved::IJob* pJob = rec.pJob;
     const AnswerBody body = AnswerBodyOf(cls);
-    const bool bFiles = cls == "CTAJob_TFSDownLoad" || cls == "CTAJob_TFSUpLoadEx";
-    if (cls == "CTAJob_InetKwL" && (rules.classes & kKwL) != 0) {
+    const bool bFiles = cls == kJobTFSDownLoad || cls == kJobTFSUpLoadEx;
+    if (cls == kJobInetKwL && (rules.classes & kKwL) != 0) {
         platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
         if (rules.nLocalNotices > 0) {
             const std::string name = GetName(pJob);
@@ -308,7 +302,7 @@ void SessionMgrBridge::HandleAnswer(const NotifyRules& rules, const SessionEvent
         if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
         return;
     }
-    if ((cls == "CTAJob_Redirect" || cls == "CTAJob_RAW") && (rules.classes & kBytes) != 0) {
+    if ((cls == kJobRedirect || cls == kJobRAW) && (rules.classes & kBytes) != 0) {
         SessionCallParamRef cb = TakeJob(nJob);
         if (!cb) return;
         platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
@@ -321,7 +315,7 @@ void SessionMgrBridge::HandleAnswer(const NotifyRules& rules, const SessionEvent
         if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
         return;
     }
-    if (cls == "CTAJob_5xHttp" && (rules.classes & k5x) != 0) {
+    if (cls == kJob5xHttp && (rules.classes & k5x) != 0) {
         platform::Dictionary answer = BuildAnswerDictionary(pJob, body, rules.bRetryCutText);
         if (SessionCallParamRef cb = TakeJob(nJob)) cb->Call(platform::Value(std::move(answer)));
     }

@@ -7,11 +7,14 @@
 #include "feature/iximplv2.h"
 #include "msg_notify.h"
 #include "roved.h"
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "session_types.h"
+#include "ta5xhprops.h"
 #include "xlog.h"
 
 using namespace zav::mobile;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -122,7 +125,7 @@ bool SessionMgr::ConnectSession(std::shared_ptr<platform::Object> pBridge,
 bool SessionMgr::DisConnectSession(int nType) {
     SessionEntry* p = Find(nType);
     if (p == nullptr || p->pSession == nullptr) return false;
-    zav::roved::IJob* pJob = p->pSession->CreateJob("CTAJob_CloseEx", 0, 5);
+    zav::roved::IJob* pJob = p->pSession->CreateJob(kJobCloseEx, 0, 5);
     if (pJob == nullptr) return false;
     p->pSession->SendJob(pJob);
     pJob->Release();
@@ -194,7 +197,7 @@ void SessionMgr::SetBranchID(const char* lpszSessionName, DWORD dwBranchID) {
     IMBClient* pClient = m_pCore->FindClientBySessionName(lpszSessionName);
     ISession* pSession = pClient != nullptr ? pClient->GetSession() : nullptr;
     zav::roved::IClient* pEngineClient = pSession != nullptr ? pSession->GetClient() : nullptr;
-    if (pEngineClient != nullptr) pEngineClient->_set("BranchID", dwBranchID);
+    if (pEngineClient != nullptr) SetProperty(pEngineClient, kBranchID, dwBranchID);
 }
 
 zav::roved::IClient* SessionMgr::EngineClient(int nType) {
@@ -206,7 +209,7 @@ int SessionMgr::GetCurentConnectID(int nType) {
     zav::roved::IClient* pClient = EngineClient(nType);
     if (pClient == nullptr) return -1;
     DWORD dwHost = 0;
-    pClient->_get("HostID", &dwHost);
+    GetProperty(pClient, kHostID, &dwHost);
     return (int)dwHost;
 }
 
@@ -214,7 +217,7 @@ int SessionMgr::GetGroupID(int nType) {
     zav::roved::IClient* pClient = EngineClient(nType);
     if (pClient == nullptr) return -1;
     DWORD dwCluster = 0, dwHost = 0;
-    pClient->_get("ClusterID", &dwCluster, &dwHost);
+    GetProperty(pClient, kClusterID, &dwCluster, &dwHost);
     return (int)dwCluster;
 }
 
@@ -222,7 +225,7 @@ void SessionMgr::GetCurentConnectAddr(int nType, int* pnClusterID, int* pnHostID
     zav::roved::IClient* pClient = EngineClient(nType);
     if (pClient == nullptr) return;
     DWORD dwCluster = 0, dwHost = 0;
-    pClient->_get("ClusterID", &dwCluster, &dwHost);
+    GetProperty(pClient, kClusterID, &dwCluster, &dwHost);
     *pnClusterID = (int)dwCluster;
     *pnHostID = (int)dwHost;
 }

@@ -4,11 +4,15 @@
 
 #include "files/folders.h"
 #include "roved.h"
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "session_mgr.h"
+#include "ta5xhprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 using namespace zav::mobile;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -53,51 +57,50 @@ bool SessionMgr::CallKwLEx(const char* lpszName, const char* lpszBody,
                            const char* lpszJobDataString, UINT64 u64JobData, int nType,
                            DWORD dwJobType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_InetKwL", u64JobData, dwJobType, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJobInetKwL, u64JobData, dwJobType, &pSession);
     if (pJob == nullptr) return false;
-    const char* lpszN = lpszName != nullptr ? lpszName : "";
-    pJob->_set("Name", lpszN, (DWORD)strlen(lpszN));
+    SetProperty(pJob, kName, lpszName != nullptr ? lpszName : "");
     if (lpszBody != nullptr && *lpszBody != 0)
-        pJob->_set("Body", lpszBody, (DWORD)strlen(lpszBody));
+        SetProperty(pJob, kBody, lpszBody, (DWORD)strlen(lpszBody));
     else
-        pJob->_set("Body", "0", (DWORD)1);
-    if (lpszJobDataString != nullptr) pJob->_set("JobDataString", lpszJobDataString);
+        SetProperty(pJob, kBody, "0", (DWORD)1);
+    if (lpszJobDataString != nullptr) SetProperty(pJob, kJobDataString, lpszJobDataString);
     return Send(pSession, pJob);
 }
 
 bool SessionMgr::DownLoadFile(const char* lpszLocal, const char* lpszRemote, UINT64 u64JobData,
                               int nType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_TFSDownLoad", u64JobData, 5, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJobTFSDownLoad, u64JobData, 5, &pSession);
     if (pJob == nullptr) return false;
-    pJob->_set("TFSParam", lpszRemote, lpszLocal);
+    SetProperty(pJob, kTFSDownloadParam, lpszRemote, lpszLocal);
     return Send(pSession, pJob);
 }
 
 bool SessionMgr::UpLoadFile(const char* lpszLocal, const char* lpszRemote, BYTE bOverwrite,
                             UINT64 u64JobData, int nType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_TFSUpLoadEx", u64JobData, 5, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJobTFSUpLoadEx, u64JobData, 5, &pSession);
     if (pJob == nullptr) return false;
-    pJob->_set("TFSParam", lpszRemote, lpszLocal, (DWORD)bOverwrite);
-    pJob->_set("RateControl", (DWORD)37);
+    SetProperty(pJob, kTFSUploadParam, lpszRemote, lpszLocal, (DWORD)bOverwrite);
+    SetProperty(pJob, kRateControl, (DWORD)37);
     return Send(pSession, pJob);
 }
 
 bool SessionMgr::CallRaw(DWORD dwCmdNo, const char* lpszOption, const void* pBody, DWORD dwLength,
                          UINT64 u64JobData, int nType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_RAW", u64JobData, 5, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJobRAW, u64JobData, 5, &pSession);
     if (pJob == nullptr) return false;
-    pJob->_set("CmdNo", dwCmdNo);
+    SetProperty(pJob, kCmdNo, dwCmdNo);
     if (dwLength != 0 && pBody != nullptr)
-        pJob->_set("Body", pBody, dwLength);
+        SetProperty(pJob, kBody, pBody, dwLength);
     else
-        pJob->_set("Body", "0", (DWORD)1);
+        SetProperty(pJob, kBody, "0", (DWORD)1);
     BYTE option[kRawOptionSize] = {0};
     const size_t n = lpszOption != nullptr ? strlen(lpszOption) : 0;
     if (n >= 1 && n <= kRawOptionTextMax) memcpy(option + 3, lpszOption, n);
-    pJob->_set("Option", (const void*)option, kRawOptionSize);
+    SetProperty(pJob, kOption, (const void*)option, kRawOptionSize);
     return Send(pSession, pJob);
 }
 
@@ -111,25 +114,25 @@ bool SessionMgr::CallRedirectEx(DWORD dwReqNo, DWORD dwTarget, DWORD dwUseBridge
                                 DWORD dwLength, const char* lpszJobDataString, UINT64 u64JobData,
                                 int nType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_Redirect", u64JobData, 5, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJobRedirect, u64JobData, 5, &pSession);
     if (pJob == nullptr) return false;
-    pJob->_set("ReqNo", dwReqNo);
-    pJob->_set("Target", dwTarget);
-    pJob->_set("UseBridge", dwUseBridge);
-    if (dwLength != 0 && pBody != nullptr) pJob->_set("Body", pBody, dwLength);
-    if (lpszJobDataString != nullptr) pJob->_set("JobDataString", lpszJobDataString);
+    SetProperty(pJob, kReqNo, dwReqNo);
+    SetProperty(pJob, kTarget, dwTarget);
+    SetProperty(pJob, kUseBridge, dwUseBridge);
+    if (dwLength != 0 && pBody != nullptr) SetProperty(pJob, kBody, pBody, dwLength);
+    if (lpszJobDataString != nullptr) SetProperty(pJob, kJobDataString, lpszJobDataString);
     return Send(pSession, pJob);
 }
 
 bool SessionMgr::Call5xH(DWORD dwFuncID, const char* lpszBody, UINT64 u64JobData, int nType,
                          DWORD dwJobType) {
     ISession* pSession = nullptr;
-    zav::roved::IJob* pJob = NewJob(nType, "CTAJob_5xHttp", u64JobData, dwJobType, &pSession);
+    zav::roved::IJob* pJob = NewJob(nType, kJob5xHttp, u64JobData, dwJobType, &pSession);
     if (pJob == nullptr) return false;
-    pJob->_set("FuncID", dwFuncID);
+    SetProperty(pJob, kFuncID, dwFuncID);
     // The engine's trade call reads the body as text and length.
     if (lpszBody != nullptr && *lpszBody != 0)
-        pJob->_set("Body", lpszBody, (DWORD)strlen(lpszBody));
+        SetProperty(pJob, kBody, lpszBody, (DWORD)strlen(lpszBody));
     return Send(pSession, pJob);
 }
 

@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "rovedprops.h"
+#include "ta5xhprops.h"
+#include "tainetprops.h"
+
+using namespace zav::roved::names;
+
 namespace {
 
 // Trade sessions over 5X-over-HTTP open with the touch and the shake, so
 // that their trade calls never travel under the built-in key.
-const char k5xhOpenJob[] = "CTAJob_5xhOpen";
+const char* const k5xhOpenJob = kJob5xhOpen;
 
 struct FixedType {
     const char* lpszName;
@@ -19,15 +25,15 @@ struct FixedType {
 };
 
 const FixedType kFixed[] = {
-    {"HQSession", 16, "CTAJob_OpenEx", "HQ", 0, nullptr, false},
-    {"HQ2Session", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
-    {"KwSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
+    {"HQSession", 16, kJobOpenEx, "HQ", 0, nullptr, false},
+    {"HQ2Session", 16, kJobOpenEx, "ZAV", 2, nullptr, false},
+    {"KwSession", 16, kJobOpenEx, "ZAV", 2, nullptr, false},
     {"JY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
     {"XY5xHSession", 16, k5xhOpenJob, "ZAV", 2, "CT_5XH", false},
-    {"TPJYSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, true},
-    {"TPSerSession", 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
-    {"TPSer2Session", 64, "CTAJob_OpenEx", "ZAV", 2, nullptr, false},
-    {"CTPSession", 16, "CTAJob_Open", "ZAV", 2, "CT_CTP", false},
+    {"TPJYSession", 16, kJobOpenEx, "ZAV", 2, nullptr, true},
+    {"TPSerSession", 16, kJobOpenEx, "ZAV", 2, nullptr, false},
+    {"TPSer2Session", 64, kJobOpenEx, "ZAV", 2, nullptr, false},
+    {"CTPSession", 16, kJobOpen, "ZAV", 2, "CT_CTP", false},
 };
 
 }  // namespace
@@ -42,7 +48,7 @@ bool LookupSessionType(int nType, SessionTypeInfo* pInfo) {
     }
     if (nType >= 1000 && nType <= 1999) {
         snprintf(szName, sizeof(szName), "TPMultiJYSession%d", nType - 1000);
-        *pInfo = {szName, 16, "CTAJob_OpenEx", "ZAV", 2, nullptr, 16, true};
+        *pInfo = {szName, 16, kJobOpenEx, "ZAV", 2, nullptr, 16, true};
         return true;
     }
     if (nType >= 2000) {

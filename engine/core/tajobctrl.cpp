@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "skepclimodel.h"
 #include "tajobopen.h"
@@ -20,14 +21,12 @@ IMPLEMENT_RTCLASS(CTAJob_Closed, CTAOriginJob)
 IMPLEMENT_RTCLASS(CTAJob_RAW, CTABinaryJob)
 
 void TARegisterEngineJobs() {
+    using namespace zav::roved::names;
     const TAJOBCLASS kJobs[] = {
-        {"CTAJob_Open", RTCLASS(CTAJob_Open)},
-        {"CTAJob_HeartBeat", RTCLASS(CTAJob_HeartBeat)},
-        {"CTAJob_Pushing", RTCLASS(CTAJob_Pushing)},
-        {"CTAJob_Close", RTCLASS(CTAJob_Close)},
-        {"CTAJob_CloseEx", RTCLASS(CTAJob_CloseEx)},
-        {"CTAJob_Closed", RTCLASS(CTAJob_Closed)},
-        {"CTAJob_RAW", RTCLASS(CTAJob_RAW)},
+        {kJobOpen, RTCLASS(CTAJob_Open)},       {kJobHeartBeat, RTCLASS(CTAJob_HeartBeat)},
+        {kJobPushing, RTCLASS(CTAJob_Pushing)}, {kJobClose, RTCLASS(CTAJob_Close)},
+        {kJobCloseEx, RTCLASS(CTAJob_CloseEx)}, {kJobClosed, RTCLASS(CTAJob_Closed)},
+        {kJobRAW, RTCLASS(CTAJob_RAW)},
     };
     TARegisterJobClasses(kJobs, std::size(kJobs));
 }

@@ -7,6 +7,7 @@
 
 #include "bytereader.h"
 #include "safevcrt.h"
+#include "ta5xhprops.h"
 #include "ta5xhtexts.h"
 #include "taclient5xh.h"
 #include "tainettexts.h"
@@ -335,12 +336,13 @@ void CTAJob_5xHttp::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
 // Registration
 
 void TARegister5xhClasses() {
+    using namespace zav::roved::names;
     const TAJOBCLASS kJobs[] = {
-        {"CTAJob_5xhKeepAlive", RTCLASS(CTAJob_5xhKeepAlive)},
-        {"CTAJob_5xhSSLTouch", RTCLASS(CTAJob_5xhSSLTouch)},
-        {"CTAJob_5xhSSLShake", RTCLASS(CTAJob_5xhSSLShake)},
-        {"CTAJob_5xHttp", RTCLASS(CTAJob_5xHttp)},
-        {"CTAJob_5xhOpen", RTCLASS(CTAJob_5xhOpen)},
+        {kJob5xhKeepAlive, RTCLASS(CTAJob_5xhKeepAlive)},
+        {kJob5xhSSLTouch, RTCLASS(CTAJob_5xhSSLTouch)},
+        {kJob5xhSSLShake, RTCLASS(CTAJob_5xhSSLShake)},
+        {kJob5xHttp, RTCLASS(CTAJob_5xHttp)},
+        {kJob5xhOpen, RTCLASS(CTAJob_5xhOpen)},
     };
     TARegisterJobClasses(kJobs, std::size(kJobs));
     TARegisterClientClass("CT_5XH", RTCLASS(CTAClient5XH), RTCLASS(CTAIdentity5XH));

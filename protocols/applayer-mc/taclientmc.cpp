@@ -8,6 +8,7 @@
 #include "rovedcore.h"
 #include "safevcrt.h"
 #include "skepfinder.h"
+#include "tainetprops.h"
 #include "tainettexts.h"
 #include "tajobopen.h"
 #include "tajobinettouch.h"
@@ -255,22 +256,23 @@ BOOL CTAClientMC::OnStepJobDone(CTAOriginJob* pJob) { return m_steps.OnJobDone(p
 // ---- Registration ------------------------------------------------------------
 
 void TARegisterInetClasses() {
+    using namespace zav::roved::names;
     TARegisterClientClass("CT_INET", RTCLASS(CTAClientMC), RTCLASS(CTAIdentityMC));
     const TAJOBCLASS kJobs[] = {
-        {"CTAJob_OpenEx", RTCLASS(CTAJob_OpenEx)},
-        {"CTAJob_InetTouch", RTCLASS(CTAJob_InetTouch)},
-        {"CTAJob_InetSSLShake", RTCLASS(CTAJob_InetSSLShake)},
-        {"CTAJob_InetKwL", RTCLASS(CTAJob_InetKwL)},
-        {"CTAJob_InetTJS", RTCLASS(CTAJob_InetTJS)},
-        {"CTAJob_IX", RTCLASS(CTAJob_IX)},
-        {"CTAJob_Redirect", RTCLASS(CTAJob_Redirect)},
-        {"CTAJob_Version", RTCLASS(CTAJob_Version)},
-        {"CTAJob_CheckACC", RTCLASS(CTAJob_CheckACC)},
-        {"CTAJob_TFSDelete", RTCLASS(CTAJob_TFSDelete)},
-        {"CTAJob_TFSDownLoad", RTCLASS(CTAJob_TFSDownLoad)},
-        {"CTAJob_TFSDownLoadEx", RTCLASS(CTAJob_TFSDownLoadEx)},
-        {"CTAJob_TFSUpLoad", RTCLASS(CTAJob_TFSUpLoad)},
-        {"CTAJob_TFSUpLoadEx", RTCLASS(CTAJob_TFSUpLoadEx)},
+        {kJobOpenEx, RTCLASS(CTAJob_OpenEx)},
+        {kJobInetTouch, RTCLASS(CTAJob_InetTouch)},
+        {kJobInetSSLShake, RTCLASS(CTAJob_InetSSLShake)},
+        {kJobInetKwL, RTCLASS(CTAJob_InetKwL)},
+        {kJobInetTJS, RTCLASS(CTAJob_InetTJS)},
+        {kJobIX, RTCLASS(CTAJob_IX)},
+        {kJobRedirect, RTCLASS(CTAJob_Redirect)},
+        {kJobVersion, RTCLASS(CTAJob_Version)},
+        {kJobCheckACC, RTCLASS(CTAJob_CheckACC)},
+        {kJobTFSDelete, RTCLASS(CTAJob_TFSDelete)},
+        {kJobTFSDownLoad, RTCLASS(CTAJob_TFSDownLoad)},
+        {kJobTFSDownLoadEx, RTCLASS(CTAJob_TFSDownLoadEx)},
+        {kJobTFSUpLoad, RTCLASS(CTAJob_TFSUpLoad)},
+        {kJobTFSUpLoadEx, RTCLASS(CTAJob_TFSUpLoadEx)},
     };
     TARegisterJobClasses(kJobs, std::size(kJobs));
     TARegisterPushingX7Jobs();

@@ -14,6 +14,7 @@
 #include "tajobpushing.h"
 #include "tajobrpc.h"
 #include "talog.h"
+#include "tarpcprops.h"
 
 IMPLEMENT_RTCLASS(CTAIdentityRPC, CTAIdentity)
 IMPLEMENT_RTCLASS(CTAClientRPC, CTAClient)
@@ -172,13 +173,14 @@ BOOL CTAClientRPC::OnStepJobDone(CTAOriginJob* pJob) {
 // ---- Registration ------------------------------------------------------------
 
 void TARegisterRpcClasses() {
+    using namespace zav::roved::names;
     TARegisterClientClass("CT_RPC", RTCLASS(CTAClientRPC), RTCLASS(CTAIdentityRPC));
     const TAJOBCLASS kJobs[] = {
-        {"CTAJob_OpenRPCEx", RTCLASS(CTAJob_OpenRPCEx)},
-        {"CTAJob_RPCTouch", RTCLASS(CTAJob_RPCTouch)},
-        {"CTAJob_RPCSessionKey", RTCLASS(CTAJob_RPCSessionKey)},
-        {"CTAJob_RPCLogin", RTCLASS(CTAJob_RPCLogin)},
-        {"CTAJob_RPCInvoke", RTCLASS(CTAJob_RPCInvoke)},
+        {kJobOpenRPCEx, RTCLASS(CTAJob_OpenRPCEx)},
+        {kJobRPCTouch, RTCLASS(CTAJob_RPCTouch)},
+        {kJobRPCSessionKey, RTCLASS(CTAJob_RPCSessionKey)},
+        {kJobRPCLogin, RTCLASS(CTAJob_RPCLogin)},
+        {kJobRPCInvoke, RTCLASS(CTAJob_RPCInvoke)},
     };
     TARegisterJobClasses(kJobs, std::size(kJobs));
     TARegisterPushingX7Jobs();

@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "taappprops.h"
 #include "talog.h"
 
 IMPLEMENT_RTCLASS_NOCREATE(CTAJob_PushingX7, CTAJob_Pushing)
@@ -74,10 +75,11 @@ CTAJob_PushingX7ByChain::~CTAJob_PushingX7ByChain() {
 }
 
 void TARegisterPushingX7Jobs() {
+    using namespace zav::roved::names;
     const TAJOBCLASS kJobs[] = {
-        {"CTAJob_PushingX7ByRoute", RTCLASS(CTAJob_PushingX7ByRoute)},
-        {"CTAJob_PushingX7ByRoam", RTCLASS(CTAJob_PushingX7ByRoam)},
-        {"CTAJob_PushingX7ByChain", RTCLASS(CTAJob_PushingX7ByChain)},
+        {kJobPushingX7ByRoute, RTCLASS(CTAJob_PushingX7ByRoute)},
+        {kJobPushingX7ByRoam, RTCLASS(CTAJob_PushingX7ByRoam)},
+        {kJobPushingX7ByChain, RTCLASS(CTAJob_PushingX7ByChain)},
     };
     TARegisterJobClasses(kJobs, std::size(kJobs));
 }

@@ -5,6 +5,7 @@
 
 #include "safevcrt.h"
 #include "safevcrt_time.h"
+#include "taappprops.h"
 #include "tajobtexts.h"
 #include "talog.h"
 
@@ -12,8 +13,9 @@ IMPLEMENT_RTCLASS(CTAJob_Time, CTAOriginJob)
 IMPLEMENT_RTCLASS(CTAJob_Null, CTAOriginJob)
 
 void TARegisterAppLayerJobs() {
-    TARegisterJobClass("CTAJob_Time", RTCLASS(CTAJob_Time));
-    TARegisterJobClass("CTAJob_Null", RTCLASS(CTAJob_Null));
+    using namespace zav::roved::names;
+    TARegisterJobClass(kJobTime, RTCLASS(CTAJob_Time));
+    TARegisterJobClass(kJobNull, RTCLASS(CTAJob_Null));
 }
 
 // ---------------------------------------------------------------------------

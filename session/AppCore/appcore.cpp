@@ -16,6 +16,7 @@
 #include "localcfg.h"
 #include "mbclient.h"
 #include "profile.h"
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "xlog.h"
 #include "zavssmanager.h"
@@ -25,6 +26,7 @@ using zav::mobile::IEventHook;
 using zav::mobile::ILocalCfg;
 using zav::mobile::IMBClient;
 using zav::mobile::ISession;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -554,7 +556,8 @@ int CAppCore::UpdateEngineCfg(int nKind) {
     }
     zav::roved::IEngine* pEngine =
         m_pISessionMag != nullptr ? m_pISessionMag->GetEngine() : nullptr;
-    if (pEngine != nullptr) pEngine->_set("ConfigXml", (const char*)pText, (DWORD)strlen(pText));
+    if (pEngine != nullptr)
+        SetProperty(pEngine, kConfigXml, (const char*)pText, (DWORD)strlen(pText));
     delete[] pText;
     return 0;
 }

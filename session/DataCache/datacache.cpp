@@ -9,12 +9,15 @@
 #include "localcfg.h"
 #include "md5util.h"
 #include "roved.h"
+#include "rovedprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 namespace zav {
 namespace mobile {
 
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -50,14 +53,14 @@ bool IsClass(const char* lpszClass, const char* lpszWanted) {
 // The ReqNo text of a job: the request number of a quote redirect, the
 // service name of a named-service call (63 bytes at most), else empty.
 std::string ReqNoText(IJob* pJob, const char* lpszClass) {
-    if (IsClass(lpszClass, "CTAJob_Redirect")) {
+    if (IsClass(lpszClass, kJobRedirect)) {
         DWORD dwReqNo = 0;
-        pJob->_get("ReqNo", &dwReqNo);
+        GetProperty(pJob, kReqNo, &dwReqNo);
         return std::to_string(dwReqNo);
     }
-    if (IsClass(lpszClass, "CTAJob_InetKwL")) {
+    if (IsClass(lpszClass, kJobInetKwL)) {
         const char* lpszName = nullptr;
-        pJob->_get("Name", &lpszName);
+        GetProperty(pJob, kName, &lpszName);
         return std::string(lpszName != nullptr ? lpszName : "").substr(0, 63);
     }
     return std::string();
@@ -137,7 +140,7 @@ INT64 CDataCache::FreshnessRow(const std::string& strKey) {
 bool CDataCache::IsCacheable(const char* lpszClass, const std::string& strReqNo) {
     const std::string strK = DotKey(strReqNo);
     if (FreshnessRow(strK) >= 0) return true;
-    if (IsClass(lpszClass, "CTAJob_Redirect")) return true;
+    if (IsClass(lpszClass, kJobRedirect)) return true;
     return FreshnessRow(strK.substr(0, strK.find('.')) + ".*") >= 0;
 }
 
@@ -146,7 +149,7 @@ INT64 CDataCache::FreshnessMs(const char* lpszClass, const std::string& strReqNo
     std::string strW = strK;
     const size_t nDot = strK.find('.', 1);
     if (!strK.empty() && nDot != std::string::npos) strW = strK.substr(0, strK.find('.')) + ".*";
-    if (IsClass(lpszClass, "CTAJob_Redirect")) strW = "CTAJob_Redirect.*";
+    if (IsClass(lpszClass, kJobRedirect)) strW = "CTAJob_Redirect.*";
     INT64 nMs = FreshnessRow(strK);
     if (nMs < 0) nMs = FreshnessRow(strW);
     if (nMs <= 0) nMs = 2000;
@@ -194,8 +197,8 @@ DWORD CDataCache::OnSendBefore(ISession* pSession, SessionEventRecord* pRecord) 
     const char* lpszClass = nullptr;
     const void* pBody = nullptr;
     DWORD dwBodyLen = 0;
-    pJob->_get("ObjClsName", &lpszClass);
-    pJob->_get("Body", &pBody, &dwBodyLen);
+    GetProperty(pJob, kObjClsName, &lpszClass);
+    GetProperty(pJob, kBody, &pBody, &dwBodyLen);
     IMBClient* pClient =
         m_pIAppCore != nullptr ? m_pIAppCore->FindClientBySession(pSession) : nullptr;
     {
@@ -215,7 +218,7 @@ DWORD CDataCache::OnSendBefore(ISession* pSession, SessionEventRecord* pRecord) 
 DWORD CDataCache::PageLookup(ISession* pSession, IJob* pJob, const char* lpszClass,
                              const std::string& strReqNo, const void* pBody, DWORD dwBodyLen) {
     const char* lpszOptions = nullptr;
-    pJob->_get("JobDataString", &lpszOptions);
+    GetProperty(pJob, kJobDataString, &lpszOptions);
     if (lpszOptions == nullptr || lpszOptions[0] == 0) return 0;
     XLOG(XLOG_INFO, 0, "JobDataString=%s", lpszOptions);
     CJsonDoc options(lpszOptions);
@@ -250,26 +253,26 @@ DWORD CDataCache::PageLookup(ISession* pSession, IJob* pJob, const char* lpszCla
         return 0;
     }
     CountServed(dwBodyLen, answer.strAnswer.size());
-    if (IsClass(lpszClass, "CTAJob_Redirect")) {
+    if (IsClass(lpszClass, kJobRedirect)) {
         DWORD dwTarget = 0;
-        pJob->_get("Target", &dwTarget);
-        pRefresh->_set("ReqNo", (DWORD)strtoul(strReqNo.c_str(), nullptr, 10));
-        pRefresh->_set("Target", dwTarget);
-    } else if (IsClass(lpszClass, "CTAJob_InetKwL")) {
-        pRefresh->_set("Name", strReqNo.c_str());
+        GetProperty(pJob, kTarget, &dwTarget);
+        SetProperty(pRefresh, kReqNo, (DWORD)strtoul(strReqNo.c_str(), nullptr, 10));
+        SetProperty(pRefresh, kTarget, dwTarget);
+    } else if (IsClass(lpszClass, kJobInetKwL)) {
+        SetProperty(pRefresh, kName, strReqNo.c_str());
     } else {
         XLOG(XLOG_ERR, -1, "%s Must be True", "FALSE");
     }
-    pRefresh->_set("Body", pBody, dwBodyLen);
+    SetProperty(pRefresh, kBody, pBody, dwBodyLen);
     {
         HJSONVARIANT hType = JsonVariantNewString("CacheReq");
         JsonVariantSetMember(options.Root(), "AnsType", hType);
         JsonVariantRelease(hType);
         CClibString strOptions;
         JsonVariantWrite(strOptions, options.Root());
-        pRefresh->_set("JobDataString", (const char*)strOptions);
+        SetProperty(pRefresh, kJobDataString, (const char*)strOptions);
     }
-    pJob->_set("Body", answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
+    SetProperty(pJob, kBody, answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
     SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     pSession->DeliverEvent(&rec, 0);
     RefreshDecision(pSession, options.Root(), answer.nUpdateTime, key, lpszClass, strReqNo,
@@ -280,7 +283,7 @@ DWORD CDataCache::PageLookup(ISession* pSession, IJob* pJob, const char* lpszCla
 
 DWORD CDataCache::OfflinePath(ISession* pSession, IJob* pJob, const char* lpszClass,
                               const std::string& strReqNo, const void* pBody, DWORD dwBodyLen) {
-    if (!m_bOfflineCache || !IsClass(lpszClass, "CTAJob_Redirect")) return 0;
+    if (!m_bOfflineCache || !IsClass(lpszClass, kJobRedirect)) return 0;
     const CacheKey key = MakeKey(pBody, dwBodyLen, strReqNo);
     const bool bOffline = !pSession->IsConnected() ||
                           (m_pIAppCore != nullptr && m_pIAppCore->GetNetworkStatus() == 0);
@@ -293,7 +296,7 @@ DWORD CDataCache::OfflinePath(ISession* pSession, IJob* pJob, const char* lpszCl
     }
     if (nFound <= 0 || !answer.bHasAnswer) return 0;
     CountServed(dwBodyLen, answer.strAnswer.size());
-    pJob->_set("Body", answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
+    SetProperty(pJob, kBody, answer.strAnswer.data(), (DWORD)answer.strAnswer.size());
     SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     pSession->DeliverEvent(&rec, 0);
     ISession* pNoticeSession;
@@ -327,10 +330,10 @@ DWORD CDataCache::OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord) {
     if (!m_bOfflineCache && !m_bPageCache) return 0;
     const void* pBody = nullptr;
     DWORD dwBodyLen = 0;
-    if (bPending) pJob->_get("Body", &pBody, &dwBodyLen);
+    if (bPending) GetProperty(pJob, kBody, &pBody, &dwBodyLen);
     if (dwBodyLen != 0) {
         DWORD dwErrType = 0;
-        pJob->_get("ErrType", &dwErrType);
+        GetProperty(pJob, kErrType, &dwErrType);
         if (m_store.Store(key, pBody, dwErrType != 0 ? 0 : dwBodyLen,
                           (UINT64)clib::ClockWallMillis()) == 0)
             XLOG(XLOG_INFO, 0, "更新缓存(ReqNo=%s;REQMD5=%s)", key.szReqNo, key.szMD5);
@@ -368,8 +371,8 @@ int CDataCache::Execute(const char* lpszKey, ...) {
             if (pIEngine == nullptr) {
                 XLOG_CHECK(pIEngine != NULL);
             } else {
-                pIEngine->_get("BytesSend", &dwSend);
-                pIEngine->_get("BytesRecv", &dwRecv);
+                GetProperty(pIEngine, kBytesSend, &dwSend);
+                GetProperty(pIEngine, kBytesRecv, &dwRecv);
             }
             std::lock_guard<std::recursive_mutex> lock(m_cs);
             *pdwUpTraffic = dwSend;

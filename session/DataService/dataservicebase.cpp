@@ -4,12 +4,15 @@
 #include <string>
 
 #include "feature/iximplv2.h"
+#include "rovedprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 namespace zav {
 namespace mobile {
 
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 CDataServiceBase::CDataServiceBase(IMBClient* pClient, IAppCore* pAppCore, const char* lpszName)
     : CEventHookBase(lpszName, pAppCore),
@@ -49,12 +52,12 @@ DWORD CDataServiceBase::OnJobError(IJob*, const char*, const char*, int, const c
 
 JobResult ReadJobResult(IJob* pJob) {
     JobResult r;
-    pJob->_get("ErrInfo", &r.lpszErrInfo);
-    pJob->_get("ObjClsName", &r.lpszClass);
-    pJob->_get("ErrType", &r.dwErrType);
+    GetProperty(pJob, kErrInfo, &r.lpszErrInfo);
+    GetProperty(pJob, kObjClsName, &r.lpszClass);
+    GetProperty(pJob, kErrType, &r.dwErrType);
     if (r.lpszClass == nullptr) r.lpszClass = "";
-    if (strcmp(r.lpszClass, "CTAJob_InetKwL") == 0) pJob->_get("Name", &r.lpszName);
-    pJob->_get("Body", &r.pBody, &r.dwBodyLen);
+    if (strcmp(r.lpszClass, kJobInetKwL) == 0) GetProperty(pJob, kName, &r.lpszName);
+    GetProperty(pJob, kBody, &r.pBody, &r.dwBodyLen);
     if (r.lpszName == nullptr) r.lpszName = "";
     if (r.lpszErrInfo == nullptr) r.lpszErrInfo = "";
     return r;
@@ -152,7 +155,7 @@ void CDataServiceBase::PostLocalEventOn(ISession* pSession, IMBClient* pClient,
         XLOG(XLOG_ERR, -1, "%s Must be True", "m_pISession!=NULL");
         return;
     }
-    IJob* pIJobSend = pSession->CreateJob("CTAJob_InetKwL", m_u64JobData, pSession->GetState());
+    IJob* pIJobSend = pSession->CreateJob(kJobInetKwL, m_u64JobData, pSession->GetState());
     if (pIJobSend == nullptr) {
         XLOG_CHECK(pIJobSend != NULL);
         return;
@@ -160,10 +163,10 @@ void CDataServiceBase::PostLocalEventOn(ISession* pSession, IMBClient* pClient,
     char szName[32];
     SafeSnprintf(szName, sizeof(szName), "Local:%s",
                  lpszEvent != nullptr ? lpszEvent : m_szServiceName);
-    pIJobSend->_set("Name", szName);
+    SetProperty(pIJobSend, kName, szName);
     if (bSetError) {
-        pIJobSend->_set("ErrInfo", lpszErrText != nullptr ? lpszErrText : "");
-        pIJobSend->_set("ErrType", (DWORD)nErrType);
+        SetProperty(pIJobSend, kErrInfo, lpszErrText != nullptr ? lpszErrText : "");
+        SetProperty(pIJobSend, kErrType, (DWORD)nErrType);
     }
     CClibString strContent;
     if (hContent != nullptr) {
@@ -175,7 +178,7 @@ void CDataServiceBase::PostLocalEventOn(ISession* pSession, IMBClient* pClient,
         BuildLocalEventBody(szName, strContent, lpszContentType != nullptr ? lpszContentType : "0",
                             nErrType, lpszErrText != nullptr ? lpszErrText : "");
     // The body's terminator travels with it, as the answer's buffer size says.
-    pIJobSend->_set("Body", strBody.c_str(), (DWORD)strBody.size() + 1);
+    SetProperty(pIJobSend, kBody, strBody.c_str(), (DWORD)strBody.size() + 1);
     ISession* pTarget = pClient != nullptr ? pClient->GetSession() : nullptr;
     if (pTarget == nullptr) {
         XLOG(XLOG_ERR, -1, "%s Must be True", "m_pIMBClient!=NULL");

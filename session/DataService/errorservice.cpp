@@ -5,7 +5,10 @@
 #include "clock/clock.h"
 #include "localcfg.h"
 #include "roved.h"
+#include "tainetprops.h"
 #include "xlog.h"
+
+using namespace zav::roved::names;
 
 namespace zav {
 namespace mobile {
@@ -43,9 +46,9 @@ DWORD CErrorService::OnRecvAfter(ISession* pSession, SessionEventRecord* pRecord
     const DWORD dwElapsed = dwNow - (it == m_mapNoticeTimes.end() ? 0 : it->second);
     const bool bDue = dwElapsed > m_dwReNotify;
     bool bCacheNotice = false;
-    if (strcmp(lpszClass, "CTAJob_InetKwL") == 0)
+    if (strcmp(lpszClass, kJobInetKwL) == 0)
         bCacheNotice = strcmp(result.lpszName, "Local:CacheNotify") == 0;
-    if (strcmp(lpszClass, "CTAJob_Redirect") != 0 && !bCacheNotice) return 0;
+    if (strcmp(lpszClass, kJobRedirect) != 0 && !bCacheNotice) return 0;
     if (!bDue) return bCacheNotice ? 1 : 0;
     PostLocalEvent(nullptr, "ErrorNotify", "0", (int)dwErrType, strErr.c_str(), TRUE);
     m_mapNoticeTimes[strErr] = dwNow;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "roved.h"
+#include "rovedprops.h"
 #include "zavmobile.h"
 
 namespace zav {
@@ -48,7 +49,7 @@ public:
             it->second = Entry{std::move(value), pSession};
             return;
         }
-        pJob->_set("AddRef");
+        SetProperty(pJob, zav::roved::names::kAddRef);
         m_map.emplace(pJob, Entry{std::move(value), pSession});
     }
 

@@ -9,7 +9,9 @@
 #include "feature/iximplv2.h"
 #include "ixanswer.h"
 #include "localcfg.h"
+#include "rovedprops.h"
 #include "selfstocklist.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 namespace zav {
@@ -23,6 +25,7 @@ const char kTooLongDown[] = "自选股数据过长,未保存";
 const size_t kMaxFieldText = 65533;
 
 using AnswerReader = IXAnswerReader;
+using namespace zav::roved::names;
 
 std::string Cut(const std::string& str, size_t nMax) { return str.substr(0, nMax); }
 
@@ -174,10 +177,10 @@ void CSelfStockDS::SendRequest(const char* lpszFunction, DWORD dwBufferSize,
     ix.AddEOL();
     if (!ix.SetEOR()) XLOG(XLOG_ERR, -1, "%s Must be True", "IXReq.SetEOR()");
     if (m_pISession == nullptr) return;
-    zav::roved::IJob* pJob = m_pISession->CreateJob("CTAJob_InetKwL", 0, 5);
+    zav::roved::IJob* pJob = m_pISession->CreateJob(kJobInetKwL, 0, 5);
     if (pJob == nullptr) return;
-    pJob->_set("Name", lpszFunction);
-    pJob->_set("Body", ix.GetBuffer(), ix.GetBufferSize());
+    SetProperty(pJob, kName, lpszFunction);
+    SetProperty(pJob, kBody, ix.GetBuffer(), ix.GetBufferSize());
     SendJob(pJob, 0);
     pJob->Release();
 }
@@ -196,7 +199,7 @@ void CSelfStockDS::QueryVer() {
 
 void CSelfStockDS::OnJobOK(zav::roved::IJob*, const char* lpszClass, const char* lpszName,
                            const char* pBody, DWORD dwBodyLen, UINT64) {
-    if (strcmp(lpszClass, "CTAJob_InetKwL") != 0) return;
+    if (strcmp(lpszClass, kJobInetKwL) != 0) return;
     if (strcmp(lpszName, "ZXG:QueryVer") == 0) OnQueryVer(lpszName, pBody, dwBodyLen);
     if (strcmp(lpszName, "ZXG:DownSelfStock") == 0) OnDownSelfStock(lpszName, pBody, dwBodyLen);
     if (strcmp(lpszName, "ZXG:UpSelfStock") == 0) OnUpSelfStock(lpszName, pBody, dwBodyLen);

@@ -16,6 +16,8 @@
 #include "hextext.h"
 #include "ixanswer.h"
 #include "localcfg.h"
+#include "rovedprops.h"
+#include "tainetprops.h"
 #include "upgrade_install.h"
 #include "xlog.h"
 
@@ -23,6 +25,7 @@ namespace zav {
 namespace mobile {
 
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -314,14 +317,14 @@ void CUpgradeService::QueryUpgradeInfo() {
             XLOG(XLOG_ERR, -1, "SetItemValue(%s) Must be True", field.first);
     ix.AddEOL();
     if (!ix.SetEOR()) XLOG(XLOG_ERR, -1, "%s Must be True", "IXReq.SetEOR()");
-    IJob* pJob = m_pISession != nullptr ? m_pISession->CreateJob("CTAJob_InetKwL", 0, 5) : nullptr;
+    IJob* pJob = m_pISession != nullptr ? m_pISession->CreateJob(kJobInetKwL, 0, 5) : nullptr;
     if (pJob == nullptr) {
         XLOG(XLOG_ERR, -1, "%s Must be True", "m_pISession!=NULL");
         Reset();
         return;
     }
-    pJob->_set("Name", "VersionAdm2:QueryUpgradeInfo");
-    pJob->_set("Body", ix.GetBuffer(), ix.GetBufferSize());
+    SetProperty(pJob, kName, "VersionAdm2:QueryUpgradeInfo");
+    SetProperty(pJob, kBody, ix.GetBuffer(), ix.GetBufferSize());
     SendJob(pJob, 0);
     pJob->Release();
 }
@@ -454,7 +457,7 @@ void CUpgradeService::SendRawRange() {
         XLOG(XLOG_ERR, -1, "%s Must be True", "m_pISession!=NULL");
         return;
     }
-    IJob* pJob = m_pISession->CreateJob("CTAJob_RAW", 0, 5);
+    IJob* pJob = m_pISession->CreateJob(kJobRAW, 0, 5);
     if (pJob == nullptr) return;
     char body[kRawRequestSize] = {};
     memcpy(body, m_szTag, strnlen(m_szTag, 15));
@@ -466,18 +469,18 @@ void CUpgradeService::SendRawRange() {
     body[53] = (char)(wLength >> 8);
     for (int i = 0; i < 4; ++i) body[54 + i] = (char)(m_Hash.m_dwSize >> (8 * i));
     memcpy(body + 58, m_Hash.m_digest, 16);
-    pJob->_set("CmdNo", kRawCommand);
-    pJob->_set("Body", (const char*)body, (DWORD)kRawRequestSize);
+    SetProperty(pJob, kCmdNo, kRawCommand);
+    SetProperty(pJob, kBody, (const char*)body, (DWORD)kRawRequestSize);
     SendJob(pJob, 0);
     pJob->Release();
 }
 
 void CUpgradeService::OnJobOK(IJob*, const char* lpszClass, const char* lpszName, const char* pBody,
                               DWORD dwBodyLen, UINT64) {
-    if (strcmp(lpszClass, "CTAJob_InetKwL") == 0 &&
+    if (strcmp(lpszClass, kJobInetKwL) == 0 &&
         strcmp(lpszName, "VersionAdm2:QueryUpgradeInfo") == 0) {
         OnQueryUpgradeInfo(lpszName, pBody, dwBodyLen);
-    } else if (strcmp(lpszClass, "CTAJob_RAW") == 0) {
+    } else if (strcmp(lpszClass, kJobRAW) == 0) {
         OnRawAnswer(pBody, dwBodyLen);
     }
 }
@@ -751,7 +754,7 @@ void CUpgradeService::ReloadEngineConfig(const UpgradePackage& pkg) {
     ISessionManager* pManager = m_pIAppCore->GetSessionManager();
     zav::roved::IEngine* pEngine = pManager != nullptr ? pManager->GetEngine() : nullptr;
     if (pEngine != nullptr)
-        pEngine->_set("ConfigXml", (const char*)text.data(), (DWORD)strlen(text.data()));
+        SetProperty(pEngine, kConfigXml, (const char*)text.data(), (DWORD)strlen(text.data()));
 }
 
 }  // namespace mobile

@@ -9,6 +9,9 @@
 #include "cfg_keys.h"
 #include "clock/clock.h"
 #include "jsonmember.h"
+#include "rovedprops.h"
+#include "taappprops.h"
+#include "tainetprops.h"
 #include "tradetime_table.h"
 #include "xlog.h"
 
@@ -17,6 +20,7 @@ namespace mobile {
 
 using namespace hqrec;
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -259,10 +263,10 @@ DWORD CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEventRecord* p
     }
     IJob* pJob = pEvent->pJob;
     const char* lpszClass = nullptr;
-    pJob->_get("ObjClsName", &lpszClass);
+    GetProperty(pJob, kObjClsName, &lpszClass);
     const void* pBody = nullptr;
     DWORD dwLen = 0;
-    pJob->_get("Body", &pBody, &dwLen);
+    GetProperty(pJob, kBody, &pBody, &dwLen);
     if (pBody == nullptr) dwLen = 0;
     IMBClient* pClient =
         m_pIAppCore != nullptr ? m_pIAppCore->FindClientBySession(pSession) : nullptr;
@@ -274,10 +278,10 @@ DWORD CHQDataMaintainSvr::OnSendBefore(ISession* pSession, SessionEventRecord* p
         m_pClient = pClient;
     }
     DWORD dwFunc = 0;
-    if (lpszClass != nullptr && strcmp(lpszClass, "CTAJob_Redirect") == 0)
-        pJob->_get("ReqNo", &dwFunc);
+    if (lpszClass != nullptr && strcmp(lpszClass, kJobRedirect) == 0)
+        GetProperty(pJob, kReqNo, &dwFunc);
     const char* lpszJobData = nullptr;
-    pJob->_get("JobDataString", &lpszJobData);
+    GetProperty(pJob, kJobDataString, &lpszJobData);
     bool bFlagged = false;
     if (lpszJobData != nullptr && lpszJobData[0] != 0) {
         XLOG(XLOG_INFO, 0, "HQJobDataString=%s", lpszJobData);
@@ -318,7 +322,7 @@ DWORD CHQDataMaintainSvr::AnswerLocally(ISession* pSession, IJob* pJob, int nFun
     }
     XLOG(XLOG_INFO, 0, "获取维护数据(Stock=%s;DataStr=%s,Func=%d)", pStore->Code().c_str(),
          lpszJobData, nFunc);
-    pJob->_set("Body", reinterpret_cast<const char*>(copy.data()), (DWORD)copy.size());
+    SetProperty(pJob, kBody, reinterpret_cast<const char*>(copy.data()), (DWORD)copy.size());
     SessionEventRecord rec{SE_JOBDONE, pSession, pJob};
     if (pSession != nullptr) pSession->DeliverEvent(&rec, 0);
     return 1;
@@ -375,7 +379,7 @@ DWORD CHQDataMaintainSvr::OnRecvAfter(ISession* pSession, SessionEventRecord* pE
     if (pEvent->dwEvent == SE_PUSH) return OnPush(pJob);
     const void* pBody = nullptr;
     DWORD dwLen = 0;
-    pJob->_get("Body", &pBody, &dwLen);
+    GetProperty(pJob, kBody, &pBody, &dwLen);
     if (pBody == nullptr) dwLen = 0;
     int nFunc = 0;
     JobRef held;
@@ -391,8 +395,8 @@ DWORD CHQDataMaintainSvr::OnPush(IJob* pJob) {
     const void* pBody = nullptr;
     DWORD dwLen = 0;
     DWORD dwType = 0;
-    pJob->_get("PushBody", &pBody, &dwLen);
-    pJob->_get("PushType", &dwType);
+    GetProperty(pJob, kPushBody, &pBody, &dwLen);
+    GetProperty(pJob, kPushType, &dwType);
     if (dwType != 111) return 0;
     const uint8_t* pItem = nullptr;
     size_t nItem = 0;

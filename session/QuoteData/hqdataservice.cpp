@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rovedprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 namespace zav {
 namespace mobile {
 
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 CHQDataService::CHQDataService(IMBClient* pClient, IAppCore* pAppCore)
     : CDataServiceBase(pClient, pAppCore, "HQDataService") {
@@ -86,16 +89,16 @@ int CHQDataService::Execute(const char* lpszKey, ...) {
 
 int CHQDataService::Run(UINT64 u64JobData, const char*, DWORD) {
     IJob* pIJob = m_pISession != nullptr
-                      ? m_pISession->CreateJob("CTAJob_Redirect", (DWORD)u64JobData, 5)
+                      ? m_pISession->CreateJob(kJobRedirect, (DWORD)u64JobData, 5)
                       : nullptr;
     if (pIJob == nullptr) {
         XLOG(XLOG_ERR, -1, "%s Must be True", "pIJob!=NULL");
         XLOG(XLOG_ERR, -1, "%s Must be True", "pIJob!=__null");
         return 0;
     }
-    pIJob->_set("Target", m_nTarget);
-    pIJob->_set("ReqNo", m_nReqNo);
-    pIJob->_set("Body", (const char*)m_body, m_nBodyLen);
+    SetProperty(pIJob, kTarget, m_nTarget);
+    SetProperty(pIJob, kReqNo, m_nReqNo);
+    SetProperty(pIJob, kBody, (const char*)m_body, m_nBodyLen);
     SendJob(pIJob, m_nReqNo);
     pIJob->Release();
     return 0;
@@ -103,9 +106,9 @@ int CHQDataService::Run(UINT64 u64JobData, const char*, DWORD) {
 
 void CHQDataService::OnJobOK(IJob* pJob, const char* lpszClass, const char*, const char* pBody,
                              DWORD dwBodyLen, UINT64 u64Value) {
-    if (strcmp(lpszClass, "CTAJob_Redirect") != 0) return;
+    if (strcmp(lpszClass, kJobRedirect) != 0) return;
     UINT64 u64JobData = 0;
-    pJob->_get("JobData", &u64JobData);
+    GetProperty(pJob, kJobData, &u64JobData);
     HJSONVARIANT hAnswer = JsonVariantNew(nullptr, nullptr, JT_OBJECT);
     if (m_trans.BinToJson((WORD)u64Value, reinterpret_cast<const BYTE*>(pBody), (int)dwBodyLen,
                           hAnswer) == -1) {
@@ -117,7 +120,7 @@ void CHQDataService::OnJobOK(IJob* pJob, const char* lpszClass, const char*, con
     }
     ISession* pSession = m_pIMBClient != nullptr ? m_pIMBClient->GetSession() : m_pISession;
     IJob* pIJobSend =
-        pSession != nullptr ? pSession->CreateJob("CTAJob_InetKwL", u64JobData, 5) : nullptr;
+        pSession != nullptr ? pSession->CreateJob(kJobInetKwL, u64JobData, 5) : nullptr;
     if (pIJobSend == nullptr) {
         XLOG(XLOG_ERR, -1, "%s Must be True", "pIJobSend!=NULL");
         JsonVariantRelease(hAnswer);
@@ -126,9 +129,9 @@ void CHQDataService::OnJobOK(IJob* pJob, const char* lpszClass, const char*, con
     CClibString strText;
     JsonVariantWrite(strText, hAnswer);
     JsonVariantRelease(hAnswer);
-    pIJobSend->_set("Name", "Local:HQDataService");
+    SetProperty(pIJobSend, kName, "Local:HQDataService");
     // The text travels with its terminating NUL.
-    pIJobSend->_set("Body", (const char*)strText, (DWORD)strText.GetLength() + 1);
+    SetProperty(pIJobSend, kBody, (const char*)strText, (DWORD)strText.GetLength() + 1);
     if (m_pIMBClient != nullptr && pSession != nullptr) {
         SessionEventRecord rec{SE_JOBDONE, pSession, pIJobSend};
         pSession->DeliverEvent(&rec, 0);

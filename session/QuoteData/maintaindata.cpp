@@ -10,6 +10,8 @@
 #include "cfg_keys.h"
 #include "clock/clock.h"
 #include "roved.h"
+#include "rovedprops.h"
+#include "tainetprops.h"
 #include "tradetime_table.h"
 #include "xlog.h"
 
@@ -17,6 +19,7 @@ namespace zav {
 namespace mobile {
 
 using namespace hqrec;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -148,11 +151,11 @@ void CMaintainData::OnTimer(DWORD dwTimerID) {
 void CMaintainData::SendQuoteRequest(const uint8_t* pReq) {
     ISession* pSession = m_pOwner != nullptr ? m_pOwner->MaintainSession() : nullptr;
     if (pSession == nullptr || pReq == nullptr) return;
-    zav::roved::IJob* pJob = pSession->CreateJob("CTAJob_Redirect", 0, 5);
+    zav::roved::IJob* pJob = pSession->CreateJob(kJobRedirect, 0, 5);
     if (pJob == nullptr) return;
-    pJob->_set("ReqNo", (DWORD)4650);
-    pJob->_set("Body", reinterpret_cast<const char*>(pReq), (DWORD)kQuoteReqSize);
-    pJob->_set("Target", (DWORD)(I16(pReq + 2) > 1 ? 1 : 0));
+    SetProperty(pJob, kReqNo, (DWORD)4650);
+    SetProperty(pJob, kBody, reinterpret_cast<const char*>(pReq), (DWORD)kQuoteReqSize);
+    SetProperty(pJob, kTarget, (DWORD)(I16(pReq + 2) > 1 ? 1 : 0));
     pSession->SendJob(pJob);
     pJob->Release();
     XLOG(XLOG_INFO, 0, "发送行情更新");
@@ -163,11 +166,11 @@ void CMaintainData::SendUpdateRequest() {
     if (pSession == nullptr) return;
     uint8_t req[kUpdateReqSize];
     BuildUpdateRequest(req, m_nMarket, m_strCode.c_str());
-    zav::roved::IJob* pJob = pSession->CreateJob("CTAJob_Redirect", 0, 5);
+    zav::roved::IJob* pJob = pSession->CreateJob(kJobRedirect, 0, 5);
     if (pJob == nullptr) return;
-    pJob->_set("ReqNo", (DWORD)4680);
-    pJob->_set("Body", reinterpret_cast<const char*>(req), (DWORD)sizeof(req));
-    pJob->_set("Target", (DWORD)0);
+    SetProperty(pJob, kReqNo, (DWORD)4680);
+    SetProperty(pJob, kBody, reinterpret_cast<const char*>(req), (DWORD)sizeof(req));
+    SetProperty(pJob, kTarget, (DWORD)0);
     pSession->SendJob(pJob);
     pJob->Release();
     XLOG(XLOG_INFO, 0, "发送4680行情更新");
@@ -182,10 +185,10 @@ void CMaintainData::SendSubscribe(bool bCancel) {
         snprintf(szBody, sizeof(szBody), "%s", kCancelText);
     else
         snprintf(szBody, sizeof(szBody), kSubscribeFormat, m_nMarket, m_strCode.c_str());
-    zav::roved::IJob* pJob = pSession->CreateJob("CTAJob_InetKwL", 0, 5);
+    zav::roved::IJob* pJob = pSession->CreateJob(kJobInetKwL, 0, 5);
     if (pJob == nullptr) return;
-    pJob->_set("Name", "FastHQ.Subscribe");
-    pJob->_set("Body", (const char*)szBody, (DWORD)strlen(szBody));
+    SetProperty(pJob, kName, "FastHQ.Subscribe");
+    SetProperty(pJob, kBody, (const char*)szBody, (DWORD)strlen(szBody));
     pSession->SendJob(pJob);
     pJob->Release();
     XLOG(XLOG_INFO, 0, "发送CTAJob_InetKwL订阅协议");

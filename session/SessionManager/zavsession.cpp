@@ -7,13 +7,18 @@
 #include <new>
 
 #include "clock/clock.h"
+#include "rovedprops.h"
 #include "safevcrt.h"
 #include "session_resolver.h"
+#include "ta5xhprops.h"
+#include "taappprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 
 using zav::mobile::IEventHook;
 using zav::mobile::SessionEventRecord;
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -70,7 +75,7 @@ CZAVSession::CZAVSession(zav::mobile::ISessionManager* pManager, const char* lps
     m_szEthernetIp[0] = m_szInternetIp[0] = '\0';
     m_szHostID[0] = m_szClusterID[0] = '\0';
     CopyText(m_szName, sizeof(m_szName), lpszName);
-    CopyText(m_szOpenJobName, sizeof(m_szOpenJobName), "CTAJob_OpenEx");
+    CopyText(m_szOpenJobName, sizeof(m_szOpenJobName), kJobOpenEx);
     CopyText(m_szClassName, sizeof(m_szClassName), "CT_INET");
     m_mapOptions.InitHashTable(17, FALSE);
     InitCriticalSectionEx(1, &m_cs);
@@ -289,10 +294,10 @@ zav::roved::IClient* CZAVSession::EnsureClient() {
         SetError(SS_ERR_NO_CLIENT);
         return nullptr;
     }
-    if (bySeparator != 0) pClient->_set("Separator", (int)bySeparator);
-    pClient->_set("IdentityInfo", id.szDevice, id.szBuildName, id.dwClientType, id.szClientVer,
-                  id.dwEntryPointID, id.dwPersistentFlag, id.dwEncryptLv, id.dwWeakAlgoRirm,
-                  id.dwIdealPKIType, id.szOEMName, id.szLoginID, id.szLoginPass);
+    if (bySeparator != 0) SetProperty(pClient, kSeparator, (int)bySeparator);
+    SetProperty(pClient, kIdentityInfo, id.szDevice, id.szBuildName, id.dwClientType,
+                id.szClientVer, id.dwEntryPointID, id.dwPersistentFlag, id.dwEncryptLv,
+                id.dwWeakAlgoRirm, id.dwIdealPKIType, id.szOEMName, id.szLoginID, id.szLoginPass);
     explicit_bzero(&id, sizeof(id));  // the copy held the password
     zav::roved::IClient* pExpected = nullptr;
     if (!__atomic_compare_exchange_n(&m_pClient, &pExpected, pClient, false, __ATOMIC_ACQ_REL,
@@ -310,14 +315,14 @@ IJob* CZAVSession::CreateJob(const char* lpszClass, UINT64 u64JobData, DWORD dwJ
     if (m_pEngine == nullptr || pClient == nullptr || lpszClass == nullptr) return nullptr;
     IJob* pJob = m_pEngine->CreateJob(pClient, lpszClass, dwJobType, 0, u64JobData, nullptr);
     if (pJob == nullptr) return nullptr;
-    pJob->_set("JobType", dwJobType);
-    if (strcmp(lpszClass, "CTAJob_OpenEx") != 0 && strcmp(lpszClass, "CTAJob_Open") != 0) {
+    SetProperty(pJob, kJobType, dwJobType);
+    if (strcmp(lpszClass, kJobOpenEx) != 0 && strcmp(lpszClass, kJobOpen) != 0) {
         int nTimeOut;
         {
             CAutoLock lock(&m_cs);
             nTimeOut = m_nJobTimeOut;
         }
-        if (nTimeOut != -1) pJob->_set("JobTimeOut", nTimeOut);
+        if (nTimeOut != -1) SetProperty(pJob, kJobTimeOut, nTimeOut);
         return pJob;
     }
     // An open job asks for IPv6 when the system resolver has an IPv6 server.
@@ -325,7 +330,7 @@ IJob* CZAVSession::CreateJob(const char* lpszClass, UINT64 u64JobData, DWORD dwJ
     SessionListNameServers(szServers, sizeof(szServers));
     XLOG(XLOG_NOTICE, 0, "Local DNS Setting is %s", szServers);
     if (strchr(szServers, ':') != nullptr) {
-        pJob->_set("UseIPV6", 1);
+        SetProperty(pJob, kUseIPV6, 1);
         XLOG(XLOG_NOTICE, 0, "设置IPV6标记");
     }
     return pJob;
@@ -336,14 +341,14 @@ IJob* CZAVSession::CreateSyncJob(const char* lpszClass, UINT64 u64JobData, DWORD
     if (m_pEngine == nullptr || pClient == nullptr || lpszClass == nullptr) return nullptr;
     zav::roved::IJobQueue* pQueue = m_pManager != nullptr ? m_pManager->GetSyncQueue() : nullptr;
     IJob* pJob = m_pEngine->CreateJob(pClient, lpszClass, dwJobType, 0, u64JobData, pQueue);
-    if (pJob != nullptr) pJob->_set("JobType", dwJobType);
+    if (pJob != nullptr) SetProperty(pJob, kJobType, dwJobType);
     return pJob;
 }
 
 DWORD CZAVSession::SendJob(IJob* pJob) {
     if (pJob == nullptr) return SetError(SS_ERR_FAILED);
     DWORD dwJobType = 0;
-    pJob->_get("JobType", &dwJobType);
+    GetProperty(pJob, kJobType, &dwJobType);
     SessionEventRecord rec = {SE_SENDJOB, this, pJob};
     if (CallHooks(true, &rec) == 1) {
         // A hook took the job over (answered it or stopped it).
@@ -368,13 +373,13 @@ DWORD CZAVSession::SendJob(IJob* pJob) {
     }
     // Between links.
     if (!bCache) {
-        pJob->_set("ErrType", 100u);
-        pJob->_set("ErrCode", 20000u);
-        pJob->_set("ErrInfo", kReconnectingText);
+        SetProperty(pJob, kErrType, 100u);
+        SetProperty(pJob, kErrCode, 20000u);
+        SetProperty(pJob, kErrInfo, kReconnectingText);
         SessionEventRecord answer = {SE_JOBDONE, this, pJob};
         DeliverEvent(&answer, 0);
     } else {
-        pJob->_set("AddRef");
+        SetProperty(pJob, kAddRef);
         const DWORD dw =
             DeferEvent(SE_SENDCACHEDJOB, SS_LOGGEDIN, reinterpret_cast<UINT_PTR>(pJob));
         if (dw != 0) {
@@ -589,8 +594,8 @@ void CZAVSession::DeliverEvent(const SessionEventRecord* pRecord, int nFlag) {
         if (CallHooks(false, &rec) == 1) return;  // a hook took the answer over
     }
     DWORD dwErrType = 0, dwErrCode = 0;
-    rec.pJob->_get("ErrType", &dwErrType);
-    rec.pJob->_get("ErrCode", &dwErrCode);
+    GetProperty(rec.pJob, kErrType, &dwErrType);
+    GetProperty(rec.pJob, kErrCode, &dwErrCode);
     bool bTooManyTimeOuts = false;
     WORD wTag;
     {
@@ -609,7 +614,7 @@ void CZAVSession::DeliverEvent(const SessionEventRecord* pRecord, int nFlag) {
     {
         CAutoLock lock(&m_cs);
         if (wTag != 0) {
-            rec.pJob->_set("AddRef");
+            SetProperty(rec.pJob, kAddRef);
             if (m_events.AddTail(rec) == nullptr) rec.pJob->Release();
         }
         pNotify = m_pNotify;
@@ -638,11 +643,11 @@ void CZAVSession::Deliver(DWORD dwEvent, IJob* pJob) {
 }
 
 void CZAVSession::DeliverNotice(DWORD dwEvent, const char* lpszInfo) {
-    IJob* pJob = CreateJob("CTAJob_Null", 0, SS_JOBTYPE_NOTICE);
+    IJob* pJob = CreateJob(kJobNull, 0, SS_JOBTYPE_NOTICE);
     if (pJob == nullptr) return;
-    pJob->_set("ErrType", 0u);
-    pJob->_set("ErrCode", 0u);
-    pJob->_set("ErrInfo", lpszInfo);
+    SetProperty(pJob, kErrType, 0u);
+    SetProperty(pJob, kErrCode, 0u);
+    SetProperty(pJob, kErrInfo, lpszInfo);
     Deliver(dwEvent, pJob);
     pJob->Release();
 }
@@ -654,20 +659,19 @@ DWORD CZAVSession::EventOfJob(const char* lpszClass, IJob* pJob) {
         const char* lpszClass;
         DWORD dwEvent;
     } kEvents[] = {
-        {"CTAJob_Time", SE_TIMER},       {"CTAJob_OpenEx", SE_CONNECTDONE},
-        {"CTAJob_Open", SE_CONNECTDONE}, {"CTAJob_5xhOpen", SE_CONNECTDONE},
-        {"CTAJob_Closed", SE_CLOSED},    {"CTAJob_CloseEx", SE_CLOSEDONE},
-        {"CTAJob_Close", SE_CLOSEDONE},
+        {kJobTime, SE_TIMER},          {kJobOpenEx, SE_CONNECTDONE}, {kJobOpen, SE_CONNECTDONE},
+        {kJob5xhOpen, SE_CONNECTDONE}, {kJobClosed, SE_CLOSED},      {kJobCloseEx, SE_CLOSEDONE},
+        {kJobClose, SE_CLOSEDONE},
     };
     if (lpszClass == nullptr) return SE_JOBDONE;
     for (const auto& e : kEvents) {
         if (strcmp(lpszClass, e.lpszClass) == 0) return e.dwEvent;
     }
-    if (strcmp(lpszClass, "CTAJob_PushingX7ByRoute") == 0 ||
-        strcmp(lpszClass, "CTAJob_PushingX7ByRoam") == 0 ||
-        strcmp(lpszClass, "CTAJob_PushingX7ByChain") == 0) {
+    if (strcmp(lpszClass, kJobPushingX7ByRoute) == 0 ||
+        strcmp(lpszClass, kJobPushingX7ByRoam) == 0 ||
+        strcmp(lpszClass, kJobPushingX7ByChain) == 0) {
         DWORD dwPushType = 0;
-        if (pJob != nullptr) pJob->_get("PushType", &dwPushType);
+        if (pJob != nullptr) GetProperty(pJob, kPushType, &dwPushType);
         return dwPushType == 102 ? SE_KICKOUT : SE_PUSH;
     }
     return SE_JOBDONE;
@@ -676,10 +680,10 @@ DWORD CZAVSession::EventOfJob(const char* lpszClass, IJob* pJob) {
 void CZAVSession::OnJobEvent(IJob* pJob) {
     if (pJob == nullptr) return;
     const char* lpszClass = "";
-    pJob->_get("ObjClsName", &lpszClass);
+    GetProperty(pJob, kObjClsName, &lpszClass);
     const DWORD dwEvent = EventOfJob(lpszClass, pJob);
     if (dwEvent == SE_KICKOUT || dwEvent == SE_PUSH)
-        pJob->_set("JobType", (DWORD)SS_JOBTYPE_NORMAL);
+        SetProperty(pJob, kJobType, (DWORD)SS_JOBTYPE_NORMAL);
     if (dwEvent == SE_TIMER) {
         OnTimer(pJob);
         return;

@@ -4,12 +4,16 @@
 #include <cstring>
 
 #include "clock/clock.h"
+#include "rovedprops.h"
 #include "safevcrt.h"
+#include "taappprops.h"
+#include "tainetprops.h"
 #include "xlog.h"
 #include "zavsession.h"
 
 using zav::mobile::IEventHook;
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -156,10 +160,10 @@ DWORD CZAVSession::ConnectIn() {
     XLOG(XLOG_INFO, 0, "[Connect]开始连接服务器(均衡参数=%d,hostID=%d)", (int)bUseBalance,
          (int)dwHostID);
     if (IJob* pJob = CreateJob(szOpenJob, 0, SS_JOBTYPE_PRELOGIN)) {
-        pJob->_set("UseBalance", (DWORD)bUseBalance);
+        SetProperty(pJob, kUseBalance, (DWORD)bUseBalance);
         if (dwHostID != 0) {
-            pJob->_set("HostID", dwHostID);
-            pJob->_set("UseBalance", 0u);
+            SetProperty(pJob, kOpenHostID, dwHostID);
+            SetProperty(pJob, kUseBalance, 0u);
         }
         StartAfterPost(pJob);
     }
@@ -170,8 +174,8 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
     DWORD dwErrType = 0;
     const char* lpszErrInfo = "";
     if (pJob != nullptr) {
-        pJob->_get("ErrType", &dwErrType);
-        pJob->_get("ErrInfo", &lpszErrInfo);
+        GetProperty(pJob, kErrType, &dwErrType);
+        GetProperty(pJob, kErrInfo, &lpszErrInfo);
     }
     zav::roved::IClient* pClient = GetClient();
     if (pJob != nullptr && dwErrType == 0) {
@@ -179,13 +183,13 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
         char szEthernet[128] = "", szInternet[128] = "";
         DWORD dwEthernet = sizeof(szEthernet), dwInternet = sizeof(szInternet);
         if (pClient != nullptr) {
-            pClient->_get("EthernetIp", szEthernet, &dwEthernet);
-            pClient->_get("InternetIp", szInternet, &dwInternet);
+            GetProperty(pClient, kEthernetIp, szEthernet, &dwEthernet);
+            GetProperty(pClient, kInternetIp, szInternet, &dwInternet);
         }
-        UINT64 u64Now = 0;
-        pJob->_get("ServerNow", &u64Now);
+        // The open job gives the server's clock as 32-bit seconds.
+        const UINT64 u64Now = ReadProperty(pJob, kServerNow);
         DWORD dwHostID = 0;
-        if (pClient != nullptr) pClient->_get("HostID", &dwHostID);
+        if (pClient != nullptr) GetProperty(pClient, kHostID, &dwHostID);
         char szCluster[32];
         {
             CAutoLock lock(&m_cs);
@@ -226,7 +230,7 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
     // The jobs kept for the next login go out now (and fail without a link).
     RunDeferredAs(SS_LOGGEDIN);
     DWORD dwJobType = 0;
-    if (pJob != nullptr) pJob->_get("JobType", &dwJobType);
+    if (pJob != nullptr) GetProperty(pJob, kJobType, &dwJobType);
     XLOG(XLOG_INFO, 0, "[Connect]连接服务器失败 E_DisCon Client=%p;重连次数=%d,dwJobType=%d",
          (void*)pClient, (int)wCount, (int)dwJobType);
     Deliver(SE_CLOSED, pJob);
@@ -251,7 +255,7 @@ DWORD CZAVSession::CloseLink(DWORD dwEvent, IJob* pJob) {
         m_bConnected = 0;
     }
     if (bConnected) {
-        if (IJob* pClose = CreateJob("CTAJob_CloseEx", 0, GetState())) {
+        if (IJob* pClose = CreateJob(kJobCloseEx, 0, GetState())) {
             // Started once the session has left its state: the close's
             // completion and the engine's notice of the closed link must
             // find the session where the close takes it.
@@ -290,14 +294,14 @@ DWORD CZAVSession::OnLoginChange(DWORD dwEvent) {
         bStartTimer = dwEvent == SE_LOGINOK && !m_bTimerStarted;
     }
     if (bStartTimer) {
-        if (IJob* pTimer = CreateJob("CTAJob_Time", 0, GetState())) {
+        if (IJob* pTimer = CreateJob(kJobTime, 0, GetState())) {
             DWORD dwInterval;
             {
                 CAutoLock lock(&m_cs);
                 dwInterval = m_dwTimerInterval;
                 m_bTimerStarted = 1;
             }
-            pTimer->_set("Time", dwInterval);
+            SetProperty(pTimer, kTime, dwInterval);
             pTimer->Execute();
             pTimer->Release();
         }
@@ -347,7 +351,7 @@ void CZAVSession::OnTimer(IJob* pJob) {
     }
     if (dwEvent != 0) PostEvent(dwEvent, reinterpret_cast<UINT_PTR>(pJob));
     if (bHasLoggedIn && pJob != nullptr) {
-        pJob->_set("Time", dwInterval);
+        SetProperty(pJob, kTime, dwInterval);
         pJob->Execute();
     }
 }

@@ -3,13 +3,16 @@
 #include <cstring>
 
 #include "rovedcore.h"
+#include "rovedprops.h"
 #include "session_engine_classes.h"
+#include "taappprops.h"
 #include "xlog.h"
 #include "zavsession.h"
 
 using zav::mobile::ISession;
 using zav::mobile::SessionEventRecord;
 using zav::roved::IJob;
+using namespace zav::roved::names;
 
 namespace {
 
@@ -93,7 +96,7 @@ DWORD CZAVSSManager::StartEngine(const char* lpszXml) {
     }
     char szError[128] = {0};
     if (pEngine->StartupEx(szError, sizeof(szError)) & 1) {
-        pEngine->_set("JobNotify", &CZAVSSManager::JobNotifyEntry, (void*)this);
+        SetProperty(pEngine, kJobNotify, &CZAVSSManager::JobNotifyEntry, (void*)this);
         // The default queue lives with the engine: no reference is taken.
         zav::roved::IJobQueue* pDefault = pEngine->QueryJobQueue(nullptr);
         zav::roved::IJobQueue* pSync = pEngine->CreateJobQueue("Sync", nullptr, nullptr, 0, 1);
@@ -238,7 +241,7 @@ ISession* CZAVSSManager::FindSessionByClient(zav::roved::IClient* pClient) {
 void CZAVSSManager::PushEvent(const SessionEventRecord* pRecord) {
     if (pRecord == nullptr || pRecord->pJob == nullptr) return;
     CAutoLock lock(&m_cs);
-    pRecord->pJob->_set("AddRef");
+    SetProperty(pRecord->pJob, kAddRef);
     if (m_events.AddTail(*pRecord) == nullptr) pRecord->pJob->Release();
 }
 
@@ -318,10 +321,9 @@ void CZAVSSManager::OnJobNotify() {
     DWORD dwError = 0;
     IJob* pJob = pQueue->GetCompletedJob(1, &dwError);
     if (pJob == nullptr) return;
-    zav::roved::IClient* pClient = nullptr;
+    zav::roved::IClient* pClient = ClientOfJob(pJob);
     const char* lpszClass = "";
-    pJob->_get("Client", &pClient);
-    pJob->_get("ObjClsName", &lpszClass);
+    GetProperty(pJob, kObjClsName, &lpszClass);
     CZAVSession* pSession;
     {
         CAutoLock lock(&m_cs);
@@ -330,7 +332,7 @@ void CZAVSSManager::OnJobNotify() {
         // when this delivery ends.
         if (pSession != nullptr) pSession->AddRef();
     }
-    if (lpszClass == nullptr || strcmp(lpszClass, "CTAJob_Time") != 0) {
+    if (lpszClass == nullptr || strcmp(lpszClass, kJobTime) != 0) {
         XLOG(XLOG_INFO, 0, "MSG ZAVSession=%p;Client=%p;ObjClsName=%s",
              (void*)static_cast<ISession*>(pSession), (void*)pClient,
              lpszClass == nullptr ? "" : lpszClass);

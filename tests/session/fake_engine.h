@@ -145,7 +145,8 @@ public:
         } else if (strcmp(lpszName, "JobData") == 0) {
             *va_arg(args, UINT64*) = m_u64Data;
         } else if (strcmp(lpszName, "ServerNow") == 0) {
-            *va_arg(args, UINT64*) = m_u64ServerNow;
+            // The engine's open and touch jobs give 32-bit seconds.
+            *va_arg(args, DWORD*) = (DWORD)m_u64ServerNow;
         } else if (strcmp(lpszName, "PushType") == 0) {
             *va_arg(args, DWORD*) = m_dwPushType;
         }

@@ -8,10 +8,13 @@
 #include "cli_signals.h"
 #include "clock/clock.h"
 #include "rovedcore.h"
+#include "rovedprops.h"
 #include "taclient5xh.h"
 #include "taclientmc.h"
 #include "tajobtime.h"
 #include "tapeer.h"
+
+using namespace zav::roved::names;
 
 namespace rovedcli {
 
@@ -87,7 +90,7 @@ zav::roved::IJob* CliEngine::NewJob(zav::roved::IClient* client, const char* job
 
 std::string CliEngine::ClassOf(zav::roved::IJob* job) {
     const char* name = nullptr;
-    job->_get("ObjClsName", &name);
+    GetProperty(job, kObjClsName, &name);
     return name != nullptr ? name : "";
 }
 
@@ -111,10 +114,10 @@ JobOutcome CliEngine::Run(zav::roved::IJob* job, int64_t wait_ms, bool with_body
     const int64_t deadline = clib::ClockMonotonicMillis() + wait_ms;
     if (!job->Execute()) {
         outcome.completed = true;
-        job->_get("ErrType", &outcome.type);
-        job->_get("ErrCode", &outcome.code);
+        GetProperty(job, kErrType, &outcome.type);
+        GetProperty(job, kErrCode, &outcome.code);
         const char* text = nullptr;
-        job->_get("ErrInfo", &text);
+        GetProperty(job, kErrInfo, &text);
         outcome.text = text != nullptr ? text : "the job could not be started";
         if (outcome.type == 0) outcome.type = 7;
         job->Release();
@@ -130,15 +133,15 @@ JobOutcome CliEngine::Run(zav::roved::IJob* job, int64_t wait_ms, bool with_body
             continue;
         }
         outcome.completed = true;
-        job->_get("ErrType", &outcome.type);
-        job->_get("ErrCode", &outcome.code);
+        GetProperty(job, kErrType, &outcome.type);
+        GetProperty(job, kErrCode, &outcome.code);
         const char* text = nullptr;
-        job->_get("ErrInfo", &text);
+        GetProperty(job, kErrInfo, &text);
         if (text != nullptr) outcome.text = text;
         if (with_body) {
             const void* data = nullptr;
             DWORD size = 0;
-            job->_get("Body", &data, &size);
+            GetProperty(job, kBody, &data, &size);
             if (data != nullptr) outcome.body.assign(static_cast<const char*>(data), size);
         }
         if (inspect) inspect(job);

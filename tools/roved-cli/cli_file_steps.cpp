@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <random>
 
+#include "tainetprops.h"
 #include "tajobtfs.h"
+
+using namespace zav::roved::names;
 
 namespace rovedcli {
 
@@ -47,7 +50,7 @@ bool MakeSample(const std::string& path) {
 // job reports goes to *size when given.
 JobOutcome RunFileJob(StepContext& c, zav::roved::IJob* job, DWORD* size = nullptr) {
     return c.engine.Run(job, c.options.wait_ms, false, [size](zav::roved::IJob* done) {
-        if (size != nullptr) done->_get("TFSFullSize", size);
+        if (size != nullptr) GetProperty(done, kTFSFullSize, size);
     });
 }
 
@@ -70,8 +73,8 @@ bool FileUpload(StepContext& c, std::string* detail) {
         *detail = "cannot write the sample file " + local;
         return false;
     }
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSUpLoadEx");
-    if (job != nullptr) job->_set("TFSParam", remote.c_str(), local.c_str(), 1u);
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSUpLoadEx);
+    if (job != nullptr) SetProperty(job, kTFSUploadParam, remote.c_str(), local.c_str(), 1u);
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
@@ -86,8 +89,8 @@ bool FileUpload(StepContext& c, std::string* detail) {
 bool FileDownload(StepContext& c, std::string* detail) {
     const std::string remote = RemoteSampleName(c.engine.work_folder());
     const std::string local = DownloadPath(c);
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDownLoadEx");
-    if (job != nullptr) job->_set("TFSParam", remote.c_str(), local.c_str());
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSDownLoadEx);
+    if (job != nullptr) SetProperty(job, kTFSDownloadParam, remote.c_str(), local.c_str());
     DWORD size = 0;
     const JobOutcome outcome = RunFileJob(c, job, &size);
     if (!Succeeded(outcome)) {
@@ -107,16 +110,16 @@ bool FileDownload(StepContext& c, std::string* detail) {
 
 bool FileDelete(StepContext& c, std::string* detail) {
     const std::string remote = RemoteSampleName(c.engine.work_folder());
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (job != nullptr) job->_set("TFSParam", remote.c_str(), 0u);
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobTFSDelete);
+    if (job != nullptr) SetProperty(job, kTFSDeleteParam, remote.c_str(), 0u);
     const JobOutcome outcome = RunFileJob(c, job);
     if (!Succeeded(outcome)) {
         *detail = "delete of \"" + remote + "\" failed: " + Failure(c.options, outcome);
         return false;
     }
     // The file is gone: a second delete is refused.
-    zav::roved::IJob* again = c.engine.NewJob(c.inet, "CTAJob_TFSDelete");
-    if (again != nullptr) again->_set("TFSParam", remote.c_str(), 0u);
+    zav::roved::IJob* again = c.engine.NewJob(c.inet, kJobTFSDelete);
+    if (again != nullptr) SetProperty(again, kTFSDeleteParam, remote.c_str(), 0u);
     if (Succeeded(RunFileJob(c, again))) {
         *detail = "\"" + remote + "\" still on the server after its delete";
         return false;

@@ -18,8 +18,14 @@
 #include "rovedcore.h"
 #include "sockcodes.h"
 #include "tainettexts.h"
+#include "rovedprops.h"
+#include "ta5xhprops.h"
+#include "taappprops.h"
+#include "tainetprops.h"
 #include "tajobopenex.h"
 #include "xml_attribute_text.h"
+
+using namespace zav::roved::names;
 
 namespace rovedcli {
 
@@ -150,7 +156,7 @@ JobOutcome RunPlain(StepContext& c, zav::roved::IClient* client, const char* job
 
 // The connect of either client, with a clear word for a refused server.
 bool Connect(StepContext& c, zav::roved::IClient* client, uint16_t port, std::string* detail) {
-    const JobOutcome outcome = RunPlain(c, client, "CTAJob_Open");
+    const JobOutcome outcome = RunPlain(c, client, kJobOpen);
     const std::string where = c.options.host + ":" + std::to_string(port);
     if (Succeeded(outcome)) {
         *detail = "connected to " + where;
@@ -167,7 +173,7 @@ bool InetConnect(StepContext& c, std::string* detail) {
 }
 
 bool InetTouch(StepContext& c, std::string* detail) {
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_InetTouch");
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobInetTouch);
     if (job == nullptr) {
         *detail = "no touch job";
         return false;
@@ -175,7 +181,7 @@ bool InetTouch(StepContext& c, std::string* detail) {
     DWORD server_now = 0;
     const JobOutcome outcome =
         c.engine.Run(job, c.options.wait_ms, false,
-                     [&](zav::roved::IJob* j) { j->_get("ServerNow", &server_now); });
+                     [&](zav::roved::IJob* j) { GetProperty(j, kServerNow, &server_now); });
     if (!Succeeded(outcome)) {
         *detail = Failure(c.options, outcome);
         return false;
@@ -199,12 +205,12 @@ bool OneJob(StepContext& c, zav::roved::IClient* client, const char* job_class,
 }
 
 bool InetKeyExchange(StepContext& c, std::string* detail) {
-    return OneJob(c, c.inet, "CTAJob_InetSSLShake",
+    return OneJob(c, c.inet, kJobInetSSLShake,
                   "session key set, protection level " + std::to_string(kEncryptLevel), detail);
 }
 
 bool InetAccountCheck(StepContext& c, std::string* detail) {
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_CheckACC");
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobCheckACC);
     CTAJob* core = job != nullptr ? CTAJob::FromIJob(job) : nullptr;
     CTAJob_CheckACC* check =
         core != nullptr ? dynamic_cast<CTAJob_CheckACC*>(core->ToOriginJob()) : nullptr;
@@ -227,13 +233,13 @@ bool InetAccountCheck(StepContext& c, std::string* detail) {
 
 bool InetEcho(StepContext& c, std::string* detail) {
     static const char kText[] = "hello from roved-cli";
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_InetKwL");
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobInetKwL);
     if (job == nullptr) {
         *detail = "no named-service job";
         return false;
     }
-    job->_set("Name", "echo");
-    job->_set("Body", kText, (DWORD)strlen(kText));
+    SetProperty(job, kName, "echo");
+    SetProperty(job, kBody, kText, (DWORD)strlen(kText));
     const JobOutcome outcome = c.engine.Run(job, c.options.wait_ms, true);
     if (!Succeeded(outcome)) {
         *detail = Failure(c.options, outcome);
@@ -245,14 +251,14 @@ bool InetEcho(StepContext& c, std::string* detail) {
 
 bool InetRedirect(StepContext& c, std::string* detail) {
     static const char kText[] = "roved-cli";
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_Redirect");
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobRedirect);
     if (job == nullptr) {
         *detail = "no redirect job";
         return false;
     }
-    job->_set("ReqNo", kEchoRedirect);
-    job->_set("Target", kRedirectTarget);
-    job->_set("Body", kText, (DWORD)strlen(kText));
+    SetProperty(job, kReqNo, kEchoRedirect);
+    SetProperty(job, kTarget, kRedirectTarget);
+    SetProperty(job, kBody, kText, (DWORD)strlen(kText));
     const JobOutcome outcome = c.engine.Run(job, c.options.wait_ms, true);
     if (!Succeeded(outcome)) {
         *detail = Failure(c.options, outcome);
@@ -266,7 +272,7 @@ bool InetRedirect(StepContext& c, std::string* detail) {
 }
 
 bool InetVersion(StepContext& c, std::string* detail) {
-    const JobOutcome outcome = RunPlain(c, c.inet, "CTAJob_Version", true);
+    const JobOutcome outcome = RunPlain(c, c.inet, kJobVersion, true);
     if (!Succeeded(outcome)) {
         *detail = Failure(c.options, outcome);
         return false;
@@ -279,28 +285,28 @@ bool InetVersion(StepContext& c, std::string* detail) {
 
 bool InetPush(StepContext& c, std::string* detail) {
     static const char kText[] = "cmd=200&type=103&text=pushed to roved-cli";
-    zav::roved::IJob* job = c.engine.NewJob(c.inet, "CTAJob_InetKwL");
+    zav::roved::IJob* job = c.engine.NewJob(c.inet, kJobInetKwL);
     if (job == nullptr) {
         *detail = "no named-service job";
         return false;
     }
     // The server's "push" service sends the message to this connection.
-    job->_set("Name", "push");
-    job->_set("Body", kText, (DWORD)strlen(kText));
+    SetProperty(job, kName, "push");
+    SetProperty(job, kBody, kText, (DWORD)strlen(kText));
     const JobOutcome outcome = c.engine.Run(job, c.options.wait_ms, false);
     if (!Succeeded(outcome)) {
         *detail = "push not requested: " + Failure(c.options, outcome);
         return false;
     }
-    zav::roved::IJob* push = c.engine.TakeNotice("CTAJob_PushingX7ByRoute", c.options.wait_ms);
+    zav::roved::IJob* push = c.engine.TakeNotice(kJobPushingX7ByRoute, c.options.wait_ms);
     if (push == nullptr) {
         *detail = "no push within " + std::to_string(c.options.wait_ms) + " ms";
         return false;
     }
     DWORD type = 0;
     const char* message = nullptr;
-    push->_get("PushType", &type);
-    push->_get("PushMsg", &message);
+    GetProperty(push, kPushType, &type);
+    GetProperty(push, kPushMsg, &message);
     const std::string text = message != nullptr ? message : "";
     push->Release();
     *detail = "push type " + std::to_string(type) + " \"" + Shown(FromGbk(text)) + "\"";
@@ -312,22 +318,22 @@ bool HttpConnect(StepContext& c, std::string* detail) {
 }
 
 bool HttpTouch(StepContext& c, std::string* detail) {
-    return OneJob(c, c.http, "CTAJob_5xhSSLTouch", "server's public key received", detail);
+    return OneJob(c, c.http, kJob5xhSSLTouch, "server's public key received", detail);
 }
 
 bool HttpShake(StepContext& c, std::string* detail) {
-    return OneJob(c, c.http, "CTAJob_5xhSSLShake", "session key set", detail);
+    return OneJob(c, c.http, kJob5xhSSLShake, "session key set", detail);
 }
 
 bool HttpTrade(StepContext& c, std::string* detail) {
     static const char kText[] = "client=roved-cli";
-    zav::roved::IJob* job = c.engine.NewJob(c.http, "CTAJob_5xHttp");
+    zav::roved::IJob* job = c.engine.NewJob(c.http, kJob5xHttp);
     if (job == nullptr) {
         *detail = "no trade-call job";
         return false;
     }
-    job->_set("FuncID", kEchoTrade);
-    job->_set("Body", kText, (DWORD)strlen(kText));
+    SetProperty(job, kFuncID, kEchoTrade);
+    SetProperty(job, kBody, kText, (DWORD)strlen(kText));
     const JobOutcome outcome = c.engine.Run(job, c.options.wait_ms, true);
     if (!Succeeded(outcome)) {
         *detail = Failure(c.options, outcome);
@@ -340,8 +346,8 @@ bool HttpTrade(StepContext& c, std::string* detail) {
 
 bool CloseAll(StepContext& c, std::string* detail) {
     // The INET close logs out first; the 5X close ends its connection.
-    const JobOutcome inet = RunPlain(c, c.inet, "CTAJob_Close");
-    const JobOutcome http = RunPlain(c, c.http, "CTAJob_CloseEx");
+    const JobOutcome inet = RunPlain(c, c.inet, kJobClose);
+    const JobOutcome http = RunPlain(c, c.http, kJobCloseEx);
     if (!Succeeded(inet)) {
         *detail = "INET close: " + Failure(c.options, inet);
         return false;
@@ -420,8 +426,8 @@ bool MakeClients(StepContext& c, std::string* error) {
     // level 2 (the server's key must verify against the OEM's root
     // certificate), the OEM name. The login fields stay empty: the account
     // is checked by its own step.
-    c.inet->_set("IdentityInfo", "roved-cli", "roved-cli", 10u, "1.0", 1u, 0u, kEncryptLevel, 1, 0u,
-                 c.options.oem.c_str(), "", "");
+    SetProperty(c.inet, kIdentityInfo, "roved-cli", "roved-cli", 10u, "1.0", 1u, 0u, kEncryptLevel,
+                1, 0u, c.options.oem.c_str(), "", "");
     return true;
 }
 
