@@ -555,6 +555,10 @@ void Server::TakeRequests(ConnectionImpl* c) {
     c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
     // What is left is the start of the next request: its time runs from now.
     if (offset != 0 && !c->in.empty()) c->request_at = Now();
+    // A large request (an HTTP body of up to a megabyte) leaves no buffer
+    // of its size behind on a connection that stays open.
+    if (c->in.empty() && c->in.capacity() > sizeof(c->read_buffer))
+        std::vector<uint8_t>().swap(c->in);
     AnswerEarly(c);
 }
 
@@ -636,14 +640,17 @@ void Server::Post(std::function<void()> fn) {
 }
 
 void Server::EndAll() {
-    Post([this] {
-        for (ConnectionImpl* conn : loop_->connections) conn->facade.End();
-    });
+    Post([this] { ForEachConnection([](Connection& conn) { conn.End(); }); });
 }
 
 void Server::ForEachConnection(std::function<void(Connection&)> fn) {
     auto each = [this, fn = std::move(fn)] {
-        for (ConnectionImpl* conn : loop_->connections)
+        // fn may close a connection (a push past the close mark), which takes
+        // it out of the set: the walk goes over a copy. A closed connection
+        // is freed only by a later loop turn.
+        const std::vector<ConnectionImpl*> open(loop_->connections.begin(),
+                                                loop_->connections.end());
+        for (ConnectionImpl* conn : open)
             if (!conn->closing) fn(conn->facade);
     };
     // A handler on the loop thread (the control service) sees its change
