@@ -91,7 +91,16 @@ struct WriteReq {
     std::vector<uint8_t> data;
 };
 
-int64_t Now() { return clib::ClockMonotonicMillis(); }
+// Readings of the clock seam are made under this lock, which a change of
+// clock also takes (OnClockChange): once a test has put its manual clock
+// back and the change has been told, no reading is still inside the old
+// clock, which the test may then destroy.
+std::mutex g_clock_read_mu;
+
+int64_t Now() {
+    std::lock_guard<std::mutex> lock(g_clock_read_mu);
+    return clib::ClockMonotonicMillis();
+}
 
 // The servers whose time-outs a moved clock wakes (see OnClockChange).
 std::mutex g_clock_mu;
@@ -450,6 +459,7 @@ bool Server::Start() {
 }
 
 void Server::OnClockChange(void*) {
+    { std::lock_guard<std::mutex> reading(g_clock_read_mu); }
     std::lock_guard<std::mutex> lock(g_clock_mu);
     for (Server* server : *g_clock_servers) server->WakeForClock();
 }
