@@ -250,6 +250,10 @@ TEST(FileServiceTimeout, AnUnfinishedUploadIsRemovedWhenItsConnectionTimesOut) {
         return n;
     };
     ASSERT_EQ(temporary(), 1u);
+    // The loop has seen the head's answer written before the clock moves.
+    std::promise<void> settled;
+    server.server().Post([&settled] { settled.set_value(); });
+    settled.get_future().wait();
     clock.Advance(server.server().limits().idle_timeout_ms);
     EXPECT_TRUE(WaitUntil([&] { return temporary() == 0; }));
     EXPECT_EQ(server.server().timed_out(), 1u);
