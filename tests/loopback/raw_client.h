@@ -63,6 +63,7 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     bool connected() const { return connected_; }
+    int fd() const { return fd_; }
 
     bool Send(const Bytes& data) { return Send(data.data(), data.size()); }
     bool Send(const void* data, size_t size) {

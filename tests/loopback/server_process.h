@@ -3,9 +3,12 @@
 // stopped with a signal and its exit status taken.
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +23,31 @@
 
 namespace serverprocess {
 
+// A loopback port another socket listens on, for a server that must fail
+// to start on it.
+class TakenPort {
+public:
+    TakenPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(a);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 && listen(fd_, 1) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~TakenPort() { close(fd_); }
+    TakenPort(const TakenPort&) = delete;
+    TakenPort& operator=(const TakenPort&) = delete;
+    // 0 when no port could be taken.
+    uint16_t port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};
+
 class ServerProcess {
 public:
     ServerProcess() = default;
@@ -29,13 +57,15 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (out_ >= 0) close(out_);
+        if (err_ >= 0) close(err_);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     // Starts the program with the arguments; its standard output comes to
-    // this object, its errors go to the test's.
-    bool Start(const std::vector<std::string>& arguments) {
+    // this object, its errors go to the test's unless capture_errors (then
+    // Errors() has them).
+    bool Start(const std::vector<std::string>& arguments, bool capture_errors = false) {
         std::vector<std::string> all = {LOOPBACK_SERVER_PROGRAM};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -43,16 +73,32 @@ public:
         argv.push_back(nullptr);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
+        int errs[2] = {-1, -1};
+        if (capture_errors && pipe2(errs, O_CLOEXEC) != 0) return false;
         pid_ = fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
             dup2(fds[1], 1);
+            if (errs[1] >= 0) dup2(errs[1], 2);
             execv(argv[0], argv.data());
             _exit(127);
         }
         close(fds[1]);
         out_ = fds[0];
+        if (errs[1] >= 0) close(errs[1]);
+        err_ = errs[0];
         return true;
+    }
+
+    // Everything the program wrote to its standard error, once it has
+    // ended (started with capture_errors).
+    std::string Errors() {
+        std::string text;
+        char chunk[512];
+        ssize_t n;
+        while (err_ >= 0 && (n = read(err_, chunk, sizeof(chunk))) > 0)
+            text.append(chunk, static_cast<size_t>(n));
+        return text;
     }
 
     // The next line of its output (without the newline); false at its end
@@ -156,6 +202,7 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int err_ = -1;
     std::string buffer_;
     uint16_t inet_port_ = 0;
     uint16_t http_port_ = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "raw_client.h"
 #include "server_process.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 using namespace rawclient;
 using serverprocess::ServerProcess;
@@ -110,15 +112,9 @@ TEST(ServerProgram, GivenDataFolderKeepsItsKeysAcrossStartsAndSigintStops) {
 
 TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
     // A port that is taken: the server cannot start on it.
-    const int taken = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(a);
-    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
-    ASSERT_EQ(listen(taken, 1), 0);
-    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length), 0);
-    const std::string port = std::to_string(ntohs(a.sin_port));
+    const serverprocess::TakenPort taken;
+    ASSERT_NE(taken.port(), 0);
+    const std::string port = std::to_string(taken.port());
 
     const struct {
         std::vector<std::string> arguments;
@@ -135,6 +131,10 @@ TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
         {{"--market", "seed"}, 2},
         {{"--market"}, 2},
         {{"--data"}, 2},
+        {{"--keys", "maybe"}, 2},
+        {{"--max-connections", "0"}, 2},
+        {{"--idle-timeout", "soon"}, 2},
+        {{"--request-timeout", "86401"}, 2},
         {{"--host", "not-an-address"}, 1},
         {{"--inet-port", port}, 1},
         {{"--http-port", port}, 1},
@@ -149,7 +149,6 @@ TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
         }
         EXPECT_EQ(server.Wait(), c.code) << c.arguments[0];
     }
-    close(taken);
 }
 
 TEST(ServerProgram, FaultFlagsApplyToNewConnections) {
@@ -335,6 +334,35 @@ TEST(ServerProgram, TimedPushesReachEveryConnection) {
         EXPECT_TRUE(pushed);
     }
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// Clients that never read while pushes go out every millisecond: SIGTERM
+// drops what waits for them and the program ends within two seconds.
+TEST(ServerProgram, StopsPromptlyWhileClientsDoNotReadTheirPushes) {
+    ServerProcess server;
+    Started(&server, {"--push-every", "1", "--push-text", std::string(2000, 'p')});
+    constexpr int kClients = 200;
+    std::vector<std::unique_ptr<Socket>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<Socket>(server.inet_port()));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    // Pushes have reached every client (and wait, unread, in its socket).
+    const auto pending = [](Socket& s) {
+        int n = 0;
+        return ioctl(s.fd(), FIONREAD, &n) == 0 ? n : 0;
+    };
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        for (auto& c : clients)
+            if (pending(*c) < 50000) return false;
+        return true;
+    }));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM, 2000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2000));
+    std::string line;
+    EXPECT_TRUE(server.ReadLine(&line, 1000));
+    EXPECT_EQ(line, "stopping");
 }
 
 // With --market the program answers quote records from the model of the

@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -79,27 +82,97 @@ std::optional<CheckAccFields> ParseCheckAcc(const std::string& s) {
     return f;
 }
 
+std::vector<AccountLine> ReadAccountsText(const std::string& text,
+                                          std::vector<std::string>* problems) {
+    std::vector<AccountLine> accounts;
+    size_t start = 0;
+    for (size_t number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        size_t at = 0;
+        for (;;) {
+            const size_t tab = line.find('\t', at);
+            fields.push_back(line.substr(at, tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        const auto problem = [&](const std::string& what) {
+            problems->push_back("line " + std::to_string(number) + ": " + what);
+        };
+        if (fields.size() != 3) {
+            const bool spaces = fields.size() < 3 && line.find(' ') != std::string::npos;
+            problem("expected three fields separated by tabs (account, salt, digest), found " +
+                    std::to_string(fields.size()) + (spaces ? " (spaces are not separators)" : ""));
+            continue;
+        }
+        AccountLine account{fields[0], fields[1], fields[2]};
+        if (account.aid.empty() || account.salt.empty()) {
+            problem("the account or its salt is empty");
+            continue;
+        }
+        bool hex = account.digest.size() == 64;
+        for (char& c : account.digest) {
+            hex = hex && std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (!hex) {
+            problem("the digest is not 64 hexadecimal digits (SHA-256 of salt and password)");
+            continue;
+        }
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
+}
+
 bool Accounts::Load(const std::string& folder, const std::string& default_aid,
-                    const std::string& default_password) {
+                    const std::string& default_password, std::string* error) {
+    std::string ignored;
+    if (error == nullptr) error = &ignored;
     mkdir(folder.c_str(), 0700);
     std::lock_guard<std::mutex> lock(mu_);
     path_ = folder + "/accounts.txt";
     entries_.clear();
-    std::ifstream in(path_);
-    if (!in) {
+    struct stat link;
+    if (lstat(path_.c_str(), &link) != 0) {
+        if (errno != ENOENT) {
+            *error = "cannot read " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+        // Missing: the first start writes the default test account.
         entries_[default_aid] = Entry{NewSalt(), {}};
         entries_[default_aid].digest = SaltedDigest(entries_[default_aid].salt, default_password);
-        return Save();
+        return Save(error);
     }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string aid, salt, digest;
-        if (std::getline(fields, aid, '\t') && std::getline(fields, salt, '\t') &&
-            std::getline(fields, digest))
-            entries_[aid] = Entry{salt, digest};
+    struct stat st;
+    if (stat(path_.c_str(), &st) != 0) {
+        *error = "cannot read " + path_ + " (a link to nothing?): " + std::strerror(errno);
+        return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        *error = path_ + " is not a file";
+        return false;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        if (st.st_size != 0 || !in) {
+            *error = "cannot read " + path_ + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    std::vector<std::string> problems;
+    const std::vector<AccountLine> accounts = ReadAccountsText(text.str(), &problems);
+    if (!problems.empty()) {
+        *error = path_ + " has lines that cannot be read:";
+        for (const std::string& p : problems) *error += "\n  " + p;
+        return false;
+    }
+    for (const AccountLine& a : accounts) entries_[a.aid] = Entry{a.salt, a.digest};
     return true;
 }
 
@@ -117,13 +190,17 @@ bool Accounts::Check(const std::string& aid, const std::string& password) const 
     return it != entries_.end() && SaltedDigest(it->second.salt, password) == it->second.digest;
 }
 
-bool Accounts::Save() const {
+bool Accounts::Save(std::string* error) const {
     std::ofstream out(path_, std::ios::trunc);
-    if (!out) return false;
+    if (!out) {
+        if (error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
     out << "# AID<TAB>salt<TAB>SHA-256 of salt and password (upper-case hex)\n";
     for (const auto& [aid, e] : entries_) out << aid << '\t' << e.salt << '\t' << e.digest << '\n';
     out.close();
     chmod(path_.c_str(), 0600);
+    if (!out && error != nullptr) *error = "cannot write " + path_ + ": " + std::strerror(errno);
     return static_cast<bool>(out);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +200,20 @@ FileService::FileService(std::string root) : root_(std::move(root)) {}
 
 FileService::~FileService() = default;
 
+void FileService::Closed(uint64_t connection) {
+    // Dropping an upload removes its temporary file.
+    auto it = uploads_.lower_bound({connection, 0});
+    while (it != uploads_.end() && it->first.first == connection) it = uploads_.erase(it);
+}
+
+size_t FileService::UploadsOf(uint64_t connection) const {
+    size_t n = 0;
+    for (auto it = uploads_.lower_bound({connection, 0});
+         it != uploads_.end() && it->first.first == connection; ++it)
+        ++n;
+    return n;
+}
+
 void FileService::SetFaults(const FileFaults& faults) {
     std::lock_guard<std::mutex> lock(mu_);
     faults_ = faults;
@@ -216,17 +231,22 @@ FileCounters FileService::counters() const {
 
 void FileService::Register(InetServer& server) {
     using R = InetServer::Reply;
-    server.AddStreamService("ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); });
-    server.AddStreamService("ZAVDFS.DownLoad",
-                            [this](const ServiceCall& c, R& r) { Download(c, r, false); });
-    server.AddStreamService("ZAVDFS.DownLoadEX",
-                            [this](const ServiceCall& c, R& r) { Download(c, r, true); });
-    server.AddStreamService("ZAVDFS.UpLoadHead",
-                            [this](const ServiceCall& c, R& r) { UploadHead(c, r); });
-    server.AddStreamService("ZAVDFS.UpLoadBody",
-                            [this](const ServiceCall& c, R& r) { UploadBody(c, r); });
-    server.AddStreamService("ZAVDFS.UpLoadOver",
-                            [this](const ServiceCall& c, R& r) { UploadOver(c, r); });
+    constexpr bool kSession = true;
+    server.AddStreamService(
+        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kSession);
+    server.AddStreamService(
+        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kSession);
+    server.AddStreamService(
+        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); },
+        kSession);
+    server.AddStreamService(
+        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kSession);
+    server.AddStreamService(
+        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kSession);
+    server.AddStreamService(
+        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kSession);
+    // The uploads a connection leaves unfinished go with it.
+    server.server().OnClose([this](Connection& conn) { Closed(conn.id()); });
 }
 
 bool FileService::Resolve(const std::string& root, const std::string& name, std::string* path) {
@@ -439,6 +459,18 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(answer, 100);
         return;
     }
+    // A client uploads one file at a time; a connection that announces
+    // upload after upload without finishing them is held to a few.
+    // The handle is random, so that no one guesses another's.
+    uint64_t handle = 0;
+    while (handle == 0 || uploads_.count({call.connection, handle}) != 0)
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&handle), sizeof(handle)) != 1) break;
+    if (UploadsOf(call.connection) >= kMaxUploads || handle == 0 ||
+        uploads_.count({call.connection, handle}) != 0) {
+        answer[0] = 1;
+        reply.Send(answer, 100);
+        return;
+    }
     // The temporary file lies beside the target (the rename stays in one
     // file system), a name of its own for each upload.
     std::string temp = path + ".upload-XXXXXX";
@@ -458,14 +490,9 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
     up->temp = temp;
     const FileFaults f = faults();
     up->largest = f.hostility == FileHostility::kZeroLargest ? 0 : f.largest_upload_block;
-    uint64_t handle;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        handle = next_handle_++;
-    }
     std::memcpy(answer.data() + 1, &handle, 8);
     std::memcpy(answer.data() + 9, &up->largest, 4);
-    uploads_[handle] = std::move(up);
+    uploads_[{call.connection, handle}] = std::move(up);
     reply.Send(answer, 100);
 }
 
@@ -475,7 +502,7 @@ void FileService::UploadBody(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(OneByte(1), 100);
         return;
     }
-    auto it = uploads_.find(request.handle);
+    auto it = uploads_.find({call.connection, request.handle});
     const uint32_t index = request.index;
     const uint32_t n = request.size;
     Upload* up = it != uploads_.end() ? it->second.get() : nullptr;
@@ -542,7 +569,7 @@ void FileService::UploadOver(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(OneByte(1), 100);
         return;
     }
-    auto it = uploads_.find(handle);
+    auto it = uploads_.find({call.connection, handle});
     if (it == uploads_.end()) {
         reply.Send(OneByte(1), 100);
         return;

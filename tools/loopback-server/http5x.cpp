@@ -64,13 +64,14 @@ void Http5xServer::AddTrade(uint32_t func_id, TradeHandler handler) {
 bool Http5xServer::Start() {
     const std::string path =
         config_.data_folder + "/http5x-0-" + std::to_string(config_.size_code) + ".key";
-    if (!ReadKeyPairFile(path, PKI_TYPE_SMALLRSA, config_.size_code, &key_)) {
-        if (!MakeKeyPair(PKI_TYPE_SMALLRSA, config_.size_code, &key_) ||
-            !WriteKeyPairFile(path, key_))
-            return false;
-    }
+    error_.clear();
+    if (!LoadOrMakeKeyPair(path, PKI_TYPE_SMALLRSA, config_.size_code, config_.renew_keys, &key_,
+                           &error_))
+        return false;
     server_.OnDefault([this](Connection& c, const Request& r) { OnRequest(c, r); });
-    return server_.Start();
+    if (server_.Start()) return true;
+    error_ = server_.error();
+    return false;
 }
 
 void Http5xServer::Stop() { server_.Stop(); }

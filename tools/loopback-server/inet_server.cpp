@@ -22,8 +22,10 @@ void InetServer::AddService(const std::string& name, ServiceHandler handler) {
     services_[name] = std::move(handler);
 }
 
-void InetServer::AddStreamService(const std::string& name, StreamHandler handler) {
+void InetServer::AddStreamService(const std::string& name, StreamHandler handler,
+                                  bool needs_session) {
     stream_services_[name] = std::move(handler);
+    if (needs_session) session_services_.insert(name);
 }
 
 void InetServer::Reply::Send(const Bytes& body, uint8_t completion) {
@@ -56,8 +58,10 @@ void InetServer::AddRaw(uint16_t function, RawHandler handler) {
 }
 
 bool InetServer::Start() {
-    if (!keys_.Load(config_.data_folder, config_.keys) ||
-        !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
+    error_.clear();
+    if (!keys_.Load(config_.data_folder, config_.keys, &error_) ||
+        !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password,
+                        &error_))
         return false;
     const std::pair<uint16_t, Route> routes[] = {
         {kFnLoader, &InetServer::OnLoader},           {kFnTouch, &InetServer::OnTouch},
@@ -77,7 +81,9 @@ bool InetServer::Start() {
     server_.OnDefault(
         [this](Connection& c, const Request& r) { Handle(c, r, &InetServer::OnUnknown); });
     server_.SetRequestKind(11);
-    return server_.Start();
+    if (server_.Start()) return true;
+    error_ = server_.error();
+    return false;
 }
 
 void InetServer::Stop() { server_.Stop(); }
@@ -162,7 +168,8 @@ void InetServer::SendPush(Connection& conn, const PushMessage& message) {
     a.flags = 11;
     a.body = PushBody(message, peer != nullptr ? peer->client_type : 0);
     CaptureAnswer("inet-push", a.function, a.body);
-    conn.Reply(a);
+    // Dropped for a client that has stopped reading (see Connection::Push).
+    conn.Push(a);
 }
 
 void InetServer::Push(const PushMessage& message, uint64_t connection) {

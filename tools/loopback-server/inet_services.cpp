@@ -180,6 +180,15 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
         return;
     }
     if (auto stream = stream_services_.find(call.name); stream != stream_services_.end()) {
+        // A client opens its session (touch, then the key exchange when it
+        // asked for protection level 2 or more) before it uses such a
+        // service; a connection that has not is not a client of it.
+        const bool opened = peer.touched && (peer.encrypt_lv < 2 || peer.key_exchanged);
+        if (!opened && session_services_.count(call.name) != 0) {
+            Error(conn, request, -9,
+                  call.name + " needs an opened session (touch and key exchange)");
+            return;
+        }
         Reply reply;
         reply.server_ = this;
         reply.conn_ = &conn;

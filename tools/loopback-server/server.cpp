@@ -1,16 +1,19 @@
 // The loopback server on libuv: accept, read and cut requests, run handlers,
-// write answers under the connection's fault, end connections in order.
+// write answers under the connection's fault, end connections in order, and
+// hold every connection to the server's limits.
 #include "loopback/server.h"
 
 #include <signal.h>
 #include <uv.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <set>
 
+#include "clock.h"
 #include "http_framing.h"
 
 namespace loopback {
@@ -22,10 +25,18 @@ struct Server::Loop {
     std::mutex mu;
     std::deque<std::function<void()>> posted;
     bool stopping = false;
+    bool sweep_asked = false;  // under mu: the clock moved
     std::set<ConnectionImpl*> connections;
     // Timers of the server-wide answer delay and of PostAfter, open and not
     // yet closing (the AnswerDelay records below).
     std::set<void*> answer_delays;
+    // Looks at the time-outs of every connection now and then.
+    uv_timer_t sweep;
+    // The clock the connections' times were read from: when a test installs
+    // another, the times start again from its reading.
+    clib::IClock* clock = nullptr;
+    bool turning_away = false;    // at the bound of connections (logged once)
+    bool accept_failing = false;  // accepting fails (logged once)
 };
 
 // A request held back by the delay fault until its timer fires.
@@ -49,22 +60,51 @@ struct ConnectionImpl {
     bool answered_early = false;  // the request being read was answered
     bool ending = false;          // no more writes: FIN sent or being sent
     bool closing = false;         // uv_close called
+    bool paused = false;          // not reading: too many answer bytes wait
+    bool pushes_dropped = false;  // a push was dropped (logged once)
+    // Clock seam readings (milliseconds, monotonic): the last byte read or
+    // written, the first byte of the unfinished request at the front of
+    // `in`, the end of the connection.
+    int64_t active_at = 0;
+    int64_t request_at = 0;
+    int64_t ended_at = 0;
     uv_shutdown_t shutdown;
     Connection facade{this};
     std::shared_ptr<void> state;
     uint8_t read_buffer[65536];
 
     void NotifyClosed() {
-        if (server->close_hook_) server->close_hook_(facade);
+        for (auto& hook : server->close_hooks_) hook(facade);
     }
+    // libuv's callbacks and the write path (members, so that they reach the
+    // server's own parts).
+    static void AllocRead(uv_handle_t* handle, size_t, uv_buf_t* buf);
+    static void OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t*);
+    static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size);
 };
 
 namespace {
 
 struct WriteReq {
     uv_write_t req;
+    ConnectionImpl* conn;  // alive until the write's callback: a close cancels it first
     std::vector<uint8_t> data;
 };
+
+// Readings of the clock seam are made under this lock, which a change of
+// clock also takes (OnClockChange): once a test has put its manual clock
+// back and the change has been told, no reading is still inside the old
+// clock, which the test may then destroy.
+std::mutex g_clock_read_mu;
+
+int64_t Now() {
+    std::lock_guard<std::mutex> lock(g_clock_read_mu);
+    return clib::ClockMonotonicMillis();
+}
+
+// The servers whose time-outs a moved clock wakes (see OnClockChange).
+std::mutex g_clock_mu;
+std::set<Server*>* g_clock_servers = nullptr;
 
 void OnClosed(uv_handle_t* handle) {
     ConnectionImpl* conn = static_cast<ConnectionImpl*>(handle->data);
@@ -109,31 +149,70 @@ void Connection::PeerAddress(uint8_t address[16]) const {
         std::memcpy(address, &reinterpret_cast<struct sockaddr_in6*>(&peer)->sin6_addr, 16);
 }
 
-static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
+void ConnectionImpl::WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
     if (conn->ending || conn->closing || size == 0) return;
     WriteReq* w = new WriteReq;
+    w->conn = conn;
     w->data.assign(data, data + size);
     w->req.data = w;
     uv_buf_t buf =
         uv_buf_init(reinterpret_cast<char*>(w->data.data()), static_cast<unsigned>(w->data.size()));
     if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&conn->tcp), &buf, 1,
-                 [](uv_write_t* req, int) { delete static_cast<WriteReq*>(req->data); }) != 0)
+                 [](uv_write_t* req, int status) {
+                     WriteReq* done = static_cast<WriteReq*>(req->data);
+                     ConnectionImpl* c = done->conn;
+                     delete done;
+                     if (status == 0) c->server->Wrote(c);
+                 }) != 0) {
         delete w;
+        return;
+    }
+    // A client that takes nothing while the server writes (pushes, or
+    // answers it had asked for before reading stopped) is cut off before
+    // its queue eats the server's memory.
+    const size_t queued = conn->facade.QueuedBytes();
+    if (queued > conn->server->most_queued_.load()) conn->server->most_queued_.store(queued);
+    const size_t most = conn->server->limits().close_bytes;
+    if (most != 0 && queued > most) {
+        conn->server->Log("connection " + std::to_string(conn->id) +
+                          " closed: " + std::to_string(conn->facade.QueuedBytes()) +
+                          " bytes wait to be written and the client does not read them");
+        ++conn->server->overflowed_;
+        conn->server->Close(conn);
+    }
+}
+
+static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
+    ConnectionImpl::WriteBytes(conn, data, size);
+}
+
+bool Connection::Push(const Answer& answer) {
+    ConnectionImpl* conn = impl_;
+    const size_t mark = conn->server->limits().push_drop_bytes;
+    if (mark != 0 && QueuedBytes() > mark) {
+        ++conn->server->pushes_dropped_;
+        if (!conn->pushes_dropped) {
+            conn->pushes_dropped = true;
+            conn->server->Log("connection " + std::to_string(conn->id) + ": pushes dropped while " +
+                              std::to_string(QueuedBytes()) + " bytes wait to be written");
+        }
+        return false;
+    }
+    Reply(answer);
+    return true;
 }
 
 void Connection::End() {
     ConnectionImpl* conn = impl_;
     if (conn->ending || conn->closing) return;
     conn->ending = true;
+    conn->ended_at = Now();
     conn->shutdown.data = conn;
     // After the FIN the server keeps reading (and discarding) until the
     // client closes, so nothing unread turns the close into a reset.
     if (uv_shutdown(&conn->shutdown, reinterpret_cast<uv_stream_t*>(&conn->tcp),
-                    [](uv_shutdown_t*, int) {}) != 0 &&
-        !conn->closing) {
-        conn->closing = true;
-        uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
-    }
+                    [](uv_shutdown_t*, int) {}) != 0)
+        conn->server->Close(conn);
 }
 
 void Connection::Reply(const Answer& answer) {
@@ -217,50 +296,113 @@ Server::~Server() { Stop(); }
 
 void Server::On(uint16_t function, Handler handler) { handlers_[function] = std::move(handler); }
 
+void ConnectionImpl::AllocRead(uv_handle_t* handle, size_t, uv_buf_t* buf) {
+    ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
+    *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer), sizeof(c->read_buffer));
+}
+
+void ConnectionImpl::OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
+    ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
+    Server* server = c->server;
+    if (nread < 0) {
+        server->Close(c);
+        return;
+    }
+    if (nread == 0) return;
+    server->received_ += static_cast<uint64_t>(nread);
+    c->active_at = Now();
+    if (c->ending) return;  // read and discarded until the client closes
+    if (c->in.empty()) c->request_at = c->active_at;
+    c->in.insert(c->in.end(), c->read_buffer, c->read_buffer + nread);
+    server->Read(c);
+}
+
+namespace {
+std::string ErrorText(int code) { return uv_strerror(code); }
+}  // namespace
+
+void Server::Close(ConnectionImpl* conn) {
+    if (conn->closing) return;
+    conn->closing = true;
+    loop_->connections.erase(conn);
+    uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+    Counted(closed_);
+}
+
+void Server::Log(const std::string& text) {
+    if (log_) {
+        log_(text);
+        return;
+    }
+    std::fprintf(stderr, "loopback-server: %s server port %u: %s\n",
+                 family_ == Family::k11   ? "INET"
+                 : family_ == Family::k14 ? "trading"
+                                          : "HTTP",
+                 port_, text.c_str());
+}
+
 bool Server::Start() {
     if (loop_) return false;
+    error_.clear();
     // libuv writes with write(2): a client that has gone must not end the
     // process with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
     loop_ = std::make_unique<Loop>();
     Loop* l = loop_.get();
-    if (uv_loop_init(&l->loop) != 0) {
+    if (const int rc = uv_loop_init(&l->loop); rc != 0) {
+        error_ = "cannot make an event loop: " + ErrorText(rc);
         loop_.reset();
         return false;
     }
     l->loop.data = this;
     uv_tcp_init(&l->loop, &l->listener);
     l->listener.data = this;
+    uv_timer_init(&l->loop, &l->sweep);
+    l->sweep.data = this;
     uv_async_init(&l->loop, &l->async, [](uv_async_t* async) {
         Server* self = static_cast<Server*>(async->data);
         Loop* lp = self->loop_.get();
         std::deque<std::function<void()>> work;
         bool stopping;
+        bool sweep;
         {
             std::lock_guard<std::mutex> lock(lp->mu);
             work.swap(lp->posted);
             stopping = lp->stopping;
+            sweep = lp->sweep_asked;
+            lp->sweep_asked = false;
         }
-        for (auto& fn : work)
-            if (fn) fn();
-        if (stopping) {
-            // Requests still waiting for their delay are dropped. Only the
-            // answer delay's own timers are closed here: those of the delay
-            // fault belong to their connections (also to one already taken
-            // out of the list and closing), which close them, and other
-            // parts of the server close theirs.
-            for (void* d : lp->answer_delays)
-                uv_close(static_cast<uv_handle_t*>(d), [](uv_handle_t* t) { DropDelayed(t->data); });
-            lp->answer_delays.clear();
-            for (ConnectionImpl* conn : lp->connections) {
-                if (!conn->closing) {
-                    conn->closing = true;
-                    uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
-                }
+        if (!stopping) {
+            // The sweep a moved clock asked for comes before the work posted
+            // after the move: a test that posts a marker after moving the
+            // clock knows the time-outs have been looked at once it has run.
+            if (sweep) self->Sweep();
+            for (auto& fn : work)
+                if (fn) fn();
+            return;
+        }
+        // Stopping drops what is still to do: posted work (timed pushes that
+        // piled up behind clients that do not read), requests waiting for
+        // their delay, and every connection with the answers queued for it
+        // (closing a stream cancels its writes). Only the answer delay's own
+        // timers are closed here: those of the delay fault belong to their
+        // connections (also to one already taken out of the list and
+        // closing), which close them, and other parts of the server close
+        // theirs.
+        work.clear();
+        for (void* d : lp->answer_delays)
+            uv_close(static_cast<uv_handle_t*>(d), [](uv_handle_t* t) { DropDelayed(t->data); });
+        lp->answer_delays.clear();
+        for (ConnectionImpl* conn : lp->connections) {
+            if (!conn->closing) {
+                conn->closing = true;
+                uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
             }
-            uv_close(reinterpret_cast<uv_handle_t*>(&lp->listener), nullptr);
-            uv_close(reinterpret_cast<uv_handle_t*>(&lp->async), nullptr);
         }
+        lp->connections.clear();
+        uv_close(reinterpret_cast<uv_handle_t*>(&lp->sweep), nullptr);
+        uv_close(reinterpret_cast<uv_handle_t*>(&lp->listener), nullptr);
+        uv_close(reinterpret_cast<uv_handle_t*>(&lp->async), nullptr);
     });
     l->async.data = this;
 
@@ -269,98 +411,18 @@ bool Server::Start() {
     const int parsed =
         v6 ? uv_ip6_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in6*>(&addr))
            : uv_ip4_addr(host_.c_str(), listen_port_, reinterpret_cast<sockaddr_in*>(&addr));
-    if (parsed != 0 ||
-        uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0) != 0 ||
-        uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
-                  [](uv_stream_t* listener, int status) {
-                      if (status < 0) return;
-                      Server* self = static_cast<Server*>(listener->data);
-                      ConnectionImpl* conn = new ConnectionImpl;
-                      conn->server = self;
-                      conn->fault = self->fault_.load();
-                      conn->fault_argument = self->fault_argument_.load();
-                      uv_tcp_init(&self->loop_->loop, &conn->tcp);
-                      conn->tcp.data = conn;
-                      if (uv_accept(listener, reinterpret_cast<uv_stream_t*>(&conn->tcp)) != 0) {
-                          conn->closing = true;
-                          uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
-                          return;
-                      }
-                      conn->id = self->accepted_.load() + 1;
-                      self->loop_->connections.insert(conn);
-                      uv_tcp_nodelay(&conn->tcp, 1);
-                      self->Counted(self->accepted_);
-                      if (conn->fault == Fault::kCloseOnAccept) {
-                          conn->facade.End();
-                          uv_read_start(
-                              reinterpret_cast<uv_stream_t*>(&conn->tcp),
-                              [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
-                                  ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
-                                  *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer),
-                                                     sizeof(c->read_buffer));
-                              },
-                              [](uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
-                                  ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
-                                  if (nread >= 0 || c->closing) return;
-                                  c->closing = true;
-                                  c->server->loop_->connections.erase(c);
-                                  uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), OnClosed);
-                                  c->server->Counted(c->server->closed_);
-                              });
-                          return;
-                      }
-                      if (conn->fault == Fault::kRefuse) {
-                          self->loop_->connections.erase(conn);
-                          conn->closing = true;
-                          uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
-                          self->Counted(self->closed_);
-                          return;
-                      }
-                      uv_read_start(
-                          reinterpret_cast<uv_stream_t*>(&conn->tcp),
-                          [](uv_handle_t* handle, size_t, uv_buf_t* buf) {
-                              ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
-                              *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer),
-                                                 sizeof(c->read_buffer));
-                          },
-                          [](uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
-                              ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
-                              Server* server = c->server;
-                              if (nread < 0) {
-                                  if (!c->closing) {
-                                      c->closing = true;
-                                      server->loop_->connections.erase(c);
-                                      uv_close(reinterpret_cast<uv_handle_t*>(&c->tcp), OnClosed);
-                                      server->Counted(server->closed_);
-                                  }
-                                  return;
-                              }
-                              if (c->ending) return;  // read and discarded until the client closes
-                              c->in.insert(c->in.end(), c->read_buffer, c->read_buffer + nread);
-                              server->AnswerEarly(c);
-                              size_t offset = 0;
-                              for (;;) {
-                                  const size_t length =
-                                      RequestLength(server->family(), c->in.data() + offset,
-                                                    c->in.size() - offset);
-                                  if (length == kMalformed || server->RefusedKind(c, offset)) {
-                                      // Bytes that can never be a request: this connection
-                                      // ends, the others go on.
-                                      offset = c->in.size();
-                                      c->facade.End();
-                                      break;
-                                  }
-                                  if (length == 0 || length > c->in.size() - offset) break;
-                                  const Request request =
-                                      ParseRequest(server->family(), c->in.data() + offset, length);
-                                  offset += length;
-                                  server->Dispatch(c, request);
-                                  if (c->ending || c->closing) break;
-                              }
-                              c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
-                              server->AnswerEarly(c);
-                          });
-                  }) != 0) {
+    int rc = parsed;
+    if (rc == 0) rc = uv_tcp_bind(&l->listener, reinterpret_cast<const struct sockaddr*>(&addr), 0);
+    if (rc == 0)
+        rc = uv_listen(reinterpret_cast<uv_stream_t*>(&l->listener), 1024,
+                       [](uv_stream_t* listener, int status) {
+                           static_cast<Server*>(listener->data)->Accept(status);
+                       });
+    if (rc != 0) {
+        error_ = parsed != 0 ? "not an address to listen on: " + host_
+                             : "cannot listen on " + host_ + " port " +
+                                   std::to_string(listen_port_) + ": " + ErrorText(rc);
+        uv_close(reinterpret_cast<uv_handle_t*>(&l->sweep), nullptr);
         uv_close(reinterpret_cast<uv_handle_t*>(&l->listener), nullptr);
         uv_close(reinterpret_cast<uv_handle_t*>(&l->async), nullptr);
         uv_run(&l->loop, UV_RUN_DEFAULT);
@@ -374,8 +436,186 @@ bool Server::Start() {
     port_ = ntohs(bound.ss_family == AF_INET6
                       ? reinterpret_cast<struct sockaddr_in6*>(&bound)->sin6_port
                       : reinterpret_cast<struct sockaddr_in*>(&bound)->sin_port);
+    // The time-outs are looked at a few times within the shortest of them
+    // (at least every second), and whenever a test moves the clock seam.
+    int64_t shortest = 1000;
+    for (int64_t t :
+         {limits_.idle_timeout_ms, limits_.request_timeout_ms, limits_.linger_timeout_ms})
+        if (t > 0) shortest = std::min(shortest, std::max<int64_t>(t / 4, 10));
+    l->clock = &clib::Clock();
+    uv_timer_start(
+        &l->sweep, [](uv_timer_t* timer) { static_cast<Server*>(timer->data)->Sweep(); },
+        static_cast<uint64_t>(shortest), static_cast<uint64_t>(shortest));
+    {
+        std::lock_guard<std::mutex> lock(g_clock_mu);
+        if (g_clock_servers == nullptr) {
+            g_clock_servers = new std::set<Server*>;
+            clib::ClockAddChangeListener(&Server::OnClockChange, nullptr);
+        }
+        g_clock_servers->insert(this);
+    }
     thread_ = std::thread([this] { Run(); });
     return true;
+}
+
+void Server::OnClockChange(void*) {
+    { std::lock_guard<std::mutex> reading(g_clock_read_mu); }
+    std::lock_guard<std::mutex> lock(g_clock_mu);
+    for (Server* server : *g_clock_servers) server->WakeForClock();
+}
+
+void Server::WakeForClock() {
+    {
+        std::lock_guard<std::mutex> lock(loop_->mu);
+        if (loop_->stopping) return;
+        loop_->sweep_asked = true;
+    }
+    uv_async_send(&loop_->async);
+}
+
+void Server::Accept(int status) {
+    Loop* l = loop_.get();
+    if (status < 0) {
+        // Out of descriptors, most likely: said once until accepting works
+        // again.
+        if (!l->accept_failing) Log("cannot accept a connection: " + ErrorText(status));
+        l->accept_failing = true;
+        return;
+    }
+    ConnectionImpl* conn = new ConnectionImpl;
+    conn->server = this;
+    conn->fault = fault_.load();
+    conn->fault_argument = fault_argument_.load();
+    uv_tcp_init(&l->loop, &conn->tcp);
+    conn->tcp.data = conn;
+    if (const int rc = uv_accept(reinterpret_cast<uv_stream_t*>(&l->listener),
+                                 reinterpret_cast<uv_stream_t*>(&conn->tcp));
+        rc != 0) {
+        if (!l->accept_failing) Log("cannot accept a connection: " + ErrorText(rc));
+        l->accept_failing = true;
+        conn->closing = true;
+        uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
+        return;
+    }
+    l->accept_failing = false;
+    conn->id = accepted_.load() + 1;
+    conn->active_at = Now();
+    l->connections.insert(conn);
+    uv_tcp_nodelay(&conn->tcp, 1);
+    Counted(accepted_);
+    if (limits_.max_connections != 0 && l->connections.size() > limits_.max_connections) {
+        // Past the bound the client learns at once (the connection closes)
+        // instead of waiting in the listen queue; the log says it once until
+        // the number falls below the bound again.
+        if (!l->turning_away)
+            Log(std::to_string(limits_.max_connections) +
+                " connections open, the most allowed: new connections are closed");
+        l->turning_away = true;
+        ++turned_away_;
+        Close(conn);
+        return;
+    }
+    l->turning_away = false;
+    if (conn->fault == Fault::kCloseOnAccept) {
+        conn->facade.End();
+        uv_read_start(reinterpret_cast<uv_stream_t*>(&conn->tcp), ConnectionImpl::AllocRead,
+                      ConnectionImpl::OnRead);
+        return;
+    }
+    if (conn->fault == Fault::kRefuse) {
+        Close(conn);
+        return;
+    }
+    uv_read_start(reinterpret_cast<uv_stream_t*>(&conn->tcp), ConnectionImpl::AllocRead,
+                  ConnectionImpl::OnRead);
+}
+
+void Server::Read(ConnectionImpl* c) {
+    AnswerEarly(c);
+    TakeRequests(c);
+    if (c->paused && !c->closing) uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
+}
+
+// Cuts the whole requests at the front of the connection's bytes and
+// dispatches them, until the bytes run out or too many answer bytes wait.
+void Server::TakeRequests(ConnectionImpl* c) {
+    size_t offset = 0;
+    const size_t mark = limits_.read_pause_bytes;
+    for (;;) {
+        if (mark != 0 && c->facade.QueuedBytes() > mark) {
+            c->paused = true;
+            ++reads_paused_;
+            break;
+        }
+        const size_t length = RequestLength(family(), c->in.data() + offset, c->in.size() - offset);
+        if (length == kMalformed || RefusedKind(c, offset)) {
+            // Bytes that can never be a request: this connection ends, the
+            // others go on.
+            offset = c->in.size();
+            c->facade.End();
+            break;
+        }
+        if (length == 0 || length > c->in.size() - offset) break;
+        const Request request = ParseRequest(family(), c->in.data() + offset, length);
+        offset += length;
+        Dispatch(c, request);
+        if (c->ending || c->closing) break;
+    }
+    if (c->ending || c->closing) offset = c->in.size();
+    c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
+    // What is left is the start of the next request: its time runs from now.
+    if (offset != 0 && !c->in.empty()) c->request_at = Now();
+    // A large request (an HTTP body of up to a megabyte) leaves no buffer
+    // of its size behind on a connection that stays open.
+    if (c->in.empty() && c->in.capacity() > sizeof(c->read_buffer))
+        std::vector<uint8_t>().swap(c->in);
+    AnswerEarly(c);
+}
+
+// An answer's bytes have gone to the socket: the client reads, and once
+// enough of what waited has gone, its requests are read again.
+void Server::Wrote(ConnectionImpl* c) {
+    if (c->closing) return;
+    c->active_at = Now();
+    if (!c->paused || c->facade.QueuedBytes() > limits_.read_pause_bytes / 2) return;
+    c->paused = false;
+    if (!c->ending) TakeRequests(c);
+    if (!c->paused && !c->closing)
+        uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), ConnectionImpl::AllocRead,
+                      ConnectionImpl::OnRead);
+}
+
+// Closes the connections whose time is up.
+void Server::Sweep() {
+    Loop* l = loop_.get();
+    const int64_t now = Now();
+    if (&clib::Clock() != l->clock) {
+        // Another clock: readings of the old one mean nothing on it.
+        l->clock = &clib::Clock();
+        for (ConnectionImpl* c : l->connections) c->active_at = c->request_at = c->ended_at = now;
+        return;
+    }
+    std::vector<ConnectionImpl*> late;
+    for (ConnectionImpl* c : l->connections) {
+        if (c->closing) continue;
+        const Limits& m = limits_;
+        if (c->ending) {
+            if (m.linger_timeout_ms > 0 && now - c->ended_at >= m.linger_timeout_ms)
+                late.push_back(c);
+        } else if (!c->in.empty() && !c->paused && m.request_timeout_ms > 0 &&
+                   now - c->request_at >= m.request_timeout_ms) {
+            Log("connection " + std::to_string(c->id) + " closed: a request of " +
+                std::to_string(c->in.size()) + " bytes so far is still unfinished after " +
+                std::to_string(m.request_timeout_ms) + " ms");
+            late.push_back(c);
+        } else if (m.idle_timeout_ms > 0 && now - c->active_at >= m.idle_timeout_ms) {
+            late.push_back(c);
+        }
+    }
+    for (ConnectionImpl* c : late) {
+        ++timed_out_;
+        Close(c);
+    }
 }
 
 void Server::Run() {
@@ -385,6 +625,11 @@ void Server::Run() {
 
 void Server::Stop() {
     if (!loop_) return;
+    {
+        // No clock listener reaches this server from here on.
+        std::lock_guard<std::mutex> lock(g_clock_mu);
+        if (g_clock_servers != nullptr) g_clock_servers->erase(this);
+    }
     {
         std::lock_guard<std::mutex> lock(loop_->mu);
         loop_->stopping = true;
@@ -405,14 +650,17 @@ void Server::Post(std::function<void()> fn) {
 }
 
 void Server::EndAll() {
-    Post([this] {
-        for (ConnectionImpl* conn : loop_->connections) conn->facade.End();
-    });
+    Post([this] { ForEachConnection([](Connection& conn) { conn.End(); }); });
 }
 
 void Server::ForEachConnection(std::function<void(Connection&)> fn) {
     auto each = [this, fn = std::move(fn)] {
-        for (ConnectionImpl* conn : loop_->connections)
+        // fn may close a connection (a push past the close mark), which takes
+        // it out of the set: the walk goes over a copy. A closed connection
+        // is freed only by a later loop turn.
+        const std::vector<ConnectionImpl*> open(loop_->connections.begin(),
+                                                loop_->connections.end());
+        for (ConnectionImpl* conn : open)
             if (!conn->closing) fn(conn->facade);
     };
     // A handler on the loop thread (the control service) sees its change

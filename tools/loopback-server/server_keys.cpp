@@ -2,8 +2,11 @@
 #include "loopback/server_keys.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "loopback/protection.h"
 #include "tpki.h"
@@ -91,24 +94,54 @@ bool MakeKeyPair(uint32_t type, uint8_t size_code, KeyPair* pair) {
     return false;
 }
 
-bool ServerKeys::Load(const std::string& folder, const KeySettings& settings) {
+bool LoadOrMakeKeyPair(const std::string& path, uint32_t type, uint8_t size_code, bool renew,
+                       KeyPair* pair, std::string* error) {
+    struct stat st;
+    const bool missing = lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    if (!missing && ReadKeyPairFile(path, type, size_code, pair)) return true;
+    if (!missing && !renew) {
+        if (stat(path.c_str(), &st) != 0)
+            *error = "cannot read " + path + ": " + std::strerror(errno);
+        else if (!S_ISREG(st.st_mode))
+            *error = path + " is not a file";
+        else if (access(path.c_str(), R_OK) != 0)
+            *error = "cannot read " + path + ": " + std::strerror(errno);
+        else
+            *error = path +
+                     " is not a key pair of the kind the server uses (damaged?); remove it or "
+                     "ask for new keys";
+        return false;
+    }
+    if (!MakeKeyPair(type, size_code, pair)) {
+        *error = "cannot make a key pair for " + path;
+        return false;
+    }
+    if (!missing) std::remove(path.c_str());
+    if (!WriteKeyPairFile(path, *pair)) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ServerKeys::Load(const std::string& folder, const KeySettings& settings, std::string* error) {
+    std::string ignored;
+    if (error == nullptr) error = &ignored;
     settings_ = settings;
     mkdir(folder.c_str(), 0700);
-    const std::string root_path = folder + "/root.key";
-    if (!ReadKeyPairFile(root_path, PKI_TYPE_SMALLRSA, kRootSizeCode, &root_)) {
-        if (!MakeKeyPair(PKI_TYPE_SMALLRSA, kRootSizeCode, &root_) ||
-            !WriteKeyPairFile(root_path, root_))
-            return false;
-    }
     const std::string server_path = folder + "/server-" + std::to_string(settings.type) + "-" +
                                     std::to_string(settings.size_code) + ".key";
-    if (!ReadKeyPairFile(server_path, settings.type, settings.size_code, &server_)) {
-        if (!MakeKeyPair(settings.type, settings.size_code, &server_) ||
-            !WriteKeyPairFile(server_path, server_))
-            return false;
-    }
+    if (!LoadOrMakeKeyPair(folder + "/root.key", PKI_TYPE_SMALLRSA, kRootSizeCode, settings.renew,
+                           &root_, error) ||
+        !LoadOrMakeKeyPair(server_path, settings.type, settings.size_code, settings.renew, &server_,
+                           error))
+        return false;
     certificate_ = folder + "/" + settings.oem_name + ".pfx";
-    return WriteFile(certificate_, root_.public_key, 0644);
+    if (!WriteFile(certificate_, root_.public_key, 0644)) {
+        *error = "cannot write " + certificate_ + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 Bytes ServerKeys::Sign(const Bytes& data) const {

@@ -58,8 +58,10 @@ void TradingServer::SetLoad(uint32_t current, uint32_t maximum, bool busy, uint3
 }
 
 bool TradingServer::Start() {
-    if (!keys_.Load(config_.data_folder, config_.keys) ||
-        !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password))
+    error_.clear();
+    if (!keys_.Load(config_.data_folder, config_.keys, &error_) ||
+        !accounts_.Load(config_.data_folder, config_.default_aid, config_.default_password,
+                        &error_))
         return false;
     const std::pair<uint16_t, Route> routes[] = {
         {kTcLoad, &TradingServer::OnLoad},
@@ -81,7 +83,9 @@ bool TradingServer::Start() {
     server_.OnDefault(
         [this](Connection& c, const Request& r) { Handle(c, r, &TradingServer::OnOther); });
     server_.SetRequestKind(14);
-    return server_.Start();
+    if (server_.Start()) return true;
+    error_ = server_.error();
+    return false;
 }
 
 void TradingServer::Stop() { server_.Stop(); }

@@ -4,12 +4,15 @@
 // Exit codes: 0 stopped by a signal (or --help), 1 a server could not start
 // (address in use, data folder not writable), 2 a wrong command line.
 #include <signal.h>
-#include <sys/resource.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,35 +40,70 @@ std::string FreshFolder() {
 }
 
 // Waits for SIGINT or SIGTERM (blocked in every thread), pushing to every
-// INET connection on the way when timed pushes are on.
+// INET connection on the way when timed pushes are on. A push round is
+// handed to the server only once the last one has been made, so that a loop
+// slowed by many connections does not pile up rounds it cannot make.
 void WaitForStop(const sigset_t& signals, const lbprogram::Options& options,
                  loopback::InetServer& inet) {
     const uint32_t every = options.push_every != 0 ? options.push_every : 1000;
     const timespec wait{static_cast<time_t>(every / 1000),
                         static_cast<long>(every % 1000) * 1000000L};
+    loopback::PushMessage message;
+    message.command = loopback::kPushRoute;
+    message.type = 103;
+    message.payload = loopback::MessagePayload(options.push_text);
+    auto pushing = std::make_shared<std::atomic<bool>>(false);
     for (;;) {
         const int sig = sigtimedwait(&signals, nullptr, &wait);
         if (sig == SIGINT || sig == SIGTERM) return;
-        if (sig < 0 && errno == EAGAIN && options.push_every != 0) {
-            loopback::PushMessage message;
-            message.command = loopback::kPushRoute;
-            message.type = 103;
-            message.payload = loopback::MessagePayload(options.push_text);
-            inet.Push(message);
+        if (sig < 0 && errno == EAGAIN && options.push_every != 0 && !pushing->exchange(true)) {
+            inet.server().Post([&inet, message, pushing] {
+                inet.Push(message);
+                pushing->store(false);
+            });
         }
     }
 }
 
+// The bounds of every server's connections, the connections cut to what the
+// descriptor limit allows for all the servers at once.
+loopback::Limits ConnectionLimits(const lbprogram::Options& options) {
+    loopback::Limits limits;
+    limits.idle_timeout_ms = static_cast<int64_t>(options.idle_timeout) * 1000;
+    limits.request_timeout_ms = static_cast<int64_t>(options.request_timeout) * 1000;
+    limits.max_connections = options.max_connections;
+    rlimit files{};
+    const size_t servers = 2 + options.trade_loads.size();
+    constexpr size_t kSpare = 64;  // key files, uploads, the listeners
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        const size_t room = files.rlim_cur > kSpare ? (files.rlim_cur - kSpare) / servers : 1;
+        if (limits.max_connections > room) {
+            std::fprintf(stderr,
+                         "loopback-server: at most %zu connections a server: the descriptor "
+                         "limit is %llu\n",
+                         room, static_cast<unsigned long long>(files.rlim_cur));
+            limits.max_connections = room;
+        }
+    }
+    return limits;
+}
+
 // Starts one trading server per configured load; false when one cannot.
-bool StartTrading(const lbprogram::Options& options,
+bool StartTrading(const lbprogram::Options& options, const loopback::Limits& limits,
                   std::vector<std::unique_ptr<loopback::TradingServer>>* servers) {
     for (uint32_t load : options.trade_loads) {
         loopback::TradingConfig config;
         config.data_folder = options.data_folder;
         config.current_load = load;
+        config.keys.renew = options.renew_keys;
         auto server = std::make_unique<loopback::TradingServer>(config);
         server->server().SetListenAddress(options.host, 0);
-        if (!server->Start()) return false;
+        server->server().SetLimits(limits);
+        if (!server->Start()) {
+            std::fprintf(stderr, "loopback-server: a trading server cannot start: %s\n",
+                         server->error().c_str());
+            return false;
+        }
         servers->push_back(std::move(server));
     }
     return true;
@@ -110,11 +148,21 @@ int main(int argc, char** argv) {
     const bool fresh = options.data_folder.empty();
     if (fresh) options.data_folder = FreshFolder();
     std::error_code fs_error;
-    if (options.data_folder.empty() ||
-        (!std::filesystem::is_directory(options.data_folder, fs_error) &&
-         !std::filesystem::create_directories(options.data_folder, fs_error))) {
-        std::fprintf(stderr, "loopback-server: cannot make the data folder %s\n",
-                     options.data_folder.c_str());
+    if (fresh && options.data_folder.empty()) {
+        std::fprintf(stderr, "loopback-server: cannot make a data folder in the temp folder: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    if (!std::filesystem::is_directory(options.data_folder, fs_error) &&
+        !std::filesystem::create_directories(options.data_folder, fs_error)) {
+        std::fprintf(stderr, "loopback-server: cannot make the data folder %s: %s\n",
+                     options.data_folder.c_str(),
+                     fs_error ? fs_error.message().c_str() : "a file of that name is in the way");
+        return 1;
+    }
+    if (access(options.data_folder.c_str(), R_OK | W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "loopback-server: the data folder %s cannot be written: %s\n",
+                     options.data_folder.c_str(), std::strerror(errno));
         return 1;
     }
 
@@ -122,8 +170,10 @@ int main(int argc, char** argv) {
     {
         loopback::InetConfig inet_config;
         inet_config.data_folder = options.data_folder;
+        inet_config.keys.renew = options.renew_keys;
         loopback::Http5xConfig http_config;
         http_config.data_folder = options.data_folder;
+        http_config.renew_keys = options.renew_keys;
         loopback::InetServer inet(inet_config);
         std::vector<std::unique_ptr<loopback::TradingServer>> trading;
         loopback::Http5xServer http(http_config);
@@ -140,17 +190,18 @@ int main(int argc, char** argv) {
         http.server().SetListenAddress(options.host, options.http_port);
         inet.server().SetFault(options.inet_fault.fault, options.inet_fault.argument);
         http.server().SetFault(options.http_fault.fault, options.http_fault.argument);
+        const loopback::Limits limits = ConnectionLimits(options);
+        inet.server().SetLimits(limits);
+        http.server().SetLimits(limits);
         if (!inet.Start()) {
-            std::fprintf(stderr, "loopback-server: the INET server cannot start on %s port %u\n",
-                         options.host.c_str(), options.inet_port);
+            std::fprintf(stderr, "loopback-server: the INET server cannot start: %s\n",
+                         inet.error().c_str());
             code = 1;
         } else if (!http.Start()) {
-            std::fprintf(stderr, "loopback-server: the HTTP server cannot start on %s port %u\n",
-                         options.host.c_str(), options.http_port);
+            std::fprintf(stderr, "loopback-server: the HTTP server cannot start: %s\n",
+                         http.error().c_str());
             code = 1;
-        } else if (!StartTrading(options, &trading)) {
-            std::fprintf(stderr, "loopback-server: a trading server cannot start on %s\n",
-                         options.host.c_str());
+        } else if (!StartTrading(options, limits, &trading)) {
             code = 1;
         } else {
             std::printf("listening inet=%u http=%u data=%s\n", inet.port(), http.port(),

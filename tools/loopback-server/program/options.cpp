@@ -95,6 +95,17 @@ const char* Usage() {
            "                       comma-separated list (current connections of 100);\n"
            "                       their ports follow on a second line\n"
            "                       \"trading ports=PORT,...\"\n"
+           "  --keys MODE          keep (default): a key file that cannot be read\n"
+           "                       stops the start; renew: it is replaced by a new\n"
+           "                       key pair (clients must then load the new\n"
+           "                       loopback.pfx)\n"
+           "  --max-connections N  connections each server holds at once (default\n"
+           "                       4096, at most what the descriptor limit allows);\n"
+           "                       further ones are closed as soon as accepted\n"
+           "  --idle-timeout S     close a connection that sends nothing and takes\n"
+           "                       nothing for S seconds (default 300; 0: never)\n"
+           "  --request-timeout S  close a connection whose request is still\n"
+           "                       unfinished after S seconds (default 60; 0: never)\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -102,8 +113,9 @@ const char* Usage() {
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
     static const char* const kValued[] = {
-        "--host",  "--inet-port",  "--http-port",  "--data",   "--push-every", "--push-text",
-        "--fault", "--inet-fault", "--http-fault", "--market", "--trade-loads"};
+        "--host",        "--inet-port", "--http-port",       "--data",         "--push-every",
+        "--push-text",   "--fault",     "--inet-fault",      "--http-fault",   "--market",
+        "--trade-loads", "--keys",      "--max-connections", "--idle-timeout", "--request-timeout"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -128,6 +140,25 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                 }
                 options->market = true;
                 options->market_seed = n;
+            } else if (arg == "--keys") {
+                if (value != "keep" && value != "renew") {
+                    *error = "--keys: keep or renew, not " + value;
+                    return false;
+                }
+                options->renew_keys = value == "renew";
+            } else if (arg == "--max-connections") {
+                if (!tools::ParseDecimal(value, 1, 1000000, &n)) {
+                    *error = "--max-connections: not a number from 1 to 1000000: " + value;
+                    return false;
+                }
+                options->max_connections = static_cast<uint32_t>(n);
+            } else if (arg == "--idle-timeout" || arg == "--request-timeout") {
+                if (!tools::ParseDecimal(value, 0, 86400, &n)) {
+                    *error = arg + ": not a number of seconds up to 86400: " + value;
+                    return false;
+                }
+                (arg == "--idle-timeout" ? options->idle_timeout : options->request_timeout) =
+                    static_cast<uint32_t>(n);
             } else if (arg == "--push-text") {
                 options->push_text = value;
             } else if (arg == "--trade-loads") {

@@ -28,6 +28,14 @@ struct Options {
     // Trading servers: one per load (current connections of 100), none by
     // default.
     std::vector<uint32_t> trade_loads;
+    // Replace key pair files that cannot be read with new pairs ("--keys
+    // renew") instead of stopping.
+    bool renew_keys = false;
+    // Connections each server holds at once, and the time-outs (seconds; 0
+    // turns one off).
+    uint32_t max_connections = 4096;
+    uint32_t idle_timeout = 300;
+    uint32_t request_timeout = 60;
     bool help = false;
 };
 

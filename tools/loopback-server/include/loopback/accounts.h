@@ -2,7 +2,9 @@
 // data folder: one account a line, "<AID> <salt> <digest>" separated by tabs,
 // where the digest is the upper-case hex SHA-256 of the salt's text followed
 // by the password (no password is stored in the clear). Lines starting
-// with '#' are comments.
+// with '#' are comments. Lines may end in CR LF, and digests may be written
+// in lower-case digits; any other line that is not of that form stops the
+// server with its number and what is wrong with it.
 //
 // The check's request text is
 //   {'BTYPE':b ,'ATYPE':a,'AID':'x','SID':'s','PSWD':'p','RYYB':'r','LYYB':'l'}
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace loopback {
 
@@ -25,13 +28,24 @@ struct CheckAccFields {
 // Reads the check's request text; nothing when it is not of that form.
 std::optional<CheckAccFields> ParseCheckAcc(const std::string& text);
 
+struct AccountLine {
+    std::string aid, salt, digest;  // the digest in upper-case digits
+};
+
+// Reads the text of an accounts file: its accounts in order, and for every
+// line that is neither an account, a comment nor empty, "line N: what is
+// wrong" in *problems.
+std::vector<AccountLine> ReadAccountsText(const std::string& text,
+                                          std::vector<std::string>* problems);
+
 class Accounts {
 public:
-    // Reads the file of the folder; a missing file is written with the one
-    // account given (the server's default test account). False when the
-    // file can be neither read nor written.
+    // Reads the file of the folder; only a missing file is written, with the
+    // one account given (the server's default test account). False with the
+    // reason in *error when the file cannot be read or written, is not a
+    // file (a folder, a link to nothing) or has lines that cannot be read.
     bool Load(const std::string& folder, const std::string& default_aid,
-              const std::string& default_password);
+              const std::string& default_password, std::string* error = nullptr);
     // Adds or replaces an account (and rewrites the file when loaded from
     // one).
     void Add(const std::string& aid, const std::string& password);
@@ -42,7 +56,8 @@ private:
         std::string salt;
         std::string digest;
     };
-    bool Save() const;
+    // Writes the accounts to the file; false with the reason in *error.
+    bool Save(std::string* error = nullptr) const;
 
     mutable std::mutex mu_;
     std::map<std::string, Entry> entries_;

@@ -20,6 +20,12 @@
 //                        place only when its blocks make up the announced
 //                        size and digest (the blocks are written to a
 //                        temporary file beside it as they come)
+// The service answers only connections that have opened their session
+// (touch and key exchange). Upload handles are random and belong to the
+// connection that announced the upload: another connection cannot name it.
+// A connection has at most kMaxUploads uploads under way; those it leaves
+// unfinished are dropped, temporary file and all, when it closes (also by a
+// time-out).
 // Names are confined to the folder: "|" separates folders, and names that
 // are absolute, empty, hold "." or ".." or any other separator, or pass
 // through a symbolic link are refused. Blocks of an upload are checked
@@ -95,6 +101,8 @@ struct FileCounters {
 
 class FileService {
 public:
+    static constexpr size_t kMaxUploads = 16;
+
     // The folder is made when missing.
     explicit FileService(std::string root);
     ~FileService();
@@ -151,9 +159,13 @@ private:
     mutable std::mutex mu_;
     FileFaults faults_;
     FileCounters counters_;
-    uint64_t next_handle_ = 1;
     uint64_t block_answers_ = 0;
-    std::map<uint64_t, std::unique_ptr<Upload>> uploads_;  // loop thread only
+    // By connection and handle (loop thread only).
+    std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Upload>> uploads_;
+    // Drops the uploads the connection left unfinished.
+    void Closed(uint64_t connection);
+    // Uploads under way of a connection.
+    size_t UploadsOf(uint64_t connection) const;
 };
 
 }  // namespace loopback

@@ -42,6 +42,9 @@ struct Http5xConfig {
     char separator = '|';
     uint32_t current_load = 1;
     uint32_t max_load = 100;
+    // A key pair file that cannot be read is replaced by a new pair instead
+    // of stopping the start.
+    bool renew_keys = false;
 };
 
 struct TradeCall {
@@ -70,7 +73,10 @@ public:
     // Trade calls by FUNCID, set before Start; without a handler a call is
     // answered "1|-1|unknown function <id>".
     void AddTrade(uint32_t func_id, TradeHandler handler);
+    // Loads or makes the key pair, then listens; false on failure, with the
+    // reason in error().
     bool Start();
+    const std::string& error() const { return error_; }
     void Stop();
     uint16_t port() const { return server_.port(); }
     Server& server() { return server_; }
@@ -93,6 +99,7 @@ private:
     Server server_{Family::k14000};
     KeyPair key_;
     std::map<uint32_t, TradeHandler> trades_;
+    std::string error_;
 };
 
 }  // namespace loopback

@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -145,12 +146,18 @@ public:
         Request request_;
     };
     using StreamHandler = std::function<void(const ServiceCall&, Reply&)>;
-    void AddStreamService(const std::string& name, StreamHandler handler);
+    // With needs_session, a connection must have opened its session first
+    // (touched, and at protection level 2 or more exchanged its keys);
+    // before that the service answers a server error.
+    void AddStreamService(const std::string& name, StreamHandler handler,
+                          bool needs_session = false);
     // The file service, confined to "files" in the data folder.
     FileService& files() { return *files_; }
 
-    // Loads or makes the keys and accounts, then listens; false on failure.
+    // Loads or makes the keys and accounts, then listens; false on
+    // failure, with the reason in error().
     bool Start();
+    const std::string& error() const { return error_; }
     void Stop();
     uint16_t port() const { return server_.port(); }
     Server& server() { return server_; }
@@ -199,7 +206,9 @@ private:
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<std::string, StreamHandler> stream_services_;
+    std::set<std::string> session_services_;
     std::unique_ptr<FileService> files_;
+    std::string error_;
     std::map<uint16_t, RedirectHandler> redirects_;
     std::map<uint16_t, RawHandler> raws_;
     RpcSide rpc_{

@@ -33,6 +33,16 @@
 //                     layer knows which requests are heartbeats)
 // "The end" is an orderly close: the server stops writing (FIN), reads
 // until the client closes, then closes.
+//
+// Every connection is held to the server's Limits: reading its requests
+// stops while too many answer bytes wait to be written to it, pushes to it
+// are dropped past a mark and it is closed past a higher one; a connection
+// idle too long, a request left unfinished too long and an ended connection
+// whose client does not close are closed; connections past the most at once
+// are closed as soon as they are accepted. The time-outs read the clock seam
+// (clib::Clock), so a test that moves a manual clock sees them at their
+// edge. What the server refuses or closes on those grounds it reports
+// through its log (stderr unless SetLog says otherwise).
 #pragma once
 
 #include <atomic>
@@ -77,6 +87,11 @@ class Connection {
 public:
     // Frames and writes an answer under the connection's fault.
     void Reply(const Answer& answer);
+    // Writes an answer the client did not ask for (a push) as Reply does,
+    // unless more than the server's push mark of bytes wait to be written
+    // to the connection: then the push is dropped (counted, logged once for
+    // the connection) and the result is false.
+    bool Push(const Answer& answer);
     // An answer to the request: its number and function, the given body.
     void ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion = 100);
     // Stops writing and closes once the client has closed.
@@ -103,6 +118,28 @@ private:
 
 using Handler = std::function<void(Connection&, const Request&)>;
 
+// The bounds a server holds its connections to; 0 turns one off.
+struct Limits {
+    // Requests are no longer read from a connection while more answer bytes
+    // than this wait to be written to it; reading resumes once half of them
+    // have gone.
+    size_t read_pause_bytes = 1u << 20;
+    // Pushes to a connection with more bytes than this waiting are dropped.
+    size_t push_drop_bytes = 256u << 10;
+    // A connection with more bytes than this waiting is closed.
+    size_t close_bytes = 16u << 20;
+    // Nothing read from the client and nothing of its answers written for
+    // this long: the connection is closed.
+    int64_t idle_timeout_ms = 300000;
+    // A request begun and still not whole after this long: closed.
+    int64_t request_timeout_ms = 60000;
+    // After the server has ended a connection, how long it waits for the
+    // client to close before it closes.
+    int64_t linger_timeout_ms = 10000;
+    // Connections open at once; those accepted past it are closed at once.
+    size_t max_connections = 4096;
+};
+
 class Server {
 public:
     explicit Server(Family family);
@@ -115,8 +152,14 @@ public:
     void On(uint16_t function, Handler handler);
     // The handler of requests whose function has none (instead of the echo).
     void OnDefault(Handler handler) { default_handler_ = std::move(handler); }
-    // Called on the loop thread when a connection is gone.
-    void OnClose(std::function<void(Connection&)> hook) { close_hook_ = std::move(hook); }
+    // Adds a hook called on the loop thread when a connection is gone (the
+    // hooks run in the order they were added).
+    void OnClose(std::function<void(Connection&)> hook) { close_hooks_.push_back(std::move(hook)); }
+    // The bounds of connections (before Start).
+    void SetLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
+    // Where the server's log lines go (before Start); stderr by default.
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     // Requests whose kind nibble (low four bits of byte 0) is not this one
     // end their connection as soon as their first byte has come (families
     // 11 and 14; 0, the default, takes every kind).
@@ -132,9 +175,15 @@ public:
         host_ = host;
         listen_port_ = port;
     }
-    // Listens (127.0.0.1, ephemeral port by default); false when it cannot.
+    // Listens (127.0.0.1, ephemeral port by default); false when it cannot,
+    // with the reason in error().
     bool Start();
+    // Why Start failed ("cannot listen on 127.0.0.1 port 80: permission
+    // denied").
+    const std::string& error() const { return error_; }
     // Closes every connection and the listener and ends the loop thread.
+    // Work posted and not yet run, answers not yet written and delayed
+    // requests are dropped.
     void Stop();
     uint16_t port() const { return port_; }
     Family family() const { return family_; }
@@ -159,6 +208,19 @@ public:
     uint64_t requests() const { return requests_.load(); }
     uint64_t accepted() const { return accepted_.load(); }
     uint64_t closed() const { return closed_.load(); }
+    // Connections closed by a time-out, connections closed at accept for
+    // the bound, connections closed for their waiting bytes, pushes
+    // dropped.
+    uint64_t timed_out() const { return timed_out_.load(); }
+    uint64_t turned_away() const { return turned_away_.load(); }
+    uint64_t overflowed() const { return overflowed_.load(); }
+    uint64_t pushes_dropped() const { return pushes_dropped_.load(); }
+    // Times a connection's reading stopped for its waiting answers, and the
+    // most bytes that ever waited to be written to one connection.
+    uint64_t reads_paused() const { return reads_paused_.load(); }
+    // Bytes read from clients (all connections).
+    uint64_t received() const { return received_.load(); }
+    size_t most_queued() const { return most_queued_.load(); }
     bool WaitRequests(uint64_t n, int milliseconds);
     bool WaitClosed(uint64_t n, int milliseconds);
 
@@ -168,6 +230,15 @@ private:
     struct Loop;
 
     void Run();
+    void Accept(int status);
+    void Read(ConnectionImpl* conn);
+    void TakeRequests(ConnectionImpl* conn);
+    void Wrote(ConnectionImpl* conn);
+    void Close(ConnectionImpl* conn);
+    void Sweep();
+    void WakeForClock();
+    static void OnClockChange(void* context);
+    void Log(const std::string& text);
     void Dispatch(ConnectionImpl* conn, const Request& request);
     void DispatchNow(ConnectionImpl* conn, const Request& request);
     void Deliver(ConnectionImpl* conn, const Request& request);
@@ -180,7 +251,10 @@ private:
     Family family_;
     std::map<uint16_t, Handler> handlers_;
     Handler default_handler_;
-    std::function<void(Connection&)> close_hook_;
+    std::vector<std::function<void(Connection&)>> close_hooks_;
+    Limits limits_;
+    std::function<void(const std::string&)> log_;
+    std::string error_;
     uint8_t request_kind_ = 0;
     std::atomic<Fault> fault_{Fault::kNone};
     std::atomic<uint32_t> fault_argument_{0};
@@ -193,6 +267,13 @@ private:
     std::atomic<uint64_t> requests_{0};
     std::atomic<uint64_t> accepted_{0};
     std::atomic<uint64_t> closed_{0};
+    std::atomic<uint64_t> timed_out_{0};
+    std::atomic<uint64_t> turned_away_{0};
+    std::atomic<uint64_t> overflowed_{0};
+    std::atomic<uint64_t> pushes_dropped_{0};
+    std::atomic<uint64_t> reads_paused_{0};
+    std::atomic<uint64_t> received_{0};
+    std::atomic<size_t> most_queued_{0};
     std::mutex mu_;
     std::condition_variable cv_;
 };

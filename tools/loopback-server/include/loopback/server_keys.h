@@ -17,6 +17,10 @@ struct KeySettings {
     uint32_t type = 0;                  // public-key type of the server's own pair
     uint8_t size_code = 2;              // key size code of that type
     std::string oem_name = "loopback";  // name of the root certificate file
+    // A key pair file that is there but cannot be read is replaced by a new
+    // pair; otherwise the keys do not load (clients that trust the old root
+    // key would fail against new ones without saying why).
+    bool renew = false;
 };
 
 struct KeyPair {
@@ -32,13 +36,19 @@ bool ReadKeyPairFile(const std::string& path, uint32_t type, uint8_t size_code, 
 bool WriteKeyPairFile(const std::string& path, const KeyPair& pair);
 // A new key pair of the type and size code; false when generation fails.
 bool MakeKeyPair(uint32_t type, uint8_t size_code, KeyPair* pair);
+// Reads the key pair file, or makes and writes a new pair when there is no
+// file (or, with renew, when the file cannot be read). False with the
+// reason in *error.
+bool LoadOrMakeKeyPair(const std::string& path, uint32_t type, uint8_t size_code, bool renew,
+                       KeyPair* pair, std::string* error);
 
 class ServerKeys {
 public:
     // Loads the pairs from the folder, making and storing the missing ones,
-    // and writes the root certificate file. False when a key cannot be made
-    // or a file cannot be written.
-    bool Load(const std::string& folder, const KeySettings& settings);
+    // and writes the root certificate file. False, with the reason in
+    // *error, when a key file cannot be read (unless settings.renew), a key
+    // cannot be made or a file cannot be written.
+    bool Load(const std::string& folder, const KeySettings& settings, std::string* error = nullptr);
 
     const KeySettings& settings() const { return settings_; }
     const KeyPair& root() const { return root_; }

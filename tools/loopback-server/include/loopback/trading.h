@@ -125,7 +125,10 @@ public:
     // Replaces the rows a function answers (type 0 unless given); set
     // before Start.
     void SetRows(uint16_t function, std::vector<TradingRow> rows, uint8_t func_type = 0);
+    // Loads or makes the keys and accounts, then listens; false on
+    // failure, with the reason in error().
     bool Start();
+    const std::string& error() const { return error_; }
     void Stop();
     uint16_t port() const { return server_.port(); }
     Server& server() { return server_; }
@@ -173,6 +176,7 @@ private:
 
     TradingConfig config_;
     Server server_{Family::k14};
+    std::string error_;
     ServerKeys keys_;
     Accounts accounts_;
     std::vector<Bytes> dictionaries_;                   // by function type

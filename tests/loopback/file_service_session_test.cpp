@@ -1,0 +1,262 @@
+// Who may use the INET server's file service, over raw sockets: only a
+// connection that has opened its session; upload handles that belong to
+// the connection that announced the upload and cannot be guessed; and the
+// temporary file of an upload its connection leaves unfinished removed when
+// the connection closes or times out.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <future>
+
+#include "clock.h"
+#include "loopback/file_service.h"
+#include "loopback/inet.h"
+#include "raw_client.h"
+#include "raw_session.h"
+#include "temp_folder.h"
+#include "wait_until.h"
+
+using namespace rawclient;
+using testsupport::WaitUntil;
+
+namespace {
+
+constexpr uint16_t kService = 9803;
+constexpr uint16_t kError = 100;
+
+std::string Md5Hex(const std::string& data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), digest, &n, EVP_md5(), nullptr);
+    std::string hex;
+    char two[3];
+    for (unsigned int i = 0; i < n; ++i) {
+        std::snprintf(two, sizeof(two), "%02X", digest[i]);
+        hex += two;
+    }
+    return hex;
+}
+
+Bytes Name(const std::string& name) {
+    Bytes field(256, 0);
+    std::copy(name.begin(), name.end(), field.begin());
+    return field;
+}
+
+void Put64(Bytes& b, uint64_t v) {
+    Put32(b, static_cast<uint32_t>(v));
+    Put32(b, static_cast<uint32_t>(v >> 32));
+}
+
+uint64_t Get64(const uint8_t* p) { return Get32(p) | (static_cast<uint64_t>(Get32(p + 4)) << 32); }
+
+Bytes HeadBody(const std::string& name, const std::string& content) {
+    Bytes b;
+    Put16(b, 3503);
+    b.push_back(1);  // overwrite
+    const Bytes field = Name(name);
+    b.insert(b.end(), field.begin(), field.end());
+    const std::string digest = Md5Hex(content);
+    b.insert(b.end(), digest.begin(), digest.end());  // its NUL lies under the size
+    Put64(b, content.size());
+    Put32(b, 1);
+    return b;
+}
+
+Bytes BlockBody(uint64_t handle, const std::string& content) {
+    Bytes b;
+    Put16(b, 3504);
+    Put64(b, handle);
+    Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(content.size()));
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+Bytes OverBody(uint64_t handle) {
+    Bytes b;
+    Put64(b, handle);
+    return b;
+}
+
+Bytes DeleteBody(const std::string& name) {
+    Bytes b;
+    Put16(b, 3505);
+    const Bytes field = Name(name);
+    b.insert(b.end(), field.begin(), field.end());
+    b.push_back(0);
+    return b;
+}
+
+// One raw client of the file service at protection level 0.
+class FileClient {
+public:
+    explicit FileClient(uint16_t port) : socket_(port) {}
+    bool connected() const { return socket_.connected(); }
+    Socket& socket() { return socket_; }
+
+    // The touch that opens a level-0 session (no key exchange at that
+    // level).
+    bool Touch() {
+        const auto answer = Call(9901, TouchBody(0, ""));
+        return answer && answer->function == 9901;
+    }
+    std::optional<Packet> Service(const std::string& name, const Bytes& body) {
+        return Call(kService, body, Of(std::string(name.c_str(), name.size() + 1)));
+    }
+    // The handle of an announced upload; 0 when refused.
+    uint64_t Head(const std::string& name, const std::string& content) {
+        const auto answer = Service("ZAVDFS.UpLoadHead", HeadBody(name, content));
+        if (!answer || answer->function != kService || answer->body.size() != 13 ||
+            answer->body[0] != 0)
+            return 0;
+        return Get64(answer->body.data() + 1);
+    }
+    // The one result byte of a block or over request; -1 for another answer.
+    int Result(const std::string& name, const Bytes& body) {
+        const auto answer = Service(name, body);
+        if (!answer || answer->function != kService || answer->body.size() != 1) return -1;
+        return answer->body[0];
+    }
+
+private:
+    std::optional<Packet> Call(uint16_t function, const Bytes& body, Bytes option = {}) {
+        if (!socket_.Send(Encode(p_.Request(function, ++number_, body, 0, false, option))))
+            return std::nullopt;
+        return ReadPacket(socket_);
+    }
+
+    Socket socket_;
+    ClientProtection p_;
+    uint32_t number_ = 0;
+};
+
+class FileServiceSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loopback::InetConfig config;
+        config.data_folder = folder_.Path();
+        server_ = std::make_unique<loopback::InetServer>(config);
+        ASSERT_TRUE(server_->Start());
+    }
+    std::string Files() const { return server_->files().root(); }
+    // The temporary upload files lying in the service's folder.
+    size_t TemporaryFiles() const {
+        size_t n = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(Files(), error))
+            n += entry.path().filename().string().find(".upload-") != std::string::npos;
+        return n;
+    }
+
+    TempFolder folder_;
+    std::unique_ptr<loopback::InetServer> server_;
+};
+
+TEST_F(FileServiceSession, EveryRequestBeforeTheTouchIsAServerErrorAndTouchesNothing) {
+    std::filesystem::create_directories(Files());
+    std::ofstream(Files() + "/kept.txt") << "kept";
+    FileClient client(server_->port());
+    ASSERT_TRUE(client.connected());
+    const std::pair<const char*, Bytes> requests[] = {
+        {"ZAVDFS.Delete", DeleteBody("kept.txt")},
+        {"ZAVDFS.DownLoad",
+         [] {
+             Bytes b;
+             Put16(b, 3502);
+             const Bytes field = Name("kept.txt");
+             b.insert(b.end(), field.begin(), field.end());
+             b.resize(b.size() + 32, 0);
+             return b;
+         }()},
+        {"ZAVDFS.UpLoadHead", HeadBody("new.txt", "new")},
+        {"ZAVDFS.UpLoadBody", BlockBody(1, "new")},
+        {"ZAVDFS.UpLoadOver", OverBody(1)},
+    };
+    for (const auto& [name, body] : requests) {
+        const auto answer = client.Service(name, body);
+        ASSERT_TRUE(answer) << name;
+        EXPECT_EQ(answer->function, kError) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Files() + "/kept.txt"));
+    EXPECT_EQ(TemporaryFiles(), 0u);
+
+    // Once touched, the same connection is served.
+    ASSERT_TRUE(client.Touch());
+    EXPECT_EQ(client.Result("ZAVDFS.Delete", DeleteBody("kept.txt")), 0);
+    EXPECT_FALSE(std::filesystem::exists(Files() + "/kept.txt"));
+}
+
+TEST_F(FileServiceSession, AnUploadHandleServesOnlyItsOwnConnectionAndIsNotACounter) {
+    FileClient owner(server_->port());
+    FileClient other(server_->port());
+    ASSERT_TRUE(owner.Touch());
+    ASSERT_TRUE(other.Touch());
+    const std::string content = "the owner's bytes";
+    const uint64_t handle = owner.Head("owned.txt", content);
+    ASSERT_NE(handle, 0u);
+    const uint64_t second = owner.Head("second.txt", content);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, handle + 1);
+    EXPECT_GT(handle | second, 0xFFFFFFu) << "handles of 64 random bits";
+
+    // The other connection can neither write into the upload nor end it.
+    EXPECT_EQ(other.Result("ZAVDFS.UpLoadBody", BlockBody(handle, "stranger")), 2);
+    EXPECT_EQ(other.Result("ZAVDFS.UpLoadOver", OverBody(handle)), 1);
+    // The owner's upload is whole and untouched.
+    EXPECT_EQ(owner.Result("ZAVDFS.UpLoadBody", BlockBody(handle, content)), 0);
+    EXPECT_EQ(owner.Result("ZAVDFS.UpLoadOver", OverBody(handle)), 0);
+    std::ifstream in(Files() + "/owned.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+}
+
+TEST_F(FileServiceSession, AConnectionHoldsOnlyAFewUnfinishedUploads) {
+    FileClient client(server_->port());
+    ASSERT_TRUE(client.Touch());
+    for (size_t i = 0; i < loopback::FileService::kMaxUploads; ++i)
+        ASSERT_NE(client.Head("many" + std::to_string(i), "x"), 0u) << i;
+    EXPECT_EQ(client.Head("one.more", "x"), 0u);
+    EXPECT_EQ(TemporaryFiles(), loopback::FileService::kMaxUploads);
+}
+
+TEST_F(FileServiceSession, AnUnfinishedUploadIsRemovedWhenItsConnectionCloses) {
+    auto client = std::make_unique<FileClient>(server_->port());
+    ASSERT_TRUE(client->Touch());
+    ASSERT_NE(client->Head("left.txt", "never sent"), 0u);
+    ASSERT_NE(client->Head("left2.txt", "never sent"), 0u);
+    EXPECT_EQ(TemporaryFiles(), 2u);
+    client.reset();
+    EXPECT_TRUE(WaitUntil([&] { return TemporaryFiles() == 0; }));
+    EXPECT_FALSE(std::filesystem::exists(Files() + "/left.txt"));
+}
+
+TEST(FileServiceTimeout, AnUnfinishedUploadIsRemovedWhenItsConnectionTimesOut) {
+    clib::ManualClock clock;
+    clib::ScopedClock scoped(&clock);
+    TempFolder folder;
+    loopback::InetConfig config;
+    config.data_folder = folder.Path();
+    loopback::InetServer server(config);
+    ASSERT_TRUE(server.Start());
+    FileClient client(server.port());
+    ASSERT_TRUE(client.Touch());
+    ASSERT_NE(client.Head("idle.txt", "never sent"), 0u);
+    const std::string files = server.files().root();
+    const auto temporary = [&] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(files))
+            n += entry.path().filename().string().find(".upload-") != std::string::npos;
+        return n;
+    };
+    ASSERT_EQ(temporary(), 1u);
+    // The loop has seen the head's answer written before the clock moves.
+    std::promise<void> settled;
+    server.server().Post([&settled] { settled.set_value(); });
+    settled.get_future().wait();
+    clock.Advance(server.server().limits().idle_timeout_ms);
+    EXPECT_TRUE(WaitUntil([&] { return temporary() == 0; }));
+    EXPECT_EQ(server.server().timed_out(), 1u);
+}
+
+}  // namespace
