@@ -157,6 +157,54 @@ TEST_F(WebViewTest, PagesSeeTheUserAgentTheClientSets) {
     WebView::SetUserAgent(own);
 }
 
+TEST_F(WebViewTest, LocalPagesReachOnlyFilesOfTheirOwnFolder) {
+    // The page lives in site/; a file beside site/ and a system file are
+    // outside it. Each probe reports whether it read (or showed) its file.
+    folder.Write("secret.txt", "secret");
+    folder.Write("site/inside.txt", "inside");
+    folder.Write("site/img/dot.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    folder.Write("site/dot2.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    folder.Write("outside.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    const std::string page = folder.Write("site/probe.html", R"(<html><body><script>
+        function xhr(url) {
+            return new Promise(function (done) {
+                try {
+                    var r = new XMLHttpRequest();
+                    r.open("GET", url);
+                    r.onload = function () { done(r.responseText.length > 0 ? "read" : "no"); };
+                    r.onerror = function () { done("no"); };
+                    r.send();
+                } catch (e) { done("no"); }
+            });
+        }
+        function get(url) {
+            return fetch(url).then(function (r) { return r.text(); })
+                .then(function (t) { return t.length > 0 ? "read" : "no"; },
+                      function () { return "no"; });
+        }
+        function img(url) {
+            return new Promise(function (done) {
+                var i = new Image();
+                i.onload = function () { done("read"); };
+                i.onerror = function () { done("no"); };
+                i.src = url;
+            });
+        }
+        var base = location.href.replace(/site\/probe\.html$/, "");
+        Promise.all([xhr(base + "secret.txt"), get(base + "secret.txt"),
+                     xhr("file:///etc/passwd"), get("file:///etc/passwd"),
+                     img(base + "outside.svg"), img("img/dot.svg"), img("dot2.svg"), img(location.href.replace("probe.html","img/dot.svg")), xhr("inside.txt")])
+            .then(function (r) { document.title = r.join(" "); });
+        </script></body></html>)");
+    web->loadFile(page);
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return web->title().find(' ') != std::string::npos; }, kBound));
+    // Reads of other files fail; the page's own files (pictures in its folder
+    // and below, by relative or full address, and texts) are read.
+    EXPECT_EQ(web->title(), "no no no no no read read read read");
+}
+
 TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
     WebView::SetAllowedHosts({"Quotes.Example.Test", "127.0.0.1:8080"});
     struct Case {

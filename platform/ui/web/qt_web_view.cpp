@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -109,12 +111,48 @@ void PrepareEngineSwitches() {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 
+// The folder of a local page, as a canonical path ending in '/': the page
+// is the file itself, or the folder a page made from text names as its base.
+// Empty when the address is not a local file.
+QString LocalFolderOf(const QUrl& page) {
+    if (!page.isLocalFile()) return {};
+    const QString path = page.toLocalFile();
+    const QFileInfo info(path);
+    QString folder = path.endsWith('/') ? QFileInfo(path).canonicalFilePath()
+                                        : info.absoluteDir().canonicalPath();
+    if (folder.isEmpty()) return {};
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+// Whether a file a page asks for lies in the page's folder or below it,
+// after "..", symbolic links and the like are resolved.
+bool FileInFolder(const QUrl& file, const QString& folder) {
+    if (folder.isEmpty() || !file.isLocalFile()) return false;
+    QString path = QFileInfo(file.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty()) {
+        // A file that does not exist reads as nothing; its folder must still
+        // be the page's.
+        path = QDir::cleanPath(file.toLocalFile());
+    }
+    return path.startsWith(folder);
+}
+
 // Blocks every request (frames, resources, XHR, redirects) to an address
-// outside the policy.
+// outside the policy, and every file a page asks for outside its own folder
+// (a page is not given the machine's files).
 class HostInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (!UrlMayLoad(info.requestUrl())) info.block(true);
+        const QUrl& url = info.requestUrl();
+        if (!UrlMayLoad(url)) {
+            info.block(true);
+            return;
+        }
+        if (url.isLocalFile() &&
+            info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+            !FileInFolder(url, LocalFolderOf(info.firstPartyUrl())))
+            info.block(true);
     }
 };
 
@@ -254,6 +292,10 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.page->setParent(e.widget.get());
     e.page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     e.page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // This engine drops every file: resource of a local page when file access
+    // is off (its own pictures, styles and scripts too), so it stays on and
+    // the profile's interceptor keeps each page to the files of its folder.
+    e.page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     e.page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     e.channel = std::make_unique<QWebChannel>();
     e.bridge = std::make_unique<ScriptBridge>(*this);
