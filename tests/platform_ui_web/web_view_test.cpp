@@ -205,8 +205,9 @@ TEST_F(WebViewTest, LocalPagesReachOnlyFilesOfTheirOwnFolder) {
     EXPECT_EQ(web->title(), "no no no no no read read read read");
 }
 
-TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
-    WebView::SetAllowedHosts({"Quotes.Example.Test", "127.0.0.1:8080"});
+TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
+    WebView::SetAllowedHosts(
+        {"Quotes.Example.Test", "http://127.0.0.1:8080", "https://news.example.test:8443"});
     struct Case {
         const char* url;
         bool mayLoad;
@@ -214,21 +215,37 @@ TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
         {"file:///srv/pages/index.html", true},
         {"qrc:///qtwebchannel/qwebchannel.js", true},
         {"about:blank", true},
-        {"https://quotes.example.test/news", true},  // any port, any case
-        {"HTTP://QUOTES.EXAMPLE.TEST:8443/", true},
+        // A bare name: https on its own port, in any case; its sockets on wss.
+        {"https://quotes.example.test/news", true},
+        {"HTTPS://QUOTES.EXAMPLE.TEST:443/", true},
+        {"wss://quotes.example.test/feed", true},
+        {"http://quotes.example.test/news", false},  // not in the clear
+        {"ws://quotes.example.test/feed", false},
+        {"https://quotes.example.test:8443/", false},  // another port
+        // An origin: its scheme and port only.
         {"http://127.0.0.1:8080/page", true},
         {"ws://127.0.0.1:8080/feed", true},
-        {"http://127.0.0.1:8081/page", false},             // another port
-        {"http://127.0.0.1/page", false},                  // default port 80
-        {"http://localhost:8080/page", false},             // another name
-        {"http://quotes.example.test.evil.test/", false},  // a suffix
-        {"http://quotes.example.test@evil.test/", false},  // user info
-        {"http://evil.test/?quotes.example.test", false},
+        {"https://127.0.0.1:8080/page", false},
+        {"http://127.0.0.1:8081/page", false},
+        {"http://127.0.0.1/page", false},  // default port 80
+        {"https://news.example.test:8443/a", true},
+        {"https://news.example.test/a", false},
+        {"http://localhost:8080/page", false},              // another name
+        {"https://quotes.example.test.evil.test/", false},  // a suffix
+        {"https://quotes.example.test@evil.test/", false},  // user info
+        {"https://evil.test/?quotes.example.test", false},
         {"ftp://quotes.example.test/", false},  // not a web scheme
         {"js-frame:a;;b;;c;;d;;e", false},
         {"not a url at all", false},
     };
     for (const Case& c : cases) EXPECT_EQ(WebView::MayLoad(c.url), c.mayLoad) << c.url;
+    EXPECT_EQ(WebView::AllowedHosts(),
+              (std::vector<std::string>{"https://quotes.example.test:443", "http://127.0.0.1:8080",
+                                        "https://news.example.test:8443"}));
+    // Entries that name no origin allow nothing.
+    WebView::SetAllowedHosts(
+        {"ftp://quotes.example.test", "https://", "http://a.test/path", "https://user@a.test"});
+    EXPECT_TRUE(WebView::AllowedHosts().empty());
     WebView::SetAllowedHosts({});
     EXPECT_FALSE(WebView::MayLoad("http://127.0.0.1:8080/page"));
 }
@@ -259,7 +276,7 @@ protected:
         ASSERT_TRUE(started) << ServerLog();
         own = "127.0.0.1:" + std::to_string(port);
         other = "localhost:" + std::to_string(port);
-        WebView::SetAllowedHosts({own});
+        WebView::SetAllowedHosts({"http://" + own});
     }
     std::string ServerLog() const {
         std::ifstream in(log);

@@ -74,13 +74,24 @@ bool IsNetworkScheme(const QString& scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss";
 }
 
+// An origin as the allow list keeps it: "scheme://host:port", the port
+// written out even where it is the scheme's own. A socket counts as the
+// page scheme it is secured like (wss: as https:, ws: as http:). Empty for
+// an address without a host or of another scheme.
+std::string OriginKey(const QUrl& url) {
+    QString scheme = url.scheme().toLower();
+    if (scheme == "wss") scheme = "https";
+    if (scheme == "ws") scheme = "http";
+    if ((scheme != "http" && scheme != "https") || url.host().isEmpty()) return {};
+    const int port = url.port(scheme == "https" ? 443 : 80);
+    return (scheme + "://" + url.host().toLower() + ":" + QString::number(port)).toStdString();
+}
+
 bool HostAllowed(const QUrl& url) {
-    const std::string host = url.host().toLower().toStdString();
-    if (host.empty()) return false;
-    const bool secure = url.scheme() == "https" || url.scheme() == "wss";
-    const std::string port = std::to_string(url.port(secure ? 443 : 80));
+    const std::string key = OriginKey(url);
+    if (key.empty()) return false;
     for (const std::string& entry : AllowedHostList()) {
-        if (entry == host || entry == host + ":" + port) return true;
+        if (entry == key) return true;
     }
     return false;
 }
@@ -478,10 +489,18 @@ void WebView::touchesEnded(const TouchSet& touches, const Event&) {
 void WebView::touchesCancelled(const TouchSet&, const Event&) { m_dragged = false; }
 
 void WebView::SetAllowedHosts(std::vector<std::string> hosts) {
-    for (std::string& h : hosts) {
-        for (char& c : h) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> origins;
+    for (const std::string& h : hosts) {
+        QString entry = QString::fromStdString(h).trimmed();
+        // A bare name (or name:port) is an https: host.
+        if (!entry.contains("://")) entry = "https://" + entry;
+        const QUrl url(entry, QUrl::StrictMode);
+        const bool bare = url.path().isEmpty() || url.path() == "/";
+        std::string key = OriginKey(url);
+        if (url.isValid() && bare && url.userInfo().isEmpty() && !key.empty())
+            origins.push_back(std::move(key));
     }
-    AllowedHostList() = std::move(hosts);
+    AllowedHostList() = std::move(origins);
 }
 
 const std::vector<std::string>& WebView::AllowedHosts() { return AllowedHostList(); }

@@ -106,8 +106,12 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
-    // The hosts (a name, or name:port) whose http: and https: pages load,
-    // for every web view; none by default.
+    // The client's own hosts, for every web view; none by default. An entry
+    // is an origin ("https://name", "http://name:8080"): its pages load from
+    // that scheme and port only (its sockets over wss: or ws: alike), the
+    // scheme's own port where none is given. A bare name or name:port means
+    // https:. Entries of another form are dropped; AllowedHosts answers
+    // the origins kept, as "scheme://name:port".
     static void SetAllowedHosts(std::vector<std::string> hosts);
     static const std::vector<std::string>& AllowedHosts();
     // Whether an address may load (the policy above, without the delegate).
