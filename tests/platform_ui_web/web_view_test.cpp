@@ -72,10 +72,13 @@ protected:
 
 TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
     std::vector<std::pair<std::string, std::string>> messages;
-    web->setMessageHandler([&](const std::string& name, const std::string& body) {
-        messages.emplace_back(name, body);
-        return "answer to " + body;
-    });
+    std::string origin;
+    web->setMessageHandler(
+        [&](const std::string& name, const std::string& body, const std::string& from) {
+            messages.emplace_back(name, body);
+            origin = from;
+            return "answer to " + body;
+        });
     const std::string page = folder.Write("bridge.html", R"(<html><body><script>
         clientBridge.postMessage("quote", "600000 中文").then(function (a) { document.title = a; });
         </script></body></html>)");
@@ -84,6 +87,7 @@ TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, "quote");
     EXPECT_EQ(messages[0].second, "600000 中文");
+    EXPECT_EQ(origin, "file://");
 
     // Native to script: the result comes back as text.
     std::string result = "unset";
@@ -346,6 +350,37 @@ TEST_F(WebHostTest, FramesAndResourcesOfAnotherHostAreBlocked) {
     const std::string served = ServerLog();
     EXPECT_NE(served.find(own + " /page.html?probe"), std::string::npos) << served;
     EXPECT_FALSE(Requested(served, other)) << served;
+}
+
+TEST_F(WebHostTest, BridgeTellsTheHandlerWhosePageCalls) {
+    folder.Write("www/ask.html", R"(<html><body><script>
+        clientBridge.postMessage("order", "1").then(function (a) { document.title = "got [" + a + "]"; });
+        </script></body></html>)");
+    const std::string remote = "http://" + own + "/ask.html";
+    std::vector<std::string> origins;
+    web->setMessageHandler([&](const std::string&, const std::string&, const std::string& from) {
+        origins.push_back(from);
+        return std::string("ok");
+    });
+    web->loadRequest(remote);
+    ASSERT_TRUE(WaitForTitle("got [ok]"));
+    EXPECT_EQ(origins, (std::vector<std::string>{"http://" + own}));
+
+    // A handler for local pages only: the remote page is answered nothing
+    // and the handler never hears it; a local page still reaches it.
+    origins.clear();
+    web->setMessageHandler(
+        [&](const std::string&, const std::string&, const std::string& from) {
+            origins.push_back(from);
+            return std::string("ok");
+        },
+        WebView::BridgeCallers::kLocalPagesOnly);
+    web->loadRequest(remote + "?again");
+    ASSERT_TRUE(WaitForTitle("got []"));
+    EXPECT_TRUE(origins.empty());
+    web->loadFile(folder / "www/ask.html");
+    ASSERT_TRUE(WaitForTitle("got [ok]"));
+    EXPECT_EQ(origins, (std::vector<std::string>{"file://"}));
 }
 
 TEST_F(WebViewTest, PageDrawsIntoTheTree) {

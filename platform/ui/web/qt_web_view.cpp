@@ -431,7 +431,16 @@ void WebView::OnBlocked(const std::string& url) {
 
 std::string WebView::OnScriptMessage(const std::string& name, const std::string& body) {
     ScheduleSnapshots();
-    return m_handler ? m_handler(name, body) : std::string();
+    if (!m_handler) return {};
+    // The bridge lives in the main frame only: the caller is the page shown.
+    const QUrl page = m_engine->page->url();
+    const QString scheme = page.scheme().toLower();
+    const bool local = IsLocalScheme(scheme);
+    if (!local && m_handlerCallers == BridgeCallers::kLocalPagesOnly) return {};
+    std::string origin = scheme == "file" ? "file://" : scheme.toStdString() + ":";
+    if (!local) origin = OriginKey(page);
+    if (origin.empty()) return {};
+    return m_handler(name, body, origin);
 }
 
 bool WebView::RefreshSnapshot() {
