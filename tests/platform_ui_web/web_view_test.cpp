@@ -399,6 +399,23 @@ TEST_F(WebViewTest, PageDrawsIntoTheTree) {
     EXPECT_NE(driver.Render().ColorAtPoint({160, 50}), green);
 }
 
+TEST_F(WebViewTest, PictureFollowsAPageThatChangesLater) {
+    // The page turns blue well after it loaded, by itself (no title, no
+    // script from the client); the tree's picture follows.
+    ui::TestDriver driver(ui::kScreen4Inch, 1);
+    Mount(driver, {0, 0, 320, 200});
+    web->loadHTMLString(R"(<html><body style='margin:0;background:#00ff00'><script>
+        setTimeout(function () { document.body.style.background = '#0000ff'; }, 1500);
+        </script></body></html>)",
+                        LocalBase());
+    const auto blue = ui::Color::FromBytes(0, 0, 255, 255);
+    EXPECT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            return driver.Render().ColorAtPoint({160, 100}) == blue;
+        },
+        kBound));
+}
+
 TEST_F(WebViewTest, TapsAndDragsReachThePage) {
     ui::TestDriver driver(ui::kScreen4Inch, 2);
     Mount(driver, {0, 100, 320, 300});

@@ -4,6 +4,7 @@
 // QWebEngineView whose picture the view draws.
 #include <unistd.h>
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -278,6 +279,37 @@ private:
 
 namespace {
 constexpr int kOffScreen = -30000;
+// Pictures are taken at most once a frame.
+constexpr int kFrameMillis = 16;
+
+// Watches the engine's widget and the widgets it makes for the page (the
+// compositor's output lands there) and calls back each time one of them
+// repaints, which is when the page's picture changed.
+class RepaintWatcher : public QObject {
+public:
+    explicit RepaintWatcher(std::function<void()> repainted) : m_repainted(std::move(repainted)) {}
+    void Watch(QObject* object) {
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) Watch(child);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+                Watch(static_cast<QChildEvent*>(event)->child());
+                break;
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+                if (watched->isWidgetType()) m_repainted();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_repainted;
+};
 }  // namespace
 
 struct WebView::Engine {
@@ -287,6 +319,11 @@ struct WebView::Engine {
     std::unique_ptr<ScriptBridge> bridge;
     // Context of the queued snapshots: they end with the engine.
     std::unique_ptr<QObject> timers;
+    // One picture a frame after the engine repaints; none while one is taken
+    // (taking it paints the widget too).
+    std::unique_ptr<QTimer> frame;
+    std::unique_ptr<RepaintWatcher> watcher;
+    bool grabbing = false;
     // Held while the view lives: script completions run only while it does.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     double scale = 2;
@@ -313,6 +350,12 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.channel->registerObject("clientBridgeNative", e.bridge.get());
     e.page->setWebChannel(e.channel.get(), QWebEngineScript::MainWorld);
     e.timers = std::make_unique<QObject>();
+    e.frame = std::make_unique<QTimer>();
+    e.frame->setSingleShot(true);
+    e.frame->setInterval(kFrameMillis);
+    QObject::connect(e.frame.get(), &QTimer::timeout, e.timers.get(),
+                     [this] { RefreshSnapshot(); });
+    e.watcher = std::make_unique<RepaintWatcher>([this] { ScheduleSnapshots(); });
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.timers.get(),
                      [this] { OnLoadStarted(); });
     QObject::connect(e.page, &QWebEnginePage::loadFinished, e.timers.get(),
@@ -328,11 +371,13 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.widget->move(kOffScreen, kOffScreen);
     SizeEngine();
     e.widget->show();
+    e.watcher->Watch(e.widget.get());
 }
 
 WebView::~WebView() {
     Engine& e = *m_engine;
     e.alive.reset();
+    e.frame.reset();
     e.timers.reset();
     e.page->setWebChannel(nullptr);
     e.widget.reset();
@@ -445,19 +490,22 @@ std::string WebView::OnScriptMessage(const std::string& name, const std::string&
 
 bool WebView::RefreshSnapshot() {
     Engine& e = *m_engine;
+    e.grabbing = true;
     const QImage picture = e.widget->grab().toImage();
+    e.grabbing = false;
     if (picture.isNull()) return false;
     m_snapshot = ImageFromQImage(picture, e.scale, "web");
     setNeedsDisplay();
     return true;
 }
 
-// Chromium paints a little after a change; the picture is taken again a
-// few times so that the tree shows what the page settled on.
+// The picture follows the engine: each repaint of its widgets (and each
+// change the view makes itself) takes one a frame later, so that a burst of
+// repaints costs one picture.
 void WebView::ScheduleSnapshots() {
-    for (int delay : {30, 150, 500}) {
-        QTimer::singleShot(delay, m_engine->timers.get(), [this] { RefreshSnapshot(); });
-    }
+    Engine& e = *m_engine;
+    if (e.grabbing || !e.frame || e.frame->isActive()) return;
+    e.frame->start();
 }
 
 void WebView::drawRect(const Rect&) {
