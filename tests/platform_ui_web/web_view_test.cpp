@@ -72,10 +72,13 @@ protected:
 
 TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
     std::vector<std::pair<std::string, std::string>> messages;
-    web->setMessageHandler([&](const std::string& name, const std::string& body) {
-        messages.emplace_back(name, body);
-        return "answer to " + body;
-    });
+    std::string origin;
+    web->setMessageHandler(
+        [&](const std::string& name, const std::string& body, const std::string& from) {
+            messages.emplace_back(name, body);
+            origin = from;
+            return "answer to " + body;
+        });
     const std::string page = folder.Write("bridge.html", R"(<html><body><script>
         clientBridge.postMessage("quote", "600000 中文").then(function (a) { document.title = a; });
         </script></body></html>)");
@@ -84,6 +87,7 @@ TEST_F(WebViewTest, LocalPageCallsNativeCodeAndGetsTheAnswer) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].first, "quote");
     EXPECT_EQ(messages[0].second, "600000 中文");
+    EXPECT_EQ(origin, "file://");
 
     // Native to script: the result comes back as text.
     std::string result = "unset";
@@ -157,8 +161,57 @@ TEST_F(WebViewTest, PagesSeeTheUserAgentTheClientSets) {
     WebView::SetUserAgent(own);
 }
 
-TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
-    WebView::SetAllowedHosts({"Quotes.Example.Test", "127.0.0.1:8080"});
+TEST_F(WebViewTest, LocalPagesReachOnlyFilesOfTheirOwnFolder) {
+    // The page lives in site/; a file beside site/ and a system file are
+    // outside it. Each probe reports whether it read (or showed) its file.
+    folder.Write("secret.txt", "secret");
+    folder.Write("site/inside.txt", "inside");
+    folder.Write("site/img/dot.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    folder.Write("site/dot2.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    folder.Write("outside.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>");
+    const std::string page = folder.Write("site/probe.html", R"(<html><body><script>
+        function xhr(url) {
+            return new Promise(function (done) {
+                try {
+                    var r = new XMLHttpRequest();
+                    r.open("GET", url);
+                    r.onload = function () { done(r.responseText.length > 0 ? "read" : "no"); };
+                    r.onerror = function () { done("no"); };
+                    r.send();
+                } catch (e) { done("no"); }
+            });
+        }
+        function get(url) {
+            return fetch(url).then(function (r) { return r.text(); })
+                .then(function (t) { return t.length > 0 ? "read" : "no"; },
+                      function () { return "no"; });
+        }
+        function img(url) {
+            return new Promise(function (done) {
+                var i = new Image();
+                i.onload = function () { done("read"); };
+                i.onerror = function () { done("no"); };
+                i.src = url;
+            });
+        }
+        var base = location.href.replace(/site\/probe\.html$/, "");
+        Promise.all([xhr(base + "secret.txt"), get(base + "secret.txt"),
+                     xhr("file:///etc/passwd"), get("file:///etc/passwd"),
+                     img(base + "outside.svg"), img("img/dot.svg"), img("dot2.svg"), img(location.href.replace("probe.html","img/dot.svg")), xhr("inside.txt")])
+            .then(function (r) { document.title = r.join(" "); });
+        </script></body></html>)");
+    web->loadFile(page);
+    ASSERT_TRUE(WebView::ProcessEventsUntil(
+        [&] { return web->title().find(' ') != std::string::npos; }, kBound));
+    // Reads of other files fail; the page's own files (pictures in its folder
+    // and below, by relative or full address, and texts) are read.
+    EXPECT_EQ(web->title(), "no no no no no read read read read");
+}
+
+TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
+    WebView::SetAllowedHosts(
+        {"Quotes.Example.Test", "http://127.0.0.1:8080", "https://news.example.test:8443"});
     struct Case {
         const char* url;
         bool mayLoad;
@@ -166,21 +219,37 @@ TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredHostsMayLoad) {
         {"file:///srv/pages/index.html", true},
         {"qrc:///qtwebchannel/qwebchannel.js", true},
         {"about:blank", true},
-        {"https://quotes.example.test/news", true},  // any port, any case
-        {"HTTP://QUOTES.EXAMPLE.TEST:8443/", true},
+        // A bare name: https on its own port, in any case; its sockets on wss.
+        {"https://quotes.example.test/news", true},
+        {"HTTPS://QUOTES.EXAMPLE.TEST:443/", true},
+        {"wss://quotes.example.test/feed", true},
+        {"http://quotes.example.test/news", false},  // not in the clear
+        {"ws://quotes.example.test/feed", false},
+        {"https://quotes.example.test:8443/", false},  // another port
+        // An origin: its scheme and port only.
         {"http://127.0.0.1:8080/page", true},
         {"ws://127.0.0.1:8080/feed", true},
-        {"http://127.0.0.1:8081/page", false},             // another port
-        {"http://127.0.0.1/page", false},                  // default port 80
-        {"http://localhost:8080/page", false},             // another name
-        {"http://quotes.example.test.evil.test/", false},  // a suffix
-        {"http://quotes.example.test@evil.test/", false},  // user info
-        {"http://evil.test/?quotes.example.test", false},
+        {"https://127.0.0.1:8080/page", false},
+        {"http://127.0.0.1:8081/page", false},
+        {"http://127.0.0.1/page", false},  // default port 80
+        {"https://news.example.test:8443/a", true},
+        {"https://news.example.test/a", false},
+        {"http://localhost:8080/page", false},              // another name
+        {"https://quotes.example.test.evil.test/", false},  // a suffix
+        {"https://quotes.example.test@evil.test/", false},  // user info
+        {"https://evil.test/?quotes.example.test", false},
         {"ftp://quotes.example.test/", false},  // not a web scheme
         {"js-frame:a;;b;;c;;d;;e", false},
         {"not a url at all", false},
     };
     for (const Case& c : cases) EXPECT_EQ(WebView::MayLoad(c.url), c.mayLoad) << c.url;
+    EXPECT_EQ(WebView::AllowedHosts(),
+              (std::vector<std::string>{"https://quotes.example.test:443", "http://127.0.0.1:8080",
+                                        "https://news.example.test:8443"}));
+    // Entries that name no origin allow nothing.
+    WebView::SetAllowedHosts(
+        {"ftp://quotes.example.test", "https://", "http://a.test/path", "https://user@a.test"});
+    EXPECT_TRUE(WebView::AllowedHosts().empty());
     WebView::SetAllowedHosts({});
     EXPECT_FALSE(WebView::MayLoad("http://127.0.0.1:8080/page"));
 }
@@ -211,7 +280,7 @@ protected:
         ASSERT_TRUE(started) << ServerLog();
         own = "127.0.0.1:" + std::to_string(port);
         other = "localhost:" + std::to_string(port);
-        WebView::SetAllowedHosts({own});
+        WebView::SetAllowedHosts({"http://" + own});
     }
     std::string ServerLog() const {
         std::ifstream in(log);
@@ -283,6 +352,37 @@ TEST_F(WebHostTest, FramesAndResourcesOfAnotherHostAreBlocked) {
     EXPECT_FALSE(Requested(served, other)) << served;
 }
 
+TEST_F(WebHostTest, BridgeTellsTheHandlerWhosePageCalls) {
+    folder.Write("www/ask.html", R"(<html><body><script>
+        clientBridge.postMessage("order", "1").then(function (a) { document.title = "got [" + a + "]"; });
+        </script></body></html>)");
+    const std::string remote = "http://" + own + "/ask.html";
+    std::vector<std::string> origins;
+    web->setMessageHandler([&](const std::string&, const std::string&, const std::string& from) {
+        origins.push_back(from);
+        return std::string("ok");
+    });
+    web->loadRequest(remote);
+    ASSERT_TRUE(WaitForTitle("got [ok]"));
+    EXPECT_EQ(origins, (std::vector<std::string>{"http://" + own}));
+
+    // A handler for local pages only: the remote page is answered nothing
+    // and the handler never hears it; a local page still reaches it.
+    origins.clear();
+    web->setMessageHandler(
+        [&](const std::string&, const std::string&, const std::string& from) {
+            origins.push_back(from);
+            return std::string("ok");
+        },
+        WebView::BridgeCallers::kLocalPagesOnly);
+    web->loadRequest(remote + "?again");
+    ASSERT_TRUE(WaitForTitle("got []"));
+    EXPECT_TRUE(origins.empty());
+    web->loadFile(folder / "www/ask.html");
+    ASSERT_TRUE(WaitForTitle("got [ok]"));
+    EXPECT_EQ(origins, (std::vector<std::string>{"file://"}));
+}
+
 TEST_F(WebViewTest, PageDrawsIntoTheTree) {
     ui::TestDriver driver(ui::kScreen4Inch, 1);
     Mount(driver, {0, 100, 320, 200});
@@ -297,6 +397,23 @@ TEST_F(WebViewTest, PageDrawsIntoTheTree) {
         kBound));
     // Above the web view the root's clear background stays.
     EXPECT_NE(driver.Render().ColorAtPoint({160, 50}), green);
+}
+
+TEST_F(WebViewTest, PictureFollowsAPageThatChangesLater) {
+    // The page turns blue well after it loaded, by itself (no title, no
+    // script from the client); the tree's picture follows.
+    ui::TestDriver driver(ui::kScreen4Inch, 1);
+    Mount(driver, {0, 0, 320, 200});
+    web->loadHTMLString(R"(<html><body style='margin:0;background:#00ff00'><script>
+        setTimeout(function () { document.body.style.background = '#0000ff'; }, 1500);
+        </script></body></html>)",
+                        LocalBase());
+    const auto blue = ui::Color::FromBytes(0, 0, 255, 255);
+    EXPECT_TRUE(WebView::ProcessEventsUntil(
+        [&] {
+            return driver.Render().ColorAtPoint({160, 100}) == blue;
+        },
+        kBound));
 }
 
 TEST_F(WebViewTest, TapsAndDragsReachThePage) {

@@ -94,10 +94,12 @@ void WebPage::viewDidLoad() {
     view()->setBackgroundColor(Color::White());
 #ifdef DEMO_HAS_WEB
     web = MakeView<WebView>(view()->bounds());
-    web->setMessageHandler([this](const std::string& name, const std::string& body) {
-        messages.push_back(name + " " + body);
-        return "回答:" + name + " " + body;
-    });
+    web->setMessageHandler(
+        [this](const std::string& name, const std::string& body, const std::string&) {
+            messages.push_back(name + " " + body);
+            return "回答:" + name + " " + body;
+        },
+        WebView::BridgeCallers::kLocalPagesOnly);
     view()->addSubview(web);
     web->loadHTMLString(kDemoHtml, "file:///");
 #else

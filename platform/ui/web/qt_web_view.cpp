@@ -4,10 +4,13 @@
 // QWebEngineView whose picture the view draws.
 #include <unistd.h>
 
+#include <QChildEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -72,13 +75,24 @@ bool IsNetworkScheme(const QString& scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss";
 }
 
+// An origin as the allow list keeps it: "scheme://host:port", the port
+// written out even where it is the scheme's own. A socket counts as the
+// page scheme it is secured like (wss: as https:, ws: as http:). Empty for
+// an address without a host or of another scheme.
+std::string OriginKey(const QUrl& url) {
+    QString scheme = url.scheme().toLower();
+    if (scheme == "wss") scheme = "https";
+    if (scheme == "ws") scheme = "http";
+    if ((scheme != "http" && scheme != "https") || url.host().isEmpty()) return {};
+    const int port = url.port(scheme == "https" ? 443 : 80);
+    return (scheme + "://" + url.host().toLower() + ":" + QString::number(port)).toStdString();
+}
+
 bool HostAllowed(const QUrl& url) {
-    const std::string host = url.host().toLower().toStdString();
-    if (host.empty()) return false;
-    const bool secure = url.scheme() == "https" || url.scheme() == "wss";
-    const std::string port = std::to_string(url.port(secure ? 443 : 80));
+    const std::string key = OriginKey(url);
+    if (key.empty()) return false;
     for (const std::string& entry : AllowedHostList()) {
-        if (entry == host || entry == host + ":" + port) return true;
+        if (entry == key) return true;
     }
     return false;
 }
@@ -109,12 +123,48 @@ void PrepareEngineSwitches() {
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
 }
 
+// The folder of a local page, as a canonical path ending in '/': the page
+// is the file itself, or the folder a page made from text names as its base.
+// Empty when the address is not a local file.
+QString LocalFolderOf(const QUrl& page) {
+    if (!page.isLocalFile()) return {};
+    const QString path = page.toLocalFile();
+    const QFileInfo info(path);
+    QString folder = path.endsWith('/') ? QFileInfo(path).canonicalFilePath()
+                                        : info.absoluteDir().canonicalPath();
+    if (folder.isEmpty()) return {};
+    if (!folder.endsWith('/')) folder += '/';
+    return folder;
+}
+
+// Whether a file a page asks for lies in the page's folder or below it,
+// after "..", symbolic links and the like are resolved.
+bool FileInFolder(const QUrl& file, const QString& folder) {
+    if (folder.isEmpty() || !file.isLocalFile()) return false;
+    QString path = QFileInfo(file.toLocalFile()).canonicalFilePath();
+    if (path.isEmpty()) {
+        // A file that does not exist reads as nothing; its folder must still
+        // be the page's.
+        path = QDir::cleanPath(file.toLocalFile());
+    }
+    return path.startsWith(folder);
+}
+
 // Blocks every request (frames, resources, XHR, redirects) to an address
-// outside the policy.
+// outside the policy, and every file a page asks for outside its own folder
+// (a page is not given the machine's files).
 class HostInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (!UrlMayLoad(info.requestUrl())) info.block(true);
+        const QUrl& url = info.requestUrl();
+        if (!UrlMayLoad(url)) {
+            info.block(true);
+            return;
+        }
+        if (url.isLocalFile() &&
+            info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+            !FileInFolder(url, LocalFolderOf(info.firstPartyUrl())))
+            info.block(true);
     }
 };
 
@@ -229,6 +279,37 @@ private:
 
 namespace {
 constexpr int kOffScreen = -30000;
+// Pictures are taken at most once a frame.
+constexpr int kFrameMillis = 16;
+
+// Watches the engine's widget and the widgets it makes for the page (the
+// compositor's output lands there) and calls back each time one of them
+// repaints, which is when the page's picture changed.
+class RepaintWatcher : public QObject {
+public:
+    explicit RepaintWatcher(std::function<void()> repainted) : m_repainted(std::move(repainted)) {}
+    void Watch(QObject* object) {
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) Watch(child);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::ChildAdded:
+                Watch(static_cast<QChildEvent*>(event)->child());
+                break;
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+                if (watched->isWidgetType()) m_repainted();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_repainted;
+};
 }  // namespace
 
 struct WebView::Engine {
@@ -238,6 +319,11 @@ struct WebView::Engine {
     std::unique_ptr<ScriptBridge> bridge;
     // Context of the queued snapshots: they end with the engine.
     std::unique_ptr<QObject> timers;
+    // One picture a frame after the engine repaints; none while one is taken
+    // (taking it paints the widget too).
+    std::unique_ptr<QTimer> frame;
+    std::unique_ptr<RepaintWatcher> watcher;
+    bool grabbing = false;
     // Held while the view lives: script completions run only while it does.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     double scale = 2;
@@ -254,12 +340,22 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.page->setParent(e.widget.get());
     e.page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     e.page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // This engine drops every file: resource of a local page when file access
+    // is off (its own pictures, styles and scripts too), so it stays on and
+    // the profile's interceptor keeps each page to the files of its folder.
+    e.page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     e.page->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     e.channel = std::make_unique<QWebChannel>();
     e.bridge = std::make_unique<ScriptBridge>(*this);
     e.channel->registerObject("clientBridgeNative", e.bridge.get());
     e.page->setWebChannel(e.channel.get(), QWebEngineScript::MainWorld);
     e.timers = std::make_unique<QObject>();
+    e.frame = std::make_unique<QTimer>();
+    e.frame->setSingleShot(true);
+    e.frame->setInterval(kFrameMillis);
+    QObject::connect(e.frame.get(), &QTimer::timeout, e.timers.get(),
+                     [this] { RefreshSnapshot(); });
+    e.watcher = std::make_unique<RepaintWatcher>([this] { ScheduleSnapshots(); });
     QObject::connect(e.page, &QWebEnginePage::loadStarted, e.timers.get(),
                      [this] { OnLoadStarted(); });
     QObject::connect(e.page, &QWebEnginePage::loadFinished, e.timers.get(),
@@ -275,11 +371,13 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
     e.widget->move(kOffScreen, kOffScreen);
     SizeEngine();
     e.widget->show();
+    e.watcher->Watch(e.widget.get());
 }
 
 WebView::~WebView() {
     Engine& e = *m_engine;
     e.alive.reset();
+    e.frame.reset();
     e.timers.reset();
     e.page->setWebChannel(nullptr);
     e.widget.reset();
@@ -378,24 +476,36 @@ void WebView::OnBlocked(const std::string& url) {
 
 std::string WebView::OnScriptMessage(const std::string& name, const std::string& body) {
     ScheduleSnapshots();
-    return m_handler ? m_handler(name, body) : std::string();
+    if (!m_handler) return {};
+    // The bridge lives in the main frame only: the caller is the page shown.
+    const QUrl page = m_engine->page->url();
+    const QString scheme = page.scheme().toLower();
+    const bool local = IsLocalScheme(scheme);
+    if (!local && m_handlerCallers == BridgeCallers::kLocalPagesOnly) return {};
+    std::string origin = scheme == "file" ? "file://" : scheme.toStdString() + ":";
+    if (!local) origin = OriginKey(page);
+    if (origin.empty()) return {};
+    return m_handler(name, body, origin);
 }
 
 bool WebView::RefreshSnapshot() {
     Engine& e = *m_engine;
+    e.grabbing = true;
     const QImage picture = e.widget->grab().toImage();
+    e.grabbing = false;
     if (picture.isNull()) return false;
     m_snapshot = ImageFromQImage(picture, e.scale, "web");
     setNeedsDisplay();
     return true;
 }
 
-// Chromium paints a little after a change; the picture is taken again a
-// few times so that the tree shows what the page settled on.
+// The picture follows the engine: each repaint of its widgets (and each
+// change the view makes itself) takes one a frame later, so that a burst of
+// repaints costs one picture.
 void WebView::ScheduleSnapshots() {
-    for (int delay : {30, 150, 500}) {
-        QTimer::singleShot(delay, m_engine->timers.get(), [this] { RefreshSnapshot(); });
-    }
+    Engine& e = *m_engine;
+    if (e.grabbing || !e.frame || e.frame->isActive()) return;
+    e.frame->start();
 }
 
 void WebView::drawRect(const Rect&) {
@@ -436,10 +546,18 @@ void WebView::touchesEnded(const TouchSet& touches, const Event&) {
 void WebView::touchesCancelled(const TouchSet&, const Event&) { m_dragged = false; }
 
 void WebView::SetAllowedHosts(std::vector<std::string> hosts) {
-    for (std::string& h : hosts) {
-        for (char& c : h) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> origins;
+    for (const std::string& h : hosts) {
+        QString entry = QString::fromStdString(h).trimmed();
+        // A bare name (or name:port) is an https: host.
+        if (!entry.contains("://")) entry = "https://" + entry;
+        const QUrl url(entry, QUrl::StrictMode);
+        const bool bare = url.path().isEmpty() || url.path() == "/";
+        std::string key = OriginKey(url);
+        if (url.isValid() && bare && url.userInfo().isEmpty() && !key.empty())
+            origins.push_back(std::move(key));
     }
-    AllowedHostList() = std::move(hosts);
+    AllowedHostList() = std::move(origins);
 }
 
 const std::vector<std::string>& WebView::AllowedHosts() { return AllowedHostList(); }

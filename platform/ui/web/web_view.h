@@ -89,10 +89,20 @@ public:
                             std::function<void(const std::string&)> completion = {});
 
     // Script to native: clientBridge.postMessage(name, body) in a page calls
-    // the handler; what it answers resolves the page's promise.
-    using MessageHandler =
-        std::function<std::string(const std::string& name, const std::string& body)>;
-    void setMessageHandler(MessageHandler handler) { m_handler = std::move(handler); }
+    // the handler; what it answers resolves the page's promise. The bridge
+    // is in allowed remote pages too, so the handler is told whose page
+    // called: "file://" (or the scheme of another local page, "data:",
+    // "about:"...) for a local page, "https://name:port" for a remote one.
+    // A handler set for local pages only (one that trades, say) never hears
+    // a remote page, whose promise then resolves to "".
+    using MessageHandler = std::function<std::string(
+        const std::string& name, const std::string& body, const std::string& origin)>;
+    enum class BridgeCallers { kLocalAndAllowedPages, kLocalPagesOnly };
+    void setMessageHandler(MessageHandler handler,
+                           BridgeCallers callers = BridgeCallers::kLocalAndAllowedPages) {
+        m_handler = std::move(handler);
+        m_handlerCallers = callers;
+    }
 
     // Grabs the page's picture now; the view then draws it. False when the
     // page has not drawn anything yet.
@@ -106,8 +116,12 @@ public:
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
-    // The hosts (a name, or name:port) whose http: and https: pages load,
-    // for every web view; none by default.
+    // The client's own hosts, for every web view; none by default. An entry
+    // is an origin ("https://name", "http://name:8080"): its pages load from
+    // that scheme and port only (its sockets over wss: or ws: alike), the
+    // scheme's own port where none is given. A bare name or name:port means
+    // https:. Entries of another form are dropped; AllowedHosts answers
+    // the origins kept, as "scheme://name:port".
     static void SetAllowedHosts(std::vector<std::string> hosts);
     static const std::vector<std::string>& AllowedHosts();
     // Whether an address may load (the policy above, without the delegate).
@@ -136,6 +150,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     WebViewDelegate* m_delegate = nullptr;
     MessageHandler m_handler;
+    BridgeCallers m_handlerCallers = BridgeCallers::kLocalAndAllowedPages;
     ImagePtr m_snapshot;
     bool m_loading = false;
     Point m_dragFrom;
