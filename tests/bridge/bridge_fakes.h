@@ -61,7 +61,11 @@ public:
         } else if (name == "ErrInfo") {
             const char* p = va_arg(args, const char*);
             m_errInfo = p != nullptr ? p : "";
-        } else if (name == "Name" || name == "Option" || name == "Body") {
+        } else if (name == "Name") {
+            // The named-service job takes its name as text alone.
+            const char* p = va_arg(args, const char*);
+            m_items[name] = p != nullptr ? p : "";
+        } else if (name == "Option" || name == "Body") {
             const char* p = va_arg(args, const char*);
             const DWORD n = va_arg(args, DWORD);
             m_items[name] = std::string(p, n);
@@ -94,7 +98,11 @@ public:
             *va_arg(args, UINT64*) = m_u64Data;
         } else if (name == "PushType") {
             *va_arg(args, DWORD*) = m_dwPushType;
-        } else if (name == "Name" || name == "Body" || name == "PushKwL") {
+        } else if (name == "Name") {
+            auto it = m_items.find(name);
+            const char** pp = va_arg(args, const char**);
+            if (it != m_items.end()) *pp = it->second.c_str();
+        } else if (name == "Body" || name == "PushKwL") {
             auto it = m_items.find(name);
             const void** pp = va_arg(args, const void**);
             DWORD* pn = va_arg(args, DWORD*);
