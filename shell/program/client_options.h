@@ -1,0 +1,44 @@
+// The client program's command line: where the server is, where the
+// client keeps its caches and documents, the screen class to lay out for,
+// and whether it opens a window or runs headless (writing a picture of each
+// screen it reaches when asked).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+// The program's exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotStart = 1;  // the message says why
+inline constexpr int kExitBadCommandLine = 2;
+
+struct ClientOptions {
+    // The server's host and port; an empty host keeps the address of the
+    // configuration pack.
+    std::string serverHost;
+    uint16_t serverPort = 0;
+    // The root of the caches and documents folders; empty for the user's
+    // XDG folders.
+    std::string home;
+    // The screen class in points across: 320, 375 or 414, at scale 2.
+    int screenWidth = 375;
+    bool headless = false;
+    // Where headless runs write their pictures; empty for none.
+    std::string shotsFolder;
+    bool help = false;
+};
+
+// Reads argv into *options. False with *error naming the bad argument.
+bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* options,
+                        std::string* error);
+
+// The text "--help" prints.
+std::string ClientUsage(const char* program);
+
+// Splits "HOST:PORT" ("[v6-address]:PORT" for IPv6) into its parts; the
+// port must be 1 to 65535 in decimal.
+bool ParseHostPort(const std::string& text, std::string* host, uint16_t* port);
+
+}  // namespace shell
