@@ -204,14 +204,15 @@ void TableView::LayOutReorder() {
     const double h = from.height();
     // The row follows the finger within its section.
     const double y = std::clamp(r.fingerY - r.grab, rowsTop, rowsTop + sec.rowTops.back() - h);
-    // It goes before the first of the other rows whose middle lies below
-    // its own middle.
+    // It goes after the other rows whose middles it has passed: the rows
+    // above it until its middle rises above theirs, the rows below once it
+    // reaches theirs (so that held at either end it takes the end place).
     const double middle = y + h / 2;
     int to = 0;
     for (int i = 0; i < rows; ++i) {
         if (i == r.from.row) continue;
         const double mid = rowsTop + (sec.rowTops[size_t(i)] + sec.rowTops[size_t(i) + 1]) / 2;
-        if (mid < middle) ++to;
+        if (i < r.from.row ? mid < middle : mid <= middle) ++to;
     }
     r.to = {r.from.section, to};
     // The rows between make room.
