@@ -5,11 +5,13 @@
 #include <set>
 #include <utility>
 
+#include "runloop/run_loop.h"
+
 namespace ui {
 
 TableView::TableView() = default;
 TableView::TableView(const Rect& frame) : ScrollView(frame) {}
-TableView::~TableView() = default;
+TableView::~TableView() { platform::RunLoop::Main().CancelDelayed(&m_reorder); }
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
     m_dataSource = dataSource;
@@ -88,6 +90,7 @@ void TableView::Measure() {
 void TableView::reloadData() {
     // A row dragged by its handle goes back to its place.
     m_reorder.reset();
+    platform::RunLoop::Main().CancelDelayed(&m_reorder);
     HideDeleteConfirmation();
     RecycleAll();
     ClearHeaders();
@@ -342,6 +345,7 @@ void TableView::touchesMoved(const TouchSet& touches, const Event& event) {
         if (t->id() == m_reorder->touchId) {
             m_reorder->fingerY = t->locationInView(this).y;
             setNeedsLayout();
+            if (!m_reorder->scrolling) AutoScroll();
         }
 }
 

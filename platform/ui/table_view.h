@@ -288,6 +288,9 @@ private:
     // shows, and the place it would go to.
     void LayOutReorder();
     void EndReorder(bool commit);
+    // A row dragged near the top or bottom edge scrolls the table, faster
+    // the nearer it is, a step every frame while it stays there.
+    void AutoScroll();
     // Moves the checked rows across inserted (+1) or deleted (-1) rows.
     void ShiftChecked(const std::vector<IndexPath>& paths, int direction);
     ViewPtr MakeHeaderView(int section);
@@ -326,6 +329,7 @@ private:
         IndexPath to;
         double grab = 0;     // the finger's distance below the row's top
         double fingerY = 0;  // in the table's bounds
+        bool scrolling = false;
     };
     std::optional<Reorder> m_reorder;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "runloop/run_loop.h"
 #include "ui/root_host.h"
 #include "ui/table_view.h"
 
@@ -229,7 +230,38 @@ void TableView::LayOutReorder() {
     }
 }
 
+void TableView::AutoScroll() {
+    if (!m_reorder) return;
+    // Points a frame at the very edge, and how near the edge it starts.
+    constexpr double kMaxStep = 8, kEdge = 40;
+    const double top = contentOffset().y + contentInset().top;
+    const double bottom = contentOffset().y + bounds().height() - contentInset().bottom;
+    const double y = m_reorder->fingerY;
+    double step = 0;
+    if (y < top + kEdge)
+        step = -kMaxStep * std::min(1.0, (top + kEdge - y) / kEdge);
+    else if (y > bottom - kEdge)
+        step = kMaxStep * std::min(1.0, (y - bottom + kEdge) / kEdge);
+    const double next = std::clamp(contentOffset().y + step, MinimumOffset().y, MaximumOffset().y);
+    const double moved = next - contentOffset().y;
+    if (moved == 0) {
+        m_reorder->scrolling = false;
+        return;
+    }
+    if (m_reorder->scrolling) {
+        // Each frame: the content and the finger's place in it move on.
+        setContentOffset({contentOffset().x, next});
+        m_reorder->fingerY += moved;
+        setNeedsLayout();
+    }
+    m_reorder->scrolling = true;
+    platform::RunLoop::Main().CancelDelayed(&m_reorder);
+    platform::RunLoop::Main().PostDelayed(
+        16, [this] { AutoScroll(); }, &m_reorder);
+}
+
 void TableView::EndReorder(bool commit) {
+    platform::RunLoop::Main().CancelDelayed(&m_reorder);
     const Reorder r = *m_reorder;
     m_reorder.reset();
     const bool moved = commit && r.to != r.from;

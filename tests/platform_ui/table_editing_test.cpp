@@ -191,6 +191,34 @@ TEST(TableEditing, RowsMoveByTheirHandlesWhileTheOthersMakeRoom) {
         EXPECT_EQ(s.table->indexPathForReorderingRow(), std::nullopt);
     }
 
+    // Held near the bottom edge, the row scrolls the table on, frame by
+    // frame, and goes where it is let go.
+    {
+        Scene s({40});
+        s.table->setEditing(true, false);
+        s.driver.RunTurn();
+        const Point handle = s.Row(2, 375 - 10);
+        const Point nearBottom{handle.x, 64 + 603 - 10};
+        s.driver.TouchDown(1, handle);
+        s.driver.AdvanceClock(16);
+        s.driver.TouchMove(1, nearBottom);
+        for (int i = 0; i < 30; ++i) s.driver.AdvanceClock(16);
+        const double scrolled = s.table->contentOffset().y;
+        EXPECT_GT(scrolled, 100);
+        EXPECT_NEAR(s.ScreenY({0, 2}), 64 + 603 - 10 - 22, 1e-9);  // still under the finger
+        // Away from the edge it stops.
+        s.driver.TouchMove(1, {handle.x, 300});
+        for (int i = 0; i < 10; ++i) s.driver.AdvanceClock(16);
+        EXPECT_EQ(s.table->contentOffset().y, scrolled);
+        s.driver.TouchUp(1, {handle.x, 300});
+        s.driver.RunTurn();
+        // Its middle, under the finger, has passed the middles of the rows
+        // down to this one.
+        const int to = int((300 - 64 + scrolled - 22) / 44);
+        EXPECT_EQ(s.model.events, (std::vector<std::string>{"move 0.2 0." + std::to_string(to)}));
+        EXPECT_EQ(s.model.rows[0][size_t(to)], "a2");
+    }
+
     // A drag that starts on a row's body scrolls; out of editing mode the
     // handles are gone.
     Scene s({40});
