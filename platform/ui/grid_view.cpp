@@ -164,9 +164,13 @@ GridViewCellPtr GridView::dequeueReusableCellWithIdentifier(const std::string& i
 
 void GridView::Recycle(GridViewCellPtr cell) {
     // Pooled cells stay in the grid, hidden: a finger that began on a cell
-    // scrolled out of view still reaches the grid through it.
+    // scrolled out of view still reaches the grid through it. Cells without
+    // an identifier cannot be asked for again: they leave once no finger is
+    // on the grid.
     cell->setHidden(true);
-    if (!cell->reuseIdentifier().empty())
+    if (cell->reuseIdentifier().empty())
+        m_unpooled.push_back(std::move(cell));
+    else
         m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
 }
 
@@ -257,6 +261,12 @@ void GridView::PlaceParts() {
 
 void GridView::layoutSubviews() {
     if (!m_measured) Measure();
+    if (!isTracking()) {
+        // Unless the data source has handed one out again.
+        for (auto& cell : m_unpooled)
+            if (cell->isHidden()) cell->removeFromSuperview();
+        m_unpooled.clear();
+    }
     PlaceParts();
     const Point o = contentOffset();
     const double w = bounds().width(), h = bounds().height();

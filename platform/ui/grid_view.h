@@ -184,6 +184,7 @@ private:
     ViewPtr m_parts[kPartCount];
     std::map<GridIndex, GridViewCellPtr> m_visible;
     std::map<std::string, std::vector<GridViewCellPtr>> m_pool;
+    std::vector<GridViewCellPtr> m_unpooled;
     std::optional<int> m_selected;
     // The cell under a finger that may become a tap.
     std::optional<GridIndex> m_pressed;

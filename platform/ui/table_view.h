@@ -260,6 +260,8 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
     static constexpr double kDefaultRowHeight = 44;
+    // Seconds the rows take to make room for a row dragged by its handle.
+    static constexpr double kMakeRoomDuration = 0.2;
     static constexpr double kDefaultHeaderHeight = 22;
 
 private:

@@ -216,17 +216,22 @@ void TableView::LayOutReorder() {
         if (i < r.from.row ? mid < middle : mid <= middle) ++to;
     }
     r.to = {r.from.section, to};
-    // The rows between make room.
+    // The rows between make room, sliding there.
     for (auto& [ip, cell] : m_visible) {
         if (ip.section != r.from.section) continue;
         Rect f = rectForRowAtIndexPath(ip);
-        if (ip == r.from)
+        if (ip == r.from) {
             f.origin.y = y;
-        else if (r.from.row < to && ip.row > r.from.row && ip.row <= to)
+            if (cell->frame() != f) cell->setFrame(f);
+            continue;
+        }
+        if (r.from.row < to && ip.row > r.from.row && ip.row <= to)
             f.origin.y -= h;
         else if (to < r.from.row && ip.row >= to && ip.row < r.from.row)
             f.origin.y += h;
-        if (cell->frame() != f) cell->setFrame(f);
+        if (cell->frame() == f) continue;
+        TableViewCell* moving = cell.get();
+        View::animate(kMakeRoomDuration, [moving, f] { moving->setFrame(f); });
     }
 }
 

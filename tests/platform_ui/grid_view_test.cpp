@@ -22,6 +22,7 @@ public:
     int rows = 1000;
     int columns = 12;
     int made = 0;
+    bool identifiers = true;
     std::vector<GridIndex> asked;
     std::vector<std::string> events;
 
@@ -30,9 +31,10 @@ public:
     double widthForColumn(GridView&, int column) override { return column == 0 ? 100 : -1; }
     GridViewCellPtr cellForIndex(GridView& grid, GridIndex i) override {
         asked.push_back(i);
-        GridViewCellPtr cell = grid.dequeueReusableCellWithIdentifier("cell");
+        GridViewCellPtr cell =
+            identifiers ? grid.dequeueReusableCellWithIdentifier("cell") : nullptr;
         if (!cell) {
-            cell = MakeView<GridViewCell>("cell");
+            cell = MakeView<GridViewCell>(identifiers ? "cell" : "");
             ++made;
         }
         cell->textLabel().setText(std::to_string(i.row) + "." + std::to_string(i.column));
@@ -109,6 +111,13 @@ TEST(GridViews, CellsExistOnlyInViewAndAreReusedWhileScrollingBothWays) {
     for (View* v : s.driver.FindByClass("GridViewCell")) shown += !v->isHidden();
     EXPECT_EQ(shown, s.grid->visibleCellCount());
     EXPECT_LE(s.driver.FindByClass("GridViewCell").size(), bound + 2 * 6);
+
+    // Cells made without an identifier are not kept once they leave.
+    s.source.identifiers = false;
+    s.grid->reloadData();
+    for (double y = 0; y <= 4000; y += 400) s.ScrollTo({0, y});
+    EXPECT_LE(s.driver.FindByClass("GridViewCell").size(), 2 * (bound + 2 * 6));
+    s.source.identifiers = true;
 
     // At the end: the last row shows, its cells in the right places.
     s.ScrollTo(s.grid->MaximumOffset());
