@@ -8,8 +8,10 @@
 
 namespace ui {
 
+class View;
+
 // The screen's pixels per point for the view's host; 1 off any host.
-double ScaleOfView(const class View& view);
+double ScaleOfView(const View& view);
 
 // Fills a horizontal line one pixel high from x0 to x1 whose lower edge
 // lies on the pixel boundary nearest to y (user space of the context, which
