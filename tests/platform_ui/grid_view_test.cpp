@@ -92,7 +92,7 @@ TEST(GridViews, CellsExistOnlyInViewAndAreReusedWhileScrollingBothWays) {
     // columns 1-4 (80 each, the last cut).
     const size_t inView = 16 * 5;
     EXPECT_EQ(s.grid->visibleCellCount(), inView);
-    EXPECT_EQ(s.grid->contentSize(), Size(100 + 11 * 80, 30 + 1000 * 40));
+    EXPECT_EQ(s.grid->contentSize(), (Size{100 + 11 * 80, 30 + 1000 * 40}));
     EXPECT_TRUE(s.grid->cellAtIndex({14, 4}));
     EXPECT_FALSE(s.grid->cellAtIndex({15, 0}));
     EXPECT_FALSE(s.grid->cellAtIndex({0, 5}));
@@ -287,7 +287,7 @@ TEST(GridViews, ReloadingARowOrACellAsksOnlyForThose) {
     s.grid->reloadData();
     s.driver.RunTurn();
     EXPECT_EQ(s.grid->selectedRow(), std::nullopt);
-    EXPECT_EQ(s.grid->contentOffset(), Point(0, 0));
+    EXPECT_EQ(s.grid->contentOffset(), (Point{0, 0}));
     EXPECT_EQ(s.grid->visibleCellCount(), 5u * 5u);
 }
 
