@@ -5,77 +5,13 @@
 #include <set>
 #include <utility>
 
+#include "runloop/run_loop.h"
+
 namespace ui {
-
-TableViewCell::TableViewCell(std::string reuseIdentifier, Style style)
-    : m_reuseIdentifier(std::move(reuseIdentifier)), m_style(style) {
-    setBackgroundColor(Color::White());
-    m_contentView = MakeView<View>();
-    addSubview(m_contentView);
-}
-
-Label& TableViewCell::textLabel() {
-    if (!m_textLabel) {
-        m_textLabel = MakeView<Label>();
-        m_contentView->addSubview(m_textLabel);
-        setNeedsLayout();
-    }
-    return *m_textLabel;
-}
-
-Label& TableViewCell::detailTextLabel() {
-    if (!m_detailTextLabel) {
-        m_detailTextLabel = MakeView<Label>();
-        m_detailTextLabel->setTextAlignment(m_style == Style::kSubtitle ? TextAlignment::kLeft
-                                                                        : TextAlignment::kRight);
-        m_detailTextLabel->setTextColor(Color::Gray());
-        if (m_style == Style::kSubtitle) m_detailTextLabel->setFont(Font::SystemFont(12));
-        m_contentView->addSubview(m_detailTextLabel);
-        setNeedsLayout();
-    }
-    return *m_detailTextLabel;
-}
-
-void TableViewCell::setSelected(bool selected, bool) {
-    m_selected = selected;
-    ShowSelection();
-}
-
-void TableViewCell::setHighlighted(bool highlighted, bool) {
-    m_highlighted = highlighted;
-    ShowSelection();
-}
-
-void TableViewCell::ShowSelection() {
-    bool show = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::kNone;
-    if (show && !m_selectedBackground) {
-        m_selectedBackground = MakeView<View>(Rect({0, 0}, bounds().size));
-        m_selectedBackground->setBackgroundColor(Color::FromWhite(0.85));
-        insertSubviewBelow(m_selectedBackground, m_contentView.get());
-    }
-    if (m_selectedBackground) m_selectedBackground->setHidden(!show);
-}
-
-void TableViewCell::layoutSubviews() {
-    Rect b({0, 0}, bounds().size);
-    m_contentView->setFrame(b.Offset(contentShift(), 0));
-    if (m_selectedBackground) m_selectedBackground->setFrame(b);
-    Rect text = b.Inset(EdgeInsets{0, 15, 0, 15});
-    if (m_style == Style::kSubtitle && m_detailTextLabel) {
-        // The text over the upper part, the detail under it.
-        const double split = std::round(text.height() * 0.58);
-        if (m_textLabel) m_textLabel->setFrame({text.x(), text.y(), text.width(), split});
-        m_detailTextLabel->setFrame(
-            {text.x(), text.y() + split, text.width(), text.height() - split});
-        return;
-    }
-    if (m_textLabel) m_textLabel->setFrame(text);
-    if (m_detailTextLabel) m_detailTextLabel->setFrame(text);
-}
 
 TableView::TableView() = default;
 TableView::TableView(const Rect& frame) : ScrollView(frame) {}
-TableView::~TableView() = default;
+TableView::~TableView() { platform::RunLoop::Main().CancelDelayed(&m_reorder); }
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
     m_dataSource = dataSource;
@@ -152,12 +88,19 @@ void TableView::Measure() {
 }
 
 void TableView::reloadData() {
+    // A row dragged by its handle goes back to its place.
+    m_reorder.reset();
+    platform::RunLoop::Main().CancelDelayed(&m_reorder);
+    HideDeleteConfirmation();
     RecycleAll();
     ClearHeaders();
     Measure();
     if (m_selected && (m_selected->section >= numberOfSections() ||
                        m_selected->row >= numberOfRowsInSection(m_selected->section)))
         m_selected.reset();
+    std::erase_if(m_checked, [&](const IndexPath& ip) {
+        return ip.section >= numberOfSections() || ip.row >= numberOfRowsInSection(ip.section);
+    });
     setNeedsLayout();
 }
 
@@ -244,6 +187,13 @@ void TableView::layoutSubviews() {
     Rect shown = bounds();
     double width = shown.width();
     double top = shown.MinY(), bottom = shown.MaxY();
+    // While a row is dragged by its handle the rows next to the view may
+    // move into it to make room.
+    if (m_reorder) {
+        const double h = rectForRowAtIndexPath(m_reorder->from).height();
+        top -= h;
+        bottom += h;
+    }
     // The rows in view, found by halving.
     std::set<IndexPath> wanted;
     std::set<int> sections;
@@ -253,7 +203,8 @@ void TableView::layoutSubviews() {
     for (auto sec = first; sec != m_sections.end() && sec->top < bottom; ++sec) {
         int s = int(sec - m_sections.begin());
         if (sec->top + sec->Height() <= top) continue;
-        if (sec->headerHeight > 0 && sec->top + sec->headerHeight > top) sections.insert(s);
+        // A section in view shows its header, pinned at the top if need be.
+        if (sec->headerHeight > 0) sections.insert(s);
         double rowsTop = sec->top + sec->headerHeight;
         auto r = std::upper_bound(sec->rowTops.begin(), sec->rowTops.end(), top - rowsTop);
         int row = std::max(0, int(r - sec->rowTops.begin()) - 1);
@@ -261,6 +212,7 @@ void TableView::layoutSubviews() {
         for (; row < rows && rowsTop + sec->rowTops[size_t(row)] < bottom; ++row)
             if (rowsTop + sec->rowTops[size_t(row) + 1] > top) wanted.insert({s, row});
     }
+    if (m_reorder) wanted.insert(m_reorder->from);
     // Cells leaving the view go to the pool first, so the rows coming in
     // can have them.
     for (auto it = m_visible.begin(); it != m_visible.end();) {
@@ -277,7 +229,7 @@ void TableView::layoutSubviews() {
             if (!m_dataSource) break;
             TableViewCellPtr cell = m_dataSource->cellForRowAtIndexPath(*this, ip);
             if (!cell) continue;
-            cell->setSelected(m_selected == ip);
+            PrepareCell(*cell, ip);
             cell->setHidden(false);
             if (cell->superview() != this) insertSubviewAtIndex(cell, 0);
             found = m_visible.emplace(ip, std::move(cell)).first;
@@ -295,20 +247,20 @@ void TableView::layoutSubviews() {
     for (int s : sections) {
         auto found = m_headers.find(s);
         if (found == m_headers.end()) {
-            ViewPtr header = m_delegate ? m_delegate->viewForHeaderInSection(*this, s) : nullptr;
-            if (!header) {
-                auto label = MakeView<Label>();
-                label->setText(m_sections[size_t(s)].title);
-                label->setFont(Font::SystemFont(14));
-                label->setBackgroundColor(Color::FromWhite(0.94));
-                header = label;
-            }
+            ViewPtr header = MakeHeaderView(s);
             addSubview(header);
             found = m_headers.emplace(s, std::move(header)).first;
         }
-        found->second->setFrame(rectForHeaderInSection(s));
+        // A header stays at the top of the view while its section is under
+        // it, until the section's end pushes it up.
+        const Section& sec = m_sections[size_t(s)];
+        Rect r = rectForHeaderInSection(s);
+        const double pinned = shown.MinY() + contentInset().top;
+        r.origin.y = std::min(std::max(sec.top, pinned), sec.top + sec.Height() - sec.headerHeight);
+        if (found->second->frame() != r) found->second->setFrame(r);
     }
     if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
+    if (m_reorder) LayOutReorder();
 }
 
 void TableView::selectRowAtIndexPath(IndexPath ip, bool animated,
@@ -357,17 +309,25 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition pos
 }
 
 void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
-    // A touch on running content only stops it; a touch on resting content
-    // may become a tap on its row.
-    bool wasMoving = isDecelerating();
-    ScrollView::touchesBegan(touches, event);
-    m_pressed.reset();
-    // A drag handed over from a view inside the row is no press on it.
+    // While a row is dragged by its handle other fingers do nothing.
+    if (m_reorder) return;
     const Touch* touch = touches.front();
+    // A drag handed over from a view inside the row is no press on it.
     const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;
     const bool moved = std::hypot(now.x - start.x, now.y - start.y) > kTouchSlop;
-    if (!wasMoving && !moved && m_allowsSelection)
-        m_pressed = indexPathForRowAtPoint(touch->locationInView(this));
+    // A touch on running content only stops it; a touch on resting content
+    // may become a tap on its row.
+    const bool wasMoving = isDecelerating();
+    m_pressed.reset();
+    m_editPress = EditPress::kNone;
+    if (m_editing && !moved && !wasMoving && EditingTouchBegan(*touch)) return;
+    ScrollView::touchesBegan(touches, event);
+    if (m_editing || wasMoving || moved || !m_allowsSelection) return;
+    const Point p = touch->locationInView(this);
+    // A pinned header covers the rows under it.
+    for (const auto& [section, header] : m_headers)
+        if (header->frame().Contains(p)) return;
+    m_pressed = indexPathForRowAtPoint(p);
     Highlight(true);
 }
 
@@ -376,19 +336,56 @@ void TableView::Highlight(bool on) {
     if (TableViewCell* cell = cellForRowAtIndexPath(*m_pressed)) cell->setHighlighted(on);
 }
 
+void TableView::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!m_reorder) {
+        ScrollView::touchesMoved(touches, event);
+        return;
+    }
+    for (const Touch* t : touches)
+        if (t->id() == m_reorder->touchId) {
+            m_reorder->fingerY = t->locationInView(this).y;
+            setNeedsLayout();
+            if (!m_reorder->scrolling) AutoScroll();
+        }
+}
+
 void TableView::touchesEnded(const TouchSet& touches, const Event& event) {
+    if (m_reorder) {
+        for (const Touch* t : touches)
+            if (t->id() == m_reorder->touchId) {
+                m_reorder->fingerY = t->locationInView(this).y;
+                LayOutReorder();
+                EndReorder(true);
+                break;
+            }
+        return;
+    }
     bool dragged = isDragging();
     ScrollView::touchesEnded(touches, event);
     Highlight(false);
+    if (!dragged && m_editing) EditingTap();
+    m_editPress = EditPress::kNone;
     std::optional<IndexPath> pressed = std::exchange(m_pressed, std::nullopt);
-    if (dragged || !pressed) return;
+    if (dragged || !pressed || m_editing) return;
     SelectByTap(*pressed);
 }
 
 void TableView::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (m_reorder) {
+        for (const Touch* t : touches)
+            if (t->id() == m_reorder->touchId) EndReorder(false);
+        return;
+    }
     ScrollView::touchesCancelled(touches, event);
     Highlight(false);
     m_pressed.reset();
+    m_editPress = EditPress::kNone;
+}
+
+View::DragClaim TableView::claimDrag(const Touch& touch) const {
+    // The finger on a reorder handle drags its row, not the content.
+    if (m_reorder) return touch.id() == m_reorder->touchId ? DragClaim::kHave : DragClaim::kPass;
+    return ScrollView::claimDrag(touch);
 }
 
 void TableView::SelectByTap(IndexPath ip) {
@@ -436,13 +433,22 @@ std::optional<int> ShiftSection(int section, const std::vector<int>& sections, i
 
 }  // namespace
 
+void TableView::ShiftChecked(const std::vector<IndexPath>& paths, int direction) {
+    std::set<IndexPath> checked;
+    for (const IndexPath& ip : m_checked)
+        if (auto moved = Shift(ip, paths, direction)) checked.insert(*moved);
+    m_checked = std::move(checked);
+}
+
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
     if (m_selected) m_selected = Shift(*m_selected, paths, +1);
+    ShiftChecked(paths, +1);
     reloadData();
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation) {
     if (m_selected) m_selected = Shift(*m_selected, paths, -1);
+    ShiftChecked(paths, -1);
     reloadData();
 }
 

@@ -5,10 +5,23 @@
 // a pool by its reuse identifier, for dequeueReusableCellWithIdentifier.
 // Tapping a row selects it and tells the delegate; rows and sections may be
 // inserted, deleted and reloaded, with the selection following its row.
+// Section headers stay at the top while their section scrolls under them
+// (the next one pushes the previous one up); rows are separated by
+// hairlines one device pixel thick, inset from the left.
+//
+// In editing mode each row shows, at its left, a delete control (a tap on
+// it shows a delete button at the right; a tap on that commits the delete
+// through the data source) or, with multiple selection, a checkmark that a
+// tap on the row turns on and off; rows the data source lets move show a
+// handle at the right that drags the row to another place in its section
+// while the rows between make room, and tells the data source from where
+// to where it went.
 #pragma once
 
 #include <compare>
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +37,12 @@ struct IndexPath {
     auto operator<=>(const IndexPath&) const = default;
 };
 
+enum class TableViewCellEditingStyle { kNone, kDelete };
+
 class TableViewCell : public View {
 public:
+    // What the cell shows at its left in editing mode.
+    enum class EditingControl { kNone, kDelete, kCheckmark };
     enum class SelectionStyle { kNone, kDefault };
     // Where the labels stand: the text on the left and the detail on the
     // right of one line, or the detail in smaller grey type under the text.
@@ -50,7 +67,32 @@ public:
     virtual void prepareForReuse() {}
     int reuseCount() const { return m_reuseCount; }
 
+    // Editing mode, set by the table for the cells in view: the control at
+    // the left, the reorder handle at the right, and the delete button
+    // (shown after a tap on the delete control).
+    bool isEditing() const { return m_editing; }
+    EditingControl editingControl() const { return m_editingControl; }
+    bool showsReorderControl() const { return m_showsReorder; }
+    void setEditing(bool editing, EditingControl control, bool showsReorderControl);
+    bool isShowingDeleteConfirmation() const { return m_confirmingDelete; }
+    void setShowingDeleteConfirmation(bool showing);
+    // In the cell's bounds; empty when not shown.
+    Rect deleteConfirmationRect() const;
+    Rect editingControlRect() const;
+    Rect reorderControlRect() const;
+    static constexpr double kEditingControlWidth = 38;
+    static constexpr double kReorderControlWidth = 44;
+    static constexpr double kDeleteButtonWidth = 74;
+    static Color DeleteColor() { return Color::FromBytes(230, 50, 40); }
+    static Color CheckmarkColor() { return Color::FromBytes(20, 120, 240); }
+
+    // The separator under the cell: its colour (clear for none) and how far
+    // it stays from the cell's sides (left and right).
+    void setSeparator(Color color, const EdgeInsets& inset);
+    Color separatorColor() const { return m_separatorColor; }
+
     void layoutSubviews() override;
+    void drawOverSubviews() override;
 
 protected:
     // How far the content view stands to the right of the cell's origin
@@ -71,6 +113,15 @@ private:
     bool m_highlighted = false;
     SelectionStyle m_selectionStyle = SelectionStyle::kDefault;
     int m_reuseCount = 0;
+    bool m_editing = false;
+    EditingControl m_editingControl = EditingControl::kNone;
+    bool m_showsReorder = false;
+    bool m_confirmingDelete = false;
+    ViewPtr m_editingControlView;
+    ViewPtr m_reorderView;
+    std::shared_ptr<Label> m_deleteButton;
+    Color m_separatorColor = Color::Clear();
+    EdgeInsets m_separatorInset;
 };
 
 using TableViewCellPtr = std::shared_ptr<TableViewCell>;
@@ -84,6 +135,17 @@ public:
     virtual TableViewCellPtr cellForRowAtIndexPath(TableView&, IndexPath indexPath) = 0;
     // Empty for no header text.
     virtual std::string titleForHeaderInSection(TableView&, int /*section*/) { return {}; }
+
+    // Editing. Rows that cannot be edited show no control.
+    virtual bool canEditRowAtIndexPath(TableView&, IndexPath) { return true; }
+    // The user confirmed the delete of a row: the data source removes it
+    // and tells the table (deleteRowsAtIndexPaths).
+    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, IndexPath) {}
+    // Rows that may move show a reorder handle in editing mode.
+    virtual bool canMoveRowAtIndexPath(TableView&, IndexPath) { return false; }
+    // The user moved a row; the table shows the rows in their new order
+    // already, and asks the data source again on its next reload.
+    virtual void moveRowAtIndexPath(TableView&, IndexPath /*from*/, IndexPath /*to*/) {}
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -96,8 +158,12 @@ public:
     virtual ViewPtr viewForHeaderInSection(TableView&, int /*section*/) { return nullptr; }
     virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
+    virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) {
+        return TableViewCellEditingStyle::kDelete;
+    }
 };
 
+enum class TableViewSeparatorStyle { kNone, kSingleLine };
 enum class TableViewScrollPosition { kNone, kTop, kMiddle, kBottom };
 enum class TableViewRowAnimation { kNone, kFade, kRight, kLeft, kTop, kBottom, kAutomatic };
 
@@ -150,6 +216,32 @@ public:
     void scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position,
                                 bool animated);
 
+    // Row separators.
+    TableViewSeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorStyle(TableViewSeparatorStyle style);
+    Color separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(Color color);
+    // From the row's sides; by default 15 points from the left.
+    const EdgeInsets& separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(const EdgeInsets& inset);
+    static Color DefaultSeparatorColor() { return Color::FromWhite(0.78); }
+    // How far a title header's text stands from the header's sides; by
+    // default 15 points from the left, as the rows' text.
+    const EdgeInsets& sectionHeaderInset() const { return m_headerInset; }
+    void setSectionHeaderInset(const EdgeInsets& inset);
+
+    // Editing mode.
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing, bool animated);
+    // In editing mode, rows show checkmarks and taps select several rows.
+    bool allowsMultipleSelectionDuringEditing() const { return m_multipleDuringEditing; }
+    void setAllowsMultipleSelectionDuringEditing(bool allows);
+    // The selected rows in order: the checked ones while multiple selection
+    // is on, else the selected row if any.
+    std::vector<IndexPath> indexPathsForSelectedRows() const;
+    // The row being dragged by its handle, if any.
+    std::optional<IndexPath> indexPathForReorderingRow() const;
+
     // The data source has changed already; the table asks it again. Index
     // paths are those before the change for deletes and reloads, after it
     // for inserts, each list in any order.
@@ -161,11 +253,15 @@ public:
     void reloadSections(const std::vector<int>& sections, TableViewRowAnimation);
 
     void layoutSubviews() override;
+    DragClaim claimDrag(const Touch& touch) const override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
     static constexpr double kDefaultRowHeight = 44;
+    // Seconds the rows take to make room for a row dragged by its handle.
+    static constexpr double kMakeRoomDuration = 0.2;
     static constexpr double kDefaultHeaderHeight = 22;
 
 private:
@@ -182,6 +278,24 @@ private:
     void ClearHeaders();
     void Highlight(bool on);
     void SelectByTap(IndexPath indexPath);
+    // Editing: how the cell of a row shows, and what the touches do.
+    void PrepareCell(TableViewCell& cell, IndexPath indexPath);
+    void HideDeleteConfirmation();
+    // Answers whether the touch began an editing action (it then is not
+    // passed to the scroll view).
+    bool EditingTouchBegan(const Touch& touch);
+    void EditingTap();
+    void ToggleChecked(IndexPath indexPath);
+    // While a row is dragged by its handle: where each row of its section
+    // shows, and the place it would go to.
+    void LayOutReorder();
+    void EndReorder(bool commit);
+    // A row dragged near the top or bottom edge scrolls the table, faster
+    // the nearer it is, a step every frame while it stays there.
+    void AutoScroll();
+    // Moves the checked rows across inserted (+1) or deleted (-1) rows.
+    void ShiftChecked(const std::vector<IndexPath>& paths, int direction);
+    ViewPtr MakeHeaderView(int section);
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
@@ -198,6 +312,28 @@ private:
     bool m_allowsSelection = true;
     // The row under a finger that may become a tap.
     std::optional<IndexPath> m_pressed;
+
+    TableViewSeparatorStyle m_separatorStyle = TableViewSeparatorStyle::kSingleLine;
+    Color m_separatorColor = DefaultSeparatorColor();
+    EdgeInsets m_separatorInset{0, 15, 0, 0};
+    EdgeInsets m_headerInset{0, 15, 0, 15};
+
+    bool m_editing = false;
+    bool m_multipleDuringEditing = false;
+    std::set<IndexPath> m_checked;
+    // What a finger pressed in editing mode, acted on when it lifts.
+    enum class EditPress { kNone, kDeleteControl, kDeleteButton, kDismiss, kCheck };
+    EditPress m_editPress = EditPress::kNone;
+    std::optional<IndexPath> m_confirming;
+    struct Reorder {
+        int touchId = -1;
+        IndexPath from;
+        IndexPath to;
+        double grab = 0;     // the finger's distance below the row's top
+        double fingerY = 0;  // in the table's bounds
+        bool scrolling = false;
+    };
+    std::optional<Reorder> m_reorder;
 };
 
 }  // namespace ui

@@ -119,8 +119,8 @@ MenuPage::~MenuPage() {
 }
 
 const std::vector<std::string>& MenuPage::Rows() {
-    static const std::vector<std::string> rows = {"行情图", "输入框", "网页",    "日期",
-                                                  "提示框", "操作表", "本地通知"};
+    static const std::vector<std::string> rows = {
+        "行情图", "输入框", "网页", "日期", "提示框", "操作表", "本地通知", "行情表格", "编辑表格"};
     return rows;
 }
 
@@ -200,6 +200,14 @@ void MenuPage::Open(int row) {
             app.scheduleLocalNotification(n);
             break;
         }
+        case 7:
+            gridPage = std::make_shared<QuoteGridPage>();
+            nav->pushViewController(gridPage, true);
+            break;
+        case 8:
+            editPage = std::make_shared<EditTablePage>();
+            nav->pushViewController(editPage, true);
+            break;
         default:
             break;
     }

@@ -1,13 +1,14 @@
 // The demo's screens: a navigation stack whose first screen is a table of
 // pages (the chart scene, a text field, a web page with the script bridge,
-// a date picker), and rows that show an alert, an action sheet and a local
-// notification.
+// a date picker, a quote grid, a table in editing mode), and rows that show an alert, an action
+// sheet and a local notification.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "demo_grid.h"
 #include "demo_scene.h"
 #include "ui/navigation_controller.h"
 #include "ui/table_view.h"
@@ -56,6 +57,8 @@ public:
     std::unique_ptr<Scene> scene;
     std::shared_ptr<TextPage> textPage;
     std::shared_ptr<WebPage> webPage;
+    std::shared_ptr<QuoteGridPage> gridPage;
+    std::shared_ptr<EditTablePage> editPage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;

@@ -73,6 +73,37 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     nav.popViewControllerAnimated(true);
     if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
 
+    // The quote grid, scrolled down and sideways: the header row and the
+    // name column stay.
+    TapAt(window, rowMiddle(7));
+    if (!menu.gridPage || !WaitFor(window, settled(menu.gridPage.get()), 5000))
+        return Fail("the quote grid page did not open");
+    ui::GridView& grid = *menu.gridPage->grid;
+    if (!Shot(window, dir, "grid")) return false;
+    grid.setContentOffset({150, 200});
+    window.RepaintNow();
+    const ui::Rect corner =
+        grid.cellAtIndex({ui::GridIndex::kHeaderRow, 0})->convertRectToView({0, 0, 1, 1}, nullptr);
+    if (corner.origin != grid.convertPointToView(grid.contentOffset(), nullptr))
+        return Fail("the grid's header row and name column did not stay");
+    if (!Shot(window, dir, "grid-scrolled")) return false;
+    nav.popViewControllerAnimated(false);
+    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
+
+    // The table in editing mode, a row's delete button shown.
+    TapAt(window, rowMiddle(8));
+    if (!menu.editPage || !WaitFor(window, settled(menu.editPage.get()), 5000))
+        return Fail("the editing table page did not open");
+    ui::TableView& edited = *menu.editPage->table;
+    ui::TableViewCell* second = edited.cellForRowAtIndexPath({0, 1});
+    if (!second || second->editingControl() != ui::TableViewCell::EditingControl::kDelete)
+        return Fail("the editing table shows no delete controls");
+    TapAt(window, second->convertPointToView({19, second->bounds().height() / 2}, nullptr));
+    if (!second->isShowingDeleteConfirmation()) return Fail("the delete control did nothing");
+    if (!Shot(window, dir, "edit-table")) return false;
+    nav.popViewControllerAnimated(false);
+    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
+
 #ifdef DEMO_HAS_WEB
     // The web page: its script asks the client on load and shows the answer.
     TapAt(window, rowMiddle(2));
@@ -134,7 +165,8 @@ int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDi
     ui::ViewController::ClearRootViewController(window);
     if (ok)
         std::printf(
-            "pages check: menu, text field, web page, alert and notification shown and driven\n");
+            "pages check: menu, text field, quote grid, editing table, web page, alert and "
+            "notification shown and driven\n");
     return ok ? 0 : 1;
 }
 
