@@ -167,8 +167,11 @@ void TableView::Recycle(TableViewCellPtr cell) {
     // scrolled out of view still reaches the table through it.
     cell->setHidden(true);
     cell->setHighlighted(false);
-    // Cells without an identifier cannot be asked for again.
-    if (!cell->reuseIdentifier().empty())
+    // Cells without an identifier cannot be asked for again: they leave
+    // once no finger is on the table.
+    if (cell->reuseIdentifier().empty())
+        m_unpooled.push_back(std::move(cell));
+    else
         m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
 }
 
@@ -184,6 +187,12 @@ void TableView::ClearHeaders() {
 
 void TableView::layoutSubviews() {
     if (!m_measured) Measure();
+    if (!isTracking()) {
+        // Unless the data source has handed one out again.
+        for (auto& cell : m_unpooled)
+            if (cell->isHidden()) cell->removeFromSuperview();
+        m_unpooled.clear();
+    }
     Rect shown = bounds();
     double width = shown.width();
     double top = shown.MinY(), bottom = shown.MaxY();

@@ -308,6 +308,9 @@ private:
     std::map<IndexPath, TableViewCellPtr> m_visible;
     std::map<int, ViewPtr> m_headers;
     std::map<std::string, std::vector<TableViewCellPtr>> m_pool;
+    // Hidden cells without a reuse identifier, removed at the next layout
+    // without a finger down.
+    std::vector<TableViewCellPtr> m_unpooled;
     std::optional<IndexPath> m_selected;
     bool m_allowsSelection = true;
     // The row under a finger that may become a tap.

@@ -21,6 +21,7 @@ public:
     std::vector<int> rows{1000};
     std::vector<IndexPath> asked;
     int made = 0;
+    bool identifiers = true;
     std::vector<std::string> events;
 
     int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
@@ -30,9 +31,10 @@ public:
     }
     TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
         asked.push_back(ip);
-        TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("row");
+        TableViewCellPtr cell =
+            identifiers ? table.dequeueReusableCellWithIdentifier("row") : nullptr;
         if (!cell) {
-            cell = MakeView<TableViewCell>("row");
+            cell = MakeView<TableViewCell>(identifiers ? "row" : "");
             ++made;
         }
         cell->textLabel().setText(std::to_string(ip.section) + "." + std::to_string(ip.row));
@@ -99,6 +101,18 @@ TEST(TableViews, AskOnlyForVisibleRowsAndReuseCells) {
     for (View* v : s.driver.FindByClass("TableViewCell")) shown += !v->isHidden();
     EXPECT_EQ(shown, s.table->visibleCells().size());
     EXPECT_LE(s.driver.FindByClass("TableViewCell").size(), 15u);
+}
+
+TEST(TableViews, CellsWithoutAnIdentifierLeaveOnceOutOfView) {
+    Scene s;
+    s.source.identifiers = false;
+    for (double y = 0; y <= 100 * 603; y += 603) {
+        s.table->setContentOffset({0, y});
+        s.driver.RunTurn();
+    }
+    // New cells for every screen, but only those in view stay in the tree.
+    EXPECT_GT(s.source.made, 500);
+    EXPECT_LE(s.driver.FindByClass("TableViewCell").size(), 30u);
 }
 
 TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
