@@ -1,7 +1,7 @@
 // The demo's screens: a navigation stack whose first screen is a table of
 // pages (the chart scene, a text field, a web page with the script bridge,
-// a date picker), and rows that show an alert, an action sheet and a local
-// notification.
+// a date picker, a scrolling page with a chart that pinches), and rows that
+// show an alert, an action sheet and a local notification.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "demo_scene.h"
 #include "ui/navigation_controller.h"
+#include "ui/scroll_view.h"
 #include "ui/table_view.h"
 #include "ui/text_field.h"
 #include "ui/view_controller.h"
@@ -39,6 +40,16 @@ public:
     std::vector<std::string> messages;
 };
 
+// A page that scrolls, with a small candle chart at its top: a pinch on
+// the chart zooms it, a drag up or down anywhere scrolls the page.
+class ZoomPage : public ui::ViewController {
+public:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    std::shared_ptr<ui::ScrollView> page;
+    std::shared_ptr<CandleView> chart;
+};
+
 class MenuPage : public ui::ViewController,
                  private ui::TableViewDataSource,
                  private ui::TableViewDelegate {
@@ -56,6 +67,7 @@ public:
     std::unique_ptr<Scene> scene;
     std::shared_ptr<TextPage> textPage;
     std::shared_ptr<WebPage> webPage;
+    std::shared_ptr<ZoomPage> zoomPage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;
