@@ -86,6 +86,11 @@ void GestureRecognizer::SetState(State state) {
         }
         return;
     }
+    if (recognizes && !m_view) {
+        // Off its view (a timer that ran late): nothing to report on.
+        Enter(State::kFailed);
+        return;
+    }
     if (recognizes && !m_mustFail.empty() && !AllRequiredFailed()) {
         if (AnyRequiredRecognized()) {
             Enter(State::kFailed);
@@ -120,6 +125,13 @@ void GestureRecognizer::TellWaiters() {
 
 void GestureRecognizer::RequiredChanged() {
     if (!m_pending) return;
+    if (!m_view) {
+        // Taken off its view (or the view is gone): it reports nothing.
+        m_pending.reset();
+        m_pendingEnds = false;
+        m_state = State::kFailed;
+        return;
+    }
     if (AnyRequiredRecognized()) {
         m_pending.reset();
         m_pendingEnds = false;

@@ -314,6 +314,26 @@ TEST(GestureArbitration, SingleTapWaitsForTheDoubleTapToFail) {
     EXPECT_EQ(fired.states, std::vector<std::string>{"single ended"});
 }
 
+TEST(GestureArbitration, AWaitingRecogniserWhoseViewIsGoneReportsNothing) {
+    Screen s;
+    std::vector<std::string> fired;
+    auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
+        fired.push_back("single " + ToString(g.locationInView(g.view())));
+    });
+    auto twice = std::make_shared<TapGestureRecognizer>(nullptr);
+    twice->setNumberOfTapsRequired(2);
+    single->requireGestureRecognizerToFail(twice);
+    s.pad->addGestureRecognizer(single);
+    s.pad->addGestureRecognizer(twice);
+    s.driver.Tap({150, 150});
+    // The view goes while the tap waits; both recognisers live on.
+    s.pad->removeFromSuperview();
+    s.pad.reset();
+    s.driver.AdvanceClock(kMultiTapMillis + 1);
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(single->view(), nullptr);
+}
+
 TEST(GestureArbitration, RecognisingTogetherIsOptIn) {
     for (bool together : {false, true}) {
         SCOPED_TRACE(together);
