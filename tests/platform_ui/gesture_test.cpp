@@ -121,6 +121,24 @@ TEST(PanGesture, BeginsPastTheSlopAndReportsTranslationAndVelocity) {
     EXPECT_EQ(velocity, (Point{0, 0}));
 }
 
+TEST(PanGesture, TranslationTakenInStepsAddsUpToTheDrag) {
+    // A chart that scrolls by each step of the pan and sets the
+    // translation back to nothing, in a view shown at twice its size.
+    Screen s;
+    s.pad->setTransform(AffineTransform::Scale(2, 2));
+    Point total;
+    auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+        auto& p = static_cast<PanGestureRecognizer&>(g);
+        const Point step = p.translationInView(g.view());
+        total = {total.x + step.x, total.y + step.y};
+        p.setTranslation({0, 0}, g.view());
+    });
+    s.pad->addGestureRecognizer(pan);
+    s.driver.Drag({120, 150}, {200, 110}, 7);
+    EXPECT_NEAR(total.x, 40, 1e-9);
+    EXPECT_NEAR(total.y, -20, 1e-9);
+}
+
 TEST(PanGesture, NumberOfTouches) {
     struct Case {
         const char* what;
