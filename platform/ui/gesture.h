@@ -6,7 +6,7 @@
 //
 // Arbitration: one recogniser wins the touches it shares with others; the
 // others fail, unless one of the pair lets them run together
-// (setShouldRecognizeSimultaneously). A recogniser that must wait for
+// (setShouldRecognizeSimultaneouslyWith). A recogniser that must wait for
 // another to fail (requireGestureRecognizerToFail) holds its recognition
 // back until the other has failed, and fails itself when the other
 // recognises: a single tap that waits for a double tap fires only once the
@@ -56,12 +56,12 @@ public:
     void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
     // Asked, for a pair of which one has recognised, whether the other may
     // go on too; either side saying yes lets both run. Unset: no.
-    void setShouldRecognizeSimultaneously(SimultaneousPredicate predicate) {
+    void setShouldRecognizeSimultaneouslyWith(SimultaneousPredicate predicate) {
         m_simultaneous = std::move(predicate);
     }
     static bool CanRecognizeTogether(const GestureRecognizer& a, const GestureRecognizer& b);
-    // Whether a recogniser of these one that has recognised keeps it from
-    // going on with the touches.
+    // Whether one of these that has recognised keeps this one from going
+    // on with the touches.
     bool ExcludedBy(const std::vector<std::shared_ptr<GestureRecognizer>>& others) const;
     // Whether it has recognised and waits for others to fail before it
     // says so.

@@ -364,7 +364,7 @@ TEST(GestureArbitration, RecognisingTogetherIsOptIn) {
             scale = static_cast<PinchGestureRecognizer&>(g).scale();
         });
         if (together)
-            pinch->setShouldRecognizeSimultaneously(
+            pinch->setShouldRecognizeSimultaneouslyWith(
                 [&](const GestureRecognizer&, const GestureRecognizer& other) {
                     return &other == pan.get();
                 });
