@@ -21,10 +21,6 @@ std::vector<RootHost*>& Hosts() {
 }
 bool g_passScheduled = false;
 
-// A second tap counts as the same series within this time and distance.
-constexpr int64_t kMultiTapMillis = 350;
-constexpr double kMultiTapDistance = 20;
-
 void RenderView(View& view, DrawContext& ctx) {
     PresentationValues pv = animation::Presentation(view);
     if (view.isHidden() || pv.alpha <= 0) return;
@@ -213,6 +209,36 @@ void RootHost::CancelTouchesInTree(View* subtree) {
     DropGoneTouches();
 }
 
+void RootHost::CancelViewTouchesUnder(View* covering) {
+    std::vector<View*> views;
+    for (const auto& [id, touch] : m_touches)
+        if (!touch->m_gone && !touch->m_viewCancelled && touch->m_view &&
+            touch->m_view->isDescendantOfView(covering) &&
+            std::find(views.begin(), views.end(), touch->m_view) == views.end())
+            views.push_back(touch->m_view);
+    if (views.empty()) return;
+    Event event = EventNow(clib::ClockMonotonicMillis());
+    // Telling a view may remove or free others; hold them all.
+    std::vector<ViewPtr> keep;
+    for (View* v : views) keep.push_back(v->weak_from_this().lock());
+    ++m_delivering;
+    for (View* view : views) {
+        TouchSet untold;
+        std::vector<TouchPhase> phases;
+        for (const auto& [id, touch] : m_touches)
+            if (!touch->m_gone && !touch->m_viewCancelled && touch->m_view == view) {
+                untold.push_back(touch.get());
+                phases.push_back(touch->m_phase);
+                touch->m_phase = TouchPhase::kCancelled;
+                touch->m_viewCancelled = true;
+            }
+        if (!untold.empty()) view->touchesCancelled(untold, event);
+        for (size_t i = 0; i < untold.size(); ++i) untold[i]->m_phase = phases[i];
+    }
+    --m_delivering;
+    DropGoneTouches();
+}
+
 void RootHost::OfferDrag(Touch* t, const Event& event) {
     if (t->m_dragOffered || t->m_viewCancelled || t->m_gone) return;
     Point d{t->m_rootLocation.x - t->m_startRootLocation.x,
@@ -339,13 +365,11 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
         if (mine.empty()) continue;
         bool taken = false;
         // One recogniser wins a gesture: once one has recognised, the
-        // others fail and see no more of it.
+        // others fail and see no more of it, unless the pair may
+        // recognise together.
         auto recognizers = RecognizersFor(view);
-        const GestureRecognizer* winner = nullptr;
-        for (const auto& r : recognizers)
-            if (!winner && r->HasRecognized()) winner = r.get();
         for (const auto& r : recognizers) {
-            if (winner && r.get() != winner) {
+            if (r->ExcludedBy(recognizers)) {
                 r->FailIfPossible();
                 if (!r->HasRecognized()) continue;
             }
@@ -363,7 +387,6 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
                     r->TouchesCancelled(mine, event);
                     break;
             }
-            if (!winner && r->HasRecognized()) winner = r.get();
             if (r->HasRecognized() && r->cancelsTouchesInView()) taken = true;
         }
         if (taken) {
@@ -383,6 +406,9 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
             for (size_t i = 0; i < untold.size(); ++i) untold[i]->m_phase = phases[i];
             continue;
         }
+        // A recogniser that recognised since may have taken some already.
+        std::erase_if(mine, [](const Touch* t) { return t->m_viewCancelled; });
+        if (mine.empty()) continue;
         switch (phase) {
             case TouchPhase::kBegan:
                 view->touchesBegan(mine, event);

@@ -60,6 +60,10 @@ public:
     // touches end: the views (and the recognisers that saw the touches)
     // hear touchesCancelled, and later changes of those fingers go nowhere.
     void CancelTouchesInTree(View* view);
+    // A recogniser on a view recognised: the views in it (the view too)
+    // hear touchesCancelled for their touches, and nothing more of them;
+    // the recognisers still see the touches.
+    void CancelViewTouchesUnder(View* view);
 
     // The host alerts and notices show on: the newest one still open (the
     // window, or a test's screen); nullptr when none is.

@@ -27,11 +27,36 @@ constexpr int64_t kRestMillis = 50;
 
 }  // namespace
 
-ScrollView::ScrollView() { setClipsToBounds(true); }
+// The scroll view's drag recogniser: it begins on the drags the scroll view
+// moves its content for.
+class ScrollView::Pan : public PanGestureRecognizer {
+public:
+    explicit Pan(ScrollView* scroll) : PanGestureRecognizer(nullptr), m_scroll(scroll) {
+        setCancelsTouchesInView(false);
+    }
+    ScrollView* m_scroll;
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true); }
+protected:
+    bool ShouldBegin(Point travel) const override {
+        if (!m_scroll) return false;
+        DragAxes axes = m_scroll->AxesForDrag(m_scroll->OwnTravel({0, 0}, travel));
+        return axes.x || axes.y;
+    }
+};
+
+ScrollView::ScrollView() : m_pan(std::make_shared<Pan>(this)) {
+    setClipsToBounds(true);
+    addGestureRecognizer(m_pan);
+}
+
+ScrollView::ScrollView(const Rect& frame) : View(frame), m_pan(std::make_shared<Pan>(this)) {
+    setClipsToBounds(true);
+    addGestureRecognizer(m_pan);
+}
 
 ScrollView::~ScrollView() {
+    // Whoever still holds the recogniser holds no scroll view.
+    static_cast<Pan&>(*m_pan).m_scroll = nullptr;
     platform::RunLoop::Main().CancelDelayed(this);
     platform::RunLoop::Main().CancelDelayed(&m_indicatorsShown);
 }
@@ -166,8 +191,26 @@ ScrollView::DragAxes ScrollView::AxesForDrag(Point travel) const {
     return {};
 }
 
+void ScrollView::setScrollEnabled(bool enabled) {
+    m_scrollEnabled = enabled;
+    m_pan->setEnabled(enabled);
+}
+
+bool ScrollView::PanMayDrag(const Touch& touch) const {
+    if (m_pan->state() == GestureRecognizer::State::kFailed) return false;
+    // The recognisers that see this touch: those of its view and of the
+    // views around it.
+    std::vector<std::shared_ptr<GestureRecognizer>> seeing;
+    for (View* v = touch.view(); v; v = v->superview())
+        for (const auto& r : v->gestureRecognizers())
+            if (r->isEnabled()) seeing.push_back(r);
+    return !m_pan->ExcludedBy(seeing);
+}
+
 View::DragClaim ScrollView::claimDrag(const Touch& touch) const {
     if (!m_scrollEnabled) return DragClaim::kPass;
+    // Another recogniser took these touches (a pinch on a chart inside).
+    if (!PanMayDrag(touch)) return DragClaim::kPass;
     // Busy with another finger: the drag goes to no one else either.
     if (m_touchId >= 0 && m_touchId != touch.id()) return DragClaim::kHave;
     DragAxes axes =
@@ -220,6 +263,7 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event& event) {
         // then moves only along the axes the drag started on.
         Point travel = OwnTravel(m_lastRoot, p);
         if (std::hypot(travel.x, travel.y) <= kTouchSlop) return;
+        if (!PanMayDrag(*touch)) return;
         m_dragAxes = AxesForDrag(travel);
         if (!m_dragAxes.x && !m_dragAxes.y) return;
         m_dragging = true;

@@ -9,6 +9,9 @@
 // animated scroll.
 #pragma once
 
+#include <memory>
+
+#include "ui/gesture.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -61,7 +64,7 @@ public:
     bool isDirectionalLockEnabled() const { return m_directionalLock; }
     void setDirectionalLockEnabled(bool enabled) { m_directionalLock = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    void setScrollEnabled(bool enabled);
     bool showsVerticalScrollIndicator() const { return m_showsVertical; }
     void setShowsVerticalScrollIndicator(bool shows) { m_showsVertical = shows; }
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontal; }
@@ -75,6 +78,15 @@ public:
     // The delegate is not held; it must outlive its time as delegate.
     ScrollViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+
+    // The scroll view's drag as a recogniser among the others: it begins
+    // when a drag past the slop goes a way the content scrolls, and fails
+    // otherwise. Other recognisers may require it to fail or recognise
+    // with it; once another one that may not recognise with it has
+    // recognised (a pinch on a chart inside), it fails and the content
+    // stays. It leaves the touches to the views: the scroll view takes
+    // them itself.
+    const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer() const { return m_pan; }
 
     // The smallest and largest offsets the content rests at.
     Point MinimumOffset() const;
@@ -108,6 +120,11 @@ protected:
     virtual void DidScroll() {}
 
 private:
+    class Pan;
+    // Whether the drag may move the content: its recogniser has not lost
+    // the touches to another.
+    bool PanMayDrag(const Touch& touch) const;
+
     // The motion of one axis after the finger left: exponential slowing
     // or an ease-out to a target.
     struct Axis {
@@ -174,6 +191,7 @@ private:
     Motion m_motion = Motion::kNone;
     Axis m_x, m_y;
     int64_t m_motionStart = 0;
+    std::shared_ptr<PanGestureRecognizer> m_pan;
 };
 
 }  // namespace ui

@@ -70,17 +70,33 @@ void TestDriver::LongPress(Point p, int64_t millis) {
     RunTurn();
 }
 
-void TestDriver::Pinch(Point c, double fromDistance, double toDistance, int steps) {
-    int a = m_nextFinger++, b = m_nextFinger++;
-    auto at = [&](double d) {
-        return std::vector<std::pair<int, Point>>{{a, {c.x - d / 2, c.y}}, {b, {c.x + d / 2, c.y}}};
+void TestDriver::Pinch(Point c, double fromDistance, double toDistance, int steps, double angle) {
+    const double ux = std::cos(angle) / 2, uy = std::sin(angle) / 2;
+    auto finger = [&](double d, double side) {
+        return Point{c.x + side * d * ux, c.y + side * d * uy};
     };
-    TouchesDown(at(fromDistance));
+    MultiDrag({{finger(fromDistance, -1), finger(toDistance, -1)},
+               {finger(fromDistance, 1), finger(toDistance, 1)}},
+              steps);
+}
+
+void TestDriver::MultiDrag(const std::vector<Stroke>& fingers, int steps) {
+    std::vector<int> ids;
+    for (size_t i = 0; i < fingers.size(); ++i) ids.push_back(m_nextFinger++);
+    auto at = [&](double t) {
+        std::vector<std::pair<int, Point>> out;
+        for (size_t i = 0; i < fingers.size(); ++i)
+            out.push_back({ids[i],
+                           {Lerp(fingers[i].from.x, fingers[i].to.x, t),
+                            Lerp(fingers[i].from.y, fingers[i].to.y, t)}});
+        return out;
+    };
+    TouchesDown(at(0));
     for (int i = 1; i <= steps; ++i) {
         AdvanceClock(16);
-        TouchesMove(at(Lerp(fromDistance, toDistance, double(i) / steps)));
+        TouchesMove(at(double(i) / steps));
     }
-    TouchesUp(at(toDistance));
+    TouchesUp(at(1));
     RunTurn();
 }
 

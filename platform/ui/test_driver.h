@@ -38,9 +38,17 @@ public:
     void Drag(Point from, Point to, int steps = 5);
     // Held for a time without moving.
     void LongPress(Point p, int64_t millis);
-    // Two fingers on a line through the centre, moving from one distance
-    // apart to another.
-    void Pinch(Point center, double fromDistance, double toDistance, int steps = 5);
+    // Two fingers on a line through the centre (turned by angle radians
+    // from the horizontal), moving from one distance apart to another in
+    // steps of 16 ms.
+    void Pinch(Point center, double fromDistance, double toDistance, int steps = 5,
+               double angle = 0);
+    // Several fingers down together, each moving from its start to its
+    // end in steps of 16 ms, and up together there.
+    struct Stroke {
+        Point from, to;
+    };
+    void MultiDrag(const std::vector<Stroke>& fingers, int steps = 5);
 
     // The middle of a view in root coordinates.
     static Point CenterOf(const View& view);

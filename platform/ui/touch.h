@@ -15,6 +15,10 @@ enum class TouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
 // How far (points) a finger may move from where it went down and still
 // count as resting: past it, a touch is a drag.
 inline constexpr double kTouchSlop = 10;
+// A second tap counts as the same series (tapCount goes up) within this
+// time (milliseconds) and distance (points) of the last.
+inline constexpr int64_t kMultiTapMillis = 350;
+inline constexpr double kMultiTapDistance = 20;
 
 class Touch {
 public:

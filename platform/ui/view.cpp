@@ -18,6 +18,8 @@ View::View(const Rect& frame) { setFrame(frame); }
 View::~View() {
     animation::Forget(this);
     for (auto& child : m_subviews) child->m_superview = nullptr;
+    // A recogniser held elsewhere outlives its view: it has none now.
+    for (auto& recognizer : m_recognizers) recognizer->AttachTo(nullptr);
 }
 
 Rect View::frame() const {

@@ -109,6 +109,33 @@ void WebPage::viewDidLoad() {
 #endif
 }
 
+void ZoomPage::viewDidLoad() {
+    setTitle("图表缩放");
+    view()->setBackgroundColor(Color::White());
+    const double w = view()->bounds().width();
+    page = MakeView<ScrollView>(view()->bounds());
+    page->setAlwaysBounceVertical(true);
+    chart = MakeView<CandleView>(Rect(10, 10, w - 20, 180));
+    chart->setBackgroundColor(Color::FromBytes(28, 36, 56));
+    chart->setClipsToBounds(true);
+    AddPinchZoom(chart);
+    page->addSubview(chart);
+    // Quote lines under the chart make the page taller than the screen.
+    static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸",
+                                         "首创股份", "上海机场", "包钢股份", "华能国际"};
+    double y = 200;
+    for (int i = 0; i < 24; ++i, y += 36) {
+        auto line = MakeView<Label>(Rect(16, y, w - 32, 36));
+        line->setText(std::to_string(600000 + i * 4) + "  " + kNames[i % 8]);
+        line->setTextColor(i % 2 ? Color::FromBytes(40, 160, 80) : Color::FromBytes(210, 50, 40));
+        page->addSubview(line);
+    }
+    page->setContentSize({w, y + 10});
+    view()->addSubview(page);
+}
+
+void ZoomPage::viewDidLayoutSubviews() { page->setFrame(view()->bounds()); }
+
 MenuPage::MenuPage(double screenWidth) : m_width(screenWidth) { setTitle("演示"); }
 
 MenuPage::~MenuPage() {
@@ -119,8 +146,9 @@ MenuPage::~MenuPage() {
 }
 
 const std::vector<std::string>& MenuPage::Rows() {
-    static const std::vector<std::string> rows = {
-        "行情图", "输入框", "网页", "日期", "提示框", "操作表", "本地通知", "行情表格", "编辑表格"};
+    static const std::vector<std::string> rows = {"行情图",   "输入框",  "网页",     "日期",
+                                                  "提示框",   "操作表",  "本地通知", "行情表格",
+                                                  "编辑表格", "图表缩放"};
     return rows;
 }
 
@@ -207,6 +235,10 @@ void MenuPage::Open(int row) {
         case 8:
             editPage = std::make_shared<EditTablePage>();
             nav->pushViewController(editPage, true);
+            break;
+        case 9:
+            zoomPage = std::make_shared<ZoomPage>();
+            nav->pushViewController(zoomPage, true);
             break;
         default:
             break;

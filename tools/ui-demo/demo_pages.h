@@ -1,7 +1,8 @@
 // The demo's screens: a navigation stack whose first screen is a table of
 // pages (the chart scene, a text field, a web page with the script bridge,
-// a date picker, a quote grid, a table in editing mode), and rows that show an alert, an action
-// sheet and a local notification.
+// a date picker, a quote grid, a table in editing mode, a scrolling page
+// with a chart that pinches), and rows that show an alert, an action sheet
+// and a local notification.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "demo_grid.h"
 #include "demo_scene.h"
 #include "ui/navigation_controller.h"
+#include "ui/scroll_view.h"
 #include "ui/table_view.h"
 #include "ui/text_field.h"
 #include "ui/view_controller.h"
@@ -40,6 +42,16 @@ public:
     std::vector<std::string> messages;
 };
 
+// A page that scrolls, with a small candle chart at its top: a pinch on
+// the chart zooms it, a drag up or down anywhere scrolls the page.
+class ZoomPage : public ui::ViewController {
+public:
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    std::shared_ptr<ui::ScrollView> page;
+    std::shared_ptr<CandleView> chart;
+};
+
 class MenuPage : public ui::ViewController,
                  private ui::TableViewDataSource,
                  private ui::TableViewDelegate {
@@ -59,6 +71,7 @@ public:
     std::shared_ptr<WebPage> webPage;
     std::shared_ptr<QuoteGridPage> gridPage;
     std::shared_ptr<EditTablePage> editPage;
+    std::shared_ptr<ZoomPage> zoomPage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "ui/alert_view.h"
 #include "ui/status_banner.h"
@@ -125,6 +127,36 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     nav.popViewControllerAnimated(false);
 #endif
 
+    // The chart in the scrolling page: two fingers apart zoom it in (fewer
+    // candles) and leave the page where it is; a drag up scrolls the page.
+    TapAt(window, rowMiddle(9));
+    if (!menu.zoomPage || !WaitFor(window, settled(menu.zoomPage.get()), 5000))
+        return Fail("the chart page did not open");
+    ZoomPage& zoom = *menu.zoomPage;
+    const int candles = zoom.chart->candles();
+    const ui::Point mid = ui::TestDriver::CenterOf(*zoom.chart);
+    for (int step = 0; step <= 8; ++step) {
+        const double half = 30 + step * 4;
+        const std::vector<std::pair<int, ui::Point>> fingers = {{1, {mid.x - half, mid.y}},
+                                                                {2, {mid.x + half, mid.y}}};
+        if (step == 0)
+            window.TouchesDown(fingers);
+        else if (step < 8)
+            window.TouchesMove(fingers);
+        else
+            window.TouchesUp(fingers);
+    }
+    window.Exec(50);
+    if (zoom.chart->candles() >= candles) return Fail("the pinch did not zoom the chart");
+    if (zoom.page->contentOffset() != ui::Point{0, 0}) return Fail("the pinch scrolled the page");
+    if (!Shot(window, dir, "pinch-zoomed-chart")) return false;
+    const ui::Point low{mid.x, mid.y + 300};  // on the quote lines
+    window.TouchDown(1, low);
+    for (int step = 1; step <= 5; ++step) window.TouchMove(1, {low.x, low.y - step * 40});
+    window.TouchUp(1, {low.x, low.y - 200});
+    if (zoom.page->contentOffset().y <= 0) return Fail("a drag up did not scroll the page");
+    nav.popViewControllerAnimated(false);
+
     menu.Open(4);
     if (!WaitFor(
             window, [] { return ui::AlertView::Showing() != nullptr; }, 5000))
@@ -165,8 +197,8 @@ int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDi
     ui::ViewController::ClearRootViewController(window);
     if (ok)
         std::printf(
-            "pages check: menu, text field, quote grid, editing table, web page, alert and "
-            "notification shown and driven\n");
+            "pages check: menu, text field, quote grid, editing table, web page, chart pinch, "
+            "alert and notification shown and driven\n");
     return ok ? 0 : 1;
 }
 

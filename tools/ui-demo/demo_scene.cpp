@@ -46,27 +46,25 @@ void CandleView::drawRect(const Rect&) {
     ctx.DrawText("日K 上证指数 " + std::to_string(n), {4, 2}, Font::SystemFont(11));
 }
 
-double CandleView::FingerDistance(const Event& event) const {
-    TouchSet touches = event.touchesForView(this);
-    if (touches.size() < 2) return 0;
-    Point a = touches[0]->locationInView(this), b = touches[1]->locationInView(this);
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-void CandleView::touchesBegan(const TouchSet&, const Event& event) {
-    m_startDistance = FingerDistance(event);
-    m_startCandles = m_candles;
-}
-
-void CandleView::touchesMoved(const TouchSet&, const Event& event) {
-    double distance = FingerDistance(event);
-    if (m_startDistance <= 0 || distance <= 0) return;
-    // Fingers apart zoom in: fewer, wider candles.
-    int candles =
-        std::clamp(int(std::lround(m_startCandles * m_startDistance / distance)), 10, 120);
+void CandleView::setCandles(int candles) {
+    candles = std::clamp(candles, 10, 120);
     if (candles == m_candles) return;
     m_candles = candles;
     setNeedsDisplay();
+}
+
+void AddPinchZoom(const std::shared_ptr<CandleView>& chart) {
+    std::weak_ptr<CandleView> weak = chart;
+    auto startCandles = std::make_shared<int>(chart->candles());
+    chart->setMultipleTouchEnabled(true);
+    chart->addGestureRecognizer(std::make_shared<PinchGestureRecognizer>([=](GestureRecognizer& g) {
+        auto view = weak.lock();
+        if (!view) return;
+        auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+        if (g.state() == GestureRecognizer::State::kBegan) *startCandles = view->candles();
+        // Fingers all but together must not divide by nothing.
+        view->setCandles(int(std::lround(*startCandles / std::max(pinch.scale(), 0.05))));
+    }));
 }
 
 std::unique_ptr<Scene> MakeScene(double width) {
@@ -85,7 +83,7 @@ std::unique_ptr<Scene> MakeScene(double width) {
     scene->chart = MakeView<CandleView>(Rect(10, 70, width - 20, 200));
     scene->chart->setBackgroundColor(Color::FromBytes(28, 36, 56));
     scene->chart->setClipsToBounds(true);
-    scene->chart->setMultipleTouchEnabled(true);
+    AddPinchZoom(scene->chart);
     root->addSubview(scene->chart);
 
     scene->counter = MakeView<Label>(Rect(20, 290, width - 40, 30));

@@ -13,22 +13,22 @@
 namespace demo {
 
 // The candle chart: a pinch (Ctrl-drag in the window) shows more or fewer
-// candles.
+// candles, once AddPinchZoom gave it its recogniser.
 class CandleView : public ui::View {
 public:
     using View::View;
     std::string className() const override { return "CandleView"; }
     int candles() const { return m_candles; }
+    // Between 10 and 120.
+    void setCandles(int candles);
     void drawRect(const ui::Rect& rect) override;
-    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
 
 private:
-    double FingerDistance(const ui::Event& event) const;
     int m_candles = 30;
-    int m_startCandles = 30;
-    double m_startDistance = 0;
 };
+
+// Fingers apart zoom in (fewer, wider candles), together zoom out.
+void AddPinchZoom(const std::shared_ptr<CandleView>& chart);
 
 struct Scene {
     ui::ViewPtr root;

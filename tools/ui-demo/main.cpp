@@ -1,6 +1,7 @@
 // ui-demo: opens the window with the demo's navigation stack (a table of
 // pages: the chart scene, a text field, a web page, a date picker, an
-// alert, an action sheet and a local notification).
+// alert, an action sheet, a local notification and a scrolling page whose
+// chart zooms with a pinch).
 //
 //   ui-demo [--screen 320|375|414] [--scale N]
 //   ui-demo --self-check [--screenshot FILE]
