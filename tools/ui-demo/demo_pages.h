@@ -1,7 +1,7 @@
 // The demo's screens: a navigation stack whose first screen is a table of
 // pages (the chart scene, a text field, a web page with the script bridge,
-// a date picker), and rows that show an alert, an action sheet and a local
-// notification.
+// a date picker, an order form), and rows that show an alert, an action
+// sheet and a local notification.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo_scene.h"
+#include "ui/button.h"
 #include "ui/navigation_controller.h"
 #include "ui/table_view.h"
 #include "ui/text_field.h"
@@ -26,6 +27,16 @@ public:
     void viewDidLoad() override;
     std::shared_ptr<ui::TextField> field;
     std::shared_ptr<ui::Label> echo;
+};
+
+// An order form typed into with the desktop's keyboard: Tab moves between
+// the fields, the name field takes Chinese through the input method, the
+// button shows hover.
+class FormPage : public ui::ViewController {
+public:
+    void viewDidLoad() override;
+    std::shared_ptr<ui::TextField> code, name, price, quantity;
+    std::shared_ptr<ui::Button> buy;
 };
 
 // A local page that asks the client through the script bridge and shows
@@ -56,6 +67,7 @@ public:
     std::unique_ptr<Scene> scene;
     std::shared_ptr<TextPage> textPage;
     std::shared_ptr<WebPage> webPage;
+    std::shared_ptr<FormPage> formPage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;
