@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
@@ -30,7 +31,7 @@ TextField::TextField() {
 TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
 
 TextField::~TextField() {
-    platform::RunLoop::Main().CancelDelayed(this);
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
     if (isFirstResponder()) {
         ReleaseFocus();
         if (m_inputView) m_inputView->removeFromSuperview();
@@ -183,12 +184,12 @@ void TextField::drawOverSubviews() {
 
 // The caret: lit at once after every change, then dark and lit by turns.
 void TextField::RestartBlink() {
-    platform::RunLoop::Main().CancelDelayed(this);
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
     m_caretLit = true;
     if (RootHost* h = host()) h->SetNeedsCompose();
     if (!isFirstResponder()) return;
     platform::RunLoop::Main().PostDelayed(
-        kCaretBlinkMillis, [this] { Blink(); }, this);
+        kCaretBlinkMillis, [this] { Blink(); }, &m_caretLit);
 }
 
 void TextField::Blink() {
@@ -198,7 +199,7 @@ void TextField::Blink() {
     m_caretLit = !m_caretLit;
     h->SetNeedsCompose();
     platform::RunLoop::Main().PostDelayed(
-        kCaretBlinkMillis, [this] { Blink(); }, this);
+        kCaretBlinkMillis, [this] { Blink(); }, &m_caretLit);
 }
 
 void TextField::InputChanged() {
@@ -227,7 +228,7 @@ bool TextField::resignFirstResponder() {
     // Text still being composed goes with the focus.
     m_composing.clear();
     m_anchor = m_caret;
-    platform::RunLoop::Main().CancelDelayed(this);
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
     ShowInputView(false);
     ShowText();
     InputChanged();
@@ -291,17 +292,24 @@ View::DragClaim TextField::claimDrag(const Touch& touch) const {
 }
 
 size_t TextField::OffsetAt(Point p) const {
-    size_t best = 0;
-    double bestDistance = std::abs(OffsetX(0, 0) - p.x);
-    for (size_t i = 1; i <= m_text.size(); ++i) {
-        if (i < m_text.size() && utf8::IsContinuation(m_text[i])) continue;
-        const double d = std::abs(OffsetX(i, 0) - p.x);
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
+    // The character boundaries lie left to right: the nearest is found by
+    // halving, measuring a few prefixes rather than every one.
+    std::vector<size_t> stops{0};
+    for (size_t at = 0; at < m_text.size();) stops.push_back(at = utf8::NextCharacter(m_text, at));
+    size_t lo = 0, hi = stops.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (OffsetX(stops[mid + 1], 0) < p.x)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    return best;
+    // The point lies between stops[lo] and the next boundary (or before the
+    // first, after the last): the nearer of the two.
+    if (lo + 1 < stops.size() &&
+        std::abs(OffsetX(stops[lo + 1], 0) - p.x) < std::abs(OffsetX(stops[lo], 0) - p.x))
+        return stops[lo + 1];
+    return stops[lo];
 }
 
 }  // namespace ui
