@@ -419,6 +419,17 @@ void Window::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
     QWidget* w = m_impl->widget.get();
     QPointF local(p.x * scale(), p.y * scale());
+    if (action == MouseAction::kLeave) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        return;
+    }
+    if (action == MouseAction::kHover) {
+        QMouseEvent hover(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &hover);
+        return;
+    }
     QEvent::Type type = action == MouseAction::kPress  ? QEvent::MouseButtonPress
                         : action == MouseAction::kMove ? QEvent::MouseMove
                                                        : QEvent::MouseButtonRelease;

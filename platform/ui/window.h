@@ -50,8 +50,9 @@ public:
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
     // Delivers a mouse press, move or release at a point of the root as the
-    // mouse would, with Ctrl held or not.
-    enum class MouseAction { kPress, kMove, kRelease };
+    // mouse would, with Ctrl held or not; kHover moves it with no button
+    // held, kLeave takes it off the window.
+    enum class MouseAction { kPress, kMove, kRelease, kHover, kLeave };
     void SendMouse(MouseAction action, Point p, bool ctrl);
     // Delivers a key press to the window as the keyboard would, with
     // modifiers (an or of KeyModifier).

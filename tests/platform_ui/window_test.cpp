@@ -13,6 +13,7 @@
 
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
+#include "ui/button.h"
 #include "ui/clipboard.h"
 #include "ui/scroll_view.h"
 #include "ui/text_field.h"
@@ -111,10 +112,11 @@ TEST(Window, AnimationFramesKeepTheRefreshRateHoweverLongPaintingTakes) {
     }
 }
 
-// Qt's key, wheel and input-method events reach the tree as the tree's own:
-// Tab focuses the field, keys and shortcuts edit it through the desktop's
-// clipboard, the input method composes and commits and is told where the
-// caret is, a wheel notch scrolls the scroll view under the pointer.
+// Qt's key, wheel, pointer and input-method events reach the tree as the
+// tree's own: Tab focuses the field, keys and shortcuts edit it through the
+// desktop's clipboard, the input method composes and commits and is told
+// where the caret is, the pointer lights a button up, a wheel notch scrolls
+// the scroll view under the pointer.
 TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
     Headless();
     clib::ManualClock clock;
@@ -123,7 +125,9 @@ TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
     auto scroll = MakeView<ScrollView>(Rect(0, 0, 375, 667));
     scroll->setContentSize({375, 2000});
     auto field = MakeView<TextField>(Rect(20, 100, 300, 40));
+    auto button = MakeView<Button>(Rect(20, 200, 100, 40));
     scroll->addSubview(field);
+    scroll->addSubview(button);
     window.setRootView(scroll);
     window.Show();
     ASSERT_TRUE(window.WaitUntilExposed(5000));
@@ -153,6 +157,14 @@ TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
     EXPECT_NEAR(asked.height(), caret.height(), 1);
     window.SendInputMethod("", 0, "平安");
     EXPECT_EQ(field->text(), "606平安");
+
+    window.SendMouse(Window::MouseAction::kHover, {60, 220}, false);
+    EXPECT_TRUE(button->isHovered());
+    window.SendMouse(Window::MouseAction::kHover, {60, 300}, false);
+    EXPECT_FALSE(button->isHovered());
+    window.SendMouse(Window::MouseAction::kHover, {60, 220}, false);
+    window.SendMouse(Window::MouseAction::kLeave, {}, false);
+    EXPECT_FALSE(button->isHovered());
 
     // A notch towards the user scrolls the content 40 points on.
     window.SendWheel({200, 400}, 0, -120);
