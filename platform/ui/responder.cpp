@@ -57,7 +57,10 @@ bool MoveFocus(View& root, bool backward) {
     for (int tried = 0; tried < n; ++tried, next = (next + step + n) % n) {
         Responder* r = order[size_t(next)];
         if (r == g_current) return true;
-        if (r->becomeFirstResponder()) return true;
+        if (r->becomeFirstResponder()) {
+            r->focusedByTab();
+            return true;
+        }
     }
     return false;
 }

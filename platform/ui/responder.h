@@ -33,6 +33,9 @@ public:
     virtual bool becomeFirstResponder() = 0;
     // Gives the focus up; false when it keeps it.
     virtual bool resignFirstResponder() = 0;
+    // It just took the focus by Tab or Shift-Tab (a field selects its text
+    // then, ready to be typed over).
+    virtual void focusedByTab() {}
     bool isFirstResponder() const;
 
     // A key; answers false when it was not taken (then the screen acts on

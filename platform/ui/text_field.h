@@ -2,7 +2,7 @@
 // (shown as bullets), a keyboard kind, and an input view in place of the
 // system keyboard. Tapping the field, Tab, or becomeFirstResponder makes it
 // the first responder: its input view slides up at the bottom of the screen
-// and a caret blinks at the insertion point. Typing (insertText,
+// and a caret blinks at the insertion point (Tab selects the whole text). Typing (insertText,
 // deleteBackward, from the input view's keys or the window's keyboard)
 // edits the text at the caret, replacing the selection, each change first
 // put to the delegate. Cursor keys move the caret (with Shift they select),
@@ -125,6 +125,7 @@ public:
     View& responderView() override { return *this; }
     bool canBecomeFocused() const override { return m_enabled; }
     bool keyDown(const KeyEvent& key) override;
+    void focusedByTab() override { selectAll(); }
     bool acceptsInputMethod() const override { return !m_secure; }
     void setComposingText(const std::string& text, int cursor) override;
     void commitText(const std::string& text) override;

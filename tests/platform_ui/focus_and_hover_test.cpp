@@ -84,6 +84,16 @@ TEST(KeyboardFocus, TabCyclesThroughTheFocusableViewsInTreeOrder) {
     EXPECT_EQ(s.Focused(), "b");
     s.driver.PressKey(KeyCode::kTab);
     EXPECT_EQ(s.Focused(), "c");
+    // A field reached by Tab has its text selected, ready to be typed over.
+    s.fields[0]->setText("600000");
+    s.driver.PressKey(KeyCode::kBacktab, kModifierShift);
+    s.driver.PressKey(KeyCode::kBacktab, kModifierShift);
+    ASSERT_EQ(s.Focused(), "a");
+    EXPECT_EQ(s.fields[0]->selectedRange(), (TextField::Range{0, 6}));
+    s.driver.TypeText("1");
+    EXPECT_EQ(s.fields[0]->text(), "1");
+    s.driver.PressKey(KeyCode::kTab);
+    s.driver.PressKey(KeyCode::kTab);
     // Disabling the field being edited ends its editing.
     s.fields[2]->setEnabled(false);
     EXPECT_EQ(s.Focused(), "none");
