@@ -66,6 +66,14 @@ void Button::setEnabled(bool enabled) {
     if (!enabled) m_highlighted = false;
     setNeedsDisplay();
 }
+void Button::hoverEntered() {
+    m_hovered = true;
+    setNeedsDisplay();
+}
+void Button::hoverExited() {
+    m_hovered = false;
+    setNeedsDisplay();
+}
 void Button::setSelected(bool selected) {
     m_selected = selected;
     setNeedsDisplay();
@@ -115,6 +123,10 @@ void Button::drawRect(const Rect&) {
     unsigned s = state();
     const Rect& b = bounds();
     if (ImagePtr bg = backgroundImageForState(s)) ctx->DrawImage(*bg, b);
+    if (m_hovered && m_enabled) {
+        ctx->SetFillColor(HoverShade());
+        ctx->FillRect(b);
+    }
     std::string title = titleForState(s);
     ImagePtr image = imageForState(s);
     // Image and title side by side, centred together.

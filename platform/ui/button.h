@@ -1,6 +1,7 @@
 // A button: per-state titles, title colours, images and background images,
 // and target-action pairs fired by control events. A touch highlights it
 // while the finger is on it; lifting the finger inside fires touch-up-inside.
+// An enabled button under the desktop's pointer shows a light shade.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/image.h"
+#include "ui/responder.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -32,7 +34,7 @@ enum ControlEvent : unsigned {
     kControlEventValueChanged = 1 << 12,
 };
 
-class Button : public View {
+class Button : public View, public HoverTarget {
 public:
     // The action of a target: the target object is what the function holds.
     using Action = std::function<void(Button& sender)>;
@@ -70,6 +72,13 @@ public:
     // Runs the actions registered for an event.
     void sendActionsForControlEvents(unsigned events);
 
+    // The pointer is over it.
+    bool isHovered() const { return m_hovered; }
+    bool showsHover() const override { return m_enabled; }
+    void hoverEntered() override;
+    void hoverExited() override;
+    static Color HoverShade() { return Color::FromWhite(0.5, 0.18); }
+
     void drawRect(const Rect& rect) override;
     Size sizeThatFits(Size size) const override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
@@ -93,6 +102,7 @@ private:
     bool m_enabled = true;
     bool m_selected = false;
     bool m_highlighted = false;
+    bool m_hovered = false;
     struct Target {
         int id;
         Action action;

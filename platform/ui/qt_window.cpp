@@ -1,8 +1,12 @@
 // The Qt window: a widget that paints the root host's tree and turns mouse
-// and key events into touches and key calls.
+// and key events into touches and key calls, the wheel and the touchpad
+// into scrolls, the pointer's moves into hover, and the input method's
+// events and questions into the first responder's.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -11,6 +15,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -18,6 +23,8 @@
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
 #include "ui/animation.h"
+#include "ui/clipboard.h"
+#include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
@@ -28,6 +35,80 @@ namespace {
 
 constexpr int kMouseFinger = 1;
 constexpr int kMirrorFinger = 2;
+// One notch of a wheel (120 eighths of a degree) scrolls this many points.
+constexpr double kPointsPerWheelNotch = 40;
+
+unsigned ModifiersOf(Qt::KeyboardModifiers m) {
+    unsigned out = kModifierNone;
+    if (m & Qt::ShiftModifier) out |= kModifierShift;
+    if (m & Qt::ControlModifier) out |= kModifierControl;
+    if (m & Qt::AltModifier) out |= kModifierAlt;
+    if (m & Qt::MetaModifier) out |= kModifierMeta;
+    return out;
+}
+
+KeyEvent KeyEventOf(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    KeyEvent out;
+    out.modifiers = ModifiersOf(modifiers);
+    switch (key) {
+        case Qt::Key_Tab:
+            out.code = KeyCode::kTab;
+            return out;
+        case Qt::Key_Backtab:
+            out.code = KeyCode::kBacktab;
+            return out;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            out.code = KeyCode::kReturn;
+            return out;
+        case Qt::Key_Escape:
+            out.code = KeyCode::kEscape;
+            return out;
+        case Qt::Key_Backspace:
+            out.code = KeyCode::kBackspace;
+            return out;
+        case Qt::Key_Delete:
+            out.code = KeyCode::kDelete;
+            return out;
+        case Qt::Key_Left:
+            out.code = KeyCode::kLeft;
+            return out;
+        case Qt::Key_Right:
+            out.code = KeyCode::kRight;
+            return out;
+        case Qt::Key_Up:
+            out.code = KeyCode::kUp;
+            return out;
+        case Qt::Key_Down:
+            out.code = KeyCode::kDown;
+            return out;
+        case Qt::Key_Home:
+            out.code = KeyCode::kHome;
+            return out;
+        case Qt::Key_End:
+            out.code = KeyCode::kEnd;
+            return out;
+        case Qt::Key_PageUp:
+            out.code = KeyCode::kPageUp;
+            return out;
+        case Qt::Key_PageDown:
+            out.code = KeyCode::kPageDown;
+            return out;
+        default:
+            break;
+    }
+    // Ctrl with a letter is a shortcut: the letter, whatever it typed.
+    if ((modifiers & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        out.code = KeyCode::kCharacter;
+        out.text = std::string(1, char('a' + (key - Qt::Key_A)));
+        return out;
+    }
+    if (!text.isEmpty() && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F) {
+        out.code = KeyCode::kCharacter;
+        out.text = text.toStdString();
+    }
+    return out;
+}
 
 // Animation frames at the screen's refresh: ticks fall at fixed times, a
 // whole number of refresh intervals after the first, on the main run loop
@@ -79,6 +160,8 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
+        // Moves without a button held show hover.
+        setMouseTracking(true);
     }
 
     std::function<bool(int, const std::string&)> keyHandler;
@@ -123,8 +206,11 @@ protected:
             m_window.TouchDown(kMouseFinger, p);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        if (!(e->buttons() & Qt::LeftButton)) return;
         Point p = ToPoints(e->position());
+        if (!(e->buttons() & Qt::LeftButton)) {
+            m_window.PointerMoved(p);
+            return;
+        }
         if (m_pinch)
             m_window.TouchesMove({{kMouseFinger, p}, {kMirrorFinger, Mirror(p)}});
         else
@@ -138,26 +224,69 @@ protected:
             m_window.TouchUp(kMouseFinger, p);
         m_pinch = false;
     }
-    void keyPressEvent(QKeyEvent* e) override {
-        if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
-        // Keys type into the text field being edited.
-        TextField::Key key = TextField::Key::kText;
-        if (e->key() == Qt::Key_Backspace) key = TextField::Key::kBackspace;
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) key = TextField::Key::kReturn;
-        if (TextField::TypeIntoFirstResponder(key, e->text().toStdString())) return;
-        if (e->key() == Qt::Key_Escape) close();
-    }
-    // Input methods (Chinese among them) commit their text to the field
-    // being edited.
-    void inputMethodEvent(QInputMethodEvent* e) override {
-        if (!e->commitString().isEmpty())
-            TextField::TypeIntoFirstResponder(TextField::Key::kText,
-                                              e->commitString().toStdString());
+    void leaveEvent(QEvent*) override { m_window.PointerLeft(); }
+    // Wheels turn in notches (angle deltas); touchpads move by pixels, in
+    // strokes with a beginning and an end where the system reports them.
+    void wheelEvent(QWheelEvent* e) override {
+        const Point p = ToPoints(e->position());
+        const QPointF pixels = e->pixelDelta();
+        const QPoint angle = e->angleDelta();
+        // Content moves against the wheel: a turn away scrolls up.
+        Point delta = !pixels.isNull() ? Point{-pixels.x() / m_scale, -pixels.y() / m_scale}
+                                       : Point{-angle.x() / 120.0 * kPointsPerWheelNotch,
+                                               -angle.y() / 120.0 * kPointsPerWheelNotch};
+        switch (e->phase()) {
+            case Qt::NoScrollPhase:
+                m_window.Wheel(p, delta, WheelPhase::kStep);
+                break;
+            case Qt::ScrollBegin:
+                m_window.Wheel(p, {}, WheelPhase::kBegan);
+                if (delta.x != 0 || delta.y != 0) m_window.Wheel(p, delta, WheelPhase::kMoved);
+                break;
+            case Qt::ScrollUpdate:
+            case Qt::ScrollMomentum:
+                m_window.Wheel(p, delta, WheelPhase::kMoved);
+                break;
+            case Qt::ScrollEnd:
+                m_window.Wheel(p, {}, WheelPhase::kEnded);
+                break;
+        }
         e->accept();
     }
+    // Tab and Shift-Tab move the focus among the tree's views, not Qt's.
+    bool focusNextPrevChild(bool) override { return false; }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
+        // Keys go to the first responder (a field being edited, a web page).
+        if (m_window.KeyDown(KeyEventOf(e->key(), e->modifiers(), e->text()))) return;
+        if (e->key() == Qt::Key_Escape) close();
+    }
+    // Input methods (Chinese among them) show the text being composed in
+    // the field being edited and then commit it there.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        const QString preedit = e->preeditString();
+        int cursor = int(preedit.toUcs4().size());
+        for (const QInputMethodEvent::Attribute& a : e->attributes())
+            if (a.type == QInputMethodEvent::Cursor)
+                cursor = int(preedit.left(a.start).toUcs4().size());
+        m_window.InputMethodEvent(preedit.toStdString(), cursor, e->commitString().toStdString());
+        e->accept();
+    }
+    // The input method asks where the caret is to put its candidate window
+    // beside it.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-        if (query == Qt::ImEnabled) return TextField::FirstResponder() != nullptr;
-        return QWidget::inputMethodQuery(query);
+        switch (query) {
+            case Qt::ImEnabled:
+                return m_window.AcceptsInputMethod();
+            case Qt::ImCursorRectangle: {
+                const Rect r = m_window.InputMethodCaretRect();
+                return QRectF(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale,
+                              r.height() * m_scale)
+                    .toAlignedRect();
+            }
+            default:
+                return QWidget::inputMethodQuery(query);
+        }
     }
     void closeEvent(QCloseEvent* e) override {
         if (closeHandler) closeHandler();
@@ -181,6 +310,10 @@ private:
 }  // namespace
 
 struct Window::Impl {
+    // Fields copy to and paste from the desktop's clipboard while the
+    // window is open.
+    std::unique_ptr<Clipboard> clipboard = MakeSystemClipboard();
+    ScopedClipboard clipboardInUse{*clipboard};
     std::unique_ptr<ScreenWidget> widget;
     std::unique_ptr<QSocketNotifier> notifier;
 };
@@ -286,6 +419,17 @@ void Window::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
     QWidget* w = m_impl->widget.get();
     QPointF local(p.x * scale(), p.y * scale());
+    if (action == MouseAction::kLeave) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &leave);
+        return;
+    }
+    if (action == MouseAction::kHover) {
+        QMouseEvent hover(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &hover);
+        return;
+    }
     QEvent::Type type = action == MouseAction::kPress  ? QEvent::MouseButtonPress
                         : action == MouseAction::kMove ? QEvent::MouseMove
                                                        : QEvent::MouseButtonRelease;
@@ -295,12 +439,39 @@ void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
     QCoreApplication::sendEvent(w, &event);
 }
 
-void Window::SendKey(int key, const std::string& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromStdString(text));
+void Window::SendKey(int key, const std::string& text, unsigned modifiers) {
+    const Qt::KeyboardModifiers held = QtModifiersOf(modifiers);
+    QKeyEvent press(QEvent::KeyPress, key, held, QString::fromStdString(text));
     QCoreApplication::sendEvent(m_impl->widget.get(), &press);
     QCoreApplication::processEvents();
 }
 
+void Window::SendWheel(Point p, int angleX, int angleY) {
+    QWidget* w = m_impl->widget.get();
+    const QPointF local(p.x * scale(), p.y * scale());
+    QWheelEvent event(local, w->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void Window::SendInputMethod(const std::string& composing, int cursor, const std::string& commit) {
+    SendInputMethodEvent(m_impl->widget.get(), composing, cursor, commit);
+}
+
+Rect Window::InputMethodCursorRectangle() const {
+    const QWidget& w = *m_impl->widget;
+    const QRect r = w.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return Rect(r.x() / scale(), r.y() / scale(), r.width() / scale(), r.height() / scale());
+}
+
+void Window::InputStateChanged() {
+    if (m_impl->widget && m_impl->widget->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput | Qt::ImEnabled);
+}
+
 int Window::KeyEscape() { return Qt::Key_Escape; }
+int Window::KeyTab() { return Qt::Key_Tab; }
+int Window::KeyLeft() { return Qt::Key_Left; }
+int Window::KeyEnd() { return Qt::Key_End; }
 
 }  // namespace ui

@@ -7,14 +7,17 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "ui/geometry.h"
+#include "ui/input_event.h"
 #include "ui/touch.h"
 #include "ui/view.h"
 
 namespace ui {
 
 class DrawContext;
+class Responder;
 
 // The screen classes the client lays itself out for, in points.
 inline constexpr Size kScreen4Inch{320, 568};
@@ -55,6 +58,32 @@ public:
     void TouchesDown(const std::vector<std::pair<int, Point>>& touches);
     void TouchesMove(const std::vector<std::pair<int, Point>>& touches);
     void TouchesUp(const std::vector<std::pair<int, Point>>& touches);
+
+    // Desktop input (root_host_input.cpp). A key goes to the first
+    // responder when it is in this tree; Tab and Shift-Tab that it does not
+    // take move the focus. Answers whether anything took the key.
+    bool KeyDown(const KeyEvent& key);
+    // The input method, for the first responder: the text being composed
+    // (cursor in its characters) and then the text committed.
+    void InputMethodEvent(const std::string& composing, int cursor, const std::string& commit);
+    bool AcceptsInputMethod() const;
+    // Where the first responder's caret is, in root points (empty: none).
+    Rect InputMethodCaretRect() const;
+    // The first responder, when it is in this tree.
+    Responder* FocusedResponder() const;
+    // The first responder's caret, text or focus changed: a window tells
+    // the input method to ask again.
+    virtual void InputStateChanged() {}
+    // The wheel or the touchpad over a root point, moving the content by
+    // delta points (positive: towards its end). It scrolls the innermost
+    // scroll view under the point that can move that way; a touchpad's
+    // strokes stay with the view their first move scrolled.
+    void Wheel(Point p, Point delta, WheelPhase phase);
+    // The pointer (no button held) over a root point, or off the screen:
+    // the hover target under it hears it entered, the one before it left.
+    void PointerMoved(Point p);
+    void PointerLeft();
+    View* HoveredView() const { return m_hovered.lock().get(); }
 
     // For the view tree: a view and the views in it leave the tree. Their
     // touches end: the views (and the recognisers that saw the touches)
@@ -101,6 +130,10 @@ private:
     Point m_lastTapPoint;
     int64_t m_lastTapTime = -1;
     int m_lastTapCount = 0;
+    // Desktop input: the view under the pointer that shows hover, and the
+    // scroll view a touchpad stroke is moving.
+    std::weak_ptr<View> m_hovered;
+    std::weak_ptr<View> m_wheelView;
 };
 
 // Draws a view and its subviews into a context with the view's bounds at

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/gesture.h"
+#include "ui/input_event.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -115,6 +116,17 @@ public:
     // Shows the indicators for a moment, as when the content has just moved.
     void flashScrollIndicators();
 
+    // The wheel and the touchpad (scroll_view_wheel.cpp), delta in points
+    // of the offset. A wheel step glides the content on by the delta,
+    // easing out over kWheelGlideMillis (steps in a row add up); a
+    // touchpad stroke (began, moved..., ended) moves it with the fingers
+    // and, when they lift moving, lets it run on and slow down as after a
+    // flick. Neither goes past the edges. Answers false for a step or the
+    // start of a stroke that cannot move the content that way (the wheel
+    // then goes to the scroll view around this one).
+    bool ScrollByWheel(Point delta, WheelPhase phase);
+    static constexpr int64_t kWheelGlideMillis = 200;
+
 protected:
     // Told after every change of the offset, before the delegate.
     virtual void DidScroll() {}
@@ -192,6 +204,11 @@ private:
     Axis m_x, m_y;
     int64_t m_motionStart = 0;
     std::shared_ptr<PanGestureRecognizer> m_pan;
+
+    // The touchpad stroke's recent moves, for its speed when it ends.
+    Point WheelRoom(Point delta) const;
+    Sample m_wheelSamples[8];
+    int m_wheelSampleCount = 0;
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "runloop/run_loop.h"
+#include "ui/utf8_steps.h"
 
 namespace ui {
 
@@ -43,6 +44,35 @@ void TestDriver::Tap(Point p) {
 }
 
 void TestDriver::Tap(const View& view) { Tap(CenterOf(view)); }
+
+bool TestDriver::PressKey(KeyCode code, unsigned modifiers, const std::string& text) {
+    const bool taken = KeyDown({code, modifiers, text});
+    RunTurn();
+    return taken;
+}
+
+void TestDriver::TypeText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const size_t next = utf8::NextCharacter(text, i);
+        PressKey(KeyCode::kCharacter, kModifierNone, text.substr(i, next - i));
+        i = next;
+    }
+}
+
+void TestDriver::WheelStep(Point p, Point delta) {
+    Wheel(p, delta, WheelPhase::kStep);
+    RunTurn();
+}
+
+void TestDriver::TouchpadStroke(Point p, const std::vector<Point>& moves) {
+    Wheel(p, {}, WheelPhase::kBegan);
+    for (Point m : moves) {
+        AdvanceClock(16);
+        Wheel(p, m, WheelPhase::kMoved);
+    }
+    Wheel(p, {}, WheelPhase::kEnded);
+    RunTurn();
+}
 
 void TestDriver::DoubleTap(Point p) {
     Tap(p);

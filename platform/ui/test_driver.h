@@ -50,6 +50,15 @@ public:
     };
     void MultiDrag(const std::vector<Stroke>& fingers, int steps = 5);
 
+    // Desktop input. A key with modifiers (an or of KeyModifier); text
+    // typed key by key (one character a key); a wheel step at a point;
+    // a touchpad stroke at a point: the moves (points of content offset)
+    // 16 ms apart, then the fingers lift.
+    bool PressKey(KeyCode code, unsigned modifiers = kModifierNone, const std::string& text = {});
+    void TypeText(const std::string& text);
+    void WheelStep(Point p, Point delta);
+    void TouchpadStroke(Point p, const std::vector<Point>& moves);
+
     // The middle of a view in root coordinates.
     static Point CenterOf(const View& view);
 

@@ -1,32 +1,39 @@
 #include "ui/text_field.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runloop/run_loop.h"
+#include "ui/draw_context.h"
+#include "ui/root_host.h"
+#include "ui/utf8_steps.h"
+
 namespace ui {
 
 namespace {
 
-TextField* g_firstResponder = nullptr;
-
-// Characters of UTF-8 text: bytes that do not continue a sequence.
-size_t CountCharacters(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
+double TextWidth(const std::string& text, const Font& font) {
+    return text.empty() ? 0 : MeasureText(text, font, kUnbounded, LineBreakMode::kClip).width;
 }
 
 }  // namespace
 
 TextField::TextField() {
     m_label = MakeView<Label>();
+    m_label->setUserInteractionEnabled(false);
     addSubview(m_label);
+    // Text scrolled sideways to keep the caret in view stays inside.
+    setClipsToBounds(true);
     ShowText();
 }
 
 TextField::TextField(const Rect& frame) : TextField() { setFrame(frame); }
 
 TextField::~TextField() {
-    if (g_firstResponder == this) {
-        g_firstResponder = nullptr;
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
+    if (isFirstResponder()) {
+        ReleaseFocus();
         if (m_inputView) m_inputView->removeFromSuperview();
     }
 }
@@ -35,6 +42,8 @@ std::string TextField::accessibilityText() const { return m_label->text(); }
 
 void TextField::setText(const std::string& text) {
     m_text = text;
+    m_composing.clear();
+    m_caret = m_anchor = m_text.size();
     ShowText();
 }
 
@@ -45,47 +54,169 @@ void TextField::setPlaceholder(const std::string& placeholder) {
 
 void TextField::setSecureTextEntry(bool secure) {
     m_secure = secure;
+    m_composing.clear();
     ShowText();
 }
 
-void TextField::setFont(const Font& font) { m_label->setFont(font); }
+void TextField::setFont(const Font& font) {
+    m_label->setFont(font);
+    ShowText();
+}
 
 void TextField::setTextColor(Color color) {
     m_textColor = color;
     ShowText();
 }
 
-void TextField::setTextAlignment(TextAlignment alignment) { m_label->setTextAlignment(alignment); }
-
-void TextField::ShowText() {
-    if (m_text.empty()) {
-        m_label->setText(m_placeholder);
-        m_label->setTextColor(Color::FromWhite(0.7));
-        return;
-    }
-    m_label->setTextColor(m_textColor);
-    if (!m_secure) {
-        m_label->setText(m_text);
-        return;
-    }
-    std::string bullets;
-    for (size_t i = CountCharacters(m_text); i > 0; --i) bullets += "\u2022";
-    m_label->setText(bullets);
+void TextField::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    ShowText();
 }
 
-void TextField::layoutSubviews() { m_label->setFrame(Rect({0, 0}, bounds().size)); }
+void TextField::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (!enabled) resignFirstResponder();
+    m_label->setAlpha(enabled ? 1 : 0.5);
+}
 
-TextField* TextField::FirstResponder() { return g_firstResponder; }
+std::string TextField::Shown(size_t from, size_t to) const {
+    std::string_view part = std::string_view(m_text).substr(from, to - from);
+    if (!m_secure) return std::string(part);
+    std::string bullets;
+    for (size_t i = utf8::CountCharacters(part); i > 0; --i) bullets += "\u2022";
+    return bullets;
+}
 
-bool TextField::isFirstResponder() const { return g_firstResponder == this; }
+void TextField::ShowText() {
+    m_caret = std::min(m_caret, m_text.size());
+    m_anchor = std::min(m_anchor, m_text.size());
+    if (m_text.empty() && m_composing.empty()) {
+        m_label->setText(m_placeholder);
+        m_label->setTextColor(Color::FromWhite(0.7));
+    } else {
+        m_label->setTextColor(m_textColor);
+        m_label->setText(Shown(0, m_caret) + m_composing + Shown(m_caret, m_text.size()));
+    }
+    PlaceLabel();
+    if (RootHost* h = host()) h->SetNeedsCompose();
+}
+
+double TextField::TextOriginX() const {
+    const double inner = std::max(0.0, bounds().width() - 2 * kHorizontalPadding);
+    const double full = TextWidth(m_label->text(), m_label->font());
+    double shift = 0;
+    if (full < inner && m_alignment == TextAlignment::kCenter) shift = (inner - full) / 2;
+    if (full < inner && m_alignment == TextAlignment::kRight) shift = inner - full;
+    return kHorizontalPadding + shift - m_scrollX;
+}
+
+double TextField::OffsetX(size_t offset, size_t composingChars) const {
+    std::string prefix = Shown(0, std::min(offset, m_caret));
+    if (offset > m_caret)
+        prefix += m_composing + Shown(m_caret, offset);
+    else if (offset == m_caret)
+        prefix += m_composing.substr(0, utf8::OffsetOfCharacter(m_composing, composingChars));
+    // The placeholder is not text: the caret stands at its start.
+    if (m_text.empty() && m_composing.empty()) prefix.clear();
+    return TextOriginX() + TextWidth(prefix, m_label->font());
+}
+
+void TextField::PlaceLabel() {
+    const Rect b = bounds();
+    const double inner = std::max(0.0, b.width() - 2 * kHorizontalPadding);
+    if (!isFirstResponder()) {
+        // At rest the text fits the field, cut short at its end if long.
+        m_scrollX = 0;
+        m_label->setTextAlignment(m_alignment);
+        m_label->setLineBreakMode(LineBreakMode::kTruncateTail);
+        m_label->setFrame(Rect(kHorizontalPadding, 0, inner, b.height()));
+        return;
+    }
+    // Being edited, the whole text is laid out and slides sideways so that
+    // the caret stays inside the padding.
+    const double full = TextWidth(m_label->text(), m_label->font());
+    const double caret =
+        OffsetX(m_caret, size_t(m_composingCursor)) + m_scrollX - kHorizontalPadding;
+    if (full <= inner) {
+        m_scrollX = 0;
+    } else {
+        if (caret - m_scrollX > inner) m_scrollX = caret - inner;
+        if (caret - m_scrollX < 0) m_scrollX = caret;
+        m_scrollX = std::clamp(m_scrollX, 0.0, full - inner);
+    }
+    m_label->setTextAlignment(TextAlignment::kLeft);
+    m_label->setLineBreakMode(LineBreakMode::kClip);
+    m_label->setFrame(Rect(TextOriginX(), 0, std::max(full, inner) + kCaretWidth, b.height()));
+}
+
+void TextField::layoutSubviews() { PlaceLabel(); }
+
+Rect TextField::caretRect() const {
+    const double line = LineHeight(m_label->font());
+    const double x = OffsetX(m_caret, m_composing.empty() ? 0 : size_t(m_composingCursor));
+    return Rect(x - kCaretWidth / 2, (bounds().height() - line) / 2, kCaretWidth, line);
+}
+
+void TextField::drawOverSubviews() {
+    DrawContext* ctx = CurrentContext();
+    if (!ctx || !isFirstResponder()) return;
+    const Rect caret = caretRect();
+    if (m_caret != m_anchor) {
+        const size_t lo = std::min(m_caret, m_anchor), hi = std::max(m_caret, m_anchor);
+        const double x0 = OffsetX(lo, 0), x1 = OffsetX(hi, 0);
+        ctx->SetFillColor(SelectionColor());
+        ctx->FillRect(Rect(x0, caret.y(), x1 - x0, caret.height()));
+    }
+    if (!m_composing.empty()) {
+        // The text being composed is underlined.
+        const double x0 = OffsetX(m_caret, 0);
+        const double x1 = OffsetX(m_caret, utf8::CountCharacters(m_composing));
+        const double y = caret.MaxY() - 0.5;
+        ctx->SetStrokeColor(m_textColor);
+        ctx->SetLineWidth(1);
+        ctx->StrokeLine({x0, y}, {x1, y});
+    }
+    if (m_caretLit && m_caret == m_anchor) {
+        ctx->SetFillColor(CaretColor());
+        ctx->FillRect(caret);
+    }
+}
+
+// The caret: lit at once after every change, then dark and lit by turns.
+void TextField::RestartBlink() {
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
+    m_caretLit = true;
+    if (RootHost* h = host()) h->SetNeedsCompose();
+    if (!isFirstResponder()) return;
+    platform::RunLoop::Main().PostDelayed(
+        kCaretBlinkMillis, [this] { Blink(); }, &m_caretLit);
+}
+
+void TextField::Blink() {
+    RootHost* h = host();
+    // A field off the screen or no longer edited stops blinking.
+    if (!h || !isFirstResponder()) return;
+    m_caretLit = !m_caretLit;
+    h->SetNeedsCompose();
+    platform::RunLoop::Main().PostDelayed(
+        kCaretBlinkMillis, [this] { Blink(); }, &m_caretLit);
+}
+
+void TextField::InputChanged() {
+    if (RootHost* h = host()) h->InputStateChanged();
+}
+
+TextField* TextField::FirstResponder() { return dynamic_cast<TextField*>(Responder::Current()); }
 
 bool TextField::becomeFirstResponder() {
     if (isFirstResponder()) return true;
-    if (!host()) return false;  // not on a screen
+    if (!host() || !m_enabled) return false;  // not on a screen, or disabled
     if (m_delegate && !m_delegate->textFieldShouldBeginEditing(*this)) return false;
-    if (g_firstResponder && !g_firstResponder->resignFirstResponder()) return false;
-    g_firstResponder = this;
+    if (!TakeFocus()) return false;
     ShowInputView(true);
+    ShowText();
+    RestartBlink();
+    InputChanged();
     if (m_delegate) m_delegate->textFieldDidBeginEditing(*this);
     return true;
 }
@@ -93,8 +224,14 @@ bool TextField::becomeFirstResponder() {
 bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (m_delegate && !m_delegate->textFieldShouldEndEditing(*this)) return false;
-    g_firstResponder = nullptr;
+    ReleaseFocus();
+    // Text still being composed goes with the focus.
+    m_composing.clear();
+    m_anchor = m_caret;
+    platform::RunLoop::Main().CancelDelayed(&m_caretLit);
     ShowInputView(false);
+    ShowText();
+    InputChanged();
     if (m_delegate) m_delegate->textFieldDidEndEditing(*this);
     return true;
 }
@@ -123,59 +260,56 @@ void TextField::ShowInputView(bool show) {
     }
 }
 
-void TextField::insertText(const std::string& text) {
-    if (text == "\n") {
-        if (m_delegate) m_delegate->textFieldShouldReturn(*this);
-        return;
-    }
-    if (m_delegate &&
-        !m_delegate->shouldChangeCharactersInRange(*this, CountCharacters(m_text), 0, text))
-        return;
-    m_text += text;
-    ShowText();
-    if (onEditingChanged) onEditingChanged(*this);
-}
-
-void TextField::deleteBackward() {
-    if (m_text.empty()) return;
-    size_t start = m_text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(m_text[start]) & 0xC0) == 0x80) --start;
-    if (m_delegate && !m_delegate->shouldChangeCharactersInRange(*this, CountCharacters(m_text) - 1,
-                                                                 1, std::string()))
-        return;
-    m_text.erase(start);
-    ShowText();
-    if (onEditingChanged) onEditingChanged(*this);
-}
-
-bool TextField::TypeIntoFirstResponder(Key key, const std::string& text) {
-    TextField* field = g_firstResponder;
-    if (!field) return false;
-    switch (key) {
-        case Key::kBackspace:
-            field->deleteBackward();
-            return true;
-        case Key::kReturn:
-            field->insertText("\n");
-            return true;
-        case Key::kText:
-            // Control characters (tab, escape) are no text to type.
-            if (text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F)
-                return false;
-            field->insertText(text);
-            return true;
-    }
-    return false;
-}
-
 // The field keeps its touches: a tap on it is no touch for what holds it.
-void TextField::touchesBegan(const TouchSet&, const Event&) {}
-void TextField::touchesMoved(const TouchSet&, const Event&) {}
-void TextField::touchesCancelled(const TouchSet&, const Event&) {}
+// While it is being edited, a press places the caret and a drag from there
+// selects.
+void TextField::touchesBegan(const TouchSet& touches, const Event&) {
+    if (!isFirstResponder()) return;
+    m_selecting = true;
+    MoveCaret(OffsetAt(touches.front()->locationInView(this)), false);
+}
+
+void TextField::touchesMoved(const TouchSet& touches, const Event&) {
+    if (m_selecting) MoveCaret(OffsetAt(touches.front()->locationInView(this)), true);
+}
+
+void TextField::touchesCancelled(const TouchSet&, const Event&) { m_selecting = false; }
 
 void TextField::touchesEnded(const TouchSet& touches, const Event&) {
+    const bool selecting = m_selecting;
+    m_selecting = false;
     Point p = touches.front()->locationInView(this);
-    if (bounds().Contains(p)) becomeFirstResponder();
+    if (selecting || !bounds().Contains(p)) return;
+    if (becomeFirstResponder()) MoveCaret(OffsetAt(p), false);
+}
+
+View::DragClaim TextField::claimDrag(const Touch& touch) const {
+    // A sideways drag over the field being edited selects text; other
+    // drags (and every drag of a field at rest) scroll what holds it.
+    if (!m_selecting) return DragClaim::kPass;
+    Point from = touch.m_startRootLocation, to = touch.locationInView(nullptr);
+    return std::abs(to.x - from.x) >= std::abs(to.y - from.y) ? DragClaim::kHave : DragClaim::kPass;
+}
+
+size_t TextField::OffsetAt(Point p) const {
+    // The character boundaries lie left to right: the nearest is found by
+    // halving, measuring a few prefixes rather than every one.
+    std::vector<size_t> stops{0};
+    for (size_t at = 0; at < m_text.size();) stops.push_back(at = utf8::NextCharacter(m_text, at));
+    size_t lo = 0, hi = stops.size() - 1;
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (OffsetX(stops[mid + 1], 0) < p.x)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    // The point lies between stops[lo] and the next boundary (or before the
+    // first, after the last): the nearer of the two.
+    if (lo + 1 < stops.size() &&
+        std::abs(OffsetX(stops[lo + 1], 0) - p.x) < std::abs(OffsetX(stops[lo], 0) - p.x))
+        return stops[lo + 1];
+    return stops[lo];
 }
 
 }  // namespace ui

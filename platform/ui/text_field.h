@@ -1,10 +1,16 @@
 // A text field: one line of editable text with a placeholder, secure entry
 // (shown as bullets), a keyboard kind, and an input view in place of the
-// system keyboard. Tapping the field, or becomeFirstResponder, makes it the
-// first responder: its input view slides up at the bottom of the screen and
-// typing (insertText, deleteBackward, from the input view's keys or the
-// window's keyboard) edits its text at the end, each change first put to
-// the delegate. resignFirstResponder takes the input view away.
+// system keyboard. Tapping the field, Tab, or becomeFirstResponder makes it
+// the first responder: its input view slides up at the bottom of the screen
+// and a caret blinks at the insertion point (Tab selects the whole text). Typing (insertText,
+// deleteBackward, from the input view's keys or the window's keyboard)
+// edits the text at the caret, replacing the selection, each change first
+// put to the delegate. Cursor keys move the caret (with Shift they select),
+// a drag over the field being edited selects, Ctrl-A/C/X/V select all,
+// copy, cut and paste through the clipboard. An input method's text being
+// composed shows underlined at the caret until it is committed; its
+// candidate window is placed by caretRect. resignFirstResponder takes the
+// input view away.
 #pragma once
 
 #include <functional>
@@ -12,6 +18,7 @@
 #include <string>
 
 #include "ui/label.h"
+#include "ui/responder.h"
 
 namespace ui {
 
@@ -43,7 +50,7 @@ enum class KeyboardType {
     kEmailAddress
 };
 
-class TextField : public View {
+class TextField : public View, public Responder {
 public:
     TextField();
     explicit TextField(const Rect& frame);
@@ -63,8 +70,12 @@ public:
     void setFont(const Font& font);
     void setTextColor(Color color);
     void setTextAlignment(TextAlignment alignment);
-    // What the field shows now: the text, bullets, or the placeholder.
+    // What the field shows now: the text (with the text being composed at
+    // the caret), bullets, or the placeholder.
     const Label& displayLabel() const { return *m_label; }
+    // A disabled field takes no focus (by tap or Tab) and shows dimmed.
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
 
     // A view shown in place of the keyboard while the field is first
     // responder (nullptr: the system keyboard, not drawn).
@@ -76,17 +87,51 @@ public:
     // Runs after every change of the text by typing.
     std::function<void(TextField&)> onEditingChanged;
 
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
-    bool isFirstResponder() const;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    using Responder::isFirstResponder;
     // The field being typed into, if any.
     static TextField* FirstResponder();
 
-    // Typing: text at the end ("\n" is the return key), and the key that
-    // deletes the last character.
+    // Typing: text at the caret in place of the selection ("\n" is the
+    // return key), and the keys that delete the selection or the character
+    // before (after) the caret.
     void insertText(const std::string& text);
     void deleteBackward();
+    void deleteForward();
     bool hasText() const { return !m_text.empty(); }
+
+    // The selection in characters of the text; an empty one is the caret.
+    struct Range {
+        size_t location = 0;
+        size_t length = 0;
+        bool operator==(const Range&) const = default;
+    };
+    Range selectedRange() const;
+    // Clamped to the text; the caret ends at the range's end.
+    void setSelectedRange(Range range);
+    std::string selectedText() const;
+    void selectAll();
+    // The clipboard. A secure field copies and cuts nothing.
+    void copy();
+    void cut();
+    void paste();
+    // The input method's text being composed ("" when none).
+    const std::string& composingText() const { return m_composing; }
+    // Whether the blinking caret is lit now.
+    bool isCaretShown() const { return isFirstResponder() && m_caretLit; }
+
+    // The keyboard and the input method (see Responder).
+    View& responderView() override { return *this; }
+    bool canBecomeFocused() const override { return m_enabled; }
+    bool keyDown(const KeyEvent& key) override;
+    void focusedByTab() override { selectAll(); }
+    bool acceptsInputMethod() const override { return !m_secure; }
+    void setComposingText(const std::string& text, int cursor) override;
+    void commitText(const std::string& text) override;
+    // The caret's box in the field's coordinates (at the composing cursor
+    // while composing).
+    Rect caretRect() const override;
 
     // A key of the window's keyboard or a text committed by an input
     // method, for the first responder: answers false when no field takes
@@ -95,16 +140,53 @@ public:
     static bool TypeIntoFirstResponder(Key key, const std::string& text);
 
     void layoutSubviews() override;
+    void drawOverSubviews() override;
+    DragClaim claimDrag(const Touch& touch) const override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
     static constexpr double kInputViewDuration = 0.25;
+    // Room between the border and the text, in points.
+    static constexpr double kHorizontalPadding = 8;
+    // The caret is lit and dark this long by turns, on the clock seam; it
+    // stays lit for a while after each key.
+    static constexpr int64_t kCaretBlinkMillis = 500;
+    static constexpr double kCaretWidth = 2;
+    static Color CaretColor() { return Color::FromRgb(0.0, 0.48, 1.0); }
+    static Color SelectionColor() { return Color::FromRgb(0.0, 0.48, 1.0, 0.25); }
 
 private:
     void ShowText();
     void ShowInputView(bool show);
+    // Replaces bytes [from, to) of the text, if the delegate agrees; the
+    // caret ends after the new text.
+    bool Replace(size_t from, size_t to, const std::string& with);
+    // Moves the caret (byte offset), extending the selection or not.
+    void MoveCaret(size_t to, bool extend);
+    // The text as shown: bullets for secure entry.
+    std::string Shown(size_t from, size_t to) const;
+    // Where the text starts in the field, and where a byte offset of the
+    // text (with the composing text in it when after the caret) lies.
+    double TextOriginX() const;
+    double OffsetX(size_t offset, size_t composingChars) const;
+    // The byte offset of the character boundary nearest a point.
+    size_t OffsetAt(Point p) const;
+    void PlaceLabel();
+    void RestartBlink();
+    void Blink();
+    void InputChanged();
+
+    size_t m_caret = 0;   // byte offset in m_text
+    size_t m_anchor = 0;  // the other end of the selection
+    std::string m_composing;
+    int m_composingCursor = 0;
+    bool m_enabled = true;
+    bool m_caretLit = true;
+    bool m_selecting = false;
+    double m_scrollX = 0;
+    TextAlignment m_alignment = TextAlignment::kLeft;
 
     std::string m_text;
     std::string m_placeholder;

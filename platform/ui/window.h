@@ -3,8 +3,12 @@
 // through its file descriptor, so posted calls, timers and the layout and
 // display pass run while the window is open. The mouse acts as one finger;
 // dragging with Ctrl held moves two fingers mirrored about the screen's
-// vertical middle line, at the same height (a pinch). Keys go to a handler;
-// Escape closes the window unless the handler took it.
+// vertical middle line, at the same height (a pinch). The wheel and the
+// touchpad scroll the scroll view under the pointer; moving the pointer
+// shows hover. Keys go to a handler, then to the first responder (Tab and
+// Shift-Tab move the focus); Escape closes the window unless one of them
+// took it. The input method composes into the first responder, and fields
+// copy and paste through the desktop's clipboard.
 #pragma once
 
 #include <functional>
@@ -46,16 +50,30 @@ public:
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
     // Delivers a mouse press, move or release at a point of the root as the
-    // mouse would, with Ctrl held or not.
-    enum class MouseAction { kPress, kMove, kRelease };
+    // mouse would, with Ctrl held or not; kHover moves it with no button
+    // held, kLeave takes it off the window.
+    enum class MouseAction { kPress, kMove, kRelease, kHover, kLeave };
     void SendMouse(MouseAction action, Point p, bool ctrl);
-    // Delivers a key press to the window as the keyboard would.
-    void SendKey(int key, const std::string& text);
+    // Delivers a key press to the window as the keyboard would, with
+    // modifiers (an or of KeyModifier).
+    void SendKey(int key, const std::string& text, unsigned modifiers = kModifierNone);
+    // Turns a mouse wheel over a point of the root: eighths of a degree,
+    // 120 a notch, positive away from the user.
+    void SendWheel(Point p, int angleX, int angleY);
+    // Delivers an input method's event: text being composed (cursor in its
+    // characters) and text committed.
+    void SendInputMethod(const std::string& composing, int cursor, const std::string& commit);
+    // Where the window tells the input method the caret is, in root points.
+    Rect InputMethodCursorRectangle() const;
     // Qt key codes the demo and tests use.
     static int KeyEscape();
+    static int KeyTab();
+    static int KeyLeft();
+    static int KeyEnd();
 
 protected:
     void Compose() override;
+    void InputStateChanged() override;
 
 private:
     struct Impl;

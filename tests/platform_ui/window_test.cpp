@@ -13,6 +13,10 @@
 
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
+#include "ui/button.h"
+#include "ui/clipboard.h"
+#include "ui/scroll_view.h"
+#include "ui/text_field.h"
 #include "ui/window.h"
 
 namespace {
@@ -106,6 +110,70 @@ TEST(Window, AnimationFramesKeepTheRefreshRateHoweverLongPaintingTakes) {
         EXPECT_GE(frames[i] - frames[i - 1], 16);
         EXPECT_LE(frames[i] - frames[i - 1], 17);
     }
+}
+
+// Qt's key, wheel, pointer and input-method events reach the tree as the
+// tree's own: Tab focuses the field, keys and shortcuts edit it through the
+// desktop's clipboard, the input method composes and commits and is told
+// where the caret is, the pointer lights a button up, a wheel notch scrolls
+// the scroll view under the pointer.
+TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
+    Headless();
+    clib::ManualClock clock;
+    clib::ScopedClock scope(&clock);
+    Window window(kScreen47Inch, 2, "input");
+    auto scroll = MakeView<ScrollView>(Rect(0, 0, 375, 667));
+    scroll->setContentSize({375, 2000});
+    auto field = MakeView<TextField>(Rect(20, 100, 300, 40));
+    auto button = MakeView<Button>(Rect(20, 200, 100, 40));
+    scroll->addSubview(field);
+    scroll->addSubview(button);
+    window.setRootView(scroll);
+    window.Show();
+    ASSERT_TRUE(window.WaitUntilExposed(5000));
+    window.RepaintNow();
+
+    window.SendKey(Window::KeyTab(), "\t");
+    ASSERT_TRUE(field->isFirstResponder());
+    window.SendKey('6', "6");
+    window.SendKey('0', "0");
+    window.SendKey(Window::KeyLeft(), "");
+    window.SendKey(Window::KeyLeft(), "", kModifierShift);
+    EXPECT_EQ(field->selectedRange(), (TextField::Range{0, 1}));
+    window.SendKey('C', "\x03", kModifierControl);
+    EXPECT_EQ(Clipboard::Current().text(), "6");
+    window.SendKey(Window::KeyEnd(), "");
+    window.SendKey('V', "\x16", kModifierControl);
+    EXPECT_EQ(field->text(), "606");
+
+    window.SendInputMethod("平安", 1, "");
+    EXPECT_EQ(field->composingText(), "平安");
+    // The caret's box in window pixels, back in points: where the field
+    // says the caret is, to the pixel.
+    const Rect asked = window.InputMethodCursorRectangle();
+    const Rect caret = window.InputMethodCaretRect();
+    EXPECT_NEAR(asked.x(), caret.x(), 0.5);
+    EXPECT_NEAR(asked.y(), caret.y(), 0.5);
+    EXPECT_NEAR(asked.height(), caret.height(), 1);
+    window.SendInputMethod("", 0, "平安");
+    EXPECT_EQ(field->text(), "606平安");
+
+    window.SendMouse(Window::MouseAction::kHover, {60, 220}, false);
+    EXPECT_TRUE(button->isHovered());
+    window.SendMouse(Window::MouseAction::kHover, {60, 300}, false);
+    EXPECT_FALSE(button->isHovered());
+    window.SendMouse(Window::MouseAction::kHover, {60, 220}, false);
+    window.SendMouse(Window::MouseAction::kLeave, {}, false);
+    EXPECT_FALSE(button->isHovered());
+
+    // A notch towards the user scrolls the content 40 points on.
+    window.SendWheel({200, 400}, 0, -120);
+    for (int ms = 0; ms < int(ScrollView::kWheelGlideMillis) + 20; ++ms) {
+        clock.Advance(1);
+        platform::RunLoop::Main().RunDue();
+    }
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
+    window.setRootView(nullptr);
 }
 
 }  // namespace

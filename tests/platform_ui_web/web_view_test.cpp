@@ -455,4 +455,49 @@ TEST_F(WebViewTest, TapsAndDragsReachThePage) {
     EXPECT_GT(std::stod(scrolled), 100);
 }
 
+TEST_F(WebViewTest, TypedKeysAndTheInputMethodReachTheFieldTappedInThePage) {
+    ui::TestDriver driver(ui::kScreen4Inch, 2);
+    Mount(driver, {0, 100, 320, 300});
+    web->loadHTMLString(R"(<html><body style='margin:0'>
+        <input id='box' style='position:absolute;left:20px;top:50px;width:200px;height:40px'
+         oninput='document.title="typed:" + this.value'></body></html>)",
+                        LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+    // The page may drop a tap that comes before its first frame: tap until
+    // the field has the page's focus.
+    auto focusedInPage = [&] {
+        std::string active;
+        web->evaluateJavaScript("document.activeElement ? document.activeElement.id : ''",
+                                [&](const std::string& r) { active = r; });
+        return WebView::ProcessEventsUntil([&] { return active == "box"; }, 1000);
+    };
+    bool focused = false;
+    for (int waited = 0; !focused && waited < kBound; waited += 1000) {
+        driver.Tap({120, 100 + 70});
+        focused = focusedInPage();
+    }
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(web->isFirstResponder());
+    EXPECT_TRUE(driver.AcceptsInputMethod());
+
+    driver.TypeText("600x");
+    EXPECT_TRUE(driver.PressKey(ui::KeyCode::kBackspace));
+    EXPECT_TRUE(WaitForTitle("typed:600")) << web->title();
+    // An input method's Chinese, composed and then committed.
+    driver.InputMethodEvent("pingan", 6, "");
+    driver.InputMethodEvent("", 0, "平安");
+    EXPECT_TRUE(WaitForTitle("typed:600平安")) << web->title();
+    // The candidate window goes by the field's caret, in root points.
+    const ui::Rect caret = driver.InputMethodCaretRect();
+    EXPECT_GT(caret.MinX(), 20);
+    EXPECT_LT(caret.MaxX(), 220);
+    EXPECT_GE(caret.MinY(), 100 + 50 - 1);
+    EXPECT_LE(caret.MaxY(), 100 + 90 + 1);
+
+    // Once the page lost the focus, the keys are the screen's again.
+    ASSERT_TRUE(web->resignFirstResponder());
+    EXPECT_FALSE(driver.PressKey(ui::KeyCode::kCharacter, ui::kModifierNone, "9"));
+    EXPECT_FALSE(driver.AcceptsInputMethod());
+}
+
 }  // namespace

@@ -83,6 +83,40 @@ void TextPage::viewDidLoad() {
     view()->addSubview(echo);
 }
 
+void FormPage::viewDidLoad() {
+    setTitle("委托");
+    view()->setBackgroundColor(Color::White());
+    const double w = view()->bounds().width();
+    struct Row {
+        const char* label;
+        const char* placeholder;
+        std::shared_ptr<TextField>* field;
+    };
+    const Row rows[] = {{"代码", "股票代码", &code},
+                        {"名称", "输入名称或拼音", &name},
+                        {"价格", "委托价格", &price},
+                        {"数量", "委托数量", &quantity}};
+    double y = 20;
+    for (const Row& row : rows) {
+        auto label = MakeView<Label>(Rect(20, y, 50, 36));
+        label->setText(row.label);
+        auto field = MakeView<TextField>(Rect(74, y, w - 94, 36));
+        field->setPlaceholder(row.placeholder);
+        field->setBackgroundColor(Color::FromWhite(0.94));
+        view()->addSubview(label);
+        view()->addSubview(field);
+        *row.field = field;
+        y += 48;
+    }
+    code->setKeyboardType(KeyboardType::kNumberPad);
+    price->setKeyboardType(KeyboardType::kDecimalPad);
+    quantity->setKeyboardType(KeyboardType::kNumberPad);
+    buy = MakeView<Button>(Rect(20, y + 8, w - 40, 44));
+    buy->setTitle("买入", kControlStateNormal);
+    buy->setBackgroundColor(Color::FromRgb(0.86, 0.2, 0.2));
+    view()->addSubview(buy);
+}
+
 void WebPage::viewDidLayoutSubviews() {
 #ifdef DEMO_HAS_WEB
     web->setFrame(view()->bounds());
@@ -146,9 +180,9 @@ MenuPage::~MenuPage() {
 }
 
 const std::vector<std::string>& MenuPage::Rows() {
-    static const std::vector<std::string> rows = {"行情图",   "输入框",  "网页",     "日期",
-                                                  "提示框",   "操作表",  "本地通知", "行情表格",
-                                                  "编辑表格", "图表缩放"};
+    static const std::vector<std::string> rows = {"行情图",   "输入框",   "网页",     "日期",
+                                                  "提示框",   "操作表",   "本地通知", "行情表格",
+                                                  "编辑表格", "图表缩放", "委托"};
     return rows;
 }
 
@@ -239,6 +273,10 @@ void MenuPage::Open(int row) {
         case 9:
             zoomPage = std::make_shared<ZoomPage>();
             nav->pushViewController(zoomPage, true);
+            break;
+        case 10:
+            formPage = std::make_shared<FormPage>();
+            nav->pushViewController(formPage, true);
             break;
         default:
             break;

@@ -1,8 +1,8 @@
 // The demo's screens: a navigation stack whose first screen is a table of
 // pages (the chart scene, a text field, a web page with the script bridge,
 // a date picker, a quote grid, a table in editing mode, a scrolling page
-// with a chart that pinches), and rows that show an alert, an action sheet
-// and a local notification.
+// with a chart that pinches, an order form), and rows that show an alert,
+// an action sheet and a local notification.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "demo_grid.h"
 #include "demo_scene.h"
+#include "ui/button.h"
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/table_view.h"
@@ -29,6 +30,16 @@ public:
     void viewDidLoad() override;
     std::shared_ptr<ui::TextField> field;
     std::shared_ptr<ui::Label> echo;
+};
+
+// An order form typed into with the desktop's keyboard: Tab moves between
+// the fields, the name field takes Chinese through the input method, the
+// button shows hover.
+class FormPage : public ui::ViewController {
+public:
+    void viewDidLoad() override;
+    std::shared_ptr<ui::TextField> code, name, price, quantity;
+    std::shared_ptr<ui::Button> buy;
 };
 
 // A local page that asks the client through the script bridge and shows
@@ -72,6 +83,7 @@ public:
     std::shared_ptr<QuoteGridPage> gridPage;
     std::shared_ptr<EditTablePage> editPage;
     std::shared_ptr<ZoomPage> zoomPage;
+    std::shared_ptr<FormPage> formPage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;

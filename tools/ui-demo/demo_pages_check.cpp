@@ -106,6 +106,28 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     nav.popViewControllerAnimated(false);
     if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
 
+    // The order form: Tab into the first field, digits, Tab on, the name
+    // composed by the input method (shown underlined, with the caret after
+    // it) and then committed.
+    menu.Open(10);
+    if (!menu.formPage || !WaitFor(window, settled(menu.formPage.get()), 5000))
+        return Fail("the form page did not open");
+    FormPage& form = *menu.formPage;
+    window.SendKey(ui::Window::KeyTab(), "\t");
+    for (char c : std::string("000001")) window.SendKey(c, std::string(1, c));
+    if (form.code->text() != "000001") return Fail("Tab and typing did not reach the code field");
+    window.SendKey(ui::Window::KeyTab(), "\t");
+    if (!form.name->isFirstResponder()) return Fail("Tab did not move on to the name field");
+    window.SendInputMethod("平安", 2, "");
+    const ui::Rect caret = window.InputMethodCursorRectangle();
+    const ui::Rect field = form.name->convertRectToView(form.name->bounds(), nullptr);
+    if (!field.Contains(caret.Center()))
+        return Fail("the input method's cursor rectangle is not in the name field");
+    if (!Shot(window, dir, "form")) return false;
+    window.SendInputMethod("", 0, "平安");
+    if (form.name->text() != "平安") return Fail("the input method's text was not committed");
+    nav.popViewControllerAnimated(false);
+
 #ifdef DEMO_HAS_WEB
     // The web page: its script asks the client on load and shows the answer.
     TapAt(window, rowMiddle(2));
@@ -197,8 +219,8 @@ int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDi
     ui::ViewController::ClearRootViewController(window);
     if (ok)
         std::printf(
-            "pages check: menu, text field, quote grid, editing table, web page, chart pinch, "
-            "alert and notification shown and driven\n");
+            "pages check: menu, text field, quote grid, editing table, form, web page, chart "
+            "pinch, alert and notification shown and driven\n");
     return ok ? 0 : 1;
 }
 

@@ -11,6 +11,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -26,10 +28,12 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "ui/draw_context.h"
+#include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
 #include "ui/root_host.h"
 #include "ui/web/web_view.h"
@@ -375,6 +379,7 @@ WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Eng
 }
 
 WebView::~WebView() {
+    ReleaseFocus();
     Engine& e = *m_engine;
     e.alive.reset();
     e.frame.reset();
@@ -529,7 +534,9 @@ void WebView::touchesMoved(const TouchSet& touches, const Event&) {
 
 void WebView::touchesEnded(const TouchSet& touches, const Event&) {
     if (m_dragged) return;
-    // A tap: a click of the left button where the finger was.
+    // A tap: the keys come here, and a click of the left button where the
+    // finger was focuses what the page has there.
+    becomeFirstResponder();
     Engine& e = *m_engine;
     const Point p = touches.front()->locationInView(this);
     const QPointF at(p.x * e.scale, p.y * e.scale);
@@ -544,6 +551,113 @@ void WebView::touchesEnded(const TouchSet& touches, const Event&) {
 }
 
 void WebView::touchesCancelled(const TouchSet&, const Event&) { m_dragged = false; }
+
+namespace {
+
+// The widget of the engine's that takes the page's input.
+QWidget& InputTarget(QWebEngineView& widget) {
+    return widget.focusProxy() ? *widget.focusProxy() : widget;
+}
+
+void SendFocus(QWebEngineView& widget, bool in) {
+    // The engine's window is never active: the page is told of the focus
+    // directly, which is what makes it take keys and show its caret.
+    QFocusEvent event(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&InputTarget(widget), &event);
+}
+
+int QtKeyOf(const KeyEvent& key) {
+    switch (key.code) {
+        case KeyCode::kTab:
+            return Qt::Key_Tab;
+        case KeyCode::kBacktab:
+            return Qt::Key_Backtab;
+        case KeyCode::kReturn:
+            return Qt::Key_Return;
+        case KeyCode::kEscape:
+            return Qt::Key_Escape;
+        case KeyCode::kBackspace:
+            return Qt::Key_Backspace;
+        case KeyCode::kDelete:
+            return Qt::Key_Delete;
+        case KeyCode::kLeft:
+            return Qt::Key_Left;
+        case KeyCode::kRight:
+            return Qt::Key_Right;
+        case KeyCode::kUp:
+            return Qt::Key_Up;
+        case KeyCode::kDown:
+            return Qt::Key_Down;
+        case KeyCode::kHome:
+            return Qt::Key_Home;
+        case KeyCode::kEnd:
+            return Qt::Key_End;
+        case KeyCode::kPageUp:
+            return Qt::Key_PageUp;
+        case KeyCode::kPageDown:
+            return Qt::Key_PageDown;
+        case KeyCode::kCharacter:
+            // Qt's code of a printable ASCII key is the character, letters
+            // in upper case; other text goes by its text alone.
+            if (key.text.size() == 1 && key.text[0] > 0x20 && key.text[0] < 0x7F)
+                return std::toupper(static_cast<unsigned char>(key.text[0]));
+            if (key.text == " ") return Qt::Key_Space;
+            return Qt::Key_unknown;
+        case KeyCode::kOther:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool WebView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!TakeFocus()) return false;
+    SendFocus(*m_engine->widget, true);
+    if (RootHost* h = host()) h->InputStateChanged();
+    return true;
+}
+
+bool WebView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    ReleaseFocus();
+    SendFocus(*m_engine->widget, false);
+    if (RootHost* h = host()) h->InputStateChanged();
+    return true;
+}
+
+bool WebView::keyDown(const KeyEvent& key) {
+    const int code = QtKeyOf(key);
+    if (code == 0) return false;
+    const Qt::KeyboardModifiers held = QtModifiersOf(key.modifiers);
+    QString text = QString::fromStdString(key.text);
+    if (key.control()) text.clear();
+    QWidget& target = InputTarget(*m_engine->widget);
+    QKeyEvent press(QEvent::KeyPress, code, held, text);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, held, text);
+    QCoreApplication::sendEvent(&target, &release);
+    ScheduleSnapshots();
+    return true;
+}
+
+void WebView::setComposingText(const std::string& text, int cursor) {
+    SendInputMethodEvent(&InputTarget(*m_engine->widget), text, cursor, {});
+    ScheduleSnapshots();
+}
+
+void WebView::commitText(const std::string& text) {
+    SendInputMethodEvent(&InputTarget(*m_engine->widget), {}, 0, text);
+    ScheduleSnapshots();
+}
+
+Rect WebView::caretRect() const {
+    const QWidget& target = InputTarget(*m_engine->widget);
+    const QRectF r = target.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const double s = m_engine->scale;
+    return Rect(r.x() / s, r.y() / s, r.width() / s, r.height() / s);
+}
 
 void WebView::SetAllowedHosts(std::vector<std::string> hosts) {
     std::vector<std::string> origins;

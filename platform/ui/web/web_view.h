@@ -16,7 +16,9 @@
 //
 // The page renders off-screen (also with Qt's offscreen platform, no
 // display server); the view draws the page's latest picture. A tap is
-// handed to the page as a mouse click at that point; a drag scrolls it.
+// handed to the page as a mouse click at that point and makes the view the
+// first responder: keys and the input method's text then go to the page
+// (to the element the click focused there); a drag scrolls it.
 //
 // Web views belong to the main thread, and the engine needs Qt's event loop
 // running (the window's, or ProcessEventsUntil in tests and tools).
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "ui/image.h"
+#include "ui/responder.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -51,7 +54,7 @@ public:
     virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
 };
 
-class WebView : public View {
+class WebView : public View, public Responder {
 public:
     WebView();
     explicit WebView(const Rect& frame);
@@ -108,6 +111,16 @@ public:
     // page has not drawn anything yet.
     bool RefreshSnapshot();
     ImagePtr snapshot() const { return m_snapshot; }
+
+    // Keys and the input method, for the page (see Responder).
+    View& responderView() override { return *this; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool keyDown(const KeyEvent& key) override;
+    bool acceptsInputMethod() const override { return true; }
+    void setComposingText(const std::string& text, int cursor) override;
+    void commitText(const std::string& text) override;
+    Rect caretRect() const override;
 
     void layoutSubviews() override;
     void drawRect(const Rect& rect) override;
