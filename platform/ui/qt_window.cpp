@@ -7,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -84,25 +86,49 @@ public:
     std::function<bool(int, const std::string&)> keyHandler;
     std::function<void()> closeHandler;
     QEventLoop* loop = nullptr;
+    // The canvas pixels the last paint drew again.
+    std::vector<Rect> lastPainted;
+
+    // Asks Qt to paint the part of the screen (points) that changed.
+    void UpdateRegion(const Region& region) {
+        if (region.IsAll()) return update();
+        const double ratio = devicePixelRatioF();
+        QRegion area;
+        for (const Rect& px : PixelRects(region, m_scale * ratio)) area += ToLogical(px, ratio);
+        if (!area.isEmpty()) update(area);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         // The tree is drawn into a 72-dpi canvas first, so that the window
         // shows exactly what the headless rendering gives, with one canvas
         // pixel for each of the screen's own pixels (two a window pixel on
-        // a screen scaled by 2): nothing is stretched on the way.
+        // a screen scaled by 2): nothing is stretched on the way. The
+        // canvas is kept: only the part of the screen the views changed is
+        // painted again, and only what Qt asks for is copied to the window.
         const double ratio = devicePixelRatioF();
-        QImage canvas =
-            MakeCanvas(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-        canvas.fill(Qt::black);
-        {
-            QPainter painter(&canvas);
-            PainterContext ctx(painter, m_scale * ratio);
-            m_window.RenderInto(ctx);
-        }
-        canvas.setDevicePixelRatio(ratio);
+        const int w = int(std::lround(width() * ratio)), h = int(std::lround(height() * ratio));
+        const bool fresh = m_canvas.width() != w || m_canvas.height() != h;
+        if (fresh) m_canvas = MakeCanvas(w, h);
+        // While views animate they are drawn where they are at this
+        // moment, which no mark follows: the whole screen is painted, and
+        // once more after the last animation ends.
+        const bool animating = animation::AnyRunning();
+        const bool full = fresh || animating || m_animated;
+        m_animated = animating;
+        lastPainted = PaintChanges(m_window, m_canvas, m_scale * ratio, Qt::black, full);
         QPainter painter(this);
-        painter.drawImage(0, 0, canvas);
+        QRegion shown = e->region();
+        for (const QRect& r : shown)
+            painter.drawImage(
+                QRectF(r), m_canvas,
+                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        // Painted beyond what Qt asked for (it may merge or cut updates):
+        // the rest is shown on the next paint, straight from the canvas.
+        QRegion rest;
+        for (const Rect& px : lastPainted) rest += ToLogical(px, ratio);
+        rest -= shown;
+        if (!rest.isEmpty()) update(rest);
         if (animation::AnyRunning()) {
             QScreen* s = screen();
             m_pacer.Start(s && s->refreshRate() > 0 ? 1000.0 / s->refreshRate() : 0);
@@ -110,6 +136,12 @@ protected:
     }
 
     Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
+    // Canvas pixels to the window's own, rounded outward.
+    static QRect ToLogical(const Rect& px, double ratio) {
+        const int x0 = int(std::floor(px.MinX() / ratio)), y0 = int(std::floor(px.MinY() / ratio));
+        const int x1 = int(std::ceil(px.MaxX() / ratio)), y1 = int(std::ceil(px.MaxY() / ratio));
+        return QRect(x0, y0, x1 - x0, y1 - y0);
+    }
     // The second finger of a pinch: the first one mirrored about the
     // window's vertical middle line, at the same height.
     Point Mirror(Point p) const { return {width() / m_scale - p.x, p.y}; }
@@ -169,6 +201,8 @@ private:
     Window& m_window;
     double m_scale;
     bool m_pinch = false;
+    QImage m_canvas;
+    bool m_animated = false;
     // While views animate, a frame on every refresh, painted at the tick
     // rather than whenever Qt gets round to an update; the one after the
     // last animation ends shows where they came to rest.
@@ -248,7 +282,9 @@ void Window::setCloseHandler(std::function<void()> handler) {
     m_impl->widget->closeHandler = std::move(handler);
 }
 
-void Window::Compose() { m_impl->widget->update(); }
+void Window::Compose() { m_impl->widget->UpdateRegion(dirtyRegion()); }
+
+std::vector<Rect> Window::LastPaintedPixels() const { return m_impl->widget->lastPainted; }
 
 Bitmap Window::GrabScreen() const {
     QWidget* w = m_impl->widget.get();
