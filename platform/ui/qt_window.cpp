@@ -89,13 +89,14 @@ public:
     // The canvas pixels the last paint drew again.
     std::vector<Rect> lastPainted;
 
-    // Asks Qt to paint the part of the screen (points) that changed.
-    void UpdateRegion(const Region& region) {
-        if (region.IsAll()) return update();
+    // The part of the window (its own pixels) showing a part of the screen
+    // (points).
+    QRegion AreaOf(const Region& region) const {
+        if (region.IsAll()) return QRegion(rect());
         const double ratio = devicePixelRatioF();
         QRegion area;
         for (const Rect& px : PixelRects(region, m_scale * ratio)) area += ToLogical(px, ratio);
-        if (!area.isEmpty()) update(area);
+        return area;
     }
 
 protected:
@@ -111,18 +112,34 @@ protected:
         const bool fresh = m_canvas.width() != w || m_canvas.height() != h;
         if (fresh) m_canvas = MakeCanvas(w, h);
         // While views animate they are drawn where they are at this
-        // moment, which no mark follows: the whole screen is painted, and
-        // once more after the last animation ends.
+        // moment, which no mark follows: the whole screen is painted once
+        // for each moment of the clock (a second paint at the same moment
+        // shows the same), and once more after the last animation ends.
         const bool animating = animation::AnyRunning();
-        const bool full = fresh || animating || m_animated;
-        m_animated = animating;
-        lastPainted = PaintChanges(m_window, m_canvas, m_scale * ratio, Qt::black, full);
+        const int64_t now = clib::ClockMonotonicMillis();
+        bool full = fresh;
+        if ((animating || m_animated) && now != m_fullAt) full = true;
+        const QRegion shown = e->region();
         QPainter painter(this);
-        QRegion shown = e->region();
-        for (const QRect& r : shown)
-            painter.drawImage(
-                QRectF(r), m_canvas,
-                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        auto showCanvas = [&] {
+            for (const QRect& r : shown)
+                painter.drawImage(
+                    QRectF(r), m_canvas,
+                    QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        };
+        if (full && !fresh && shown != QRegion(rect())) {
+            // Qt asked for a part: it shows what the canvas has, and the
+            // whole window is painted next, all shown at once.
+            showCanvas();
+            update();
+            return;
+        }
+        if (full) {
+            m_fullAt = now;
+            m_animated = animating;
+        }
+        lastPainted = PaintChanges(m_window, m_canvas, m_scale * ratio, Qt::black, full);
+        showCanvas();
         // Painted beyond what Qt asked for (it may merge or cut updates):
         // the rest is shown on the next paint, straight from the canvas.
         QRegion rest;
@@ -203,6 +220,7 @@ private:
     bool m_pinch = false;
     QImage m_canvas;
     bool m_animated = false;
+    int64_t m_fullAt = -1;  // the clock's time of the last whole paint
     // While views animate, a frame on every refresh, painted at the tick
     // rather than whenever Qt gets round to an update; the one after the
     // last animation ends shows where they came to rest.
@@ -282,7 +300,10 @@ void Window::setCloseHandler(std::function<void()> handler) {
     m_impl->widget->closeHandler = std::move(handler);
 }
 
-void Window::Compose() { m_impl->widget->UpdateRegion(dirtyRegion()); }
+void Window::Compose() {
+    QRegion area = m_impl->widget->AreaOf(dirtyRegion());
+    if (!area.isEmpty()) m_impl->widget->update(area);
+}
 
 std::vector<Rect> Window::LastPaintedPixels() const { return m_impl->widget->lastPainted; }
 
@@ -313,7 +334,13 @@ bool Window::WaitUntilExposed(int timeoutMillis) {
 
 void Window::RepaintNow() {
     RunPass();
-    m_impl->widget->repaint();
+    // The part that changed, painted and handed over once; the whole
+    // window when nothing is marked (a caller wants it shown now).
+    QRegion area = m_impl->widget->AreaOf(dirtyRegion());
+    if (area.isEmpty())
+        m_impl->widget->repaint();
+    else
+        m_impl->widget->repaint(area);
     QCoreApplication::processEvents();
 }
 

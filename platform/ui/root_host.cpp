@@ -96,7 +96,7 @@ void RootHost::InvalidateRootRect(const Rect& rect) {
 }
 
 void RootHost::PrepareDisplay() {
-    if (m_root) ViewRenderer::Prepare(*m_root, AffineTransform(), m_dirty);
+    if (m_root) ViewRenderer::Prepare(*m_root, m_root->transformToSuperview(), m_dirty);
 }
 
 void RootHost::RunPass() {

@@ -141,13 +141,22 @@ void View::InvalidateAncestorLayers() {
         if (v->m_cachesContents) v->m_layerValid = false;
 }
 
+// Bounds coordinates to the screen's points: through the root's bounds
+// and its placement on the screen (a root scrolled by its bounds shows them
+// elsewhere).
+static AffineTransform ToScreen(const View& view) {
+    const View* root = &view;
+    while (root->superview()) root = root->superview();
+    return view.transformToRoot().Concat(root->transformToSuperview());
+}
+
 void View::InvalidatePaintedArea() {
     RootHost* h = host();
     if (!h) return;
     InvalidateAncestorLayers();
     // Once the whole screen is marked, the area need not be worked out.
     if (h->dirtyRegion().IsAll()) return;
-    h->InvalidateRootRect(transformToRoot().ApplyToRect(PaintedArea()));
+    h->InvalidateRootRect(ToScreen(*this).ApplyToRect(PaintedArea()));
 }
 
 void View::InvalidateRect(const Rect& rect) {
@@ -155,7 +164,7 @@ void View::InvalidateRect(const Rect& rect) {
     if (!h) return;
     InvalidateAncestorLayers();
     if (h->dirtyRegion().IsAll()) return;
-    h->InvalidateRootRect(transformToRoot().ApplyToRect(rect));
+    h->InvalidateRootRect(ToScreen(*this).ApplyToRect(rect));
 }
 
 void View::addSubview(std::shared_ptr<View> view) {

@@ -140,6 +140,28 @@ TEST(Repaint, ChangesMarkWhereTheViewWasAndIsNow) {
     }
 }
 
+TEST(Repaint, RootScrolledByItsBoundsMarksWhereItsViewsShow) {
+    TestDriver driver;
+    auto root = MakeView<View>();
+    root->setClipsToBounds(true);
+    auto row = MakeView<PaintView>(Rect(0, 1000, 375, 40),
+                                   [](DrawContext& ctx) { ctx.FillRect(Rect(0, 0, 375, 40)); });
+    root->addSubview(row);
+    driver.setRootView(root);
+    driver.Record();
+    // Scrolled so that the row shows at the top of the screen.
+    root->setBounds(Rect(0, 1000, 375, 667));
+    Region region;
+    driver.RecordChanges(&region);
+    EXPECT_TRUE(Covers(region, Rect(0, 0, 375, 667))) << Describe(region);
+    row->setNeedsDisplay();
+    auto rec = driver.RecordChanges(&region);
+    ASSERT_EQ(region.rects().size(), 1u) << Describe(region);
+    EXPECT_TRUE(region.rects()[0].Contains(Rect(0, 0, 375, 40))) << Describe(region);
+    EXPECT_LT(region.rects()[0].MaxY(), 45) << Describe(region);
+    EXPECT_EQ(rec->CallsOf(DrawCall::Kind::kFillRect).size(), 1u);
+}
+
 TEST(Repaint, DrawingBeyondTheBoundsIsMarkedUnlessClipped) {
     // A mark drawn 30 points right of a 20-point view.
     auto overflow = [](DrawContext& ctx) { ctx.FillRect(Rect(45, 0, 5, 5)); };
