@@ -20,6 +20,7 @@
 
 #include "ui/table_view.h"
 #include "ui/window.h"
+#include "ui_bench_data.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -27,19 +28,7 @@ namespace {
 
 using namespace ui;
 
-constexpr int kRows = 10000;
-
-class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
-    int numberOfRowsInSection(TableView&, int) override { return kRows; }
-    TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
-        TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("quote");
-        if (!cell) cell = MakeView<TableViewCell>("quote");
-        cell->textLabel().setText("600" + std::to_string(100 + ip.row % 900) + " 浦发银行");
-        cell->detailTextLabel().setText(std::to_string(10 + ip.row % 37) + ".25");
-        return cell;
-    }
-};
+using Rows = ui_bench::QuoteRows;
 
 bool HasDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
