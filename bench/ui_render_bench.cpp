@@ -21,6 +21,7 @@
 #include "ui/draw_context.h"
 #include "ui/label.h"
 #include "ui/test_driver.h"
+#include "ui_bench_data.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -28,34 +29,9 @@ namespace {
 
 using namespace ui;
 
-struct Candle {
-    double open, close, high, low, volume;
-};
-
-std::vector<Candle> MakeCandles(int n) {
-    std::vector<Candle> out;
-    double price = 3000;
-    for (int i = 0; i < n; ++i) {
-        double open = price;
-        double close = price + 30 * std::sin(i * 0.37) + 12 * std::cos(i * 1.3);
-        out.push_back({open, close, std::max(open, close) + 10 + i % 7,
-                       std::min(open, close) - 10 - i % 5,
-                       1000 + 800 * std::fabs(std::sin(i * 0.21))});
-        price = close;
-    }
-    return out;
-}
-
-std::vector<double> Average(const std::vector<Candle>& c, int days) {
-    std::vector<double> out;
-    double sum = 0;
-    for (size_t i = 0; i < c.size(); ++i) {
-        sum += c[i].close;
-        if (i >= size_t(days)) sum -= c[i - size_t(days)].close;
-        out.push_back(sum / double(std::min(i + 1, size_t(days))));
-    }
-    return out;
-}
+using ui_bench::Average;
+using ui_bench::Candle;
+using ui_bench::MakeCandles;
 
 // The chart's geometry, shared by the view and the reference drawing.
 struct Layout {

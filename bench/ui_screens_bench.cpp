@@ -16,6 +16,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/table_view.h"
 #include "ui/test_driver.h"
+#include "ui_bench_data.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -23,19 +24,8 @@ namespace {
 
 using namespace ui;
 
-constexpr int kRows = 10000;
-
-class Rows : public TableViewDataSource, public TableViewDelegate {
-public:
-    int numberOfRowsInSection(TableView&, int) override { return kRows; }
-    TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
-        TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("quote");
-        if (!cell) cell = MakeView<TableViewCell>("quote");
-        cell->textLabel().setText("600" + std::to_string(100 + ip.row % 900) + " 浦发银行");
-        cell->detailTextLabel().setText(std::to_string(10 + ip.row % 37) + ".25");
-        return cell;
-    }
-};
+constexpr int kRows = ui_bench::kQuoteRows;
+using Rows = ui_bench::QuoteRows;
 
 class TableScreen : public ViewController {
 public:

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/color.h"
 #include "ui/geometry.h"
@@ -43,6 +44,10 @@ private:
 Bitmap RenderToBitmap(RootHost& host);
 // Draws one view and its subviews, as a root of that size, at a scale.
 Bitmap RenderViewToBitmap(View& view, double scale);
+// Brings a bitmap of the host's screen up to date by painting only the part
+// that changed since it was last painted (all of it when the bitmap is null
+// or of another size), as the window does; answers that part in pixels.
+std::vector<Rect> RenderChanges(RootHost& host, Bitmap& bitmap);
 // Renders a host's tree straight to a PNG file; false when it cannot write.
 bool RenderToPng(RootHost& host, const std::string& path);
 

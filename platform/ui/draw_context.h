@@ -25,6 +25,7 @@
 namespace ui {
 
 struct DrawCall;
+struct LayerPicture;
 
 enum class LineCap { kButt, kRound, kSquare };
 enum class LineJoin { kMiter, kRound, kBevel };
@@ -146,6 +147,9 @@ public:
     // Draws recorded calls again under the current transform, alpha and
     // clip (a view's kept drawing, shown where the view is now).
     void Replay(const std::vector<DrawCall>& calls);
+    // Draws a cached view's picture under the current transform, alpha and
+    // clip: a back end may keep pixels of it and show those instead.
+    void DrawLayer(const std::shared_ptr<const LayerPicture>& layer);
     // A fresh clip id for a clip made outside the context's own calls.
     static uint64_t NewClipId();
 
@@ -164,6 +168,9 @@ protected:
     virtual void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                             TextAlignment alignment, LineBreakMode mode,
                             const GraphicsState& state) = 0;
+    // A picture in the state; the default replays its calls.
+    virtual void DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                             const GraphicsState& state);
 
     // The stroke width in device space (the line width scaled by the
     // current transform).

@@ -62,6 +62,50 @@ Bitmap RenderViewToBitmap(View& view, double scale) {
     return Bitmap(std::move(pixels), scale);
 }
 
+std::vector<Rect> PaintChanges(RootHost& host, QImage& canvas, double pixelsPerPoint,
+                               const QColor& background, bool full) {
+    Region changed = host.TakeDirtyRegion();
+    if (full || changed.IsAll()) {
+        canvas.fill(background);
+        QPainter painter(&canvas);
+        PainterContext ctx(painter, pixelsPerPoint);
+        host.RenderInto(ctx);
+        return {Rect(0, 0, canvas.width(), canvas.height())};
+    }
+    if (changed.IsEmpty()) return {};
+    // The part to paint on whole pixels, so that the background filled
+    // and the clip the views draw in cover the same pixels.
+    Region aligned;
+    for (const Rect& px : PixelRects(changed, pixelsPerPoint))
+        aligned.Add(Rect(px.x() / pixelsPerPoint, px.y() / pixelsPerPoint,
+                         px.width() / pixelsPerPoint, px.height() / pixelsPerPoint));
+    std::vector<Rect> pixels = PixelRects(aligned, pixelsPerPoint);
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const Rect& px : pixels)
+        painter.fillRect(QRect(int(px.x()), int(px.y()), int(px.width()), int(px.height())),
+                         background);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    PainterContext ctx(painter, pixelsPerPoint);
+    host.RenderRegionInto(ctx, aligned);
+    return pixels;
+}
+
+std::vector<Rect> RenderChanges(RootHost& host, Bitmap& bitmap) {
+    EnsureQtApplication(true);
+    host.RunPass();
+    Size s = host.screenSize();
+    const int width = int(std::lround(s.width * host.scale()));
+    const int height = int(std::lround(s.height * host.scale()));
+    const bool fresh = !bitmap.pixels() || bitmap.width() != width || bitmap.height() != height;
+    if (fresh) {
+        auto pixels = std::make_unique<Bitmap::Pixels>();
+        pixels->image = MakeCanvas(width, height);
+        bitmap = Bitmap(std::move(pixels), host.scale());
+    }
+    return PaintChanges(host, bitmap.pixels()->image, host.scale(), Qt::transparent, fresh);
+}
+
 bool RenderToPng(RootHost& host, const std::string& path) {
     return RenderToBitmap(host).SavePng(path);
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "ui/image.h"
+#include "ui/recording_context.h"
 #include "ui/text.h"
 
 namespace ui {
@@ -130,6 +131,13 @@ const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
 void EnsureQtApplication(bool headless) {
     if (QCoreApplication::instance()) return;
     if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt draws glyphs taller than 64 pixels as paths, at many times the
+    // cost of its glyph cache: a 17-point row label on a window of scale 2
+    // on a screen of ratio 2 is 68 pixels tall, and a scroll of such a
+    // table took three frames' time a frame. Glyphs up to 40 points at
+    // four pixels a point come from the cache (unless the environment
+    // says otherwise).
+    setenv("QT_MAX_CACHED_GLYPH_SIZE", "160", 0);
     static int argc = 1;
     static char name[] = "client";
     static char* argv[] = {name, nullptr};
@@ -536,6 +544,61 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
     flags |= mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
     m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
     m_painter.drawText(rect, flags, q);
+    m_painter.restore();
+}
+
+namespace {
+
+// A cached view's picture in pixels, for one size and one placement within
+// a pixel (so that it lands on whole pixels where it is shown).
+struct QtLayerRaster : LayerRaster {
+    QImage image;
+    double pixelsPerUnit = 0;
+    double fractionX = 0, fractionY = 0;
+    int originX = 0, originY = 0;  // the image's top-left in picture pixels
+};
+
+}  // namespace
+
+void PainterContext::DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                                 const GraphicsState& state) {
+    const AffineTransform& t = state.ctm;
+    if (layer->area.IsEmpty()) return;
+    // Turned, mirrored or stretched pictures are drawn from their calls.
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.a != t.d)
+        return DrawContext::DoDrawLayer(layer, state);
+    const double scale = m_scale * t.a;
+    const double px = t.tx * m_scale, py = t.ty * m_scale;
+    const double ix = std::floor(px), iy = std::floor(py);
+    const double fx = px - ix, fy = py - iy;
+    auto* raster = dynamic_cast<QtLayerRaster*>(layer->raster.get());
+    auto same = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    if (!raster || !same(raster->pixelsPerUnit, scale) || !same(raster->fractionX, fx) ||
+        !same(raster->fractionY, fy)) {
+        auto made = std::make_shared<QtLayerRaster>();
+        const Rect& a = layer->area;
+        made->pixelsPerUnit = scale;
+        made->fractionX = fx;
+        made->fractionY = fy;
+        made->originX = int(std::floor(a.MinX() * scale + fx));
+        made->originY = int(std::floor(a.MinY() * scale + fy));
+        const int right = int(std::ceil(a.MaxX() * scale + fx));
+        const int bottom = int(std::ceil(a.MaxY() * scale + fy));
+        made->image = MakeCanvas(right - made->originX, bottom - made->originY);
+        {
+            QPainter painter(&made->image);
+            PainterContext sub(painter, scale);
+            sub.TranslateCTM((fx - made->originX) / scale, (fy - made->originY) / scale);
+            sub.Replay(layer->calls);
+        }
+        raster = made.get();
+        layer->raster = std::move(made);
+    }
+    Apply(state, false);
+    m_painter.save();
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(QPoint(int(ix) + raster->originX, int(iy) + raster->originY),
+                        raster->image);
     m_painter.restore();
 }
 

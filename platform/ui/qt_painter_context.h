@@ -9,6 +9,7 @@
 #include "ui/bitmap.h"
 #include "ui/draw_context.h"
 #include "ui/image.h"
+#include "ui/root_host.h"
 
 namespace ui {
 
@@ -29,6 +30,14 @@ ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& n
 // An image of a size in pixels on which a point of text is one pixel.
 QImage MakeCanvas(int width, int height);
 
+// Paints the part of a host's screen that changed into a canvas kept from
+// the last paint, at a number of pixels a point: each touched pixel
+// rectangle is filled with the background and the views meeting it drawn
+// clipped to it. The whole canvas when full. Answers the pixel rectangles
+// painted.
+std::vector<Rect> PaintChanges(RootHost& host, QImage& canvas, double pixelsPerPoint,
+                               const QColor& background, bool full);
+
 class PainterContext : public DrawContext {
 public:
     // Draws with the painter; device space is scaled by scale onto it.
@@ -45,6 +54,10 @@ protected:
     void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                     TextAlignment alignment, LineBreakMode mode,
                     const GraphicsState& state) override;
+    // A picture shown at one size without turning is kept as pixels and
+    // shown from them while it stays at that size.
+    void DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                     const GraphicsState& state) override;
 
 private:
     // Brings the painter's clip, opacity and anti-aliasing to the state's.

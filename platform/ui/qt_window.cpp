@@ -11,6 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -167,25 +169,66 @@ public:
     std::function<bool(int, const std::string&)> keyHandler;
     std::function<void()> closeHandler;
     QEventLoop* loop = nullptr;
+    // The canvas pixels the last paint drew again.
+    std::vector<Rect> lastPainted;
+
+    // The part of the window (its own pixels) showing a part of the screen
+    // (points).
+    QRegion AreaOf(const Region& region) const {
+        if (region.IsAll()) return QRegion(rect());
+        const double ratio = devicePixelRatioF();
+        QRegion area;
+        for (const Rect& px : PixelRects(region, m_scale * ratio)) area += ToLogical(px, ratio);
+        return area;
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         // The tree is drawn into a 72-dpi canvas first, so that the window
         // shows exactly what the headless rendering gives, with one canvas
         // pixel for each of the screen's own pixels (two a window pixel on
-        // a screen scaled by 2): nothing is stretched on the way.
+        // a screen scaled by 2): nothing is stretched on the way. The
+        // canvas is kept: only the part of the screen the views changed is
+        // painted again, and only what Qt asks for is copied to the window.
         const double ratio = devicePixelRatioF();
-        QImage canvas =
-            MakeCanvas(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-        canvas.fill(Qt::black);
-        {
-            QPainter painter(&canvas);
-            PainterContext ctx(painter, m_scale * ratio);
-            m_window.RenderInto(ctx);
-        }
-        canvas.setDevicePixelRatio(ratio);
+        const int w = int(std::lround(width() * ratio)), h = int(std::lround(height() * ratio));
+        const bool fresh = m_canvas.width() != w || m_canvas.height() != h;
+        if (fresh) m_canvas = MakeCanvas(w, h);
+        // While views animate they are drawn where they are at this
+        // moment, which no mark follows: the whole screen is painted once
+        // for each moment of the clock (a second paint at the same moment
+        // shows the same), and once more after the last animation ends.
+        const bool animating = animation::AnyRunning();
+        const int64_t now = clib::ClockMonotonicMillis();
+        bool full = fresh;
+        if ((animating || m_animated) && now != m_fullAt) full = true;
+        const QRegion shown = e->region();
         QPainter painter(this);
-        painter.drawImage(0, 0, canvas);
+        auto showCanvas = [&] {
+            for (const QRect& r : shown)
+                painter.drawImage(
+                    QRectF(r), m_canvas,
+                    QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+        };
+        if (full && !fresh && shown != QRegion(rect())) {
+            // Qt asked for a part: it shows what the canvas has, and the
+            // whole window is painted next, all shown at once.
+            showCanvas();
+            update();
+            return;
+        }
+        if (full) {
+            m_fullAt = now;
+            m_animated = animating;
+        }
+        lastPainted = PaintChanges(m_window, m_canvas, m_scale * ratio, Qt::black, full);
+        showCanvas();
+        // Painted beyond what Qt asked for (it may merge or cut updates):
+        // the rest is shown on the next paint, straight from the canvas.
+        QRegion rest;
+        for (const Rect& px : lastPainted) rest += ToLogical(px, ratio);
+        rest -= shown;
+        if (!rest.isEmpty()) update(rest);
         if (animation::AnyRunning()) {
             QScreen* s = screen();
             m_pacer.Start(s && s->refreshRate() > 0 ? 1000.0 / s->refreshRate() : 0);
@@ -193,6 +236,12 @@ protected:
     }
 
     Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
+    // Canvas pixels to the window's own, rounded outward.
+    static QRect ToLogical(const Rect& px, double ratio) {
+        const int x0 = int(std::floor(px.MinX() / ratio)), y0 = int(std::floor(px.MinY() / ratio));
+        const int x1 = int(std::ceil(px.MaxX() / ratio)), y1 = int(std::ceil(px.MaxY() / ratio));
+        return QRect(x0, y0, x1 - x0, y1 - y0);
+    }
     // The second finger of a pinch: the first one mirrored about the
     // window's vertical middle line, at the same height.
     Point Mirror(Point p) const { return {width() / m_scale - p.x, p.y}; }
@@ -298,6 +347,9 @@ private:
     Window& m_window;
     double m_scale;
     bool m_pinch = false;
+    QImage m_canvas;
+    bool m_animated = false;
+    int64_t m_fullAt = -1;  // the clock's time of the last whole paint
     // While views animate, a frame on every refresh, painted at the tick
     // rather than whenever Qt gets round to an update; the one after the
     // last animation ends shows where they came to rest.
@@ -381,7 +433,12 @@ void Window::setCloseHandler(std::function<void()> handler) {
     m_impl->widget->closeHandler = std::move(handler);
 }
 
-void Window::Compose() { m_impl->widget->update(); }
+void Window::Compose() {
+    QRegion area = m_impl->widget->AreaOf(dirtyRegion());
+    if (!area.isEmpty()) m_impl->widget->update(area);
+}
+
+std::vector<Rect> Window::LastPaintedPixels() const { return m_impl->widget->lastPainted; }
 
 Bitmap Window::GrabScreen() const {
     QWidget* w = m_impl->widget.get();
@@ -410,7 +467,13 @@ bool Window::WaitUntilExposed(int timeoutMillis) {
 
 void Window::RepaintNow() {
     RunPass();
-    m_impl->widget->repaint();
+    // The part that changed, painted and handed over once; the whole
+    // window when nothing is marked (a caller wants it shown now).
+    QRegion area = m_impl->widget->AreaOf(dirtyRegion());
+    if (area.isEmpty())
+        m_impl->widget->repaint();
+    else
+        m_impl->widget->repaint(area);
     QCoreApplication::processEvents();
 }
 

@@ -61,6 +61,8 @@ const char* KindName(DrawCall::Kind kind) {
             return "image";
         case DrawCall::Kind::kText:
             return "text";
+        case DrawCall::Kind::kLayer:
+            return "layer";
     }
     return "?";
 }
@@ -103,6 +105,10 @@ std::string DrawCall::Describe() const {
         case Kind::kText:
             Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font),
                          " color=", ToString(s.textColor)});
+            break;
+        case Kind::kLayer:
+            Append(out, {" ", ToString(rect),
+                         " calls=", std::to_string(layer ? layer->calls.size() : 0)});
             break;
     }
     Append(out, {" alpha=", Num(s.alpha), s.antialias ? "" : " aa=off"});
@@ -173,6 +179,66 @@ void RecordingContext::DoDrawText(const std::string& text, const Rect& userRect,
     call.mode = mode;
 }
 
+void RecordingContext::DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                                   const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kLayer, state);
+    call.layer = layer;
+    call.rect = state.ctm.ApplyToRect(layer->area);
+    call.userRect = layer->area;
+}
+
+void DrawContext::DrawLayer(const std::shared_ptr<const LayerPicture>& layer) {
+    if (layer) DoDrawLayer(layer, m_state);
+}
+
+void DrawContext::DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                              const GraphicsState& state) {
+    // Replay draws under the context's own state: lend it the layer's.
+    GraphicsState saved = std::move(m_state);
+    m_state = state;
+    Replay(layer->calls);
+    m_state = std::move(saved);
+}
+
+Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
+    // Room for anti-aliasing: a partly covered pixel beyond the edge.
+    constexpr double kAntialias = 1;
+    // Glyphs may reach past their advance and below their line.
+    constexpr double kGlyphRoom = 2;
+    *unbounded = false;
+    Rect box;
+    for (const DrawCall& call : calls) {
+        Rect r;
+        switch (call.kind) {
+            case DrawCall::Kind::kFillPath:
+                r = call.path.Bounds().Inset(-kAntialias, -kAntialias);
+                break;
+            case DrawCall::Kind::kStrokePath: {
+                // Mitred joins reach out as far as the line is wide.
+                double w =
+                    call.state.lineWidth * std::sqrt(std::fabs(call.state.ctm.Determinant()));
+                r = call.path.Bounds().Inset(-w - kAntialias, -w - kAntialias);
+                break;
+            }
+            case DrawCall::Kind::kText:
+                r = call.rect.Inset(-kGlyphRoom - kAntialias, -kGlyphRoom - kAntialias);
+                break;
+            case DrawCall::Kind::kGradient:
+                // A gradient fills its clip; without one, all it may.
+                r = Rect(-1e9, -1e9, 2e9, 2e9);
+                break;
+            default:
+                r = call.rect.Inset(-kAntialias, -kAntialias);
+                break;
+        }
+        for (const auto& clip : call.state.clips) r = r.Intersection(clip->Bounds());
+        if (r.IsEmpty()) continue;
+        if (r.width() >= 1e9) *unbounded = true;
+        box = box.Union(r);
+    }
+    return box;
+}
+
 void DrawContext::Replay(const std::vector<DrawCall>& calls) {
     // Clip ids of the recording, renumbered once per replay so that a back
     // end sees one clip change per clip of the recording.
@@ -214,6 +280,9 @@ void DrawContext::Replay(const std::vector<DrawCall>& calls) {
                 break;
             case DrawCall::Kind::kText:
                 DoDrawText(call.text, call.userRect, call.font, call.alignment, call.mode, s);
+                break;
+            case DrawCall::Kind::kLayer:
+                if (call.layer) DoDrawLayer(call.layer, s);
                 break;
         }
     }

@@ -10,8 +10,19 @@
 
 namespace ui {
 
+struct LayerPicture;
+
 struct DrawCall {
-    enum class Kind { kFillPath, kStrokePath, kFillRect, kClearRect, kGradient, kImage, kText };
+    enum class Kind {
+        kFillPath,
+        kStrokePath,
+        kFillRect,
+        kClearRect,
+        kGradient,
+        kImage,
+        kText,
+        kLayer
+    };
     Kind kind;
     Path path;      // fills and strokes, device space
     Rect rect;      // rectangles, images and text: the device-space box
@@ -25,12 +36,35 @@ struct DrawCall {
     Font font;
     TextAlignment alignment = TextAlignment::kLeft;
     LineBreakMode mode = LineBreakMode::kWordWrap;
+    std::shared_ptr<const LayerPicture> layer;  // a cached view's picture, drawn whole
     GraphicsState state;
 
     // One line: the operation, its geometry and the state it uses, as
     //   stroke M(3,20) L(372,20) color=rgba(...) width=0.5 dash=3/0 alpha=1 aa=off
     std::string Describe() const;
 };
+
+// Pixels a back end made of a picture and keeps with it (the Qt back end's
+// image of a cached view); they go with the picture.
+struct LayerRaster {
+    virtual ~LayerRaster() = default;
+};
+
+// What a cached view and its subviews drew, in the view's bounds
+// coordinates: shown again as it is (or as pixels a back end made of it)
+// until the view or something in it changes.
+struct LayerPicture {
+    std::vector<DrawCall> calls;
+    // The area the calls may touch, in the view's bounds coordinates.
+    Rect area;
+    mutable std::shared_ptr<LayerRaster> raster;
+};
+
+// The box the calls may touch, in their device space: strokes widened by
+// half their width, text by the room glyphs may take beside their box,
+// everything by a pixel of anti-aliasing, each cut to its clip. unbounded
+// is set when a call covers all it is allowed to (a gradient with no clip).
+Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded);
 
 class RecordingContext : public DrawContext {
 public:
@@ -56,6 +90,8 @@ protected:
     void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                     TextAlignment alignment, LineBreakMode mode,
                     const GraphicsState& state) override;
+    void DoDrawLayer(const std::shared_ptr<const LayerPicture>& layer,
+                     const GraphicsState& state) override;
 
 private:
     DrawCall& Add(DrawCall::Kind kind, const GraphicsState& state);

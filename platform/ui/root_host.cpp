@@ -6,10 +6,10 @@
 
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
-#include "ui/animation.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
 #include "ui/recording_context.h"
+#include "ui/view_renderer.h"
 
 namespace ui {
 
@@ -21,28 +21,6 @@ std::vector<RootHost*>& Hosts() {
 }
 bool g_passScheduled = false;
 
-void RenderView(View& view, DrawContext& ctx) {
-    PresentationValues pv = animation::Presentation(view);
-    if (view.isHidden() || pv.alpha <= 0) return;
-    ctx.SaveGState();
-    Point mid = pv.bounds.Center();
-    ctx.ConcatCTM(AffineTransform::Translation(-mid.x, -mid.y)
-                      .Concat(pv.transform)
-                      .Concat(AffineTransform::Translation(pv.center.x, pv.center.y)));
-    ctx.SetAlpha(ctx.State().alpha * pv.alpha);
-    if (view.clipsToBounds()) ctx.ClipToRect(pv.bounds);
-    if (!view.backgroundColor().IsClear()) {
-        ctx.SetFillColor(view.backgroundColor());
-        ctx.FillRect(pv.bounds);
-    }
-    const auto& content = view.drawnContent();
-    if (!content.empty()) ctx.Replay(content);
-    // A subview may leave the tree while it draws; keep the list stable.
-    auto children = view.subviews();
-    for (auto& child : children) RenderView(*child, ctx);
-    view.drawOverSubviews();
-    ctx.RestoreGState();
-}
 
 }  // namespace
 
@@ -56,7 +34,7 @@ void DrawViewTree(View& view, DrawContext& ctx) {
     // origin at the context's origin.
     ctx.TranslateCTM(-view.bounds().x(), -view.bounds().y());
     if (auto inv = view.transformToSuperview().Inverted()) ctx.ConcatCTM(*inv);
-    RenderView(view, ctx);
+    ViewRenderer::Render(view, ctx, nullptr);
     ctx.RestoreGState();
 }
 
@@ -100,9 +78,22 @@ void RootHost::RunAllPasses() {
         if (std::find(Hosts().begin(), Hosts().end(), host) != Hosts().end()) host->RunPass();
 }
 
-void RootHost::SetNeedsCompose() {
+void RootHost::SetNeedsCompose() { InvalidateAll(); }
+
+void RootHost::InvalidateAll() {
+    m_dirty.AddAll();
     m_composePending = true;
     ScheduleUpdate();
+}
+
+void RootHost::InvalidateRootRect(const Rect& rect) {
+    m_dirty.Add(rect);
+    m_composePending = true;
+    ScheduleUpdate();
+}
+
+void RootHost::PrepareDisplay() {
+    if (m_root) ViewRenderer::Prepare(*m_root, m_root->transformToSuperview(), m_dirty);
 }
 
 void RootHost::RunPass() {
@@ -114,7 +105,17 @@ void RootHost::RunPass() {
     }
 }
 
+Region RootHost::TakeDirtyRegion() {
+    if (m_root) m_root->layoutIfNeeded();
+    PrepareDisplay();
+    m_composePending = false;
+    Region region = m_dirty.ClippedTo(Rect({0, 0}, m_screenSize));
+    m_dirty.Clear();
+    return region;
+}
+
 void RootHost::RenderInto(DrawContext& ctx) {
+    m_dirty.Clear();
     if (!m_root) return;
     // The picture shown is up to date with the layout.
     m_root->layoutIfNeeded();
@@ -122,8 +123,20 @@ void RootHost::RenderInto(DrawContext& ctx) {
     ScopedCurrentContext current(&ctx);
     ctx.SaveGState();
     // The root's own transform is the screen's: it stays at the origin.
-    RenderView(*m_root, ctx);
+    ViewRenderer::Render(*m_root, ctx, nullptr);
     ctx.RestoreGState();
+    // Views the layout or the drawing marked again are painted next time.
+}
+
+void RootHost::RenderRegionInto(DrawContext& ctx, const Region& region) {
+    if (!m_root) return;
+    ScopedCurrentContext current(&ctx);
+    for (const Rect& rect : region.rects()) {
+        ctx.SaveGState();
+        ctx.ClipToRect(rect);
+        ViewRenderer::Render(*m_root, ctx, &rect);
+        ctx.RestoreGState();
+    }
 }
 
 void RootHost::TouchDown(int id, Point p) { Deliver(TouchPhase::kBegan, {{id, p}}); }

@@ -2,7 +2,9 @@
 // the root view at the screen's size in points and a scale (pixels per
 // point), runs the layout and display pass that the views asked for (once
 // per run-loop turn on the main loop), draws the tree into a context and
-// turns presses at root positions into touches for the views.
+// turns presses at root positions into touches for the views. It keeps the
+// part of the screen the views' changes touched since it was last painted,
+// so that a painter can paint that part alone.
 #pragma once
 
 #include <map>
@@ -11,6 +13,7 @@
 
 #include "ui/geometry.h"
 #include "ui/input_event.h"
+#include "ui/region.h"
 #include "ui/touch.h"
 #include "ui/view.h"
 
@@ -42,8 +45,23 @@ public:
     // run-loop turn after a change; callers may run it at once.
     void RunPass();
     // Draws the tree into a context whose device space is the root's
-    // points (a back end scales to pixels itself).
+    // points (a back end scales to pixels itself); nothing is left to
+    // paint afterwards.
     void RenderInto(DrawContext& ctx);
+    // The part of the screen (root points) changed since it was last
+    // painted; the views marked for display add where their new drawing
+    // goes when they draw, as it is taken for painting.
+    const Region& dirtyRegion() const { return m_dirty; }
+    // Lays out, has the marked views draw, and hands over the part of the
+    // screen to paint (cut to the screen), leaving nothing marked.
+    Region TakeDirtyRegion();
+    // Paints the part of the screen given: each rectangle clipped, with
+    // only the views that meet it shown. The caller clears it first.
+    void RenderRegionInto(DrawContext& ctx, const Region& region);
+    // For the views: a rectangle of the screen (root points) to paint
+    // again, or all of it; either schedules the pass.
+    void InvalidateRootRect(const Rect& rect);
+    void InvalidateAll();
     // Whether the tree changed since it was last composed.
     bool ComposePending() const { return m_composePending; }
     // Passes run, for tests of coalescing.
@@ -100,12 +118,12 @@ public:
 
     // Everything changed: schedules the pass of every host.
     static void ScheduleUpdate();
-    // Marks this host's picture stale and schedules the pass.
+    // Marks this host's whole picture stale and schedules the pass.
     void SetNeedsCompose();
 
 protected:
-    // Shows the tree again (the window asks Qt to repaint; off-screen keeps
-    // it for the next render).
+    // Shows the tree again (the window asks Qt to repaint the dirty
+    // region; off-screen keeps it for the next render).
     virtual void Compose() {}
 
 private:
@@ -118,11 +136,15 @@ private:
     // under way that may still hold them.
     void DropGoneTouches();
     static void RunAllPasses();
+    // Has the marked views that can be seen draw again, adding where their
+    // drawing went to the dirty region.
+    void PrepareDisplay();
 
     Size m_screenSize;
     double m_scale;
     ViewPtr m_root;
     bool m_composePending = true;
+    Region m_dirty;
     int m_passCount = 0;
     std::map<int, std::unique_ptr<Touch>> m_touches;
     int m_delivering = 0;

@@ -206,4 +206,13 @@ std::unique_ptr<RecordingContext> TestDriver::Record() {
     return ctx;
 }
 
+std::unique_ptr<RecordingContext> TestDriver::RecordChanges(Region* region) {
+    RunTurn();
+    auto ctx = std::make_unique<RecordingContext>();
+    Region dirty = TakeDirtyRegion();
+    RenderRegionInto(*ctx, dirty);
+    if (region) *region = dirty;
+    return ctx;
+}
+
 }  // namespace ui

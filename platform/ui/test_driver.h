@@ -73,6 +73,10 @@ public:
     Bitmap Render();
     // The whole tree drawn into a recording.
     std::unique_ptr<RecordingContext> Record();
+    // After a turn, only the part of the screen changed since the last
+    // render drawn into a recording, as a window paints it: the views that
+    // meet it, clipped to it. region, when given, receives that part.
+    std::unique_ptr<RecordingContext> RecordChanges(Region* region = nullptr);
 
 private:
     clib::ManualClock m_clock;

@@ -40,6 +40,7 @@ void View::setFrame(const Rect& frame) {
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     }
     bool sizeChanged = f.size != m_bounds.size;
+    InvalidatePaintedArea();
     m_center = center;
     m_bounds.size = f.size;
     DidChangeGeometry(sizeChanged);
@@ -49,6 +50,9 @@ void View::setBounds(const Rect& bounds) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     bool sizeChanged = bounds.size != m_bounds.size;
+    InvalidatePaintedArea();
+    // The subviews sit elsewhere in a moved bounds: the picture is stale.
+    if (bounds.origin != m_bounds.origin) m_layerValid = false;
     m_bounds = bounds;
     DidChangeGeometry(sizeChanged);
 }
@@ -56,6 +60,7 @@ void View::setBounds(const Rect& bounds) {
 void View::setCenter(Point center) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
+    InvalidatePaintedArea();
     m_center = center;
     DidChangeGeometry(false);
 }
@@ -63,6 +68,7 @@ void View::setCenter(Point center) {
 void View::setTransform(const AffineTransform& transform) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kTransform, Snapshot(*this));
+    InvalidatePaintedArea();
     m_transform = transform;
     DidChangeGeometry(false);
 }
@@ -74,29 +80,44 @@ void View::DidChangeGeometry(bool sizeChanged) {
         setNeedsDisplay();
     }
     if (m_superview) m_superview->setNeedsLayout();
-    ScheduleRedisplay();
+    InvalidatePaintedArea();
 }
 
 void View::setAlpha(double alpha) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kAlpha, Snapshot(*this));
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
-    ScheduleRedisplay();
+    const double value = std::clamp(alpha, 0.0, 1.0);
+    if (value == m_alpha) return;
+    InvalidatePaintedArea();
+    m_alpha = value;
+    InvalidatePaintedArea();
 }
 
 void View::setHidden(bool hidden) {
-    m_hidden = hidden;
-    ScheduleRedisplay();
+    if (hidden == m_hidden) return;
+    // Shown, the view paints its area; hidden, what lay under it shows.
+    if (m_hidden) {
+        m_hidden = hidden;
+        InvalidatePaintedArea();
+    } else {
+        InvalidatePaintedArea();
+        m_hidden = hidden;
+    }
 }
 
 void View::setBackgroundColor(Color color) {
+    if (color == m_backgroundColor) return;
     m_backgroundColor = color;
-    ScheduleRedisplay();
+    m_layerValid = false;
+    InvalidateRect(m_bounds);
 }
 
 void View::setClipsToBounds(bool clips) {
+    if (clips == m_clipsToBounds) return;
+    InvalidatePaintedArea();
     m_clipsToBounds = clips;
-    ScheduleRedisplay();
+    m_layerValid = false;
+    InvalidatePaintedArea();
 }
 
 RootHost* View::host() const {
@@ -105,8 +126,47 @@ RootHost* View::host() const {
     return v->m_host;
 }
 
-void View::ScheduleRedisplay() {
-    if (RootHost* h = host()) h->SetNeedsCompose();
+Rect View::OwnArea() const { return m_ink.IsEmpty() ? m_bounds : m_bounds.Union(m_ink); }
+
+Rect View::PaintedArea() const {
+    if (m_clipsToBounds) return m_bounds;
+    Rect area = OwnArea();
+    for (const auto& child : m_subviews) {
+        if (child->m_hidden) continue;
+        area = area.Union(child->transformToSuperview().ApplyToRect(child->PaintedArea()));
+    }
+    return area;
+}
+
+void View::InvalidateAncestorLayers() {
+    for (View* v = m_superview; v; v = v->m_superview)
+        if (v->m_cachesContents) v->m_layerValid = false;
+}
+
+// Bounds coordinates to the screen's points: through the root's bounds
+// and its placement on the screen (a root scrolled by its bounds shows them
+// elsewhere).
+static AffineTransform ToScreen(const View& view) {
+    const View* root = &view;
+    while (root->superview()) root = root->superview();
+    return view.transformToRoot().Concat(root->transformToSuperview());
+}
+
+void View::InvalidatePaintedArea() {
+    RootHost* h = host();
+    if (!h) return;
+    InvalidateAncestorLayers();
+    // Once the whole screen is marked, the area need not be worked out.
+    if (h->dirtyRegion().IsAll()) return;
+    h->InvalidateRootRect(ToScreen(*this).ApplyToRect(PaintedArea()));
+}
+
+void View::InvalidateRect(const Rect& rect) {
+    RootHost* h = host();
+    if (!h) return;
+    InvalidateAncestorLayers();
+    if (h->dirtyRegion().IsAll()) return;
+    h->InvalidateRootRect(ToScreen(*this).ApplyToRect(rect));
 }
 
 void View::addSubview(std::shared_ptr<View> view) {
@@ -130,9 +190,10 @@ void View::insertSubviewAtIndex(std::shared_ptr<View> view, size_t index) {
     }
     index = std::min(index, m_subviews.size());
     view->m_superview = this;
+    View* added = view.get();
     m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), std::move(view));
     setNeedsLayout();
-    ScheduleRedisplay();
+    added->InvalidatePaintedArea();
 }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
@@ -160,7 +221,7 @@ void View::removeFromSuperview() {
 
 void View::Detach() {
     View* parent = m_superview;
-    parent->ScheduleRedisplay();
+    InvalidatePaintedArea();
     // Keep this view alive until it is off the list.
     auto& list = parent->m_subviews;
     auto it =
@@ -176,7 +237,7 @@ void View::bringSubviewToFront(const View* view) {
                            [&](const ViewPtr& v) { return v.get() == view; });
     if (it == m_subviews.end()) return;
     std::rotate(it, it + 1, m_subviews.end());
-    ScheduleRedisplay();
+    m_subviews.back()->InvalidatePaintedArea();
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -184,13 +245,14 @@ void View::sendSubviewToBack(const View* view) {
                            [&](const ViewPtr& v) { return v.get() == view; });
     if (it == m_subviews.end()) return;
     std::rotate(m_subviews.begin(), it, it + 1);
-    ScheduleRedisplay();
+    m_subviews.front()->InvalidatePaintedArea();
 }
 
 void View::exchangeSubviewAtIndex(size_t i, size_t j) {
     if (i >= m_subviews.size() || j >= m_subviews.size()) return;
     std::swap(m_subviews[i], m_subviews[j]);
-    ScheduleRedisplay();
+    m_subviews[i]->InvalidatePaintedArea();
+    m_subviews[j]->InvalidatePaintedArea();
 }
 
 View* View::viewWithTag(int tag) {
@@ -231,7 +293,26 @@ void View::layoutIfNeeded() {
 
 void View::setNeedsDisplay() {
     m_needsDisplay = true;
-    if (RootHost* h = host()) h->SetNeedsCompose();
+    m_displayWhole = true;
+    m_layerValid = false;
+    // Where the drawing is now; where it will be is added once it is
+    // drawn again.
+    InvalidateRect(m_clipsToBounds ? m_bounds : OwnArea());
+}
+
+void View::setNeedsDisplayInRect(const Rect& rect) {
+    m_needsDisplay = true;
+    m_layerValid = false;
+    Rect r = rect.Standardized();
+    if (m_clipsToBounds) r = r.Intersection(m_bounds);
+    if (!r.IsEmpty()) InvalidateRect(r);
+}
+
+void View::setCachesContents(bool caches) {
+    if (caches == m_cachesContents) return;
+    m_cachesContents = caches;
+    m_layerValid = false;
+    if (!caches) m_layer.reset();
 }
 
 void View::drawRect(const Rect&) {}
@@ -245,6 +326,7 @@ void View::sizeToFit() {
 const std::vector<DrawCall>& View::drawnContent() {
     if (!m_content || m_needsDisplay) {
         m_needsDisplay = false;
+        m_displayWhole = false;
         RecordingContext recorder;
         {
             ScopedCurrentContext current(&recorder);
@@ -252,6 +334,8 @@ const std::vector<DrawCall>& View::drawnContent() {
         }
         ++m_drawCount;
         m_content = std::make_unique<std::vector<DrawCall>>(recorder.TakeCalls());
+        bool unbounded = false;
+        m_ink = InkBounds(*m_content, &unbounded);
     }
     return *m_content;
 }

@@ -10,6 +10,14 @@
 // only for views marked for display (and on first show or a size change);
 // what it drew is kept and shown again until the next mark.
 //
+// Every change marks the part of the screen it touches (the view's old and
+// new place when it moves, its drawing when it is marked), and the host
+// paints only that part again, asking only the views that meet it. A view
+// that caches its contents keeps the picture of itself and its subviews,
+// which is shown again (as pixels, by a back end that can) until the view
+// or something in it changes; moving it or changing its alpha does not
+// draw it again.
+//
 // Views belong to the main thread. Subviews are held by their superview;
 // the superview is a plain back pointer.
 #pragma once
@@ -27,7 +35,9 @@ namespace ui {
 
 class GestureRecognizer;
 struct DrawCall;
+struct LayerPicture;
 class RootHost;
+struct ViewRenderer;
 
 class View : public std::enable_shared_from_this<View> {
 public:
@@ -96,8 +106,18 @@ public:
     // Lays out this view (if marked) and then its subviews.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
+    // Marks the view to be drawn again, all of it.
     void setNeedsDisplay();
+    // Marks the view to be drawn again where only a part of it (bounds
+    // coordinates) changed: the screen is painted again there alone.
+    void setNeedsDisplayInRect(const Rect& rect);
     bool needsDisplay() const { return m_needsDisplay; }
+    // Keeps the picture of this view and its subviews (a chart's still
+    // part under a moving cross-hair).
+    void setCachesContents(bool caches);
+    bool cachesContents() const { return m_cachesContents; }
+    // Times the cached picture was made, for tests and measurements.
+    int layerRenderCount() const { return m_layerRenderCount; }
     // Draws the view's content into CurrentContext() in bounds coordinates.
     virtual void drawRect(const Rect& rect);
     virtual Size sizeThatFits(Size) const { return m_bounds.size; }
@@ -160,9 +180,21 @@ public:
 
 private:
     friend class RootHost;
+    friend struct ViewRenderer;
     void DidChangeGeometry(bool sizeChanged);
+    // The box this view and its subviews may paint, in bounds coordinates
+    // (a huge one when something in it paints all it may).
+    Rect PaintedArea() const;
+    // The box the view alone paints: its bounds and its drawing's ink.
+    Rect OwnArea() const;
+    // Marks the screen under the view and its subviews (or under a rect of
+    // the view alone) for painting, and the cached pictures holding it as
+    // stale.
+    void InvalidatePaintedArea();
+    void InvalidateRect(const Rect& rect);
+    // The cached pictures of the superviews hold this view: stale.
+    void InvalidateAncestorLayers();
     void AttachedToHost(RootHost* host);
-    void ScheduleRedisplay();
     // Takes the view off its superview's list.
     void Detach();
 
@@ -178,7 +210,15 @@ private:
     bool m_multipleTouch = false;
     bool m_needsLayout = true;
     bool m_needsDisplay = true;
+    // Whether all the drawing is marked, not only rects of it.
+    bool m_displayWhole = true;
     int m_drawCount = 0;
+    // The box the kept drawing touches, in bounds coordinates.
+    Rect m_ink;
+    bool m_cachesContents = false;
+    bool m_layerValid = false;
+    int m_layerRenderCount = 0;
+    std::shared_ptr<const LayerPicture> m_layer;
 
     View* m_superview = nullptr;
     RootHost* m_host = nullptr;  // set on the root only

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/bitmap.h"
 #include "ui/root_host.h"
@@ -49,6 +50,10 @@ public:
     void ProcessPendingEvents();
     // What the window shows now, read back from the display server.
     Bitmap GrabScreen() const;
+    // The rectangles of canvas pixels (the screen's own pixels: points
+    // times the scale times the screen's pixel ratio) that the last paint
+    // drew again; the views' changes alone are painted.
+    std::vector<Rect> LastPaintedPixels() const;
     // Delivers a mouse press, move or release at a point of the root as the
     // mouse would, with Ctrl held or not; kHover moves it with no button
     // held, kLeave takes it off the window.

@@ -61,6 +61,41 @@ TEST(Window, PaintsAndReadsBackTheScreensOwnPixels) {
     }
 }
 
+TEST(Window, PaintsOnlyWhatChangedInTheScreensOwnPixels) {
+    Headless();
+    const double ratio = ScreenPixelRatio();
+    Window window(kScreen47Inch, 2, "changes");
+    auto root = MakeView<View>();
+    root->setBackgroundColor(Color::White());
+    auto box = MakeView<View>(Rect(100.5, 200, 20, 10));
+    box->setBackgroundColor(Color::Red());
+    root->addSubview(box);
+    window.setRootView(root);
+    window.Show();
+    ASSERT_TRUE(window.WaitUntilExposed(5000));
+    window.RepaintNow();
+    box->setBackgroundColor(Color::Blue());
+    window.RepaintNow();
+    // Two canvas pixels a point at scale 2, times the screen's ratio.
+    const double px = 2 * ratio;
+    ASSERT_EQ(window.LastPaintedPixels().size(), 1u);
+    EXPECT_EQ(window.LastPaintedPixels()[0], Rect(100.5 * px, 200 * px, 20 * px, 10 * px));
+    Bitmap grab = window.GrabScreen();
+    EXPECT_EQ(grab.ColorAtPoint({110, 205}), Color::Blue());
+    EXPECT_EQ(grab.ColorAtPoint({99, 205}), Color::White());
+    // Moved: its old and new places, nothing else (in the upper part, which
+    // a 1600-pixel screen at ratio 2 shows).
+    box->setCenter({200.5, 305});
+    window.RepaintNow();
+    double area = 0;
+    for (const Rect& r : window.LastPaintedPixels()) area += r.width() * r.height();
+    EXPECT_EQ(area, 2 * (20 * px) * (10 * px));
+    grab = window.GrabScreen();
+    EXPECT_EQ(grab.ColorAtPoint({110, 205}), Color::White());
+    EXPECT_EQ(grab.ColorAtPoint({200, 305}), Color::Blue());
+    window.setRootView(nullptr);
+}
+
 // Notes the clock seam's time whenever the window paints it, and makes
 // each paint cost 5 ms of that clock.
 class FrameLog : public View {
