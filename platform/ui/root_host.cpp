@@ -10,6 +10,7 @@
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
 #include "ui/recording_context.h"
+#include "ui/view_style.h"
 
 namespace ui {
 
@@ -34,17 +35,16 @@ void RenderView(View& view, DrawContext& ctx) {
                       .Concat(pv.transform)
                       .Concat(AffineTransform::Translation(pv.center.x, pv.center.y)));
     ctx.SetAlpha(ctx.State().alpha * pv.alpha);
-    if (view.clipsToBounds()) ctx.ClipToRect(pv.bounds);
-    if (!view.backgroundColor().IsClear()) {
-        ctx.SetFillColor(view.backgroundColor());
-        ctx.FillRect(pv.bounds);
-    }
+    DrawViewShadow(view, pv.bounds, ctx);
+    if (view.clipsToBounds()) ClipToViewShape(view, pv.bounds, ctx);
+    DrawViewBackground(view, pv.bounds, ctx);
     const auto& content = view.drawnContent();
     if (!content.empty()) ctx.Replay(content);
     // A subview may leave the tree while it draws; keep the list stable.
     auto children = view.subviews();
     for (auto& child : children) RenderView(*child, ctx);
     view.drawOverSubviews();
+    DrawViewBorder(view, pv.bounds, ctx);
     ctx.RestoreGState();
 }
 

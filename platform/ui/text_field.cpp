@@ -1,5 +1,7 @@
 #include "ui/text_field.h"
 
+#include "ui/keyboard_avoidance.h"
+
 namespace ui {
 
 namespace {
@@ -107,6 +109,8 @@ void TextField::ShowInputView(bool show) {
     double h = m_inputView->bounds().height();
     Rect shown(0, screen.height() - h, screen.width(), h);
     Rect below = shown.Offset(0, h);
+    // Forms that scroll their fields clear of the keyboard hear of it.
+    PostKeyboardChange({show, shown, root});
     if (show) {
         m_inputView->setFrame(below);
         root->addSubview(m_inputView);

@@ -38,8 +38,10 @@ void View::setFrame(const Rect& frame) {
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     }
     bool sizeChanged = f.size != m_bounds.size;
+    Size oldSize = m_bounds.size;
     m_center = center;
     m_bounds.size = f.size;
+    if (sizeChanged) AutoresizeSubviews(oldSize);
     DidChangeGeometry(sizeChanged);
 }
 
@@ -47,7 +49,9 @@ void View::setBounds(const Rect& bounds) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     bool sizeChanged = bounds.size != m_bounds.size;
+    Size oldSize = m_bounds.size;
     m_bounds = bounds;
+    if (sizeChanged) AutoresizeSubviews(oldSize);
     DidChangeGeometry(sizeChanged);
 }
 
