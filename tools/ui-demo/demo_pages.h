@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo_scene.h"
+#include "style_page.h"
 #include "ui/navigation_controller.h"
 #include "ui/table_view.h"
 #include "ui/text_field.h"
@@ -56,6 +57,7 @@ public:
     std::unique_ptr<Scene> scene;
     std::shared_ptr<TextPage> textPage;
     std::shared_ptr<WebPage> webPage;
+    std::shared_ptr<StylePage> stylePage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;
@@ -71,5 +73,7 @@ struct Pages {
     std::shared_ptr<MenuPage> menu;
 };
 Pages MakePages(double screenWidth);
+// The status-bar strip across the top of the window, in the demo's colours.
+void ShowStatusBarStrip(ui::RootHost& host);
 
 }  // namespace demo

@@ -94,6 +94,15 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     nav.popViewControllerAnimated(false);
 #endif
 
+    // The styling page: attributed text, styled boxes, a radial gradient
+    // and crisp thin lines.
+    menu.Open(7);
+    if (!menu.stylePage || !WaitFor(window, settled(menu.stylePage.get()), 5000))
+        return Fail("the styling page did not open");
+    if (!Shot(window, dir, "style")) return false;
+    nav.popViewControllerAnimated(false);
+    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
+
     menu.Open(4);
     if (!WaitFor(
             window, [] { return ui::AlertView::Showing() != nullptr; }, 5000))
@@ -130,11 +139,13 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
 
 int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDir) {
     ui::ViewController::SetRootViewController(window, pages.navigation);
+    ShowStatusBarStrip(window);
     const bool ok = Run(window, pages, screenshotDir);
     ui::ViewController::ClearRootViewController(window);
     if (ok)
         std::printf(
-            "pages check: menu, text field, web page, alert and notification shown and driven\n");
+            "pages check: menu, text field, web page, styling, alert and notification shown and "
+            "driven\n");
     return ok ? 0 : 1;
 }
 
