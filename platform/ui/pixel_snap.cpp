@@ -31,7 +31,7 @@ Rect SnapRectToPixels(const Rect& r, double scale) {
 
 double PixelScaleOf(const View& view) {
     RootHost* host = view.host();
-    return host ? host->scale() : 1;
+    return host ? host->pixelScale() : 1;
 }
 
 }  // namespace ui

@@ -25,7 +25,8 @@ SnappedLine SnapLine(double position, double width, double scale);
 // A rectangle whose edges are moved to the nearest pixel boundaries.
 Rect SnapRectToPixels(const Rect& r, double scale);
 
-// The scale a view is shown at: its host's (1 outside a host).
+// The device pixels per point a view is shown at: its host's (1 outside
+// a host).
 double PixelScaleOf(const View& view);
 
 }  // namespace ui

@@ -54,6 +54,8 @@ public:
     // Qt key codes the demo and tests use.
     static int KeyEscape();
 
+    double pixelScale() const override;
+
 protected:
     void Compose() override;
 

@@ -73,6 +73,15 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     nav.popViewControllerAnimated(true);
     if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
 
+    // The styling page: attributed text, styled boxes, a radial gradient
+    // and crisp thin lines.
+    menu.Open(7);
+    if (!menu.stylePage || !WaitFor(window, settled(menu.stylePage.get()), 5000))
+        return Fail("the styling page did not open");
+    if (!Shot(window, dir, "style")) return false;
+    nav.popViewControllerAnimated(false);
+    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
+
 #ifdef DEMO_HAS_WEB
     // The web page: its script asks the client on load and shows the answer.
     TapAt(window, rowMiddle(2));
@@ -93,15 +102,6 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
         return Fail("the display does not show the web page");
     nav.popViewControllerAnimated(false);
 #endif
-
-    // The styling page: attributed text, styled boxes, a radial gradient
-    // and crisp thin lines.
-    menu.Open(7);
-    if (!menu.stylePage || !WaitFor(window, settled(menu.stylePage.get()), 5000))
-        return Fail("the styling page did not open");
-    if (!Shot(window, dir, "style")) return false;
-    nav.popViewControllerAnimated(false);
-    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
 
     menu.Open(4);
     if (!WaitFor(
