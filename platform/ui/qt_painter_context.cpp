@@ -11,7 +11,9 @@
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -128,6 +130,47 @@ void BoxBlurPass(QImage& image, int radius, bool horizontal) {
             add(i - radius, -1);
         }
     }
+}
+
+// The blurred shadow of a shape over a rectangle of pixels. The last few
+// are kept, keyed by the shape's place within its pixels, its colour and
+// the blur: a view with a shadow that is drawn again (or moved by whole
+// pixels) does not blur again.
+const QImage& BlurredShadowLayer(const QPainterPath& shape, const QColor& color,
+                                 const QRect& pixels, int boxRadius, double scale) {
+    std::string key;
+    char number[48];
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        QPainterPath::Element e = shape.elementAt(i);
+        std::snprintf(number, sizeof number, "%d:%.3f,%.3f;", int(e.type), e.x * scale - pixels.x(),
+                      e.y * scale - pixels.y());
+        key += number;
+    }
+    std::snprintf(number, sizeof number, "%x|%d|%dx%d", color.rgba(), boxRadius, pixels.width(),
+                  pixels.height());
+    key += number;
+    static std::list<std::pair<std::string, QImage>> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == key) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().second;
+        }
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-pixels.x(), -pixels.y());
+        p.scale(scale, scale);
+        p.fillPath(shape, color);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        BoxBlurPass(layer, boxRadius, true);
+        BoxBlurPass(layer, boxRadius, false);
+    }
+    if (kept.size() >= 16) kept.pop_back();
+    kept.emplace_front(std::move(key), std::move(layer));
+    return kept.front().second;
 }
 
 }  // namespace
@@ -564,19 +607,7 @@ void PainterContext::DoDrawShadow(const Path& path, const Shadow& shadow,
     // Only what the canvas can show is blurred.
     QRect canvas(0, 0, m_painter.device()->width(), m_painter.device()->height());
     if (!pixels.intersects(canvas.adjusted(-margin, -margin, margin, margin))) return;
-    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.translate(-pixels.x(), -pixels.y());
-        p.scale(m_scale, m_scale);
-        p.fillPath(shape, color);
-    }
-    for (int pass = 0; pass < 3; ++pass) {
-        BoxBlurPass(layer, boxRadius, true);
-        BoxBlurPass(layer, boxRadius, false);
-    }
+    const QImage& layer = BlurredShadowLayer(shape, color, pixels, boxRadius, m_scale);
     m_painter.save();
     m_painter.setTransform(QTransform());
     m_painter.drawImage(pixels.topLeft(), layer);
