@@ -199,6 +199,28 @@ TEST(Labels, TextStandsOnTheBaselineOfItsFont) {
     EXPECT_TRUE(small->attributedText().empty());
 }
 
+TEST(Labels, GlyphsSitOnTheBaselineInPixels) {
+    // Capital H has no descender: its lowest ink row is the baseline, for a
+    // small and a large font alike, at 1x, 2x and 3x.
+    for (double scale : {1.0, 2.0, 3.0})
+        for (Font font : {Font::SystemFont(12), Font::BoldSystemFont(40)}) {
+            TestDriver driver(Size{200, 80}, scale);
+            auto label = MakeView<Label>(Rect(0, 0, 200, 80));
+            label->setBackgroundColor(Color::White());
+            label->setFont(font);
+            label->setText("HHH");
+            driver.setRootView(label);
+            Bitmap bmp = driver.Render();
+            int lowest = -1;
+            for (int y = 0; y < bmp.height(); ++y)
+                for (int x = 0; x < bmp.width(); ++x)
+                    if (bmp.PixelAt(x, y).RedByte() < 128) lowest = y;
+            ASSERT_GE(lowest, 0);
+            EXPECT_NEAR(lowest + 1, label->firstBaseline() * scale, 1.0)
+                << ToString(font) << " at " << scale;
+        }
+}
+
 TEST(TextMeasureCache, SecondMeasurementIsServedWithoutTheMeasurer) {
     CountingScope scope;
     const Font font = Font::SystemFont(15);
