@@ -16,6 +16,7 @@ const Font kButtonFont = Font::SystemFont(17);
 const Font kCancelFont = Font::BoldSystemFont(17);
 constexpr double kPadding = 16;
 constexpr double kGap = 4;
+constexpr double kCornerRadius = 12;
 const Color kButtonBlue = Color::FromBytes(0, 122, 255);
 const Color kSeparator = Color::FromWhite(0.8);
 
@@ -40,6 +41,8 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
     }
     for (auto& t : otherButtonTitles) m_buttonTitles.push_back(std::move(t));
     setBackgroundColor(Color::FromWhite(0.97));
+    // Rounded corners that cut the buttons and separator lines too.
+    setCornerRadius(kCornerRadius);
     setClipsToBounds(true);
     m_titleLabel = MakeView<Label>();
     m_titleLabel->setFont(kTitleFont);

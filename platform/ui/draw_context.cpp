@@ -117,6 +117,48 @@ void DrawContext::AddEllipseTo(Path& path, const Rect& r) const {
 }
 
 void DrawContext::AddRect(const Rect& r) { AddPathTo(m_path, r); }
+
+void DrawContext::AddRoundedRect(const Rect& r, double radius) {
+    m_path.Append(Path::RoundedRect(r, radius).Transformed(m_state.ctm));
+}
+
+void DrawContext::ClipToRoundedRect(const Rect& r, double radius) {
+    if (radius <= 0) return ClipToRect(r);
+    m_state.clips.push_back(
+        std::make_shared<const Path>(Path::RoundedRect(r, radius).Transformed(m_state.ctm)));
+    m_state.clipId = g_nextClipId++;
+}
+
+void DrawContext::FillRoundedRect(const Rect& r, double radius) {
+    if (radius <= 0) return FillRect(r);
+    DoFillPath(Path::RoundedRect(r, radius).Transformed(m_state.ctm), FillRule::kNonZero, m_state);
+}
+
+void DrawContext::StrokeRoundedRect(const Rect& r, double radius) {
+    DoStrokePath(Path::RoundedRect(r, radius).Transformed(m_state.ctm), m_state);
+}
+
+void DrawContext::DrawRadialGradient(const std::vector<GradientStop>& stops, Point center,
+                                     double radius) {
+    if (stops.empty() || radius <= 0) return;
+    double scale = std::sqrt(std::fabs(m_state.ctm.Determinant()));
+    DoDrawRadialGradient(stops, ToDevice(center.x, center.y), radius * scale, m_state);
+}
+
+void DrawContext::DrawShadowOfPath(const Shadow& shadow) {
+    if (!m_path.IsEmpty() && shadow.IsVisible()) {
+        // The offset turns with the transform; the blur grows with its scale.
+        const AffineTransform& t = m_state.ctm;
+        Shadow device = shadow;
+        device.offset = {t.a * shadow.offset.width + t.c * shadow.offset.height,
+                         t.b * shadow.offset.width + t.d * shadow.offset.height};
+        device.blurRadius =
+            std::max(0.0, shadow.blurRadius) * std::sqrt(std::fabs(t.Determinant()));
+        device.opacity = std::clamp(shadow.opacity, 0.0, 1.0);
+        DoDrawShadow(m_path, device, m_state);
+    }
+    m_path.Clear();
+}
 void DrawContext::AddEllipseInRect(const Rect& r) { AddEllipseTo(m_path, r); }
 
 void DrawContext::FillPath(FillRule rule) {

@@ -20,6 +20,7 @@
 #include "ui/geometry.h"
 #include "ui/image.h"
 #include "ui/path.h"
+#include "ui/style.h"
 #include "ui/text.h"
 
 namespace ui {
@@ -36,6 +37,8 @@ struct GradientStop {
     Color color;
     bool operator==(const GradientStop&) const = default;
 };
+
+class AttributedString;
 
 struct GraphicsState {
     Color strokeColor = Color::Black();
@@ -101,6 +104,9 @@ public:
                 bool clockwise);
     void AddRect(const Rect& r);
     void AddEllipseInRect(const Rect& r);
+    // A rectangle with its corners rounded by the radius (at most half the
+    // shorter side).
+    void AddRoundedRect(const Rect& r, double radius);
     void ClosePath() { m_path.Close(); }
     bool IsPathEmpty() const { return m_path.IsEmpty(); }
     const Path& CurrentPath() const { return m_path; }
@@ -112,6 +118,8 @@ public:
     // Narrows the clip to the current path and clears it.
     void Clip();
     void ClipToRect(const Rect& r);
+    // A radius of 0 is a plain rectangle (the fast clip of the back ends).
+    void ClipToRoundedRect(const Rect& r, double radius);
 
     // Whole rectangles, leaving the current path alone.
     void FillRect(const Rect& r);
@@ -119,12 +127,21 @@ public:
     void ClearRect(const Rect& r);
     void FillEllipseInRect(const Rect& r);
     void StrokeEllipseInRect(const Rect& r);
+    void FillRoundedRect(const Rect& r, double radius);
+    void StrokeRoundedRect(const Rect& r, double radius);
     // A straight segment from one point to another, stroked at once.
     void StrokeLine(Point from, Point to);
 
     // Fills the clip with colours changing along the line from start to end
     // (user space); beyond the ends the end colours continue.
     void DrawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end);
+    // Fills the clip with colours changing outwards from a centre: the first
+    // stop at the centre, the last on the circle of the radius (user space)
+    // and beyond it.
+    void DrawRadialGradient(const std::vector<GradientStop>& stops, Point center, double radius);
+    // The shadow the current path would cast (filled, non-zero), drawn
+    // alone, under whatever is drawn next; it clears the path.
+    void DrawShadowOfPath(const Shadow& shadow);
     // An image scaled into a rectangle (a stretchable one keeps its caps).
     void DrawImage(const Image& image, const Rect& r);
     void DrawImageAtPoint(const Image& image, Point p);
@@ -143,6 +160,13 @@ public:
                         LineBreakMode mode = LineBreakMode::kWordWrap);
     Size MeasureText(const std::string& text, double maxWidth = kUnbounded,
                      LineBreakMode mode = LineBreakMode::kWordWrap) const;
+    // Attributed text: each run in its own font and colour, inline images
+    // on the baseline, all runs of a line on one baseline. At a point: the
+    // top-left corner of the first line. Into a rectangle: each line aligned
+    // in it, cut at its edges. Both answer the size of the text.
+    Size DrawAttributedText(const AttributedString& text, Point p);
+    Size DrawAttributedTextInRect(const AttributedString& text, const Rect& r,
+                                  TextAlignment alignment = TextAlignment::kLeft);
 
     // Draws recorded calls again under the current transform, alpha and
     // clip (a view's kept drawing, shown where the view is now).
@@ -164,6 +188,12 @@ protected:
                                       Point end, const GraphicsState& state) = 0;
     virtual void DoDrawImage(const Image& image, const Rect& userRect,
                              const GraphicsState& state) = 0;
+    // center in device space, radius in device units.
+    virtual void DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center,
+                                      double radius, const GraphicsState& state) = 0;
+    // path in device space; the shadow's offset and blur in device units.
+    virtual void DoDrawShadow(const Path& path, const Shadow& shadow,
+                              const GraphicsState& state) = 0;
     // rect in user space; maxLines 1 for text at a point.
     virtual void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                             TextAlignment alignment, LineBreakMode mode,

@@ -7,7 +7,9 @@
 
 namespace ui {
 
-enum class FontWeight { kRegular, kBold };
+// The weights the faces come in. Medium is drawn by the nearest installed
+// face of the family when it has no medium face of its own.
+enum class FontWeight { kRegular, kMedium, kBold };
 
 struct Font {
     // The face name the screen asked for ("" is the system font).
@@ -19,6 +21,8 @@ struct Font {
 
     static Font SystemFont(double size) { return {"", size, FontWeight::kRegular}; }
     static Font BoldSystemFont(double size) { return {"", size, FontWeight::kBold}; }
+    static Font MediumSystemFont(double size) { return {"", size, FontWeight::kMedium}; }
+    static Font SystemFont(double size, FontWeight weight) { return {"", size, weight}; }
     // A face by name: "Helvetica", "Arial-BoldMT", ... A name the table does
     // not know falls back to the system font's family.
     static Font Named(std::string faceName, double size);
@@ -27,6 +31,8 @@ struct Font {
     // "-Bold" face name is bold).
     std::string Family() const;
     bool IsBold() const;
+    // The weight drawn: bold for a bold face name, else the weight asked for.
+    FontWeight EffectiveWeight() const;
 };
 
 // One row of the font table: a face name (or a prefix ending in '*') and the

@@ -71,11 +71,16 @@ bool Font::IsBold() const {
     return name.find("-Bold") != std::string::npos;
 }
 
+FontWeight Font::EffectiveWeight() const { return IsBold() ? FontWeight::kBold : weight; }
+
 std::string ToString(const Font& f) {
     char size[32];
     std::snprintf(size, sizeof size, "%g", f.pointSize);
-    return (f.name.empty() ? std::string("system") : f.name) +
-           (f.IsBold() && f.name.empty() ? "-bold " : " ") + size;
+    const char* weight = !f.name.empty()                              ? " "
+                         : f.IsBold()                                 ? "-bold "
+                         : f.EffectiveWeight() == FontWeight::kMedium ? "-medium "
+                                                                      : " ";
+    return (f.name.empty() ? std::string("system") : f.name) + weight + size;
 }
 
 }  // namespace ui

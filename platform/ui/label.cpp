@@ -7,8 +7,16 @@
 namespace ui {
 
 void Label::setText(const std::string& text) {
-    if (text == m_text) return;
+    if (text == m_text && m_attributed.empty()) return;
     m_text = text;
+    m_attributed = {};
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(const AttributedString& text) {
+    if (text == m_attributed) return;
+    m_attributed = text;
+    m_text = text.PlainText();
     setNeedsDisplay();
 }
 
@@ -38,26 +46,49 @@ void Label::setLineBreakMode(LineBreakMode mode) {
 }
 
 Size Label::sizeThatFits(Size size) const {
+    if (!m_attributed.empty()) return MeasureAttributedText(m_attributed);
     if (m_lines == 1) return MeasureText(m_text, m_font, kUnbounded, LineBreakMode::kClip);
     double width = size.width > 0 ? size.width : kUnbounded;
     return MeasureText(m_text, m_font, width, LineBreakMode::kWordWrap, m_lines);
 }
 
+LineBreakMode Label::DrawMode() const {
+    // One line takes the label's truncation; several lines wrap by words
+    // (or characters) and the last line that fits is cut.
+    return m_lines == 1                         ? m_mode
+           : m_mode == LineBreakMode::kCharWrap ? LineBreakMode::kCharWrap
+                                                : LineBreakMode::kWordWrap;
+}
+
+Rect Label::TextBox() const {
+    const Rect& b = bounds();
+    Size size = m_attributed.empty() ? MeasureText(m_text, m_font, b.width(), DrawMode(), m_lines)
+                                     : MeasureAttributedText(m_attributed);
+    double height = std::min(size.height, b.height());
+    return {b.x(), b.y() + (b.height() - height) / 2, b.width(), height};
+}
+
+double Label::firstBaseline() const {
+    Rect box = TextBox();
+    if (!m_attributed.empty()) {
+        AttributedLayout layout = LayOutAttributedText(m_attributed);
+        return box.y() + (layout.baselines.empty() ? 0 : layout.baselines.front());
+    }
+    return box.y() + MetricsOf(m_font).ascent;
+}
+
 void Label::drawRect(const Rect&) {
     DrawContext* ctx = CurrentContext();
     if (!ctx || m_text.empty()) return;
-    const Rect& b = bounds();
-    // One line takes the label's truncation; several lines wrap by words
-    // (or characters) and the last line that fits is cut.
-    LineBreakMode mode = m_lines == 1                         ? m_mode
-                         : m_mode == LineBreakMode::kCharWrap ? LineBreakMode::kCharWrap
-                                                              : LineBreakMode::kWordWrap;
-    Size size = MeasureText(m_text, m_font, b.width(), mode, m_lines);
-    double height = std::min(size.height, b.height());
-    Rect box(b.x(), b.y() + (b.height() - height) / 2, b.width(), height);
+    Rect box = TextBox();
     ctx->SaveGState();
-    ctx->SetTextColor(m_textColor);
-    ctx->DrawTextInRect(m_text, box, m_font, m_alignment, mode);
+    if (!m_attributed.empty()) {
+        ctx->DrawAttributedTextInRect(m_attributed, box, m_alignment);
+    } else {
+        // The text's top lies its ascent above the baseline.
+        ctx->SetTextColor(m_textColor);
+        ctx->DrawTextInRect(m_text, box, m_font, m_alignment, DrawMode());
+    }
     ctx->RestoreGState();
 }
 

@@ -1,9 +1,13 @@
 // A label: text in a font and colour, aligned, on one line or several,
-// vertically centred in its bounds.
+// vertically centred in its bounds; or attributed text (runs of fonts,
+// colours and inline images on shared baselines). Text stands on a
+// baseline: the first line's baseline lies its font's ascent below the
+// top of the centred text.
 #pragma once
 
 #include <string>
 
+#include "ui/attributed_text.h"
 #include "ui/color.h"
 #include "ui/font.h"
 #include "ui/text.h"
@@ -17,8 +21,16 @@ public:
     std::string className() const override { return "Label"; }
     std::string accessibilityText() const override { return m_text; }
 
+    // The plain text (of the attributed text, when the label shows one).
     const std::string& text() const { return m_text; }
+    // Shows plain text in the label's font and colour.
     void setText(const std::string& text);
+    // Shows attributed text: each run in its own font and colour (the
+    // label's font and colour do not apply), aligned as the label aligns.
+    const AttributedString& attributedText() const { return m_attributed; }
+    void setAttributedText(const AttributedString& text);
+    // The y of the first line's baseline in the label's bounds, as drawn.
+    double firstBaseline() const;
     const Font& font() const { return m_font; }
     void setFont(const Font& font);
     Color textColor() const { return m_textColor; }
@@ -35,6 +47,11 @@ public:
     void drawRect(const Rect& rect) override;
 
 private:
+    // Where the text's box goes: vertically centred in the bounds.
+    Rect TextBox() const;
+    LineBreakMode DrawMode() const;
+
+    AttributedString m_attributed;
     std::string m_text;
     Font m_font = Font::SystemFont(17);
     Color m_textColor = Color::Black();

@@ -1,6 +1,7 @@
 #include "ui/path.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -37,6 +38,42 @@ void Path::Close() {
 void Path::Clear() {
     m_elements.clear();
     m_bHasCurrent = false;
+}
+
+void Path::Append(const Path& other) {
+    if (other.IsEmpty()) return;
+    m_elements.insert(m_elements.end(), other.m_elements.begin(), other.m_elements.end());
+    m_current = other.m_current;
+    m_subpathStart = other.m_subpathStart;
+    m_bHasCurrent = other.m_bHasCurrent;
+}
+
+Path Path::RoundedRect(const Rect& rect, double radius) {
+    Rect r = rect.Standardized();
+    double k = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    Path p;
+    if (k <= 0) {
+        p.MoveTo({r.MinX(), r.MinY()});
+        p.LineTo({r.MaxX(), r.MinY()});
+        p.LineTo({r.MaxX(), r.MaxY()});
+        p.LineTo({r.MinX(), r.MaxY()});
+        p.Close();
+        return p;
+    }
+    // Each corner a quarter circle drawn as one cubic.
+    const double c = k * (1 - 0.5522847498307936);
+    double x0 = r.MinX(), y0 = r.MinY(), x1 = r.MaxX(), y1 = r.MaxY();
+    p.MoveTo({x0 + k, y0});
+    p.LineTo({x1 - k, y0});
+    p.CubicTo({x1 - c, y0}, {x1, y0 + c}, {x1, y0 + k});
+    p.LineTo({x1, y1 - k});
+    p.CubicTo({x1, y1 - c}, {x1 - c, y1}, {x1 - k, y1});
+    p.LineTo({x0 + k, y1});
+    p.CubicTo({x0 + c, y1}, {x0, y1 - c}, {x0, y1 - k});
+    p.LineTo({x0, y0 + k});
+    p.CubicTo({x0, y0 + c}, {x0 + c, y0}, {x0 + k, y0});
+    p.Close();
+    return p;
 }
 
 Rect Path::Bounds() const {

@@ -24,6 +24,12 @@ public:
     void CubicTo(Point c1, Point c2, Point end);
     void Close();
     void Clear();
+    // Adds every element of another path.
+    void Append(const Path& other);
+
+    // A closed rectangle with corners rounded by the radius (at most half
+    // the shorter side; 0 gives the plain rectangle).
+    static Path RoundedRect(const Rect& r, double radius);
 
     bool IsEmpty() const { return m_elements.empty(); }
     bool HasCurrentPoint() const { return m_bHasCurrent; }

@@ -6,14 +6,18 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainterPath>
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "ui/image.h"
 #include "ui/recording_context.h"
@@ -98,6 +102,78 @@ Qt::TextElideMode ElideOf(LineBreakMode mode) {
     }
 }
 
+// One pass of a box blur of the radius along rows (horizontal) or columns,
+// over premultiplied pixels: each channel the mean of its 2r+1 neighbours,
+// pixels outside counting as transparent.
+void BoxBlurPass(QImage& image, int radius, bool horizontal) {
+    const int w = image.width(), h = image.height();
+    const int lines = horizontal ? h : w, length = horizontal ? w : h;
+    const int window = 2 * radius + 1;
+    std::vector<uint32_t> in(size_t(length), 0);
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> uint32_t& {
+            return horizontal ? reinterpret_cast<uint32_t*>(image.scanLine(line))[i]
+                              : reinterpret_cast<uint32_t*>(image.scanLine(i))[line];
+        };
+        for (int i = 0; i < length; ++i) in[size_t(i)] = at(i);
+        int sum[4] = {0, 0, 0, 0};
+        auto add = [&](int i, int sign) {
+            if (i < 0 || i >= length) return;
+            uint32_t v = in[size_t(i)];
+            for (int c = 0; c < 4; ++c) sum[c] += sign * int((v >> (8 * c)) & 0xff);
+        };
+        for (int i = -radius; i < radius; ++i) add(i, 1);
+        for (int i = 0; i < length; ++i) {
+            add(i + radius, 1);
+            uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) out |= uint32_t((sum[c] + window / 2) / window) << (8 * c);
+            at(i) = out;
+            add(i - radius, -1);
+        }
+    }
+}
+
+// The blurred shadow of a shape over a rectangle of pixels. The last few
+// are kept, keyed by the shape's place within its pixels, its colour and
+// the blur: a view with a shadow that is drawn again (or moved by whole
+// pixels) does not blur again.
+const QImage& BlurredShadowLayer(const QPainterPath& shape, const QColor& color,
+                                 const QRect& pixels, int boxRadius, double scale) {
+    std::string key;
+    char number[48];
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        QPainterPath::Element e = shape.elementAt(i);
+        std::snprintf(number, sizeof number, "%d:%.3f,%.3f;", int(e.type), e.x * scale - pixels.x(),
+                      e.y * scale - pixels.y());
+        key += number;
+    }
+    std::snprintf(number, sizeof number, "%x|%d|%dx%d", color.rgba(), boxRadius, pixels.width(),
+                  pixels.height());
+    key += number;
+    static std::list<std::pair<std::string, QImage>> kept;
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->first == key) {
+            kept.splice(kept.begin(), kept, it);
+            return kept.front().second;
+        }
+    QImage layer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(-pixels.x(), -pixels.y());
+        p.scale(scale, scale);
+        p.fillPath(shape, color);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        BoxBlurPass(layer, boxRadius, true);
+        BoxBlurPass(layer, boxRadius, false);
+    }
+    if (kept.size() >= 16) kept.pop_back();
+    kept.emplace_front(std::move(key), std::move(layer));
+    return kept.front().second;
+}
+
 }  // namespace
 
 namespace {
@@ -158,47 +234,73 @@ QImage MakeCanvas(int width, int height) {
 
 const QFont& QtFontFor(const Font& font) {
     EnsureQtApplication(true);
-    static std::map<std::tuple<std::string, double, bool>, QFont> cache;
-    auto key = std::make_tuple(font.Family(), font.pointSize, font.IsBold());
+    static std::map<std::tuple<std::string, double, FontWeight>, QFont> cache;
+    auto key = std::make_tuple(font.Family(), font.pointSize, font.EffectiveWeight());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     QFont q(QString::fromStdString(std::get<0>(key)));
     q.setPointSizeF(font.pointSize > 0 ? font.pointSize : 1);
-    q.setBold(std::get<2>(key));
+    switch (std::get<2>(key)) {
+        case FontWeight::kRegular:
+            q.setWeight(QFont::Normal);
+            break;
+        case FontWeight::kMedium:
+            q.setWeight(QFont::Medium);
+            break;
+        case FontWeight::kBold:
+            q.setWeight(QFont::Bold);
+            break;
+    }
     q.setStyleStrategy(QFont::PreferAntialias);
     q.setHintingPreference(QFont::PreferNoHinting);
     return cache.emplace(key, q).first->second;
 }
 
-Size MeasureText(const std::string& text, const Font& font, double maxWidth, LineBreakMode mode,
-                 int numberOfLines) {
-    if (text.empty()) return {0, 0};
-    QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
-    QString q = QString::fromStdString(text);
-    double lineHeight = fm.height();
-    if (IsSingleLine(mode) || maxWidth >= kUnbounded / 2) {
-        double width = fm.horizontalAdvance(q.section('\n', 0, 0));
-        if (maxWidth >= kUnbounded / 2 && !IsSingleLine(mode)) {
-            // Unbounded: explicit line ends still break.
-            QRectF r = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, q);
-            Size s{r.width(), r.height()};
-            if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
-            return s;
+namespace {
+
+// Measures with the Qt fonts on the 72-dpi device the painter draws on, so
+// that measured and drawn text agree.
+class QtTextMeasurer : public TextMeasurer {
+public:
+    Size Measure(const std::string& text, const Font& font, double maxWidth, LineBreakMode mode,
+                 int numberOfLines) override {
+        if (text.empty()) return {0, 0};
+        QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
+        QString q = QString::fromStdString(text);
+        double lineHeight = fm.height();
+        if (IsSingleLine(mode) || maxWidth >= kUnbounded / 2) {
+            double width = fm.horizontalAdvance(q.section('\n', 0, 0));
+            if (maxWidth >= kUnbounded / 2 && !IsSingleLine(mode)) {
+                // Unbounded: explicit line ends still break.
+                QRectF r = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, q);
+                Size s{r.width(), r.height()};
+                if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
+                return s;
+            }
+            return {std::min(width, maxWidth), lineHeight};
         }
-        return {std::min(width, maxWidth), lineHeight};
+        int flags = Qt::AlignLeft | Qt::AlignTop |
+                    (mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
+        QRectF r = fm.boundingRect(QRectF(0, 0, maxWidth, 1e6), flags, q);
+        Size s{std::min(r.width(), maxWidth), r.height()};
+        if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
+        return s;
     }
-    int flags = Qt::AlignLeft | Qt::AlignTop |
-                (mode == LineBreakMode::kCharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap);
-    QRectF r = fm.boundingRect(QRectF(0, 0, maxWidth, 1e6), flags, q);
-    Size s{std::min(r.width(), maxWidth), r.height()};
-    if (numberOfLines > 0) s.height = std::min(s.height, numberOfLines * lineHeight);
-    return s;
+
+    FontMetrics Metrics(const Font& font) override {
+        QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
+        return {fm.ascent(), fm.descent(), fm.leading(), fm.height()};
+    }
+};
+
+}  // namespace
+
+TextMeasurer& PlatformTextMeasurer() {
+    static QtTextMeasurer measurer;
+    return measurer;
 }
 
-double LineHeight(const Font& font) {
-    QFontMetricsF fm(QtFontFor(font), &MeasureDevice());
-    return fm.height();
-}
+double LineHeight(const Font& font) { return MetricsOf(font).lineHeight; }
 
 std::string ResolvedFontFamily(const Font& font) {
     return QFontInfo(QtFontFor(font)).family().toStdString();
@@ -470,10 +572,54 @@ void PainterContext::DoDrawLinearGradient(const std::vector<GradientStop>& stops
         gradient.setColorAt(std::clamp(s.location, 0.0, 1.0), ToQ(s.color));
     gradient.setSpread(QGradient::PadSpread);
     // It fills the clip; without one, the whole device.
-    QRectF area = m_painter.hasClipping() ? m_painter.clipBoundingRect()
-                                          : QRectF(0, 0, m_painter.device()->width() / m_scale,
-                                                   m_painter.device()->height() / m_scale);
-    m_painter.fillRect(area, QBrush(gradient));
+    m_painter.fillRect(ClipArea(), QBrush(gradient));
+}
+
+QRectF PainterContext::ClipArea() const {
+    return m_painter.hasClipping() ? m_painter.clipBoundingRect()
+                                   : QRectF(0, 0, m_painter.device()->width() / m_scale,
+                                            m_painter.device()->height() / m_scale);
+}
+
+void PainterContext::DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center,
+                                          double radius, const GraphicsState& state) {
+    Apply(state, state.antialias);
+    QRadialGradient gradient(ToQ(center), radius);
+    for (const GradientStop& s : stops)
+        gradient.setColorAt(std::clamp(s.location, 0.0, 1.0), ToQ(s.color));
+    gradient.setSpread(QGradient::PadSpread);
+    m_painter.fillRect(ClipArea(), QBrush(gradient));
+}
+
+void PainterContext::DoDrawShadow(const Path& path, const Shadow& shadow,
+                                  const GraphicsState& state) {
+    Apply(state, true);
+    QColor color = ToQ(shadow.color);
+    color.setAlphaF(float(std::clamp(shadow.color.a * shadow.opacity, 0.0, 1.0)));
+    QPainterPath shape =
+        ToQ(path, FillRule::kNonZero).translated(shadow.offset.width, shadow.offset.height);
+    // The blur radius in pixels is taken as twice the spread (standard
+    // deviation) of the soft edge; three box blurs make it nearly Gaussian.
+    const double sigma = shadow.blurRadius * m_scale / 2;
+    if (sigma < 0.25) {
+        m_painter.fillPath(shape, color);
+        return;
+    }
+    const int boxRadius = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int margin = 3 * boxRadius + 2;
+    QRectF box = shape.boundingRect();
+    QRect pixels =
+        QRectF(box.x() * m_scale, box.y() * m_scale, box.width() * m_scale, box.height() * m_scale)
+            .toAlignedRect()
+            .adjusted(-margin, -margin, margin, margin);
+    // Only what the canvas can show is blurred.
+    QRect canvas(0, 0, m_painter.device()->width(), m_painter.device()->height());
+    if (!pixels.intersects(canvas.adjusted(-margin, -margin, margin, margin))) return;
+    const QImage& layer = BlurredShadowLayer(shape, color, pixels, boxRadius, m_scale);
+    m_painter.save();
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(pixels.topLeft(), layer);
+    m_painter.restore();
 }
 
 void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,

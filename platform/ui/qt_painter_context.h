@@ -50,6 +50,9 @@ protected:
     void DoClearRect(const Rect& userRect, const GraphicsState& state) override;
     void DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
                               const GraphicsState& state) override;
+    void DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center, double radius,
+                              const GraphicsState& state) override;
+    void DoDrawShadow(const Path& path, const Shadow& shadow, const GraphicsState& state) override;
     void DoDrawImage(const Image& image, const Rect& userRect, const GraphicsState& state) override;
     void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                     TextAlignment alignment, LineBreakMode mode,
@@ -63,6 +66,8 @@ private:
     // Brings the painter's clip, opacity and anti-aliasing to the state's.
     void Apply(const GraphicsState& state, bool antialias);
     void ApplyClip(const GraphicsState& state);
+    // The area a fill of the clip covers, in device space.
+    QRectF ClipArea() const;
     // An axis-aligned rectangle in device space (the fast path for bars).
     void FillDeviceRect(const Rect& deviceRect, const GraphicsState& state);
     // Long opaque polylines stroked in overlapping pieces; false when the

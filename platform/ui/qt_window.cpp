@@ -417,6 +417,10 @@ int Window::Exec(int timeoutMillis) {
 
 void Window::Quit() { m_impl->widget->close(); }
 
+double Window::pixelScale() const {
+    return scale() * (m_impl->widget ? m_impl->widget->devicePixelRatioF() : 1.0);
+}
+
 void Window::setTitle(const std::string& title) {
     m_impl->widget->setWindowTitle(QString::fromStdString(title));
 }

@@ -63,6 +63,10 @@ const char* KindName(DrawCall::Kind kind) {
             return "text";
         case DrawCall::Kind::kLayer:
             return "layer";
+        case DrawCall::Kind::kRadialGradient:
+            return "radial";
+        case DrawCall::Kind::kShadow:
+            return "shadow";
     }
     return "?";
 }
@@ -101,6 +105,16 @@ std::string DrawCall::Describe() const {
             break;
         case Kind::kImage:
             Append(out, {" '", imageName, "' ", ToString(rect)});
+            break;
+        case Kind::kRadialGradient:
+            Append(out, {" ", ToString(start), " r=", Num(radius)});
+            for (const GradientStop& g : stops)
+                Append(out, {" ", Num(g.location), ":", ToString(g.color)});
+            break;
+        case Kind::kShadow:
+            Append(out, {" ", PathText(path), " color=", ToString(shadow.color),
+                         " offset=", Num(shadow.offset.width), ",", Num(shadow.offset.height),
+                         " blur=", Num(shadow.blurRadius), " opacity=", Num(shadow.opacity)});
             break;
         case Kind::kText:
             Append(out, {" '", text, "' ", ToString(rect), " font=", ToString(font),
@@ -155,6 +169,22 @@ void RecordingContext::DoDrawLinearGradient(const std::vector<GradientStop>& sto
     call.stops = stops;
     call.start = start;
     call.end = end;
+}
+
+void RecordingContext::DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center,
+                                            double radius, const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kRadialGradient, state);
+    call.stops = stops;
+    call.start = center;
+    call.radius = radius;
+}
+
+void RecordingContext::DoDrawShadow(const Path& path, const Shadow& shadow,
+                                    const GraphicsState& state) {
+    DrawCall& call = Add(DrawCall::Kind::kShadow, state);
+    call.path = path;
+    call.rect = path.Bounds();
+    call.shadow = shadow;
 }
 
 void RecordingContext::DoDrawImage(const Image& image, const Rect& userRect,
@@ -284,6 +314,20 @@ void DrawContext::Replay(const std::vector<DrawCall>& calls) {
             case DrawCall::Kind::kLayer:
                 if (call.layer) DoDrawLayer(call.layer, s);
                 break;
+            case DrawCall::Kind::kRadialGradient:
+                DoDrawRadialGradient(call.stops, base.Apply(call.start),
+                                     call.radius * std::sqrt(std::fabs(base.Determinant())), s);
+                break;
+            case DrawCall::Kind::kShadow: {
+                // The offset turns and the blur grows with the replay's transform.
+                Shadow shadow = call.shadow;
+                shadow.offset = {
+                    base.a * call.shadow.offset.width + base.c * call.shadow.offset.height,
+                    base.b * call.shadow.offset.width + base.d * call.shadow.offset.height};
+                shadow.blurRadius *= std::sqrt(std::fabs(base.Determinant()));
+                DoDrawShadow(call.path.Transformed(base), shadow, s);
+                break;
+            }
         }
     }
 }

@@ -21,6 +21,8 @@ struct DrawCall {
         kGradient,
         kImage,
         kText,
+        kRadialGradient,
+        kShadow,
         kLayer
     };
     Kind kind;
@@ -29,7 +31,9 @@ struct DrawCall {
     Rect userRect;  // rectangles, images and text: as given, in user space
     FillRule rule = FillRule::kNonZero;
     std::vector<GradientStop> stops;
-    Point start, end;  // gradients, device space
+    Point start, end;   // gradients, device space (radial: start is the centre)
+    double radius = 0;  // radial gradients, device units
+    Shadow shadow;      // shadows: offset and blur in device units; path is the shape
     std::string imageName;
     std::shared_ptr<const Image> image;  // kept for drawing the call again
     std::string text;
@@ -86,6 +90,9 @@ protected:
     void DoClearRect(const Rect& userRect, const GraphicsState& state) override;
     void DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
                               const GraphicsState& state) override;
+    void DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center, double radius,
+                              const GraphicsState& state) override;
+    void DoDrawShadow(const Path& path, const Shadow& shadow, const GraphicsState& state) override;
     void DoDrawImage(const Image& image, const Rect& userRect, const GraphicsState& state) override;
     void DoDrawText(const std::string& text, const Rect& userRect, const Font& font,
                     TextAlignment alignment, LineBreakMode mode,

@@ -3,6 +3,7 @@
 #include "ui/recording_context.h"
 #include "ui/view.h"
 #include "ui/view_renderer.h"
+#include "ui/view_style.h"
 
 namespace ui {
 
@@ -39,16 +40,14 @@ const std::shared_ptr<const LayerPicture>& ViewRenderer::Layer(View& view) {
     {
         ScopedCurrentContext current(&rec);
         rec.SaveGState();
-        if (view.m_clipsToBounds) rec.ClipToRect(view.m_bounds);
-        if (!view.m_backgroundColor.IsClear()) {
-            rec.SetFillColor(view.m_backgroundColor);
-            rec.FillRect(view.m_bounds);
-        }
+        if (view.m_clipsToBounds) ClipToViewShape(view, view.m_bounds, rec);
+        DrawViewBackground(view, view.m_bounds, rec);
         const auto& content = view.drawnContent();
         if (!content.empty()) rec.Replay(content);
         auto children = view.m_subviews;
         for (auto& child : children) Render(*child, rec, nullptr);
         view.drawOverSubviews();
+        DrawViewBorder(view, view.m_bounds, rec);
         rec.RestoreGState();
     }
     auto picture = std::make_shared<LayerPicture>();
@@ -92,24 +91,27 @@ void ViewRenderer::Render(View& view, DrawContext& ctx, const Rect* cull) {
     ctx.SaveGState();
     ctx.ConcatCTM(placement);
     ctx.SetAlpha(ctx.State().alpha * pv.alpha);
-    if (view.m_clipsToBounds) ctx.ClipToRect(pv.bounds);
+    // The shadow lies outside the clip; a cached view's picture holds the
+    // rest of its style.
+    if (ownMeets) DrawViewShadow(view, pv.bounds, ctx);
+    if (view.m_clipsToBounds) ClipToViewShape(view, pv.bounds, ctx);
     if (cached) {
         ctx.DrawLayer(Layer(view));
         ctx.RestoreGState();
         return;
     }
     if (ownMeets) {
-        if (!view.m_backgroundColor.IsClear()) {
-            ctx.SetFillColor(view.m_backgroundColor);
-            ctx.FillRect(pv.bounds);
-        }
+        DrawViewBackground(view, pv.bounds, ctx);
         const auto& content = view.drawnContent();
         if (!content.empty()) ctx.Replay(content);
     }
     // A subview may leave the tree while it draws; keep the list stable.
     auto children = view.m_subviews;
     for (auto& child : children) Render(*child, ctx, cull);
-    if (ownMeets) view.drawOverSubviews();
+    if (ownMeets) {
+        view.drawOverSubviews();
+        DrawViewBorder(view, pv.bounds, ctx);
+    }
     ctx.RestoreGState();
 }
 

@@ -21,7 +21,6 @@ std::vector<RootHost*>& Hosts() {
 }
 bool g_passScheduled = false;
 
-
 }  // namespace
 
 RootHost* RootHost::KeyHost() { return Hosts().empty() ? nullptr : Hosts().back(); }

@@ -39,6 +39,9 @@ public:
     View* rootView() const { return m_root.get(); }
     Size screenSize() const { return m_screenSize; }
     double scale() const { return m_scale; }
+    // Device pixels per point where the tree is shown: the scale, times the
+    // screen's own pixel ratio for a window on a scaled screen.
+    virtual double pixelScale() const { return m_scale; }
 
     // Lays out what asked for it, then composes the picture again when a
     // view asked to be redrawn or the tree changed. Runs by itself once per

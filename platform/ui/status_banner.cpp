@@ -39,7 +39,9 @@ void StatusBarBanner::Show(View& root, const std::string& title, ImagePtr image,
     m_image->setHidden(!m_image->image());
     m_action = std::move(action);
     m_title->setUserInteractionEnabled(m_action != nullptr);
-    setFrame(Rect(0, 0, root.bounds().width(), m_height));
+    // Over the status bar only: the navigation bar's title just below it
+    // stays readable.
+    setFrame(Rect(0, 0, root.bounds().width(), std::min(m_height, kMaxHeight)));
     root.addSubview(weak_from_this().lock());  // views are made shared (MakeView)
     setNeedsLayout();
     if (seconds > 0) {

@@ -19,8 +19,10 @@ public:
     ~StatusBarBanner() override;
     std::string className() const override { return "StatusBarBanner"; }
 
-    // Look: bar height in points (20 by default), background, title font
-    // and colour.
+    // Look: bar height in points (20 by default, at most the status bar's
+    // height so that the navigation bar under it stays in sight),
+    // background, title font and colour.
+    static constexpr double kMaxHeight = 20;
     void setBarHeight(double height) { m_height = height; }
     void setTitleFont(const Font& font) { m_title->setTitleFont(font); }
     void setTitleColor(Color color) { m_title->setTitleColor(color, kControlStateNormal); }

@@ -6,6 +6,7 @@
 
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
+#include "ui/keyboard_avoidance.h"
 #include "ui/root_host.h"
 #include "ui/utf8_steps.h"
 
@@ -244,6 +245,8 @@ void TextField::ShowInputView(bool show) {
     double h = m_inputView->bounds().height();
     Rect shown(0, screen.height() - h, screen.width(), h);
     Rect below = shown.Offset(0, h);
+    // Forms that scroll their fields clear of the keyboard hear of it.
+    PostKeyboardChange({show, shown, root});
     if (show) {
         m_inputView->setFrame(below);
         root->addSubview(m_inputView);

@@ -40,9 +40,11 @@ void View::setFrame(const Rect& frame) {
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     }
     bool sizeChanged = f.size != m_bounds.size;
+    Size oldSize = m_bounds.size;
     InvalidatePaintedArea();
     m_center = center;
     m_bounds.size = f.size;
+    if (sizeChanged) AutoresizeSubviews(oldSize);
     DidChangeGeometry(sizeChanged);
 }
 
@@ -50,10 +52,12 @@ void View::setBounds(const Rect& bounds) {
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     bool sizeChanged = bounds.size != m_bounds.size;
+    Size oldSize = m_bounds.size;
     InvalidatePaintedArea();
     // The subviews sit elsewhere in a moved bounds: the picture is stale.
     if (bounds.origin != m_bounds.origin) m_layerValid = false;
     m_bounds = bounds;
+    if (sizeChanged) AutoresizeSubviews(oldSize);
     DidChangeGeometry(sizeChanged);
 }
 
@@ -126,7 +130,23 @@ RootHost* View::host() const {
     return v->m_host;
 }
 
-Rect View::OwnArea() const { return m_ink.IsEmpty() ? m_bounds : m_bounds.Union(m_ink); }
+Rect View::OwnArea() const {
+    Rect area = m_ink.IsEmpty() ? m_bounds : m_bounds.Union(m_ink);
+    // The shadow falls outside the bounds, moved by its offset and grown by
+    // its blur.
+    if (m_shadow.IsVisible()) {
+        const double grow = std::ceil(m_shadow.blurRadius) + 1;
+        area = area.Union(Rect(m_bounds.x() + m_shadow.offset.width - grow,
+                               m_bounds.y() + m_shadow.offset.height - grow,
+                               m_bounds.width() + 2 * grow, m_bounds.height() + 2 * grow));
+    }
+    return area;
+}
+
+void View::ScheduleRedisplay() {
+    m_layerValid = false;
+    InvalidatePaintedArea();
+}
 
 Rect View::PaintedArea() const {
     if (m_clipsToBounds) return m_bounds;

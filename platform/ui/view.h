@@ -29,6 +29,7 @@
 
 #include "ui/color.h"
 #include "ui/geometry.h"
+#include "ui/style.h"
 #include "ui/touch.h"
 
 namespace ui {
@@ -174,6 +175,29 @@ public:
     // time, such as a scroll view's indicators.
     virtual void drawOverSubviews() {}
 
+    // ---- Style and autoresizing ----
+    // Drawn by the renderer around the view's own drawing: corners rounded
+    // by the radius (the background, the border, the shadow's shape and,
+    // with clipsToBounds, the clip of the content and the subviews); a
+    // border of a width and colour inside the bounds, over the subviews; a
+    // shadow of the view's rounded bounds under it (none while its opacity
+    // is 0).
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width);
+    Color borderColor() const { return m_borderColor; }
+    void setBorderColor(Color color);
+    const Shadow& shadow() const { return m_shadow; }
+    void setShadow(const Shadow& shadow);
+    // How the view follows its superview's size (AutoresizingMask bits),
+    // and whether this view's size changes move its subviews by theirs.
+    uint32_t autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(uint32_t mask) { m_autoresizingMask = mask; }
+    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
+    void setAutoresizesSubviews(bool autoresizes) { m_autoresizesSubviews = autoresizes; }
+    // ---- end of style and autoresizing ----
+
     // For the renderer: what drawRect drew last, in bounds coordinates.
     const std::vector<DrawCall>& drawnContent();
     int drawCount() const { return m_drawCount; }
@@ -192,11 +216,16 @@ private:
     // stale.
     void InvalidatePaintedArea();
     void InvalidateRect(const Rect& rect);
+    // A style change: the view's picture is stale and its area is painted
+    // again.
+    void ScheduleRedisplay();
     // The cached pictures of the superviews hold this view: stale.
     void InvalidateAncestorLayers();
     void AttachedToHost(RootHost* host);
     // Takes the view off its superview's list.
     void Detach();
+    // Moves the subviews by their masks after a change of this view's size.
+    void AutoresizeSubviews(Size oldSize);
 
     Rect m_bounds;
     Point m_center;
@@ -225,6 +254,14 @@ private:
     std::vector<std::shared_ptr<View>> m_subviews;
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::unique_ptr<std::vector<DrawCall>> m_content;
+
+    // Style and autoresizing.
+    double m_cornerRadius = 0;
+    double m_borderWidth = 0;
+    Color m_borderColor = Color::Black();
+    Shadow m_shadow;
+    uint32_t m_autoresizingMask = kAutoresizingNone;
+    bool m_autoresizesSubviews = true;
 };
 
 using ViewPtr = std::shared_ptr<View>;

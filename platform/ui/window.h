@@ -76,6 +76,8 @@ public:
     static int KeyLeft();
     static int KeyEnd();
 
+    double pixelScale() const override;
+
 protected:
     void Compose() override;
     void InputStateChanged() override;

@@ -5,6 +5,8 @@
 #include "ui/alert_view.h"
 #include "ui/date_picker.h"
 #include "ui/local_notifications.h"
+#include "ui/root_host.h"
+#include "ui/status_bar_strip.h"
 #ifdef DEMO_HAS_WEB
 #include "ui/web/web_view.h"
 #endif
@@ -182,7 +184,7 @@ MenuPage::~MenuPage() {
 const std::vector<std::string>& MenuPage::Rows() {
     static const std::vector<std::string> rows = {"行情图",   "输入框",   "网页",     "日期",
                                                   "提示框",   "操作表",   "本地通知", "行情表格",
-                                                  "编辑表格", "图表缩放", "委托"};
+                                                  "编辑表格", "图表缩放", "委托",     "样式"};
     return rows;
 }
 
@@ -278,6 +280,10 @@ void MenuPage::Open(int row) {
             formPage = std::make_shared<FormPage>();
             nav->pushViewController(formPage, true);
             break;
+        case 11:
+            stylePage = std::make_shared<StylePage>();
+            nav->pushViewController(stylePage, true);
+            break;
         default:
             break;
     }
@@ -288,6 +294,16 @@ Pages MakePages(double screenWidth) {
     pages.menu = std::make_shared<MenuPage>(screenWidth);
     pages.navigation = std::make_shared<NavigationController>(pages.menu);
     return pages;
+}
+
+void ShowStatusBarStrip(RootHost& host) {
+    if (!host.rootView()) return;
+    auto strip = MakeView<StatusBarStrip>();
+    // The navigation bar's colours: the strip reads as the bar's top.
+    strip->setBackgroundColor(Color::FromWhite(0.97));
+    strip->setForegroundColor(Color::FromBytes(40, 44, 52));
+    strip->setBatteryLevel(0.8);
+    strip->ShowAtTopOf(*host.rootView());
 }
 
 }  // namespace demo

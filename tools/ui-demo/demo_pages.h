@@ -12,6 +12,7 @@
 #include "demo_grid.h"
 #include "demo_scene.h"
 #include "ui/button.h"
+#include "style_page.h"
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/table_view.h"
@@ -84,6 +85,7 @@ public:
     std::shared_ptr<EditTablePage> editPage;
     std::shared_ptr<ZoomPage> zoomPage;
     std::shared_ptr<FormPage> formPage;
+    std::shared_ptr<StylePage> stylePage;
 
 private:
     int numberOfRowsInSection(ui::TableView&, int) override;
@@ -99,5 +101,7 @@ struct Pages {
     std::shared_ptr<MenuPage> menu;
 };
 Pages MakePages(double screenWidth);
+// The status-bar strip across the top of the window, in the demo's colours.
+void ShowStatusBarStrip(ui::RootHost& host);
 
 }  // namespace demo

@@ -128,6 +128,15 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
     if (form.name->text() != "平安") return Fail("the input method's text was not committed");
     nav.popViewControllerAnimated(false);
 
+    // The styling page: attributed text, styled boxes, a radial gradient
+    // and crisp thin lines.
+    menu.Open(11);
+    if (!menu.stylePage || !WaitFor(window, settled(menu.stylePage.get()), 5000))
+        return Fail("the styling page did not open");
+    if (!Shot(window, dir, "style")) return false;
+    nav.popViewControllerAnimated(false);
+    if (!WaitFor(window, settled(&menu), 5000)) return Fail("back did not return to the menu");
+
 #ifdef DEMO_HAS_WEB
     // The web page: its script asks the client on load and shows the answer.
     TapAt(window, rowMiddle(2));
@@ -215,12 +224,13 @@ bool Run(ui::Window& window, Pages& pages, const std::string& dir) {
 
 int PagesCheck(ui::Window& window, Pages& pages, const std::string& screenshotDir) {
     ui::ViewController::SetRootViewController(window, pages.navigation);
+    ShowStatusBarStrip(window);
     const bool ok = Run(window, pages, screenshotDir);
     ui::ViewController::ClearRootViewController(window);
     if (ok)
         std::printf(
-            "pages check: menu, text field, quote grid, editing table, form, web page, chart "
-            "pinch, alert and notification shown and driven\n");
+            "pages check: menu, text field, quote grid, editing table, form, styling, web page, "
+            "chart pinch, alert and notification shown and driven\n");
     return ok ? 0 : 1;
 }
 

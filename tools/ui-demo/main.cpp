@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     });
     if (pagesCheck) return demo::PagesCheck(window, pages, screenshotDir);
     ui::ViewController::SetRootViewController(window, pages.navigation);
+    demo::ShowStatusBarStrip(window);
     window.Show();
     rc = window.Exec();
     ui::ViewController::ClearRootViewController(window);
