@@ -207,13 +207,10 @@ const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
 void EnsureQtApplication(bool headless) {
     if (QCoreApplication::instance()) return;
     if (headless && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Qt draws glyphs taller than 64 pixels as paths, at many times the
-    // cost of its glyph cache: a 17-point row label on a window of scale 2
-    // on a screen of ratio 2 is 68 pixels tall, and a scroll of such a
-    // table took three frames' time a frame. Glyphs up to 40 points at
-    // four pixels a point come from the cache (unless the environment
-    // says otherwise).
-    setenv("QT_MAX_CACHED_GLYPH_SIZE", "160", 0);
+    // Qt's glyph cache keeps its own limit of 64 pixels: raising it
+    // (QT_MAX_CACHED_GLYPH_SIZE) made glyphs above 64 pixels vanish from
+    // the pictures (Labels.GlyphsSitOnTheBaselineInPixels shows it), so
+    // larger text is drawn as paths.
     static int argc = 1;
     static char name[] = "client";
     static char* argv[] = {name, nullptr};
