@@ -21,8 +21,8 @@ std::vector<core::XmlElement> ItemsOf(const core::XmlElement& e) { return e.Sele
 
 bool HideFlag(const core::XmlElement& e) { return Attr(e, "HideFlag") == "1"; }
 
-// Every attribute of the item; no parent, no children yet.
-ZavItemPtr ReadFully(const core::XmlElement& e) {
+// The texts every page item has, the whole of the personal-centre head.
+ZavItemPtr ReadHead(const core::XmlElement& e) {
     auto item = std::make_shared<ZavItemInfo>();
     item->templateName = Attr(e, "Template");
     item->itemID = Attr(e, "ID");
@@ -32,6 +32,12 @@ ZavItemPtr ReadFully(const core::XmlElement& e) {
     item->type = Attr(e, "Type");
     item->runTag = Attr(e, "RunTag");
     item->tool = Attr(e, "Tool");
+    return item;
+}
+
+// Every attribute of the item; no parent, no children yet.
+ZavItemPtr ReadFully(const core::XmlElement& e) {
+    ZavItemPtr item = ReadHead(e);
     item->toolbarUnit = SplitText(item->tool, ',');
     item->tipInfo = Attr(e, "TipInfo");
     item->preIf = Attr(e, "PreIf");
@@ -80,19 +86,6 @@ ZavItemPtr ReadMarketEntry(const core::XmlElement& e) {
     item->zones = SplitText(Attr(e, "Zones"), ',');
     item->ishide = HideFlag(e);
     item->runTag = Attr(e, "RunTag");
-    return item;
-}
-
-ZavItemPtr ReadHead(const core::XmlElement& e) {
-    auto item = std::make_shared<ZavItemInfo>();
-    item->templateName = Attr(e, "Template");
-    item->itemID = Attr(e, "ID");
-    item->image = Attr(e, "Image");
-    item->title = Attr(e, "Title");
-    item->subtitle = Attr(e, "subTitle");
-    item->type = Attr(e, "Type");
-    item->runTag = Attr(e, "RunTag");
-    item->tool = Attr(e, "Tool");
     return item;
 }
 
