@@ -1,10 +1,10 @@
 // The script bridge of the local web application's pages: a page asks the
-// client for a function by loading "js-frame:part0;;part1;;part2;;part3;;part4".
-// Part 3 "LoadLocalFile" asks for a file of the web application, handed back
-// by calling the page's function named by part 0; every other request
-// carries in part 4 a percent-escaped JSON array whose first element
-// describes the screen to open, which the bridge turns into a message
-// dictionary.
+// client for a function by loading "js-frame:f0;;f1;;f2;;f3;;f4" (fields
+// counted from 0). The command "LoadLocalFile" in field 3 asks for the file
+// named by field 4, handed back by calling the page's function named by
+// field 0; every other request carries in field 4 a percent-escaped JSON
+// array whose first element describes the screen to open, which the bridge
+// turns into a message dictionary. Fields 1 and 2 are not used.
 #pragma once
 
 #include <optional>
@@ -24,7 +24,7 @@ public:
     virtual void EvaluateScript(const std::string& script) = 0;
 };
 
-// The parts of a js-frame request (the text after the first "js-frame:",
+// The fields of a js-frame request (the text after the first "js-frame:",
 // split at every ";;"); nothing when the URL does not begin with "js-frame"
 // or holds no "js-frame:".
 std::optional<std::vector<std::string>> SplitJsFrame(std::string_view url);
@@ -34,7 +34,7 @@ std::optional<std::vector<std::string>> SplitJsFrame(std::string_view url);
 std::optional<std::string> DecodePercentEscapes(std::string_view text);
 
 // The description of the screen to open: the first element of the JSON
-// array in part 4, when it is a dictionary.
+// array of field 4, when it is a dictionary.
 std::optional<platform::Dictionary> ReadJsFrameRequest(std::string_view part4);
 
 // The file a page may read: the path (relative to the web application's

@@ -107,7 +107,7 @@ platform::Value ZavCore::webViewShouldStartLoadWithRequest(ZavScriptWebView* web
         return {};
     }
     if (parts->size() < 5) {
-        platform::SystemLogf("js-frame request with %zu parts refused", parts->size());
+        platform::SystemLogf("js-frame request with %zu fields refused", parts->size());
         return {};
     }
     if ((*parts)[3] == "LoadLocalFile") {

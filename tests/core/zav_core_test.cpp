@@ -133,6 +133,7 @@ TEST_F(ZavCoreTest, StagesMakeTheirModelsInTurnAndASecondLoadReplacesThem) {
     EXPECT_EQ(zc.getdataDelegate(), nullptr);
     EXPECT_EQ(zc.m_colordata, nullptr);
     EXPECT_EQ(zc.GetZoneInfo("hs_zs"), nullptr);
+    EXPECT_EQ(zc.GetGgPzxxDict("ABGG"), nullptr);
     EXPECT_EQ(zc.m_ncolorstyle, 0);
     EXPECT_TRUE(m_fake->Calls().empty());
 
@@ -267,7 +268,7 @@ TEST_F(ZavCoreTest, RegistryKeepsReplacesAndIgnoresEmptyKeysAndObjects) {
     EXPECT_TRUE(zc.CenterobjectForKey("ZavQqView_3").IsNull());
 }
 
-// Percent-escapes a JSON text as a page would put it into part 4.
+// Percent-escapes a JSON text as a page would put it into the request's last field.
 std::string Escaped(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
@@ -418,7 +419,7 @@ TEST_F(ZavCoreTest, LoadLocalFileHandsOnlyWebAppFilesToThePageAsLiterals) {
     std::vector<std::string> scripts = load("app.onFile", "a\");alert(1);//");
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_EQ(scripts[0], R"x(app.onFile("a\");alert(1);//","","","(null)"))x");
-    // Part 0 must name a function: anything else runs nothing.
+    // The first field must name a function: anything else runs nothing.
     for (const char* function : {"alert(1);f", "", "a..b", "1f", "f.", "f g"}) {
         SCOPED_TRACE(function);
         EXPECT_TRUE(load(function, "pages/list.js").empty());
