@@ -204,8 +204,13 @@ private:
             if (fds[1].revents != 0) return;
             ssize_t n = ::recv(socket, buffer, sizeof(buffer), MSG_DONTWAIT);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            // ENOBUFS: changes were lost; announce one anyway.
-            if (n == 0) return;
+            // ENOBUFS: the kernel dropped change messages; announce a change
+            // anyway. Any other failure ends the watching.
+            if (n == 0 || (n < 0 && errno != ENOBUFS)) {
+                platform::SystemLogf("reachability: link changes no longer watched (errno %d)",
+                                     n == 0 ? 0 : errno);
+                return;
+            }
             platform::RunLoop::Main().Post([weak] {
                 std::shared_ptr<NetlinkSource> self = weak.lock();
                 if (!self) return;
