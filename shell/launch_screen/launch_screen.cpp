@@ -32,6 +32,10 @@ std::string LaunchScreen::LaunchImageName(double screenHeight) {
     }
 }
 
+std::string LaunchScreen::WebUserAgent(const std::string& engineUserAgent) {
+    return engineUserAgent + " ZidORO/1.00";
+}
+
 std::string LaunchScreen::Display(const std::string& text) const {
     return m_options.display ? m_options.display(text) : text;
 }
@@ -64,6 +68,9 @@ void LaunchScreen::viewDidLoad() {
     m_label->setBackgroundColor(ui::Color::Clear());
     m_label->setAlpha(0);
     root->addSubview(m_label);
+
+    if (m_options.engineUserAgent && m_options.setWebUserAgent)
+        m_options.setWebUserAgent(WebUserAgent(m_options.engineUserAgent()));
 
     platform::RunLoop::Main().PostDelayed(
         kPackCheckDelayMillis, [this] { CheckPack(); }, this);

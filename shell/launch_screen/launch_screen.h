@@ -2,7 +2,8 @@
 // of the screen's height and a one-line status text, and installs the
 // configuration pack before start-up goes on:
 //
-//   viewDidLoad     image, hidden status label; the pack check 1.0 s later
+//   viewDidLoad     image, hidden status label, the web user agent; the
+//                   pack check 1.0 s later
 //   pack check      off the main thread; when the record is not of this
 //                   version the label reads "正在进行初始化安装,请稍候！" in
 //                   the installing colour while home.zip is installed
@@ -44,6 +45,12 @@ public:
         // Runs file work off the main thread (the background queue when
         // unset); its calls come back to the main run loop.
         std::function<void(std::function<void()>)> runInBackground;
+        // The web engine's own user agent, and where the client's web views
+        // take theirs from (the program passes the web view's pair); the
+        // launch screen registers the engine's agent with the client's mark
+        // appended, in memory only.
+        std::function<std::string()> engineUserAgent;
+        std::function<void(const std::string&)> setWebUserAgent;
         // Start-up's continuation once home.zip is in place.
         std::function<void()> onPackReady;
         // Told when the second pack is done (installed, current, missing or
@@ -58,6 +65,8 @@ public:
     explicit LaunchScreen(Options options);
     ~LaunchScreen() override;
 
+    // The client's web user agent made from the engine's.
+    static std::string WebUserAgent(const std::string& engineUserAgent);
     // The launch image resource for a screen height in points.
     static std::string LaunchImageName(double screenHeight);
 

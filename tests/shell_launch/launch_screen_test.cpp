@@ -69,6 +69,8 @@ protected:
             m_alphaAtReady = m_screen->statusLabel()->alpha();
         };
         o.onSecondPackDone = [this] { ++m_secondDone; };
+        o.engineUserAgent = [] { return std::string("Mozilla/5.0 Engine/1"); };
+        o.setWebUserAgent = [this](const std::string& agent) { m_userAgent = agent; };
         m_screen = std::make_shared<LaunchScreen>(std::move(o));
         ui::ViewController::SetRootViewController(m_driver, m_screen);
         m_driver.RunTurn();
@@ -81,6 +83,7 @@ protected:
     int m_ready = 0;
     int m_secondDone = 0;
     std::string m_labelAtReady;
+    std::string m_userAgent;
     double m_alphaAtReady = -1;
 };
 
@@ -92,6 +95,7 @@ TEST_F(LaunchScreenFlowTest, FirstStartInstallsThenSameVersionGoesStraightOn) {
     ui::Label* label = screen->statusLabel();
     EXPECT_EQ(label->alpha(), 0);
     EXPECT_DOUBLE_EQ(label->frame().y(), 667 * 0.65);
+    EXPECT_EQ(m_userAgent, "Mozilla/5.0 Engine/1 ZidORO/1.00");
 
     // Nothing before the delay of one second.
     m_driver.AdvanceClock(999);

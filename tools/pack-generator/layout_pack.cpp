@@ -153,7 +153,7 @@ platform::Value FirstStartSettings() {
                                                 {"clusterID", "200"},
                                                 {"bHidePUL", 0},
                                                 {"bLimitPUL", 0},
-                                                {"feedbackPhone", "95000"},
+                                                {"feedbackPhone", "400-000-0000"},
                                                 {"waityzmSec", 180},
                                                 {"bHidePULInAccountManager", 0},
                                                 {"bQueryNotice", true},
