@@ -61,11 +61,16 @@ std::string CheckedEntryName(std::string name) {
     return name;
 }
 
-// Entries made on Unix carry their file type in the high half of the
-// external attributes: only regular files and folders are taken.
+// The file type of an entry made on Unix (the high half of its external
+// attributes), 0 when the maker recorded none.
+unsigned UnixType(const UnzipEntryInfo& info) {
+    if ((info.versionMadeBy >> 8) != 3) return 0;
+    return static_cast<unsigned>(info.externalAttributes >> 16) & S_IFMT;
+}
+
+// Only regular files and folders are taken: no links, devices or pipes.
 bool IsPlainEntry(const UnzipEntryInfo& info) {
-    if ((info.versionMadeBy >> 8) != 3) return true;
-    const unsigned type = static_cast<unsigned>(info.externalAttributes >> 16) & S_IFMT;
+    const unsigned type = UnixType(info);
     return type == 0 || type == S_IFREG || type == S_IFDIR;
 }
 
@@ -247,8 +252,9 @@ bool ExtractPackArchive(const std::string& archive, const std::string& folder, s
             return false;
         }
         const std::string path = folder + "/" + name;
-        if (name.back() == '/') {
-            if (!platform::MakeFolders(path.substr(0, path.size() - 1), 0700)) {
+        if (name.back() == '/' || UnixType(info) == S_IFDIR) {
+            const size_t end = name.back() == '/' ? path.size() - 1 : path.size();
+            if (!platform::MakeFolders(path.substr(0, end), 0700)) {
                 SetError(error, "cannot make the folder of \"" + rawName + "\"");
                 return false;
             }

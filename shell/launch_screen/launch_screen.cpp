@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "config_pack.h"
+#include "files/folders.h"
+#include "pack_paths.h"
 #include "runloop/background_queue.h"
 #include "runloop/run_loop.h"
 #include "ui/alert_view.h"
@@ -13,6 +15,15 @@
 namespace shell {
 
 LaunchScreen::LaunchScreen(Options options) : m_options(std::move(options)) {}
+
+LaunchScreen::Options LaunchScreen::BundleOptions() {
+    Options o;
+    o.caches = platform::Folders::Caches();
+    o.firstArchive = core::BundlePath("home", "zip");
+    o.secondArchive = core::BundlePath("home2", "zip");
+    o.version = platform::Folders::ShortVersion();
+    return o;
+}
 
 LaunchScreen::~LaunchScreen() {
     *m_alive = false;

@@ -58,6 +58,10 @@ public:
         std::function<void()> onSecondPackDone;
     };
 
+    // Options of the installed client: the caches folder, the bundle's
+    // home.zip and home2.zip and its short version.
+    static Options BundleOptions();
+
     static constexpr const char* kInstallingText = "正在进行初始化安装,请稍候！";
     static constexpr const char* kConnectingText = "正在连接服务器";
     static constexpr int64_t kPackCheckDelayMillis = 1000;

@@ -46,10 +46,11 @@ protected:
     }
 
     // Version 1.0: configuration, seeds of user state and a file that a
-    // later version no longer ships.
+    // later version no longer ships; folders by a final '/' or by their mode.
     PackZipBuilder Version1() const {
         PackZipBuilder zip;
         zip.Folder("home/")
+            .Folder("home/syscfg")
             .File("home/syscfg/qscfg.ini", "v1 config")
             .File("home/syscfg/old-only.ini", "dropped later")
             .File("home/controllercustomsetting.plist", "seed settings v1")

@@ -42,6 +42,8 @@ protected:
         PackZipBuilder().File("home/misc/FT2JT.dat", "table").WriteTo(m_temp / "home2.zip");
     }
     void TearDown() override {
+        platform::Folders::SetRoot("");
+        platform::Folders::SetShortVersion("1.0");
         // Close what the screen left up (the failure alert).
         while (ui::AlertView* alert = ui::AlertView::Showing()) {
             alert->dismissWithClickedButtonIndex(0, false);
@@ -50,13 +52,19 @@ protected:
         ui::Image::ClearCache();
     }
 
+    // The bundle's options with the test's folders standing in for the
+    // installed client's.
     std::shared_ptr<LaunchScreen> Start(const std::string& version,
                                         const std::string& archive = "home.zip") {
-        LaunchScreen::Options o;
-        o.caches = m_temp / "caches";
+        platform::Folders::SetRoot(m_temp.Path());
+        platform::Folders::SetResources(m_temp.Path());
+        platform::Folders::SetShortVersion(version);
+        LaunchScreen::Options o = LaunchScreen::BundleOptions();
+        platform::Folders::SetResources(std::string(CLIENT_PACK_DIR) + "/bundle");
+        EXPECT_EQ(o.secondArchive, m_temp / "home2.zip");
+        EXPECT_EQ(o.version, version);
         o.firstArchive = m_temp / archive;
-        o.secondArchive = m_temp / "home2.zip";
-        o.version = version;
+        m_caches = o.caches;
         o.textY = 0.65;
         o.installingColour = ui::Color::FromBytes(214, 194, 114);
         o.display = [](const std::string& text) { return "[" + text + "]"; };
@@ -78,6 +86,7 @@ protected:
     }
 
     TempFolder m_temp;
+    std::string m_caches;  // root/Caches
     ui::TestDriver m_driver{ui::kScreen47Inch, 2};
     std::shared_ptr<LaunchScreen> m_screen;
     int m_ready = 0;
@@ -100,16 +109,16 @@ TEST_F(LaunchScreenFlowTest, FirstStartInstallsThenSameVersionGoesStraightOn) {
     // Nothing before the delay of one second.
     m_driver.AdvanceClock(999);
     EXPECT_EQ(m_ready, 0);
-    EXPECT_FALSE(shell::HasInstalledPack(m_temp / "caches"));
+    EXPECT_FALSE(shell::HasInstalledPack(m_caches));
     m_driver.AdvanceClock(1);
     m_driver.RunTurn();
     EXPECT_EQ(m_ready, 1);
     EXPECT_EQ(m_labelAtReady, "[正在进行初始化安装,请稍候！]");
     EXPECT_EQ(m_alphaAtReady, 1);
     EXPECT_EQ(label->textColor(), ui::Color::FromBytes(214, 194, 114));
-    EXPECT_TRUE(shell::IsPackCurrent(m_temp / "caches", "1.0"));
+    EXPECT_TRUE(shell::IsPackCurrent(m_caches, "1.0"));
     EXPECT_EQ(m_secondDone, 1);
-    EXPECT_TRUE(shell::IsSecondPackInstalled(m_temp / "caches"));
+    EXPECT_TRUE(shell::IsSecondPackInstalled(m_caches));
 
     // Start-up goes on to connect.
     screen->ShowConnecting(ui::Color::Red());
@@ -146,7 +155,7 @@ TEST_F(LaunchScreenFlowTest, RefusedPackShowsTheAlertAndKeepsThePreviousPack) {
     m_driver.AdvanceClock(1000);
 
     // With version 1.0 in place, a refused 2.0 keeps it and goes on.
-    ASSERT_EQ(shell::InstallFirstPack(m_temp / "caches", m_temp / "home.zip", "1.0"),
+    ASSERT_EQ(shell::InstallFirstPack(m_caches, m_temp / "home.zip", "1.0"),
               shell::PackResult::kInstalled);
     ui::ViewController::ClearRootViewController(m_driver);
     Start("2.0", "hostile.zip");
@@ -154,7 +163,7 @@ TEST_F(LaunchScreenFlowTest, RefusedPackShowsTheAlertAndKeepsThePreviousPack) {
     m_driver.RunTurn();
     ASSERT_NE(ui::AlertView::Showing(), nullptr);
     EXPECT_EQ(m_ready, 1);
-    EXPECT_TRUE(shell::IsPackCurrent(m_temp / "caches", "1.0"));
+    EXPECT_TRUE(shell::IsPackCurrent(m_caches, "1.0"));
     EXPECT_FALSE(std::filesystem::exists(m_temp / "escape"));
 }
 
