@@ -48,7 +48,7 @@ TEST_F(UserListsTest, FirstStartTakesTheSeedOrTheBuiltInList) {
     {
         ZAVZXGMgr seeded;
         ASSERT_EQ(seeded.GetAllZXG().size(), 5u);
-        EXPECT_EQ(seeded.GetAllZXG()[3]["ZQNAME"].String(), "样本股份01");
+        EXPECT_EQ(seeded.GetAllZXG()[3]["ZQNAME"].String(), "样本沪股01");
         EXPECT_EQ(Stored(), seeded.GetAllZXG());
     }
     std::filesystem::remove(LocalList());

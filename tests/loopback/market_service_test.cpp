@@ -392,7 +392,9 @@ TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
         uint16_t direction;
         uint32_t total;
     };
-    for (const Case& c : {Case{1, 1, 120}, Case{0, 2, 140}, Case{31, 1, 40}, Case{6, 1, 260}}) {
+    // Shanghai: 600001-600120 and the pack's 600901-600926; Shenzhen:
+    // 000001-000080, 300001-300060 and the pack's 002901-002926.
+    for (const Case& c : {Case{1, 1, 146}, Case{0, 2, 166}, Case{31, 1, 40}, Case{6, 1, 312}}) {
         SCOPED_TRACE(c.domain);
         auto a = ranking(c.domain, 2, 10, c.direction);
         ASSERT_TRUE(a.has_value());
@@ -555,7 +557,7 @@ TEST_F(MarketServiceTest, SymbolSearchByCodeAndInitials) {
         {"YBGG0", 0, 50, 0x04, {}, 0},  // Shanghai and Shenzhen only
         {"样本港股4", 0, 9, 0, {"00040"}, 1},
         {"zzz", 0, 10, 0, {}, 0},
-        {"6", 0, 255, 0, {}, 120},
+        {"6", 0, 255, 0, {}, 146},
         {"60001", 50, 10, 0, {}, 0},
     };
     for (const Case& c : cases) {

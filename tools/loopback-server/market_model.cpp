@@ -1,4 +1,4 @@
-// The seeded market model: the list of invented securities and the price,
+// The seeded market model: the shared table of invented securities and the price,
 // volume and amount curves of their trading days.
 #include "loopback/market_model.h"
 
@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "clock.h"
+#include "securities.h"
 
 namespace loopback {
 namespace {
@@ -19,11 +20,8 @@ constexpr uint32_t kMorningClose = 11 * 3600 + 30 * 60;
 constexpr uint32_t kAfternoonOpen = 13 * 3600;
 constexpr uint32_t kTickSeconds = 30;
 
-// GBK bytes of the name stems (the wire's text encoding).
-constexpr char kStockGbk[] = "\xD1\xF9\xB1\xBE\xB9\xC9\xB7\xDD";     // 样本股份
-constexpr char kIndexGbk[] = "\xD1\xF9\xB1\xBE\xD6\xB8\xCA\xFD";     // 样本指数
-constexpr char kHongKongGbk[] = "\xD1\xF9\xB1\xBE\xB8\xDB\xB9\xC9";  // 样本港股
-constexpr char kNewGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";       // 样本新股
+// GBK bytes of the new shares' name stem (the wire's text encoding).
+constexpr char kNewGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";  // 样本新股
 
 uint64_t SplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -125,54 +123,40 @@ struct MarketModel::Day {
 };
 
 MarketModel::MarketModel(uint64_t seed) : seed_(seed) {
-    auto add = [this](uint16_t market, const std::string& code, const char* stem_gbk,
-                      const char* stem_utf8, const char* initials, const std::string& number,
-                      bool index) {
+    for (const tools::SecurityRow& row : tools::Securities()) {
         Security s;
-        s.market = market;
-        s.code = code;
-        s.name = std::string(stem_utf8) + number;
-        s.name_gbk = std::string(stem_gbk) + number;
-        s.initials = std::string(initials) + number;
-        s.index = index;
-        s.decimals = market == kMarketHongKong ? 3 : 2;
+        s.market = row.market;
+        s.code = row.code;
+        s.name = row.name;
+        s.name_gbk = row.nameGbk;
+        s.initials = row.initials;
+        s.index = row.index;
+        s.decimals = s.market == kMarketHongKong ? 3 : 2;
         s.ordinal = static_cast<uint32_t>(securities_.size());
         const double u = Unit(s.ordinal, 1);
-        if (index)
+        if (s.index)
             s.base_price = Round(1000 + 3000 * u, 2);
-        else if (market == kMarketHongKong)
+        else if (s.market == kMarketHongKong)
             s.base_price = Round(1 + 99 * u, 3);
         else
             s.base_price = Round(3 + 57 * u, 2);
         s.total_shares =
-            index ? 0 : static_cast<float>(std::floor(10000 + 490000 * Unit(s.ordinal, 2)));
+            s.index ? 0 : static_cast<float>(std::floor(10000 + 490000 * Unit(s.ordinal, 2)));
         s.tradable_shares =
             static_cast<float>(std::floor(s.total_shares * (0.6 + 0.4 * Unit(s.ordinal, 3))));
         s.earnings_per_share =
-            index ? 0 : Round(s.base_price * (0.01 + 0.09 * Unit(s.ordinal, 4)), 3);
-        s.assets_per_share = index ? 0 : Round(s.base_price * (0.2 + 0.6 * Unit(s.ordinal, 5)), 3);
-        s.industry = index ? 0 : 1 + static_cast<uint32_t>(20 * Unit(s.ordinal, 6));
+            s.index ? 0 : Round(s.base_price * (0.01 + 0.09 * Unit(s.ordinal, 4)), 3);
+        s.assets_per_share =
+            s.index ? 0 : Round(s.base_price * (0.2 + 0.6 * Unit(s.ordinal, 5)), 3);
+        // The table's industry, or one drawn from the seed among the table's.
+        if (s.index)
+            s.industry = 0;
+        else if (row.industry != 0)
+            s.industry = row.industry;
+        else
+            s.industry = 1 + static_cast<uint32_t>(tools::kIndustryCount * Unit(s.ordinal, 6));
+        s.listed = row.listed;
         securities_.push_back(std::move(s));
-    };
-    char number[16];
-    add(kMarketShanghai, "999999", kIndexGbk, "样本指数", "YBZS", "1", true);
-    add(kMarketShenzhen, "399001", kIndexGbk, "样本指数", "YBZS", "2", true);
-    add(kMarketShenzhen, "399006", kIndexGbk, "样本指数", "YBZS", "3", true);
-    int n = 0;
-    auto stock = [&](uint16_t market, int code) {
-        char text[16];
-        std::snprintf(text, sizeof(text), "%06d", code);
-        std::snprintf(number, sizeof(number), "%03d", ++n);
-        add(market, text, kStockGbk, "样本股份", "YBGF", number, false);
-    };
-    for (int i = 1; i <= 120; ++i) stock(kMarketShanghai, 600000 + i);
-    for (int i = 1; i <= 80; ++i) stock(kMarketShenzhen, i);
-    for (int i = 1; i <= 60; ++i) stock(kMarketShenzhen, 300000 + i);
-    for (int i = 1; i <= 40; ++i) {
-        char code[16];
-        std::snprintf(code, sizeof(code), "%05d", i);
-        std::snprintf(number, sizeof(number), "%02d", i);
-        add(kMarketHongKong, code, kHongKongGbk, "样本港股", "YBGG", number, false);
     }
 }
 

@@ -7,25 +7,16 @@
 #include <vector>
 
 #include "pack_writer.h"
+#include "securities.h"
 #include "text/text_encoding.h"
 
 namespace pack {
 namespace {
 
-struct Security {
-    const char* code;
-    const char* name;
-    int setcode;
-};
-
-// Invented securities; the three index codes are the markets' own.
-const Security kIndexes[] = {
-    {"999999", "上证指数", 1}, {"399001", "深证成指", 0}, {"399006", "创业板指", 0}};
-
+// The pack's code of member n of the Shanghai (setcode 1) or Shenzhen group.
 std::string SampleCode(int setcode, int n) {
-    char sz[16];
-    std::snprintf(sz, sizeof(sz), setcode == 1 ? "6009%02d" : "0029%02d", n);
-    return sz;
+    return tools::PackCode(
+        setcode == 1 ? tools::PackGroup::kPackShanghai : tools::PackGroup::kPackShenzhen, n);
 }
 
 std::string FixBlocks() {
@@ -69,13 +60,12 @@ std::string BreedFields() {
 std::string Industries() {
     XmlText xml;
     xml.Open("Nodes").Body().Open("ConstNodes").Body();
-    for (int i = 1; i <= 12; ++i) {
-        char id[16], code[16], name[32];
-        std::snprintf(id, sizeof(id), "T%04d", i);
-        std::snprintf(code, sizeof(code), "BK09%02d", i);
-        std::snprintf(name, sizeof(name), "样本行业%02d", i);
-        xml.Open("Node").Attr("ID", id).Attr("Name", name).Attr("BKCode", code).Close();
-    }
+    for (const tools::IndustryRow& industry : tools::Industries())
+        xml.Open("Node")
+            .Attr("ID", industry.id)
+            .Attr("Name", industry.name)
+            .Attr("BKCode", industry.code)
+            .Close();
     return xml.Text();
 }
 
@@ -107,12 +97,11 @@ std::string Zones() {
     xml.Open("ProfileOfSystem").Body();
     xml.Open("Zone").Attr("ID", "hs_zs").Attr("type", "zst").Attr("name", "notitle");
     xml.Attr("NoToolBar", 1).Body().Open("StkInfo").Body();
-    for (const Security& s : kIndexes)
-        xml.Open("Node")
-            .Attr("Code", s.code)
-            .Attr("Name", s.name)
-            .Attr("SetCode", s.setcode)
-            .Close();
+    for (const tools::SecurityRow& s : tools::Securities()) {
+        if (!s.index) continue;
+        xml.Open("Node").Attr("Code", s.code).Attr("Name", s.name).Attr("SetCode", s.market);
+        xml.Close();
+    }
     xml.Close().Close();
     xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
     xml.Attr("blocktype", 2).Attr("NoMoreBtn", 1).Close();
@@ -236,9 +225,11 @@ std::string BigMarkets() {
     return xml.Text();
 }
 
-std::string DaylightRule() {
+std::string DaylightRule(int buildDate) {
+    DaylightDates dates = DaylightDatesOf(buildDate / 10000);
     XmlText xml;
-    xml.Open("date").Body().Open("a").Attr("summer", 20260308).Attr("winter", 20261101).Close();
+    xml.Open("date").Body().Open("a").Attr("summer", dates.summer).Attr("winter", dates.winter);
+    xml.Close();
     return xml.Text();
 }
 
@@ -259,7 +250,31 @@ const char kTradingTimes[] =
     "'WI',A11?,2130,2400,0,0,0000,0400\r\n"
     "'WI',????,0900,1200,0,0,1300,1600\r\n";
 
+// Days from 1970-01-01 of a civil date (proleptic Gregorian).
+long long DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The day of the month of the n-th Sunday of a month.
+int NthSunday(int year, int month, int n) {
+    // 1970-01-01 was a Thursday: weekday 0 is Sunday.
+    const int weekday = static_cast<int>(((DaysFromCivil(year, month, 1) + 4) % 7 + 7) % 7);
+    return 1 + (7 - weekday) % 7 + 7 * (n - 1);
+}
+
 }  // namespace
+
+// Summer time of the US market's sessions: from the second Sunday of March
+// to the first Sunday of November of the year.
+DaylightDates DaylightDatesOf(int year) {
+    return {year * 10000 + 300 + NthSunday(year, 3, 2),
+            year * 10000 + 1100 + NthSunday(year, 11, 1)};
+}
 
 void WriteMarketPack(const Output& out) {
     std::string config = out.home + "/config/";
@@ -272,7 +287,7 @@ void WriteMarketPack(const Output& out) {
     WriteOut(config + "domaincol.xml", ColumnSets());
     WriteOut(config + "zbparam.xml", Indicators());
     WriteOut(config + "bigMarket.xml", BigMarkets());
-    WriteOut(config + "mgrule.xml", DaylightRule());
+    WriteOut(config + "mgrule.xml", DaylightRule(out.buildDate));
     platform::TextConversion gb = platform::Utf8ToGb18030(kTradingTimes);
     WriteOut(out.bundle + "/timecfg.ini", gb.text);
 }

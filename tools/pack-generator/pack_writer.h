@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "value.h"
 
@@ -12,7 +13,16 @@ namespace pack {
 struct Output {
     std::string home;    // <out>/home
     std::string bundle;  // <out>/bundle: the application's resources
+    int buildDate = 0;   // YYYYMMDD: the dates of the pack are made from it
 };
+
+// The US market's summer time of a year, YYYYMMDD: its start (second Sunday
+// of March) and end (first Sunday of November).
+struct DaylightDates {
+    int summer;
+    int winter;
+};
+DaylightDates DaylightDatesOf(int year);
 
 // Writes a file, making its folders; exits the program on failure.
 void WriteOut(const std::string& path, std::string_view content);
@@ -48,5 +58,9 @@ void WriteMarketPack(const Output& out);
 void WriteSystemPack(const Output& out);
 void WriteUserPack(const Output& out);
 void WriteTraditionalTable(const Output& out);
+void WriteLayoutPack(const Output& out);
+void WriteColourFiles(const Output& out);
+void WriteImagePack(const Output& out);
+void WriteWebPack(const Output& out);
 
 }  // namespace pack

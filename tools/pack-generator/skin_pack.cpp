@@ -213,6 +213,218 @@ platform::Value ColourDictionary(const Palette& p) {
     return platform::Value(std::move(root));
 }
 
+// The colour file colorset.xml of the charts (home/config) and of the trade
+// screens (the bundle): one "Nodes" element a scheme under "colors", with a
+// "Node" of R, G and B a colour and of "value" a style number. Both readers
+// pass over the names they do not know, so one file serves both.
+const char* const kColourFileNames[] = {
+    "GridBackColor",
+    "GridLineColor",
+    "GridSelectBackColor",
+    "GridSelectTextColor",
+    "GridTitleTextColor",
+    "GridTitleBackColor",
+    "GridoddBackColor",
+    "GridevenBackColor",
+    "GridTitleArrowColor",
+    "Grid_Up_Color",
+    "Grid_Down_Color",
+    "Grid_Level_Color",
+    "Grid_NoData_Color",
+    "Grid_CodeName_Color",
+    "Grid_Volume_Color",
+    "Grid_Other_Color",
+    "HQ_BACKCOLOR",
+    "HQ_BACKCOLOR_FULLFXT",
+    "HQ_AXISCOLOR",
+    "HQ_AXISCOLOR_BASE",
+    "HQ_FXTHERICOLOR",
+    "HQ_TIMECOLOR",
+    "HQ_TIMECOLOR2",
+    "HQ_GRAPHCOLOR",
+    "HQ_KPCOLOR",
+    "HQ_KNCOLOR",
+    "HQ_KNCOLOR2",
+    "HQ_KNCOLOR3",
+    "HQ_LEVELCOLOR",
+    "HQ_LEVELCOLOR2",
+    "HQ_BIGTITLECOLOR",
+    "HQ_VOLCOLOR",
+    "HQ_SEGTXTCOLOR",
+    "HQ_FQTXTCOLOR",
+    "HQ_MINECOLOR",
+    "HQ_POPOVERBAKCOLOR",
+    "ACTION_POPOVERBAKCOLOR",
+    "HQ_FXTZQSEG_BACKCOLOR",
+    "HQ_FXTZQSEG_BACKCOLOR_SEL",
+    "HQ_FXTZQSEG_TXTCOLOR",
+    "HQ_FXTZQSEG_SELTXTCOLOR",
+    "HQ_CROSSLINECOLOR",
+    "HQ_FXTZQSEG_LINECOLOR",
+    "HQ_FXTZQSEG_BACKCOLOR2",
+    "HQ_FXTZQSEG_BACKCOLOR_SEL2",
+    "HQ_FXTZQSEG_TXTCOLOR2",
+    "HQ_FXTZQSEG_SELTXTCOLOR2",
+    "HQ_NOWLINECOLOR",
+    "HQ_JUNXIANCOLOR",
+    "HQ_CCLCOLOR",
+    "HQ_ZSTZONECOLOR",
+    "HQ_ZXG_UPDOWNCOLOR",
+    "ZX_ListTxtColor",
+    "ZX_DrListTxtColor",
+    "ZX_ListSelectTxtColor",
+    "ZX_ListBackColor",
+    "ZX_ListSelecBackColor",
+    "ZX_TxtColor",
+    "ZX_BackColor",
+    "ZX_TABLEBackColor",
+    "ZX_PaomaTxtColor",
+    "ZX_ViewBackColor",
+    "Zx_SegTintColor",
+    "Zx_SegTintColor7",
+    "F10_BAKCOLOR",
+    "ZX_SepLinecolor",
+    "Mine_TableBackColor",
+    "Mine_SepLinecolor",
+    "Info_TableBackColor",
+    "Info_SepLinecolor",
+    "SORT_BACKCOLOR",
+    "SORT_SELCOLOR",
+    "SORT_ODDCOLOR",
+    "SORT_EVENCOLOR",
+    "SORT_TITLE_BACKCOLOR",
+    "SORT_TITLE_TXTCOLOR",
+    "SORT_NAME_COLOR",
+    "SORT_CODE_COLOR",
+    "SORT_SEPLINECOLOR",
+    "WT_CellBackColor",
+    "WT_MENUCOLOR",
+    "WT_FULLTITLECOLOR",
+    "WT_SPLINECOLOR",
+    "WT_TOOLBARTXTCOLOR",
+    "WT_SDMMBACKCOLOR",
+    "SYS_TableBackColor",
+    "SYS_TitleColor",
+    "SYS_TxtColor",
+    "SYS_POPOVERBAKCOLOR",
+    "SYS_SEPLINECOLOR",
+    "KEYBOARD_BACKCOLOR",
+    "KEYBOARD_SELCOLOR",
+    "KEYBOARD_TXTCOLOR",
+    "KEYBOARD_HIGHTXTCOLOR",
+    "portrait_txtcolor",
+    "HQ_ZQZBBACKCOLOR",
+    "HQ_ZQZBTEXTCOLOR",
+    "HQ_ZBCOLOR1",
+    "HQ_ZBCOLOR2",
+    "HQ_ZBCOLOR3",
+    "HQ_ZBCOLOR4",
+    "HQ_ZBCOLOR5",
+    "HQ_ZBCOLOR6",
+    "GridSubGpCodeColor",
+    "HQ_CROSSCOLOR",
+    "WT_CELLTXTCOLOR",
+    "WT_LABELBACKCOLOR",
+    "WT_LABELTEXTCOLOR",
+    "WT_YZMBACKCOLOR",
+    "WT_SAVEZHTEXTCOLOR",
+    "WT_GRAYTEXTCOLOR2",
+    "WT_BLUETEXTCOLOR",
+    "WT_SEARCHBACKCOLOR",
+    "WT_MMPBACKCOLOR",
+    "WT_LOGINBACKCOLOR",
+    "WT_LOGINCellBackColor",
+    "WT_NAMECOLOR",
+    "WT_GOLDLABELCOLOR",
+    "WT_WHITELABELCOLOR",
+    "WT_BLACKLABELCOLOR",
+    "WT_GRAYLABELCOLOR",
+    "YZZZ_BACKCOLOR",
+    "YZZZ_LINECOLOR",
+    "YZZZ_CELLCOLOR",
+    "YZZZ_SELTEXTCOLOR",
+    "YZZZ_TEXTCOLOR",
+    "BK_SWITCH_BackColor",
+    "BK_SWITCH_SelColor",
+    "BK_SWITCH_TEXTColor",
+    "BK_SWITCH_TEXTSELColor",
+    "BK_SWITCH_LINEColor",
+    "BK_SWITCH_SELLINEColor",
+    "BK_TABLE_BackColor",
+    "BK_TABLE_TEXTColor_UP",
+    "BK_TABLE_TEXTColor_DOWN",
+    "BK_TABLE_TEXTColor_LEVEL",
+    "BK_TABLE_TEXTColor_VOL",
+    "BK_TABLE_Color_SEPLINE",
+    "BK_TABLE_Color_NAME",
+    "BK_TABLE_Color_CODE",
+    "BK_ZS_BackColor",
+    "BK_ZS_TEXTColor_UP",
+    "BK_ZS_TEXTColor_DOWN",
+    "BK_ZS_TEXTColor_LEVEL",
+    "BK_ZS_TEXTColor_VOL",
+    "BK_ZS_Color_SEPLINE",
+    "BK_ZS_Color_NAME",
+    "BK_BK_Color_SEPLINE",
+    "GG_Color_BackGround",
+    "GG_Color_SEPLINE",
+    "GG_Seg_BackGrdound",
+    "GG_Seg_BackSel",
+    "GG_Seg_Text",
+    "GG_Seg_TextSel",
+    "ZXG_ZF_UPCOLOR",
+    "ZXG_ZF_DOWNCOLOR",
+    "ZXG_ZF_LEVELCOLOR",
+    "ZXG_ZF_TXTCOLOR",
+    "GG_ZL_TXTCOLOR",
+    "SSXS_TXT_TXTCOLOR",
+    "TopBarColor",
+    "TopBarTxtColor",
+    "TopBarArrowColor",
+    "TopBarLineColor",
+    "TopBarColor_ZXG",
+    "TopBarTxtColor_ZXG",
+    "TopBarArrowColor_ZXG",
+    "TopBarLineColor_ZXG",
+    "StateBar_Color",
+};
+
+// Style numbers: 0 for the white scheme, 1 for the dark ones; the grid
+// lines' alpha is whole.
+const char* const kColourFileStyles[] = {"nhqsegstyle", "nsysbarstyle", "njybarstyle",
+                                         "nzxbarstyle", "portrait_nliststyle"};
+
+Rgb ColourFileColour(const Palette& p, std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (Has(key, "hq_kp")) return p.up;
+    if (Has(key, "hq_kn")) return p.down;
+    if (Has(key, "zbcolor")) return p.accent;
+    if ((Has(key, "topbar") || Has(key, "statebar")) && !Has(key, "txt") && !Has(key, "arrow") &&
+        !Has(key, "line"))
+        return p.bar;
+    return DictionaryColour(p, key);
+}
+
+std::string ColourFile() {
+    XmlText xml;
+    xml.Open("colors").Body();
+    for (const Palette& p : kPalettes) {
+        const bool dark = std::string_view(p.skin) != "white";
+        xml.Open("Nodes").Attr("style", p.skin).Body();
+        for (const char* style : kColourFileStyles)
+            xml.Open("Node").Attr("name", style).Attr("value", dark ? 1 : 0).Close();
+        xml.Open("Node").Attr("name", "HQ_FXTHERIALPHA").Attr("value", 1).Close();
+        for (const char* name : kColourFileNames) {
+            Rgb c = ColourFileColour(p, name);
+            xml.Open("Node").Attr("name", name).Attr("R", c.r).Attr("G", c.g).Attr("B", c.b);
+            xml.Close();
+        }
+        xml.Close();
+    }
+    return xml.Text();
+}
+
 }  // namespace
 
 void WriteSkinPack(const Output& out) {
@@ -220,6 +432,12 @@ void WriteSkinPack(const Output& out) {
         WriteOut(out.home + "/skin/" + p.skin + "/color_set.xml", SkinFile(p));
         WritePlistOut(out.bundle + "/" + p.dictionary + ".dict", ColourDictionary(p));
     }
+}
+
+void WriteColourFiles(const Output& out) {
+    const std::string text = ColourFile();
+    WriteOut(out.home + "/config/colorset.xml", text);
+    WriteOut(out.bundle + "/colorset.xml", text);
 }
 
 }  // namespace pack

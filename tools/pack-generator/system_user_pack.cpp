@@ -1,10 +1,13 @@
 // home/syscfg (the broker configuration, the engine's server list pointing
 // at the loopback server, the session layer's trading hours) and home/user
 // (the user settings and the seed lists).
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "market_tables.h"
 #include "pack_writer.h"
+#include "securities.h"
 
 namespace pack {
 namespace {
@@ -88,13 +91,29 @@ platform::Value Settings() {
                                                 {"nfqflag", 0}});
 }
 
+// The seed self-selected list: the three indexes and one security of each
+// of the pack's groups, named as the shared securities table names them.
 platform::Value SeedList() {
-    return platform::Value(
-        platform::Array{platform::Value(core::MakeSecurity("999999", "上证指数", 1, 0)),
-                        platform::Value(core::MakeSecurity("399001", "深证成指", 0, 0)),
-                        platform::Value(core::MakeSecurity("399006", "创业板指", 0, 0)),
-                        platform::Value(core::MakeSecurity("600901", "样本股份01", 1, 1)),
-                        platform::Value(core::MakeSecurity("002902", "样本股份02", 0, 1))});
+    const struct {
+        uint16_t market;
+        const char* code;
+    } seeds[] = {{tools::kSetShanghai, "999999"},
+                 {tools::kSetShenzhen, "399001"},
+                 {tools::kSetShenzhen, "399006"},
+                 {tools::kSetShanghai, "600901"},
+                 {tools::kSetShenzhen, "002902"}};
+    platform::Array list;
+    for (const auto& seed : seeds) {
+        const tools::SecurityRow* row = tools::FindSecurity(seed.market, seed.code);
+        if (row == nullptr) {
+            std::fprintf(stderr, "pack-generator: seed %s is not in the securities table\n",
+                         seed.code);
+            std::exit(1);
+        }
+        list.push_back(platform::Value(
+            core::MakeSecurity(row->code, row->name, row->market, row->index ? 0 : 1)));
+    }
+    return platform::Value(std::move(list));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The loopback server's market: a few hundred invented securities of the
-// Shanghai (market 1), Shenzhen (market 0) and Hong Kong (market 31)
-// markets, with the index codes 999999, 399001 and 399006, whose prices move
+// The loopback server's market: the few hundred invented securities of the
+// tools' shared table (tools/common/securities.h) of the Shanghai (market 1),
+// Shenzhen (market 0) and Hong Kong (market 31) markets, with the index codes
+// 999999, 399001 and 399006, whose prices move
 // deterministically from a seed and the time.
 //
 // Nothing is kept between calls: every quote, minute point, tick and bar is a
@@ -36,8 +37,9 @@ struct Security {
     float tradable_shares = 0;  // in ten thousands
     float earnings_per_share = 0;
     float assets_per_share = 0;
-    uint32_t industry = 0;
-    uint32_t ordinal = 0;  // place in the model's list
+    uint32_t industry = 0;  // 1-based number of the shared industry table
+    uint32_t listed = 0;    // listing date YYYYMMDD; 0 for indexes
+    uint32_t ordinal = 0;   // place in the model's list
 };
 
 struct Level {

@@ -1,0 +1,146 @@
+// The pack's pictures, drawn here as simple vector icons: the skin images of
+// home/skin/<scheme>/<group>/<name>.png (navigation bar, column editor, tab
+// icons) and the bundle's bar backgrounds, bar buttons and launch images.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pack_writer.h"
+#include "png_canvas.h"
+
+namespace pack {
+namespace {
+
+struct SkinInk {
+    const char* skin;
+    Colour ink;     // icons on the bars
+    Colour accent;  // selected state
+};
+
+const SkinInk kSkins[] = {{"white", {60, 60, 60}, {30, 110, 200}},
+                          {"black", {224, 224, 224}, {60, 140, 230}},
+                          {"red", {255, 255, 255}, {255, 220, 120}}};
+
+const Colour kDeleteRed{228, 50, 50};
+const Colour kWhite{255, 255, 255};
+
+// Icons are drawn at twice their point size.
+constexpr int kBarIcon = 80;
+constexpr int kTabIcon = 60;
+
+Canvas BackChevron(Colour ink) {
+    Canvas c(kBarIcon, kBarIcon);
+    c.Polyline({{48, 20}, {28, 40}, {48, 60}}, 6, ink);
+    return c;
+}
+
+Canvas DeleteBadge() {
+    Canvas c(40, 40);
+    c.FillCircle(20, 20, 18, kDeleteRed);
+    c.FillRect(10, 18, 20, 4, kWhite);
+    return c;
+}
+
+// The tab icons: quotes (a rising line over bars), self-selected (a star),
+// overview (a ring with a segment), trade (up and down arrows), more
+// (three dots).
+Canvas TabIcon(const std::string& name, Colour ink) {
+    Canvas c(kTabIcon, kTabIcon);
+    if (name == "tab_hq") {
+        c.FillRect(10, 38, 8, 14, ink);
+        c.FillRect(26, 30, 8, 22, ink);
+        c.FillRect(42, 22, 8, 30, ink);
+        c.Polyline({{8, 28}, {22, 18}, {32, 22}, {52, 8}}, 4, ink);
+    } else if (name == "tab_zxg") {
+        std::vector<Point> star;
+        for (int i = 0; i < 10; ++i) {
+            const double r = i % 2 == 0 ? 26 : 11;
+            const double t = -3.14159265358979323846 / 2 + i * 3.14159265358979323846 / 5;
+            star.push_back({30 + r * std::cos(t), 32 + r * std::sin(t)});
+        }
+        c.FillPolygon(star, ink);
+    } else if (name == "tab_gl") {
+        std::vector<Point> ring;
+        for (int i = 0; i <= 48; ++i) {
+            const double t = 2 * 3.14159265358979323846 * i / 48;
+            ring.push_back({30 + 22 * std::cos(t), 30 + 22 * std::sin(t)});
+        }
+        c.Polyline(ring, 6, ink);
+        c.FillPolygon({{30, 30}, {30, 8}, {52, 30}}, ink);
+    } else if (name == "tab_jy") {
+        c.FillPolygon({{18, 6}, {30, 22}, {22, 22}, {22, 52}, {14, 52}, {14, 22}, {6, 22}}, ink);
+        c.FillPolygon({{42, 54}, {30, 38}, {38, 38}, {38, 8}, {46, 8}, {46, 38}, {54, 38}}, ink);
+    } else {
+        for (double x : {12.0, 30.0, 48.0}) c.FillCircle(x, 30, 6, ink);
+    }
+    return c;
+}
+
+Canvas BarBackground(Colour fill, Colour line, int width, int height) {
+    Canvas c(width, height);
+    c.FillGradient(fill, fill);
+    c.FillRect(0, 0, width, 2, line);
+    return c;
+}
+
+Canvas BarButton(Colour fill, bool back) {
+    Canvas c(back ? 70 : 60, 60);
+    c.FillRoundedRect(back ? 10 : 0, 0, 60, 60, 10, fill);
+    if (back) c.FillPolygon({{0, 30}, {14, 16}, {14, 44}}, fill);
+    return c;
+}
+
+// A launch image: a dark blue gradient with a rising chart line in a ring.
+Canvas LaunchImage(int width, int height) {
+    Canvas c(width, height);
+    c.FillGradient({18, 40, 86}, {6, 16, 40});
+    const double cx = width / 2.0, cy = height * 0.4, r = width * 0.18;
+    c.FillCircle(cx, cy, r, {255, 255, 255, 40});
+    c.FillCircle(cx, cy, r * 0.92, {18, 40, 86, 255});
+    c.Polyline({{cx - r * 0.6, cy + r * 0.3},
+                {cx - r * 0.2, cy - r * 0.05},
+                {cx + r * 0.1, cy + r * 0.15},
+                {cx + r * 0.6, cy - r * 0.4}},
+               r * 0.08, {228, 70, 60});
+    return c;
+}
+
+void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
+
+}  // namespace
+
+void WriteImagePack(const Output& out) {
+    for (const SkinInk& s : kSkins) {
+        const std::string skin = out.home + "/skin/" + s.skin + "/";
+        WritePng(skin + "NavBar/back.png", BackChevron(s.ink));
+        WritePng(skin + "NavBar/back_p.png", BackChevron(s.accent));
+        WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
+        for (const char* tab : {"tab_hq", "tab_zxg", "tab_gl", "tab_jy", "tab_more"}) {
+            WritePng(skin + "TabBar/" + tab + ".png", TabIcon(tab, s.ink));
+            WritePng(skin + "TabBar/" + tab + "_sel.png", TabIcon(tab, s.accent));
+        }
+    }
+    const std::string bundle = out.bundle + "/";
+    // The tab bar: 0 for the black skin, 1 for the white; the navigation
+    // bar: 0 light, 1 dark.
+    WritePng(bundle + "tab_back_0.png", BarBackground({28, 30, 36}, {48, 50, 56}, 640, 100));
+    WritePng(bundle + "tab_back_1.png", BarBackground({250, 250, 250}, {224, 224, 224}, 640, 100));
+    WritePng(bundle + "nav_bg_image_0.png",
+             BarBackground({250, 250, 250}, {250, 250, 250}, 640, 88));
+    WritePng(bundle + "nav_bg_image_1.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
+    WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
+    WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
+    WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));
+    WritePng(bundle + "back_bar_button_s.png", BarButton({255, 255, 255, 120}, true));
+    const struct {
+        const char* name;
+        int width, height;
+    } launches[] = {{"Default@2x", 640, 960},
+                    {"Default-568h@2x", 640, 1136},
+                    {"Default-375w-667h@2x", 750, 1334},
+                    {"Default-414w-736h@3x", 1242, 2208}};
+    for (const auto& l : launches)
+        WritePng(bundle + l.name + ".png", LaunchImage(l.width, l.height));
+}
+
+}  // namespace pack

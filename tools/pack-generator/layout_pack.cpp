@@ -1,0 +1,170 @@
+// The shell's files: the UI layout home/syscfg/UIConfig.xml (the tabs of the
+// main frame, the personal centre, the tool menus and the pages opened by
+// ID) and the shell settings home/controllercustomsetting.plist with the
+// values of a first start.
+#include <string>
+#include <vector>
+
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+// One Item element: its attributes (name, value) and its Items.
+struct Item {
+    std::vector<std::pair<const char*, std::string>> attrs;
+    std::vector<Item> children;
+};
+
+void Emit(XmlText& xml, const Item& item) {
+    xml.Open("Item");
+    for (const auto& [name, value] : item.attrs) xml.Attr(name, value);
+    for (const Item& child : item.children) Emit(xml, child);
+    xml.Close();
+}
+
+void EmitList(XmlText& xml, const char* element, const std::vector<Item>& items) {
+    xml.Open(element).Body();
+    for (const Item& item : items) Emit(xml, item);
+    xml.Close();
+}
+
+// A quote column of the quote tab's market list: its zones.
+Item Market(const char* id, const char* title, const char* zones) {
+    return {{{"ID", id}, {"Title", title}, {"Zones", zones}}, {}};
+}
+
+Item Leaf(const char* templ, const char* id, const char* title, const char* runTag = "",
+          const char* type = "") {
+    return {{{"Template", templ}, {"ID", id}, {"Title", title}, {"RunTag", runTag}, {"Type", type}},
+            {}};
+}
+
+// The five positions of a page's navigation bar: outer left, inner left,
+// title, inner right, outer right.
+const char kFrameTool[] = "account,,HomeTitle,,search";
+
+std::vector<Item> FrameItems() {
+    Item quotes{{{"Template", "FrameSec"},
+                 {"ID", "HQ"},
+                 {"Title", "行情"},
+                 {"Image", "tab_hq"},
+                 {"Tool", kFrameTool}},
+                {}};
+    quotes.children.push_back(
+        {{{"Template", "Tab"}, {"ID", "SC"}, {"Title", "市场"}},
+         {Market("HS", "沪深", "hs_zs,hs_lzbk,hs_zfb,hs_dfb,hs_hsl"),
+          Market("HGT", "互联", "hs_hgt"), Market("XGRL", "新股", "hs_sj_xgrl"),
+          Market("GG", "港股", "gg_sj_xgrl")}});
+    quotes.children.push_back(Leaf("HqZones", "HQList", "排行", "", "HSSCROLL"));
+
+    Item selfSelected{{{"Template", "FrameSec"},
+                       {"ID", "ZXG"},
+                       {"Title", "自选"},
+                       {"Image", "tab_zxg"},
+                       {"Tool", kFrameTool}},
+                      {Leaf("ZXG", "ZXGList", "自选股"), Leaf("Tab", "ZXGTabs", "自选资讯")}};
+    selfSelected.children[1].children = {Leaf("LocalURL", "ZXGNews", "资讯", "news.html"),
+                                         Leaf("LocalURL", "ZXGNotice", "公告", "notice.html")};
+
+    Item overview{
+        {{"Template", "FrameSec"},
+         {"ID", "GL"},
+         {"Title", "概览"},
+         {"Image", "tab_gl"},
+         {"Tool", kFrameTool}},
+        {Leaf("LocalURL", "GLPage", "市场概览", "overview.html"), Leaf("FIND", "GLFind", "发现")}};
+
+    Item trade{
+        {{"Template", "FrameSec"},
+         {"ID", "Trade"},
+         {"Title", "交易"},
+         {"Image", "tab_jy"},
+         {"Tool", ",,HomeTitle,,"}},
+        {Leaf("Trade.Stock", "Trade.Stock", "普通交易"),
+         Leaf("Trade.Credit", "Trade.Credit", "融资融券"), Leaf("Trade.QQ", "Trade.QQ", "期权交易"),
+         Leaf("Trade.QH", "Trade.QH", "期货交易"), Leaf("Trade.GG", "Trade.GG", "港股通")}};
+
+    Item more{
+        {{"Template", "ViewLayout"}, {"ID", "More"}, {"Title", "更多"}, {"Image", "tab_more"}},
+        {Leaf("LocalURL", "MoreHelp", "帮助", "help.html", "LocalURL"),
+         Leaf("Native", "MoreSetting", "设置", "SettingVC", "Native")}};
+    return {quotes, selfSelected, overview, trade, more};
+}
+
+std::vector<Item> LeftSide() {
+    Item center{{{"ID", "GrzxCenter"}, {"Title", "个人中心"}},
+                {Leaf("", "GrzxAccount", "我的账户", "AccountVC", "Native"),
+                 Leaf("", "GrzxMessage", "我的消息", "MessageVC", "Native"),
+                 Leaf("", "GrzxHelp", "帮助中心", "help.html", "LocalURL")}};
+    Item head{{{"ID", "GrzxHead"}, {"Title", "未登录"}, {"Image", "head_default"}}, {}};
+    Item bottom{{{"ID", "GrzxBottom"}, {"Title", "设置"}},
+                {Leaf("", "SetSkin", "皮肤设置", "SkinVC", "Native"),
+                 Leaf("", "SetFont", "字体设置", "FontVC", "Native"),
+                 Leaf("", "SetAbout", "关于", "about.html", "LocalURL")}};
+    return {center, head, bottom};
+}
+
+Item Menu(const char* id, std::vector<Item> entries) { return {{{"ID", id}}, std::move(entries)}; }
+
+std::vector<Item> Tools() {
+    return {
+        Menu("StockTool",
+             {Leaf("", "Buy", "买入", "1", "Function"), Leaf("", "Sell", "卖出", "2", "Function"),
+              Leaf("", "Cancel", "撤单", "3", "Function"),
+              Leaf("", "Position", "持仓", "4", "Function"),
+              Leaf("", "Query", "查询", "5", "Menu")}),
+        Menu("CreditTool", {Leaf("", "CreditBuy", "担保品买入", "61", "Function"),
+                            Leaf("", "CreditSell", "担保品卖出", "62", "Function"),
+                            Leaf("", "CreditCancel", "撤单", "3", "Function")}),
+        Menu("GGMore",
+             {Leaf("", "GGAddZXG", "加自选", "AddZXG"), Leaf("", "GGShare", "分享", "Share")}),
+        Menu("XXMore", {Leaf("", "XXDelete", "删除", "Delete")}),
+        Menu("ZXMore", {Leaf("", "ZXFont", "字体", "Font"), Leaf("", "ZXShare", "分享", "Share")}),
+        Menu("TWMore", {Leaf("", "TWFont", "字体", "Font")}),
+        {{{"Template", "Label"}, {"ID", "HomeTitle"}, {"Title", "样本证券"}, {"Type", "Text"}}, {}},
+    };
+}
+
+std::vector<Item> OpenItems() {
+    return {Leaf("LocalURL", "Notice", "公告", "notice.html", "LocalURL"),
+            Leaf("LocalURL", "About", "关于", "about.html", "LocalURL"),
+            Leaf("Native", "Search", "搜索", "SearchVC", "Native")};
+}
+
+std::string LayoutFile() {
+    XmlText xml;
+    xml.Open("Root").Body().Open("UI").Body();
+    xml.Open("Nav").Body();
+    EmitList(xml, "Frame", FrameItems());
+    EmitList(xml, "LeftSide", LeftSide());
+    xml.Close();
+    EmitList(xml, "Tool", Tools());
+    EmitList(xml, "SecViewDef", OpenItems());
+    return xml.Text();
+}
+
+// The shell settings of a first start: the black skin, the guide pages
+// shown once and the day's notice asked for.
+platform::Value FirstStartSettings() {
+    return platform::Value(platform::Dictionary{{"schemeType", 1},
+                                                {"haveSyncZXG", 0},
+                                                {"showBigSize", false},
+                                                {"clusterID", "200"},
+                                                {"bHidePUL", 0},
+                                                {"bLimitPUL", 0},
+                                                {"feedbackPhone", "400-000-0000"},
+                                                {"waityzmSec", 180},
+                                                {"bHidePULInAccountManager", 0},
+                                                {"bQueryNotice", true},
+                                                {"guideViewCount", 1}});
+}
+
+}  // namespace
+
+void WriteLayoutPack(const Output& out) {
+    WriteOut(out.home + "/syscfg/UIConfig.xml", LayoutFile());
+    WritePlistOut(out.home + "/controllercustomsetting.plist", FirstStartSettings());
+}
+
+}  // namespace pack

@@ -1,0 +1,63 @@
+// The local web application under home/webApp/app: the small pages that the
+// layout's "LocalURL" entries open (overview, news, notices, help, about),
+// one shared style sheet and an index page that links them.
+#include <string>
+
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+struct Page {
+    const char* file;
+    const char* title;
+    const char* body;  // HTML of the page's main part
+};
+
+const Page kPages[] = {
+    {"index.html", "样本证券",
+     "<ul><li><a href=\"overview.html\">市场概览</a></li><li><a href=\"news.html\">资讯</a></li>"
+     "<li><a href=\"notice.html\">公告</a></li><li><a href=\"help.html\">帮助</a></li>"
+     "<li><a href=\"about.html\">关于</a></li></ul>"},
+    {"overview.html", "市场概览",
+     "<p>沪深市场的指数、领涨板块和涨跌排行见行情页。</p>"
+     "<p id=\"updated\">数据随行情连接更新。</p>"},
+    {"news.html", "资讯", "<p>暂无资讯。</p>"},
+    {"notice.html", "公告", "<p>暂无公告。</p>"},
+    {"help.html", "帮助",
+     "<h2>行情</h2><p>在行情页点击证券进入个股页面；在自选页长按可删除自选股。</p>"
+     "<h2>交易</h2><p>在交易页选择交易类别并登录您的资金账户。</p>"},
+    {"about.html", "关于", "<p>样本证券客户端。</p>"},
+};
+
+const char kStyle[] =
+    "body { margin: 0; padding: 12px; font-family: sans-serif; font-size: 15px;"
+    " color: #222; background: #fff; }\n"
+    "h1 { font-size: 18px; margin: 0 0 12px; }\n"
+    "h2 { font-size: 16px; margin: 16px 0 6px; }\n"
+    "ul { list-style: none; padding: 0; }\n"
+    "li { padding: 10px 0; border-bottom: 1px solid #e0e0e0; }\n"
+    "a { color: #1e6ec8; text-decoration: none; }\n";
+
+std::string PageText(const Page& page) {
+    std::string text =
+        "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    text += page.title;
+    text += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n<h1>";
+    text += page.title;
+    text += "</h1>\n";
+    text += page.body;
+    text += "\n</body>\n</html>\n";
+    return text;
+}
+
+}  // namespace
+
+void WriteWebPack(const Output& out) {
+    const std::string app = out.home + "/webApp/app/";
+    for (const Page& page : kPages) WriteOut(app + page.file, PageText(page));
+    WriteOut(app + "style.css", kStyle);
+}
+
+}  // namespace pack
