@@ -125,6 +125,9 @@ TEST_F(TAHeartBeatTest, HeartBeatAtThirtySecondsOneAtATime) {
     ASSERT_TRUE(host->server.WaitRequests(2, 5000));
     EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
     EXPECT_EQ(HeartBeatsAtServer(), 1u);
+    // The client hears the answer on the I/O thread, after the peer has
+    // cleared its mark.
+    EXPECT_TRUE(WaitUntil([&] { return CTestClient::s_nHeartBeatAnswers.load() >= nAnswers + 1; }));
     EXPECT_EQ(CTestClient::s_nHeartBeatAnswers.load(), nAnswers + 1);
     EXPECT_EQ(client->GetConnState(), (DWORD)TACLIENT_CONNECTED);
 }
