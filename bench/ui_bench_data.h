@@ -51,7 +51,7 @@ public:
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath ip) override {
         ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("quote");
         if (!cell) cell = ui::MakeView<ui::TableViewCell>("quote");
-        cell->textLabel().setText("600" + std::to_string(100 + ip.row % 900) + " 浦发银行");
+        cell->textLabel().setText("600" + std::to_string(100 + ip.row % 900) + " 青松银行");
         cell->detailTextLabel().setText(std::to_string(10 + ip.row % 37) + ".25");
         return cell;
     }

@@ -87,7 +87,7 @@ void BM_TableScrollRawQPainter(benchmark::State& state) {
             p.setPen(Qt::black);
             p.drawText(
                 QRectF(15, top, 345, 44), Qt::AlignVCenter | Qt::AlignLeft,
-                QString::fromStdString("600" + std::to_string(100 + row % 900) + " 浦发银行"));
+                QString::fromStdString("600" + std::to_string(100 + row % 900) + " 青松银行"));
             p.setPen(Qt::gray);
             p.drawText(QRectF(15, top, 345, 44), Qt::AlignVCenter | Qt::AlignRight,
                        QString::fromStdString(std::to_string(10 + row % 37) + ".25"));

@@ -291,7 +291,7 @@ TEST_F(ZavCoreTest, ScriptBridgeTurnsRequestsIntoMessages) {
     zc.InitAfterCfg();
     ReviewLocator locator(zc);
     zc.InitEGetData(&locator);
-    zc.lastedReview->Review(core::MakeSecurity("600000", "浦发", 1, 0));
+    zc.lastedReview->Review(core::MakeSecurity("600000", "青松", 1, 0));
 
     struct Case {
         const char* json;

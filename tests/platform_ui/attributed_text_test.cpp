@@ -74,9 +74,9 @@ TEST(FontMetrics, ComeFromTheRealFontAndFollowSizeAndWeight) {
 TEST(AttributedText, RunsFollowEachOtherOnOneBaselineInTheirColours) {
     const Font small = Font::SystemFont(12), big = Font::BoldSystemFont(24);
     const Color red = Color::Red(), green = Color::FromBytes(0, 160, 0);
-    AttributedString text("浦发银行 ", small, red);
+    AttributedString text("青松银行 ", small, red);
     text.Append("10.52", big, green);
-    const double smallWidth = MeasureText("浦发银行 ", small).width;
+    const double smallWidth = MeasureText("青松银行 ", small).width;
     const double bigWidth = MeasureText("10.52", big).width;
     const FontMetrics ms = MetricsOf(small), mb = MetricsOf(big);
 
@@ -91,7 +91,7 @@ TEST(AttributedText, RunsFollowEachOtherOnOneBaselineInTheirColours) {
     auto calls = rec.CallsOf(DrawCall::Kind::kText);
     ASSERT_EQ(calls.size(), 2u);
     const DrawCall &first = *calls[0], &second = *calls[1];
-    EXPECT_EQ(first.text, "浦发银行 ");
+    EXPECT_EQ(first.text, "青松银行 ");
     EXPECT_EQ(first.font, small);
     EXPECT_EQ(first.state.textColor, red);
     EXPECT_EQ(second.text, "10.52");

@@ -158,19 +158,19 @@ TEST(TextEditing, TheCaretBlinksOnTheClockAndLightsUpOnEveryKey) {
 
 TEST(TextEditing, CopyCutAndPasteGoThroughTheClipboard) {
     Form f;
-    f.field->setText("平安银行");
+    f.field->setText("青松银行");
     ASSERT_TRUE(f.field->becomeFirstResponder());
     f.field->setSelectedRange({2, 2});
     f.driver.PressKey(KeyCode::kCharacter, kModifierControl, "c");
     EXPECT_EQ(f.clipboard.text(), "银行");
-    EXPECT_EQ(f.field->text(), "平安银行");
+    EXPECT_EQ(f.field->text(), "青松银行");
     f.field->setSelectedRange({0, 2});
     f.driver.PressKey(KeyCode::kCharacter, kModifierControl, "x");
-    EXPECT_EQ(f.clipboard.text(), "平安");
+    EXPECT_EQ(f.clipboard.text(), "青松");
     EXPECT_EQ(f.field->text(), "银行");
     f.driver.PressKey(KeyCode::kEnd);
     f.driver.PressKey(KeyCode::kCharacter, kModifierControl, "v");
-    EXPECT_EQ(f.field->text(), "银行平安");
+    EXPECT_EQ(f.field->text(), "银行青松");
     EXPECT_EQ(f.field->selectedRange(), (Range{4, 0}));
 
     // A one-line field pastes lines as one, without control characters.

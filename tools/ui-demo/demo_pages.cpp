@@ -157,8 +157,8 @@ void ZoomPage::viewDidLoad() {
     AddPinchZoom(chart);
     page->addSubview(chart);
     // Quote lines under the chart make the page taller than the screen.
-    static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸",
-                                         "首创股份", "上海机场", "包钢股份", "华能国际"};
+    static const char* const kNames[] = {"青松银行", "云台机场", "远风汽车", "东屿贸易",
+                                         "北辰水务", "江湾港务", "金岭钢铁", "华岳能源"};
     double y = 200;
     for (int i = 0; i < 24; ++i, y += 36) {
         auto line = MakeView<Label>(Rect(16, y, w - 32, 36));

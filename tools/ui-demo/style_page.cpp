@@ -91,7 +91,7 @@ void StylePage::viewDidLoad() {
     // Attributed text: name, price and change in three fonts on one
     // baseline, with an inline mark.
     auto quote = MakeView<Label>(Rect(16, 12, w - 32, 44));
-    AttributedString text("浦发银行 ", Font::MediumSystemFont(17), kInk);
+    AttributedString text("青松银行 ", Font::MediumSystemFont(17), kInk);
     text.Append("10.52", Font::BoldSystemFont(30), kRise);
     text.Append(" +2.13%", Font::SystemFont(13), kRise);
     text.AppendImage(Image::Solid(kRise, Size{8, 8}));
