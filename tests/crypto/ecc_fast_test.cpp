@@ -77,10 +77,10 @@ std::pair<int, Affine> KitMul(const EcGroup& g, const BigNum* gs, const EcPoint*
     return {rc, got};
 }
 
-struct FastCurve {
+struct Curve {
     int id, nid;
 };
-const FastCurve kCurves[] = {{EC_CURVE_P256, NID_X9_62_prime256v1}, {EC_CURVE_P384, NID_secp384r1}};
+const Curve kCurves[] = {{EC_CURVE_P256, NID_X9_62_prime256v1}, {EC_CURVE_P384, NID_secp384r1}};
 
 // Scalars around the order and the word sizes, where the reduction and the
 // window recoding have their edges; "n" stands for the order.
@@ -118,7 +118,7 @@ std::vector<BigNum> EdgeScalars(const BigNum& n, int bits) {
 }
 
 TEST(EcFast, FieldOperationsMatchOpenSsl) {
-    for (const FastCurve& c : kCurves) {
+    for (const Curve& c : kCurves) {
         KitGroup k(c.id);
         ASSERT_TRUE(k.ok);
         Ctx ctx = NewCtx();
@@ -208,7 +208,7 @@ TEST(EcFast, FieldOperationsMatchOpenSsl) {
 }
 
 TEST(EcFast, MultiplicationMatchesOpenSslAndTheGeneralCode) {
-    for (const FastCurve& c : kCurves) {
+    for (const Curve& c : kCurves) {
         KitGroup k(c.id);
         ASSERT_TRUE(k.ok);
         OsslGroup g(EC_GROUP_new_by_curve_name(c.nid));
@@ -267,7 +267,7 @@ TEST(EcFast, MultiplicationMatchesOpenSslAndTheGeneralCode) {
 // A group whose generator is not the standard one multiplies it as any
 // other point.
 TEST(EcFast, OtherGeneratorIsMultipliedAsAPoint) {
-    for (const FastCurve& c : kCurves) {
+    for (const Curve& c : kCurves) {
         KitGroup k(c.id);
         ASSERT_TRUE(k.ok);
         OsslGroup g(EC_GROUP_new_by_curve_name(c.nid));

@@ -30,12 +30,12 @@
 
 namespace {
 
-using EdgeBytes = std::vector<uint8_t>;
+using Bytes = std::vector<uint8_t>;
 
 const char kStoredKey[] = "LOOP-+2026=00";
 
-EdgeBytes Block(uint32_t request, bool enciphered, uint64_t session = 0, char sep = '|') {
-    EdgeBytes b(20, 0);
+Bytes Block(uint32_t request, bool enciphered, uint64_t session = 0, char sep = '|') {
+    Bytes b(20, 0);
     b[1] = 1;
     b[3] = enciphered ? 1 : 0;
     for (int i = 0; i < 4; ++i) b[5 + i] = (uint8_t)(request >> (8 * i));
@@ -44,7 +44,7 @@ EdgeBytes Block(uint32_t request, bool enciphered, uint64_t session = 0, char se
     return b;
 }
 
-std::string Http(const EdgeBytes& content, const std::string& lengthText = "") {
+std::string Http(const Bytes& content, const std::string& lengthText = "") {
     std::string s = "HTTP/1.1 200 OK\r\nServer: scripted\r\ncontent-length:  " +
                     (lengthText.empty() ? std::to_string(content.size()) : lengthText) +
                     "\r\nX-Extra: a:b\r\n\r\n";
@@ -123,7 +123,7 @@ struct KeyServer {
 // What a request of the client carried.
 struct Seen {
     std::string header;
-    EdgeBytes content;
+    Bytes content;
     uint32_t Request() const {
         return content.size() >= 9 ? (uint32_t)content[5] | (uint32_t)content[6] << 8 |
                                          (uint32_t)content[7] << 16 | (uint32_t)content[8] << 24
@@ -152,7 +152,7 @@ protected:
                 seen_.push_back(seen);
             }
             if (seen_.size() == 1) {
-                EdgeBytes content = Block(seen.Request(), false);
+                Bytes content = Block(seen.Request(), false);
                 content.insert(content.end(), loadText_.begin(), loadText_.end());
                 answer = Http(content);
             } else {
@@ -252,16 +252,16 @@ protected:
     }
 
     // An enciphered answer text under the stored key.
-    EdgeBytes Sealed(const Seen& s, const std::string& text, uint64_t session = 0) {
-        EdgeBytes body(text.begin(), text.end());
+    Bytes Sealed(const Seen& s, const std::string& text, uint64_t session = 0) {
+        Bytes body(text.begin(), text.end());
         body.resize((body.size() + 23) / 24 * 24, 0);
         DesEncrypt(&cipher_, body.data(), (DWORD)body.size());
-        EdgeBytes content = Block(s.Request(), true, session);
+        Bytes content = Block(s.Request(), true, session);
         content.insert(content.end(), body.begin(), body.end());
         return content;
     }
-    EdgeBytes Plain(const Seen& s, const std::string& text) {
-        EdgeBytes content = Block(s.Request(), false);
+    Bytes Plain(const Seen& s, const std::string& text) {
+        Bytes content = Block(s.Request(), false);
         content.insert(content.end(), text.begin(), text.end());
         return content;
     }
@@ -277,7 +277,7 @@ protected:
     }
     // The deciphered text of a request's body, up to its zero fill.
     std::string Opened(const Seen& s, DesContext* pCipher) {
-        EdgeBytes body(s.content.begin() + 20, s.content.end());
+        Bytes body(s.content.begin() + 20, s.content.end());
         if (body.size() % 24 != 0) return "<not whole units>";
         DesDecrypt(pCipher, body.data(), (DWORD)body.size());
         return std::string(reinterpret_cast<const char*>(body.data()),
@@ -309,15 +309,15 @@ TEST_F(Http5xEdgesTest, HeartBeatRequestMatchesTheExampleAndPythonsParser) {
     const int n = client_->BuildHttpHeader(szHeader, sizeof(szHeader), "10.0.0.1", 7708,
                                            TA5XH_PATH_CONTROL, 20);
     ASSERT_GT(n, 0);
-    EdgeBytes request(szHeader, szHeader + n);
-    EdgeBytes block(20);
+    Bytes request(szHeader, szHeader + n);
+    Bytes block(20);
     client_->FillBlockHeader(block.data(), 5);
     request.insert(request.end(), block.begin(), block.end());
     std::string expected =
         "POST /Trade.dll?FUNCTYPE=0&FUNCID=0 HTTP/1.1\r\nHOST:10.0.0.1:7708\r\n"
         "Connection:Keep-Alive\r\nContent-Length:20\r\n\r\n";
     const uint8_t tail[20] = {0, 1, 0, 1, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7C, 0, 0};
-    EdgeBytes want(expected.begin(), expected.end());
+    Bytes want(expected.begin(), expected.end());
     want.insert(want.end(), tail, tail + 20);
     EXPECT_EQ(want, request);
 
@@ -357,7 +357,7 @@ TEST_F(Http5xEdgesTest, AnswerCutAtEveryByteIsNeverTakenEarly) {
     // The framing sees each prefix of an answer as it arrives: a length is
     // only given once the header is whole, and it is the whole answer's.
     std::string answer = Http([] {
-        EdgeBytes b = Block(9, false);
+        Bytes b = Block(9, false);
         const std::string t = "I|0|ok";
         b.insert(b.end(), t.begin(), t.end());
         return b;
@@ -439,7 +439,7 @@ TEST_F(Http5xEdgesTest, HeartBeatAnswersPostKeepAliveJobs) {
         SCOPED_TRACE(c.text);
         client_->_set("Separator", (DWORD)(BYTE)c.separator);
         script_ = [&](const Seen& s) {
-            if (c.plain) return Http(EdgeBytes(c.text.begin(), c.text.end()));
+            if (c.plain) return Http(Bytes(c.text.begin(), c.text.end()));
             return Http(Plain(s, c.text));
         };
         passed_.clear();
@@ -474,13 +474,13 @@ TEST_F(Http5xEdgesTest, TradeCallFramingAndAnswers) {
     EXPECT_NE(std::string::npos, s.header.find("Content-Length:92\r\n"));
     EXPECT_EQ("/Trade.dll?", s.Path());
     ASSERT_EQ(92u, s.content.size());
-    EdgeBytes plain(s.content.begin() + 20, s.content.end());
+    Bytes plain(s.content.begin() + 20, s.content.end());
     DesDecrypt(&cipher_, plain.data(), (DWORD)plain.size());
     EXPECT_EQ(params + body, std::string(plain.begin(), plain.begin() + 50));
-    EXPECT_EQ(EdgeBytes(22, 0), EdgeBytes(plain.begin() + 50, plain.end()));
+    EXPECT_EQ(Bytes(22, 0), Bytes(plain.begin() + 50, plain.end()));
 
     struct Case {
-        std::function<EdgeBytes(const Seen&)> answer;
+        std::function<Bytes(const Seen&)> answer;
         DWORD type, code;
         std::string text;
     } cases[] = {
@@ -488,18 +488,18 @@ TEST_F(Http5xEdgesTest, TradeCallFramingAndAnswers) {
         {[&](const Seen& x) { return Plain(x, "1|-7|plain"); }, 4, (DWORD)-7, "plain"},
         // A text that does not decipher is not read.
         {[&](const Seen& x) {
-             EdgeBytes b = Sealed(x, "0|x");
+             Bytes b = Sealed(x, "0|x");
              b.pop_back();
              return b;
          },
          7, 10013, ""},
         {[&](const Seen&) {
-             return EdgeBytes{'o', 'o', 'p', 's'};
+             return Bytes{'o', 'o', 'p', 's'};
          },
          4, 10014, ""},
         {[&](const Seen&) {
              std::string t = "plain error text here!";
-             return EdgeBytes(t.begin(), t.end());
+             return Bytes(t.begin(), t.end());
          },
          4, 10014, "plain error text here!"},
         {[&](const Seen& x) { return Plain(x, "zz"); }, 4, 10014, ""},
@@ -519,12 +519,12 @@ TEST_F(Http5xEdgesTest, CompressedContentIsInflatedAfterTheBlockHeader) {
     Connect();
     const std::string text = "0|" + std::string(3000, 'z') + "|end";
     script_ = [&](const Seen& s) {
-        EdgeBytes packed(compressBound(text.size()));
+        Bytes packed(compressBound(text.size()));
         uLongf cb = packed.size();
-        compress(packed.data(), &cb, reinterpret_cast<const EdgeBytes::value_type*>(text.data()),
+        compress(packed.data(), &cb, reinterpret_cast<const Bytes::value_type*>(text.data()),
                  text.size());
         packed.resize(cb);
-        EdgeBytes content = Block(s.Request(), false);
+        Bytes content = Block(s.Request(), false);
         content[2] = 3;
         content.insert(content.end(), packed.begin(), packed.end());
         return Http(content);
@@ -536,7 +536,7 @@ TEST_F(Http5xEdgesTest, CompressedContentIsInflatedAfterTheBlockHeader) {
     // A code other than zlib's, or bytes that do not inflate, cannot be read.
     for (uint8_t code : {uint8_t(3), uint8_t(1)}) {
         script_ = [&](const Seen& s) {
-            EdgeBytes content = Block(s.Request(), false);
+            Bytes content = Block(s.Request(), false);
             content[2] = code;
             const std::string junk = "not zlib at all";
             content.insert(content.end(), junk.begin(), junk.end());
@@ -552,7 +552,7 @@ TEST_F(Http5xEdgesTest, TouchAndShakeAnswersThatFail) {
     Connect();
     struct Case {
         const char* job;
-        std::function<EdgeBytes(const Seen&)> answer;
+        std::function<Bytes(const Seen&)> answer;
         DWORD code;
     } cases[] = {
         {"CTAJob_5xhSSLTouch", [&](const Seen& s) { return Plain(s, "I|5|type=512&pkey=AA"); }, 5},
@@ -596,7 +596,7 @@ TEST_F(Http5xEdgesTest, ShakeAnswerMarkedEncipheredLeavesTheCipherAlone) {
     EXPECT_EQ(0, client_->IsKeyExchanged());
     // The shake's body went out under the stored key and reads "skey=...".
     Seen sent = Last();
-    EdgeBytes body(sent.content.begin() + 20, sent.content.end());
+    Bytes body(sent.content.begin() + 20, sent.content.end());
     ASSERT_EQ(0u, body.size() % 24);
     DesDecrypt(&cipher_, body.data(), (DWORD)body.size());
     EXPECT_EQ("skey=", std::string(body.begin(), body.begin() + 5));
