@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr DWORD kNumberSize = 260;
+constexpr DWORD kReadNumberSize = 260;
 constexpr WORD kCacheValueSize = 8194;
 constexpr WORD kNestedField = 1242;     // the nested result set
 constexpr WORD kNestedStruct = 1240;    // its struct id
@@ -195,7 +195,7 @@ char* CIXCommon::GetItemValue(LPCSTR lpszKey, char* lpOut, DWORD dwSize, BOOL bS
 }
 
 LONG CIXCommon::GetItemLongValue(LPCSTR lpszKey, DWORD dwLineOffset) {
-    char sz[kNumberSize];
+    char sz[kReadNumberSize];
     if (GetItemValue(lpszKey, sz, sizeof(sz), FALSE, dwLineOffset) == nullptr) return -1;
     return (LONG)atol(sz);
 }
@@ -248,10 +248,10 @@ int CIXCommon::GetTotalReturn() {
         IXTrace("CIXCommon::GetTotalReturn:总行数字段不存在");
         return 0;
     }
-    char sz[kNumberSize];
+    char sz[kReadNumberSize];
     WORD wLength = 0;
     if (!IXDecode(m_lpBuffer + dwStart, dwEnd - dwStart, FALSE, FALSE, FALSE, (BYTE*)sz,
-                  kNumberSize - 1, &wLength)) {
+                  kReadNumberSize - 1, &wLength)) {
         IXTrace("CIXCommon::GetItemRawBinaryValueByPhyIndex:编码失败");
         IXTrace("CIXCommon::GetTotalReturn:总行数字段不存在");
         return 0;
@@ -310,7 +310,7 @@ BOOL CIXCommon::GetItemIXCommonValue(WORD wColumn, int nStructID, BOOL bInherit,
     }
     lpValue[wLength] = '\0';
     if (wColumn == 0xFFFF) {
-        char sz[kNumberSize];
+        char sz[kReadNumberSize];
         long lStruct = -1;
         if (GetItemValueByID(kNestedStruct, sz, sizeof(sz), FALSE) != nullptr) lStruct = atol(sz);
         if (lStruct < 0 || lStruct == 0xFFFF) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr DWORD kNumberSize = 260;       // a formatted number
-constexpr DWORD kCacheValueSize = 8194;  // one value of the store or the cookies
+constexpr DWORD kWriteNumberSize = 260;       // a formatted number
+constexpr DWORD kWriteCacheValueSize = 8194;  // one value of the store or the cookies
 
 }  // namespace
 
@@ -348,7 +348,7 @@ BOOL CIXCommon::SetItemValue(LPCSTR lpszKey, LPCSTR lpszValue, BOOL bSecure) {
 }
 
 BOOL CIXCommon::SetItemFlagValue(WORD wFieldID, DWORD dwValue) {
-    char sz[kNumberSize];
+    char sz[kWriteNumberSize];
     snprintf(sz, sizeof(sz), "%u", dwValue);
     if (!SetItemValue(wFieldID, sz, FALSE)) {
         IXTrace("CIXCommon::SetItemFlagValue:设置字段失败");
@@ -358,7 +358,7 @@ BOOL CIXCommon::SetItemFlagValue(WORD wFieldID, DWORD dwValue) {
 }
 
 BOOL CIXCommon::SetItemLongValue(WORD wFieldID, LONG lValue) {
-    char sz[kNumberSize];
+    char sz[kWriteNumberSize];
     snprintf(sz, sizeof(sz), "%d", lValue);
     if (!SetItemValue(wFieldID, sz, FALSE)) {
         IXTrace("CIXCommon::SetItemLongValue:设置字段失败");
@@ -368,7 +368,7 @@ BOOL CIXCommon::SetItemLongValue(WORD wFieldID, LONG lValue) {
 }
 
 BOOL CIXCommon::SetItemLongValue(LPCSTR lpszKey, LONG lValue) {
-    char sz[kNumberSize];
+    char sz[kWriteNumberSize];
     snprintf(sz, sizeof(sz), "%d", lValue);
     if (!SetItemValue(lpszKey, sz, FALSE)) {
         IXTrace("CIXCommon::SetItemLongValue:设置字段失败");
@@ -420,12 +420,12 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
             if (!addID(CByteReader(m_lpCookies, m_dwCookieUsed).U16At(0))) return FALSE;
         }
     }
-    std::vector<BYTE> value(kCacheValueSize);
+    std::vector<BYTE> value(kWriteCacheValueSize);
     for (int i = 0; i < nIDs; ++i) {
         WORD wLen = 0;
         const BYTE* lpValue = nullptr;
         if (m_pCache != nullptr &&
-            m_pCache->GetItem(awIDs[i], kCacheValueSize, value.data(), &wLen)) {
+            m_pCache->GetItem(awIDs[i], kWriteCacheValueSize, value.data(), &wLen)) {
             lpValue = value.data();
         } else if (m_lpCookies != nullptr) {
             DWORD dwPos = 0;
@@ -443,7 +443,7 @@ BOOL CIXCommon::SetCacheAndCookiesItems() {
                     return FALSE;
                 }
                 if (wID == awIDs[i]) {
-                    if (wRecLen >= kCacheValueSize) {
+                    if (wRecLen >= kWriteCacheValueSize) {
                         IXTrace("CIXCommon::SetCacheAndCookiesItems:缓存字段太多");
                         return FALSE;
                     }

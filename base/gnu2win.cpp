@@ -26,7 +26,7 @@
 namespace {
 
 // Copies at most nSize - 1 bytes of lpszSource and terminates; nSize >= 1.
-size_t CopyCut(char* lpszTarget, size_t nSize, const char* lpszSource) {
+size_t Gnu2winCopyCut(char* lpszTarget, size_t nSize, const char* lpszSource) {
     size_t nLen = strnlen(lpszSource, nSize - 1);
     memcpy(lpszTarget, lpszSource, nLen);
     lpszTarget[nLen] = '\0';
@@ -164,7 +164,7 @@ DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     if (lpGetSoName == nullptr) return 0;
     const char* lpszName = lpGetSoName();
     if (lpszName == nullptr) return 0;
-    return static_cast<DWORD>(CopyCut(lpFilename, nSize, lpszName));
+    return static_cast<DWORD>(Gnu2winCopyCut(lpFilename, nSize, lpszName));
 }
 
 // ---------------------------------------------------------------------------
@@ -216,7 +216,7 @@ BOOL GetComputerName(LPSTR lpBuffer, LPDWORD nSize) {
     if (gethostname(szHost, MAX_PATH) != 0) szHost[0] = '\0';
     szHost[MAX_PATH] = '\0';
     if (lpBuffer != nullptr && nSize != nullptr && *nSize >= 1) {
-        CopyCut(lpBuffer, *nSize, szHost);
+        Gnu2winCopyCut(lpBuffer, *nSize, szHost);
     }
     if (nSize != nullptr) *nSize = static_cast<DWORD>(strlen(szHost));
     return TRUE;
@@ -241,7 +241,7 @@ BOOL GetUserName(LPSTR lpBuffer, LPDWORD nSize) {
         *nSize = 0;
         return TRUE;
     }
-    *nSize = static_cast<DWORD>(CopyCut(lpBuffer, *nSize, lpszName));
+    *nSize = static_cast<DWORD>(Gnu2winCopyCut(lpBuffer, *nSize, lpszName));
     return TRUE;
 }
 

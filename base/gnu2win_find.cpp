@@ -32,7 +32,7 @@ struct FindContext {
 
 // Wildcard match of the whole name; on a mismatch after a '*' the match
 // resumes from that star with the name advanced by one character.
-bool WildcardMatch(const char* lpszPattern, const char* lpszName) {
+bool FindWildcardMatch(const char* lpszPattern, const char* lpszName) {
     const char* p = lpszPattern;
     const char* n = lpszName;
     const char* lpStar = nullptr;
@@ -106,14 +106,14 @@ BOOL FindNameMatches(LPCSTR lpszPattern, LPCSTR lpszName) {
     size_t nLen = strnlen(lpszName, MAX_PATH - 1);
     memcpy(szName, lpszName, nLen);
     szName[nLen] = '\0';
-    if (WildcardMatch(lpszPattern, szName)) return TRUE;
+    if (FindWildcardMatch(lpszPattern, szName)) return TRUE;
     // A name without '.' also matches as if it ended in '.', so "*.*" and
     // "readme." find "readme". The plain form above lets an exact name
     // (a file or folder looked up by its own path) find itself.
     if (strchr(szName, '.') != nullptr || nLen >= MAX_PATH - 1) return FALSE;
     szName[nLen] = '.';
     szName[nLen + 1] = '\0';
-    return WildcardMatch(lpszPattern, szName) ? TRUE : FALSE;
+    return FindWildcardMatch(lpszPattern, szName) ? TRUE : FALSE;
 }
 
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {

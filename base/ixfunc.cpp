@@ -165,7 +165,7 @@ BOOL IXNextToken(const char** ppCursor, DWORD* pdwRemain, char chSeparator, cons
 
 namespace {
 
-char* TrimBlanks(char* s) {
+char* IxfuncTrimBlanks(char* s) {
     while (*s == ' ' || *s == '\t') ++s;
     size_t n = strlen(s);
     while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) s[--n] = '\0';
@@ -198,7 +198,7 @@ int IXSplit(char* lpszText, char chSeparator, DWORD dwFlags, char** ppParts, int
             start = p + 1;
         }
     }
-    for (int i = 0; i < count; ++i) ppParts[i] = TrimBlanks(ppParts[i]);
+    for (int i = 0; i < count; ++i) ppParts[i] = IxfuncTrimBlanks(ppParts[i]);
     return count;
 }
 

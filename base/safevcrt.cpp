@@ -18,7 +18,7 @@ namespace {
 constexpr int kMessageSize = 1024;
 
 // Copies at most nSize - 1 bytes and terminates; nSize >= 1.
-void CopyCut(char* lpszTarget, size_t nSize, const char* lpszSource) {
+void SafevcrtCopyCut(char* lpszTarget, size_t nSize, const char* lpszSource) {
     size_t nLen = strnlen(lpszSource, nSize - 1);
     memcpy(lpszTarget, lpszSource, nLen);
     lpszTarget[nLen] = '\0';
@@ -152,7 +152,7 @@ void SafeVCRTLog(LPCSTR lpszFormat, ...) {
     if (lpszFormat == nullptr) {
         lpszText = va_arg(args, const char*);
     } else if (strncasecmp(lpszFormat, "open:", 5) == 0) {
-        CopyCut(g_szLogPath, MAX_PATH, lpszFormat + 5);
+        SafevcrtCopyCut(g_szLogPath, MAX_PATH, lpszFormat + 5);
         va_end(args);
         return;
     } else {
@@ -163,7 +163,7 @@ void SafeVCRTLog(LPCSTR lpszFormat, ...) {
 
     char szPath[MAX_PATH];
     if (g_szLogPath[0] != '\0') {
-        CopyCut(szPath, sizeof(szPath), g_szLogPath);
+        SafevcrtCopyCut(szPath, sizeof(szPath), g_szLogPath);
     } else {
         SafeSnprintf(szPath, sizeof(szPath), "%s%s", GetWorkFolder(), "SafeVCRT.log");
     }
@@ -197,7 +197,7 @@ BOOL MakePrivateFolder(LPCSTR lpszParent, LPCSTR lpszName, LPSTR lpszBuffer, int
 
 void SetWorkFolder(LPCSTR lpszPath) {
     std::lock_guard<std::mutex> lock(g_WorkFolderLock);
-    CopyCut(g_szWorkFolder, MAX_PATH, lpszPath ? lpszPath : "");
+    SafevcrtCopyCut(g_szWorkFolder, MAX_PATH, lpszPath ? lpszPath : "");
     g_bWorkFolderReady.store(true, std::memory_order_release);
 }
 

@@ -8,20 +8,20 @@
 
 namespace {
 
-constexpr size_t kMaxPathChars = MAX_PATH - 1;
+constexpr size_t kPathMaxPathChars = MAX_PATH - 1;
 
 // Shared buffer of GetModuleDirectory when the caller gives none.
 char g_szModuleFolder[MAX_PATH];
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool PathIsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 void TrimBlanks(std::string& strText) {
     size_t nBegin = 0;
-    while (nBegin < strText.size() && IsBlank(strText[nBegin])) ++nBegin;
+    while (nBegin < strText.size() && PathIsBlank(strText[nBegin])) ++nBegin;
     size_t nEnd = strText.size();
-    while (nEnd > nBegin && IsBlank(strText[nEnd - 1])) --nEnd;
+    while (nEnd > nBegin && PathIsBlank(strText[nEnd - 1])) --nEnd;
     strText = strText.substr(nBegin, nEnd - nBegin);
 }
 
@@ -146,7 +146,7 @@ LPSTR NormalizeFullPath(LPCSTR lpszBase, LPCSTR lpszName, LPSTR lpszBuffer, int 
     TrimBlanks(strTight);
 
     // 3. The root: complete paths stay, others are joined to the base.
-    std::string strBase = FromCut(lpszBase, kMaxPathChars);
+    std::string strBase = FromCut(lpszBase, kPathMaxPathChars);
     std::string strFull;
     if (NetworkPrefixLength(strTight) > 0 || strTight.find(':') != std::string::npos) {
         strFull = strTight;
@@ -156,7 +156,7 @@ LPSTR NormalizeFullPath(LPCSTR lpszBase, LPCSTR lpszName, LPSTR lpszBuffer, int 
     } else {
         strFull = strBase + strTight;
     }
-    if (strFull.size() > kMaxPathChars) strFull.resize(kMaxPathChars);
+    if (strFull.size() > kPathMaxPathChars) strFull.resize(kPathMaxPathChars);
     if (strFull.size() > static_cast<size_t>(nSize) - 1)
         strFull.resize(static_cast<size_t>(nSize) - 1);
 

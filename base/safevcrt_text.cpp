@@ -89,7 +89,7 @@ LPSTR CopyField(LPCSTR lpszText, LPSTR lpszDest, int nSize, int nField, const ch
     return lpszDest;
 }
 
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
+inline char TextAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c; }
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 
 }  // namespace
@@ -190,7 +190,7 @@ LPSTR StrUpper(LPSTR lpszText) {
 
 LPSTR StrLower(LPSTR lpszText) {
     if (lpszText == NULL) return NULL;
-    for (char* p = lpszText; *p != '\0'; ++p) *p = AsciiLower(*p);
+    for (char* p = lpszText; *p != '\0'; ++p) *p = TextAsciiLower(*p);
     return lpszText;
 }
 

@@ -14,9 +14,10 @@ namespace {
 const char kEmpty[] = "";
 
 // The value of a strict hexadecimal digit, or -1.
-inline int HexDigit(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
+inline int CodecHexDigit(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
 
-const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char kCodecBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The 6-bit value of a base64 character, or -1 for anything outside the
 // alphabet (padding, blanks, line ends and bytes from 0x80 up).
@@ -86,17 +87,17 @@ int Base64Encode(LPCVOID lpBytes, int nLength, LPSTR lpszOut, int nSize) {
     size_t i = 0;
     for (; i + 3 <= nIn; i += 3) {
         DWORD v = DWORD(pIn[i]) << 16 | DWORD(pIn[i + 1]) << 8 | pIn[i + 2];
-        *q++ = kBase64Alphabet[v >> 18];
-        *q++ = kBase64Alphabet[(v >> 12) & 63];
-        *q++ = kBase64Alphabet[(v >> 6) & 63];
-        *q++ = kBase64Alphabet[v & 63];
+        *q++ = kCodecBase64Alphabet[v >> 18];
+        *q++ = kCodecBase64Alphabet[(v >> 12) & 63];
+        *q++ = kCodecBase64Alphabet[(v >> 6) & 63];
+        *q++ = kCodecBase64Alphabet[v & 63];
     }
     if (i < nIn) {
         DWORD v = DWORD(pIn[i]) << 16;
         if (i + 1 < nIn) v |= DWORD(pIn[i + 1]) << 8;
-        *q++ = kBase64Alphabet[v >> 18];
-        *q++ = kBase64Alphabet[(v >> 12) & 63];
-        *q++ = i + 1 < nIn ? kBase64Alphabet[(v >> 6) & 63] : '=';
+        *q++ = kCodecBase64Alphabet[v >> 18];
+        *q++ = kCodecBase64Alphabet[(v >> 12) & 63];
+        *q++ = i + 1 < nIn ? kCodecBase64Alphabet[(v >> 6) & 63] : '=';
         *q++ = '=';
     }
     *q = '\0';
@@ -172,8 +173,8 @@ int UrlDecode(LPCSTR lpszText, LPSTR lpszOut, int nSize) {
         }
         char c = *p;
         if (c == '%') {
-            int nHigh = HexDigit(p[1]);
-            int nLow = nHigh >= 0 ? HexDigit(p[2]) : -1;
+            int nHigh = CodecHexDigit(p[1]);
+            int nLow = nHigh >= 0 ? CodecHexDigit(p[2]) : -1;
             if (nLow >= 0) {
                 c = char(nHigh * 16 + nLow);
                 p += 2;
@@ -247,7 +248,8 @@ LPSTR JsonUnescape(LPCSTR lpszText, LPSTR lpszOut, int nSize) {
             char c = p[1];
             if (c == 'u') {
                 if (p[2] == '\0' || p[3] == '\0' || p[4] == '\0' || p[5] == '\0') break;
-                int d[4] = {HexDigit(p[2]), HexDigit(p[3]), HexDigit(p[4]), HexDigit(p[5])};
+                int d[4] = {CodecHexDigit(p[2]), CodecHexDigit(p[3]), CodecHexDigit(p[4]),
+                            CodecHexDigit(p[5])};
                 if (d[0] < 0 || d[1] < 0 || d[2] < 0 || d[3] < 0) {
                     // Not a unit: the escape is unknown, like any other.
                     szBytes[0] = '?';

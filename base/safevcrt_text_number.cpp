@@ -18,11 +18,11 @@ void TrimmedSpan(LPCSTR lpszText, const char** ppStart, size_t* pnLength) {
     *pnLength = n;
 }
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
+inline char NumberAsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - ('a' - 'A')) : c; }
 
 // True when the trimmed text starts with "0X" in either case.
 inline bool HasHexPrefix(const char* p, size_t n) {
-    return n >= 2 && p[0] == '0' && AsciiUpper(p[1]) == 'X';
+    return n >= 2 && p[0] == '0' && NumberAsciiUpper(p[1]) == 'X';
 }
 
 // Hexadecimal digits after "0X", not checked: an upper-cased letter adds its
@@ -30,7 +30,7 @@ inline bool HasHexPrefix(const char* p, size_t n) {
 UINT64 LenientHexValue(const char* p, size_t n) {
     UINT64 v = 0;
     for (size_t i = 2; i < n; ++i) {
-        char c = AsciiUpper(p[i]);
+        char c = NumberAsciiUpper(p[i]);
         int d = (c >= 'A' && c <= 'Z') ? c - 55 : c - 48;
         v = v * 16 + UINT64(INT64(d));
     }
@@ -78,7 +78,7 @@ INT64 TextToInt64(LPCSTR lpszText) {
     UINT64 v = 0;
     bool bNegative = false;
     for (size_t i = 0; i < n; ++i) {
-        char c = AsciiUpper(p[i]);
+        char c = NumberAsciiUpper(p[i]);
         if (c == '+') continue;
         if (c == '-') {
             bNegative = !bNegative;

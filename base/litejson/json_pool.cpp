@@ -24,8 +24,8 @@ const int kKeptArrayCapacity = 64;
 
 // Records each thread keeps of each kind, and how many move between its
 // stack and the shared free list at a time.
-constexpr UINT kCacheCapacity = 256;
-constexpr UINT kCacheBatch = 128;
+constexpr UINT kPoolCacheCapacity = 256;
+constexpr UINT kPoolCacheBatch = 128;
 
 // A node record: the node, the embedded buffers of its name and value and
 // its pending link, 128 bytes, two cache lines. The short texts of a
@@ -152,7 +152,7 @@ struct CJsonRecordKind {
 // thread only; the pool reads them (under its lock) to count what is in use.
 struct CJsonRecordStack {
     std::atomic<UINT> nCount;
-    void* apRecords[kCacheCapacity];
+    void* apRecords[kPoolCacheCapacity];
 };
 
 struct CJsonThreadCache {
@@ -250,7 +250,7 @@ public:
         if (!IsValid()) return;
         CJsonRecordStack& stack = t_jsonCache.stacks[nKind];
         UINT n = stack.nCount.load(std::memory_order_relaxed);
-        if (t_jsonCache.bActive && n < kCacheCapacity) {
+        if (t_jsonCache.bActive && n < kPoolCacheCapacity) {
             stack.apRecords[n] = p;
             stack.nCount.store(n + 1, std::memory_order_relaxed);
             return;
@@ -358,7 +358,7 @@ bool JsonVariantPool::Activate(CJsonThreadCache& cache) {
 void* JsonVariantPool::TakeSlow(int nKind) {
     CJsonThreadCache& cache = t_jsonCache;
     bool bContainer = nKind != kNodes;
-    void* apTaken[kCacheBatch];
+    void* apTaken[kPoolCacheBatch];
     EnterCriticalSection(&m_lock);
     UINT n = 0;
     if (!IsValid()) {
@@ -368,7 +368,7 @@ void* JsonVariantPool::TakeSlow(int nKind) {
     } else {
         // Refill the empty stack with a batch, the first record to hand out
         // on top.
-        n = m_kinds[nKind].Take(apTaken, kCacheBatch, bContainer);
+        n = m_kinds[nKind].Take(apTaken, kPoolCacheBatch, bContainer);
         CJsonRecordStack& stack = cache.stacks[nKind];
         for (UINT i = 1; i < n; ++i) stack.apRecords[i - 1] = apTaken[n - i];
         for (UINT i = 1; i < n && i <= kFetchAhead; ++i) PrefetchRecord(apTaken[i]);
@@ -388,12 +388,12 @@ void JsonVariantPool::GiveSlow(int nKind, void* p) {
     } else {
         CJsonRecordStack& stack = cache.stacks[nKind];
         UINT n = stack.nCount.load(std::memory_order_relaxed);
-        if (n == kCacheCapacity) {
+        if (n == kPoolCacheCapacity) {
             // Full: the records given back longest ago go to the shared list.
-            m_kinds[nKind].Give(stack.apRecords, kCacheBatch);
-            memmove(stack.apRecords, stack.apRecords + kCacheBatch,
-                    sizeof(void*) * (kCacheCapacity - kCacheBatch));
-            n = kCacheCapacity - kCacheBatch;
+            m_kinds[nKind].Give(stack.apRecords, kPoolCacheBatch);
+            memmove(stack.apRecords, stack.apRecords + kPoolCacheBatch,
+                    sizeof(void*) * (kPoolCacheCapacity - kPoolCacheBatch));
+            n = kPoolCacheCapacity - kPoolCacheBatch;
         }
         stack.apRecords[n] = p;
         stack.nCount.store(n + 1, std::memory_order_relaxed);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kSource[] = "litexml/xml";
+const char kXmlcoreSource[] = "litexml/xml";
 
 struct XmlGlobalHeaps {
     IHeapList* pNodes = nullptr;
@@ -133,12 +133,12 @@ void CXMLCore::StoreStr(XmlStr& str, LPCSTR lpszText, size_t nLength) {
         if (pNew != nullptr) {
             bSmall = 1;
         } else {
-            ClibVerifyFailed(kSource, __LINE__, "XmlStr.m_pStr");
+            ClibVerifyFailed(kXmlcoreSource, __LINE__, "XmlStr.m_pStr");
         }
     }
     if (pNew == nullptr) pNew = static_cast<char*>(malloc(nLength + 1));
     if (pNew == nullptr) {
-        ClibVerifyFailed(kSource, __LINE__, "XmlStr.m_pStr");
+        ClibVerifyFailed(kXmlcoreSource, __LINE__, "XmlStr.m_pStr");
         return;
     }
     if (nLength != 0) memcpy(pNew, lpszText, nLength);
@@ -152,13 +152,13 @@ HXMLNODE CXMLCore::NewNode(HXMLNODE hParent) {
     HXMLNODE hNode =
         m_pheapXmlNodes != nullptr ? static_cast<HXMLNODE>(m_pheapXmlNodes->Alloc()) : nullptr;
     if (hNode == nullptr) {
-        ClibVerifyFailed(kSource, __LINE__, "pNode");
+        ClibVerifyFailed(kXmlcoreSource, __LINE__, "pNode");
         return nullptr;
     }
     memset(hNode, 0, sizeof(XMLNODE));
     hNode->pParent = hParent;
     if (hParent != nullptr && m_pFirstNode == nullptr) {
-        ClibVerifyFailed(kSource, __LINE__, "pParentNode==NULL");
+        ClibVerifyFailed(kXmlcoreSource, __LINE__, "pParentNode==NULL");
     }
     return hNode;
 }
@@ -537,7 +537,7 @@ HXMLATTRIB CXMLCore::NewAttribute(HXMLNODE hNode, HXMLATTRIB hPrevious) {
                              ? static_cast<HXMLATTRIB>(m_pheapXmlAttribs->Alloc())
                              : nullptr;
     if (hAttrib == nullptr) {
-        ClibVerifyFailed(kSource, __LINE__, "pAttrib");
+        ClibVerifyFailed(kXmlcoreSource, __LINE__, "pAttrib");
         return nullptr;
     }
     memset(hAttrib, 0, sizeof(XMLATTRIB));

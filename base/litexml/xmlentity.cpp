@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kSource[] = "litexml/xml";
+const char kXmlentitySource[] = "litexml/xml";
 
 int HexDigit(char c) { return HexDigitValue(static_cast<unsigned char>(c)); }
 
@@ -113,9 +113,9 @@ int XmlDecodeEntities(LPSTR lpszOut, int nOutSize, LPCSTR lpszIn, int nInLength)
 }
 
 int XmlEncodeEntities(LPSTR lpszOut, int nOutSize, LPCSTR lpszIn) {
-    CLIBVERIFY_AT(kSource, __LINE__, lpszOut != nullptr, "pszTemp!=NULL");
-    CLIBVERIFY_AT(kSource, __LINE__, nOutSize > 0, "cbTemp>0");
-    CLIBVERIFY_AT(kSource, __LINE__, lpszIn != nullptr, "pszIn!=NULL");
+    CLIBVERIFY_AT(kXmlentitySource, __LINE__, lpszOut != nullptr, "pszTemp!=NULL");
+    CLIBVERIFY_AT(kXmlentitySource, __LINE__, nOutSize > 0, "cbTemp>0");
+    CLIBVERIFY_AT(kXmlentitySource, __LINE__, lpszIn != nullptr, "pszIn!=NULL");
     if (lpszOut == nullptr || nOutSize < 1) return 0;
     int o = 0;
     if (lpszIn != nullptr) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool XmliniIsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -24,7 +24,7 @@ int CXML::ImportIni(HXMLNODE hParent, LPCSTR lpszText, int nLength, UINT nCodePa
         while (*p != '\0' && !IsLineEnd(*p)) ++p;
     };
     for (;;) {
-        while (IsBlank(*p) || IsLineEnd(*p)) ++p;
+        while (XmliniIsBlank(*p) || IsLineEnd(*p)) ++p;
         if (*p == '\0') break;
         if (*p == '#' || *p == ';' || *p == '\\') {
             skipLine();
@@ -32,27 +32,27 @@ int CXML::ImportIni(HXMLNODE hParent, LPCSTR lpszText, int nLength, UINT nCodePa
         }
         if (*p == '[') {
             ++p;
-            while (IsBlank(*p)) ++p;
+            while (XmliniIsBlank(*p)) ++p;
             const char* pName = p;
-            while (*p != '\0' && !IsBlank(*p) && !IsLineEnd(*p) && *p != ']') ++p;
+            while (*p != '\0' && !XmliniIsBlank(*p) && !IsLineEnd(*p) && *p != ']') ++p;
             if (*p == '\0') break;
             std::string name(pName, static_cast<size_t>(p - pName));
-            while (IsBlank(*p)) ++p;
+            while (XmliniIsBlank(*p)) ++p;
             if (*p == ']') hSection = AddChild(hParent, name.c_str(), XMLNODE_ELEMENT, 2);
             skipLine();
             continue;
         }
         const char* pKey = p;
-        while (*p != '\0' && !IsBlank(*p) && !IsLineEnd(*p) && *p != '=') ++p;
+        while (*p != '\0' && !XmliniIsBlank(*p) && !IsLineEnd(*p) && *p != '=') ++p;
         if (*p == '\0') break;
         std::string key(pKey, static_cast<size_t>(p - pKey));
-        while (IsBlank(*p)) ++p;
+        while (XmliniIsBlank(*p)) ++p;
         if (*p != '=') {
             skipLine();
             continue;
         }
         ++p;
-        while (IsBlank(*p)) ++p;
+        while (XmliniIsBlank(*p)) ++p;
         const char* pValue = p;
         skipLine();
         std::string value(pValue, static_cast<size_t>(p - pValue));

@@ -17,7 +17,7 @@ namespace {
 
 std::atomic<PFNXMLDECIPHER> g_pfnDecipher{nullptr};
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool XmlloadIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // UTF-16 units to the code page; empty when the conversion gives nothing.
 std::string FromUtf16(const WCHAR* pUnits, int nUnits, UINT nCodePage) {
@@ -201,19 +201,19 @@ UINT CXML::DetectDeclaration(LPCSTR lpszText, float* pfVersion) {
     if (pfVersion != nullptr) *pfVersion = fVersion;
     if (lpszText == nullptr) return 0;
     const char* p = lpszText;
-    while (IsBlank(*p)) ++p;
-    if (strncasecmp(p, "<?xml", 5) != 0 || !IsBlank(p[5])) return 0;
+    while (XmlloadIsBlank(*p)) ++p;
+    if (strncasecmp(p, "<?xml", 5) != 0 || !XmlloadIsBlank(p[5])) return 0;
     p += 5;
     for (;;) {
-        while (IsBlank(*p)) ++p;
+        while (XmlloadIsBlank(*p)) ++p;
         if (*p == '\0' || *p == '<' || *p == '>' || *p == '?') break;
         const char* pName = p;
-        while (*p != '\0' && !IsBlank(*p) && *p != '=') ++p;
+        while (*p != '\0' && !XmlloadIsBlank(*p) && *p != '=') ++p;
         size_t nName = static_cast<size_t>(p - pName);
-        while (IsBlank(*p)) ++p;
+        while (XmlloadIsBlank(*p)) ++p;
         if (*p != '=') break;
         ++p;
-        while (IsBlank(*p)) ++p;
+        while (XmlloadIsBlank(*p)) ++p;
         if (*p != '"') break;
         ++p;
         const char* pValue = p;

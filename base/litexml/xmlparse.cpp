@@ -27,7 +27,7 @@ struct ParseTables {
 
 const ParseTables g_tables;
 
-inline bool IsBlank(char c) { return g_tables.bBlank[static_cast<BYTE>(c)]; }
+inline bool XmlparseIsBlank(char c) { return g_tables.bBlank[static_cast<BYTE>(c)]; }
 inline bool IsDelim(char c) { return g_tables.bDelim[static_cast<BYTE>(c)]; }
 
 const char* Find(const char* p, const char* pEnd, const char* pszNeedle, size_t nNeedle) {
@@ -75,7 +75,7 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
     int nOut;
 
     for (;;) {
-        while (p < pEnd && IsBlank(*p)) ++p;
+        while (p < pEnd && XmlparseIsBlank(*p)) ++p;
         if (p == pEnd) return hParent == nullptr ? 1 : 0;
 
         if (*p != '<') {
@@ -84,7 +84,7 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
                 static_cast<const char*>(memchr(p, '<', static_cast<size_t>(pEnd - p)));
             if (pLt == nullptr || hParent == nullptr) return 0;
             const char* pStop = pLt;
-            while (pStop > p && IsBlank(pStop[-1])) --pStop;
+            while (pStop > p && XmlparseIsBlank(pStop[-1])) --pStop;
             nameDecoder.Decode(p, static_cast<int>(pStop - p), true, &pOut, &nOut);
             hLast = InsertChild(hParent, hLast, pOut, nOut, XMLNODE_TEXT);
             if (hLast == nullptr) return 0;
@@ -95,13 +95,13 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
         if (p + 1 < pEnd && p[1] == '/') {
             // End tag: matched to the open element without regard to case.
             p += 2;
-            while (p < pEnd && IsBlank(*p)) ++p;
+            while (p < pEnd && XmlparseIsBlank(*p)) ++p;
             if (p == pEnd || *p == '>') return 0;
             const char* pGt =
                 static_cast<const char*>(memchr(p, '>', static_cast<size_t>(pEnd - p)));
             if (pGt == nullptr || hParent == nullptr) return 0;
             const char* pStop = pGt;
-            while (pStop > p && IsBlank(pStop[-1])) --pStop;
+            while (pStop > p && XmlparseIsBlank(pStop[-1])) --pStop;
             nameDecoder.Decode(p, static_cast<int>(pStop - p), false, &pOut, &nOut);
             LPCSTR lpszOpen = hParent->name.m_pStr != nullptr ? hParent->name.m_pStr : "";
             if (strlen(lpszOpen) != static_cast<size_t>(nOut) ||
@@ -139,7 +139,7 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
         // Start tag or processing instruction.
         bool bPI = p + 1 < pEnd && p[1] == '?';
         p += bPI ? 2 : 1;
-        while (p < pEnd && IsBlank(*p)) ++p;
+        while (p < pEnd && XmlparseIsBlank(*p)) ++p;
         const char* pName = p;
         while (p < pEnd && !IsDelim(*p)) ++p;
         if (p == pEnd || p == pName) return 0;
@@ -160,16 +160,16 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
 
         HXMLATTRIB hPrevAttrib = nullptr;
         for (;;) {
-            while (p < pEnd && IsBlank(*p)) ++p;
+            while (p < pEnd && XmlparseIsBlank(*p)) ++p;
             if (p == pEnd || IsDelim(*p)) break;
             const char* pAttrName = p;
             while (p < pEnd && !IsDelim(*p)) ++p;
             if (p == pEnd) return 0;
             const char* pAttrNameEnd = p;
-            while (p < pEnd && IsBlank(*p)) ++p;
+            while (p < pEnd && XmlparseIsBlank(*p)) ++p;
             if (p == pEnd || *p != '=') return 0;
             ++p;
-            while (p < pEnd && IsBlank(*p)) ++p;
+            while (p < pEnd && XmlparseIsBlank(*p)) ++p;
             if (p == pEnd || (*p != '"' && *p != '\'')) return 0;
             char cQuote = *p++;
             const char* pValue = p;
@@ -187,7 +187,7 @@ int CXML::Parse(LPSTR lpszText, UINT nTextCodePage, UINT nDeclared, float fVersi
             p = pClose + 1;
         }
 
-        while (p < pEnd && IsBlank(*p)) ++p;
+        while (p < pEnd && XmlparseIsBlank(*p)) ++p;
         if (p == pEnd) return 0;
         if (*p == '?' && p + 1 < pEnd && p[1] == '>') {
             if (!bPI) return 0;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kSource[] = "litexml/xml";
+const char kXmlwriteSource[] = "litexml/xml";
 const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
 // Copies what fits below the size and counts everything, so that the same
@@ -63,14 +63,14 @@ private:
     INT64 m_nPos;
 };
 
-inline LPCSTR Text(const XmlStr& s) { return s.m_pStr != nullptr ? s.m_pStr : ""; }
+inline LPCSTR XmlwriteText(const XmlStr& s) { return s.m_pStr != nullptr ? s.m_pStr : ""; }
 
 void PutAttributes(Sink& sink, HXMLNODE hNode) {
     for (HXMLATTRIB h = hNode->pFirstAttrib; h != nullptr; h = h->pNext) {
         sink.Put(" ", 1);
-        sink.PutEscaped(Text(h->name));
+        sink.PutEscaped(XmlwriteText(h->name));
         sink.Put("=\"", 2);
-        sink.PutEscaped(Text(h->value));
+        sink.PutEscaped(XmlwriteText(h->value));
         sink.Put("\"", 1);
     }
 }
@@ -82,14 +82,14 @@ bool WriteOpen(Sink& sink, HXMLNODE hNode, int nDepth) {
         case XMLNODE_PI:
             sink.Indent(nDepth);
             sink.Put("<?", 2);
-            sink.PutEscaped(Text(hNode->name));
+            sink.PutEscaped(XmlwriteText(hNode->name));
             PutAttributes(sink, hNode);
             sink.Put("?>\r\n", 4);
             return false;
         case XMLNODE_EMPTY:
             sink.Indent(nDepth);
             sink.Put("<", 1);
-            sink.PutEscaped(Text(hNode->name));
+            sink.PutEscaped(XmlwriteText(hNode->name));
             PutAttributes(sink, hNode);
             sink.Put("/>\r\n", 4);
             return false;
@@ -97,17 +97,17 @@ bool WriteOpen(Sink& sink, HXMLNODE hNode, int nDepth) {
             HXMLNODE hChild = hNode->pFirstChild;
             sink.Indent(nDepth);
             sink.Put("<", 1);
-            sink.PutEscaped(Text(hNode->name));
+            sink.PutEscaped(XmlwriteText(hNode->name));
             PutAttributes(sink, hNode);
             if (hChild == nullptr || (hChild->nType == XMLNODE_TEXT && hChild->pNext == nullptr)) {
-                LPCSTR lpszText = hChild != nullptr ? Text(hChild->name) : "";
+                LPCSTR lpszText = hChild != nullptr ? XmlwriteText(hChild->name) : "";
                 if (*lpszText == '\0') {
                     sink.Put("/>\r\n", 4);
                 } else {
                     sink.Put(">", 1);
                     sink.PutEscaped(lpszText);
                     sink.Put("</", 2);
-                    sink.PutEscaped(Text(hNode->name));
+                    sink.PutEscaped(XmlwriteText(hNode->name));
                     sink.Put(">\r\n", 3);
                 }
                 return false;
@@ -117,19 +117,19 @@ bool WriteOpen(Sink& sink, HXMLNODE hNode, int nDepth) {
         }
         case XMLNODE_TEXT:
             sink.Indent(nDepth);
-            sink.PutEscaped(Text(hNode->name));
+            sink.PutEscaped(XmlwriteText(hNode->name));
             sink.Put("\r\n", 2);
             return false;
         case XMLNODE_COMMENT:
             sink.Indent(nDepth);
             sink.Put("<!--", 4);
-            sink.Put(Text(hNode->name));
+            sink.Put(XmlwriteText(hNode->name));
             sink.Put("-->\r\n", 5);
             return false;
         case XMLNODE_CDATA:
             sink.Indent(nDepth);
             sink.Put("<![CDATA[", 9);
-            sink.Put(Text(hNode->name));
+            sink.Put(XmlwriteText(hNode->name));
             sink.Put("]]>\r\n", 5);
             return false;
         default:
@@ -140,7 +140,7 @@ bool WriteOpen(Sink& sink, HXMLNODE hNode, int nDepth) {
 void WriteClose(Sink& sink, HXMLNODE hNode, int nDepth) {
     sink.Indent(nDepth);
     sink.Put("</", 2);
-    sink.PutEscaped(Text(hNode->name));
+    sink.PutEscaped(XmlwriteText(hNode->name));
     sink.Put(">\r\n", 3);
 }
 
@@ -248,7 +248,7 @@ int CXML::SaveToBuffer(LPSTR lpBuffer, int nSize, int* pnLength, UINT nInternalC
         if (pnLength != nullptr) *pnLength = cb;
         return 1;
     }
-    CLIBVERIFY_AT(kSource, __LINE__, bUtf16,
+    CLIBVERIFY_AT(kXmlwriteSource, __LINE__, bUtf16,
                   "nFileCONVCodePage==CP_UTF16LE||nFileCONVCodePage==CP_UTF16BE");
     if (nSize < 3) return 0;
     if (2 * static_cast<INT64>(nUnits) + 4 > nSize) return 0;

@@ -26,7 +26,7 @@ const int kFirstNewer = 2000;
 const uint64_t kRequestSize = 2048;
 const uint64_t kMaxRequestSize = IXCommon::kMaxSize;
 // The error type of answers the session layer makes itself.
-const int32_t kSessionAnswerType = 100;
+const int32_t kAccountsSessionAnswerType = 100;
 
 // Trade fields of the two-step login.
 enum : uint64_t {
@@ -300,7 +300,7 @@ void SessionMgrBridge::OnTPMultiJYLogin(const Value& answer, const Value& sessio
                 n);
             platform::TextConversion info = platform::Gb18030ToUtf8(m_pMgr->ErrorText(1));
             platform::Dictionary failed = MakeAnswerDictionary(
-                1, kSessionAnswerType, info.complete ? info.text : std::string());
+                1, kAccountsSessionAnswerType, info.complete ? info.text : std::string());
             failed.Set("KEY_DATA", answer["KEY_DATA"]);
             CallMultiCaller(n, std::move(failed));
             TPJYQuit_M2(n);

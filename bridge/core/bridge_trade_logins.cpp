@@ -20,7 +20,7 @@ const char kCheckUser[] = "ACL.checkuser";
 const char kAnonymLogin[] = "ACL.anonymlogin";
 // What the callers expect a request buffer to need; the dataset grows past
 // it when the request is longer.
-const uint64_t kRequestSize = 2048;
+const uint64_t kLoginsRequestSize = 2048;
 
 // Forwards a record's call to one of the bridge's answer operations while
 // the bridge lives.
@@ -161,7 +161,7 @@ void SessionMgrBridge::OnTPSerConnected(const Value& text) {
     if (m_dictTPSerLoginCB->token) {
         const platform::Array info = GetTPLoginInfo();
         IXCommon ix(*this, 6);
-        if (ix.WriteInit(kCheckUser, kRequestSize)) {
+        if (ix.WriteInit(kCheckUser, kLoginsRequestSize)) {
             ix.SetItemValue("InputZH", info[0].String(), false);
             ix.SetItemValue("Token", m_dictTPSerLoginCB->token, false);
             ix.SetItemValue("InputZHLB", info[1].String(), false);
@@ -255,7 +255,7 @@ void SessionMgrBridge::OnTPSer2Connected(const Value& text) {
     const platform::Array info = GetTPLogin2Info();
     const std::optional<std::string>& token = m_dictTPSer2LoginCB->token;
     IXCommon ix;
-    if (!ix.WriteInit(kAnonymLogin, kRequestSize)) return;
+    if (!ix.WriteInit(kAnonymLogin, kLoginsRequestSize)) return;
     ix.SetItemValue("InputZH", std::string(), false);
     ix.SetItemValue("InputZHLB", std::string("0"), false);
     ix.SetItemValue("MachineInfo", info[0].String(), false);

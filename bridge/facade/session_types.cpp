@@ -24,7 +24,7 @@ struct FixedType {
     bool bCookies;
 };
 
-const FixedType kFixed[] = {
+const FixedType kFixedTypes[] = {
     {"HQSession", 16, kJobOpenEx, "HQ", 0, nullptr, false},
     {"HQ2Session", 16, kJobOpenEx, "ZAV", 2, nullptr, false},
     {"KwSession", 16, kJobOpenEx, "ZAV", 2, nullptr, false},
@@ -41,7 +41,7 @@ const FixedType kFixed[] = {
 bool LookupSessionType(int nType, SessionTypeInfo* pInfo) {
     char szName[64];
     if (nType >= 0 && nType <= 8) {
-        const FixedType& t = kFixed[nType];
+        const FixedType& t = kFixedTypes[nType];
         *pInfo = {t.lpszName,    t.dwKind,    t.lpszOpenJob, t.lpszOEM,
                   t.dwEncryptLv, t.lpszClass, t.dwKind,      t.bCookies};
         return true;

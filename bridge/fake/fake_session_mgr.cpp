@@ -2,7 +2,7 @@
 
 namespace {
 
-std::string Bytes(const platform::Data& data) { return std::string(data.begin(), data.end()); }
+std::string MgrBytes(const platform::Data& data) { return std::string(data.begin(), data.end()); }
 
 std::string CacheText(const HQCacheReqParam& req, bool getCache, const std::string* pOper) {
     std::string s = std::to_string(req.pageID) + "/" + std::to_string(req.viewID) + "/" +
@@ -132,20 +132,21 @@ int64_t FakeSessionMgr::UpLoadFile(const std::string& localPath, const std::stri
 int64_t FakeSessionMgr::CallRaw(uint32_t cmdNo, const std::string& entry,
                                 const platform::Data& data, int sessionType,
                                 const SessionCallParamRef& cb) {
-    return Request({"CallRaw", sessionType, std::to_string(cmdNo), Bytes(data), entry, 0}, cb);
+    return Request({"CallRaw", sessionType, std::to_string(cmdNo), MgrBytes(data), entry, 0}, cb);
 }
 
 int64_t FakeSessionMgr::CallRedirectJob(uint32_t reqNo, uint32_t, uint32_t,
                                         const platform::Data& data, int sessionType,
                                         const SessionCallParamRef& cb) {
-    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), Bytes(data), "", 0}, cb);
+    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), MgrBytes(data), "", 0},
+                   cb);
 }
 
 int64_t FakeSessionMgr::CallRedirectJob(uint32_t reqNo, uint32_t, uint32_t,
                                         const platform::Data& data, const HQCacheReqParam& req,
                                         bool getCache, int sessionType,
                                         const SessionCallParamRef& cb) {
-    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), Bytes(data),
+    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), MgrBytes(data),
                     CacheText(req, getCache, nullptr), 0},
                    cb);
 }
@@ -154,7 +155,7 @@ int64_t FakeSessionMgr::CallRedirectJob(uint32_t reqNo, uint32_t, uint32_t,
                                         const platform::Data& data, const HQCacheReqParam& req,
                                         bool getCache, const std::string& operType, int sessionType,
                                         const SessionCallParamRef& cb) {
-    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), Bytes(data),
+    return Request({"CallRedirectJob", sessionType, std::to_string(reqNo), MgrBytes(data),
                     CacheText(req, getCache, &operType), 0},
                    cb);
 }

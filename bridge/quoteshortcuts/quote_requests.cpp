@@ -25,7 +25,7 @@ const Column kColumns[32] = {
     {"BELONGHY", true}, {"HYZF", false},         {"FLAG", true},       {"XSFLAG", true}};
 const int kRenamedBit = 29;
 
-const size_t kCombHQHead = 24;
+const size_t kRequestsCombHQHead = 24;
 const size_t kCombHQSecurity = 24;
 const size_t kXGSG2Record = 16;
 const size_t kHQInfoRecord = 42;
@@ -73,12 +73,12 @@ std::optional<platform::Data> BuildCombHQRequest(const platform::Dictionary& req
         const int bit = name.IsString() ? CombHQColumnBit(name.String()) : -1;
         if (bit >= 0) mask |= uint32_t(1) << bit;
     }
-    platform::Data d(kCombHQHead + kCombHQSecurity * n, 0);
+    platform::Data d(kRequestsCombHQHead + kCombHQSecurity * n, 0);
     Put16(d, 0, kCombHQRequest);
     Put32(d, 2, mask);
     Put16(d, 22, uint16_t(n));
     for (size_t i = 0; i < n; ++i) {
-        const size_t at = kCombHQHead + kCombHQSecurity * i;
+        const size_t at = kRequestsCombHQHead + kCombHQSecurity * i;
         Put16(d, at, uint16_t(secu[i]["ZQSETCODE"].IntValue()));
         if (!PutCode(d, at + 2, secu[i]["ZQCODE"].StringValue())) return std::nullopt;
     }

@@ -19,7 +19,7 @@ struct EcCurveParams {
 
 // clang-format off
 // P-192
-const EcCurveParams<24> kP192 = {406, 20, 24, 1, {
+const EcCurveParams<24> kCurveP192 = {406, 20, 24, 1, {
     // seed
     0x30, 0x45, 0xAE, 0x6F, 0xC8, 0x42, 0x2F, 0x64, 0xED, 0x57, 0x95, 0x28,
     0xD3, 0x81, 0x20, 0xEA, 0xE1, 0x21, 0x96, 0xD5,
@@ -46,7 +46,7 @@ const EcCurveParams<24> kP192 = {406, 20, 24, 1, {
 
 // clang-format off
 // P-224
-const EcCurveParams<28> kP224 = {406, 20, 28, 1, {
+const EcCurveParams<28> kCurveP224 = {406, 20, 28, 1, {
     // seed
     0xBD, 0x71, 0x34, 0x47, 0x99, 0xD5, 0xC7, 0xFC, 0xDC, 0x45, 0xB5, 0x9F,
     0xA3, 0xB9, 0xAB, 0x8F, 0x6A, 0x94, 0x8B, 0xC5,
@@ -79,7 +79,7 @@ const EcCurveParams<28> kP224 = {406, 20, 28, 1, {
 
 // clang-format off
 // P-256
-const EcCurveParams<32> kP256 = {406, 20, 32, 1, {
+const EcCurveParams<32> kCurveP256 = {406, 20, 32, 1, {
     // seed
     0xC4, 0x9D, 0x36, 0x08, 0x86, 0xE7, 0x04, 0x93, 0x6A, 0x66, 0x78, 0xE1,
     0x13, 0x9D, 0x26, 0xB7, 0x81, 0x9F, 0x7E, 0x90,
@@ -112,7 +112,7 @@ const EcCurveParams<32> kP256 = {406, 20, 32, 1, {
 
 // clang-format off
 // P-384
-const EcCurveParams<48> kP384 = {406, 20, 48, 1, {
+const EcCurveParams<48> kCurveP384 = {406, 20, 48, 1, {
     // seed
     0xA3, 0x35, 0x92, 0x6A, 0xA3, 0x19, 0xA2, 0x7A, 0x1D, 0x00, 0x89, 0x6A,
     0x67, 0x73, 0xA4, 0x82, 0x7A, 0xCD, 0xAC, 0x73,
@@ -151,7 +151,7 @@ const EcCurveParams<48> kP384 = {406, 20, 48, 1, {
 
 // clang-format off
 // P-521
-const EcCurveParams<66> kP521 = {406, 20, 66, 1, {
+const EcCurveParams<66> kCurveP521 = {406, 20, 66, 1, {
     // seed
     0xD0, 0x9E, 0x88, 0x00, 0x29, 0x1C, 0xB8, 0x53, 0x96, 0xCC, 0x67, 0x17,
     0x39, 0x32, 0x84, 0xAA, 0xA0, 0xDA, 0x64, 0xBA,
@@ -212,8 +212,9 @@ constexpr EcCurveData Entry(int32_t id, const EcCurveParams<L>& params) {
 }
 
 const EcCurveData kCurves[] = {
-    Entry(EC_CURVE_P192, kP192), Entry(EC_CURVE_P224, kP224), Entry(EC_CURVE_P256, kP256),
-    Entry(EC_CURVE_P384, kP384), Entry(EC_CURVE_P521, kP521),
+    Entry(EC_CURVE_P192, kCurveP192), Entry(EC_CURVE_P224, kCurveP224),
+    Entry(EC_CURVE_P256, kCurveP256), Entry(EC_CURVE_P384, kCurveP384),
+    Entry(EC_CURVE_P521, kCurveP521),
 };
 
 }  // namespace

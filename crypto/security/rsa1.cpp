@@ -12,14 +12,14 @@
 
 namespace {
 
-const int32_t kKeyBits[RSA1_SIZE_COUNT] = {128, 256, 512, 768, 1024, 2048, 4096};
+const int32_t kRsa1KeyBits[RSA1_SIZE_COUNT] = {128, 256, 512, 768, 1024, 2048, 4096};
 
 // The key record and its eight numbers, in one frame.
-struct KeyFrame {
+struct Rsa1KeyFrame {
     BigNum nums[8];
     RsaKey key;
     int bits = 0;
-    KeyFrame() {
+    Rsa1KeyFrame() {
         BigNum** slots[] = {&key.n, &key.e,    &key.d,    &key.p,
                             &key.q, &key.dmp1, &key.dmq1, &key.iqmp};
         for (int i = 0; i < 8; i++) {
@@ -29,7 +29,7 @@ struct KeyFrame {
         key.references = 1;
         key.flags = 0;
     }
-    ~KeyFrame() {
+    ~Rsa1KeyFrame() {
         for (BigNum& b : nums) BigNumClear(&b);
     }
     uint32_t Block() const { return 4 * (bits / 32); }
@@ -63,7 +63,7 @@ int WriteNumbers(std::initializer_list<const BigNum*> nums, int size_index, uint
 int ReadNumbers(std::initializer_list<BigNum*> nums, int* key_bits, const uint8_t* in,
                 uint32_t avail) {
     if (in == nullptr || avail < 1 || in[0] >= RSA1_SIZE_COUNT) return 1;
-    const int bits = kKeyBits[in[0]];
+    const int bits = kRsa1KeyBits[in[0]];
     const int max_words = bits / 32 + 1;
     uint32_t pos = 1;
     for (BigNum* b : nums) {
@@ -80,7 +80,7 @@ int ReadNumbers(std::initializer_list<BigNum*> nums, int* key_bits, const uint8_
 uint32_t KeyAvail(const uint8_t* key, bool is_public) {
     if (key == nullptr || key[0] >= RSA1_SIZE_COUNT) return 1;
     uint32_t priv = 0, pub = 0;
-    RsaKeySizes(kKeyBits[key[0]], &priv, &pub);
+    RsaKeySizes(kRsa1KeyBits[key[0]], &priv, &pub);
     return is_public ? pub : priv;
 }
 
@@ -202,7 +202,7 @@ int RsaKeySizes(int key_bits, uint32_t* priv_len, uint32_t* pub_len) {
 
 int RsaCipherLength(const uint8_t* key, uint32_t* out_len, uint32_t in_len) {
     if (key == nullptr || out_len == nullptr || in_len < 1 || key[0] >= RSA1_SIZE_COUNT) return 1;
-    const uint32_t B = 4 * (kKeyBits[key[0]] / 32);
+    const uint32_t B = 4 * (kRsa1KeyBits[key[0]] / 32);
     *out_len = (in_len + B - 1) / B * B;
     return 0;
 }
@@ -308,8 +308,8 @@ int RsaGenerateKeyPairLen(int key_bits, uint8_t* pub, uint32_t* pub_len, uint8_t
                           uint32_t* priv_len) {
     int index = 0;
     if (pub == nullptr || priv == nullptr) return 1;
-    if (FindSizeIndex(kKeyBits, RSA1_SIZE_COUNT, key_bits, &index) != 0) return 1;
-    KeyFrame f;
+    if (FindSizeIndex(kRsa1KeyBits, RSA1_SIZE_COUNT, key_bits, &index) != 0) return 1;
+    Rsa1KeyFrame f;
     RandPool pool{};
     if (!RsaGenerateKey(&f.key, key_bits, 0, &pool)) return 1;
     if (RsaWritePublicKey(&f.key, index, pub, pub_len) != 0) return 1;
@@ -324,7 +324,7 @@ namespace {
 
 // Reads the public or the private key of a buffer into the frame; false when
 // the buffer is malformed or its modulus does not fill its block size.
-bool ReadKeyFrame(KeyFrame* f, const uint8_t* key, bool is_public) {
+bool ReadKeyFrame(Rsa1KeyFrame* f, const uint8_t* key, bool is_public) {
     const int rc = is_public ? RsaReadPublicKey(&f->key, &f->bits, key, KeyAvail(key, is_public))
                              : RsaReadPrivateKey(&f->key, &f->bits, key, KeyAvail(key, is_public));
     return rc == 0 && f->Fits();
@@ -333,7 +333,7 @@ bool ReadKeyFrame(KeyFrame* f, const uint8_t* key, bool is_public) {
 int EncipherWithKey(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
                     const uint8_t* key, bool is_public, BlockFn fn) {
     if (out == nullptr || out_len == nullptr || in == nullptr || in_len == 0) return 1;
-    KeyFrame f;
+    Rsa1KeyFrame f;
     if (!ReadKeyFrame(&f, key, is_public)) return 1;
     return EncipherBlocks(out, out_len, in, in_len, &f.key, f.Block(), fn);
 }
@@ -341,7 +341,7 @@ int EncipherWithKey(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t
 int DecipherWithKey(uint8_t* out, uint32_t* out_len, const uint8_t* in, uint32_t in_len,
                     const uint8_t* key, bool is_public, BlockFn fn) {
     if (out_len == nullptr) return 1;
-    KeyFrame f;
+    Rsa1KeyFrame f;
     if (!ReadKeyFrame(&f, key, is_public)) return 1;
     if (in_len == 0) {
         *out_len = 0;

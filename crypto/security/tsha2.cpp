@@ -50,7 +50,7 @@ inline DWORD LoadBE(const BYTE* p) {
 
 #define WLOAD(t) w[(t)]
 
-void Compress(DWORD H[8], const BYTE* p, size_t count) {
+void Tsha2Compress(DWORD H[8], const BYTE* p, size_t count) {
     DWORD a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     for (; count > 0; --count, p += 64) {
         DWORD w[16];
@@ -90,18 +90,29 @@ void Compress(DWORD H[8], const BYTE* p, size_t count) {
     }
 }
 
+#undef S0
+#undef S1
+#undef s0
+#undef s1
+#undef CH
+#undef MAJ
+#undef W16
+#undef ROUND
+#undef EIGHT
+#undef WLOAD
+
 inline void CompressBlocks(DWORD H[8], const BYTE* p, size_t count) {
     if (ShaHardwareInUse()) {
         Sha256CompressNI(H, p, count);
     } else {
-        Compress(H, p, count);
+        Tsha2Compress(H, p, count);
     }
 }
 
 }  // namespace
 
 void Sha256CompressPortable(DWORD H[8], const BYTE* blocks, size_t count) {
-    Compress(H, blocks, count);
+    Tsha2Compress(H, blocks, count);
 }
 
 void Sha256Start(Sha256State* state, int variant) {

@@ -19,7 +19,7 @@ const uint64_t kInit512[8] = {0x6a09e667f3bcc908ULL, 0xbb67ae8584caa73bULL, 0x3c
                               0xa54ff53a5f1d36f1ULL, 0x510e527fade682d1ULL, 0x9b05688c2b3e6c1fULL,
                               0x1f83d9abfb41bd6bULL, 0x5be0cd19137e2179ULL};
 
-const uint64_t kRound[80] = {
+const uint64_t kTsha4Round[80] = {
     0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
     0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
     0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
@@ -43,7 +43,7 @@ const uint64_t kRound[80] = {
 
 inline uint64_t Rotr(uint64_t x, int s) { return (x >> s) | (x << (64 - s)); }
 
-inline uint64_t LoadBE(const BYTE* p) {
+inline uint64_t Tsha4LoadBE(const BYTE* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     return __builtin_bswap64(v);
@@ -68,9 +68,10 @@ inline uint64_t LoadBE(const BYTE* p) {
 
 // Round constant plus message word, for the rounds that read the block and
 // for those that extend the schedule.
-#define WLOAD(i) (kRound[i] + w[i])
-#define WNEXT(i) \
-    (kRound[i] + (w[(i)&15] += s1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + s0(w[((i) + 1) & 15])))
+#define WLOAD(i) (kTsha4Round[i] + w[i])
+#define WNEXT(i)      \
+    (kTsha4Round[i] + \
+     (w[(i)&15] += s1(w[((i) + 14) & 15]) + w[((i) + 9) & 15] + s0(w[((i) + 1) & 15])))
 
 // Eight rounds rotate a..h back to where they started.
 #define EIGHT(t, WF)                           \
@@ -95,7 +96,7 @@ __attribute__((always_inline)) inline void CompressBody(uint64_t H[8], const BYT
     uint64_t a = H[0], b = H[1], c = H[2], d = H[3], e = H[4], f = H[5], g = H[6], h = H[7];
     for (; count > 0; --count, p += 128) {
         uint64_t w[16];
-        for (int i = 0; i < 16; ++i) w[i] = LoadBE(p + 8 * i);
+        for (int i = 0; i < 16; ++i) w[i] = Tsha4LoadBE(p + 8 * i);
         uint64_t bc = b ^ c;
         EIGHT(0, WLOAD)
         EIGHT(8, WLOAD)
@@ -124,7 +125,7 @@ SIMD_INLINE __m128i Rotr2(__m128i x, int s) {
 SIMD_INLINE void StoreWithConstants(uint64_t* wk, int t, __m128i w) {
     _mm_store_si128(
         reinterpret_cast<__m128i*>(wk + t),
-        _mm_add_epi64(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound + t))));
+        _mm_add_epi64(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTsha4Round + t))));
 }
 
 // The first 16 words of a block, as pairs x[0..7], and W + K for them.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMax = SMALLRSA_MAX_DIGITS;
+constexpr int kDigitsMax = SMALLRSA_MAX_DIGITS;
 
 void Wipe(uint32_t* a, int digits) {
     volatile uint32_t* p = a;
@@ -130,7 +130,7 @@ uint32_t DigitsSub(uint32_t* a, const uint32_t* b, const uint32_t* c, int digits
 }
 
 void DigitsMul(uint32_t* a, const uint32_t* b, const uint32_t* c, int digits) {
-    uint32_t t[2 * kMax];
+    uint32_t t[2 * kDigitsMax];
     Wipe(t, 2 * digits);
     const int bl = DigitsLength(b, digits);
     const int cl = DigitsLength(c, digits);
@@ -157,9 +157,9 @@ void DigitsDiv(uint32_t* q, uint32_t* r, const uint32_t* c, int cDigits, const u
     if (dl == 0) return;
 
     // Normalise so that the divisor's top digit has its high bit set.
-    uint32_t cc[2 * kMax + 1], dd[kMax];
+    uint32_t cc[2 * kDigitsMax + 1], dd[kDigitsMax];
     const int shift = 32 - DigitBits(d[dl - 1]);
-    Wipe(cc, 2 * kMax + 1);  // a dividend shorter than the divisor reads zeros above it
+    Wipe(cc, 2 * kDigitsMax + 1);  // a dividend shorter than the divisor reads zeros above it
     cc[cDigits] = ShiftLeft(cc, c, shift, cDigits);
     ShiftLeft(dd, d, shift, dl);
     const uint32_t t = dd[dl - 1];
@@ -188,14 +188,14 @@ void DigitsDiv(uint32_t* q, uint32_t* r, const uint32_t* c, int cDigits, const u
 }
 
 void DigitsMod(uint32_t* r, const uint32_t* c, int cDigits, const uint32_t* d, int dDigits) {
-    uint32_t q[2 * kMax];
+    uint32_t q[2 * kDigitsMax];
     DigitsDiv(q, r, c, cDigits, d, dDigits);
     Wipe(q, cDigits);
 }
 
 void DigitsModMul(uint32_t* r, const uint32_t* a, const uint32_t* b, const uint32_t* m,
                   int digits) {
-    uint32_t t[2 * kMax];
+    uint32_t t[2 * kDigitsMax];
     DigitsMul(t, a, b, digits);
     DigitsMod(r, t, 2 * digits, m, digits);
     Wipe(t, 2 * digits);
@@ -237,7 +237,7 @@ void DigitsModExp(uint32_t* r, const uint32_t* b, const uint32_t* c, int cDigits
     if (DigitsLength(c, cDigits) > 0 && ModExpOdd(r, b, c, cDigits, m, mDigits)) return;
 
     // Left to right over 2-bit windows: b, b² and b³ mod m precomputed.
-    uint32_t power[3][kMax], t[kMax];
+    uint32_t power[3][kDigitsMax], t[kDigitsMax];
     DigitsCopy(power[0], b, mDigits);
     DigitsModMul(power[1], power[0], b, m, mDigits);
     DigitsModMul(power[2], power[1], b, m, mDigits);
@@ -263,14 +263,15 @@ void DigitsModExp(uint32_t* r, const uint32_t* b, const uint32_t* c, int cDigits
         }
     }
     DigitsCopy(r, t, mDigits);
-    Wipe(&power[0][0], 3 * kMax);
-    Wipe(t, kMax);
+    Wipe(&power[0][0], 3 * kDigitsMax);
+    Wipe(t, kDigitsMax);
 }
 
 void DigitsModInverse(uint32_t* r, const uint32_t* b, const uint32_t* m, int digits) {
     // Extended Euclid keeping the coefficient non-negative; its sign is
     // tracked apart. Assumes gcd(b, m) = 1.
-    uint32_t q[kMax], t1[kMax], t3[kMax], u1[kMax], u3[kMax], v1[kMax], v3[kMax], w[2 * kMax];
+    uint32_t q[kDigitsMax], t1[kDigitsMax], t3[kDigitsMax], u1[kDigitsMax], u3[kDigitsMax],
+        v1[kDigitsMax], v3[kDigitsMax], w[2 * kDigitsMax];
     DigitsZero(u1, digits);
     u1[0] = 1;
     DigitsZero(v1, digits);
@@ -292,6 +293,6 @@ void DigitsModInverse(uint32_t* r, const uint32_t* b, const uint32_t* m, int dig
     } else {
         DigitsCopy(r, u1, digits);
     }
-    for (uint32_t* p : {q, t1, t3, u1, u3, v1, v3}) Wipe(p, kMax);
-    Wipe(w, 2 * kMax);
+    for (uint32_t* p : {q, t1, t3, u1, u3, v1, v3}) Wipe(p, kDigitsMax);
+    Wipe(w, 2 * kDigitsMax);
 }

@@ -42,7 +42,7 @@ BOOL AddRefIfAlive(SOCKCNTX* pCntx) {
     return FALSE;
 }
 
-void SetError(DWORD* pdwError, DWORD dwError) {
+void SockcntxsSetError(DWORD* pdwError, DWORD dwError) {
     if (pdwError != NULL) *pdwError = dwError;
 }
 
@@ -134,7 +134,7 @@ SOCKCNTX* CSockCntxsMapper::LookupLocked(SOCKET hSocket, SOCKCNTX*** pppLink) {
 }
 
 BOOL CSockCntxsMapper::AddSocket(SOCKET hSocket, DWORD* pdwError) {
-    SetError(pdwError, 0);
+    SockcntxsSetError(pdwError, 0);
     pthread_mutex_lock(&m_mutex);
     SOCKCNTX** ppLink = NULL;
     SOCKCNTX* pCntx = NULL;
@@ -148,15 +148,15 @@ BOOL CSockCntxsMapper::AddSocket(SOCKET hSocket, DWORD* pdwError) {
         *ppLink = pCntx;
     }
     pthread_mutex_unlock(&m_mutex);
-    if (pCntx == NULL) SetError(pdwError, SOCKERR_INVALID_HANDLE);
+    if (pCntx == NULL) SockcntxsSetError(pdwError, SOCKERR_INVALID_HANDLE);
     return pCntx != NULL;
 }
 
 BOOL CSockCntxsMapper::BindSocket(SOCKET hSocket, CIocpInst* pPort, UINT64 u64Key,
                                   DWORD* pdwError) {
-    SetError(pdwError, 0);
+    SockcntxsSetError(pdwError, 0);
     if (pPort == NULL || !pPort->CanBind()) {
-        SetError(pdwError, SOCKERR_INVALID_HANDLE);
+        SockcntxsSetError(pdwError, SOCKERR_INVALID_HANDLE);
         return FALSE;
     }
     pthread_mutex_lock(&m_mutex);
@@ -169,7 +169,7 @@ BOOL CSockCntxsMapper::BindSocket(SOCKET hSocket, CIocpInst* pPort, UINT64 u64Ke
     }
     pthread_mutex_unlock(&m_mutex);
     if (!bOK) {
-        SetError(pdwError, SOCKERR_INVALID_HANDLE);
+        SockcntxsSetError(pdwError, SOCKERR_INVALID_HANDLE);
         return FALSE;
     }
     return pPort->Register(pCntx);

@@ -239,6 +239,15 @@ public:
     // Forgets option and body, so the request's copies are gone once the
     // request was written into its transaction.
     void ClearOptionAndBody();
+    // Forgets the pointers to the last answer fragment's option and body
+    // (they point into a message chain about to be freed); unlike
+    // ClearOptionAndBody it keeps the request's own copies.
+    void ClearAnswerFields() {
+        m_pOption = NULL;
+        m_dwOptionLen = 0;
+        m_pBody = NULL;
+        m_dwBodyLen = 0;
+    }
     // Returns the answer chain to the client model (and the copy of the
     // first answer's body, when one was made).
     void FreeAnswerChain();

@@ -6,7 +6,7 @@
 
 namespace {
 
-const LONG kMaxPeerUnitsPerBlock = 149;
+const LONG kTasettingsMaxPeerUnitsPerBlock = 149;
 
 void ReadString(CXMLProfileSection& s, LPCSTR lpszGroup, LPCSTR lpszKey, char* pBuffer, int nSize) {
     s.GetString(lpszGroup, lpszKey, pBuffer, nSize, "");
@@ -123,5 +123,5 @@ BOOL TALoadSettingsFromText(LPCSTR lpszText, int nLength, LPCSTR lpszSection,
 
 LONG TAPeerUnitsPerBlock(const TAENGINESETTINGS* pSettings) {
     const LONG n = pSettings->nMinUnit;
-    return n < kMaxPeerUnitsPerBlock ? n : kMaxPeerUnitsPerBlock;
+    return n < kTasettingsMaxPeerUnitsPerBlock ? n : kTasettingsMaxPeerUnitsPerBlock;
 }

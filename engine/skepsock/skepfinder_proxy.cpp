@@ -65,7 +65,7 @@ DWORD RecvWithin(SOCKET hSocket, BYTE* lpBuffer, DWORD cbRoom, DWORD* pcbHeld, I
     }
 }
 
-void CopyCut(char* lpszOut, size_t cbOut, LPCSTR lpszText) {
+void ProxyCopyCut(char* lpszOut, size_t cbOut, LPCSTR lpszText) {
     size_t n = strnlen(lpszText, cbOut - 1);
     memcpy(lpszOut, lpszText, n);
     lpszOut[n] = 0;
@@ -91,16 +91,16 @@ DWORD CSiteFinder::ProxyTunnel(SOCKET hSocket, LPCSTR lpszHost, WORD wPort, DWOR
         memset(&hop, 0, sizeof(hop));
         hop.nType = (LONG)apChain[k]->dwType;
         hop.bAuth = apChain[k]->bAuthorization;
-        CopyCut(hop.szUser, sizeof(hop.szUser), apChain[k]->szUser);
-        CopyCut(hop.szPassword, sizeof(hop.szPassword), apChain[k]->szPassword);
-        CopyCut(hop.szDomain, sizeof(hop.szDomain), m_szProxyDomain);
+        ProxyCopyCut(hop.szUser, sizeof(hop.szUser), apChain[k]->szUser);
+        ProxyCopyCut(hop.szPassword, sizeof(hop.szPassword), apChain[k]->szPassword);
+        ProxyCopyCut(hop.szDomain, sizeof(hop.szDomain), m_szProxyDomain);
         hop.bResolves = m_bProxyDNS;
         // Each proxy is asked for the next one, the last for the site.
         if (k + 1 < nChain) {
-            CopyCut(hop.szHost, sizeof(hop.szHost), apChain[k + 1]->szServer);
+            ProxyCopyCut(hop.szHost, sizeof(hop.szHost), apChain[k + 1]->szServer);
             hop.dwPort = apChain[k + 1]->wPort;
         } else {
-            CopyCut(hop.szHost, sizeof(hop.szHost), lpszHost);
+            ProxyCopyCut(hop.szHost, sizeof(hop.szHost), lpszHost);
             hop.dwPort = wPort;
         }
         SKEPPROXYSTEP step = SkepProxyStart(hop, &out);

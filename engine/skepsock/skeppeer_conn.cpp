@@ -21,7 +21,7 @@
 #define SKEP_STEP_PROXY1_OPTIONS 33
 #define SKEP_STEP_PROXY1_POSTED 34
 
-static void CopyCut(LPSTR lpDest, size_t cbDest, LPCSTR lpszSource) {
+static void ConnCopyCut(LPSTR lpDest, size_t cbDest, LPCSTR lpszSource) {
     SafeSnprintf(lpDest, (int)cbDest, "%.255s", lpszSource != NULL ? lpszSource : "");
 }
 
@@ -58,8 +58,8 @@ void CSkepPeer::Connect(LPCSTR lpszHostLabel, LPCSTR lpszHostAddress, DWORD dwPo
     m_pConning = p;
     SetStep(p, SKEP_STEP_CONNECT_BEGUN);
 
-    CopyCut(m_szHostLabel, sizeof(m_szHostLabel), lpszHostLabel);
-    CopyCut(m_szHostAddress, sizeof(m_szHostAddress), lpszHostAddress);
+    ConnCopyCut(m_szHostLabel, sizeof(m_szHostLabel), lpszHostLabel);
+    ConnCopyCut(m_szHostAddress, sizeof(m_szHostAddress), lpszHostAddress);
     m_dwPort = dwPort;
     memset(&m_RelayAddr, 0, sizeof(m_RelayAddr));
 

@@ -158,7 +158,7 @@ IPV6ADDR RelayReportedAddress(const BYTE* lpText, DWORD dwFrom, DWORD dwTo) {
     return addr;
 }
 
-bool IsZeroAddress(const IPV6ADDR& addr) {
+bool SkepproxyshakeIsZeroAddress(const IPV6ADDR& addr) {
     static const IPV6ADDR kZero = {};
     return memcmp(&addr, &kZero, sizeof(addr)) == 0;
 }
@@ -341,7 +341,7 @@ SKEPPROXYSTEP SkepProxyReply(const SKEPPROXYHOP& hop, DWORD dwSub, const BYTE* b
             const LONG nSecond = FindBlankLine(b, cbHeld, dwEnd);
             if (nSecond >= 0) {
                 pOut->relayAddr = RelayReportedAddress(b, dwEnd, (DWORD)nSecond);
-                pOut->bRelayAddr = IsZeroAddress(pOut->relayAddr) ? 0 : 1;
+                pOut->bRelayAddr = SkepproxyshakeIsZeroAddress(pOut->relayAddr) ? 0 : 1;
                 dwEnd = (DWORD)nSecond + 4;
             }
             if (!ContainsNoCase(b, dwEnd, kEstablished))

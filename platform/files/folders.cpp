@@ -19,7 +19,7 @@ struct Settings {
     std::string shortVersion = "1.0";
 };
 
-Settings& State() {
+Settings& FoldersState() {
     static Settings* s_pSettings = new Settings();  // kept to the end of the process
     return *s_pSettings;
 }
@@ -44,16 +44,17 @@ std::string Made(std::string folder) {
 }
 
 std::string Root() {
-    std::lock_guard<std::mutex> guard(State().lock);
-    return State().root;
+    std::lock_guard<std::mutex> guard(FoldersState().lock);
+    return FoldersState().root;
 }
 
 }  // namespace
 
 void Folders::SetRoot(const std::string& root) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().root = root;
-    while (State().root.size() > 1 && State().root.back() == '/') State().root.pop_back();
+    std::lock_guard<std::mutex> guard(FoldersState().lock);
+    FoldersState().root = root;
+    while (FoldersState().root.size() > 1 && FoldersState().root.back() == '/')
+        FoldersState().root.pop_back();
 }
 
 std::string Folders::Caches() {
@@ -76,14 +77,14 @@ std::string Folders::Preferences() {
 }
 
 void Folders::SetResources(const std::string& folder) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().resources = folder;
+    std::lock_guard<std::mutex> guard(FoldersState().lock);
+    FoldersState().resources = folder;
 }
 
 std::string Folders::Resources() {
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        if (!State().resources.empty()) return State().resources;
+        std::lock_guard<std::mutex> guard(FoldersState().lock);
+        if (!FoldersState().resources.empty()) return FoldersState().resources;
     }
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -93,13 +94,13 @@ std::string Folders::Resources() {
 }
 
 void Folders::SetShortVersion(const std::string& version) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().shortVersion = version;
+    std::lock_guard<std::mutex> guard(FoldersState().lock);
+    FoldersState().shortVersion = version;
 }
 
 std::string Folders::ShortVersion() {
-    std::lock_guard<std::mutex> guard(State().lock);
-    return State().shortVersion;
+    std::lock_guard<std::mutex> guard(FoldersState().lock);
+    return FoldersState().shortVersion;
 }
 
 }  // namespace platform

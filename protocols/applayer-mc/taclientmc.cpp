@@ -25,7 +25,7 @@ namespace {
 
 void PutWord(LPBYTE p, WORD w) { memcpy(p, &w, sizeof(w)); }
 void PutDword(LPBYTE p, DWORD d) { memcpy(p, &d, sizeof(d)); }
-DWORD GetDword(const BYTE* p) {
+DWORD TaclientmcGetDword(const BYTE* p) {
     DWORD d;
     memcpy(&d, p, sizeof(d));
     return d;
@@ -152,8 +152,8 @@ BOOL TAMCParseProbeAnswer(const BYTE* pBody, DWORD dwLength, void* pSite) {
     p->dwResult = 0;
     SafeSnprintf(p->szResult, sizeof(p->szResult), "%s", TATEXT_INET_PROBE_DONE);
     if (pBody == NULL || dwLength < TAMC_PROBE_ANSWER_MIN) return FALSE;
-    p->dwMaximum = GetDword(pBody + 1);
-    p->dwCurrent = GetDword(pBody + 5);
+    p->dwMaximum = TaclientmcGetDword(pBody + 1);
+    p->dwCurrent = TaclientmcGetDword(pBody + 5);
     p->dwBaseTime = 100;
     p->dwAnswerTime = 0;
     p->dwDelay = 0;
@@ -190,7 +190,8 @@ void TAMCOnLoaderAnswer(CSkepPeer* pPeer, LPSKEPMSG pAnswer, void* pEntry) {
         e->Refuse(7, TAJOB_ERR_FORMAT, TATEXT_INET_FORMAT, FALSE);
         return;
     }
-    e->Accept(TATEXT_INET_LOADER_OK, GetDword(lpBody + 5), GetDword(lpBody + 1), 100);
+    e->Accept(TATEXT_INET_LOADER_OK, TaclientmcGetDword(lpBody + 5), TaclientmcGetDword(lpBody + 1),
+              100);
 }
 
 LPSKEPTRANSACTION CTAClientMC::NewHeartBeatRequest(CSkepPeer* pPeer, DWORD dwParam) {

@@ -213,10 +213,7 @@ void CTAJob_TFSDownLoad::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
         ForEachAnswer(pPeer, m_pAnswerChain, NULL, [this](const AnswerPart& part) {
             m_dwFragNo = part.pMsg->m_dwCompletion;
             if (!OnFragment(part.lpBody, part.cbBody)) return PART_STOP;
-            m_pOption = NULL;
-            m_dwOptionLen = 0;
-            m_pBody = NULL;
-            m_dwBodyLen = 0;
+            ClearAnswerFields();
             return PART_NOTIFY;
         })) {
         // The last fragment has come: only a download checked and in place
@@ -225,8 +222,5 @@ void CTAJob_TFSDownLoad::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
             Fail("DownLoad File Failed");
     }
     FreeAnswerChain();
-    m_pOption = NULL;
-    m_dwOptionLen = 0;
-    m_pBody = NULL;
-    m_dwBodyLen = 0;
+    ClearAnswerFields();
 }

@@ -214,10 +214,7 @@ void CTAJob_TFSDownLoadEx::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransac
                 FailWithCode(TAFS_ERR, "DownLoad File Failed, %u", (unsigned)dwCode);
                 return PART_STOP;
             }
-            m_pOption = NULL;
-            m_dwOptionLen = 0;
-            m_pBody = NULL;
-            m_dwBodyLen = 0;
+            ClearAnswerFields();
             return PART_NOTIFY;
         })) {
         // The last fragment has come: only a download checked and in place
@@ -226,8 +223,5 @@ void CTAJob_TFSDownLoadEx::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransac
             FailWithCode(TAFS_ERR, "DownLoad File Failed, %u", (unsigned)TAFS_CODE_MALFORMED);
     }
     FreeAnswerChain();
-    m_pOption = NULL;
-    m_dwOptionLen = 0;
-    m_pBody = NULL;
-    m_dwBodyLen = 0;
+    ClearAnswerFields();
 }

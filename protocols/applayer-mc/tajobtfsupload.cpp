@@ -325,10 +325,7 @@ void CTAJob_TFSUpLoadEx::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
         m_dwFragNo = part.pMsg->m_dwCompletion;
         const BOOL bGoOn = m_bExpectHead ? OnHeadAnswer(part.lpBody, part.cbBody)
                                          : OnBlockAnswer(pTransaction, part.lpBody, part.cbBody);
-        m_pOption = NULL;
-        m_dwOptionLen = 0;
-        m_pBody = NULL;
-        m_dwBodyLen = 0;
+        ClearAnswerFields();
         return bGoOn ? PART_NOTIFY : PART_STOP;
     });
     if (pChain != NULL && m_pModel != NULL) m_pModel->FreeMessageChain(pChain);

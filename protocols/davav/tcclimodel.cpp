@@ -73,7 +73,6 @@ CTcCliModel::CTcCliModel(LPCSTR lpszHome, LPCSTR lpszWork, LPCSTR lpszUorg, LPCS
                          const TCMODELSETTINGS* pSettings)
     : CSysRSManager(NULL),
       CSkepCliModel(this, dwModelArg),
-      m_Creator(pthread_self()),
       m_bCacheEnabled(0),
       m_wDefaultClientType(wDefaultClientType),
       m_fVersion(5.12f),

@@ -189,7 +189,6 @@ public:
     char m_szMachineGuid[64];
 
 private:
-    pthread_t m_Creator;
     char m_szHome[260];
     char m_szWork[260];
     char m_szCacheFolder[260];

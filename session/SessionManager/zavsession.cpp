@@ -26,7 +26,7 @@ namespace {
 const char kReconnectingText[] =
     "\xCF\xB5\xCD\xB3\xD6\xD8\xC1\xAC\xD6\xD0,\xC7\xEB\xC9\xD4\xBA\xF3!";
 
-void CopyText(char* pField, size_t nSize, const char* lpszText) {
+void ZavsessionCopyText(char* pField, size_t nSize, const char* lpszText) {
     SafeSnprintf(pField, (int)nSize, "%s", lpszText == nullptr ? "" : lpszText);
 }
 
@@ -74,9 +74,9 @@ CZAVSession::CZAVSession(zav::mobile::ISessionManager* pManager, const char* lps
       m_u64ServerTime(0) {
     m_szEthernetIp[0] = m_szInternetIp[0] = '\0';
     m_szHostID[0] = m_szClusterID[0] = '\0';
-    CopyText(m_szName, sizeof(m_szName), lpszName);
-    CopyText(m_szOpenJobName, sizeof(m_szOpenJobName), kJobOpenEx);
-    CopyText(m_szClassName, sizeof(m_szClassName), "CT_INET");
+    ZavsessionCopyText(m_szName, sizeof(m_szName), lpszName);
+    ZavsessionCopyText(m_szOpenJobName, sizeof(m_szOpenJobName), kJobOpenEx);
+    ZavsessionCopyText(m_szClassName, sizeof(m_szClassName), "CT_INET");
     m_mapOptions.InitHashTable(17, FALSE);
     InitCriticalSectionEx(1, &m_cs);
 }
@@ -149,7 +149,7 @@ void CZAVSession::SetOptionV(const char* lpszName, va_list& args) {
         if (strcmp(lpszName, "ConnOption") == 0) {
             m_dwConnOption = va_arg(args, DWORD);
         } else if (strcmp(lpszName, "HostID") == 0) {
-            CopyText(m_szHostID, sizeof(m_szHostID), va_arg(args, const char*));
+            ZavsessionCopyText(m_szHostID, sizeof(m_szHostID), va_arg(args, const char*));
             m_dwHostID = (DWORD)strtoul(m_szHostID, nullptr, 10);
             m_bUseBalance = 0;
             m_bHostFixed = 1;
@@ -163,21 +163,21 @@ void CZAVSession::SetOptionV(const char* lpszName, va_list& args) {
             m_wMaxReConTimes = (WORD)va_arg(args, DWORD);
         } else if (strcmp(lpszName, "ClientInfo") == 0) {
             Identity& id = m_identity;
-            CopyText(id.szDevice, sizeof(id.szDevice), va_arg(args, const char*));
-            CopyText(id.szBuildName, sizeof(id.szBuildName), va_arg(args, const char*));
+            ZavsessionCopyText(id.szDevice, sizeof(id.szDevice), va_arg(args, const char*));
+            ZavsessionCopyText(id.szBuildName, sizeof(id.szBuildName), va_arg(args, const char*));
             id.dwClientType = va_arg(args, DWORD);
-            CopyText(id.szClientVer, sizeof(id.szClientVer), va_arg(args, const char*));
+            ZavsessionCopyText(id.szClientVer, sizeof(id.szClientVer), va_arg(args, const char*));
             id.dwIdealPKIType = va_arg(args, DWORD);
-            CopyText(id.szOEMName, sizeof(id.szOEMName), va_arg(args, const char*));
-            CopyText(id.szLoginID, sizeof(id.szLoginID), va_arg(args, const char*));
-            CopyText(id.szLoginPass, sizeof(id.szLoginPass), va_arg(args, const char*));
+            ZavsessionCopyText(id.szOEMName, sizeof(id.szOEMName), va_arg(args, const char*));
+            ZavsessionCopyText(id.szLoginID, sizeof(id.szLoginID), va_arg(args, const char*));
+            ZavsessionCopyText(id.szLoginPass, sizeof(id.szLoginPass), va_arg(args, const char*));
             id.dwEncryptLv = va_arg(args, DWORD);
         } else if (strcmp(lpszName, "SessionName") == 0) {
-            CopyText(m_szName, sizeof(m_szName), va_arg(args, const char*));
+            ZavsessionCopyText(m_szName, sizeof(m_szName), va_arg(args, const char*));
         } else if (strcmp(lpszName, "OpenJobName") == 0) {
-            CopyText(m_szOpenJobName, sizeof(m_szOpenJobName), va_arg(args, const char*));
+            ZavsessionCopyText(m_szOpenJobName, sizeof(m_szOpenJobName), va_arg(args, const char*));
         } else if (strcmp(lpszName, "ClassName") == 0) {
-            CopyText(m_szClassName, sizeof(m_szClassName), va_arg(args, const char*));
+            ZavsessionCopyText(m_szClassName, sizeof(m_szClassName), va_arg(args, const char*));
         } else if (strcmp(lpszName, "Separator") == 0) {
             m_bySeparator = (BYTE)va_arg(args, DWORD);
         } else if (strcmp(lpszName, "TimingReConn") == 0) {
@@ -241,8 +241,8 @@ int CZAVSession::Open(zav::mobile::IMsgNotify* pNotify, DWORD dwConnOption,
                       const char* lpszClusterID) {
     {
         CAutoLock lock(&m_cs);
-        CopyText(m_identity.szLoginID, sizeof(m_identity.szLoginID), m_szName);
-        CopyText(m_szClusterID, sizeof(m_szClusterID), lpszClusterID);
+        ZavsessionCopyText(m_identity.szLoginID, sizeof(m_identity.szLoginID), m_szName);
+        ZavsessionCopyText(m_szClusterID, sizeof(m_szClusterID), lpszClusterID);
         SetOptionText("ClusterID", m_szClusterID);
     }
     if (m_pAppCore != nullptr) {
@@ -283,7 +283,7 @@ zav::roved::IClient* CZAVSession::EnsureClient() {
     Identity id;
     {
         CAutoLock lock(&m_cs);
-        CopyText(szClass, sizeof(szClass), m_szClassName);
+        ZavsessionCopyText(szClass, sizeof(szClass), m_szClassName);
         dwCluster = (DWORD)strtoul(m_szClusterID, nullptr, 10);
         bySeparator = m_bySeparator;
         id = m_identity;
@@ -695,7 +695,7 @@ void CZAVSession::OnJobEvent(IJob* pJob) {
         DWORD dwHost;
         {
             CAutoLock lock(&m_cs);
-            CopyText(szCluster, sizeof(szCluster), m_szClusterID);
+            ZavsessionCopyText(szCluster, sizeof(szCluster), m_szClusterID);
             dwHost = m_dwHostID;
         }
         XLOG(XLOG_INFO, 0, "[Connect]网络断开(Cluster=%s,HostID=%d);", szCluster, (int)dwHost);

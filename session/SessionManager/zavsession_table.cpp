@@ -98,7 +98,7 @@ const StateEntry kTable[] = {
 
 static_assert(sizeof(kTable) / sizeof(kTable[0]) == 41, "the connection table has 41 rows");
 
-void CopyText(char* pField, size_t nSize, const char* lpszText) {
+void TableCopyText(char* pField, size_t nSize, const char* lpszText) {
     SafeSnprintf(pField, (int)nSize, "%s", lpszText == nullptr ? "" : lpszText);
 }
 
@@ -154,7 +154,7 @@ DWORD CZAVSession::ConnectIn() {
         ++m_wReconnectCount;
         bUseBalance = m_bUseBalance;
         dwHostID = m_dwHostID;
-        CopyText(szOpenJob, sizeof(szOpenJob), m_szOpenJobName);
+        TableCopyText(szOpenJob, sizeof(szOpenJob), m_szOpenJobName);
     }
     XLOG(XLOG_INFO, 0, "[Connect]ConnectIn OpenJobName=%s", szOpenJob);
     XLOG(XLOG_INFO, 0, "[Connect]开始连接服务器(均衡参数=%d,hostID=%d)", (int)bUseBalance,
@@ -193,8 +193,8 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
         char szCluster[32];
         {
             CAutoLock lock(&m_cs);
-            CopyText(m_szEthernetIp, sizeof(m_szEthernetIp), szEthernet);
-            CopyText(m_szInternetIp, sizeof(m_szInternetIp), szInternet);
+            TableCopyText(m_szEthernetIp, sizeof(m_szEthernetIp), szEthernet);
+            TableCopyText(m_szInternetIp, sizeof(m_szInternetIp), szInternet);
             m_u64ServerTime = u64Now;
             m_wReconnectCount = 0;
             m_bConnected = 1;
@@ -203,7 +203,7 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
             m_bUseBalance = 0;  // a later reconnect goes back to this host
             m_dwHostID = dwHostID;
             SafeSnprintf(m_szHostID, sizeof(m_szHostID), "%u", dwHostID);
-            CopyText(szCluster, sizeof(szCluster), m_szClusterID);
+            TableCopyText(szCluster, sizeof(szCluster), m_szClusterID);
         }
         XLOG(XLOG_INFO, 0, "[Connect]连接服务器(Cluster=%s,HostID=%d)成功;", szCluster,
              (int)dwHostID);

@@ -31,7 +31,7 @@ void FillTo(HJSONVARIANT hNode, int nCount, int nType) {
     }
 }
 
-const char* Safe(const char* lpsz) { return lpsz != nullptr ? lpsz : ""; }
+const char* JsonSafe(const char* lpsz) { return lpsz != nullptr ? lpsz : ""; }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ BOOL CCfgJson::ParseText(const char* pText, int nLength) {
 
 HJSONVARIANT CCfgJson::ResolvePath(const char* lpszPath) {
     char szPath[kMaxPathText + 1];
-    SafeSnprintf(szPath, sizeof(szPath), "%s", Safe(lpszPath));
+    SafeSnprintf(szPath, sizeof(szPath), "%s", JsonSafe(lpszPath));
     char* apszParts[kMaxPathParts];
     int nParts = 0;
     bool bTooMany = false;
@@ -107,9 +107,9 @@ HJSONVARIANT CCfgJson::ResolvePath(const char* lpszPath) {
 
 HJSONVARIANT CCfgJson::GetValue(HJSONVARIANT hNode, const char* lpszKey, int nRow, BOOL bCreate) {
     if (hNode == nullptr) return nullptr;
-    if (nRow < 0) return JsonVariantGetMember(hNode, Safe(lpszKey), bCreate);
+    if (nRow < 0) return JsonVariantGetMember(hNode, JsonSafe(lpszKey), bCreate);
 
-    int nCell = atoi(Safe(lpszKey));
+    int nCell = atoi(JsonSafe(lpszKey));
     if (nCell < 0) return nullptr;
     int nType = JsonVariantGetType(hNode);
     if (bCreate && (nType == JT_NULL || (nType == JT_OBJECT && JsonVariantGetCount(hNode) == 0))) {
@@ -174,7 +174,7 @@ int CCfgJson::AddRow(const char* lpszPath, const char* lpszKey, DWORD dwFlag) {
     } else if (hNode != nullptr) {
         HJSONVARIANT hTable = JsonVariantNew(nullptr, nullptr, JT_ARRAY);
         JsonVariantRelease(JsonVariantNew(hTable, nullptr, JT_ARRAY));
-        HJSONVARIANT hMember = JsonVariantGetMember(hNode, Safe(lpszKey), TRUE);
+        HJSONVARIANT hMember = JsonVariantGetMember(hNode, JsonSafe(lpszKey), TRUE);
         if (hMember != nullptr) JsonVariantAssign(hMember, hTable);
         JsonVariantRelease(hMember);
         JsonVariantRelease(hTable);
@@ -200,7 +200,7 @@ int CCfgJson::GetCount(const char* lpszPath, const char* lpszKey, DWORD dwFlag) 
     ReloadIfAsked(dwFlag);
     HJSONVARIANT hNode = ResolvePath(lpszPath);
     HJSONVARIANT hMember = JsonVariantGetType(hNode) == JT_OBJECT
-                               ? JsonVariantGetMember(hNode, Safe(lpszKey), FALSE)
+                               ? JsonVariantGetMember(hNode, JsonSafe(lpszKey), FALSE)
                                : nullptr;
     int nCount = JsonVariantGetCount(hMember);
     JsonVariantRelease(hMember);
@@ -211,8 +211,8 @@ int CCfgJson::GetCount(const char* lpszPath, const char* lpszKey, DWORD dwFlag) 
 void CCfgJson::SetString(const char* lpszPath, const char* lpszKey, const char* lpszValue, int nRow,
                          DWORD dwFlag) {
     CCfgLock lock(&m_lock);
-    if (!SetValue(lpszPath, lpszKey, nRow, JsonVariantNewString(Safe(lpszValue)))) return;
-    NotifyChanged(m_szPath, lpszPath, lpszKey, Safe(lpszValue));
+    if (!SetValue(lpszPath, lpszKey, nRow, JsonVariantNewString(JsonSafe(lpszValue)))) return;
+    NotifyChanged(m_szPath, lpszPath, lpszKey, JsonSafe(lpszValue));
     if (dwFlag & LOCALCFG_FLAG_SYNC) FlushCfg(FALSE);
 }
 
@@ -298,7 +298,7 @@ int CCfgJson::GetCfgText(char* lpszBuffer, int nSize) {
 int CCfgJson::SetCfgText(const char* lpszText) {
     CCfgLock lock(&m_lock);
     NotifyReplaced(m_szPath);
-    const char* pText = Safe(lpszText);
+    const char* pText = JsonSafe(lpszText);
     // Parsed aside first: a text that does not parse leaves the document as
     // it was.
     CJson parsed;

@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr UINT kCodePage = 936;
+constexpr UINT kXmlCodePage = 936;
 constexpr UINT kUtf8 = 65001;
 // Element paths are formatted "//%s" into this many bytes.
 constexpr int kXmlPathSize = 48;
 
-const char* Safe(const char* lpsz) { return lpsz != nullptr ? lpsz : ""; }
+const char* XmlSafe(const char* lpsz) { return lpsz != nullptr ? lpsz : ""; }
 
 // Paths start below the root element ("//" + path). A path whose first part
 // names the root element itself ("TAEngine/Log" in a document whose root is
 // TAEngine) starts at the root: the rest of the path.
 const char* BelowRoot(CXML& doc, const char* lpszPath) {
-    lpszPath = Safe(lpszPath);
+    lpszPath = XmlSafe(lpszPath);
     HXMLNODE hRoot = doc.GetRootElement();
     const char* lpszRoot = hRoot != nullptr ? doc.GetNodeName(hRoot) : nullptr;
     if (lpszRoot == nullptr || lpszRoot[0] == 0) return lpszPath;
@@ -45,28 +45,28 @@ BOOL CCfgXML::ParseText(const char* pText, int nLength) {
         m_CXMLPro.Clear();
         return FALSE;
     }
-    return m_CXMLPro.LoadFromBuffer(pText, nLength, kCodePage) ? TRUE : FALSE;
+    return m_CXMLPro.LoadFromBuffer(pText, nLength, kXmlCodePage) ? TRUE : FALSE;
 }
 
 HXMLNODE CCfgXML::FindElement(const char* lpszPath, int nRow, BOOL bCreate) {
     lpszPath = BelowRoot(m_CXMLPro, lpszPath);
     char szPath[kXmlPathSize];
     if (nRow < 0) {
-        SafeSnprintf(szPath, sizeof(szPath), "//%s", Safe(lpszPath));
+        SafeSnprintf(szPath, sizeof(szPath), "//%s", XmlSafe(lpszPath));
         return bCreate ? m_CXMLPro.GetItemByPath(szPath, XMLNODE_ELEMENT, 0)
                        : m_CXMLPro.FindItemByPath(szPath);
     }
     // A table: the path's last part names the rows under the element the
     // part before it names.
     char szParent[kXmlPathSize];
-    SafeSnprintf(szParent, sizeof(szParent), "%s", Safe(lpszPath));
+    SafeSnprintf(szParent, sizeof(szParent), "%s", XmlSafe(lpszPath));
     const char* lpszRows = szParent;
     char* pSlash = strrchr(szParent, '/');
     if (pSlash != nullptr) {
         *pSlash = 0;
         lpszRows = pSlash + 1;
     } else {
-        lpszRows = Safe(lpszPath);
+        lpszRows = XmlSafe(lpszPath);
         szParent[0] = 0;
     }
     if (*lpszRows == 0) return nullptr;
@@ -79,10 +79,10 @@ HXMLNODE CCfgXML::FindElement(const char* lpszPath, int nRow, BOOL bCreate) {
 
 std::string CCfgXML::Render(UINT nCodePage) {
     int nLength = 0;
-    m_CXMLPro.SaveToBuffer(nullptr, 0, &nLength, kCodePage, nCodePage);
+    m_CXMLPro.SaveToBuffer(nullptr, 0, &nLength, kXmlCodePage, nCodePage);
     if (nLength <= 0) return std::string();
     std::string strText((size_t)nLength + 1, '\0');
-    if (!m_CXMLPro.SaveToBuffer(strText.data(), (int)strText.size(), &nLength, kCodePage,
+    if (!m_CXMLPro.SaveToBuffer(strText.data(), (int)strText.size(), &nLength, kXmlCodePage,
                                 nCodePage)) {
         return std::string();
     }
@@ -93,7 +93,7 @@ std::string CCfgXML::Render(UINT nCodePage) {
 int CCfgXML::AddNode(const char* lpszPath, const char* lpszKey, DWORD dwFlag) {
     CCfgLock lock(&m_lock);
     NotifyChanging(m_szPath, lpszPath, lpszKey);
-    if (Safe(lpszKey)[0] == 0) return 0;
+    if (XmlSafe(lpszKey)[0] == 0) return 0;
     HXMLNODE hParent = FindElement(lpszPath, LOCALCFG_NOROW, TRUE);
     if (hParent == nullptr) return 0;
     int nIndex = 0;
@@ -126,7 +126,7 @@ int CCfgXML::GetCount(const char* lpszPath, const char* lpszKey, DWORD dwFlag) {
          h = m_CXMLPro.GetNextSibling(h)) {
         DWORD nType = m_CXMLPro.GetNodeType(h);
         if ((nType == XMLNODE_ELEMENT || nType == XMLNODE_EMPTY) &&
-            strcmp(m_CXMLPro.GetNodeName(h), Safe(lpszKey)) == 0) {
+            strcmp(m_CXMLPro.GetNodeName(h), XmlSafe(lpszKey)) == 0) {
             nCount++;
         }
     }
@@ -136,9 +136,9 @@ int CCfgXML::GetCount(const char* lpszPath, const char* lpszKey, DWORD dwFlag) {
 void CCfgXML::SetAttribute(const char* lpszPath, const char* lpszKey, const char* lpszValue,
                            int nRow, DWORD dwFlag) {
     HXMLNODE hNode = FindElement(lpszPath, nRow, TRUE);
-    if (hNode == nullptr || Safe(lpszKey)[0] == 0) return;
-    m_CXMLPro.SetAttribute(hNode, lpszKey, Safe(lpszValue));
-    NotifyChanged(m_szPath, lpszPath, lpszKey, Safe(lpszValue));
+    if (hNode == nullptr || XmlSafe(lpszKey)[0] == 0) return;
+    m_CXMLPro.SetAttribute(hNode, lpszKey, XmlSafe(lpszValue));
+    NotifyChanged(m_szPath, lpszPath, lpszKey, XmlSafe(lpszValue));
     if (dwFlag & LOCALCFG_FLAG_SYNC) FlushCfg(FALSE);
 }
 
@@ -147,7 +147,7 @@ const char* CCfgXML::GetAttribute(const char* lpszPath, const char* lpszKey, int
     if (dwFlag & LOCALCFG_FLAG_SYNC) ReloadCfg(FALSE);
     HXMLNODE hNode = FindElement(lpszPath, nRow, FALSE);
     if (hNode == nullptr) return "";
-    return Safe(m_CXMLPro.GetAttributeValue(hNode, Safe(lpszKey)));
+    return XmlSafe(m_CXMLPro.GetAttributeValue(hNode, XmlSafe(lpszKey)));
 }
 
 void CCfgXML::SetString(const char* lpszPath, const char* lpszKey, const char* lpszValue, int nRow,
@@ -202,19 +202,19 @@ int CCfgXML::GetCfgText(char* lpszBuffer, int nSize) {
 
 const char* CCfgXML::GetCfgString() {
     CCfgLock lock(&m_lock);
-    m_strText = Render(kCodePage);
+    m_strText = Render(kXmlCodePage);
     return m_strText.c_str();
 }
 
 int CCfgXML::SetCfgText(const char* lpszText) {
     CCfgLock lock(&m_lock);
     NotifyReplaced(m_szPath);
-    const char* pText = Safe(lpszText);
+    const char* pText = XmlSafe(lpszText);
     // Checked aside first, so a text that does not parse leaves the document
     // as it was.
     CXMLPro check("XMLPro");
-    if (!check.LoadFromBuffer(pText, (int)strlen(pText), kCodePage) ||
-        !m_CXMLPro.LoadFromBuffer(pText, (int)strlen(pText), kCodePage)) {
+    if (!check.LoadFromBuffer(pText, (int)strlen(pText), kXmlCodePage) ||
+        !m_CXMLPro.LoadFromBuffer(pText, (int)strlen(pText), kXmlCodePage)) {
         XLOG(XLOG_ERR, 0, "配置文件(%s)加载失败", m_szPath);
         return LOCALCFG_ERR_LOAD;
     }

@@ -88,14 +88,14 @@ TEST(ClibFixedAllocTest, RandomTrafficKeepsBlocksDistinct) {
 
 // ---------------------------------------------------------------------------
 
-struct HeapDeleter {
+struct AllocHeapDeleter {
     void operator()(IHeapList* p) const { THeapList::Release(p); }
 };
-using HeapPtr = std::unique_ptr<IHeapList, HeapDeleter>;
+using AllocHeapPtr = std::unique_ptr<IHeapList, AllocHeapDeleter>;
 
-HeapPtr MakeHeap(LPCSTR lpszName, UINT nInit, UINT nPerChunk, UINT nSize, int nMax, BOOL bPooled,
-                 THeapManager* pManager = nullptr, DWORD dwFlags = 0) {
-    return HeapPtr(
+AllocHeapPtr MakeHeap(LPCSTR lpszName, UINT nInit, UINT nPerChunk, UINT nSize, int nMax,
+                      BOOL bPooled, THeapManager* pManager = nullptr, DWORD dwFlags = 0) {
+    return AllocHeapPtr(
         THeapList::Create(lpszName, dwFlags, nInit, nPerChunk, nSize, nMax, bPooled, pManager));
 }
 
@@ -234,7 +234,7 @@ std::vector<void*> ExpectedListing(const std::map<void*, int>& nSeq) {
     return expected;
 }
 
-std::vector<void*> Listing(IHeapList* heap) {
+std::vector<void*> AllocListing(IHeapList* heap) {
     std::vector<void*> seen;
     for (POSITION pos = heap->GetStartPosition(); pos != nullptr;)
         seen.push_back(heap->GetNext(pos));
@@ -262,7 +262,7 @@ TEST(ClibHeapListTest, IterationMatchesTheAllocatedSet) {
             live.erase(live.begin() + k);
         }
         if (step % 97 != 0) continue;
-        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(ExpectedListing(order), AllocListing(heap.get()));
         ASSERT_EQ(live.size(), heap->GetUsedCount());
     }
 }
@@ -283,7 +283,7 @@ TEST(ClibHeapListTest, DoubleAndForeignFreesKeepQueueAndListingRules) {
     order.erase(e[1]);
     EXPECT_EQ(2u, heap->GetUsedCount());
     EXPECT_EQ(2u, heap->GetFreeCount());
-    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    EXPECT_EQ(ExpectedListing(order), AllocListing(heap.get()));
     heap->Free(foreign);
     heap->Free(e[2] + 1);
     order.erase(e[2] + 1);
@@ -297,13 +297,13 @@ TEST(ClibHeapListTest, DoubleAndForeignFreesKeepQueueAndListingRules) {
     EXPECT_EQ(static_cast<void*>(e[2] + 1), heap->Alloc());
     order[e[2] + 1] = nSeq++;
     EXPECT_EQ(0u, heap->GetFreeCount());
-    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    EXPECT_EQ(ExpectedListing(order), AllocListing(heap.get()));
     // Taken back like any element, and reused after what waits already.
     heap->Free(foreign);
     order.erase(foreign);
     heap->Free(e[0]);
     order.erase(e[0]);
-    EXPECT_EQ(ExpectedListing(order), Listing(heap.get()));
+    EXPECT_EQ(ExpectedListing(order), AllocListing(heap.get()));
     EXPECT_EQ(static_cast<void*>(foreign), heap->Alloc());
     EXPECT_EQ(e[0], heap->Alloc());
     EXPECT_EQ(1u, heap->GetChunkCount());
@@ -313,7 +313,7 @@ TEST(ClibHeapListTest, DoubleAndForeignFreesKeepQueueAndListingRules) {
     heap->Free(e[3]);
     EXPECT_EQ(e[3], heap->Alloc());
     EXPECT_EQ(e[3], heap->Alloc());
-    std::vector<void*> seen = Listing(heap.get());
+    std::vector<void*> seen = AllocListing(heap.get());
     EXPECT_EQ(1, std::count(seen.begin(), seen.end(), static_cast<void*>(e[3])));
 }
 
@@ -360,9 +360,9 @@ TEST(ClibHeapListTest, ListingOrderHoldsWithManyLiveElements) {
             return freed;
         };
         fill(c.nLive);
-        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(ExpectedListing(order), AllocListing(heap.get()));
         std::vector<void*> freed = drop(live.size() / 3);
-        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(ExpectedListing(order), AllocListing(heap.get()));
         ASSERT_EQ(live.size(), heap->GetUsedCount());
         if (c.bPooled) {
             // The free list is the untouched rest of the last chunk, then
@@ -377,13 +377,13 @@ TEST(ClibHeapListTest, ListingOrderHoldsWithManyLiveElements) {
             EXPECT_EQ(0u, heap->GetFreeCount());
         }
         fill(c.nLive / 2);
-        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(ExpectedListing(order), AllocListing(heap.get()));
         ASSERT_EQ(live.size(), heap->GetUsedCount());
         drop(0);
         EXPECT_EQ(nullptr, heap->GetStartPosition());
         EXPECT_EQ(0u, heap->GetUsedCount());
         fill(3000);
-        ASSERT_EQ(ExpectedListing(order), Listing(heap.get()));
+        ASSERT_EQ(ExpectedListing(order), AllocListing(heap.get()));
         drop(0);
     }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-void* P(uintptr_t n) { return reinterpret_cast<void*>(n); }
+void* MapP(uintptr_t n) { return reinterpret_cast<void*>(n); }
 
 // The keys of one bucket chain, head first.
 template <class TMap>
@@ -26,14 +26,14 @@ std::vector<DWORD> ChainKeys(const TMap& map, UINT nBucket) {
 
 TEST(ClibMapTest, SetAtReportsWhetherTheKeyExisted) {
     CClibMapU32ToPtr map(10, 0);
-    EXPECT_FALSE(map.SetAt(7, P(1)));
+    EXPECT_FALSE(map.SetAt(7, MapP(1)));
     EXPECT_EQ(1u, map.m_nCount);
-    EXPECT_TRUE(map.SetAt(7, P(2)));
+    EXPECT_TRUE(map.SetAt(7, MapP(2)));
     EXPECT_EQ(1u, map.m_nCount);
     void* pValue = nullptr;
     EXPECT_TRUE(map.Lookup(7, pValue));
-    EXPECT_EQ(P(2), pValue);
-    EXPECT_EQ(P(2), map.GetValue(7));
+    EXPECT_EQ(MapP(2), pValue);
+    EXPECT_EQ(MapP(2), map.GetValue(7));
     EXPECT_EQ(nullptr, map.GetValue(8));
     EXPECT_FALSE(map.RemoveKey(8));
     EXPECT_EQ(1u, map.m_nCount);
@@ -43,18 +43,18 @@ TEST(ClibMapTest, ShiftIsTakenModulo32) {
     CClibMapU32ToPtr shifted(10, 16);
     CClibMapU32ToPtr wrapped(10, 0x10000);
     for (DWORD k : {1u, 2u, 3u}) {
-        shifted.SetAt(k, P(k));
-        wrapped.SetAt(k, P(k));
+        shifted.SetAt(k, MapP(k));
+        wrapped.SetAt(k, MapP(k));
     }
     EXPECT_EQ((std::vector<DWORD>{3, 2, 1}), ChainKeys(shifted, 0));
     for (DWORD k : {1u, 2u, 3u}) EXPECT_EQ(std::vector<DWORD>{k}, ChainKeys(wrapped, k));
-    EXPECT_EQ(P(2), shifted.GetValue(2));
+    EXPECT_EQ(MapP(2), shifted.GetValue(2));
 }
 
 TEST(ClibMapTest, IterationIsByBucketNewestFirst) {
     CClibMapU32ToPtr map(10, 0);
-    for (DWORD k : {5u, 40u, 22u, 1u}) map.SetAt(k, P(k * 10));
-    map.SetAt(5, P(99));  // replacing a value keeps the entry's place
+    for (DWORD k : {5u, 40u, 22u, 1u}) map.SetAt(k, MapP(k * 10));
+    map.SetAt(5, MapP(99));  // replacing a value keeps the entry's place
     std::vector<DWORD> keys;
     std::vector<void*> values;
     for (POSITION pos = map.m_nCount ? BEFORE_START_POSITION : nullptr; pos != nullptr;) {
@@ -66,28 +66,28 @@ TEST(ClibMapTest, IterationIsByBucketNewestFirst) {
     }
     // 1 in bucket 1; 22 then 5 in bucket 5; 40 in bucket 6.
     EXPECT_EQ((std::vector<DWORD>{1, 22, 5, 40}), keys);
-    EXPECT_EQ((std::vector<void*>{P(10), P(220), P(99), P(400)}), values);
+    EXPECT_EQ((std::vector<void*>{MapP(10), MapP(220), MapP(99), MapP(400)}), values);
 }
 
 TEST(ClibMapTest, RemovingTheLastEntryFreesEverything) {
     CClibMapPtrToPtr map(1, 0);  // a block per node
-    map.SetAt(P(0x100), P(1));
-    map.SetAt(P(0x200), P(2));
-    EXPECT_TRUE(map.RemoveKey(P(0x100)));
+    map.SetAt(MapP(0x100), MapP(1));
+    map.SetAt(MapP(0x200), MapP(2));
+    EXPECT_TRUE(map.RemoveKey(MapP(0x100)));
     EXPECT_NE(nullptr, map.m_pHashTable);
-    EXPECT_TRUE(map.RemoveKey(P(0x200)));
+    EXPECT_TRUE(map.RemoveKey(MapP(0x200)));
     EXPECT_EQ(nullptr, map.m_pHashTable);
     EXPECT_EQ(17u, map.m_nHashTableSize);
-    void* pValue = P(5);
-    EXPECT_FALSE(map.Lookup(P(0x200), pValue));
-    EXPECT_EQ(P(5), pValue);
-    EXPECT_FALSE(map.SetAt(P(0x300), P(3)));
-    EXPECT_TRUE(map.Lookup(P(0x300), pValue));
-    EXPECT_EQ(P(3), pValue);
+    void* pValue = MapP(5);
+    EXPECT_FALSE(map.Lookup(MapP(0x200), pValue));
+    EXPECT_EQ(MapP(5), pValue);
+    EXPECT_FALSE(map.SetAt(MapP(0x300), MapP(3)));
+    EXPECT_TRUE(map.Lookup(MapP(0x300), pValue));
+    EXPECT_EQ(MapP(3), pValue);
 
     // Without auto-free the table stays.
     map.m_bAutoFree = false;
-    map.RemoveKey(P(0x300));
+    map.RemoveKey(MapP(0x300));
     EXPECT_NE(nullptr, map.m_pHashTable);
     EXPECT_EQ(0u, map.m_nCount);
     map.RemoveAll();
@@ -98,33 +98,33 @@ TEST(ClibMapTest, PointerKeysDropTheirLowFourBits) {
     CClibMapPtrToU32 map(10, 0);
     map.InitHashTable(1024, TRUE);
     ASSERT_NE(nullptr, map.m_pHashTable);
-    map.SetAt(P(0x1000), 77);
+    map.SetAt(MapP(0x1000), 77);
     ASSERT_NE(nullptr, map.m_pHashTable[256]);
-    EXPECT_EQ(P(0x1000), map.m_pHashTable[256]->key);
+    EXPECT_EQ(MapP(0x1000), map.m_pHashTable[256]->key);
     EXPECT_EQ(77u, map.m_pHashTable[256]->value);
     DWORD dwValue = 0;
-    EXPECT_TRUE(map.Lookup(P(0x1000), dwValue));
+    EXPECT_TRUE(map.Lookup(MapP(0x1000), dwValue));
     EXPECT_EQ(77u, dwValue);
-    EXPECT_FALSE(map.Lookup(P(0x1008), dwValue));  // same bucket, another key
+    EXPECT_FALSE(map.Lookup(MapP(0x1008), dwValue));  // same bucket, another key
 }
 
 TEST(ClibMapTest, InitHashTableWithEntriesKeepsThem) {
     CClibMapStrToPtr map(10, 0);
     map.InitHashTable(5, FALSE);
     EXPECT_EQ(nullptr, map.m_pHashTable);
-    for (int i = 0; i < 50; ++i) map.SetAt(std::to_string(i).c_str(), P(i + 1));
+    for (int i = 0; i < 50; ++i) map.SetAt(std::to_string(i).c_str(), MapP(i + 1));
     map.InitHashTable(101, FALSE);
     EXPECT_EQ(101u, map.m_nHashTableSize);
     EXPECT_EQ(50u, map.m_nCount);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(P(i + 1), map.GetValue(std::to_string(i).c_str()));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(MapP(i + 1), map.GetValue(std::to_string(i).c_str()));
     map.InitHashTable(0, TRUE);  // refused
     EXPECT_EQ(101u, map.m_nHashTableSize);
 
     // An empty map gets its new table now or at the first insertion.
     CClibMapPtrToPtr empty(10, 0);
     empty.m_bAutoFree = false;
-    empty.SetAt(P(0x10), P(1));
-    empty.RemoveKey(P(0x10));
+    empty.SetAt(MapP(0x10), MapP(1));
+    empty.RemoveKey(MapP(0x10));
     ASSERT_NE(nullptr, empty.m_pHashTable);
     empty.InitHashTable(31, FALSE);
     EXPECT_EQ(nullptr, empty.m_pHashTable);
@@ -135,19 +135,19 @@ TEST(ClibMapTest, InitHashTableWithEntriesKeepsThem) {
 
 TEST(ClibMapTest, StringKeysAreCaseSensitiveAndNullIsEmpty) {
     CClibMapStrToPtr map(10, 0);
-    EXPECT_FALSE(map.SetAt("Key", P(1)));
-    EXPECT_FALSE(map.SetAt("key", P(2)));
+    EXPECT_FALSE(map.SetAt("Key", MapP(1)));
+    EXPECT_FALSE(map.SetAt("key", MapP(2)));
     EXPECT_EQ(2u, map.m_nCount);
-    EXPECT_FALSE(map.SetAt(nullptr, P(3)));
-    EXPECT_TRUE(map.SetAt("", P(4)));
-    EXPECT_EQ(P(4), map.GetValue(nullptr));
+    EXPECT_FALSE(map.SetAt(nullptr, MapP(3)));
+    EXPECT_TRUE(map.SetAt("", MapP(4)));
+    EXPECT_EQ(MapP(4), map.GetValue(nullptr));
     ASSERT_NE(nullptr, map.m_pHashTable[0]);
     EXPECT_STREQ("", map.m_pHashTable[0]->key.GetText());
-    EXPECT_EQ(P(1), map.GetValue("Key"));
+    EXPECT_EQ(MapP(1), map.GetValue("Key"));
     EXPECT_EQ(nullptr, map.GetValue("KEY"));
 
     // A key whose first byte is 0xB0 hashes through a negative step.
-    map.SetAt("\xB0", P(5));
+    map.SetAt("\xB0", MapP(5));
     UINT nBucket = static_cast<UINT>(-80) % 17u;
     ASSERT_NE(nullptr, map.m_pHashTable[nBucket]);
     EXPECT_STREQ("\xB0", map.m_pHashTable[nBucket]->key.GetText());
@@ -156,9 +156,9 @@ TEST(ClibMapTest, StringKeysAreCaseSensitiveAndNullIsEmpty) {
 TEST(ClibMapTest, StringMapKeepsItsOwnKeysAndSharesThemOut) {
     CClibMapStrToPtr map(10, 0);
     std::string strKey = "volatile";
-    map.SetAt(strKey.c_str(), P(1));
+    map.SetAt(strKey.c_str(), MapP(1));
     strKey[0] = 'V';  // the map holds a copy
-    EXPECT_EQ(P(1), map.GetValue("volatile"));
+    EXPECT_EQ(MapP(1), map.GetValue("volatile"));
 
     POSITION pos = BEFORE_START_POSITION;
     CClibString key;
@@ -174,11 +174,11 @@ TEST(ClibMapTest, StringMapKeepsItsOwnKeysAndSharesThemOut) {
 
 TEST(ClibMapTest, SixteenBitKeys) {
     CClibMapU16ToPtr map(10, 0);
-    map.SetAt(0x1234, P(1));
-    EXPECT_EQ(P(1), map.GetValue(0x1234));
+    map.SetAt(0x1234, MapP(1));
+    EXPECT_EQ(MapP(1), map.GetValue(0x1234));
     EXPECT_EQ(0x1234u, map.m_pHashTable[0x1234 % 17]->key);
     // The low 16 bits are stored, the full number is compared: never found.
-    map.SetAt(0x10005, P(2));
+    map.SetAt(0x10005, MapP(2));
     EXPECT_EQ(2u, map.m_nCount);
     EXPECT_EQ(nullptr, map.GetValue(0x10005));
     EXPECT_EQ(5u, map.m_pHashTable[0x10005 % 17]->key);
@@ -213,7 +213,7 @@ struct MapHarness {
             TKey key = makeKey(rng);
             TValue value;
             if constexpr (std::is_pointer_v<TValue>) {
-                value = P(rng() | 1);
+                value = MapP(rng() | 1);
             } else {
                 value = static_cast<TValue>(rng() | 1);
             }
@@ -281,7 +281,7 @@ TEST(ClibMapTest, RandomU32MapMatchesUnorderedMap) {
 }
 
 TEST(ClibMapTest, RandomPointerMapsMatchUnorderedMap) {
-    auto makeKey = [](std::mt19937& r) { return P((r() % 500) * 8); };
+    auto makeKey = [](std::mt19937& r) { return MapP((r() % 500) * 8); };
     auto same = [](void* const& k) { return k; };
     MapHarness<CClibMapPtrToPtr, void*, void*, void*>::Run(10, 0, 31, makeKey, PtrBucket, same,
                                                            same, 1);

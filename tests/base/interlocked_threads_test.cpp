@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kThreads = 4;
+constexpr int kInterlockedThreads = 4;
 constexpr int kRounds = 50000;
 
 struct Shared {
@@ -56,7 +56,7 @@ TEST(InterlockedThreadsTest, CountersStayExactUnderContention) {
     Shared shared;
     ASSERT_EQ(0, InitializeCriticalSection(&shared.lock));
     std::vector<HANDLE> threads;
-    for (int i = 0; i < kThreads; ++i) {
+    for (int i = 0; i < kInterlockedThreads; ++i) {
         HANDLE hOut = nullptr;
         HANDLE hThread = CreateThread(&Hammer, &shared, &hOut);
         ASSERT_NE(nullptr, hThread);
@@ -68,9 +68,9 @@ TEST(InterlockedThreadsTest, CountersStayExactUnderContention) {
         ASSERT_TRUE(WaitThreadExit(hThread, &lpResult));
         EXPECT_EQ(0x5EEDu, reinterpret_cast<uintptr_t>(lpResult));
     }
-    EXPECT_EQ(kThreads * kRounds, shared.nCounter);
-    EXPECT_EQ(2 * kThreads * kRounds, shared.nSum);
-    EXPECT_EQ(kThreads * kRounds, shared.nPlain);
+    EXPECT_EQ(kInterlockedThreads * kRounds, shared.nCounter);
+    EXPECT_EQ(2 * kInterlockedThreads * kRounds, shared.nSum);
+    EXPECT_EQ(kInterlockedThreads * kRounds, shared.nPlain);
     EXPECT_FALSE(shared.bOverlap);
     DeleteCriticalSection(&shared.lock);
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr DWORD kGrowWrite = IX_OPEN_WRITE | IX_OPEN_GROWABLE;
+constexpr DWORD kReadGrowWrite = IX_OPEN_WRITE | IX_OPEN_GROWABLE;
 
 std::string Text(const CIXCommon& ix) { return std::string(ix.GetBuffer(), ix.GetLength()); }
 
@@ -98,7 +98,7 @@ TEST(IXReadTest, MergeToCarriesAttachmentsAndRefusesOverflow) {
 std::string WriteAnswer(DWORD spec, const std::vector<WORD>& ids,
                         const std::vector<std::vector<std::string>>& rows) {
     CIXCommon w;
-    EXPECT_TRUE(w.CreateStructAs("8", nullptr, 0, 0, kGrowWrite, spec));
+    EXPECT_TRUE(w.CreateStructAs("8", nullptr, 0, 0, kReadGrowWrite, spec));
     for (WORD id : ids) EXPECT_TRUE(w.AddFieldDynamic(id, nullptr, nullptr, 0));
     EXPECT_TRUE(w.InitBuffer());
     for (const auto& row : rows) {
@@ -134,7 +134,7 @@ TEST(IXReadTest, NestedResultSets) {
         SCOPED_TRACE(c.name);
         // Field 1241 is written base64-encoded, as its reader expects.
         CIXCommon w;
-        ASSERT_TRUE(w.CreateStructAs("7", nullptr, 0, 0, kGrowWrite, 0x922));
+        ASSERT_TRUE(w.CreateStructAs("7", nullptr, 0, 0, kReadGrowWrite, 0x922));
         for (WORD id : {1, 1240, 1241, 1242})
             ASSERT_TRUE(w.AddFieldDynamic(id, nullptr, nullptr, 0));
         ASSERT_TRUE(w.InitBuffer());
@@ -200,7 +200,7 @@ TEST(IXReadTest, ValueReaderEdges) {
 TEST(IXReadTest, EnsureBufferGrowsOnlyWhenAllowed) {
     std::vector<char> buf(2000);
     CIXCommon g;
-    ASSERT_TRUE(g.CreateStructAs("1", buf.data(), 0, 2000, kGrowWrite, 0x912));
+    ASSERT_TRUE(g.CreateStructAs("1", buf.data(), 0, 2000, kReadGrowWrite, 0x912));
     EXPECT_TRUE(g.EnsureBuffer(900));  // 900 + 1024 < 2000
     EXPECT_EQ(g.GetBuffer(), buf.data());
     EXPECT_TRUE(g.EnsureBuffer(1000));
@@ -213,14 +213,14 @@ TEST(IXReadTest, EnsureBufferGrowsOnlyWhenAllowed) {
 
     // Growth stops once the buffer has reached a megabyte.
     CIXCommon big;
-    ASSERT_TRUE(big.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(big.CreateStructAs("1", nullptr, 0, 0, kReadGrowWrite, 0x912));
     EXPECT_TRUE(big.EnsureBuffer(0x100000));
     EXPECT_FALSE(big.EnsureBuffer(0x200000));
 }
 
 TEST(IXReadTest, ReplacingAColumnKeepsTheRestOfTheText) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kReadGrowWrite, 0x912));
     ASSERT_TRUE(w.InitBuffer());
     ASSERT_TRUE(w.SetItemValue(1, "abc", FALSE));
     ASSERT_TRUE(w.SetItemValue(2, "tail", FALSE));
@@ -306,7 +306,7 @@ TEST(IXReadTest, ColumnsReadInAnyOrderMatchTheText) {
 // elsewhere: every read after a change sees the text as it is.
 TEST(IXReadTest, ColumnsReadAfterEachChangeMatchTheText) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kReadGrowWrite, 0x912));
     ASSERT_TRUE(w.InitBuffer());
     auto check = [&](const char* pszStep) {
         SCOPED_TRACE(pszStep);

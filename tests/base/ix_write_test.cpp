@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr DWORD kGrowWrite = IX_OPEN_WRITE | IX_OPEN_GROWABLE;
+constexpr DWORD kWriteGrowWrite = IX_OPEN_WRITE | IX_OPEN_GROWABLE;
 
-std::string Text(const CIXCommon& ix) { return std::string(ix.GetBuffer(), ix.GetLength()); }
+std::string WriteText(const CIXCommon& ix) { return std::string(ix.GetBuffer(), ix.GetLength()); }
 
 // Opens a copy of a written text for reading, as a peer would receive it.
 struct Reader {
@@ -57,7 +57,7 @@ TEST(IXWriteTest, RequestsReadBackToTheSameValues) {
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
         CIXCommon w;
-        ASSERT_TRUE(w.CreateStructAs("77", nullptr, 0, 0, kGrowWrite, c.spec));
+        ASSERT_TRUE(w.CreateStructAs("77", nullptr, 0, 0, kWriteGrowWrite, c.spec));
         ASSERT_TRUE(w.InitBuffer());
         for (const auto& row : c.rows) {
             // Columns are set out of order; the row layout keeps them apart.
@@ -67,7 +67,7 @@ TEST(IXWriteTest, RequestsReadBackToTheSameValues) {
         }
         ASSERT_TRUE(w.SetEOR());
         EXPECT_EQ(w.GetFatalError(), 0u);
-        std::string text = Text(w);
+        std::string text = WriteText(w);
         EXPECT_EQ(text.compare(0, 3, "IX,"), 0);
 
         Reader r;
@@ -85,7 +85,7 @@ TEST(IXWriteTest, RequestsReadBackToTheSameValues) {
 
 TEST(IXWriteTest, KeyedRequestByKeyWithoutRegardToCase) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("5", nullptr, 0, 0, kGrowWrite, 0xB12));  // keys + dynamic
+    ASSERT_TRUE(w.CreateStructAs("5", nullptr, 0, 0, kWriteGrowWrite, 0xB12));  // keys + dynamic
     ASSERT_TRUE(w.InitBuffer());
     ASSERT_TRUE(w.SetItemValue("NAME", "alice", FALSE));
     ASSERT_TRUE(w.SetItemLongValue("Count", -42));
@@ -96,10 +96,10 @@ TEST(IXWriteTest, KeyedRequestByKeyWithoutRegardToCase) {
     EXPECT_FALSE(w.SetItemValue("other", "x", FALSE));  // no new key after the first row
     EXPECT_EQ(w.GetLastError(), IX_ERR_NOFIELD);
     ASSERT_TRUE(w.SetEOR());
-    EXPECT_EQ(Text(w), "IX,SPEC=2834,STRUCT=5\r\n1,NAME|2,Count|\r\nbob|-42|\r\n|7|\r\n");
+    EXPECT_EQ(WriteText(w), "IX,SPEC=2834,STRUCT=5\r\n1,NAME|2,Count|\r\nbob|-42|\r\n|7|\r\n");
 
     Reader r;
-    ASSERT_TRUE(r.Open(Text(w), IX_SPEC_REQUEST));
+    ASSERT_TRUE(r.Open(WriteText(w), IX_SPEC_REQUEST));
     char out[64];
     ASSERT_TRUE(r.ix.MoveToLine(1));
     EXPECT_STREQ(r.ix.GetItemValue("Name", out, sizeof(out), FALSE), "bob");
@@ -112,14 +112,14 @@ TEST(IXWriteTest, KeyedRequestByKeyWithoutRegardToCase) {
 
 TEST(IXWriteTest, RowLayoutAndDynamicColumns) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(w.InitBuffer());
     // Ids 5, 9, 5 in the first row make two columns.
     ASSERT_TRUE(w.SetItemValue(5, "a", FALSE));
     ASSERT_TRUE(w.SetItemValue(9, "b", FALSE));
     ASSERT_TRUE(w.SetItemValue(5, "c", FALSE));
     ASSERT_TRUE(w.AddEOL());
-    EXPECT_EQ(Text(w), "c|b|\r\n");
+    EXPECT_EQ(WriteText(w), "c|b|\r\n");
     // A new id after the first row is refused without blocking later writes.
     EXPECT_FALSE(w.SetItemValue(7, "x", FALSE));
     EXPECT_EQ(w.GetLastError(), IX_ERR_NOFIELD);
@@ -127,30 +127,30 @@ TEST(IXWriteTest, RowLayoutAndDynamicColumns) {
     ASSERT_TRUE(w.SetItemValue(9, "only", FALSE));
     ASSERT_TRUE(w.AddEOL());
     ASSERT_TRUE(w.SetEOR());
-    EXPECT_EQ(Text(w), "IX,SPEC=2322,STRUCT=1\r\n5|9|\r\nc|b|\r\n|only|\r\n");
+    EXPECT_EQ(WriteText(w), "IX,SPEC=2322,STRUCT=1\r\n5|9|\r\nc|b|\r\n|only|\r\n");
 
     // Columns defined first: setting only the third leaves two empty ones.
     CIXCommon d;
-    ASSERT_TRUE(d.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(d.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(d.InitBuffer());
     for (WORD id : {1, 2, 3}) ASSERT_TRUE(d.AddFieldDynamic(id, nullptr, nullptr, 0));
     ASSERT_TRUE(d.SetItemValue(3, "v|", FALSE));
     ASSERT_TRUE(d.AddEOL());
-    EXPECT_EQ(Text(d), "||v\\s|\r\n");
+    EXPECT_EQ(WriteText(d), "||v\\s|\r\n");
     // A new id in the first row of predefined columns gets their bars too.
     CIXCommon e;
-    ASSERT_TRUE(e.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(e.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(e.InitBuffer());
     ASSERT_TRUE(e.AddField("4"));
     ASSERT_TRUE(e.SetItemValue(8, "x", FALSE));
     ASSERT_TRUE(e.SetItemValue(4, "y", FALSE));
     ASSERT_TRUE(e.AddEOL());
-    EXPECT_EQ(Text(e), "y|x|\r\n");
+    EXPECT_EQ(WriteText(e), "y|x|\r\n");
 }
 
 TEST(IXWriteTest, ModeKindAndArgumentErrors) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(w.InitBuffer());
     EXPECT_FALSE(w.SetItemValue((WORD)0, "x", FALSE));
     EXPECT_EQ(w.GetLastError(), IX_ERR_NOTALLOWED);
@@ -179,7 +179,7 @@ TEST(IXWriteTest, FixedBufferOverflowSetsFatalCodeOne) {
     ASSERT_TRUE(w.SetItemValue(1, "12345", FALSE));
     EXPECT_FALSE(w.SetItemValue(1, "0123456789abcdef", FALSE));
     EXPECT_EQ(w.GetFatalError(), 1u);
-    EXPECT_EQ(Text(w), "12345|");  // the text is left as it was
+    EXPECT_EQ(WriteText(w), "12345|");  // the text is left as it was
     EXPECT_FALSE(w.AddEOL());
     EXPECT_FALSE(w.InitBuffer());  // the fatal code stays until a new open
 }
@@ -195,7 +195,7 @@ std::string FatalSummaryText(const std::string& text) {
 
 TEST(IXWriteTest, OverlongValueAndFatalSummary) {
     CIXCommon w;
-    ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kGrowWrite, 0xD22));
+    ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kWriteGrowWrite, 0xD22));
     ASSERT_TRUE(w.InitBuffer());
     ASSERT_TRUE(w.AddItemValue("kept?", FALSE));
     std::string big(65535, 'x');
@@ -208,10 +208,10 @@ TEST(IXWriteTest, OverlongValueAndFatalSummary) {
     // 数据字典插入过长数据!(6) in GBK, the dataset's code page.
     const std::string gbk =
         "\xCA\xFD\xBE\xDD\xD7\xD6\xB5\xE4\xB2\xE5\xC8\xEB\xB9\xFD\xB3\xA4\xCA\xFD\xBE\xDD!(6)";
-    EXPECT_EQ(Text(w), "IX,SPEC=3362,STRUCT=9\r\n-2|" + gbk + "|0|||\r\n\r\n");
+    EXPECT_EQ(WriteText(w), "IX,SPEC=3362,STRUCT=9\r\n-2|" + gbk + "|0|||\r\n\r\n");
 
     Reader r;
-    ASSERT_TRUE(r.Open(Text(w), IX_SPEC_ANSWER));
+    ASSERT_TRUE(r.Open(WriteText(w), IX_SPEC_ANSWER));
     char out[128];
     EXPECT_EQ(r.ix.GetReturnNo(), -2);
     EXPECT_STREQ(r.ix.GetErrmsg(out, sizeof(out)), gbk.c_str());
@@ -241,7 +241,7 @@ TEST(IXWriteTest, FatalSummaryIsInTheDatasetsCodePage) {
             std::vector<char> fixed(160);
             CIXCommon w;
             if (f.code == 6) {
-                ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kGrowWrite, page.spec));
+                ASSERT_TRUE(w.CreateStructAs("9", nullptr, 0, 0, kWriteGrowWrite, page.spec));
             } else {
                 ASSERT_TRUE(w.CreateStructAs("9", fixed.data(), 0, (DWORD)fixed.size(),
                                              IX_OPEN_WRITE, page.spec));
@@ -261,14 +261,14 @@ TEST(IXWriteTest, FatalSummaryIsInTheDatasetsCodePage) {
             ASSERT_EQ(w.GetFatalError(), f.code);
             ASSERT_TRUE(w.SetReturn(0, "ignored", 5));
 
-            std::string raw = FatalSummaryText(Text(w)), decoded;
+            std::string raw = FatalSummaryText(WriteText(w)), decoded;
             EXPECT_TRUE(testsupport::Iconv("UTF-8", page.charset, raw, &decoded));
             EXPECT_EQ(decoded, f.utf8);
         }
     }
 }
 
-tagFIELDINFO Info(WORD id, const char* name, BYTE cache = 0) {
+tagFIELDINFO WriteInfo(WORD id, const char* name, BYTE cache = 0) {
     tagFIELDINFO fi;
     memset(&fi, 0, sizeof(fi));
     fi.FieldID = id;
@@ -289,9 +289,9 @@ TEST(IXWriteTest, AnswersReadBackWithSummaryAndFieldInfos) {
     for (const Case& c : {Case{"v2", 0xD22}, Case{"v2 keys utf8", 0x4F22}}) {
         SCOPED_TRACE(c.name);
         CIXCommon w;
-        ASSERT_TRUE(w.CreateStructAs("12", nullptr, 0, 0, kGrowWrite, c.spec));
+        ASSERT_TRUE(w.CreateStructAs("12", nullptr, 0, 0, kWriteGrowWrite, c.spec));
         {
-            tagFIELDINFO a = Info(101, "\xB4\xFA\xC2\xEB", 1), b = Info(102, "name");
+            tagFIELDINFO a = WriteInfo(101, "\xB4\xFA\xC2\xEB", 1), b = WriteInfo(102, "name");
             ASSERT_TRUE(w.AddFieldDynamic(101, &a, "code", 0));
             ASSERT_TRUE(w.AddFieldDynamic(102, &b, "Name", 0));
         }
@@ -304,7 +304,7 @@ TEST(IXWriteTest, AnswersReadBackWithSummaryAndFieldInfos) {
         const BYTE cookies[] = "101=6|0&7=x";
         ASSERT_TRUE(
             w.SetReturn3(3, "\xB3\xC9\xB9\xA6|ok", 30, cookies, sizeof(cookies) - 1, "more|"));
-        std::string text = Text(w);
+        std::string text = WriteText(w);
 
         Reader r;
         ASSERT_TRUE(r.Open(text, IX_SPEC_ANSWER)) << text;
@@ -340,7 +340,7 @@ TEST(IXWriteTest, AttachmentAndInsertions) {
     ASSERT_TRUE(w.AddEOL());
     const BYTE att[] = {0, 1, '|', '\r', '\n', 0x0C};
     ASSERT_TRUE(w.SetAttachAndEOR(att, sizeof(att)));
-    std::string text = Text(w);
+    std::string text = WriteText(w);
     std::string head = "IX,SPEC=2322,STRUCT=1\r\n2|\r\nv|\r\n";
     ASSERT_EQ(text.size(), head.size() + sizeof(att) + 6);
     EXPECT_EQ(text.substr(0, head.size()), head);
@@ -375,14 +375,14 @@ TEST(IXWriteTest, CacheAndCookieFieldsFillARequest) {
     CIXCommon w;
     w.SetCache(&cache);
     w.SetCookieBuffer(cookies, sizeof(cookies), 7);
-    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(w.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(w.InitBuffer());
     ASSERT_TRUE(w.SetItemValue(1, "x", FALSE));
     ASSERT_TRUE(w.SetCacheAndCookiesItems());
     ASSERT_TRUE(w.AddEOL());
     ASSERT_TRUE(w.SetEOR());
     Reader r;
-    ASSERT_TRUE(r.Open(Text(w), IX_SPEC_REQUEST));
+    ASSERT_TRUE(r.Open(WriteText(w), IX_SPEC_REQUEST));
     EXPECT_EQ(r.ByID(1, 1), "x");
     EXPECT_EQ(r.ByID(30, 1), "sess");
     EXPECT_EQ(r.ByID(40, 1), "c|k");
@@ -391,7 +391,7 @@ TEST(IXWriteTest, CacheAndCookieFieldsFillARequest) {
     BYTE bad[8] = {41, 0, 200, 0, 'x'};
     CIXCommon b;
     b.SetCookieBuffer(bad, sizeof(bad), 5);
-    ASSERT_TRUE(b.CreateStructAs("1", nullptr, 0, 0, kGrowWrite, 0x912));
+    ASSERT_TRUE(b.CreateStructAs("1", nullptr, 0, 0, kWriteGrowWrite, 0x912));
     ASSERT_TRUE(b.InitBuffer());
     EXPECT_FALSE(b.SetCacheAndCookiesItems());
 }

@@ -16,13 +16,13 @@
 
 namespace {
 
-const int kThreads = 6;
+const int kPoolThreads = 6;
 
 TEST(JsonPoolThreads, TreesMadeAndReleasedOnEveryThread) {
     JsonPoolUsage before = JsonPoolGetUsage();
     std::vector<std::thread> threads;
-    std::vector<int> failures(kThreads, 0);
-    for (int t = 0; t < kThreads; ++t) {
+    std::vector<int> failures(kPoolThreads, 0);
+    for (int t = 0; t < kPoolThreads; ++t) {
         threads.emplace_back([t, &failures] {
             std::string text = "{\"id\": " + std::to_string(t) +
                                ", \"rows\": [[1, 2, 3], {\"a\": \"x\"}, null, true]}";
@@ -46,7 +46,7 @@ TEST(JsonPoolThreads, TreesMadeAndReleasedOnEveryThread) {
         });
     }
     for (std::thread& thread : threads) thread.join();
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << t;
+    for (int t = 0; t < kPoolThreads; ++t) EXPECT_EQ(failures[t], 0) << t;
     JsonPoolUsage after = JsonPoolGetUsage();
     EXPECT_EQ(after.nNodes, before.nNodes);
     EXPECT_EQ(after.nLists, before.nLists);
@@ -135,7 +135,7 @@ TEST(JsonPoolThreads, SharedTreeReferencesFromManyThreads) {
     HJSONVARIANT hRoot = JsonVariantParse("{\"a\": [1, 2, {\"b\": \"c\"}], \"d\": 4}", 936, 936);
     ASSERT_NE(hRoot, nullptr);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < kPoolThreads; ++t) {
         threads.emplace_back([hRoot] {
             for (int i = 0; i < 2000; ++i) {
                 HJSONVARIANT hA = JsonVariantGetMember(hRoot, "a", FALSE);

@@ -147,7 +147,7 @@ TEST_F(MLangTest, FullBufferGivesEmptyText) {
 // ---------------------------------------------------------------------------
 // Conversions, checked against iconv
 
-std::string Bytes(const CClibByteArray& array) {
+std::string MlangBytes(const CClibByteArray& array) {
     return std::string(reinterpret_cast<const char*>(array.GetData()), array.GetSize());
 }
 
@@ -197,7 +197,7 @@ TEST(MLangConvertTest, CodePagesMatchIconv) {
                                  static_cast<int>(c.source.size()), &bChanged, result))
             << c.fromPage << " -> " << c.toPage;
         EXPECT_TRUE(bChanged);
-        EXPECT_EQ(c.expected, Bytes(result)) << c.fromPage << " -> " << c.toPage;
+        EXPECT_EQ(c.expected, MlangBytes(result)) << c.fromPage << " -> " << c.toPage;
     }
     EXPECT_TRUE(capture.Texts().empty());
 }
@@ -215,7 +215,7 @@ TEST(MLangConvertTest, EqualPairsConvertNothing) {
         BOOL bChanged = FALSE;
         EXPECT_TRUE(MLangConvert(c.from, c.fromPage, c.to, c.toPage, "abc", 3, &bChanged, result));
         EXPECT_FALSE(bChanged);
-        EXPECT_EQ("keep", Bytes(result));
+        EXPECT_EQ("keep", MlangBytes(result));
     }
 }
 
@@ -231,7 +231,7 @@ TEST(MLangConvertTest, UnknownPairsFail) {
         BOOL bChanged = FALSE;
         EXPECT_FALSE(MLangConvert(c.from, c.fromPage, c.to, c.toPage, "abc", 3, &bChanged, result));
         EXPECT_TRUE(bChanged);
-        EXPECT_EQ("abc", Bytes(result));  // the copy made before the lookup
+        EXPECT_EQ("abc", MlangBytes(result));  // the copy made before the lookup
     }
 }
 
@@ -257,9 +257,9 @@ TEST(MLangConvertTest, ByteArrayConversionsInPlace) {
     CClibByteArray data;
     data.SetData(kUtf8Text.data(), int(kUtf8Text.size()));
     MLangToWide(65001, data, data);
-    EXPECT_EQ(testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text), Bytes(data));
+    EXPECT_EQ(testsupport::Converted("UTF-16LE", "UTF-8", kUtf8Text), MlangBytes(data));
     MLangFromWide(936, data, data);
-    EXPECT_EQ(testsupport::Converted("GBK", "UTF-8", kUtf8Text), Bytes(data));
+    EXPECT_EQ(testsupport::Converted("GBK", "UTF-8", kUtf8Text), MlangBytes(data));
 
     CClibByteArray empty;
     data.SetData("x", 1);

@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long long ElapsedMs(Clock::time_point start) {
+long long RsmanagerElapsedMs(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
@@ -88,7 +88,8 @@ TEST(LiteThread, StartStopAndStartAgainIsListedOnce) {
 
         const auto start = Clock::now();
         EXPECT_TRUE(thread.Stop(&manager, nSeconds));
-        EXPECT_LT(ElapsedMs(start), kPromptMs) << "the stop request must end the routine's wait";
+        EXPECT_LT(RsmanagerElapsedMs(start), kPromptMs)
+            << "the stop request must end the routine's wait";
         EXPECT_FALSE(thread.IsRunning());
         EXPECT_EQ(thread.GetRecord()->hThreadId, nullptr);
         EXPECT_EQ(thread.GetRecord()->u64LastActive, 0u);
@@ -132,7 +133,7 @@ TEST(LiteThread, AbandonedThreadOutlivesItsObject) {
 
     const auto start = Clock::now();
     EXPECT_FALSE(pThread->Stop(&manager, 1));
-    const long long ms = ElapsedMs(start);
+    const long long ms = RsmanagerElapsedMs(start);
     EXPECT_GE(ms, 950);
     EXPECT_LT(ms, kPromptMs);
     EXPECT_FALSE(pThread->IsRunning());
@@ -227,7 +228,7 @@ TEST(Daemon, UnresponsiveDaemonIsAbandonedAndLogged) {
         [&] { return __atomic_load_n(&manager.m_indThreads.nCurrent, __ATOMIC_RELAXED) == 1; }));
     const auto start = Clock::now();
     EXPECT_TRUE(manager.StopDaemon(1));
-    EXPECT_GE(ElapsedMs(start), 950);
+    EXPECT_GE(RsmanagerElapsedMs(start), 950);
     EXPECT_FALSE(manager.GetDaemon().IsRunning());
     SafeVCRTLog("open:");
 
@@ -257,7 +258,7 @@ TEST(Daemon, StopRightAfterStartDoesNotWaitOutThePeriod) {
         ASSERT_TRUE(manager.StartDaemon());
         const auto start = Clock::now();
         EXPECT_TRUE(manager.StopDaemon(60));
-        EXPECT_LT(ElapsedMs(start), kPromptMs);
+        EXPECT_LT(RsmanagerElapsedMs(start), kPromptMs);
         EXPECT_FALSE(manager.GetDaemon().IsRunning());
     }
 }
@@ -270,7 +271,7 @@ TEST(Daemon, DestructionStopsARunningDaemon) {
     ASSERT_TRUE(pManager->StartDaemon());
     const auto start = Clock::now();
     pManager.reset();
-    EXPECT_LT(ElapsedMs(start), kPromptMs);
+    EXPECT_LT(RsmanagerElapsedMs(start), kPromptMs);
 }
 
 TEST(ThreadWork, CountsFromManyThreadsAddUp) {

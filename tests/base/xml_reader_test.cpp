@@ -95,14 +95,14 @@ void DumpCxml(CXML& doc, HXMLNODE hFirst, int nDepth, bool bGbk, std::string& ou
     }
 }
 
-struct Fixture {
+struct ReaderFixture {
     const char* pszFile;
     UINT nCodePage;      // the code page the reader converts Unicode input into
     bool bGbkTexts;      // the tree holds GBK texts
     UINT nTextCodePage;  // expected after the load
 };
 
-const Fixture kFixtures[] = {
+const ReaderFixture kFixtures[] = {
     {"config.xml", 65001, false, 65001}, {"entities.xml", 65001, false, 65001},
     {"mixed.xml", 65001, false, 65001},  {"nodecl.xml", 936, false, 0},
     {"gbk.xml", 65001, true, 936},       {"utf16le.xml", 65001, false, 65001},
@@ -110,7 +110,7 @@ const Fixture kFixtures[] = {
 };
 
 TEST(XmlReader, TreesAgreeWithLibxml2) {
-    for (const Fixture& f : kFixtures) {
+    for (const ReaderFixture& f : kFixtures) {
         SCOPED_TRACE(f.pszFile);
         std::string data = ReadFixture(f.pszFile);
         ASSERT_FALSE(data.empty());

@@ -24,7 +24,7 @@ std::string Save(CXML& doc, UINT nInternal, UINT nFile, int* pnResult = nullptr)
     return std::string(buffer.data(), static_cast<size_t>(nLength));
 }
 
-std::string ReadFixture(const std::string& name) {
+std::string WriterReadFixture(const std::string& name) {
     std::ifstream in(std::string(CLIENT_TEST_DATA) + "/xml/" + name, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -217,7 +217,7 @@ TEST(XmlWriter, RoundTripsKeepTheTree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pszFile) + " " + std::to_string(c.nFile));
-        std::string data = ReadFixture(c.pszFile);
+        std::string data = WriterReadFixture(c.pszFile);
         CXML doc(nullptr, 936);
         ASSERT_EQ(doc.LoadFromBuffer(data.data(), static_cast<int>(data.size()), c.nCodePage), 1);
         std::string first = XmlDump(doc);

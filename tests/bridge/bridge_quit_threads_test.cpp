@@ -20,7 +20,7 @@ using bridgetest::ConnectionTo;
 using bridgetest::PushReceiver;
 using bridgetest::Requester;
 
-bool RunUntil(const std::function<bool()>& done) {
+bool QuitRunUntil(const std::function<bool()>& done) {
     platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
     return done();
 }
@@ -53,12 +53,12 @@ TEST(BridgeQuitRace, QuitAndReopenWhileAnswersAndPushesArrive) {
         SCOPED_TRACE(round);
         auto connection = std::make_shared<Requester>();
         ASSERT_TRUE(bridge->ConnectSession(0, ConnectionTo(connection)));
-        ASSERT_TRUE(RunUntil([&] { return !connection->connections.empty(); }));
+        ASSERT_TRUE(QuitRunUntil([&] { return !connection->connections.empty(); }));
         for (int i = 0; i < 6; ++i)
             nAccepted +=
                 (size_t)bridge->CallKwL("echo", "x" + std::to_string(i), 0, AnswerTo(requester));
         // Let some answers in, then quit with others on their way.
-        RunUntil([&] { return requester->answers.size() + 3 >= nAccepted; });
+        QuitRunUntil([&] { return requester->answers.size() + 3 >= nAccepted; });
         bridge->HQQuit();
         EXPECT_EQ(0u, bridge->PendingJobs());
         EXPECT_EQ(nAccepted, requester->answers.size());

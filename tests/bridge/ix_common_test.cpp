@@ -239,7 +239,7 @@ TEST(IXCommonTest, AnswerInTheMobileForm) {
 }
 
 // An answer whose field 101 is marked for caching.
-const char kCachingAnswer[] =
+const char kCommonCachingAnswer[] =
     "IX,SPEC=1058,STRUCT=5\r\n0||1|||\r\n101,,A,0,0,10,0,1|102,,B,1,2,8,0,0|\r\nsess|5|\r\n";
 
 TEST(IXCommonTest, SessionStoreFillsRequestsAndKeepsCachedAnswerFields) {
@@ -248,7 +248,7 @@ TEST(IXCommonTest, SessionStoreFillsRequestsAndKeepsCachedAnswerFields) {
     provider.byName["acct-1"] = std::make_shared<CWtCache>();
 
     IXCommon reader(provider, 5);
-    ASSERT_TRUE(reader.ReadInitIXStr("5", kCachingAnswer));
+    ASSERT_TRUE(reader.ReadInitIXStr("5", kCommonCachingAnswer));
     EXPECT_EQ(Stored(*provider.byType[5], 101), "sess");
     EXPECT_EQ(Stored(*provider.byType[5], 102), "<none>") << "not marked for caching";
 
@@ -264,11 +264,11 @@ TEST(IXCommonTest, SessionStoreFillsRequestsAndKeepsCachedAnswerFields) {
 
     // Bound by name; a name or type without store gives an unbound dataset.
     IXCommon byName(provider, std::string("acct-1"));
-    ASSERT_TRUE(byName.ReadInitIXStr("5", kCachingAnswer));
+    ASSERT_TRUE(byName.ReadInitIXStr("5", kCommonCachingAnswer));
     EXPECT_EQ(Stored(*provider.byName["acct-1"], 101), "sess");
     IXCommon none(provider, 6);
     EXPECT_EQ(none.Cache(), nullptr);
-    ASSERT_TRUE(none.ReadInitIXStr("5", kCachingAnswer));
+    ASSERT_TRUE(none.ReadInitIXStr("5", kCommonCachingAnswer));
     ASSERT_TRUE(none.WriteInit("6", 256));
     ASSERT_TRUE(none.SetItemValue2(7, std::string("x"), false));
     EXPECT_TRUE(none.AddEOL()) << "no store is no failure of the row";
@@ -282,7 +282,7 @@ TEST(IXCommonTest, DatasetKeepsItsStoreWhenTheSessionDropsIt) {
     IXCommon ix(provider, 5);
     // The session resets its store, then quits: the provider lets go of it.
     provider.byType.erase(5);
-    ASSERT_TRUE(ix.ReadInitIXStr("5", kCachingAnswer));
+    ASSERT_TRUE(ix.ReadInitIXStr("5", kCommonCachingAnswer));
     ASSERT_TRUE(ix.Cache());
     EXPECT_EQ(Stored(*ix.Cache(), 101), "sess");
     ASSERT_TRUE(ix.WriteInit("6", 64));

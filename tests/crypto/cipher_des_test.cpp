@@ -19,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-Bytes Random(std::mt19937& rng, size_t n) {
+Bytes DesRandom(std::mt19937& rng, size_t n) {
     Bytes v(n);
     for (auto& b : v) b = (BYTE)rng();
     return v;
@@ -84,7 +84,7 @@ TEST(CipherDes, SingleBlockMatchesOpenSsl) {
 
     std::mt19937 rng(3);
     for (int i = 0; i < 200; ++i) {
-        Bytes k = Random(rng, 8), b = Random(rng, 8);
+        Bytes k = DesRandom(rng, 8), b = DesRandom(rng, 8);
         Bytes ref = b;
         RefDes(k.data(), ref.data(), DES_ENCRYPT);
         DesBuildSchedule(k.data(), sched, false);
@@ -171,7 +171,7 @@ TEST(CipherDes, DerivationKeyAndDefaultTextAreSettings) {
 
 TEST(CipherDes, Mode0IsDesEcbOnTheDerivedKeyAndMode1EqualsIt) {
     std::mt19937 rng(5);
-    Bytes plain = Random(rng, 48);
+    Bytes plain = DesRandom(rng, 48);
     DesContext ctx, ctx1;
     DesInit(&ctx, "mode zero", 0);
     DesInit(&ctx1, "mode zero", 1);
@@ -188,7 +188,7 @@ TEST(CipherDes, Mode0IsDesEcbOnTheDerivedKeyAndMode1EqualsIt) {
 
 TEST(CipherDes, MultiBlockModesExchangeWordsAcrossBlocks) {
     std::mt19937 rng(9);
-    Bytes plain = Random(rng, 96);
+    Bytes plain = DesRandom(rng, 96);
     for (DWORD mode : {2u, 3u, 7u}) {
         DesContext ctx;
         DesInit(&ctx, "unit modes", mode);
@@ -257,7 +257,7 @@ TEST(CipherDes, RoundTripsAcrossDirectionSwitches) {
         DesInit(&ctx, "switching", mode);
         DesContext fresh = ctx;
         for (int round = 0; round < 4; ++round) {
-            Bytes plain = Random(rng, 48);
+            Bytes plain = DesRandom(rng, 48);
             Bytes buf = plain;
             ASSERT_EQ(1, DesEncrypt(&ctx, buf.data(), 48));
             Bytes once = plain;

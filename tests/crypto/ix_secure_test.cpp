@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kDefaultKey[] = "IX-placeholder!";
 
-std::vector<BYTE> SwapHalves(std::vector<BYTE> v) {
+std::vector<BYTE> SecureSwapHalves(std::vector<BYTE> v) {
     for (size_t i = 0; i + 4 <= v.size(); i += 4) {
         std::swap(v[i], v[i + 3]);
         std::swap(v[i + 1], v[i + 2]);
@@ -35,9 +35,9 @@ std::string Reference(const std::string& value, const std::string& keyText, WORD
     memcpy(block.data() + 2, value.data(), value.size());
     BF_KEY ks;
     BF_set_key(&ks, (int)keyText.size() + 1, (const BYTE*)keyText.c_str());  // with the zero byte
-    std::vector<BYTE> in = SwapHalves(block), out(in.size());
+    std::vector<BYTE> in = SecureSwapHalves(block), out(in.size());
     for (size_t i = 0; i < in.size(); i += 8) BF_ecb_encrypt(&in[i], &out[i], &ks, BF_ENCRYPT);
-    out = SwapHalves(out);
+    out = SecureSwapHalves(out);
     std::vector<unsigned char> text(out.size() * 2 + 4);
     int n = EVP_EncodeBlock(text.data(), out.data(), (int)out.size());
     return std::string((const char*)text.data(), (size_t)n);

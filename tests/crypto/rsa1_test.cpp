@@ -17,14 +17,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Pair {
+struct Rsa1Pair {
     Bytes pub, priv;
 };
 
-Pair MakePair(int bits) {
+Rsa1Pair Rsa1MakePair(int bits) {
     uint32_t pl = 0, vl = 0;
     RsaKeySizes(bits, &vl, &pl);
-    Pair p{Bytes(pl), Bytes(vl)};
+    Rsa1Pair p{Bytes(pl), Bytes(vl)};
     EXPECT_EQ(RsaGenerateKeyPairLen(bits, p.pub.data(), &pl, p.priv.data(), &vl), 0);
     p.pub.resize(pl);
     p.priv.resize(vl);
@@ -111,7 +111,7 @@ TEST(Rsa1Key, SizesAndGeneration) {
     }
     Bytes a(600), b(600);
     EXPECT_EQ(RsaGenerateKeyPair(1000, 0, a.data(), b.data()), 1);
-    Pair p = MakePair(1024);
+    Rsa1Pair p = Rsa1MakePair(1024);
     EXPECT_EQ(p.pub[0], 4);
     EXPECT_EQ(p.priv[0], 4);
     std::vector<BigNum> k = Numbers(p.priv);
@@ -136,7 +136,7 @@ TEST(Rsa1Key, SizesAndGeneration) {
 }
 
 TEST(Rsa1Block, MatchesRawRsaOnTheZeroFilledBlock) {
-    Pair p = MakePair(512);
+    Rsa1Pair p = Rsa1MakePair(512);
     std::vector<BigNum> k = Numbers(p.priv);
     ASSERT_EQ(k.size(), 8u);
     RSA* rsa = RSA_new();
@@ -174,7 +174,7 @@ TEST(Rsa1Block, MatchesRawRsaOnTheZeroFilledBlock) {
 }
 
 TEST(Rsa1Cipher, TextsRoundTripBothWays) {
-    Pair p = MakePair(512);
+    Rsa1Pair p = Rsa1MakePair(512);
     for (size_t len : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{200}}) {
         const Bytes text = Text(len, static_cast<uint8_t>(len));
         int rc = 1;
@@ -203,7 +203,7 @@ TEST(Rsa1Cipher, TextsRoundTripBothWays) {
     Apply(RsaPublicEncrypt, high, p.pub, &rc);
     EXPECT_EQ(rc, 1);
     // Another pair's key gives other bytes or fails; a bad key buffer fails.
-    Pair other = MakePair(512);
+    Rsa1Pair other = Rsa1MakePair(512);
     Bytes ct = Apply(RsaPublicEncrypt, Text(30, 1), p.pub, &rc);
     Bytes back = Apply(RsaPrivateDecrypt, ct, other.priv, &rc);
     EXPECT_TRUE(rc == 1 || back != Text(30, 1));
@@ -222,7 +222,7 @@ TEST(Rsa1Cipher, TextsRoundTripBothWays) {
 // bytes that end the whole text are lost in the zero fill; a last block of
 // zero bytes only comes back whole.
 TEST(Rsa1Cipher, ZeroBytesInsideTextsComeBack) {
-    Pair p = MakePair(512);  // B = 64
+    Rsa1Pair p = Rsa1MakePair(512);  // B = 64
     auto with_zeros = [](size_t len, std::initializer_list<size_t> at) {
         Bytes b = Text(len, 3);
         for (size_t i : at) b[i] = 0;

@@ -43,7 +43,7 @@ std::vector<BYTE> BodyOf(DWORD dwFamily, const std::vector<BYTE>& packet) {
     return std::vector<BYTE>(packet.begin() + (long)header, packet.end());
 }
 
-std::vector<BYTE> Bytes(size_t n, BYTE fill) { return std::vector<BYTE>(n, fill); }
+std::vector<BYTE> IoBytes(size_t n, BYTE fill) { return std::vector<BYTE>(n, fill); }
 
 // Requests the server keeps until the test answers them (loop thread only).
 struct Held {
@@ -161,7 +161,7 @@ TEST_P(PeerIoFamily, RequestsOfEverySizeClassComeBackWhole) {
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     std::vector<std::vector<BYTE>> bodies = {
-        {}, Bytes(48, 0x5A), Bytes(3000, 0x33), Bytes(20000, 0x44), Bytes(61440, 0x66)};
+        {}, IoBytes(48, 0x5A), IoBytes(3000, 0x33), IoBytes(20000, 0x44), IoBytes(61440, 0x66)};
     for (size_t i = 0; i < bodies.size(); ++i)
         for (size_t j = 0; j < bodies[i].size(); ++j) bodies[i][j] = (BYTE)(i * 31 + j * 7);
     std::vector<DWORD> requests;
@@ -182,7 +182,7 @@ TEST_P(PeerIoFamily, ManyRequestsInFlightAnsweredLastFirstReachTheirOwnCallers) 
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     std::map<DWORD, std::vector<BYTE>> expected;
     for (int i = 0; i < 64; ++i) {
-        std::vector<BYTE> body = Bytes(16 + i * 37, (BYTE)i);
+        std::vector<BYTE> body = IoBytes(16 + i * 37, (BYTE)i);
         expected[Send(pPeer, pRecorder, kReverse, body)] = body;
     }
     ASSERT_TRUE(pRecorder->WaitCount(65));
@@ -267,7 +267,7 @@ TEST_P(PeerIoFamily, EveryPendingRequestEndsExactlyOnceWithItsCodeWhateverTheSer
         SCOPED_TRACE(c.name);
         Recorder* pRecorder = nullptr;
         WirePeer* pPeer = Connect(dwFamily, &pRecorder, c.fault);
-        const std::vector<BYTE> body = Bytes(48, 0xFF);
+        const std::vector<BYTE> body = IoBytes(48, 0xFF);
         const DWORD r1 = Send(pPeer, pRecorder, kPair, body);
         const DWORD r2 = Send(pPeer, pRecorder, kPair, body);
         ASSERT_TRUE(pRecorder->WaitCount(3));
@@ -314,10 +314,10 @@ TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArr
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
     // Only requests sent (waiting for answers) or queued time out: each is
     // waited for until its send has completed.
-    const DWORD r1 = Send(pPeer, pRecorder, kHeld, Bytes(10, 1));
+    const DWORD r1 = Send(pPeer, pRecorder, kHeld, IoBytes(10, 1));
     ASSERT_TRUE(pPeer->WaitAwaiting(1));
     clock.Advance(5000);
-    const DWORD r2 = Send(pPeer, pRecorder, kHeld, Bytes(10, 2));
+    const DWORD r2 = Send(pPeer, pRecorder, kHeld, IoBytes(10, 2));
     ASSERT_TRUE(pPeer->WaitAwaiting(2));
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(2, 10000));
 
@@ -345,7 +345,7 @@ TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArr
     EXPECT_EQ(3u, pRecorder->Count());
     EXPECT_EQ(0u, pPeer->Pending());
     // The connection goes on serving.
-    const DWORD r3 = Send(pPeer, pRecorder, kEcho, Bytes(5, 9));
+    const DWORD r3 = Send(pPeer, pRecorder, kEcho, IoBytes(5, 9));
     ASSERT_TRUE(pRecorder->WaitCount(4));
     EXPECT_EQ(0u, Find(pRecorder, r3).dwStatus);
 }
@@ -355,7 +355,7 @@ TEST_P(PeerIoFamily, CompositeRequestIsDeliveredWhenSentAndWithEachAnswer) {
     if (dwFamily != TAFAMILY_INET) GTEST_SKIP() << "family 14 answers carry no completion byte";
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
-    const DWORD r = Send(pPeer, pRecorder, kFragments, Bytes(4, 1), SKEP_TRANSFLAG_COMPOSITE);
+    const DWORD r = Send(pPeer, pRecorder, kFragments, IoBytes(4, 1), SKEP_TRANSFLAG_COMPOSITE);
     ASSERT_TRUE(pRecorder->WaitCount(1 + 4));
     {
         std::lock_guard<std::mutex> lock(pRecorder->mu);
@@ -372,7 +372,7 @@ TEST_P(PeerIoFamily, CompositeRequestIsDeliveredWhenSentAndWithEachAnswer) {
     EXPECT_EQ(0u, pPeer->Pending());
 
     // The same answers to an ordinary request end the connection.
-    const DWORD r2 = Send(pPeer, pRecorder, kFragments, Bytes(4, 1));
+    const DWORD r2 = Send(pPeer, pRecorder, kFragments, IoBytes(4, 1));
     ASSERT_TRUE(pRecorder->WaitCount(6));
     const Outcome o = Find(pRecorder, r2);
     EXPECT_EQ((DWORD)SKEP_ERRTYPE_LIBRARY, o.dwErrorType);
@@ -387,7 +387,7 @@ TEST_P(PeerIoFamily, FragmentOfATimedOutCompositeRequestIsConsumed) {
     clib::ScopedClock scoped(&clock);
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(dwFamily, &pRecorder);
-    const DWORD r = Send(pPeer, pRecorder, kHeld, Bytes(3, 7), SKEP_TRANSFLAG_COMPOSITE);
+    const DWORD r = Send(pPeer, pRecorder, kHeld, IoBytes(3, 7), SKEP_TRANSFLAG_COMPOSITE);
     ASSERT_TRUE(pPeer->WaitAwaiting(1));
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(1, 10000));
     ASSERT_TRUE(pRecorder->WaitCount(2));  // delivered once sent
@@ -401,7 +401,7 @@ TEST_P(PeerIoFamily, FragmentOfATimedOutCompositeRequestIsConsumed) {
     for (int i = 0; i < 2 && pPeer->nUnrequested.load() < 2; ++i)
         ASSERT_TRUE(pPeer->evUnrequested.Wait(10000));
     EXPECT_EQ(2, pPeer->nUnrequested.load());
-    const DWORD r2 = Send(pPeer, pRecorder, kEcho, Bytes(5, 9));
+    const DWORD r2 = Send(pPeer, pRecorder, kEcho, IoBytes(5, 9));
     ASSERT_TRUE(pRecorder->WaitCount(4));
     EXPECT_EQ(0u, Find(pRecorder, r2).dwStatus);
     EXPECT_EQ(2, pRecorder->byRequest[r]);  // once sent, once timed out
@@ -440,7 +440,7 @@ TEST_F(PeerIo, ConnectFailuresReachTheCallerWithTheirErrors) {
     EXPECT_EQ((DWORD)SKEP_PEER_CONNECT_FAILED, pPeer->GetState());
 
     // A request on a peer that is not connected.
-    const DWORD r = Send(pPeer, pRecorder, kEcho, Bytes(4, 0));
+    const DWORD r = Send(pPeer, pRecorder, kEcho, IoBytes(4, 0));
     ASSERT_TRUE(pRecorder->WaitCount(2));
     o = Find(pRecorder, r);
     EXPECT_EQ((DWORD)SKEP_STATUS_FAILED, o.dwStatus);
@@ -471,9 +471,9 @@ TEST_F(PeerIo, RefusedEncodingAndOneWayRequests) {
 
     // A request that expects no answer is never delivered; the echo that
     // comes anyway arrives as an answer without request.
-    Send(pPeer, pRecorder, kEcho, Bytes(6, 1), SKEP_TRANSFLAG_NOANSWER);
+    Send(pPeer, pRecorder, kEcho, IoBytes(6, 1), SKEP_TRANSFLAG_NOANSWER);
     ASSERT_TRUE(pPeer->evUnrequested.Wait(10000));
-    const DWORD r2 = Send(pPeer, pRecorder, kEcho, Bytes(6, 2));
+    const DWORD r2 = Send(pPeer, pRecorder, kEcho, IoBytes(6, 2));
     ASSERT_TRUE(pRecorder->WaitCount(3));
     EXPECT_EQ(0u, Find(pRecorder, r2).dwStatus);
     EXPECT_EQ(3u, pRecorder->Count());
@@ -485,8 +485,8 @@ TEST_F(PeerIo, WithOnePendingRequestAllowedTheNextWaitsForTheAnswer) {
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(TAFAMILY_INET, &pRecorder);
     loopback::Server& server = *servers[TAFAMILY_INET];
-    const DWORD r1 = Send(pPeer, pRecorder, kHeld, Bytes(8, 1));
-    const DWORD r2 = Send(pPeer, pRecorder, kHeld, Bytes(8, 2));
+    const DWORD r1 = Send(pPeer, pRecorder, kHeld, IoBytes(8, 1));
+    const DWORD r2 = Send(pPeer, pRecorder, kHeld, IoBytes(8, 2));
     ASSERT_TRUE(server.WaitRequests(1, 10000));
     EXPECT_FALSE(server.WaitRequests(2, 300));
     ReleaseHeld(TAFAMILY_INET);
@@ -504,12 +504,12 @@ TEST_F(PeerIo, AnswerBeforeTheRequestIsSentWholeIsDeliveredOnceEvenWhenTheCloseC
     Start();
     Recorder* pRecorder = nullptr;
     WirePeer* pPeer = Connect(TAFAMILY_INET, &pRecorder, Fault::kAnswerEarly);
-    const DWORD r1 = Send(pPeer, pRecorder, kEcho, Bytes(4000, 1));
+    const DWORD r1 = Send(pPeer, pRecorder, kEcho, IoBytes(4000, 1));
     ASSERT_TRUE(pRecorder->WaitCount(2));
     Outcome o = Find(pRecorder, r1);
     EXPECT_EQ(0u, o.dwStatus);
     EXPECT_TRUE(BodyOf(TAFAMILY_INET, o.answer).empty());
-    const DWORD r2 = Send(pPeer, pRecorder, kEcho, Bytes(60000, 2));
+    const DWORD r2 = Send(pPeer, pRecorder, kEcho, IoBytes(60000, 2));
     ASSERT_TRUE(pRecorder->WaitCount(3));
     EXPECT_EQ(0u, Find(pRecorder, r2).dwStatus);
     // Most likely still sending r2: the close must not deliver it again.
@@ -530,7 +530,7 @@ TEST_F(PeerIo, TimeOutsRacingAnswersEndEachRequestOnce) {
     constexpr int kRequests = 200;
     std::vector<DWORD> requests;
     for (int i = 0; i < kRequests; ++i)
-        requests.push_back(Send(pPeer, pRecorder, kEcho, Bytes(32, (BYTE)i)));
+        requests.push_back(Send(pPeer, pRecorder, kEcho, IoBytes(32, (BYTE)i)));
     clock.Advance(kTimeout + 1);
     pPeer->OnTimeoutCheck(GetTimeMillis());
     ASSERT_TRUE(pRecorder->WaitCount(1 + kRequests));
@@ -567,7 +567,7 @@ TEST_F(PeerIo, CloseRacingSendsEndsEveryRequestOnce) {
     std::vector<DWORD> requests(kRequests);
     std::thread sender([&] {
         for (int i = 0; i < kRequests; ++i)
-            requests[i] = Send(pPeer, pRecorder, kEcho, Bytes(100 + i, (BYTE)i));
+            requests[i] = Send(pPeer, pRecorder, kEcho, IoBytes(100 + i, (BYTE)i));
     });
     ASSERT_TRUE(servers[TAFAMILY_INET]->WaitRequests(20, 10000));
     pPeer->Close(SKEP_ERRTYPE_LIBRARY, SKEP_LIBERR_CLEANUP, FALSE);

@@ -32,7 +32,7 @@ namespace {
 // Proxy types of the option block.
 constexpr LONG kHttp = 1, kSocks4 = 2, kSocks4a = 3, kSocks5 = 4, kRelayConnect = 5,
                kRelayProxyTo = 6;
-constexpr WORD kEcho = 2000;  // the server echoes functions it has no handler for
+constexpr WORD kProxyEcho = 2000;  // the server echoes functions it has no handler for
 
 // A family-11 peer whose proxy options a test sets.
 class ProxyPeer : public WirePeer {
@@ -104,7 +104,7 @@ protected:
         const size_t before = r->Count();
         std::vector<BYTE> body(3000);
         for (size_t i = 0; i < body.size(); ++i) body[i] = (BYTE)(i * 13 + 5);
-        LPSKEPTRANSACTION t = p->NewRequest(kEcho, body.data(), (DWORD)body.size());
+        LPSKEPTRANSACTION t = p->NewRequest(kProxyEcho, body.data(), (DWORD)body.size());
         ASSERT_NE(nullptr, t);
         const DWORD dwRequest = t->m_dwRequest;
         p->SendRequest(t, r);

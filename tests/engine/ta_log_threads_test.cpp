@@ -12,7 +12,7 @@
 
 namespace {
 
-BOOL WriteF(CTALogFile& log, DWORD dwLevel, const char* pszFormat, ...) {
+BOOL LogWriteF(CTALogFile& log, DWORD dwLevel, const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     const BOOL b = log.Write(dwLevel, pszFormat, args);
@@ -34,7 +34,7 @@ TEST(TALogThreads, LinesFromManyThreadsStayWhole) {
             for (int i = 0; i < kLines; ++i) {
                 switch (i % 3) {
                     case 0:
-                        WriteF(log, TALOG_DETAIL, "t%d-%d %s", t, i, strBody.c_str());
+                        LogWriteF(log, TALOG_DETAIL, "t%d-%d %s", t, i, strBody.c_str());
                         break;
                     case 1: {
                         const std::string strRaw =
@@ -44,7 +44,7 @@ TEST(TALogThreads, LinesFromManyThreadsStayWhole) {
                     }
                     default:
                         log.SetLevel(i % 2 ? TALOG_DETAIL : TALOG_BODY);
-                        WriteF(log, TALOG_INFO, "t%d-%d %s", t, i, strBody.c_str());
+                        LogWriteF(log, TALOG_INFO, "t%d-%d %s", t, i, strBody.c_str());
                 }
             }
         });

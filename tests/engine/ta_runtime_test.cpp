@@ -51,8 +51,8 @@ public:
     char m_more[100] = {};
 };
 
-class CTestBinaryJob : public CTestOriginJob {
-    DECLARE_RTCLASS(CTestBinaryJob)
+class CTestRtBinaryJob : public CTestOriginJob {
+    DECLARE_RTCLASS(CTestRtBinaryJob)
 };
 
 class CTestClient : public CRTObject {
@@ -78,7 +78,7 @@ public:
 IMPLEMENT_RTCLASS(CTestJob, CRTObject)
 IMPLEMENT_RTCLASS(CTestOriginJob, CTestJob)
 IMPLEMENT_RTCLASS(CTestOpenJob, CTestOriginJob)
-IMPLEMENT_RTCLASS(CTestBinaryJob, CTestOriginJob)
+IMPLEMENT_RTCLASS(CTestRtBinaryJob, CTestOriginJob)
 IMPLEMENT_RTCLASS_NOCREATE(CTestClient, CRTObject)
 IMPLEMENT_RTCLASS(CTestPeer, CRTObject)
 IMPLEMENT_RTCLASS(CTestPeer2, CTestPeer)
@@ -90,11 +90,11 @@ TEST(TARuntimeClass, KindOfFollowsTheBaseChain) {
     EXPECT_TRUE(job.IsKindOf(RTCLASS(CTestJob)));
     EXPECT_TRUE(job.IsKindOf(RTCLASS(CRTObject)));
     EXPECT_TRUE(job.IsKindOf(RTCLASS(CTestOpenJob)));
-    EXPECT_FALSE(job.IsKindOf(RTCLASS(CTestBinaryJob)));
+    EXPECT_FALSE(job.IsKindOf(RTCLASS(CTestRtBinaryJob)));
     EXPECT_FALSE(job.IsKindOf(RTCLASS(CTestClient)));
     EXPECT_FALSE(job.IsKindOf(NULL));
-    EXPECT_TRUE(RTCLASS(CTestBinaryJob)->IsDerivedFrom(RTCLASS(CTestJob)));
-    EXPECT_FALSE(RTCLASS(CTestJob)->IsDerivedFrom(RTCLASS(CTestBinaryJob)));
+    EXPECT_TRUE(RTCLASS(CTestRtBinaryJob)->IsDerivedFrom(RTCLASS(CTestJob)));
+    EXPECT_FALSE(RTCLASS(CTestJob)->IsDerivedFrom(RTCLASS(CTestRtBinaryJob)));
 
     const CRuntimeClass* pRoot = RTCLASS(CRTObject);
     EXPECT_STREQ("CRTObject", pRoot->m_lpszClassName);
@@ -128,10 +128,10 @@ TEST(TARuntimeClass, RecordsCreateConstructAndDestroyThroughTheRuntimePart) {
     EXPECT_EQ(nullptr, RTCLASS(CTestClient)->m_pfnConstructObject);
 }
 
-const BYTE kKey[8] = {'k', 'e', 'y', '-', '1', '2', '3', '4'};
+const BYTE kRuntimeKey[8] = {'k', 'e', 'y', '-', '1', '2', '3', '4'};
 
 TEST(TASafeMemoryString, StoresPaddedCipherTextAndGivesTheTextBack) {
-    SafeMemoryString secret(kKey);
+    SafeMemoryString secret(kRuntimeKey);
     const char* pszText = "password-of-thirty-bytes-long!";
     ASSERT_EQ(30u, strlen(pszText));
     secret.SetData(pszText);
@@ -155,7 +155,7 @@ TEST(TASafeMemoryString, StoresPaddedCipherTextAndGivesTheTextBack) {
 }
 
 TEST(TASafeMemoryString, EdgesOfLengthAndKeys) {
-    SafeMemoryString secret(kKey);
+    SafeMemoryString secret(kRuntimeKey);
     char buffer[1100];
     DWORD dwCapacity = sizeof(buffer);
     secret.GetData(buffer, &dwCapacity);  // empty store: nothing
@@ -211,7 +211,7 @@ TEST_F(TAPoolsTest, RegistersOnceAndCreatesOnlyRegisteredClasses) {
     EXPECT_FALSE(m_pools.RegisterPoolsClass(m_pools.m_mapJobPools, RTCLASS(CTestOpenJob)));
     EXPECT_EQ(pFirst, m_pools.m_mapJobPools.Lookup(RTCLASS(CTestOpenJob)));
 
-    EXPECT_EQ(nullptr, m_pools.NewPoolObject(m_pools.m_mapJobPools, RTCLASS(CTestBinaryJob)));
+    EXPECT_EQ(nullptr, m_pools.NewPoolObject(m_pools.m_mapJobPools, RTCLASS(CTestRtBinaryJob)));
     EXPECT_EQ(nullptr, m_pools.NewPoolObject(m_pools.m_mapClientPools, RTCLASS(CTestOpenJob)));
 
     // A class that is only a base can be registered but yields nothing, and
@@ -230,7 +230,7 @@ TEST_F(TAPoolsTest, RegistersOnceAndCreatesOnlyRegisteredClasses) {
 
 TEST_F(TAPoolsTest, ReleasedUnitsAreReusedAndEachObjectIsDestroyedOnce) {
     ASSERT_TRUE(m_pools.RegisterPoolsClass(m_pools.m_mapJobPools, RTCLASS(CTestOpenJob)));
-    ASSERT_TRUE(m_pools.RegisterPoolsClass(m_pools.m_mapJobPools, RTCLASS(CTestBinaryJob)));
+    ASSERT_TRUE(m_pools.RegisterPoolsClass(m_pools.m_mapJobPools, RTCLASS(CTestRtBinaryJob)));
     IHeapList* pHeap = m_pools.m_mapJobPools.Lookup(RTCLASS(CTestOpenJob));
 
     std::vector<CRTObject*> jobs;
@@ -262,8 +262,8 @@ TEST_F(TAPoolsTest, ReleasedUnitsAreReusedAndEachObjectIsDestroyedOnce) {
     for (CRTObject* p : jobs) m_pools.ReleaseObject(p);
 
     // Each class goes back to its own heap.
-    CRTObject* pBinary = m_pools.NewPoolObject(m_pools.m_mapJobPools, RTCLASS(CTestBinaryJob));
-    IHeapList* pBinaryHeap = m_pools.m_mapJobPools.Lookup(RTCLASS(CTestBinaryJob));
+    CRTObject* pBinary = m_pools.NewPoolObject(m_pools.m_mapJobPools, RTCLASS(CTestRtBinaryJob));
+    IHeapList* pBinaryHeap = m_pools.m_mapJobPools.Lookup(RTCLASS(CTestRtBinaryJob));
     EXPECT_EQ(1u, pBinaryHeap->GetUsedCount());
     m_pools.ReleaseObject(pBinary);
     EXPECT_EQ(0u, pBinaryHeap->GetUsedCount());
@@ -315,18 +315,18 @@ TEST(TAPushingJobs, TableFindsClassesByFamilyTypeAndCommand) {
     CSysRSManager rs(NULL);
     CTAPools pools(&rs, 16);
     EXPECT_TRUE(pools.RegisterPushingJobClass(11, 2, 200, RTCLASS(CTestOpenJob)));
-    EXPECT_TRUE(pools.RegisterPushingJobClass(11, 2, 201, RTCLASS(CTestBinaryJob)));
-    EXPECT_FALSE(pools.RegisterPushingJobClass(11, 2, 200, RTCLASS(CTestBinaryJob)));
+    EXPECT_TRUE(pools.RegisterPushingJobClass(11, 2, 201, RTCLASS(CTestRtBinaryJob)));
+    EXPECT_FALSE(pools.RegisterPushingJobClass(11, 2, 200, RTCLASS(CTestRtBinaryJob)));
     // 217 shares a bucket with 200 (17 buckets).
-    EXPECT_TRUE(pools.RegisterPushingJobClass(11, 2, 217, RTCLASS(CTestBinaryJob)));
-    EXPECT_TRUE(pools.RegisterPushingJobClass(14, 2, 200, RTCLASS(CTestBinaryJob)));
+    EXPECT_TRUE(pools.RegisterPushingJobClass(11, 2, 217, RTCLASS(CTestRtBinaryJob)));
+    EXPECT_TRUE(pools.RegisterPushingJobClass(14, 2, 200, RTCLASS(CTestRtBinaryJob)));
     for (WORD w = 300; w < 340; ++w)  // past one block of 16 nodes
         EXPECT_TRUE(pools.RegisterPushingJobClass(11, 3, w, RTCLASS(CTestJob)));
 
     EXPECT_EQ(RTCLASS(CTestOpenJob), pools.GetPushJobClass(11, 2, 200));
-    EXPECT_EQ(RTCLASS(CTestBinaryJob), pools.GetPushJobClass(11, 2, 201));
-    EXPECT_EQ(RTCLASS(CTestBinaryJob), pools.GetPushJobClass(11, 2, 217));
-    EXPECT_EQ(RTCLASS(CTestBinaryJob), pools.GetPushJobClass(14, 2, 200));
+    EXPECT_EQ(RTCLASS(CTestRtBinaryJob), pools.GetPushJobClass(11, 2, 201));
+    EXPECT_EQ(RTCLASS(CTestRtBinaryJob), pools.GetPushJobClass(11, 2, 217));
+    EXPECT_EQ(RTCLASS(CTestRtBinaryJob), pools.GetPushJobClass(14, 2, 200));
     EXPECT_EQ(RTCLASS(CTestJob), pools.GetPushJobClass(11, 3, 339));
     EXPECT_EQ(nullptr, pools.GetPushJobClass(11, 1, 200));
     EXPECT_EQ(nullptr, pools.GetPushJobClass(11, 2, 202));

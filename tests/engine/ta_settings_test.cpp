@@ -176,9 +176,9 @@ struct FakeInterface {
     BYTE abMac[6];
 };
 
-class FakeInterfaces {
+class SettingsFakeInterfaces {
 public:
-    explicit FakeInterfaces(std::initializer_list<FakeInterface> list) {
+    explicit SettingsFakeInterfaces(std::initializer_list<FakeInterface> list) {
         for (const FakeInterface& f : list) {
             Node& a = m_nodes[m_nCount++];
             a.sin.sin_family = AF_INET;
@@ -195,7 +195,7 @@ public:
         for (int i = 0; i + 1 < m_nCount; ++i) m_nodes[i].ifa.ifa_next = &m_nodes[i + 1].ifa;
         BuildLocalAddressesFrom(m_nCount > 0 ? &m_nodes[0].ifa : nullptr);
     }
-    ~FakeInterfaces() { GetLocalAddresses(TRUE, 0); }  // back to the system's table
+    ~SettingsFakeInterfaces() { GetLocalAddresses(TRUE, 0); }  // back to the system's table
 
 private:
     struct Node {
@@ -209,17 +209,18 @@ private:
 
 TEST(TAMachineInfo, LoopbackAndVMwareInterfacesAreLeftOut) {
     {
-        FakeInterfaces fake({{"lo", "127.0.0.1", {0, 0, 0, 0, 0, 0}},
-                             {"VMware0", "192.168.56.1", {0, 0x50, 0x56, 1, 2, 3}}});
+        SettingsFakeInterfaces fake({{"lo", "127.0.0.1", {0, 0, 0, 0, 0, 0}},
+                                     {"VMware0", "192.168.56.1", {0, 0x50, 0x56, 1, 2, 3}}});
         CTAMachineInfo info;
         info.BuildFrom("h", "u", "s", 0);
         EXPECT_STREQ("", info.m_szMacList);
         EXPECT_STREQ("", info.m_szAddrList);
     }
     {
-        FakeInterfaces fake({{"eth0", "10.1.2.3", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
-                             {"lo", "127.0.0.1", {0, 0, 0, 0, 0, 0}},
-                             {"wlan0", "192.168.1.9", {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x0F}}});
+        SettingsFakeInterfaces fake(
+            {{"eth0", "10.1.2.3", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}},
+             {"lo", "127.0.0.1", {0, 0, 0, 0, 0, 0}},
+             {"wlan0", "192.168.1.9", {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x0F}}});
         CTAMachineInfo info;
         info.BuildFrom("h", "u", "s", 0);
         EXPECT_STREQ("001A2B3C4D5E,AABBCCDDEE0F", info.m_szMacList);

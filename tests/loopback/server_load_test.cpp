@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kConnections = 1000;
 constexpr int kCalls = 100;
-constexpr uint16_t kService = 9803;
+constexpr uint16_t kLoadService = 9803;
 
 // Request numbers of the session's opening; the calls follow.
 constexpr uint32_t kTouchNumber = 1;
@@ -55,7 +55,7 @@ Bytes EchoBody(int connection, uint32_t call) {
 // The echo call, under the session cipher once the session is open.
 Bytes EchoRequest(Client& c) {
     const uint8_t cipher = c.protection.has_session ? 1 : 0;
-    return Encode(c.protection.Request(kService, kFirstCall + c.call, EchoBody(c.index, c.call),
+    return Encode(c.protection.Request(kLoadService, kFirstCall + c.call, EchoBody(c.index, c.call),
                                        cipher, false, Of(std::string("echo", 5))));
 }
 
@@ -110,7 +110,7 @@ bool Consume(Client& c, SessionOpener& opener) {
                 if (!SendAll(c.fd, EchoRequest(c))) return false;
                 break;
             case Client::kCalling: {
-                if (p.function != kService || p.request != kFirstCall + c.call) return false;
+                if (p.function != kLoadService || p.request != kFirstCall + c.call) return false;
                 const auto body = c.protection.Plain(p);
                 if (!body || *body != EchoBody(c.index, c.call)) return false;
                 ++c.call;

@@ -24,7 +24,7 @@ using serverprocess::ServerProcess;
 
 namespace {
 
-constexpr uint16_t kService = 9803;
+constexpr uint16_t kProgramService = 9803;
 constexpr uint16_t kHeartbeat = 9905;
 constexpr uint16_t kVersion = 9909;
 
@@ -71,7 +71,7 @@ TEST(ServerProgram, ServesBothFamiliesUntilSigtermAndRemovesItsFreshFolder) {
     EXPECT_EQ(version->function, kVersion);
     EXPECT_EQ(version->request, 5u);
     EXPECT_EQ(version->body, VersionBody());
-    ASSERT_TRUE(inet.Send(Encode(Plain(kService, 6, Of("hello"), "echo"))));
+    ASSERT_TRUE(inet.Send(Encode(Plain(kProgramService, 6, Of("hello"), "echo"))));
     auto echo = ReadPacket(inet);
     ASSERT_TRUE(echo);
     EXPECT_EQ(Text(echo->body), "hello");
@@ -237,7 +237,7 @@ TEST(ServerProgram, DelayedRequestsOutliveNeitherTheirConnectionNorTheServer) {
     ASSERT_TRUE(held.Send(Encode(Plain(kVersion, 1, VersionBody()))));
     // A third connection shows the server still accepts and reads.
     Socket third(server.inet_port());
-    ASSERT_TRUE(third.Send(Encode(Plain(kService, 1, Of("fault=none"), "control"))));
+    ASSERT_TRUE(third.Send(Encode(Plain(kProgramService, 1, Of("fault=none"), "control"))));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(server.Stop(SIGTERM, kStopBoundMs), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kStopBoundMs));
@@ -277,18 +277,19 @@ TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
     Socket a(server.inet_port());
     Socket b(server.inet_port());
 
-    ASSERT_TRUE(a.Send(Encode(Plain(kService, 1, Of("fault=nonsense"), "control"))));
+    ASSERT_TRUE(a.Send(Encode(Plain(kProgramService, 1, Of("fault=nonsense"), "control"))));
     auto refused = ReadPacket(a);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->function, 100);  // an error answer
-    ASSERT_TRUE(a.Send(Encode(Plain(kService, 2, Of("fault=none&scope=elsewhere"), "control"))));
+    ASSERT_TRUE(
+        a.Send(Encode(Plain(kProgramService, 2, Of("fault=none&scope=elsewhere"), "control"))));
     refused = ReadPacket(a);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->function, 100);
 
     // Its own connection: answered once more, then ended; the other one
     // goes on.
-    ASSERT_TRUE(a.Send(Encode(Plain(kService, 3, Of("fault=drop-after=1"), "control"))));
+    ASSERT_TRUE(a.Send(Encode(Plain(kProgramService, 3, Of("fault=drop-after=1"), "control"))));
     auto ok = ReadPacket(a);
     ASSERT_TRUE(ok);
     EXPECT_EQ(Text(ok->body), "ok");
@@ -299,7 +300,8 @@ TEST(ServerProgram, ControlServiceSetsFaultsWhileRunning) {
     EXPECT_TRUE(a.ClosedByServer());
 
     // The server's new connections.
-    ASSERT_TRUE(b.Send(Encode(Plain(kService, 1, Of("fault=refuse&scope=inet"), "control"))));
+    ASSERT_TRUE(
+        b.Send(Encode(Plain(kProgramService, 1, Of("fault=refuse&scope=inet"), "control"))));
     ok = ReadPacket(b);
     ASSERT_TRUE(ok);
     EXPECT_EQ(Text(ok->body), "ok");

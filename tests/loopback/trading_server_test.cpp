@@ -138,13 +138,13 @@ std::string RequestText(const Bytes& dict, int structure,
 
 // An answer dataset read as the struct with the dictionary: rows of values
 // by field id, and the return number.
-struct Read {
+struct ReadRows {
     int ret = 0;
     std::vector<std::map<WORD, std::string>> rows;
     bool ok = false;
 };
-Read ReadAnswer(const Bytes& dict, int structure, const uint8_t* p, size_t n) {
-    Read r;
+ReadRows ReadAnswer(const Bytes& dict, int structure, const uint8_t* p, size_t n) {
+    ReadRows r;
     CIXDict d;
     if (!d.ImportFromBuf(dict.data(), static_cast<DWORD>(dict.size()), FALSE)) return r;
     CWtCache cache;
@@ -331,7 +331,7 @@ TEST_F(TradingServerTest, IdentityCheckAgainstTheAccountsFile) {
         ASSERT_EQ(a.function, loopback::kTcIdentity);
         ASSERT_GE(a.plain.size(), 16u);
         EXPECT_EQ(Get32(&a.plain[8]), 0u);  // return code
-        const Read r =
+        const ReadRows r =
             ReadAnswer(server->Dictionary(0), 101, a.plain.data() + 16, Get32(&a.plain[12]));
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.ret, k.ret) << k.aid << "/" << k.password;
@@ -356,8 +356,8 @@ TEST_F(TradingServerTest, CallsAnswerFromTheTableUnderTheSessionCipher) {
     const Answer14 positions = Call4000(c, 0, loopback::kTcFnPositions, 1);
     ASSERT_TRUE(positions.ok);
     EXPECT_EQ((positions.flags >> 5) & 7, 1);  // answered under the session cipher
-    Read r = ReadAnswer(server->Dictionary(0), 1503, positions.plain.data() + 8,
-                        Get32(&positions.plain[4]));
+    ReadRows r = ReadAnswer(server->Dictionary(0), 1503, positions.plain.data() + 8,
+                            Get32(&positions.plain[4]));
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[1].at(140), "000002");

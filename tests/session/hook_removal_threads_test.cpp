@@ -17,10 +17,10 @@ namespace {
 using zav::mobile::ISession;
 using zav::mobile::SessionEventRecord;
 
-constexpr auto kBound = std::chrono::seconds(20);
+constexpr auto kRemovalBound = std::chrono::seconds(20);
 
 // What a test learns from a hook, kept outside the hook, which may be gone.
-struct HookWatch {
+struct RemovalHookWatch {
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released{release.get_future()};
@@ -46,20 +46,20 @@ protected:
 // Its first call blocks until the test releases it.
 class LatchedHook final : public CallHook {
 public:
-    explicit LatchedHook(HookWatch* pWatch) : m_pWatch(pWatch) {}
+    explicit LatchedHook(RemovalHookWatch* pWatch) : m_pWatch(pWatch) {}
 
 private:
     DWORD Call() override {
         if (m_pWatch->nCalls.fetch_add(1) == 0) {
             m_pWatch->entered.set_value();
-            m_pWatch->released.wait_for(kBound);
+            m_pWatch->released.wait_for(kRemovalBound);
         }
         // Reads the object after the wait: freed memory had the removal
         // returned while this call ran.
         if (m_pWatch->bRemoveReturned.load()) m_pWatch->bReturnedEarly = true;
         return 0;
     }
-    HookWatch* m_pWatch;
+    RemovalHookWatch* m_pWatch;
 };
 
 // Removes itself from the session within its first call.
@@ -117,12 +117,12 @@ const Path kPaths[] = {{"send hooks on a caller's thread", true},
 TEST_F(HookRemoval, RemovalWaitsForTheCallInProgressThenTheHookIsNeverCalled) {
     for (const Path& path : kPaths) {
         SCOPED_TRACE(path.lpszName);
-        HookWatch watch;
+        RemovalHookWatch watch;
         std::future<void> entered = watch.entered.get_future();
         auto* pHook = new LatchedHook(&watch);
         m_pSession->AddEventHook(pHook);
         std::thread caller = RunHooks(path.bSend);
-        ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
+        ASSERT_EQ(std::future_status::ready, entered.wait_for(kRemovalBound));
         std::thread remover([&] {
             m_pSession->RemoveEventHook(pHook);
             watch.bRemoveReturned = true;
@@ -146,14 +146,14 @@ TEST_F(HookRemoval, RemovalWaitsForTheCallInProgressThenTheHookIsNeverCalled) {
 TEST_F(HookRemoval, HookRemovedWhileAnEarlierHookRunsIsNotCalledInThatRound) {
     for (const Path& path : kPaths) {
         SCOPED_TRACE(path.lpszName);
-        HookWatch watch;
+        RemovalHookWatch watch;
         std::future<void> entered = watch.entered.get_future();
         LatchedHook first(&watch);
         fake::Hook later("later");
         m_pSession->AddEventHook(&first);
         m_pSession->AddEventHook(&later);
         std::thread caller = RunHooks(path.bSend);
-        ASSERT_EQ(std::future_status::ready, entered.wait_for(kBound));
+        ASSERT_EQ(std::future_status::ready, entered.wait_for(kRemovalBound));
         // The round copied both hooks; no call of the later one runs yet, so
         // its removal returns at once.
         m_pSession->RemoveEventHook(&later);
@@ -174,7 +174,7 @@ TEST_F(HookRemoval, HookRemovingItselfInItsCallReturnsAndTheRoundGoesOn) {
         m_pSession->AddEventHook(&self);
         m_pSession->AddEventHook(&after);
         auto done = std::async(std::launch::async, [&] { RunHooksToEnd(path.bSend); });
-        ASSERT_EQ(std::future_status::ready, done.wait_for(kBound))
+        ASSERT_EQ(std::future_status::ready, done.wait_for(kRemovalBound))
             << "the removal waited for its own call";
         RunHooksToEnd(path.bSend);
         EXPECT_EQ(1, self.m_nCalls.load());

@@ -45,7 +45,7 @@ bool SameDigest(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool ReadFile(const std::string& path, Bytes* out) {
+bool ServiceReadFile(const std::string& path, Bytes* out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
     struct stat st;
@@ -427,7 +427,7 @@ const FileService::CachedFile* FileService::Load(const std::string& path) {
     cache_.reset();
     auto fresh = std::make_unique<CachedFile>();
     auto data = std::make_shared<Bytes>();
-    if (!ReadFile(path, data.get())) return nullptr;
+    if (!ServiceReadFile(path, data.get())) return nullptr;
     fresh->data = data;
     fresh->path = path;
     fresh->dev = st.st_dev;

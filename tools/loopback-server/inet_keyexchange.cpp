@@ -12,7 +12,7 @@
 namespace loopback {
 namespace {
 
-constexpr uint32_t kDigestSha512 = 9;
+constexpr uint32_t kKeyexchangeDigestSha512 = 9;
 constexpr size_t kSessionKeyLength = 32;
 
 std::string NewSessionKey() {
@@ -53,7 +53,8 @@ void InetServer::OnKeyExchange(Connection& conn, Peer& peer, const Request& requ
     const int n =
         pki.PkiDecrypt(ks.type, text.data(), static_cast<DWORD>(digest.size()),
                        static_cast<DWORD>(text.size()), keys_.server().private_key.data());
-    const std::string expected = DigestHex(client_key.data(), client_key.size(), kDigestSha512);
+    const std::string expected =
+        DigestHex(client_key.data(), client_key.size(), kKeyexchangeDigestSha512);
     if (n < 1 || std::string(text.begin(), text.begin() + n) != expected) {
         Error(conn, request, -5, "client key does not match its digest");
         return;

@@ -8,7 +8,7 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kTouchBody = 61;
+constexpr size_t kRpcTouchBody = 61;
 constexpr size_t kSessionKeyBody = 17;
 constexpr size_t kLoginBody = 37;
 constexpr size_t kAddressAnswer = 32;
@@ -23,7 +23,7 @@ std::string Field(const Bytes& body, size_t offset, size_t size) {
 void InetServer::OnRpcTouch(Connection& conn, Peer& peer, const Request& request,
                             const Bytes& body) {
     const bool touch = request.function == kFnRpcTouch;
-    if (body.size() < (touch ? kTouchBody : kSessionKeyBody)) {
+    if (body.size() < (touch ? kRpcTouchBody : kSessionKeyBody)) {
         Error(conn, request, -2, "RPC touch request of a wrong length");
         return;
     }

@@ -22,7 +22,9 @@ const char* const kSectionsGbk[] = {
 constexpr int kAnnouncements = 30;
 constexpr size_t kLargestText = 30000;
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void RecordsAppend(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 Bytes TextBytes(const std::string& text) {
     Bytes out(text.begin(), text.end());
@@ -104,7 +106,7 @@ std::optional<Bytes> F10TitlesAnswer(const MarketModel& model, const Bytes& requ
         item.Text(12, 80, path);
         item.U32(92, static_cast<uint32_t>(sec.offset));
         item.U32(96, static_cast<uint32_t>(sec.length));
-        Append(out, item.bytes());
+        RecordsAppend(out, item.bytes());
     }
     return out;
 }
@@ -121,7 +123,7 @@ std::optional<Bytes> F10TextAnswer(const MarketModel& model, const Bytes& reques
     head.Text(2, 8, s->code);
     head.U16(10, static_cast<uint32_t>(length));
     Bytes out = head.bytes();
-    Append(out, TextBytes(doc.substr(offset, length)));
+    RecordsAppend(out, TextBytes(doc.substr(offset, length)));
     return out;
 }
 
@@ -147,11 +149,11 @@ std::optional<Bytes> InfoTitlesAnswer(const MarketModel& model, const Bytes& req
         item.U8(137, 1);
         item.Text(139, 31, kNewsGbk);
         item.Text(171, 201, AnnouncementName(*s, number));
-        Append(items, item.bytes());
+        RecordsAppend(items, item.bytes());
     }
     head.U16(8, n);
     Bytes out = head.bytes();
-    Append(out, items);
+    RecordsAppend(out, items);
     return out;
 }
 
@@ -176,7 +178,7 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
     const size_t length = std::min<size_t>({wanted, text.size() - at, kLargestText});
     head.U32(4, static_cast<uint32_t>(length));
     Bytes out = head.bytes();
-    Append(out, TextBytes(text.substr(at, length)));
+    RecordsAppend(out, TextBytes(text.substr(at, length)));
     return out;
 }
 
@@ -193,7 +195,7 @@ std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& reque
     head.Text(2, 21, block_id);
     head.U32(23, static_cast<uint32_t>(xml.size()));
     Bytes out = head.bytes();
-    Append(out, TextBytes(xml));
+    RecordsAppend(out, TextBytes(xml));
     return out;
 }
 

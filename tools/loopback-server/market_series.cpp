@@ -8,15 +8,17 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kCodeField = 22;
+constexpr size_t kSeriesCodeField = 22;
 
-void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void SeriesAppend(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 // The head every series answer starts with: market and code.
 Record SeriesHead(size_t size, const Security& s) {
     Record r(size);
     r.U16(0, s.market);
-    r.Text(2, kCodeField, s.code);
+    r.Text(2, kSeriesCodeField, s.code);
     return r;
 }
 
@@ -74,10 +76,11 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
     head.U32(20, static_cast<uint32_t>(entries.size()));
     Bytes rows;
     uint16_t n = 0;
-    for (size_t i = start; i < entries.size() && n < wanted; ++i, ++n) Append(rows, entries[i].row);
+    for (size_t i = start; i < entries.size() && n < wanted; ++i, ++n)
+        SeriesAppend(rows, entries[i].row);
     head.U16(24, n);
     Bytes out = head.bytes();
-    Append(out, rows);
+    SeriesAppend(out, rows);
     return out;
 }
 
@@ -100,9 +103,9 @@ std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request
         r.F32(6, p.average);
         r.U32(10, p.volume);
         r.F32(14, 0);  // the index lead; open interest outside the stock markets
-        Append(out, r.bytes());
+        SeriesAppend(out, r.bytes());
     }
-    Append(out, AttachedQuote(*s, q, false));
+    SeriesAppend(out, AttachedQuote(*s, q, false));
     return out;
 }
 
@@ -131,9 +134,9 @@ std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
         r.F32(20, b.close);
         r.F32(24, s->market <= 1 ? b.amount : 0);  // open interest elsewhere
         r.F32(28, b.volume);
-        Append(out, r.bytes());
+        SeriesAppend(out, r.bytes());
     }
-    Append(out, AttachedQuote(*s, q, true));
+    SeriesAppend(out, AttachedQuote(*s, q, true));
     return out;
 }
 
@@ -158,9 +161,9 @@ std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
         r.U32(8, t.volume);
         r.U32(12, 0);
         r.U16(16, t.direction);
-        Append(out, r.bytes());
+        SeriesAppend(out, r.bytes());
     }
-    Append(out, AttachedQuote(*s, q, false));
+    SeriesAppend(out, AttachedQuote(*s, q, false));
     return out;
 }
 

@@ -12,13 +12,13 @@
 namespace loopback {
 namespace {
 
-struct Field {
+struct DictField {
     uint16_t id;
     const char* name;
 };
 
 // Every field the dictionaries name (at most 20 characters a name).
-const Field kFields[] = {
+const DictField kFields[] = {
     {110, "short_text"},   {120, "account"},     {121, "account_2"},    {123, "account_3"},
     {125, "account_type"}, {134, "trade_pw"},    {138, "comm_pw"},      {140, "code"},
     {141, "name"},         {142, "quantity"},    {143, "price"},        {144, "order_no"},
@@ -101,7 +101,7 @@ std::vector<Bytes> BuildTradingDictionaries() {
         Bytes d;
         Put(d, 4, 2);  // version 4
         Put(d, sizeof(kFields) / sizeof(kFields[0]), 2);
-        for (const Field& f : kFields) {
+        for (const DictField& f : kFields) {
             uint8_t info[35] = {};
             info[0] = static_cast<uint8_t>(f.id);
             info[1] = static_cast<uint8_t>(f.id >> 8);
