@@ -108,7 +108,9 @@ void LaunchScreen::CheckPack() {
         }
         onMain([this] {
             m_label->setText(Display(kInstallingText));
-            m_label->setTextColor(m_options.installingColour);
+            m_label->setTextColor(m_options.installingColourSource
+                                      ? m_options.installingColourSource()
+                                      : m_options.installingColour);
             m_label->setAlpha(1);
         });
         std::string error;

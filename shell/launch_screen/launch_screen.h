@@ -40,6 +40,9 @@ public:
         // Vertical place of the status text, a fraction of the view's height.
         double textY = 0.75;
         ui::Color installingColour = ui::Color::White();
+        // When set, read at the moment the installing text shows, in place
+        // of installingColour (the owner may set its colour after launch).
+        std::function<ui::Color()> installingColourSource;
         // The display form of a text (identity when unset).
         std::function<std::string(const std::string&)> display;
         // Runs file work off the main thread (the background queue when
