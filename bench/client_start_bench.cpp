@@ -55,8 +55,8 @@ struct Server {
         inet->Stop();
         std::filesystem::remove_all(root);
     }
-    std::string root = std::filesystem::temp_directory_path() / ("client-start-bench-" +
-                                                                 std::to_string(getpid()));
+    std::string root =
+        std::filesystem::temp_directory_path() / ("client-start-bench-" + std::to_string(getpid()));
     std::string folder = root + "/srv";
     std::unique_ptr<loopback::InetServer> inet;
     std::unique_ptr<loopback::MarketService> market;
@@ -128,8 +128,8 @@ void BM_ClientStart(benchmark::State& state, bool installed) {
     double pack = 0, config = 0, session = 0, connect = 0;
     int run = 0;
     for (auto _ : state) {
-        const std::string home = server.root + "/home-" + std::to_string(installed) + "-" +
-                                 std::to_string(run++);
+        const std::string home =
+            server.root + "/home-" + std::to_string(installed) + "-" + std::to_string(run++);
         if (installed) {
             Times warm;
             if (!StartOnce(server, home, &warm)) {
@@ -142,8 +142,8 @@ void BM_ClientStart(benchmark::State& state, bool installed) {
             state.SkipWithError("no connect answer");
             return;
         }
-        state.SetIterationTime(
-            (Millis(t.launchStart, t.launchEnd) + Millis(t.check, t.answer)) / 1000.0);
+        state.SetIterationTime((Millis(t.launchStart, t.launchEnd) + Millis(t.check, t.answer)) /
+                               1000.0);
         pack += Millis(t.check, t.packDone);
         config += Millis(t.packDone, t.configDone);
         session += Millis(t.sessionStart, t.sessionDone);

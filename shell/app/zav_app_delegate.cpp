@@ -44,6 +44,7 @@ ZavAppDelegate::ZavAppDelegate(Options options) : m_options(std::move(options)) 
 
 ZavAppDelegate::~ZavAppDelegate() {
     *m_alive = false;
+    if (m_host != nullptr) ui::Application::Shared().setDelegate(nullptr);
     platform::RunLoop::Main().CancelDelayed(this);
     if (m_host != nullptr && m_welcome) ui::ViewController::ClearRootViewController(*m_host);
     m_reachLink.reset();
@@ -80,7 +81,6 @@ std::string ZavAppDelegate::VersionText() const {
 
 bool ZavAppDelegate::didFinishLaunchingWithOptions(ui::RootHost& host,
                                                    const platform::Dictionary& launchOptions) {
-    (void)launchOptions;  // pushes that launch the client open with the frame
     m_host = &host;
     core::ZavUtil::InitJTFTDict();
     welcomeTextColor = ui::Color::White();
@@ -109,7 +109,12 @@ bool ZavAppDelegate::didFinishLaunchingWithOptions(ui::RootHost& host,
         if (auto a = alive.lock(); a && *a) OnPackReady();
     };
     m_welcome = std::make_shared<LaunchScreen>(std::move(launch));
+    // A push that launched the client waits with the root screen until the
+    // tab frame stands.
+    const platform::Value* payload = launchOptions.Find(kLaunchOptionsRemoteNotificationKey);
+    if (payload != nullptr && m_options.pushMessage) m_options.pushMessage(*payload);
     ui::ViewController::SetRootViewController(host, m_welcome);
+    ui::Application::Shared().setDelegate(this);
     Step("welcome");
     // Remote notifications are not registered for: the client has no push
     // service of the platform to register with.
@@ -162,6 +167,8 @@ void ZavAppDelegate::InitWithCfg() {
     m_core->InitAfterCfg();
     Step("InitAfterCfg");
     m_core->InitEGetData(m_locator.get());
+    if (!m_core->sdevicetoken.empty() && m_core->getdataDelegate())
+        m_core->getdataDelegate()->sdevicetoken = m_core->sdevicetoken;
     Step("InitEGetData");
     if (m_options.initTradeCore) m_options.initTradeCore();
     Step("TradeCore");
@@ -272,6 +279,43 @@ std::optional<std::string> ZavAppDelegate::ReachabilityStatus() const {
         default:
             return std::nullopt;
     }
+}
+
+bool ZavAppDelegate::isConnectionAvailable() const {
+    if (!m_options.makeReachability) return false;
+    std::shared_ptr<ZavReachability> probe = m_options.makeReachability();
+    return probe && probe->currentReachabilityStatus() != NotReachable;
+}
+
+void ZavAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t byte : token) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xF];
+    }
+    if (m_core) m_core->sdevicetoken = hex;
+}
+
+void ZavAppDelegate::didReceiveRemoteNotification(const platform::Value& payload) {
+    if (ui::Application::Shared().applicationState() == ui::Application::State::kActive) {
+        std::fprintf(stderr, "StateActive %s\n", payload.Description().c_str());
+        return;
+    }
+    if (m_locator && m_locator->getLoginType() != 0) {
+        m_pushDic = payload;
+        m_bNeedPushAfterReConnect = true;
+    } else if (m_options.pushMessage) {
+        m_options.pushMessage(payload);
+    }
+}
+
+void ZavAppDelegate::didReceiveLocalNotification(ui::Application& application,
+                                                 const ui::LocalNotification& notification) {
+    if (application.applicationState() != ui::Application::State::kActive) {
+        if (m_options.pushMessage) m_options.pushMessage(notification.userInfo);
+    }
+    application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() - 1);
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(ui::RootHost& host,

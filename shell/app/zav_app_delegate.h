@@ -37,6 +37,7 @@
 #include "session_call_param.h"
 #include "ui/alert_view.h"
 #include "ui/color.h"
+#include "ui/local_notifications.h"
 #include "ui/root_host.h"
 #include "ui/status_banner.h"
 #include "ui_layout_model.h"
@@ -48,8 +49,11 @@ namespace shell {
 inline constexpr const char kHQConnectedMsg[] = "ZAV_HQ_CONNECTED_MSG";
 inline constexpr const char kHQConnectStatMsg[] = "ZAV_HQ_CONNECT_STAT_MSG";
 inline constexpr const char kHQConnectErrorInfo[] = "ZAV_HQ_CONNECT_ERROR_INFO";
+// The launch options' key of the remote notification that launched the client.
+inline constexpr const char kLaunchOptionsRemoteNotificationKey[] =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
 
-class ZavAppDelegate : public PushNotifyProtocol {
+class ZavAppDelegate : public PushNotifyProtocol, public ui::ApplicationDelegate {
 public:
     struct Options {
         // The session bridge the core object keeps (the program's over its
@@ -76,6 +80,9 @@ public:
         std::function<void()> gotoMainView;
         std::function<void()> firstConnectionWork;
         std::function<void()> sendCheckUser;
+        // Opens a push message (held by the root screen until the tab frame
+        // stands).
+        std::function<void(const platform::Value&)> pushMessage;
         // Told of each answer of the quote session's connection (null when
         // connected, the error text otherwise), after the delegate's own
         // handling.
@@ -109,6 +116,20 @@ public:
     // "4G/3G/2G", "WIFI", "未知"; nothing for another status.
     std::optional<std::string> ReachabilityStatus() const;
     int64_t m_netStatus() const { return m_reachLink ? m_reachLink->m_netStatus() : 0; }
+
+    // A fresh probe of the public host: whether it is reachable now.
+    bool isConnectionAvailable() const;
+
+    // Notifications. The device token is kept as continuous hexadecimal
+    // digits; a remote notification while inactive opens after the next
+    // login when a one-account user is known, else at once; a local one
+    // opens when the client is not active, and lowers the badge either way.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token);
+    void didReceiveRemoteNotification(const platform::Value& payload);
+    void didReceiveLocalNotification(ui::Application& application,
+                                     const ui::LocalNotification& notification) override;
+    const platform::Value& pendingPush() const { return m_pushDic; }
+    bool needPushAfterReConnect() const { return m_bNeedPushAfterReConnect; }
 
     // "%d.%02d" of the version.
     std::string VersionText() const;
@@ -158,6 +179,8 @@ private:
     platform::Observation m_reconnectObservation;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<ui::StatusBarBanner> m_banner;
+    platform::Value m_pushDic;
+    bool m_bNeedPushAfterReConnect = false;
     bool m_bSessionStarted = false;
     bool m_bFirstConnect = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

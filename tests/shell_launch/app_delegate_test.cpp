@@ -280,6 +280,52 @@ TEST_F(AppDelegateTest, BackgroundClosesTheConfiguredSessionUnlessItIsTheTradeSe
     }
 }
 
+TEST_F(AppDelegateTest, NotificationsOpenWhereTheClientStandsAndLowerTheBadge) {
+    std::vector<std::string> opened;
+    ZavAppDelegate::Options o = MakeOptions();
+    o.pushMessage = [&opened](const platform::Value& v) { opened.push_back(v["title"].String()); };
+    const platform::Value launchPush(platform::Dictionary{{"title", platform::Value("launch")}});
+    m_delegate = std::make_shared<AppDelegate>(std::move(o));
+    m_delegate->didFinishLaunchingWithOptions(
+        m_driver, platform::Dictionary{{shell::kLaunchOptionsRemoteNotificationKey, launchPush}});
+    EXPECT_EQ(opened, std::vector<std::string>{"launch"});
+    m_driver.AdvanceClock(LaunchScreen::kPackCheckDelayMillis);
+
+    m_delegate->didRegisterForRemoteNotificationsWithDeviceToken(
+        platform::Data{0x00, 0xAB, 0x3c, 0xFF});
+    EXPECT_EQ(m_delegate->zavcore()->sdevicetoken, "00ab3cff");
+
+    ui::Application& app = ui::Application::Shared();
+    const struct {
+        ui::Application::State state;
+        bool knownUser;
+        bool opensNow, waitsForLogin;
+    } cases[] = {{ui::Application::State::kActive, false, false, false},
+                 {ui::Application::State::kBackground, false, true, false},
+                 {ui::Application::State::kInactive, true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state) * 10 + c.knownUser);
+        opened.clear();
+        app.setApplicationState(c.state);
+        m_delegate->zavcore()->zavuserinfo->m_zavid = c.knownUser ? "12345" : "";
+        const platform::Value push(platform::Dictionary{{"title", platform::Value("remote")}});
+        m_delegate->didReceiveRemoteNotification(push);
+        EXPECT_EQ(opened.size(), c.opensNow ? 1u : 0u);
+        EXPECT_EQ(m_delegate->needPushAfterReConnect(), c.waitsForLogin);
+
+        // A local notification: opened unless active; the badge goes down.
+        opened.clear();
+        app.setApplicationIconBadgeNumber(3);
+        ui::LocalNotification local;
+        local.userInfo = platform::Value(platform::Dictionary{{"title", platform::Value("local")}});
+        m_delegate->didReceiveLocalNotification(app, local);
+        EXPECT_EQ(app.applicationIconBadgeNumber(), 2);
+        EXPECT_EQ(opened.size(), c.state == ui::Application::State::kActive ? 0u : 1u);
+    }
+    app.setApplicationState(ui::Application::State::kActive);
+    app.setApplicationIconBadgeNumber(0);
+}
+
 TEST(AppDelegateVersion, BundleVersionGivesMajorMinorAndItsText) {
     const struct {
         const char* version;
