@@ -9,7 +9,8 @@
 // The time is the work of start-up: the launch, then from the pack check to
 // the connect answer. The launch screen's one-second wait before its pack
 // check is left out: it is a fixed delay of the screen, not work. Counters
-// give each step's share in milliseconds: pack (check and install), config
+// give each step's share in milliseconds: launch (root objects, launch
+// screen and its first layout), pack (check and install), config
 // (the configuration load), session (the session manager's start) and
 // connect (opening the quote session to its answer).
 #include <benchmark/benchmark.h>
@@ -125,7 +126,7 @@ void BM_ClientStart(benchmark::State& state, bool installed) {
         state.SkipWithError("the loopback server did not start");
         return;
     }
-    double pack = 0, config = 0, session = 0, connect = 0;
+    double launch = 0, pack = 0, config = 0, session = 0, connect = 0;
     int run = 0;
     for (auto _ : state) {
         const std::string home =
@@ -144,6 +145,7 @@ void BM_ClientStart(benchmark::State& state, bool installed) {
         }
         state.SetIterationTime((Millis(t.launchStart, t.launchEnd) + Millis(t.check, t.answer)) /
                                1000.0);
+        launch += Millis(t.launchStart, t.launchEnd);
         pack += Millis(t.check, t.packDone);
         config += Millis(t.packDone, t.configDone);
         session += Millis(t.sessionStart, t.sessionDone);
@@ -151,6 +153,7 @@ void BM_ClientStart(benchmark::State& state, bool installed) {
         std::filesystem::remove_all(home);
     }
     const double n = double(std::max<int64_t>(1, state.iterations()));
+    state.counters["launch_ms"] = launch / n;
     state.counters["pack_ms"] = pack / n;
     state.counters["config_ms"] = config / n;
     state.counters["session_ms"] = session / n;

@@ -177,11 +177,16 @@ int main(int argc, char** argv) {
                                        options.trustFile, &why))
                 std::fprintf(stderr, "client: %s\n", why.c_str());
         };
+        // A windowed run with pictures ends its window's loop once done.
+        auto EndWindowWhenDone = [&] {
+            if (windowed && !options.shotsFolder.empty() && road.Done()) window->Quit();
+        };
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
             if (step == "ConnectSession") Shot("01-launch");
             if (step == "InitFailed")
                 road.failure = "the session manager or the quote session could not start";
+            EndWindowWhenDone();
         };
         o.onQuoteConnection = [&](const platform::Value& answer) {
             if (answer.IsNull()) {
@@ -193,6 +198,7 @@ int main(int argc, char** argv) {
                              road.lastError.c_str());
             }
             std::fflush(stdout);
+            EndWindowWhenDone();
         };
         auto delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
@@ -200,10 +206,13 @@ int main(int argc, char** argv) {
         int rc = shell::kExitOk;
         if (!options.shotsFolder.empty()) {
             // The start-up's main road, bounded in real time.
-            auto done = [&road] { return road.Done(); };
-            if (windowed) window->Show();
-            platform::RunLoop::Main().RunUntil(done,
-                                               clib::ClockMonotonicMillis() + kShotsWaitMillis);
+            if (windowed) {
+                window->Show();
+                window->Exec(int(kShotsWaitMillis));
+            } else {
+                platform::RunLoop::Main().RunUntil([&road] { return road.Done(); },
+                                                   clib::ClockMonotonicMillis() + kShotsWaitMillis);
+            }
             if (!road.failure.empty()) {
                 rc = CannotStart(road.failure);
             } else if (!road.connected) {
