@@ -102,6 +102,7 @@ bool ZavAppDelegate::didFinishLaunchingWithOptions(ui::RootHost& host,
 
     LaunchScreen::Options launch = m_options.launch;
     launch.textY = fwelcomey;
+    launch.screenSize = host.screenSize();
     launch.installingColourSource = [this] { return welcomeTextColor; };
     launch.display = [this](const std::string& text) { return Display(text); };
     std::weak_ptr<bool> alive = m_alive;

@@ -37,6 +37,10 @@ public:
         std::string firstArchive;   // the bundle's home.zip
         std::string secondArchive;  // the bundle's home2.zip
         std::string version;        // the bundle's short version
+        // The screen in points, whose size the view takes when it loads
+        // (the toolkit sizes a root screen's view only after loading it);
+        // empty keeps the view's own frame.
+        ui::Size screenSize;
         // Vertical place of the status text, a fraction of the view's height.
         double textY = 0.75;
         ui::Color installingColour = ui::Color::White();

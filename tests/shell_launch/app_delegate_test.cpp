@@ -160,6 +160,31 @@ TEST_F(AppDelegateTest, StartUpRunsInOrderFromThePackCheckToTheQuoteSession) {
     EXPECT_EQ(m_delegate->ctrlSetting()->sessionType, shell::kDefaultSessionType);
 }
 
+TEST(AppDelegateScreens, LaunchScreenTakesTheScreenItIsShownOn) {
+    TempFolder root;
+    platform::Folders::SetRoot(root.Path());
+    platform::Folders::SetResources(std::string(CLIENT_PACK_DIR) + "/bundle");
+    const struct {
+        ui::Size screen;
+        const char* image;
+    } cases[] = {{ui::kScreen4Inch, "Default-568h@2x"},
+                 {ui::kScreen47Inch, "Default-375w-667h@2x"},
+                 {ui::kScreen55Inch, "Default-414w-736h@3x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        ui::TestDriver driver{c.screen, 2};
+        auto delegate = std::make_shared<AppDelegate>(ZavAppDelegate::Options());
+        delegate->didFinishLaunchingWithOptions(driver, platform::Dictionary());
+        driver.RunTurn();
+        LaunchScreen* screen = delegate->launchScreen();
+        EXPECT_EQ(screen->imageView()->image()->name(), c.image);
+        EXPECT_EQ(screen->imageView()->frame().size, c.screen);
+        EXPECT_DOUBLE_EQ(screen->statusLabel()->frame().y(), c.screen.height * 0.65);
+        EXPECT_DOUBLE_EQ(screen->statusLabel()->frame().width(), c.screen.width);
+    }
+    platform::Folders::SetRoot("");
+}
+
 TEST_F(AppDelegateTest, DeviceNameOfTheSessionConfigurationBecomesTheBuildName) {
     const struct {
         const char* ios;
