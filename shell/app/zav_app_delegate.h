@@ -83,6 +83,8 @@ public:
         // Opens a push message (held by the root screen until the tab frame
         // stands).
         std::function<void(const platform::Value&)> pushMessage;
+        // Closes the account drawer (the frame's).
+        std::function<void()> closeDrawer;
         // Told of each answer of the quote session's connection (null when
         // connected, the error text otherwise), after the delegate's own
         // handling.
@@ -117,6 +119,14 @@ public:
     std::optional<std::string> ReachabilityStatus() const;
     int64_t m_netStatus() const { return m_reachLink ? m_reachLink->m_netStatus() : 0; }
 
+    // Closes the account drawer; the argument is not read.
+    void runCommand(const platform::Value&) {
+        if (m_options.closeDrawer) m_options.closeDrawer();
+    }
+    // URLs handed to the client: none is handled here (the social
+    // platforms' logins answer for theirs).
+    virtual bool openURL(const std::string&) { return false; }
+
     // A fresh probe of the public host: whether it is reachable now.
     bool isConnectionAvailable() const;
 
@@ -146,6 +156,13 @@ public:
     std::string buildName = "iPhone";
     uint32_t verMajor = 1;
     uint32_t verMinor = 0;
+    // Set by the account screens and the social logins.
+    bool bNeedDoAfterLoginSuccess = false;
+    bool bNeedLoginFromOpenPlatform = false;
+    // Open the account drawer after the next successful login; the head
+    // photo may still be fetched once in this run.
+    bool m_bShowAccountCenter = false;
+    bool m_bDownloadHeadPhoto = true;
 
     core::ZavCore* zavcore() const { return m_core.get(); }
     ControllerCustomSetting* ctrlSetting() const { return m_ctrlSetting.get(); }
