@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the client (Release) and runs its main job.
+# Installs what is missing, builds the client (Release) and runs it.
 #   scripts/run.sh            builds, starts the loopback server on free ports
-#                             with a fresh data folder, runs roved-cli (the
-#                             command-line client over the engine) against
-#                             it, prints what it did and stops the server
+#                             with a fresh data folder and its market, and
+#                             starts the client against it: in a window when
+#                             $DISPLAY is set, else headless, writing a
+#                             picture of each screen it reaches into a fresh
+#                             folder and printing their paths
+#   scripts/run.sh --cli      the same server, with roved-cli (the
+#                             command-line client over the engine) in place
+#                             of the client: it prints what it did
 #   scripts/run.sh --server [options]
 #                             builds and keeps the loopback server running in
 #                             the foreground (fresh data folder unless --data
@@ -19,6 +24,12 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_WERROR=
 cmake --build build/release -j "$jobs"
 server="$root/build/release/tools/loopback-server/loopback-server"
 cli="$root/build/release/tools/roved-cli/roved-cli"
+client="$root/build/release/shell/program/client/client"
+mode=client
+if [[ "${1:-}" == "--cli" ]]; then
+  mode=cli
+  shift
+fi
 
 if [[ "${1:-}" == "--server" ]]; then
   shift
@@ -26,7 +37,8 @@ if [[ "${1:-}" == "--server" ]]; then
 fi
 
 out="$(mktemp)"
-"$server" >"$out" &
+# The market model answers the client's quote requests.
+"$server" --market 2029 >"$out" &
 pid=$!
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -51,6 +63,42 @@ data="$(sed -n 's/.*data=\(.*\)$/\1/p' <<<"$line")"
 echo
 echo "Loopback server: $line"
 echo
+if [[ "$mode" == client ]]; then
+  # The client trusts the server's test root certificate from its data
+  # folder and keeps its caches and documents in a fresh home of its own.
+  home="$(mktemp -d /tmp/client-home-XXXXXX)"
+  args=(--server "127.0.0.1:$inet" --home "$home" --trust "$data/loopback.pfx")
+  client_code=0
+  if [[ -n "${DISPLAY:-}" ]]; then
+    echo "client: opening its window (close it to end)"
+    "$client" "${args[@]}" || client_code=$?
+  else
+    shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
+    echo "client: no display, running headless; pictures of the screens it reaches:"
+    "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
+  fi
+  echo
+  kill -TERM "$pid"
+  code=0
+  wait "$pid" || code=$?
+  trap - EXIT
+  rm -f "$out"
+  echo "Loopback server stopped (exit code $code)."
+  if [[ "$client_code" -ne 0 ]]; then
+    echo "The client did not reach the quote session (exit code $client_code); see above." >&2
+    exit "$client_code"
+  fi
+  cat <<MSG
+
+Shown: the client started as a user starts it. It installed its
+configuration pack into $home/Caches, loaded it, started the
+session manager and connected its quote session to the loopback server.
+The screens after the launch screen come later. scripts/run.sh --cli runs
+the command-line demo of the communication library instead.
+MSG
+  exit 0
+fi
+
 # The client trusts the server's test root certificate from its data folder.
 cli_code=0
 "$cli" --inet-port "$inet" --http-port "$http" --cert-folder "$data" || cli_code=$?

@@ -61,6 +61,8 @@ void LaunchScreen::Background(std::function<void()> work) {
 void LaunchScreen::viewDidLoad() {
     ui::View* root = view();
     ui::Rect frame = root->frame();
+    if (m_options.screenSize.width > 0 && m_options.screenSize.height > 0)
+        frame.size = m_options.screenSize;
     frame.origin.y = 0;
     root->setFrame(frame);
     root->setBackgroundColor(ui::Color::Clear());
@@ -108,7 +110,9 @@ void LaunchScreen::CheckPack() {
         }
         onMain([this] {
             m_label->setText(Display(kInstallingText));
-            m_label->setTextColor(m_options.installingColour);
+            m_label->setTextColor(m_options.installingColourSource
+                                      ? m_options.installingColourSource()
+                                      : m_options.installingColour);
             m_label->setAlpha(1);
         });
         std::string error;

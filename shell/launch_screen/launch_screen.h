@@ -37,9 +37,16 @@ public:
         std::string firstArchive;   // the bundle's home.zip
         std::string secondArchive;  // the bundle's home2.zip
         std::string version;        // the bundle's short version
+        // The screen in points, whose size the view takes when it loads
+        // (the toolkit sizes a root screen's view only after loading it);
+        // empty keeps the view's own frame.
+        ui::Size screenSize;
         // Vertical place of the status text, a fraction of the view's height.
         double textY = 0.75;
         ui::Color installingColour = ui::Color::White();
+        // When set, read at the moment the installing text shows, in place
+        // of installingColour (the owner may set its colour after launch).
+        std::function<ui::Color()> installingColourSource;
         // The display form of a text (identity when unset).
         std::function<std::string(const std::string&)> display;
         // Runs file work off the main thread (the background queue when

@@ -66,7 +66,8 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
             options->headless = true;
             continue;
         }
-        if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots") {
+        if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
+            arg != "--trust") {
             *error = "unknown option " + arg;
             return false;
         }
@@ -91,6 +92,8 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
             return false;
         } else if (arg == "--home") {
             options->home = value;
+        } else if (arg == "--trust") {
+            options->trustFile = value;
         } else {
             options->shotsFolder = value;
         }
@@ -107,6 +110,8 @@ std::string ClientUsage(const char* program) {
         "  --home DIR          keep caches in DIR/Caches and documents in DIR/Documents\n"
         "                      (default: the user's XDG cache and data folders)\n"
         "  --screen WIDTH      screen class in points: 320, 375 or 414 (default 375, scale 2)\n"
+        "  --trust FILE        also trust the server root certificate FILE (a test\n"
+        "                      server's, e.g. the loopback server's loopback.pfx)\n"
         "  --headless          run without a window\n"
         "  --shots DIR         write a PNG of each screen reached on the start-up road to DIR\n"
         "  --help              this text\n"

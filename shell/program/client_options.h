@@ -22,6 +22,9 @@ struct ClientOptions {
     // The root of the caches and documents folders; empty for the user's
     // XDG folders.
     std::string home;
+    // A root certificate the client trusts besides those of the pack (a
+    // test server's); empty for none.
+    std::string trustFile;
     // The screen class in points across: 320, 375 or 414, at scale 2.
     int screenWidth = 375;
     bool headless = false;

@@ -34,8 +34,9 @@ TEST(ClientOptions, DefaultsWithoutArguments) {
 
 TEST(ClientOptions, EveryOptionTaken) {
     const Parsed p = Parse({"--server", "127.0.0.1:7709", "--home", "/tmp/h", "--screen", "414",
-                            "--headless", "--shots", "/tmp/s"});
+                            "--headless", "--shots", "/tmp/s", "--trust", "/tmp/root.pfx"});
     ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.trustFile, "/tmp/root.pfx");
     EXPECT_EQ(p.options.serverHost, "127.0.0.1");
     EXPECT_EQ(p.options.serverPort, 7709);
     EXPECT_EQ(p.options.home, "/tmp/h");
@@ -61,6 +62,7 @@ TEST(ClientOptions, BadCommandLinesNameTheirArgument) {
         {{"--screen", "400"}, "400"},
         {{"--home", ""}, "--home"},
         {{"--shots"}, "--shots needs a value"},
+        {{"--trust", ""}, "--trust"},
     };
     for (const auto& c : cases) {
         const Parsed p = Parse(c.args);
@@ -84,7 +86,8 @@ TEST(ClientOptions, HostPortForms) {
 
 TEST(ClientOptions, UsageListsEveryOptionAndTheExitCodes) {
     const std::string usage = shell::ClientUsage("client");
-    for (const char* option : {"--server", "--home", "--screen", "--headless", "--shots", "--help"})
+    for (const char* option :
+         {"--server", "--home", "--screen", "--headless", "--shots", "--trust", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("2 bad command line"), std::string::npos);
 }

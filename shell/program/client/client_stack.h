@@ -1,0 +1,46 @@
+// The client program's session stack and its server configuration: the
+// session layer's application core, its facade and the session bridge the
+// core object keeps; and the engine's server list written into the
+// installed configuration for the server of the command line.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "appcore.h"
+#include "session_app_core.h"
+#include "session_mgr.h"
+#include "session_mgr_bridge.h"
+
+namespace client {
+
+class SessionStack {
+public:
+    SessionStack() = default;
+    // Quits the quote session and stops the application core.
+    ~SessionStack();
+    SessionStack(const SessionStack&) = delete;
+    SessionStack& operator=(const SessionStack&) = delete;
+
+    std::shared_ptr<SessionMgrBridge> bridge() const { return m_bridge; }
+
+private:
+    CAppCore m_core;
+    zav::mobile::AppCoreLink m_link{&m_core};
+    SessionMgr m_mgr{&m_link};
+    std::shared_ptr<SessionMgrBridge> m_bridge = SessionMgrBridge::Create(&m_mgr);
+};
+
+// The engine's server list for one server: the quote clusters the bridge
+// opens (100, and 200 of the one-account services) on host:port, root
+// certificates from certs/ of the engine's work folder.
+std::string ServerList(const std::string& host, uint16_t port);
+
+// Writes the server list into home/syscfg/roved.xml of the installed
+// configuration and copies the trusted root certificate (when one is
+// given) into home/certs/. False with *error saying why.
+bool PointAtServer(const std::string& home, const std::string& host, uint16_t port,
+                   const std::string& trustFile, std::string* error);
+
+}  // namespace client

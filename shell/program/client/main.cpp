@@ -1,0 +1,236 @@
+// client: the securities-trading client.
+//
+//   client [--server HOST:PORT] [--home DIR] [--screen 320|375|414]
+//          [--headless] [--shots DIR] [--trust FILE]
+//
+// It installs the configuration pack into the caches folder, loads it,
+// starts the session manager and opens the quote session against the
+// server, in a window when a display is there (and --headless is not
+// given), else headless on Qt's offscreen platform. With --shots it writes
+// a picture of each screen it reaches on the start-up road, prints their
+// paths and ends once the quote session's connect answer came.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client_options.h"
+#include "client_stack.h"
+#include "clock/clock.h"
+#include "files/folders.h"
+#include "reachability.h"
+#include "runloop/run_loop.h"
+#include "ui/bitmap.h"
+#include "ui/root_host.h"
+#include "ui/window.h"
+#include "zav_app_delegate.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    // Fontconfig, the X client libraries and Qt keep their state for the
+    // life of the process.
+    return "leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libQt6XcbQpa\nleak:libdbus\n"
+           "leak:libQt6Gui.so\nleak:libQt6Core.so\n";
+}
+
+namespace {
+
+constexpr int kScale = 2;
+// How long a --shots run waits for the quote session's connect answer.
+constexpr int64_t kShotsWaitMillis = 20000;
+// The public host whose reachability stands for the network's.
+constexpr const char kProbeHost[] = "www.debian.org";
+
+int CannotStart(const std::string& why) {
+    std::fprintf(stderr, "client: %s\n", why.c_str());
+    return shell::kExitCannotStart;
+}
+
+ui::Size ScreenFor(int width) {
+    switch (width) {
+        case 320:
+            return ui::kScreen4Inch;
+        case 414:
+            return ui::kScreen55Inch;
+        default:
+            return ui::kScreen47Inch;
+    }
+}
+
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+// What a run saw: the pictures written, the connect answer, a start-up
+// that could not go on.
+struct Road {
+    std::vector<std::string> shots;
+    bool connected = false;
+    std::string lastError;
+    std::string failure;
+    bool Done() const { return connected || !failure.empty(); }
+};
+
+// SIGINT and SIGTERM end the run loop: a thread waits for them, so that no
+// handler runs inside the loop's own calls.
+void StopOnSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int signal = 0;
+        sigwait(&set, &signal);
+        platform::RunLoop::Main().Stop();
+    }).detach();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    shell::ClientOptions options;
+    std::string error;
+    if (!shell::ParseClientOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "client: %s\n%s", error.c_str(), shell::ClientUsage(argv[0]).c_str());
+        return shell::kExitBadCommandLine;
+    }
+    if (options.help) {
+        std::printf("%s", shell::ClientUsage(argv[0]).c_str());
+        return shell::kExitOk;
+    }
+
+    // Folders: caches and documents, the bundle's resources, the pack.
+    std::error_code ec;
+    if (!options.home.empty()) {
+        std::filesystem::create_directories(options.home, ec);
+        if (ec)
+            return CannotStart("cannot make the home folder " + options.home + ": " + ec.message());
+        platform::Folders::SetRoot(std::filesystem::absolute(options.home).string());
+    }
+    const std::string pack = CLIENT_PACK_DIR;
+    for (const char* file : {"home.zip", "home2.zip", "bundle"}) {
+        if (!std::filesystem::exists(pack + "/" + file))
+            return CannotStart("the configuration pack is missing: " + pack + "/" + file +
+                               " (build the configuration_pack target)");
+    }
+    platform::Folders::SetResources(pack + "/bundle");
+    for (const std::string& folder :
+         {platform::Folders::Caches(), platform::Folders::Documents()}) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) return CannotStart("cannot make the folder " + folder + ": " + ec.message());
+    }
+    if (!options.shotsFolder.empty()) {
+        std::filesystem::create_directories(options.shotsFolder, ec);
+        if (ec)
+            return CannotStart("cannot make the pictures folder " + options.shotsFolder + ": " +
+                               ec.message());
+    }
+
+    const bool windowed = !options.headless && DisplayAvailable();
+    const ui::Size screen = ScreenFor(options.screenWidth);
+    std::unique_ptr<ui::Window> window;
+    std::unique_ptr<ui::RootHost> offscreen;
+    if (windowed)
+        window = std::make_unique<ui::Window>(screen, kScale, "行情");
+    else
+        offscreen = std::make_unique<ui::RootHost>(screen, kScale);
+    ui::RootHost& host = windowed ? static_cast<ui::RootHost&>(*window) : *offscreen;
+
+    Road road;
+    auto Shot = [&](const std::string& name) {
+        if (options.shotsFolder.empty()) return;
+        const std::string path = options.shotsFolder + "/" + name + ".png";
+        if (ui::RenderToBitmap(host).SavePng(path)) {
+            road.shots.push_back(path);
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+        } else {
+            road.failure = "cannot write the picture " + path;
+        }
+    };
+
+    {
+        auto stack = std::make_unique<client::SessionStack>();
+        shell::ZavAppDelegate::Options o;
+        o.makeBridge = [&stack] { return stack->bridge(); };
+        o.launch = shell::LaunchScreen::BundleOptions();
+        o.launch.firstArchive = pack + "/home.zip";
+        o.launch.secondArchive = pack + "/home2.zip";
+        o.makeReachability = [] {
+            return shell::ZavReachability::reachabilityWithHostName(kProbeHost);
+        };
+        const std::string caches = platform::Folders::Caches();
+        o.beforeSessionStart = [&] {
+            if (options.serverHost.empty()) return;
+            std::string why;
+            if (!client::PointAtServer(caches + "/home", options.serverHost, options.serverPort,
+                                       options.trustFile, &why))
+                std::fprintf(stderr, "client: %s\n", why.c_str());
+        };
+        // A windowed run with pictures ends its window's loop once done.
+        auto EndWindowWhenDone = [&] {
+            if (windowed && !options.shotsFolder.empty() && road.Done()) window->Quit();
+        };
+        o.onStep = [&](std::string_view step) {
+            // The launch screen as start-up leaves it: "正在连接服务器".
+            if (step == "ConnectSession") Shot("01-launch");
+            if (step == "InitFailed")
+                road.failure = "the session manager or the quote session could not start";
+            EndWindowWhenDone();
+        };
+        o.onQuoteConnection = [&](const platform::Value& answer) {
+            if (answer.IsNull()) {
+                road.connected = true;
+                std::printf("client: quote session connected\n");
+            } else {
+                road.lastError = answer.String();
+                std::fprintf(stderr, "client: quote connection failed: %s\n",
+                             road.lastError.c_str());
+            }
+            std::fflush(stdout);
+            EndWindowWhenDone();
+        };
+        auto delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
+
+        int rc = shell::kExitOk;
+        if (!options.shotsFolder.empty()) {
+            // The start-up's main road, bounded in real time.
+            if (windowed) {
+                window->Show();
+                window->Exec(int(kShotsWaitMillis));
+            } else {
+                platform::RunLoop::Main().RunUntil([&road] { return road.Done(); },
+                                                   clib::ClockMonotonicMillis() + kShotsWaitMillis);
+            }
+            if (!road.failure.empty()) {
+                rc = CannotStart(road.failure);
+            } else if (!road.connected) {
+                rc = CannotStart("no connect answer of the quote session within " +
+                                 std::to_string(kShotsWaitMillis / 1000) + " s" +
+                                 (road.lastError.empty() ? "" : ": " + road.lastError));
+            } else if (road.shots.empty()) {
+                rc = CannotStart("no screen was pictured");
+            }
+        } else if (windowed) {
+            window->Show();
+            window->Exec();
+        } else {
+            StopOnSignals();
+            platform::RunLoop::Main().Run();
+        }
+        delegate.reset();
+        stack.reset();
+        return rc;
+    }
+}

@@ -1,0 +1,151 @@
+// The client program as a user starts it: against the loopback server
+// program on ephemeral ports, headless, with pictures of the start-up road;
+// and its command line (usage, a wrong option).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server_process.h"
+#include "temp_folder.h"
+#include "ui/image.h"
+#include "wait_until.h"
+
+extern char** environ;
+
+namespace {
+
+struct ClientRun {
+    int code = -1;  // -1: killed after the bound, or ended by a signal
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the client with the arguments, its output into files of a folder,
+// waiting at most the bound.
+ClientRun RunClient(const std::vector<std::string>& arguments, const std::string& folder,
+                    int seconds = 60) {
+    std::vector<std::string> all = {CLIENT_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = folder + "/client.out", errPath = folder + "/client.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    // Headless even where the test's environment has a display.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ClientRun run;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    if (!testsupport::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                std::chrono::seconds(seconds))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else if (WIFEXITED(status)) {
+        run.code = WEXITSTATUS(status);
+    }
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+}
+
+TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreen) {
+    TempFolder temp;
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
+    ASSERT_TRUE(server.ReadPorts());
+    const std::string shots = temp.Path() + "/shots";
+    for (int pass = 0; pass < 2; ++pass) {
+        // The first run installs the pack; the second finds it in place.
+        SCOPED_TRACE(pass == 0 ? "first run" : "second run");
+        const ClientRun run =
+            RunClient({"--headless", "--shots", shots, "--screen", "375", "--server",
+                       "127.0.0.1:" + std::to_string(server.inet_port()), "--home",
+                       temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
+                      temp.Path());
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
+        const std::string picture = shots + "/01-launch.png";
+        EXPECT_NE(run.out.find(picture), std::string::npos) << run.out;
+
+        // The picture decodes at the screen's pixels and shows more than a fill.
+        auto image = ui::Image::FromFile(picture);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->PixelWidth(), 750);
+        EXPECT_EQ(image->PixelHeight(), 1334);
+        std::set<std::string> colours;
+        for (int y = 0; y < image->PixelHeight(); y += 23)
+            for (int x = 0; x < image->PixelWidth(); x += 17)
+                colours.insert(ui::ToString(image->PixelAt(x, y)));
+        EXPECT_GT(colours.size(), 8u);
+        ui::Image::ClearCache();
+        std::filesystem::remove(picture);
+    }
+    // The server list written into the installed copy names the server; the
+    // generated pack's own file keeps its placeholder.
+    const std::string installed = ReadFile(temp.Path() + "/home/Caches/home/syscfg/roved.xml");
+    EXPECT_NE(installed.find("Port=\"" + std::to_string(server.inet_port()) + "\""),
+              std::string::npos);
+    EXPECT_NE(ReadFile(std::string(CLIENT_PACK_DIR) + "/home/syscfg/roved.xml").find("17709"),
+              std::string::npos);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(ClientProgram, NoServerAnswerEndsWithTheReasonAfterTheBound) {
+    TempFolder temp;
+    serverprocess::TakenPort taken;  // listens, never speaks
+    ASSERT_NE(taken.port(), 0);
+    const ClientRun run =
+        RunClient({"--headless", "--shots", temp.Path() + "/shots", "--server",
+                   "127.0.0.1:" + std::to_string(taken.port()), "--home", temp.Path() + "/home"},
+                  temp.Path());
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("client: "), std::string::npos) << run.err;
+}
+
+TEST(ClientProgram, CommandLine) {
+    TempFolder temp;
+    const ClientRun help = RunClient({"--help"}, temp.Path());
+    EXPECT_EQ(help.code, 0);
+    for (const char* option :
+         {"--server", "--home", "--screen", "--headless", "--shots", "--trust", "--help"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+
+    const ClientRun bad = RunClient({"--srever", "127.0.0.1:1"}, temp.Path());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--srever"), std::string::npos) << bad.err;
+    const ClientRun badScreen = RunClient({"--screen", "400"}, temp.Path());
+    EXPECT_EQ(badScreen.code, 2);
+}
+
+}  // namespace
