@@ -114,6 +114,23 @@ TEST_F(UiLayoutModelTest, PersonalCentreToolsAndOpenItems) {
     EXPECT_EQ(fci.GetOpenItem("nothing"), nullptr);
 }
 
+// The layout file the configuration pack ships: its tabs, each with a
+// record, and the quote tab's markets.
+TEST_F(UiLayoutModelTest, TheShippedLayoutFileNamesTheTabs) {
+    std::filesystem::copy_file(std::string(CLIENT_PACK_DIR) + "/home/syscfg/UIConfig.xml",
+                               Caches("home/syscfg/UIConfig.xml"),
+                               std::filesystem::copy_options::overwrite_existing);
+    FrameConfigInfo fci;
+    EXPECT_EQ(IDs(fci.frameItems), (Texts{"HQ", "ZXG", "GL", "Trade", "More"}));
+    ASSERT_EQ(fci.tabinfoArray.size(), 5u);
+    for (const ZavItemPtr& item : fci.frameItems) {
+        ASSERT_TRUE(fci.fciDict.count(item->itemID)) << item->itemID;
+        EXPECT_FALSE(fci.fciDict.at(item->itemID).title.empty()) << item->itemID;
+    }
+    EXPECT_EQ(fci.fciDict.at("HQ").title, "行情");
+    EXPECT_FALSE(fci.marketArray.empty());
+}
+
 TEST_F(UiLayoutModelTest, BrokenOrMissingFileLeavesTheModelEmpty) {
     const char* contents[] = {"", "<Root><UI>", nullptr};
     for (const char* content : contents) {
