@@ -55,7 +55,7 @@ void ViewController::setView(ViewPtr view) {
 
 void ViewController::loadView() {
     auto v = std::make_shared<ControllerView>(this);
-    v->setFrame(Rect({0, 0}, kScreen47Inch));
+    v->setFrame(Rect({0, 0}, m_loadSize));
     v->setBackgroundColor(Color::White());
     m_view = std::move(v);
 }
@@ -131,6 +131,9 @@ void ViewController::SetRootViewController(RootHost& host, ViewControllerPtr con
     // it.
     auto root = std::make_shared<View>();
     host.setRootView(root);
+    // A root screen loads at the screen's size: what viewDidLoad lays out
+    // (a launch image chosen by height) fits the screen it shows on.
+    controller->m_loadSize = root->bounds().size;
     View* v = controller->view();
     v->setFrame(root->bounds());
     controller->BeginAppearanceTransition(true, false);

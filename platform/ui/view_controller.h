@@ -139,6 +139,9 @@ private:
     void LoadViewOnce();
 
     ViewPtr m_view;
+    // The size a view made by the default loadView gets: the screen's when
+    // the controller becomes a window's root before its view is loaded.
+    Size m_loadSize{375, 667};
     std::string m_title;
     NavigationItem m_navigationItem;
     ViewController* m_parent = nullptr;

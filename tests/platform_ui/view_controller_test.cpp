@@ -217,6 +217,22 @@ TEST(ViewControllers, PopupsComeInAndLeaveByTheirTypeAndBlockTouchesUnderThem) {
     EXPECT_EQ(taps, 1);
 }
 
+// A root screen's view loads at the screen's size, so what viewDidLoad
+// lays out by the view's size fits the screen, whatever its class.
+TEST(ViewControllers, ARootScreenLoadsAtTheScreensSize) {
+    struct Sized : ViewController {
+        Size loaded;
+        void viewDidLoad() override { loaded = view()->bounds().size; }
+    };
+    for (Size screen : {Size{320, 568}, Size{375, 667}, Size{414, 736}}) {
+        TestDriver driver(screen);
+        auto c = std::make_shared<Sized>();
+        ViewController::SetRootViewController(driver, c);
+        EXPECT_EQ(c->loaded, screen);
+        ViewController::ClearRootViewController(driver);
+    }
+}
+
 TEST(ViewControllers, PoppedAndDismissedScreensAreReleased) {
     NavScene s;
     std::weak_ptr<ViewController> pushed, presented, popup;

@@ -186,6 +186,8 @@ std::string ColourText(Rgb c) {
 
 Rgb DictionaryColour(const Palette& p, std::string key) {
     for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // The launch text stands on the launch image, dark in every skin.
+    if (Has(key, "welcome")) return Rgb{230, 234, 242};
     if (Has(key, "state_bar") || Has(key, "title_back")) return p.bar;
     if (Has(key, "down") || Has(key, "_n_kline") || Has(key, "sell") || Has(key, "gu"))
         return p.down;
