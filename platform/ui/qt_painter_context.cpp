@@ -202,6 +202,56 @@ const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
     return cache.emplace(key, StaticLine{line, width}).first->second;
 }
 
+// QPainter draws glyphs larger than its glyph cache holds (64 pixels) as
+// paths, every time: a screen of large text at 3x or 4x costs tens of
+// milliseconds a frame. Such a line is drawn once into an image at the
+// pixel size and place within a pixel it is shown at, and the image shown
+// from then on; a change of text, font, colour or size is another image.
+constexpr double kLargestCachedGlyph = 64;
+
+struct TextRun {
+    QImage image;
+    int padX = 0, padY = 0;  // where the line's origin lies in the image
+};
+
+const TextRun& TextRunImage(const StaticLine& line, const QFont& font, const QColor& color,
+                            double pixelsPerUnit, double fx, double fy) {
+    static std::unordered_map<QString, TextRun> cache;
+    static size_t bytes = 0;
+    QString key = line.text.text();
+    key += QChar(0);
+    key += font.key();
+    key += QString::asprintf("|%08x|%.4f|%.3f|%.3f", color.rgba(), pixelsPerUnit, fx, fy);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    // Kept within a budget; a screen's own lines fit many times over.
+    if (bytes > (size_t(48) << 20)) {
+        cache.clear();
+        bytes = 0;
+    }
+    QFontMetricsF fm(font, &MeasureDevice());
+    TextRun run;
+    // Room for glyphs reaching past their advance and above or below the
+    // line, as the direct drawing would show them.
+    const double slack = std::max(kTextSlack, fm.height() / 4);
+    run.padX = int(std::ceil(slack * pixelsPerUnit));
+    run.padY = int(std::ceil(slack * pixelsPerUnit));
+    const int width = int(std::ceil(line.width * pixelsPerUnit)) + 2 * run.padX + 1;
+    const int height = int(std::ceil(fm.height() * pixelsPerUnit)) + 2 * run.padY + 1;
+    run.image = MakeCanvas(width, height);
+    {
+        QPainter p(&run.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(run.padX + fx, run.padY + fy);
+        p.scale(pixelsPerUnit, pixelsPerUnit);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawStaticText(QPointF(0, 0), line.text);
+    }
+    bytes += size_t(run.image.sizeInBytes());
+    return cache.emplace(key, std::move(run)).first->second;
+}
+
 }  // namespace
 
 void EnsureQtApplication(bool headless) {
@@ -754,6 +804,20 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
         // Cut at the rectangle's sides with a little room, so that glyphs
         // reaching past their advance keep their anti-aliased edges.
         m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
+        const double pixelsPerUnit = t.a * m_scale;
+        if (t.b == 0 && t.c == 0 && t.a == t.d && t.a > 0 &&
+            qfont.pointSizeF() * pixelsPerUnit > kLargestCachedGlyph) {
+            // Shown from an image on whole pixels, the line's origin at the
+            // same place within its pixel.
+            const double px = (t.a * x + t.tx) * m_scale, py = (t.d * rect.y() + t.ty) * m_scale;
+            const double ix = std::floor(px), iy = std::floor(py);
+            const TextRun& run =
+                TextRunImage(*line, qfont, ToQ(state.textColor), pixelsPerUnit, px - ix, py - iy);
+            m_painter.setTransform(QTransform());
+            m_painter.drawImage(QPointF(ix - run.padX, iy - run.padY), run.image);
+            m_painter.restore();
+            return;
+        }
         m_painter.drawStaticText(QPointF(x, rect.y()), line->text);
         m_painter.restore();
         return;
