@@ -641,7 +641,7 @@ bool PainterContext::StrokeAsSegments(const Path& path, const GraphicsState& sta
     corners.reserve(elements.size());
     for (const PathElement& e : elements)
         if (corners.empty() || !(corners.back() == e.points[0])) corners.push_back(e.points[0]);
-    QPainterPath wedges, sharp;
+    QPainterPath wedges;
     wedges.setFillRule(Qt::WindingFill);
     const double h = width / 2;
     for (size_t i = 1; i + 1 < corners.size(); ++i) {
@@ -662,17 +662,20 @@ bool PainterContext::StrokeAsSegments(const Path& path, const GraphicsState& sta
         } else if (miter) {
             // Past the limit QPainter's stroker cuts the mitre off in a way
             // of its own: it draws such a corner itself, from short pieces
-            // of both segments (their flat ends lie inside the segments).
+            // of both segments (their flat ends lie inside the segments),
+            // one corner at a time since its cost grows with the area a
+            // stroke spans.
             const double back1 = std::min(l1, width), back2 = std::min(l2, width);
-            sharp.moveTo(p.x - d1x * back1, p.y - d1y * back1);
-            sharp.lineTo(p.x, p.y);
-            sharp.lineTo(p.x + d2x * back2, p.y + d2y * back2);
+            QPainterPath corner;
+            corner.moveTo(p.x - d1x * back1, p.y - d1y * back1);
+            corner.lineTo(p.x, p.y);
+            corner.lineTo(p.x + d2x * back2, p.y + d2y * back2);
+            m_painter.strokePath(corner, pen);
         }
         wedges.lineTo(p.x + o2x * h, p.y + o2y * h);
         wedges.closeSubpath();
     }
     if (!wedges.isEmpty()) m_painter.fillPath(wedges, pen.color());
-    if (!sharp.isEmpty()) m_painter.strokePath(sharp, pen);
     return true;
 }
 

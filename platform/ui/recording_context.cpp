@@ -131,8 +131,8 @@ std::string DrawCall::Describe() const {
 }
 
 DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
-    m_calls.push_back(DrawCall{});
-    DrawCall& call = m_calls.back();
+    // Made in place: a call is large, and most of it stays empty.
+    DrawCall& call = m_calls.emplace_back();
     call.kind = kind;
     call.state = state;
     return call;
