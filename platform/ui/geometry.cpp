@@ -95,10 +95,6 @@ std::optional<AffineTransform> AffineTransform::Inverted() const {
     return r;
 }
 
-Point AffineTransform::Apply(Point p) const {
-    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-}
-
 Size AffineTransform::ApplyToSize(Size s) const {
     return {a * s.width + c * s.height, b * s.width + d * s.height};
 }

@@ -89,7 +89,7 @@ struct AffineTransform {
     std::optional<AffineTransform> Inverted() const;
     double Determinant() const { return a * d - b * c; }
 
-    Point Apply(Point p) const;
+    Point Apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Size ApplyToSize(Size s) const;
     // The bounding box of the transformed rectangle.
     Rect ApplyToRect(const Rect& r) const;

@@ -64,6 +64,13 @@ private:
 
 using ImagePtr = std::shared_ptr<const Image>;
 
+// The image drawn into a new one of a size in points at a scale (pixels a
+// point), as DrawImage draws it into a rectangle of that size: smoothly
+// scaled, a stretchable image keeping its caps. The result has the scale
+// and a name of its own; nullptr for an empty size or an image without
+// pixels.
+ImagePtr ScaledImage(const Image& image, Size size, double scale);
+
 // Decoding and pixel access, served by the Qt back end.
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path);
 std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height);

@@ -119,13 +119,21 @@ bool Path::IsRect(Rect* pRect) const {
 }
 
 Path Path::Transformed(const AffineTransform& t) const {
-    Path out = *this;
-    if (t.IsIdentity()) return out;
-    for (PathElement& e : out.m_elements)
-        for (Point& p : e.points) p = t.Apply(p);
-    out.m_current = t.Apply(m_current);
-    out.m_subpathStart = t.Apply(m_subpathStart);
+    Path out;
+    out.AssignTransformed(*this, t);
     return out;
+}
+
+void Path::AssignTransformed(const Path& other, const AffineTransform& t) {
+    if (&other != this) m_elements.assign(other.m_elements.begin(), other.m_elements.end());
+    m_current = other.m_current;
+    m_subpathStart = other.m_subpathStart;
+    m_bHasCurrent = other.m_bHasCurrent;
+    if (t.IsIdentity()) return;
+    for (PathElement& e : m_elements)
+        for (Point& p : e.points) p = t.Apply(p);
+    m_current = t.Apply(m_current);
+    m_subpathStart = t.Apply(m_subpathStart);
 }
 
 }  // namespace ui

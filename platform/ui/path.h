@@ -41,6 +41,9 @@ public:
     bool IsRect(Rect* pRect) const;
     // The path with every point transformed.
     Path Transformed(const AffineTransform& t) const;
+    // Makes this path another one transformed, keeping this one's storage
+    // (a replay reuses one path for every call).
+    void AssignTransformed(const Path& other, const AffineTransform& t);
 
 private:
     std::vector<PathElement> m_elements;

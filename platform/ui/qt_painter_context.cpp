@@ -202,6 +202,56 @@ const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
     return cache.emplace(key, StaticLine{line, width}).first->second;
 }
 
+// QPainter draws glyphs larger than its glyph cache holds (64 pixels) as
+// paths, every time: a screen of large text at 3x or 4x costs tens of
+// milliseconds a frame. Such a line is drawn once into an image at the
+// pixel size and place within a pixel it is shown at, and the image shown
+// from then on; a change of text, font, colour or size is another image.
+constexpr double kLargestCachedGlyph = 64;
+
+struct TextRun {
+    QImage image;
+    int padX = 0, padY = 0;  // where the line's origin lies in the image
+};
+
+const TextRun& TextRunImage(const StaticLine& line, const QFont& font, const QColor& color,
+                            double pixelsPerUnit, double fx, double fy) {
+    static std::unordered_map<QString, TextRun> cache;
+    static size_t bytes = 0;
+    QString key = line.text.text();
+    key += QChar(0);
+    key += font.key();
+    key += QString::asprintf("|%08x|%.4f|%.3f|%.3f", color.rgba(), pixelsPerUnit, fx, fy);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    // Kept within a budget; a screen's own lines fit many times over.
+    if (bytes > (size_t(48) << 20)) {
+        cache.clear();
+        bytes = 0;
+    }
+    QFontMetricsF fm(font, &MeasureDevice());
+    TextRun run;
+    // Room for glyphs reaching past their advance and above or below the
+    // line, as the direct drawing would show them.
+    const double slack = std::max(kTextSlack, fm.height() / 4);
+    run.padX = int(std::ceil(slack * pixelsPerUnit));
+    run.padY = int(std::ceil(slack * pixelsPerUnit));
+    const int width = int(std::ceil(line.width * pixelsPerUnit)) + 2 * run.padX + 1;
+    const int height = int(std::ceil(fm.height() * pixelsPerUnit)) + 2 * run.padY + 1;
+    run.image = MakeCanvas(width, height);
+    {
+        QPainter p(&run.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.translate(run.padX + fx, run.padY + fy);
+        p.scale(pixelsPerUnit, pixelsPerUnit);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawStaticText(QPointF(0, 0), line.text);
+    }
+    bytes += size_t(run.image.sizeInBytes());
+    return cache.emplace(key, std::move(run)).first->second;
+}
+
 }  // namespace
 
 void EnsureQtApplication(bool headless) {
@@ -392,17 +442,17 @@ void PainterContext::Apply(const GraphicsState& state, bool antialias) {
 void PainterContext::DoFillPath(const Path& path, FillRule rule, const GraphicsState& state) {
     Apply(state, state.antialias);
     Rect r;
-    if (path.IsRect(&r)) return FillDeviceRect(r, state);
+    if (path.IsRect(&r)) return FillDeviceRect(r, state.fillColor, state);
     m_painter.fillPath(ToQ(path, rule), ToQ(state.fillColor));
 }
 
 void PainterContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
     const AffineTransform& t = state.ctm;
     if (t.b != 0 || t.c != 0) return DrawContext::DoFillRect(userRect, state);
-    FillDeviceRect(t.ApplyToRect(userRect), state);
+    FillDeviceRect(t.ApplyToRect(userRect), state.fillColor, state);
 }
 
-void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
+void PainterContext::FillDeviceRect(const Rect& d, const Color& color, const GraphicsState& state) {
     // The fast path for bars: an axis-aligned rectangle. QPainter's own
     // anti-aliasing rasterises it as a path, which is slow for translucent
     // colours; instead the whole pixels inside are filled plainly and the
@@ -417,8 +467,11 @@ void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
         // Without anti-aliasing a pixel is filled when its centre is inside.
         int px0 = int(std::ceil(x0 - 0.5)), px1 = int(std::ceil(x1 - 0.5));
         int py0 = int(std::ceil(y0 - 0.5)), py1 = int(std::ceil(y1 - 0.5));
-        if (!BlendPixels(px0, py0, px1, py1, state.fillColor, state.alpha))
-            m_painter.fillRect(QRectF(d.x(), d.y(), d.width(), d.height()), ToQ(state.fillColor));
+        if (px1 <= px0 || py1 <= py0 || BlendPixels(px0, py0, px1, py1, color, state.alpha)) return;
+        // Opaque: the same whole pixels through QPainter's rectangle fill.
+        m_painter.fillRect(
+            QRectF(px0 / m_scale, py0 / m_scale, (px1 - px0) / m_scale, (py1 - py0) / m_scale),
+            ToQ(color));
         return;
     }
     if (x1 <= x0 || y1 <= y0) return;
@@ -442,7 +495,7 @@ void PainterContext::FillDeviceRect(const Rect& d, const GraphicsState& state) {
     };
     Span xs[3], ys[3];
     int nx = spans(x0, x1, xs), ny = spans(y0, y1, ys);
-    Color c = state.fillColor;
+    const Color& c = color;
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < ny; ++j) {
             double coverage = xs[i].coverage * ys[j].coverage;
@@ -501,6 +554,7 @@ bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& co
 }
 
 void PainterContext::DoStrokePath(const Path& path, const GraphicsState& state) {
+    if (StrokeAsRect(path, state)) return;
     Apply(state, state.antialias);
     double width = DeviceLineWidth(state);
     QPen pen(ToQ(state.strokeColor));
@@ -520,35 +574,108 @@ void PainterContext::DoStrokePath(const Path& path, const GraphicsState& state) 
         pen.setDashPattern(pattern);
         pen.setDashOffset(state.dashPhase * scale / width);
     }
-    if (StrokeInPieces(path, state, pen)) return;
+    if (StrokeAsSegments(path, state, pen)) return;
     m_painter.strokePath(ToQ(path, FillRule::kNonZero), pen);
 }
 
-bool PainterContext::StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen) {
+bool PainterContext::StrokeAsRect(const Path& path, const GraphicsState& state) {
+    // One straight segment along an axis (a candle's wick, a grid line) is
+    // a rectangle: filled as one, it lands on the same pixels as the
+    // stroke (a line snapped to whole pixels fills exactly those pixels)
+    // without QPainter's stroker.
+    const auto& elements = path.elements();
+    if (elements.size() != 2 || elements[0].kind != PathElement::Kind::kMove ||
+        elements[1].kind != PathElement::Kind::kLine || !state.dashLengths.empty() ||
+        state.lineCap == LineCap::kRound)
+        return false;
+    const Point a = elements[0].points[0], b = elements[1].points[0];
+    const double half = DeviceLineWidth(state) / 2;
+    if (!(half > 0)) return false;
+    // A square cap reaches half the width past each end.
+    const double cap = state.lineCap == LineCap::kSquare ? half : 0;
+    Rect r;
+    if (a.x == b.x && a.y != b.y)
+        r = Rect(a.x - half, std::min(a.y, b.y) - cap, 2 * half, std::fabs(b.y - a.y) + 2 * cap);
+    else if (a.y == b.y && a.x != b.x)
+        r = Rect(std::min(a.x, b.x) - cap, a.y - half, std::fabs(b.x - a.x) + 2 * cap, 2 * half);
+    else
+        return false;
+    FillDeviceRect(r, state.strokeColor, state);
+    return true;
+}
+
+bool PainterContext::StrokeAsSegments(const Path& path, const GraphicsState& state, QPen pen) {
     // QPainter fills a wide stroke as one polygon, at a cost that grows with
     // the area it spans times its edges: a long zig-zag line of a chart
-    // (200 points over the whole pane) takes many milliseconds. Pieces of a
-    // few segments each, overlapping by one segment so that every join is
-    // drawn whole, give the same picture for opaque solid lines with flat
-    // ends, at a fraction of the cost.
-    constexpr size_t kPiece = 8;
+    // (hundreds of points over the whole pane) takes many milliseconds.
+    // Drawn as separate segments with flat ends, each is one quadrilateral
+    // for QPainter's line rasteriser; the wedges the joins add on the outer
+    // side of each corner are filled as one path of small triangles. For an
+    // opaque solid line that is the stroke's own shape.
     const auto& elements = path.elements();
-    if (elements.size() <= 2 * kPiece || !state.dashLengths.empty() ||
-        state.lineCap != LineCap::kButt || state.strokeColor.a < 1 || state.alpha < 1)
+    if (elements.size() <= 16 || !state.dashLengths.empty() || state.lineCap != LineCap::kButt ||
+        state.lineJoin == LineJoin::kRound || state.strokeColor.a < 1 || state.alpha < 1)
         return false;
     for (size_t i = 0; i < elements.size(); ++i) {
         auto kind = elements[i].kind;
         if (kind == PathElement::Kind::kMove ? i != 0 : kind != PathElement::Kind::kLine)
             return false;
     }
-    for (size_t start = 0; start + 1 < elements.size(); start += kPiece) {
-        size_t from = start == 0 ? 0 : start - 1;
-        size_t to = std::min(start + kPiece, elements.size() - 1);
-        QPainterPath piece;
-        piece.moveTo(ToQ(elements[from].points[0]));
-        for (size_t i = from + 1; i <= to; ++i) piece.lineTo(ToQ(elements[i].points[0]));
-        m_painter.strokePath(piece, pen);
+    const double width = DeviceLineWidth(state);
+    if (!(width > 0)) return false;
+    std::vector<QLineF> lines;
+    lines.reserve(elements.size());
+    for (size_t i = 1; i < elements.size(); ++i)
+        lines.emplace_back(ToQ(elements[i - 1].points[0]), ToQ(elements[i].points[0]));
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawLines(lines.data(), int(lines.size()));
+    // The wedge of each corner: from the corner to the outer edges of both
+    // segments and, for a mitre within the pen's limit, out to the mitre's
+    // point; for bevel joins straight across.
+    const bool miter = state.lineJoin == LineJoin::kMiter;
+    // A mitre reaches at most half the limit's count of widths from its corner.
+    const double miterReach = pen.miterLimit() * width / 2;
+    std::vector<Point> corners;
+    corners.reserve(elements.size());
+    for (const PathElement& e : elements)
+        if (corners.empty() || !(corners.back() == e.points[0])) corners.push_back(e.points[0]);
+    QPainterPath wedges;
+    wedges.setFillRule(Qt::WindingFill);
+    const double h = width / 2;
+    for (size_t i = 1; i + 1 < corners.size(); ++i) {
+        const Point a = corners[i - 1], p = corners[i], b = corners[i + 1];
+        const double l1 = std::hypot(p.x - a.x, p.y - a.y), l2 = std::hypot(b.x - p.x, b.y - p.y);
+        const double d1x = (p.x - a.x) / l1, d1y = (p.y - a.y) / l1;
+        const double d2x = (b.x - p.x) / l2, d2y = (b.y - p.y) / l2;
+        const double cross = d1x * d2y - d1y * d2x;
+        if (std::fabs(cross) < 1e-9 && d1x * d2x + d1y * d2y > 0) continue;  // straight on
+        // The outer side is the one away from the turn.
+        const double side = cross > 0 ? 1 : -1;
+        const double o1x = d1y * side, o1y = -d1x * side, o2x = d2y * side, o2y = -d2x * side;
+        wedges.moveTo(p.x, p.y);
+        wedges.lineTo(p.x + o1x * h, p.y + o1y * h);
+        const double sx = o1x + o2x, sy = o1y + o2y, q = sx * sx + sy * sy;
+        if (miter && q > 1e-12 && width / std::sqrt(q) <= miterReach) {
+            wedges.lineTo(p.x + sx * width / q, p.y + sy * width / q);
+        } else if (miter) {
+            // Past the limit QPainter's stroker cuts the mitre off in a way
+            // of its own: it draws such a corner itself, from short pieces
+            // of both segments (their flat ends lie inside the segments),
+            // one corner at a time since its cost grows with the area a
+            // stroke spans.
+            const double back1 = std::min(l1, width), back2 = std::min(l2, width);
+            QPainterPath corner;
+            corner.moveTo(p.x - d1x * back1, p.y - d1y * back1);
+            corner.lineTo(p.x, p.y);
+            corner.lineTo(p.x + d2x * back2, p.y + d2y * back2);
+            m_painter.strokePath(corner, pen);
+        }
+        wedges.lineTo(p.x + o2x * h, p.y + o2y * h);
+        wedges.closeSubpath();
     }
+    if (!wedges.isEmpty()) m_painter.fillPath(wedges, pen.color());
     return true;
 }
 
@@ -680,6 +807,20 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
         // Cut at the rectangle's sides with a little room, so that glyphs
         // reaching past their advance keep their anti-aliased edges.
         m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
+        const double pixelsPerUnit = t.a * m_scale;
+        if (t.b == 0 && t.c == 0 && t.a == t.d && t.a > 0 &&
+            qfont.pointSizeF() * pixelsPerUnit > kLargestCachedGlyph) {
+            // Shown from an image on whole pixels, the line's origin at the
+            // same place within its pixel.
+            const double px = (t.a * x + t.tx) * m_scale, py = (t.d * rect.y() + t.ty) * m_scale;
+            const double ix = std::floor(px), iy = std::floor(py);
+            const TextRun& run =
+                TextRunImage(*line, qfont, ToQ(state.textColor), pixelsPerUnit, px - ix, py - iy);
+            m_painter.setTransform(QTransform());
+            m_painter.drawImage(QPointF(ix - run.padX, iy - run.padY), run.image);
+            m_painter.restore();
+            return;
+        }
         m_painter.drawStaticText(QPointF(x, rect.y()), line->text);
         m_painter.restore();
         return;

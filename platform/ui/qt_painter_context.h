@@ -68,11 +68,15 @@ private:
     void ApplyClip(const GraphicsState& state);
     // The area a fill of the clip covers, in device space.
     QRectF ClipArea() const;
-    // An axis-aligned rectangle in device space (the fast path for bars).
-    void FillDeviceRect(const Rect& deviceRect, const GraphicsState& state);
-    // Long opaque polylines stroked in overlapping pieces; false when the
-    // path is not one.
-    bool StrokeInPieces(const Path& path, const GraphicsState& state, const QPen& pen);
+    // An axis-aligned rectangle in device space in a colour (the fast path
+    // for bars).
+    void FillDeviceRect(const Rect& deviceRect, const Color& color, const GraphicsState& state);
+    // A straight segment along an axis filled as a rectangle; false when
+    // the path is not one.
+    bool StrokeAsRect(const Path& path, const GraphicsState& state);
+    // Long opaque polylines drawn as segments with their joins; false when
+    // the path is not one.
+    bool StrokeAsSegments(const Path& path, const GraphicsState& state, QPen pen);
     // Blends a colour over whole pixels [x0,x1) x [y0,y1) of the canvas
     // straight; false when the painter's state needs QPainter to do it.
     bool BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity);

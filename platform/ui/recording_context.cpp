@@ -131,8 +131,8 @@ std::string DrawCall::Describe() const {
 }
 
 DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
-    m_calls.push_back(DrawCall{});
-    DrawCall& call = m_calls.back();
+    // Made in place: a call is large, and most of it stays empty.
+    DrawCall& call = m_calls.emplace_back();
     call.kind = kind;
     call.state = state;
     return call;
@@ -271,30 +271,47 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
 
 void DrawContext::Replay(const std::vector<DrawCall>& calls) {
     // Clip ids of the recording, renumbered once per replay so that a back
-    // end sees one clip change per clip of the recording.
-    std::vector<std::pair<uint64_t, uint64_t>> clipIds;
+    // end sees one clip change per clip of the recording; each with its
+    // clips moved by the replay's transform once, not once a call.
+    struct ReplayClip {
+        uint64_t recorded, id;
+        std::vector<std::shared_ptr<const Path>> clips;
+    };
+    std::vector<ReplayClip> replayClips;
     const AffineTransform& base = m_state.ctm;
+    // One state and one path serve every call, keeping their storage.
+    GraphicsState s;
+    Path path;
     for (const DrawCall& call : calls) {
-        GraphicsState s = call.state;
-        s.ctm = call.state.ctm.Concat(base);
-        s.alpha = call.state.alpha * m_state.alpha;
-        s.clips = m_state.clips;
-        s.clipId = m_state.clipId;
-        if (!call.state.clips.empty()) {
-            for (const auto& clip : call.state.clips)
-                s.clips.push_back(std::make_shared<const Path>(clip->Transformed(base)));
-            auto it = std::find_if(clipIds.begin(), clipIds.end(),
-                                   [&](const auto& p) { return p.first == call.state.clipId; });
-            if (it == clipIds.end())
-                it = clipIds.insert(clipIds.end(), {call.state.clipId, NewClipId()});
-            s.clipId = it->second;
+        const GraphicsState& recorded = call.state;
+        // Assigned, not made afresh: the state's lists keep their storage.
+        s = recorded;
+        s.ctm = recorded.ctm.Concat(base);
+        s.alpha = recorded.alpha * m_state.alpha;
+        if (recorded.clips.empty()) {
+            s.clips = m_state.clips;
+            s.clipId = m_state.clipId;
+        } else {
+            auto it =
+                std::find_if(replayClips.begin(), replayClips.end(),
+                             [&](const ReplayClip& c) { return c.recorded == recorded.clipId; });
+            if (it == replayClips.end()) {
+                ReplayClip made{recorded.clipId, NewClipId(), m_state.clips};
+                for (const auto& clip : recorded.clips)
+                    made.clips.push_back(std::make_shared<const Path>(clip->Transformed(base)));
+                it = replayClips.insert(replayClips.end(), std::move(made));
+            }
+            s.clips = it->clips;
+            s.clipId = it->id;
         }
         switch (call.kind) {
             case DrawCall::Kind::kFillPath:
-                DoFillPath(call.path.Transformed(base), call.rule, s);
+                path.AssignTransformed(call.path, base);
+                DoFillPath(path, call.rule, s);
                 break;
             case DrawCall::Kind::kStrokePath:
-                DoStrokePath(call.path.Transformed(base), s);
+                path.AssignTransformed(call.path, base);
+                DoStrokePath(path, s);
                 break;
             case DrawCall::Kind::kFillRect:
                 DoFillRect(call.userRect, s);

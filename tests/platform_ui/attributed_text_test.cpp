@@ -221,6 +221,57 @@ TEST(Labels, GlyphsSitOnTheBaselineInPixels) {
         }
 }
 
+TEST(Labels, LargeTextIsDrawnAndRedrawnAsItChanges) {
+    // Glyphs larger than the painter's glyph cache: the text appears, looks
+    // the same when drawn again, and follows changes of text and colour.
+    auto inkBox = [](const Bitmap& bmp, bool red) {
+        Rect box;
+        int count = 0;
+        for (int y = 0; y < bmp.height(); ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const Color c = bmp.PixelAt(x, y);
+                const bool ink =
+                    red ? c.RedByte() > 128 && c.GreenByte() < 128 : c.GreenByte() < 128;
+                if (!ink) continue;
+                ++count;
+                box = box.Union(Rect(x, y, 1, 1));
+            }
+        return std::make_pair(box, count);
+    };
+    for (double scale : {2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        TestDriver driver(Size{240, 80}, scale);
+        auto root = MakeView<View>();
+        root->setBackgroundColor(Color::White());
+        auto label = MakeView<Label>(Rect(10, 5, 220, 70));
+        label->setFont(Font::BoldSystemFont(40));
+        label->setText("HHH");
+        root->addSubview(label);
+        driver.setRootView(root);
+        Bitmap first = driver.Render();
+        auto [box, count] = inkBox(first, false);
+        ASSERT_GT(count, 0);
+        // Three capitals of a 40 point bold face: wide and tall ink.
+        EXPECT_GT(box.width(), 60 * scale);
+        EXPECT_GT(box.height(), 20 * scale);
+        EXPECT_GE(box.MinX(), 10 * scale - 1);
+        EXPECT_NEAR(box.MaxY(), (5 + label->firstBaseline()) * scale, 1.0);
+        label->setNeedsDisplay();
+        Bitmap again = driver.Render();
+        int differing = 0;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                differing += !(first.PixelAt(x, y) == again.PixelAt(x, y));
+        EXPECT_EQ(differing, 0);
+        label->setText("H");
+        auto [narrower, fewer] = inkBox(driver.Render(), false);
+        EXPECT_LT(narrower.width(), box.width() / 2);
+        EXPECT_LT(fewer, count / 2);
+        label->setTextColor(Color::Red());
+        EXPECT_GT(inkBox(driver.Render(), true).second, fewer / 2);
+    }
+}
+
 TEST(TextMeasureCache, SecondMeasurementIsServedWithoutTheMeasurer) {
     CountingScope scope;
     const Font font = Font::SystemFont(15);

@@ -219,6 +219,128 @@ TEST(DrawingPixels, StrokesDashesAndGradients) {
     ExpectColor(bmp, {202, 202}, Color::White());  // the ellipse's corner
 }
 
+TEST(DrawingPixels, AxisAlignedLinesFillTheirPixels) {
+    // A straight line along an axis covers a rectangle: whole pixels inside
+    // it solid, a partly covered pixel by its share (anti-aliased) or by
+    // whether its centre is inside (not), a square cap half the width
+    // beyond each end.
+    struct Case {
+        const char* name;
+        Point from, to;
+        double width;
+        LineCap cap;
+        bool antialias;
+        // Red bytes at pixels along the line's middle row or column.
+        std::vector<std::pair<Point, int>> want;
+    };
+    const std::vector<Case> cases = {
+        {"vertical on whole pixels",
+         {10, 5},
+         {10, 35},
+         2,
+         LineCap::kButt,
+         true,
+         {{{8, 20}, 0},
+          {{9, 20}, 255},
+          {{10, 20}, 255},
+          {{11, 20}, 0},
+          {{9, 4}, 0},
+          {{9, 5}, 255},
+          {{9, 34}, 255},
+          {{9, 35}, 0}}},
+        {"vertical between pixels",
+         {10.25, 5},
+         {10.25, 35},
+         1,
+         LineCap::kButt,
+         true,
+         {{{8, 20}, 0}, {{9, 20}, 64}, {{10, 20}, 191}, {{11, 20}, 0}}},
+        {"vertical between pixels, aliased",
+         {10.25, 5},
+         {10.25, 35},
+         1,
+         LineCap::kButt,
+         false,
+         {{{9, 20}, 0}, {{10, 20}, 255}, {{11, 20}, 0}}},
+        {"horizontal, square ends",
+         {5, 20},
+         {35, 20},
+         2,
+         LineCap::kSquare,
+         true,
+         {{{3, 19}, 0},
+          {{4, 19}, 255},
+          {{4, 20}, 255},
+          {{35, 20}, 255},
+          {{36, 20}, 0},
+          {{20, 18}, 0},
+          {{20, 19}, 255},
+          {{20, 21}, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDriver driver(Size{40, 40}, 1);
+        driver.setRootView(MakeView<PaintView>(Rect(0, 0, 40, 40), [&c](DrawContext& ctx) {
+            ctx.SetFillColor(Color::Black());
+            ctx.FillRect(Rect(0, 0, 40, 40));
+            ctx.SetAllowsAntialiasing(c.antialias);
+            ctx.SetStrokeColor(Color::Red());
+            ctx.SetLineWidth(c.width);
+            ctx.SetLineCap(c.cap);
+            ctx.StrokeLine(c.from, c.to);
+        }));
+        Bitmap bmp = driver.Render();
+        for (const auto& [at, red] : c.want)
+            EXPECT_NEAR(bmp.PixelAt(int(at.x), int(at.y)).RedByte(), red, 2) << ToString(at);
+    }
+}
+
+TEST(DrawingPixels, LongPolylinesMatchTheGeneralStroke) {
+    // A long opaque line of a chart is drawn as separate segments with
+    // their joins; the same line a hair short of opaque takes the general
+    // stroke. Both must give the same picture: sharp and gentle turns,
+    // mitres past their limit, at each scale and join.
+    std::vector<Point> points;
+    for (int i = 0; i < 40; ++i)
+        points.push_back({4 + i * 2.3, 30 + 18 * std::sin(i * 0.9) + (i % 5 == 0 ? 14 : 0)});
+    for (double scale : {1.0, 2.0, 3.0})
+        for (LineJoin join : {LineJoin::kMiter, LineJoin::kBevel}) {
+            SCOPED_TRACE(std::to_string(scale) + (join == LineJoin::kMiter ? " mitre" : " bevel"));
+            TestDriver driver(Size{100, 140}, scale);
+            driver.setRootView(MakeView<PaintView>(Rect(0, 0, 100, 140), [&](DrawContext& ctx) {
+                ctx.SetFillColor(Color::Black());
+                ctx.FillRect(Rect(0, 0, 100, 140));
+                ctx.SetLineWidth(1.5);
+                ctx.SetLineJoin(join);
+                for (double alpha : {1.0, 0.999}) {
+                    ctx.SetStrokeColor(Color::White().WithAlpha(alpha));
+                    const double dy = alpha < 1 ? 70 : 0;
+                    for (size_t i = 0; i < points.size(); ++i) {
+                        if (i == 0)
+                            ctx.MoveToPoint(points[i].x, points[i].y + dy);
+                        else
+                            ctx.AddLineToPoint(points[i].x, points[i].y + dy);
+                    }
+                    ctx.StrokePath();
+                }
+            }));
+            Bitmap bmp = driver.Render();
+            const int half = int(std::lround(70 * scale));
+            int ink = 0, off = 0, maxDiff = 0;
+            for (int y = 0; y < half; ++y)
+                for (int x = 0; x < bmp.width(); ++x) {
+                    const int a = bmp.PixelAt(x, y).RedByte(),
+                              b = bmp.PixelAt(x, y + half).RedByte();
+                    ink += a > 0 || b > 0;
+                    off += std::abs(a - b) > 64;
+                    maxDiff = std::max(maxDiff, std::abs(a - b));
+                }
+            ASSERT_GT(ink, 0);
+            // Only the anti-aliased rims of a few joins may differ.
+            EXPECT_LE(off * 200, ink) << off << " of " << ink << ", most " << maxDiff;
+        }
+}
+
 TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
     TempFolder folder;
     // Write the test images with the renderer itself.
@@ -276,6 +398,47 @@ TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
     // Unstretched, the caps grow with the rest: the middle is 10 points.
     ExpectColor(bmp, {20, 145}, Color::Red());
     ExpectColor(bmp, {45, 145}, Color::FromBytes(0, 255, 0), 16);
+}
+
+TEST(Images, ScaledToASizeAtAScale) {
+    // A 4 x 2 pixel image: the left half red, the right half blue.
+    TempFolder folder;
+    {
+        TestDriver painter({4, 2}, 1);
+        auto root = Solid(Rect(), Color::Red());
+        root->addSubview(Solid(Rect(2, 0, 2, 2), Color::Blue()));
+        painter.setRootView(root);
+        ASSERT_TRUE(painter.Render().SavePng(folder / "halves.png"));
+    }
+    ImagePtr halves = Image::FromFile(folder / "halves.png");
+    ASSERT_TRUE(halves);
+    struct Case {
+        Size size;
+        double scale;
+        int width, height;  // pixels of the result
+    };
+    for (const Case& c : {Case{{8, 4}, 2, 16, 8}, Case{{4, 2}, 3, 12, 6}, Case{{2, 1}, 1, 2, 1},
+                          Case{{10, 3}, 1.5, 15, 5}}) {
+        SCOPED_TRACE(ToString(c.size) + " at " + std::to_string(c.scale));
+        ImagePtr scaled = ScaledImage(*halves, c.size, c.scale);
+        ASSERT_TRUE(scaled);
+        EXPECT_EQ(scaled->scale(), c.scale);
+        EXPECT_EQ(scaled->PixelWidth(), c.width);
+        EXPECT_EQ(scaled->PixelHeight(), c.height);
+        // Away from the seam each half keeps its colour, out to the edges.
+        const int y = c.height / 2;
+        for (int x : {0, c.width / 4}) {
+            EXPECT_EQ(scaled->PixelAt(x, y).RedByte(), 255) << x;
+            EXPECT_EQ(scaled->PixelAt(x, y).BlueByte(), 0) << x;
+        }
+        for (int x : {c.width - 1 - c.width / 4, c.width - 1}) {
+            EXPECT_EQ(scaled->PixelAt(x, y).BlueByte(), 255) << x;
+            EXPECT_EQ(scaled->PixelAt(x, y).RedByte(), 0) << x;
+        }
+        EXPECT_EQ(scaled->PixelAt(c.width - 1, c.height - 1).AlphaByte(), 255);
+    }
+    EXPECT_EQ(ScaledImage(*halves, {0, 4}, 2), nullptr);
+    EXPECT_EQ(ScaledImage(*halves, {4, 4}, 0), nullptr);
 }
 
 }  // namespace
