@@ -45,6 +45,10 @@ ui::Font zavFontOfSize(double size, bool bold) {
     return bold ? ui::Font::BoldSystemFont(size) : ui::Font::SystemFont(size);
 }
 
+ui::ImagePtr imageScaledToSize(const ui::Image& image, ui::Size size) {
+    return ui::ScaledImage(image, size, 1.0);
+}
+
 ui::Size sizeWithMyFont(const std::string& text, const ui::Font& font) {
     return ui::MeasureText(text, font);
 }

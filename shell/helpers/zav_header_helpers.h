@@ -23,6 +23,10 @@ void ReleaseDict();
 // goes back to it). For tests that count loads.
 void SetNamedImageLoader(std::function<ui::ImagePtr(const std::string&)> loader);
 
+// The image stretched to fill a size in points (the aspect ratio is not
+// kept), at one pixel a point.
+ui::ImagePtr imageScaledToSize(const ui::Image& image, ui::Size size);
+
 // The system font of the size, bold or regular.
 ui::Font zavFontOfSize(double size, bool bold);
 

@@ -84,6 +84,20 @@ TEST(SharedHelpers, ImageCacheLoadsEachNameOnceUntilReleased) {
     shell::ReleaseDict();
 }
 
+TEST(SharedHelpers, ImagesScaleToFillTheSize) {
+    // 100 x 50 to 40 x 40: stretched to fill, so even the corners are
+    // covered (letter-boxing would leave them clear).
+    ui::ImagePtr red = ui::Image::Solid(ui::Color::Red(), {100, 50});
+    ui::ImagePtr scaled = shell::imageScaledToSize(*red, {40, 40});
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->PixelWidth(), 40);
+    EXPECT_EQ(scaled->PixelHeight(), 40);
+    EXPECT_EQ(scaled->scale(), 1.0);
+    for (int x : {0, 39})
+        for (int y : {0, 39}) EXPECT_EQ(scaled->PixelAt(x, y).RedByte(), 255) << x << "," << y;
+    EXPECT_EQ(shell::imageScaledToSize(*red, {0, 10}), nullptr);
+}
+
 TEST(SharedHelpers, FontsAndTextSizes) {
     EXPECT_EQ(shell::zavFontOfSize(15, true), ui::Font::BoldSystemFont(15));
     EXPECT_EQ(shell::zavFontOfSize(12, false), ui::Font::SystemFont(12));
