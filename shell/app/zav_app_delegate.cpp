@@ -270,16 +270,9 @@ void ZavAppDelegate::ShowStatusBarNotification(std::string_view text) {
 }
 
 std::optional<std::string> ZavAppDelegate::ReachabilityStatus() const {
-    switch (m_netStatus()) {
-        case ReachableViaWWAN:
-            return "4G/3G/2G";
-        case ReachableViaWiFi:
-            return "WIFI";
-        case NotReachable:
-            return "未知";
-        default:
-            return std::nullopt;
-    }
+    // Without a probe (broker 32) the status stays "not reachable".
+    if (!m_reachLink) return "未知";
+    return m_reachLink->ReachabilityStatus();
 }
 
 bool ZavAppDelegate::isConnectionAvailable() const {

@@ -1,53 +1,30 @@
 #include "client_stack.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 
+#include "files/atomic_file.h"
+#include "litexml/xml.h"
 #include "runloop/run_loop.h"
 
 namespace client {
 
 namespace {
 
+// The text with XML's special characters as entities, for an attribute.
 std::string AttributeText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    std::vector<char> out(text.size() * 6 + 8);
+    XmlEncodeEntities(out.data(), static_cast<int>(out.size()), text.c_str());
+    return out.data();
 }
 
 bool WriteAtomically(const std::filesystem::path& path, const std::string& content,
                      std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path temp = path.string() + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out.flush()) {
-            *error = "cannot write " + temp.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        *error = "cannot write " + path.string() + ": " + ec.message();
+    if (!platform::MakeFolders(path.parent_path().string()) ||
+        !platform::WriteFileAtomically(path.string(), content)) {
+        *error = "cannot write " + path.string() + ": " + std::strerror(errno);
         return false;
     }
     return true;
