@@ -17,6 +17,7 @@
 #include "temp_folder.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
+#include "ui/view_controller.h"
 #include "unzip.h"
 #include "zav_core.h"
 #include "zav_service_locator.h"
