@@ -222,8 +222,8 @@ void ZavViewLayoutController::OnItemClick(const ZavItemPtr& item) {
     std::shared_ptr<ui::ViewController> page = makeTabPage(tool, initialTitle, vcdelegate);
     if (!page) return;
     page->setTitle(tool->title);
-    if (tabRootVC)
-        if (ui::NavigationController* nav = tabRootVC->navigationController())
+    if (std::shared_ptr<ui::ViewController> root = tabRootVC.lock())
+        if (ui::NavigationController* nav = root->navigationController())
             nav->pushViewController(page, true);
 }
 

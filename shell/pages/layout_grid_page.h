@@ -69,8 +69,9 @@ public:
 
     // The router of the hosting frame, handed to the pages this one opens.
     PushVCHandler vcdelegate;
-    // The page whose navigation controller pushes the opened pages.
-    std::shared_ptr<ui::ViewController> tabRootVC;
+    // The page whose navigation controller pushes the opened pages; not
+    // held, as that page usually holds this one.
+    std::weak_ptr<ui::ViewController> tabRootVC;
     // Makes the tab pages; without it nothing opens.
     TabPageFactory makeTabPage;
 

@@ -79,8 +79,8 @@ TEST_F(IconGridTest, DividerLinesFollowTheItemCount) {
         int records;
         bool more;
         int lines;  // lines of tiles
-    } cases[] = {{9, false, 3}, {8, true, 3}, {4, false, 1}, {4, true, 2}, {1, false, 1},
-                 {0, true, 1},  {0, false, 0}};
+    } cases[] = {{9, false, 3}, {8, true, 3}, {4, false, 1}, {4, true, 2},
+                 {1, false, 1}, {0, true, 1}, {0, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.records) + (c.more ? " with more" : ""));
         auto grid = Make(Records(c.records), c.more);
