@@ -43,7 +43,7 @@ MenuView::MenuView(int style, std::vector<std::string> titles, bool hasMiddleLin
         }
     }
     m_underline = ui::MakeView<ui::View>();
-    m_underline->setBackgroundColor(SetColour(kGroup, "LineColor_Sel"));
+    m_underline->setBackgroundColor(SetColour(kGroup, "TxtColor_Sel"));
     m_underline->setUserInteractionEnabled(false);
     addSubview(m_underline);
     MarkSelected(0);

@@ -107,7 +107,7 @@ Canvas FeatureIcon(const std::string& name, Colour ink, Colour accent) {
     } else if (name == "find_data") {
         c.FillRect(16, 56, 14, 26, ink);
         c.FillRect(41, 38, 14, 44, ink);
-        c.FillRect(66, 20, 14, 62, accent);
+        c.FillRect(66, 20, 14, 62, ink);
     } else {
         c.FillCircle(48, 48, 34, ink);
         c.FillCircle(48, 48, 16, accent);
