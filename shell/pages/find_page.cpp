@@ -100,8 +100,10 @@ void ZavFindMainPageViewController::GetInfoTextReq(const std::string& fileName, 
                                                    const std::string& callBack) {
     SessionMgrProtocol* pSession = m_locator.GetSessionMgr();
     if (pSession == nullptr) return;
-    auto receiver = std::make_shared<InfoTextReceiver>(
-        std::static_pointer_cast<ZavFindMainPageViewController>(shared_from_this()));
+    // A page not held by a shared pointer gets no answers (and no exception).
+    std::shared_ptr<ZavFindMainPageViewController> self =
+        std::static_pointer_cast<ZavFindMainPageViewController>(weak_from_this().lock());
+    auto receiver = std::make_shared<InfoTextReceiver>(self);
     platform::Array param{platform::Value(fileName), platform::Value(callBack),
                           platform::Value(std::to_string(flag))};
     auto cb = std::make_shared<SessionCallParam>(

@@ -71,19 +71,6 @@ protected:
         ui::ViewController::SetRootViewController(m_driver, page);
         m_driver.RunTurn();
     }
-    // Holds a tile, drags it onto another and lifts the finger.
-    void DragTile(ui::View& from, ui::View& to) {
-        const ui::Point a = ui::TestDriver::CenterOf(from), b = ui::TestDriver::CenterOf(to);
-        m_driver.TouchDown(1, a);
-        m_driver.AdvanceClock(600);
-        for (int i = 1; i <= 6; ++i) {
-            m_driver.TouchMove(1, {a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6});
-            m_driver.AdvanceClock(16);
-        }
-        m_driver.TouchUp(1, b);
-        m_driver.RunTurn();
-    }
-
     std::vector<std::string> m_notices;
     std::vector<platform::Dictionary> m_messages;
 };
@@ -116,6 +103,13 @@ TEST_F(FindPageTest, AsksForTheFeatureListAtOnce) {
     page->flush();
     EXPECT_EQ(m_fake->Calls().size(), 2u);
     EXPECT_EQ(m_fake->Calls().back().body, expected);
+
+    // The request does not keep the page: an answer after it has gone
+    // reaches nobody.
+    std::weak_ptr<ZavFindMainPageViewController> gone = page;
+    page.reset();
+    EXPECT_TRUE(gone.expired());
+    Answer(TextAnswer(kFeatures));
 }
 
 TEST_F(FindPageTest, ShowsTheFeaturesInFileOrderUntilTheUserDragsThem) {
@@ -141,7 +135,7 @@ TEST_F(FindPageTest, ShowsTheFeaturesInFileOrderUntilTheUserDragsThem) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "学堂"), texts.end());
 
     // The first tile dragged onto the third: the order is stored at once.
-    DragTile(*grid->tileAtIndex(0), *grid->tileAtIndex(2));
+    HoldAndDrag(*grid->tileAtIndex(0), *grid->tileAtIndex(2));
     EXPECT_EQ(Ids(*page->shownFeatures()), (std::vector<std::string>{"F2", "F3", "F1"}));
     EXPECT_EQ(fci.getTabPersistents("SERV_JH"), (std::vector<std::string>{"F2", "F3", "F1"}));
     // The find page shows no corner buttons: a tap still opens the tile.

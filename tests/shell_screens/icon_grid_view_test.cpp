@@ -54,16 +54,7 @@ protected:
         return grid;
     }
     void Drag(ZavBaseCollectionView& grid, int from, int to) {
-        const ui::Point a = ui::TestDriver::CenterOf(*grid.tileAtIndex(from));
-        const ui::Point b = ui::TestDriver::CenterOf(*grid.tileAtIndex(to));
-        m_driver.TouchDown(1, a);
-        m_driver.AdvanceClock(600);
-        for (int i = 1; i <= 8; ++i) {
-            m_driver.TouchMove(1, {a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8});
-            m_driver.AdvanceClock(16);
-        }
-        m_driver.TouchUp(1, b);
-        m_driver.RunTurn();
+        HoldAndDrag(*grid.tileAtIndex(from), *grid.tileAtIndex(to));
     }
     void TearDown() override {
         m_driver.setRootView(nullptr);

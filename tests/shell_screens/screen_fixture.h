@@ -55,6 +55,20 @@ protected:
         m_core.ChangeScheme(scheme);
     }
 
+    // Holds a finger on one view past the long-press time, moves it onto
+    // another in steps of 16 ms and lifts it there (a drag that reorders).
+    void HoldAndDrag(const ui::View& from, const ui::View& to) {
+        const ui::Point a = ui::TestDriver::CenterOf(from), b = ui::TestDriver::CenterOf(to);
+        m_driver.TouchDown(1, a);
+        m_driver.AdvanceClock(600);
+        for (int i = 1; i <= 8; ++i) {
+            m_driver.TouchMove(1, {a.x + (b.x - a.x) * i / 8, a.y + (b.y - a.y) * i / 8});
+            m_driver.AdvanceClock(16);
+        }
+        m_driver.TouchUp(1, b);
+        m_driver.RunTurn();
+    }
+
     std::string Home(const std::string& relative) const { return m_caches + "/home/" + relative; }
     static void WriteAt(const std::string& path, const std::string& content) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
