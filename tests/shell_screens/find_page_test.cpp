@@ -16,6 +16,7 @@
 namespace {
 
 using shell::FrameConfigInfo;
+using shell::ZavCellList;
 using shell::ZavFindMainPageViewController;
 
 const char kFeatures[] =
@@ -255,6 +256,23 @@ TEST_F(FindPageTest, FeaturePagesAndIconsStayInsideTheHomeFolder) {
     auto page = ZavFindMainPageViewController::Create(m_locator, fci);
     Answer(TextAnswer(kFeatures));
     page->clickItemAtIndex(0, page->shownFeatures()->front());
+}
+
+TEST_F(FindPageTest, ASkinChangeLoadsTheIconsOfTheNewSkin) {
+    FrameConfigInfo fci;
+    auto page = Make(fci);
+    Show(page);
+    Answer(TextAnswer(kFeatures));
+    ASSERT_NE(page->shownFeatures()->front().image, nullptr);  // the pack's icon
+    EXPECT_NE(page->shownFeatures()->front().image->name().find("/white/find_news.png"),
+              std::string::npos);
+    SetSkin(1);
+    page->changeScheme();
+    const ZavCellList& shown = *page->collectionView()->getData();
+    ASSERT_NE(shown.front().image, nullptr);
+    EXPECT_NE(shown.front().image->name().find("/black/find_news.png"), std::string::npos);
+    EXPECT_EQ(page->view()->backgroundColor(),
+              shell::ToUiColor(*m_core.colorInfo->Get(core::ColourProperty::table_BackColor)));
 }
 
 TEST(FindPageNewMark, CountsWholeDaysFromTheReleaseDate) {

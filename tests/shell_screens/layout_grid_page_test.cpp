@@ -64,6 +64,7 @@ TEST_F(LayoutGridTest, RowsAndHeightsFollowTheGroups) {
         {"7 items, no RunParam", 7, "", 4, 2},
         {"ColNum 3, 6 items", 6, "ColNum:3", 3, 2},
         {"ColNum 5, 11 items", 11, "Other:1;ColNum:5", 5, 3},
+        {"an entry of three parts is skipped", 5, "ColNum:3:9;ColNum:5;ColNum:2", 5, 1},
         {"RunParam without ColNum", 5, "Other:1", 4, 2},  // 0 columns: four instead
         {"ColNum 0", 3, "ColNum:0", 4, 1},
         {"negative ColNum", 3, "ColNum:-2", 4, 1},
