@@ -488,7 +488,21 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
     a = file(url, 5, 10);
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(TextAt(*a, 8, a->size() - 8), whole.substr(5, 10));
-    for (const char* name : {"../../etc/passwd", "info/300001/31.txt", "/etc/hosts", ""}) {
+    // The find page's feature list, whole.
+    a = file("find/findcfg.xml", 0, 30000);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get32(a->data()), 7u);
+    const std::string features = TextAt(*a, 8, a->size() - 8);
+    EXPECT_EQ(Get32(&(*a)[4]), features.size());
+    EXPECT_EQ(features.rfind("<?xml", 0), 0u);
+    EXPECT_NE(features.find("<Items ID=\"SERV_JH\""), std::string::npos);
+    size_t items = 0;
+    for (size_t at = features.find("<Item "); at != std::string::npos;
+         at = features.find("<Item ", at + 1))
+        ++items;
+    EXPECT_EQ(items, 5u);
+    for (const char* name : {"../../etc/passwd", "info/300001/31.txt", "/etc/hosts", "",
+                             "find/findcfg.xml/..", "find/../find/findcfg.xml"}) {
         a = file(name, 0, 100);
         ASSERT_TRUE(a.has_value());
         EXPECT_EQ(Get32(a->data()), 0xFFFFFFFFu) << name;

@@ -20,6 +20,27 @@ const char* const kSectionsGbk[] = {
     "\xB9\xC9\xB6\xAB\xD1\xD0\xBE\xBF",  // 股东研究
 };
 constexpr int kAnnouncements = 30;
+
+// The find page's feature list, "find/findcfg.xml": GBK XML text of a root
+// "Items" (the page's ID and title) with one "Item" per feature (ID, icon
+// name, title, type, the local page it opens, hide flag and RunParam, whose
+// first two entries give a release date and the days it counts as new).
+constexpr char kFindConfigName[] = "find/findcfg.xml";
+constexpr char kFindConfigGbk[] =
+    "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n"
+    "<Items ID=\"SERV_JH\" Title=\"\xB7\xA2\xCF\xD6\">\n"
+    "<Item ID=\"find_news\" Image=\"find_news\" Title=\"\xD2\xAA\xCE\xC5\" Type=\"LocalURL\" "
+    "RunTag=\"news.html\" HideFlag=\"0\" RunParam=\"\"/>\n"
+    "<Item ID=\"find_calendar\" Image=\"find_calendar\" Title=\"\xCD\xB6\xD7\xCA\xC8\xD5\xC0\xFA\" "
+    "Type=\"LocalURL\" RunTag=\"notice.html\" HideFlag=\"0\" "
+    "RunParam=\"Date:20261201;Days:3650\"/>\n"
+    "<Item ID=\"find_school\" Image=\"find_school\" Title=\"\xCD\xB6\xD7\xCA\xD1\xA7\xCC\xC3\" "
+    "Type=\"LocalURL\" RunTag=\"help.html\" HideFlag=\"0\" RunParam=\"\"/>\n"
+    "<Item ID=\"find_data\" Image=\"find_data\" Title=\"\xCA\xFD\xBE\xDD\xD6\xD0\xD0\xC4\" "
+    "Type=\"LocalURL\" RunTag=\"overview.html\" HideFlag=\"0\" RunParam=\"\"/>\n"
+    "<Item ID=\"find_tools\" Image=\"find_tools\" Title=\"\xB9\xA4\xBE\xDF\xCF\xE4\" "
+    "Type=\"LocalURL\" RunTag=\"about.html\" HideFlag=\"0\" RunParam=\"\"/>\n"
+    "</Items>\n";
 constexpr size_t kLargestText = 30000;
 
 void RecordsAppend(Bytes& out, const Bytes& more) {
@@ -163,8 +184,9 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
     const uint32_t pos = ByteReader(request).U32At(6);
     const uint32_t wanted = ByteReader(request).U32At(10);
     const std::string name = FieldText(request, 14, 100);
-    // "info/<code>/<n>.txt" of a security the model has, n within the list.
-    std::string text;
+    // "info/<code>/<n>.txt" of a security the model has, n within the list,
+    // or the find page's feature list.
+    std::string text = name == kFindConfigName ? kFindConfigGbk : "";
     for (const Security& s : model.securities()) {
         const std::string prefix = "info/" + s.code + "/";
         if (name.compare(0, prefix.size(), prefix) != 0) continue;

@@ -76,6 +76,45 @@ Canvas TabIcon(const std::string& name, Colour ink) {
     return c;
 }
 
+// The More button at the end of a paged page's title bar: three dots on
+// the button's own background, narrower for 320-point screens.
+Canvas MoreButton(Colour ink, int width, int height) {
+    Canvas c(width, height);
+    const double step = width / 5.0;
+    for (int i = 1; i <= 3; ++i) c.FillCircle(step * (i + 0.5), height / 2.0, width / 16.0, ink);
+    return c;
+}
+
+// The find page's feature icons: a news sheet, a calendar, a school cap,
+// a play button, rising bars and a wrench-like tool ring.
+Canvas FeatureIcon(const std::string& name, Colour ink, Colour accent) {
+    Canvas c(96, 96);
+    if (name == "find_news") {
+        c.FillRoundedRect(18, 12, 60, 72, 8, ink);
+        for (int i = 0; i < 4; ++i) c.FillRect(28, 26 + i * 14, 40, 5, accent);
+    } else if (name == "find_calendar") {
+        c.FillRoundedRect(14, 18, 68, 64, 8, ink);
+        c.FillRect(14, 18, 68, 14, accent);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 4; ++k) c.FillRect(22 + k * 15, 40 + r * 13, 9, 8, accent);
+    } else if (name == "find_school") {
+        c.FillPolygon({{48, 16}, {88, 36}, {48, 56}, {8, 36}}, ink);
+        c.FillRect(28, 46, 40, 24, ink);
+        c.FillRect(80, 36, 4, 30, accent);
+    } else if (name == "find_live") {
+        c.FillCircle(48, 48, 36, ink);
+        c.FillPolygon({{38, 30}, {66, 48}, {38, 66}}, accent);
+    } else if (name == "find_data") {
+        c.FillRect(16, 56, 14, 26, ink);
+        c.FillRect(41, 38, 14, 44, ink);
+        c.FillRect(66, 20, 14, 62, ink);
+    } else {
+        c.FillCircle(48, 48, 34, ink);
+        c.FillCircle(48, 48, 16, accent);
+    }
+    return c;
+}
+
 Canvas BarBackground(Colour fill, Colour line, int width, int height) {
     Canvas c(width, height);
     c.FillGradient(fill, fill);
@@ -115,6 +154,15 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "NavBar/back.png", BackChevron(s.ink));
         WritePng(skin + "NavBar/back_p.png", BackChevron(s.accent));
         WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
+        WritePng(skin + "ZavController_Resource/more.png", MoreButton(s.ink, 80, 88));
+        WritePng(skin + "ZavController_Resource/more40.png", MoreButton(s.ink, 64, 88));
+        if (std::string(s.skin) != "red")
+            for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",
+                                     "find_data", "find_tools"})
+                WritePng(out.home + "/webApp/app/jquery_mobile/" + s.skin + "/" + icon + ".png",
+                         FeatureIcon(icon, s.accent,
+                                     s.skin == std::string("white") ? Colour{255, 255, 255}
+                                                                    : Colour{28, 30, 36}));
         for (const char* tab : {"tab_hq", "tab_zxg", "tab_gl", "tab_jy", "tab_more"}) {
             WritePng(skin + "TabBar/" + tab + ".png", TabIcon(tab, s.ink));
             WritePng(skin + "TabBar/" + tab + "_sel.png", TabIcon(tab, s.accent));

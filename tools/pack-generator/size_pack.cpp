@@ -75,6 +75,17 @@ std::vector<SizeGroup> Groups() {
     return groups;
 }
 
+// The layout grid page's group: a grid line holds an icon of IconX with a
+// label half as high under it.
+int HomeDataValue(std::string_view e) {
+    const std::pair<const char*, int> values[] = {
+        {"Height", 88}, {"TitleHeight", 34}, {"IconX", 36}, {"Space", 14},
+        {"Space2", 12}, {"SpaceX", 12},      {"Font", 13},  {"FontTitle", 15}};
+    for (const auto& [name, value] : values)
+        if (e == name) return value;
+    return 0;
+}
+
 int BaseValue(std::string_view e, core::SizeKind kind) {
     if (kind == core::SizeKind::kImage) return Has(e, "Width") ? 24 : 20;
     if (kind == core::SizeKind::kFont) {
@@ -97,7 +108,8 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     bool bInherits = group != "Default" && (e == "Edge" || e == "Space") &&
                      (group == "ZXGridHead" || group == "SCGridHead" || group == "SCQQ");
     if (!bInherits) {
-        xml.Attr("Ivalue", BaseValue(e, kind)).Attr("IFem", 1);
+        const int value = group == "HomeData" ? HomeDataValue(e) : 0;
+        xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")
             xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);
     } else {

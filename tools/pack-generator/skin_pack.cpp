@@ -110,8 +110,8 @@ struct ExtraGroup {
 
 const ExtraGroup kColourSetExtras[] = {
     {"TOPBAR", {"CtrlTxtColor", "SegBackColor_Sel", "SegTextColor_Sel"}},
-    {"HomeData", {"BackColor", "DivideColor", "TitleBackColor", "TitleTextColor"}},
-    {"SCSCROLL", {"DivideColor"}},
+    {"HomeData", {"BackColor", "DivideColor", "TitleBackColor", "TitleTextColor", "TextColor"}},
+    {"SCSCROLL", {"DivideColor", "BackColor", "BtnbackColor", "TxtColor", "TxtColor_Sel"}},
     {"SCXGRL", {"BackColor", "DivideColor", "NoteTxtColor", "TxtColor"}},
     {"Pop_News", {"BackColor", "BackColor_Sel", "DivideColor", "TxtColor"}},
     {"MsgBox", {"DivideColor3", "TxtNoteColor"}},
