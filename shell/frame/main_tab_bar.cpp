@@ -143,9 +143,14 @@ void AKTab::drawRect(const ui::Rect&) {
     if (!tabImgTitle.empty()) {
         ctx->SetTextColor(selected ? selectedTextColor.value_or(Grey(0.961))
                                    : textColor.value_or(Grey(0.461)));
+        // The text stands in the icon's box; without an icon it takes the
+        // room above the title, so that it still shows.
+        const double textHeight =
+            l.icon.IsEmpty() ? l.container.height() - (l.showsTitle ? l.titleHeight + 2 : 0) - 4
+                             : l.icon.height();
         ctx->DrawTextInRect(
             tabImgTitle,
-            ui::Rect(l.container.x(), l.container.y() + 4, l.container.width(), l.icon.height()),
+            ui::Rect(l.container.x(), l.container.y() + 4, l.container.width(), textHeight),
             ImageTitleFont(), ui::TextAlignment::kCenter, ui::LineBreakMode::kTruncateMiddle);
         title = title.Offset(0, -4);
     } else if (!l.icon.IsEmpty()) {

@@ -77,6 +77,13 @@ void ZavTGModalViewController::viewDidLoad() {
 
         m_btnClose = ui::MakeView<ui::Button>(ui::Rect(w - 30, 10, 25, 25));
         ui::ImagePtr close = skinImage ? skinImage("ZavJyCoreV2_Resource", "login_close") : nullptr;
+        // The skin's pictures carry no scale: one larger than the button is
+        // shrunk into it, at the screen's pixels.
+        const ui::Size box = m_btnClose->bounds().size;
+        if (close && (close->size().width > box.width || close->size().height > box.height)) {
+            if (auto fitted = ui::ScaledImage(*close, box, ui::Image::ScreenScale()))
+                close = fitted;
+        }
         m_btnClose->setImage(close, ui::kControlStateNormal);
         m_btnClose->setImage(close, ui::kControlStateHighlighted);
         m_btnClose->setBackgroundColor(ui::Color::Clear());

@@ -401,6 +401,16 @@ TEST_F(MainTabBarTest, AnImageTitleTakesTheIconsPlaceAndLiftsTheTitle) {
     EXPECT_EQ(texts[1].text, "资讯");
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_DOUBLE_EQ(texts[1].userRect.y(), plain[0].userRect.y() - 4);
+
+    // With the pack's stand-in icon the text takes its box; with no icon
+    // at all it takes the icon area rather than vanishing.
+    for (const char* image : {"tab_self", ""}) {
+        withText->m_image = image;
+        c->setTabNeedsDisplay();
+        texts = Only(DrawOf(*c->tabs()[1]), ui::DrawCall::Kind::kText);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_GT(texts[0].userRect.height(), 10) << image;
+    }
 }
 
 TEST_F(MainTabBarTest, EffectsDrawGradientsEdgesAndSeparators) {
@@ -457,9 +467,10 @@ TEST_F(MainTabBarTest, PicturesOfTheBarInBothSkins) {
             c->textColor = scheme == 0 ? ui::Color::FromBytes(120, 120, 120)
                                        : ui::Color::FromBytes(170, 170, 170);
             c->selectedTextColor = ui::Color::FromBytes(230, 60, 50);
-            c->setViewControllers({Page("tab_hq", "行情"), Page("tab_zxg", "自选"),
-                                   Page("tab_gl", "概览"), Page("tab_jy", "交易"),
-                                   std::make_shared<TabPage>("", "更多", std::string("···"))});
+            c->setViewControllers(
+                {Page("tab_hq", "行情"), Page("tab_zxg", "自选"), Page("tab_gl", "概览"),
+                 Page("tab_jy", "交易"),
+                 std::make_shared<TabPage>("tab_self", "更多", std::string("···"))});
             ui::ViewController::SetRootViewController(driver, c);
             driver.RunTurn();
             const std::string path = PictureFolder() + "/main-tab-bar-" +

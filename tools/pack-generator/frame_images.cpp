@@ -131,6 +131,13 @@ Canvas CloseCross(Colour ink) {
     return c;
 }
 
+// A square outline of a tab icon's size (drawn at 2x).
+Canvas SelfIcon() {
+    Canvas c(60, 60);
+    c.Polyline({{10, 10}, {50, 10}, {50, 50}, {10, 50}, {10, 10}}, 4, {128, 128, 128});
+    return c;
+}
+
 }  // namespace
 
 void WriteFrameImages(const Output& out) {
@@ -158,9 +165,13 @@ void WriteFrameImages(const Output& out) {
             WritePng(bundle + std::to_string(s.width) + "_" + std::to_string(s.height) + "_" +
                          std::to_string(page) + ".png",
                      GuidePicture(s.width, s.height, page));
-    for (const char* skin : {"white", "black", "red"})
+    for (const char* skin : {"white", "black", "red"}) {
         WritePng(out.home + "/skin/" + skin + "/ZavJyCoreV2_Resource/login_close.png",
                  CloseCross({150, 150, 150}));
+        // The icon of a tab whose item has no picture: its size gives the
+        // box of the short text drawn in its place.
+        WritePng(out.home + "/skin/" + skin + "/TabBar/tab_self.png", SelfIcon());
+    }
 }
 
 }  // namespace pack
