@@ -66,7 +66,13 @@ ui::ImagePtr AKTab::Tinted(const ui::ImagePtr& image, ui::Color color) {
     for (const auto& [key, tinted] : m_tints)
         if (key.image == image.get() && key.color == color) return tinted;
     ui::ImagePtr tinted = ui::TintedImage(*image, color);
-    // The source is kept with its tint so that its address stays its own.
+    // A tab shows two looks (selected or not); a few more cover a change
+    // of skin or colour. The source is kept with its tint so that its
+    // address stays its own.
+    if (m_tints.size() >= kKeptTints) {
+        m_tints.erase(m_tints.begin());
+        m_tintSources.erase(m_tintSources.begin());
+    }
     m_tintSources.push_back(image);
     m_tints.push_back({{image.get(), color}, tinted});
     return tinted;

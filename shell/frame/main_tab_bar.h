@@ -140,6 +140,7 @@ private:
         const ui::Image* image;
         ui::Color color;
     };
+    static constexpr size_t kKeptTints = 4;
     std::vector<std::pair<TintKey, ui::ImagePtr>> m_tints;
     std::vector<ui::ImagePtr> m_tintSources;
 };

@@ -189,6 +189,17 @@ TEST_F(MainTabBarTest, TabsTakeThePagesAnswersThroughNavigationControllers) {
     EXPECT_EQ(c->tabBar()->frame(), ui::Rect(0, 617, 375, 50));
     EXPECT_EQ(c->tabBarView()->contentView()->frame(), ui::Rect(0, 0, 375, 617));
 
+    // The controller's title settings reach every tab.
+    auto hidden = std::make_shared<AKTabBarController>(50);
+    hidden->tabTitleIsHidden = true;
+    hidden->minimumHeightToDisplayTitle = 30;
+    hidden->setViewControllers({Page("tab_hq", "行情")});
+    hidden->view();
+    ASSERT_EQ(hidden->tabs().size(), 1u);
+    EXPECT_TRUE(hidden->tabs()[0]->titleIsHidden);
+    EXPECT_EQ(hidden->tabs()[0]->minimumHeightToDisplayTitle, 30);
+    EXPECT_FALSE(hidden->tabs()[0]->ComputeLayout().showsTitle);
+
     // A refresh takes new answers and colours; the tabs stay the same.
     const AKTab* first = c->tabs()[0].get();
     watch->setTitle("我的自选");
