@@ -71,6 +71,11 @@ using ImagePtr = std::shared_ptr<const Image>;
 // pixels.
 ImagePtr ScaledImage(const Image& image, Size size, double scale);
 
+// The image used as a mask: a new one of its size and scale whose pixels
+// are the colour at the image's own opacity (an icon tinted to a text
+// colour). nullptr for an image without pixels.
+ImagePtr TintedImage(const Image& image, Color color);
+
 // Decoding and pixel access, served by the Qt back end.
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path);
 std::shared_ptr<const ImagePixels> MakeSolidPixels(Color color, int width, int height);

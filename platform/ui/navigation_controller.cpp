@@ -197,6 +197,9 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
                                       bool animated) {
     std::shared_ptr<ViewController> to = m_stack.empty() ? nullptr : m_stack.back();
     bool inStack = from && std::find(m_stack.begin(), m_stack.end(), from) != m_stack.end();
+    // The stack already holds its new screens when the owner hears of the
+    // coming one, with the animated flag the caller asked for.
+    if (to && willShowViewController) willShowViewController(*this, *to, animated);
     if (!isViewLoaded()) {
         // Nothing shows yet: the view picks the top up when it loads.
         if (from && !inStack) RemoveChild(from.get());

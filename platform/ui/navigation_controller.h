@@ -7,6 +7,7 @@
 // first finishes the one under way.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
 
     // Shows the top screen's item again (after it changed).
     void UpdateBar();
+
+    // Told before each push, pop or new stack shows its top screen (the
+    // stack already changed), with the animated flag asked for. Not told
+    // when a change leaves the top screen where it was.
+    std::function<void(NavigationController&, ViewController& shown, bool animated)>
+        willShowViewController;
 
     void loadView() override;
     void viewWillLayoutSubviews() override;

@@ -61,6 +61,10 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(const std::string& title);
     NavigationItem& navigationItem() { return m_navigationItem; }
+    // Whether a container's bottom bar is to go away while this screen is
+    // pushed on a navigation stack (the container reads it; off by default).
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
 
     // Life cycle, for subclasses. loadView makes a plain view the size of
     // the screen.
@@ -144,6 +148,7 @@ private:
     Size m_loadSize{375, 667};
     std::string m_title;
     NavigationItem m_navigationItem;
+    bool m_hidesBottomBar = false;
     ViewController* m_parent = nullptr;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;

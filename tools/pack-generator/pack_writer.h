@@ -61,6 +61,8 @@ void WriteTraditionalTable(const Output& out);
 void WriteLayoutPack(const Output& out);
 void WriteColourFiles(const Output& out);
 void WriteImagePack(const Output& out);
+// The main frame's pictures: tab bar, guide pages, notice panel.
+void WriteFrameImages(const Output& out);
 void WriteWebPack(const Output& out);
 
 }  // namespace pack
