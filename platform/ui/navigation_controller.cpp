@@ -34,7 +34,16 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
             kControlEventTouchUpInside);
         addSubview(button);
     };
-    if (item.leftBarButtonItem) {
+    auto showCustom = [&](ViewPtr& shown, const std::shared_ptr<BarButtonItem>& barItem) {
+        if (shown) shown->removeFromSuperview();
+        shown = barItem ? barItem->customView : nullptr;
+        if (shown) addSubview(shown);
+    };
+    showCustom(m_leftCustom, item.leftBarButtonItem);
+    showCustom(m_rightCustom, item.rightBarButtonItem);
+    if (m_leftCustom) {
+        makeButton(m_left, {}, {});
+    } else if (item.leftBarButtonItem) {
         makeButton(m_left, item.leftBarButtonItem->title, item.leftBarButtonItem->action);
         m_left->setTag(item.leftBarButtonItem->tag);
     } else if (!back.empty() && !item.hidesBackButton) {
@@ -42,7 +51,9 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
     } else {
         makeButton(m_left, {}, {});
     }
-    if (item.rightBarButtonItem) {
+    if (m_rightCustom) {
+        makeButton(m_right, {}, {});
+    } else if (item.rightBarButtonItem) {
         makeButton(m_right, item.rightBarButtonItem->title, item.rightBarButtonItem->action);
         m_right->setTag(item.rightBarButtonItem->tag);
     } else {
@@ -59,6 +70,16 @@ void NavigationBar::layoutSubviews() {
     if (m_titleView) m_titleView->setCenter(titleBox.Center());
     if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
     if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
+    // Custom views keep their size, centred on the bar's height.
+    if (m_leftCustom) {
+        Size s = m_leftCustom->bounds().size;
+        m_leftCustom->setFrame(Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
+    }
+    if (m_rightCustom) {
+        Size s = m_rightCustom->bounds().size;
+        m_rightCustom->setFrame(
+            Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
+    }
 }
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {

@@ -27,6 +27,9 @@ public:
     void Show(const NavigationItem& item, const std::string& back, std::function<void()> onBack);
     Button* leftButton() const { return m_left.get(); }
     Button* rightButton() const { return m_right.get(); }
+    // The views an item brought in place of its buttons (nullptr when none).
+    View* leftCustomView() const { return m_leftCustom.get(); }
+    View* rightCustomView() const { return m_rightCustom.get(); }
 
     // The bar lies under the status bar.
     static constexpr double kStatusBarHeight = 20;
@@ -37,6 +40,9 @@ private:
     ViewPtr m_titleView;
     std::shared_ptr<Button> m_left;
     std::shared_ptr<Button> m_right;
+    // The items' own views, when they bring one.
+    ViewPtr m_leftCustom;
+    ViewPtr m_rightCustom;
 };
 
 class NavigationController : public ViewController {
