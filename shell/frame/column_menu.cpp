@@ -223,6 +223,14 @@ MenuViewBtn* MenuView::ButtonAt(int64_t index) const {
 int64_t MenuView::SubviewCount() const { return int64_t(m_buttons.size()) + (m_flood ? 1 : 0); }
 
 void MenuView::layoutSubviews() {
+    // The toolkit asks for a layout whenever a subview moves, the strip's
+    // scrolling included; the titles are placed again only when the menu's
+    // size or its spreading changed, as a layout pass of the phone's would.
+    const ui::Size size = bounds().size;
+    if (m_laidOut && size == m_laidOutSize && m_autoLayout == m_laidOutSpread) return;
+    m_laidOut = true;
+    m_laidOutSize = size;
+    m_laidOutSpread = m_autoLayout;
     setBackgroundColor(m_background);
     const double menuWidth = bounds().width();
     const double n = double(m_buttons.size());

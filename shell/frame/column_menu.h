@@ -168,6 +168,10 @@ private:
     double m_sumWidth = 0;
     std::shared_ptr<FloodView> m_flood;
     std::optional<platform::Observation> m_observation;
+    // What the last placing of the titles was made for.
+    bool m_laidOut = false;
+    ui::Size m_laidOutSize;
+    bool m_laidOutSpread = false;
 };
 
 }  // namespace shell
