@@ -223,12 +223,14 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
         if (from && !inStack) RemoveChild(from.get());
         return;
     }
+    // The coming screen loads before anyone hears of the move, and before
+    // the bar shows the item its viewDidLoad set up.
+    if (to) to->view();
     UpdateBar();
     bool visible = isVisible();
     animated = animated && visible;
     Rect frame = ContentFrame();
     double w = frame.width();
-    if (to) to->view();  // the coming screen loads before anyone hears of the move
     if (from && visible) from->BeginAppearanceTransition(false, animated);
     if (to) {
         if (visible) to->BeginAppearanceTransition(true, animated);
