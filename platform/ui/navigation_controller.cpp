@@ -67,7 +67,15 @@ void NavigationBar::layoutSubviews() {
     double top = kStatusBarHeight;
     Rect titleBox(80, top, std::max(0.0, w - 160), kBarHeight);
     m_title->setFrame(titleBox);
-    if (m_titleView) m_titleView->setCenter(titleBox.Center());
+    if (m_titleView) {
+        // A title view made without a width gets the room between the
+        // buttons, as a bar sizes a title it was given unsized.
+        if (m_titleView->bounds().width() <= 0) {
+            Rect b = m_titleView->bounds();
+            m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
+        }
+        m_titleView->setCenter(titleBox.Center());
+    }
     if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
     if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
     // Custom views keep their size, centred on the bar's height.
@@ -91,9 +99,14 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 
 NavigationController::~NavigationController() = default;
 
+void NavigationController::setNavigationBar(std::shared_ptr<NavigationBar> bar) {
+    if (isViewLoaded() || !bar) return;
+    m_bar = std::move(bar);
+}
+
 void NavigationController::loadView() {
     ViewController::loadView();
-    m_bar = MakeView<NavigationBar>();
+    if (!m_bar) m_bar = MakeView<NavigationBar>();
     m_content = MakeView<View>();
     m_content->setClipsToBounds(true);
     view()->addSubview(m_content);

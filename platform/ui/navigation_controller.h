@@ -62,6 +62,9 @@ public:
     ViewController* topViewController() const;
 
     NavigationBar& navigationBar();
+    // A bar of the screens' own kind (a subclass) in place of the plain
+    // one; set before the view loads.
+    void setNavigationBar(std::shared_ptr<NavigationBar> bar);
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden);
     // Whether a push or pop is animating.

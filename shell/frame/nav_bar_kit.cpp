@@ -1,5 +1,7 @@
 #include "nav_bar_kit.h"
 
+#include "colour_set.h"
+#include "frame_theme.h"
 #include "ui/draw_context.h"
 #include "ui/image_view.h"
 #include "view_helpers.h"
@@ -84,7 +86,10 @@ void ZavNavbar::layoutSubviews() {
     m_appliedStyle = m_style.value_or(1);
     ui::View* strip = statusStrip();
     if (strip == nullptr) {
-        auto made = ui::MakeView<ui::View>(ui::Rect(0, -20, bounds().width(), 20));
+        // The band directly above the bar's 44 points: the toolkit's bar
+        // reaches up under the status bar, so the band lies at its top.
+        auto made =
+            ui::MakeView<ui::View>(ui::Rect(0, kStatusBarHeight - 20, bounds().width(), 20));
         made->setTag(kNavbarStatusStripTag);
         strip = made.get();
         addSubview(made);
@@ -99,6 +104,18 @@ void ZavNavbar::drawRect(const ui::Rect& rect) {
     auto picture =
         ui::Image::Named(g_backgroundIndex != 0 ? "nav_bg_image_1.png" : "nav_bg_image_0.png");
     if (picture) ctx->DrawImage(*picture, rect);
+}
+
+std::shared_ptr<ui::NavigationController> MakeZavNavigationController(
+    std::shared_ptr<ui::ViewController> root) {
+    auto nav = std::make_shared<ui::NavigationController>(std::move(root));
+    auto bar = ui::MakeView<ZavNavbar>();
+    bar->setCusBarStyele(0);
+    const auto& sets = core::ZavColorSet::sharedInstance();
+    bar->setStateBarColor0(ToUiColor(sets.GetColor("TOPBAR", "BackColor", 1)));
+    bar->setStateBarColor1(ToUiColor(sets.GetColor("TOPBAR", "BackColor", 0)));
+    nav->setNavigationBar(bar);
+    return nav;
 }
 
 // ---- ZavNavBarButtonItem ----

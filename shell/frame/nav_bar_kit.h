@@ -60,6 +60,12 @@ private:
     int m_appliedStyle = 1;
 };
 
+// A screen in a navigation controller with the client's bar: style 0, the
+// status strip's colour 0 the top bar's background of the black colour set
+// and colour 1 that of the white one.
+std::shared_ptr<ui::NavigationController> MakeZavNavigationController(
+    std::shared_ptr<ui::ViewController> root);
+
 // One bar button's model; it owns the button it configures.
 class ZavNavBarButtonItem {
 public:

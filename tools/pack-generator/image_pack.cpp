@@ -41,6 +41,17 @@ Canvas DeleteBadge() {
     return c;
 }
 
+// The column menu's "more" button: a plus beside a thin divider; "more40"
+// is the narrower one of 320-point screens.
+Canvas MoreButton(int width, Colour ink) {
+    Canvas c(width, 72);
+    c.FillRect(0, 16, 2, 40, ink);
+    const int mid = width / 2;
+    c.FillRect(mid - 14, 34, 28, 4, ink);
+    c.FillRect(mid - 2, 22, 4, 28, ink);
+    return c;
+}
+
 // The tab icons: quotes (a rising line over bars), self-selected (a star),
 // overview (a ring with a segment), trade (up and down arrows), more
 // (three dots).
@@ -115,6 +126,8 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "NavBar/back.png", BackChevron(s.ink));
         WritePng(skin + "NavBar/back_p.png", BackChevron(s.accent));
         WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
+        WritePng(skin + "ZavController_Resource/more.png", MoreButton(88, s.ink));
+        WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
         for (const char* tab : {"tab_hq", "tab_zxg", "tab_gl", "tab_jy", "tab_more"}) {
             WritePng(skin + "TabBar/" + tab + ".png", TabIcon(tab, s.ink));
             WritePng(skin + "TabBar/" + tab + "_sel.png", TabIcon(tab, s.accent));
@@ -122,12 +135,12 @@ void WriteImagePack(const Output& out) {
     }
     const std::string bundle = out.bundle + "/";
     // The tab bar: 0 for the black skin, 1 for the white; the navigation
-    // bar: 0 light, 1 dark.
+    // bar likewise (0 for the dark skins, 1 for the white one), both dark
+    // enough for the bar's white titles and buttons.
     WritePng(bundle + "tab_back_0.png", BarBackground({28, 30, 36}, {48, 50, 56}, 640, 100));
     WritePng(bundle + "tab_back_1.png", BarBackground({250, 250, 250}, {224, 224, 224}, 640, 100));
-    WritePng(bundle + "nav_bg_image_0.png",
-             BarBackground({250, 250, 250}, {250, 250, 250}, 640, 88));
-    WritePng(bundle + "nav_bg_image_1.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
+    WritePng(bundle + "nav_bg_image_0.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
+    WritePng(bundle + "nav_bg_image_1.png", BarBackground({36, 110, 190}, {36, 110, 190}, 640, 88));
     WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
     WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
     WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));
