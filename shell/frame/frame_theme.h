@@ -3,6 +3,7 @@
 // table, turned into the toolkit's colours.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "colour.h"

@@ -171,6 +171,24 @@ TEST_F(ColumnEditorTest, TwoQuickRemovalsEachRemoveTheirOwnColumn) {
     EXPECT_EQ(TitlesOf(editor->hiddenGrid(), shell::kHiddenTileTag), (Titles{"C", "A"}));
 }
 
+TEST_F(ColumnEditorTest, ARemovalEndingAfterTheEditorHasGoneChangesNothing) {
+    std::weak_ptr<EditViewController> weak;
+    {
+        auto editor = Open({"A", "B", "C"}, Titles{});
+        weak = editor;
+        m_driver.Tap(*editor->editButton());
+        m_driver.Tap(*Tile(*editor, 100));
+        editor->back();
+    }
+    m_driver.AdvanceClock(500);
+    m_nav.reset();
+    ui::ViewController::ClearRootViewController(m_driver);
+    Settle();
+    EXPECT_TRUE(weak.expired());
+    // The lists went back as they were when the user left.
+    EXPECT_EQ(m_shown, (Titles{"A", "B", "C"}));
+}
+
 TEST_F(ColumnEditorTest, QuickRemovalsStopAtTheMinimum) {
     auto editor = Open({"A", "B", "C", "D", "E"}, Titles{}, 4);
     m_driver.Tap(*editor->editButton());

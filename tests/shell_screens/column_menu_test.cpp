@@ -138,6 +138,13 @@ TEST_F(ColumnMenuTest, HostSelectionsIgnoreWhatNoTitleCarries) {
     EXPECT_EQ(m_delegate->events.back(), "again 1");
 }
 
+TEST_F(ColumnMenuTest, TapAfterTheDelegateIsGoneStillSelects) {
+    auto menu = Show(1, {"One", "Two"}, false, false);
+    m_delegate.reset();
+    m_driver.Tap(*menu->buttons()[1]);
+    EXPECT_EQ(menu->selecteIndex(), 1u);
+}
+
 TEST_F(ColumnMenuTest, UnderlineFollowsThePagerBetweenTitles) {
     auto menu =
         Show(1, {"First column", "Second column", "Third column", "Fourth column", "Fifth column"},
