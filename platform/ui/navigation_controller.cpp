@@ -34,7 +34,16 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
             kControlEventTouchUpInside);
         addSubview(button);
     };
-    if (item.leftBarButtonItem) {
+    auto showCustom = [&](ViewPtr& shown, const std::shared_ptr<BarButtonItem>& barItem) {
+        if (shown) shown->removeFromSuperview();
+        shown = barItem ? barItem->customView : nullptr;
+        if (shown) addSubview(shown);
+    };
+    showCustom(m_leftCustom, item.leftBarButtonItem);
+    showCustom(m_rightCustom, item.rightBarButtonItem);
+    if (m_leftCustom) {
+        makeButton(m_left, {}, {});
+    } else if (item.leftBarButtonItem) {
         makeButton(m_left, item.leftBarButtonItem->title, item.leftBarButtonItem->action);
         m_left->setTag(item.leftBarButtonItem->tag);
     } else if (!back.empty() && !item.hidesBackButton) {
@@ -42,7 +51,9 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
     } else {
         makeButton(m_left, {}, {});
     }
-    if (item.rightBarButtonItem) {
+    if (m_rightCustom) {
+        makeButton(m_right, {}, {});
+    } else if (item.rightBarButtonItem) {
         makeButton(m_right, item.rightBarButtonItem->title, item.rightBarButtonItem->action);
         m_right->setTag(item.rightBarButtonItem->tag);
     } else {
@@ -56,9 +67,27 @@ void NavigationBar::layoutSubviews() {
     double top = kStatusBarHeight;
     Rect titleBox(80, top, std::max(0.0, w - 160), kBarHeight);
     m_title->setFrame(titleBox);
-    if (m_titleView) m_titleView->setCenter(titleBox.Center());
+    if (m_titleView) {
+        // A title view made without a width gets the room between the
+        // buttons, as a bar sizes a title it was given unsized.
+        if (m_titleView->bounds().width() <= 0) {
+            Rect b = m_titleView->bounds();
+            m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
+        }
+        m_titleView->setCenter(titleBox.Center());
+    }
     if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
     if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
+    // Custom views keep their size, centred on the bar's height.
+    if (m_leftCustom) {
+        Size s = m_leftCustom->bounds().size;
+        m_leftCustom->setFrame(Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
+    }
+    if (m_rightCustom) {
+        Size s = m_rightCustom->bounds().size;
+        m_rightCustom->setFrame(
+            Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
+    }
 }
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
@@ -70,9 +99,14 @@ NavigationController::NavigationController(std::shared_ptr<ViewController> root)
 
 NavigationController::~NavigationController() = default;
 
+void NavigationController::setNavigationBar(std::shared_ptr<NavigationBar> bar) {
+    if (isViewLoaded() || !bar) return;
+    m_bar = std::move(bar);
+}
+
 void NavigationController::loadView() {
     ViewController::loadView();
-    m_bar = MakeView<NavigationBar>();
+    if (!m_bar) m_bar = MakeView<NavigationBar>();
     m_content = MakeView<View>();
     m_content->setClipsToBounds(true);
     view()->addSubview(m_content);
@@ -205,12 +239,14 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
         if (from && !inStack) RemoveChild(from.get());
         return;
     }
+    // The coming screen loads before anyone hears of the move, and before
+    // the bar shows the item its viewDidLoad set up.
+    if (to) to->view();
     UpdateBar();
     bool visible = isVisible();
     animated = animated && visible;
     Rect frame = ContentFrame();
     double w = frame.width();
-    if (to) to->view();  // the coming screen loads before anyone hears of the move
     if (from && visible) from->BeginAppearanceTransition(false, animated);
     if (to) {
         if (visible) to->BeginAppearanceTransition(true, animated);

@@ -28,6 +28,9 @@ public:
     void Show(const NavigationItem& item, const std::string& back, std::function<void()> onBack);
     Button* leftButton() const { return m_left.get(); }
     Button* rightButton() const { return m_right.get(); }
+    // The views an item brought in place of its buttons (nullptr when none).
+    View* leftCustomView() const { return m_leftCustom.get(); }
+    View* rightCustomView() const { return m_rightCustom.get(); }
 
     // The bar lies under the status bar.
     static constexpr double kStatusBarHeight = 20;
@@ -38,6 +41,9 @@ private:
     ViewPtr m_titleView;
     std::shared_ptr<Button> m_left;
     std::shared_ptr<Button> m_right;
+    // The items' own views, when they bring one.
+    ViewPtr m_leftCustom;
+    ViewPtr m_rightCustom;
 };
 
 class NavigationController : public ViewController {
@@ -57,6 +63,9 @@ public:
     ViewController* topViewController() const;
 
     NavigationBar& navigationBar();
+    // A bar of the screens' own kind (a subclass) in place of the plain
+    // one; set before the view loads.
+    void setNavigationBar(std::shared_ptr<NavigationBar> bar);
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden);
     // Whether a push or pop is animating.

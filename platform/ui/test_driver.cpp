@@ -100,6 +100,19 @@ void TestDriver::LongPress(Point p, int64_t millis) {
     RunTurn();
 }
 
+void TestDriver::HoldAndDrag(Point from, Point to, int64_t holdMillis, int steps) {
+    int finger = m_nextFinger++;
+    TouchDown(finger, from);
+    AdvanceClock(holdMillis);
+    for (int i = 1; i <= steps; ++i) {
+        AdvanceClock(16);
+        double t = double(i) / steps;
+        TouchMove(finger, {Lerp(from.x, to.x, t), Lerp(from.y, to.y, t)});
+    }
+    TouchUp(finger, to);
+    RunTurn();
+}
+
 void TestDriver::Pinch(Point c, double fromDistance, double toDistance, int steps, double angle) {
     const double ux = std::cos(angle) / 2, uy = std::sin(angle) / 2;
     auto finger = [&](double d, double side) {

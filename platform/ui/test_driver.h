@@ -38,6 +38,9 @@ public:
     void Drag(Point from, Point to, int steps = 5);
     // Held for a time without moving.
     void LongPress(Point p, int64_t millis);
+    // Held for a time at from, then moved in steps of 16 ms to to and
+    // lifted there (a long press that drags what it picked up).
+    void HoldAndDrag(Point from, Point to, int64_t holdMillis, int steps = 5);
     // Two fingers on a line through the centre (turned by angle radians
     // from the horizontal), moving from one distance apart to another in
     // steps of 16 ms.

@@ -33,6 +33,9 @@ struct BarButtonItem {
     std::string imageName;
     std::function<void()> action;
     int tag = 0;
+    // A view shown in place of the plain button (a picture button of the
+    // screen's own); the title and action are then not used.
+    ViewPtr customView;
 };
 
 // What a controller shows in a navigation bar when it is on top.

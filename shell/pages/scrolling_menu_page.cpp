@@ -22,7 +22,7 @@ ZavScrollBaseViewController::ZavScrollBaseViewController(ZavServiceLocator* loca
 
 ZavScrollBaseViewController::~ZavScrollBaseViewController() {
     platform::RunLoop::Main().CancelDelayed(this);
-    if (m_MenuView) m_MenuView->delegate = nullptr;
+    if (m_MenuView) m_MenuView->setDelegate({});
     if (m_ScrollView) m_ScrollView->setDelegate(nullptr);
 }
 
@@ -81,13 +81,15 @@ void ZavScrollBaseViewController::layoutByTitles() {
     const double moreWidth = haveMoreBtn ? std::floor(SetSize(kGroup, "MoreBtnWidth")) : 0;
 
     if (m_MenuView) {
-        m_MenuView->delegate = nullptr;
+        m_MenuView->setDelegate({});
         m_MenuView->removeFromSuperview();
     }
     m_MenuView = ui::MakeView<MenuView>(1, titleArr, false);
     m_MenuView->setBAutoLayout(isMenuAutoLayout);
     m_MenuView->setFrame(ui::Rect(0, 0, screenWidth - moreWidth, height));
-    m_MenuView->delegate = this;
+    // The menu holds its delegate weakly: an alias of this page's own
+    // ownership, so a call after the page is gone does nothing.
+    m_MenuView->setDelegate(std::shared_ptr<MenuViewDelegate>(shared_from_this(), this));
     view()->addSubview(m_MenuView);
 
     if (m_MoreButton) m_MoreButton->removeFromSuperview();

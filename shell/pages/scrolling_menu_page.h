@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "menu_view.h"
+#include "column_menu.h"
 #include "ui/button.h"
 #include "ui/scroll_view.h"
 #include "ui/view_controller.h"

@@ -262,3 +262,52 @@ TEST(ViewControllers, PoppedAndDismissedScreensAreReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sets its bar items up when its view loads, as screens do.
+class DressedScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override {
+        auto right = ui::MakeView<ui::Button>(ui::Rect(0, 0, 47, 24));
+        right->addTarget([this](ui::Button&) { ++taps; }, ui::kControlEventTouchUpInside);
+        auto item = std::make_shared<ui::BarButtonItem>();
+        item->customView = right;
+        navigationItem().rightBarButtonItem = item;
+        navigationItem().titleView = ui::MakeView<ui::Label>(ui::Rect(0, 0, 0, 20));
+    }
+    int taps = 0;
+};
+
+class MarkedBar : public ui::NavigationBar {
+public:
+    std::string className() const override { return "MarkedBar"; }
+};
+
+TEST(ViewControllers, BarShowsTheItemsAPushedScreenSetsUpAndViewsOfItsOwn) {
+    ui::TestDriver driver;
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->setNavigationBar(ui::MakeView<MarkedBar>());
+    ui::ViewController::SetRootViewController(driver, nav);
+    driver.RunTurn();
+    EXPECT_EQ(nav->navigationBar().className(), "MarkedBar");
+
+    auto screen = std::make_shared<DressedScreen>();
+    nav->pushViewController(screen, true);
+    driver.AdvanceClock(500);
+    // The items set up by viewDidLoad show at once: the screen's own view
+    // at the right edge, centred on the bar, and the title view sized to
+    // the room between the buttons.
+    ui::View* right = nav->navigationBar().rightCustomView();
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->frame(), ui::Rect(375 - 8 - 47, 20 + 10, 47, 24));
+    EXPECT_EQ(nav->navigationBar().rightButton(), nullptr);
+    EXPECT_GT(screen->navigationItem().titleView->frame().width(), 0);
+    driver.Tap(*right);
+    EXPECT_EQ(screen->taps, 1);
+    // Set once the view stands, another bar is refused.
+    nav->setNavigationBar(ui::MakeView<ui::NavigationBar>());
+    EXPECT_EQ(nav->navigationBar().className(), "MarkedBar");
+}
+
+}  // namespace

@@ -41,6 +41,17 @@ Canvas DeleteBadge() {
     return c;
 }
 
+// The column menu's "more" button: a plus beside a thin divider; "more40"
+// is the narrower one of 320-point screens.
+Canvas MoreButton(int width, Colour ink) {
+    Canvas c(width, 72);
+    c.FillRect(0, 16, 2, 40, ink);
+    const int mid = width / 2;
+    c.FillRect(mid - 14, 34, 28, 4, ink);
+    c.FillRect(mid - 2, 22, 4, 28, ink);
+    return c;
+}
+
 // The tab icons: quotes (a rising line over bars), self-selected (a star),
 // overview (a ring with a segment), trade (up and down arrows), more
 // (three dots).
@@ -73,15 +84,6 @@ Canvas TabIcon(const std::string& name, Colour ink) {
     } else {
         for (double x : {12.0, 30.0, 48.0}) c.FillCircle(x, 30, 6, ink);
     }
-    return c;
-}
-
-// The More button at the end of a paged page's title bar: three dots on
-// the button's own background, narrower for 320-point screens.
-Canvas MoreButton(Colour ink, int width, int height) {
-    Canvas c(width, height);
-    const double step = width / 5.0;
-    for (int i = 1; i <= 3; ++i) c.FillCircle(step * (i + 0.5), height / 2.0, width / 16.0, ink);
     return c;
 }
 
@@ -154,8 +156,8 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "NavBar/back.png", BackChevron(s.ink));
         WritePng(skin + "NavBar/back_p.png", BackChevron(s.accent));
         WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
-        WritePng(skin + "ZavController_Resource/more.png", MoreButton(s.ink, 80, 88));
-        WritePng(skin + "ZavController_Resource/more40.png", MoreButton(s.ink, 64, 88));
+        WritePng(skin + "ZavController_Resource/more.png", MoreButton(88, s.ink));
+        WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
         if (std::string(s.skin) != "red")
             for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",
                                      "find_data", "find_tools"})
@@ -170,12 +172,12 @@ void WriteImagePack(const Output& out) {
     }
     const std::string bundle = out.bundle + "/";
     // The tab bar: 0 for the black skin, 1 for the white; the navigation
-    // bar: 0 light, 1 dark.
+    // bar likewise (0 for the dark skins, 1 for the white one), both dark
+    // enough for the bar's white titles and buttons.
     WritePng(bundle + "tab_back_0.png", BarBackground({28, 30, 36}, {48, 50, 56}, 640, 100));
     WritePng(bundle + "tab_back_1.png", BarBackground({250, 250, 250}, {224, 224, 224}, 640, 100));
-    WritePng(bundle + "nav_bg_image_0.png",
-             BarBackground({250, 250, 250}, {250, 250, 250}, 640, 88));
-    WritePng(bundle + "nav_bg_image_1.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
+    WritePng(bundle + "nav_bg_image_0.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
+    WritePng(bundle + "nav_bg_image_1.png", BarBackground({36, 110, 190}, {36, 110, 190}, 640, 88));
     WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
     WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
     WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));

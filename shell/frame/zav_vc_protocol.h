@@ -1,0 +1,41 @@
+// What a page asks of its router: a message dictionary naming the screen to
+// open ("MSGTYPE") and its parameters ("PARAM0" ...). Pages hold their
+// router weakly: a request after the router is gone reaches nobody.
+#pragma once
+
+#include <memory>
+
+#include "value.h"
+
+namespace shell {
+
+class ZavVCProtocol {
+public:
+    virtual ~ZavVCProtocol() = default;
+    virtual void OnPushVC(const platform::Value& message) = 0;
+};
+
+// The calls a sub-page of a tab strip may answer; a page that does not
+// derive from this answers none of them.
+class TabSubPage {
+public:
+    virtual ~TabSubPage() = default;
+    // The router its requests go to, held weakly.
+    virtual void setVcdelegate(std::weak_ptr<ZavVCProtocol>) {}
+    // Stops what the page refreshes by itself, before it is dropped.
+    virtual void stopTimer() {}
+    // Reloads the page's data (quote pages, the self-selected list).
+    virtual void flush() {}
+    // Reloads a web page.
+    virtual void loadPage() {}
+    virtual void setHidesBottomBarWhenPushed(bool) {}
+    virtual void UpdateScheme() {}
+};
+
+// Sends the message to the router when it is still there.
+inline void PushToRouter(const std::weak_ptr<ZavVCProtocol>& router,
+                         const platform::Value& message) {
+    if (auto live = router.lock()) live->OnPushVC(message);
+}
+
+}  // namespace shell
