@@ -34,7 +34,17 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
             kControlEventTouchUpInside);
         addSubview(button);
     };
-    if (item.leftBarButtonItem) {
+    // Custom views of the items stand in for their buttons.
+    auto setCustom = [&](ViewPtr& slot, const std::shared_ptr<BarButtonItem>& barItem) {
+        if (slot) slot->removeFromSuperview();
+        slot = barItem ? barItem->customView : nullptr;
+        if (slot) addSubview(slot);
+    };
+    setCustom(m_leftCustom, item.leftBarButtonItem);
+    setCustom(m_rightCustom, item.rightBarButtonItem);
+    if (m_leftCustom) {
+        makeButton(m_left, {}, {});
+    } else if (item.leftBarButtonItem) {
         makeButton(m_left, item.leftBarButtonItem->title, item.leftBarButtonItem->action);
         m_left->setTag(item.leftBarButtonItem->tag);
     } else if (!back.empty() && !item.hidesBackButton) {
@@ -42,7 +52,9 @@ void NavigationBar::Show(const NavigationItem& item, const std::string& back,
     } else {
         makeButton(m_left, {}, {});
     }
-    if (item.rightBarButtonItem) {
+    if (m_rightCustom) {
+        makeButton(m_right, {}, {});
+    } else if (item.rightBarButtonItem) {
         makeButton(m_right, item.rightBarButtonItem->title, item.rightBarButtonItem->action);
         m_right->setTag(item.rightBarButtonItem->tag);
     } else {
@@ -59,6 +71,13 @@ void NavigationBar::layoutSubviews() {
     if (m_titleView) m_titleView->setCenter(titleBox.Center());
     if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
     if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
+    auto middle = [&](const ViewPtr& v) { return top + (kBarHeight - v->frame().height()) / 2; };
+    if (m_leftCustom)
+        m_leftCustom->setFrame(Rect({16, middle(m_leftCustom)}, m_leftCustom->frame().size));
+    if (m_rightCustom)
+        m_rightCustom->setFrame(
+            Rect({w - 16 - m_rightCustom->frame().width(), middle(m_rightCustom)},
+                 m_rightCustom->frame().size));
 }
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
@@ -203,6 +222,7 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
         return;
     }
     UpdateBar();
+    if (didChangeStack) didChangeStack(*this);
     bool visible = isVisible();
     animated = animated && visible;
     Rect frame = ContentFrame();

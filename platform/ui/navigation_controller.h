@@ -7,6 +7,7 @@
 // first finishes the one under way.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,8 @@ private:
     ViewPtr m_titleView;
     std::shared_ptr<Button> m_left;
     std::shared_ptr<Button> m_right;
+    ViewPtr m_leftCustom;
+    ViewPtr m_rightCustom;
 };
 
 class NavigationController : public ViewController {
@@ -63,6 +66,10 @@ public:
 
     // Shows the top screen's item again (after it changed).
     void UpdateBar();
+
+    // Told as each push, pop or replacement of the stack starts (a tab
+    // container hides or shows its bar by the new stack).
+    std::function<void(NavigationController&)> didChangeStack;
 
     void loadView() override;
     void viewWillLayoutSubviews() override;

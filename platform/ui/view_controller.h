@@ -33,6 +33,9 @@ struct BarButtonItem {
     std::string imageName;
     std::function<void()> action;
     int tag = 0;
+    // A view the bar shows as it stands (its own size) in place of a
+    // button; the view handles its own touches.
+    ViewPtr customView;
 };
 
 // What a controller shows in a navigation bar when it is on top.
@@ -61,6 +64,10 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(const std::string& title);
     NavigationItem& navigationItem() { return m_navigationItem; }
+    // Whether a tab container hides its tab bar while this controller is in
+    // a navigation stack above the root.
+    bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
+    void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
 
     // Life cycle, for subclasses. loadView makes a plain view the size of
     // the screen.
@@ -144,6 +151,7 @@ private:
     Size m_loadSize{375, 667};
     std::string m_title;
     NavigationItem m_navigationItem;
+    bool m_hidesBottomBarWhenPushed = false;
     ViewController* m_parent = nullptr;
     std::vector<std::shared_ptr<ViewController>> m_children;
     std::shared_ptr<ViewController> m_presented;
