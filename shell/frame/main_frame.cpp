@@ -22,11 +22,12 @@ constexpr std::pair<const char*, int> kTradeKinds[] = {
 
 MainFrame::MainFrame(Options options) : m_options(std::move(options)) {}
 
-MainFrame::~MainFrame() {
-    if (m_options.services.locator) {
-        if (m_options.services.locator->GetMainToolBarProtocol() == this)
-            m_options.services.locator->setMainToolBarPro(nullptr);
-        m_options.services.locator->curTabController = nullptr;
+MainFrame::~MainFrame() = default;
+
+void MainFrame::Detach() {
+    if (ZavServiceLocator* locator = m_options.services.locator) {
+        if (locator->GetMainToolBarProtocol() == this) locator->setMainToolBarPro(nullptr);
+        locator->curTabController = nullptr;
     }
 }
 

@@ -68,12 +68,20 @@ public:
     explicit MainFrame(Options options);
     ~MainFrame() override;
 
+    // Unhooks the frame from the service locator (before either goes).
+    void Detach();
+
     // Builds the frame once; a second call does nothing.
     void GotoMainView();
     bool isBuilt() const { return m_bGotoMainView; }
 
     ScreenRegistry& screens() const { return *m_options.screens; }
     FrameConfigInfo* layout() const { return m_options.services.layout; }
+    // What opens the account drawer for the pages' account buttons (the
+    // application delegate's goToAccountCenter).
+    void setGoToAccountCenter(std::function<void()> open) {
+        m_options.services.goToAccountCenter = std::move(open);
+    }
     TabHost* tabHost() const { return m_tabHost.get(); }
     // The root page of each tab, in tab order.
     const std::vector<std::shared_ptr<ui::ViewController>>& tabPages() const { return m_tabvc; }
