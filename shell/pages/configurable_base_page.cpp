@@ -45,10 +45,17 @@ ConfigurableBasePage::ConfigurableBasePage(FrameServices services, std::string i
 void ConfigurableBasePage::ApplySkinImages(ui::Button& button, const std::string& tool) {
     const ToolRow row = RowOf(tool);
     ZavServiceLocator* locator = m_services.locator;
-    button.setImage(locator ? locator->GetZavSkinImg2("NavBar", row.normal) : nullptr,
-                    ui::kControlStateNormal);
-    button.setImage(locator ? locator->GetZavSkinImg2("NavBar", row.pressed) : nullptr,
-                    row.pressedState);
+    // Skin files carry no scale: each is drawn to the button's size at the
+    // screen's scale. A missing image leaves its state without one.
+    auto load = [&](const char* name) -> ui::ImagePtr {
+        ui::ImagePtr image = locator ? locator->GetZavSkinImg2("NavBar", name) : nullptr;
+        if (!image) return nullptr;
+        ui::ImagePtr fitted =
+            ui::ScaledImage(*image, {kButtonSize, kButtonSize}, ui::Image::ScreenScale());
+        return fitted ? fitted : image;
+    };
+    button.setImage(load(row.normal), ui::kControlStateNormal);
+    button.setImage(load(row.pressed), row.pressedState);
 }
 
 std::shared_ptr<ui::Button> ConfigurableBasePage::GetNavButton(const std::string& tool, int index) {

@@ -149,14 +149,16 @@ TEST_F(BasePageTest, SkinImagesOfTheButtons) {
     const ui::View& left = *page->navigationItem().leftBarButtonItem->customView;
     auto& back = dynamic_cast<const ui::Button&>(*left.subviews()[0]);
     ASSERT_NE(back.imageForState(ui::kControlStateNormal), nullptr);
-    EXPECT_TRUE(back.imageForState(ui::kControlStateNormal)->name().ends_with("NavBar/back.png"));
-    EXPECT_TRUE(
-        back.imageForState(ui::kControlStateSelected)->name().ends_with("NavBar/back_p.png"));
+    EXPECT_TRUE(back.imageForState(ui::kControlStateNormal)->name().find("NavBar/back.png") !=
+                std::string::npos);
+    EXPECT_TRUE(back.imageForState(ui::kControlStateSelected)->name().find("NavBar/back_p.png") !=
+                std::string::npos);
     const ui::View& right = *page->navigationItem().rightBarButtonItem->customView;
     auto& find = dynamic_cast<const ui::Button&>(*right.subviews()[2]);
     ASSERT_NE(find.imageForState(ui::kControlStateHighlighted), nullptr);
     EXPECT_TRUE(
-        find.imageForState(ui::kControlStateHighlighted)->name().ends_with("NavBar/find_p.png"));
+        find.imageForState(ui::kControlStateHighlighted)->name().find("NavBar/find_p.png") !=
+        std::string::npos);
     // The skin's folder: black now, white after a switch.
     EXPECT_NE(back.imageForState(ui::kControlStateNormal)->name().find("/black/"),
               std::string::npos);
