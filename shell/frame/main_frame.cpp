@@ -89,10 +89,13 @@ void MainFrame::GotoMainView() {
     if (m_options.services.layout) {
         for (const ZavItemPtr& item : m_options.services.layout->frameItems) {
             if (!item) continue;
+            int tab = -1;
             if (auto page = MakeTabPage(item)) {
+                tab = int(m_tabvc.size());
                 tabs.push_back(addTabVC(page));
                 m_tabvc.push_back(std::move(page));
             }
+            m_itemTabs.push_back(tab);
             if (item->itemID == "Trade") CollectTradeSegments(item, &segments);
         }
     }
@@ -190,19 +193,27 @@ void MainFrame::selectTabByIndexNotChangeView(size_t index) {
     if (m_tabHost) m_tabHost->selectTabByIndex(index);
 }
 
+int MainFrame::TabOfItem(size_t position) const {
+    return position < m_itemTabs.size() ? m_itemTabs[position] : -1;
+}
+
 void MainFrame::selectTab(std::string_view itemID) {
     if (!m_options.services.layout || !m_tabHost) return;
     const auto& items = m_options.services.layout->frameItems;
     for (size_t i = 0; i < items.size(); ++i) {
         if (!items[i]) continue;
+        // An item that got no tab moves the tabs after it: the item's own
+        // tab is selected, not the tab at the item's position.
+        const int tab = TabOfItem(i);
         if (items[i]->itemID == itemID) {
-            m_tabHost->selectByIndex(i);
+            if (tab >= 0) m_tabHost->selectByIndex(size_t(tab));
             return;
         }
         for (const ZavItemPtr& child : items[i]->childItems) {
-            if (child->itemID != itemID || i >= m_tabvc.size()) continue;
-            m_tabHost->selectByIndex(i);
-            if (auto* page = dynamic_cast<FrameTabPage*>(m_tabvc[i].get())) page->SelectSeg(itemID);
+            if (child->itemID != itemID || tab < 0) continue;
+            m_tabHost->selectByIndex(size_t(tab));
+            if (auto* page = dynamic_cast<FrameTabPage*>(m_tabvc[size_t(tab)].get()))
+                page->SelectSeg(itemID);
         }
     }
 }
@@ -212,7 +223,7 @@ void MainFrame::selectJYTab() {
     const auto& items = m_options.services.layout->frameItems;
     for (size_t i = 0; i < items.size(); ++i) {
         if (items[i] && items[i]->itemID == "Trade") {
-            m_tabHost->selectByIndex(i);
+            if (TabOfItem(i) >= 0) m_tabHost->selectByIndex(size_t(TabOfItem(i)));
             return;
         }
     }

@@ -140,10 +140,13 @@ private:
     void ApplyTabColours();
     void ApplyNavigationBarSkin(ui::NavigationController& nav) const;
     void CloseDrawer();
+    // The tab of the frame item at a position; -1 when it got none.
+    int TabOfItem(size_t position) const;
 
     Options m_options;
     std::shared_ptr<TabHost> m_tabHost;
     std::vector<std::shared_ptr<ui::ViewController>> m_tabvc;
+    std::vector<int> m_itemTabs;
     std::shared_ptr<ui::ViewController> m_accountView;
     std::shared_ptr<ui::Button> m_fakeButton;
     std::shared_ptr<ui::SwipeGestureRecognizer> m_leftSwipe;

@@ -2,6 +2,7 @@
 // start-up: its tabs, tab switches, the tab bar under pushed pages, the
 // skin switch, the search and pop-up slots and the account drawer.
 #include <algorithm>
+#include <fstream>
 
 #include "configurable_base_page.h"
 #include "frame_fixture.h"
@@ -342,6 +343,139 @@ TEST_F(FrameTest, LanguageChangeRetitlesTheTabs) {
     Settle();
     EXPECT_EQ(Bar(tabs()).tabs()[1]->title, "自選");
     EXPECT_EQ(Bar(tabs()).tabs()[3]->title, "交易");
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A frame page that records the children it was asked to show.
+class SegPage : public RecordedPage, public shell::FrameTabPage {
+public:
+    using RecordedPage::RecordedPage;
+    void SelectSeg(std::string_view id) override { shown.emplace_back(id); }
+    void popToRootViewController() override { ++popsToRoot; }
+    void changeScheme() override { RecordedPage::changeScheme(); }
+    void changeLanguage() override { RecordedPage::changeLanguage(); }
+    std::vector<std::string> shown;
+    int popsToRoot = 0;
+};
+
+// A frame of its own over a small layout file, made the host's root.
+class OwnLayoutTest : public FrameTest {
+protected:
+    void Build(const std::string& frameItems) {
+        LaunchToFrame();
+        const std::string path = platform::Folders::Caches() + "/home/syscfg/UIConfig.xml";
+        std::ofstream(path, std::ios::binary)
+            << "<Root><UI><Nav><Frame>" << frameItems << "</Frame></Nav></UI></Root>";
+        m_layout = std::make_unique<shell::FrameConfigInfo>();
+        m_screens.Register("ZavFrameViewController", [this](const shell::ScreenRequest& r) {
+            auto page = std::make_shared<SegPage>(r);
+            m_pages.push_back(page);
+            return page;
+        });
+        m_screens.Register("Known", [](const shell::ScreenRequest& r) {
+            return std::make_shared<RecordedPage>(r);
+        });
+        shell::MainFrame::Options o;
+        o.services.locator = m_delegate->locator();
+        o.services.layout = m_layout.get();
+        o.settings = m_delegate->ctrlSetting();
+        o.screens = &m_screens;
+        o.setTradeSegments = [this](std::vector<std::pair<std::string, int>> s) {
+            m_segments = std::move(s);
+        };
+        m_frame = std::make_shared<shell::MainFrame>(std::move(o));
+        ui::ViewController::SetRootViewController(m_driver, m_frame);
+        m_frame->GotoMainView();
+        Settle();
+    }
+    void TearDown() override {
+        if (m_frame) m_frame->Detach();
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_frame.reset();
+        FrameTest::TearDown();
+    }
+    std::unique_ptr<shell::FrameConfigInfo> m_layout;
+    shell::ScreenRegistry m_screens;
+    std::shared_ptr<shell::MainFrame> m_frame;
+    std::vector<std::shared_ptr<SegPage>> m_pages;
+    std::vector<std::pair<std::string, int>> m_segments;
+};
+
+TEST_F(OwnLayoutTest, ItemsWithoutAPageGetNoTabAndSelectionFollowsTheTabs) {
+    Build(R"(<Item Template="ViewLayout" ID="Me" Title="我的" subTitle="个人"/>
+             <Item Template="Custom" ID="Ext" Title="扩展" RunTag="NoSuchPage"/>
+             <Item Template="Custom" ID="Ext2" Title="扩展" RunTag="Known"/>
+             <Item Template="Custom" ID="Trade" Title="交易" RunTag="NoSuchPage">
+               <Item ID="Trade.GG" Title="港股通"/><Item ID="Trade.X" Title="其他"/>
+               <Item ID="Trade.Stock" Title="普通交易"/>
+             </Item>
+             <Item Template="FrameSec" ID="Page" Title="页" Tool="Back,,,,Find">
+               <Item ID="PageChild" Title="子页"/>
+             </Item>)");
+    // The settings page (a base page until it is registered), the known
+    // custom page and a frame page, in that order.
+    ASSERT_EQ(m_frame->tabPages().size(), 3u);
+    EXPECT_NE(dynamic_cast<shell::ConfigurableBasePage*>(m_frame->tabPages()[0].get()), nullptr);
+    // An item without an image: its title in the icon's place, its
+    // subtitle under it, the icon of a page of its own.
+    const auto& bar = Bar(*m_frame->tabHost());
+    EXPECT_EQ(bar.tabs()[0]->imageTitle, "我的");
+    EXPECT_EQ(bar.tabs()[0]->title, "个人");
+    EXPECT_NE(bar.tabs()[0]->icon, nullptr);
+    const std::vector<std::string> texts = m_driver.Record()->Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "我的"), texts.end());
+    EXPECT_EQ(dynamic_cast<RecordedPage*>(m_frame->tabPages()[1].get())->request.key, "Known");
+    ASSERT_EQ(m_pages.size(), 1u);
+    EXPECT_EQ(m_frame->tabPages()[2], m_pages[0]);
+    EXPECT_EQ(m_pages[0]->request.item->itemID, "Page");
+    // The trade kinds of a "Trade" item, even one that got no tab.
+    EXPECT_EQ(m_segments,
+              (std::vector<std::pair<std::string, int>>{{"港股通", 3}, {"普通交易", 0}}));
+
+    // A child's ID selects its item's tab and asks its page to show it.
+    m_frame->selectTab("PageChild");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+    EXPECT_EQ(m_pages[0]->shown, (std::vector<std::string>{"PageChild"}));
+    m_frame->selectTab("Ext2");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 1);
+    m_frame->selectTab("Page");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+    EXPECT_EQ(m_pages[0]->shown.size(), 1u);
+    // Items without a tab select nothing.
+    m_frame->selectTab("Ext");
+    m_frame->selectTab("Trade.GG");
+    m_frame->selectJYTab();
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+
+    // A skin change redraws frame pages and returns them to their roots.
+    m_frame->changeScheme(0);
+    EXPECT_EQ(m_pages[0]->schemeChanges, 1);
+    EXPECT_EQ(m_pages[0]->popsToRoot, 1);
+}
+
+TEST_F(OwnLayoutTest, NoFrameItemsMakeAnEmptyFrameThatStillAnswers) {
+    Build("");
+    EXPECT_TRUE(m_frame->tabPages().empty());
+    EXPECT_EQ(m_frame->GetCurTabController(), nullptr);
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), -1);
+    m_frame->selectTabByIndex(0);
+    m_frame->selectTabByIndexNotChangeView(0);
+    m_frame->selectTab("HQ");
+    m_frame->selectJYTab();
+    m_frame->HideToolBar();
+    m_frame->showLeftViewController(true);
+    m_frame->changeScheme(1);
+    m_frame->onChangeLanguage();
+    Settle();
+    EXPECT_FALSE(m_driver.Record()->calls().empty());
+    // A second build does nothing.
+    m_frame->GotoMainView();
+    EXPECT_TRUE(m_frame->tabPages().empty());
 }
 
 }  // namespace
