@@ -74,6 +74,10 @@ public:
     // Builds the frame once; a second call does nothing.
     void GotoMainView();
     bool isBuilt() const { return m_bGotoMainView; }
+    // The adviser build's entries: the same frame; its login view is not
+    // shown from here.
+    void GotoKwMainView() { GotoMainView(); }
+    void GotoKwLoginView() {}
 
     ScreenRegistry& screens() const { return *m_options.screens; }
     FrameConfigInfo* layout() const { return m_options.services.layout; }
