@@ -23,6 +23,7 @@ class SessionMgrProtocol;
 namespace ui {
 class Image;
 class NavigationController;
+class ViewController;
 }  // namespace ui
 
 namespace core {
@@ -46,6 +47,36 @@ class ZavScriptWebView;
 class MainToolBarProtocol {
 public:
     virtual ~MainToolBarProtocol() = default;
+
+    // Tab selection: by index (past the last tab: nothing), marking the
+    // tab only, the trade tab, and the tab (or the page inside a tab) of a
+    // layout item ID.
+    virtual void selectTabByIndex(size_t /*index*/) {}
+    virtual void selectTabByIndexNotChangeView(size_t /*index*/) {}
+    virtual void selectJYTab() {}
+    virtual void selectTab(std::string_view /*itemID*/) {}
+    // The stock search laid over the window.
+    virtual void PopSearchController() {}
+    virtual bool IsSearchControllerPoped() { return false; }
+    virtual void CloseSearchController() {}
+    // The tab bar.
+    virtual void HideToolBar() {}
+    virtual void ShowToolBar() {}
+    virtual bool IsToolBarHide() { return false; }
+    // Pop-ups: over the root screen behind a dimmed cover, or from a given
+    // page; the animation type is the pop-up presenter's.
+    virtual void ZavPresentPopupViewController(std::shared_ptr<ui::ViewController> /*popup*/,
+                                               int /*animationType*/) {}
+    virtual void ZavDismissPopupViewControllerWithanimationType(int /*animationType*/) {}
+    virtual void ZavPresentPopupViewController(std::shared_ptr<ui::ViewController> /*popup*/,
+                                               int /*animationType*/,
+                                               ui::ViewController* /*from*/) {}
+    virtual void ZavDismissPopupViewControllerWithanimationType(int /*animationType*/,
+                                                                ui::ViewController* /*from*/) {}
+    // Redraws for a changed display language; applies a skin (0 white,
+    // 1 black, 2 red) to the whole client.
+    virtual void onChangeLanguage() {}
+    virtual void changeScheme(uint32_t /*scheme*/) {}
 };
 
 class ZAVCoreSDKDelegate {

@@ -243,6 +243,7 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
     // the bar shows the item its viewDidLoad set up.
     if (to) to->view();
     UpdateBar();
+    if (didChangeStack) didChangeStack(*this);
     bool visible = isVisible();
     animated = animated && visible;
     Rect frame = ContentFrame();

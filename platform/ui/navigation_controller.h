@@ -79,6 +79,9 @@ public:
     // when a change leaves the top screen where it was.
     std::function<void(NavigationController&, ViewController& shown, bool animated)>
         willShowViewController;
+    // Told as each push, pop or replacement of the stack starts (a tab
+    // container hides or shows its bar by the new stack).
+    std::function<void(NavigationController&)> didChangeStack;
 
     void loadView() override;
     void viewWillLayoutSubviews() override;

@@ -119,7 +119,7 @@ void ZavBaseCollectionView::addDividLine(double side) {
     const int n = numberOfItems();
     if (n == 0) return;
     const int lines = (n - 1) / kColumns + 1;
-    const ui::Color colour = SetColour("SCZS", "DivideColor");
+    const ui::Color colour = SchemeColor("SCZS", "DivideColor");
     auto add = [&](const ui::Rect& r) {
         auto line = ui::MakeView<ui::View>(r);
         line->setBackgroundColor(colour);

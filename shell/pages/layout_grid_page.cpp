@@ -47,7 +47,7 @@ void ZavLayoutGridCell::setCellInfo(const CellInfo& info) {
     const double icon = SetSize(kGroup, "IconX");
     const double space = SetSize(kGroup, "Space");
     const double space2 = SetSize(kGroup, "Space2");
-    const ui::Color text = SetColour(kGroup, "TextColor");
+    const ui::Color text = SchemeColor(kGroup, "TextColor");
     const ui::Font font = ui::Font::SystemFont(SetFont(kGroup, "Font"));
     double x = 0, y = 0;
     unsigned k = 0;
@@ -119,7 +119,7 @@ ZavViewLayoutController::~ZavViewLayoutController() {
 
 void ZavViewLayoutController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
-    const ui::Color back = SetColour(kGroup, "BackColor");
+    const ui::Color back = SchemeColor(kGroup, "BackColor");
     view()->setBackgroundColor(back);
     const ui::Rect bounds = view()->bounds();
     m_table = ui::MakeView<ui::TableView>(
@@ -128,7 +128,7 @@ void ZavViewLayoutController::viewDidLoad() {
     m_table->setDelegate(this);
     m_table->setBackgroundColor(back);
     m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
-    m_table->setSeparatorColor(SetColour(kGroup, "DivideColor"));
+    m_table->setSeparatorColor(SchemeColor(kGroup, "DivideColor"));
     m_table->setTableFooterView(ui::MakeView<ui::View>());
     m_table->setSeparatorInset({});
     view()->addSubview(m_table);
@@ -139,7 +139,7 @@ void ZavViewLayoutController::changeLanguage() {
 }
 
 void ZavViewLayoutController::changeScheme() {
-    const ui::Color back = SetColour(kGroup, "BackColor");
+    const ui::Color back = SchemeColor(kGroup, "BackColor");
     if (isViewLoaded()) view()->setBackgroundColor(back);
     if (m_table) {
         m_table->setBackgroundColor(back);
@@ -176,7 +176,7 @@ ui::TableViewCellPtr ZavViewLayoutController::cellForRowAtIndexPath(ui::TableVie
     if (row.type == 0) {
         cell = table.dequeueReusableCellWithIdentifier(kGridCell);
         if (!cell) cell = std::make_shared<ZavLayoutGridCell>(kGridCell, m_appDelegate);
-        cell->setBackgroundColor(SetColour(kGroup, "BackColor"));
+        cell->setBackgroundColor(SchemeColor(kGroup, "BackColor"));
         auto& grid = static_cast<ZavLayoutGridCell&>(*cell);
         grid.setCellInfo(row);
         grid.unitDelgate = this;
@@ -189,13 +189,13 @@ ui::TableViewCellPtr ZavViewLayoutController::cellForRowAtIndexPath(ui::TableVie
         auto label =
             ui::MakeView<ui::Label>(ui::Rect(SetSize(kGroup, "SpaceX"), 0, 200, titleHeight));
         label->setText(DisplayText(row.zavIteminfo ? row.zavIteminfo->title : std::string()));
-        label->setTextColor(SetColour(kGroup, "TitleTextColor"));
+        label->setTextColor(SchemeColor(kGroup, "TitleTextColor"));
         label->setFont(ui::Font::SystemFont(SetFont(kGroup, "FontTitle")));
         label->setTextAlignment(ui::TextAlignment::kLeft);
         content.addSubview(label);
-        cell->setBackgroundColor(SetColour(kGroup, "TitleBackColor"));
+        cell->setBackgroundColor(SchemeColor(kGroup, "TitleBackColor"));
         auto line = ui::MakeView<ui::View>(ui::Rect(0, titleHeight - t - 0.25, w, t));
-        line->setBackgroundColor(SetColour(kGroup, "DivideColor"));
+        line->setBackgroundColor(SchemeColor(kGroup, "DivideColor"));
         content.addSubview(line);
     }
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);

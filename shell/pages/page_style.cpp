@@ -13,32 +13,11 @@
 
 namespace shell {
 
-ui::Color ToUiColor(const core::Colour& colour) {
-    return ui::Color::FromRgb(colour.r, colour.g, colour.b, colour.a);
-}
-
-ui::Color SetColour(std::string_view group, std::string_view node) {
-    return ToUiColor(core::ZavColorSet::sharedInstance().GetColor(group, node));
-}
-
-double SetSize(std::string_view group, std::string_view node) {
-    return core::ZavSizeSet::sharedInstance().GetSize(group, node);
-}
-
-double SetFont(std::string_view group, std::string_view node) {
-    return core::ZavSizeSet::sharedInstance().GetFont(group, node);
-}
-
 ui::Color TableColour(const core::ColourInfo* info, core::ColourProperty property,
                       ui::Color fallback) {
     if (info == nullptr) return fallback;
     const std::optional<core::Colour>& colour = info->Get(property);
     return colour ? ToUiColor(*colour) : fallback;
-}
-
-std::string DisplayText(std::string_view text) {
-    std::optional<std::string> shown = core::ZavUtil::F(text);
-    return shown ? *shown : std::string(text);
 }
 
 std::optional<std::string> GetRunParamValue(std::string_view key, std::string_view runParam) {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "colour.h"
 #include "colour_info.h"
+#include "frame_theme.h"
 #include "ui/color.h"
 #include "value.h"
 
@@ -22,19 +22,9 @@ namespace shell {
 // has no router; the page's openings then do nothing.
 using PushVCHandler = std::function<void(const platform::Dictionary& message)>;
 
-ui::Color ToUiColor(const core::Colour& colour);
-// The colour of a node of a group of the shared colour sets, current skin.
-ui::Color SetColour(std::string_view group, std::string_view node);
-// Sizes and font sizes of the shared size set, in points.
-double SetSize(std::string_view group, std::string_view node);
-double SetFont(std::string_view group, std::string_view node);
 // A colour of the skin colour table; the fallback while the table has none.
 ui::Color TableColour(const core::ColourInfo* info, core::ColourProperty property,
                       ui::Color fallback);
-
-// The text as the screens show it (traditional characters when the global
-// flag is set); the text itself when it cannot be converted.
-std::string DisplayText(std::string_view text);
 
 // The value of the first "key:value" entry of a ";"-separated RunParam
 // whose key is the key; entries that do not split into exactly two parts

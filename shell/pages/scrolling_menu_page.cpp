@@ -103,7 +103,7 @@ void ZavScrollBaseViewController::layoutByTitles() {
                     static_cast<ZavScrollBaseViewController&>(*page).btnMoreClick();
             },
             ui::kControlEventTouchUpInside);
-        m_MoreButton->setBackgroundColor(SetColour(kGroup, "BtnbackColor"));
+        m_MoreButton->setBackgroundColor(SchemeColor(kGroup, "BtnbackColor"));
         m_MoreButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
         if (m_appDelegate != nullptr)
             m_MoreButton->setBackgroundImage(

@@ -79,6 +79,40 @@ TEST(ViewControllers, PushAndPopCallTheLifeCycleInOrderAfterTheAnimation) {
     EXPECT_EQ(s.nav->popViewControllerAnimated(true), nullptr);
 }
 
+TEST(ViewControllers, BarItemViewsAndStackChangeNotices) {
+    NavScene s;
+    std::vector<size_t> stacks;
+    s.nav->didChangeStack = [&](NavigationController& nav) {
+        stacks.push_back(nav.viewControllers().size());
+    };
+    // Custom views stand at the bar's edges, centred in its height, in
+    // place of the buttons; a later item without one brings the button
+    // back.
+    auto b = std::make_shared<Screen>("B", s.log);
+    auto left = MakeView<View>(Rect(0, 0, 60, 20));
+    auto right = MakeView<View>(Rect(0, 0, 20, 20));
+    b->navigationItem().leftBarButtonItem = std::make_shared<BarButtonItem>();
+    b->navigationItem().leftBarButtonItem->customView = left;
+    b->navigationItem().rightBarButtonItem = std::make_shared<BarButtonItem>();
+    b->navigationItem().rightBarButtonItem->customView = right;
+    s.nav->pushViewController(b, true);
+    s.driver.AdvanceClock(400);
+    NavigationBar& bar = s.nav->navigationBar();
+    EXPECT_EQ(left->superview(), &bar);
+    EXPECT_EQ(bar.leftButton(), nullptr);
+    EXPECT_EQ(bar.rightButton(), nullptr);
+    const double middle = NavigationBar::kStatusBarHeight + (NavigationBar::kBarHeight - 20) / 2;
+    // Custom views keep their size, 8 points in from the bar's edges.
+    EXPECT_EQ(left->frame(), Rect(8, middle, 60, 20));
+    EXPECT_EQ(right->frame(), Rect(375 - 8 - 20, middle, 20, 20));
+    s.nav->popViewControllerAnimated(false);
+    s.driver.RunTurn();
+    EXPECT_EQ(left->superview(), nullptr);
+    EXPECT_EQ(right->superview(), nullptr);
+    // Told as each push and pop starts, with the new stack.
+    EXPECT_EQ(stacks, (std::vector<size_t>{2, 1}));
+}
+
 TEST(ViewControllers, APushDuringATransitionFinishesTheFirstAndPopToRootSkipsTheMiddle) {
     NavScene s;
     s.Take();

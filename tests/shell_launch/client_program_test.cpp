@@ -79,7 +79,7 @@ ClientRun RunClient(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
-TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreen) {
+TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenAndTheFrame) {
     TempFolder temp;
     serverprocess::ServerProcess server;
     ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
@@ -108,8 +108,29 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreen)
             for (int x = 0; x < image->PixelWidth(); x += 17)
                 colours.insert(ui::ToString(image->PixelAt(x, y)));
         EXPECT_GT(colours.size(), 8u);
-        ui::Image::ClearCache();
         std::filesystem::remove(picture);
+
+        // Then the main frame on each tab in both skins, at the screen's
+        // scale and at one pixel a point: light pages in the white skin,
+        // dark ones in the black.
+        const char* tabs[] = {"1-HQ", "2-ZXG", "3-GL", "4-Trade", "5-More"};
+        for (const char* skin : {"white", "black"}) {
+            for (const char* tab : tabs) {
+                const std::string name = shots + "/02-frame-" + skin + "-" + tab;
+                EXPECT_NE(run.out.find(name + ".png"), std::string::npos) << run.out;
+                auto frame = ui::Image::FromFile(name + ".png");
+                auto small = ui::Image::FromFile(name + "-1x.png");
+                ASSERT_NE(frame, nullptr) << name;
+                ASSERT_NE(small, nullptr) << name;
+                EXPECT_EQ(frame->PixelWidth(), 750);
+                EXPECT_EQ(small->PixelWidth(), 375);
+                const double page = frame->PixelAt(375, 667).r;
+                EXPECT_EQ(page > 0.5, std::string(skin) == "white") << name;
+                std::filesystem::remove(name + ".png");
+                std::filesystem::remove(name + "-1x.png");
+            }
+        }
+        ui::Image::ClearCache();
     }
     // The server list written into the installed copy names the server; the
     // generated pack's own file keeps its placeholder.

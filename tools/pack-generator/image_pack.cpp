@@ -1,6 +1,7 @@
 // The pack's pictures, drawn here as simple vector icons: the skin images of
 // home/skin/<scheme>/<group>/<name>.png (navigation bar, column editor, tab
-// icons) and the bundle's bar backgrounds, bar buttons and launch images.
+// icons) and the bundle's tab icons, bar backgrounds, bar buttons and
+// launch images.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -54,35 +55,84 @@ Canvas MoreButton(int width, Colour ink) {
 
 // The tab icons: quotes (a rising line over bars), self-selected (a star),
 // overview (a ring with a segment), trade (up and down arrows), more
-// (three dots).
-Canvas TabIcon(const std::string& name, Colour ink) {
-    Canvas c(kTabIcon, kTabIcon);
+// (three dots), a page of its own (a page with a folded corner). Drawn on
+// the 60-pixel grid of the @2x icon, times f for other scales.
+Canvas TabIcon(const std::string& name, Colour ink, double f = 1) {
+    Canvas c(int(kTabIcon * f), int(kTabIcon * f));
+    auto P = [f](double x, double y) { return Point{x * f, y * f}; };
+    auto Rect = [&](double x, double y, double w, double h) {
+        c.FillRect(x * f, y * f, w * f, h * f, ink);
+    };
     if (name == "tab_hq") {
-        c.FillRect(10, 38, 8, 14, ink);
-        c.FillRect(26, 30, 8, 22, ink);
-        c.FillRect(42, 22, 8, 30, ink);
-        c.Polyline({{8, 28}, {22, 18}, {32, 22}, {52, 8}}, 4, ink);
+        Rect(10, 38, 8, 14);
+        Rect(26, 30, 8, 22);
+        Rect(42, 22, 8, 30);
+        c.Polyline({P(8, 28), P(22, 18), P(32, 22), P(52, 8)}, 4 * f, ink);
     } else if (name == "tab_zxg") {
         std::vector<Point> star;
         for (int i = 0; i < 10; ++i) {
             const double r = i % 2 == 0 ? 26 : 11;
             const double t = -3.14159265358979323846 / 2 + i * 3.14159265358979323846 / 5;
-            star.push_back({30 + r * std::cos(t), 32 + r * std::sin(t)});
+            star.push_back(P(30 + r * std::cos(t), 32 + r * std::sin(t)));
         }
         c.FillPolygon(star, ink);
     } else if (name == "tab_gl") {
         std::vector<Point> ring;
         for (int i = 0; i <= 48; ++i) {
             const double t = 2 * 3.14159265358979323846 * i / 48;
-            ring.push_back({30 + 22 * std::cos(t), 30 + 22 * std::sin(t)});
+            ring.push_back(P(30 + 22 * std::cos(t), 30 + 22 * std::sin(t)));
         }
-        c.Polyline(ring, 6, ink);
-        c.FillPolygon({{30, 30}, {30, 8}, {52, 30}}, ink);
+        c.Polyline(ring, 6 * f, ink);
+        c.FillPolygon({P(30, 30), P(30, 8), P(52, 30)}, ink);
     } else if (name == "tab_jy") {
-        c.FillPolygon({{18, 6}, {30, 22}, {22, 22}, {22, 52}, {14, 52}, {14, 22}, {6, 22}}, ink);
-        c.FillPolygon({{42, 54}, {30, 38}, {38, 38}, {38, 8}, {46, 8}, {46, 38}, {54, 38}}, ink);
+        c.FillPolygon({P(18, 6), P(30, 22), P(22, 22), P(22, 52), P(14, 52), P(14, 22), P(6, 22)},
+                      ink);
+        c.FillPolygon({P(42, 54), P(30, 38), P(38, 38), P(38, 8), P(46, 8), P(46, 38), P(54, 38)},
+                      ink);
+    } else if (name == "tab_self") {
+        c.Polyline({P(14, 6), P(38, 6), P(48, 16), P(48, 54), P(14, 54), P(14, 6)}, 4 * f, ink);
+        c.FillPolygon({P(38, 6), P(48, 16), P(38, 16)}, ink);
+        Rect(20, 26, 22, 3);
+        Rect(20, 35, 22, 3);
+        Rect(20, 44, 14, 3);
     } else {
-        for (double x : {12.0, 30.0, 48.0}) c.FillCircle(x, 30, 6, ink);
+        for (double x : {12.0, 30.0, 48.0}) c.FillCircle(x * f, 30 * f, 6 * f, ink);
+    }
+    return c;
+}
+
+// The navigation bar's buttons on the 80-pixel grid: the account (a head
+// over shoulders), find (a magnifier), more (three dots), refresh (an open
+// ring with an arrow head).
+Canvas NavIcon(const std::string& name, Colour ink) {
+    Canvas c(kBarIcon, kBarIcon);
+    constexpr double kPi = 3.14159265358979323846;
+    if (name == "grzx") {
+        c.FillCircle(40, 26, 13, ink);
+        std::vector<Point> shoulders;
+        for (int i = 0; i <= 24; ++i) {
+            const double t = kPi + kPi * i / 24;
+            shoulders.push_back({40 + 26 * std::cos(t), 70 + 26 * std::sin(t)});
+        }
+        c.FillPolygon(shoulders, ink);
+    } else if (name == "find") {
+        std::vector<Point> ring;
+        for (int i = 0; i <= 48; ++i) {
+            const double t = 2 * kPi * i / 48;
+            ring.push_back({34 + 20 * std::cos(t), 34 + 20 * std::sin(t)});
+        }
+        c.Polyline(ring, 7, ink);
+        c.Line({49, 49}, {70, 70}, 9, ink);
+    } else if (name == "rfresh") {
+        std::vector<Point> arc;
+        for (int i = 0; i <= 40; ++i) {
+            const double t = -kPi / 3 + 5 * kPi / 3 * i / 40;
+            arc.push_back({40 + 24 * std::cos(t), 40 + 24 * std::sin(t)});
+        }
+        c.Polyline(arc, 7, ink);
+        c.FillPolygon({{52, 8}, {66, 22}, {48, 28}}, ink);
+    } else {
+        for (double x : {16.0, 40.0, 64.0}) c.FillCircle(x, 40, 7, ink);
     }
     return c;
 }
@@ -155,6 +205,10 @@ void WriteImagePack(const Output& out) {
         const std::string skin = out.home + "/skin/" + s.skin + "/";
         WritePng(skin + "NavBar/back.png", BackChevron(s.ink));
         WritePng(skin + "NavBar/back_p.png", BackChevron(s.accent));
+        for (const char* nav : {"grzx", "find", "more", "rfresh"}) {
+            WritePng(skin + "NavBar/" + nav + ".png", NavIcon(nav, s.ink));
+            WritePng(skin + "NavBar/" + nav + "_p.png", NavIcon(nav, s.accent));
+        }
         WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
         WritePng(skin + "ZavController_Resource/more.png", MoreButton(88, s.ink));
         WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
@@ -178,6 +232,18 @@ void WriteImagePack(const Output& out) {
     WritePng(bundle + "tab_back_1.png", BarBackground({250, 250, 250}, {224, 224, 224}, 640, 100));
     WritePng(bundle + "nav_bg_image_0.png", BarBackground({28, 30, 36}, {28, 30, 36}, 640, 88));
     WritePng(bundle + "nav_bg_image_1.png", BarBackground({36, 110, 190}, {36, 110, 190}, 640, 88));
+    // (The tab bar's backgrounds at @2x and @3x come with the frame's
+    // images.) The main tab bar's icons by name (the frame items' images and the
+    // icon of a page without one), grey on every bar with the selected form
+    // in the accent, at both screen scales.
+    const Colour kTabInk{142, 142, 147};
+    const Colour kTabAccent{30, 110, 200};
+    for (const char* tab : {"tab_hq", "tab_zxg", "tab_gl", "tab_jy", "tab_more", "tab_self"}) {
+        for (const auto& [suffix, f] : {std::pair{"@2x", 1.0}, std::pair{"@3x", 1.5}}) {
+            WritePng(bundle + tab + suffix + ".png", TabIcon(tab, kTabInk, f));
+            WritePng(bundle + tab + "_sel" + suffix + ".png", TabIcon(tab, kTabAccent, f));
+        }
+    }
     WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
     WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
     WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));

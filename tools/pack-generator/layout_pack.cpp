@@ -42,7 +42,7 @@ Item Leaf(const char* templ, const char* id, const char* title, const char* runT
 
 // The five positions of a page's navigation bar: outer left, inner left,
 // title, inner right, outer right.
-const char kFrameTool[] = "account,,HomeTitle,,search";
+const char kFrameTool[] = "Grzx,,HomeTitle,,Find";
 
 std::vector<Item> FrameItems() {
     Item quotes{{{"Template", "FrameSec"},

@@ -128,6 +128,10 @@ void WriteUserPack(const Output& out) {
     WritePlistOut(out.home + "/user/customsetting.plist", Settings());
     WritePlistOut(out.home + "/user/zxg.plist", SeedList());
     WritePlistOut(out.home + "/user/zjll.plist", platform::Value(platform::Array{}));
+    // The skin record of a first start (the black skin).
+    WriteOut(out.home + "/user/bindinfo.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Nodes>\n  <curSkin "
+             "description=\"black\"/>\n</Nodes>\n");
 }
 
 }  // namespace pack

@@ -6,9 +6,12 @@
 // It installs the configuration pack into the caches folder, loads it,
 // starts the session manager and opens the quote session against the
 // server, in a window when a display is there (and --headless is not
-// given), else headless on Qt's offscreen platform. With --shots it writes
-// a picture of each screen it reaches on the start-up road, prints their
-// paths and ends once the quote session's connect answer came.
+// given), else headless on Qt's offscreen platform. Once the configuration
+// is loaded it shows the main frame. With --shots it writes a picture of
+// each screen it reaches on the start-up road, then of the main frame on
+// each tab in the white and the black skin (at the screen's scale and at
+// one pixel a point), prints their paths and ends once the quote
+// session's connect answer came.
 #include <pthread.h>
 #include <signal.h>
 
@@ -20,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_frame.h"
 #include "client_options.h"
 #include "client_stack.h"
 #include "clock/clock.h"
@@ -30,6 +34,7 @@
 #include "ui/root_host.h"
 #include "ui/window.h"
 #include "zav_app_delegate.h"
+#include "zav_util.h"
 
 extern "C" const char* __lsan_default_suppressions() {
     // Fontconfig, the X client libraries and Qt keep their state for the
@@ -95,6 +100,30 @@ void StopOnSignals() {
     }).detach();
 }
 
+// The main frame on each tab in the white and the black skin, at the
+// screen's scale and at one pixel a point; the stored skin comes back after.
+template <class ShotFn>
+void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
+    shell::MainFrame* frame = screens.frame();
+    if (!frame || !frame->tabHost() || !frame->layout()) return;
+    const uint32_t stored = core::ZavUtil::GetSkinScheme();
+    const auto& items = frame->layout()->frameItems;
+    const size_t tabs = frame->tabHost()->viewControllers().size();
+    for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
+        frame->changeScheme(scheme);
+        for (size_t i = 0; i < tabs; ++i) {
+            frame->selectTabByIndex(i);
+            const std::string id = i < items.size() && items[i] ? items[i]->itemID : "";
+            const std::string name = "02-frame-" + std::string(skin) + "-" + std::to_string(i + 1) +
+                                     (id.empty() ? "" : "-" + id);
+            shot(name, kScale);
+            shot(name + "-1x", 1);
+        }
+    }
+    frame->selectTabByIndex(0);
+    frame->changeScheme(stored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,10 +176,13 @@ int main(int argc, char** argv) {
     ui::RootHost& host = windowed ? static_cast<ui::RootHost&>(*window) : *offscreen;
 
     Road road;
-    auto Shot = [&](const std::string& name) {
+    auto Shot = [&](const std::string& name, double scale) {
         if (options.shotsFolder.empty()) return;
         const std::string path = options.shotsFolder + "/" + name + ".png";
-        if (ui::RenderToBitmap(host).SavePng(path)) {
+        const ui::Bitmap picture = scale == host.scale()
+                                       ? ui::RenderToBitmap(host)
+                                       : ui::RenderViewToBitmap(*host.rootView(), scale);
+        if (picture.SavePng(path)) {
             road.shots.push_back(path);
             std::printf("%s\n", path.c_str());
             std::fflush(stdout);
@@ -161,6 +193,8 @@ int main(int argc, char** argv) {
 
     {
         auto stack = std::make_unique<client::SessionStack>();
+        auto screens = std::make_unique<shell::ClientFrame>();
+        std::shared_ptr<shell::ZavAppDelegate> delegate;
         shell::ZavAppDelegate::Options o;
         o.makeBridge = [&stack] { return stack->bridge(); };
         o.launch = shell::LaunchScreen::BundleOptions();
@@ -183,7 +217,7 @@ int main(int argc, char** argv) {
         };
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
-            if (step == "ConnectSession") Shot("01-launch");
+            if (step == "ConnectSession") Shot("01-launch", kScale);
             if (step == "InitFailed")
                 road.failure = "the session manager or the quote session could not start";
             EndWindowWhenDone();
@@ -200,7 +234,16 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             EndWindowWhenDone();
         };
-        auto delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        // The main frame once the configuration is loaded; the guide pages
+        // of a first start lead to it as well.
+        auto showFrame = [&] {
+            screens->Show(host,
+                          {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), nullptr});
+        };
+        o.gotoMainView = showFrame;
+        o.showGuidePages = showFrame;
+        o.closeDrawer = [&] { screens->CloseDrawer(); };
+        delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
@@ -219,8 +262,9 @@ int main(int argc, char** argv) {
                 rc = CannotStart("no connect answer of the quote session within " +
                                  std::to_string(kShotsWaitMillis / 1000) + " s" +
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
-            } else if (road.shots.empty()) {
-                rc = CannotStart("no screen was pictured");
+            } else {
+                ShotFrame(*screens, Shot);
+                if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
             window->Show();
@@ -229,6 +273,7 @@ int main(int argc, char** argv) {
             StopOnSignals();
             platform::RunLoop::Main().Run();
         }
+        screens.reset();
         delegate.reset();
         stack.reset();
         return rc;

@@ -1,0 +1,57 @@
+// The client's screens once the configuration is loaded: the table of
+// screens by class-name key, the main frame as the root screen of the host
+// and the class-name router over it. The program (and the tests that drive
+// the start-up) point the application delegate's frame hooks here.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "class_name_router.h"
+#include "client_ui_settings.h"
+#include "main_frame.h"
+#include "screen_registry.h"
+#include "ui/root_host.h"
+#include "ui_layout_model.h"
+#include "zav_service_locator.h"
+
+namespace shell {
+
+class ClientFrame {
+public:
+    struct Services {
+        ZavServiceLocator* locator = nullptr;
+        FrameConfigInfo* layout = nullptr;
+        ControllerCustomSetting* settings = nullptr;
+        // The broker identifier of the trade layer's client record.
+        std::function<int64_t()> brokerID;
+    };
+
+    ClientFrame();
+    // Unhooks the frame from the locator and takes it off the host: the
+    // frame goes before the application delegate does.
+    ~ClientFrame();
+    ClientFrame(const ClientFrame&) = delete;
+    ClientFrame& operator=(const ClientFrame&) = delete;
+
+    // The subsystems register their screens here, before or after the
+    // frame stands.
+    ScreenRegistry& screens() { return m_screens; }
+
+    // Builds the main frame once and makes it the host's root screen in
+    // place of the launch screen; later calls do nothing.
+    void Show(ui::RootHost& host, const Services& services);
+
+    MainFrame* frame() const { return m_frame.get(); }
+    ClassNameRouter* router() const { return m_router.get(); }
+    // Closes the account drawer (nothing before the frame stands).
+    void CloseDrawer();
+
+private:
+    ScreenRegistry m_screens;
+    ui::RootHost* m_host = nullptr;
+    std::shared_ptr<MainFrame> m_frame;
+    std::unique_ptr<ClassNameRouter> m_router;
+};
+
+}  // namespace shell

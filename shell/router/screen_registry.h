@@ -1,0 +1,54 @@
+// The table of screens the subsystems build, by class-name key. A subsystem
+// registers a factory for each screen it builds; the frame and the routers
+// ask the table for a screen with the parameters of the route. A key that no
+// subsystem has registered yet logs one line and gives nothing: the route
+// opens no screen.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/view_controller.h"
+#include "ui_layout_model.h"
+#include "value.h"
+
+namespace shell {
+
+// What a route asks of a screen's factory.
+struct ScreenRequest {
+    std::string key;
+    // The values the route sets on the new screen, by the name of the
+    // setting ("title", "gnname", "sType", "bGoToAccountCenter", ...).
+    platform::Dictionary params;
+    // The layout item a page is made from (frame pages, settings page).
+    ZavItemPtr item;
+    // A single-choice page hands its answer back here: its type and the
+    // chosen row.
+    std::function<void(uint64_t type, uint64_t row)> onChoice;
+};
+
+class ScreenRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<ui::ViewController>(const ScreenRequest&)>;
+
+    // Replaces an earlier factory of the key.
+    void Register(std::string key, Factory factory);
+    void Unregister(std::string_view key);
+    bool IsRegistered(std::string_view key) const;
+
+    // The screen of the request; nullptr (after one log line) when no
+    // factory is registered under the key or the factory made nothing.
+    std::shared_ptr<ui::ViewController> Make(const ScreenRequest& request) const;
+
+    // Told of every request before the factory runs (tests and tools see
+    // what each route asked for, registered or not).
+    std::function<void(const ScreenRequest&)> onRequest;
+
+private:
+    std::map<std::string, Factory, std::less<>> m_factories;
+};
+
+}  // namespace shell

@@ -1,0 +1,482 @@
+// The main frame built from the generated layout through the client's
+// start-up: its tabs, tab switches, the tab bar under pushed pages, the
+// skin switch, the search and pop-up slots and the account drawer.
+#include <algorithm>
+#include <fstream>
+
+#include "configurable_base_page.h"
+#include "main_frame_fixture.h"
+#include "frame_tab_bar.h"
+#include "ui/recording_context.h"
+
+namespace frametest {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+shell::FrameTabBarController& Bar(shell::TabHost& host) {
+    return dynamic_cast<shell::FrameTabBarController&>(host);
+}
+
+// A page that hides the tab bar while it is pushed.
+std::shared_ptr<ui::ViewController> PushedPage(bool hidesBar) {
+    auto page = std::make_shared<ui::ViewController>();
+    page->setTitle("详情");
+    page->setHidesBottomBarWhenPushed(hidesBar);
+    return page;
+}
+
+TEST_F(FrameTest, TabsComeFromTheLayoutsFrameItems) {
+    LaunchToFrame();
+    const auto& bar = Bar(tabs());
+    ASSERT_EQ(bar.tabs().size(), 5u);
+    Texts titles, icons;
+    for (const auto& tab : bar.tabs()) {
+        titles.push_back(tab->title);
+        EXPECT_NE(tab->icon, nullptr) << tab->title;
+        EXPECT_NE(tab->selectedIcon, nullptr) << tab->title;
+        EXPECT_FALSE(tab->imageTitle.has_value());
+    }
+    EXPECT_EQ(titles, (Texts{"行情", "自选", "概览", "交易", "更多"}));
+    // Until their subsystems register them, frame pages are base pages of
+    // their items; each tab is its page in a navigation controller.
+    Texts ids;
+    for (const auto& page : frame()->tabPages()) {
+        auto* base = dynamic_cast<shell::ConfigurableBasePage*>(page.get());
+        ASSERT_NE(base, nullptr);
+        ids.push_back(base->itemID());
+    }
+    EXPECT_EQ(ids, (Texts{"HQ", "ZXG", "GL", "Trade", "More"}));
+    EXPECT_EQ(tabs().selectedTabIndex(), 0);
+    EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[0]);
+    // The frame is the tool bar object the screens reach.
+    EXPECT_EQ(m_delegate->locator()->GetMainToolBarProtocol(), frame());
+    EXPECT_EQ(m_delegate->locator()->GetCurTabController(), currentTab());
+    // The first start's black skin: the dark bar image, the bar's colours.
+    EXPECT_EQ(tabs().backgroundImageName(), "tab_back_0.png");
+    EXPECT_EQ(tabs().selectedTextColor(), shell::SchemeColor("BOTTOMBAR", "BtnTxtColor_Sel"));
+    EXPECT_EQ(ui::Image::Named(tabs().backgroundImageName()) != nullptr, true);
+}
+
+TEST_F(FrameTest, RegisteredPagesTakeTheirItemsAndTheTradeLoginIsMade) {
+    LaunchToFrame({"ZavFrameViewController", "SettingViewController", "VovUruroLoginControllerV2"});
+    Texts made;
+    for (const auto& page : m_made)
+        made.push_back(page->request.key + ":" +
+                       (page->request.item ? page->request.item->itemID : std::string("-")));
+    EXPECT_EQ(made, (Texts{"ZavFrameViewController:HQ", "ZavFrameViewController:ZXG",
+                           "ZavFrameViewController:GL", "ZavFrameViewController:Trade",
+                           "SettingViewController:More", "VovUruroLoginControllerV2:-"}));
+    EXPECT_EQ(frame()->tabPages().size(), 5u);
+}
+
+TEST_F(FrameTest, TappingATabSwitchesPagesAndSelectionGuardsItsIndex) {
+    LaunchToFrame();
+    auto& bar = Bar(tabs());
+    m_driver.Tap(*bar.tabs()[2]);
+    Settle();
+    EXPECT_EQ(tabs().selectedTabIndex(), 2);
+    EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[2]);
+    EXPECT_TRUE(frame()->tabPages()[2]->isVisible());
+    EXPECT_FALSE(frame()->tabPages()[0]->isVisible());
+    EXPECT_TRUE(bar.tabs()[2]->marked);
+    EXPECT_FALSE(bar.tabs()[0]->marked);
+
+    // Past the last tab nothing changes.
+    frame()->selectTabByIndex(5);
+    frame()->selectTabByIndexNotChangeView(99);
+    EXPECT_EQ(tabs().selectedTabIndex(), 2);
+    // Marking only leaves the page shown.
+    frame()->selectTabByIndexNotChangeView(1);
+    EXPECT_EQ(tabs().selectedTabIndex(), 1);
+    EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[2]);
+
+    frame()->selectJYTab();
+    EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[3]);
+    // By the ID of a frame item, and of a child of one.
+    frame()->selectTab("GL");
+    EXPECT_EQ(tabs().selectedTabIndex(), 2);
+    frame()->selectTab("ZXGNews");  // a grandchild: no tab has it
+    EXPECT_EQ(tabs().selectedTabIndex(), 2);
+    frame()->selectTab("ZXGList");
+    EXPECT_EQ(tabs().selectedTabIndex(), 1);
+    frame()->selectTab("nothing");
+    EXPECT_EQ(tabs().selectedTabIndex(), 1);
+}
+
+TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
+    LaunchToFrame();
+    auto& bar = Bar(tabs());
+    auto nav = currentTab();
+    const double fullHeight = m_driver.screenSize().height;
+    EXPECT_TRUE(bar.isBarShown());
+    EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
+
+    nav->pushViewController(PushedPage(false), true);
+    Settle();
+    EXPECT_TRUE(bar.isBarShown());
+    nav->pushViewController(PushedPage(true), true);
+    Settle();
+    EXPECT_FALSE(bar.isBarShown());
+    EXPECT_TRUE(bar.tabBar().isHidden());
+    EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight);
+    // A page above one that hides the bar keeps it hidden.
+    nav->pushViewController(PushedPage(false), false);
+    Settle();
+    EXPECT_FALSE(bar.isBarShown());
+
+    nav->popToRootViewControllerAnimated(true);
+    Settle();
+    EXPECT_TRUE(bar.isBarShown());
+    EXPECT_FALSE(bar.tabBar().isHidden());
+    EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
+
+    // The frame's own hiding is independent of the stack.
+    frame()->HideToolBar();
+    Settle();
+    EXPECT_TRUE(frame()->IsToolBarHide());
+    EXPECT_TRUE(bar.tabBar().isHidden());
+    frame()->ShowToolBar();
+    Settle();
+    EXPECT_FALSE(frame()->IsToolBarHide());
+    EXPECT_FALSE(bar.tabBar().isHidden());
+}
+
+// The fill colours and image names drawn for the whole screen.
+struct Painted {
+    std::vector<ui::Color> fills;
+    Texts images;
+    std::vector<ui::Color> textColours;
+};
+
+Painted Paint(ui::TestDriver& driver) {
+    Painted p;
+    auto recording = driver.Record();
+    for (const auto* call : recording->CallsOf(ui::DrawCall::Kind::kFillRect))
+        p.fills.push_back(call->state.fillColor);
+    for (const auto* call : recording->CallsOf(ui::DrawCall::Kind::kImage))
+        p.images.push_back(call->imageName);
+    for (const auto* call : recording->CallsOf(ui::DrawCall::Kind::kText))
+        p.textColours.push_back(call->state.textColor);
+    return p;
+}
+
+bool Has(const std::vector<ui::Color>& colours, ui::Color c) {
+    return std::find(colours.begin(), colours.end(), c) != colours.end();
+}
+
+bool HasImageEnding(const Texts& names, const std::string& end) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return n.ends_with(end); });
+}
+
+TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
+    LaunchToFrame({"SelTableViewController"});
+    Settle();
+    const ui::Color blackBar = shell::SchemeColor("TOPBAR", "BackColor");
+    const ui::Color blackPage = shell::SchemeColor("Setting", "BackColor");
+    const ui::Color blackTab = shell::SchemeColor("BOTTOMBAR", "BtnTxtColor_Sel");
+    Painted before = Paint(m_driver);
+    EXPECT_TRUE(Has(before.fills, blackBar));
+    EXPECT_TRUE(Has(before.fills, blackPage));
+    EXPECT_TRUE(Has(before.textColours, blackTab));
+    EXPECT_TRUE(HasImageEnding(before.images, "tab_back_0.png"));
+
+    frame()->changeScheme(0);
+    Settle();
+    const ui::Color whiteBar = shell::SchemeColor("TOPBAR", "BackColor");
+    const ui::Color whitePage = shell::SchemeColor("Setting", "BackColor");
+    const ui::Color whiteTab = shell::SchemeColor("BOTTOMBAR", "BtnTxtColor_Sel");
+    ASSERT_NE(whiteBar, blackBar);
+    Painted after = Paint(m_driver);
+    EXPECT_TRUE(Has(after.fills, whiteBar));
+    EXPECT_FALSE(Has(after.fills, blackBar));
+    EXPECT_TRUE(Has(after.fills, whitePage));
+    EXPECT_TRUE(Has(after.textColours, whiteTab));
+    EXPECT_TRUE(HasImageEnding(after.images, "tab_back_1.png"));
+    EXPECT_FALSE(HasImageEnding(after.images, "tab_back_0.png"));
+    // Stored for the next start.
+    EXPECT_EQ(m_delegate->ctrlSetting()->schemeType, 0u);
+    EXPECT_EQ(core::ZavUtil::GetSkinScheme(), 0u);
+    shell::ControllerCustomSetting reread;
+    EXPECT_EQ(reread.schemeType, 0u);
+    // The colour table's status strip follows the skin.
+    const auto& strip = m_delegate->zavcore()->colorInfo->stateBar_Color();
+    ASSERT_TRUE(strip.has_value());
+    EXPECT_EQ(shell::ToUiColor(*strip), whiteBar);
+
+    // Another tab drawn after the switch is in the new skin too.
+    frame()->selectTabByIndex(4);
+    Settle();
+    EXPECT_TRUE(Has(Paint(m_driver).fills, whitePage));
+}
+
+TEST_F(FrameTest, SearchOpensOnlyOnceItIsRegisteredAndOnlyOnce) {
+    LaunchToFrame();
+    {
+        platform::LogCapture log;
+        frame()->PopSearchController();
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+        EXPECT_TRUE(log.Contains("ZavSearchController"));
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    RegisterRecorded("ZavSearchController");
+    frame()->PopSearchController();
+    frame()->PopSearchController();  // ignored while one is shown
+    Settle();
+    ASSERT_EQ(m_made.size(), 1u);
+    EXPECT_TRUE(frame()->IsSearchControllerPoped());
+    EXPECT_TRUE(m_made[0]->isVisible());
+    EXPECT_EQ(tabs().controller()->view()->alpha(), 0);
+    EXPECT_NE(m_made[0]->navigationController(), nullptr);
+
+    frame()->CloseSearchController();
+    Settle();
+    EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    EXPECT_FALSE(m_made[0]->isVisible());
+    EXPECT_EQ(tabs().controller()->view()->alpha(), 1);
+    // Closing again only clears the flag.
+    frame()->CloseSearchController();
+    EXPECT_FALSE(frame()->IsSearchControllerPoped());
+}
+
+TEST_F(FrameTest, PopupsShowOverOneDimmedCoverAndASecondIsIgnored) {
+    LaunchToFrame();
+    auto first = std::make_shared<ui::ViewController>();
+    auto second = std::make_shared<ui::ViewController>();
+    first->view()->setFrame(ui::Rect(0, 0, 200, 100));
+    frame()->ZavPresentPopupViewController(first, 0);
+    frame()->ZavPresentPopupViewController(second, 0);
+    Settle();
+    EXPECT_EQ(frame()->popupViewController(), first.get());
+    ui::View* cover = frame()->popupCover();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->tag(), shell::MainFrame::kPopupCoverTag);
+    EXPECT_DOUBLE_EQ(cover->alpha(), shell::MainFrame::kPopupCoverAlpha);
+    EXPECT_EQ(cover->frame(), frame()->view()->bounds());
+
+    frame()->ZavDismissPopupViewControllerWithanimationType(0);
+    Settle();
+    EXPECT_EQ(frame()->popupViewController(), nullptr);
+    EXPECT_EQ(frame()->popupCover(), cover);  // stays, transparent
+    EXPECT_DOUBLE_EQ(cover->alpha(), 0);
+
+    frame()->ZavPresentPopupViewController(second, 0);
+    Settle();
+    EXPECT_EQ(frame()->popupViewController(), second.get());
+    EXPECT_DOUBLE_EQ(cover->alpha(), shell::MainFrame::kPopupCoverAlpha);
+    frame()->ZavDismissPopupViewControllerWithanimationType(0);
+    Settle();
+
+    // From a given page: no cover.
+    auto page = frame()->tabPages()[0];
+    frame()->ZavPresentPopupViewController(first, 0, page.get());
+    Settle();
+    EXPECT_EQ(page->popupViewController(), first.get());
+    EXPECT_DOUBLE_EQ(cover->alpha(), 0);
+    frame()->ZavDismissPopupViewControllerWithanimationType(0, page.get());
+    Settle();
+    EXPECT_EQ(page->popupViewController(), nullptr);
+}
+
+TEST_F(FrameTest, DrawerSlidesOverFiveSixthsAndItsCoveringButtonIsMadeOnce) {
+    LaunchToFrame({"ZavAccountCenterViewController"});
+    ASSERT_NE(frame()->drawer(), nullptr);
+    const double width = m_driver.screenSize().width;
+    const double drawerWidth = width - width / 6;
+    EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), -drawerWidth);
+    EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().width(), drawerWidth);
+    EXPECT_EQ(m_made[0]->request.params["width"].DoubleValue(), drawerWidth);
+
+    auto nav = currentTab();
+    nav->pushViewController(PushedPage(false), false);
+    frame()->showLeftViewController(true);
+    Settle();
+    // Opening returns the tab to its root page.
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), 0);
+    EXPECT_DOUBLE_EQ(tabs().controller()->view()->frame().x(), width - width / 6);
+    ui::Button* cover = frame()->fakeButton();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->isHidden());
+    EXPECT_DOUBLE_EQ(cover->frame().width(), width / 6);
+    frame()->showLeftViewController(true);
+    Settle();
+    EXPECT_EQ(frame()->fakeButton(), cover);
+
+    // Closing by the covering button leaves the tab's stack as it is.
+    nav->pushViewController(PushedPage(false), false);
+    m_driver.Tap(ui::Point{width - width / 12, 300});
+    Settle();
+    EXPECT_TRUE(cover->isHidden());
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), -drawerWidth);
+    EXPECT_EQ(tabs().controller()->view()->frame(), frame()->view()->bounds());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+
+    // A leftward swipe on the drawer closes it; the delegate's hook too.
+    frame()->showLeftViewController(true);
+    Settle();
+    m_driver.Drag(ui::Point{250, 300}, ui::Point{50, 300}, 3);
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    frame()->showLeftViewController(true);
+    Settle();
+    m_delegate->runCommand(platform::Value());
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+}
+
+TEST_F(FrameTest, WithoutARegisteredDrawerTheAccountButtonOpensNothing) {
+    LaunchToFrame();
+    EXPECT_EQ(frame()->drawer(), nullptr);
+    frame()->showLeftViewController(true);
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    EXPECT_EQ(frame()->fakeButton(), nullptr);
+}
+
+TEST_F(FrameTest, LanguageChangeRetitlesTheTabs) {
+    LaunchToFrame();
+    core::ZavUtil::SetFTFlag(true);
+    frame()->onChangeLanguage();
+    Settle();
+    EXPECT_EQ(Bar(tabs()).tabs()[1]->title, "自選");
+    EXPECT_EQ(Bar(tabs()).tabs()[3]->title, "交易");
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A frame page that records the children it was asked to show.
+class SegPage : public RecordedPage, public shell::FrameTabPage {
+public:
+    using RecordedPage::RecordedPage;
+    void SelectSeg(std::string_view id) override { shown.emplace_back(id); }
+    void popToRootViewController() override { ++popsToRoot; }
+    void changeScheme() override { RecordedPage::changeScheme(); }
+    void changeLanguage() override { RecordedPage::changeLanguage(); }
+    std::vector<std::string> shown;
+    int popsToRoot = 0;
+};
+
+// A frame of its own over a small layout file, made the host's root.
+class OwnLayoutTest : public FrameTest {
+protected:
+    void Build(const std::string& frameItems) {
+        LaunchToFrame();
+        const std::string path = platform::Folders::Caches() + "/home/syscfg/UIConfig.xml";
+        std::ofstream(path, std::ios::binary)
+            << "<Root><UI><Nav><Frame>" << frameItems << "</Frame></Nav></UI></Root>";
+        m_layout = std::make_unique<shell::FrameConfigInfo>();
+        m_screens.Register("ZavFrameViewController", [this](const shell::ScreenRequest& r) {
+            auto page = std::make_shared<SegPage>(r);
+            m_pages.push_back(page);
+            return page;
+        });
+        m_screens.Register("Known", [](const shell::ScreenRequest& r) {
+            return std::make_shared<RecordedPage>(r);
+        });
+        shell::MainFrame::Options o;
+        o.services.locator = m_delegate->locator();
+        o.services.layout = m_layout.get();
+        o.settings = m_delegate->ctrlSetting();
+        o.screens = &m_screens;
+        o.setTradeSegments = [this](std::vector<std::pair<std::string, int>> s) {
+            m_segments = std::move(s);
+        };
+        m_frame = std::make_shared<shell::MainFrame>(std::move(o));
+        ui::ViewController::SetRootViewController(m_driver, m_frame);
+        m_frame->GotoMainView();
+        Settle();
+    }
+    void TearDown() override {
+        if (m_frame) m_frame->Detach();
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_frame.reset();
+        FrameTest::TearDown();
+    }
+    std::unique_ptr<shell::FrameConfigInfo> m_layout;
+    shell::ScreenRegistry m_screens;
+    std::shared_ptr<shell::MainFrame> m_frame;
+    std::vector<std::shared_ptr<SegPage>> m_pages;
+    std::vector<std::pair<std::string, int>> m_segments;
+};
+
+TEST_F(OwnLayoutTest, ItemsWithoutAPageGetNoTabAndSelectionFollowsTheTabs) {
+    Build(R"(<Item Template="ViewLayout" ID="Me" Title="我的" subTitle="个人"/>
+             <Item Template="Custom" ID="Ext" Title="扩展" RunTag="NoSuchPage"/>
+             <Item Template="Custom" ID="Ext2" Title="扩展" RunTag="Known"/>
+             <Item Template="Custom" ID="Trade" Title="交易" RunTag="NoSuchPage">
+               <Item ID="Trade.GG" Title="港股通"/><Item ID="Trade.X" Title="其他"/>
+               <Item ID="Trade.Stock" Title="普通交易"/>
+             </Item>
+             <Item Template="FrameSec" ID="Page" Title="页" Tool="Back,,,,Find">
+               <Item ID="PageChild" Title="子页"/>
+             </Item>)");
+    // The settings page (a base page until it is registered), the known
+    // custom page and a frame page, in that order.
+    ASSERT_EQ(m_frame->tabPages().size(), 3u);
+    EXPECT_NE(dynamic_cast<shell::ConfigurableBasePage*>(m_frame->tabPages()[0].get()), nullptr);
+    // An item without an image: its title in the icon's place, its
+    // subtitle under it, the icon of a page of its own.
+    const auto& bar = Bar(*m_frame->tabHost());
+    EXPECT_EQ(bar.tabs()[0]->imageTitle, "我的");
+    EXPECT_EQ(bar.tabs()[0]->title, "个人");
+    EXPECT_NE(bar.tabs()[0]->icon, nullptr);
+    const std::vector<std::string> texts = m_driver.Record()->Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "我的"), texts.end());
+    EXPECT_EQ(dynamic_cast<RecordedPage*>(m_frame->tabPages()[1].get())->request.key, "Known");
+    ASSERT_EQ(m_pages.size(), 1u);
+    EXPECT_EQ(m_frame->tabPages()[2], m_pages[0]);
+    EXPECT_EQ(m_pages[0]->request.item->itemID, "Page");
+    // The trade kinds of a "Trade" item, even one that got no tab.
+    EXPECT_EQ(m_segments,
+              (std::vector<std::pair<std::string, int>>{{"港股通", 3}, {"普通交易", 0}}));
+
+    // A child's ID selects its item's tab and asks its page to show it.
+    m_frame->selectTab("PageChild");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+    EXPECT_EQ(m_pages[0]->shown, (std::vector<std::string>{"PageChild"}));
+    m_frame->selectTab("Ext2");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 1);
+    m_frame->selectTab("Page");
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+    EXPECT_EQ(m_pages[0]->shown.size(), 1u);
+    // Items without a tab select nothing.
+    m_frame->selectTab("Ext");
+    m_frame->selectTab("Trade.GG");
+    m_frame->selectJYTab();
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), 2);
+
+    // A skin change redraws frame pages and returns them to their roots.
+    m_frame->changeScheme(0);
+    EXPECT_EQ(m_pages[0]->schemeChanges, 1);
+    EXPECT_EQ(m_pages[0]->popsToRoot, 1);
+}
+
+TEST_F(OwnLayoutTest, NoFrameItemsMakeAnEmptyFrameThatStillAnswers) {
+    Build("");
+    EXPECT_TRUE(m_frame->tabPages().empty());
+    EXPECT_EQ(m_frame->GetCurTabController(), nullptr);
+    EXPECT_EQ(m_frame->tabHost()->selectedTabIndex(), -1);
+    m_frame->selectTabByIndex(0);
+    m_frame->selectTabByIndexNotChangeView(0);
+    m_frame->selectTab("HQ");
+    m_frame->selectJYTab();
+    m_frame->HideToolBar();
+    m_frame->showLeftViewController(true);
+    m_frame->changeScheme(1);
+    m_frame->onChangeLanguage();
+    Settle();
+    EXPECT_FALSE(m_driver.Record()->calls().empty());
+    // A second build does nothing.
+    m_frame->GotoMainView();
+    EXPECT_TRUE(m_frame->tabPages().empty());
+}
+
+}  // namespace
+}  // namespace frametest
