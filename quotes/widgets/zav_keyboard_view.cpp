@@ -228,7 +228,6 @@ void ZavKeyBoardView::BuildMenu() {
     const double rowH = MenuRowHeight();
     for (size_t row = 0; row < m_menulist.size(); ++row) {
         auto cell = ui::MakeView<ui::Button>(ui::Rect{0, double(row) * rowH, tableW, rowH});
-        cell->setTag(int(row));
         auto rule = ui::MakeView<ui::View>(ui::Rect{5, tableH * 0.25, tableW - 10, 1});
         rule->setBackgroundColor(kGrey183);
         rule->setUserInteractionEnabled(false);
