@@ -6,6 +6,7 @@
 #include "runloop/run_loop.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/text.h"
 
 namespace quotes {
 namespace {
@@ -65,11 +66,19 @@ std::shared_ptr<ui::Button> NumericKeyboard::creatButton(int row, int column, do
                                              ui::Image::ScreenScale()),
                             ui::kControlStateHighlighted);
     auto caption = [&](const std::string& text, double y, double h, std::optional<double> size) {
-        auto label = ui::MakeView<ui::Label>(ui::Rect{0, y, width, h});
+        auto label = ui::MakeView<ui::Label>();
+        if (size) label->setFont(ui::Font::SystemFont(*size));
+        // A caption whose font stands taller than its box keeps the box's
+        // centre but grows, so that the glyphs are not cut off.
+        const double lineHeight = ui::LineHeight(label->font());
+        if (lineHeight > h) {
+            y -= (lineHeight - h) / 2;
+            h = lineHeight;
+        }
+        label->setFrame({0, y, width, h});
         label->setText(text);
         label->setTextColor(ui::Color::Black());
         label->setTextAlignment(ui::TextAlignment::kCenter);
-        if (size) label->setFont(ui::Font::SystemFont(*size));
         label->setUserInteractionEnabled(false);
         key->addSubview(label);
     };

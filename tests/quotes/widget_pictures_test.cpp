@@ -133,10 +133,13 @@ TEST_F(WidgetPictures, Popups) {
         auto holder = ListItem::Make("股东", "A000001");
         holder->isdrag = true;
         holder->GDDM = {"A000001"};
-        auto panel = quotes::ZavRisingView::WithTips(
-            "买入", "取消",
-            {ListItem::Make("证券", "样例股份"), ListItem::Make("价格", "10.00"),
-             ListItem::Make("代码", "600001"), ListItem::Make("数量", "100"), holder});
+        std::vector<quotes::ListItemPtr> rows = {
+            ListItem::Make("证券", "样例股份"), ListItem::Make("价格", "10.00"),
+            ListItem::Make("代码", "600001"), ListItem::Make("数量", "100"), holder};
+        // The order form colours the values with its skin's text colour.
+        for (size_t i = 0; i + 1 < rows.size(); ++i)
+            rows[i]->contentsColor = Skin("GGFlaTrdMsgBox", "TxtColor", skin);
+        auto panel = quotes::ZavRisingView::WithTips("买入", "取消", rows);
         panel->bgColor = Skin("GGFlaTrdMsgBox", "BackColor", skin);
         panel->subbgColor = Skin("GGFlaTrdMsgBox", "BackColor3", skin);
         panel->ClickColor = Skin("GGFlaTrdMsgBox", "BackColor3_sel", skin);
