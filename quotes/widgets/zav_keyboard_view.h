@@ -98,6 +98,13 @@ public:
     ui::Rect viewFrame;
     double numberKeyWidth = 0, numberKeyHeight = 0, characterKeyWidth = 0, characterKeyHeight = 0;
 
+    // Stored for hosts; no key changes them and the keyboard reads none.
+    std::string keyValue;
+    bool isHide = true;
+    std::string getKeyValue() const { return keyValue; }
+    void isHideKeyBoard(bool hide) { m_isHideFlag = !hide; }
+    bool hideFlag() const { return m_isHideFlag; }
+
     // Builds both pages from viewFrame and the flags; called once.
     void initKeyBoard();
     void setViewFrame(const ui::Rect& frame) { viewFrame = frame; }
@@ -142,6 +149,7 @@ private:
 
     int m_showAB = 0, m_showGG = 0, m_showQH = 0, m_showCC = 0;
     bool m_capitals = true;
+    bool m_isHideFlag = false;
     std::vector<std::string> m_menulist;
     std::vector<std::string> m_buttonNames, m_buttonNames1;
     std::vector<ui::Rect> m_numberFrames, m_characterFrames, m_letterRects;
