@@ -6,6 +6,8 @@
 #include "popover_view.h"
 #include "ui/draw_context.h"
 #include "ui/root_host.h"
+#include "ui/text.h"
+#include "ui/utf8_steps.h"
 
 namespace quotes {
 
@@ -49,8 +51,54 @@ RowText MakeRowText(ListItem& item, int gapSpaces, const ui::Font& font) {
 void RowLabel::setRowText(const RowText& text) {
     m_underlined = text.underlined;
     m_run = text.underlinedRun;
+    m_row = text.text;
+    m_wrappedWidth = -1;
     setAttributedText(text.text);
+    Wrap();
     setNeedsDisplay();
+}
+
+void RowLabel::layoutSubviews() {
+    Label::layoutSubviews();
+    if (bounds().width() != m_wrappedWidth) Wrap();
+}
+
+void RowLabel::Wrap() {
+    if (numberOfLines() != 0 || m_row.empty() || bounds().width() <= 0) return;
+    m_wrappedWidth = bounds().width();
+    setAttributedText(WrapAttributedText(m_row, m_wrappedWidth));
+}
+
+ui::AttributedString WrapAttributedText(const ui::AttributedString& text, double width) {
+    ui::AttributedString wrapped;
+    double x = 0;
+    for (const ui::TextRun& run : text.runs()) {
+        if (run.image) {
+            wrapped.AppendImage(run.image, run.imageSize);
+            continue;
+        }
+        std::string out;
+        for (size_t i = 0; i < run.text.size();) {
+            const size_t next = ui::utf8::NextCharacter(run.text, i);
+            const std::string character = run.text.substr(i, next - i);
+            i = next;
+            if (character == "\n") {
+                out += character;
+                x = 0;
+                continue;
+            }
+            const double w = ui::MeasureText(character, run.font).width;
+            if (x > 0 && x + w > width) {
+                out += "\n";
+                x = 0;
+                if (character == " ") continue;  // no blank at the start of a line
+            }
+            out += character;
+            x += w;
+        }
+        wrapped.Append(out, run.font, run.color);
+    }
+    return wrapped;
 }
 
 void RowLabel::drawRect(const ui::Rect& rect) {

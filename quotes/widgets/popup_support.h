@@ -95,19 +95,31 @@ struct RowText {
 RowText MakeRowText(ListItem& item, int gapSpaces, const ui::Font& font);
 
 // A label showing a row's text, underlining the contents of a drop-down
-// row.
+// row. A label of any number of lines breaks the text into lines that fit
+// its width (between characters: the rows are mostly Chinese).
 class RowLabel : public ui::Label {
 public:
     using Label::Label;
     std::string className() const override { return "RowLabel"; }
     void setRowText(const RowText& text);
+    // The row's text as set, before any line breaks.
+    const ui::AttributedString& rowText() const { return m_row; }
     bool isUnderlined() const { return m_underlined; }
+    void layoutSubviews() override;
     void drawRect(const ui::Rect& rect) override;
 
 private:
+    void Wrap();
+
+    ui::AttributedString m_row;
+    double m_wrappedWidth = -1;
     bool m_underlined = false;
     size_t m_run = 0;
 };
+
+// The runs with line breaks put in before the first character that would
+// pass the width.
+ui::AttributedString WrapAttributedText(const ui::AttributedString& text, double width);
 
 // Opens the pop-over menu of a drop-down row's choices from the tapped row;
 // on a choice the item's contents become the choice, the row's label is

@@ -253,3 +253,24 @@ TEST(AlertRowText, RunsOfNameGapAndContents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tall row breaks its text into lines that fit the row; the row's own
+// text stays whole.
+TEST(AlertRowText, TallRowWrapsWithinItsWidth) {
+    WidgetScreen screen(ui::kScreen4Inch);
+    auto note = ListItem::Make("", "如果股东代码有误,请选择正确的股东代码,然后再次确认本次委托");
+    note->isheight = true;
+    auto card = ZavAlertView::WithTips("t", "确认", "取消", {ListItem::Make("代码", "1"), note});
+    card->ZavAlertShow();
+    screen.driver().AdvanceClock(300);
+    auto* row = static_cast<quotes::RowLabel*>(screen.driver().FindByClass("RowLabel")[1]);
+    const ui::AttributedLayout layout = ui::LayOutAttributedText(row->attributedText());
+    ASSERT_GE(layout.lineWidths.size(), 2u);
+    for (double width : layout.lineWidths) EXPECT_LE(width, row->bounds().width());
+    EXPECT_EQ(row->rowText().PlainText(), "请选择       " + note->contents);
+    EXPECT_EQ(row->attributedText().runs().size(), 3u);  // colours kept per part
+}
+
+}  // namespace
