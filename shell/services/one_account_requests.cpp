@@ -152,14 +152,9 @@ std::optional<std::string> TokenLoginRequest(const ServiceContext& context,
 std::optional<std::string> AnonymousLoginRequest(const ServiceContext& context) {
     core::ZavCore* c = context.core ? context.core() : nullptr;
     if (c == nullptr) return std::nullopt;
-    const std::string channel = ChannelOf(SessionType(context));
-    for (const std::string& token : {PushToken(*c), std::string()}) {
-        std::optional<std::string> text =
-            Write(context, false, "ACL.anonymlogin", kAnonymousRequestBytes,
-                  With({{"LoginType", "99"}}, DeviceFields(context, token, channel)));
-        if (text && text->size() <= kAnonymousRequestBytes) return text;
-    }
-    return std::nullopt;
+    return Write(context, false, "ACL.anonymlogin", kAnonymousRequestBytes,
+                 With({{"LoginType", "99"}},
+                      DeviceFields(context, PushToken(*c), ChannelOf(SessionType(context)))));
 }
 
 std::shared_ptr<IXCommon> ReadCheckUserAnswer(const ServiceContext& context,

@@ -29,9 +29,10 @@ std::optional<std::string> CheckUserRequest(const ServiceContext& context);
 // token), over the cached IX data of session type 6.
 std::optional<std::string> TokenLoginRequest(const ServiceContext& context,
                                              const std::string& loginType);
-// The anonymous device login: "ACL.anonymlogin" with "LoginType" 99, at
-// most kAnonymousRequestBytes long: a push token that would not fit is left
-// out ("PTYPE" -1) rather than cut.
+// The anonymous device login: "ACL.anonymlogin" with "LoginType" 99. The
+// dataset starts in a buffer of kAnonymousRequestBytes, which the codec
+// grows for a longer text; what may make it longer, the push token, is
+// bounded by PushToken.
 inline constexpr size_t kAnonymousRequestBytes = 256;
 std::optional<std::string> AnonymousLoginRequest(const ServiceContext& context);
 
