@@ -82,9 +82,11 @@ void AccountLogin::SendTokenLogin(const std::string& loginType, const platform::
 }
 
 void AccountLogin::OnLogin(const platform::Value& answer, const platform::Value&) {
-    platform::SystemLogf("token login answered: code %lld%s",
+    // The reason of a failed connection is the session's, never a secret.
+    platform::SystemLogf("token login answered: code %lld%s%s",
                          static_cast<long long>(ErrCode(answer)),
-                         HasConErr(answer) ? " (no connection)" : "");
+                         HasConErr(answer) ? " no connection: " : "",
+                         HasConErr(answer) ? ErrInfo(answer).c_str() : "");
     if (HasConErr(answer)) {
         if (m_ui.statusNotice) m_ui.statusNotice(ShownText(ErrInfo(answer)));
         return;
@@ -195,9 +197,10 @@ void AccountLogin::AnonymousCheckUser() {
 }
 
 void AccountLogin::OnAnonymousLogin(const platform::Value& answer, const platform::Value&) {
-    platform::SystemLogf("anonymous login answered: code %lld%s",
+    platform::SystemLogf("anonymous login answered: code %lld%s%s",
                          static_cast<long long>(ErrCode(answer)),
-                         HasConErr(answer) ? " (no connection)" : "");
+                         HasConErr(answer) ? " no connection: " : "",
+                         HasConErr(answer) ? ErrInfo(answer).c_str() : "");
     if (HasConErr(answer)) {
         if (m_ui.statusNotice) m_ui.statusNotice(ShownText(ErrInfo(answer)));
         Later(&AccountLogin::AnonymousCheckUser);

@@ -87,6 +87,8 @@ void QuoteChecks::OnReciveCheckVersion2(const platform::Value& answer, const pla
     if (setting != nullptr && setting->bQueryNotice && guides == 0) FetchGongGao();
     m_lastFetchSucVersionTime = clib::ClockMonotonicMillis();
 
+    platform::SystemLogf("version check answered: code %lld",
+                         static_cast<long long>(ErrCode(answer)));
     IXCommon reader;
     const platform::Value& data = answer["KEY_DATA"];
     if (ErrCode(answer) != 0 || !data.IsString() || !reader.ReadInitIXStr("1114", data.String()) ||
@@ -179,11 +181,13 @@ void QuoteChecks::FetchGongGao() {
     std::optional<std::string> text =
         platform::WriteJson(platform::Value(platform::Array{platform::Value(std::move(query))}));
     if (!text) return;
-    bridge->CallKwL("NOTICE:QueryNotice", *text, 0,
-                    Record(&QuoteChecks::OnReceiveGongGao, "OnReceiveGongGao"));
+    const int64_t job = bridge->CallKwL("NOTICE:QueryNotice", *text, 0,
+                                        Record(&QuoteChecks::OnReceiveGongGao, "OnReceiveGongGao"));
+    platform::SystemLogf("NOTICE:QueryNotice sent: job %lld", static_cast<long long>(job));
 }
 
 void QuoteChecks::OnReceiveGongGao(const platform::Value& answer, const platform::Value&) {
+    platform::SystemLogf("notice answered: code %lld", static_cast<long long>(ErrCode(answer)));
     if (!EnableGGNotify() || ErrCode(answer) != 0) return;
     const platform::Value& data = answer["KEY_DATA"];
     if (!data.IsString()) return;

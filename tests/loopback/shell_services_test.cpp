@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "iconv_text.h"
 #include "loopback/hex_text.h"
 #include "loopback/ix_text_codec.h"
 #include "loopback/shell_services.h"
@@ -46,7 +47,9 @@ protected:
     }
     std::string Call(Socket& s, const std::string& name, const std::string& body) {
         auto packet = CallNamed(s, name, body);
-        return packet ? Text(packet->body) : std::string();
+        // Answers come in GB18030.
+        return packet ? testsupport::Converted("UTF-8", "GB18030", Text(packet->body))
+                      : std::string();
     }
     std::optional<ixtext::Request> CallIx(Socket& s, const std::string& name,
                                           const std::string& body, int* ret) {

@@ -23,7 +23,8 @@
 //        forced one (the client may no longer be used), the download page
 //        the settings' address
 // A request body that does not read answers the head [-9, "request
-// unreadable", 0, "", 0].
+// unreadable", 0, "", 0]. Answers are sent in GB18030, as the client reads
+// named-service answers.
 //
 // Messages: the server keeps the messages it pushed (or that a test added)
 // by id. Push (from the loop thread or any other) sends a message push to
