@@ -55,27 +55,42 @@ ShellServices::~ShellServices() {
             if (alert->delegate() == receiver.get()) alert->setDelegate(nullptr);
 }
 
+namespace {
+
+// The delegate while the services stand; the services' answer receivers may
+// outlive both (the bridge holds them until their answers come).
+ZavAppDelegate* DelegateOf(const std::weak_ptr<ShellServices>& weak) {
+    auto s = weak.lock();
+    return s ? s->delegate() : nullptr;
+}
+
+}  // namespace
+
 ServiceContext ShellServices::Context() {
     ServiceContext c;
-    ZavAppDelegate* d = m_delegate;
-    c.core = [d] { return d->zavcore(); };
-    c.settings = [d] { return d->ctrlSetting(); };
-    c.versionText = [d] { return d->VersionText(); };
-    c.buildName = [d] { return d->buildName; };
     std::weak_ptr<ShellServices> weak = weak_from_this();
+    auto d = [weak] { return DelegateOf(weak); };
+    c.core = [d]() -> core::ZavCore* { return d() ? d()->zavcore() : nullptr; };
+    c.settings = [d]() -> ControllerCustomSetting* { return d() ? d()->ctrlSetting() : nullptr; };
+    c.versionText = [d] { return d() ? d()->VersionText() : std::string("1.00"); };
+    c.buildName = [d] { return d() ? d()->buildName : std::string("iPhone"); };
     c.serverHost = [weak] {
         auto s = weak.lock();
         return s ? s->serverHost : std::string();
     };
-    c.guideViewCount = [d] { return d->ctrlSetting() ? d->ctrlSetting()->guideViewCount : 0; };
+    c.guideViewCount = [d]() -> int64_t {
+        return d() && d()->ctrlSetting() ? d()->ctrlSetting()->guideViewCount : 0;
+    };
     return c;
 }
 
 ServiceUi ShellServices::Ui() {
     ServiceUi u;
-    ZavAppDelegate* d = m_delegate;
     std::weak_ptr<ShellServices> weak = weak_from_this();
-    u.statusNotice = [d](const std::string& text) { d->ShowStatusBarNotification(text); };
+    auto d = [weak] { return DelegateOf(weak); };
+    u.statusNotice = [d](const std::string& text) {
+        if (d()) d()->ShowStatusBarNotification(text);
+    };
     u.alert = [weak](const std::string& title, const std::string& message,
                      const std::vector<std::string>& buttons, std::function<void(int)> onButton) {
         if (auto s = weak.lock()) s->Alert(title, message, buttons, std::move(onButton));
@@ -115,7 +130,7 @@ ServiceUi ShellServices::Ui() {
         auto s = weak.lock();
         if (s && s->openDrawer) s->openDrawer();
     };
-    u.rootIsWelcome = [d] { return d->launchScreen() != nullptr; };
+    u.rootIsWelcome = [d] { return d() && d()->launchScreen() != nullptr; };
     return u;
 }
 
@@ -124,9 +139,19 @@ void ShellServices::Attach(ZavAppDelegate* delegate) {
     m_photo = std::make_shared<HeadPhoto>(Context(), Ui());
     m_checks = std::make_shared<QuoteChecks>(Context(), Ui());
     LoginFlags flags;
-    flags.showAccountCenter = &delegate->m_bShowAccountCenter;
-    flags.downloadHeadPhoto = &delegate->m_bDownloadHeadPhoto;
-    flags.takePendingPush = [delegate] { return delegate->takePendingPush(); };
+    std::weak_ptr<ShellServices> weak = weak_from_this();
+    flags.showAccountCenter = [weak]() -> bool* {
+        ZavAppDelegate* d = DelegateOf(weak);
+        return d ? &d->m_bShowAccountCenter : nullptr;
+    };
+    flags.downloadHeadPhoto = [weak]() -> bool* {
+        ZavAppDelegate* d = DelegateOf(weak);
+        return d ? &d->m_bDownloadHeadPhoto : nullptr;
+    };
+    flags.takePendingPush = [weak]() -> std::optional<platform::Value> {
+        ZavAppDelegate* d = DelegateOf(weak);
+        return d ? d->takePendingPush() : std::nullopt;
+    };
     std::weak_ptr<HeadPhoto> photo = m_photo;
     flags.downloadHeadPhoto_ = [photo] {
         if (auto p = photo.lock()) p->downloadHeadPhoto();

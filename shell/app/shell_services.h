@@ -5,7 +5,8 @@
 // alerts, the blocking overlay and the notice pop-up.
 //
 // Install sets the delegate's hooks before it is made; Attach gives the
-// services the delegate once it exists (before its launch). The frame may
+// services the delegate once it exists (before its launch). The services go
+// before the delegate: answers that come later reach nothing. The frame may
 // replace the screens the services open (the notice pop-up, the account
 // drawer, the platform's URL opener) through the public hooks.
 #pragma once
@@ -35,6 +36,7 @@ public:
     QuoteChecks& checks() { return *m_checks; }
     AccountLogin& login() { return *m_login; }
     HeadPhoto& photo() { return *m_photo; }
+    ZavAppDelegate* delegate() const { return m_delegate; }
 
     // Screens the frame may supply; without them the notice shows as an
     // alert with "确定" and "今日不再提示", and addresses are only logged.

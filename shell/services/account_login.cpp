@@ -13,9 +13,13 @@ namespace {
 
 constexpr int32_t kServerSession = 6;
 
-bool Flag(bool* flag) { return flag != nullptr && *flag; }
-void Clear(bool* flag) {
-    if (flag != nullptr) *flag = false;
+bool* FlagOf(const std::function<bool*()>& flag) { return flag ? flag() : nullptr; }
+bool Flag(const std::function<bool*()>& flag) {
+    bool* p = FlagOf(flag);
+    return p != nullptr && *p;
+}
+void Set(const std::function<bool*()>& flag, bool value) {
+    if (bool* p = FlagOf(flag)) *p = value;
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ void AccountLogin::OnLogin(const platform::Value& answer, const platform::Value&
     ApplyLoginIdentity(*user, *reader);
     if (Flag(m_flags.downloadHeadPhoto)) {
         if (m_flags.downloadHeadPhoto_) m_flags.downloadHeadPhoto_();
-        Clear(m_flags.downloadHeadPhoto);
+        Set(m_flags.downloadHeadPhoto, false);
     }
     TellBridgeIdentity(m_context);
     std::optional<platform::Value> push =
@@ -115,7 +119,7 @@ void AccountLogin::OnLogin(const platform::Value& answer, const platform::Value&
         if (m_ui.rootIsWelcome && m_ui.rootIsWelcome() && m_ui.pushMessage) m_ui.pushMessage(*push);
     } else if (Flag(m_flags.showAccountCenter)) {
         if (m_ui.rootIsWelcome && m_ui.rootIsWelcome() && m_ui.openDrawer) m_ui.openDrawer();
-        Clear(m_flags.showAccountCenter);
+        Set(m_flags.showAccountCenter, false);
     }
 }
 
@@ -133,7 +137,7 @@ void AccountLogin::OnGetTokenResult(const platform::Value& answer, const platfor
     if (!row.IsArray() || row.Count() == 0 || !row[0].IsString()) return;
     user->m_token = row[0].String();
     rememberAccount();
-    if (m_flags.showAccountCenter != nullptr) *m_flags.showAccountCenter = true;
+    Set(m_flags.showAccountCenter, true);
     SendTokenLogin("5", platform::Value(platform::Array{platform::Value(user->m_uid)}));
 }
 

@@ -22,9 +22,10 @@
 namespace shell {
 
 // The delegate's one-shot flags and the push that waits for a login.
+// Each flag is reached through a function: null once its owner is gone.
 struct LoginFlags {
-    bool* showAccountCenter = nullptr;
-    bool* downloadHeadPhoto = nullptr;
+    std::function<bool*()> showAccountCenter;
+    std::function<bool*()> downloadHeadPhoto;
     // The push that arrived in the background for a known user, taken (and
     // its flag cleared) by the login that delivers it.
     std::function<std::optional<platform::Value>()> takePendingPush;

@@ -37,8 +37,8 @@ protected:
             alert->dismissWithClickedButtonIndex(0, false);
             m_driver.AdvanceClock(1000);
         }
-        m_delegate.reset();
         m_services.reset();
+        m_delegate.reset();
         m_driver.RunTurn();
         platform::Folders::SetRoot("");
         ui::Image::ClearCache();

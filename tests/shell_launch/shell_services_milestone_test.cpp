@@ -76,10 +76,6 @@ TEST(ShellServicesMilestone, LoginsChecksNoticeAndPhotoAgainstTheServerProgram) 
             EXPECT_TRUE(client::PointAtServer(caches + "/home", "127.0.0.1", port,
                                               data + "/loopback.pfx", &why))
                 << why;
-            // The one-account sessions check the server's key against the
-            // root certificate of the firm's name.
-            std::filesystem::copy_file(data + "/loopback.pfx", caches + "/home/certs/ZAV.pfx",
-                                       std::filesystem::copy_options::overwrite_existing);
         };
         o.initTradeCore = [] {
             shell::ControllerCustomSetting settings;
@@ -142,8 +138,8 @@ TEST(ShellServicesMilestone, LoginsChecksNoticeAndPhotoAgainstTheServerProgram) 
         EXPECT_TRUE(RunUntil([&] { return connected > before; }))
             << "connected " << connected << ", lost " << lost;
 
-        delegate.reset();
         services.reset();
+        delegate.reset();
         stack.reset();
     }
     platform::Folders::SetRoot("");

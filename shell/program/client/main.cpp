@@ -26,6 +26,7 @@
 #include "files/folders.h"
 #include "reachability.h"
 #include "runloop/run_loop.h"
+#include "shell_services.h"
 #include "ui/bitmap.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -200,7 +201,11 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             EndWindowWhenDone();
         };
+        // The account and check services after the quote connections.
+        auto services = shell::ShellServices::Install(o);
+        services->serverHost = options.serverHost;
         auto delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        services->Attach(delegate.get());
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
@@ -229,6 +234,7 @@ int main(int argc, char** argv) {
             StopOnSignals();
             platform::RunLoop::Main().Run();
         }
+        services.reset();
         delegate.reset();
         stack.reset();
         return rc;
