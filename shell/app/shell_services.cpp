@@ -152,6 +152,18 @@ void ShellServices::Attach(ZavAppDelegate* delegate) {
         ZavAppDelegate* d = DelegateOf(weak);
         return d ? d->takePendingPush() : std::nullopt;
     };
+    flags.needDoAfterLoginSuccess = [weak]() -> bool* {
+        ZavAppDelegate* d = DelegateOf(weak);
+        return d ? &d->bNeedDoAfterLoginSuccess : nullptr;
+    };
+    flags.afterLoginSuccess = [weak] {
+        auto s = weak.lock();
+        if (s && s->afterLoginSuccess) s->afterLoginSuccess();
+    };
+    flags.bindEvent = [weak](bool weibo, bool qq, bool wechat) {
+        auto s = weak.lock();
+        if (s && s->bindEvent) s->bindEvent(weibo, qq, wechat);
+    };
     std::weak_ptr<HeadPhoto> photo = m_photo;
     flags.downloadHeadPhoto_ = [photo] {
         if (auto p = photo.lock()) p->downloadHeadPhoto();

@@ -45,6 +45,9 @@ public:
         presentNotice;
     std::function<void()> dismissNotice;
     std::function<void()> openDrawer;
+    // The root screen's end of a screen login and of a social binding query.
+    std::function<void()> afterLoginSuccess;
+    std::function<void(bool weibo, bool qq, bool wechat)> bindEvent;
     std::function<void(const std::string&)> openURL;
     // The host of the configured server (upgrade pages on it may be http).
     std::string serverHost;

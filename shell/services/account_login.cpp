@@ -1,5 +1,7 @@
 #include "account_login.h"
 
+#include <cstdlib>
+
 #include "account_file.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
@@ -20,6 +22,11 @@ bool Flag(const std::function<bool*()>& flag) {
 }
 void Set(const std::function<bool*()>& flag, bool value) {
     if (bool* p = FlagOf(flag)) *p = value;
+}
+
+// An option element's integer value, for numbers and numeric texts.
+int64_t IntOf(const platform::Value& v) {
+    return v.IsString() ? std::strtoll(v.String().c_str(), nullptr, 10) : v.IntegerValue();
 }
 
 }  // namespace
@@ -221,6 +228,103 @@ void AccountLogin::OnAnonymousLogin(const platform::Value& answer, const platfor
     const std::string oid = AnswerField(*reader, "OID");
     user->m_data.Set("OID", platform::Value(oid));
     if (!oid.empty()) rememberAccount();
+}
+
+bool AccountLogin::RootIsWelcome() const { return m_ui.rootIsWelcome && m_ui.rootIsWelcome(); }
+
+void AccountLogin::RecordBoundPhone() {
+    ControllerCustomSetting* s = m_context.setting();
+    core::ZavUserInfo* user = m_context.user();
+    if (s == nullptr || user == nullptr) return;
+    s->bindphone = user->m_uid;
+    s->ZAVID = user->m_zavid;
+    s->flush();
+}
+
+std::shared_ptr<IXCommon> AccountLogin::ScreenAnswer(const platform::Value& answer,
+                                                     bool noticeErrors,
+                                                     const std::string& refusal) {
+    platform::SystemLogf("screen login answered: code %lld%s",
+                         static_cast<long long>(ErrCode(answer)),
+                         HasConErr(answer) ? " (no connection)" : "");
+    if (HasConErr(answer)) {
+        if (m_ui.statusNotice) m_ui.statusNotice(ShownText(ErrInfo(answer)));
+        return nullptr;
+    }
+    if (SessionMgrProtocol* bridge = m_context.bridge()) bridge->TPSer2Quit();
+    if (ErrCode(answer) != 0) {
+        if (noticeErrors && m_ui.statusNotice) m_ui.statusNotice(ShownText(ErrInfo(answer)));
+        return nullptr;
+    }
+    std::shared_ptr<IXCommon> reader = ReadCheckUserAnswer(m_context, answer);
+    if (!reader) {
+        std::string message = refusal;
+        if (message.empty()) {
+            // The refusal's text follows the first "|" of the answer.
+            const platform::Value& data = answer["KEY_DATA"];
+            const std::string text = data.IsString() ? data.String() : std::string();
+            const size_t bar = text.find('|');
+            message = "登录错误";
+            if (bar != std::string::npos)
+                message = text.substr(bar + 1, text.find('|', bar + 1) - bar - 1);
+        }
+        Alert(message);
+    }
+    return reader;
+}
+
+void AccountLogin::OnLoginFromClick(const platform::Value& answer, const platform::Value& option) {
+    std::shared_ptr<IXCommon> reader = ScreenAnswer(answer, true, std::string());
+    core::ZavUserInfo* user = m_context.user();
+    SessionMgrProtocol* bridge = m_context.bridge();
+    if (!reader || user == nullptr || bridge == nullptr) return;
+    if (Flag(m_flags.needDoAfterLoginSuccess)) {
+        TellBridgeIdentity(m_context);
+        return;
+    }
+    user->m_token = bridge->GetToken(kServerSession).value_or(std::string());
+    if (user->m_token.empty()) {
+        Alert("sso token返回错误请检查服务器!");
+        return;
+    }
+    ApplyLoginIdentity(*user, *reader);
+    TellBridgeIdentity(m_context);
+    if (RootIsWelcome() && m_flags.afterLoginSuccess) m_flags.afterLoginSuccess();
+    const bool noOption = !option.IsArray() || option.Count() == 0;
+    if (noOption && Flag(m_flags.downloadHeadPhoto)) {
+        if (m_flags.downloadHeadPhoto_) m_flags.downloadHeadPhoto_();
+        Set(m_flags.downloadHeadPhoto, false);
+    }
+    if (!noOption && IntOf(option[0]) == 1) RecordBoundPhone();
+}
+
+void AccountLogin::OnLoginFromRegister(const platform::Value& answer,
+                                       const platform::Value& option) {
+    std::shared_ptr<IXCommon> reader = ScreenAnswer(answer, false, "账号或密码错误,请重新登陆");
+    core::ZavUserInfo* user = m_context.user();
+    SessionMgrProtocol* bridge = m_context.bridge();
+    if (!reader || user == nullptr || bridge == nullptr) return;
+    user->m_token = bridge->GetToken(kServerSession).value_or(std::string());
+    ApplyLoginIdentity(*user, *reader);
+    if (option.IsArray() && option.Count() >= 2) {
+        if (option[0].IsString()) user->m_uid = option[0].String();
+        const std::string nick = AnswerField(*reader, "ZHMC");
+        user->m_data.Set("nick_name", platform::Value(nick.empty() ? user->m_uid : nick));
+        if (IntOf(option[1]) == 1) RecordBoundPhone();
+    } else if (Flag(m_flags.downloadHeadPhoto)) {
+        if (m_flags.downloadHeadPhoto_) m_flags.downloadHeadPhoto_();
+        Set(m_flags.downloadHeadPhoto, false);
+    }
+    TellBridgeIdentity(m_context);
+    if (RootIsWelcome() && m_flags.afterLoginSuccess) m_flags.afterLoginSuccess();
+}
+
+void AccountLogin::goToAccountCenter() {
+    if (RootIsWelcome() && m_ui.openDrawer) m_ui.openDrawer();
+}
+
+void AccountLogin::bindEvent(bool weibo, bool qq, bool wechat) {
+    if (RootIsWelcome() && m_flags.bindEvent) m_flags.bindEvent(weibo, qq, wechat);
 }
 
 }  // namespace shell

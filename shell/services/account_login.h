@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "ix_common.h"
 #include "service_context.h"
 #include "session_call_param.h"
 
@@ -31,6 +32,12 @@ struct LoginFlags {
     std::function<std::optional<platform::Value>()> takePendingPush;
     // Requests the head photo.
     std::function<void()> downloadHeadPhoto_;
+    // Set by the login screen once its own after-login steps have run.
+    std::function<bool*()> needDoAfterLoginSuccess;
+    // Tells the root screen that a screen login succeeded (it closes the
+    // login screens), and hands it the end of a social binding query.
+    std::function<void()> afterLoginSuccess;
+    std::function<void(bool weibo, bool qq, bool wechat)> bindEvent;
 };
 
 class AccountLogin : public virtual platform::Object {
@@ -51,9 +58,26 @@ public:
     void AnonymousCheckUser();
     void OnAnonymousLogin(const platform::Value& answer, const platform::Value& option);
 
+    // The answers of the account screens' own logins: the login screens'
+    // (option ["1"] records the bound phone) and the registration screen's
+    // (option [user id, "1"]: the user id, and the bound phone).
+    void OnLoginFromClick(const platform::Value& answer, const platform::Value& option);
+    void OnLoginFromRegister(const platform::Value& answer, const platform::Value& option);
+    // Opens the account drawer; hands on a social binding query's end; both
+    // only when the root screen is the welcome screen.
+    void goToAccountCenter();
+    void bindEvent(bool weibo, bool qq, bool wechat);
+
 private:
     void SendTokenLogin(const std::string& loginType, const platform::Value& option);
     void DeliverPendingPush();
+    // Settles the login answer of a screen: nothing when it shows a
+    // connection failure or an error (after quitting the anonymous device
+    // session); else the answer, read.
+    std::shared_ptr<IXCommon> ScreenAnswer(const platform::Value& answer, bool noticeErrors,
+                                           const std::string& refusal);
+    void RecordBoundPhone();
+    bool RootIsWelcome() const;
     void Later(void (AccountLogin::*op)());
     SessionCallParamRef Record(void (AccountLogin::*op)(const platform::Value&,
                                                         const platform::Value&),
