@@ -78,6 +78,9 @@ ServiceContext ShellServices::Context() {
         auto s = weak.lock();
         return s ? s->serverHost : std::string();
     };
+    c.reachabilityStatus = [d] {
+        return d() ? d()->ReachabilityStatus().value_or("未知") : std::string("未知");
+    };
     c.guideViewCount = [d]() -> int64_t {
         return d() && d()->ctrlSetting() ? d()->ctrlSetting()->guideViewCount : 0;
     };

@@ -1,10 +1,12 @@
 #include "quote_checks.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "account_file.h"
 #include "clock/clock.h"
+#include "config_xml.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
 #include "ix_common.h"
@@ -252,6 +254,73 @@ void QuoteChecks::loadOID() {
     std::optional<std::vector<std::string>> parts = ReadAccountFile();
     if (user == nullptr || !parts || parts->size() < 3) return;
     user->m_data.Set("OID", platform::Value((*parts)[2]));
+}
+
+std::optional<platform::Array> QuoteChecks::GetNetState() const {
+    SessionMgrProtocol* bridge = m_context.bridge();
+    if (bridge == nullptr) return std::nullopt;
+    std::optional<std::string> xml = bridge->GetRovedXML();
+    if (!xml || xml->empty()) return std::nullopt;
+    // The text is decoded already: its declaration must not name another
+    // encoding.
+    for (const char* name : {"gb2312", "GB2312"})
+        for (size_t at; (at = xml->find(name)) != std::string::npos;)
+            xml->replace(at, std::strlen(name), "UTF-8");
+
+    platform::Array rows;
+    auto row = [&rows](const std::string& label, const std::string& detail) {
+        rows.emplace_back(platform::Dictionary{{"text", platform::Value(ShownText(label))},
+                                               {"detail", platform::Value(detail)}});
+    };
+    row("当前网络类型",
+        ShownText(m_context.reachabilityStatus ? m_context.reachabilityStatus() : "未知"));
+
+    struct Kind {
+        const char* name;
+        const char* addr;
+        int64_t group = -1, host = -1;
+    };
+    auto ids = [bridge](int64_t session, Kind& kind) {
+        if (session < 0) return;
+        kind.group = bridge->GetGroupID(int(session));
+        kind.host = bridge->GetCurentConnectID(int(session));
+    };
+    const ControllerCustomSetting* setting = m_context.setting();
+    const bool onePUL = setting == nullptr || !setting->bHidePUL;
+    Kind kinds[] = {{"行情服务器名称", "行情服务器地址"},
+                    {"交易服务器名称", "交易服务器地址"},
+                    {"信用交易服务器名称", "信用交易服务器地址"},
+                    {"Rodivuz服务器名称", "Rodivuz服务器地址"}};
+    ids(0, kinds[0]);
+    ids(m_context.normalTradeSession ? m_context.normalTradeSession() : -1, kinds[1]);
+    ids(m_context.creditTradeSession ? m_context.creditTradeSession() : -1, kinds[2]);
+    if (onePUL) ids(6, kinds[3]);
+
+    core::ConfigXmlDocument doc;
+    if (doc.Parse(*xml)) {
+        for (const core::XmlElement& cluster : doc.Select("//Cluster")) {
+            const int64_t id = cluster.GetAttrbuteIntValue("ID");
+            for (Kind& kind : kinds) {
+                if (kind.group < 0 || kind.group != id) continue;
+                for (const core::XmlElement& host : cluster.Select("./Host"))
+                    if (host.GetAttrbuteIntValue("ID") == kind.host) {
+                        row(kind.name, ShownText(host.GetAttributeStringValue("Name")));
+                        row(kind.addr, host.GetAttributeStringValue("Addr"));
+                    }
+                break;
+            }
+        }
+    }
+    const std::string none = ShownText("未连接交易主站");
+    if (onePUL && kinds[3].host < 0) {
+        row(kinds[3].name, none);
+        row(kinds[3].addr, none);
+    }
+    if (kinds[1].host < 0 && kinds[2].host < 0) {
+        row(kinds[1].name, none);
+        row(kinds[1].addr, none);
+    }
+    return rows;
 }
 
 }  // namespace shell

@@ -45,6 +45,11 @@ public:
     void TGModalNotNotify(bool notToday);
     // The OID of the account file into the user record.
     void loadOID();
+    // The network-state page's rows: dictionaries of "text" (the label) and
+    // "detail" (the value): the network type, then name and address of the
+    // quote host, the trade hosts and the one-account host as found in the
+    // engine configuration; nothing when there is no configuration.
+    std::optional<platform::Array> GetNetState() const;
 
     bool OnProcess(const platform::Dictionary& answer, const platform::Value& param) override;
     bool OnUpdateDone(const platform::Dictionary& answer, const platform::Value& param) override;

@@ -30,6 +30,12 @@ struct ServiceContext {
     std::function<std::string()> serverHost;
     // Whether guide pages are still to be shown.
     std::function<int64_t()> guideViewCount;
+    // The network type text ("4G/3G/2G", "WIFI", "未知").
+    std::function<std::string()> reachabilityStatus;
+    // The sessions of the active normal and credit trade accounts (-1 for
+    // none; unset: none).
+    std::function<int64_t()> normalTradeSession;
+    std::function<int64_t()> creditTradeSession;
 
     SessionMgrProtocol* bridge() const;
     core::ZavUserInfo* user() const;

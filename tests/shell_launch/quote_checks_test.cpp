@@ -260,3 +260,30 @@ TEST_F(ShellServicesTest, DownloadAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace shelltest;
+
+TEST_F(ShellServicesTest, NetworkStateNamesTheConnectedHosts) {
+    Launch(6, false);
+    EXPECT_FALSE(m_services->checks().GetNetState());
+    m_fake->m_rovedXml =
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><TAEngine><ClusterGroup>"
+        "<Cluster ID=\"1\"><Host ID=\"1\" Name=\"行情一\" Addr=\"10.0.0.1\"/>"
+        "<Host ID=\"2\" Name=\"行情二\" Addr=\"10.0.0.2\"/></Cluster>"
+        "<Cluster ID=\"300\"><Host ID=\"2\" Name=\"other\" Addr=\"10.0.0.9\"/></Cluster>"
+        "</ClusterGroup></TAEngine>";
+    auto rows = m_services->checks().GetNetState();
+    ASSERT_TRUE(rows);
+    std::vector<std::string> texts;
+    for (const Value& r : *rows) texts.push_back(r["text"].String() + "=" + r["detail"].String());
+    // The quote session is on group 1, host 1 (the fake's); neither the
+    // one-account host nor a trade host is connected.
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "当前网络类型=未知", "行情服务器名称=行情一", "行情服务器地址=10.0.0.1",
+                         "Rodivuz服务器名称=未连接交易主站", "Rodivuz服务器地址=未连接交易主站",
+                         "交易服务器名称=未连接交易主站", "交易服务器地址=未连接交易主站"}));
+}
+
+}  // namespace
