@@ -189,10 +189,11 @@ void ZavAppDelegate::InitWithCfg() {
     Step("Reachability");
 
     if (m_ctrlSetting->sessionType == 0) {
-        // The one-account re-login after each later quote connection lives
-        // with the account screens; the observation is where it hooks in.
+        // The one-account re-login after each later quote connection.
         m_reconnectObservation = platform::NotificationCenter::Default().AddObserver(
-            this, kHQConnectedMsg, [](const platform::Notification&) {});
+            this, kHQConnectedMsg, [this](const platform::Notification&) {
+                if (m_options.reConnect) m_options.reConnect();
+            });
     }
     Step("Observers");
 
@@ -302,6 +303,14 @@ void ZavAppDelegate::didReceiveRemoteNotification(const platform::Value& payload
     } else if (m_options.pushMessage) {
         m_options.pushMessage(payload);
     }
+}
+
+std::optional<platform::Value> ZavAppDelegate::takePendingPush() {
+    if (!m_bNeedPushAfterReConnect) return std::nullopt;
+    m_bNeedPushAfterReConnect = false;
+    platform::Value push = std::move(m_pushDic);
+    m_pushDic = platform::Value();
+    return push;
 }
 
 void ZavAppDelegate::didReceiveLocalNotification(ui::Application& application,

@@ -85,6 +85,9 @@ public:
         std::function<void(const platform::Value&)> pushMessage;
         // Closes the account drawer (the frame's).
         std::function<void()> closeDrawer;
+        // The one-account re-login after each later quote connection (only
+        // when the configured session type is 0).
+        std::function<void()> reConnect;
         // Told of each answer of the quote session's connection (null when
         // connected, the error text otherwise), after the delegate's own
         // handling.
@@ -140,6 +143,9 @@ public:
                                      const ui::LocalNotification& notification) override;
     const platform::Value& pendingPush() const { return m_pushDic; }
     bool needPushAfterReConnect() const { return m_bNeedPushAfterReConnect; }
+    // The push that waits for the next login, taken: its flag is cleared;
+    // nothing when none waits.
+    std::optional<platform::Value> takePendingPush();
 
     // "%d.%02d" of the version.
     std::string VersionText() const;
@@ -169,6 +175,7 @@ public:
     FrameConfigInfo* fci() const { return m_fci; }
     ZavServiceLocator* locator() const { return m_locator.get(); }
     LaunchScreen* launchScreen() const { return m_welcome.get(); }
+    ui::RootHost* host() const { return m_host; }
     SessionMgrProtocol* bridge() const { return m_core ? m_core->sessionmgrPro() : nullptr; }
     // Whether the session manager started.
     bool sessionManagerStarted() const { return m_bSessionStarted; }

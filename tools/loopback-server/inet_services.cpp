@@ -88,7 +88,9 @@ void InetServer::AddBuiltinServices() {
         return r;
     });
     AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
-    AddTradeLoginServices(*this);
+    TradeLoginSettings logins;
+    logins.data_folder = config_.data_folder;
+    AddTradeLoginServices(*this, logins);
 }
 
 ServiceResult InetServer::CheckAcc(const ServiceCall& call) {

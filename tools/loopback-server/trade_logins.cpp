@@ -2,12 +2,18 @@
 // multi-account logins with their tokens, over the accounts file.
 #include "loopback/trade_logins.h"
 
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
+#include "loopback/shell_services.h"
 
 namespace loopback {
 namespace {
@@ -48,8 +54,14 @@ public:
     ServiceResult MultiCacheData(const ServiceCall& call);
     ServiceResult OneStepLogin(const ServiceCall& call);
     ServiceResult MultiQuery(const ServiceCall& call);
+    ServiceResult ApplySso(const ServiceCall& call);
+    ServiceResult UserImage(const ServiceCall& call);
 
 private:
+    // The account of a long-lived token of the data folder's "tokens.txt"
+    // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
+    // tokens serve every time. Empty when none matches.
+    std::string FileTokenAccount(const std::string& token) const;
     std::optional<std::string> Password(const std::optional<std::string>& text) const {
         if (!text) return std::nullopt;
         return ixtext::Unprotect(*text, settings_.ix_key);
@@ -60,7 +72,8 @@ private:
                 {2, "YYB", settings_.branch, false},
                 {3, "QSID", std::to_string(settings_.broker), false},
                 {4, "Token", token, false},
-                {5, "OID", oid, false}};
+                {5, "OID", oid, false},
+                {6, "ZH", zav_id.size() > 1 ? zav_id.substr(1) : "", false}};
     }
 
     Accounts& accounts_;
@@ -77,24 +90,95 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     const char kStruct[] = "ACL.checkuser";
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
-    const std::string account = req->ByKey(0, "InputZH").value_or("");
+    std::string account = req->ByKey(0, "InputZH").value_or("");
     const std::optional<std::string> token = req->ByKey(0, "Token");
+    const std::string type = req->ByKey(0, "LoginType").value_or("");
     std::lock_guard<std::mutex> lock(mu_);
-    if (token && req->ByKey(0, "LoginType") == "2") {
+    if (type == "99" && account.empty() && !token) {
+        // The device check after a quote connection: no user, the device's
+        // OID as it was sent.
+        return Answer(ixtext::WriteAnswer(kStruct, 0, "",
+                                          {{5, "OID", req->ByKey(0, "OID").value_or(""), false}}));
+    }
+    bool lasting = false;
+    if (token && (type == "2" || type == "5")) {
         auto it = tokens_.find(*token);
-        if (it == tokens_.end() || it->second != account)
+        std::string owner = it != tokens_.end() ? it->second : FileTokenAccount(*token);
+        lasting = it == tokens_.end();
+        // A token names its account; an account sent with it must be that one.
+        if (owner.empty() || (!account.empty() && owner != account))
             return Refusal(kStruct, kBadToken, "token not valid");
+        account = owner;
     } else {
         const std::optional<std::string> password = Password(req->ByKey(0, "InputMM"));
         if (account.empty() || !password || !accounts_.Check(account, *password))
             return Refusal(kStruct, kRefused, "account or password wrong");
     }
     const std::string fresh = RandomHexText(32);
-    if (token) tokens_.erase(*token);
+    if (token && !lasting) tokens_.erase(*token);
     tokens_[fresh] = account;
     logged_in_[call.connection] = account;
     return Answer(
         ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
+}
+
+std::string TradeLogins::FileTokenAccount(const std::string& token) const {
+    if (settings_.data_folder.empty() || token.empty()) return {};
+    std::ifstream in(settings_.data_folder + "/tokens.txt");
+    unsigned char digest[32];
+    unsigned int n = 0;
+    EVP_Digest(token.data(), token.size(), digest, &n, EVP_sha256(), nullptr);
+    const std::string hex = HexText(digest, 32, true);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        std::string want = line.substr(tab + 1);
+        for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (want == hex) return line.substr(0, tab);
+    }
+    return {};
+}
+
+ServiceResult TradeLogins::ApplySso(const ServiceCall& call) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = logged_in_.find(call.connection);
+    if (it == logged_in_.end()) return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
+    const std::string fresh = RandomHexText(32);
+    tokens_[fresh] = it->second;
+    return Answer(JsonAnswer(0, "", {"token"}, {fresh}));
+}
+
+ServiceResult TradeLogins::UserImage(const ServiceCall& call) {
+    std::string account;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        auto it = logged_in_.find(call.connection);
+        if (it == logged_in_.end())
+            return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
+        account = it->second;
+    }
+    Bytes image;
+    // Only plain account names name a file of the data folder.
+    const bool plain = account.find_first_not_of(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-") ==
+                       std::string::npos;
+    if (plain && !settings_.data_folder.empty()) {
+        std::ifstream in(settings_.data_folder + "/images/" + account + ".png", std::ios::binary);
+        std::ostringstream s;
+        if (in) s << in.rdbuf();
+        const std::string bytes = s.str();
+        image.assign(bytes.begin(), bytes.end());
+    }
+    if (image.empty()) {
+        // A square of a colour of the account's own.
+        uint32_t h = 2166136261u;
+        for (unsigned char c : account) h = (h ^ c) * 16777619u;
+        image = SolidPng(16, 16, static_cast<uint8_t>(h), static_cast<uint8_t>(h >> 8),
+                         static_cast<uint8_t>(h >> 16));
+    }
+    return Answer(JsonAnswer(0, "", {"image"}, {Base64Text(image)}));
 }
 
 ServiceResult TradeLogins::AnonymLogin(const ServiceCall& call) {
@@ -196,6 +280,8 @@ void AddTradeLoginServices(InetServer& server, TradeLoginSettings settings) {
     add("ACL.checkuser", &TradeLogins::CheckUser);
     add("ACL.anonymlogin", &TradeLogins::AnonymLogin);
     add("ACL.userinfo", &TradeLogins::UserInfo);
+    add("SSO:applysso", &TradeLogins::ApplySso);
+    add("PUL:get_user_image", &TradeLogins::UserImage);
     add(prefix + ":100", &TradeLogins::MultiLogin);
     add(prefix + ":112", &TradeLogins::MultiCacheData);
     add(prefix + ":login", &TradeLogins::OneStepLogin);

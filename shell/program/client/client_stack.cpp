@@ -64,6 +64,10 @@ bool PointAtServer(const std::string& home, const std::string& host, uint16_t po
         std::filesystem::create_directories(certs, ec);
         std::filesystem::copy_file(trustFile, certs / std::filesystem::path(trustFile).filename(),
                                    std::filesystem::copy_options::overwrite_existing, ec);
+        // The one-account sessions check the server's key under the firm's name.
+        if (!ec)
+            std::filesystem::copy_file(trustFile, certs / "ZAV.pfx",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) {
             *error = "cannot copy the root certificate " + trustFile + ": " + ec.message();
             return false;

@@ -30,6 +30,7 @@
 #include "files/folders.h"
 #include "reachability.h"
 #include "runloop/run_loop.h"
+#include "shell_services.h"
 #include "ui/bitmap.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -243,7 +244,12 @@ int main(int argc, char** argv) {
         o.gotoMainView = showFrame;
         o.showGuidePages = showFrame;
         o.closeDrawer = [&] { screens->CloseDrawer(); };
+        // The account and check services after the quote connections (they
+        // follow the frame's hooks with their own work).
+        auto services = shell::ShellServices::Install(o);
+        services->serverHost = options.serverHost;
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        services->Attach(delegate.get());
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
             StopOnSignals();
             platform::RunLoop::Main().Run();
         }
+        services.reset();
         screens.reset();
         delegate.reset();
         stack.reset();

@@ -2,6 +2,8 @@
 #include "control.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "options.h"
 
@@ -28,11 +30,53 @@ loopback::ServiceResult Failure(const std::string& text) {
     return r;
 }
 
+loopback::ServiceResult Ok() {
+    loopback::ServiceResult r;
+    r.fragments.push_back(loopback::Fragment{{}, loopback::Bytes{'o', 'k'}});
+    return r;
+}
+
+// The shell services' part of the control service.
+loopback::ServiceResult ShellControl(const std::string& text, loopback::ShellServices& shell) {
+    const std::string upgrade = Field(text, "client-upgrade");
+    if (!upgrade.empty()) {
+        loopback::ClientUpgrade choice;
+        if (!loopback::ParseClientUpgrade(upgrade, &choice)) return Failure("unknown upgrade");
+        shell.SetUpgrade(choice);
+        return Ok();
+    }
+    const std::string push = Field(text, "push");
+    if (push == "message") {
+        loopback::ServerMessage m;
+        m.id = Field(text, "id");
+        m.title = Field(text, "title");
+        m.abstract = Field(text, "abstract");
+        m.text1 = m.abstract;
+        const std::string row = Field(text, "row");
+        m.row = row.empty() ? 0 : std::atoi(row.c_str());
+        if (m.id.empty()) return Failure("a message needs an id");
+        shell.Push(m);
+        return Ok();
+    }
+    if (push == "text") {
+        const std::string type = Field(text, "type");
+        if (type.empty() || type.find_first_not_of("0123456789") != std::string::npos ||
+            type.size() > 9)
+            return Failure("a text push needs a type number");
+        shell.PushText(static_cast<uint32_t>(std::stoul(type)), Field(text, "text"));
+        return Ok();
+    }
+    return Failure("unknown control");
+}
+
 }  // namespace
 
-void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http) {
-    inet.AddService("control", [&inet, &http](const loopback::ServiceCall& call) {
+void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
+                       loopback::ShellServices& shell) {
+    inet.AddService("control", [&inet, &http, &shell](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
+        if (Field(text, "fault").empty() && text.rfind("fault=", 0) != 0)
+            return ShellControl(text, shell);
         FaultChoice choice;
         if (!ParseFault(Field(text, "fault"), &choice)) return Failure("unknown fault");
         std::string scope = Field(text, "scope");
@@ -50,9 +94,7 @@ void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http)
         } else {
             return Failure("unknown scope");
         }
-        loopback::ServiceResult r;
-        r.fragments.push_back(loopback::Fragment{{}, loopback::Bytes{'o', 'k'}});
-        return r;
+        return Ok();
     });
 }
 

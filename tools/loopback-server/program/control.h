@@ -5,13 +5,25 @@
 // "connection" (the default) sets the caller's own connection from after
 // this answer on, "inet" and "http" the fault of the server's new
 // connections. Answered "ok"; an unknown fault or scope is a server error.
+//
+// The app shell's services are driven through it too (values run to the
+// next "&", taken as they are):
+//   client-upgrade=none|optional|forced   the version check's answer from now
+//   push=message&id=<id>&title=<t>&abstract=<a>[&row=<n>]
+//        keeps the message (for "CMS:ClientPMContent") and pushes it to every
+//        INET connection as type 103 "{title:<t>,abstract:<a>,row:<n>,
+//        refContent:1,content:<id>}"
+//   push=text&type=<n>&text=<text>   pushes the text as a push of type n to
+//        every INET connection (an IX dataset text makes a dataset push)
 #pragma once
 
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
+#include "loopback/shell_services.h"
 
 namespace lbprogram {
 
-void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http);
+void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
+                       loopback::ShellServices& shell);
 
 }  // namespace lbprogram

@@ -24,6 +24,7 @@
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
+#include "loopback/shell_services.h"
 #include "loopback/trading.h"
 #include "options.h"
 
@@ -177,7 +178,13 @@ int main(int argc, char** argv) {
         loopback::InetServer inet(inet_config);
         std::vector<std::unique_ptr<loopback::TradingServer>> trading;
         loopback::Http5xServer http(http_config);
-        lbprogram::AddControlService(inet, http);
+        // The app shell's services (its logins are the INET server's own).
+        loopback::ShellServiceSettings shell_settings;
+        shell_settings.data_folder = options.data_folder;
+        loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
+        loopback::ShellServices shell(inet, shell_settings);
+        shell.Register();
+        lbprogram::AddControlService(inet, http, shell);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {

@@ -106,16 +106,30 @@ const char* Usage() {
            "                       nothing for S seconds (default 300; 0: never)\n"
            "  --request-timeout S  close a connection whose request is still\n"
            "                       unfinished after S seconds (default 60; 0: never)\n"
+           "  --client-upgrade U   the client's version check answers: none (up to\n"
+           "                       date, the default), optional or forced\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
-    static const char* const kValued[] = {
-        "--host",        "--inet-port", "--http-port",       "--data",         "--push-every",
-        "--push-text",   "--fault",     "--inet-fault",      "--http-fault",   "--market",
-        "--trade-loads", "--keys",      "--max-connections", "--idle-timeout", "--request-timeout"};
+    static const char* const kValued[] = {"--host",
+                                          "--inet-port",
+                                          "--http-port",
+                                          "--data",
+                                          "--push-every",
+                                          "--push-text",
+                                          "--fault",
+                                          "--inet-fault",
+                                          "--http-fault",
+                                          "--market",
+                                          "--trade-loads",
+                                          "--keys",
+                                          "--max-connections",
+                                          "--idle-timeout",
+                                          "--request-timeout",
+                                          "--client-upgrade"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -161,6 +175,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     static_cast<uint32_t>(n);
             } else if (arg == "--push-text") {
                 options->push_text = value;
+            } else if (arg == "--client-upgrade") {
+                if (value != "none" && value != "optional" && value != "forced") {
+                    *error = "--client-upgrade: none, optional or forced, not " + value;
+                    return false;
+                }
+                options->client_upgrade = value;
             } else if (arg == "--trade-loads") {
                 options->trade_loads.clear();
                 size_t start = 0;

@@ -36,6 +36,9 @@ struct Options {
     uint32_t max_connections = 4096;
     uint32_t idle_timeout = 300;
     uint32_t request_timeout = 60;
+    // The client's version check: "none" (up to date), "optional" or
+    // "forced".
+    std::string client_upgrade = "none";
     bool help = false;
 };
 

@@ -6,8 +6,20 @@
 //                      "QSID", "Token" and "OID"
 //   "ACL.anonymlogin"  request "ACL.anonymlogin": "LoginType" 99 for a new
 //                      guest, or "Token" with "LoginType" 2; answers as above
+//                      ("ZH" too); "LoginType" 5 logs in with a single
+//                      sign-on token as 2 does; a token login may leave
+//                      out "InputZH" (the token names its account); a
+//                      request with "LoginType" 99 and neither account nor
+//                      token is the device check: return 0 and its "OID"
 //   "ACL.userinfo"     the account logged in on this connection ("InputZH"),
 //                      return -1 before a login
+//   "SSO:applysso"     a single sign-on token for the account logged in on
+//                      this connection: the JSON answer [[0,"",1,"",0],
+//                      ["token"],[{}],["<token>"]]; head code -3 before a login
+//   "PUL:get_user_image"  the head photo of that account as Base64 PNG text in
+//                      the same JSON form (field "image"): images/<account>.png
+//                      of the data folder, else a 16 x 16 square of a colour
+//                      of the account's own; head code -3 before a login
 //   "<prefix>:100"     multi-account login, struct "100": field 120 (fund
 //                      account) and protected 134 (password), or the
 //                      re-login with 1214 = "1" and 1248 (session token);
@@ -21,7 +33,10 @@
 //                      request row carries the cookie field 1250
 // A refused login answers its IX dataset with a negative return number and
 // a message; a request that does not read as IX answers return -9.
-// Tokens are random, kept in memory, and never logged.
+// Tokens are random, kept in memory, serve once, and are never logged.
+// Long-lived tokens (a client's remembered login) are listed in the data
+// folder's "tokens.txt" by account and SHA-256 digest; they serve every
+// time.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +55,8 @@ struct TradeLoginSettings {
     // Identity the answers carry (invented).
     std::string branch = "0001";
     uint32_t broker = 99;
+    // The folder of "tokens.txt" and images/ (empty: none).
+    std::string data_folder;
 };
 
 // Registers the services on the server (before Start).

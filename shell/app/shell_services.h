@@ -1,0 +1,73 @@
+// The shell's account and check services set on the application delegate:
+// the user check, version check and notice after the quote connections,
+// the token, single sign-on, re-login and anonymous device logins, and the
+// head photo; their results shown with the delegate's status-bar notice,
+// alerts, the blocking overlay and the notice pop-up.
+//
+// Install sets the delegate's hooks before it is made; Attach gives the
+// services the delegate once it exists (before its launch). The services go
+// before the delegate: answers that come later reach nothing. The frame may
+// replace the screens the services open (the notice pop-up, the account
+// drawer, the platform's URL opener) through the public hooks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "account_login.h"
+#include "head_photo.h"
+#include "quote_checks.h"
+#include "zav_app_delegate.h"
+
+namespace shell {
+
+class ShellServices : public std::enable_shared_from_this<ShellServices> {
+public:
+    // Sets the delegate's hooks: the first-connection work (the automatic
+    // login), the user check, the re-login after each later connection, and,
+    // once the tab frame is built, the OID of the account file and the
+    // anonymous device login. Hooks already set are still called first.
+    static std::shared_ptr<ShellServices> Install(ZavAppDelegate::Options& options);
+    void Attach(ZavAppDelegate* delegate);
+    ~ShellServices();
+
+    QuoteChecks& checks() { return *m_checks; }
+    AccountLogin& login() { return *m_login; }
+    HeadPhoto& photo() { return *m_photo; }
+    ZavAppDelegate* delegate() const { return m_delegate; }
+
+    // Screens the frame may supply; without them the notice shows as an
+    // alert with "确定" and "今日不再提示", and addresses are only logged.
+    std::function<void(const std::string& title, const std::string& content,
+                       std::function<void()> onQuit, std::function<void(bool)> onNotNotify)>
+        presentNotice;
+    std::function<void()> dismissNotice;
+    std::function<void()> openDrawer;
+    // The root screen's end of a screen login and of a social binding query.
+    std::function<void()> afterLoginSuccess;
+    std::function<void(bool weibo, bool qq, bool wechat)> bindEvent;
+    std::function<void(const std::string&)> openURL;
+    // The host of the configured server (upgrade pages on it may be http).
+    std::string serverHost;
+
+private:
+    class AlertReceiver;
+    ShellServices() = default;
+    ServiceContext Context();
+    ServiceUi Ui();
+    void Alert(const std::string& title, const std::string& message,
+               const std::vector<std::string>& buttons, std::function<void(int)> onButton);
+    void Block(const std::string& label, const std::string& detail);
+
+    ZavAppDelegate* m_delegate = nullptr;
+    std::function<void(const platform::Value&)> m_pushMessage;
+    std::shared_ptr<QuoteChecks> m_checks;
+    std::shared_ptr<AccountLogin> m_login;
+    std::shared_ptr<HeadPhoto> m_photo;
+    std::vector<std::unique_ptr<AlertReceiver>> m_alerts;
+    std::shared_ptr<ui::ProgressOverlay> m_overlay;
+};
+
+}  // namespace shell
