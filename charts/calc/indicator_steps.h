@@ -1,0 +1,81 @@
+// What the indicator formulas share: the bar series they start from, the
+// guarded division, and the indicator pane's range rule.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+
+#include "kline_calc.h"
+
+namespace charts {
+
+// The bars' fields as series of n entries, as numbers and as read back from
+// six-decimal texts.
+struct BarSeries {
+    int16_t n = 0;
+    Series O, H, L, C, V;
+    Series Ot, Ht, Lt, Ct, Vt;
+    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count);
+};
+
+// A quotient that reaches a drawing: 0 for a zero divisor or a result that
+// is not finite, as the guarded lines of the chart give 0.
+inline float Ratio(float num, float den) {
+    if (den == 0.0f) return 0.0f;
+    float q = num / den;
+    return std::isfinite(q) ? q : 0.0f;
+}
+
+// Values rounded as six-decimal texts.
+inline Series AsTexts(const Series& s) {
+    Series out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) out[i] = AsText(s[i]);
+    return out;
+}
+
+using ZbLine = float zb_Unit::*;
+
+// Writes one line of every record below n from a series.
+void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values);
+// Marks one line "no value" for every record below n.
+void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line);
+
+// The pane range over the given lines: seeded from the record before the
+// window (or from the given start values), widened by each visible bar's
+// values. Values that are the "no value" mark or not finite are left out;
+// when none is left the range keeps its old values.
+struct RangeRule {
+    std::initializer_list<ZbLine> lines;
+    int32_t seedFloor = 0;            // lowest seed index (7 for KDJ)
+    int32_t scanFloor = 0;            // lowest scan start (8 for KDJ)
+    int32_t windowFloor = INT32_MIN;  // KDJ scans to max(LeftNum, 7) + DrawNum
+    bool seedFromPrices = false;      // BOLL: start from the price range
+    bool widenByPrices = false;       // SAR: each walked bar adds the price range
+};
+void SetPaneRange(KLineCalc& view, const RangeRule& rule);
+
+// The indicators, each computing its lines and its pane range.
+void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcBIAS(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcROC(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcMTM(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcPSY(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p);
+
+}  // namespace charts
