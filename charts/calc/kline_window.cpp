@@ -73,7 +73,8 @@ void KLineCalc::calIt() {
     }
     const int64_t bars = int64_t(m_AnalyseData.size());
     float highest = 0, lowest = 0, largestVol = 0;
-    if (m_LeftNum >= 0 && m_LeftNum < bars) {
+    const bool anyBar = m_LeftNum >= 0 && m_LeftNum < bars;
+    if (anyBar) {
         const Analyse_Unit& first = m_AnalyseData[size_t(m_LeftNum)];
         highest = first.highp;
         lowest = first.lowp;
@@ -117,9 +118,10 @@ void KLineCalc::calIt() {
     }
     m_MaxPrice = highest * (1.0f + margin);
     m_MinPrice = lowest * (1.0f - margin);
-    // A flat window (or none) would leave an empty price range and an
-    // infinite scale: widen it around its price by 1% (at least 0.01).
-    if (!(m_MaxPrice - m_MinPrice > 0.0f) || !std::isfinite(m_MaxPrice - m_MinPrice)) {
+    // A flat window would leave an empty price range and an infinite scale:
+    // widen it around its price by 1% (at least 0.01). Without a visible bar
+    // the range stays 0 and so does the scale.
+    if (anyBar && (!(m_MaxPrice - m_MinPrice > 0.0f) || !std::isfinite(m_MaxPrice - m_MinPrice))) {
         float half = std::max(std::fabs(highest) * 0.01f, 0.01f);
         m_MaxPrice = highest + half;
         m_MinPrice = lowest - half;

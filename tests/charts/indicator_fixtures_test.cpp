@@ -111,8 +111,8 @@ TEST_P(IndicatorFixture, MatchesReference) {
 // (a running total, divided by the period) and SAR (the reversal rules)
 // follow the chart's own formulas and are compared with the model.
 INSTANTIATE_TEST_SUITE_P(AllIndicators, IndicatorFixture,
-                         ::testing::Values("MACD", "KDJ", "RSI", "BIAS", "DMA", "OBV", "ROC",
-                                           "MTM", "CR", "DMI", "BRAR", "VR", "TRIX", "EMV", "WR",
-                                           "CCI", "PSY", "DPO", "BOLL", "ASI", "SAR"));
+                         ::testing::Values("MACD", "KDJ", "RSI", "BIAS", "DMA", "OBV", "ROC", "MTM",
+                                           "CR", "DMI", "BRAR", "VR", "TRIX", "EMV", "WR", "CCI",
+                                           "PSY", "DPO", "BOLL", "ASI", "SAR"));
 
 }  // namespace

@@ -64,10 +64,14 @@ inline charts::KLineCalc MakeCalc(std::vector<charts::Analyse_Unit> bars, ParamT
 
 inline float Line(const charts::zb_Unit& r, int line) {
     switch (line) {
-        case 1: return r.zb_1;
-        case 2: return r.zb_2;
-        case 3: return r.zb_3;
-        default: return r.zb_4;
+        case 1:
+            return r.zb_1;
+        case 2:
+            return r.zb_2;
+        case 3:
+            return r.zb_3;
+        default:
+            return r.zb_4;
     }
 }
 
