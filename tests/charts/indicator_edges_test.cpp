@@ -19,18 +19,18 @@ namespace {
 
 // Typical parameters of each indicator, by type number.
 const chartstest::ParamTable kParams = {
-    {0, {12, 26, 9}}, {1, {9, 3, 3}},  {2, {6, 12, 24}}, {3, {6, 12, 24}}, {4, {10, 50, 10}},
-    {5, {30}},        {6, {12, 6}},    {7, {12, 6}},     {8, {26, 10, 20}}, {9, {14, 6}},
-    {10, {26}},       {11, {26, 6}},   {12, {12, 9}},    {13, {14, 9}},     {14, {10, 6}},
-    {15, {14}},       {16, {12, 6}},   {17, {20, 6}},    {18, {20}},        {19, {6}},
+    {0, {12, 26, 9}},    {1, {9, 3, 3}}, {2, {6, 12, 24}}, {3, {6, 12, 24}},  {4, {10, 50, 10}},
+    {5, {30}},           {6, {12, 6}},   {7, {12, 6}},     {8, {26, 10, 20}}, {9, {14, 6}},
+    {10, {26}},          {11, {26, 6}},  {12, {12, 9}},    {13, {14, 9}},     {14, {10, 6}},
+    {15, {14}},          {16, {12, 6}},  {17, {20, 6}},    {18, {20}},        {19, {6}},
     {20, {10, 2, 2, 20}}};
 
 std::vector<Bar> Wave(int n, float base, float amplitude, int64_t volume) {
     std::vector<Bar> bars;
     for (int i = 0; i < n; ++i) {
         float c = base + amplitude * float(std::sin(i * 0.7));
-        bars.push_back({c - amplitude * 0.1f, c + amplitude * 0.3f, c - amplitude * 0.3f, c,
-                        volume + i % 3});
+        bars.push_back(
+            {c - amplitude * 0.1f, c + amplitude * 0.3f, c - amplitude * 0.3f, c, volume + i % 3});
     }
     return bars;
 }
@@ -238,9 +238,8 @@ TEST(IndicatorEdges, PaneRangeSeedsAndWindow) {
     c.zbIndex = kKDJ;
     c.calZB();
     float kTop = c.m_ZbData[7].zb_1;
-    for (float v : {c.m_ZbData[7].zb_2, c.m_ZbData[7].zb_3, c.m_ZbData[8].zb_1,
-                    c.m_ZbData[8].zb_2, c.m_ZbData[8].zb_3, c.m_ZbData[9].zb_1,
-                    c.m_ZbData[9].zb_2, c.m_ZbData[9].zb_3})
+    for (float v : {c.m_ZbData[7].zb_2, c.m_ZbData[7].zb_3, c.m_ZbData[8].zb_1, c.m_ZbData[8].zb_2,
+                    c.m_ZbData[8].zb_3, c.m_ZbData[9].zb_1, c.m_ZbData[9].zb_2, c.m_ZbData[9].zb_3})
         kTop = std::max(kTop, v);
     EXPECT_EQ(c.m_MaxZb, kTop);
     // A window past the records leaves the range as it was.
