@@ -34,6 +34,24 @@ inline Series AsTexts(const Series& s) {
     return out;
 }
 
+// The close one bar back, the first bar's own close before it.
+inline Series PreviousClose(const EZavCalcZb& z, const BarSeries& b) {
+    Series RC = b.Ct;
+    z.REF(RC, b.Ct, 1);
+    return RC;
+}
+
+inline Series Summed(const EZavCalcZb& z, const Series& x, int16_t N) {
+    Series out = x;
+    z.SUM(out, x, N);
+    return out;
+}
+
+inline Series Averaged(const EZavCalcZb& z, Series x, int16_t n, int16_t N) {
+    z.SMA(x, n, N);
+    return x;
+}
+
 using ZbLine = float zb_Unit::*;
 
 // Writes one line of every record below n from a series.

@@ -10,24 +10,6 @@ namespace {
 
 constexpr std::initializer_list<ZbLine> kTwoLines = {&zb_Unit::zb_1, &zb_Unit::zb_2};
 
-// The close one bar back, the first bar's own close before it.
-Series PreviousClose(const EZavCalcZb& z, const BarSeries& b) {
-    Series RC = b.Ct;
-    z.REF(RC, b.Ct, 1);
-    return RC;
-}
-
-Series Summed(const EZavCalcZb& z, const Series& x, int16_t N) {
-    Series out = x;
-    z.SUM(out, x, N);
-    return out;
-}
-
-Series Averaged(const EZavCalcZb& z, Series x, int16_t n, int16_t N) {
-    z.SMA(x, n, N);
-    return x;
-}
-
 }  // namespace
 
 void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {

@@ -239,8 +239,7 @@ void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series R = b.Ct;
-    z.REF(R, b.Ct, 1);
+    const Series R = PreviousClose(z, b);
     Series signedVol(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
         double d = double(b.Ct[i] - R[i]);
@@ -323,8 +322,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series RC = b.Ct;
-    z.REF(RC, b.Ct, 1);
+    const Series RC = PreviousClose(z, b);
     Series TR(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
         float tr =

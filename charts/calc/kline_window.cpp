@@ -34,8 +34,8 @@ void KLineCalc::BodyWidth(bool dynamicException) {
 }
 
 void KLineCalc::calData() {
-    cursor = m_LeftNum + m_DrawNum - 1;
-    if (cursor >= m_ReadNum) cursor = m_ReadNum - 1;
+    const int64_t last = int64_t(m_LeftNum) + m_DrawNum - 1;
+    cursor = last >= m_ReadNum ? m_ReadNum - 1 : int32_t(std::max<int64_t>(last, INT32_MIN));
     const size_t bars = m_AnalyseData.size();
     // Fewer than 20 slots (none at all in a dynamic chart, which would
     // divide by zero) take the pitch of 20.
