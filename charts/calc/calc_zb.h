@@ -28,7 +28,16 @@ inline constexpr float kNoValue = 7654321.0f;
 // ("%f") and read again. The product with 10^6 is exact for every float, so
 // rounding it to the nearest integer (ties to even, as the text conversion
 // rounds) and dividing gives the text's value.
-inline float AsText(float value) { return float(std::nearbyint(double(value) * 1e6) / 1e6); }
+inline float AsText(float value) {
+    const double scaled = double(value) * 1e6;
+    // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
+    // integer, ties to even, without a library call; larger values (and
+    // infinities and NaN) are whole numbers already.
+    if (!(std::fabs(scaled) < 2251799813685248.0)) return float(scaled / 1e6);
+    constexpr double kRound = 6755399441055744.0;
+    const double whole = std::copysign((scaled + kRound) - kRound, scaled);
+    return float(whole / 1e6);
+}
 
 class EZavCalcZb {
 public:

@@ -11,12 +11,30 @@
 namespace charts {
 
 // The bars' fields as series of n entries, as numbers and as read back from
-// six-decimal texts.
-struct BarSeries {
-    int16_t n = 0;
-    Series O, H, L, C, V;
-    Series Ot, Ht, Lt, Ct, Vt;
-    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count);
+// six-decimal texts; each made on its first use, as most indicators read a
+// few of them only.
+class BarSeries {
+public:
+    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count) : n(count), m_bars(bars) {}
+    const int16_t n;
+
+    const Series& O() const { return Field(kOpen, false); }
+    const Series& H() const { return Field(kHigh, false); }
+    const Series& L() const { return Field(kLow, false); }
+    const Series& C() const { return Field(kClose, false); }
+    const Series& Ot() const { return Field(kOpen, true); }
+    const Series& Ht() const { return Field(kHigh, true); }
+    const Series& Lt() const { return Field(kLow, true); }
+    const Series& Ct() const { return Field(kClose, true); }
+    const Series& Vt() const { return Field(kVolume, true); }
+
+private:
+    enum FieldIndex { kOpen, kHigh, kLow, kClose, kVolume, kFieldCount };
+    const Series& Field(FieldIndex field, bool asText) const;
+
+    const std::vector<Analyse_Unit>& m_bars;
+    mutable Series m_series[kFieldCount][2];
+    mutable bool m_made[kFieldCount][2] = {};
 };
 
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that
@@ -36,8 +54,8 @@ inline Series AsTexts(const Series& s) {
 
 // The close one bar back, the first bar's own close before it.
 inline Series PreviousClose(const EZavCalcZb& z, const BarSeries& b) {
-    Series RC = b.Ct;
-    z.REF(RC, b.Ct, 1);
+    Series RC = b.Ct();
+    z.REF(RC, b.Ct(), 1);
     return RC;
 }
 

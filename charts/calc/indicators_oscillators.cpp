@@ -19,11 +19,11 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series U(static_cast<size_t>(n)), D(static_cast<size_t>(n)), HO(static_cast<size_t>(n)),
         OL(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float up = b.Ht[i] - RC[i], down = RC[i] - b.Lt[i];
+        float up = b.Ht()[i] - RC[i], down = RC[i] - b.Lt()[i];
         U[i] = up >= 0 ? AsText(up) : 0.0f;
         D[i] = down >= 0 ? AsText(down) : 0.0f;
-        HO[i] = AsText(b.Ht[i] - b.Ot[i]);
-        OL[i] = AsText(b.Ot[i] - b.Lt[i]);
+        HO[i] = AsText(b.Ht()[i] - b.Ot()[i]);
+        OL[i] = AsText(b.Ot()[i] - b.Lt()[i]);
     }
     const Series SU = Summed(z, U, p.p1), SD = Summed(z, D, p.p1);
     const Series SHO = Summed(z, HO, p.p1), SOL = Summed(z, OL, p.p1);
@@ -43,12 +43,12 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const Series RC = PreviousClose(z, b);
     Series UV(static_cast<size_t>(n)), DV(static_cast<size_t>(n)), PV(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        if (b.Ct[i] > RC[i]) {
-            UV[i] = b.Vt[i];
-        } else if (b.Ct[i] < RC[i]) {
-            DV[i] = b.Vt[i];
+        if (b.Ct()[i] > RC[i]) {
+            UV[i] = b.Vt()[i];
+        } else if (b.Ct()[i] < RC[i]) {
+            DV[i] = b.Vt()[i];
         } else {
-            PV[i] = b.Vt[i];
+            PV[i] = b.Vt()[i];
         }
     }
     const Series UVS = Summed(z, UV, p.p1), DVS = Summed(z, DV, p.p1), PVS = Summed(z, PV, p.p1);
@@ -63,7 +63,7 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series TR = b.Ct;
+    Series TR = b.Ct();
     for (int pass = 0; pass < 3; ++pass) {
         Series in = TR;
         z.EXPMA(TR, in, p.p1);
@@ -80,18 +80,18 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series MAV = Averaged(z, b.Vt, n, p.p1);
+    const Series MAV = Averaged(z, b.Vt(), n, p.p1);
     Series HL(static_cast<size_t>(n)), HmL(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        HL[i] = AsText(b.Ht[i] + b.Lt[i]);
-        HmL[i] = AsText(b.Ht[i] - b.Lt[i]);
+        HL[i] = AsText(b.Ht()[i] + b.Lt()[i]);
+        HmL[i] = AsText(b.Ht()[i] - b.Lt()[i]);
     }
     Series RHL = HL;
     z.REF(RHL, HL, 1);
     const Series MAHL = Averaged(z, HmL, n, p.p1);
     Series E(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float volume = AsText(Ratio(MAV[i], b.Vt[i]));
+        float volume = AsText(Ratio(MAV[i], b.Vt()[i]));
         float mid = AsText(Ratio((HL[i] - RHL[i]) * 100.0f, HL[i]));
         E[i] = AsText(Ratio(mid * volume * HmL[i], MAHL[i]));
     }
@@ -104,17 +104,17 @@ void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series H1 = b.Ht, L1 = b.Lt, H2 = b.Ht, L2 = b.Lt;
-    z.HHV(H1, b.Ht, p.p1);
-    z.LLV(L1, b.Lt, p.p1);
-    z.HHV(H2, b.Ht, p.p2);
-    z.LLV(L2, b.Lt, p.p2);
+    Series H1 = b.Ht(), L1 = b.Lt(), H2 = b.Ht(), L2 = b.Lt();
+    z.HHV(H1, b.Ht(), p.p1);
+    z.LLV(L1, b.Lt(), p.p1);
+    z.HHV(H2, b.Ht(), p.p2);
+    z.LLV(L2, b.Lt(), p.p2);
     Series WR1(static_cast<size_t>(n)), WR2(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
         // The p1 range alone decides a flat window, for both lines.
         if (double(std::fabs(H1[i] - L1[i])) < 0.0001) continue;
-        WR1[i] = Ratio((H1[i] - b.Ct[i]) * 100.0f, H1[i] - L1[i]);
-        WR2[i] = Ratio((H2[i] - b.Ct[i]) * 100.0f, H2[i] - L2[i]);
+        WR1[i] = Ratio((H1[i] - b.Ct()[i]) * 100.0f, H1[i] - L1[i]);
+        WR2[i] = Ratio((H2[i] - b.Ct()[i]) * 100.0f, H2[i] - L2[i]);
     }
     StoreLine(v, n, &zb_Unit::zb_1, WR1);
     StoreLine(v, n, &zb_Unit::zb_2, WR2);
@@ -125,7 +125,8 @@ void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     Series TP(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) TP[i] = AsText(((b.Ct[i] + b.Lt[i]) + b.Ht[i]) / 3.0f);
+    for (size_t i = 0; i < size_t(n); ++i)
+        TP[i] = AsText(((b.Ct()[i] + b.Lt()[i]) + b.Ht()[i]) / 3.0f);
     const Series MA = Averaged(z, TP, n, p.p1);
     Series AD = TP;
     z.AVEDEV(AD, TP, p.p1);
@@ -144,7 +145,7 @@ void CalcPSY(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const int16_t n = b.n;
     const Series RC = PreviousClose(z, b);
     Series UP(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) UP[i] = double(b.Ct[i] - RC[i]) > 0.0001 ? 1.0f : 0.0f;
+    for (size_t i = 0; i < size_t(n); ++i) UP[i] = double(b.Ct()[i] - RC[i]) > 0.0001 ? 1.0f : 0.0f;
     if (p.p1 < 1) {
         // The share of rising bars needs a window: none, no value.
         StoreNoValue(v, n, &zb_Unit::zb_1);
@@ -163,12 +164,12 @@ void CalcPSY(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series M = Averaged(z, b.Ct, n, p.p1);
+    const Series M = Averaged(z, b.Ct(), n, p.p1);
     const int16_t k = int16_t(p.p1 / 2 + 1);
     Series RM = M;
     z.REF(RM, M, k);
     Series DPO(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = b.Ct[i] - RM[i];
+    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = b.Ct()[i] - RM[i];
     StoreLine(v, n, &zb_Unit::zb_1, DPO);
     StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, AsTexts(DPO), n, p.p2));
     SetPaneRange(v, {.lines = kTwoLines});
@@ -177,9 +178,9 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series M = Averaged(z, b.Ct, n, p.p1);
-    Series S = b.Ct;
-    z.STD(S, b.Ct, p.p1);
+    const Series M = Averaged(z, b.Ct(), n, p.p1);
+    Series S = b.Ct();
+    z.STD(S, b.Ct(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = v.m_ZbData[i];
@@ -213,9 +214,10 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         return;
     }
     Series ASI(static_cast<size_t>(n));
+    const Series &Os = b.O(), &Hs = b.H(), &Ls = b.L(), &Cs = b.C();
     for (size_t i = 1; i < size_t(n); ++i) {
-        const float pO = b.O[i - 1], pL = b.L[i - 1], pC = b.C[i - 1];
-        const float O = b.O[i], H = b.H[i], L = b.L[i], C = b.C[i];
+        const float pO = Os[i - 1], pL = Ls[i - 1], pC = Cs[i - 1];
+        const float O = Os[i], H = Hs[i], L = Ls[i], C = Cs[i];
         const float AA = std::fabs(H - pC), BB = std::fabs(L - pC), CC = std::fabs(H - pL),
                     DD = std::fabs(pC - pO);
         const float MX = std::max(std::max(AA, BB), CC);
@@ -247,7 +249,7 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const std::vector<Analyse_Unit>& bars = v.m_AnalyseData;
     const size_t records = v.m_ZbData.size();
     v.positionArray.clear();
-    Series S = b.Ct;
+    Series S = b.Ct();
     if (N >= 1) {
         float low = 0, high = 0;
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);

@@ -8,22 +8,36 @@
 
 namespace charts {
 
-BarSeries::BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count) : n(count) {
+const Series& BarSeries::Field(FieldIndex field, bool asText) const {
+    Series& s = m_series[field][asText ? 1 : 0];
+    if (m_made[field][asText ? 1 : 0]) return s;
     const size_t size = size_t(std::max<int16_t>(n, 0));
-    for (Series* s : {&O, &H, &L, &C, &V}) s->resize(size);
+    s.resize(size);
     for (size_t i = 0; i < size; ++i) {
-        O[i] = bars[i].openp;
-        H[i] = bars[i].highp;
-        L[i] = bars[i].lowp;
-        C[i] = bars[i].closep;
-        // The volume enters as a double's text: its float reading.
-        V[i] = float(double(bars[i].volumn));
+        const Analyse_Unit& bar = m_bars[i];
+        float v;
+        switch (field) {
+            case kOpen:
+                v = bar.openp;
+                break;
+            case kHigh:
+                v = bar.highp;
+                break;
+            case kLow:
+                v = bar.lowp;
+                break;
+            case kClose:
+                v = bar.closep;
+                break;
+            // The volume enters as a double's text: its float reading.
+            default:
+                v = float(double(bar.volumn));
+                break;
+        }
+        s[i] = asText ? AsText(v) : v;
     }
-    Ot = AsTexts(O);
-    Ht = AsTexts(H);
-    Lt = AsTexts(L);
-    Ct = AsTexts(C);
-    Vt = AsTexts(V);
+    m_made[field][asText ? 1 : 0] = true;
+    return s;
 }
 
 void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
@@ -98,7 +112,7 @@ void KLineCalc::calZB() {
 void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series S = b.C, G = b.C, DIF(static_cast<size_t>(n));
+    Series S = b.C(), G = b.C(), DIF(static_cast<size_t>(n));
     z.QLMEMA(S, n, p.p1);
     z.QLMEMA(G, n, p.p2);
     EZavCalcZb::SUB1(S, G, n, DIF);
@@ -141,18 +155,18 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     Series HH(size_t(n), kNoValue), LL(size_t(n), kNoValue);
-    z.HHV(HH, b.Ht, p.p1);
-    z.LLV(LL, b.Lt, p.p1);
+    z.HHV(HH, b.Ht(), p.p1);
+    z.LLV(LL, b.Lt(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
             rsv = double(std::fabs(HH[i] - LL[i])) < 0.00001
                       ? 50.0f
-                      : Ratio((b.Ct[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
+                      : Ratio((b.Ct()[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
         } else {
-            float range = b.Ht[i] - b.Lt[i];
-            rsv = double(range) > 0.0001 ? Ratio((b.Ct[i] - b.Lt[i]) * 100.0f, range) : 0.0f;
+            float range = b.Ht()[i] - b.Lt()[i];
+            rsv = double(range) > 0.0001 ? Ratio((b.Ct()[i] - b.Lt()[i]) * 100.0f, range) : 0.0f;
         }
         v.m_ZbData[i].zb_4 = rsv;
     }
@@ -184,11 +198,11 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series R = b.C;
-    z.REF(R, b.C, 1);
+    Series R = b.C();
+    z.REF(R, b.C(), 1);
     Series rise(static_cast<size_t>(n)), fall(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float d = b.C[i] - R[i];
+        float d = b.C()[i] - R[i];
         // A change under 0.01 either way goes into the rises with its sign.
         if (double(d) >= 0.01 || double(std::fabs(d)) < 0.01) {
             rise[i] = d;
@@ -214,9 +228,9 @@ void CalcBIAS(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const ZbLine lines[3] = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3};
     const int16_t periods[3] = {p.p1, p.p2, p.p3};
     for (int k = 0; k < 3; ++k) {
-        Series M = b.C, out(static_cast<size_t>(n));
+        Series M = b.C(), out(static_cast<size_t>(n));
         z.SMA2(M, n, periods[k]);
-        for (size_t i = 0; i < size_t(n); ++i) out[i] = Ratio(b.C[i] - M[i], M[i]) * 100.0f;
+        for (size_t i = 0; i < size_t(n); ++i) out[i] = Ratio(b.C()[i] - M[i], M[i]) * 100.0f;
         StoreLine(v, n, lines[k], out);
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
@@ -225,7 +239,7 @@ void CalcBIAS(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series M1 = b.Ct, M2 = b.Ct, DIF(static_cast<size_t>(n));
+    Series M1 = b.Ct(), M2 = b.Ct(), DIF(static_cast<size_t>(n));
     z.SMA(M1, n, p.p1);
     z.SMA(M2, n, p.p2);
     for (size_t i = 0; i < size_t(n); ++i) DIF[i] = AsText(M1[i] - M2[i]);
@@ -242,8 +256,8 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const Series R = PreviousClose(z, b);
     Series signedVol(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        double d = double(b.Ct[i] - R[i]);
-        signedVol[i] = d > 0.01 ? b.Vt[i] : (d < -0.01 ? -b.Vt[i] : 0.0f);
+        double d = double(b.Ct()[i] - R[i]);
+        signedVol[i] = d > 0.01 ? b.Vt()[i] : (d < -0.01 ? -b.Vt()[i] : 0.0f);
     }
     Series OBV = signedVol;
     z.SUM(OBV, signedVol, 0);
@@ -261,11 +275,11 @@ template <bool kRate>
 void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series R = b.Ct;
-    z.REF(R, b.Ct, p.p1);
+    Series R = b.Ct();
+    z.REF(R, b.Ct(), p.p1);
     Series line(static_cast<size_t>(n)), texts(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float d = b.Ct[i] - R[i];
+        float d = b.Ct()[i] - R[i];
         line[i] = kRate ? Ratio(d * 100.0f, R[i]) : d;
         texts[i] = AsText(line[i]);
     }
@@ -289,13 +303,13 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     Series HL(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) HL[i] = AsText(b.Ht[i] + b.Lt[i]);
+    for (size_t i = 0; i < size_t(n); ++i) HL[i] = AsText(b.Ht()[i] + b.Lt()[i]);
     Series RHL = HL;
     z.REF(RHL, HL, 1);
     Series U(static_cast<size_t>(n)), W(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
         float mid = RHL[i] * 0.5f;
-        float up = b.Ht[i] - mid, down = mid - b.Lt[i];
+        float up = b.Ht()[i] - mid, down = mid - b.Lt()[i];
         U[i] = up > 0 ? AsText(up) : 0.0f;
         W[i] = down > 0 ? AsText(down) : 0.0f;
     }
@@ -325,18 +339,18 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const Series RC = PreviousClose(z, b);
     Series TR(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float tr =
-            std::max({b.Ht[i] - b.Lt[i], std::fabs(b.Ht[i] - RC[i]), std::fabs(RC[i] - b.Lt[i])});
+        float tr = std::max(
+            {b.Ht()[i] - b.Lt()[i], std::fabs(b.Ht()[i] - RC[i]), std::fabs(RC[i] - b.Lt()[i])});
         TR[i] = AsText(tr);
     }
     if (n > p.p1) z.EXPMEMA(TR, n, p.p1);
     // The previous high and low, with the first bar's close before bar 0.
     Series RH = RC, RL = RC;
-    z.REF(RH, b.Ht, 1);
-    z.REF(RL, b.Lt, 1);
+    z.REF(RH, b.Ht(), 1);
+    z.REF(RL, b.Lt(), 1);
     Series DMP(static_cast<size_t>(n)), DMM(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
-        float hd = AsText(b.Ht[i] - RH[i]), ld = AsText(RL[i] - b.Lt[i]);
+        float hd = AsText(b.Ht()[i] - RH[i]), ld = AsText(RL[i] - b.Lt()[i]);
         DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
         DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
     }
