@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "chart_records.h"
@@ -25,18 +26,28 @@ using Series = std::vector<float>;
 inline constexpr float kNoValue = 7654321.0f;
 
 // The value a float reads back as after being written as a six-decimal text
-// ("%f") and read again. The product with 10^6 is exact for every float, so
-// rounding it to the nearest integer (ties to even, as the text conversion
-// rounds) and dividing gives the text's value.
+// ("%f") and read again: the nearest double to the text's decimal, as a
+// float. The product with 10^6 is exact for every float, so rounding it to
+// the nearest integer (ties to even, as the text conversion rounds) gives
+// the text's digits k. The quotient k / 10^6 is taken as a product with
+// 10^-6, within 3 units in the last place of the true quotient: the float
+// it rounds to is the same unless it lies that close to a float rounding
+// point, where the exact division decides.
 inline float AsText(float value) {
     const double scaled = double(value) * 1e6;
-    // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
-    // integer, ties to even, without a library call; larger values (and
-    // infinities and NaN) are whole numbers already.
+    // At 2^51 and beyond (and for infinities and NaN) the value is a whole
+    // number of millionths already.
     if (!(std::fabs(scaled) < 2251799813685248.0)) return float(scaled / 1e6);
+    // Adding and taking away 1.5 * 2^52 rounds to an integer, ties to even.
     constexpr double kRound = 6755399441055744.0;
     const double whole = std::copysign((scaled + kRound) - kRound, scaled);
-    return float(whole / 1e6);
+    const double quick = whole * 1e-6;
+    uint64_t bits;
+    std::memcpy(&bits, &quick, sizeof bits);
+    // The 29 bits below a float's last place; 2^28 is the rounding point.
+    const int64_t fromMidpoint = int64_t(bits & 0x1fffffffu) - (int64_t(1) << 28);
+    if (fromMidpoint > -16 && fromMidpoint < 16) return float(whole / 1e6);
+    return float(quick);
 }
 
 class EZavCalcZb {

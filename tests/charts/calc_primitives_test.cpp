@@ -32,6 +32,16 @@ TEST(SeriesText, ReadsBackAsTheSixDecimalTextDoes) {
         std::snprintf(text, sizeof text, "%f", double(v));
         ASSERT_EQ(AsText(v), float(std::strtod(text, nullptr))) << text;
     }
+    // Runs of consecutive floats where the millionths lie close to float
+    // rounding points (prices, small ratios, large sums).
+    for (float start : {7.0f, 1234.5f, 0.001f, -96.25f, 3.0e6f}) {
+        float v = start;
+        for (int i = 0; i < 60000; ++i, v = std::nextafter(v, 1e30f)) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%f", double(v));
+            ASSERT_EQ(AsText(v), float(std::strtod(text, nullptr))) << text;
+        }
+    }
     EXPECT_EQ(AsText(M), M);
     EXPECT_EQ(AsText(12.34f), 12.34f);
     EXPECT_EQ(AsText(0.0000004f), 0.0f);
