@@ -15,7 +15,9 @@ namespace charts {
 // few of them only.
 class BarSeries {
 public:
-    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count) : n(count), m_bars(bars) {}
+    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count,
+              std::array<KLineCalc::FieldCache, 5>& cache)
+        : n(count), m_bars(bars), m_cache(cache) {}
     const int16_t n;
 
     const Series& O() const { return Field(kOpen, false); }
@@ -33,8 +35,8 @@ private:
     const Series& Field(FieldIndex field, bool asText) const;
 
     const std::vector<Analyse_Unit>& m_bars;
-    mutable Series m_series[kFieldCount][2];
-    mutable bool m_made[kFieldCount][2] = {};
+    std::array<KLineCalc::FieldCache, 5>& m_cache;
+    mutable bool m_made[kFieldCount] = {};
 };
 
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that

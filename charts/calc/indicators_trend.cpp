@@ -2,6 +2,7 @@
 // indicators MACD, KDJ, RSI, BIAS, DMA, OBV, ROC, MTM, CR and DMI.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "indicator_steps.h"
@@ -9,35 +10,34 @@
 namespace charts {
 
 const Series& BarSeries::Field(FieldIndex field, bool asText) const {
-    Series& s = m_series[field][asText ? 1 : 0];
-    if (m_made[field][asText ? 1 : 0]) return s;
-    const size_t size = size_t(std::max<int16_t>(n, 0));
-    s.resize(size);
-    for (size_t i = 0; i < size; ++i) {
-        const Analyse_Unit& bar = m_bars[i];
-        float v;
-        switch (field) {
-            case kOpen:
-                v = bar.openp;
-                break;
-            case kHigh:
-                v = bar.highp;
-                break;
-            case kLow:
-                v = bar.lowp;
-                break;
-            case kClose:
-                v = bar.closep;
-                break;
+    KLineCalc::FieldCache& c = m_cache[field];
+    if (!m_made[field]) {
+        const size_t size = size_t(std::max<int16_t>(n, 0));
+        c.raw.resize(size);
+        c.text.resize(size);
+        const size_t known = std::min(c.known, size);
+        static constexpr float Analyse_Unit::*kPrices[] = {
+            &Analyse_Unit::openp, &Analyse_Unit::highp, &Analyse_Unit::lowp, &Analyse_Unit::closep};
+        auto refresh = [&c, known](size_t i, float v) {
+            // Compared as bits, so that a NaN is a value like any other.
+            uint32_t now, was;
+            std::memcpy(&now, &v, 4);
+            std::memcpy(&was, &c.raw[i], 4);
+            if (now == was && i < known) return;
+            c.raw[i] = v;
+            c.text[i] = AsText(v);
+        };
+        if (field == kVolume) {
             // The volume enters as a double's text: its float reading.
-            default:
-                v = float(double(bar.volumn));
-                break;
+            for (size_t i = 0; i < size; ++i) refresh(i, float(double(m_bars[i].volumn)));
+        } else {
+            const float Analyse_Unit::*member = kPrices[field];
+            for (size_t i = 0; i < size; ++i) refresh(i, m_bars[i].*member);
         }
-        s[i] = asText ? AsText(v) : v;
+        c.known = size;
+        m_made[field] = true;
     }
-    m_made[field][asText ? 1 : 0] = true;
-    return s;
+    return asText ? c.text : c.raw;
 }
 
 void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
@@ -100,7 +100,7 @@ void KLineCalc::calZB() {
     }
     if (t < 0 || t > 20 || n < 1) return;
     const IndicatorParams p = ClampedParams(int16_t(t), n);
-    const BarSeries b(m_AnalyseData, n);
+    const BarSeries b(m_AnalyseData, n, fieldCache);
     using Calc = void (*)(KLineCalc&, const BarSeries&, IndicatorParams);
     static constexpr Calc kCalcs[] = {CalcMACD, CalcKDJ, CalcRSI, CalcBIAS, CalcDMA,  CalcOBV,
                                       CalcROC,  CalcMTM, CalcCR,  CalcDMI,  CalcBRAR, CalcVR,

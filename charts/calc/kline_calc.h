@@ -5,6 +5,7 @@
 // nothing here draws.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,15 @@ struct KLineCalc {
     // SAR's trend per bar: 0 rising, 1 falling.
     std::vector<int32_t> positionArray;
     EZavCalcZb myCalcZb;
+
+    // The bars' open, high, low, close and volume as the indicators read
+    // them, as numbers and as six-decimal texts, kept between calculations
+    // so that only the entries of bars that changed are worked out again.
+    struct FieldCache {
+        std::vector<float> raw, text;
+        size_t known = 0;  // entries below this one hold a bar's values
+    };
+    std::array<FieldCache, 5> fieldCache;
 
     // Cursor at the last visible bar, pitch and body width of the window.
     void calData();

@@ -259,3 +259,32 @@ TEST(IndicatorEdges, PaneRangeSeedsAndWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
+    // The live merge changes the newest bar in place, and older bars arrive
+    // in front: each calculation must see the bars as they are now.
+    std::vector<Bar> wave = Wave(80, 10, 1, 100);
+    KLineCalc live = MakeCalc(MakeBars(wave), kParams);
+    for (int32_t index = 1; index < kIndicatorCount; ++index) {
+        live.zbIndex = index;
+        live.calZB();
+        live.m_AnalyseData.back().closep += 0.5f;
+        live.m_AnalyseData.back().volumn += 7;
+        live.m_AnalyseData.insert(live.m_AnalyseData.begin(), live.m_AnalyseData[3]);
+        live.m_ReadNum = int32_t(live.m_AnalyseData.size());
+        live.m_DrawNum = live.m_ReadNum;
+        live.calZB();
+        KLineCalc fresh = MakeCalc(live.m_AnalyseData, kParams);
+        fresh.zbIndex = index;
+        fresh.calZB();
+        for (size_t i = 0; i < fresh.m_ZbData.size(); ++i)
+            for (int line = 1; line <= 4; ++line)
+                ASSERT_EQ(chartstest::Line(live.m_ZbData[i], line),
+                          chartstest::Line(fresh.m_ZbData[i], line))
+                    << "indicator " << index << " bar " << i << " line " << line;
+    }
+}
+
+}  // namespace
