@@ -1,7 +1,7 @@
 // The chart records' answer readers on any bytes: the first byte is the
 // market code, the rest the K-line or minute answer. The bars read then go
 // through the window, scales, averages and every indicator with parameters
-// from the input, whose lines must stay finite or "no value".
+// from the input, whose lines must stay finite ("no value" included).
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     calc.m_AnalyseData = charts::ReadKLineBars(answer, setcode);
     if (calc.m_AnalyseData.size() > answer.size() / 36) abort();
     for (const charts::Analyse_Unit& bar : calc.m_AnalyseData)
-        if (!(bar.lowp >= 0.0001f && bar.highp >= 0.0001f)) abort();
+        if (!(bar.lowp >= 0.0001f && bar.highp >= 0.0001f) || !std::isfinite(bar.openp) ||
+            !std::isfinite(bar.closep))
+            abort();
     const int16_t p = int16_t(pData[0] * 37 % 41) - 3;
     calc.getZbmxfromZbType = [p](int16_t type) {
         auto def = std::make_shared<core::Zbxxmx>();
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         calc.calZB();
         for (const charts::zb_Unit& r : calc.m_ZbData)
             for (float v : {r.zb_1, r.zb_2, r.zb_3, r.zb_4})
-                if (std::isnan(v)) abort();
+                if (!std::isfinite(v)) abort();
     }
     return 0;
 }

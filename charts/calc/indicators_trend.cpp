@@ -107,6 +107,13 @@ void KLineCalc::calZB() {
                                       CalcTRIX, CalcEMV, CalcWR,  CalcCCI,  CalcPSY,  CalcDPO,
                                       CalcBOLL, CalcASI, CalcSAR};
     kCalcs[t](*this, b, p);
+    // Prices or volumes so large that the float arithmetic overflows give
+    // infinities and NaN: a drawing gets "no value" for them instead.
+    for (size_t i = 0; i < size_t(n) && i < m_ZbData.size(); ++i) {
+        zb_Unit& r = m_ZbData[i];
+        for (float* v : {&r.zb_1, &r.zb_2, &r.zb_3, &r.zb_4})
+            if (!std::isfinite(*v)) *v = kNoValue;
+    }
 }
 
 void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {

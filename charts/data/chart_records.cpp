@@ -81,8 +81,12 @@ std::vector<Analyse_Unit> ReadKLineBars(std::span<const uint8_t> bytes, int32_t 
         }
         bar.volumn = VolumeFromFloat(ReadF32(p + 28));
         bar.fSettle = ReadF32(p + 32);
-        // The negated test also drops a bar whose low or high is not a number.
+        // A price that is not a finite number is a corrupt bar: dropped as a
+        // bar without a low or high is.
         if (!(bar.lowp >= 0.0001f) || !(bar.highp >= 0.0001f)) continue;
+        if (!std::isfinite(bar.openp) || !std::isfinite(bar.highp) || !std::isfinite(bar.lowp) ||
+            !std::isfinite(bar.closep))
+            continue;
         bars.push_back(bar);
     }
     return bars;

@@ -62,8 +62,8 @@ int64_t VolumeFromFloat(float volume);
 
 // The bars of a K-line answer: 36-byte little-endian records (date, time,
 // open, high, low, close, turnover or open interest, volume, settlement).
-// A bar whose low or high is below 0.0001 (or not a number) is not kept; a
-// trailing partial record is ignored.
+// A bar whose low or high is below 0.0001, or with a price that is not a
+// finite number, is not kept; a trailing partial record is ignored.
 std::vector<Analyse_Unit> ReadKLineBars(std::span<const uint8_t> bytes, int32_t setcode);
 
 // The points of a minute answer: 18-byte little-endian records (minute,

@@ -63,6 +63,7 @@ TEST(IndicatorEdges, EverySeriesGivesDrawableLines) {
         {"zero prices", MakeBarsList(30, 0, 500)},
         {"very large prices", Wave(120, 5e6f, 1e6f, 2000000000)},
         {"very small prices", Wave(120, 0.001f, 0.0005f, 3)},
+        {"prices near the float limit", Wave(60, 3e38f, 1e37f, 1)},
         {"short series under the windows", Wave(8, 10, 1, 100)},
         {"long series", Wave(600, 20, 3, 1000)},
     };
