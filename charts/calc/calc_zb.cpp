@@ -12,16 +12,17 @@ int16_t Clamp16(size_t n) { return int16_t(std::min<size_t>(n, INT16_MAX)); }
 bool IsTrue(float v) { return double(v) > 0.000001; }
 
 // out[i] = w[i] + w[i+1] + ... + w[i+N-1] for i in [0, count), each sum
-// taken in float from its oldest entry to its newest. Eight windows run side
-// by side: each keeps its own order of additions, so the sums are those of
-// one window at a time.
+// taken in float from its oldest entry to its newest. Eight windows run
+// side by side: each keeps its own order of additions, so the sums are
+// those of one window at a time.
 void WindowSums(const float* w, int count, int N, float* out) {
+    constexpr int kLanes = 8;
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        float acc[8] = {};
+    for (; i + kLanes <= count; i += kLanes) {
+        float acc[kLanes] = {};
         for (int j = 0; j < N; ++j)
-            for (int k = 0; k < 8; ++k) acc[k] += w[i + j + k];
-        for (int k = 0; k < 8; ++k) out[i + k] = acc[k];
+            for (int k = 0; k < kLanes; ++k) acc[k] += w[i + j + k];
+        for (int k = 0; k < kLanes; ++k) out[i + k] = acc[k];
     }
     for (; i < count; ++i) {
         float acc = 0;
