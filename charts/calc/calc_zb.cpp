@@ -31,6 +31,27 @@ void WindowSums(const float* w, int count, int N, float* out) {
     }
 }
 
+// sums[i - first] = term(x[i] - m[i]) + term(x[i-1] - m[i]) + ... +
+// term(x[i-N+1] - m[i]) for i in [first, end), added in float from the
+// newest entry to the oldest, eight windows side by side.
+template <class Term>
+void WindowDeviations(const float* x, const float* m, int first, int end, int N, Term term,
+                      float* sums) {
+    constexpr int kLanes = 8;
+    int i = first;
+    for (; i + kLanes <= end; i += kLanes) {
+        float acc[kLanes] = {};
+        for (int k = 0; k < N; ++k)
+            for (int l = 0; l < kLanes; ++l) acc[l] += term(x[i + l - k] - m[i + l]);
+        for (int l = 0; l < kLanes; ++l) sums[i + l - first] = acc[l];
+    }
+    for (; i < end; ++i) {
+        float acc = 0;
+        for (int k = 0; k < N; ++k) acc += term(x[i - k] - m[i]);
+        sums[i - first] = acc;
+    }
+}
+
 }  // namespace
 
 int16_t EZavCalcZb::GetMeanlessNum1(const Series& s, int16_t n) const {
@@ -219,19 +240,22 @@ void EZavCalcZb::AVEDEV(Series& o, const Series& x, int16_t N) const {
     int st = GetMeanlessNum1(x, C);
     if (N < 1 || st + N > C) return;
     const double dN = N;
-    auto deviation = [&](int i, float m) {
-        float D = 0;
-        for (int k = 0; k < N; ++k) D += std::fabs(x[size_t(i - k)] - m);
-        return AsText(float(double(D) / dN));
-    };
+    // The moving mean: each step in double precision, kept as a float.
+    std::vector<float> means(static_cast<size_t>(C));
     float m = 0;
     for (int j = st; j < st + N; ++j) m = float(double(m) + double(x[size_t(j)]) / dN);
-    o[size_t(st + N - 1)] = deviation(st + N - 1, m);
+    means[size_t(st + N - 1)] = m;
     for (int i = st + N; i < C; ++i) {
         float d = x[size_t(i)] - x[size_t(i - N)];
         m = float(double(m) + double(d) / dN);
-        o[size_t(i)] = deviation(i, m);
+        means[size_t(i)] = m;
     }
+    const int first = st + N - 1;
+    std::vector<float> sums(size_t(C - first));
+    WindowDeviations(
+        x.data(), means.data(), first, C, N, [](float d) { return std::fabs(d); }, sums.data());
+    for (int i = first; i < C; ++i)
+        o[size_t(i)] = AsText(float(double(sums[size_t(i - first)]) / dN));
 }
 
 void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
@@ -239,21 +263,19 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     int st = GetMeanlessNum1(x, C);
     if (N < 1 || st + N > C) return;
     const float fN = float(N);
-    auto deviation = [&](int i, float m) {
-        float S = 0;
-        for (int k = 0; k < N; ++k) {
-            float d = x[size_t(i - k)] - m;
-            S += d * d;
-        }
-        return AsText(std::sqrt(S / fN));
-    };
+    std::vector<float> means(static_cast<size_t>(C));
     float m = 0;
     for (int j = st; j < st + N; ++j) m = m + x[size_t(j)] / fN;
-    o[size_t(st + N - 1)] = deviation(st + N - 1, m);
+    means[size_t(st + N - 1)] = m;
     for (int i = st + N; i < C; ++i) {
         m = m + (x[size_t(i)] - x[size_t(i - N)]) / fN;
-        o[size_t(i)] = deviation(i, m);
+        means[size_t(i)] = m;
     }
+    const int first = st + N - 1;
+    std::vector<float> sums(size_t(C - first));
+    WindowDeviations(
+        x.data(), means.data(), first, C, N, [](float d) { return d * d; }, sums.data());
+    for (int i = first; i < C; ++i) o[size_t(i)] = AsText(std::sqrt(sums[size_t(i - first)] / fN));
 }
 
 void EZavCalcZb::COUNT(Series& o, const Series& x, int16_t N) const {

@@ -239,6 +239,36 @@ TEST(Deviation, MeanAbsoluteAndStandard) {
     EXPECT_EQ(none, (Series{-1, -1, -1}));
 }
 
+TEST(Deviation, LongWindowsMatchOneWindowAtATime) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> price(1, 100);
+    Series x(203);
+    for (float& v : x) v = price(rng);
+    const int N = 23;
+    Series std_(x.size(), 0), ad(x.size(), 0);
+    Calc(203).STD(std_, x, N);
+    Calc(203).AVEDEV(ad, x, N);
+    float ms = 0, ma = 0;
+    for (int j = 0; j < N; ++j) {
+        ms = ms + x[size_t(j)] / float(N);
+        ma = float(double(ma) + double(x[size_t(j)]) / N);
+    }
+    for (int i = N - 1; i < 203; ++i) {
+        if (i >= N) {
+            ms = ms + (x[size_t(i)] - x[size_t(i - N)]) / float(N);
+            ma = float(double(ma) + double(x[size_t(i)] - x[size_t(i - N)]) / N);
+        }
+        float S = 0, D = 0;
+        for (int k = 0; k < N; ++k) {
+            float d = x[size_t(i - k)] - ms;
+            S += d * d;
+            D += std::fabs(x[size_t(i - k)] - ma);
+        }
+        ASSERT_EQ(std_[size_t(i)], AsText(std::sqrt(S / float(N)))) << i;
+        ASSERT_EQ(ad[size_t(i)], AsText(float(double(D) / N))) << i;
+    }
+}
+
 TEST(Count, TrueEntriesOverWindows) {
     Series o(5, -1);
     Calc(5).COUNT(o, Series{0, 1, 1, 0, 1}, 2);
