@@ -47,6 +47,11 @@ inline float Ratio(float num, float den) {
     return std::isfinite(q) ? q : 0.0f;
 }
 
+// A line value as a drawing gets it: prices or volumes so large that the
+// float arithmetic overflows give infinities and NaN, which become "no
+// value".
+inline float Drawable(float v) { return std::isfinite(v) ? v : kNoValue; }
+
 // Values rounded as six-decimal texts.
 inline Series AsTexts(const Series& s) {
     Series out(s.size());

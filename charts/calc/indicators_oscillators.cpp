@@ -184,9 +184,9 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = v.m_ZbData[i];
-        r.zb_1 = M[i];
-        r.zb_2 = M[i] + 2.0f * S[i];
-        r.zb_3 = M[i] - 2.0f * S[i];
+        r.zb_1 = Drawable(M[i]);
+        r.zb_2 = Drawable(M[i] + 2.0f * S[i]);
+        r.zb_3 = Drawable(M[i] - 2.0f * S[i]);
     }
     // Visible bars numbered below 19 show their own high and low as bands.
     const int64_t records = int64_t(v.m_ZbData.size());
@@ -255,13 +255,13 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);
         S[size_t(N - 1)] = AsText(low);
         for (size_t i = 0; i < size_t(N); ++i) {
-            if (i < records) v.m_ZbData[i].zb_1 = high;
+            if (i < records) v.m_ZbData[i].zb_1 = Drawable(high);
             v.positionArray.push_back(0);
         }
     } else {
         // Without start bars the first bar's close is the first SAR, so the
         // trend list lines up with the bars.
-        if (records > 0) v.m_ZbData[0].zb_1 = S[0];
+        if (records > 0) v.m_ZbData[0].zb_1 = Drawable(S[0]);
         v.positionArray.push_back(0);
     }
     float EP = bars[0].highp, AF = AF0;
@@ -301,7 +301,7 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         }
         S[i] = AsText(SAR);
         v.positionArray.push_back(rising ? 0 : 1);
-        if (i < records) v.m_ZbData[i].zb_1 = std::isfinite(SAR) ? SAR : 0.0f;
+        if (i < records) v.m_ZbData[i].zb_1 = Drawable(SAR);
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1}, .widenByPrices = true});
 }

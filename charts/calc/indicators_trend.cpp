@@ -43,7 +43,7 @@ const Series& BarSeries::Field(FieldIndex field, bool asText) const {
 void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
     const size_t end =
         std::min({size_t(std::max<int16_t>(n, 0)), view.m_ZbData.size(), values.size()});
-    for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = values[i];
+    for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = Drawable(values[i]);
 }
 
 void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line) {
@@ -107,13 +107,6 @@ void KLineCalc::calZB() {
                                       CalcTRIX, CalcEMV, CalcWR,  CalcCCI,  CalcPSY,  CalcDPO,
                                       CalcBOLL, CalcASI, CalcSAR};
     kCalcs[t](*this, b, p);
-    // Prices or volumes so large that the float arithmetic overflows give
-    // infinities and NaN: a drawing gets "no value" for them instead.
-    for (size_t i = 0; i < size_t(n) && i < m_ZbData.size(); ++i) {
-        zb_Unit& r = m_ZbData[i];
-        for (float* v : {&r.zb_1, &r.zb_2, &r.zb_3, &r.zb_4})
-            if (!std::isfinite(*v)) *v = kNoValue;
-    }
 }
 
 void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
@@ -130,9 +123,9 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     std::copy(tail.begin(), tail.end(), DEA.begin() + (p.p2 - 1));
     for (size_t i = 0; i < size_t(n) && i < v.m_ZbData.size(); ++i) {
         zb_Unit& r = v.m_ZbData[i];
-        r.zb_1 = DIF[i];
-        r.zb_2 = DEA[i];
-        r.zb_3 = 2.0f * (r.zb_1 - r.zb_2);
+        r.zb_1 = Drawable(DIF[i]);
+        r.zb_2 = Drawable(DEA[i]);
+        r.zb_3 = Drawable(2.0f * (r.zb_1 - r.zb_2));
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
     // The upper bound is raised to a step above the largest magnitude.
@@ -175,7 +168,7 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             float range = b.Ht()[i] - b.Lt()[i];
             rsv = double(range) > 0.0001 ? Ratio((b.Ct()[i] - b.Lt()[i]) * 100.0f, range) : 0.0f;
         }
-        v.m_ZbData[i].zb_4 = rsv;
+        v.m_ZbData[i].zb_4 = Drawable(rsv);
     }
     const int16_t m = p.p2;
     if (m < 1 && end > 1) {
@@ -193,7 +186,9 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
                 r.zb_1 = (r.zb_4 + (fm - 1.0f) * v.m_ZbData[i - 1].zb_1) / fm;
                 r.zb_2 = (r.zb_1 + (fm - 1.0f) * v.m_ZbData[i - 1].zb_2) / fm;
             }
-            r.zb_3 = fm * r.zb_1 - (fm - 1.0f) * r.zb_2;
+            r.zb_1 = Drawable(r.zb_1);
+            r.zb_2 = Drawable(r.zb_2);
+            r.zb_3 = Drawable(fm * r.zb_1 - (fm - 1.0f) * r.zb_2);
         }
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3},
