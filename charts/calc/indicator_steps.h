@@ -36,7 +36,7 @@ private:
 
     const std::vector<Analyse_Unit>& m_bars;
     std::array<KLineCalc::FieldCache, 5>& m_cache;
-    mutable bool m_made[kFieldCount] = {};
+    mutable bool m_verified = false;
 };
 
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that

@@ -10,33 +10,37 @@
 namespace charts {
 
 const Series& BarSeries::Field(FieldIndex field, bool asText) const {
-    KLineCalc::FieldCache& c = m_cache[field];
-    if (!m_made[field]) {
+    if (!m_verified) {
+        // One pass over the bars brings all five fields up to date, so that
+        // each bar is read once whatever fields the indicator uses.
         const size_t size = size_t(std::max<int16_t>(n, 0));
-        c.raw.resize(size);
-        c.text.resize(size);
-        const size_t known = std::min(c.known, size);
-        static constexpr float Analyse_Unit::*kPrices[] = {
-            &Analyse_Unit::openp, &Analyse_Unit::highp, &Analyse_Unit::lowp, &Analyse_Unit::closep};
-        auto refresh = [&c, known](size_t i, float v) {
-            // Compared as bits, so that a NaN is a value like any other.
-            uint32_t now, was;
-            std::memcpy(&now, &v, 4);
-            std::memcpy(&was, &c.raw[i], 4);
-            if (now == was && i < known) return;
-            c.raw[i] = v;
-            c.text[i] = AsText(v);
-        };
-        if (field == kVolume) {
-            // The volume enters as a double's text: its float reading.
-            for (size_t i = 0; i < size; ++i) refresh(i, float(double(m_bars[i].volumn)));
-        } else {
-            const float Analyse_Unit::*member = kPrices[field];
-            for (size_t i = 0; i < size; ++i) refresh(i, m_bars[i].*member);
+        size_t known[kFieldCount];
+        for (int f = 0; f < kFieldCount; ++f) {
+            KLineCalc::FieldCache& c = m_cache[size_t(f)];
+            c.raw.resize(size);
+            c.text.resize(size);
+            known[f] = std::min(c.known, size);
         }
-        c.known = size;
-        m_made[field] = true;
+        for (size_t i = 0; i < size; ++i) {
+            const Analyse_Unit& bar = m_bars[i];
+            // The volume enters as a double's text: its float reading.
+            const float values[kFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
+                                               float(double(bar.volumn))};
+            for (int f = 0; f < kFieldCount; ++f) {
+                KLineCalc::FieldCache& c = m_cache[size_t(f)];
+                // Compared as bits, so that a NaN is a value like any other.
+                uint32_t now, was;
+                std::memcpy(&now, &values[f], 4);
+                std::memcpy(&was, &c.raw[i], 4);
+                if (now == was && i < known[f]) continue;
+                c.raw[i] = values[f];
+                c.text[i] = AsText(values[f]);
+            }
+        }
+        for (int f = 0; f < kFieldCount; ++f) m_cache[size_t(f)].known = size;
+        m_verified = true;
     }
+    const KLineCalc::FieldCache& c = m_cache[field];
     return asText ? c.text : c.raw;
 }
 
