@@ -63,10 +63,24 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series TR = b.Ct();
-    for (int pass = 0; pass < 3; ++pass) {
-        Series in = TR;
-        z.EXPMA(TR, in, p.p1);
+    // Three seeded exponential averages, each over the output of the one
+    // before. They start at the same entry and run when the first does, so
+    // they run side by side: each keeps its own order of operations, and the
+    // three recurrences overlap instead of waiting for one another.
+    const Series& x = b.Ct();
+    Series TR = x;
+    const int16_t N = p.p1;
+    const int C = std::min<int>(z.m_nDataNum, n);
+    const int st = z.GetMeanlessNum1(x, int16_t(C));
+    if (N >= 0 && st < C && st + N <= C) {
+        const float prevWeight = float(N - 1), divisor = float(N + 1);
+        float t1 = x[size_t(st)], t2 = t1, t3 = t1;
+        for (int i = st + 1; i < C; ++i) {
+            t1 = AsText(prevWeight * t1 / divisor + 2.0f * x[size_t(i)]);
+            t2 = AsText(prevWeight * t2 / divisor + 2.0f * t1);
+            t3 = AsText(prevWeight * t3 / divisor + 2.0f * t2);
+            TR[size_t(i)] = t3;
+        }
     }
     Series RT = TR;
     z.REF(RT, TR, 1);
