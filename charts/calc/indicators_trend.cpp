@@ -339,6 +339,23 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
 }
 
+namespace {
+
+// EXPMEMA of several series of n entries with one period, the recurrences
+// run side by side; each series gets exactly what EXPMEMA alone gives it.
+void ExpMemaTogether(const EZavCalcZb& z, std::initializer_list<Series*> series, int16_t n,
+                     int16_t N) {
+    if (N < 1) return;
+    for (Series* s : series) z.SMA(*s, std::min(n, N), N);
+    const float prevWeight = float(N - 1), divisor = float(N + 1);
+    for (int i = N; i < n; ++i)
+        for (Series* s : series)
+            (*s)[size_t(i)] =
+                AsText((prevWeight * (*s)[size_t(i - 1)] + 2.0f * (*s)[size_t(i)]) / divisor);
+}
+
+}  // namespace
+
 void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
@@ -349,7 +366,6 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             {b.Ht()[i] - b.Lt()[i], std::fabs(b.Ht()[i] - RC[i]), std::fabs(RC[i] - b.Lt()[i])});
         TR[i] = AsText(tr);
     }
-    if (n > p.p1) z.EXPMEMA(TR, n, p.p1);
     // The previous high and low, with the first bar's close before bar 0.
     Series RH = RC, RL = RC;
     z.REF(RH, b.Ht(), 1);
@@ -360,9 +376,14 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
         DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
     }
-    if (n > 14) {
-        z.EXPMEMA(DMP, n, p.p1);
-        z.EXPMEMA(DMM, n, p.p1);
+    // The true range is smoothed when there are more bars than its period,
+    // the movements when there are more than 14.
+    if (n > p.p1 && n > 14) {
+        ExpMemaTogether(z, {&TR, &DMP, &DMM}, n, p.p1);
+    } else if (n > p.p1) {
+        z.EXPMEMA(TR, n, p.p1);
+    } else if (n > 14) {
+        ExpMemaTogether(z, {&DMP, &DMM}, n, p.p1);
     }
     Series PDI(static_cast<size_t>(n)), MDI(static_cast<size_t>(n)), ADX(static_cast<size_t>(n));
     for (size_t i = 0; i < size_t(n); ++i) {
@@ -372,10 +393,25 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     StoreLine(v, n, &zb_Unit::zb_1, PDI);
     StoreLine(v, n, &zb_Unit::zb_2, MDI);
-    z.EXPMEMA(ADX, n, p.p2);
+    // ADXR smooths the smoothed ADX again with the same period. ADX's first
+    // p2 entries are final once its head is averaged, so ADXR's head can
+    // follow at once and both recurrences run side by side.
+    Series ADXR;
+    const int16_t N = p.p2;
+    if (N >= 1 && n > N) {
+        z.SMA(ADX, N, N);
+        ADXR = ADX;
+        z.SMA(ADXR, N, N);
+        const float prevWeight = float(N - 1), divisor = float(N + 1);
+        for (size_t i = size_t(N); i < size_t(n); ++i) {
+            ADX[i] = AsText((prevWeight * ADX[i - 1] + 2.0f * ADX[i]) / divisor);
+            ADXR[i] = AsText((prevWeight * ADXR[i - 1] + 2.0f * ADX[i]) / divisor);
+        }
+    } else {
+        z.EXPMEMA(ADX, n, N);
+        ADXR = ADX;
+    }
     StoreLine(v, n, &zb_Unit::zb_3, ADX);
-    Series ADXR = ADX;
-    if (n > p.p2) z.EXPMEMA(ADXR, n, p.p2);
     StoreLine(v, n, &zb_Unit::zb_4, ADXR);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3, &zb_Unit::zb_4}});
 }
