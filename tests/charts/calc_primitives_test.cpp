@@ -1,0 +1,297 @@
+// The calculator's series operations: the cases that fix their windows,
+// warm-up entries, treatment of the "no value" mark and six-decimal texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+
+#include "calc_zb.h"
+
+using namespace charts;
+
+namespace {
+
+constexpr float M = kNoValue;
+
+EZavCalcZb Calc(int16_t count) {
+    EZavCalcZb z;
+    z.m_nDataNum = count;
+    return z;
+}
+
+TEST(SeriesText, ReadsBackAsTheSixDecimalTextDoes) {
+    // Against the text conversion itself, over values of every magnitude.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    for (int i = 0; i < 20000; ++i) {
+        float v = std::ldexp(mantissa(rng), int(rng() % 80) - 40);
+        char text[128];
+        std::snprintf(text, sizeof text, "%f", double(v));
+        ASSERT_EQ(AsText(v), float(std::strtod(text, nullptr))) << text;
+    }
+    // Runs of consecutive floats where the millionths lie close to float
+    // rounding points (prices, small ratios, large sums).
+    for (float start : {7.0f, 1234.5f, 0.001f, -96.25f, 3.0e6f}) {
+        float v = start;
+        for (int i = 0; i < 60000; ++i, v = std::nextafter(v, 1e30f)) {
+            char text[128];
+            std::snprintf(text, sizeof text, "%f", double(v));
+            ASSERT_EQ(AsText(v), float(std::strtod(text, nullptr))) << text;
+        }
+    }
+    EXPECT_EQ(AsText(M), M);
+    EXPECT_EQ(AsText(12.34f), 12.34f);
+    EXPECT_EQ(AsText(0.0000004f), 0.0f);
+    EXPECT_TRUE(std::isinf(AsText(std::numeric_limits<float>::infinity())));
+}
+
+TEST(SeriesStart, FirstEntryThatIsNotTheMark) {
+    EZavCalcZb z;
+    EXPECT_EQ(z.GetMeanlessNum1({M, M, 3, M}, 4), 2);
+    EXPECT_EQ(z.GetMeanlessNum1({M, M}, 2), 2);
+    EXPECT_EQ(z.GetMeanlessNum1({1, 2}, 0), 0);
+    // A count beyond the series stops at its end.
+    EXPECT_EQ(z.GetMeanlessNum1({M, M}, 9), 2);
+}
+
+struct AverageCase {
+    const char* name;
+    Series in;
+    int16_t n, N;
+    Series out;
+};
+
+TEST(SimpleAverage, WindowsHeadAndMark) {
+    const AverageCase cases[] = {
+        {"full and head windows", {1, 2, 3, 4}, 4, 2, {1, 1.5f, 2.5f, 3.5f}},
+        {"mark adds nothing but counts", {2, M, 4}, 3, 3, {2, 1, 2}},
+        {"period above count", {1, 2, 3}, 3, 4, {1, 2, 3}},
+        {"period 0", {1, 2, 3}, 3, 0, {1, 2, 3}},
+        {"count 0", {1, 2, 3}, 0, 1, {1, 2, 3}},
+        {"count past the series", {1, 3}, 30, 2, {1, 2}},
+        {"one third rounds as text", {1, 1, 0}, 3, 3, {1, 1, 0.666667f}},
+    };
+    for (const AverageCase& c : cases) {
+        Series s = c.in;
+        Calc(0).SMA(s, c.n, c.N);
+        EXPECT_EQ(s, c.out) << c.name;
+    }
+    // The full windows of SMA2 stay unrounded numbers.
+    Series s = {1, 1, 0, 0};
+    Calc(0).SMA2(s, 4, 3);
+    EXPECT_EQ(s, (Series{1, 1, 2.0f / 3.0f, 1.0f / 3.0f}));
+}
+
+TEST(SimpleAverage, LongWindowsSumOldestFirst) {
+    // Windows of the blocked summation against one plain sum per window.
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> price(1, 1000);
+    Series in(301);
+    for (float& v : in) v = price(rng);
+    Series s = in;
+    Calc(0).SMA(s, 301, 37);
+    for (int i = 36; i < 301; ++i) {
+        float sum = 0;
+        for (int j = i - 36; j <= i; ++j) sum += in[size_t(j)];
+        ASSERT_EQ(s[size_t(i)], AsText(sum / 37.0f)) << i;
+    }
+}
+
+TEST(ExponentialAverages, SeedsAndSteps) {
+    Series s = {1, 2, 3};
+    Calc(0).EMA(s, 1, 3);
+    EXPECT_EQ(s, (Series{1, 2, 3}));
+    Calc(0).EMA(s, 3, 1);
+    EXPECT_EQ(s, (Series{1, 2, 3}));
+    Series e = {1, 2, 3, 4, 5};
+    Calc(0).EMA(e, 5, 2);
+    EXPECT_EQ(e, (Series{1, 1.5f, 2.25f, 3.125f, 4.0625f}));
+
+    for (bool textual : {true, false}) {
+        Series five = {1, 2, 3, 4, 5};
+        Series six = {1, 2, 3, 4, 5, 9};
+        textual ? Calc(0).EXPMEMA(five, 5, 5) : Calc(0).QLMEMA(five, 5, 5);
+        textual ? Calc(0).EXPMEMA(six, 6, 5) : Calc(0).QLMEMA(six, 6, 5);
+        EXPECT_EQ(five, (Series{1, 1.5f, 2, 2.5f, 3})) << textual;
+        EXPECT_FLOAT_EQ(six[5], (4 * 3.0f + 2 * 9.0f) / 6) << textual;
+    }
+    // A period above the count leaves the series alone.
+    Series short_ = {4, 5};
+    Calc(0).QLMEMA(short_, 2, 3);
+    EXPECT_EQ(short_, (Series{4, 5}));
+}
+
+TEST(SeededExponential, PreviousValueOnlyIsDivided) {
+    // Period 0: each entry is 2x - the previous one.
+    Series x = {1, 2, 3, 4};
+    Series o = x;
+    Calc(4).EXPMA(o, x, 0);
+    EXPECT_EQ(o, (Series{1, 3, 3, 5}));
+    // A constant input settles at (N + 1) times its value.
+    Series c(200, 2.0f), oc = c;
+    Calc(200).EXPMA2(oc, c, 3);
+    EXPECT_NEAR(oc.back(), 8.0f, 1e-4);
+    // The start is the output's first value; leading marks keep theirs.
+    Series xm = {M, M, 5, 5};
+    Series om = xm;
+    Calc(4).EXPMA(om, xm, 1);
+    EXPECT_EQ(om, (Series{M, M, 5, 10}));
+    // Start plus period past the count: nothing written.
+    Series on = x;
+    Calc(4).EXPMA(on, Series{9, 9, 9, 9}, 5);
+    EXPECT_EQ(on, x);
+}
+
+TEST(Reference, ShiftsEntriesAndKeepsTheHead) {
+    Series x = {1, 2, 3, 4};
+    Series o = {9, 9, 9, 9};
+    Calc(4).REF(o, x, 1);
+    EXPECT_EQ(o, (Series{9, 1, 2, 3}));
+    Series untouched = {9, 9, 9, 9};
+    Calc(4).REF(untouched, x, 4);
+    Calc(4).REF(untouched, x, -1);
+    EXPECT_EQ(untouched, (Series{9, 9, 9, 9}));
+    // A data count beyond the series is held to them.
+    Series small = {0, 0};
+    Calc(100).REF(small, Series{5, 6}, 1);
+    EXPECT_EQ(small, (Series{0, 5}));
+}
+
+TEST(Sum, RunningThenSliding) {
+    Series x = {1, 2, 3, 4, 5};
+    Series o(5, 0);
+    Calc(5).SUM(o, x, 2);
+    EXPECT_EQ(o, (Series{1, 3, 5, 7, 9}));
+    Calc(5).SUM(o, x, 0);
+    EXPECT_EQ(o, (Series{1, 3, 6, 10, 15}));
+    // Leading marks are skipped and their entries kept; a later mark sums.
+    Series xm = {M, M, 1, 2};
+    Series om = {7, 7, 7, 7};
+    Calc(4).SUM(om, xm, 0);
+    EXPECT_EQ(om, (Series{7, 7, 1, 3}));
+    Series all = {M, M};
+    Series oa = {7, 7};
+    Calc(2).SUM(oa, all, 1);
+    EXPECT_EQ(oa, (Series{7, 7}));
+}
+
+TEST(Extremes, HighestAndLowestOverWindows) {
+    const Series x = {3, 1, 2, 5, 4};
+    struct Case {
+        int16_t N;
+        bool highest;
+        Series out;
+    } cases[] = {
+        {2, true, {0, 3, 2, 5, 5}}, {3, true, {0, 0, 3, 5, 5}},  {0, true, {0, 3, 3, 5, 5}},
+        {5, true, {0, 3, 3, 5, 5}}, {2, false, {0, 1, 1, 2, 4}}, {0, false, {0, 1, 1, 1, 1}},
+        {9, true, {0, 0, 0, 0, 0}}, {1, false, {0, 1, 2, 5, 4}},
+    };
+    for (const Case& c : cases) {
+        Series o(5, 0);
+        c.highest ? Calc(5).HHV(o, x, c.N) : Calc(5).LLV(o, x, c.N);
+        EXPECT_EQ(o, c.out) << c.N << (c.highest ? " highest" : " lowest");
+    }
+    // The rescan after the extreme left the window: ties to the newer entry.
+    Series d = {9, 1, 1, 1, 1, 1};
+    Series od(6, 0);
+    Calc(6).HHV(od, d, 2);
+    EXPECT_EQ(od, (Series{0, 9, 1, 1, 1, 1}));
+}
+
+TEST(LowHigh, WindowOfBarsWithHighFirst) {
+    std::vector<Analyse_Unit> bars(3);
+    bars[0].highp = 5, bars[0].lowp = 4;
+    bars[1].highp = 6, bars[1].lowp = 1;  // raises the high: its low is not looked at
+    bars[2].highp = 5, bars[2].lowp = 3;
+    float low = 0, high = 0;
+    EZavCalcZb::LOW_HIGH(bars, 1, 5, low, high);
+    EXPECT_EQ(high, 6);
+    EXPECT_EQ(low, 4);
+    EZavCalcZb::LOW_HIGH(bars, 2, 1, low, high);
+    EXPECT_EQ(high, 5);
+    EXPECT_EQ(low, 3);
+    // A current bar past the list is held to its last bar: bars 1 and 2.
+    EZavCalcZb::LOW_HIGH(bars, 40, 2, low, high);
+    EXPECT_EQ(high, 6);
+    EXPECT_EQ(low, 1);
+}
+
+TEST(Deviation, MeanAbsoluteAndStandard) {
+    const Series x = {2, 4, 4, 4, 5, 5, 7, 9};
+    Series o(8, -1);
+    Calc(8).STD(o, x, 8);
+    EXPECT_EQ(o[7], 2.0f);
+    EXPECT_EQ(o[6], -1.0f);
+    Series a(8, -1);
+    Calc(8).AVEDEV(a, x, 8);
+    EXPECT_EQ(a[7], 1.5f);
+    Series m = {1, 3, 1, 3};
+    Series om(4, -1);
+    Calc(4).AVEDEV(om, m, 2);
+    EXPECT_EQ(om, (Series{-1, 1, 1, 1}));
+    // Fewer entries than the period: nothing written.
+    Series none(3, -1);
+    Calc(3).STD(none, Series{1, 2, 3}, 4);
+    Calc(3).AVEDEV(none, Series{1, 2, 3}, 4);
+    EXPECT_EQ(none, (Series{-1, -1, -1}));
+}
+
+TEST(Deviation, LongWindowsMatchOneWindowAtATime) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> price(1, 100);
+    Series x(203);
+    for (float& v : x) v = price(rng);
+    const int N = 23;
+    Series std_(x.size(), 0), ad(x.size(), 0);
+    Calc(203).STD(std_, x, N);
+    Calc(203).AVEDEV(ad, x, N);
+    float ms = 0, ma = 0;
+    for (int j = 0; j < N; ++j) {
+        ms = ms + x[size_t(j)] / float(N);
+        ma = float(double(ma) + double(x[size_t(j)]) / N);
+    }
+    for (int i = N - 1; i < 203; ++i) {
+        if (i >= N) {
+            ms = ms + (x[size_t(i)] - x[size_t(i - N)]) / float(N);
+            ma = float(double(ma) + double(x[size_t(i)] - x[size_t(i - N)]) / N);
+        }
+        float S = 0, D = 0;
+        for (int k = 0; k < N; ++k) {
+            float d = x[size_t(i - k)] - ms;
+            S += d * d;
+            D += std::fabs(x[size_t(i - k)] - ma);
+        }
+        ASSERT_EQ(std_[size_t(i)], AsText(std::sqrt(S / float(N)))) << i;
+        ASSERT_EQ(ad[size_t(i)], AsText(float(double(D) / N))) << i;
+    }
+}
+
+TEST(Count, TrueEntriesOverWindows) {
+    Series o(5, -1);
+    Calc(5).COUNT(o, Series{0, 1, 1, 0, 1}, 2);
+    EXPECT_EQ(o, (Series{0, 1, 2, 1, 1}));
+    Calc(5).COUNT(o, Series{1, 0.0000001f, 1, 1, 1}, 0);
+    EXPECT_EQ(o, (Series{1, 1, 2, 3, 4}));
+}
+
+TEST(DifferencesAndMarks, SubtractAndSetNull) {
+    Series r(3, 0);
+    EZavCalcZb::SUB1({5, 6, 7}, {1, 2, 3}, 3, r);
+    EXPECT_EQ(r, (Series{4, 4, 4}));
+    Series a(4, 1);
+    Calc(2).SET_NULL(a, 1, 5);
+    EXPECT_EQ(a, (Series{1, M, M, 1}));
+    Calc(9).SET_NULL(a, 3, 9);  // held to the array's end
+    EXPECT_EQ(a, (Series{1, M, M, M}));
+}
+
+TEST(DynamicAverage, WeightPerBar) {
+    Series o(3, 0);
+    Calc(3).Dma(o, Series{10, 20, 30}, Series{0.5f, 0.5f, 2});
+    EXPECT_EQ(o, (Series{10, 15, 30}));
+}
+
+}  // namespace

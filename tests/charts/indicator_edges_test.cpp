@@ -1,0 +1,359 @@
+// The indicator calculation at its edges: what is and is not computed, the
+// first bars, flat and degenerate series, parameters of 0 or out of range,
+// and the pane range. No line may hand a NaN or an infinity to a drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kline_setup.h"
+
+using namespace charts;
+using chartstest::Bar;
+using chartstest::FlatBars;
+using chartstest::MakeBars;
+using chartstest::MakeCalc;
+
+namespace {
+
+// Typical parameters of each indicator, by type number.
+const chartstest::ParamTable kParams = {
+    {0, {12, 26, 9}},    {1, {9, 3, 3}}, {2, {6, 12, 24}}, {3, {6, 12, 24}},  {4, {10, 50, 10}},
+    {5, {30}},           {6, {12, 6}},   {7, {12, 6}},     {8, {26, 10, 20}}, {9, {14, 6}},
+    {10, {26}},          {11, {26, 6}},  {12, {12, 9}},    {13, {14, 9}},     {14, {10, 6}},
+    {15, {14}},          {16, {12, 6}},  {17, {20, 6}},    {18, {20}},        {19, {6}},
+    {20, {10, 2, 2, 20}}};
+
+std::vector<Bar> Wave(int n, float base, float amplitude, int64_t volume) {
+    std::vector<Bar> bars;
+    for (int i = 0; i < n; ++i) {
+        float c = base + amplitude * float(std::sin(i * 0.7));
+        bars.push_back(
+            {c - amplitude * 0.1f, c + amplitude * 0.3f, c - amplitude * 0.3f, c, volume + i % 3});
+    }
+    return bars;
+}
+
+std::vector<Bar> MakeBarsList(int n, float price, int64_t volume) {
+    return std::vector<Bar>(size_t(n), Bar{price, price, price, price, volume});
+}
+
+// Every line value and the pane range: finite, or the "no value" mark.
+void ExpectDrawable(const KLineCalc& c, const std::string& what) {
+    for (size_t i = 0; i < c.m_ZbData.size(); ++i) {
+        const zb_Unit& r = c.m_ZbData[i];
+        for (float v : {r.zb_1, r.zb_2, r.zb_3, r.zb_4})
+            ASSERT_TRUE(std::isfinite(v)) << what << " bar " << i;
+    }
+    ASSERT_TRUE(std::isfinite(c.m_MaxZb) && c.m_MaxZb != kNoValue) << what;
+    ASSERT_TRUE(std::isfinite(c.m_MinZb) && c.m_MinZb != kNoValue) << what;
+}
+
+TEST(IndicatorEdges, EverySeriesGivesDrawableLines) {
+    struct Series {
+        const char* name;
+        std::vector<Bar> bars;
+    };
+    const Series series[] = {
+        {"one bar", {{10, 11, 9, 10, 100}}},
+        {"two bars", {{10, 11, 9, 10, 100}, {10, 12, 9, 11, 200}}},
+        {"flat prices, no volume", MakeBarsList(40, 10, 0)},
+        {"flat prices", MakeBarsList(40, 10, 500)},
+        {"zero prices", MakeBarsList(30, 0, 500)},
+        {"very large prices", Wave(120, 5e6f, 1e6f, 2000000000)},
+        {"very small prices", Wave(120, 0.001f, 0.0005f, 3)},
+        {"prices near the float limit", Wave(60, 3e38f, 1e37f, 1)},
+        {"short series under the windows", Wave(8, 10, 1, 100)},
+        {"long series", Wave(600, 20, 3, 1000)},
+    };
+    const chartstest::ParamTable paramSets[] = {kParams, {}, {{0, {0, 0, 0, 0}}}};
+    for (const Series& s : series) {
+        for (size_t set = 0; set < 3; ++set) {
+            for (int32_t index = 1; index < kIndicatorCount; ++index) {
+                chartstest::ParamTable params = paramSets[set];
+                if (set == 2) params = {{int16_t(index - 1), {0, 0, 0, 0}}};
+                KLineCalc c = MakeCalc(MakeBars(s.bars), params);
+                c.m_MaxPrice = 12;
+                c.m_MinPrice = 8;
+                c.zbIndex = index;
+                c.calZB();
+                ExpectDrawable(c, std::string(s.name) + " indicator " + std::to_string(index) +
+                                      " parameters " + std::to_string(set));
+            }
+        }
+    }
+}
+
+TEST(IndicatorEdges, NothingComputedForVolumeOrUnknownIndicators) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(30, 10, 1, 100)), kParams);
+    c.m_MaxZb = 5;
+    c.m_MinZb = -5;
+    c.zbIndex = kVOL;
+    c.calZB();
+    EXPECT_EQ(c.m_MaxZb, 5);
+    EXPECT_TRUE(c.m_ZbData.empty());
+    c.zbIndex = kBOLL;
+    c.calZB();
+    const float lower = c.m_ZbData[25].zb_3;
+    // Indicator 22 and beyond: the records keep the previous lines.
+    c.zbIndex = 22;
+    c.calZB();
+    EXPECT_EQ(c.m_ZbData[25].zb_3, lower);
+    // An indicator of fewer lines leaves the others alone.
+    c.zbIndex = kBRAR;
+    c.calZB();
+    EXPECT_EQ(c.m_ZbData[25].zb_3, lower);
+    KLineCalc none = MakeCalc({}, kParams);
+    none.zbIndex = kMACD;
+    none.calZB();
+    EXPECT_TRUE(none.m_ZbData.empty());
+}
+
+TEST(IndicatorEdges, FirstBarsAndWarmUp) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(40, 10, 1, 100)), kParams);
+    auto run = [&c](int32_t index) {
+        c.zbIndex = index;
+        c.calZB();
+    };
+    run(kROC);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(c.m_ZbData[size_t(i)].zb_1, 0) << "ROC " << i;
+    run(kMTM);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(c.m_ZbData[size_t(i)].zb_1, 0) << "MTM " << i;
+    run(kOBV);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kTRIX);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kEMV);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kCCI);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kPSY);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kASI);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 0);
+    run(kVR);
+    EXPECT_EQ(c.m_ZbData[0].zb_1, 100) << "bar 0 is a flat bar";
+    // CR's shifted averages have no value on the bars before their shift.
+    run(kCR);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.m_ZbData[size_t(i)].zb_2, kNoValue);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(c.m_ZbData[size_t(i)].zb_3, kNoValue);
+    EXPECT_NE(c.m_ZbData[9].zb_3, kNoValue);
+    // BOLL: visible bars below 19 show their own high and low.
+    run(kBOLL);
+    EXPECT_EQ(c.m_ZbData[18].zb_2, c.m_AnalyseData[18].highp);
+    EXPECT_EQ(c.m_ZbData[18].zb_3, c.m_AnalyseData[18].lowp);
+    EXPECT_NE(c.m_ZbData[19].zb_2, c.m_AnalyseData[19].highp);
+    EXPECT_LE(c.m_MinZb, c.m_MinPrice);
+}
+
+TEST(IndicatorEdges, KdjRangesOfTheBarAndTheWindow) {
+    // Bar 1 has high = low before the window is full: RSV 0. A full window
+    // whose highest high equals its lowest low: RSV 50.
+    std::vector<Bar> bars = {{10, 11, 9, 10, 1}, {10, 10, 10, 10, 1}};
+    for (int i = 0; i < 10; ++i) bars.push_back({5, 5, 5, 5, 1});
+    KLineCalc c = MakeCalc(MakeBars(bars), {{1, {9, 3, 3}}});
+    c.zbIndex = kKDJ;
+    c.calZB();
+    EXPECT_EQ(c.m_ZbData[0].zb_4, 50);
+    EXPECT_EQ(c.m_ZbData[1].zb_4, 0);
+    EXPECT_EQ(c.m_ZbData[11].zb_4, 50);
+    for (const zb_Unit& r : c.m_ZbData) EXPECT_FLOAT_EQ(r.zb_3, 3 * r.zb_1 - 2 * r.zb_2);
+}
+
+TEST(IndicatorEdges, RsiOfASeriesWithoutChangeIsZero) {
+    KLineCalc c = MakeCalc(FlatBars(std::vector<float>(30, 10)), kParams);
+    c.zbIndex = kRSI;
+    c.calZB();
+    for (const zb_Unit& r : c.m_ZbData) EXPECT_EQ(r.zb_1, 0);
+}
+
+TEST(IndicatorEdges, WrFlatShortRangeZeroesBothLines) {
+    std::vector<Bar> bars;
+    for (int i = 0; i < 20; ++i) bars.push_back({10, float(10 + i), float(10 + i), 10, 1});
+    for (int i = 0; i < 3; ++i) bars.push_back({20, 20, 20, 20, 1});
+    KLineCalc c = MakeCalc(MakeBars(bars), {{14, {2, 10}}});
+    c.zbIndex = kWR;
+    c.calZB();
+    EXPECT_EQ(c.m_ZbData[22].zb_1, 0);
+    EXPECT_EQ(c.m_ZbData[22].zb_2, 0);
+    EXPECT_NE(c.m_ZbData[19].zb_2, 0);
+}
+
+TEST(IndicatorEdges, ParametersOfZeroHaveNoValueAndClampedPeriodsRun) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(30, 10, 1, 100)), {{16, {0, 6}}, {19, {0}}, {1, {9, 0}}});
+    for (int32_t index : {kPSY, kASI, kKDJ}) {
+        c.zbIndex = index;
+        c.calZB();
+        EXPECT_EQ(c.m_ZbData[20].zb_1, kNoValue) << index;
+        ExpectDrawable(c, "zero parameter " + std::to_string(index));
+    }
+    // 3 bars with 12, 26, 9: the periods are held to 2.
+    KLineCalc three = MakeCalc(FlatBars({1, 2, 4}), kParams);
+    three.zbIndex = kMACD;
+    three.calZB();
+    EXPECT_FLOAT_EQ(three.m_ZbData[2].zb_1, 0);
+    KLineCalc neg = MakeCalc(MakeBars(Wave(30, 10, 1, 100)), {{0, {-5, -7, -1}}});
+    neg.zbIndex = kMACD;
+    neg.m_MaxZb = 3;
+    neg.calZB();
+    EXPECT_EQ(neg.m_MaxZb, 3) << "period 0: MACD stops before its lines";
+}
+
+TEST(IndicatorEdges, SarStartBarsAndTrendList) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(60, 10, 1, 100)), kParams);
+    c.zbIndex = kSAR;
+    c.calZB();
+    ASSERT_EQ(c.positionArray.size(), 60u);
+    float high = 0;
+    for (int i = 0; i < 10; ++i) high = std::max(high, c.m_AnalyseData[size_t(i)].highp);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(c.m_ZbData[size_t(i)].zb_1, high);
+        EXPECT_EQ(c.positionArray[size_t(i)], 0);
+    }
+    EXPECT_NE(std::count(c.positionArray.begin(), c.positionArray.end(), 1), 0);
+    // Without start bars the list still has one entry per bar.
+    KLineCalc none = MakeCalc(MakeBars(Wave(20, 10, 1, 100)), {});
+    none.zbIndex = kSAR;
+    none.calZB();
+    EXPECT_EQ(none.positionArray.size(), 20u);
+    EXPECT_EQ(none.m_ZbData[0].zb_1, none.m_AnalyseData[0].closep);
+}
+
+TEST(IndicatorEdges, PaneRangeSeedsAndWindow) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(60, 10, 1, 100)), kParams);
+    c.m_LeftNum = 30;
+    c.m_DrawNum = 10;
+    c.zbIndex = kCCI;
+    c.calZB();
+    float top = c.m_ZbData[29].zb_1, bottom = top;
+    for (int i = 30; i < 40; ++i) {
+        top = std::max(top, c.m_ZbData[size_t(i)].zb_1);
+        bottom = std::min(bottom, c.m_ZbData[size_t(i)].zb_1);
+    }
+    EXPECT_EQ(c.m_MaxZb, top);
+    EXPECT_EQ(c.m_MinZb, bottom);
+    // KDJ with the window at the start: seeded at record 7, scanned from 8.
+    c.m_LeftNum = 0;
+    c.m_DrawNum = 3;
+    c.zbIndex = kKDJ;
+    c.calZB();
+    float kTop = c.m_ZbData[7].zb_1;
+    for (float v : {c.m_ZbData[7].zb_2, c.m_ZbData[7].zb_3, c.m_ZbData[8].zb_1, c.m_ZbData[8].zb_2,
+                    c.m_ZbData[8].zb_3, c.m_ZbData[9].zb_1, c.m_ZbData[9].zb_2, c.m_ZbData[9].zb_3})
+        kTop = std::max(kTop, v);
+    EXPECT_EQ(c.m_MaxZb, kTop);
+    // A window past the records leaves the range as it was.
+    c.m_LeftNum = 500;
+    c.m_MaxZb = 42;
+    c.zbIndex = kCCI;
+    c.calZB();
+    EXPECT_EQ(c.m_MaxZb, 42);
+    // SAR's range holds the visible price range.
+    c.m_LeftNum = 20;
+    c.m_MaxPrice = 1000;
+    c.m_MinPrice = -1000;
+    c.zbIndex = kSAR;
+    c.calZB();
+    EXPECT_EQ(c.m_MaxZb, 1000);
+    EXPECT_EQ(c.m_MinZb, -1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
+    // The live merge changes the newest bar in place, and older bars arrive
+    // in front: each calculation must see the bars as they are now.
+    std::vector<Bar> wave = Wave(80, 10, 1, 100);
+    KLineCalc live = MakeCalc(MakeBars(wave), kParams);
+    for (int32_t index = 1; index < kIndicatorCount; ++index) {
+        live.zbIndex = index;
+        live.calZB();
+        live.m_AnalyseData.back().closep += 0.5f;
+        live.m_AnalyseData.back().volumn += 7;
+        live.m_AnalyseData.insert(live.m_AnalyseData.begin(), live.m_AnalyseData[3]);
+        live.m_ReadNum = int32_t(live.m_AnalyseData.size());
+        live.m_DrawNum = live.m_ReadNum;
+        live.calZB();
+        KLineCalc fresh = MakeCalc(live.m_AnalyseData, kParams);
+        fresh.zbIndex = index;
+        fresh.calZB();
+        for (size_t i = 0; i < fresh.m_ZbData.size(); ++i)
+            for (int line = 1; line <= 4; ++line)
+                ASSERT_EQ(chartstest::Line(live.m_ZbData[i], line),
+                          chartstest::Line(fresh.m_ZbData[i], line))
+                    << "indicator " << index << " bar " << i << " line " << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(90, 10, 1, 100)), {{12, {12, 9}}});
+    c.zbIndex = kTRIX;
+    c.calZB();
+    Series close;
+    for (const Analyse_Unit& bar : c.m_AnalyseData) close.push_back(AsText(bar.closep));
+    EZavCalcZb z;
+    z.m_nDataNum = 90;
+    Series tr = close;
+    for (int pass = 0; pass < 3; ++pass) {
+        Series in = tr;
+        z.EXPMA(tr, in, 12);
+    }
+    for (size_t i = 1; i < 90; ++i) {
+        float expected = (tr[i] - tr[i - 1]) / tr[i - 1] * 100.0f;
+        ASSERT_EQ(c.m_ZbData[i].zb_1, expected) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IndicatorEdges, DmiIsItsSmoothingStepsOneAfterAnother) {
+    KLineCalc c = MakeCalc(MakeBars(Wave(70, 10, 1, 100)), {{9, {14, 6}}});
+    c.zbIndex = kDMI;
+    c.calZB();
+    const size_t n = 70;
+    EZavCalcZb z;
+    z.m_nDataNum = int16_t(n);
+    Series C, H, L;
+    for (const Analyse_Unit& bar : c.m_AnalyseData) {
+        C.push_back(AsText(bar.closep));
+        H.push_back(AsText(bar.highp));
+        L.push_back(AsText(bar.lowp));
+    }
+    Series RC = C, TR(n), DMP(n), DMM(n), ADX(n);
+    z.REF(RC, C, 1);
+    Series RH = RC, RL = RC;
+    z.REF(RH, H, 1);
+    z.REF(RL, L, 1);
+    for (size_t i = 0; i < n; ++i) {
+        TR[i] = AsText(std::max({H[i] - L[i], std::fabs(H[i] - RC[i]), std::fabs(RC[i] - L[i])}));
+        float hd = AsText(H[i] - RH[i]), ld = AsText(RL[i] - L[i]);
+        DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
+        DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
+    }
+    for (Series* s : {&TR, &DMP, &DMM}) z.EXPMEMA(*s, int16_t(n), 14);
+    for (size_t i = 0; i < n; ++i) {
+        const float pdi = DMP[i] * 100.0f / TR[i], mdi = DMM[i] * 100.0f / TR[i];
+        ASSERT_EQ(c.m_ZbData[i].zb_1, pdi) << i;
+        ASSERT_EQ(c.m_ZbData[i].zb_2, mdi) << i;
+        // No movement either way (the first bar): 0, as the guarded ratio gives.
+        ADX[i] = pdi + mdi == 0 ? 0.0f : AsText(std::fabs(mdi - pdi) / (pdi + mdi) * 100.0f);
+    }
+    z.EXPMEMA(ADX, int16_t(n), 6);
+    Series ADXR = ADX;
+    z.EXPMEMA(ADXR, int16_t(n), 6);
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(c.m_ZbData[i].zb_3, ADX[i]) << i;
+        ASSERT_EQ(c.m_ZbData[i].zb_4, ADXR[i]) << i;
+    }
+}
+
+}  // namespace
