@@ -13,9 +13,10 @@ namespace ui {
 
 namespace {
 
-// Opaque rectangles up to this many pixels are filled straight; QPainter
-// sets up a fill of its own for each, which costs more than a bar's pixels.
-constexpr int kLargestDirectOpaqueFill = 4096;
+// Opaque rectangles up to this many pixels wide (bars, wicks) are filled
+// straight; QPainter sets up a fill of its own for each, which costs more
+// than a thin bar's pixels.
+constexpr int kWidestDirectOpaqueFill = 16;
 
 }  // namespace
 
@@ -118,9 +119,9 @@ bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& co
     if (x0 >= x1 || y0 >= y1) return true;
     double a = std::clamp(color.a * opacity, 0.0, 1.0);
     if (a <= 0) return true;
-    // QPainter fills large opaque areas (a background) with its vector
-    // memory fill, faster than a plain loop.
-    if (a >= 1 && (x1 - x0) * (y1 - y0) > kLargestDirectOpaqueFill) return false;
+    // QPainter fills wide opaque areas (a background, a separator) with its
+    // vector memory fill, faster than a plain loop.
+    if (a >= 1 && x1 - x0 > kWidestDirectOpaqueFill) return false;
     uint32_t sa = uint32_t(std::lround(a * 255));
     uint32_t sr = uint32_t(std::lround(std::clamp(color.r, 0.0, 1.0) * a * 255));
     uint32_t sg = uint32_t(std::lround(std::clamp(color.g, 0.0, 1.0) * a * 255));
