@@ -66,8 +66,12 @@ struct AttributedLayout {
 };
 
 // Lays the runs out from the top-left corner (0, 0), one line per "\n",
-// lines stacked by their own heights.
-AttributedLayout LayOutAttributedText(const AttributedString& text);
-Size MeasureAttributedText(const AttributedString& text);
+// lines stacked by their own heights. Within a width, lines also break
+// where the next word would pass it: at spaces (which hang past the end),
+// and between any two Chinese, Japanese or Korean characters; an image
+// moves to the next line whole, and a word wider than the width stands on
+// a line of its own.
+AttributedLayout LayOutAttributedText(const AttributedString& text, double maxWidth = kUnbounded);
+Size MeasureAttributedText(const AttributedString& text, double maxWidth = kUnbounded);
 
 }  // namespace ui

@@ -163,10 +163,12 @@ public:
     // Attributed text: each run in its own font and colour, inline images
     // on the baseline, all runs of a line on one baseline. At a point: the
     // top-left corner of the first line. Into a rectangle: each line aligned
-    // in it, cut at its edges. Both answer the size of the text.
+    // in it, cut at its edges, and (word or character wrapping) the lines
+    // broken within its width. Both answer the size of the text.
     Size DrawAttributedText(const AttributedString& text, Point p);
     Size DrawAttributedTextInRect(const AttributedString& text, const Rect& r,
-                                  TextAlignment alignment = TextAlignment::kLeft);
+                                  TextAlignment alignment = TextAlignment::kLeft,
+                                  LineBreakMode mode = LineBreakMode::kClip);
 
     // Draws recorded calls again under the current transform, alpha and
     // clip (a view's kept drawing, shown where the view is now).

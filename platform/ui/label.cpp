@@ -46,7 +46,9 @@ void Label::setLineBreakMode(LineBreakMode mode) {
 }
 
 Size Label::sizeThatFits(Size size) const {
-    if (!m_attributed.empty()) return MeasureAttributedText(m_attributed);
+    if (!m_attributed.empty())
+        return MeasureAttributedText(m_attributed,
+                                     m_lines != 1 && size.width > 0 ? size.width : kUnbounded);
     if (m_lines == 1) return MeasureText(m_text, m_font, kUnbounded, LineBreakMode::kClip);
     double width = size.width > 0 ? size.width : kUnbounded;
     return MeasureText(m_text, m_font, width, LineBreakMode::kWordWrap, m_lines);
@@ -60,10 +62,15 @@ LineBreakMode Label::DrawMode() const {
                                                 : LineBreakMode::kWordWrap;
 }
 
+double Label::AttributedWidth() const {
+    // Several lines wrap within the label's width; one line is cut.
+    return m_lines == 1 ? kUnbounded : bounds().width();
+}
+
 Rect Label::TextBox() const {
     const Rect& b = bounds();
     Size size = m_attributed.empty() ? MeasureText(m_text, m_font, b.width(), DrawMode(), m_lines)
-                                     : MeasureAttributedText(m_attributed);
+                                     : MeasureAttributedText(m_attributed, AttributedWidth());
     double height = std::min(size.height, b.height());
     return {b.x(), b.y() + (b.height() - height) / 2, b.width(), height};
 }
@@ -71,7 +78,7 @@ Rect Label::TextBox() const {
 double Label::firstBaseline() const {
     Rect box = TextBox();
     if (!m_attributed.empty()) {
-        AttributedLayout layout = LayOutAttributedText(m_attributed);
+        AttributedLayout layout = LayOutAttributedText(m_attributed, AttributedWidth());
         return box.y() + (layout.baselines.empty() ? 0 : layout.baselines.front());
     }
     return box.y() + MetricsOf(m_font).ascent;
@@ -83,7 +90,7 @@ void Label::drawRect(const Rect&) {
     Rect box = TextBox();
     ctx->SaveGState();
     if (!m_attributed.empty()) {
-        ctx->DrawAttributedTextInRect(m_attributed, box, m_alignment);
+        ctx->DrawAttributedTextInRect(m_attributed, box, m_alignment, DrawMode());
     } else {
         // The text's top lies its ascent above the baseline.
         ctx->SetTextColor(m_textColor);

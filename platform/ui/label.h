@@ -50,6 +50,7 @@ private:
     // Where the text's box goes: vertically centred in the bounds.
     Rect TextBox() const;
     LineBreakMode DrawMode() const;
+    double AttributedWidth() const;
 
     AttributedString m_attributed;
     std::string m_text;

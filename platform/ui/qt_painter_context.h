@@ -5,8 +5,10 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "ui/bitmap.h"
+#include "ui/coverage_fill.h"
 #include "ui/draw_context.h"
 #include "ui/image.h"
 #include "ui/root_host.h"
@@ -16,6 +18,11 @@ namespace ui {
 struct Bitmap::Pixels {
     QImage image;
 };
+
+// The layer's colours, points and paths in Qt's terms.
+QColor ToQ(const Color& c);
+inline QPointF ToQ(Point p) { return {p.x, p.y}; }
+QPainterPath ToQ(const Path& path, FillRule rule);
 
 // Starts the Qt application object once (QApplication, so that a window
 // can open); headless chooses Qt's offscreen platform unless
@@ -80,6 +87,21 @@ private:
     // Blends a colour over whole pixels [x0,x1) x [y0,y1) of the canvas
     // straight; false when the painter's state needs QPainter to do it.
     bool BlendPixels(int x0, int y0, int x1, int y1, const Color& color, double opacity);
+    // The canvas's pixels and the part of them drawing may change, when
+    // the painter's state lets drawing go straight to them (a plain
+    // source-over onto a premultiplied image, clipped to a rectangle at
+    // most, at the context's own scale).
+    bool DirectPixels(PixelTarget& target);
+    // Opaque anti-aliased segments and their joins filled straight into
+    // the canvas's pixels; false when they must go through QPainter.
+    bool FillSegmentsDirectly(const std::vector<Point>& corners, double width, bool miter,
+                              double miterReach, const Color& color);
+    // The wedge a join adds on the outer side of corner i (its points in
+    // out, their count answered; none for a straight corner), and the
+    // corner drawn through QPainter when it is a mitre past the limit.
+    static int JoinWedge(const std::vector<Point>& corners, size_t i, double width, bool miter,
+                         double miterReach, Point out[4]);
+    void StrokeCutMitre(const std::vector<Point>& corners, size_t i, double width, const QPen& pen);
 
     QPainter& m_painter;
     double m_scale;
@@ -90,6 +112,7 @@ private:
     QRect m_clipPixels;  // the rectangular clip in pixels
     double m_opacity = -1;
     int m_antialias = -1;
+    CoverageFiller m_filler;
 };
 
 }  // namespace ui

@@ -275,9 +275,20 @@ void RootHost::HandOver(Touch* t, View* to, const Event& event) {
     ViewPtr keepFrom = from->weak_from_this().lock(), keepTo = to->weak_from_this().lock();
     TouchSet one{t};
     const TouchPhase phase = t->m_phase;
-    // The recognisers below the new view lose the touch with the old view.
+    // The recognisers below the new view lose the touch with the old view,
+    // but for those that recognise together with one of the new view's:
+    // they keep following the drag beside it.
+    auto together = [to](const GestureRecognizer& r) {
+        for (const auto& mine : to->gestureRecognizers())
+            if (mine->isEnabled() && GestureRecognizer::CanRecognizeTogether(r, *mine)) return true;
+        return false;
+    };
     for (View* v = from; v && v != to; v = v->superview())
         for (const auto& r : v->gestureRecognizers()) {
+            if (r->isEnabled() && together(*r)) {
+                t->m_sharedWith.push_back(r);
+                continue;
+            }
             r->TouchesCancelled(one, event);
             r->Reset();
         }
@@ -380,6 +391,17 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
         // others fail and see no more of it, unless the pair may
         // recognise together.
         auto recognizers = RecognizersFor(view);
+        // Those that kept following a touch handed over to this view, first
+        // as they sit deeper.
+        std::vector<std::shared_ptr<GestureRecognizer>> shared;
+        for (Touch* t : mine)
+            for (const auto& weak : t->m_sharedWith)
+                if (auto r = weak.lock();
+                    r && r->isEnabled() && r->view() &&
+                    std::find(shared.begin(), shared.end(), r) == shared.end() &&
+                    std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end())
+                    shared.push_back(r);
+        recognizers.insert(recognizers.begin(), shared.begin(), shared.end());
         for (const auto& r : recognizers) {
             if (r->ExcludedBy(recognizers)) {
                 r->FailIfPossible();
@@ -399,7 +421,10 @@ void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>
                     r->TouchesCancelled(mine, event);
                     break;
             }
-            if (r->HasRecognized() && r->cancelsTouchesInView()) taken = true;
+            // One kept from below recognises beside this view's own: it
+            // does not take the touches from the view that drags them.
+            const bool fromBelow = std::find(shared.begin(), shared.end(), r) != shared.end();
+            if (r->HasRecognized() && r->cancelsTouchesInView() && !fromBelow) taken = true;
         }
         if (taken) {
             // A recogniser took the gesture: the view hears once that its

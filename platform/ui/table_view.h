@@ -102,6 +102,10 @@ protected:
 private:
     friend class TableView;
     void ShowSelection();
+    // The control an animated end of editing slides out past the left
+    // edge, and its end.
+    void SlideLeavingControlOut();
+    void DropLeavingControl();
 
     std::string m_reuseIdentifier;
     Style m_style;
@@ -118,6 +122,8 @@ private:
     bool m_showsReorder = false;
     bool m_confirmingDelete = false;
     ViewPtr m_editingControlView;
+    ViewPtr m_leavingControlView;  // sliding out, until the slide ends
+    bool m_slideControls = false;  // the table animates the change of editing
     ViewPtr m_reorderView;
     std::shared_ptr<Label> m_deleteButton;
     Color m_separatorColor = Color::Clear();
@@ -262,6 +268,9 @@ public:
     static constexpr double kDefaultRowHeight = 44;
     // Seconds the rows take to make room for a row dragged by its handle.
     static constexpr double kMakeRoomDuration = 0.2;
+    // Seconds the editing controls take to slide in or out (animated
+    // setEditing).
+    static constexpr double kEditingSlideDuration = 0.3;
     static constexpr double kDefaultHeaderHeight = 22;
 
 private:

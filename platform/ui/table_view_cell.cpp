@@ -136,11 +136,23 @@ void TableViewCell::setEditing(bool editing, EditingControl control, bool showsR
         return;
     m_editing = editing;
     if (control != m_editingControl) {
-        if (m_editingControlView) m_editingControlView->removeFromSuperview();
+        const Rect shown = editingControlRect();
+        DropLeavingControl();
+        if (m_editingControlView && m_slideControls && !shown.IsEmpty()) {
+            // Kept for the table's animation to slide it out past the left
+            // edge; it goes when the slide ends.
+            m_leavingControlView = m_editingControlView;
+        } else if (m_editingControlView) {
+            m_editingControlView->removeFromSuperview();
+        }
         m_editingControlView.reset();
         m_editingControl = control;
         if (control != EditingControl::kNone) {
             m_editingControlView = MakeView<EditingControlView>(control, *this);
+            // It enters from past the left edge: laid out in an animation
+            // it slides in, otherwise the next layout puts it in place.
+            const Rect place = editingControlRect();
+            m_editingControlView->setFrame(place.Offset(-place.width(), 0));
             addSubview(m_editingControlView);
         }
     }
@@ -152,6 +164,17 @@ void TableViewCell::setEditing(bool editing, EditingControl control, bool showsR
     if (m_reorderView) m_reorderView->setHidden(!m_showsReorder);
     if (!editing) setShowingDeleteConfirmation(false);
     setNeedsLayout();
+}
+
+void TableViewCell::SlideLeavingControlOut() {
+    if (!m_leavingControlView) return;
+    const Rect r = m_leavingControlView->frame();
+    m_leavingControlView->setFrame(r.Offset(-r.MaxX(), 0));
+}
+
+void TableViewCell::DropLeavingControl() {
+    if (m_leavingControlView) m_leavingControlView->removeFromSuperview();
+    m_leavingControlView.reset();
 }
 
 void TableViewCell::setShowingDeleteConfirmation(bool showing) {

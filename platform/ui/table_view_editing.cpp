@@ -1,6 +1,7 @@
 // Table views: editing mode (delete, multiple selection, moving rows by
 // their handles), separators and section headers.
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "runloop/run_loop.h"
@@ -83,7 +84,7 @@ void TableView::PrepareCell(TableViewCell& cell, IndexPath ip) {
     cell.setSeparator(lines ? m_separatorColor : Color::Clear(), m_separatorInset);
 }
 
-void TableView::setEditing(bool editing, bool) {
+void TableView::setEditing(bool editing, bool animated) {
     if (editing == m_editing) return;
     if (m_reorder) EndReorder(false);
     m_editing = editing;
@@ -91,7 +92,33 @@ void TableView::setEditing(bool editing, bool) {
     m_confirming.reset();
     m_pressed.reset();
     m_editPress = EditPress::kNone;
-    for (auto& [ip, cell] : m_visible) PrepareCell(*cell, ip);
+    if (!animated) {
+        for (auto& [ip, cell] : m_visible) PrepareCell(*cell, ip);
+        setNeedsLayout();
+        return;
+    }
+    // The cells in view take their controls first, a new one past the
+    // cell's left edge, and are laid out inside the animation: the controls
+    // slide in (or out past the edge) while the content moves aside (or
+    // back).
+    auto cells = std::make_shared<std::vector<TableViewCellPtr>>();
+    for (auto& [ip, cell] : m_visible) {
+        cell->m_slideControls = true;
+        PrepareCell(*cell, ip);
+        cell->m_slideControls = false;
+        cells->push_back(cell);
+    }
+    View::animate(
+        kEditingSlideDuration,
+        [cells] {
+            for (const TableViewCellPtr& cell : *cells) {
+                cell->layoutIfNeeded();
+                cell->SlideLeavingControlOut();
+            }
+        },
+        [cells](bool) {
+            for (const TableViewCellPtr& cell : *cells) cell->DropLeavingControl();
+        });
     setNeedsLayout();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/geometry.h"
@@ -9,6 +10,7 @@
 namespace ui {
 
 class View;
+class GestureRecognizer;
 
 enum class TouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
 
@@ -40,7 +42,10 @@ public:
     Point m_startRootLocation;
     bool m_viewCancelled = false;  // a recogniser took it from the view
     bool m_dragOffered = false;    // its views were asked who drags it
-    bool m_gone = false;           // its view left the tree: it ended there
+    // Recognisers of the views a drag was handed over from that recognise
+    // together with the new view's: they keep following the touch.
+    std::vector<std::weak_ptr<GestureRecognizer>> m_sharedWith;
+    bool m_gone = false;  // its view left the tree: it ended there
     int m_tapCount = 1;
     TouchPhase m_phase = TouchPhase::kBegan;
     View* m_view = nullptr;

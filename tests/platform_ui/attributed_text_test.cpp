@@ -140,6 +140,61 @@ TEST(AttributedText, LinesImagesAndAlignmentInARectangle) {
     EXPECT_EQ(rec.SaveDepth(), 0);
 }
 
+TEST(AttributedText, WrapsWithinAWidth) {
+    const Font font = Font::SystemFont(14);
+    const double lineHeight = MetricsOf(font).lineHeight;
+    auto lineTexts = [](const AttributedLayout& layout) {
+        std::vector<std::string> lines(layout.lineWidths.size());
+        for (const PlacedRun& piece : layout.pieces)
+            lines[piece.line] += piece.text.empty() ? "[image]" : piece.text;
+        return lines;
+    };
+    // Latin text breaks at spaces, which hang past the line's end.
+    const double word = MeasureText("alpha ", font).width;
+    AttributedString latin("alpha beta gamma", font, Color::Black());
+    AttributedLayout wrapped = LayOutAttributedText(latin, word + MeasureText("be", font).width);
+    EXPECT_EQ(lineTexts(wrapped), (std::vector<std::string>{"alpha ", "beta ", "gamma"}));
+    EXPECT_NEAR(wrapped.size.height, 3 * lineHeight, 1e-9);
+    EXPECT_NEAR(wrapped.lineWidths[0], MeasureText("alpha", font).width, 1e-9);
+    EXPECT_LE(wrapped.size.width, word + MeasureText("be", font).width);
+    // Unbounded, or wide enough: one line, as before.
+    EXPECT_EQ(LayOutAttributedText(latin).lineWidths.size(), 1u);
+    EXPECT_EQ(LayOutAttributedText(latin, 1000).lineWidths.size(), 1u);
+
+    // Chinese breaks between any two characters, across runs.
+    AttributedString cjk("成交量", font, Color::Black());
+    cjk.Append("换手率", Font::BoldSystemFont(14), Color::Red());
+    const double two = MeasureText("成交", font).width + 0.5;
+    AttributedLayout cjkLines = LayOutAttributedText(cjk, two);
+    EXPECT_EQ(lineTexts(cjkLines), (std::vector<std::string>{"成交", "量换", "手率"}));
+    EXPECT_NEAR(MeasureAttributedText(cjk, two).height, 3 * lineHeight, 1e-9);
+
+    // An image never splits: it moves to the next line whole; a word wider
+    // than the width stands alone on its line.
+    auto icon = Image::Solid(Color::Blue(), Size{20, 10});
+    AttributedString mixed("up ", font, Color::Black());
+    mixed.AppendImage(icon);
+    mixed.Append(" extraordinarily", font, Color::Black());
+    const double narrow = MeasureText("up ", font).width + 10;
+    EXPECT_EQ(lineTexts(LayOutAttributedText(mixed, narrow)),
+              (std::vector<std::string>{"up ", "[image] ", "extraordinarily"}));
+
+    // A label of several lines wraps its attributed text in its width and
+    // draws every line; one line stays cut.
+    auto label = MakeView<Label>(Rect(0, 0, two, 200));
+    label->setNumberOfLines(0);
+    label->setAttributedText(cjk);
+    EXPECT_NEAR(label->sizeThatFits({two, 0}).height, 3 * lineHeight, 1e-9);
+    RecordingContext rec;
+    {
+        ScopedCurrentContext current(&rec);
+        label->drawRect(label->bounds());
+    }
+    EXPECT_EQ(rec.CallsOf(DrawCall::Kind::kText).size(), 4u);  // 成交 | 量 换 | 手率
+    label->setNumberOfLines(1);
+    EXPECT_NEAR(label->sizeThatFits({two, 0}).height, lineHeight, 1e-9);
+}
+
 TEST(AttributedText, DrawsInItsColoursThroughThePainter) {
     TestDriver driver(Size{200, 60}, 2);
     auto label = MakeView<Label>(Rect(0, 0, 200, 60));

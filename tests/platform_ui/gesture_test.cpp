@@ -444,6 +444,48 @@ TEST(GestureArbitration, ChartInAScrollingPage) {
     }
 }
 
+TEST(GestureArbitration, AChartPanRecognisingWithThePagesKeepsThePagesDrag) {
+    // The chart's pan opts in to recognise together with the page's: an
+    // upward drag scrolls the page and pans the chart too; without the
+    // opt-in the page takes it alone.
+    for (bool together : {false, true}) {
+        SCOPED_TRACE(together);
+        TestDriver driver;
+        auto page = MakeView<ScrollView>(Rect(0, 0, 375, 667));
+        page->setContentSize({375, 2000});
+        auto chart = MakeView<TouchLog>(Rect(20, 100, 335, 200));
+        page->addSubview(chart);
+        driver.setRootView(page);
+        driver.RunTurn();
+        Fired fired;
+        Point translation;
+        auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& g) {
+            fired.Record("pan")(g);
+            translation = static_cast<PanGestureRecognizer&>(g).translationInView(nullptr);
+        });
+        if (together)
+            pan->setShouldRecognizeSimultaneouslyWith(
+                [&](const GestureRecognizer&, const GestureRecognizer& other) {
+                    return &other == page->panGestureRecognizer().get();
+                });
+        chart->addGestureRecognizer(pan);
+
+        driver.Drag({200, 280}, {195, 130});
+        EXPECT_GT(page->contentOffset().y, 100);
+        if (together) {
+            ASSERT_GE(fired.states.size(), 3u);
+            EXPECT_EQ(fired.states.front(), "pan began");
+            EXPECT_EQ(fired.states.back(), "pan ended");
+            EXPECT_NEAR(translation.y, -150, 1e-9);
+        } else {
+            EXPECT_TRUE(fired.states.empty());
+        }
+        // The chart's view itself lost the touch to the page either way.
+        ASSERT_FALSE(chart->log.empty());
+        EXPECT_EQ(chart->log.back(), "cancelled");
+    }
+}
+
 TEST(GestureArbitration, AWinnerCancelsTheTouchesOfTheViewsItCovers) {
     for (bool cancels : {true, false}) {
         SCOPED_TRACE(cancels);

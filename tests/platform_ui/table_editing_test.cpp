@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/animation.h"
 #include "ui/table_view.h"
 #include "ui/test_driver.h"
 
@@ -101,6 +102,57 @@ struct Scene {
         return cell ? cell->convertPointToView({0, 0}, nullptr).y : -1;
     }
 };
+
+TEST(TableEditing, AnimatedEditingSlidesTheControlsInAndOut) {
+    Scene s({3});
+    animation::SetInterpolates(true);
+    const double w = TableViewCell::kEditingControlWidth;
+    TableViewCell* cell = s.table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(cell, nullptr);
+    const View& content = cell->contentView();
+    const double contentBefore = content.center().x;
+    s.table->setEditing(true, true);
+    View* control = nullptr;
+    for (const auto& v : cell->subviews())
+        if (v->className() == "TableEditingControl") control = v.get();
+    ASSERT_NE(control, nullptr);
+    // The model stands in its final place at once; what is drawn starts
+    // with the control past the left edge and the content where it was.
+    EXPECT_EQ(control->frame(), cell->editingControlRect());
+    EXPECT_EQ(content.frame().x(), w);
+    EXPECT_NEAR(animation::Presentation(*control).center.x, -w / 2, 1e-9);
+    EXPECT_NEAR(animation::Presentation(content).center.x, contentBefore, 1e-9);
+    s.driver.AdvanceClock(150);  // half way; the easing is symmetric
+    EXPECT_NEAR(animation::Presentation(*control).center.x, 0, 1e-9);
+    EXPECT_NEAR(animation::Presentation(content).center.x, (contentBefore + content.center().x) / 2,
+                1e-9);
+    s.driver.AdvanceClock(150);
+    EXPECT_FALSE(animation::AnyRunning());
+    EXPECT_EQ(animation::Presentation(*control).center, control->center());
+
+    // Out of editing: the control slides out past the left edge and only
+    // then leaves the cell.
+    const size_t withControl = cell->subviews().size();
+    s.table->setEditing(false, true);
+    EXPECT_EQ(cell->editingControl(), TableViewCell::EditingControl::kNone);
+    EXPECT_EQ(content.frame().x(), 0);
+    ASSERT_EQ(cell->subviews().size(), withControl);
+    s.driver.AdvanceClock(150);
+    EXPECT_NEAR(animation::Presentation(*control).center.x, 0, 1e-9);
+    s.driver.AdvanceClock(200);
+    s.driver.RunTurn();
+    EXPECT_EQ(cell->subviews().size(), withControl - 1);
+
+    // Not animated: the controls stand in place at once.
+    s.table->setEditing(true, false);
+    s.driver.RunTurn();
+    for (const auto& v : cell->subviews()) {
+        if (v->className() == "TableEditingControl") {
+            EXPECT_EQ(animation::Presentation(*v).center, cell->editingControlRect().Center());
+        }
+    }
+    animation::SetInterpolates(false);
+}
 
 TEST(TableEditing, DeleteControlShowsTheButtonAndTheButtonCommits) {
     Scene s({6});

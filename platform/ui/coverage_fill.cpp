@@ -1,0 +1,137 @@
+#include "ui/coverage_fill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+void Bounds(const Point* p, size_t n, double& x0, double& y0, double& x1, double& y1) {
+    x0 = x1 = p[0].x;
+    y0 = y1 = p[0].y;
+    for (size_t i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    }
+}
+
+// All four bytes of a pixel times f / 255, rounded, two bytes at a time.
+inline uint32_t MulPixel(uint32_t p, uint32_t f) {
+    uint32_t rb = (p & 0xff00ff) * f;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint32_t ag = ((p >> 8) & 0xff00ff) * f;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return ag | rb;
+}
+
+}  // namespace
+
+bool CoverageFiller::Fits(const Point* corners, size_t count) {
+    if (count < 3) return false;
+    // A corner not a number would slip past the box's bounds.
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
+    double x0, y0, x1, y1;
+    Bounds(corners, count, x0, y0, x1, y1);
+    const double w = std::floor(x1) - std::floor(x0) + 3, h = std::ceil(y1) - std::floor(y0);
+    return w * h <= kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
+}
+
+void CoverageFiller::AddEdge(Point a, Point b) {
+    // The signed area an edge adds to the cells to its right, line by line
+    // (the accumulation scheme of outline font rasterisers): summed along
+    // a row, the cells give each pixel's winding-weighted covered share.
+    // Coordinates are taken from the box's corner, so none is negative and
+    // a whole part is a plain conversion (no calls into the maths library
+    // in the loop; a steep line of a chart passes many rows).
+    a.x -= m_x0, b.x -= m_x0, a.y -= m_y0, b.y -= m_y0;
+    if (a.y == b.y) return;
+    double dir = 1;
+    if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
+    }
+    const double dxdy = (b.x - a.x) / (b.y - a.y);
+    // Every edge lies left of this; a rounding past it stays in the row.
+    const double right = m_width - 2;
+    double x = a.x;
+    const int yLast = int(b.y);
+    const int yEnd = std::min(m_height, double(yLast) < b.y ? yLast + 1 : yLast);
+    for (int y = std::max(0, int(a.y)); y < yEnd; ++y) {
+        float* row = m_cells.data() + size_t(y) * size_t(m_width);
+        const double dy = std::min(double(y + 1), b.y) - std::max(double(y), a.y);
+        const double xNext = x + dxdy * dy;
+        const double d = dy * dir;
+        const double lo = std::clamp(std::min(x, xNext), 0.0, right);
+        const double hi = std::clamp(std::max(x, xNext), 0.0, right);
+        const int i0 = int(lo);
+        const double loFloor = i0;
+        const int i1 = double(int(hi)) < hi ? int(hi) + 1 : int(hi);
+        const double hiCeil = i1;
+        if (i1 <= i0 + 1) {
+            // Within one pixel: the part left of the edge's middle stays in it.
+            const double mid = 0.5 * (lo + hi) - loFloor;
+            row[i0] += float(d - d * mid);
+            row[i0 + 1] += float(d * mid);
+        } else {
+            const double s = 1 / (hi - lo);
+            const double f0 = lo - loFloor;
+            const double a0 = 0.5 * s * (1 - f0) * (1 - f0);
+            const double f1 = hi - hiCeil + 1;
+            const double am = 0.5 * s * f1 * f1;
+            row[i0] += float(d * a0);
+            if (i1 == i0 + 2) {
+                row[i0 + 1] += float(d * (1 - a0 - am));
+            } else {
+                const double a1 = s * (1.5 - f0);
+                row[i0 + 1] += float(d * (a1 - a0));
+                for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += float(d * s);
+                const double a2 = a1 + (i1 - i0 - 3) * s;
+                row[i1 - 1] += float(d * (1 - a2 - am));
+            }
+            row[i1] += float(d * am);
+        }
+        x = xNext;
+    }
+}
+
+void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t count,
+                          uint32_t premultiplied) {
+    if (!Fits(corners, count)) return;
+    double x0, y0, x1, y1;
+    Bounds(corners, count, x0, y0, x1, y1);
+    m_x0 = int(std::floor(x0));
+    m_y0 = int(std::floor(y0));
+    // Columns beyond the last for what an edge adds past its own pixel
+    // (and for rounding at the right side).
+    m_width = int(std::floor(x1)) - m_x0 + 3;
+    m_height = int(std::ceil(y1)) - m_y0;
+    if (m_height <= 0) return;
+    const int cx0 = std::max(m_x0, target.clipX0), cx1 = std::min(m_x0 + m_width, target.clipX1);
+    const int cy0 = std::max(m_y0, target.clipY0), cy1 = std::min(m_y0 + m_height, target.clipY1);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    m_cells.assign(size_t(m_width) * size_t(m_height), 0.f);
+    for (size_t i = 0; i < count; ++i) AddEdge(corners[i], corners[(i + 1) % count]);
+    for (int y = cy0; y < cy1; ++y) {
+        const float* row = m_cells.data() + size_t(y - m_y0) * size_t(m_width);
+        uint32_t* out = target.pixels + size_t(y) * size_t(target.stride);
+        double sum = 0;
+        // The cells left of the clip still count towards the sum.
+        for (int x = m_x0; x < cx0; ++x) sum += row[x - m_x0];
+        for (int x = cx0; x < cx1; ++x) {
+            sum += row[x - m_x0];
+            const double coverage = std::min(1.0, std::fabs(sum));
+            const uint32_t c = uint32_t(coverage * 255 + 0.5);
+            if (c == 0) continue;
+            if (c == 255 && (premultiplied >> 24) == 255) {
+                out[x] = premultiplied;
+                continue;
+            }
+            const uint32_t src = c == 255 ? premultiplied : MulPixel(premultiplied, c);
+            out[x] = src + MulPixel(out[x], 255 - (src >> 24));
+        }
+    }
+}
+
+}  // namespace ui
