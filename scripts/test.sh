@@ -5,10 +5,11 @@
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer, all tests (ctest),
 #               among them each fuzz target run once over its seed corpus
 #               (label fuzz; libFuzzer itself is built by scripts/fuzz.sh)
-#   build/tsan  ThreadSanitizer at -O2: every library and tool but the Qt
-#               screens' layer, and the threaded tests; in CI with -Werror,
-#               so the warnings only the optimiser finds fail CI, not the
-#               Release build of scripts/run.sh (which has no -Werror)
+#   build/tsan  ThreadSanitizer at -O2: every library but the Qt screens'
+#               layer, and the threaded tests; in CI with -Werror, so the
+#               warnings only the optimiser finds in a library fail CI, not
+#               the Release build of scripts/run.sh (which has no -Werror).
+#               The programs' own files (tools/) are left to build/test.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
@@ -27,7 +28,12 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Threaded tests under ThreadSanitizer.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIENT_TSAN=ON -DCLIENT_WERROR=$werror >/dev/null
-cmake --build build/tsan -j "$jobs"
+# Only the libraries and the threaded tests: the programs and the pack they
+# generate are of no use to the threaded tests.
+tsan_targets=$(ninja -C build/tsan -t targets all |
+  sed -n 's/^\([^: ]*\(\.a\|_threads_tests\)\): .*/\1/p' | grep -v '^cmake_')
+# shellcheck disable=SC2086
+cmake --build build/tsan -j "$jobs" --target $tsan_targets
 if ls build/tsan/tests/*_threads_tests >/dev/null 2>&1; then
   TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 fi

@@ -37,7 +37,7 @@ std::string Md5(const std::string& data) {
     return std::string(reinterpret_cast<char*>(digest), n);
 }
 
-std::string Bytes(size_t n, uint32_t seed) {
+std::string PatternBytes(size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
     for (char& c : s) c = static_cast<char>(rng());
@@ -193,7 +193,7 @@ TEST_F(FileServiceTest, DownloadsOfEverySizeEqualTheSource) {
     for (const char* cls : kDownloads) {
         for (size_t size : sizes) {
             SCOPED_TRACE(std::string(cls) + " size " + std::to_string(size));
-            const std::string source = Bytes(size, (uint32_t)size);
+            const std::string source = PatternBytes(size, (uint32_t)size);
             Serve("f.bin", source);
             std::filesystem::create_directories(e.dir / "dl");
             const std::string local = e.dir / ("dl/got-" + std::to_string(size));
@@ -233,7 +233,7 @@ TEST_F(FileServiceTest, EmptyOrMissingRemoteFileFailsAndKeepsThePreviousFile) {
 }
 
 TEST_F(FileServiceTest, LargeFileDownloadsWhole) {
-    const std::string source = Bytes(kLargeSize, 50);
+    const std::string source = PatternBytes(kLargeSize, 50);
     Serve("large.bin", source);
     for (const char* cls : kDownloads) {
         SCOPED_TRACE(cls);
@@ -249,7 +249,7 @@ TEST_F(FileServiceTest, LargeFileDownloadsWhole) {
 TEST_F(FileServiceTest, ResumesAfterDropsAtRandomPointsToTheSameFile) {
     const uint32_t block = 700;
     const uint32_t blocks = 120;
-    const std::string source = Bytes(block * blocks - 17, 7);
+    const std::string source = PatternBytes(block * blocks - 17, 7);
     Serve("resume.bin", source);
     const std::string local = e.dir / "resumed.bin";
     std::mt19937 rng(20261214);
@@ -284,7 +284,7 @@ TEST_F(FileServiceTest, ResumesAfterDropsAtRandomPointsToTheSameFile) {
 
 TEST_F(FileServiceTest, FileChangedBetweenPartsIsDownloadedAfresh) {
     const uint32_t block = 500;
-    Serve("doc.bin", Bytes(block * 30, 1));
+    Serve("doc.bin", PatternBytes(block * 30, 1));
     const std::string local = e.dir / "doc.bin";
     FileFaults f = SmallBlocks(block);
     f.drop_after_blocks = 10;
@@ -292,7 +292,7 @@ TEST_F(FileServiceTest, FileChangedBetweenPartsIsDownloadedAfresh) {
     EXPECT_NE(Download("CTAJob_TFSDownLoadEx", "doc.bin", local).type, 0u);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Exists(local + ".cfg"); }));
     // A new version of the file, of another size, before the resumption.
-    const std::string second = Bytes(block * 20 + 3, 2);
+    const std::string second = PatternBytes(block * 20 + 3, 2);
     Serve("doc.bin", second);
     Faults(SmallBlocks(block));
     Reconnect();
@@ -306,7 +306,7 @@ TEST_F(FileServiceTest, FileChangedDuringTransferFailsAndKeepsThePreviousFile) {
     const uint32_t block = 500;
     for (const char* cls : kDownloads) {
         SCOPED_TRACE(cls);
-        Serve("doc.bin", Bytes(block * 30, 3));
+        Serve("doc.bin", PatternBytes(block * 30, 3));
         const std::string local = e.dir.Write("doc.bin", "previous");
         FileFaults f = SmallBlocks(block);
         f.change_after_blocks = 12;
@@ -325,7 +325,7 @@ TEST_F(FileServiceTest, LowerCaseDigestMatchesInBothDownloads) {
     FileFaults f = SmallBlocks(256);
     f.lowercase_digest = true;
     Faults(f);
-    const std::string source = Bytes(3000, 9);
+    const std::string source = PatternBytes(3000, 9);
     Serve("lower.bin", source);
     for (const char* cls : kDownloads) {
         SCOPED_TRACE(cls);
@@ -350,7 +350,7 @@ TEST_F(FileServiceTest, HostileDownloadAnswersAreRefused) {
         {FileHostility::kOversizeBlock, "CTAJob_TFSDownLoad", "DownLoad File Failed"},
         {FileHostility::kShortCover, "CTAJob_TFSDownLoadEx", "DownLoad File Failed, 254"},
     };
-    const std::string source = Bytes(400 * 6 + 50, 4);
+    const std::string source = PatternBytes(400 * 6 + 50, 4);
     Serve("h.bin", source);
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.cls) + " hostility " + std::to_string((int)k.hostility));
@@ -418,7 +418,7 @@ TEST_F(FileServiceTest, UploadWithLostAndDelayedBlocksFillsTheWindow) {
     f.delay_every = 1;
     f.delay_ms = 20;
     Faults(f);
-    const std::string source = Bytes(block * 49 + 321, 11);
+    const std::string source = PatternBytes(block * 49 + 321, 11);
     const std::string local = e.dir.Write("up.bin", source);
     const Result r = Upload(local, "up.bin", 0, 5);
     ASSERT_EQ(r.type, 0u) << r.code << " " << r.text;
@@ -432,7 +432,7 @@ TEST_F(FileServiceTest, UploadWithLostAndDelayedBlocksFillsTheWindow) {
 }
 
 TEST_F(FileServiceTest, UploadFailsAtTheRetryLimitOrWhenRefused) {
-    const std::string source = Bytes(5000, 12);
+    const std::string source = PatternBytes(5000, 12);
     const std::string local = e.dir.Write("up.bin", source);
     FileFaults f = SmallBlocks(1000);
     // A refused block is sent again after the others: the last block's
@@ -449,7 +449,7 @@ TEST_F(FileServiceTest, UploadFailsAtTheRetryLimitOrWhenRefused) {
     EXPECT_EQ(Upload(local, "up.bin", 0).type, 0u);
     // An existing file is replaced only when asked to.
     EXPECT_EQ(Upload(local, "up.bin", 0).text, "UpLoad File Failed");
-    const std::string second = Bytes(2500, 13);
+    const std::string second = PatternBytes(2500, 13);
     e.dir.Write("up.bin", second);
     EXPECT_EQ(Upload(local, "up.bin", 1).type, 0u);
     EXPECT_EQ(TempFolder::Read(Remote("up.bin")), second);
@@ -475,7 +475,7 @@ TEST_F(FileServiceTest, UploadsOfEverySizeEqualTheSource) {
     for (const char* cls : {"CTAJob_TFSUpLoadEx", "CTAJob_TFSUpLoad"}) {
         for (size_t size : sizes) {
             SCOPED_TRACE(std::string(cls) + " size " + std::to_string(size));
-            const std::string source = Bytes(size, (uint32_t)size + 1);
+            const std::string source = PatternBytes(size, (uint32_t)size + 1);
             const std::string local = e.dir.Write("src.bin", source);
             const Result r = Upload(local, "dst.bin", 1, 13, cls);
             ASSERT_EQ(r.type, 0u) << r.code << " " << r.text;
@@ -488,7 +488,7 @@ TEST_F(FileServiceTest, UploadsOfEverySizeEqualTheSource) {
 }
 
 TEST_F(FileServiceTest, PathsSetOneByOneWorkLikeTheWholeSetting) {
-    const std::string source = Bytes(2500, 21);
+    const std::string source = PatternBytes(2500, 21);
     Serve("one.bin", source);
     for (const char* cls : kDownloads) {
         SCOPED_TRACE(cls);
@@ -503,7 +503,7 @@ TEST_F(FileServiceTest, PathsSetOneByOneWorkLikeTheWholeSetting) {
     }
     // The overwrite flag on its own: the existing file is replaced only
     // with it set.
-    const std::string local = e.dir.Write("up-one.bin", Bytes(1500, 22));
+    const std::string local = e.dir.Write("up-one.bin", PatternBytes(1500, 22));
     for (DWORD cover : {0u, 1u}) {
         SCOPED_TRACE(cover);
         zav::roved::IJob* j = e.NewJob(client, "CTAJob_TFSUpLoadEx");
@@ -519,7 +519,7 @@ TEST_F(FileServiceTest, PathsSetOneByOneWorkLikeTheWholeSetting) {
 }
 
 TEST_F(FileServiceTest, LargeFileUploadsWhole) {
-    const std::string source = Bytes(kLargeSize, 51);
+    const std::string source = PatternBytes(kLargeSize, 51);
     const std::string local = e.dir.Write("large.bin", source);
     const Result r = Upload(local, "large.bin", 1);
     ASSERT_EQ(r.type, 0u) << r.code << " " << r.text;
@@ -530,7 +530,7 @@ TEST_F(FileServiceTest, LargeFileUploadsWhole) {
 // largest block, or of another length than they say.
 TEST_F(FileServiceTest, ServerRefusesBlocksOutsideTheAnnouncedFile) {
     Faults(SmallBlocks(1000));
-    const std::string source = Bytes(2500, 14);
+    const std::string source = PatternBytes(2500, 14);
     uint64_t handle = 0;
     ASSERT_EQ(StartUpload("hostile.bin", source, &handle), 0);
     auto body = [&](uint32_t index, uint32_t n, size_t carried) {
@@ -553,7 +553,7 @@ TEST_F(FileServiceTest, ServerRefusesBlocksOutsideTheAnnouncedFile) {
 // and a failed upload leaves nothing behind.
 TEST_F(FileServiceTest, UploadBlocksInAnyOrderMakeTheFileOnlyAtTheOver) {
     Faults(SmallBlocks(1000));
-    const std::string source = Bytes(3500, 15);
+    const std::string source = PatternBytes(3500, 15);
     auto block = [&](uint64_t handle, uint32_t index, const std::string& bytes) {
         return Call("ZAVDFS.UpLoadBody", BodyRequest(handle, index, (uint32_t)bytes.size(), bytes));
     };
@@ -589,7 +589,7 @@ TEST_F(FileServiceTest, UploadBlocksInAnyOrderMakeTheFileOnlyAtTheOver) {
     // Wrong bytes in a block: the digest fails, the previous file stays and
     // no temporary file is left.
     uint64_t handle = 0;
-    ASSERT_EQ(StartUpload("order.bin", Bytes(3500, 16), &handle), 0);
+    ASSERT_EQ(StartUpload("order.bin", PatternBytes(3500, 16), &handle), 0);
     for (uint32_t index : {0u, 1u, 2u, 3u}) ASSERT_EQ(block(handle, index, part(index)), 0);
     EXPECT_EQ(Over(handle), 1);
     EXPECT_EQ(TempFolder::Read(Remote("order.bin")), source);

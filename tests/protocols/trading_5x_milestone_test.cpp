@@ -21,7 +21,7 @@ namespace {
 using Bytes = std::vector<BYTE>;
 using tc5x::Result;
 
-DWORD Get32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
+DWORD PieceWord32(const BYTE* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((DWORD)p[3] << 24); }
 
 class Trading5xMilestoneTest : public tc5x::Fixture {
 protected:
@@ -129,10 +129,10 @@ TEST_F(Trading5xMilestoneTest, LogsInCallsReceivesAPushKeepsAliveAndCloses) {
             memcpy(&body[25], &got, 4);
             const Bytes piece = Raw(loopback::kTcDictDownload, body);
             ASSERT_GE(piece.size(), 28u);
-            const DWORD length = Get32(&piece[24]);
-            ASSERT_EQ(Get32(&piece[20]), got);
+            const DWORD length = PieceWord32(&piece[24]);
+            ASSERT_EQ(PieceWord32(&piece[20]), got);
             dict.insert(dict.end(), piece.begin() + 28, piece.begin() + 28 + length);
-            if (length == 0 || dict.size() >= Get32(&piece[16])) {
+            if (length == 0 || dict.size() >= PieceWord32(&piece[16])) {
                 MD5OfBuffer(dict.data(), (DWORD)dict.size(), digest.data());
                 EXPECT_EQ(Bytes(piece.begin(), piece.begin() + 16), digest);
                 break;
