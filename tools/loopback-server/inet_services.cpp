@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "inet_peer.h"
+#include "loopback/social_services.h"
 #include "loopback/trade_logins.h"
 
 namespace loopback {
@@ -89,6 +90,7 @@ void InetServer::AddBuiltinServices() {
     });
     AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
     AddTradeLoginServices(*this);
+    AddSocialServices(*this);
 }
 
 ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
