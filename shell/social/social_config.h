@@ -19,7 +19,8 @@ struct SocialConfig {
     std::string qqRedirectURI;
     std::string weChatAppID;
     std::string weChatAppSecret;
-    // "https://host[:port]" without a trailing "/"; the paths are fixed.
+    // "https://host[:port]" without a trailing "/"; the paths are fixed. An
+    // address of another scheme leaves the service unconfigured.
     std::string weiboApiBase;
     std::string weChatApiBase;
 
@@ -28,10 +29,13 @@ struct SocialConfig {
     // "SocialWeiboApiBase" and "SocialWeChatApiBase".
     static SocialConfig FromDefaults(const platform::UserDefaults& defaults);
 
-    bool WeiboConfigured() const { return !weiboAppKey.empty() && !weiboApiBase.empty(); }
+    bool WeiboConfigured() const { return !weiboAppKey.empty() && IsHttps(weiboApiBase); }
     bool QQConfigured() const { return !qqAppID.empty(); }
     bool WeChatConfigured() const {
-        return !weChatAppID.empty() && !weChatAppSecret.empty() && !weChatApiBase.empty();
+        return !weChatAppID.empty() && !weChatAppSecret.empty() && IsHttps(weChatApiBase);
+    }
+    static bool IsHttps(const std::string& base) {
+        return base.size() > 8 && base.rfind("https://", 0) == 0;
     }
 };
 

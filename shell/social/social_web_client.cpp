@@ -24,9 +24,9 @@ size_t Collect(char* data, size_t size, size_t count, void* context) {
     return n;
 }
 
-bool IsWebAddress(const std::string& url) {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-}
+// The web APIs carry access tokens and the app secret in their queries:
+// only HTTPS is spoken.
+bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -52,7 +52,7 @@ std::optional<std::string> CurlSocialWebClient::Fetch(const std::string& url) co
     if (curl == nullptr) return std::nullopt;
     Body body;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);

@@ -2,8 +2,9 @@
 // (however many pieces it arrives in) on the background queue, and the
 // result is handed to the call-back on the main run loop: the body, or
 // nothing when the request failed or the server answered with a status
-// other than 200. Only http and https addresses are fetched, without
-// following redirects, and a body is limited in size.
+// other than 200. Only https addresses are fetched, with the server's
+// certificate verified, without following redirects, and a body is limited
+// in size.
 #pragma once
 
 #include <functional>

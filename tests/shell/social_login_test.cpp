@@ -9,8 +9,10 @@
 #include <array>
 #include <map>
 
+#include "defaults/user_defaults.h"
 #include "fake_session_mgr.h"
 #include "json/value_json.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -132,6 +134,28 @@ TEST_F(SocialLoginTest, RegistersOnceWithTheConfiguredIdsAndRoutesUrlsByScheme) 
             EXPECT_TRUE(kit.calls.empty()) << c.url;
         }
     }
+}
+
+TEST(SocialConfigTest, SettingsWithEmptyDefaultsAndHttpsAddressesOnly) {
+    TempFolder folder;
+    platform::UserDefaults defaults(folder.Path() + "/defaults.plist");
+    SocialConfig none = SocialConfig::FromDefaults(defaults);
+    EXPECT_FALSE(none.WeiboConfigured() || none.QQConfigured() || none.WeChatConfigured());
+    EXPECT_TRUE(none.weChatAppSecret.empty());
+
+    defaults.Set("SocialWeiboAppKey", "wb");
+    defaults.Set("SocialWeiboApiBase", "https://api.weibo.test//");
+    defaults.Set("SocialQQAppID", "qq");
+    defaults.Set("SocialWeChatAppID", "wx");
+    defaults.Set("SocialWeChatAppSecret", "s");
+    defaults.Set("SocialWeChatApiBase", "http://api.wechat.test");  // not HTTPS
+    SocialConfig set = SocialConfig::FromDefaults(defaults);
+    EXPECT_EQ(set.weiboApiBase, "https://api.weibo.test");
+    EXPECT_TRUE(set.WeiboConfigured());
+    EXPECT_TRUE(set.QQConfigured());
+    EXPECT_FALSE(set.WeChatConfigured());
+    defaults.Set("SocialWeChatApiBase", 42);  // not a text
+    EXPECT_TRUE(SocialConfig::FromDefaults(defaults).weChatApiBase.empty());
 }
 
 TEST_F(SocialLoginTest, AnUnconfiguredClientRegistersNothingAndRefusesEveryUrl) {

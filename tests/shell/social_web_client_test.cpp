@@ -82,6 +82,9 @@ TEST_F(CannedServer, BodiesAreReadWholeAndFailuresGiveNothing) {
     EXPECT_EQ(CurlSocialWebClient("/nonexistent-ca.pem").Fetch(m_base + "/big.json"), std::nullopt);
     EXPECT_EQ(web.Fetch("file:///etc/passwd"), std::nullopt);
     EXPECT_FALSE(web.Get("ftp://127.0.0.1/x", [](std::optional<std::string>) {}));
+    // Plain HTTP is never spoken, not even to the same server.
+    EXPECT_EQ(web.Fetch("http://127.0.0.1:" + std::to_string(m_port) + "/index.html"),
+              std::nullopt);
 
     // Asynchronously: the answer arrives on the main loop.
     std::optional<std::optional<std::string>> got;
