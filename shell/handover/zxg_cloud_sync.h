@@ -38,6 +38,7 @@ public:
     virtual void SetSyncTime(const std::string& text) = 0;
 };
 
+// Made with std::make_shared: the sync's answer comes back to it.
 class ZxgCloudSync : public SelfStockNotifyProtocol {
 public:
     static constexpr int kSheetTag = 30000;

@@ -55,6 +55,7 @@ public:
                            const std::string& button) = 0;
 };
 
+// Made with std::make_shared: the answers of its requests come back to it.
 class ZavSocialBinding : public platform::Object {
 public:
     // The social login holds the ids and nicknames of the social accounts.

@@ -74,6 +74,7 @@ struct WeChatResponse {
     std::string code;  // authorisation code
 };
 
+// Made with std::make_shared: the answers of its requests come back to it.
 class ZavSocialLogin : public platform::Object {
 public:
     ZavSocialLogin(SocialLoginHost& host, SocialPlatform& platform, SocialWebClient& web,
