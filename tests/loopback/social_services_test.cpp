@@ -1,0 +1,98 @@
+// The INET server's social-account services through a raw client: binding
+// a social account, finding the user bound to it and listing a user's
+// bindings, sign-on tokens, unbinding, and requests that do not read; and
+// the server's own reader of the request bodies.
+#include <gtest/gtest.h>
+
+#include "loopback/social_services.h"
+#include "service_fixture.h"
+
+using namespace rawclient;
+
+namespace {
+
+class SocialServices : public LoopbackServiceTest {
+protected:
+    // The social services over the built-in ones (they answer the same
+    // binding and sign-on names with the social answer tables).
+    void SetUp() override {
+        StartServer([](loopback::InetServer& s) { loopback::AddSocialServices(s); });
+    }
+    std::string Call(Socket& s, const std::string& name, const std::string& body) {
+        auto packet = CallNamed(s, name, body);
+        return packet ? Text(packet->body) : std::string();
+    }
+};
+
+const char kHead[] =
+    R"(["ID","ATYPE","AID","SID","R1","R2","R3","R4","R5"],["1","1","1","1","1","1","1","1","1"])";
+
+TEST_F(SocialServices, BindFindSignOnAndUnbind) {
+    Socket s(server_->port());
+    const std::string lookup =
+        R"([{"BTYPE":"300","ATYPE":"311","AID":"qq-7","REALYYB":"9000","LOGINYYB":"9000","QSID":"NORMAL"}])";
+    EXPECT_EQ(Call(s, "PUL.cget_zh_connect", lookup), std::string("[[\"0\",\"\"],") + kHead + "]");
+    EXPECT_EQ(Call(s, "SSO:applysso", R"([{"ZAVID":"qq-7","YYB":"9000","ZHLB":"311"}])"),
+              std::string("[[\"-1\",\"no bound user\"],") + kHead + "]");
+
+    const std::string bind =
+        R"([{"BD_REALYYB":"","BD_LOGINYYB":"","BD_BTYPE":"300","BD_PSWD":"","BD_AID":"qq-7","OPT":"1","BD_ATYPE":"311","BD_QSID":"NORMAL","BD_SID":"Pen \"Q\""}])";
+    EXPECT_EQ(Call(s, "PUL.connect_account", bind),
+              std::string("[[\"0\",\"bound\"],") + kHead +
+                  R"(,["1","311","qq-7","Pen \"Q\"","","","","",""]])");
+    EXPECT_EQ(
+        Call(s, "PUL.cget_zh_connect", lookup),
+        std::string("[[\"0\",\"\"],") + kHead + R"(,["1","340","loopback","","","","","",""]])");
+    EXPECT_EQ(Call(s, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"loopback"}])"),
+              std::string("[[\"0\",\"\"],") + kHead +
+                  R"(,["1","311","qq-7","Pen \"Q\"","","","","",""]])");
+
+    const std::string token =
+        Call(s, "SSO:applysso", R"([{"ZAVID":"qq-7","YYB":"9000","ZHLB":"311","SSOMode":"2"}])");
+    const std::string prefix = std::string("[[\"0\",\"\"],") + kHead + ",[\"SSO-";
+    ASSERT_EQ(token.rfind(prefix, 0), 0u) << token;
+    EXPECT_NE(token.find("\"loopback\""), std::string::npos);
+
+    const std::string unbind = R"([{"BD_AID":"qq-7","OPT":"0","BD_ATYPE":"311"}])";
+    EXPECT_EQ(Call(s, "PUL.connect_account", unbind),
+              std::string("[[\"0\",\"unbound\"],") + kHead + "]");
+    EXPECT_EQ(Call(s, "PUL.connect_account", unbind),
+              std::string("[[\"-2\",\"not bound\"],") + kHead + "]");
+}
+
+TEST_F(SocialServices, RequestsThatDoNotReadAnswerTheirStatus) {
+    Socket s(server_->port());
+    for (const char* body : {"", "x", "[]", "[{}", R"([{"BD_AID":1}])", R"({"BD_AID":"a"})",
+                             R"([{"BD_AID":"a","OPT":"1"}])", R"([{"BD_AID":"a"},{}])"}) {
+        EXPECT_EQ(Call(s, "PUL.connect_account", body).rfind("[[\"-9\",", 0), 0u) << body;
+    }
+}
+
+TEST(SocialRequestReader, ReadsOneArrayOfOneObjectOfTexts) {
+    struct Case {
+        const char* text;
+        bool reads;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {R"([{"a":"1","b":""}])", true, {{"a", "1"}, {"b", ""}}},
+        {" [ { \"a\" : \"x\\\"y\\\\z\\/\" } ] ", true, {{"a", "x\"y\\z/"}}},
+        {R"([{"n":"\u4e2d"}])", true, {{"n", "\\u4e2d"}}},
+        {"[{}]", true, {}},
+        {R"([{"a":"1",}])", false, {}},
+        {R"([{"a":1}])", false, {}},
+        {R"([{"a":"1"}]x)", false, {}},
+        {"[{\"a\":\"line\nbreak\"}]", false, {}},
+        {R"([{"a":"\q"}])", false, {}},
+        {R"([{"a":"\u12"}])", false, {}},
+        {R"([{"a":"open)", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> members;
+        EXPECT_EQ(loopback::ReadSocialRequest(c.text, &members), c.reads) << c.text;
+        if (c.reads) {
+            EXPECT_EQ(members, c.members) << c.text;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// The one-account server's social-account services: bound-account look-ups,
+// binding and unbinding, and single sign-on tokens, over bindings kept in
+// memory.
+#include "loopback/social_services.h"
+
+#include <map>
+#include <mutex>
+#include <random>
+
+#include "loopback/inet.h"
+
+namespace loopback {
+namespace {
+
+// ---- The request reader: "[{" then "key":"value" pairs then "}]" ----------------
+
+class Reader {
+public:
+    explicit Reader(const std::string& text) : s_(text) {}
+
+    bool Object(std::vector<std::pair<std::string, std::string>>* members) {
+        if (!Take('[') || !Take('{')) return false;
+        if (!Peek('}')) {
+            for (;;) {
+                std::string key, value;
+                if (!String(&key) || !Take(':') || !String(&value)) return false;
+                members->emplace_back(std::move(key), std::move(value));
+                if (Peek('}')) break;
+                if (!Take(',')) return false;
+            }
+        }
+        if (!Take('}') || !Take(']')) return false;
+        Blanks();
+        return i_ == s_.size();
+    }
+
+private:
+    void Blanks() {
+        while (i_ < s_.size() &&
+               (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n'))
+            ++i_;
+    }
+    bool Peek(char c) {
+        Blanks();
+        return i_ < s_.size() && s_[i_] == c;
+    }
+    bool Take(char c) {
+        if (!Peek(c)) return false;
+        ++i_;
+        return true;
+    }
+    // A JSON string; \uXXXX escapes are kept as written (the services only
+    // compare and echo the texts).
+    bool String(std::string* out) {
+        if (!Take('"')) return false;
+        while (i_ < s_.size()) {
+            const char c = s_[i_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return false;
+            if (c != '\\') {
+                *out += c;
+                continue;
+            }
+            if (i_ >= s_.size()) return false;
+            const char e = s_[i_++];
+            switch (e) {
+                case '"':
+                case '\\':
+                case '/':
+                    *out += e;
+                    break;
+                case 'n':
+                    *out += '\n';
+                    break;
+                case 't':
+                    *out += '\t';
+                    break;
+                case 'r':
+                    *out += '\r';
+                    break;
+                case 'b':
+                    *out += '\b';
+                    break;
+                case 'f':
+                    *out += '\f';
+                    break;
+                case 'u':
+                    if (i_ + 4 > s_.size()) return false;
+                    *out += "\\u" + s_.substr(i_, 4);
+                    i_ += 4;
+                    break;
+                default:
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    const std::string& s_;
+    size_t i_ = 0;
+};
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[(c >> 4) & 15];
+            out += kHex[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+using Row = std::vector<std::string>;
+
+// An answer table: status row, names, types, then the data rows.
+ServiceResult Table(const std::string& code, const std::string& message,
+                    const std::vector<Row>& rows) {
+    std::string text = "[[" + Quote(code) + "," + Quote(message) + "]," +
+                       R"(["ID","ATYPE","AID","SID","R1","R2","R3","R4","R5"],)" +
+                       R"(["1","1","1","1","1","1","1","1","1"])";
+    for (const Row& row : rows) {
+        text += ",[";
+        for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Quote(row[i]);
+        text += "]";
+    }
+    text += "]";
+    ServiceResult r;
+    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
+    return r;
+}
+
+struct Binding {
+    std::string user;  // the one-account user
+    std::string nickname;
+};
+
+class SocialServices {
+public:
+    explicit SocialServices(SocialServiceSettings settings) : settings_(std::move(settings)) {
+        for (const std::string& b : settings_.bound) {
+            const size_t colon = b.find(':');
+            if (colon != std::string::npos)
+                bindings_[{b.substr(0, colon), b.substr(colon + 1)}] = {settings_.user_id, ""};
+        }
+    }
+
+    ServiceResult Lookup(const ServiceCall& call) {
+        std::map<std::string, std::string> m;
+        if (!Read(call, &m)) return Table("-9", "request unreadable", {});
+        std::lock_guard<std::mutex> lock(mu_);
+        std::vector<Row> rows;
+        if (m["ATYPE"] == "340") {
+            for (const auto& [key, b] : bindings_)
+                if (b.user == m["AID"]) rows.push_back(Bound(key.first, key.second, b.nickname));
+        } else {
+            auto it = bindings_.find({m["ATYPE"], m["AID"]});
+            if (it != bindings_.end()) rows.push_back(Bound("340", it->second.user, ""));
+        }
+        return Table("0", "", rows);
+    }
+
+    ServiceResult Connect(const ServiceCall& call) {
+        std::map<std::string, std::string> m;
+        if (!Read(call, &m) || m["BD_AID"].empty() || m["BD_ATYPE"].empty())
+            return Table("-9", "request unreadable", {});
+        std::lock_guard<std::mutex> lock(mu_);
+        const std::pair<std::string, std::string> key{m["BD_ATYPE"], m["BD_AID"]};
+        if (m["OPT"] == "0") {
+            if (bindings_.erase(key) == 0) return Table("-2", "not bound", {});
+            return Table("0", "unbound", {});
+        }
+        auto it = bindings_.find(key);
+        if (it != bindings_.end() && it->second.user != settings_.user_id)
+            return Table("-3", "bound to another user", {});
+        bindings_[key] = {settings_.user_id, m["BD_SID"]};
+        return Table("0", "bound", {Bound(key.first, key.second, m["BD_SID"])});
+    }
+
+    ServiceResult ApplySso(const ServiceCall& call) {
+        std::map<std::string, std::string> m;
+        if (!Read(call, &m)) return Table("-9", "request unreadable", {});
+        std::lock_guard<std::mutex> lock(mu_);
+        auto it = bindings_.find({m["ZHLB"], m["ZAVID"]});
+        if (it == bindings_.end()) return Table("-1", "no bound user", {});
+        return Table("0", "", {{Token(), it->second.user, "", "", "", "", "", "", ""}});
+    }
+
+private:
+    static bool Read(const ServiceCall& call, std::map<std::string, std::string>* out) {
+        std::vector<std::pair<std::string, std::string>> members;
+        if (!ReadSocialRequest(std::string(call.body.begin(), call.body.end()), &members))
+            return false;
+        for (auto& [k, v] : members) (*out)[k] = v;
+        return true;
+    }
+    static Row Bound(const std::string& type, const std::string& id, const std::string& nickname) {
+        return {"1", type, id, nickname, "", "", "", "", ""};
+    }
+    std::string Token() {
+        static const char kDigits[] = "0123456789ABCDEF";
+        std::string t = "SSO-";
+        for (int i = 0; i < 24; ++i) t += kDigits[random_() & 15];
+        return t;
+    }
+
+    const SocialServiceSettings settings_;
+    std::mutex mu_;
+    std::map<std::pair<std::string, std::string>, Binding> bindings_;  // (type, id)
+    std::random_device random_;
+};
+
+}  // namespace
+
+bool ReadSocialRequest(const std::string& text,
+                       std::vector<std::pair<std::string, std::string>>* members) {
+    members->clear();
+    return Reader(text).Object(members);
+}
+
+void AddSocialServices(InetServer& server, SocialServiceSettings settings) {
+    auto services = std::make_shared<SocialServices>(std::move(settings));
+    server.AddService("PUL.cget_zh_connect",
+                      [services](const ServiceCall& c) { return services->Lookup(c); });
+    server.AddService("PUL.connect_account",
+                      [services](const ServiceCall& c) { return services->Connect(c); });
+    server.AddService("SSO:applysso",
+                      [services](const ServiceCall& c) { return services->ApplySso(c); });
+}
+
+}  // namespace loopback
