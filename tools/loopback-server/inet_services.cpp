@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "inet_peer.h"
-#include "loopback/social_services.h"
 #include "loopback/trade_logins.h"
 
 namespace loopback {
