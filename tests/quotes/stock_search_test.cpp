@@ -13,6 +13,7 @@
 #include "plist/property_list.h"
 #include "runloop/run_loop.h"
 #include "search_records.h"
+#include "search_routes.h"
 #include "text/text_encoding.h"
 #include "trade_data.h"
 
@@ -391,6 +392,35 @@ TEST_F(StockSearchTest, TradeModeHandsTheChoiceToItsCaller) {
     // A preview in the trade mode keeps nothing.
     EXPECT_TRUE(search->PreviewRow(0).has_value());
     EXPECT_EQ(search->history().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A tapped row reaches the stock page through the table of screens; with
+// no stock page registered the route logs one line and opens nothing.
+TEST_F(StockSearchTest, TapRoutesTheStockPageThroughTheScreenTable) {
+    shell::ScreenRegistry screens;
+    std::vector<std::shared_ptr<ui::ViewController>> opened;
+    m_search->vcdelegate =
+        quotes::SearchPageRouter(screens, [&](auto screen) { opened.push_back(screen); });
+    m_search->OnReceiveResult(Answer(Area(1, Entry(1, "600001", "样本股份001"))));
+    {
+        platform::LogCapture log;
+        m_search->SelectRow(0);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(opened.empty());
+    }
+    platform::Dictionary asked;
+    screens.Register("GGVIEW", [&](const shell::ScreenRequest& r) {
+        asked = r.params;
+        return std::make_shared<ui::ViewController>();
+    });
+    m_search->SelectRow(0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(asked["PARAM0"][0]["ZQCODE"].StringValue(), "600001");
+    EXPECT_EQ(asked["PARAM0"][0]["ZQSETCODE"].IntegerValue(), 1);
 }
 
 }  // namespace
