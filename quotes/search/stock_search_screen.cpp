@@ -54,7 +54,10 @@ void StockSearchScreen::viewDidLoad() {
     view()->addSubview(bar);
     const double w = W - 2 * edge, h = w * 64 / 608, y = (H - h) / 2;
     auto frame = ui::MakeView<ui::View>(ui::Rect{edge, y, w, h});
-    frame->setBackgroundColor(ui::Color::White());
+    // The pack carries no search-frame image: a rounded field in the
+    // skin's tone stands in for it.
+    frame->setBackgroundColor(m_locator.GetColorStyle() == 1 ? ui::Color::FromWhite(0.22)
+                                                             : ui::Color::FromWhite(0.93));
     frame->setCornerRadius(h / 2);
     bar->addSubview(frame);
 
