@@ -31,7 +31,6 @@ struct SecurityRow {
     std::string code;
     std::string name;      // UTF-8
     std::string nameGbk;   // GBK bytes of the same name
-    std::string initials;  // upper-case initials of the name, then its digits
     bool index = false;
     // 1-based number into Industries(); 0: the loopback server draws one
     // from its seed.
@@ -82,13 +81,12 @@ inline const std::vector<SecurityRow>& Securities() {
         struct Stem {
             const char* utf8;
             const char* gbk;
-            const char* initials;
         };
-        const Stem kIndex{"样本指数", "\xD1\xF9\xB1\xBE\xD6\xB8\xCA\xFD", "YBZS"};
-        const Stem kStock{"样本股份", "\xD1\xF9\xB1\xBE\xB9\xC9\xB7\xDD", "YBGF"};
-        const Stem kHongKong{"样本港股", "\xD1\xF9\xB1\xBE\xB8\xDB\xB9\xC9", "YBGG"};
-        const Stem kShanghai{"样本沪股", "\xD1\xF9\xB1\xBE\xBB\xA6\xB9\xC9", "YBHG"};
-        const Stem kShenzhen{"样本深股", "\xD1\xF9\xB1\xBE\xC9\xEE\xB9\xC9", "YBSG"};
+        const Stem kIndex{"样本指数", "\xD1\xF9\xB1\xBE\xD6\xB8\xCA\xFD"};
+        const Stem kStock{"样本股份", "\xD1\xF9\xB1\xBE\xB9\xC9\xB7\xDD"};
+        const Stem kHongKong{"样本港股", "\xD1\xF9\xB1\xBE\xB8\xDB\xB9\xC9"};
+        const Stem kShanghai{"样本沪股", "\xD1\xF9\xB1\xBE\xBB\xA6\xB9\xC9"};
+        const Stem kShenzhen{"样本深股", "\xD1\xF9\xB1\xBE\xC9\xEE\xB9\xC9"};
 
         std::vector<SecurityRow> out;
         auto add = [&](uint16_t market, std::string code, const Stem& stem, const std::string& n,
@@ -98,7 +96,6 @@ inline const std::vector<SecurityRow>& Securities() {
             row.code = std::move(code);
             row.name = stem.utf8 + n;
             row.nameGbk = stem.gbk + n;
-            row.initials = stem.initials + n;
             row.index = index;
             out.push_back(std::move(row));
             return out.back();

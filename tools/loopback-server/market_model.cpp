@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "clock.h"
+#include "loopback/han_initials.h"
 #include "securities.h"
 
 namespace loopback {
@@ -129,7 +130,7 @@ MarketModel::MarketModel(uint64_t seed) : seed_(seed) {
         s.code = row.code;
         s.name = row.name;
         s.name_gbk = row.nameGbk;
-        s.initials = row.initials;
+        s.initials = HanInitials(row.name);
         s.index = row.index;
         s.decimals = s.market == kMarketHongKong ? 3 : 2;
         s.ordinal = static_cast<uint32_t>(securities_.size());

@@ -1,0 +1,67 @@
+// The stock search screen: the search bar with its text field (the
+// stock-code keyboard as the field's input view, physical keys going
+// through the same keyboard), and the result list with its history title,
+// security rows and clear-history row. What keys and rows do is the
+// controller's; this screen shows its lists and forwards the input.
+#pragma once
+
+#include <memory>
+
+#include "custom_input_field.h"
+#include "search_routes.h"
+#include "stock_search_controller.h"
+#include "ui/table_view.h"
+#include "ui/view_controller.h"
+#include "zav_keyboard_view.h"
+
+namespace core {
+class ZAVCoreSDKDelegate;
+}
+namespace shell {
+class ScreenRegistry;
+}
+
+namespace quotes {
+
+class StockSearchScreen : public ui::ViewController,
+                          public ui::TableViewDataSource,
+                          public ui::TableViewDelegate,
+                          public ZavKeyBoardViewDelegate {
+public:
+    StockSearchScreen(core::ZAVCoreSDKDelegate& locator,
+                      std::shared_ptr<StockSearchController> controller);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    StockSearchController& controller() { return *m_controller; }
+    ui::TableView* tableView() const { return m_tableView.get(); }
+    CustomInputField* field() const { return m_input.get(); }
+
+    // ui::TableViewDataSource / ui::TableViewDelegate
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+
+    // ZavKeyBoardViewDelegate
+    void ShowKeyValue(const std::string& text, uint8_t keyboardType) override;
+    void DeleteWithKeyType(uint8_t keyboardType) override;
+    void DidSelectKey(int16_t code, ZavKeyBoardView& keyboard) override;
+
+private:
+    void Reload(bool toTop);
+
+    core::ZAVCoreSDKDelegate& m_locator;
+    std::shared_ptr<StockSearchController> m_controller;
+    std::shared_ptr<CustomInputField> m_input;
+    std::shared_ptr<ZavKeyBoardView> m_keyboard;
+    std::shared_ptr<ui::TableView> m_tableView;
+};
+
+// Registers the search screen under its key: each screen gets a controller
+// whose page router opens screens through the same table.
+void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
+                          ScreenPresenter present);
+
+}  // namespace quotes
