@@ -74,8 +74,13 @@ void Application::Deliver(const LocalNotification& notification) {
                      // the end of the call.
                      auto keep = weak.lock();
                      if (keep) static_cast<StatusBarBanner&>(*keep).Dismiss();
-                     m_state = State::kActive;
+                     // As on opening a notification, the delegate hears of it
+                     // while the application is still inactive (it opens
+                     // what a notification carries only then), and the
+                     // application becomes active after.
+                     m_state = State::kInactive;
                      if (m_delegate) m_delegate->didReceiveLocalNotification(*this, notification);
+                     m_state = State::kActive;
                  });
 }
 

@@ -1,11 +1,19 @@
 #include "shell_services.h"
 
+#include "date/calendar.h"
 #include "log/system_log.h"
+#include "runloop/run_loop.h"
 #include "ui/alert_view.h"
+#include "ui/local_notifications.h"
 #include "ui/root_host.h"
 #include "ui/status_banner.h"
 
 namespace shell {
+
+namespace {
+// A message held until the tab frame stands opens this long after it.
+constexpr int64_t kPushAfterFrameMillis = 1000;
+}  // namespace
 
 // Tells the services which button of one of their alerts was pressed.
 class ShellServices::AlertReceiver : public ui::AlertViewDelegate {
@@ -44,8 +52,28 @@ std::shared_ptr<ShellServices> ShellServices::Install(ZavAppDelegate::Options& o
     options.gotoMainView = then(options.gotoMainView, [s, hidePUL] {
         if (s->m_checks) s->m_checks->loadOID();
         if (s->m_login && !hidePUL(*s)) s->m_login->AnonymousCheckUser();
+        // A message that came before the frame opens once it has stood 1.0 s.
+        if (s->m_push && s->m_push->needPushAfterInit()) {
+            std::weak_ptr<PushMessages> push = s->m_push;
+            platform::RunLoop::Main().PostDelayed(kPushAfterFrameMillis, [push] {
+                if (auto p = push.lock()) p->pushDataWithNofitificationRun();
+            });
+        }
     });
+    // Opening a message: whoever else listens hears of it first.
+    std::weak_ptr<ShellServices> weak = s;
+    options.pushMessage = [first = std::move(options.pushMessage),
+                           weak](const platform::Value& message) {
+        if (first) first(message);
+        auto self = weak.lock();
+        if (self && self->m_push) self->m_push->pushMessage(message);
+    };
     s->m_pushMessage = options.pushMessage;
+    options.onPush = [first = std::move(options.onPush), weak](const platform::Dictionary& push) {
+        if (first) first(push);
+        auto self = weak.lock();
+        if (self && self->m_push) self->m_push->OnPushNotify(push);
+    };
     return s;
 }
 
@@ -137,8 +165,52 @@ ServiceUi ShellServices::Ui() {
     return u;
 }
 
+PushUi ShellServices::PushHooks() {
+    PushUi p;
+    std::weak_ptr<ShellServices> weak = weak_from_this();
+    auto d = [weak] { return DelegateOf(weak); };
+    p.appActive = [] {
+        return ui::Application::Shared().applicationState() == ui::Application::State::kActive;
+    };
+    p.scheduleLocalNotification = [](const std::string& body, const platform::Value& message,
+                                     double seconds) {
+        ui::LocalNotification n;
+        n.fireDate = platform::DateNow() + seconds;
+        n.alertBody = body;
+        n.userInfo = message;
+        ui::Application::Shared().scheduleLocalNotification(n);
+    };
+    p.banner = [d](const std::string& title, std::function<void()> onTap) {
+        if (ZavAppDelegate* delegate = d()) delegate->ShowPushBanner(title, std::move(onTap));
+    };
+    p.chatPush = [weak](const platform::Dictionary& push, int32_t sessionType) {
+        auto s = weak.lock();
+        if (s && s->chatPush)
+            s->chatPush(push, sessionType);
+        else
+            platform::SystemLogf("chat push on session type %d: no chat listener",
+                                 int(sessionType));
+    };
+    p.frameReady = [d] { return d() && d()->fci() && !d()->fci()->frameItems.empty(); };
+    p.currentPage = [weak]() -> std::shared_ptr<platform::Object> {
+        auto s = weak.lock();
+        return s && s->currentPage ? s->currentPage() : nullptr;
+    };
+    p.openDetail = [weak](const std::shared_ptr<platform::Object>& page,
+                          const MessageDetail& detail) {
+        auto s = weak.lock();
+        if (s && s->openMessageDetail)
+            s->openMessageDetail(page, detail);
+        else
+            platform::SystemLogf("message detail page for message %s: no screen",
+                                 detail.msgId.c_str());
+    };
+    return p;
+}
+
 void ShellServices::Attach(ZavAppDelegate* delegate) {
     m_delegate = delegate;
+    m_push = std::make_shared<PushMessages>(Context(), Ui(), PushHooks());
     m_photo = std::make_shared<HeadPhoto>(Context(), Ui());
     m_checks = std::make_shared<QuoteChecks>(Context(), Ui());
     LoginFlags flags;

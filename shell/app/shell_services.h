@@ -4,6 +4,10 @@
 // head photo; their results shown with the delegate's status-bar notice,
 // alerts, the blocking overlay and the notice pop-up.
 //
+// Server pushes and push messages: the delegate's pushes go to the push
+// service; a message opened before the tab frame stands is opened 1.0 s
+// after the frame is built.
+//
 // Install sets the delegate's hooks before it is made; Attach gives the
 // services the delegate once it exists (before its launch). The services go
 // before the delegate: answers that come later reach nothing. The frame may
@@ -18,6 +22,7 @@
 
 #include "account_login.h"
 #include "head_photo.h"
+#include "push_messages.h"
 #include "quote_checks.h"
 #include "zav_app_delegate.h"
 
@@ -36,6 +41,7 @@ public:
     QuoteChecks& checks() { return *m_checks; }
     AccountLogin& login() { return *m_login; }
     HeadPhoto& photo() { return *m_photo; }
+    PushMessages& pushes() { return *m_push; }
     ZavAppDelegate* delegate() const { return m_delegate; }
 
     // Screens the frame may supply; without them the notice shows as an
@@ -49,6 +55,13 @@ public:
     std::function<void()> afterLoginSuccess;
     std::function<void(bool weibo, bool qq, bool wechat)> bindEvent;
     std::function<void(const std::string&)> openURL;
+    // The chat's push listener; the page the user is on and the message
+    // detail page opened on it. Unset, chat pushes and detail pages are
+    // only logged.
+    std::function<void(const platform::Dictionary& push, int32_t sessionType)> chatPush;
+    std::function<std::shared_ptr<platform::Object>()> currentPage;
+    std::function<void(const std::shared_ptr<platform::Object>& page, const MessageDetail&)>
+        openMessageDetail;
     // The host of the configured server (upgrade pages on it may be http).
     std::string serverHost;
 
@@ -57,6 +70,7 @@ private:
     ShellServices() = default;
     ServiceContext Context();
     ServiceUi Ui();
+    PushUi PushHooks();
     void Alert(const std::string& title, const std::string& message,
                const std::vector<std::string>& buttons, std::function<void(int)> onButton);
     void Block(const std::string& label, const std::string& detail);
@@ -66,6 +80,7 @@ private:
     std::shared_ptr<QuoteChecks> m_checks;
     std::shared_ptr<AccountLogin> m_login;
     std::shared_ptr<HeadPhoto> m_photo;
+    std::shared_ptr<PushMessages> m_push;
     std::vector<std::unique_ptr<AlertReceiver>> m_alerts;
     std::shared_ptr<ui::ProgressOverlay> m_overlay;
 };

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int64_t kReconnectDelayMillis = 1000;
 constexpr double kStatusNoticeSeconds = 2.0;
+// How long a push banner stays over the status bar.
+constexpr double kPushBannerSeconds = 4.0;
 // The session type of the trade services; its sessions stay open in the
 // background and its pushes reach the delegate.
 constexpr int32_t kTradeServiceSession = 6;
@@ -268,6 +270,25 @@ void ZavAppDelegate::ShowStatusBarNotification(std::string_view text) {
     m_banner->setBackgroundColor(dark ? ui::Color::Black() : ui::Color::White());
     m_banner->setTitleColor(dark ? ui::Color::White() : ui::Color::Black());
     m_banner->Show(*m_host->rootView(), std::string(text), nullptr, kStatusNoticeSeconds);
+}
+
+void ZavAppDelegate::ShowPushBanner(const std::string& title, std::function<void()> onTap) {
+    if (m_host == nullptr || m_host->rootView() == nullptr) return;
+    if (!m_pushBanner) m_pushBanner = std::make_shared<ui::StatusBarBanner>();
+    m_pushBanner->setBarHeight(20);
+    m_pushBanner->setBackgroundColor(ui::Color::Black());
+    m_pushBanner->setTitleFont(ui::Font::SystemFont(12));
+    m_pushBanner->setTitleColor(ui::Color::White());
+    ui::ImagePtr image =
+        m_locator ? m_locator->GetZavSkinImg2("ZavController_Resource", "status_image") : nullptr;
+    m_pushBanner->Show(*m_host->rootView(), title, std::move(image), kPushBannerSeconds,
+                       std::move(onTap));
+}
+
+bool ZavAppDelegate::OnPushNotify(const platform::Dictionary& push, const platform::Value&) {
+    if (push.Empty()) return false;
+    if (m_options.onPush) m_options.onPush(push);
+    return true;
 }
 
 std::optional<std::string> ZavAppDelegate::ReachabilityStatus() const {

@@ -83,6 +83,9 @@ public:
         // Opens a push message (held by the root screen until the tab frame
         // stands).
         std::function<void(const platform::Value&)> pushMessage;
+        // Every server push of the registered session (quote session, or
+        // the server session for session type 6).
+        std::function<void(const platform::Dictionary&)> onPush;
         // Closes the account drawer (the frame's).
         std::function<void()> closeDrawer;
         // The one-account re-login after each later quote connection (only
@@ -118,6 +121,13 @@ public:
     // Shows a text over the status bar for 2.0 s in the current skin's
     // notice style.
     void ShowStatusBarNotification(std::string_view text);
+    // The push banner: the title in white 12-point text beside the skin's
+    // status image on a 20-point bar over the status bar; a tap on the
+    // title runs onTap when there is one.
+    void ShowPushBanner(const std::string& title, std::function<void()> onTap);
+    // Hands a server push to the push hook; nothing for an empty one.
+    bool OnPushNotify(const platform::Dictionary& push, const platform::Value& param) override;
+
     // "4G/3G/2G", "WIFI", "未知"; nothing for another status.
     std::optional<std::string> ReachabilityStatus() const;
     int64_t m_netStatus() const { return m_reachLink ? m_reachLink->m_netStatus() : 0; }
@@ -203,6 +213,7 @@ private:
     platform::Observation m_reconnectObservation;
     std::shared_ptr<Connection> m_connection;
     std::shared_ptr<ui::StatusBarBanner> m_banner;
+    std::shared_ptr<ui::StatusBarBanner> m_pushBanner;
     platform::Value m_pushDic;
     bool m_bNeedPushAfterReConnect = false;
     bool m_bSessionStarted = false;

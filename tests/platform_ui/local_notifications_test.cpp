@@ -14,8 +14,10 @@ using namespace ui;
 
 struct Receiver : ApplicationDelegate {
     std::vector<std::string> received;
-    void didReceiveLocalNotification(Application&, const LocalNotification& n) override {
+    std::vector<Application::State> states;
+    void didReceiveLocalNotification(Application& app, const LocalNotification& n) override {
         received.push_back(n.alertBody + "|" + n.userInfo["MSGTYPE"].StringValue());
+        states.push_back(app.applicationState());
     }
 };
 
@@ -80,6 +82,8 @@ TEST_F(LocalNotificationTest, InTheBackgroundABannerShowsAndATapOpensIt) {
     ASSERT_NE(text, nullptr);
     driver.Tap(*text);
     EXPECT_EQ(receiver.received, (std::vector<std::string>{"委托已成交|NOTICE"}));
+    // Heard while still inactive, as an opened notification is; active after.
+    EXPECT_EQ(receiver.states, (std::vector<Application::State>{Application::State::kInactive}));
     EXPECT_EQ(app.applicationState(), Application::State::kActive);
     EXPECT_TRUE(driver.FindByClass("StatusBarBanner").empty());
 

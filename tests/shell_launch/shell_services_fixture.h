@@ -46,7 +46,8 @@ protected:
 
     // Launches with the settings the test names and runs to the quote
     // session's connect request (the frame is built on the way).
-    void Launch(int32_t sessionType, bool queryNotice = true, bool hidePUL = false) {
+    void Launch(int32_t sessionType, bool queryNotice = true, bool hidePUL = false,
+                const Dictionary& launchOptions = Dictionary()) {
         shell::ZavAppDelegate::Options o;
         o.makeBridge = [this] { return m_fake; };
         o.launch = shell::LaunchScreen::BundleOptions();
@@ -68,7 +69,7 @@ protected:
         m_services->serverHost = "127.0.0.1";
         m_delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         m_services->Attach(m_delegate.get());
-        ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions(m_driver, Dictionary()));
+        ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions(m_driver, launchOptions));
         m_driver.AdvanceClock(shell::LaunchScreen::kPackCheckDelayMillis);
         m_driver.RunTurn();
         ASSERT_TRUE(m_fake->Connected(0));
