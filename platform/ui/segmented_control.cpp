@@ -91,4 +91,13 @@ void SegmentedControl::layoutSubviews() {
         m_segments[i]->setFrame(Rect(w * double(i), 0, w, bounds().height()));
 }
 
+Size SegmentedControl::sizeThatFits(Size) const {
+    constexpr double kPadding = 16;
+    constexpr double kHeight = 29;
+    double widest = 0;
+    for (const auto& segment : m_segments)
+        widest = std::max(widest, segment->sizeThatFits(Size()).width + kPadding);
+    return Size(widest * double(m_segments.size()), kHeight);
+}
+
 }  // namespace ui

@@ -34,6 +34,9 @@ public:
     std::function<void(SegmentedControl&)> onValueChanged;
 
     void layoutSubviews() override;
+    // Equal segments as wide as the widest title needs, the standard
+    // control height.
+    Size sizeThatFits(Size size) const override;
 
 private:
     void Restyle();

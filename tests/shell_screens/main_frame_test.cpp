@@ -7,6 +7,7 @@
 #include "configurable_base_page.h"
 #include "main_frame_fixture.h"
 #include "frame_tab_bar.h"
+#include "page_frame.h"
 #include "ui/recording_context.h"
 
 namespace frametest {
@@ -38,15 +39,20 @@ TEST_F(FrameTest, TabsComeFromTheLayoutsFrameItems) {
         EXPECT_FALSE(tab->imageTitle.has_value());
     }
     EXPECT_EQ(titles, (Texts{"行情", "自选", "概览", "交易", "更多"}));
-    // Until their subsystems register them, frame pages are base pages of
-    // their items; each tab is its page in a navigation controller.
+    // Frame items get frame pages; the settings page of the "ViewLayout"
+    // item is a base page of its item until its subsystem registers it.
+    // Each tab is its page in a navigation controller.
     Texts ids;
     for (const auto& page : frame()->tabPages()) {
-        auto* base = dynamic_cast<shell::ConfigurableBasePage*>(page.get());
-        ASSERT_NE(base, nullptr);
-        ids.push_back(base->itemID());
+        if (auto* pageFrame = dynamic_cast<shell::ZavFrameViewController*>(page.get())) {
+            ids.push_back("frame:" + pageFrame->item()->itemID);
+        } else {
+            auto* base = dynamic_cast<shell::ConfigurableBasePage*>(page.get());
+            ASSERT_NE(base, nullptr);
+            ids.push_back(base->itemID());
+        }
     }
-    EXPECT_EQ(ids, (Texts{"HQ", "ZXG", "GL", "Trade", "More"}));
+    EXPECT_EQ(ids, (Texts{"frame:HQ", "frame:ZXG", "frame:GL", "frame:Trade", "More"}));
     EXPECT_EQ(tabs().selectedTabIndex(), 0);
     EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[0]);
     // The frame is the tool bar object the screens reach.
