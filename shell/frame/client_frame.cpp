@@ -2,6 +2,7 @@
 
 #include "find_page.h"
 #include "layout_grid_page.h"
+#include "main_tab_host.h"
 #include "pack_paths.h"
 #include "page_frame.h"
 #include "tab_strip.h"
@@ -25,6 +26,7 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     o.settings = services.settings;
     o.screens = &m_screens;
     o.skinRecordPath = core::CachesPath("home/user/bindinfo.xml");
+    o.makeTabHost = [](double barHeight) { return std::make_shared<MainTabHost>(barHeight); };
     m_frame = std::make_shared<MainFrame>(std::move(o));
     std::weak_ptr<MainFrame> weak = m_frame;
     m_frame->setGoToAccountCenter([weak] {
