@@ -1,5 +1,7 @@
 #include "page_frame.h"
 
+#include <algorithm>
+
 #include "find_page.h"
 #include "device/main_screen.h"
 #include "layout_grid_page.h"
@@ -243,6 +245,9 @@ void ZavFrameViewController::initFrameSec() {
         const platform::MainScreen screen = platform::GetMainScreen();
         if (!(screen.IsPhoneClass() && screen.LongSide() < 660)) frame.size.width += 50;
         frame.size.height -= 4;
+        // Many children would push the control past the bar's edges: it
+        // keeps within the screen, the segments narrowing.
+        frame.size.width = std::min(frame.size.width, screen.width - 20);
         m_segmentedControl->setFrame(frame);
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
         m_segmentedControl->onValueChanged = [this, weak](ui::SegmentedControl&) {
