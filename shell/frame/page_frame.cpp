@@ -227,6 +227,8 @@ void ZavFrameViewController::SetFrameTitle() {
 void ZavFrameViewController::StyleSegments() {
     if (!m_segmentedControl) return;
     m_segmentedControl->setTintColor(SchemeColor("TOPBAR", "SegBackColor_Sel"));
+    m_segmentedControl->setTitleColors(SchemeColor("TOPBAR", "SegTextColor"),
+                                       SchemeColor("TOPBAR", "SegTextColor_Sel"));
 }
 
 void ZavFrameViewController::initFrameSec() {
