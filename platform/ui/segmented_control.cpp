@@ -74,13 +74,19 @@ void SegmentedControl::setTintColor(Color color) {
     Restyle();
 }
 
+void SegmentedControl::setTitleColors(std::optional<Color> normal, std::optional<Color> selected) {
+    m_titleNormal = normal;
+    m_titleSelected = selected;
+    Restyle();
+}
+
 void SegmentedControl::Restyle() {
     for (size_t i = 0; i < m_segments.size(); ++i) {
         Button& b = *m_segments[i];
         bool selected = int(i) == m_selected;
         b.setSelected(selected);
-        b.setTitleColor(m_tint, kControlStateNormal);
-        b.setTitleColor(Color::White(), kControlStateSelected);
+        b.setTitleColor(m_titleNormal.value_or(m_tint), kControlStateNormal);
+        b.setTitleColor(m_titleSelected.value_or(Color::White()), kControlStateSelected);
         b.setBackgroundColor(selected ? m_tint : Color::Clear());
     }
 }
@@ -89,6 +95,15 @@ void SegmentedControl::layoutSubviews() {
     double w = m_segments.empty() ? 0 : bounds().width() / double(m_segments.size());
     for (size_t i = 0; i < m_segments.size(); ++i)
         m_segments[i]->setFrame(Rect(w * double(i), 0, w, bounds().height()));
+}
+
+Size SegmentedControl::sizeThatFits(Size) const {
+    constexpr double kPadding = 16;
+    constexpr double kHeight = 29;
+    double widest = 0;
+    for (const auto& segment : m_segments)
+        widest = std::max(widest, segment->sizeThatFits(Size()).width + kPadding);
+    return Size(widest * double(m_segments.size()), kHeight);
 }
 
 }  // namespace ui

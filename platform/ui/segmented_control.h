@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,24 @@ public:
     bool isEnabledForSegmentAtIndex(int segment) const;
     // The colour of the frame, the selected segment and the other titles.
     void setTintColor(Color color);
+    // The title colours of the normal and the selected segments (the tint
+    // and white until set).
+    void setTitleColors(std::optional<Color> normal, std::optional<Color> selected);
     // Runs when a tap changed the selection.
     std::function<void(SegmentedControl&)> onValueChanged;
 
     void layoutSubviews() override;
+    // Equal segments as wide as the widest title needs, the standard
+    // control height.
+    Size sizeThatFits(Size size) const override;
 
 private:
     void Restyle();
     std::vector<std::shared_ptr<Button>> m_segments;
     int m_selected = kNoSegment;
     Color m_tint = Color::FromRgb(0, 0.48, 1);
+    std::optional<Color> m_titleNormal;
+    std::optional<Color> m_titleSelected;
 };
 
 }  // namespace ui

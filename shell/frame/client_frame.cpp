@@ -1,6 +1,11 @@
 #include "client_frame.h"
 
+#include "find_page.h"
+#include "layout_grid_page.h"
+#include "main_tab_host.h"
 #include "pack_paths.h"
+#include "page_frame.h"
+#include "tab_strip.h"
 
 namespace shell {
 
@@ -21,11 +26,14 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     o.settings = services.settings;
     o.screens = &m_screens;
     o.skinRecordPath = core::CachesPath("home/user/bindinfo.xml");
+    o.makeTabHost = [](double barHeight) { return std::make_shared<MainTabHost>(barHeight); };
     m_frame = std::make_shared<MainFrame>(std::move(o));
     std::weak_ptr<MainFrame> weak = m_frame;
     m_frame->setGoToAccountCenter([weak] {
         if (auto frame = weak.lock()) frame->showLeftViewController(true);
     });
+
+    RegisterPages(services);
 
     ClassNameRouter::Options r;
     r.frame = m_frame.get();
@@ -37,6 +45,47 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
 
     ui::ViewController::SetRootViewController(host, m_frame);
     m_frame->GotoMainView();
+}
+
+void ClientFrame::RegisterPages(const Services& services) {
+    // The pages the shell builds itself; a subsystem that registered its
+    // own under the same name before keeps it.
+    auto add = [this](const char* key, ScreenRegistry::Factory factory) {
+        if (!m_screens.IsRegistered(key)) m_screens.Register(key, std::move(factory));
+    };
+    ZavServiceLocator* locator = services.locator;
+    FrameConfigInfo* layout = services.layout;
+    ControllerCustomSetting* settings = services.settings;
+    std::weak_ptr<MainFrame> frame = m_frame;
+    add("ZavFrameViewController",
+        [this, locator, layout, settings,
+         frame](const ScreenRequest& request) -> ui::ViewControllerPtr {
+            if (!request.item) return nullptr;
+            ZavFrameViewController::Options o;
+            o.services.locator = locator;
+            o.services.layout = layout;
+            o.services.goToAccountCenter = [frame] {
+                if (auto live = frame.lock()) live->showLeftViewController(true);
+            };
+            o.screens = &m_screens;
+            o.settings = settings;
+            return std::make_shared<ZavFrameViewController>(std::move(o), request.item);
+        });
+    if (!locator) return;
+    FrameConfigInfo& fci = layout ? *layout : FrameConfigInfo::sharedInstance();
+    add("ZavFindMainPageViewController", [locator, &fci](const ScreenRequest&) {
+        return ZavFindMainPageViewController::Create(*locator, fci);
+    });
+    add("ZavViewLayoutController",
+        [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
+            if (!request.item) return nullptr;
+            return std::make_shared<ZavViewLayoutController>(*locator, fci, request.item);
+        });
+    add("ZavTabViewController",
+        [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
+            if (!request.item) return nullptr;
+            return std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
+        });
 }
 
 void ClientFrame::CloseDrawer() {

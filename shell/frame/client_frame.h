@@ -48,6 +48,9 @@ public:
     void CloseDrawer();
 
 private:
+    // The frame pages and the pages they hold that the shell builds.
+    void RegisterPages(const Services& services);
+
     ScreenRegistry m_screens;
     ui::RootHost* m_host = nullptr;
     std::shared_ptr<MainFrame> m_frame;

@@ -6,7 +6,7 @@
 #include "colour_set.h"
 #include "configurable_base_page.h"
 #include "frame_page.h"
-#include "frame_tab_bar.h"
+#include "main_tab_host.h"
 #include "skin_record.h"
 #include "zav_core.h"
 #include "zav_util.h"
@@ -72,7 +72,7 @@ void MainFrame::GotoMainView() {
     m_bGotoMainView = true;
 
     m_tabHost = m_options.makeTabHost ? m_options.makeTabHost(kTabBarHeight)
-                                      : std::make_shared<FrameTabBarController>(kTabBarHeight);
+                                      : std::make_shared<MainTabHost>(kTabBarHeight);
     m_tabHost->setBackgroundImageName(m_options.tabbarBackImg0);
     m_tabHost->setTabEdgeColor(ui::Color::Clear());
     m_tabHost->setTabStrokeColor(ui::Color::Clear());

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "display/zav_util.h"
+#include "frame_page.h"
 #include "ui/draw_context.h"
 #include "ui/text.h"
 #include "zav_service_locator.h"
@@ -30,6 +31,10 @@ AKTabAnswers TabAnswersOf(ui::ViewController* page) {
         answers.imageName = tabPage->tabImageName();
         answers.title = tabPage->tabTitle();
         answers.imageTitle = tabPage->tabImageTitle();
+    } else if (auto* source = dynamic_cast<TabItemSource*>(page)) {
+        answers.imageName = source->tabImageName();
+        answers.title = source->tabTitle();
+        answers.imageTitle = source->tabImageTitle();
     }
     return answers;
 }

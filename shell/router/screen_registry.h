@@ -14,6 +14,7 @@
 #include "ui/view_controller.h"
 #include "ui_layout_model.h"
 #include "value.h"
+#include "zav_vc_protocol.h"
 
 namespace shell {
 
@@ -28,6 +29,9 @@ struct ScreenRequest {
     // A single-choice page hands its answer back here: its type and the
     // chosen row.
     std::function<void(uint64_t type, uint64_t row)> onChoice;
+    // The router the new screen sends its own requests to (held weakly);
+    // for trade pages, the frame that is their tab root.
+    std::weak_ptr<ZavVCProtocol> vcdelegate;
 };
 
 class ScreenRegistry {

@@ -6,7 +6,8 @@
 
 #include "configurable_base_page.h"
 #include "main_frame_fixture.h"
-#include "frame_tab_bar.h"
+#include "main_tab_host.h"
+#include "page_frame.h"
 #include "ui/recording_context.h"
 
 namespace frametest {
@@ -14,8 +15,8 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-shell::FrameTabBarController& Bar(shell::TabHost& host) {
-    return dynamic_cast<shell::FrameTabBarController&>(host);
+shell::AKTabBarController& Bar(shell::TabHost& host) {
+    return dynamic_cast<shell::MainTabHost&>(host).bar();
 }
 
 // A page that hides the tab bar while it is pushed.
@@ -32,21 +33,25 @@ TEST_F(FrameTest, TabsComeFromTheLayoutsFrameItems) {
     ASSERT_EQ(bar.tabs().size(), 5u);
     Texts titles, icons;
     for (const auto& tab : bar.tabs()) {
-        titles.push_back(tab->title);
-        EXPECT_NE(tab->icon, nullptr) << tab->title;
-        EXPECT_NE(tab->selectedIcon, nullptr) << tab->title;
-        EXPECT_FALSE(tab->imageTitle.has_value());
+        titles.push_back(tab->tabTitle);
+        EXPECT_NE(tab->imageNamed(tab->tabImageWithName), nullptr) << tab->tabTitle;
+        EXPECT_TRUE(tab->tabImgTitle.empty());
     }
     EXPECT_EQ(titles, (Texts{"行情", "自选", "概览", "交易", "更多"}));
-    // Until their subsystems register them, frame pages are base pages of
-    // their items; each tab is its page in a navigation controller.
+    // Frame items get frame pages; the settings page of the "ViewLayout"
+    // item is a base page of its item until its subsystem registers it.
+    // Each tab is its page in a navigation controller.
     Texts ids;
     for (const auto& page : frame()->tabPages()) {
-        auto* base = dynamic_cast<shell::ConfigurableBasePage*>(page.get());
-        ASSERT_NE(base, nullptr);
-        ids.push_back(base->itemID());
+        if (auto* pageFrame = dynamic_cast<shell::ZavFrameViewController*>(page.get())) {
+            ids.push_back("frame:" + pageFrame->item()->itemID);
+        } else {
+            auto* base = dynamic_cast<shell::ConfigurableBasePage*>(page.get());
+            ASSERT_NE(base, nullptr);
+            ids.push_back(base->itemID());
+        }
     }
-    EXPECT_EQ(ids, (Texts{"HQ", "ZXG", "GL", "Trade", "More"}));
+    EXPECT_EQ(ids, (Texts{"frame:HQ", "frame:ZXG", "frame:GL", "frame:Trade", "More"}));
     EXPECT_EQ(tabs().selectedTabIndex(), 0);
     EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[0]);
     // The frame is the tool bar object the screens reach.
@@ -79,8 +84,7 @@ TEST_F(FrameTest, TappingATabSwitchesPagesAndSelectionGuardsItsIndex) {
     EXPECT_EQ(currentTab()->viewControllers().front(), frame()->tabPages()[2]);
     EXPECT_TRUE(frame()->tabPages()[2]->isVisible());
     EXPECT_FALSE(frame()->tabPages()[0]->isVisible());
-    EXPECT_TRUE(bar.tabs()[2]->marked);
-    EXPECT_FALSE(bar.tabs()[0]->marked);
+    EXPECT_EQ(bar.tabBar()->selectedTab(), bar.tabs()[2].get());
 
     // Past the last tab nothing changes.
     frame()->selectTabByIndex(5);
@@ -109,37 +113,38 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     auto& bar = Bar(tabs());
     auto nav = currentTab();
     const double fullHeight = m_driver.screenSize().height;
-    EXPECT_TRUE(bar.isBarShown());
+    EXPECT_FALSE(bar.isTabBarHide());
     EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
 
     nav->pushViewController(PushedPage(false), true);
     Settle();
-    EXPECT_TRUE(bar.isBarShown());
+    EXPECT_FALSE(bar.isTabBarHide());
     nav->pushViewController(PushedPage(true), true);
     Settle();
-    EXPECT_FALSE(bar.isBarShown());
-    EXPECT_TRUE(bar.tabBar().isHidden());
+    EXPECT_TRUE(bar.isTabBarHide());
+    EXPECT_TRUE(bar.tabBar()->isHidden());
     EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight);
-    // A page above one that hides the bar keeps it hidden.
+    // The bar compares only the page leaving the top with the one coming:
+    // a page that shows it, pushed above one that hides it, brings it back.
     nav->pushViewController(PushedPage(false), false);
     Settle();
-    EXPECT_FALSE(bar.isBarShown());
+    EXPECT_FALSE(bar.isTabBarHide());
 
     nav->popToRootViewControllerAnimated(true);
     Settle();
-    EXPECT_TRUE(bar.isBarShown());
-    EXPECT_FALSE(bar.tabBar().isHidden());
+    EXPECT_FALSE(bar.isTabBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
     EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
 
     // The frame's own hiding is independent of the stack.
     frame()->HideToolBar();
     Settle();
     EXPECT_TRUE(frame()->IsToolBarHide());
-    EXPECT_TRUE(bar.tabBar().isHidden());
+    EXPECT_TRUE(bar.tabBar()->isHidden());
     frame()->ShowToolBar();
     Settle();
     EXPECT_FALSE(frame()->IsToolBarHide());
-    EXPECT_FALSE(bar.tabBar().isHidden());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
 }
 
 // The fill colours and image names drawn for the whole screen.
@@ -341,8 +346,8 @@ TEST_F(FrameTest, LanguageChangeRetitlesTheTabs) {
     core::ZavUtil::SetFTFlag(true);
     frame()->onChangeLanguage();
     Settle();
-    EXPECT_EQ(Bar(tabs()).tabs()[1]->title, "自選");
-    EXPECT_EQ(Bar(tabs()).tabs()[3]->title, "交易");
+    EXPECT_EQ(Bar(tabs()).tabs()[1]->tabTitle, "自選");
+    EXPECT_EQ(Bar(tabs()).tabs()[3]->tabTitle, "交易");
 }
 
 }  // namespace
@@ -424,9 +429,9 @@ TEST_F(OwnLayoutTest, ItemsWithoutAPageGetNoTabAndSelectionFollowsTheTabs) {
     // An item without an image: its title in the icon's place, its
     // subtitle under it, the icon of a page of its own.
     const auto& bar = Bar(*m_frame->tabHost());
-    EXPECT_EQ(bar.tabs()[0]->imageTitle, "我的");
-    EXPECT_EQ(bar.tabs()[0]->title, "个人");
-    EXPECT_NE(bar.tabs()[0]->icon, nullptr);
+    EXPECT_EQ(bar.tabs()[0]->tabImgTitle, "我的");
+    EXPECT_EQ(bar.tabs()[0]->tabTitle, "个人");
+    EXPECT_FALSE(bar.tabs()[0]->tabImageWithName.empty());
     const std::vector<std::string> texts = m_driver.Record()->Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "我的"), texts.end());
     EXPECT_EQ(dynamic_cast<RecordedPage*>(m_frame->tabPages()[1].get())->request.key, "Known");
