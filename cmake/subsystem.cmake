@@ -55,3 +55,28 @@ function(add_subsystem name)
     target_link_libraries(${name} INTERFACE ${S_DEPS} ${S_LIBS})
   endif()
 endfunction()
+
+# add_screen_library(NAME DIRS folder... DEPS lib...)
+#
+# A library of screens over the platform's screens' half: every .cpp file
+# directly in the given folders (relative to the source root), which are its
+# public include directories; file libclient_<name>.a. Nothing when the
+# folders hold no source yet.
+function(add_screen_library name)
+  cmake_parse_arguments(S "" "" "DIRS;DEPS" ${ARGN})
+  set(dirs)
+  set(sources)
+  foreach(dir ${S_DIRS})
+    list(APPEND dirs ${CMAKE_SOURCE_DIR}/${dir})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME client_${name})
+  target_include_directories(${name} PUBLIC ${dirs})
+  target_compile_options(${name} PRIVATE ${CLIENT_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${S_DEPS})
+endfunction()

@@ -182,8 +182,11 @@ void PushMessages::pushData(const platform::Value& message) {
     SessionMgrProtocol* bridge = m_context.bridge();
     std::optional<std::string> request = MessageContentRequest(msgId);
     if (bridge == nullptr || !request) return;
-    platform::Array param{platform::Value(msgId)};
-    if (page) param.push_back(platform::Value(page));
+    // Built element by element: an initializer list of values trips gcc's
+    // -O2 maybe-uninitialized analysis of the value's variant.
+    platform::Array param;
+    param.emplace_back(msgId);
+    if (page) param.emplace_back(page);
     bridge->CallKwL("CMS:ClientPMContent", *request, SessionType(),
                     std::make_shared<SessionCallParam>(
                         shared_from_this(),

@@ -137,7 +137,11 @@ void QuoteChecks::StartUpgradeService() {
     SessionMgrProtocol* bridge = m_context.bridge();
     if (bridge == nullptr) return;
     auto self = std::dynamic_pointer_cast<UpdateNotifyProtocol>(shared_from_this());
-    bridge->Update(UpdateNotifyParam(self), 0);
+    // Filled field by field: gcc's -O2 flow analysis takes the default
+    // argument's empty value for one read before it is set.
+    UpdateNotifyParam receiver;
+    receiver.notify = self;
+    bridge->Update(receiver, 0);
 }
 
 bool QuoteChecks::SafeDownloadAddress(const std::string& url, const std::string& serverHost) {
