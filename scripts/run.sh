@@ -92,9 +92,11 @@ if [[ "$mode" == client ]]; then
 
 Shown: the client started as a user starts it. It installed its
 configuration pack into $home/Caches, loaded it, started the
-session manager and connected its quote session to the loopback server.
-The screens after the launch screen come later. scripts/run.sh --cli runs
-the command-line demo of the communication library instead.
+session manager, connected its quote session to the loopback server and
+showed the main frame on each tab in the white and black skins (the
+pictures above). The quote lists, charts, stock pages and trade screens come
+later. scripts/run.sh --cli runs the command-line demo of the communication
+library instead.
 MSG
   exit 0
 fi
@@ -123,5 +125,5 @@ protection level 2, account check), a named service, a redirect, a version
 request and a push, a file uploaded, downloaded back (compared by digest)
 and deleted, then a 5X-over-HTTP connection with a trade call.
 scripts/run.sh --server keeps the loopback server running for other clients.
-The screens come later. Run scripts/test.sh to see everything that is tested.
+Run scripts/test.sh to see everything that is tested.
 MSG
