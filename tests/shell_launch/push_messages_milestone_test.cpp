@@ -15,6 +15,7 @@
 #include "json/value_json.h"
 #include "loopback/ix_text_codec.h"
 #include "runloop/run_loop.h"
+#include "real_stack_rig.h"
 #include "server_process.h"
 #include "shell_services.h"
 #include "temp_folder.h"
@@ -58,11 +59,8 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
     ASSERT_TRUE(server.Start({"--data", data}));
     ASSERT_TRUE(server.ReadPorts());
 
-    platform::Folders::SetRoot(temp.Path() + "/home");
-    platform::Folders::SetResources(std::string(CLIENT_PACK_DIR) + "/bundle");
-    platform::Folders::SetShortVersion("1.0");
-    ASSERT_TRUE(platform::MakeFolders(platform::Folders::Documents()));
-    ASSERT_TRUE(platform::MakeFolders(platform::Folders::Caches()));
+    realstack::PrepareFolders(temp.Path());
+    if (HasFatalFailure()) return;
 
     ui::RootHost host(ui::kScreen47Inch, 2);
     std::vector<shell::MessageDetail> details;
@@ -70,19 +68,7 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
     int64_t frameAt = 0;
     {
         auto stack = std::make_unique<client::SessionStack>();
-        shell::ZavAppDelegate::Options o;
-        o.makeBridge = [&stack] { return stack->bridge(); };
-        o.launch = shell::LaunchScreen::BundleOptions();
-        o.launch.firstArchive = std::string(CLIENT_PACK_DIR) + "/home.zip";
-        o.launch.secondArchive = std::string(CLIENT_PACK_DIR) + "/home2.zip";
-        const std::string caches = platform::Folders::Caches();
-        const uint16_t port = server.inet_port();
-        o.beforeSessionStart = [caches, port, data] {
-            std::string why;
-            EXPECT_TRUE(client::PointAtServer(caches + "/home", "127.0.0.1", port,
-                                              data + "/loopback.pfx", &why))
-                << why;
-        };
+        shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, server.inet_port(), data);
         o.initTradeCore = [] {
             shell::ControllerCustomSetting settings;
             settings.guideViewCount = 0;
