@@ -25,6 +25,7 @@
 
 #include "client_frame.h"
 #include "client_options.h"
+#include "client_screens.h"
 #include "client_stack.h"
 #include "clock/clock.h"
 #include "files/folders.h"
@@ -49,6 +50,8 @@ namespace {
 constexpr int kScale = 2;
 // How long a --shots run waits for the quote session's connect answer.
 constexpr int64_t kShotsWaitMillis = 20000;
+// How long a routed screen of a --shots run is given for its first answers.
+constexpr int64_t kRouteSettleMillis = 1500;
 // The public host whose reachability stands for the network's.
 constexpr const char kProbeHost[] = "www.debian.org";
 
@@ -122,6 +125,37 @@ void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
         }
     }
     frame->selectTabByIndex(0);
+    frame->changeScheme(stored);
+}
+
+// Each routed screen of the subsystems in the white and the black skin: made
+// for its route, pushed on the first tab (a change of skin rebuilds the
+// tabs), given a moment of the run loop for its first answers, pictured at
+// the screen's scale and at one pixel a point, then popped.
+template <class ShotFn>
+void ShotRoutedScreens(shell::ClientFrame& screens, const ShotFn& shot) {
+    shell::MainFrame* frame = screens.frame();
+    if (!frame) return;
+    const uint32_t stored = core::ZavUtil::GetSkinScheme();
+    for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
+        frame->changeScheme(scheme);
+        frame->selectTabByIndex(0);
+        for (const client::ShotRoute& route : client::ShotRoutes()) {
+            auto nav = frame->GetCurTabController();
+            if (!nav) return;
+            shell::ScreenRequest request;
+            request.key = route.key;
+            request.params = route.params;
+            auto page = screens.screens().Make(request);
+            if (!page) continue;
+            nav->pushViewController(page, false);
+            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
+                                                   kRouteSettleMillis);
+            shot(route.name + "-" + skin, kScale);
+            shot(route.name + "-" + skin + "-1x", 1);
+            nav->popToRootViewControllerAnimated(false);
+        }
+    }
     frame->changeScheme(stored);
 }
 
@@ -237,7 +271,12 @@ int main(int argc, char** argv) {
         };
         // The main frame once the configuration is loaded; the guide pages
         // of a first start lead to it as well.
+        bool registered = false;
         auto showFrame = [&] {
+            if (!registered && delegate->locator()) {
+                client::RegisterScreens(*screens, *delegate->locator());
+                registered = true;
+            }
             screens->Show(host,
                           {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), nullptr});
         };
@@ -270,6 +309,7 @@ int main(int argc, char** argv) {
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
                 ShotFrame(*screens, Shot);
+                ShotRoutedScreens(*screens, Shot);
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {

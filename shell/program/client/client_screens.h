@@ -1,0 +1,30 @@
+// The screens the quote and trade subsystems build, as the client program
+// offers them: each subsystem registers its screens in the frame's table of
+// screens by class-name key before the frame shows, and names the routed
+// screens a --shots run pictures after the main frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "client_frame.h"
+#include "value.h"
+#include "zav_service_locator.h"
+
+namespace client {
+
+// Registers every subsystem's screens in the frame's table.
+void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
+
+// One routed screen of a --shots run: the picture's name, the class-name key
+// of the screen and the route's parameters.
+struct ShotRoute {
+    std::string name;
+    std::string key;
+    platform::Dictionary params;
+};
+
+// The routed screens a --shots run pictures, in order.
+const std::vector<ShotRoute>& ShotRoutes();
+
+}  // namespace client
