@@ -8,7 +8,7 @@
 namespace core {
 namespace {
 
-double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double SizeSetNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // 0 for phones below 568 points, 1 at 568, 2 at 667, 3 for every other.
 int DeviceColumn() {
@@ -63,7 +63,7 @@ void ZavSizeSet::initXML() {
         if (found.empty()) continue;
         static const char* const kAttrs[4] = {"em0", "em1", "em2", "em3"};
         for (int i = 0; i < 4; ++i)
-            *rate.pRates[i] = Number(found[0].GetAttributeStringValue(kAttrs[i]));
+            *rate.pRates[i] = SizeSetNumber(found[0].GetAttributeStringValue(kAttrs[i]));
     }
 }
 
@@ -81,11 +81,11 @@ double ZavSizeSet::GetFValue(std::string_view group, std::string_view attr, doub
     int column = DeviceColumn();
     if (auto v = pNode->find("Ivalue"); v != pNode->end()) {
         double rates[4] = {em0, em1, em2, em3};
-        return double(float(Number(v->second))) * rates[column];
+        return double(float(SizeSetNumber(v->second))) * rates[column];
     }
     static const char* const kPerDevice[4] = {"Ivalue0", "Ivalue1", "Ivalue2", "Ivalue3"};
     auto v = pNode->find(kPerDevice[column]);
-    return v != pNode->end() ? Number(v->second) : 0;
+    return v != pNode->end() ? SizeSetNumber(v->second) : 0;
 }
 
 }  // namespace core

@@ -7,10 +7,10 @@
 namespace ui {
 
 namespace {
-const Font kTitleFont = Font::SystemFont(13);
-const Font kButtonFont = Font::SystemFont(20);
-const Font kCancelFont = Font::BoldSystemFont(20);
-const Color kButtonBlue = Color::FromBytes(0, 122, 255);
+const Font kSheetTitleFont = Font::SystemFont(13);
+const Font kSheetButtonFont = Font::SystemFont(20);
+const Font kSheetCancelFont = Font::BoldSystemFont(20);
+const Color kSheetButtonBlue = Color::FromBytes(0, 122, 255);
 const Color kDestructiveRed = Color::FromBytes(255, 59, 48);
 constexpr double kTitlePadding = 14;
 }  // namespace
@@ -30,7 +30,7 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate,
     }
     setBackgroundColor(Color::FromWhite(0.8));
     m_titleLabel = MakeView<Label>();
-    m_titleLabel->setFont(kTitleFont);
+    m_titleLabel->setFont(kSheetTitleFont);
     m_titleLabel->setTextColor(Color::Gray());
     m_titleLabel->setTextAlignment(TextAlignment::kCenter);
     m_titleLabel->setNumberOfLines(0);
@@ -40,9 +40,9 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate,
     for (int i = 0; i < numberOfButtons(); ++i) {
         auto button = MakeView<Button>();
         button->setTitle(m_buttonTitles[size_t(i)], kControlStateNormal);
-        button->setTitleColor(i == m_destructiveIndex ? kDestructiveRed : kButtonBlue,
+        button->setTitleColor(i == m_destructiveIndex ? kDestructiveRed : kSheetButtonBlue,
                               kControlStateNormal);
-        button->setTitleFont(i == m_cancelIndex ? kCancelFont : kButtonFont);
+        button->setTitleFont(i == m_cancelIndex ? kSheetCancelFont : kSheetButtonFont);
         button->setBackgroundColor(Color::FromWhite(0.97));
         button->addTarget([this, i](Button&) { Tapped(i); }, kControlEventTouchUpInside);
         m_buttons.push_back(button);
@@ -69,7 +69,7 @@ double ActionSheet::ContentHeight() const {
     const double width = superview() ? superview()->bounds().width() : bounds().width();
     double h = 0;
     if (!m_title.empty())
-        h += std::ceil(MeasureText(m_title, kTitleFont, width - 2 * kTitlePadding).height) +
+        h += std::ceil(MeasureText(m_title, kSheetTitleFont, width - 2 * kTitlePadding).height) +
              2 * kTitlePadding + 1;
     for (int i = 0; i < numberOfButtons(); ++i)
         h += kButtonHeight + (i == m_cancelIndex ? kCancelGap : 1);
@@ -105,7 +105,7 @@ void ActionSheet::layoutSubviews() {
     m_titleLabel->setHidden(m_title.empty());
     if (!m_title.empty()) {
         const double h =
-            std::ceil(MeasureText(m_title, kTitleFont, width - 2 * kTitlePadding).height) +
+            std::ceil(MeasureText(m_title, kSheetTitleFont, width - 2 * kTitlePadding).height) +
             2 * kTitlePadding;
         m_titleLabel->setFrame({0, y, width, h});
         y += h + 1;

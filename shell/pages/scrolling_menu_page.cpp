@@ -10,9 +10,9 @@
 namespace shell {
 namespace {
 
-const char kGroup[] = "SCSCROLL";
+const char kScrollingMenuPageGroup[] = "SCSCROLL";
 // The navigation bar, the tab bar and the status strip around the pager.
-constexpr double kBarsHeight = 50 + 44 + 20;
+constexpr double kScrollingMenuPageBarsHeight = 50 + 44 + 20;
 
 }  // namespace
 
@@ -77,8 +77,8 @@ void ZavScrollBaseViewController::layoutByTitles() {
     m_selectindex = 0;
     removeAllVC();
     const double screenWidth = MainScreenWidth();
-    const double height = SetSize(kGroup, "Height");
-    const double moreWidth = haveMoreBtn ? std::floor(SetSize(kGroup, "MoreBtnWidth")) : 0;
+    const double height = SetSize(kScrollingMenuPageGroup, "Height");
+    const double moreWidth = haveMoreBtn ? std::floor(SetSize(kScrollingMenuPageGroup, "MoreBtnWidth")) : 0;
 
     if (m_MenuView) {
         m_MenuView->setDelegate({});
@@ -103,7 +103,7 @@ void ZavScrollBaseViewController::layoutByTitles() {
                     static_cast<ZavScrollBaseViewController&>(*page).btnMoreClick();
             },
             ui::kControlEventTouchUpInside);
-        m_MoreButton->setBackgroundColor(SchemeColor(kGroup, "BtnbackColor"));
+        m_MoreButton->setBackgroundColor(SchemeColor(kScrollingMenuPageGroup, "BtnbackColor"));
         m_MoreButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
         if (m_appDelegate != nullptr)
             m_MoreButton->setBackgroundImage(
@@ -118,7 +118,7 @@ void ZavScrollBaseViewController::layoutByTitles() {
         const ui::Rect bounds = view()->bounds();
         m_ScrollView = ui::MakeView<ui::ScrollView>(
             ui::Rect(0, height, bounds.size.width,
-                     std::max(0.0, bounds.size.height - height - kBarsHeight)));
+                     std::max(0.0, bounds.size.height - height - kScrollingMenuPageBarsHeight)));
         m_ScrollView->setDelegate(this);
         m_ScrollView->setBackgroundColor(ui::Color::Clear());
         m_ScrollView->setPagingEnabled(true);

@@ -9,7 +9,7 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t kServerSession = 6;
+constexpr int32_t kPushMessagesServerSession = 6;
 constexpr uint64_t kChatMarkField = 5324;
 constexpr uint64_t kChatMarkLimit = 256;
 
@@ -103,7 +103,7 @@ PushMessages::PushMessages(ServiceContext context, ServiceUi ui, PushUi push)
 
 int32_t PushMessages::SessionType() const {
     const ControllerCustomSetting* s = m_context.setting();
-    return s != nullptr ? s->sessionType : kServerSession;
+    return s != nullptr ? s->sessionType : kPushMessagesServerSession;
 }
 
 std::optional<std::string> PushMessages::ChatMark(const std::string& data) const {

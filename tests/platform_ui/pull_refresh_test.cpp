@@ -41,11 +41,11 @@ public:
     std::string pullRefreshCaption(PullRefreshView&) override { return "总计 20(条)"; }
 };
 
-struct Scene {
+struct PullRefreshScene {
     TestDriver driver;
     Owner owner;
     std::shared_ptr<TableView> table = MakeView<TableView>(Rect(0, 0, 375, 667));
-    Scene() {
+    PullRefreshScene() {
         owner.header = MakeView<PullRefreshView>(Rect(0, -400, 375, 400), "whiteArrow.png",
                                                  Color::White(), ActivityIndicatorStyle::kWhite);
         owner.footer = MakeView<PullRefreshView>(Rect(0, 880, 375, 400), "blackArrow.png",
@@ -74,7 +74,7 @@ struct Scene {
 };
 
 TEST(PullRefresh, APullPastTheThresholdRefreshesOnceAndStaysInViewUntilLoaded) {
-    Scene s;
+    PullRefreshScene s;
     s.Pull(100);  // 50 points past the top (half of the pull): short
     EXPECT_EQ(s.owner.triggered, 0);
     EXPECT_EQ(s.table->contentOffset().y, 0);
@@ -97,7 +97,7 @@ TEST(PullRefresh, APullPastTheThresholdRefreshesOnceAndStaysInViewUntilLoaded) {
 }
 
 TEST(PullRefresh, TheFooterFollowsTheContentEndAndRefreshesOnAPullUp) {
-    Scene s;
+    PullRefreshScene s;
     s.table->setContentOffset({0, s.table->MaximumOffset().y});  // 880 - 667
     EXPECT_EQ(s.owner.footer->frame().y(), 880);
     s.Pull(-200);

@@ -14,9 +14,9 @@ namespace {
 
 using namespace ui;
 
-class PaintView : public View {
+class StylingPaintView : public View {
 public:
-    PaintView(const Rect& frame, std::function<void(DrawContext&)> paint)
+    StylingPaintView(const Rect& frame, std::function<void(DrawContext&)> paint)
         : View(frame), m_paint(std::move(paint)) {}
     void drawRect(const Rect&) override { m_paint(*CurrentContext()); }
 
@@ -55,7 +55,7 @@ TEST(ViewStyle, CornerRadiusRoundsTheBackgroundAndClipsTheSubviews) {
     card->setCornerRadius(20);
     card->setClipsToBounds(true);
     // A subview reaching over the card's corners and past its edge.
-    auto inner = MakeView<PaintView>(Rect(-10, -10, 140, 60), [](DrawContext& ctx) {
+    auto inner = MakeView<StylingPaintView>(Rect(-10, -10, 140, 60), [](DrawContext& ctx) {
         ctx.SetFillColor(Color::Red());
         ctx.FillRect(Rect(0, 0, 140, 60));
     });
@@ -168,7 +168,7 @@ TEST(Gradients, RadialRecordedInDeviceSpaceAndPaintedOutwards) {
     EXPECT_EQ(again.calls()[0].radius, 10);
 
     TestDriver driver(Size{100, 100}, 2);
-    auto view = MakeView<PaintView>(Rect(0, 0, 100, 100), [stops](DrawContext& ctx) {
+    auto view = MakeView<StylingPaintView>(Rect(0, 0, 100, 100), [stops](DrawContext& ctx) {
         ctx.DrawRadialGradient(stops, {50, 50}, 40);
     });
     driver.setRootView(view);
@@ -216,7 +216,7 @@ TEST(PixelSnap, ThinLinesLandOnWholeDevicePixels) {
 TEST(PixelSnap, ASnappedHairlineIsOneSolidColumnOfPixels) {
     for (double scale : {1.0, 2.0, 3.0}) {
         TestDriver driver(Size{40, 40}, scale);
-        auto view = MakeView<PaintView>(Rect(0, 0, 40, 40), [scale](DrawContext& ctx) {
+        auto view = MakeView<StylingPaintView>(Rect(0, 0, 40, 40), [scale](DrawContext& ctx) {
             ctx.SetFillColor(Color::White());
             ctx.FillRect(Rect(0, 0, 40, 40));
             SnappedLine wick = SnapLine(20.37, 1 / scale, scale);

@@ -72,11 +72,11 @@ public:
 };
 
 // The table fills (0, 64, 375, 603); rows are 44 points high.
-struct Scene {
+struct TableEditingScene {
     TestDriver driver;
     Model model;
     std::shared_ptr<TableView> table;
-    explicit Scene(std::vector<int> counts, Rect frame = Rect(0, 64, 375, 603), double scale = 2)
+    explicit TableEditingScene(std::vector<int> counts, Rect frame = Rect(0, 64, 375, 603), double scale = 2)
         : driver(kScreen47Inch, scale), model(std::move(counts)) {
         table = MakeView<TableView>(frame);
         auto root = MakeView<View>();
@@ -104,7 +104,7 @@ struct Scene {
 };
 
 TEST(TableEditing, AnimatedEditingSlidesTheControlsInAndOut) {
-    Scene s({3});
+    TableEditingScene s({3});
     animation::SetInterpolates(true);
     const double w = TableViewCell::kEditingControlWidth;
     TableViewCell* cell = s.table->cellForRowAtIndexPath({0, 1});
@@ -155,7 +155,7 @@ TEST(TableEditing, AnimatedEditingSlidesTheControlsInAndOut) {
 }
 
 TEST(TableEditing, DeleteControlShowsTheButtonAndTheButtonCommits) {
-    Scene s({6});
+    TableEditingScene s({6});
     s.model.fixedRow = 0;
     s.table->setEditing(true, false);
     s.driver.RunTurn();
@@ -213,7 +213,7 @@ TEST(TableEditing, RowsMoveByTheirHandlesWhileTheOthersMakeRoom) {
         {2, -5000, {"move 0.2 0.0"}, {"a2", "a0", "a1", "a3", "a4", "a5", "a6", "a7"}},
     };
     for (const Case& c : cases) {
-        Scene s({8});
+        TableEditingScene s({8});
         s.table->setEditing(true, false);
         s.driver.RunTurn();
         const Point handle = s.Row(c.from, 375 - TableViewCell::kReorderControlWidth / 2);
@@ -246,7 +246,7 @@ TEST(TableEditing, RowsMoveByTheirHandlesWhileTheOthersMakeRoom) {
     // Held near the bottom edge, the row scrolls the table on, frame by
     // frame, and goes where it is let go.
     {
-        Scene s({40});
+        TableEditingScene s({40});
         s.table->setEditing(true, false);
         s.driver.RunTurn();
         const Point handle = s.Row(2, 375 - 10);
@@ -273,7 +273,7 @@ TEST(TableEditing, RowsMoveByTheirHandlesWhileTheOthersMakeRoom) {
 
     // A drag that starts on a row's body scrolls; out of editing mode the
     // handles are gone.
-    Scene s({40});
+    TableEditingScene s({40});
     s.table->setEditing(true, false);
     s.driver.RunTurn();
     s.driver.Drag(s.Row(5, 200), s.Row(1, 200));
@@ -286,7 +286,7 @@ TEST(TableEditing, RowsMoveByTheirHandlesWhileTheOthersMakeRoom) {
 }
 
 TEST(TableEditing, MultipleSelectionChecksRowsByTaps) {
-    Scene s({10});
+    TableEditingScene s({10});
     s.table->setAllowsMultipleSelectionDuringEditing(true);
     s.table->setEditing(true, false);
     s.driver.RunTurn();
@@ -319,7 +319,7 @@ TEST(TableEditing, MultipleSelectionChecksRowsByTaps) {
 }
 
 TEST(TableEditing, SectionHeadersPinUntilTheNextPushesThemUp) {
-    Scene s({5, 5, 5});
+    TableEditingScene s({5, 5, 5});
     s.model.titled = true;
     s.table->reloadData();
     s.driver.RunTurn();
@@ -375,7 +375,7 @@ TEST(TableEditing, SeparatorsAreHairlinesFromTheInset) {
         {64, 2, false, TableViewSeparatorStyle::kNone},
     };
     for (const Case& c : cases) {
-        Scene s({30}, Rect(0, c.top, 375, 300), c.scale);
+        TableEditingScene s({30}, Rect(0, c.top, 375, 300), c.scale);
         s.table->setSeparatorStyle(c.style);
         s.table->setEditing(c.editing, false);
         s.table->setContentOffset({0, 3.3});

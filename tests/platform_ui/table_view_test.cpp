@@ -51,11 +51,11 @@ public:
     }
 };
 
-struct Scene {
+struct TableViewScene {
     TestDriver driver;
     Source source;
     std::shared_ptr<TableView> table = MakeView<TableView>(Rect(0, 64, 375, 603));
-    explicit Scene(std::vector<int> rows = {1000}) {
+    explicit TableViewScene(std::vector<int> rows = {1000}) {
         source.rows = std::move(rows);
         auto root = MakeView<View>();
         root->addSubview(table);
@@ -72,7 +72,7 @@ struct Scene {
 };
 
 TEST(TableViews, AskOnlyForVisibleRowsAndReuseCells) {
-    Scene s;
+    TableViewScene s;
     // 603 points: rows 0-8 (44 each), 9 (88), 10-12 reach 616.
     EXPECT_EQ(s.source.asked.size(), 13u);
     EXPECT_EQ(s.source.asked.back(), (IndexPath{0, 12}));
@@ -104,7 +104,7 @@ TEST(TableViews, AskOnlyForVisibleRowsAndReuseCells) {
 }
 
 TEST(TableViews, CellsWithoutAnIdentifierLeaveOnceOutOfView) {
-    Scene s;
+    TableViewScene s;
     s.source.identifiers = false;
     for (double y = 0; y <= 100 * 603; y += 603) {
         s.table->setContentOffset({0, y});
@@ -116,7 +116,7 @@ TEST(TableViews, CellsWithoutAnIdentifierLeaveOnceOutOfView) {
 }
 
 TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
-    Scene s({2, 0, 3});
+    TableViewScene s({2, 0, 3});
     EXPECT_EQ(s.table->rectForHeaderInSection(0), Rect(0, 0, 375, 22));
     EXPECT_EQ(s.table->rectForRowAtIndexPath({0, 1}), Rect(0, 66, 375, 44));
     EXPECT_EQ(s.table->rectForHeaderInSection(1), Rect(0, 110, 375, 22));
@@ -130,7 +130,7 @@ TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
 }
 
 TEST(TableViews, ADragKeepsScrollingWhenItsCellLeavesTheView) {
-    Scene s;
+    TableViewScene s;
     // The finger starts on row 0 and pushes it far out of view.
     s.driver.TouchDown(1, {100, 80});
     for (int i = 1; i <= 10; ++i) {
@@ -146,7 +146,7 @@ TEST(TableViews, ADragKeepsScrollingWhenItsCellLeavesTheView) {
 }
 
 TEST(TableViews, TapsSelectRowsButDragsDoNot) {
-    Scene s;
+    TableViewScene s;
     s.driver.Tap({100, 64 + 50});   // row 1
     s.driver.Tap({100, 64 + 140});  // row 3
     EXPECT_EQ(s.source.events,
@@ -167,7 +167,7 @@ TEST(TableViews, TapsSelectRowsButDragsDoNot) {
 }
 
 TEST(TableViews, ScrollToRowPositions) {
-    Scene s;
+    TableViewScene s;
     struct Case {
         TableViewScrollPosition position;
         IndexPath row;
@@ -194,7 +194,7 @@ TEST(TableViews, ScrollToRowPositions) {
 }
 
 TEST(TableViews, InsertDeleteAndReloadAskAgainAndKeepTheSelectionOnItsRow) {
-    Scene s({20, 5});
+    TableViewScene s({20, 5});
     s.table->selectRowAtIndexPath({0, 5}, false, TableViewScrollPosition::kNone);
     s.source.rows[0] = 22;
     s.table->insertRowsAtIndexPaths({{0, 0}, {0, 7}}, TableViewRowAnimation::kAutomatic);

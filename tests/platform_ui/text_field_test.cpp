@@ -60,13 +60,13 @@ public:
     }
 };
 
-struct Scene {
+struct TextFieldScene {
     TestDriver driver;
     Limit limit;
     std::shared_ptr<TextField> account = MakeView<TextField>(Rect(20, 100, 335, 40));
     std::shared_ptr<TextField> password = MakeView<TextField>(Rect(20, 160, 335, 40));
     ViewPtr pad = MakeNumberPad();
-    Scene() {
+    TextFieldScene() {
         auto root = MakeView<View>();
         account->setPlaceholder("account");
         password->setPlaceholder("password");
@@ -83,7 +83,7 @@ struct Scene {
 };
 
 TEST(TextFields, ACustomInputViewTypesIntoTheFirstResponder) {
-    Scene s;
+    TextFieldScene s;
     EXPECT_EQ(s.account->displayLabel().text(), "account");  // the placeholder
     EXPECT_FALSE(s.driver.FindByText("1"));                  // no pad before editing
 
@@ -124,7 +124,7 @@ TEST(TextFields, ACustomInputViewTypesIntoTheFirstResponder) {
 }
 
 TEST(TextFields, AFieldGoingAwayStopsBeingFirstResponder) {
-    Scene s;
+    TextFieldScene s;
     ASSERT_TRUE(s.account->becomeFirstResponder());
     s.account->removeFromSuperview();
     s.account.reset();
@@ -136,7 +136,7 @@ TEST(TextFields, AFieldGoingAwayStopsBeingFirstResponder) {
 }
 
 TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
-    Scene s;
+    TextFieldScene s;
     using Key = TextField::Key;
     // Nobody edits: the window keeps its keys.
     EXPECT_FALSE(TextField::TypeIntoFirstResponder(Key::kText, "a"));

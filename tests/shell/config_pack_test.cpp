@@ -29,8 +29,12 @@ protected:
         ASSERT_TRUE(platform::WriteFileAtomically(Caches() + "/" + relative, text));
     }
     platform::Value Record() const {
-        return platform::ReadPropertyListFile(shell::PackVersionRecordPath(Caches()))
-            .value_or(platform::Value());
+        // Built in place: gcc's uninitialised-use check misreads a Value
+        // moved out of an optional temporary.
+        platform::Value record;
+        if (auto read = platform::ReadPropertyListFile(shell::PackVersionRecordPath(Caches())))
+            record = std::move(*read);
+        return record;
     }
     std::string Zip(const std::string& name, const PackZipBuilder& zip) const {
         const std::string path = m_temp / name;

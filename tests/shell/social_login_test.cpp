@@ -34,7 +34,7 @@ public:
     bool starts = true;
 };
 
-class Host : public SocialLoginHost {
+class LoginTestHost : public SocialLoginHost {
 public:
     SessionMgrProtocol* SessionMgr() override { return &fake; }
     std::shared_ptr<core::ZavUserInfo> UserInfo() override { return user; }
@@ -95,7 +95,7 @@ protected:
         return platform::ReadJson(calls[0].body).value_or(platform::Value());
     }
 
-    Host host;
+    LoginTestHost host;
     RecordingSocialPlatform kit;
     TableWebClient web;
 };
@@ -272,7 +272,7 @@ TEST_F(SocialLoginTest, BindingAnswersOfEveryShape) {
         {"[" + head + "[\"r\",\"340\",\"U-7\",1,2,3,4,5,6]]", false, "U-7"},  // type as text
     };
     for (const Case& c : cases) {
-        Host local;
+        LoginTestHost local;
         auto social = std::make_shared<ZavSocialLogin>(local, kit, web, Configured());
         social->OnGetQQBindResult(platform::Value(Answer(c.keyData)), platform::Value());
         EXPECT_EQ(local.bindEvents.size(), c.bindEvent ? 1u : 0u) << c.keyData;
@@ -304,7 +304,7 @@ TEST_F(SocialLoginTest, SessionTypeOfTheLookUps) {
         int expected;
     } cases[] = {{6, "", 7}, {6, "tok", 6}, {0, "", 0}, {2, "", 2}};
     for (const Case& c : cases) {
-        Host local;
+        LoginTestHost local;
         local.sessionType = c.configured;
         local.user->m_token = c.token;
         auto social = std::make_shared<ZavSocialLogin>(local, kit, web, Configured());

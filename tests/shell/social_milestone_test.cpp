@@ -19,7 +19,7 @@ namespace {
 
 using namespace shell;
 
-class NoWeb : public SocialWebClient {
+class SocialMilestoneNoWeb : public SocialWebClient {
 public:
     bool Get(const std::string&, Done) override { return false; }
 };
@@ -88,7 +88,7 @@ TEST_F(SocialMilestone, BindAQQAccountThenLogInWithIt) {
     RecordingSocialPlatform kit;
     kit.qqAccessToken = "qq-token";
     kit.qqOpenID = "QQ-OPEN-1";
-    NoWeb web;
+    SocialMilestoneNoWeb web;
     auto social = std::make_shared<ZavSocialLogin>(shell, kit, web, SocialConfig());
     shell.binding = std::make_shared<ZavSocialBinding>(shell, *social);
 

@@ -93,7 +93,7 @@ TEST_F(CannedServer, BodiesAreReadWholeAndFailuresGiveNothing) {
     EXPECT_EQ(*got, std::optional<std::string>("index"));
 }
 
-class Host : public SocialLoginHost {
+class SocialWebClientThreadsHost : public SocialLoginHost {
 public:
     SessionMgrProtocol* SessionMgr() override { return &fake; }
     std::shared_ptr<core::ZavUserInfo> UserInfo() override { return user; }
@@ -123,7 +123,7 @@ TEST_F(CannedServer, WeiboAndWeChatLoginsFetchTheirUsersFromTheWebServices) {
     config.weChatApiBase = m_base;
     CurlSocialWebClient web(m_ca);
     RecordingSocialPlatform kit;
-    Host host;
+    SocialWebClientThreadsHost host;
     auto social = std::make_shared<ZavSocialLogin>(host, kit, web, config);
 
     social->bNeedLoginFromOpenPlatform = true;

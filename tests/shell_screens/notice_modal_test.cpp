@@ -12,7 +12,7 @@ namespace {
 
 using shell::ZavTGModalViewController;
 
-class RecordingDelegate : public shell::ZavTGModalDelegate {
+class NoticeModalRecordingDelegate : public shell::ZavTGModalDelegate {
 public:
     void TGModalQuit() override {
         ++quits;
@@ -49,7 +49,7 @@ protected:
 
     ui::TestDriver m_driver{ui::kScreen47Inch, 2};
     std::shared_ptr<ui::ViewController> m_root = std::make_shared<ui::ViewController>();
-    RecordingDelegate m_delegate;
+    NoticeModalRecordingDelegate m_delegate;
 };
 
 TEST_F(NoticeModalTest, PanelPartsWithAndWithoutATitle) {
