@@ -40,24 +40,6 @@ bool ChartScreen::Is736Phone() {
     return s.IsPhoneClass() && s.LongSide() == 736.0;
 }
 
-namespace {
-
-// A text as the client shows it (traditional characters when that setting
-// is on).
-std::string Shown(const char* text) { return core::ZavUtil::F(text).value_or(text); }
-
-std::shared_ptr<ui::Label> NewLabel(const ui::Rect& frame, double fontSize, ui::Color text,
-                                    ui::TextAlignment alignment) {
-    auto label = ui::MakeView<ui::Label>(frame);
-    label->setFont(ui::Font::SystemFont(fontSize));
-    label->setTextColor(text);
-    label->setBackgroundColor(ui::Color::Clear());
-    label->setTextAlignment(alignment);
-    return label;
-}
-
-}  // namespace
-
 EZavFxtView::EZavFxtView() = default;
 EZavFxtView::~EZavFxtView() = default;
 
@@ -175,61 +157,6 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
     setFrame(frame);
 }
 
-void EZavFxtView::layoutLabel() {
-    for (auto& label : m_titleArray) label->removeFromSuperview();
-    m_titleArray.clear();
-    for (auto& label : m_axisArray) label->removeFromSuperview();
-    m_axisArray.clear();
-    const bool is736 = ChartScreen::Is736Phone();
-    const ui::Color timeColour = UiColour("HQ_TIMECOLOR");
-
-    // Caption labels; the caption refresh writes their texts and colours.
-    std::shared_ptr<ui::Label>* captions[] = {
-        &lDate, &lZaf, &lOpen, &lHigh, &lLow, &lClose, &preMa5, &pMA5, &preMa10, &pMA10, &preMa20,
-        &pMA20, &vol1, &vol2,  &vol3,  &vol4, &prezb,  &zb1,    &zb2,  &zb3,     &zb4};
-    for (auto* slot : captions) {
-        *slot = NewLabel({}, is736 ? 12 : 11, timeColour, ui::TextAlignment::kLeft);
-        m_titleArray.push_back(*slot);
-        addSubview(*slot);
-    }
-
-    // Scale labels right of the panes: the price rows, the volume rows, the
-    // volume unit (tag 12) and the three indicator rows.
-    const float x = m_calc.drawWidth + 3.0f;
-    const float u = m_calc.m_fPerUnitHeight;
-    auto axis = [&](double y, int tag) {
-        auto label = NewLabel({x, y, m_nrightblank, 20}, is736 ? 12 : 11, timeColour,
-                              ui::TextAlignment::kLeft);
-        label->setTag(tag);
-        m_axisArray.push_back(label);
-        addSubview(label);
-    };
-    const int priceRows = m_calc.m_btwomode ? 7 : 5;
-    for (int k = 1; k <= priceRows; ++k) axis(kLineRect.y() + k * u - 10.0, 0);
-    if (!m_calc.m_btwomode)
-        for (int r = 0; r < 2; ++r) axis(volRect.y() + titleHeight + r * u - 10.0, 10 + r);
-    axis(volRect.y() + titleHeight + 2 * u - 15.0, 12);
-    for (int r = 0; r < 3; ++r) {
-        axis(zbRect.y() + titleHeight + r * u - 10.0, 0);
-        m_axisArray.back()->setLineBreakMode(ui::LineBreakMode::kClip);
-    }
-
-    const double dateY = zbRect.y() + zbRect.height() + 1.0;
-    m_minDate =
-        NewLabel({0, dateY, 50, dateHeight}, is736 ? 11 : 10, timeColour, ui::TextAlignment::kLeft);
-    m_maxDate = NewLabel({zbRect.width() - 30.0, dateY, 50, dateHeight}, is736 ? 11 : 10,
-                         timeColour, ui::TextAlignment::kRight);
-    addSubview(m_minDate);
-    addSubview(m_maxDate);
-    const ui::Color graph = UiColour("HQ_GRAPHCOLOR");
-    m_maxPriceLabel = NewLabel({}, is736 ? 11 : 10, graph, ui::TextAlignment::kCenter);
-    m_maxPriceLabel->setTag(23);
-    m_minPriceLabel = NewLabel({}, is736 ? 11 : 10, graph, ui::TextAlignment::kCenter);
-    m_minPriceLabel->setTag(24);
-    addSubview(m_maxPriceLabel);
-    addSubview(m_minPriceLabel);
-}
-
 void EZavFxtView::setM_delegate(FxtDelegate* delegate) {
     m_delegateRef = delegate;
     ++m_dataVersion;
@@ -322,6 +249,7 @@ void EZavFxtView::display() {
         ++m_indicatorRuns;
     }
     drawAxis();
+    drawCaption();
     m_drawView->dataFlag = true;
     m_drawView->drawTheView();
     setNeedsDisplay();

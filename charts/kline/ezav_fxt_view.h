@@ -91,6 +91,10 @@ public:
     void drawRect(const ui::Rect& rect) override;
     void drawAxis();
     void drawMaxMinPrice();
+    // Rewrites the caption labels for the bar under the cursor: the quote
+    // values, the price-pane caption (or the full quote header of the
+    // full-screen chart), the volume caption and the indicator caption.
+    void drawCaption();
     // y of a price in the price pane (section 1 or more), or the height of
     // a volume bar (section below 1).
     float getYPos(float value, int32_t secNum) const;
@@ -115,6 +119,8 @@ public:
     ui::Label* minDate() const { return m_minDate.get(); }
     ui::Label* maxDate() const { return m_maxDate.get(); }
     ui::Label* ggtiplabel() const { return m_ggtiplabel.get(); }
+    // Title labels 0 to 18 of the caption.
+    const std::vector<std::shared_ptr<ui::Label>>& titleArray() const { return m_titleArray; }
     // How often the indicator lines were worked out; a redraw that cannot
     // change them does not count.
     int indicatorRuns() const { return m_indicatorRuns; }
@@ -143,6 +149,10 @@ public:
             m_nfqbutpos = 5;
     // Whether the tip timer was started (by the first dynamic layout).
     bool m_tiptimer = false;
+    // Where the cross-hair stands: shown or not, and its x from the price
+    // pane's left edge (written by the cross-hair overlay when it exists).
+    bool crossShown = false;
+    float crossXPos = 0;
 
     // The function buttons, the zoom icons, the close button and the two
     // segment rows are made by the page's button set-up and the segment
@@ -182,6 +192,10 @@ private:
     std::string IndicatorFormat() const;
     void FitFont(ui::Label& label, double start, double minimum) const;
     void DrawAxisLabel(size_t i, bool dynamic);
+    void QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev);
+    void PricePaneCaption(const Analyse_Unit& bar, const Analyse_Unit& prev);
+    void VolumeCaption(const Analyse_Unit& bar);
+    void IndicatorCaption();
     std::string IndicatorScaleText(int row) const;
 
     KLineCalc m_calc;
@@ -192,6 +206,7 @@ private:
     std::vector<std::shared_ptr<ui::Label>> m_axisArray;
     std::vector<std::shared_ptr<ui::Label>> m_titleArray;
     std::shared_ptr<ui::Label> m_minDate, m_maxDate, m_maxPriceLabel, m_minPriceLabel;
+    std::shared_ptr<ui::View> m_cursorImage;
     std::shared_ptr<ui::Label> m_ggtiplabel, m_tiplabel, afullTip, m_zqlabel, m_zblabel, m_fqlabel;
 
     // The key of the last indicator calculation: the lines and the pane

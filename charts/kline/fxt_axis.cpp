@@ -22,8 +22,6 @@ std::string Format(const char* format, double value) {
     return buffer;
 }
 
-std::string Shown(const char* text) { return core::ZavUtil::F(text).value_or(text); }
-
 const char* DecimalsFormat(int32_t decimals) {
     switch (decimals) {
         case 0:
