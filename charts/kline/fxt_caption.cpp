@@ -448,7 +448,8 @@ void EZavFxtView::IndicatorCaption() {
                 if (size <= 5) w = Width(text, size = 5);
             }
             label.setFont(ui::Font::SystemFont(size));
-            label.setFrame({x, label.frame().y(), std::min(room, w), titleHeight});
+            // A line that starts past the edge gets no width at all.
+            label.setFrame({x, label.frame().y(), std::max(0.0, std::min(room, w)), titleHeight});
             label.setText(text);
         } else {
             PlaceText(label, text, x, label.frame().y(), measure, titleHeight);
