@@ -200,6 +200,8 @@ void EZavFxtView::showAnalyse(std::vector<Analyse_Unit> bars, const EZavSinHqInf
     m_minPriceLabel->setText("");
     dataFlag = true;
     ++m_dataVersion;
+    // The adjustment switch shows for the day bars of a stock only.
+    ProcessFqLabel();
     display2();
 }
 

@@ -350,3 +350,36 @@ TEST(KLineIndicatorPane, ScaleMappingAndEmptyCases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KLineCandles, DateSeparatorsOfTheFullScreenChart) {
+    TestPage page;
+    // Day bars across three month starts; the first visible bar never gets
+    // a separator, and labels too close to the right edge are dropped.
+    std::vector<Analyse_Unit> bars;
+    for (int i = 0; i < 90; ++i) {
+        const int month = 1 + i / 28, day = 1 + i % 28;
+        bars.push_back(Bar(10, 11, 9, 10.5f, 100, 20250000 + month * 100 + day));
+    }
+    auto chart = MakeChart(page, {0, 0, 375, 304}, true);
+    chart->setM_bdynaMode(true);
+    chart->setFrame({0, 0, 667, 375});
+    chart->showAnalyse(bars, Stock());
+    auto texts = [&] {
+        ui::RecordingContext rec;
+        chart->drawView()->drawKLine(rec);
+        return rec.Texts();
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"2025/02/01", "2025/03/01"}));
+    chart->periodIndex = 3;  // 60-minute bars get none
+    EXPECT_TRUE(texts().empty());
+    // The cell's static chart draws no separators at all.
+    auto cell = MakeChart(page, {0, 0, 375, 304}, false);
+    cell->showAnalyse(bars, Stock());
+    ui::RecordingContext rec;
+    cell->drawView()->drawKLine(rec);
+    EXPECT_TRUE(rec.Texts().empty());
+}
+
+}  // namespace
