@@ -347,6 +347,12 @@ TEST(KLineIndicatorPane, ScaleMappingAndEmptyCases) {
     // Without data the surface draws nothing at all.
     auto fresh = MakeChart(page, {0, 0, 375, 304}, false);
     EXPECT_TRUE(RecordSurface(*fresh)->calls().empty());
+    // An answer without bars draws nothing and writes no caption.
+    fresh->showAnalyse({}, Stock());
+    auto empty = RecordSurface(*fresh);
+    EXPECT_TRUE(AllFinite(*empty));
+    EXPECT_EQ(fresh->lClose->text(), "");
+    EXPECT_TRUE(AllFinite(*RecordChart(*fresh)));
 }
 
 }  // namespace
