@@ -66,3 +66,21 @@ void BM_KLineRedrawAfterPan(benchmark::State& state) {
 BENCHMARK(BM_KLineRedrawAfterPan)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
+
+namespace {
+
+// The share of a pan step that the indicator lines and their pane range
+// take: MACD over the 5,000 bars held.
+void BM_KLineIndicatorRecompute(benchmark::State& state) {
+    Screen screen;
+    charts::KLineCalc& calc = screen.chart->calc();
+    for (auto _ : state) {
+        calc.calVol();
+        calc.calZB();
+        benchmark::DoNotOptimize(calc.m_MaxZb);
+    }
+    state.SetLabel("volume averages and MACD of 5,000 bars");
+}
+BENCHMARK(BM_KLineIndicatorRecompute)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
