@@ -160,6 +160,11 @@ public:
     std::shared_ptr<ui::View> zstButton, zbButton, periodButton, hisButton, fqButton;
     std::shared_ptr<ui::View> closeButton, psubview, paddview;
     std::shared_ptr<ui::View> m_zqsegment, m_zbsegment;
+    // What the dynamic layout gives the two segment rows: their frame, the
+    // cell width and whether the period row stretches its cells to fill.
+    ui::Rect segmentFrame;
+    float segmentCellWidth = 0;
+    bool segmentFillReset = false;
 
     // The period names, indicator picker rows, indicator long names,
     // adjustment names and zoom table.

@@ -135,9 +135,10 @@ void EZavFxtView::DynamicLayout() {
         Place(*button, {});
     // The two segment rows share the bottom row.
     const float S = W - 2 * lb - 20.0f;
-    const float cell = S / 11.0f < 50.0f ? 50.0f : std::trunc(S / 11.0f);
-    (void)cell;  // the cell width goes to the segment rows once they exist
+    segmentFillReset = !(S / 11.0f < 50.0f);
+    segmentCellWidth = segmentFillReset ? std::trunc(S / 11.0f) : 50.0f;
     const ui::Rect segments(lb + 10.0f, H - zq, S, zq);
+    segmentFrame = segments;
     Place(m_zqsegment, segments);
     Place(m_zbsegment, segments);
     if (closeButton) {

@@ -229,6 +229,30 @@ TEST(KLineLayout, PanesAtTheScreenClasses) {
     }
 }
 
+TEST(KLineLayout, SegmentRowsOfTheFullScreenChart) {
+    struct Case {
+        double w, h, screenW, screenH;
+        ui::Rect frame;
+        float cell;
+        bool fill;
+    } cases[] = {
+        {667, 375, 375, 667, {54, 342, 559, 33}, 50, true},
+        {568, 320, 320, 568, {54, 287, 460, 33}, 50, false},
+        {736, 414, 414, 736, {70, 381, 596, 33}, 54, true},
+    };
+    for (const Case& c : cases) {
+        ScreenClass screen(InterfaceIdiom::kPhone, c.screenW, c.screenH);
+        TestPage page;
+        auto chart = MakeChart(page, {0, 0, 100, 100}, true);
+        chart->setM_bdynaMode(true);
+        chart->setFrame({0, 0, c.w, c.h});
+        EXPECT_EQ(chart->segmentFrame, c.frame) << c.w;
+        EXPECT_FLOAT_EQ(chart->segmentCellWidth, c.cell) << c.w;
+        EXPECT_EQ(chart->segmentFillReset, c.fill) << c.w;
+        EXPECT_FLOAT_EQ(chart->perSecHeight, float((c.h - 220) * 0.125)) << c.w;
+    }
+}
+
 TEST(KLineLayout, ScaleLabelsOfTheStaticStyles) {
     TestPage page;
     auto three = MakeChart(page, {0, 0, 375, 304}, false);
