@@ -1,7 +1,12 @@
 #include "ranking_list_screen.h"
 
+#include "colour_info.h"
 #include "custom_setting.h"
 #include "multi_hq_xml_util.h"
+#include "page_style.h"
+#include "position_info.h"
+#include "ui/image_view.h"
+#include "zav_header_helpers.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "zav_core_sdk_delegate.h"
@@ -29,6 +34,7 @@ namespace {
 
 constexpr int64_t kPageDelayMillis = 1000;
 constexpr double kDefaultColumnWidth = 100.0;
+constexpr int kBackgroundTag = 1472;
 
 std::string FormatPaging(const char* format, uint64_t a, uint64_t b) {
     const std::string text = core::ZavUtil::F(format).value_or(format);
@@ -56,6 +62,7 @@ EZavGridController::EZavGridController(core::ZAVCoreSDKDelegate& locator)
 
 EZavGridController::~EZavGridController() {
     m_receiver->Forget();
+    if (m_Grid) m_Grid->gridDelegate = nullptr;
     StopTimer();
     platform::RunLoop::Main().CancelDelayed(this);
 }
@@ -87,29 +94,39 @@ void EZavGridController::StopTimer() {
 }
 
 void EZavGridController::HeaderRow() {
-    m_grid.text.clear();
-    platform::Array titles;
-    if (m_MultiHqXmlUtil)
-        for (const std::string& t : m_MultiHqXmlUtil->getColArrayWithID(coltypeID))
-            titles.push_back(t);
-    m_grid.text.push_back(std::move(titles));
+    m_Grid->rows.clear();
+    m_Grid->header = m_MultiHqXmlUtil ? m_MultiHqXmlUtil->getColArrayWithID(coltypeID)
+                                      : std::vector<std::string>{};
     m_SecuArray.clear();
 }
 
+void EZavGridController::Flush() {
+    m_Grid->Flush();
+    m_Grid->RefreshDataSource();
+}
+
 void EZavGridController::viewDidLoad() {
-    m_grid.bcfgflag = bcfgflag;
-    if (bcfgflag && bhslflag) m_grid.style = 3;
+    ui::ViewController::viewDidLoad();
+    const ui::Rect frame(0, 0, shell::MainScreenWidth(), view()->frame().height());
+    using Kind = EZavGridView::Kind;
+    const Kind kind = bcfgflag ? Kind::kEmbedded
+                      : setDomain == 10001 || setDomain == 10004 || setDomain == 10006
+                          ? Kind::kPullDownOnly
+                          : Kind::kPaged;
+    m_Grid = ui::MakeView<EZavGridView>(frame, m_SDKDelegate, hidesBottomBarWhenPushed(), kind);
+    if (bcfgflag && bhslflag) m_Grid->style = 3;
+    m_Grid->gridDelegate = this;
     if (m_MultiHqXmlUtil)
         for (int32_t w : m_MultiHqXmlUtil->getColWidthArrayWithID(coltypeID))
-            m_grid.colWidth.push_back(double(w));
+            m_Grid->colWidth.push_back(double(w));
     const std::vector<int32_t> ids = ColumnIds();
+    if (m_Grid->colWidth.size() < ids.size())
+        m_Grid->colWidth.resize(ids.size(), kDefaultColumnWidth);
     const auto info =
         m_MultiHqXmlUtil ? m_MultiHqXmlUtil->getMultiHQInfoWithID(coltypeID) : nullptr;
-    if (m_grid.colWidth.size() < ids.size())
-        m_grid.colWidth.resize(ids.size(), kDefaultColumnWidth);
     for (size_t i = 0; info && i < ids.size(); ++i) {
         if (ids[i] != info->sortColID) continue;
-        m_grid.sortcol = i;
+        m_Grid->setSortcol(unsigned(i));
         if (!bsortflag) {
             sortColID = uint64_t(ids[i]);
             sortType = 1;
@@ -117,6 +134,18 @@ void EZavGridController::viewDidLoad() {
         }
         break;
     }
+    if (m_SDKDelegate.GetColorStyle() == 1) {
+        view()->setBackgroundColor(ui::Color::Clear());
+        m_background = ui::MakeView<ui::ImageView>(shell::ZavimageNamed("zxgbeijing"));
+        m_background->setTag(kBackgroundTag);
+        m_background->setFrame(frame);
+        view()->addSubview(m_background);
+    } else {
+        view()->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
+                                                      core::ColourProperty::table_BackColor,
+                                                      ui::Color::White()));
+    }
+    view()->addSubview(m_Grid);
     HeaderRow();
     FetchMutilHQInfo();
     StartTimer();
@@ -169,7 +198,7 @@ void EZavGridController::FetchMutilHQInfo() {
         f.mask = info ? info->ulMask : 0;
         f.ggqsflag = settings ? settings->m_nggqsflag : 0;
         record = RankingRequest(f);
-        m_grid.sorttype = sortType;
+        if (m_Grid) m_Grid->setSorttype(unsigned(sortType));
         cb = std::make_shared<SessionCallParam>(
             m_receiver, platform::Operation2(&Receiver::OnRecive, "OnRecive:Option:"));
         if (level2 && m_SDKDelegate.getMarketTypeFromSetCode(int16_t(setDomain)) == 101) {
@@ -205,65 +234,69 @@ bool EZavGridController::AnswerArrived() {
 void EZavGridController::OnRecive(const platform::Dictionary& answer) {
     if (AnswerArrived()) return;
     Send({{"MSGTYPE", "RefreshStop"}});
-    if (answer["ERR_CODE"].IntValue() != 0) return;
+    if (answer["ERR_CODE"].IntValue() != 0 || !m_Grid) return;
     const platform::Data empty;
     const platform::Value& data = answer["KEY_DATA"];
     const platform::Data& bytes = data.IsData() ? data.Bytes() : empty;
-    const std::vector<int32_t> ids = ColumnIds();
     RankingAnswer read;
     if (!bytes.empty()) {
-        read = ReadRankingAnswer(bytes, ids, target, m_nPageSize);
+        read = ReadRankingAnswer(bytes, ColumnIds(), target, m_nPageSize);
         // An answer cut short of its rows keeps the rows shown.
         if (!read.complete) return;
     }
-    const platform::Array& titles =
-        m_grid.text.empty() ? platform::Array{} : m_grid.text[0].Elements();
+    const std::vector<std::string>& titles = m_Grid->header;
     if (titles.size() >= 4) {
-        const std::string t2 = titles[2].StringValue(), t3 = titles[3].StringValue();
-        if (t3 == "量比" || t2 == "总金额" || t2 == "涨速")
-            m_grid.style = 4;
+        if (titles[3] == "量比" || titles[2] == "总金额" || titles[2] == "涨速")
+            m_Grid->style = 4;
         else
-            m_grid.style = t2 == "涨幅" ? 1 : 0;
+            m_Grid->style = titles[2] == "涨幅" ? 1 : 0;
     }
     HeaderRow();
     if (!bytes.empty()) {
         m_nTotal = read.total;
-        m_grid.m_bmoreflag = bcfgflag && read.count > 0 && uint64_t(read.count) > m_nPageSize;
+        m_Grid->m_bmoreflag = bcfgflag && read.count > 0 && uint64_t(read.count) > m_nPageSize;
         for (ListEntry& e : read.rows) {
             m_SecuArray.push_back(std::move(e.security));
-            m_grid.text.push_back(std::move(e.row));
+            m_Grid->rows.push_back(QuoteGridRow{std::move(e.name), std::move(e.code), e.setcode,
+                                                uint16_t(target), std::move(e.values)});
         }
     }
     ReportRows();
-    if (m_grid.onFlush) m_grid.onFlush();
+    Flush();
 }
 
 void EZavGridController::ReportRows() {
     if (!bcfgflag) return;
-    const size_t n = m_grid.text.size() + (m_grid.m_bmoreflag ? 1 : 0);
+    const size_t n = m_Grid->rows.size() + 1 + (m_Grid->m_bmoreflag ? 1 : 0);
     if (n == nlastrow) return;
     nlastrow = n;
+    const auto sizes = m_SDKDelegate.GetPosInfo();
+    ui::Rect frame = m_Grid->frame();
+    frame.size.height = double(n) * (sizes ? sizes->SCGrid_Height() : 50.0);
+    m_Grid->setFrame(frame);
+    if (m_background) m_background->setFrame(frame);
     if (cfgDelegate) cfgDelegate->ResizeTable(n, *this);
 }
 
 void EZavGridController::OnReciveBk(const platform::Dictionary& answer) {
     if (AnswerArrived()) return;
     Send({{"MSGTYPE", "RefreshStop"}});
-    if (answer["ERR_CODE"].IntValue() != 0) return;
+    if (answer["ERR_CODE"].IntValue() != 0 || !m_Grid) return;
     if (m_SDKDelegate.IsBackGround() || answer.Empty()) return;
-    m_grid.style = 2;
+    m_Grid->style = 2;
     HeaderRow();
     const platform::Value& data = answer["KEY_DATA"];
     if (data.IsData())
         for (ListEntry& e : ReadSectorAnswer(data.Bytes(), sortType)) {
             m_SecuArray.push_back(std::move(e.security));
-            m_grid.text.push_back(std::move(e.row));
+            m_Grid->rows.push_back(QuoteGridRow{std::move(e.name), std::move(e.code), e.setcode, 0,
+                                                std::move(e.values)});
         }
-    if (m_grid.onFlush) m_grid.onFlush();
+    Flush();
 }
 
-void EZavGridController::didSelectRow(uint64_t row, uint64_t) {
-    if (m_grid.bcfgflag && m_grid.m_bmoreflag && row == m_grid.text.size()) {
+void EZavGridController::didSelectRow(EZavGridView& grid, unsigned row, unsigned) {
+    if (grid.bcfgflag() && grid.m_bmoreflag && row == grid.rows.size() + 1) {
         Send({{"MSGTYPE", "MULTIHQVIEW"},
               {"PARAM0", m_name},
               {"PARAM1", setDomain},
@@ -280,36 +313,39 @@ void EZavGridController::didSelectRow(uint64_t row, uint64_t) {
               {"PARAM1", 0}});
 }
 
-void EZavGridController::didSort(uint64_t sortCol, uint64_t type) {
+void EZavGridController::didSort(EZavGridView&, unsigned sortCol, unsigned type) {
     const std::vector<int32_t> ids = ColumnIds();
     if (sortCol >= ids.size()) return;
     sortColID = uint64_t(ids[sortCol]);
     sortType = type;
-    m_grid.sortcol = sortCol;
+    if (m_Grid) m_Grid->setSortcol(sortCol);
     m_nStartxh = 0;
     FetchMutilHQInfo();
 }
 
-std::string EZavGridController::getRefreshHeaderDataSource() const {
-    const uint64_t p = m_nPageSize == 0 ? 0 : m_nStartxh / m_nPageSize;
-    uint64_t m =
-        m_nPageSize == 0 ? 0 : (uint64_t(std::max(m_nTotal, 0)) + m_nPageSize - 1) / m_nPageSize;
+std::string EZavGridController::PagingText(bool footer) const {
+    const uint64_t size = m_nPageSize;
+    const uint64_t p = size == 0 ? 0 : m_nStartxh / size;
+    uint64_t m = size == 0 ? 0 : (uint64_t(std::max(m_nTotal, 0)) + size - 1) / size;
     if (m == 0) m = 1;
-    if (p != 0) return FormatPaging("前一页 %d/%d(页)", p + 1, m);
-    return FormatPaging("已经是第一页 %d/%d(页)", 1, m);
-}
-
-std::string EZavGridController::getRefreshFooterDataSource() const {
-    const uint64_t p = m_nPageSize == 0 ? 0 : m_nStartxh / m_nPageSize;
-    uint64_t m =
-        m_nPageSize == 0 ? 0 : (uint64_t(std::max(m_nTotal, 0)) + m_nPageSize - 1) / m_nPageSize;
-    if (m == 0) m = 1;
+    if (!footer) {
+        if (p != 0) return FormatPaging("前一页 %d/%d(页)", p + 1, m);
+        return FormatPaging("已经是第一页 %d/%d(页)", 1, m);
+    }
     const uint64_t q = p + 1;
     if (q == m) return FormatPaging("已经是最后一页 %d/%d(页)", q, q);
     return FormatPaging("后一页 %d/%d(页)", q, m);
 }
 
-void EZavGridController::reloadTableViewDataSource(bool direct) {
+std::string EZavGridController::getRefreshHeaderDataSource(EZavGridView&) {
+    return PagingText(false);
+}
+
+std::string EZavGridController::getRefreshFooterDataSource(EZavGridView&) {
+    return PagingText(true);
+}
+
+void EZavGridController::reloadTableViewDataSource(EZavGridView&, bool direct) {
     platform::RunLoop& loop = platform::RunLoop::Main();
     if (direct) {
         if (int64_t(m_nStartxh) + int64_t(m_nPageSize) < int64_t(m_nTotal)) {
@@ -325,7 +361,11 @@ void EZavGridController::reloadTableViewDataSource(bool direct) {
     loop.PostDelayed(
         kPageDelayMillis,
         [this, direct] {
-            if (doneLoading) doneLoading(direct);
+            if (!m_Grid) return;
+            if (direct)
+                m_Grid->doneFooterLoadingTableViewData();
+            else
+                m_Grid->doneHeadLoadingTableViewData();
         },
         this);
 }

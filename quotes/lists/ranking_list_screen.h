@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "quote_grid_view.h"
 #include "ranking_records.h"
 #include "runloop/run_loop.h"
 #include "ui/view_controller.h"
@@ -27,22 +28,6 @@ class MultiHqXmlUtil;
 
 namespace quotes {
 
-// What the quote grid shows: row 0 the column titles, then the list rows;
-// the column widths, the sort column (index into the columns) and
-// direction, the grid's style, and the more row of an embedded list.
-struct QuoteGridContent {
-    platform::Array text;
-    std::vector<double> colWidth;
-    uint64_t sortcol = 0;
-    uint64_t sorttype = 0;
-    int style = 0;
-    bool bcfgflag = false;
-    bool m_bmoreflag = false;
-    // Set by the owner; what the grid does to show new content and end a
-    // pull's loading state.
-    std::function<void()> onFlush;
-};
-
 // Told the row count of an embedded list whenever it changes.
 class ZavCfgDelegate {
 public:
@@ -50,7 +35,7 @@ public:
     virtual void ResizeTable(size_t rows, ui::ViewController& view) = 0;
 };
 
-class EZavGridController : public ui::ViewController {
+class EZavGridController : public ui::ViewController, public EZavGridViewProtocol {
 public:
     explicit EZavGridController(core::ZAVCoreSDKDelegate& locator);
     ~EZavGridController() override;
@@ -83,16 +68,15 @@ public:
     void OnReciveBk(const platform::Dictionary& answer);
 
     // ---- The grid's delegate -------------------------------------------------
-    void didSelectRow(uint64_t row, uint64_t col);
-    void didSort(uint64_t sortCol, uint64_t type);
-    std::string getRefreshHeaderDataSource() const;
-    std::string getRefreshFooterDataSource() const;
+    void didSelectRow(EZavGridView&, unsigned row, unsigned col) override;
+    void didSort(EZavGridView&, unsigned sortCol, unsigned type) override;
+    std::string getRefreshHeaderDataSource(EZavGridView&) override;
+    std::string getRefreshFooterDataSource(EZavGridView&) override;
     // direct false: the header (previous page); true: the footer (next).
-    void reloadTableViewDataSource(bool direct);
-    // Ends a pull's loading state; the grid sets it.
-    std::function<void(bool footer)> doneLoading;
+    void reloadTableViewDataSource(EZavGridView&, bool direct) override;
 
-    QuoteGridContent& grid() { return m_grid; }
+    // The grid, once the view has loaded.
+    EZavGridView* grid() const { return m_Grid.get(); }
     const std::vector<platform::Dictionary>& secuArray() const { return m_SecuArray; }
     uint32_t startIndex() const { return m_nStartxh; }
     int32_t total() const { return m_nTotal; }
@@ -109,12 +93,15 @@ private:
     bool AnswerArrived();
     void HeaderRow();
     void ReportRows();
+    void Flush();
+    std::string PagingText(bool footer) const;
     std::vector<int32_t> ColumnIds() const;
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<core::MultiHqXmlUtil> m_MultiHqXmlUtil;
     std::shared_ptr<Receiver> m_receiver;
-    QuoteGridContent m_grid;
+    std::shared_ptr<EZavGridView> m_Grid;
+    std::shared_ptr<ui::View> m_background;
     std::shared_ptr<platform::Timer> m_Timer;
     uint32_t m_nStartxh = 0;
     int32_t m_nTotal = 0;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "quote_texts.h"
 #include "text/text_encoding.h"
 #include "zav_util.h"
 
@@ -17,8 +17,6 @@ constexpr size_t kCodeField = 22;
 constexpr size_t kNameField = 44;
 constexpr size_t kSubcodeField = 10;
 constexpr size_t kCombinedEntry = 24;
-// A price at or below this counts as missing.
-constexpr double kPriceFloor = 0.00001;
 
 void PutLe16(platform::Data& d, size_t at, uint64_t v) {
     d[at] = uint8_t(v);
@@ -202,9 +200,10 @@ void CommonTexts(const QuoteEntry& e, ColumnTexts& t) {
     if (Has(m, 27)) t[36] = Percent(s.hsl);
     for (int id = 2; id <= 6; ++id) {
         const float price[] = {s.closeP, s.openP, s.maxP, s.minP, s.nowP};
-        t[id] = FormatPrice(price[id - 2], s.xsflag);
+        t[id] = PriceText(price[id - 2], s.xsflag);
     }
-    t[14] = Percent(ChangePercent(s.nowP, s.closeP));
+    // A missing or zero previous close gives no change, not a division.
+    t[14] = ChangePercentText(s.nowP, s.closeP);
 }
 
 std::string StripBlanks(std::string text) {
@@ -227,14 +226,9 @@ platform::Dictionary Security(const std::string& code, const std::string& name, 
     return d;
 }
 
-platform::Array NameCell(const std::string& name, const std::string& code, int setcode) {
-    return platform::Array{platform::Value(name), platform::Value(code),
-                           platform::Value(Int(setcode))};
-}
-
 struct SectorSide {
     charts::EZavSinHqInfo info;
-    float zaf = 0;
+    std::string zaf;  // the change percentage's text
 };
 
 SectorSide ReadSectorRecord(const platform::Data& data, size_t at) {
@@ -244,8 +238,7 @@ SectorSide ReadSectorRecord(const platform::Data& data, size_t at) {
     side.info.gpname = Conv(DecodeGbField(data, at + 24, kNameField));
     side.info.nowP = F32At(data, at + 68);
     side.info.closeP = F32At(data, at + 76);
-    const double now = side.info.nowP, close = side.info.closeP;
-    side.zaf = now > 0.0001 && close > 0.0001 ? float((now - close) * 100 / close) : 0.0f;
+    side.zaf = ChangePercentText(side.info.nowP, side.info.closeP);
     return side;
 }
 
@@ -300,21 +293,6 @@ platform::Data CombinedQuoteRequest(uint32_t mask, const std::vector<platform::D
 
 size_t QuoteEntrySize(uint32_t mask) { return kQuoteEntryHead + 4 * size_t(std::popcount(mask)); }
 
-std::string FormatPrice(double value, int32_t decimals) {
-    return Fixed(value, std::clamp<int32_t>(decimals, 0, 6));
-}
-
-double PriceChange(double now, double close) {
-    // NaN fails both comparisons and counts as missing.
-    if (!(now > kPriceFloor) || !(close > kPriceFloor)) return 0;
-    return now - close;
-}
-
-double ChangePercent(double now, double close) {
-    if (!(now > 0) || !(close > 0) || !std::isfinite(now) || !std::isfinite(close)) return 0;
-    return (now - close) / close * 100;
-}
-
 std::string DecodeGbField(const platform::Data& data, size_t at, size_t field) {
     const platform::TextConversion text = platform::Gb18030ToUtf8(FieldBytes(data, at, field));
     return text.complete ? text.text : std::string();
@@ -358,17 +336,17 @@ ColumnTexts RankingTexts(const QuoteEntry& e, int16_t target) {
         t[169] = Fixed(s.jjjz, 4);
     if (Has(m, 14) && target == 1 && (s.setcode == 34 || s.setcode == 58))
         t[170] = Fixed(s.jjjz, 4);
-    const std::string now = FormatPrice(s.nowP, s.xsflag);
+    const std::string now = PriceText(s.nowP, s.xsflag);
     if (target == 1) {
         if (s.setcode == 33 || s.setcode == 56 || s.setcode == 57) t[168] = now;
         if (s.setcode == 34 || s.setcode == 58) t[171] = now;
         if (s.setcode == 38) {
             t.erase(2);
             t[172] = now;
-            t[173] = FormatPrice(s.closeP, s.xsflag);
+            t[173] = PriceText(s.closeP, s.xsflag);
         }
     }
-    t[12] = FormatPrice(PriceChange(s.nowP, s.closeP), s.xsflag);
+    t[12] = ChangeText(s.nowP, s.closeP, s.xsflag);
     t[46] = Percent(s.clearPrice);
     return t;
 }
@@ -402,13 +380,14 @@ RankingAnswer ReadRankingAnswer(const platform::Data& data, const std::vector<in
         }
         const ColumnTexts texts = RankingTexts(e, target);
         ListEntry row;
-        const std::string code = e.info.gpcode.value_or(""), name = e.info.gpname.value_or("");
-        row.row.push_back(NameCell(name, code, e.info.setcode));
+        row.code = e.info.gpcode.value_or("");
+        row.name = e.info.gpname.value_or("");
+        row.setcode = int16_t(e.info.setcode);
         for (size_t c = 1; c < columnIds.size(); ++c) {
             const auto found = texts.find(columnIds[c]);
-            row.row.push_back(found != texts.end() ? found->second : std::string(kNoValue));
+            row.values.push_back(found != texts.end() ? found->second : std::string(kNoValue));
         }
-        row.security = Security(code, name, e.info.setcode, target);
+        row.security = Security(row.code, row.name, e.info.setcode, target);
         answer.rows.push_back(std::move(row));
     }
     return answer;
@@ -424,16 +403,15 @@ std::vector<ListEntry> ReadSectorAnswer(const platform::Data& data, uint64_t sor
         if (data.size() - at < 2 * kSectorRecordSize) break;
         const SectorSide sector = ReadSectorRecord(data, at);
         const SectorSide stock = ReadSectorRecord(data, at + kSectorRecordSize);
-        const std::string code = *sector.info.gpcode, name = *sector.info.gpname;
         ListEntry row;
-        row.row.push_back(NameCell(name, code, sector.info.setcode));
-        row.row.push_back(Percent(sector.zaf));
-        row.row.push_back(*stock.info.gpname);
-        row.row.push_back(*stock.info.gpcode);
-        row.row.push_back(Int(stock.info.setcode));
-        row.security = Security(code, name, sector.info.setcode, 0);
+        row.code = *sector.info.gpcode;
+        row.name = *sector.info.gpname;
+        row.setcode = int16_t(sector.info.setcode);
+        row.values = {sector.zaf, *stock.info.gpname, *stock.info.gpcode, Int(stock.info.setcode)};
+        row.security = Security(row.code, row.name, sector.info.setcode, 0);
         rows.push_back(std::move(row));
-        keys.push_back(float(std::atof(Percent(sector.zaf).c_str())));
+        // Sorted by the number the text starts with ("--" counts 0).
+        keys.push_back(float(std::atof(sector.zaf.c_str())));
     }
     if (rows.size() >= 2 && (sortType == 1 || sortType == 2)) {
         std::vector<size_t> order(rows.size());

@@ -62,16 +62,16 @@ platform::Data CombinedQuoteRequest(uint32_t mask, const std::vector<platform::D
 // The size of one answer entry under a field mask.
 size_t QuoteEntrySize(uint32_t mask);
 
-// The price format of a decimals flag: the flag clamped to 0..6 digits.
-std::string FormatPrice(double value, int32_t decimals);
-
 // Texts of one answer entry by column id.
 using ColumnTexts = std::map<int32_t, std::string>;
 
-// One row of a quote list: cell 0 a list of name, code and market code as
-// texts, then one text per column of the column set after the first.
+// One row of a quote list: name, code and market code, then one text per
+// column of the column set after the first.
 struct ListEntry {
-    platform::Array row;
+    std::string name;
+    std::string code;
+    int16_t setcode = 0;
+    std::vector<std::string> values;
     platform::Dictionary security;  // "ZQCODE", "ZQNAME", "ZQSETCODE", "TARGET"
 };
 
@@ -90,11 +90,6 @@ bool ReadQuoteEntry(const platform::Data& data, size_t at, uint32_t mask, QuoteE
 ColumnTexts RankingTexts(const QuoteEntry& entry, int16_t target);
 // The texts that the combined quote page makes of an entry.
 ColumnTexts CombinedTexts(const QuoteEntry& entry);
-
-// Change and change percentage against the previous close; both are 0 when
-// the latest or the previous close is missing, zero or not a number.
-double PriceChange(double now, double close);
-double ChangePercent(double now, double close);
 
 struct RankingAnswer {
     int32_t total = 0;

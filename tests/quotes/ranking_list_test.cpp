@@ -106,11 +106,17 @@ protected:
     std::vector<platform::Dictionary> m_messages;
 };
 
+std::vector<std::string> Codes(const EZavGridController& list) {
+    std::vector<std::string> out;
+    for (const auto& r : list.grid()->rows) out.push_back(r.code + "=" + r.values[0]);
+    return out;
+}
+
 uint16_t U16(const platform::Data& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
 
 TEST_F(RankingListTest, LoadSendsTheDefaultSortAndFillsTheGrid) {
     auto list = Make();
-    list->viewDidLoad();
+    list->view();  // loads the view
     ASSERT_EQ(Requests().size(), 1u);
     EXPECT_EQ(Requests()[0].name, "4652");
     const platform::Data r = LastRecord();
@@ -120,47 +126,48 @@ TEST_F(RankingListTest, LoadSendsTheDefaultSortAndFillsTheGrid) {
     EXPECT_EQ(U16(r, 21), 20);
     EXPECT_EQ(U16(r, 23), 1);  // descending
     EXPECT_EQ(r[25], 0x11);
-    EXPECT_EQ(list->grid().sortcol, 2u);
+    EXPECT_EQ(list->grid()->sortcol(), 2u);
+    EXPECT_EQ(list->grid()->sorttype(), 1u);
     EXPECT_EQ(list->pendingRequests(), 1);
 
     Deliver(Answer(RankingData(45, 0, 20)));
     EXPECT_EQ(Types(), (std::vector<std::string>{"RefreshSart", "RefreshStop"}));
-    ASSERT_EQ(list->grid().text.size(), 21u);
-    EXPECT_EQ(list->grid().text[0],
-              platform::Value(platform::Array{"名称", "最新", "涨幅", "涨跌"}));
-    EXPECT_EQ(list->grid().text[1],
-              platform::Value(
-                  platform::Array{platform::Array{"样本R0", "R0", "0"}, "10.50", "5.00%", "0.50"}));
-    EXPECT_EQ(list->grid().style, 1);  // column 2 is "涨幅"
+    const quotes::EZavGridView& grid = *list->grid();
+    ASSERT_EQ(grid.rows.size(), 20u);
+    EXPECT_EQ(grid.header, (std::vector<std::string>{"名称", "最新", "涨幅", "涨跌"}));
+    EXPECT_EQ(grid.rows[0].name, "样本R0");
+    EXPECT_EQ(grid.rows[0].code, "R0");
+    EXPECT_EQ(grid.rows[0].values, (std::vector<std::string>{"10.50", "5.00%", "0.50"}));
+    EXPECT_EQ(grid.style, 1u);  // column 2 is "涨幅"
     EXPECT_EQ(list->total(), 45);
     EXPECT_EQ(list->pendingRequests(), 0);
 }
 
 TEST_F(RankingListTest, ErrorsAndCutAnswersKeepTheRows) {
     auto list = Make();
-    list->viewDidLoad();
+    list->view();  // loads the view
     Deliver(Answer(RankingData(45, 0, 20)));
-    const platform::Array shown = list->grid().text;
+    const std::vector<std::string> shown = Codes(*list);
     list->FetchMutilHQInfo();
     Deliver(Answer(RankingData(45, 0, 20, 11.0f), 1));
-    EXPECT_EQ(list->grid().text, shown);
+    EXPECT_EQ(Codes(*list), shown);
     // Count 20 but only 3 whole rows arrived: the previous rows stay.
     list->FetchMutilHQInfo();
     platform::Data cut = RankingData(45, 0, 3, 11.0f, 20);
     cut.erase(cut.end() - 5, cut.end());
     Deliver(Answer(cut));
-    EXPECT_EQ(list->grid().text, shown);
+    EXPECT_EQ(Codes(*list), shown);
     // An empty answer empties the rows.
     list->FetchMutilHQInfo();
     Deliver(Answer({}));
-    EXPECT_EQ(list->grid().text.size(), 1u);
+    EXPECT_EQ(list->grid()->rows.size(), 0u);
 }
 
 TEST_F(RankingListTest, TitleTapsResortOnTheServer) {
     auto list = Make();
-    list->viewDidLoad();
+    list->view();  // loads the view
     Deliver(Answer(RankingData(45, 0, 20)));
-    list->reloadTableViewDataSource(true);
+    list->reloadTableViewDataSource(*list->grid(), true);
     m_driver.AdvanceClock(1000);
     m_driver.RunTurn();
     ASSERT_EQ(list->startIndex(), 20u);
@@ -172,7 +179,7 @@ TEST_F(RankingListTest, TitleTapsResortOnTheServer) {
     };
     for (const Tap& t : {Tap{1, 1, 6, 1}, Tap{1, 2, 6, 2}, Tap{1, 0, 0, 0}, Tap{3, 1, 12, 1}}) {
         const size_t before = Requests().size();
-        list->didSort(t.col, t.type);
+        list->didSort(*list->grid(), t.col, t.type);
         ASSERT_EQ(Requests().size(), before + 1);
         const platform::Data r = LastRecord();
         EXPECT_EQ(U16(r, 15), t.column);
@@ -182,14 +189,14 @@ TEST_F(RankingListTest, TitleTapsResortOnTheServer) {
     }
     // A column past the set: nothing.
     const size_t before = Requests().size();
-    list->didSort(9, 1);
+    list->didSort(*list->grid(), 9, 1);
     EXPECT_EQ(Requests().size(), before);
 }
 
 TEST_F(RankingListTest, RefreshOnTheClockOnlyWhileShown) {
     m_locator.GetCustomSetting()->nHQReflushTime = 3;
     auto list = Make();
-    list->viewDidLoad();
+    list->view();  // loads the view
     Deliver(Answer(RankingData(45, 0, 20)));
     m_driver.AdvanceClock(2900);
     m_driver.RunTurn();
@@ -201,9 +208,9 @@ TEST_F(RankingListTest, RefreshOnTheClockOnlyWhileShown) {
     // dropped and stops the timer.
     list->viewDidDisappear(false);
     EXPECT_TRUE(list->timerRunning());
-    const platform::Array shown = list->grid().text;
+    const std::vector<std::string> shown = Codes(*list);
     Deliver(Answer(RankingData(45, 0, 5)));
-    EXPECT_EQ(list->grid().text, shown);
+    EXPECT_EQ(Codes(*list), shown);
     EXPECT_FALSE(list->timerRunning());
     m_driver.AdvanceClock(10000);
     m_driver.RunTurn();
@@ -224,34 +231,34 @@ TEST_F(RankingListTest, RefreshOnTheClockOnlyWhileShown) {
 
 TEST_F(RankingListTest, PagingTexts) {
     auto list = Make();
-    list->viewDidLoad();
+    list->view();  // loads the view
     Deliver(Answer(RankingData(0, 0, 0)));
-    EXPECT_EQ(list->getRefreshHeaderDataSource(), "已经是第一页 1/1(页)");
-    EXPECT_EQ(list->getRefreshFooterDataSource(), "已经是最后一页 1/1(页)");
-    list->reloadTableViewDataSource(true);
-    list->reloadTableViewDataSource(false);
+    EXPECT_EQ(list->getRefreshHeaderDataSource(*list->grid()), "已经是第一页 1/1(页)");
+    EXPECT_EQ(list->getRefreshFooterDataSource(*list->grid()), "已经是最后一页 1/1(页)");
+    list->reloadTableViewDataSource(*list->grid(), true);
+    list->reloadTableViewDataSource(*list->grid(), false);
     m_driver.AdvanceClock(1000);
     m_driver.RunTurn();
     EXPECT_EQ(Requests().size(), 1u);
 
     list->FetchMutilHQInfo();
     Deliver(Answer(RankingData(45, 0, 20)));
-    std::vector<bool> done;
-    list->doneLoading = [&](bool footer) { done.push_back(footer); };
-    list->reloadTableViewDataSource(true);
-    list->reloadTableViewDataSource(true);
+    // The grid's own pull starts its loading; the list ends it after 1 s.
+    list->grid()->reloadTableViewDataSource(true);
+    EXPECT_TRUE(list->grid()->isLoading());
+    list->reloadTableViewDataSource(*list->grid(), true);
     m_driver.AdvanceClock(999);
     m_driver.RunTurn();
-    EXPECT_TRUE(done.empty());
+    EXPECT_TRUE(list->grid()->isLoading());
     m_driver.AdvanceClock(1);
     m_driver.RunTurn();
-    EXPECT_EQ(done, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(list->grid()->isLoading());
     EXPECT_EQ(list->startIndex(), 40u);
-    EXPECT_EQ(list->getRefreshHeaderDataSource(), "前一页 3/3(页)");
-    EXPECT_EQ(list->getRefreshFooterDataSource(), "已经是最后一页 3/3(页)");
+    EXPECT_EQ(list->getRefreshHeaderDataSource(*list->grid()), "前一页 3/3(页)");
+    EXPECT_EQ(list->getRefreshFooterDataSource(*list->grid()), "已经是最后一页 3/3(页)");
     const size_t before = Requests().size();
-    list->reloadTableViewDataSource(true);  // the last page: nothing
-    list->reloadTableViewDataSource(false);
+    list->reloadTableViewDataSource(*list->grid(), true);  // the last page: nothing
+    list->reloadTableViewDataSource(*list->grid(), false);
     m_driver.AdvanceClock(1000);
     m_driver.RunTurn();
     EXPECT_EQ(Requests().size(), before + 1);
@@ -266,20 +273,20 @@ TEST_F(RankingListTest, RowTapsRouteTheSecurityAndTheMoreRow) {
     list->target = 1;
     auto cfg = std::make_shared<RecordingCfg>();
     list->cfgDelegate = cfg;
-    list->viewDidLoad();
+    list->view();                         // loads the view
     EXPECT_EQ(U16(LastRecord(), 21), 6);  // one row more than the page
     Deliver(Answer(RankingData(45, 0, 6)));
-    EXPECT_TRUE(list->grid().m_bmoreflag);
-    EXPECT_EQ(list->grid().text.size(), 6u);
+    EXPECT_TRUE(list->grid()->m_bmoreflag);
+    EXPECT_EQ(list->grid()->rows.size(), 5u);
     EXPECT_EQ(cfg->sizes, (std::vector<size_t>{7}));
     list->FetchMutilHQInfo();
     Deliver(Answer(RankingData(45, 0, 6)));
     EXPECT_EQ(cfg->sizes, (std::vector<size_t>{7}));  // unchanged: not told again
 
     m_messages.clear();
-    list->didSelectRow(0, 0);  // the header row
-    list->didSelectRow(2, 1);
-    list->didSelectRow(6, 0);  // the more row
+    list->didSelectRow(*list->grid(), 0, 0);  // the header row
+    list->didSelectRow(*list->grid(), 2, 1);
+    list->didSelectRow(*list->grid(), 6, 0);  // the more row
     ASSERT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(m_messages[0]["MSGTYPE"].StringValue(), "GGVIEW");
     EXPECT_EQ(m_messages[0]["PARAM1"].IntValue(), 0);
@@ -294,7 +301,7 @@ TEST_F(RankingListTest, RowTapsRouteTheSecurityAndTheMoreRow) {
 
 TEST_F(RankingListTest, SectorListsAskTheirTypeAndSortTheAnswer) {
     auto list = Make(10005);
-    list->viewDidLoad();
+    list->view();  // loads the view
     ASSERT_EQ(Requests().back().name, "4657");
     const platform::Data r = LastRecord();
     ASSERT_EQ(r.size(), 20u);
@@ -313,12 +320,12 @@ TEST_F(RankingListTest, SectorListsAskTheirTypeAndSortTheAnswer) {
         }
     }
     Deliver(Answer(d));
-    EXPECT_EQ(list->grid().style, 2);
+    EXPECT_EQ(list->grid()->style, 2u);
     ASSERT_EQ(list->secuArray().size(), 2u);
     // Descending by the set's default sort: the rising sector first, and a
     // tap on the first row opens that sector.
     m_messages.clear();
-    list->didSelectRow(1, 0);
+    list->didSelectRow(*list->grid(), 1, 0);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0]["PARAM0"][0]["ZQCODE"].StringValue(), "BK0902");
     EXPECT_EQ(m_messages[0]["PARAM0"][0]["TARGET"].IntValue(), 0);

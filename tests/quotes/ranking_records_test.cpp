@@ -72,11 +72,7 @@ Data Answer(uint32_t mask, int32_t total, int16_t count, const std::vector<Row>&
     return d;
 }
 
-std::vector<std::string> Texts(const ListEntry& e) {
-    std::vector<std::string> out;
-    for (size_t i = 1; i < e.row.size(); ++i) out.push_back(e.row[i].StringValue());
-    return out;
-}
+std::vector<std::string> Texts(const ListEntry& e) { return e.values; }
 
 class RankingRecordsTest : public ::testing::Test {
 protected:
@@ -167,17 +163,20 @@ TEST_F(RankingRecordsTest, RankingRowsTextsByColumnId) {
     ASSERT_TRUE(read.complete);
     EXPECT_EQ(read.total, 300);
     ASSERT_EQ(read.rows.size(), 2u);
-    EXPECT_EQ(read.rows[0].row[0], platform::Value(platform::Array{"样本银行", "000001", "0"}));
+    EXPECT_EQ(read.rows[0].name, "样本银行");
+    EXPECT_EQ(read.rows[0].code, "000001");
+    EXPECT_EQ(read.rows[0].setcode, 0);
     EXPECT_EQ(
         Texts(read.rows[0]),
         (std::vector<std::string>{"10.500", "0.500", "5.00%", "99999", "10000.0万", "1.25", "3.50%",
                                   "25.00", "10.49", "300", "12.35", "7", "0.50%", "10.000", "--"}));
-    // Decimals 99 clamp to 6; a zero previous close gives the change and
-    // percentage of nothing; a volume of 100000 and an amount of 0.
+    // Decimals 99 clamp to 6; a zero previous close gives "--" for the
+    // change and the percentage, never a division by zero; a volume of
+    // 100000 and an amount of 0.
     EXPECT_EQ(
         Texts(read.rows[1]),
-        (std::vector<std::string>{"5.000000", "0.000000", "0.00%", "10.0万", "-", "0.00", "0.00%",
-                                  "0.00", "0.00", "0", "0.00", "0", "0.00%", "0.000000", "--"}));
+        (std::vector<std::string>{"5.000000", "--", "--", "10.0万", "-", "0.00", "0.00%", "0.00",
+                                  "0.00", "0", "0.00", "0", "0.00%", "0.000000", "--"}));
     EXPECT_EQ(read.rows[1].security,
               (platform::Dictionary{
                   {"ZQCODE", "600001"}, {"ZQNAME", "样本钢铁"}, {"ZQSETCODE", 1}, {"TARGET", 0}}));
@@ -290,22 +289,10 @@ TEST_F(RankingRecordsTest, SectorRowsSortedByChange) {
               (std::vector<std::string>{"BK0901", "BK0903", "BK0902"}));
     EXPECT_EQ(codes(quotes::ReadSectorAnswer(d, 0)),
               (std::vector<std::string>{"BK0901", "BK0902", "BK0903"}));
-    // The zero previous close: 0.00%; the paired stock's name, code, market.
-    EXPECT_EQ(Texts(asc[1]), (std::vector<std::string>{"0.00%", "样本地产", "600002", "1"}));
+    // The zero previous close: "--" (sorted as 0); the paired stock's name,
+    // code and market.
+    EXPECT_EQ(Texts(asc[1]), (std::vector<std::string>{"--", "样本地产", "600002", "1"}));
     EXPECT_EQ(asc[0].security["TARGET"].IntValue(), 0);
-}
-
-TEST_F(RankingRecordsTest, NumberFormatsAndMissingCloses) {
-    EXPECT_EQ(quotes::FormatPrice(1.23456789, -3), "1");
-    EXPECT_EQ(quotes::FormatPrice(1.23456789, 4), "1.2346");
-    EXPECT_EQ(quotes::FormatPrice(1.23456789, 1000), "1.234568");
-    const double nan = std::nan("");
-    EXPECT_EQ(quotes::ChangePercent(10, 0), 0);
-    EXPECT_EQ(quotes::ChangePercent(10, nan), 0);
-    EXPECT_EQ(quotes::ChangePercent(nan, 10), 0);
-    EXPECT_EQ(quotes::PriceChange(10, 0), 0);
-    EXPECT_EQ(quotes::PriceChange(10, nan), 0);
-    EXPECT_DOUBLE_EQ(quotes::ChangePercent(11, 10), 10);
 }
 
 }  // namespace
