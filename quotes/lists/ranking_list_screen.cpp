@@ -34,7 +34,7 @@ namespace {
 
 constexpr int64_t kPageDelayMillis = 1000;
 constexpr double kDefaultColumnWidth = 100.0;
-constexpr int kBackgroundTag = 1472;
+constexpr int kRankingBackgroundTag = 1472;
 
 std::string FormatPaging(const char* format, uint64_t a, uint64_t b) {
     const std::string text = core::ZavUtil::F(format).value_or(format);
@@ -137,7 +137,7 @@ void EZavGridController::viewDidLoad() {
     if (m_SDKDelegate.GetColorStyle() == 1) {
         view()->setBackgroundColor(ui::Color::Clear());
         m_background = ui::MakeView<ui::ImageView>(shell::ZavimageNamed("zxgbeijing"));
-        m_background->setTag(kBackgroundTag);
+        m_background->setTag(kRankingBackgroundTag);
         m_background->setFrame(frame);
         view()->addSubview(m_background);
     } else {
