@@ -116,16 +116,18 @@ void EZavCombHQController::viewDidLoad() {
     if (m_Grid) return;  // hidden-load mode made it already
     const ui::Rect frame(0, 0, shell::MainScreenWidth(), view()->frame().height());
     BuildGrid(frame);
+    // The skin's table colour; over it, in the black skin, the list's
+    // background picture when the skin has one.
+    view()->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
+                                                  core::ColourProperty::table_BackColor,
+                                                  ui::Color::White()));
     if (m_SDKDelegate.GetColorStyle() == 1) {
-        view()->setBackgroundColor(ui::Color::Clear());
-        m_background = ui::MakeView<ui::ImageView>(shell::ZavimageNamed("zxgbeijing"));
-        m_background->setTag(kCombinedBackgroundTag);
-        m_background->setFrame(frame);
-        view()->insertSubviewAtIndex(m_background, 0);
-    } else {
-        view()->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
-                                                      core::ColourProperty::table_BackColor,
-                                                      ui::Color::White()));
+        if (ui::ImagePtr picture = shell::ZavimageNamed("zxgbeijing")) {
+            m_background = ui::MakeView<ui::ImageView>(picture);
+            m_background->setTag(kCombinedBackgroundTag);
+            m_background->setFrame(frame);
+            view()->insertSubviewAtIndex(m_background, 0);
+        }
     }
     FetchCombHQInfo();
     const auto settings = m_SDKDelegate.GetCustomSetting();

@@ -134,16 +134,18 @@ void EZavGridController::viewDidLoad() {
         }
         break;
     }
+    // The skin's table colour; over it, in the black skin, the list's
+    // background picture when the skin has one.
+    view()->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
+                                                  core::ColourProperty::table_BackColor,
+                                                  ui::Color::White()));
     if (m_SDKDelegate.GetColorStyle() == 1) {
-        view()->setBackgroundColor(ui::Color::Clear());
-        m_background = ui::MakeView<ui::ImageView>(shell::ZavimageNamed("zxgbeijing"));
-        m_background->setTag(kRankingBackgroundTag);
-        m_background->setFrame(frame);
-        view()->addSubview(m_background);
-    } else {
-        view()->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
-                                                      core::ColourProperty::table_BackColor,
-                                                      ui::Color::White()));
+        if (ui::ImagePtr picture = shell::ZavimageNamed("zxgbeijing")) {
+            m_background = ui::MakeView<ui::ImageView>(picture);
+            m_background->setTag(kRankingBackgroundTag);
+            m_background->setFrame(frame);
+            view()->addSubview(m_background);
+        }
     }
     view()->addSubview(m_Grid);
     HeaderRow();
