@@ -1,6 +1,7 @@
 #include "quote_list_shells.h"
 
 #include "colour_info.h"
+#include "index_strip_page.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
 #include "ui/button.h"
@@ -146,6 +147,7 @@ void ZavEMCombHQController::OnPushVC(const platform::Dictionary& message) {
 
 void RegisterQuoteListScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                               PagePresenter present) {
+    RegisterIndexStripPage(screens, locator);
     screens.Register(kRankingListKey,
                      [&screens, &locator, present](const shell::ScreenRequest& request) {
                          return MakeRankingList(screens, locator, present, request.params);

@@ -48,10 +48,9 @@ private:
     PagePresenter m_present;
 };
 
-// Registers both pages. Route parameters: the ranking list takes "title",
-// "domain", "colSetId", "target", "sortColumn", "sortOn", "sortType"
-// (and "subcode", "pageSize"); the combined page "securities", "title",
-// "colSetId", "sortType".
+// Registers both pages and the index strip's page. Route parameters: the ranking list takes
+// "title", "domain", "colSetId", "target", "sortColumn", "sortOn", "sortType" (and "subcode",
+// "pageSize"); the combined page "securities", "title", "colSetId", "sortType".
 void RegisterQuoteListScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                               PagePresenter present);
 

@@ -3,6 +3,10 @@
 // taps that do or do not reach the delegate.
 #include "index_label_strip.h"
 
+#include <cstring>
+
+#include "index_strip_page.h"
+
 #include "../shell_screens/screen_fixture.h"
 #include "colour_info.h"
 
@@ -86,6 +90,44 @@ TEST_F(IndexLabelStripTest, TapsReachTheDelegateOnlyForAFilledCell) {
     cell->fdelegate = nullptr;
     m_driver.Tap(*cell);
     EXPECT_EQ(delegate.calls.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IndexLabelStripTest, ThePageFillsItsCellsFromOneCombinedRequest) {
+    EXPECT_EQ(quotes::IndexListSecurities("1,999999,0,0,399001,0,0,3990").size(), 2u);
+    quotes::IndexStripPage page(m_locator);
+    page.view();
+    ASSERT_EQ(page.cells().size(), 3u);
+    ASSERT_EQ(m_fake->Pending().size(), 1u);
+    const std::string body = m_fake->Calls().back().body;
+    ASSERT_EQ(body.size(), 24u + 3 * 24);
+    EXPECT_EQ(body.substr(26, 6), "999999");
+    // The answer: the second index only, falling, three decimals.
+    platform::Data d(26, 0);
+    d[0] = 0x11;
+    d[3] = 0x80;
+    d[24] = 1;
+    platform::Data e(68 + 12, 0);
+    e[0] = 0;
+    std::memcpy(e.data() + 2, "399001", 6);
+    std::memcpy(e.data() + 24, "SZ", 2);
+    const float close = 10000, now = 9948;
+    const int32_t decimals = 3;
+    std::memcpy(e.data() + 68, &close, 4);
+    std::memcpy(e.data() + 72, &now, 4);
+    std::memcpy(e.data() + 76, &decimals, 4);
+    d.insert(d.end(), e.begin(), e.end());
+    ASSERT_TRUE(m_fake->Answer(m_fake->Pending().back(),
+                               {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(d)}}));
+    EXPECT_EQ(page.cells()[0]->nameLabel().text(), "------");
+    EXPECT_EQ(page.cells()[1]->nameLabel().text(), "SZ");
+    EXPECT_EQ(page.cells()[1]->midLabel().text(), "9948.000");
+    EXPECT_EQ(page.cells()[1]->leftLabel().text(), "-52.000  -0.52%");
+    EXPECT_EQ(page.cells()[1]->flag(), -1);
+    EXPECT_EQ(page.cells()[1]->gpCode.value_or(""), "399001");
 }
 
 }  // namespace

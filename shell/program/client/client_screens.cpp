@@ -1,5 +1,6 @@
 #include "client_screens.h"
 
+#include "index_strip_page.h"
 #include "quote_list_shells.h"
 #include "stock_search_screen.h"
 
@@ -41,6 +42,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                    {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}},
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
+        {"06-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
     };
     return routes;
 }
