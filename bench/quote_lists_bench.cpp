@@ -91,10 +91,12 @@ public:
         platform::Folders::SetRoot("");
     }
 
-    // One answer: delivered, applied to the grid, the grid painted.
-    void Apply() {
+    // One answer delivered and applied to the grid (rows read, the grid's
+    // content replaced and flushed); painted too when asked.
+    void Apply(bool paint) {
         m_list->FetchMutilHQInfo();
         m_fake->Answer(m_fake->Pending().back(), m_answer);
+        if (!paint) return;
         m_driver.RunTurn();
         m_driver.RunPass();
         auto recording = m_driver.Record();
@@ -113,11 +115,22 @@ private:
     const platform::Dictionary m_answer = EightyRows();
 };
 
+// The answer applied: what the answer operation itself costs the main
+// thread.
+void BM_RankingAnswerApplied(benchmark::State& state) {
+    RankingBench bench;
+    bench.Apply(true);
+    if (bench.Rows() != kRows) state.SkipWithError("the grid does not hold 80 rows");
+    for (auto _ : state) bench.Apply(false);
+}
+BENCHMARK(BM_RankingAnswerApplied)->Unit(benchmark::kMicrosecond);
+
+// The answer applied, then the next pass lays out and paints the grid.
 void BM_RankingAnswerToPaintedGrid(benchmark::State& state) {
     RankingBench bench;
-    bench.Apply();
+    bench.Apply(true);
     if (bench.Rows() != kRows) state.SkipWithError("the grid does not hold 80 rows");
-    for (auto _ : state) bench.Apply();
+    for (auto _ : state) bench.Apply(true);
 }
 BENCHMARK(BM_RankingAnswerToPaintedGrid)->Unit(benchmark::kMicrosecond);
 
