@@ -108,8 +108,8 @@ TEST(QuoteGridCellRules, DisplayTextsReadAsNumbers) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"1.25%", 1.25},  {"-0.30", -0.3}, {"+2", 2.0}, {"  3.5万", 3.5}, {"0.00", 0.0},
-                 {"--", {}},       {"", {}},        {"-", {}},   {"万", {}},       {"12", 12.0}};
+    } cases[] = {{"1.25%", 1.25}, {"-0.30", -0.3}, {"+2", 2.0}, {"  3.5万", 3.5}, {"0.00", 0.0},
+                 {"--", {}},      {"", {}},        {"-", {}},   {"万", {}},       {"12", 12.0}};
     for (const auto& c : cases) EXPECT_EQ(quotes::LeadingNumber(c.text), c.value) << c.text;
 }
 

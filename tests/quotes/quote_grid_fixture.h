@@ -56,8 +56,8 @@ inline quotes::QuoteGridRow InventedRow(int i) {
     std::snprintf(latest, sizeof(latest), "%.2f", close + change);
     std::snprintf(percent, sizeof(percent), "%.2f%%", change / close * 100);
     std::snprintf(delta, sizeof(delta), "%.2f", change);
-    row.values = {latest, percent, delta, std::to_string(1000 + i * 37) + "万", "1.52亿",
-                  "2.31%", "0.98", "12.40", "9.80"};
+    row.values = {latest, percent, delta, std::to_string(1000 + i * 37) + "万", "1.52亿", "2.31%",
+                  "0.98", "12.40", "9.80"};
     return row;
 }
 

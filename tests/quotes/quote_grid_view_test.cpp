@@ -205,7 +205,7 @@ DrawnColours ChangeColours(ui::TestDriver& driver) {
     auto record = driver.Record();
     DrawnColours out{ui::Color::Clear(), ui::Color::Clear(), ui::Color::Clear()};
     for (const ui::DrawCall* call : record->CallsOf(ui::DrawCall::Kind::kText)) {
-        if (call->text == "+1.14%") out.rising = call->state.textColor;  // row 1
+        if (call->text == "+1.14%") out.rising = call->state.textColor;   // row 1
         if (call->text == "-2.73%") out.falling = call->state.textColor;  // row 1 + 1
         if (call->text == "0.00%") out.unchanged = call->state.textColor;
     }
@@ -315,7 +315,8 @@ TEST_F(QuoteGridTest, PullsAskForThePreviousAndTheNextPage) {
 }
 
 TEST_F(QuoteGridTest, OwnerWithoutCaptionsShowsEmptyCaptions) {
-    struct Silent : quotes::EZavGridViewProtocol {} silent;
+    struct Silent : quotes::EZavGridViewProtocol {
+    } silent;
     auto grid = std::make_shared<EZavGridView>(ui::Rect{0, 0, 375, 600}, m_locator, false,
                                                EZavGridView::Kind::kPullDownOnly);
     grid->gridDelegate = &silent;
