@@ -33,7 +33,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"05-combined",
          quotes::kCombinedPageKey,
          {{"title", "组合行情"},
-          {"colSetId", "HSSCROLL"},
+          {"colSetId", "OtherDyna"},
           {"securities",
            platform::Array{
                platform::Dictionary{
