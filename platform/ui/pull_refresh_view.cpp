@@ -48,7 +48,7 @@ void PullRefreshView::SetState(State state) {
             m_status->setText("加载中...");
             break;
     }
-    if (m_delegate) m_caption->setText(m_delegate->pullRefreshCaption(*this));
+    refreshCaption();
     // The arrow points away from the list and turns round once a release
     // would refresh.
     double turn = (state == State::kPulling) != !top ? std::numbers::pi : 0;
@@ -58,6 +58,10 @@ void PullRefreshView::SetState(State state) {
         m_indicator->startAnimating();
     else
         m_indicator->stopAnimating();
+}
+
+void PullRefreshView::refreshCaption() {
+    if (m_delegate) m_caption->setText(m_delegate->pullRefreshCaption(*this));
 }
 
 double PullRefreshView::Pulled(const ScrollView& scroll) const {

@@ -47,6 +47,8 @@ public:
     void refreshScrollViewDidScroll(ScrollView& scroll);
     void refreshScrollViewDidEndDragging(ScrollView& scroll);
     void refreshScrollViewDataSourceDidFinishedLoading(ScrollView& scroll);
+    // Asks the delegate for the caption again.
+    void refreshCaption();
 
     void layoutSubviews() override;
 

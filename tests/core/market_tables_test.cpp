@@ -79,6 +79,10 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     ASSERT_NE(fields, nullptr);
     ASSERT_EQ(fields->size(), 10u);
     EXPECT_EQ((*fields)[0].name, "最新");
+    // The quote fields carry the column ids of the quote lists.
+    std::vector<int32_t> ids;
+    for (const auto& f : *fields) ids.push_back(f.index);
+    EXPECT_EQ(ids, (std::vector<int32_t>{6, 12, 14, 9, 10, 36, 3, 2, 4, 5}));
     EXPECT_EQ((*fields)[3].width, 6);
     EXPECT_EQ((*fields)[9].pos, 9);
     EXPECT_EQ(tables.GetGgPzxxDict("NONE"), nullptr);
@@ -94,6 +98,13 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     EXPECT_EQ((*block)[0]["TARGET"].IntegerValue(), 1);
     EXPECT_FALSE(MarketTables::LoadFixBlockFromXML("NOSUCHBK").has_value());
 
+    // Every breed with quote fields has its tab menu.
+    for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ", "MAINQH"}) {
+        EXPECT_NE(tables.GetGgPzxxDict(breed), nullptr) << breed;
+        auto tabs = tables.GetBreedsArr(std::string("home/config/breedlable_") + breed + ".xml");
+        ASSERT_TRUE(tabs) << breed;
+        EXPECT_FALSE((*tabs)[0].empty()) << breed;
+    }
     auto menu = tables.GetBreedsArr("home/config/breedlable_ABGG.xml");
     ASSERT_EQ((*menu)[0].size(), 2u);  // the ShowType 2 tab is dropped
     EXPECT_EQ((*menu)[1][0].html, "http://127.0.0.1:17709/f10/ABGG/brief.html");

@@ -18,15 +18,32 @@ using QuoteTablesTest = PackTest;
 
 TEST_F(QuoteTablesTest, ColumnSetsOfThePack) {
     core::MultiHqXmlUtil util;
-    ASSERT_EQ(util.multiHqXmlArray.size(), 4u);
+    ASSERT_EQ(util.multiHqXmlArray.size(), 7u);
     auto zxg = util.getMultiHQInfoWithID("ZXG");
     ASSERT_NE(zxg, nullptr);
-    EXPECT_EQ(zxg->ulMask, 4095u);
-    EXPECT_EQ(zxg->sortColID, 3);
+    // Previous close, latest and the decimals: what latest and change need.
+    EXPECT_EQ(zxg->ulMask, 0x80000011u);
+    EXPECT_EQ(zxg->sortColID, 14);
     EXPECT_FALSE(zxg->scrollflag);
     EXPECT_TRUE(util.getMultiHQInfoWithID("HSSCROLL")->scrollflag);
     EXPECT_EQ(util.getColArrayWithID("ZXG"), (std::vector<std::string>{"名称", "最新", "涨幅"}));
-    EXPECT_EQ(util.getColSortIDArrayWithID("HSGRID"), (std::vector<int32_t>{0, 1, 3, 0}));
+    // Column ids: 6 latest, 12 change, 14 change percentage, 9 volume,
+    // 10 amount, 2 previous close, 3 open.
+    EXPECT_EQ(util.getColSortIDArrayWithID("HSGRID"), (std::vector<int32_t>{0, 6, 14, 0}));
+    EXPECT_EQ(util.getColSortIDArrayWithID("HSSCROLL"), (std::vector<int32_t>{0, 6, 12, 14, 9}));
+    EXPECT_EQ(util.getColSortIDArrayWithID("ZavHsZS"), (std::vector<int32_t>{0, 6, 12, 14, 10}));
+    EXPECT_EQ(util.getColSortIDArrayWithID("HK"), (std::vector<int32_t>{0, 6, 14}));
+    EXPECT_EQ(util.getColArrayWithID("HK"), (std::vector<std::string>{"名称", "现价", "涨幅"}));
+    EXPECT_EQ(util.getColSortIDArrayWithID("OtherDyna"), (std::vector<int32_t>{0, 6, 14, 2, 3, 9}));
+    // Every set asks for the fields its columns show.
+    const std::pair<int32_t, uint32_t> needs[] = {
+        {2, 0x1}, {3, 0x2}, {6, 0x11}, {12, 0x80000011}, {14, 0x11}, {9, 0x20}, {10, 0x80}};
+    for (const auto& set : util.multiHqXmlArray)
+        for (int32_t id : util.getColSortIDArrayWithID(set->nodeName))
+            for (const auto& [col, bits] : needs)
+                if (id == col) {
+                    EXPECT_EQ(set->ulMask & bits, bits) << set->nodeName << " " << id;
+                }
     EXPECT_EQ(util.getMultiHQInfoWithID("none"), nullptr);
     EXPECT_TRUE(util.getColArrayWithID("none").empty());
     EXPECT_TRUE(util.getColWidthArrayWithID("none").empty());
@@ -89,11 +106,18 @@ TEST_F(QuoteTablesTest, ZonesOfThePackAndTheirRules) {
     EXPECT_EQ(zones.GetZoneInfo("hs_sj_xgrl")->ntype, 4);
     EXPECT_EQ(zones.GetZoneInfo("gg_sj_xgrl")->ntype, 5);
     EXPECT_EQ(zones.GetZoneInfo("hs_lzbk")->noMoreBtn, 1);
+    // Gainers descending and losers ascending by the change percentage.
+    auto gainers = zones.GetZoneInfo("hs_zfb");
+    EXPECT_EQ(gainers->nsortcolid, 14);
+    EXPECT_EQ(gainers->nsorttype, 1);
     auto ranking = zones.GetZoneInfo("hs_dfb");
-    EXPECT_EQ(ranking->nsorttype, 1);
+    EXPECT_EQ(ranking->nsortcolid, 14);
+    EXPECT_EQ(ranking->nsorttype, 2);
     EXPECT_EQ(ranking->nshownum, 5);
     EXPECT_EQ(ranking->coltype, "HSGRID");
-    EXPECT_EQ(ranking->ShowContList[2].ncolid, 3);
+    EXPECT_EQ(ranking->ShowContList[1].ncolid, 6);
+    EXPECT_EQ(ranking->ShowContList[2].ncolid, 14);
+    EXPECT_EQ(zones.GetZoneInfo("hs_hsl")->nsortcolid, 36);
     EXPECT_EQ(zones.GetZoneInfo(""), nullptr);
 
     WriteHome("config/hqzoneinfo.xml", R"(<ProfileOfSystem>

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <ctime>
 #include <thread>
 
@@ -258,11 +259,22 @@ TEST_F(MarketServiceTest, CombinedQuoteColumnsInBitOrder) {
     EXPECT_EQ(Get32(&(*a)[26 + 68 + 4 * 5]),
               market_->model().QuoteAt(Sec(0, "300002"), clock_.WallMillis()).volume);
     EXPECT_EQ(Get32(&(*a)[26 + 68 + 4 * 31]), 2u);
-    // No security, or more than twenty: refused.
+    // No security, or more than eighty: refused; eighty are answered.
     req[22] = 0;
     EXPECT_FALSE(Redirect(4651, req).has_value());
-    req[22] = 21;
-    EXPECT_FALSE(Redirect(4651, req).has_value());
+    Bytes many(24 + 81 * 24, 0);
+    std::memcpy(many.data(), req.data(), 24);
+    for (size_t i = 0; i < 81; ++i)
+        std::memcpy(many.data() + 24 + 24 * i,
+                    "\0\0"
+                    "300002",
+                    8);
+    many[22] = 81;
+    EXPECT_FALSE(Redirect(4651, many).has_value());
+    many[22] = 80;
+    a = Redirect(4651, Bytes(many.begin(), many.end() - 24));
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get16(&(*a)[24]), 80);
 }
 
 TEST_F(MarketServiceTest, NewSharesAndQuoteUpdateItem) {
@@ -375,12 +387,13 @@ TEST_F(MarketServiceTest, MinuteTickAndKLineSeriesWithTheQuoteAttached) {
 }
 
 TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
-    auto ranking = [this](uint16_t domain, uint32_t start, uint16_t rows, uint16_t direction) {
+    auto ranking = [this](uint16_t domain, uint32_t start, uint16_t rows, uint16_t direction,
+                          uint8_t column = 6) {
         Bytes r(45, 0);
         r[0] = 4652 & 0xFF;
         r[1] = 4652 >> 8;
         r[2] = static_cast<uint8_t>(domain);
-        r[15] = 4;  // sort by the last price
+        r[15] = column;  // the list column id: 6 the last price
         r[17] = static_cast<uint8_t>(start);
         r[21] = static_cast<uint8_t>(rows);
         r[23] = static_cast<uint8_t>(direction);
@@ -419,6 +432,75 @@ TEST_F(MarketServiceTest, RankingPagesSortedByTheirColumn) {
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(Get16(&(*a)[24]), 0);
     EXPECT_EQ(Get32(&(*a)[20]), 40u);
+    // Hong Kong asked as 71 is the same domain.
+    a = ranking(71, 0, 5, 1);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get32(&(*a)[20]), 40u);
+    // By change percentage (id 14, no column of its own) and by the
+    // previous close (id 2): consecutive pages hold every security once,
+    // equal values (many previous closes repeat) in one stable order.
+    for (uint8_t column : {uint8_t(14), uint8_t(2)}) {
+        SCOPED_TRACE(column);
+        std::set<std::string> seen;
+        float last = 1e30f;
+        for (uint32_t start = 0; start < 146; start += 20) {
+            a = ranking(1, start, 20, 1, column);
+            ASSERT_TRUE(a.has_value());
+            for (size_t i = 0; i < Get16(&(*a)[24]); ++i) {
+                const size_t at = 26 + 76 * i;
+                seen.insert(TextAt(*a, at + 2, 22));
+                const float close = F32(*a, at + 68), now = F32(*a, at + 72);
+                const float key = column == 2 ? close : (now - close) / close * 100;
+                EXPECT_LE(key, last + 1e-4f);
+                last = key;
+            }
+        }
+        EXPECT_EQ(seen.size(), 146u);
+    }
+}
+
+TEST_F(MarketServiceTest, SectorListPairsEachSectorWithItsLeadingStock) {
+    auto sectors = [this](uint8_t type, uint16_t wanted) {
+        Bytes r(20, 0);
+        r[0] = 4657 & 0xFF;
+        r[1] = 4657 >> 8;
+        r[2] = static_cast<uint8_t>(wanted);
+        r[4] = type;
+        return Redirect(4657, r);
+    };
+    struct Case {
+        uint8_t type;
+        uint16_t count;
+        const char* first_code;
+    };
+    for (const Case& c : {Case{0, 20, "BK0901"}, Case{3, 12, "BK1301"}, Case{4, 10, "BK1401"},
+                          Case{5, 8, "BK1501"}}) {
+        SCOPED_TRACE(c.type);
+        auto a = sectors(c.type, 300);
+        ASSERT_TRUE(a.has_value());
+        ASSERT_EQ(Get16(a->data()), c.count);
+        ASSERT_EQ(a->size(), 2u + 160u * c.count);
+        EXPECT_EQ(TextAt(*a, 4, 22), c.first_code);
+        for (size_t i = 0; i < c.count; ++i) {
+            const size_t at = 2 + 160 * i;
+            EXPECT_EQ(Get16(&(*a)[at]), 1);
+            EXPECT_EQ(F32(*a, at + 76), 1000.0f);
+            // The paired stock is one of the model's, with its own quote.
+            const uint16_t market = Get16(&(*a)[at + 80]);
+            const loopback::Security& s = Sec(market, TextAt(*a, at + 82, 22));
+            EXPECT_EQ(TextAt(*a, at + 104, 44), s.name_gbk);
+            const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
+            EXPECT_EQ(F32(*a, at + 80 + 68), q.now);
+            EXPECT_EQ(F32(*a, at + 80 + 76), q.close);
+        }
+    }
+    // Fewer wanted: fewer answered; an unknown type or a short request:
+    // refused.
+    auto a = sectors(0, 3);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get16(a->data()), 3);
+    EXPECT_FALSE(sectors(7, 300).has_value());
+    EXPECT_FALSE(Redirect(4657, Bytes(19, 0)).has_value());
 }
 
 TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {

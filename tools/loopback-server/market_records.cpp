@@ -19,6 +19,8 @@ constexpr size_t kQuoteBlock = 120;
 constexpr size_t kExtraBlock = 80;
 constexpr size_t kBigBlock = 240;
 constexpr size_t kLevel = 20;
+// The securities one combined quote request may name.
+constexpr uint16_t kCombinedMost = 80;
 
 float MarketValue(const Security& s, const Quote& q) { return q.now * s.total_shares; }
 float PriceEarnings(const Security& s, const Quote& q) {
@@ -269,12 +271,16 @@ Bytes QuoteRow(const Security& s, const Quote& q, uint32_t mask) {
     return r.bytes();
 }
 
+// Request: job 4651 at 0, the field mask at 2, zeros to 22, the count at
+// 22, then 24 bytes a security (market at 0, a 22-byte code at 2). Answer:
+// the mask at 0, 20 zero bytes, the count (i16) at 24, the rows from 26.
 std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& request,
                                          int64_t wall_millis) {
     if (request.size() < 24) return std::nullopt;
     const uint32_t mask = ByteReader(request).U32At(2);
     const uint16_t n = ByteReader(request).U16At(22);
-    if (n < 1 || n > 20 || request.size() < 24 + 24 * static_cast<size_t>(n)) return std::nullopt;
+    if (n < 1 || n > kCombinedMost || request.size() < 24 + 24 * static_cast<size_t>(n))
+        return std::nullopt;
     Bytes rows;
     uint16_t found = 0;
     for (size_t i = 0; i < n; ++i) {

@@ -60,7 +60,7 @@ const Security* RequestedSecurity(const MarketModel& model, const Bytes& request
 // bid/ask levels).
 std::optional<Bytes> QuoteInfoAnswer(const MarketModel& model, const Bytes& request,
                                      int64_t wall_millis);
-// 4651: the combined quote of 1 to 20 securities with the columns of the
+// 4651: the combined quote of 1 to 80 securities with the columns of the
 // mask (securities the model does not have are left out).
 std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& request,
                                          int64_t wall_millis);
@@ -78,11 +78,15 @@ Bytes QuoteUpdateItem(const Security& s, const Quote& q);
 std::optional<Bytes> QuoteUpdateAnswer(const MarketModel& model, const Bytes& request,
                                        int64_t wall_millis);
 // 4652: one page of the ranking of a market domain (0 Shenzhen, 1
-// Shanghai, 31 Hong Kong, any other: every A share), sorted by the value of
-// the column bit the sort column names (a number of 32 or more: by change)
-// in the sort direction (0 none, 1 descending, 2 ascending).
+// Shanghai, 31 or 71 Hong Kong, any other: every A share), sorted by the
+// value of the list column the sort column id names (unknown ids: by the
+// change percentage) in the sort direction (0 none, 1 descending, 2
+// ascending).
 std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
                                    int64_t wall_millis);
+// 4657: the sectors of a sector type, each with its leading stock.
+std::optional<Bytes> SectorListAnswer(const MarketModel& model, const Bytes& request,
+                                      int64_t wall_millis);
 // 4653: the day's minute points with the quote attached.
 std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request,
                                   int64_t wall_millis);

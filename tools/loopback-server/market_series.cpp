@@ -38,19 +38,52 @@ float SortValue(const Bytes& row, uint32_t mask, uint32_t bit) {
     return v;
 }
 
+// The column bit whose value a list's column id shows; -1 for the ids that
+// are computed (12 change, 14 change percentage) or unknown here.
+int ColumnBit(uint16_t column_id) {
+    static const std::pair<uint16_t, int> kBits[] = {
+        {2, 0},   {3, 1},   {4, 2},   {5, 3},   {6, 4},   {9, 5},   {35, 6},  {10, 7},
+        {19, 8},  {20, 9},  {52, 10}, {37, 11}, {83, 12}, {85, 13}, {39, 15}, {17, 16},
+        {25, 17}, {26, 18}, {89, 23}, {23, 24}, {24, 25}, {11, 26}, {36, 27},
+    };
+    for (const auto& [id, bit] : kBits)
+        if (id == column_id) return bit;
+    return -1;
+}
+
+// The value a security is ranked by for a sort column id: the column's
+// value, the change for id 12, the change percentage for 14 and for any id
+// the server does not know.
+float RankKey(const Security& s, const Quote& q, uint16_t column_id) {
+    if (column_id == 12) return q.close > 0 ? q.now - q.close : 0;
+    const int bit = ColumnBit(column_id);
+    if (bit < 0) return ChangePercent(q);
+    return SortValue(QuoteRow(s, q, 1u << bit), 1u << bit, static_cast<uint32_t>(bit));
+}
+
 }  // namespace
 
+// Request (45 bytes): job 4652 at 0, domain at 2, a 10-byte sub-code at 4
+// (not used here), the sort column id at 15, the start at 17, the rows at
+// 21, the direction at 23 (0 none, 1 descending, 2 ascending), the field
+// mask at 25, the brokerage flag at 44 (not used here). Domains: 0
+// Shenzhen, 1 Shanghai, 31 and 71 Hong Kong, any other every A share.
+// Answer: the mask at 0, 16 zero bytes, the total (i32) at 20, the row
+// count (i16) at 24, the rows from 26. Equal values keep the model's
+// order, so pages do not overlap.
 std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& request,
                                    int64_t wall_millis) {
     if (request.size() < 45) return std::nullopt;
-    const uint16_t domain = ByteReader(request).U16At(2);
+    uint16_t domain = ByteReader(request).U16At(2);
+    if (domain == 71) domain = kMarketHongKong;
     const uint16_t sort_column = ByteReader(request).U16At(15);
     const uint32_t start = ByteReader(request).U32At(17);
     const uint16_t wanted = std::min<uint16_t>(ByteReader(request).U16At(21), 500);
     const uint16_t direction = ByteReader(request).U16At(23);
     const uint32_t mask = ByteReader(request).U32At(25);
     struct Entry {
-        Bytes row;
+        const Security* s = nullptr;
+        Quote q;
         float key = 0;
     };
     std::vector<Entry> entries;
@@ -60,11 +93,9 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
         const bool market_domain =
             domain == kMarketShenzhen || domain == kMarketShanghai || domain == kMarketHongKong;
         if (market_domain ? s.market != domain : hk) continue;
-        const Quote q = model.QuoteAt(s, wall_millis);
-        Entry e{QuoteRow(s, q, mask), ChangePercent(q)};
-        if (sort_column < 32 && (mask >> sort_column & 1))
-            e.key = SortValue(e.row, mask, sort_column);
-        entries.push_back(std::move(e));
+        Entry e{&s, model.QuoteAt(s, wall_millis), 0};
+        e.key = RankKey(s, e.q, sort_column);
+        entries.push_back(e);
     }
     if (direction == 1 || direction == 2)
         std::stable_sort(entries.begin(), entries.end(),
@@ -77,7 +108,7 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
     Bytes rows;
     uint16_t n = 0;
     for (size_t i = start; i < entries.size() && n < wanted; ++i, ++n)
-        SeriesAppend(rows, entries[i].row);
+        SeriesAppend(rows, QuoteRow(*entries[i].s, entries[i].q, mask));
     head.U16(24, n);
     Bytes out = head.bytes();
     SeriesAppend(out, rows);

@@ -196,6 +196,16 @@ Canvas LaunchImage(int width, int height) {
     return c;
 }
 
+// The pull-to-refresh arrow of the quote lists (30 by 55 points): a shaft
+// with its head pointing down, grey for the white skin ("whiteArrow") and
+// light for the black one ("blackArrow").
+Canvas PullArrow(Colour ink) {
+    Canvas c(60, 110);
+    c.FillRect(27, 8, 6, 72, ink);
+    c.FillPolygon({{12, 70}, {48, 70}, {30, 100}}, ink);
+    return c;
+}
+
 void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
 
 }  // namespace
@@ -244,6 +254,8 @@ void WriteImagePack(const Output& out) {
             WritePng(bundle + tab + "_sel" + suffix + ".png", TabIcon(tab, kTabAccent, f));
         }
     }
+    WritePng(bundle + "whiteArrow@2x.png", PullArrow({120, 120, 120}));
+    WritePng(bundle + "blackArrow@2x.png", PullArrow({200, 200, 200}));
     WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
     WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
     WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));

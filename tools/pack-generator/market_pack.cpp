@@ -40,9 +40,12 @@ std::string BreedFields() {
         const char* name;
         int colID, width;
     };
-    const Field fields[] = {{"最新", 1, 5},   {"涨跌", 2, 5},   {"涨幅", 3, 5}, {"成交量", 4, 6},
-                            {"成交额", 5, 6}, {"换手率", 6, 5}, {"今开", 7, 5}, {"昨收", 8, 5},
-                            {"最高", 9, 5},   {"最低", 10, 5}};
+    // Column ids of the quote fields: 6 latest, 12 change, 14 change
+    // percentage, 9 volume, 10 amount, 36 turnover rate, 3 open, 2 previous
+    // close, 4 high, 5 low.
+    const Field fields[] = {{"最新", 6, 5},    {"涨跌", 12, 5},   {"涨幅", 14, 5}, {"成交量", 9, 6},
+                            {"成交额", 10, 6}, {"换手率", 36, 5}, {"今开", 3, 5},  {"昨收", 2, 5},
+                            {"最高", 4, 5},    {"最低", 5, 5}};
     XmlText xml;
     xml.Open("Nodes").Body();
     for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ", "MAINQH"}) {
@@ -108,19 +111,28 @@ std::string Zones() {
     xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度").Close();
     xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历").Close();
     xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股").Close();
+    // Gainers sort by the change percentage (id 14) descending (1), losers
+    // by it ascending (2), the turnover list by the turnover rate (id 36)
+    // descending.
     const struct {
         const char* id;
         const char* name;
-        int sort;
-    } rankings[] = {{"hs_zfb", "涨幅榜", 0}, {"hs_dfb", "跌幅榜", 1}, {"hs_hsl", "换手率榜", 0}};
+        int sortColID, sort;
+        const char* lastTitle;
+        int lastColID;
+    } rankings[] = {{"hs_zfb", "涨幅榜", 14, 1, "涨幅", 14},
+                    {"hs_dfb", "跌幅榜", 14, 2, "涨幅", 14},
+                    {"hs_hsl", "换手率榜", 36, 1, "换手率", 36}};
     for (const auto& r : rankings) {
         xml.Open("Zone").Attr("ID", r.id).Attr("type", "list").Attr("showtype", "grid");
-        xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0).Attr("SortColID", 3);
+        xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0);
+        xml.Attr("SortColID", r.sortColID);
         xml.Attr("SortType", r.sort).Attr("shownum", 5).Attr("ColType", "HSGRID").Body();
         xml.Open("ShowCont").Body();
         xml.Open("Node").Attr("Name", "名称").Attr("Width", 100).Attr("ColID", 0).Close();
-        xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 1).Close();
-        xml.Open("Node").Attr("Name", "涨幅").Attr("Width", 80).Attr("ColID", 3).Close();
+        xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 6).Close();
+        xml.Open("Node").Attr("Name", r.lastTitle).Attr("Width", 80).Attr("ColID", r.lastColID);
+        xml.Close();
         xml.Close().Close();
     }
     return xml.Text();
@@ -138,23 +150,53 @@ std::string ColumnSets() {
         bool scroll;
         std::vector<Column> columns;
     };
+    // Masks: the field bits the columns need (0 previous close, 1 open, 4
+    // latest, 5 volume, 7 amount, 27 turnover rate) and bit 31, the
+    // decimals of the prices.
     const Set sets[] = {
-        {"ZXG", 3, "4095", false, {{"名称", 100, 0}, {"最新", 80, 1}, {"涨幅", 80, 3}}},
+        {"ZXG", 14, "2147483665", false, {{"名称", 100, 0}, {"最新", 80, 6}, {"涨幅", 80, 14}}},
         {"HSGRID",
-         3,
-         "65535",
+         14,
+         "2147483665",
          false,
-         {{"名称", 100, 0}, {"最新", 80, 1}, {"涨幅", 80, 3}, {"", 0, 0}}},
+         {{"名称", 100, 0}, {"最新", 80, 6}, {"涨幅", 80, 14}, {"", 0, 0}}},
         {"HSSCROLL",
-         4,
-         "1048575",
+         14,
+         "2147483697",
          true,
-         {{"名称", 100, 0}, {"最新", 70, 1}, {"涨跌", 70, 2}, {"涨幅", 70, 3}, {"成交量", 90, 4}}},
+         {{"名称", 100, 0},
+          {"最新", 70, 6},
+          {"涨跌", 70, 12},
+          {"涨幅", 70, 14},
+          {"成交量", 90, 9}}},
         {"HKGRID",
-         3,
-         "255",
+         14,
+         "2147483665",
          false,
-         {{"名称", 100, 0}, {"最新", 70, 1}, {"涨跌", 70, 2}, {"涨幅", 70, 3}}},
+         {{"名称", 100, 0}, {"最新", 70, 6}, {"涨跌", 70, 12}, {"涨幅", 70, 14}}},
+        // The index list of the quote home page.
+        {"ZavHsZS",
+         14,
+         "2147483793",
+         true,
+         {{"名称", 100, 0},
+          {"最新", 80, 6},
+          {"涨跌", 70, 12},
+          {"涨幅", 70, 14},
+          {"成交额", 90, 10}}},
+        // The recently viewed securities.
+        {"HK", 14, "2147483665", false, {{"名称", 100, 0}, {"现价", 80, 6}, {"涨幅", 80, 14}}},
+        // The combined quote page's set when its opener names none.
+        {"OtherDyna",
+         14,
+         "2147483699",
+         true,
+         {{"名称", 100, 0},
+          {"最新", 70, 6},
+          {"涨幅", 70, 14},
+          {"昨收", 70, 2},
+          {"今开", 70, 3},
+          {"成交量", 90, 9}}},
     };
     XmlText xml;
     xml.Open("Domains").Body();
@@ -281,7 +323,7 @@ void WriteMarketPack(const Output& out) {
     WriteOut(config + "fixblock.xml", FixBlocks());
     WriteOut(config + "breedhq.xml", BreedFields());
     WriteOut(config + "breedconst.xml", Industries());
-    for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ"})
+    for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ", "MAINQH"})
         WriteOut(config + "breedlable_" + breed + ".xml", BreedMenu(breed));
     WriteOut(config + "hqzoneinfo.xml", Zones());
     WriteOut(config + "domaincol.xml", ColumnSets());

@@ -1,5 +1,7 @@
 #include "client_screens.h"
 
+#include "index_strip_page.h"
+#include "quote_list_shells.h"
 #include "stock_search_screen.h"
 
 namespace client {
@@ -14,11 +16,33 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         if (auto nav = main->GetCurTabController()) nav->pushViewController(std::move(page), true);
     };
     quotes::RegisterSearchScreen(screens, locator, present);
+    quotes::RegisterQuoteListScreens(screens, locator, present);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
         {"03-search", quotes::kSearchScreenKey, {}},
+        {"04-ranking",
+         quotes::kRankingListKey,
+         {{"title", "沪深涨幅"},
+          {"domain", 6},
+          {"colSetId", "HSSCROLL"},
+          {"sortColumn", 14},
+          {"sortOn", true},
+          {"sortType", 1}}},
+        {"05-combined",
+         quotes::kCombinedPageKey,
+         {{"title", "组合行情"},
+          {"colSetId", "OtherDyna"},
+          {"securities",
+           platform::Array{
+               platform::Dictionary{
+                   {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}},
+               platform::Dictionary{
+                   {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}},
+               platform::Dictionary{
+                   {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
+        {"06-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
     };
     return routes;
 }
