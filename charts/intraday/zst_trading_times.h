@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "zst_delegate.h"
+
 namespace core {
 class timecfgInfo;
 }
@@ -37,6 +39,44 @@ private:
     int16_t Bounds(uint8_t marketId, const std::string& code, std::vector<int32_t>& out) const;
 
     std::shared_ptr<const core::timecfgInfo> m_table;
+};
+
+// A host that answers the trading-time questions from the table and, like
+// the hosts that show the chart small, ignores the chart's notices: no
+// real-time quotes, never in the background, taps and swipes do nothing.
+// Hosts derive from it and answer the rest as they need.
+class ZstTradingTimesHost : public ZstDelegate {
+public:
+    explicit ZstTradingTimesHost(std::shared_ptr<const core::timecfgInfo> table)
+        : m_times(std::move(table)) {}
+
+    int16_t getTimeDistanceWithMarketID(uint8_t marketId, const std::string& code) override {
+        return m_times.getTimeDistanceWithMarketID(marketId, code);
+    }
+    int32_t getMinuteFromFZ(int32_t index, int32_t length, int32_t setcode,
+                            const std::string& code) override {
+        return m_times.getMinuteFromFZ(index, length, setcode, code);
+    }
+    int32_t getZavMinute(int32_t hour, int32_t minute, int32_t setcode,
+                         const std::string& code) override {
+        return m_times.getZavMinute(hour, minute, setcode, code);
+    }
+    int16_t getValidTimeWithMarketID(uint8_t marketId, std::vector<std::string>& times,
+                                     const std::string& code) override {
+        return m_times.getValidTimeWithMarketID(marketId, times, code);
+    }
+    bool IsRealGgHq() override { return false; }
+    bool IsGpDetail() override { return false; }
+    void showZavMineInfo() override {}
+    void dealTheDirection(bool) override {}
+    void OnDoubleTap() override {}
+    void switchToFxt() override {}
+    void OnZstDoubleClick() override {}
+    void OnZstSingleClick() override {}
+    bool IsAppInBackGround() override { return false; }
+
+private:
+    ZstTradingTimes m_times;
 };
 
 }  // namespace charts

@@ -53,18 +53,17 @@ inline std::shared_ptr<core::timecfgInfo> Table() {
     return t;
 }
 
-class Host : public charts::ZstDelegate {
+// The test's host: the trading-time answers of the table, with the
+// session list, the day's minutes, real-time quotes and the background
+// state as a test sets them, and a count of the session questions.
+class Host : public charts::ZstTradingTimesHost {
 public:
-    explicit Host(std::shared_ptr<core::timecfgInfo> table = Table()) : m_times(std::move(table)) {}
+    explicit Host(std::shared_ptr<core::timecfgInfo> table = Table())
+        : ZstTradingTimesHost(std::move(table)) {}
 
     int16_t getTimeDistanceWithMarketID(uint8_t m, const std::string& code) override {
-        return distanceOverride ? *distanceOverride : m_times.getTimeDistanceWithMarketID(m, code);
-    }
-    int32_t getMinuteFromFZ(int32_t i, int32_t len, int32_t s, const std::string& c) override {
-        return m_times.getMinuteFromFZ(i, len, s, c);
-    }
-    int32_t getZavMinute(int32_t h, int32_t m, int32_t s, const std::string& c) override {
-        return m_times.getZavMinute(h, m, s, c);
+        return distanceOverride ? *distanceOverride
+                                : ZstTradingTimesHost::getTimeDistanceWithMarketID(m, code);
     }
     int16_t getValidTimeWithMarketID(uint8_t m, std::vector<std::string>& t,
                                      const std::string& c) override {
@@ -73,16 +72,9 @@ public:
             t = *sessionsOverride;
             return static_cast<int16_t>(t.size() / 2);
         }
-        return m_times.getValidTimeWithMarketID(m, t, c);
+        return ZstTradingTimesHost::getValidTimeWithMarketID(m, t, c);
     }
     bool IsRealGgHq() override { return realTime; }
-    bool IsGpDetail() override { return false; }
-    void showZavMineInfo() override {}
-    void dealTheDirection(bool) override {}
-    void OnDoubleTap() override {}
-    void switchToFxt() override {}
-    void OnZstDoubleClick() override {}
-    void OnZstSingleClick() override {}
     bool IsAppInBackGround() override { return background; }
 
     bool realTime = false;
@@ -90,9 +82,6 @@ public:
     int sessionQuestions = 0;
     std::optional<int16_t> distanceOverride;
     std::optional<std::vector<std::string>> sessionsOverride;
-
-private:
-    charts::ZstTradingTimes m_times;
 };
 
 // Field k of the colour set gets red = k + 1, so a drawn colour names its
