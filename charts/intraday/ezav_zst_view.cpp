@@ -61,8 +61,7 @@ void EZavZstView::ReinitWithBackColor() {
 
 std::optional<ui::Color> EZavZstView::ColourOf(std::string_view field) const {
     if (!m_eGetData) return std::nullopt;
-    const tagEZAVCLRCFG cfg = m_eGetData->colorcfg();
-    const core::Colour c = EZavGetData::GetUIColor(cfg.Get(field));
+    const core::Colour c = EZavGetData::GetUIColor(m_eGetData->colorcfg().Get(field));
     return ui::Color::FromRgb(c.r, c.g, c.b, c.a);
 }
 

@@ -4,6 +4,7 @@
 // own path, so overlapping strokes of a translucent colour blend.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ezav_zst_view.h"
 #include "log/system_log.h"
@@ -105,6 +106,9 @@ void EZavZstView::DrawSeries(ui::DrawContext& ctx) {
     const float T = titleHeight, P = perSecHeight;
     float base = m_bzszqmode ? (m_bdynaMode ? T + 6 * P + 10 : 6 * P + 10) : 2 * T + 6 * P;
     base -= 1;
+    // The two bar colours, looked up once for the pass.
+    const std::optional<ui::Color> rise = ColourOf("HQ_KPCOLOR");
+    const std::optional<ui::Color> fall = ColourOf("HQ_KNCOLOR");
     for (size_t i = 0; i < n; ++i) {
         if (pts[i].nowvol <= 0) continue;
         const float x = PointX(i, s);
@@ -112,8 +116,8 @@ void EZavZstView::DrawSeries(ui::DrawContext& ctx) {
         if (m_bzszqmode) {
             const float before = i == 0 ? currInfo.closeP : pts[i - 1].now;
             // A comparison with a NaN counts as a rise.
-            const bool fell = pts[i].now < before;
-            SetStroke(ctx, fell ? "HQ_KNCOLOR" : "HQ_KPCOLOR");
+            const std::optional<ui::Color>& colour = pts[i].now < before ? fall : rise;
+            if (colour) ctx.SetStrokeColor(*colour);
         }
         if (oldSystem && (std::isnan(x) || std::isnan(y))) break;
         StrokeSegment(ctx, x, base, x, std::min(y, base));
