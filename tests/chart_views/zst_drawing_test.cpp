@@ -245,3 +245,60 @@ TEST(ZstDrawing, HostWithoutTradingMinutesPutsLaterPointsAtTheRightEdge) {
     EXPECT_FLOAT_EQ(float(segs[1].b.x), float(c.view->width()) - c.view->rightBlank());
     EXPECT_TRUE(AllFinite(*rec));
 }
+
+TEST(ZstDrawing, TimeAxisFollowsAUnitWidthThatChanged) {
+    struct Case {
+        const char* what;
+        int16_t D;
+        int asksPerPass;  // the grid's question, plus the time axis's when relabelled
+    } cases[] = {{"unit of 365 / 23 points: relabelled every pass", 345, 2},
+                 {"unit of 365 / 365 * 15 = 15 points: relabelled once", 365, 1}};
+    for (const Case& k : cases) {
+        Chart c(true, true);  // plot 365 wide
+        c.host->distanceOverride = k.D;
+        c.view->showMinute(Day(5, 100.0f), Snapshot(28, "ru", 100.0f));
+        c.Draw();  // the first pass only notes the width
+        c.Draw();
+        const int before = c.host->sessionQuestions;
+        c.Draw();
+        EXPECT_EQ(c.host->sessionQuestions - before, k.asksPerPass) << k.what;
+    }
+}
+
+TEST(ZstDrawing, NoTradingMinutesKeepEveryUnitWidthFinite) {
+    // Foreign index and foreign stock rows divide by the day's minutes too.
+    for (const char* code : {"SPX", "HSI"}) {
+        Chart c(true, true);
+        c.host->distanceOverride = 0;
+        c.host->sessionsOverride = std::vector<std::string>{"570", "900"};
+        c.view->showMinute(Day(5, 100.0f), Snapshot(code[0] == 'S' ? 10 : 12, code, 100.0f));
+        auto rec = c.Draw();
+        EXPECT_TRUE(std::isfinite(c.view->unitWidth())) << code;
+        EXPECT_TRUE(AllFinite(*rec)) << code;
+        c.view->setTimeAxiesLabel();
+        for (int tag = 101; tag <= 108; ++tag)
+            EXPECT_TRUE(std::isfinite(c.view->timeLabel(tag)->frame().x())) << code << tag;
+    }
+}
+
+TEST(ZstDrawing, PlainFiveDaySeparatorsRunThroughTheVolumePane) {
+    Chart c(false, false);
+    c.view->m_bduorzst = true;
+    c.view->setFrame(c.view->frame());
+    charts::mp_5zst_ans h;
+    h.recentnum = 2;
+    h.jyminlen = 5;
+    h.num = 10;
+    c.view->show5Minute(Day(10, 10.0f), h, Snapshot(1, "600001", 10.0f));
+    auto rec = c.Draw();
+    const float T = c.view->titleBand(), P = c.view->rowHeight();
+    const double L = c.view->leftBlank(), right = c.view->width() - c.view->rightBlank();
+    int volumeParts = 0;
+    for (const Seg& s : Segments(StrokesIn(*rec, ColourOfField("HQ_AXISCOLOR"))))
+        if (s.a.x == s.b.x && s.a.x > L + 0.01 && s.a.x < right - 0.01 &&
+            std::fabs(s.a.y - (T + 4 * P)) < 1e-3) {
+            EXPECT_NEAR(s.b.y, T + 6 * P, 1e-3);
+            ++volumeParts;
+        }
+    EXPECT_EQ(volumeParts, 4);
+}
