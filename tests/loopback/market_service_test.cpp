@@ -91,7 +91,8 @@ TEST(MarketModelTest, DayMovesWithinItsLimits) {
             }
             last = q;
         }
-        const auto noon = m.QuoteAt(s, LocalWall(11, 45));
+        // The lunch break: Hong Kong's morning runs until 12:00.
+        const auto noon = m.QuoteAt(s, s.market == 31 ? LocalWall(12, 15) : LocalWall(11, 45));
         const auto one = m.QuoteAt(s, LocalWall(13, 0));
         EXPECT_EQ(noon.volume, one.volume);
         EXPECT_EQ(noon.now, one.now);

@@ -11,14 +11,12 @@
 #include "clock.h"
 #include "loopback/han_initials.h"
 #include "securities.h"
+#include "trading_times.h"
 
 namespace loopback {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kMorningOpen = 9 * 3600 + 30 * 60;
-constexpr uint32_t kMorningClose = 11 * 3600 + 30 * 60;
-constexpr uint32_t kAfternoonOpen = 13 * 3600;
 constexpr uint32_t kTickSeconds = 30;
 
 // GBK bytes of the new shares' name stem (the wire's text encoding).
@@ -172,28 +170,47 @@ const Security* MarketModel::Find(uint16_t market, const std::string& code) cons
     return nullptr;
 }
 
+namespace {
+
+// The security's sessions in seconds from midnight, from the table the
+// client's trading times come from; the Shanghai day when the table has
+// none for it.
+std::vector<std::pair<uint32_t, uint32_t>> SessionSeconds(const Security& s) {
+    auto sessions = tools::TradingSessions(s.market, s.code);
+    if (sessions.empty()) sessions = tools::TradingSessions(kMarketShanghai, s.code);
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& [open, close] : sessions)
+        out.emplace_back(static_cast<uint32_t>(open) * 60, static_cast<uint32_t>(close) * 60);
+    return out;
+}
+
+}  // namespace
+
 uint32_t MarketModel::DaySeconds(const Security& s) {
-    return s.market == kMarketHongKong ? 5 * 3600 : 4 * 3600;
+    uint32_t total = 0;
+    for (const auto& [open, close] : SessionSeconds(s)) total += close - open;
+    return total;
 }
 
 uint32_t MarketModel::TradingSeconds(const Security& s, int64_t wall_millis) {
     const uint32_t c = Local(wall_millis).seconds;
     uint32_t t = 0;
-    if (c <= kMorningOpen)
-        t = 0;
-    else if (c < kMorningClose)
-        t = c - kMorningOpen;
-    else if (c < kAfternoonOpen)
-        t = kMorningClose - kMorningOpen;
-    else
-        t = kMorningClose - kMorningOpen + (c - kAfternoonOpen);
+    for (const auto& [open, close] : SessionSeconds(s)) {
+        if (c <= open) break;
+        t += std::min(c, close) - open;
+    }
     return std::min(t, DaySeconds(s));
 }
 
-uint32_t MarketModel::ClockSeconds(const Security&, uint32_t trading_second) {
-    const uint32_t morning = kMorningClose - kMorningOpen;
-    if (trading_second < morning) return kMorningOpen + trading_second;
-    return kAfternoonOpen + (trading_second - morning);
+uint32_t MarketModel::ClockSeconds(const Security& s, uint32_t trading_second) {
+    const auto sessions = SessionSeconds(s);
+    uint32_t before = 0;
+    for (const auto& [open, close] : sessions) {
+        if (trading_second < before + (close - open)) return open + (trading_second - before);
+        before += close - open;
+    }
+    // The day's end: the last close.
+    return sessions.empty() ? 0 : sessions.back().second + (trading_second - before);
 }
 
 MarketModel::Day MarketModel::DayOf(const Security& s, int64_t day) const {

@@ -115,31 +115,6 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
     return out;
 }
 
-std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request,
-                                  int64_t wall_millis) {
-    const Security* s = RequestedSecurity(model, request, 40);
-    if (s == nullptr) return std::nullopt;
-    const Quote q = model.QuoteAt(*s, wall_millis);
-    const auto points = model.MinutesAt(*s, wall_millis);
-    Record head = SeriesHead(35, *s);
-    head.U32(24, q.date);
-    head.U8(28, 1);  // the quote block follows the points
-    head.F32(29, q.close);
-    head.U16(33, static_cast<uint32_t>(points.size()));
-    Bytes out = head.bytes();
-    for (const MinutePoint& p : points) {
-        Record r(18);
-        r.U16(0, static_cast<uint16_t>(p.minute));
-        r.F32(2, p.price);
-        r.F32(6, p.average);
-        r.U32(10, p.volume);
-        r.F32(14, 0);  // the index lead; open interest outside the stock markets
-        SeriesAppend(out, r.bytes());
-    }
-    SeriesAppend(out, AttachedQuote(*s, q, false));
-    return out;
-}
-
 std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
                                  int64_t wall_millis) {
     const Security* s = RequestedSecurity(model, request, 48);

@@ -6,6 +6,7 @@
 #include "loopback/market_service.h"
 #include "loopback/push.h"
 #include "market_registrations.h"
+#include "market_charts.h"
 #include "market_records.h"
 
 namespace loopback {
@@ -58,6 +59,7 @@ void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> mode
         {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
         {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},
         {4631, &InfoFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &SectorListAnswer},
+        {4670, &FiveDayMinuteAnswer},
     };
     for (const auto& [number, fn] : records)
         server.AddRedirect(number, [model, fn = fn](const RedirectCall& c) {

@@ -9,6 +9,7 @@
 #include "pack_writer.h"
 #include "securities.h"
 #include "text/text_encoding.h"
+#include "trading_times.h"
 
 namespace pack {
 namespace {
@@ -250,19 +251,10 @@ std::string Indicators() {
     return xml.Text();
 }
 
-struct Market {
-    const char* jc;
-    int setcode;
-};
-
-// Market codes by short name; the short names are those of timecfg.ini.
-const Market kMarkets[] = {{"'SH'", 1},  {"'SZ'", 0},  {"'HK'", 31}, {"'HKC'", 71}, {"'US'", 74},
-                           {"'ZJ'", 47}, {"'SQ'", 28}, {"'DL'", 29}, {"'WI'", 12}};
-
 std::string BigMarkets() {
     XmlText xml;
     xml.Open("bigmarket").Body();
-    for (const Market& m : kMarkets)
+    for (const tools::TableMarket& m : tools::kTableMarkets)
         xml.Open("a").Attr("setcode", m.setcode).Attr("jc", m.jc).Close();
     return xml.Text();
 }
@@ -274,23 +266,6 @@ std::string DaylightRule(int buildDate) {
     xml.Close();
     return xml.Text();
 }
-
-// Sessions as the exchanges publish them (Beijing time): Shanghai and
-// Shenzhen 9:30-11:30 and 13:00-15:00; Hong Kong 9:30-12:00 and 13:00-16:00;
-// financial futures like the stock markets; commodity futures with three
-// day sessions and a night session; US shares 21:30-04:00 in summer.
-const char kTradingTimes[] =
-    "'SH',????,0930,1130,0,0,1300,1500\r\n"
-    "'SZ',????,0930,1130,0,0,1300,1500\r\n"
-    "'HK',????,0930,1200,0,0,1300,1600\r\n"
-    "'HKC',????,0930,1200,0,0,1300,1600\r\n"
-    "'US',????,2130,2400,0,0,0000,0400\r\n"
-    "'ZJ',????,0930,1130,0,0,1300,1500\r\n"
-    "'ZJ',T???,0915,1130,0,0,1300,1515\r\n"
-    "'DL',????,0900,1015,0,0,1030,1130,1330,1500\r\n"
-    "'SQ',????,0900,1015,0,0,1030,1130,1330,1500,2100,2300\r\n"
-    "'WI',A11?,2130,2400,0,0,0000,0400\r\n"
-    "'WI',????,0900,1200,0,0,1300,1600\r\n";
 
 // Days from 1970-01-01 of a civil date (proleptic Gregorian).
 long long DaysFromCivil(int y, int m, int d) {
@@ -330,7 +305,7 @@ void WriteMarketPack(const Output& out) {
     WriteOut(config + "zbparam.xml", Indicators());
     WriteOut(config + "bigMarket.xml", BigMarkets());
     WriteOut(config + "mgrule.xml", DaylightRule(out.buildDate));
-    platform::TextConversion gb = platform::Utf8ToGb18030(kTradingTimes);
+    platform::TextConversion gb = platform::Utf8ToGb18030(tools::kTradingTimes);
     WriteOut(out.bundle + "/timecfg.ini", gb.text);
 }
 

@@ -402,6 +402,11 @@ Rgb ColourFileColour(const Palette& p, std::string_view name) {
     if (Has(key, "hq_kp")) return p.up;
     if (Has(key, "hq_kn")) return p.down;
     if (Has(key, "zbcolor")) return p.accent;
+    // The intraday chart: a price line in the accent colour over a soft
+    // shade, an amber average line.
+    if (key == "hq_nowlinecolor") return p.accent;
+    if (key == "hq_zstzonecolor") return p.backSel;
+    if (key == "hq_junxiancolor") return {220, 150, 30};
     if ((Has(key, "topbar") || Has(key, "statebar")) && !Has(key, "txt") && !Has(key, "arrow") &&
         !Has(key, "line"))
         return p.bar;

@@ -7,8 +7,10 @@
 // Nothing is kept between calls: every quote, minute point, tick and bar is a
 // function of the seed, the security and the wall time (local calendar), so
 // two models of one seed agree and a test that sets the clock knows what the
-// server will answer. The trading day runs 09:30-11:30 and 13:00-15:00
-// (Hong Kong until 16:00); before the open the day's quote stands at its
+// server will answer. The trading day runs by the sessions of the tools'
+// trading-time table (tools/common/trading_times.h), the one the client's
+// pack carries: 09:30-11:30 and 13:00-15:00, Hong Kong 09:30-12:00 and
+// 13:00-16:00; before the open the day's quote stands at its
 // opening price with no volume, after the close at the closing one. Prices
 // stay within 9% of the previous close and are rounded to the security's
 // decimals; the total volume and amount never decrease during a day.

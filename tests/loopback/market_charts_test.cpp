@@ -1,0 +1,167 @@
+// The minute chart answers through a raw client: the day in progress and a
+// past day (4653) and the five days (4670), their points against the
+// model's quotes of the same moments, and the sessions of the shared
+// trading-time table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "clock.h"
+#include "loopback/market_model.h"
+#include "loopback/market_service.h"
+#include "service_fixture.h"
+
+using namespace rawclient;
+
+namespace chart_answers {
+
+// Wall milliseconds of a local time in March 2026 (the 10th a Tuesday).
+int64_t MarchWall(int day, int hour, int minute, int second = 0) {
+    tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(mktime(&t)) * 1000;
+}
+
+float FloatAt(const Bytes& b, size_t at) {
+    float v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+class MarketChartsTest : public LoopbackServiceTest {
+protected:
+    void SetUp() override {
+        StartServer([&](loopback::InetServer& server) {
+            loopback::MarketConfig market;
+            market.seed = 77;
+            market_ = std::make_unique<loopback::MarketService>(server, market, folder_.Path());
+        });
+        if (HasFatalFailure()) return;
+        socket_ = std::make_unique<Socket>(server_->port());
+    }
+
+    // The answer body of a chart request; nothing for an error answer.
+    std::optional<Bytes> Ask(uint16_t number, uint16_t market, const std::string& code,
+                             uint32_t date = 0, size_t size = 40) {
+        Bytes r(size, 0);
+        r[0] = static_cast<uint8_t>(number);
+        r[1] = static_cast<uint8_t>(number >> 8);
+        if (size >= 4) {
+            r[2] = static_cast<uint8_t>(market);
+            r[3] = static_cast<uint8_t>(market >> 8);
+        }
+        if (size >= 4 + code.size()) std::memcpy(r.data() + 4, code.data(), code.size());
+        if (size >= 30) std::memcpy(r.data() + 26, &date, 4);
+        if (number == 4670 && size >= 32) r[30] = 5;
+        Bytes option;
+        Put16(option, number);
+        option.push_back(0);
+        EXPECT_TRUE(socket_->Send(Encode(p_.Request(9908, next_++, r, 0, false, option))));
+        auto a = ReadPacket(*socket_);
+        if (!a || a->function != 9908) return std::nullopt;
+        return p_.Plain(*a);
+    }
+    const loopback::Security& Sec(uint16_t market, const std::string& code) {
+        const loopback::Security* s = market_->model().Find(market, code);
+        EXPECT_NE(s, nullptr);
+        return *s;
+    }
+
+    clib::ManualClock clock_{MarchWall(10, 10, 15, 30)};
+    clib::ScopedClock scoped_{&clock_};
+    std::unique_ptr<loopback::MarketService> market_;
+    std::unique_ptr<Socket> socket_;
+};
+
+TEST_F(MarketChartsTest, PastDayIsAnsweredWhole) {
+    const auto& s = Sec(1, "600050");
+    auto a = Ask(4653, 1, "600050", 20260309);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(Get16(&(*a)[33]), 240);
+    ASSERT_EQ(a->size(), 35u + 18 * 240 + 120);
+    const auto closing = market_->model().QuoteAt(s, MarchWall(9, 17, 0));
+    EXPECT_EQ(Get32(&(*a)[24]), 20260309u);
+    EXPECT_EQ(FloatAt(*a, 29), closing.close);
+    const size_t tail = 35 + 18 * 240;
+    EXPECT_EQ(FloatAt(*a, tail - 18 + 2), closing.now);
+    EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[tail - 18])), 15 * 60);
+    EXPECT_EQ(Get32(&(*a)[tail + 56]), 20260309u);
+    // A date from today on is today up to now.
+    auto today = Ask(4653, 1, "600050", 20260320);
+    ASSERT_TRUE(today.has_value());
+    EXPECT_EQ(Get16(&(*today)[33]), 46);
+}
+
+TEST_F(MarketChartsTest, HongKongRunsByItsOwnSessions) {
+    const struct {
+        int hour, minute;
+        uint16_t points;
+        int16_t lastMinute;
+    } cases[] = {{9, 0, 0, 0},
+                 {11, 59, 149, 719},
+                 {12, 30, 150, 720},
+                 {13, 1, 151, 781},
+                 {16, 30, 330, 960}};
+    const loopback::Security* hk = nullptr;
+    for (const auto& one : market_->model().securities())
+        if (one.market == 31 && !one.index && hk == nullptr) hk = &one;
+    ASSERT_NE(hk, nullptr);
+    const auto& s = *hk;
+    for (const auto& k : cases) {
+        clock_.SetWall(MarchWall(10, k.hour, k.minute));
+        auto a = Ask(4653, 31, s.code);
+        ASSERT_TRUE(a.has_value());
+        const uint16_t n = Get16(&(*a)[33]);
+        EXPECT_EQ(n, k.points) << k.hour << ":" << k.minute;
+        if (n == 0) continue;
+        EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[35 + 18 * (n - 1)])), k.lastMinute);
+        const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
+        EXPECT_EQ(FloatAt(*a, 35 + 18 * (n - 1) + 2), q.now);
+    }
+}
+
+TEST_F(MarketChartsTest, FiveDaysNewestFirstWithEachDaysClose) {
+    const auto& s = Sec(0, "000001");
+    auto a = Ask(4670, 0, "000001");
+    ASSERT_TRUE(a.has_value());
+    ASSERT_GE(a->size(), 71u);
+    const uint16_t perDay = Get16(&(*a)[67]);
+    const uint16_t n = Get16(&(*a)[69]);
+    EXPECT_EQ(perDay, 240);
+    EXPECT_EQ(n, 46 + 4 * 240);
+    EXPECT_EQ(Get16(&(*a)[64]), 5);
+    EXPECT_EQ((*a)[66], 1);
+    ASSERT_EQ(a->size(), 71u + 14 * n + 120);
+    for (int back = 0; back < 5; ++back) {
+        const auto q = market_->model().QuoteAt(
+            s, MarchWall(10 - back, back == 0 ? 10 : 17, back == 0 ? 15 : 0, back == 0 ? 30 : 0));
+        EXPECT_EQ(Get32(&(*a)[24 + 4 * back]), q.date) << back;
+        EXPECT_EQ(FloatAt(*a, 44 + 4 * back), q.close) << back;
+    }
+    // Today's 46 minutes first, then yesterday's whole day from 9:31.
+    EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[71])), 571);
+    EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[71 + 14 * 46])), 571);
+    const auto yesterday = market_->model().QuoteAt(s, MarchWall(9, 17, 0));
+    EXPECT_EQ(FloatAt(*a, 71 + 14 * (46 + 239) + 2), yesterday.now);
+    // The quote block is the day in progress's.
+    const auto now = market_->model().QuoteAt(s, clock_.WallMillis());
+    EXPECT_EQ(FloatAt(*a, 71 + 14 * n + 80), now.now);
+}
+
+TEST_F(MarketChartsTest, ShortRequestsAndUnknownSecuritiesGetNoChart) {
+    for (size_t size : {size_t(2), size_t(10), size_t(39)}) {
+        EXPECT_FALSE(Ask(4653, 1, "600050", 0, size).has_value()) << size;
+        EXPECT_FALSE(Ask(4670, 1, "600050", 0, size).has_value()) << size;
+    }
+    EXPECT_FALSE(Ask(4670, 1, "999998").has_value());
+    EXPECT_TRUE(Ask(4670, 1, "600050").has_value());
+}
+
+}  // namespace chart_answers
