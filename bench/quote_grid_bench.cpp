@@ -13,14 +13,13 @@
 #include <string>
 
 #include "client_ui_settings.h"
-#include "device/main_screen.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
+#include "pack_home.h"
 #include "quote_grid_view.h"
 #include "ui/bitmap.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
-#include "unzip.h"
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
@@ -58,22 +57,13 @@ quotes::QuoteGridRow Row(int i, int tick) {
 class GridBench {
 public:
     GridBench() {
-        char pattern[] = "/tmp/quote-grid-bench-XXXXXX";
-        m_home = mkdtemp(pattern) ? pattern : "/tmp";
-        platform::Folders::SetRoot(m_home);
-        const std::string caches = platform::Folders::Caches();
-        const std::string pack = CLIENT_PACK_DIR;
-        UnzipToFolder((pack + "/home.zip").c_str(), caches.c_str());
-        UnzipToFolder((pack + "/home2.zip").c_str(), caches.c_str());
-        platform::Folders::SetResources(pack + "/bundle");
-        platform::SetMainScreen({});
+        m_home = bench_pack::LayOutPackHome("quote-grid-bench");
         m_core.InitAfterCfg();
         m_core.ChangeScheme(0);
         auto root = ui::MakeView<ui::View>(ui::Rect{0, 0, 375, 667});
         root->setBackgroundColor(ui::Color::White());
-        m_grid = std::make_shared<quotes::EZavGridView>(ui::Rect{0, 64, 375, 603}, m_locator,
-                                                        true);
-        m_grid->header = {"名称", "最新", "涨幅", "涨跌", "成交量", "成交额",
+        m_grid = std::make_shared<quotes::EZavGridView>(ui::Rect{0, 64, 375, 603}, m_locator, true);
+        m_grid->header = {"名称",   "最新", "涨幅", "涨跌", "成交量", "成交额",
                           "换手率", "量比", "最高", "最低", "昨收"};
         m_grid->colWidth.assign(m_grid->header.size(), 75);
         m_grid->colWidth[0] = 100;

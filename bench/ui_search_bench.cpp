@@ -10,14 +10,13 @@
 #include <string>
 
 #include "client_ui_settings.h"
-#include "device/main_screen.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
+#include "pack_home.h"
 #include "stock_search_screen.h"
 #include "text/text_encoding.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
-#include "unzip.h"
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
@@ -43,15 +42,7 @@ platform::Dictionary FiftyResults() {
 class SearchBench {
 public:
     SearchBench() {
-        char pattern[] = "/tmp/search-bench-XXXXXX";
-        m_home = mkdtemp(pattern) ? pattern : "/tmp";
-        platform::Folders::SetRoot(m_home);
-        const std::string caches = platform::Folders::Caches();
-        const std::string pack = CLIENT_PACK_DIR;
-        UnzipToFolder((pack + "/home.zip").c_str(), caches.c_str());
-        UnzipToFolder((pack + "/home2.zip").c_str(), caches.c_str());
-        platform::Folders::SetResources(pack + "/bundle");
-        platform::SetMainScreen({});
+        m_home = bench_pack::LayOutPackHome("search-bench");
         m_core.InitAfterCfg();
         m_core.InitEGetData(&m_locator);
         m_screen = std::make_shared<quotes::StockSearchScreen>(

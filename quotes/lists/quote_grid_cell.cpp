@@ -174,8 +174,10 @@ ui::Color EZavGridViewCell::Skin(core::ColourProperty property, ui::Color fallba
 
 ui::Color EZavGridViewCell::RowBackground() const {
     if (m_row == 0) return Skin(core::ColourProperty::SCGridHead_BackColor, ui::Color::White());
-    if (m_locator.GetColorStyle() == 1) return ui::Color::Clear();
-    return Skin(core::ColourProperty::SCGrid_BackColor, ui::Color::White());
+    // A data row shows the grid's own background (SCGrid_BackColor, or
+    // clear over the black skin's picture) through it: painting the same
+    // colour again per cell would only cost a full screen of pixels.
+    return ui::Color::Clear();
 }
 
 void EZavGridViewCell::Fill(const EZavGridCellDelegate& grid, unsigned row, size_t column) {

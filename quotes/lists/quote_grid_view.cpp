@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "device/main_screen.h"
+#include "log/system_log.h"
 #include "ui/button.h"
 #include "zav_header_helpers.h"
 
@@ -279,6 +280,13 @@ ui::PullRefreshView* EZavGridView::PullViewFor(const ui::ScrollView& scroll) con
 }
 
 void EZavGridView::scrollViewDidScroll(ui::ScrollView& scroll) {
+    const ui::Point offset = scroll.contentOffset();
+    if (offset.x != m_sideways) {
+        // The value columns moved sideways (all rows and the header share
+        // the one offset).
+        m_sideways = offset.x;
+        platform::SystemLogf("scrollViewDidScroll x=%f y=%f", offset.x, 0.0);
+    }
     if (auto* pull = PullViewFor(scroll)) pull->refreshScrollViewDidScroll(scroll);
     if (m_more) PlaceMoreRow();
 }

@@ -159,6 +159,7 @@ private:
     GridSortState m_headSort;
     bool m_headShown = false;
     bool m_loading = false;
+    double m_sideways = 0;
     ui::Size m_builtSize;
     std::shared_ptr<ui::GridView> m_table;
     std::shared_ptr<ui::PullRefreshView> m_pullDown, m_pullUp;

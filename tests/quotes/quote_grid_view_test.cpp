@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "log/system_log.h"
 #include "multi_hq_xml_util.h"
 #include "quote_grid_fixture.h"
 #include "ui/recording_context.h"
@@ -142,10 +143,12 @@ TEST_F(QuoteGridTest, SidewaysScrollingKeepsTheNameColumn) {
     ASSERT_TRUE(name);
     const ui::Point nameAt = ui::TestDriver::CenterOf(*name->nameLabel());
 
+    platform::LogCapture log;
     m_driver.Drag({330, 200}, {130, 202}, 8);
     m_driver.AdvanceClock(3000);
     const double moved = grid->table().contentOffset().x;
     ASSERT_GT(moved, 100);
+    EXPECT_TRUE(log.Contains("scrollViewDidScroll x="));
     EXPECT_EQ(grid->table().contentOffset().y, 0);  // locked to the sideways axis
 
     // The name stays; every value in view and its title moved by the
