@@ -143,9 +143,9 @@ void EFxtSegment::PlaceBorder() {
     }
 }
 
-int32_t EFxtSegment::CellSize(size_t position, int32_t offset) const {
+int32_t EFxtSegment::CellSize(size_t position, size_t count, int32_t offset) const {
     const EFxtCheckView& cell = *m_cells[position];
-    if (bfillresetflag && position + 1 == m_cells.size())
+    if (bfillresetflag && position + 1 == count)
         return WholeSize((m_bvertflag ? m_rect.height() : m_rect.width()) - offset);
     if (m_bdynawidth) return m_bvertflag ? cell.GetLabelTextHeight() : cell.GetTotalSize();
     return m_nsegwidth;
@@ -164,7 +164,7 @@ void EFxtSegment::setFrame(const ui::Rect& frame) {
     if (m_cells.empty()) return;
     int32_t offset = 0;
     for (size_t i = 0; i < m_cells.size(); ++i) {
-        const int32_t size = CellSize(i, offset);
+        const int32_t size = CellSize(i, m_cells.size(), offset);
         m_cells[i]->setFrame(m_bvertflag
                                  ? ui::Rect{0, double(offset), frame.width(), double(size)}
                                  : ui::Rect{double(offset), 0, double(size), frame.height()});
@@ -235,7 +235,7 @@ void EFxtSegment::ResetTitle(const std::vector<std::string>& titles, int32_t ind
     for (size_t i = 0; i < titles.size(); ++i) {
         auto cell = NewCell(titles[i], CellIndex(i), start);
         m_cells.push_back(cell);
-        const int32_t size = CellSize(i, offset);
+        const int32_t size = CellSize(i, titles.size(), offset);
         cell->setFrame(m_bvertflag ? ui::Rect{0, double(offset), m_rect.width(), double(size)}
                                    : ui::Rect{double(offset), 0, double(size), m_rect.height()});
         offset += size;

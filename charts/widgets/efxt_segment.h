@@ -96,7 +96,8 @@ private:
                    bool upvertflag, bool skipOne);
     std::shared_ptr<EFxtCheckView> NewCell(const std::string& title, int32_t index, int32_t size);
     int32_t CellIndex(size_t position) const;
-    int32_t CellSize(size_t position, int32_t offset) const;
+    // The size along the bar of the cell at a position of count cells.
+    int32_t CellSize(size_t position, size_t count, int32_t offset) const;
     void PlaceBorder();
     void MarkSelected();
     void ScrollToSelected(int32_t index);

@@ -87,6 +87,9 @@ void myZavActionView::Construct(const ui::Rect& frame) {
     m_cancel->addTarget([this](ui::Button&) { cancelButtonClick(); },
                         ui::kControlEventTouchUpInside);
     PlaceButtons(W, double(nheight) - 45);
+    // The title line overlaps the pickers' top edge, whose wheels paint
+    // their rows: it lies above them so that it stays readable.
+    bringSubviewToFront(m_titleLabel.get());
     m_ntag = 0;
 }
 
