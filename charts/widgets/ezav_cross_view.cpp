@@ -17,6 +17,14 @@ namespace {
 // treated as the left edge.
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
+// A guarded segment that also skips ends at infinity, which a cursor
+// computed from an empty chart can reach.
+void CrossSegment(ui::DrawContext& ctx, double x0, double y0, double x1, double y1) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return;
+    Segment(ctx, x0, y0, x1, y1);
+}
+
 }  // namespace
 
 EZavCrossView::EZavCrossView() = default;
@@ -111,16 +119,17 @@ void EZavCrossView::drawRect(const ui::Rect&) {
     switch (typeFlag) {
         case 1: {
             ctx->SetStrokeColor(grey);
-            Segment(*ctx, xPos, T, xPos, T + 4 * R);
-            Segment(*ctx, xPos, 2 * T + 4 * R, xPos, 2 * T + 6 * R);
+            CrossSegment(*ctx, xPos, T, xPos, T + 4 * R);
+            CrossSegment(*ctx, xPos, 2 * T + 4 * R, xPos, 2 * T + 6 * R);
             break;
         }
         case 2: {
             ctx->SetStrokeColor(grey);
             const double x = double(xPos) + 1;
-            Segment(*ctx, x, topRect.y(), x, topRect.y() + topRect.height());
-            if (!m_btwomode) Segment(*ctx, x, midRect.y() + T, x, midRect.y() + midRect.height());
-            Segment(*ctx, x, btmRect.y() + T, x, btmRect.y() + btmRect.height());
+            CrossSegment(*ctx, x, topRect.y(), x, topRect.y() + topRect.height());
+            if (!m_btwomode)
+                CrossSegment(*ctx, x, midRect.y() + T, x, midRect.y() + midRect.height());
+            CrossSegment(*ctx, x, btmRect.y() + T, x, btmRect.y() + btmRect.height());
             break;
         }
         case 3: {
@@ -128,18 +137,19 @@ void EZavCrossView::drawRect(const ui::Rect&) {
             double x = double(xPos) - 3;
             if (x <= 0) x = 0;
             const double top = topRect.y();
-            Segment(*ctx, x, 0, x, topRect.height());
+            CrossSegment(*ctx, x, 0, x, topRect.height());
             if (midRect.height() != 0)
-                Segment(*ctx, x, midRect.y() - top, x, midRect.y() + midRect.height() - top - 2);
-            Segment(*ctx, x, btmRect.y() - top, x, btmRect.y() + btmRect.height() - top - 2);
-            Segment(*ctx, 0, yPos, W, yPos);
+                CrossSegment(*ctx, x, midRect.y() - top, x,
+                             midRect.y() + midRect.height() - top - 2);
+            CrossSegment(*ctx, x, btmRect.y() - top, x, btmRect.y() + btmRect.height() - top - 2);
+            CrossSegment(*ctx, 0, yPos, W, yPos);
             break;
         }
         default: {
             ctx->SetStrokeColor(SchemeColour("HQ_CROSSLINECOLOR"));
-            Segment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
-            Segment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
-            Segment(*ctx, 0, yPos, W, yPos);
+            CrossSegment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
+            CrossSegment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
+            CrossSegment(*ctx, 0, yPos, W, yPos);
             break;
         }
     }

@@ -152,6 +152,12 @@ TEST(CrossView, EdgesAndPositionsThatDrawNothing) {
     lines = StrokedLines(*i);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].y0, 50);
+    // Nor does a cursor at infinity; a horizontal line there is dropped.
+    i->xPos = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(StrokedLines(*i).size(), 1u);
+    i->xPos = 10;
+    i->yPos = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(StrokedLines(*i).size(), 2u);
 }
 
 TEST(CrossView, LabelsFollowTheCursor) {
