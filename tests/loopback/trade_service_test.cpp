@@ -9,19 +9,15 @@
 #include <map>
 
 #include "clock.h"
-#include "iconv_text.h"
 #include "loopback/http5x.h"
 #include "loopback/trade_sim.h"
-#include "raw_client.h"
 #include "scoped_time_zone.h"
-#include "tdes.h"
 #include "temp_folder.h"
+#include "trade_client.h"
 
-using namespace rawclient;
+using namespace tradeclient;
 
 namespace {
-
-constexpr char kStoredKey[] = "LOOP-+2026=00";
 
 // 2026-12-15 10:00 in UTC+8: the market trades.
 int64_t TradingMorningWall() {
@@ -31,50 +27,6 @@ int64_t TradingMorningWall() {
     t.tm_mday = 15;
     t.tm_hour = 2;
     return static_cast<int64_t>(timegm(&t)) * 1000;
-}
-
-std::string WireGbk(const std::string& utf8) {
-    return testsupport::Converted("GB18030", "UTF-8", utf8);
-}
-std::string WireUtf8(const std::string& gbk) {
-    return testsupport::Converted("UTF-8", "GB18030", gbk);
-}
-
-// A reply table read the way the client reads it: status line, header of
-// three-item groups, rows of "|"-ended cells.
-struct ReplyTable {
-    bool ok = false;
-    std::vector<int> fields;
-    std::vector<std::vector<std::string>> rows;
-    std::string Cell(size_t row, int field) const {
-        for (size_t i = 0; i < fields.size(); ++i)
-            if (fields[i] == field && row < rows.size() && i < rows[row].size())
-                return rows[row][i];
-        return "<none>";
-    }
-};
-
-ReplyTable ReadReply(const std::string& utf8) {
-    ReplyTable t;
-    t.ok = !utf8.empty() && utf8[0] == '0';
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t end; (end = utf8.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(utf8.substr(at, end - at));
-    auto cells = [](const std::string& line) {
-        std::vector<std::string> out;
-        size_t from = 0;
-        for (size_t bar; (bar = line.find('|', from)) != std::string::npos; from = bar + 1)
-            out.push_back(line.substr(from, bar - from));
-        return out;
-    };
-    if (lines.size() > 1) {
-        const std::vector<std::string> header = cells(lines[1]);
-        for (size_t i = 0; i + 2 < header.size(); i += 3)
-            t.fields.push_back(std::atoi(header[i].c_str() + 1));
-    }
-    for (size_t i = 2; i < lines.size(); ++i) t.rows.push_back(cells(lines[i]));
-    return t;
 }
 
 class TradeServiceTest : public ::testing::Test {
@@ -98,63 +50,19 @@ protected:
         server_ = std::make_unique<loopback::Http5xServer>(http);
         sim_->Register(*server_);
         ASSERT_TRUE(server_->Start());
-        socket_ = std::make_unique<Socket>(server_->port());
-        DesInit(&des_, kStoredKey, 3);
+        client_ = std::make_unique<TradeClient>(server_->port());
     }
 
     void StopServer() {
-        socket_.reset();
+        client_.reset();
         server_.reset();
         sim_.reset();
-    }
-
-    // Sends one call (classic fields after the call parameters, UTF-8 here
-    // and GBK on the wire) and returns the number it went under.
-    uint32_t Send(Socket& s, uint32_t function, const std::string& fields) {
-        const uint32_t number = ++request_;
-        Bytes content = {0, 1, 0, 1, 0};
-        Put32(content, number);
-        content.resize(17, 0);
-        content.push_back('|');
-        content.resize(20, 0);
-        Bytes body = Of(WireGbk("FUNCTYPE=0&FUNCID=" + std::to_string(function) +
-                                "&BRANCHID=1&FUNCTYPE=0&BranchID=1&MAC=0A1B2C3D4E5F&" + fields));
-        body.resize((body.size() + 23) / 24 * 24, 0);
-        DesEncrypt(&des_, body.data(), static_cast<DWORD>(body.size()));
-        content.insert(content.end(), body.begin(), body.end());
-        const std::string head =
-            "POST /Trade.dll? HTTP/1.1\r\nConnection:Keep-Alive\r\n"
-            "Content-Length:" +
-            std::to_string(content.size()) + "\r\n\r\n";
-        EXPECT_TRUE(s.Send(head.data(), head.size()));
-        EXPECT_TRUE(s.Send(content));
-        return number;
-    }
-
-    // The next answer's request number and text (GBK as sent).
-    std::pair<uint32_t, std::string> Receive(Socket& s) {
-        std::string header;
-        Bytes one;
-        while (header.size() < 4 || header.compare(header.size() - 4, 4, "\r\n\r\n") != 0) {
-            if (!s.Read(1, &one)) return {0, "<closed>"};
-            header.push_back(static_cast<char>(one[0]));
-        }
-        const size_t at = header.find("Content-Length: ");
-        Bytes content;
-        if (at == std::string::npos || !s.Read(std::stoul(header.substr(at + 16)), &content) ||
-            content.size() < 20)
-            return {0, "<short>"};
-        Bytes text(content.begin() + 20, content.end());
-        DesDecrypt(&des_, text.data(), static_cast<DWORD>(text.size()));
-        text.push_back(0);
-        return {Get32(&content[5]), reinterpret_cast<const char*>(text.data())};
     }
 
     // One call on the test's connection; the answer in UTF-8.
     std::string Call(uint32_t function, const std::string& fields,
                      const std::string& password = "loopback") {
-        Send(*socket_, function, "F120=loopback&F121=&F134=" + password + "&F125=1&" + fields);
-        return WireUtf8(Receive(*socket_).second);
+        return client_->Call(function, fields, password);
     }
 
     ScopedTimeZone zone_{"CST-8"};
@@ -165,15 +73,13 @@ protected:
     std::string shanghai_;
     std::unique_ptr<loopback::TradeSim> sim_;
     std::unique_ptr<loopback::Http5xServer> server_;
-    std::unique_ptr<Socket> socket_;
-    DesContext des_{};
-    uint32_t request_ = 0;
+    std::unique_ptr<TradeClient> client_;
 };
 
 TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
     const loopback::SimAccount expected = loopback::SimAccount::Open("loopback", {});
-    Send(*socket_, 100, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F1206=20&");
-    EXPECT_EQ(Receive(*socket_).second,
+    client_->Send(100, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F1206=20&");
+    EXPECT_EQ(client_->Receive().second,
               WireGbk("0|1|\r\n"
                       "F120|客户号|0|F121|资金账号|0|F122|客户姓名|0|F149|提示信息|0|"
                       "F1212|营业部代码|1|F110|委托方式|1|F125|账号类别|1|F1290|风险标志|1|"
@@ -181,8 +87,8 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
                       "loopback|" +
                       expected.fund_account() + "|模拟客户|欢迎使用模拟交易|1|7|1|0|0|0|0|0|\r\n"));
 
-    Send(*socket_, 1122, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F110=0&F361=1&");
-    EXPECT_EQ(Receive(*socket_).second,
+    client_->Send(1122, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F110=0&F361=1&");
+    EXPECT_EQ(client_->Receive().second,
               WireGbk("0|3|\r\n"
                       "F123|股东代码|0|F124|股东姓名|0|F125|市场类别|0|F121|资金账号|0|"
                       "F173|席位代码|0|F116|特殊标志|1|F281|信用标志|1|F1217|备注|1|\r\n" +
@@ -195,11 +101,11 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
 
     // Wrong passwords and unknown logins are refused on every function.
     for (uint32_t function : {100u, 104u, 1114u, 202u}) {
-        Send(*socket_, function, "F120=loopback&F134=wrong&");
-        EXPECT_EQ(Receive(*socket_).second, WireGbk("E|-51|账号或密码错误|")) << function;
+        client_->Send(function, "F120=loopback&F134=wrong&");
+        EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|")) << function;
     }
-    Send(*socket_, 104, "F120=nobody&F134=loopback&");
-    EXPECT_EQ(Receive(*socket_).second, WireGbk("E|-51|账号或密码错误|"));
+    client_->Send(104, "F120=nobody&F134=loopback&");
+    EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|"));
     EXPECT_EQ(Call(624, "F110=0&"), "E|-170|非信用账户,不能办理融资融券业务|");
 }
 
@@ -316,9 +222,9 @@ TEST_F(TradeServiceTest, ControlsDelayDropBreakAndForceErrors) {
     loopback::TradeControl drop;
     drop.drop = true;
     sim_->SetControl(1114, drop);
-    Send(*socket_, 1114, "F120=loopback&F134=loopback&");
-    const uint32_t next = Send(*socket_, 1116, "F120=loopback&F134=loopback&");
-    EXPECT_EQ(Receive(*socket_).first, next);
+    client_->Send(1114, "F120=loopback&F134=loopback&");
+    const uint32_t next = client_->Send(1116, "F120=loopback&F134=loopback&");
+    EXPECT_EQ(client_->Receive().first, next);
 
     loopback::TradeControl delay;
     delay.delay_ms = 50;
@@ -328,12 +234,11 @@ TEST_F(TradeServiceTest, ControlsDelayDropBreakAndForceErrors) {
     loopback::TradeControl cut;
     cut.close = true;
     sim_->SetControl(202, cut);
-    Send(*socket_, 202, "F120=loopback&F134=loopback&F130=0&F140=" + shanghai_ + "&F144=100&");
-    EXPECT_TRUE(socket_->ClosedByServer());
+    client_->Send(202, "F120=loopback&F134=loopback&F130=0&F140=" + shanghai_ + "&F144=100&");
+    EXPECT_TRUE(client_->socket().ClosedByServer());
 
     sim_->ClearControls();
-    socket_ = std::make_unique<Socket>(server_->port());
-    DesInit(&des_, kStoredKey, 3);
+    client_ = std::make_unique<TradeClient>(server_->port());
     EXPECT_TRUE(ReadReply(Call(104, "F132=0")).ok);
     // The cut order was never taken.
     EXPECT_TRUE(ReadReply(Call(1156, "")).rows.empty());

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -96,7 +97,11 @@ struct TradeSim::Impl {
     std::map<uint32_t, TradeControl> controls;
     std::string risk_rating = "0";
 
-    Impl(TradeSimConfig c, const MarketModel& m) : config(std::move(c)), model(m) {}
+    // Read by Market() without the lock.
+    std::atomic<bool> always_open;
+
+    Impl(TradeSimConfig c, const MarketModel& m)
+        : config(std::move(c)), model(m), always_open(config.always_open) {}
 
     std::string Folder() const { return config.data_folder + "/trade"; }
     std::string PathOf(const std::string& login) const {
@@ -130,7 +135,7 @@ struct TradeSim::Impl {
         }
         // The model's prices move every 30 trading seconds.
         out.tick = static_cast<uint64_t>(q.date) * 100000ULL + q.item / 30;
-        out.open = config.always_open || SimMarketOpen(out.kind, SimNowTime());
+        out.open = always_open.load() || SimMarketOpen(out.kind, SimNowTime());
         return out;
     }
 
@@ -304,7 +309,7 @@ void TradeSim::ClearControls() {
 
 void TradeSim::SetAlwaysOpen(bool always_open) {
     std::lock_guard<std::mutex> lock(impl_->mu);
-    impl_->config.always_open = always_open;
+    impl_->always_open.store(always_open);
 }
 
 void TradeSim::SetRiskRating(const std::string& rating) {
