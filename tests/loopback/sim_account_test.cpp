@@ -272,13 +272,6 @@ TEST_F(SimAccountTest, EachRefusalWithItsText) {
          100,
          "",
          {-156, "委托价格错误,不是最小价格变动单位的整数倍"}},
-        {"Hong Kong step",
-         "00700",
-         SimSide::kBuy,
-         300100,
-         100,
-         "",
-         {-156, "委托价格错误,不是最小价格变动单位的整数倍"}},
         {"funds", "600001", SimSide::kBuy, 10 * kSimYuan, 100100, "", {-150, "可用资金不足"}},
         {"shares", "000001", SimSide::kSell, 5 * kSimYuan, 100, "", {-151, "可用股份不足"}},
         {"another's shareholder code",
@@ -298,12 +291,12 @@ TEST_F(SimAccountTest, EachRefusalWithItsText) {
         EXPECT_EQ(r.refusal.text, c.expected.text);
     }
     EXPECT_TRUE(account_.Orders(0, 0).empty());
-    // The customer's own code passes; the Hong Kong step at 300.00 is 0.2.
+    // The customer's own code passes; Hong Kong prices go in thousandths.
     EXPECT_TRUE(account_
                     .Place(Market(), account_.ShareholderOf(kSimShanghai), "600001", -1,
                            SimSide::kBuy, 10 * kSimYuan, 100)
                     .ok());
-    EXPECT_TRUE(Buy("00700", 300200, 100).ok());
+    EXPECT_TRUE(Buy("00700", 300001, 100).ok());
 
     // Outside trading hours (12:00, and 15:30 for Shanghai but not Hong
     // Kong).

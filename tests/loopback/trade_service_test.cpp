@@ -181,6 +181,41 @@ TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
     EXPECT_EQ(quote.Cell(0, 930), loopback::SimMoney(q->ask[0]));
 }
 
+TEST_F(TradeServiceTest, HongKongOrdersAndMarketPriceFlags) {
+    std::string hong_kong;
+    for (const loopback::Security& s : model_.securities())
+        if (!s.index && s.market == loopback::kMarketHongKong && hong_kong.empty())
+            hong_kong = s.code;
+    ASSERT_FALSE(hong_kong.empty());
+    const std::optional<loopback::SimQuote> q = sim_->Market()(hong_kong, 40);
+    ASSERT_TRUE(q.has_value());
+    const ReplyTable prepared =
+        ReadReply(Call(1452, "F123=&F140=" + hong_kong + "&F130=0&F125=40&F110=N&"));
+    EXPECT_EQ(prepared.Cell(0, 278), "0.9200");
+    EXPECT_EQ(prepared.Cell(0, 125), "40");
+    // A Hong Kong order at the latest price fills at once; only the Hong
+    // Kong holdings list shows it.
+    const std::string price = loopback::SimMoney(q->last, 3);
+    ASSERT_TRUE(ReadReply(Call(1450, "F125=40&F113=1&F130=0&F110=N&F234=0&F140=" + hong_kong +
+                                         "&F145=" + price + "&F144=100&"))
+                    .ok);
+    const ReplyTable held = ReadReply(Call(1458, ""));
+    ASSERT_EQ(held.rows.size(), 1u);
+    EXPECT_EQ(held.Cell(0, 140), hong_kong);
+    EXPECT_EQ(held.Cell(0, 201), "0");  // bought today
+
+    // A market-price buy (flag 67) freezes at the upper limit and fills at
+    // the latest price; its maximum quantity is priced at that limit too.
+    const std::optional<loopback::SimQuote> a = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(a.has_value());
+    const int64_t cash = 1000000000 - q->last * 100;
+    EXPECT_EQ(ReadReply(Call(110, "F140=" + shanghai_ + "&F130=67&F949=1.00&")).Cell(0, 201),
+              std::to_string(cash / (a->limit_up * 100) * 100));
+    ASSERT_TRUE(
+        ReadReply(Call(202, "F130=67&F140=" + shanghai_ + "&F144=100&F145=1.00&F133=0&")).ok);
+    EXPECT_EQ(ReadReply(Call(1116, "")).Cell(1, 153), loopback::SimMoney(a->last));
+}
+
 TEST_F(TradeServiceTest, AccountOutlivesARestart) {
     const std::optional<loopback::SimQuote> q = sim_->Market()(shanghai_, 1);
     ASSERT_TRUE(q.has_value());

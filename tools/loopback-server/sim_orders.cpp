@@ -26,9 +26,9 @@ SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string
         r.refusal = sim_refusal::MarketClosed();
         return r;
     }
-    const int64_t step = q->kind == kSimHongKong ? SimHongKongStep(price)
-                         : q->decimals >= 3      ? 1
-                                                 : 10;
+    // Whole steps of the security's decimals: 0.01 for Shanghai and Shenzhen
+    // shares, 0.001 where the market quotes three decimals (Hong Kong).
+    const int64_t step = q->decimals >= 3 ? 1 : 10;
     if (price <= 0 || price % step != 0) {
         r.refusal = sim_refusal::BadPriceStep();
         return r;

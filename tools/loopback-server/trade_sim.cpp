@@ -288,12 +288,11 @@ bool TradeSim::Load(std::string* error) {
 }
 
 void TradeSim::Register(Http5xServer& http) {
-    static const uint32_t kFunctions[] = {
-        100,  102,  104,  106,  108,  110,  140,  200,  202,  506,  508,  900,  904, 922,  1114,
-        1116, 1122, 1124, 1156, 502,  504,  510,  514,  516,  522,  524,  570,  574, 600,  602,
-        606,  610,  620,  624,  626,  628,  630,  632,  636,  638,  640,  642,  644, 3202, 3204,
-        3210, 3218, 3220, 3240, 3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
-    for (uint32_t f : kFunctions)
+    // The account's own functions, then the login, risk and password ones
+    // answered here.
+    std::vector<uint32_t> functions = TradeAccountFunctions();
+    functions.insert(functions.end(), {100, 106, 108, 140});
+    for (uint32_t f : functions)
         http.AddTrade(f, [this, f](const TradeCall& call) { return Call(f, call.text); });
 }
 

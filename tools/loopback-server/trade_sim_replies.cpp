@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "loopback/trade_sim.h"
 
@@ -27,6 +28,22 @@ std::string SideName(SimSide side) { return side == SimSide::kBuy ? "买入" : "
 SimSide SideFlag(const std::string& flag) {
     const int64_t v = TradeNumber(flag);
     return v == 1 || v == 68 || v == 70 || v == 16 ? SimSide::kSell : SimSide::kBuy;
+}
+
+// Market-price orders (flags 67 and 68) are limited at the day's limit on
+// their side, or the latest price where there is none; other flags keep
+// the price given.
+int64_t MarketPrice(int64_t flag, const SimQuote& q, int64_t price) {
+    if (flag == 67) return q.limit_up > 0 ? q.limit_up : q.last;
+    if (flag == 68) return q.limit_down > 0 ? q.limit_down : q.last;
+    return price;
+}
+
+// The last value of a field: the common fields in front carry F125 (the
+// login's account type) before a function's own market kind.
+std::string LastField(const std::string& text, const std::string& key) {
+    const std::vector<std::string> all = TradeFields(text, key);
+    return all.empty() ? std::string() : all.back();
 }
 
 int KindField(const std::string& text) {
@@ -126,14 +143,19 @@ TradeResult QuoteAnswer(const TradeRequest& r) {
 }
 
 // 1124 and 110: what an order of the code could be, by side and price.
+// The reference rate of the Hong Kong dollar the Hong Kong preparation
+// shows (field 278).
+constexpr char kHongKongRate[] = "0.9200";
+
 TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     const std::string code = TradeField(r.text, "F140");
-    const int kind = KindField(TradeField(r.text, "F125"));
+    const int kind = KindField(LastField(r.text, "F125"));
     const std::optional<SimQuote> q = r.market(code, kind);
     if (!q) return TradeRefusal(sim_refusal::UnknownCode());
     const SimSide side = SideFlag(TradeField(r.text, "F130"));
     const std::string price_text = TradeField(r.text, "F949");
-    const int64_t price = price_text.empty() ? 0 : SimParseMilli(price_text);
+    int64_t price = price_text.empty() ? 0 : SimParseMilli(price_text);
+    price = MarketPrice(TradeNumber(TradeField(r.text, "F130")), *q, price);
     const SimResult<int64_t> most =
         r.account.MaxQuantity(r.market, q->code, q->kind, side, price > 0 ? price : 0);
     if (!most.ok()) return TradeRefusal(most.refusal);
@@ -159,18 +181,25 @@ TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
         row.push_back(PriceText(q->close, q->decimals));
         row.push_back(IntText(kSimLot));
     }
+    if (q->kind == kSimHongKong) {
+        t.columns.push_back({278, "参考汇率"});
+        row.push_back(kHongKongRate);
+    }
     t.rows.push_back(row);
     return TradeTableResult(t);
 }
 
-TradeResult PositionsAnswer(const TradeRequest& r) {
+// Positions; only one market's (kind >= 0) or one code's when asked.
+TradeResult PositionsAnswer(const TradeRequest& r, int kind = -1) {
     TradeTable t;
     t.columns = {{140, "证券代码"},       {141, "证券名称"},       {200, "股份余额"},
                  {201, "可用数量"},       {202, "成本价"},         {949, "最新价"},
                  {205, "最新市值"},       {204, "浮动盈亏"},       {123, "股东代码"},
                  {125, "市场类别", true}, {121, "资金账号", true}, {132, "币种", true}};
+    const std::string code = TradeField(r.text, "F140");
     for (const SimPosition& p : r.account.Positions(r.market)) {
         const SimHolding& h = p.holding;
+        if ((kind >= 0 && h.kind != kind) || (!code.empty() && h.code != code)) continue;
         const int decimals = h.kind == kSimHongKong ? 3 : 2;
         t.rows.push_back({h.code, h.name, IntText(h.quantity), IntText(p.available),
                           SimMoney(h.quantity > 0 ? h.cost / h.quantity : 0, 3),
@@ -186,15 +215,11 @@ TradeResult OrderAnswer(const TradeRequest& r) {
     const std::string flag = TradeField(r.text, "F130");
     const SimSide side = SideFlag(flag);
     const std::string code = TradeField(r.text, "F140");
-    const int kind = KindField(TradeField(r.text, "F125"));
+    const int kind = KindField(LastField(r.text, "F125"));
     const std::optional<SimQuote> q = r.market(code, kind);
     if (!q) return TradeRefusal(sim_refusal::UnknownCode());
     int64_t price = SimParseMilli(TradeField(r.text, "F145"));
-    // Market-price orders (flags 67 and 68) are limited at the day's limit
-    // on their side, or the latest price where there is none.
-    const int64_t flag_value = TradeNumber(flag);
-    if (flag_value == 67) price = q->limit_up > 0 ? q->limit_up : q->last;
-    if (flag_value == 68) price = q->limit_down > 0 ? q->limit_down : q->last;
+    price = MarketPrice(TradeNumber(flag), *q, price);
     const std::string quantity_text = TradeField(r.text, "F144");
     const int64_t quantity = quantity_text.empty() ? 0 : TradeNumber(quantity_text);
     const SimResult<SimOrder> placed =
@@ -316,12 +341,21 @@ TradeResult BankBalanceAnswer(const TradeRequest& r) {
     return TradeTableResult(t);
 }
 
+TradeResult StatusAnswer() {
+    TradeTable t;
+    t.columns = {{149, "返回信息"}};
+    t.rows.push_back({"设置成功"});
+    return TradeTableResult(t);
+}
+
+// The margin functions: refused, the account is not a margin account.
+const uint32_t kMarginFunctions[] = {502,  504,  600,  602,  606,  610,  620,  624,  626,  628,
+                                     630,  632,  636,  638,  640,  642,  644,  510,  514,  516,
+                                     522,  524,  570,  574,  3202, 3204, 3210, 3218, 3220, 3240,
+                                     3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
+
 bool MarginFunction(uint32_t f) {
-    static const uint32_t kMargin[] = {502,  504,  600,  602,  606,  610,  620,  624,  626,  628,
-                                       630,  632,  636,  638,  640,  642,  644,  510,  514,  516,
-                                       522,  524,  570,  574,  3202, 3204, 3210, 3218, 3220, 3240,
-                                       3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
-    for (uint32_t m : kMargin)
+    for (uint32_t m : kMarginFunctions)
         if (m == f) return true;
     return false;
 }
@@ -365,6 +399,13 @@ TradeResult TradeRefusal(const SimRefusal& refusal) {
     return r;
 }
 
+std::vector<uint32_t> TradeAccountFunctions() {
+    std::vector<uint32_t> out = {102,  104,  110,  200,  202,  500,  506,  508,  900,  904, 922,
+                                 1114, 1116, 1122, 1124, 1156, 1158, 1450, 1452, 1458, 2122};
+    out.insert(out.end(), std::begin(kMarginFunctions), std::end(kMarginFunctions));
+    return out;
+}
+
 bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
     switch (r.function) {
         case 1122:
@@ -383,10 +424,22 @@ bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
             *result = PreparationAnswer(r, false);
             return true;
         case 1114:
+        case 1158:
             *result = PositionsAnswer(r);
             return true;
+        case 1458:
+            *result = PositionsAnswer(r, kSimHongKong);
+            return true;
+        case 500:
+        case 1452:
+            *result = PreparationAnswer(r, true);
+            return true;
         case 202:
+        case 1450:
             *result = OrderAnswer(r);
+            return true;
+        case 2122:
+            *result = StatusAnswer();
             return true;
         case 200:
             *result = CancelAnswer(r);

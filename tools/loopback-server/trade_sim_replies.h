@@ -39,6 +39,8 @@ struct TradeRequest {
     const SimMarket& market;
 };
 
+// The functions TradeAccountReply answers.
+std::vector<uint32_t> TradeAccountFunctions();
 // The answer of an account function; false when the function is not one.
 bool TradeAccountReply(const TradeRequest& request, TradeResult* result);
 

@@ -7,8 +7,8 @@
 //
 // Money and prices are whole thousandths of a yuan ("milli"). Orders go in
 // lots of 100 shares (a sell may also close out an odd remainder) at whole
-// price steps (0.01 for Shanghai and Shenzhen; the Hong Kong step table for
-// Hong Kong); a buy freezes its remaining quantity times its price in
+// price steps (0.01, or 0.001 for securities quoted with three decimals,
+// as the market quotes Hong Kong); a buy freezes its remaining quantity times its price in
 // cash, a sell freezes its remaining shares. An open order fills when the
 // market's latest price reaches its limit (a buy at or below, a sell at or
 // above), at that latest price, at most the opposite best level's volume
@@ -250,7 +250,8 @@ uint32_t SimToday();
 uint32_t SimNowTime();
 // Whether a market kind trades at a local HHMMSS time.
 bool SimMarketOpen(int kind, uint32_t hhmmss);
-// The Hong Kong price step (milli) at a price.
+// The Hong Kong exchange's price step (milli) at a price, which the quote
+// function shows for Hong Kong securities.
 int64_t SimHongKongStep(int64_t price);
 // Prices and amounts as texts with the decimals given, and back (-1 when
 // the text is not a non-negative decimal number).

@@ -11,13 +11,15 @@
 //            "F<field>|<title>|<0 shown, 1 hidden>|" and one line per row of
 //            cells each ended by "|", every line ended by "\r\n";
 //   refusal  "E|<code>|<message>|".
-// Functions: 100 login, 1122 shareholder accounts, 104 funds, 1124 security
-// and order preparation (available funds, sellable quantity), 102 quote,
-// 110 maximum quantity, 1114 positions, 202 order, 200 cancel, 1156 today's
-// (or a date range's) orders, 506 cancellable orders, 1116 fills, 140 risk
-// rating, 922 bank accounts, 900 bank transfer, 904 bank balance, 106 and
-// 108 password changes; the margin functions answer that the account is not
-// a margin account. The newer trade path leaves the numbers of cancel,
+// Functions: 100 login, 1122 shareholder accounts, 104 funds, 1124 (and 500,
+// and 1452 for Hong Kong) security and order preparation (available funds,
+// maximum quantity), 102 quote, 110 maximum quantity, 1114 positions (1158
+// of one code, 1458 the Hong Kong ones), 202 order (1450 Hong Kong), 200
+// cancel, 1156 today's (or a date range's) orders (508 the same), 506
+// cancellable orders, 1116 fills, 140 risk rating, 922 bank accounts, 900
+// bank transfer, 904 bank balance, 106 and 108 password changes, 2122
+// status; the margin functions answer that the account is not a margin
+// account. The newer trade path leaves the numbers of cancel,
 // orders, fills and funds open; it uses these same ones (200, 1156, 1116,
 // 104).
 //
