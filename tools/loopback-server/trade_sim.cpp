@@ -227,6 +227,7 @@ struct TradeSim::Impl {
         const std::string fund_old = TradeField(text, "F135");
         const std::string fund_new = TradeField(text, "F137");
         if (function == 106 && !trade_new.empty()) {
+            if (trade.empty()) return TradeRefusal(sim_refusal::WrongPassword());
             const std::string& old = trade.back();
             if (!accounts.Check(login, old)) return TradeRefusal(sim_refusal::WrongPassword());
             if (!fund_new.empty() && !account.CheckFundPassword(fund_old))
