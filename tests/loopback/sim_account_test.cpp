@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <map>
+#include <tuple>
 
 #include "clock.h"
 #include "loopback/sim_account.h"
@@ -137,6 +138,51 @@ TEST_F(SimAccountTest, BuyFreezesCashUntilThePriceCrossesThenFillsAtThatPrice) {
     EXPECT_EQ(f.balance, 1000000 * kSimYuan - 9850 * 500);
     // 1000 old shares and 500 new ones, of which only the old are sellable.
     EXPECT_EQ(account_.Sellable("600001", kSimShanghai), 1000);
+}
+
+TEST_F(SimAccountTest, PriceThatCrossedBetweenCallsFillsAtThatTick) {
+    ASSERT_TRUE(Buy("600001", 9900, 300).ok());
+    ASSERT_TRUE(Sell("600001", 10100, 200).ok());
+    // Between two calls the price dipped to 9.85 (100 shares at the best
+    // level) and rose to 10.10; now it is back at 10.00.
+    std::vector<SimQuote> past;
+    for (const auto& [last, volume, time] :
+         {std::tuple{9850, 100, 100030u}, std::tuple{9950, 1000, 100100u},
+          std::tuple{10100, 1000, 100130u}}) {
+        Set("600001", kSimShanghai, last, 10 * kSimYuan, volume);
+        past.push_back(quotes_["600001"]);
+        past.back().time = time;
+    }
+    Set("600001", kSimShanghai, 10 * kSimYuan, 10 * kSimYuan, 1000);
+    std::vector<uint64_t> asked;
+    account_.Update(Market(), [&](const std::string&, int, uint64_t after) {
+        asked.push_back(after);
+        std::vector<SimQuote> out;
+        for (const SimQuote& q : past)
+            if (q.tick > after) out.push_back(q);
+        return out;
+    });
+    const std::vector<SimFill> fills = account_.Fills(0, 0);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].price, 9850);
+    EXPECT_EQ(fills[0].quantity, 100);
+    EXPECT_EQ(fills[0].time, 100030u);
+    EXPECT_EQ(fills[1].price, 10100);
+    EXPECT_EQ(fills[1].quantity, 200);
+    EXPECT_EQ(fills[1].time, 100130u);
+    EXPECT_EQ(OrderOf("00000001").state, SimOrderState::kPartial);
+    EXPECT_EQ(OrderOf("00000002").state, SimOrderState::kFilled);
+    // Both orders asked from the tick they were placed at; a second update
+    // asks from the current tick and finds nothing new.
+    EXPECT_EQ(asked.size(), 2u);
+    asked.clear();
+    account_.Update(Market(), [&](const std::string&, int, uint64_t after) {
+        asked.push_back(after);
+        return std::vector<SimQuote>{};
+    });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], quotes_["600001"].tick);
+    EXPECT_EQ(OrderOf("00000001").filled, 100);
 }
 
 TEST_F(SimAccountTest, LargeOrderFillsInPartsOnePerMarketTick) {

@@ -216,6 +216,42 @@ TEST_F(TradeServiceTest, HongKongOrdersAndMarketPriceFlags) {
     EXPECT_EQ(ReadReply(Call(1116, "")).Cell(1, 153), loopback::SimMoney(a->last));
 }
 
+TEST_F(TradeServiceTest, OrderFillsAtTheTickThePriceCrossedBetweenCalls) {
+    const loopback::Security* security = model_.Find(loopback::kMarketShanghai, shanghai_);
+    ASSERT_NE(security, nullptr);
+    const float start = model_.QuoteAt(*security, TradingMorningWall()).now;
+    // The first half minute of the next hour whose price differs from the
+    // present one: an order limited at that price waits now and crosses
+    // then (a buy when the price fell, a sell of the held shares when it
+    // rose).
+    int k = 1;
+    float moved = start;
+    for (; k <= 120; ++k) {
+        moved = model_.QuoteAt(*security, TradingMorningWall() + k * 30000LL).now;
+        if (moved != start) break;
+    }
+    ASSERT_LE(k, 120) << "the price stood still for an hour";
+    char limit[16];
+    std::snprintf(limit, sizeof(limit), "%.2f", moved);
+    const std::string side = moved < start ? "0" : "1";
+    ASSERT_TRUE(ReadReply(Call(202, "F130=" + side + "&F140=" + shanghai_ +
+                                        "&F144=100&F145=" + limit + "&"))
+                    .ok);
+    EXPECT_TRUE(ReadReply(Call(1116, "")).rows.empty());
+
+    // Nobody calls for an hour (the idle connection is closed meanwhile).
+    clock_.Advance(3600 * 1000);
+    client_ = std::make_unique<TradeClient>(server_->port());
+    const ReplyTable fills = ReadReply(Call(1116, ""));
+    ASSERT_FALSE(fills.rows.empty());
+    const int seconds = 10 * 3600 + k * 30;
+    char time[16];
+    std::snprintf(time, sizeof(time), "%02d%02d%02d", seconds / 3600 % 100, seconds / 60 % 60,
+                  seconds % 60);
+    EXPECT_EQ(fills.Cell(0, 143), time);
+    EXPECT_EQ(fills.Cell(0, 153), limit);
+}
+
 TEST_F(TradeServiceTest, AccountOutlivesARestart) {
     const std::optional<loopback::SimQuote> q = sim_->Market()(shanghai_, 1);
     ASSERT_TRUE(q.has_value());

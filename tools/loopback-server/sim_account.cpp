@@ -182,9 +182,15 @@ void SimAccount::RollTo(uint32_t today) {
     date_ = today;
 }
 
-void SimAccount::Update(const SimMarket& market) {
+void SimAccount::Update(const SimMarket& market, const SimTicks& ticks) {
     RollTo(SimToday());
     for (SimOrder& o : orders_) {
+        if (!o.open()) continue;
+        if (ticks && o.checked)
+            for (const SimQuote& past : ticks(o.code, o.kind, o.last_tick)) {
+                if (!o.open()) break;
+                CheckOrder(o, past);
+            }
         if (!o.open()) continue;
         const std::optional<SimQuote> q = market(o.code, o.kind);
         if (q) CheckOrder(o, *q);

@@ -96,12 +96,14 @@ SimResult<SimOrder> SimAccount::Cancel(const SimMarket& market, const std::strin
 }
 
 void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
-    if (!o.open() || !q.open || q.last <= 0) return;
+    if (!o.open() || q.last <= 0) return;
     // One look per market tick: the volume at the best level is what one
-    // tick can take.
-    if (o.checked && o.last_tick == q.tick) return;
+    // tick can take. A tick seen while the market is closed is seen too, so
+    // the ticks after it are looked at once it opens.
+    if (o.checked && q.tick <= o.last_tick) return;
     o.checked = true;
     o.last_tick = q.tick;
+    if (!q.open) return;
     const bool buy = o.side == SimSide::kBuy;
     if (buy ? q.last > o.price : q.last < o.price) return;
     const int64_t level = buy ? q.ask_volume[0] : q.bid_volume[0];
@@ -137,7 +139,7 @@ void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
     f.number = NextNumber(&next_fill_);
     f.order = o.number;
     f.date = date_;
-    f.time = SimNowTime();
+    f.time = q.time != 0 ? q.time : SimNowTime();
     f.kind = o.kind;
     f.code = o.code;
     f.name = o.name;

@@ -72,7 +72,8 @@ std::string SimAccount::Serialize() const {
         out << "order\t" << o.number << '\t' << o.date << '\t' << o.time << '\t' << o.kind << '\t'
             << o.code << '\t' << TabFree(o.name) << '\t' << static_cast<int>(o.side) << '\t'
             << o.price << '\t' << o.quantity << '\t' << o.filled << '\t' << o.filled_amount << '\t'
-            << o.cancelled << '\t' << static_cast<int>(o.state) << '\n';
+            << o.cancelled << '\t' << static_cast<int>(o.state) << '\t'
+            << (o.checked ? o.last_tick : 0) << '\n';
     for (const SimFill& f : fills_)
         out << "fill\t" << f.number << '\t' << f.order << '\t' << f.date << '\t' << f.time << '\t'
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
@@ -118,7 +119,7 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             h.code = f[2];
             h.name = f[3];
             a.holdings_.push_back(h);
-        } else if (tag == "order" && f.size() == 14) {
+        } else if (tag == "order" && f.size() == 15) {
             SimOrder o;
             o.number = f[1];
             o.code = f[5];
@@ -132,6 +133,8 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
                 return std::nullopt;
             o.side = static_cast<SimSide>(side);
             o.state = static_cast<SimOrderState>(state);
+            if (!StoredNumber(f[14], &o.last_tick)) return std::nullopt;
+            o.checked = o.last_tick != 0;
             a.orders_.push_back(o);
         } else if (tag == "fill" && f.size() == 11) {
             SimFill x;

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,7 +110,7 @@ struct TradeSim::Impl {
         return Folder() + "/" + LoginFileName(login) + ".txt";
     }
 
-    std::optional<SimQuote> QuoteOf(const std::string& code, int kind) const {
+    const Security* Find(const std::string& code, int kind) const {
         const Security* s = nullptr;
         if (kind >= 0) {
             s = model.Find(ModelMarket(kind), code);
@@ -116,13 +118,15 @@ struct TradeSim::Impl {
             for (int k : {kSimShanghai, kSimShenzhen, kSimHongKong})
                 if ((s = model.Find(ModelMarket(k), code)) != nullptr) break;
         }
-        if (s == nullptr || s->index) return std::nullopt;
-        const Quote q = model.QuoteNow(*s);
+        return s == nullptr || s->index ? nullptr : s;
+    }
+
+    static SimQuote ToSim(const Security& s, const Quote& q) {
         SimQuote out;
-        out.kind = SimKind(s->market);
-        out.code = s->code;
-        out.name = s->name;
-        out.decimals = s->decimals;
+        out.kind = SimKind(s.market);
+        out.code = s.code;
+        out.name = s.name;
+        out.decimals = s.decimals;
         out.last = ModelMilli(q.now);
         out.close = ModelMilli(q.close);
         out.limit_up = ModelMilli(q.limit_up);
@@ -135,7 +139,40 @@ struct TradeSim::Impl {
         }
         // The model's prices move every 30 trading seconds.
         out.tick = static_cast<uint64_t>(q.date) * 100000ULL + q.item / 30;
+        return out;
+    }
+
+    std::optional<SimQuote> QuoteOf(const std::string& code, int kind) const {
+        const Security* s = Find(code, kind);
+        if (s == nullptr) return std::nullopt;
+        SimQuote out = ToSim(*s, model.QuoteNow(*s));
         out.open = always_open.load() || SimMarketOpen(out.kind, SimNowTime());
+        return out;
+    }
+
+    // Today's ticks of a security after the given one and before the
+    // current one (at most a trading day's worth), each at its time.
+    std::vector<SimQuote> TicksOf(const std::string& code, int kind, uint64_t after) const {
+        std::vector<SimQuote> out;
+        const Security* s = Find(code, kind);
+        if (s == nullptr) return out;
+        const SimQuote now = ToSim(*s, model.QuoteNow(*s));
+        const uint64_t day = now.tick / 100000ULL * 100000ULL;
+        struct tm midnight {};
+        midnight.tm_year = static_cast<int>(day / 100000ULL / 10000) - 1900;
+        midnight.tm_mon = static_cast<int>(day / 100000ULL / 100 % 100) - 1;
+        midnight.tm_mday = static_cast<int>(day / 100000ULL % 100);
+        midnight.tm_isdst = -1;
+        const int64_t midnight_ms = static_cast<int64_t>(mktime(&midnight)) * 1000;
+        for (uint64_t t = std::max(after + 1, day); t < now.tick && out.size() < 1000; ++t) {
+            const uint32_t second =
+                MarketModel::ClockSeconds(*s, static_cast<uint32_t>(t - day) * 30);
+            SimQuote q = ToSim(*s, model.QuoteAt(*s, midnight_ms + int64_t{second} * 1000));
+            q.tick = t;
+            q.time = second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60;
+            q.open = true;  // the market traded then
+            out.push_back(q);
+        }
         return out;
     }
 
@@ -260,7 +297,9 @@ struct TradeSim::Impl {
         const SimMarket market = [this](const std::string& code, int kind) {
             return QuoteOf(code, kind);
         };
-        account.Update(market);
+        account.Update(market, [this](const std::string& code, int kind, uint64_t after) {
+            return TicksOf(code, kind, after);
+        });
         TradeResult result;
         if (function == 100) {
             result = Login(text, account);

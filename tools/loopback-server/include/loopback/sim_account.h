@@ -46,13 +46,19 @@ struct SimQuote {
     int64_t ask[5] = {};
     int64_t bid_volume[5] = {};
     int64_t ask_volume[5] = {};
-    uint64_t tick = 0;  // changes whenever the quote moves
-    bool open = true;   // the market trades now
+    uint64_t tick = 0;  // changes whenever the quote moves; later ticks are larger
+    bool open = true;   // the market trades now (or traded at `time`)
+    uint32_t time = 0;  // HHMMSS of a past quote; 0 for the quote of now
 };
 
 // Finds a security by code; kind -1 when the caller does not know its
 // market.
 using SimMarket = std::function<std::optional<SimQuote>(const std::string& code, int kind)>;
+// The quotes of a security's ticks after the given one and before the
+// current one, oldest first (empty when there were none or they are not
+// known).
+using SimTicks =
+    std::function<std::vector<SimQuote>(const std::string& code, int kind, uint64_t after)>;
 
 enum class SimSide { kBuy = 0, kSell = 1 };
 
@@ -182,8 +188,10 @@ public:
 
     // Brings the account to the clock's time: a new day lapses yesterday's
     // open orders and makes today's purchases sellable; then every open
-    // order is checked against the market.
-    void Update(const SimMarket& market);
+    // order is checked against the market's ticks since it was last
+    // checked (when `ticks` knows them), so a price that crossed a limit
+    // between two calls fills it, and against the market now.
+    void Update(const SimMarket& market, const SimTicks& ticks = nullptr);
 
     SimResult<SimOrder> Place(const SimMarket& market, const std::string& shareholder,
                               const std::string& code, int kind, SimSide side, int64_t price,
