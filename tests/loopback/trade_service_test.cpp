@@ -154,6 +154,15 @@ TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
               "撤单成功");
     EXPECT_EQ(Call(200, "F146=00000002&"), "E|-158|该委托已成交或已撤单,不能撤单|");
     EXPECT_EQ(Call(200, "F146=00000009&"), "E|-157|委托不存在|");
+    // Of a list, each number says how it went; refused only when none went.
+    const ReplyTable listed = ReadReply(Call(200, "F146=00000002,00000009&"));
+    EXPECT_FALSE(listed.ok);
+    ASSERT_TRUE(ReadReply(Call(202, "F130=0&F140=" + shanghai_ + "&F144=100&F145=" + down + "&"))
+                    .ok);  // 00000003
+    const ReplyTable some = ReadReply(Call(200, "F146=00000009,00000003&"));
+    ASSERT_EQ(some.rows.size(), 2u);
+    EXPECT_EQ(some.Cell(0, 149), "委托不存在");
+    EXPECT_EQ(some.Cell(1, 149), "撤单成功");
     orders = ReadReply(Call(1156, "F110=7&"));
     EXPECT_EQ(orders.Cell(1, 147), "已撤");
     EXPECT_EQ(orders.Cell(1, 168), "0");

@@ -233,10 +233,14 @@ TradeResult OrderAnswer(const TradeRequest& r) {
 }
 
 TradeResult CancelAnswer(const TradeRequest& r) {
-    // F146 may list several numbers, separated by commas.
+    // F146 may list several numbers, separated by commas: each gets a row
+    // saying how it went, and the call is refused only when none could be
+    // cancelled.
     const std::string numbers = TradeField(r.text, "F146");
     TradeTable t;
-    t.columns = {{146, "委托编号"}, {149, "返回信息"}};
+    t.columns = {{146, "委托编号"}, {149, "返回信息"}, {1233, "撤单结果", true}};
+    SimRefusal refusal = sim_refusal::UnknownOrder();
+    bool any = false;
     size_t at = 0;
     while (at <= numbers.size()) {
         const size_t comma = std::min(numbers.find(',', at), numbers.size());
@@ -244,10 +248,15 @@ TradeResult CancelAnswer(const TradeRequest& r) {
         at = comma + 1;
         if (number.empty()) continue;
         const SimResult<SimOrder> done = r.account.Cancel(r.market, number);
-        if (!done.ok()) return TradeRefusal(done.refusal);
-        t.rows.push_back({number, "撤单成功"});
+        if (done.ok()) {
+            any = true;
+            t.rows.push_back({number, "撤单成功", "0"});
+        } else {
+            refusal = done.refusal;
+            t.rows.push_back({number, done.refusal.text, IntText(done.refusal.code)});
+        }
     }
-    if (t.rows.empty()) return TradeRefusal(sim_refusal::UnknownOrder());
+    if (!any) return TradeRefusal(refusal);
     return TradeTableResult(t);
 }
 
