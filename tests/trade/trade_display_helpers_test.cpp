@@ -177,12 +177,6 @@ TEST(TradeDisplayHelpersTest, ShortTextsMarketsAndColours) {
                                market == 48 || market == 49 || market == 71;
         EXPECT_EQ(IsGgSetCode(market), bHongKong) << market;
     }
-    EXPECT_EQ(GetUIColor(-1, 0, 0, 1), core::Colour::Clear());
-    EXPECT_EQ(GetUIColor(0, 0, -1, 1), core::Colour::Clear());
-    const core::Colour c = GetUIColor(255, 0, 51, 1);
-    EXPECT_FLOAT_EQ(float(c.r), 1.0f);
-    EXPECT_FLOAT_EQ(float(c.b), 0.2f);
-    EXPECT_EQ(c.a, 1);  // alpha is taken as it is
 }
 
 }  // namespace

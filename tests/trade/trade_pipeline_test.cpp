@@ -10,6 +10,7 @@
 #include "fake_session_mgr.h"
 #include "log/system_log.h"
 #include "runloop/run_loop.h"
+#include "password_protection.h"
 #include "trade_data.h"
 
 namespace {
@@ -73,14 +74,13 @@ protected:
         m_data->sdevicetoken = "TOKEN";
         m_address = std::make_shared<FixedAddress>("203.0.113.9");
         m_data->SetPublicAddressSource(m_address);
-        trade::TradeLoginIdentity login;
-        login.input.branchId = "12";
-        login.input.accout = "880001";
-        login.input.accoutType = 1;
-        login.account.realFundAccount = "550001";
-        login.account.phoneNumber = "13900000000";
-        m_data->OnTradeLoginSucceeded(login);
-        m_data->SetTradePasswordSource([] { return std::string("pw&=%1"); });
+        trade::ActiveTradeAccount login;
+        login.branchId = "12";
+        login.account = "880001";
+        login.accountType = 1;
+        login.fundAccount = "550001";
+        login.phoneNumber = "13900000000";
+        m_data->OnTradeLoginSucceeded(login, "pw&=%1");
         m_requester = std::make_shared<Requester>(m_data.get());
     }
 
@@ -149,7 +149,7 @@ TEST_F(TradePipelineTest, ValuesCannotAddPairsAndTheHeaderFieldsAreNeverTheCalle
 }
 
 TEST_F(TradePipelineTest, MarginClientsUseSessionFourAndParametersComeBackUnchanged) {
-    m_data->account().margin = true;
+    m_data->clientinfos->m_bxyjyflag = true;
     m_data->sendJyReq(Value("mine"), 110, m_requester, Action(), {});
     EXPECT_EQ(LastCall().sessionType, 4);
     m_data->sendWebReq(7, 110, m_requester, Action(), {});
@@ -320,26 +320,42 @@ TEST_F(TradePipelineTest, MachineInformationWaitsForTheAddressQueryThenStays) {
     EXPECT_EQ(address->lookups, 2);
 }
 
-TEST_F(TradePipelineTest, LogoutClearsTheLoginAndListenersHearLogins) {
+TEST_F(TradePipelineTest, LoginsFillTheClientStateAndLogoutClearsTheLogin) {
     std::vector<std::string> heard;
-    m_data->AddLoginListener(
-        [&](const trade::TradeLoginIdentity& login) { heard.push_back(login.input.accout); });
-    trade::TradeLoginIdentity login;
-    login.input.accout = "880002";
-    login.account.shareholders = {{"A001", 1}, {"0002", 0}};
-    m_data->OnTradeLoginSucceeded(login);
-    EXPECT_EQ(heard, std::vector<std::string>{"880002"});
+    m_data->AddLoginListener([&](trade::ClientInfo& client) { heard.push_back(client.m_zjzh); });
+    trade::ActiveTradeAccount login;
+    login.account = "880002";
+    login.fundAccount = "550002";
+    login.brokerNumber = 50;
+    trade::GdmxInfo first, second;
+    first.gddm = "A001";
+    first.wttype = 1;
+    second.gddm = "0002";
+    login.shareholders = {first, second};
+    m_data->OnTradeLoginSucceeded(login, "secret");
+    EXPECT_EQ(heard, std::vector<std::string>{"550002"});
     EXPECT_TRUE(m_data->tradeLoginFlag);
+    EXPECT_EQ(m_data->GetStartIndex(), 0);
+    // The password is kept enciphered only.
+    ASSERT_TRUE(m_data->inputSave.password.has_value());
+    EXPECT_EQ(m_data->inputSave.password->view().find("secret"), std::string_view::npos);
+    EXPECT_NE(m_data->RequestText(0, {}).find("&F134=secret&"), std::string::npos);
     m_data->setInputSaveInfo();
-    EXPECT_EQ(m_data->inputSave().gddm, "A001");
-    EXPECT_EQ(m_data->inputSave().accoutType, 1);
+    EXPECT_EQ(m_data->inputSave.gddm, "A001");
+    EXPECT_EQ(m_data->inputSave.accoutType, 1);
+    trade::EncryptZjmm(m_data->inputSave, "fund");
     m_data->logoutTrade();
     EXPECT_FALSE(m_data->tradeLoginFlag);
+    EXPECT_EQ(m_data->clientinfos, nullptr);
+    EXPECT_EQ(m_data->GetStartIndex(), 1);
+    EXPECT_FALSE(m_data->inputSave.password.has_value());
+    EXPECT_TRUE(m_data->inputSave.zjmm.has_value());  // the fund password stays
     const std::string text = m_data->RequestText(0, {});
-    EXPECT_NE(text.find("&F120=&"), std::string::npos) << text;
-    EXPECT_NE(text.find("&F134=&"), std::string::npos) << text;
-    EXPECT_TRUE(m_data->inputSave().accout.empty());
-    EXPECT_TRUE(m_data->inputSave().branchId.empty());
+    EXPECT_NE(text.find("&F120=&F121=&F134=&"), std::string::npos) << text;
+    EXPECT_TRUE(m_data->inputSave.branchId.empty());
+    // A request after logout goes on session type 3.
+    m_data->sendJyReq(Value(), 110, m_requester, Action(), {});
+    EXPECT_EQ(LastCall().sessionType, 3);
 }
 
 TEST(TradeSmallOperations, WeakPasswordsStartIndexAndBrokers) {
@@ -354,11 +370,6 @@ TEST(TradeSmallOperations, WeakPasswordsStartIndexAndBrokers) {
     }
     EXPECT_EQ(EGetData::trim(std::string_view("abc\0def", 7)), "abc");
     EXPECT_EQ(EGetData::trim(""), "");
-    FakeSessionMgr bridge;
-    EGetData data(&bridge);
-    EXPECT_EQ(data.GetStartIndex(), 1);
-    data.account().brokerNumber = 50;
-    EXPECT_EQ(data.GetStartIndex(), 0);
     for (int broker : {2, 18, 33, 40, 48, 50, 53, 75, 111, 114, 815}) {
         EXPECT_TRUE(EGetData::IsGetYybQs(broker)) << broker;
     }

@@ -1,5 +1,5 @@
-// The running fund summary of an account, one slot per currency (0 renminbi,
-// 1 US dollar, 2 Hong Kong dollar): the fund lists add each currency's row
+// The running fund summary of the fund lists, one slot per currency (0
+// renminbi, 1 US dollar, 2 Hong Kong dollar): each currency's row is added
 // into it, and the totals build up over the rows of one list.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 namespace trade {
 
-struct st_zjgfinfo {
+struct FundSummaryRecord {
     int8_t bvalueflag[3] = {};  // the currency has a row
     double ye[3] = {};          // balance
     double keyong[3] = {};      // available
@@ -34,7 +34,7 @@ struct st_zjgfinfo {
 // The holder a fund list reads and writes the summary through.
 class ZjgfInfoClass {
 public:
-    st_zjgfinfo stzjgf;
+    FundSummaryRecord stzjgf;
 };
 
 }  // namespace trade

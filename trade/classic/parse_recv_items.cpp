@@ -192,12 +192,12 @@ RowItems& ParseRecv::getItemData2(RowItems& items, int row, int query,
     }
     const int currency = IntOf(FieldView(row, 132));
     items.emplace_back(currency == 0 ? "人民币" : currency == 1 ? "美元" : "港币");
-    st_zjgfinfo s = pHolder != nullptr ? pHolder->stzjgf : st_zjgfinfo();
+    FundSummaryRecord s = pHolder != nullptr ? pHolder->stzjgf : FundSummaryRecord();
     // The summary has slots for the three currencies only; a row of any
     // other code is shown from a slot of its own that is not kept.
-    st_zjgfinfo scratch;
+    FundSummaryRecord scratch;
     const bool bKnown = currency >= 0 && currency <= 2;
-    st_zjgfinfo& r = bKnown ? s : scratch;
+    FundSummaryRecord& r = bKnown ? s : scratch;
     const int b = bKnown ? currency : 0;
     const auto value = [this, row](int number) { return DoubleOf(FieldView(row, number)); };
 

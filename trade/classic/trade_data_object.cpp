@@ -7,6 +7,7 @@
 #include "device/device_info.h"
 #include "files/folders.h"
 #include "log/system_log.h"
+#include "password_protection.h"
 #include "runloop/run_loop.h"
 #include "session_mgr_protocol.h"
 #include "trade_data.h"
@@ -34,6 +35,7 @@ EGetData::EGetData(SessionMgrProtocol* pBridge, std::shared_ptr<core::EGetData> 
       m_pBridge(pBridge),
       m_pShared(std::move(pShared)),
       m_addressSource(MakeQuoteHostAddressSource(pBridge)) {
+    InitPasswordCipher();
     m_macstr = GetMacAddress();
     brokerShortName = "ZAV";
     buildTime = BuildTimeText();
@@ -43,37 +45,57 @@ bool EGetData::m_bbackground() const {
     return m_background || (m_pShared && m_pShared->m_bbackground());
 }
 
-void EGetData::OnTradeLoginSucceeded(const TradeLoginIdentity& identity) {
-    m_input = identity.input;
-    m_account = identity.account;
+void EGetData::InitClientInfo() {
+    if (clientinfos) return;
+    clientinfos = std::make_shared<ClientInfo>();
+    clientinfos->qsconfigs = std::make_shared<QsConfig>();
+    const auto& brokers = clientinfos->qsconfigs->jyconfigs;
+    if (brokers && !brokers->empty()) {
+        clientinfos->m_nQsbs = int16_t(brokers->front().qsid);
+        brokerShortName = brokers->front().qsjc;
+    }
+}
+
+void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
+                                     std::string_view tradePassword) {
+    InitClientInfo();
+    inputSave.accout = account.account;
+    inputSave.accoutType = account.accountType;
+    inputSave.branchId = account.branchId;
+    EncryptJymm(inputSave, tradePassword);
+    ClientInfo& client = *clientinfos;
+    client.m_zjzh = account.fundAccount;
+    if (account.brokerNumber != 0) client.m_nQsbs = account.brokerNumber;
+    client.m_bxyjyflag = account.margin;
+    client.md5infos.phone = account.phoneNumber;
+    client.gdinfos.gddms = account.shareholders;
+    client.gdinfos.m_gdcount = int32_t(account.shareholders.size());
     m_machinfo.clear();  // the phone number may have changed
     tradeLoginFlag = true;
-    for (const auto& listener : m_loginListeners) listener(identity);
+    for (const auto& listener : m_loginListeners) listener(client);
 }
 
 void EGetData::logoutTrade() {
     tradeLoginFlag = false;
-    m_input.gddm.clear();
-    m_input.branchId.clear();
-    m_input.accout.clear();
-    m_tradePassword = nullptr;
-    m_account = TradeAccountState();
+    clientinfos.reset();
+    m_bloadxygdflag = false;
+    inputSave.gddm.clear();
+    inputSave.branchId.clear();
+    inputSave.accout.clear();
+    inputSave.releasePassword();
+    inputSave.releaseauthPassword();
 }
 
 std::string EGetData::RequestText(int kind, const TradeFields& fields) {
     std::string text;
     text.reserve(100);
     AppendTradePair(text, "FUNCTYPE", "0");
-    AppendTradePair(text, "BranchID", m_input.branchId);
+    AppendTradePair(text, "BranchID", inputSave.branchId);
     AppendTradePair(text, "MAC", m_macstr);
-    AppendTradePair(text, "F120", m_input.accout);
-    if (kind == 0) AppendTradePair(text, "F121", m_account.realFundAccount);
-    {
-        std::string password = m_tradePassword ? m_tradePassword() : std::string();
-        AppendTradePair(text, "F134", password);
-        std::fill(password.begin(), password.end(), '\0');
-    }
-    if (kind != 2) AppendTradePair(text, "F125", std::to_string(m_input.accoutType));
+    AppendTradePair(text, "F120", inputSave.accout);
+    if (kind == 0) AppendTradePair(text, "F121", clientinfos ? clientinfos->GetRealZjzh() : "");
+    AppendTradePair(text, "F134", GetJymmString(inputSave).view());
+    if (kind != 2) AppendTradePair(text, "F125", std::to_string(inputSave.accoutType));
     AppendTradePair(text, "F1292", GetMachinInfo());
     AppendTradeFields(text, fields, kHeaderKeys);
     return text;
@@ -191,7 +213,7 @@ std::string EGetData::GetMachinInfo() {
     if (!m_machinfo.empty()) return m_machinfo;
     if (m_addressSource) m_addressSource->Lookup();
     MachineInfoItems items;
-    items.phoneNumber = m_account.phoneNumber;
+    if (clientinfos) items.phoneNumber = clientinfos->md5infos.phone;
     if (m_fiosversion >= 6.0) {
         items.vendorIdentifier =
             vendorIdentifier.empty() ? KeptVendorIdentifier() : vendorIdentifier;
@@ -233,9 +255,9 @@ bool EGetData::IsGetYybQs(int brokerNumber) {
 }
 
 void EGetData::setInputSaveInfo() {
-    if (m_account.shareholders.empty()) return;
-    m_input.accoutType = int16_t(m_account.shareholders.front().wttype);
-    m_input.gddm = m_account.shareholders.front().gddm;
+    if (!clientinfos || clientinfos->gdinfos.gddms.empty()) return;
+    inputSave.accoutType = int16_t(clientinfos->gdinfos.gddms.front().wttype);
+    inputSave.gddm = clientinfos->gdinfos.gddms.front().gddm;
 }
 
 }  // namespace trade

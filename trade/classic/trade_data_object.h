@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "device_identity.h"
+#include "input_save.h"
 #include "object/object.h"
 #include "parse_recv.h"
 #include "session_call_param.h"
+#include "trade_client_state.h"
 #include "trade_request_text.h"
 #include "value.h"
 
@@ -49,37 +51,17 @@ public:
     virtual bool OnReceiveData(int32_t nReqIndex, ParseRecv& parser) = 0;
 };
 
-// The login input the header reads. The passwords are not kept here: the
-// trade password is read in clear from its protected store only while a
-// header is written.
-struct InputSave {
+// What the trade core knows of the account whose trade login just
+// succeeded: the classic client state and login input are filled from it.
+struct ActiveTradeAccount {
+    std::string account;  // as typed (field 120)
+    int16_t accountType = 0;
     std::string branchId;
-    std::string accout;  // login account
-    std::string gddm;    // shareholder code
-    std::string wtfs;    // order method
-    int16_t accoutType = 0;
-};
-
-// What the pipeline reads of the logged-in account.
-struct TradeAccountState {
-    std::string
-        realFundAccount;  // field 121: the first real fund account of type 0, else the fund account
-    std::string phoneNumber;  // machine information item 6
-    uint16_t brokerNumber = 0;
-    bool margin = false;   // margin client: trade session type 4
-    bool locking = false;  // trade lock in force
-    // The shareholder accounts: code and market kind, in reply order.
-    struct Shareholder {
-        std::string gddm;
-        int32_t wttype = 0;
-    };
-    std::vector<Shareholder> shareholders;
-};
-
-// The identity a successful trade login hands over.
-struct TradeLoginIdentity {
-    InputSave input;
-    TradeAccountState account;
+    std::string fundAccount;
+    int16_t brokerNumber = 0;
+    bool margin = false;
+    std::string phoneNumber;
+    std::vector<GdmxInfo> shareholders;
 };
 
 // A request kept for a later send: the four values of the deferred send.
@@ -97,24 +79,27 @@ public:
     EGetData(SessionMgrProtocol* pBridge, std::shared_ptr<core::EGetData> pShared = nullptr);
 
     // ---- Login state -----------------------------------------------------------
-    InputSave& inputSave() { return m_input; }
-    TradeAccountState& account() { return m_account; }
-    // The trade password in clear, read each time a header is written.
-    void SetTradePasswordSource(std::function<std::string()> source) {
-        m_tradePassword = std::move(source);
-    }
-    // A trade login succeeded: takes over its identity, sets tradeLoginFlag
-    // and tells the login listeners (the classic client state fills itself
-    // from the trade core's active account here).
-    void OnTradeLoginSucceeded(const TradeLoginIdentity& identity);
-    void AddLoginListener(std::function<void(const TradeLoginIdentity&)> listener) {
+    // The login input: account, branch, account type, enciphered passwords.
+    InputSave inputSave;
+    // The logged-in client state; null until InitClientInfo or a login.
+    std::shared_ptr<ClientInfo> clientinfos;
+    // Creates the client state once, with the broker list of eTrade.xml:
+    // the first broker gives the broker number and short name.
+    void InitClientInfo();
+    // A trade login succeeded: fills the login input (the password
+    // enciphered at once) and the client state from the trade core's active
+    // account, sets tradeLoginFlag and tells the login listeners.
+    void OnTradeLoginSucceeded(const ActiveTradeAccount& account, std::string_view tradePassword);
+    void AddLoginListener(std::function<void(ClientInfo&)> listener) {
         m_loginListeners.push_back(std::move(listener));
     }
-    // End the trade login: clears the login fields, the password source and
-    // the account state. logoutTrade2 is the same for the multi-account
-    // manager, which keeps its own list.
+    // End the trade login: drops the client state, empties the login fields
+    // and releases the trade and authentication passwords (the counter-party
+    // and fund passwords stay). logoutTrade2 is the same for the
+    // multi-account manager, which keeps its own list.
     void logoutTrade();
     void logoutTrade2() { logoutTrade(); }
+    bool m_bloadxygdflag = false;
 
     // ---- Senders ---------------------------------------------------------------
     // Answer operations take the answer dictionary and the parameter. Each
@@ -150,7 +135,7 @@ public:
     void setM_bbackground(bool background) { m_background = background; }
     bool m_breloginflag = false;
     bool tradeLoginFlag = false;
-    bool IsJyLocking() const { return m_account.locking; }
+    bool IsJyLocking() const { return clientinfos && clientinfos->m_blocking; }
 
     // ---- Device identity -------------------------------------------------------
     std::string m_macstr;
@@ -170,7 +155,7 @@ public:
     // ---- Small operations ------------------------------------------------------
     static bool IsWeakPassword(const char* pszPassword);
     static std::string trim(std::string_view text);
-    int GetStartIndex() const { return m_account.brokerNumber == 50 ? 0 : 1; }
+    int GetStartIndex() const { return clientinfos && clientinfos->m_nQsbs == 50 ? 0 : 1; }
     static bool IsGetYybQs(int brokerNumber);
     void setInputSaveInfo();
 
@@ -178,15 +163,12 @@ private:
     int64_t Send(uint32_t funcID, std::string text, const SessionCallParamRef& record,
                  bool bExempt);
     void Refuse(const SessionCallParam& record, int32_t nCode, const char* pszText);
-    int SessionType() const { return m_account.margin ? 4 : 3; }
+    int SessionType() const { return clientinfos && clientinfos->m_bxyjyflag ? 4 : 3; }
 
     SessionMgrProtocol* m_pBridge;
     std::shared_ptr<core::EGetData> m_pShared;
     bool m_background = false;
-    InputSave m_input;
-    TradeAccountState m_account;
-    std::function<std::string()> m_tradePassword;
-    std::vector<std::function<void(const TradeLoginIdentity&)>> m_loginListeners;
+    std::vector<std::function<void(ClientInfo&)>> m_loginListeners;
     std::shared_ptr<PublicAddressSource> m_addressSource;
     std::string m_machinfo;
     std::vector<std::shared_ptr<platform::Timer>> m_timers;

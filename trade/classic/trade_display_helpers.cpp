@@ -322,10 +322,4 @@ bool IsGgSetCode(int market) {
     }
 }
 
-core::Colour GetUIColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
-    if (red == -1 || green == -1 || blue == -1) return core::Colour::Clear();
-    return core::Colour{double(float(red) / 255.0f), double(float(green) / 255.0f),
-                        double(float(blue) / 255.0f), double(alpha)};
-}
-
 }  // namespace trade

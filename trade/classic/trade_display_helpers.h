@@ -53,8 +53,5 @@ std::string GetGdStr(int flag);
 std::string GetCdStr(int flag);
 std::string GetZzhStr(int flag);
 bool IsGgSetCode(int market);
-// The display colour of a colour-set entry (channels 0 to 255, alpha as
-// opacity); clear when red, green or blue is -1.
-core::Colour GetUIColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
 
 }  // namespace trade
