@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "clock.h"
+#include "json/value_json.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ TEST(ParseRecvTest, ATableOfColumnsAndRows) {
     EXPECT_EQ(t.sFieldColstr[2].nvisibleindex, 1);
     // The last row has no line end but is read; text after its last "|" is no cell.
     ASSERT_EQ(t.nrownum, 3);
-    EXPECT_EQ(t.sData[2].size(), 4u);
+    EXPECT_EQ(t.CellCount(2), 4u);
+    EXPECT_EQ(t.Cell(2, 3), "extra");
+    EXPECT_EQ(t.CellCount(3), 0u);
     // Field 120 names two columns: the later one answers.
     EXPECT_EQ(t.getFieldData(0, 120), "x");
     EXPECT_EQ(t.getFieldData(1, 120), "");  // row shorter than the column
@@ -322,6 +325,33 @@ TEST(ParseRecvTest, FundRowsBuildTheRunningSummary) {
     EXPECT_DOUBLE_EQ(holder.stzjgf.zzc[0], 15);
     EXPECT_DOUBLE_EQ(holder.stzjgf.zzc[1], 0);
     EXPECT_DOUBLE_EQ(holder.stzjgf.zzc[2], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseRecvTest, RenderingsForTheWebPages) {
+    const ParseRecv t = Parse("0\r\nF140|代码|0|F141|名称|1|F140|代码二|0|\r\n600000|样本|X|\r\n");
+    const auto json = platform::ReadJson(ParseRecv::getJsonStringFromData(t));
+    ASSERT_TRUE(json);
+    ASSERT_EQ(json->Count(), 3u);
+    EXPECT_EQ((*json)[0]["F141"].String(), "1");
+    EXPECT_EQ((*json)[1]["F140"].String(), "代码二");  // the later column of a field wins
+    EXPECT_EQ((*json)[2]["F140"].String(), "X");
+    EXPECT_EQ((*json)[2]["F141"].String(), "样本");
+    EXPECT_EQ(ParseRecv::transData2JsonString({"1", "2"}, {"a", "b"})["b"].String(), "2");
+    EXPECT_TRUE(ParseRecv::transData2JsonString({"1"}, {"a", "b"}).Empty());
+    EXPECT_EQ(ParseRecv::isWriteToJs(2134), "zav_jjdt");
+    EXPECT_EQ(ParseRecv::isWriteToJs(1), "");
+    // "中" in GBK is D6 D0: a buffer cut after D6 loses the half character
+    // only; a lead byte followed by a byte that cannot trail is zeroed too.
+    uint8_t cut[] = {'a', 0xD6, 0xD0, 0xD6};
+    ParseRecv::cleanHalfCharacter(cut, sizeof(cut));
+    EXPECT_EQ(std::vector<uint8_t>(cut, cut + 4), (std::vector<uint8_t>{'a', 0xD6, 0xD0, 0}));
+    uint8_t bad[] = {0xD6, 0x20, 0x80};
+    ParseRecv::cleanHalfCharacter(bad, sizeof(bad));
+    EXPECT_EQ(std::vector<uint8_t>(bad, bad + 3), (std::vector<uint8_t>{0, 0x20, 0}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "parse_recv.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "value.h"
@@ -48,28 +49,38 @@ int ParseRecv::parseit2(const std::string* pText) {
     bsucflag = !text.empty() && text[0] == '0';
     nrownum = 0;
     ncolnum = 0;
-    if (bsucflag) {
-        sData.clear();
-        bHasData = true;
-    }
+    m_cellEnds.clear();
+    m_rowStarts.assign(1, 0);
+    m_rowOffsets.clear();
+    bHasData = bsucflag;
+    if (bsucflag) m_text.assign(text);
     if (!bsucflag || text.find(kLineEnd) == std::string_view::npos) {
         int result = 0;
         ReadErrorLine(text, &result);
         return result;
     }
+    // One row a line: the vector is sized once.
+    size_t lines = 0;
+    for (size_t at = text.find(kLineEnd); at != std::string_view::npos;
+         at = text.find(kLineEnd, at + kLineEnd.size())) {
+        ++lines;
+    }
+    m_rowStarts.reserve(lines + 1);
+    m_rowOffsets.reserve(lines);
+    m_cellEnds.reserve(size_t(std::count(text.begin(), text.end(), '|')));
     size_t start = 0;
     for (int line = 0;; ++line) {
         const size_t end = text.find(kLineEnd, start);
         if (end == std::string_view::npos) {
             // Text behind the last line end is one more row.
-            if (start < text.size()) ReadRow(text.substr(start));
+            if (start < text.size()) ReadRow(text.substr(start), start);
             return 0;
         }
         const std::string_view content = text.substr(start, end - start);
         if (line == 1) {
             ReadHeader(content);
         } else if (line > 1) {
-            ReadRow(content);
+            ReadRow(content, start);
         }
         start = end + kLineEnd.size();
     }
@@ -110,23 +121,36 @@ void ParseRecv::ReadHeader(std::string_view line) {
     }
 }
 
-void ParseRecv::ReadRow(std::string_view line) {
-    std::vector<std::string> row;
+void ParseRecv::ReadRow(std::string_view line, size_t offset) {
+    const size_t first = m_cellEnds.size();
     size_t pos = 0;
     for (size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', pos)) {
-        const std::string_view cell = line.substr(pos, bar - pos);
-        if (row.size() < sFieldColstr.size()) {
-            RecvField& column = sFieldColstr[row.size()];
-            const int width = TextWidth20(cell);
+        const size_t index = m_cellEnds.size() - first;
+        if (index < sFieldColstr.size()) {
+            RecvField& column = sFieldColstr[index];
+            const int width = TextWidth20(line.substr(pos, bar - pos));
             if (width > column.maxwidth) column.maxwidth = width;
         }
-        row.emplace_back(cell);
+        m_cellEnds.push_back(uint32_t(offset + bar));
         pos = bar + 1;
     }
-    if (row.empty()) return;
-    sData.push_back(std::move(row));
+    if (m_cellEnds.size() == first) return;
+    m_rowOffsets.push_back(uint32_t(offset));
+    m_rowStarts.push_back(uint32_t(m_cellEnds.size()));
     // The count is 16-bit; longer replies keep their rows but stop counting.
     if (nrownum < INT16_MAX) ++nrownum;
+}
+
+size_t ParseRecv::CellCount(int row) const {
+    if (row < 0 || size_t(row) + 1 >= m_rowStarts.size()) return 0;
+    return m_rowStarts[size_t(row) + 1] - m_rowStarts[size_t(row)];
+}
+
+std::string_view ParseRecv::Cell(int row, size_t i) const {
+    if (i >= CellCount(row)) return {};
+    const size_t cell = m_rowStarts[size_t(row)] + i;
+    const size_t start = i == 0 ? m_rowOffsets[size_t(row)] : m_cellEnds[cell - 1] + 1;
+    return std::string_view(m_text).substr(start, m_cellEnds[cell] - start);
 }
 
 void ParseRecv::ReadErrorLine(std::string_view text, int* pResult) {
@@ -157,12 +181,8 @@ const RecvField* ParseRecv::Column(int field) const {
 }
 
 std::string_view ParseRecv::FieldView(int row, int field) const {
-    if (row < 0 || size_t(row) >= sData.size()) return {};
     const RecvField* pColumn = Column(field);
-    if (pColumn == nullptr) return {};
-    const std::vector<std::string>& cells = sData[size_t(row)];
-    if (size_t(pColumn->index) >= cells.size()) return {};
-    return cells[size_t(pColumn->index)];
+    return pColumn == nullptr ? std::string_view() : Cell(row, size_t(pColumn->index));
 }
 
 int ParseRecv::getZavIdIndex(int field) const {

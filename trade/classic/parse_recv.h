@@ -21,6 +21,7 @@
 
 #include "colour.h"
 #include "fund_summary.h"
+#include "value.h"
 
 namespace trade {
 
@@ -94,6 +95,18 @@ public:
     // the holder's summary when one is given.
     RowItems& getItemData2(RowItems& items, int row, int query, const ClientAccountView* pClient,
                            ZjgfInfoClass* pHolder) const;
+    // ---- Renderings for the trade web pages (parse_recv_json.cpp) -------------
+    // keys[i] → values[i]; empty when the key list is empty or the lengths differ.
+    static platform::Dictionary transData2JsonString(const std::vector<std::string>& values,
+                                                     const std::vector<std::string>& keys);
+    // An array: the columns' hidden flags ("0"/"1") and titles by "F<field>",
+    // then one object per row of every column's cell.
+    static std::string getJsonStringFromData(const ParseRecv& parser);
+    // The local-storage key a page keeps the answer of a function under; "".
+    static std::string isWriteToJs(int funcID);
+    // Zeroes every byte of a GBK buffer that does not start a whole character.
+    static bool cleanHalfCharacter(uint8_t* pBuffer, size_t length);
+
     bool IsTimeOut() const { return false; }
     bool IsTimeOut2() const { return false; }
 
@@ -104,9 +117,11 @@ public:
     bool btipflag = true;  // show a failed reply's error to the user
     int nreqindex = 0;
     int m_nqsid = 0;           // broker number, set before getItemData2
-    bool bHasData = false;     // sData was made (a success reply)
+    bool bHasData = false;     // the row list was made (a success reply)
     bool bHasColumns = false;  // the header was read
-    std::vector<std::vector<std::string>> sData;
+    // The rows: cell i of a row belongs to the header's column i.
+    size_t CellCount(int row) const;
+    std::string_view Cell(int row, size_t i) const;
     std::vector<RecvField> sFieldColstr;
     int16_t nrownum = 0;
     int16_t ncolnum = 0;
@@ -114,12 +129,21 @@ public:
 
 private:
     void ReadHeader(std::string_view line);
-    void ReadRow(std::string_view line);
+    void ReadRow(std::string_view line, size_t offset);
     void ReadErrorLine(std::string_view text, int* pResult);
     void SetError(const char* pszMessage);
 
     // Field number → position in sFieldColstr.
     std::unordered_map<int, size_t> m_coldict;
+    // The rows are kept as the reply's own text and the place of each cell
+    // in it, so that a reply of many rows costs a few allocations, not one
+    // for each row; copies of a table stay valid.
+    // A row's cells follow each other, each ended by its "|": a cell is known
+    // by the place of its "|", and a row by the place of its first cell.
+    std::string m_text;
+    std::vector<uint32_t> m_cellEnds;    // the "|" of each cell, row after row
+    std::vector<uint32_t> m_rowStarts;   // first cell of each row, then the end
+    std::vector<uint32_t> m_rowOffsets;  // where each row's text starts
 };
 
 // The width of a text on one line in the 20-point system font, in points:
