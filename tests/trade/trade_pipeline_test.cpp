@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "clock.h"
+#include "files/folders.h"
 #include "fake_session_mgr.h"
 #include "log/system_log.h"
 #include "runloop/run_loop.h"
+#include "temp_folder.h"
 #include "password_protection.h"
 #include "trade_data.h"
 
@@ -356,6 +361,24 @@ TEST_F(TradePipelineTest, LoginsFillTheClientStateAndLogoutClearsTheLogin) {
     // A request after logout goes on session type 3.
     m_data->sendJyReq(Value(), 110, m_requester, Action(), {});
     EXPECT_EQ(LastCall().sessionType, 3);
+}
+
+TEST_F(TradePipelineTest, TheConnectionDescriptionIsReadFromTheCachesFolder) {
+    TempFolder root;
+    platform::Folders::SetRoot(root.Path());
+    EXPECT_EQ(m_data->GetNetState(), std::nullopt);  // no file
+    const std::string folder = platform::Folders::Caches() + "/home/syscfg";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/roved.xml") << R"(<?xml version="1.0" encoding="gb2312"?>
+<Root><Cluster ID="1"><Host ID="1" Name="Q1" Addr="127.0.0.1:7709"/></Cluster></Root>)";
+    auto cb = std::make_shared<const SessionCallParam>(std::make_shared<platform::Object>(),
+                                                       platform::Operation1());
+    m_bridge.ConnectSession(0, cb);
+    const auto lines = m_data->GetNetState();
+    platform::Folders::SetRoot("");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->at(1), "行情服务器名称   Q1");
+    EXPECT_EQ(lines->back(), "交易服务器地址   未连接交易主站");
 }
 
 TEST(TradeSmallOperations, WeakPasswordsStartIndexAndBrokers) {

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "config_xml.h"
+#include "files/atomic_file.h"
 #include "files/folders.h"
 #include "runloop/background_queue.h"
 #include "runloop/run_loop.h"
@@ -100,7 +101,7 @@ std::string GetCompileDate(std::string_view dateText) {
         if (c >= '0' && c <= '9') nDay = nDay * 10 + (c - '0');
     }
     const std::string year(dateText.size() > 7 ? dateText.substr(7, 4) : std::string_view());
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof(text), "%s%02i%02i", year.c_str(), nMonth, nDay);
     return text;
 }
@@ -108,13 +109,9 @@ std::string GetCompileDate(std::string_view dateText) {
 std::string BuildTimeText() { return std::string(__DATE__) + " " + __TIME__; }
 
 std::string KeptVendorIdentifier() {
-    std::FILE* pFile =
-        std::fopen((platform::Folders::Preferences() + "/vendor-identifier").c_str(), "rb");
-    if (pFile == nullptr) return std::string();
-    char text[64] = {};
-    const size_t n = std::fread(text, 1, sizeof(text) - 1, pFile);
-    std::fclose(pFile);
-    return n == 36 ? std::string(text, n) : std::string();
+    const std::optional<std::string> kept =
+        platform::ReadWholeFile(platform::Folders::Preferences() + "/vendor-identifier");
+    return kept && kept->size() == 36 ? *kept : std::string();
 }
 
 std::optional<std::vector<std::string>> NetStateLines(std::string_view rovedXmlGb18030,

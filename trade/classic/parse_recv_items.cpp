@@ -28,7 +28,7 @@ int IntOf(std::string_view text) {
 double DoubleOf(std::string_view text) { return platform::TextDoubleValue(text); }
 
 std::string Money(double value, int currency) {
-    char text[64];
+    char text[512];  // room for any double in "%.3f"
     std::snprintf(text, sizeof(text), currency == 1 ? "%.3f" : "%.2f", value);
     return text;
 }
@@ -37,7 +37,7 @@ std::string Money(double value, int currency) {
 std::string Today() {
     struct tm tm {};
     clib::ClockLocalTime(&tm);
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof(text), "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     return text;
 }

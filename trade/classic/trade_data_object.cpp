@@ -1,10 +1,12 @@
 #include "trade_data_object.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "device/device_info.h"
+#include "files/atomic_file.h"
 #include "files/folders.h"
 #include "log/system_log.h"
 #include "password_protection.h"
@@ -229,6 +231,14 @@ std::string EGetData::GetMachinInfo() {
     // Kept for the process once the address query has ended.
     if (bAddressKnown) m_machinfo = text;
     return text;
+}
+
+std::optional<std::vector<std::string>> EGetData::GetNetState() {
+    if (m_pBridge == nullptr) return std::nullopt;
+    const std::optional<std::string> text =
+        platform::ReadWholeFile(platform::Folders::Caches() + "/home/syscfg/roved.xml");
+    if (!text) return std::nullopt;
+    return NetStateLines(*text, *m_pBridge);
 }
 
 bool EGetData::IsWeakPassword(const char* pszPassword) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,8 @@ public:
     bool m_bbackground() const;
     void setM_bbackground(bool background) { m_background = background; }
     bool m_breloginflag = false;
+    // The trade web pages' key/value store.
+    platform::Dictionary dictLocalStorage;
     bool tradeLoginFlag = false;
     bool IsJyLocking() const { return clientinfos && clientinfos->m_blocking; }
 
@@ -148,6 +151,9 @@ public:
     void SetPublicAddressSource(std::shared_ptr<PublicAddressSource> source) {
         m_addressSource = std::move(source);
     }
+    // The connection description of home/syscfg/roved.xml under the caches
+    // folder; nullopt when the file cannot be read or is empty.
+    std::optional<std::vector<std::string>> GetNetState();
     // Overrides for tests: the vendor identifier and the build time.
     std::string vendorIdentifier;
     std::string buildTime;
