@@ -134,6 +134,18 @@ std::string XmlElement::GetAttributeStringValue(std::string_view name) const {
     return psz != nullptr ? psz : "";
 }
 
+std::string XmlElement::GetAttributeStringValueExact(std::string_view name) const {
+    if (!IsValid()) return {};
+    for (HXMLATTRIB h = m_pDoc->GetFirstAttribute(m_hNode); h != nullptr;
+         h = m_pDoc->GetNextAttribute(h)) {
+        const char* pszName = m_pDoc->GetAttrName(h);
+        if (pszName == nullptr || name != pszName) continue;
+        const char* psz = m_pDoc->GetAttrValue(h);
+        return psz != nullptr ? psz : "";
+    }
+    return {};
+}
+
 int32_t XmlElement::GetAttrbuteIntValue(std::string_view name) const {
     return LeadingInt32(GetAttributeStringValue(name));
 }

@@ -36,6 +36,9 @@ public:
 
     // The text of the attribute; the empty text when there is none.
     std::string GetAttributeStringValue(std::string_view name) const;
+    // The same with the name matched exactly, case included, for files
+    // whose attribute names differ only in case ("GGjySite", "GgjySite").
+    std::string GetAttributeStringValueExact(std::string_view name) const;
     // The integer at the start of the attribute's text (blanks, a sign,
     // digits); 0 when there is none; saturated to the 32-bit range.
     int32_t GetAttrbuteIntValue(std::string_view name) const;

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     pack::WriteUserPack(out);
     pack::WriteLayoutPack(out);
     pack::WriteWebPack(out);
+    pack::WriteTradePack(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

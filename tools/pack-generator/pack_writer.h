@@ -64,5 +64,7 @@ void WriteImagePack(const Output& out);
 // The main frame's pictures: tab bar, guide pages, notice panel.
 void WriteFrameImages(const Output& out);
 void WriteWebPack(const Output& out);
+// home/jycfg: the broker list of the trade layers.
+void WriteTradePack(const Output& out);
 
 }  // namespace pack

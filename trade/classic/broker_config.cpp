@@ -1,5 +1,7 @@
 #include "broker_config.h"
 
+#include <cctype>
+
 #include "config_xml.h"
 #include "pack_paths.h"
 
@@ -20,73 +22,86 @@ constexpr SiteAttribute kSites[] = {
     {"QHjySite", 3, "期货交易"}, {"OTCjySite", 4, "OTC"},
 };
 
+// Attribute names of the broker list are matched case and all: the classic
+// and the trade core's spellings of a site differ only in case.
+std::string Text(const core::XmlElement& e, const char* name) {
+    return e.GetAttributeStringValueExact(name);
+}
+int32_t Int(const core::XmlElement& e, const char* name) {
+    return core::LeadingInt32(e.GetAttributeStringValueExact(name));
+}
+bool Flag(const core::XmlElement& e, const char* name) {
+    std::string text = e.GetAttributeStringValueExact(name);
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text == "YES" || text == "1";
+}
+
 Yybs ReadBranch(const core::XmlElement& item) {
     Yybs branch;
-    branch.autofill = item.GetAttrbuteIntValue("AutoFill");
-    branch.noprefix = item.GetAttrbuteIntValue("NoPrefix");
-    branch.hosttype = item.GetAttrbuteIntValue("HostType");
-    branch.yybid = item.GetAttributeStringValue("ID");
-    branch.yybname = item.GetAttributeStringValue("Name");
-    branch.yybprefix = item.GetAttributeStringValue("Prefix");
+    branch.autofill = Int(item, "AutoFill");
+    branch.noprefix = Int(item, "NoPrefix");
+    branch.hosttype = Int(item, "HostType");
+    branch.yybid = Text(item, "ID");
+    branch.yybname = Text(item, "Name");
+    branch.yybprefix = Text(item, "Prefix");
     return branch;
 }
 
 Misc ReadMisc(const core::XmlElement& option) {
     Misc misc;
-    misc.swapcombo = option.GetAttrbuteIntValue("SwapCombo");
-    misc.coloryzm = option.GetAttrbuteIntValue("ColorYzm");
-    misc.zjzhmaxlen = option.GetAttrbuteIntValue("ZJZHMaxLen");
-    misc.mustdigitpwd = option.GetAttrbuteIntValue("MustDigitPwd");
-    misc.mustaccountlen = option.GetAttrbuteIntValue("MustAccountLen");
-    misc.maxaccountlen = option.GetAttrbuteIntValue("MaxAccountLen");
-    misc.aqfscombo = option.GetAttrbuteIntValue("AqfsCombo");
-    misc.hascxmode = option.GetAttrbuteIntValue("HasCxMode");
-    misc.nyybweight = option.GetAttrbuteIntValue("YybWeight");
-    misc.vipxmb = option.GetAttrbuteIntValue("VipXMB");
-    misc.bsupportlimitmode = option.GetAttrbuteBoolValue("SUPPORTLIMITMOD");
-    misc.urlapplyAuthpass = option.GetAttributeStringValue("UrlApplyAuthPass");
-    misc.urlmodifyAuthpass = option.GetAttributeStringValue("UrlModifyAuthPass");
+    misc.swapcombo = Int(option, "SwapCombo");
+    misc.coloryzm = Int(option, "ColorYzm");
+    misc.zjzhmaxlen = Int(option, "ZJZHMaxLen");
+    misc.mustdigitpwd = Int(option, "MustDigitPwd");
+    misc.mustaccountlen = Int(option, "MustAccountLen");
+    misc.maxaccountlen = Int(option, "MaxAccountLen");
+    misc.aqfscombo = Int(option, "AqfsCombo");
+    misc.hascxmode = Int(option, "HasCxMode");
+    misc.nyybweight = Int(option, "YybWeight");
+    misc.vipxmb = Int(option, "VipXMB");
+    misc.bsupportlimitmode = Flag(option, "SUPPORTLIMITMOD");
+    misc.urlapplyAuthpass = Text(option, "UrlApplyAuthPass");
+    misc.urlmodifyAuthpass = Text(option, "UrlModifyAuthPass");
     return misc;
 }
 
 Vyyb ReadBranchMap(const core::XmlElement& map) {
     Vyyb vyyb;
-    vyyb.maxaccountlen = map.GetAttrbuteIntValue("MAXACCOUNTLEN");
-    vyyb.mustaccountlen = map.GetAttrbuteIntValue("MUSTACCOUNTLEN");
-    vyyb.headlen = map.GetAttrbuteIntValue("HEADLEN");
+    vyyb.maxaccountlen = Int(map, "MAXACCOUNTLEN");
+    vyyb.mustaccountlen = Int(map, "MUSTACCOUNTLEN");
+    vyyb.headlen = Int(map, "HEADLEN");
     std::vector<core::XmlElement> items = map.Select("./yybs/ITEM");
     if (!items.empty()) {
         vyyb.yybrange.emplace();
         for (const core::XmlElement& item : items)
-            vyyb.yybrange->push_back(ParseBranchRanges(item.GetAttrbuteIntValue("ID"),
-                                                       item.GetAttributeStringValue("Prefix")));
+            vyyb.yybrange->push_back(ParseBranchRanges(Int(item, "ID"), Text(item, "Prefix")));
     }
     return vyyb;
 }
 
 LoginSet ReadLoginSet(const core::XmlElement& set) {
     LoginSet login;
-    login.buse = set.GetAttrbuteIntValue("buse");
-    login.pwdmaxlength = set.GetAttrbuteIntValue("PwdMaxLength");
-    login.pwdtype = set.GetAttrbuteIntValue("pwdType");
-    login.authmaxlength = set.GetAttrbuteIntValue("AuthMaxLength");
-    login.authtype = set.GetAttrbuteIntValue("AuthType");
-    login.maxzhlen = set.GetAttrbuteIntValue("MAXZHLEN");
+    login.buse = Int(set, "buse");
+    login.pwdmaxlength = Int(set, "PwdMaxLength");
+    login.pwdtype = Int(set, "pwdType");
+    login.authmaxlength = Int(set, "AuthMaxLength");
+    login.authtype = Int(set, "AuthType");
+    login.maxzhlen = Int(set, "MAXZHLEN");
     return login;
 }
 
 JyConfig ReadBroker(const core::XmlElement& item) {
     JyConfig config;
-    config.qsmc = item.GetAttributeStringValue("QsTag");
-    config.classfication = item.GetAttributeStringValue("ClassificationName");
-    config.qsid = item.GetAttrbuteIntValue("QsId");
-    config.nmusttxmm = item.GetAttrbuteIntValue("MustTXMM");
-    config.nmustdtkl = item.GetAttrbuteIntValue("MustDTKL");
-    config.nmaxzjzhlen = item.GetAttrbuteIntValue("ZJZHMaxLen");
-    config.qsjc = item.GetAttributeStringValue("QsJc");
+    config.qsmc = Text(item, "QsTag");
+    config.classfication = Text(item, "ClassificationName");
+    config.qsid = Int(item, "QsId");
+    config.nmusttxmm = Int(item, "MustTXMM");
+    config.nmustdtkl = Int(item, "MustDTKL");
+    config.nmaxzjzhlen = Int(item, "ZJZHMaxLen");
+    config.qsjc = Text(item, "QsJc");
 
     for (const SiteAttribute& site : kSites) {
-        std::string id = item.GetAttributeStringValue(site.attribute);
+        std::string id = Text(item, site.attribute);
         if (id.empty()) continue;
         Yybs entry;
         entry.hosttype = site.hosttype;
@@ -100,10 +115,10 @@ JyConfig ReadBroker(const core::XmlElement& item) {
         config.loginmode.emplace();
         for (const core::XmlElement& mode : modes) {
             LoginMode login;
-            login.zhlx = mode.GetAttrbuteIntValue("AccountType");
+            login.zhlx = Int(mode, "AccountType");
             // A list of host types ("0,1"): the classic layer keeps the first.
-            login.hosttype = mode.GetAttrbuteIntValue("HostType");
-            login.zhdesc = mode.GetAttributeStringValue("Prompt");
+            login.hosttype = Int(mode, "HostType");
+            login.zhdesc = Text(mode, "Prompt");
             config.loginmode->push_back(std::move(login));
         }
     }
@@ -118,8 +133,7 @@ JyConfig ReadBroker(const core::XmlElement& item) {
             config.yybs1.push_back(ReadBranch(branch));
 
     for (const core::XmlElement& mode : item.Select("./SecurityMode/ITEM"))
-        config.secure.push_back(
-            {mode.GetAttrbuteIntValue("SecurityType"), mode.GetAttributeStringValue("Prompt")});
+        config.secure.push_back({Int(mode, "SecurityType"), Text(mode, "Prompt")});
     if (config.secure.empty()) config.secure.push_back({0, "Zav加密"});
 
     std::vector<core::XmlElement> options = item.Select("./Misc/Option");

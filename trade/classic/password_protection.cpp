@@ -31,12 +31,12 @@ PasswordStore Encipher(std::string_view clear, SecretBuffer& out) {
     return PasswordStore::kStored;
 }
 
-// GB18030 bytes (a password, usually ASCII) into UTF-8 without leaving a
-// copy behind.
+// The clear bytes of a password as UTF-8 without leaving a copy behind.
+// Passwords are enciphered from their UTF-8 bytes, so bytes that form UTF-8
+// (ASCII included) are taken as they are; others are read as GB18030.
 SecretBuffer ClearText(const uint8_t* bytes, size_t length) {
     SecretBuffer out;
-    const bool ascii = std::all_of(bytes, bytes + length, [](uint8_t b) { return b < 0x80; });
-    if (ascii) {
+    if (platform::IsValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length))) {
         out.Assign(bytes, length);
         return out;
     }

@@ -1,0 +1,142 @@
+// home/jycfg: the broker list eTrade.xml of the trade layers. One invented
+// broker whose trade sites all name the trade cluster of roved.xml (the
+// loopback server's trading port), with branches, login modes, security
+// modes, login-form options, a branch map and login settings. The Hong Kong
+// and futures sites are written in both spellings the readers use: the
+// classic layer reads GGjySite and QHjySite, the trade core GgjySite and
+// QhjySite.
+#include <string>
+
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+// The cluster of roved.xml that holds the loopback server's trading host.
+constexpr char kTradeCluster[] = "2";
+
+constexpr struct {
+    int accountType;
+    const char* hostTypes;
+    const char* prompt;
+} kLoginModes[] = {
+    {8, "0,1", "资金账号"},
+    {9, "0", "客户号"},
+    {8, "2", "港股账号"},
+};
+
+constexpr struct {
+    const char* id;
+    const char* name;
+    int hostType;
+    int noPrefix;
+    const char* prefix;
+} kBranches[] = {
+    {"101", "Riverside Office", 0, 0, "10"},
+    {"102", "Harbour Office", 0, 0, "20"},
+    {"201", "Riverside Credit Desk", 1, 1, ""},
+    {"301", "Harbour Overseas Desk", 2, 1, ""},
+};
+
+constexpr struct {
+    int id;
+    int hostType;
+    const char* ranges;
+} kBranchMap[] = {
+    {101, 0, "1000-1999;"},
+    {102, 0, "2000-2999;3000-3499;"},
+    {201, 1, "5000-5999"},
+};
+
+}  // namespace
+
+void WriteTradePack(const Output& out) {
+    XmlText xml;
+    xml.Open("ProfileOfSystem").Body();
+    xml.Open("Classification").Attr("Name", "Sample brokers").Body();
+    xml.Open("ITEM")
+        .Attr("QsTag", "Sample Securities")
+        .Attr("ClassificationName", "Sample brokers")
+        .Attr("QsId", 88)
+        .Attr("QsJc", "SAMPLE")
+        .Attr("QsBs", "sample")
+        .Attr("MustTXMM", 0)
+        .Attr("MustDTKL", 0)
+        .Attr("ZJZHMaxLen", 12)
+        .Attr("PtjySite", kTradeCluster)
+        .Attr("XyjySite", kTradeCluster)
+        .Attr("GGjySite", kTradeCluster)
+        .Attr("GgjySite", kTradeCluster)
+        .Attr("QHjySite", kTradeCluster)
+        .Attr("QhjySite", kTradeCluster)
+        .Attr("QqjySite", kTradeCluster)
+        .Attr("OTCjySite", "")
+        .Body();
+
+    xml.Open("LoginMode").Body();
+    for (const auto& mode : kLoginModes)
+        xml.Open("ITEM")
+            .Attr("AccountType", mode.accountType)
+            .Attr("HostType", mode.hostTypes)
+            .Attr("Prompt", mode.prompt)
+            .Close();
+    xml.Close();
+
+    xml.Open("Branch").Body();
+    for (const auto& branch : kBranches)
+        xml.Open("ITEM")
+            .Attr("AutoFill", 1)
+            .Attr("NoPrefix", branch.noPrefix)
+            .Attr("HostType", branch.hostType)
+            .Attr("ID", branch.id)
+            .Attr("Name", branch.name)
+            .Attr("Prefix", branch.prefix)
+            .Close();
+    xml.Close();
+
+    xml.Open("SecurityMode").Body();
+    xml.Open("ITEM").Attr("SecurityType", 0).Attr("Prompt", "Zav加密").Close();
+    xml.Open("ITEM").Attr("SecurityType", 1).Attr("Prompt", "认证口令").Close();
+    xml.Close();
+
+    xml.Open("Misc").Body();
+    xml.Open("Option")
+        .Attr("SwapCombo", 0)
+        .Attr("ColorYzm", 1)
+        .Attr("ZJZHMaxLen", 12)
+        .Attr("MustDigitPwd", 1)
+        .Attr("MustAccountLen", 0)
+        .Attr("MaxAccountLen", 12)
+        .Attr("AqfsCombo", 1)
+        .Attr("HasCxMode", 0)
+        .Attr("YybWeight", 0)
+        .Attr("VipXMB", 0)
+        .Attr("SUPPORTLIMITMOD", "YES")
+        .Attr("UrlApplyAuthPass", "")
+        .Attr("UrlModifyAuthPass", "")
+        .Close();
+    xml.Close();
+
+    xml.Open("BranchMap").Attr("MAXACCOUNTLEN", 12).Attr("MUSTACCOUNTLEN", 8).Attr("HEADLEN", 4);
+    xml.Body().Open("yybs").Body();
+    for (const auto& branch : kBranchMap)
+        xml.Open("ITEM")
+            .Attr("ID", branch.id)
+            .Attr("HostType", branch.hostType)
+            .Attr("Prefix", branch.ranges)
+            .Close();
+    xml.Close().Close();
+
+    xml.Open("LOGINSET")
+        .Attr("buse", 1)
+        .Attr("PwdMaxLength", 6)
+        .Attr("pwdType", 0)
+        .Attr("AuthMaxLength", 8)
+        .Attr("AuthType", 0)
+        .Attr("MAXZHLEN", 12)
+        .Close();
+
+    WriteOut(out.home + "/jycfg/eTrade.xml", xml.Text());
+}
+
+}  // namespace pack
