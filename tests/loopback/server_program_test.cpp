@@ -135,6 +135,7 @@ TEST(ServerProgram, CommandLineErrorsEndWithTheirExitCodes) {
         {{"--max-connections", "0"}, 2},
         {{"--idle-timeout", "soon"}, 2},
         {{"--request-timeout", "86401"}, 2},
+        {{"--trade-hours", "sometimes"}, 2},
         {{"--host", "not-an-address"}, 1},
         {{"--inet-port", port}, 1},
         {{"--http-port", port}, 1},

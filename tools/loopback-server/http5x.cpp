@@ -146,7 +146,8 @@ std::string Http5xServer::Shake(Peer&, const std::string& text, std::string* ses
     return Status(0, "Key=" + UrlEncoded(Base64(out.data(), static_cast<size_t>(k))));
 }
 
-std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string& text) {
+TradeResult Http5xServer::Trade(Connection& conn, Peer& peer, const std::string& text,
+                                std::string* answer) {
     TradeCall call;
     call.connection = conn.id();
     call.func_type = HttpParam(text, "FUNCTYPE");
@@ -162,6 +163,11 @@ std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string&
     } else {
         result = it->second(call);
     }
+    if (result.ok && peer.session_id == 0) peer.session_id = ++g_next_session;
+    if (result.raw) {
+        *answer = result.text;
+        return result;
+    }
     const char s = config_.separator;
     // Built by appending: g++ 12 reports a false overlap for a literal plus
     // a temporary string.
@@ -171,8 +177,19 @@ std::string Http5xServer::Trade(Connection& conn, Peer& peer, const std::string&
         out += std::to_string(result.code);
         out += s;
     }
-    if (result.ok && peer.session_id == 0) peer.session_id = ++g_next_session;
-    return out + result.text;
+    *answer = out + result.text;
+    return result;
+}
+
+void Http5xServer::FinishTrade(Connection& conn, const Request& request, const TradeResult& result,
+                               const std::string& answer, bool close) {
+    if (result.then == TradeResult::Then::kDrop) return;
+    if (result.then == TradeResult::Then::kClose) {
+        conn.End();
+        return;
+    }
+    if (!conn.state()) return;
+    Reply(conn, *static_cast<Peer*>(conn.state().get()), request, answer, true, close);
 }
 
 void Http5xServer::OnRequest(Connection& conn, const Request& request) {
@@ -229,7 +246,18 @@ void Http5xServer::OnRequest(Connection& conn, const Request& request) {
             Reply(conn, peer, request, refusal, false, close);
             return;
         }
-        Reply(conn, peer, request, Trade(conn, peer, text), true, close);
+        std::string answer;
+        const TradeResult result = Trade(conn, peer, text, &answer);
+        if (result.delay_ms <= 0) {
+            FinishTrade(conn, request, result, answer, close);
+            return;
+        }
+        // Later, on the loop thread, if the connection is still there.
+        server_.PostAfter(result.delay_ms, [this, id = conn.id(), request, result, answer, close] {
+            server_.ForEachConnection([&](Connection& c) {
+                if (c.id() == id) FinishTrade(c, request, result, answer, close);
+            });
+        });
     } else {
         Reply(conn, peer, request, Status(-4, "unknown path"), false, close);
     }

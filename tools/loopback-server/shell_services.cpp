@@ -2,7 +2,6 @@
 // contents and read flags, social bindings and the client's version check.
 #include "loopback/shell_services.h"
 
-#include <iconv.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "loopback/ix_text_codec.h"
 #include "loopback/push.h"
+#include "text_convert.h"
 
 namespace loopback {
 namespace {
@@ -22,20 +22,7 @@ constexpr uint32_t kVersionAnswerSpec = 0x222;
 
 // The text in GB18030, the encoding the client reads named-service answers
 // in (ASCII stays as it is); the text as it is when it does not convert.
-std::string Gb18030(const std::string& utf8) {
-    iconv_t cd = iconv_open("GB18030", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t in_left = utf8.size();
-    char* to = out.data();
-    size_t out_left = out.size();
-    const size_t done = iconv(cd, &in, &in_left, &to, &out_left);
-    iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return utf8;
-    out.resize(out.size() - out_left);
-    return out;
-}
+std::string Gb18030(const std::string& utf8) { return ConvertText(utf8, "GB18030", "UTF-8"); }
 
 ServiceResult ShellText(const std::string& utf8) {
     const std::string text = Gb18030(utf8);

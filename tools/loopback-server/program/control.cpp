@@ -69,12 +69,64 @@ loopback::ServiceResult ShellControl(const std::string& text, loopback::ShellSer
     return Failure("unknown control");
 }
 
+bool Digits(const std::string& text, size_t most) {
+    return !text.empty() && text.size() <= most &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The trade service's part: controls per function, trading hours, the
+// risk rating.
+loopback::ServiceResult TradeControl(const std::string& text, loopback::TradeSim& trade) {
+    const std::string hours = Field(text, "trade-hours");
+    if (!hours.empty()) {
+        if (hours != "always" && hours != "market") return Failure("unknown trade hours");
+        trade.SetAlwaysOpen(hours == "always");
+        return Ok();
+    }
+    if (text.rfind("trade-risk=", 0) == 0) {
+        trade.SetRiskRating(Field(text, "trade-risk"));
+        return Ok();
+    }
+    const std::string function = Field(text, "trade");
+    if (function == "clear") {
+        trade.ClearControls();
+        return Ok();
+    }
+    if (function != "all" && !Digits(function, 9)) return Failure("unknown trade function");
+    const uint32_t number = function == "all" ? 0 : static_cast<uint32_t>(std::stoul(function));
+    loopback::TradeControl control;
+    const std::string delay = Field(text, "delay");
+    if (!delay.empty()) {
+        if (!Digits(delay, 7)) return Failure("a delay is a number of milliseconds");
+        control.delay_ms = std::atoi(delay.c_str());
+    }
+    const std::string then = Field(text, "then");
+    if (then == "drop") {
+        control.drop = true;
+    } else if (then == "break") {
+        control.close = true;
+    } else if (!then.empty()) {
+        return Failure("unknown trade control");
+    }
+    const std::string error = Field(text, "error");
+    if (!error.empty()) {
+        const std::string digits = error[0] == '-' ? error.substr(1) : error;
+        if (!Digits(digits, 9) || std::atoi(error.c_str()) == 0)
+            return Failure("an error is a number other than 0");
+        control.error_code = std::atoi(error.c_str());
+        control.error_text = Field(text, "text");
+    }
+    trade.SetControl(number, control);
+    return Ok();
+}
+
 }  // namespace
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
-                       loopback::ShellServices& shell) {
-    inet.AddService("control", [&inet, &http, &shell](const loopback::ServiceCall& call) {
+                       loopback::ShellServices& shell, loopback::TradeSim& trade) {
+    inet.AddService("control", [&inet, &http, &shell, &trade](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
+        if (text.rfind("trade", 0) == 0) return TradeControl(text, trade);
         if (Field(text, "fault").empty() && text.rfind("fault=", 0) != 0)
             return ShellControl(text, shell);
         FaultChoice choice;

@@ -15,15 +15,27 @@
 //        refContent:1,content:<id>}"
 //   push=text&type=<n>&text=<text>   pushes the text as a push of type n to
 //        every INET connection (an IX dataset text makes a dataset push)
+//
+// And the trade service (values as above):
+//   trade=<function>|all[&delay=<ms>][&then=drop|break][&error=<code>&text=<t>]
+//        what the trade service does with calls of that function (all: every
+//        function without its own control): answer MS milliseconds later,
+//        never answer, end the connection unanswered, or refuse with the
+//        code and text; "trade=<function>" alone clears it
+//   trade=clear                    clears every trade control
+//   trade-hours=always|market      orders taken around the clock, or only in
+//                                  the market's trading hours (the default)
+//   trade-risk=<rating>            the risk rating function 140 answers
 #pragma once
 
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "loopback/shell_services.h"
+#include "loopback/trade_sim.h"
 
 namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
-                       loopback::ShellServices& shell);
+                       loopback::ShellServices& shell, loopback::TradeSim& trade);
 
 }  // namespace lbprogram

@@ -25,6 +25,7 @@
 #include "loopback/market_service.h"
 #include "loopback/push.h"
 #include "loopback/shell_services.h"
+#include "loopback/trade_sim.h"
 #include "loopback/trading.h"
 #include "options.h"
 
@@ -184,7 +185,15 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
-        lbprogram::AddControlService(inet, http, shell);
+        // The trade service's accounts trade in the market of the seed
+        // (--market's, or seed 0).
+        const loopback::MarketModel trade_market(options.market_seed);
+        loopback::TradeSimConfig trade_config;
+        trade_config.data_folder = options.data_folder;
+        trade_config.always_open = options.trade_always_open;
+        loopback::TradeSim trade(trade_config, trade_market);
+        trade.Register(http);
+        lbprogram::AddControlService(inet, http, shell, trade);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {
@@ -200,7 +209,12 @@ int main(int argc, char** argv) {
         const loopback::Limits limits = ConnectionLimits(options);
         inet.server().SetLimits(limits);
         http.server().SetLimits(limits);
-        if (!inet.Start()) {
+        std::string trade_error;
+        if (!trade.Load(&trade_error)) {
+            std::fprintf(stderr, "loopback-server: the trade service cannot start: %s\n",
+                         trade_error.c_str());
+            code = 1;
+        } else if (!inet.Start()) {
             std::fprintf(stderr, "loopback-server: the INET server cannot start: %s\n",
                          inet.error().c_str());
             code = 1;

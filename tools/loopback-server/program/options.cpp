@@ -108,6 +108,9 @@ const char* Usage() {
            "                       unfinished after S seconds (default 60; 0: never)\n"
            "  --client-upgrade U   the client's version check answers: none (up to\n"
            "                       date, the default), optional or forced\n"
+           "  --trade-hours H      market (default): the trade service takes orders\n"
+           "                       in the market's trading hours only; always:\n"
+           "                       around the clock\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -129,7 +132,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                                           "--max-connections",
                                           "--idle-timeout",
                                           "--request-timeout",
-                                          "--client-upgrade"};
+                                          "--client-upgrade",
+                                          "--trade-hours"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -181,6 +185,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     return false;
                 }
                 options->client_upgrade = value;
+            } else if (arg == "--trade-hours") {
+                if (value != "market" && value != "always") {
+                    *error = "--trade-hours: market or always, not " + value;
+                    return false;
+                }
+                options->trade_always_open = value == "always";
             } else if (arg == "--trade-loads") {
                 options->trade_loads.clear();
                 size_t start = 0;

@@ -39,6 +39,7 @@ struct Options {
     // The client's version check: "none" (up to date), "optional" or
     // "forced".
     std::string client_upgrade = "none";
+    bool trade_always_open = false;  // --trade-hours always
     bool help = false;
 };
 

@@ -59,6 +59,14 @@ struct TradeResult {
     bool ok = true;
     int32_t code = 0;  // failures
     std::string text;  // after "0|" or "1|<code>|"
+    // The text is the whole answer: nothing is put in front of it.
+    bool raw = false;
+    // What becomes of the call: answered, never answered (the connection
+    // stays), or the connection ends unanswered.
+    enum class Then { kAnswer, kDrop, kClose };
+    Then then = Then::kAnswer;
+    // The answer (or the end) comes this many milliseconds later.
+    int delay_ms = 0;
 };
 
 using TradeHandler = std::function<TradeResult(const TradeCall&)>;
@@ -92,7 +100,9 @@ private:
                bool encipher, bool close);
     std::string Touch();
     std::string Shake(Peer& peer, const std::string& text, std::string* session_key);
-    std::string Trade(Connection& conn, Peer& peer, const std::string& text);
+    TradeResult Trade(Connection& conn, Peer& peer, const std::string& text, std::string* answer);
+    void FinishTrade(Connection& conn, const Request& request, const TradeResult& result,
+                     const std::string& answer, bool close);
     std::string Status(int32_t code, const std::string& rest) const;
 
     Http5xConfig config_;

@@ -1,0 +1,269 @@
+// The trade service over 5X-over-HTTP: classic request texts sent by a raw
+// client under triple DES, answers checked byte for byte and as tables;
+// orders, cancels and lists; an account kept across a restart; the
+// controls.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <filesystem>
+#include <map>
+
+#include "clock.h"
+#include "loopback/http5x.h"
+#include "loopback/trade_sim.h"
+#include "scoped_time_zone.h"
+#include "temp_folder.h"
+#include "trade_client.h"
+
+using namespace tradeclient;
+
+namespace {
+
+// 2026-12-15 10:00 in UTC+8: the market trades.
+int64_t TradingMorningWall() {
+    struct tm t {};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 15;
+    t.tm_hour = 2;
+    return static_cast<int64_t>(timegm(&t)) * 1000;
+}
+
+class TradeServiceTest : public ::testing::Test {
+protected:
+    TradeServiceTest() : clock_(TradingMorningWall()), scoped_(&clock_), model_(7) {
+        for (const loopback::Security& s : model_.securities()) {
+            if (s.index) continue;
+            if (s.market == loopback::kMarketShanghai && shanghai_.empty()) shanghai_ = s.code;
+        }
+    }
+
+    void SetUp() override { StartServer(); }
+
+    void StartServer() {
+        loopback::TradeSimConfig config;
+        config.data_folder = folder_.Path();
+        sim_ = std::make_unique<loopback::TradeSim>(config, model_);
+        ASSERT_TRUE(sim_->Load());
+        loopback::Http5xConfig http;
+        http.data_folder = folder_.Path();
+        server_ = std::make_unique<loopback::Http5xServer>(http);
+        sim_->Register(*server_);
+        ASSERT_TRUE(server_->Start());
+        client_ = std::make_unique<TradeClient>(server_->port());
+    }
+
+    void StopServer() {
+        client_.reset();
+        server_.reset();
+        sim_.reset();
+    }
+
+    // One call on the test's connection; the answer in UTF-8.
+    std::string Call(uint32_t function, const std::string& fields,
+                     const std::string& password = "loopback") {
+        return client_->Call(function, fields, password);
+    }
+
+    ScopedTimeZone zone_{"CST-8"};
+    clib::ManualClock clock_;
+    clib::ScopedClock scoped_;
+    TempFolder folder_;
+    loopback::MarketModel model_;
+    std::string shanghai_;
+    std::unique_ptr<loopback::TradeSim> sim_;
+    std::unique_ptr<loopback::Http5xServer> server_;
+    std::unique_ptr<TradeClient> client_;
+};
+
+TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
+    const loopback::SimAccount expected = loopback::SimAccount::Open("loopback", {});
+    client_->Send(100, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F1206=20&");
+    EXPECT_EQ(client_->Receive().second,
+              WireGbk("0|1|\r\n"
+                      "F120|客户号|0|F121|资金账号|0|F122|客户姓名|0|F149|提示信息|0|"
+                      "F1212|营业部代码|1|F110|委托方式|1|F125|账号类别|1|F1290|风险标志|1|"
+                      "F281|信用标志|1|F580|港股通标志|1|F500|期货标志|1|F1224|账户类型|1|\r\n"
+                      "loopback|" +
+                      expected.fund_account() + "|模拟客户|欢迎使用模拟交易|1|7|1|0|0|0|0|0|\r\n"));
+
+    client_->Send(1122, "F120=loopback&F123=loopback&F1292=x&F134=loopback&F125=1&F110=0&F361=1&");
+    EXPECT_EQ(client_->Receive().second,
+              WireGbk("0|3|\r\n"
+                      "F123|股东代码|0|F124|股东姓名|0|F125|市场类别|0|F121|资金账号|0|"
+                      "F173|席位代码|0|F116|特殊标志|1|F281|信用标志|1|F1217|备注|1|\r\n" +
+                      expected.ShareholderOf(1) + "|模拟客户|1|" + expected.fund_account() +
+                      "|12345|0|0||\r\n" + expected.ShareholderOf(0) + "|模拟客户|0|" +
+                      expected.fund_account() + "|123456|0|0||\r\n" + expected.ShareholderOf(40) +
+                      "|模拟客户|40|" + expected.fund_account() + "|123456|0|0||\r\n"));
+    // Without the Hong Kong connect flag, two accounts.
+    EXPECT_EQ(ReadReply(Call(1122, "F110=0&")).rows.size(), 2u);
+
+    // Wrong passwords and unknown logins are refused on every function.
+    for (uint32_t function : {100u, 104u, 1114u, 202u}) {
+        client_->Send(function, "F120=loopback&F134=wrong&");
+        EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|")) << function;
+    }
+    client_->Send(104, "F120=nobody&F134=loopback&");
+    EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|"));
+    EXPECT_EQ(Call(624, "F110=0&"), "E|-170|非信用账户,不能办理融资融券业务|");
+}
+
+TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
+    const std::optional<loopback::SimQuote> q = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(q.has_value());
+    const std::string up = loopback::SimMoney(q->limit_up);
+    const std::string down = loopback::SimMoney(q->limit_down);
+
+    // A buy at the upper limit crosses at once and fills at the latest
+    // price (the best level holds at least a lot).
+    const ReplyTable buy = ReadReply(Call(
+        202, "F123=&F130=0&F140=" + shanghai_ + "&F144=100&F145=" + up + "&F133=0&F166=0&F110=0&"));
+    ASSERT_TRUE(buy.ok);
+    EXPECT_EQ(buy.Cell(0, 146), "00000001");
+    EXPECT_EQ(buy.Cell(0, 149), "00000001");
+    const ReplyTable fills =
+        ReadReply(Call(1116, "F110=0&F126=0&F127=0&F1286=&F1287=1&F1288=50&F1289=0&"));
+    ASSERT_EQ(fills.rows.size(), 1u);
+    EXPECT_EQ(fills.Cell(0, 146), "00000001");
+    EXPECT_EQ(fills.Cell(0, 153), loopback::SimMoney(q->last));
+    EXPECT_EQ(fills.Cell(0, 152), "100");
+
+    // A buy at the lower limit waits (the latest price stays above it in
+    // this quote), freezing its cash.
+    ASSERT_GT(q->last, q->limit_down);
+    const ReplyTable resting =
+        ReadReply(Call(202, "F123=&F130=0&F140=" + shanghai_ + "&F144=200&F145=" + down + "&"));
+    ASSERT_TRUE(resting.ok);
+    EXPECT_EQ(resting.Cell(0, 146), "00000002");
+    const ReplyTable funds = ReadReply(Call(104, "F110=0&F113=1&F132=0"));
+    EXPECT_EQ(funds.Cell(0, 161), loopback::SimMoney(q->limit_down * 200));
+    EXPECT_EQ(funds.Cell(0, 300), loopback::SimMoney(1000000000 - q->last * 100));
+
+    ReplyTable orders =
+        ReadReply(Call(1156, "F110=7&F126=0&F127=0&F1286=&F1287=1&F1288=50&F1289=0&"));
+    ASSERT_EQ(orders.rows.size(), 2u);
+    EXPECT_EQ(orders.Cell(0, 147), "已成");
+    EXPECT_EQ(orders.Cell(1, 147), "已报");
+    EXPECT_EQ(orders.Cell(1, 168), "1");
+    EXPECT_EQ(orders.Cell(1, 1289), "2");
+    EXPECT_EQ(ReadReply(Call(506, "F1207=0&F110=0&")).rows.size(), 1u);
+
+    EXPECT_EQ(ReadReply(Call(200, "F140=" + shanghai_ + "&F146=00000002&F145=" + down + "&F113=0&"))
+                  .Cell(0, 149),
+              "撤单成功");
+    EXPECT_EQ(Call(200, "F146=00000002&"), "E|-158|该委托已成交或已撤单,不能撤单|");
+    EXPECT_EQ(Call(200, "F146=00000009&"), "E|-157|委托不存在|");
+    orders = ReadReply(Call(1156, "F110=7&"));
+    EXPECT_EQ(orders.Cell(1, 147), "已撤");
+    EXPECT_EQ(orders.Cell(1, 168), "0");
+
+    // The shares bought today are held but not sellable; paging takes the
+    // rows asked for.
+    const ReplyTable positions =
+        ReadReply(Call(1114, "F110=7&F1286=&F1287=1&F1288=1000&F1289=1000&"));
+    bool found = false;
+    for (size_t r = 0; r < positions.rows.size(); ++r) {
+        if (positions.Cell(r, 140) != shanghai_) continue;
+        found = true;
+        EXPECT_EQ(positions.Cell(r, 200), "1100");
+        EXPECT_EQ(positions.Cell(r, 201), "1000");
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ReadReply(Call(1114, "F1287=2&F1288=1&")).rows.size(), 1u);
+    EXPECT_EQ(ReadReply(Call(110, "F140=" + shanghai_ + "&F130=1&F949=" + up + "&")).Cell(0, 201),
+              "1000");
+    EXPECT_EQ(Call(202, "F130=1&F140=" + shanghai_ + "&F144=1100&F145=" + up + "&"),
+              "E|-151|可用股份不足|");
+    EXPECT_EQ(Call(202, "F130=0&F140=777777&F144=100&F145=1.00&"), "E|-152|证券代码不存在|");
+    const ReplyTable quote = ReadReply(Call(102, "F140=" + shanghai_ + "&F1217=1&F100=1&"));
+    EXPECT_EQ(quote.Cell(0, 949), loopback::SimMoney(q->last));
+    EXPECT_EQ(quote.Cell(0, 930), loopback::SimMoney(q->ask[0]));
+}
+
+TEST_F(TradeServiceTest, AccountOutlivesARestart) {
+    const std::optional<loopback::SimQuote> q = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(q.has_value());
+    ASSERT_TRUE(ReadReply(Call(202, "F130=0&F140=" + shanghai_ + "&F144=300&F145=" +
+                                        loopback::SimMoney(q->limit_down) + "&"))
+                    .ok);
+    const std::string funds = Call(104, "F132=0");
+    StopServer();
+    // One file per login, named so that no login can reach outside the
+    // folder; no temporary file left behind.
+    const std::filesystem::path trade = std::filesystem::path(folder_.Path()) / "trade";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(trade))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"6c6f6f706261636b.txt"});
+
+    StartServer();
+    EXPECT_EQ(Call(104, "F132=0"), funds);
+    const ReplyTable orders = ReadReply(Call(1156, ""));
+    ASSERT_EQ(orders.rows.size(), 1u);
+    EXPECT_EQ(orders.Cell(0, 147), "已报");
+    // Order numbers go on from where they were.
+    EXPECT_EQ(ReadReply(Call(202, "F130=0&F140=" + shanghai_ +
+                                      "&F144=100&F145=" + loopback::SimMoney(q->limit_down) + "&"))
+                  .Cell(0, 146),
+              "00000002");
+}
+
+TEST_F(TradeServiceTest, ControlsDelayDropBreakAndForceErrors) {
+    loopback::TradeControl refuse;
+    refuse.error_code = -66;
+    refuse.error_text = "系统繁忙";
+    sim_->SetControl(104, refuse);
+    EXPECT_EQ(Call(104, "F132=0"), "E|-66|系统繁忙|");
+    EXPECT_TRUE(ReadReply(Call(1114, "")).ok);  // other functions as before
+
+    // A dropped call is never answered: the next answer on the connection is
+    // the next call's.
+    loopback::TradeControl drop;
+    drop.drop = true;
+    sim_->SetControl(1114, drop);
+    client_->Send(1114, "F120=loopback&F134=loopback&");
+    const uint32_t next = client_->Send(1116, "F120=loopback&F134=loopback&");
+    EXPECT_EQ(client_->Receive().first, next);
+
+    loopback::TradeControl delay;
+    delay.delay_ms = 50;
+    sim_->SetControl(0, delay);
+    EXPECT_TRUE(ReadReply(Call(1156, "")).ok);
+
+    loopback::TradeControl cut;
+    cut.close = true;
+    sim_->SetControl(202, cut);
+    client_->Send(202, "F120=loopback&F134=loopback&F130=0&F140=" + shanghai_ + "&F144=100&");
+    EXPECT_TRUE(client_->socket().ClosedByServer());
+
+    sim_->ClearControls();
+    client_ = std::make_unique<TradeClient>(server_->port());
+    EXPECT_TRUE(ReadReply(Call(104, "F132=0")).ok);
+    // The cut order was never taken.
+    EXPECT_TRUE(ReadReply(Call(1156, "")).rows.empty());
+}
+
+TEST_F(TradeServiceTest, PasswordChangesAndBankTransfers) {
+    // Trade password: the common fields carry the stored one, then the old.
+    EXPECT_EQ(Call(106, "F120=loopback&F110=0&F134=bad&F136=new-pass&"), "E|-51|账号或密码错误|");
+    EXPECT_TRUE(ReadReply(Call(106, "F120=loopback&F110=0&F134=loopback&F136=new-pass&")).ok);
+    EXPECT_EQ(Call(104, "F132=0"), "E|-51|账号或密码错误|");
+    EXPECT_TRUE(ReadReply(Call(104, "F132=0", "new-pass")).ok);
+
+    // Fund password: none at first, then the one set.
+    EXPECT_TRUE(ReadReply(Call(108, "F135=&F137=135790&", "new-pass")).ok);
+    EXPECT_EQ(Call(900, "F135=000000&F1108=1&F1107=100.00&F132=0&F113=0&", "new-pass"),
+              "E|-51|账号或密码错误|");
+    const ReplyTable in =
+        ReadReply(Call(900, "F135=135790&F1108=1&F1107=100.00&F132=0&", "new-pass"));
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(ReadReply(Call(904, "F135=135790&", "new-pass")).Cell(0, 300), "499900.00");
+    EXPECT_EQ(Call(900, "F135=135790&F1108=2&F1107=99999999.00&", "new-pass"),
+              "E|-160|转账金额错误或余额不足|");
+    EXPECT_EQ(ReadReply(Call(922, "", "new-pass")).rows.size(), 1u);
+    sim_->SetRiskRating("3");
+    EXPECT_EQ(ReadReply(Call(140, "F110=0&F113=0&", "new-pass")).Cell(0, 1223), "3");
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// A simulated brokerage account of the loopback server's trade service: a
+// customer with one fund account (cash in renminbi) and a Shanghai, a
+// Shenzhen and a Hong Kong shareholder account, holdings, limit orders and
+// their fills. Pure logic: no sockets and no files; time comes from the
+// clock seam and prices from the market given to each call, so a test
+// drives it with a table of quotes and a manual clock.
+//
+// Money and prices are whole thousandths of a yuan ("milli"). Orders go in
+// lots of 100 shares (a sell may also close out an odd remainder) at whole
+// price steps (0.01 for Shanghai and Shenzhen; the Hong Kong step table for
+// Hong Kong); a buy freezes its remaining quantity times its price in
+// cash, a sell freezes its remaining shares. An open order fills when the
+// market's latest price reaches its limit (a buy at or below, a sell at or
+// above), at that latest price, at most the opposite best level's volume
+// per market tick, so a large order fills in parts. Shares bought today
+// can be sold from the next trading day on (T+1); orders still open when a
+// new day begins lapse and free what they froze.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace loopback {
+
+// Shareholder account kinds (the market codes of the trade replies).
+constexpr int kSimShenzhen = 0;
+constexpr int kSimShanghai = 1;
+constexpr int kSimHongKong = 40;
+
+constexpr int64_t kSimLot = 100;
+
+// One security's quote as the account needs it.
+struct SimQuote {
+    int kind = kSimShanghai;  // kSimShenzhen, kSimShanghai or kSimHongKong
+    std::string code;
+    std::string name;  // UTF-8
+    int decimals = 2;
+    int64_t last = 0;        // latest price
+    int64_t close = 0;       // previous close
+    int64_t limit_up = 0;    // 0: no limit
+    int64_t limit_down = 0;  // 0: no limit
+    int64_t bid[5] = {};
+    int64_t ask[5] = {};
+    int64_t bid_volume[5] = {};
+    int64_t ask_volume[5] = {};
+    uint64_t tick = 0;  // changes whenever the quote moves
+    bool open = true;   // the market trades now
+};
+
+// Finds a security by code; kind -1 when the caller does not know its
+// market.
+using SimMarket = std::function<std::optional<SimQuote>(const std::string& code, int kind)>;
+
+enum class SimSide { kBuy = 0, kSell = 1 };
+
+enum class SimOrderState {
+    kReported,       // 已报: open, nothing filled
+    kPartial,        // 部成: open, partly filled
+    kFilled,         // 已成
+    kCancelled,      // 已撤: cancelled (or lapsed) with nothing filled
+    kPartCancelled,  // 部撤: cancelled (or lapsed) after a partial fill
+};
+
+const char* SimStateText(SimOrderState state);  // UTF-8, as brokers show it
+
+struct SimOrder {
+    std::string number;  // eight digits
+    uint32_t date = 0;   // YYYYMMDD
+    uint32_t time = 0;   // HHMMSS
+    int kind = kSimShanghai;
+    std::string code;
+    std::string name;
+    SimSide side = SimSide::kBuy;
+    int64_t price = 0;  // limit
+    int64_t quantity = 0;
+    int64_t filled = 0;
+    int64_t filled_amount = 0;  // sum of price x quantity of its fills
+    int64_t cancelled = 0;
+    SimOrderState state = SimOrderState::kReported;
+    uint64_t last_tick = 0;  // the market tick its last fill check saw
+    bool checked = false;    // last_tick holds a tick
+
+    bool open() const {
+        return state == SimOrderState::kReported || state == SimOrderState::kPartial;
+    }
+    int64_t remaining() const { return quantity - filled - cancelled; }
+};
+
+struct SimFill {
+    std::string number;  // eight digits
+    std::string order;
+    uint32_t date = 0;
+    uint32_t time = 0;
+    int kind = kSimShanghai;
+    std::string code;
+    std::string name;
+    SimSide side = SimSide::kBuy;
+    int64_t price = 0;
+    int64_t quantity = 0;
+};
+
+struct SimHolding {
+    int kind = kSimShanghai;
+    std::string code;
+    std::string name;
+    int64_t quantity = 0;
+    int64_t bought_today = 0;  // not sellable before the next day
+    int64_t cost = 0;          // what the quantity held cost in total
+};
+
+// A refusal as the user meets it: the code and text of the reply.
+struct SimRefusal {
+    int code = 0;
+    std::string text;  // UTF-8
+};
+
+// The refusals (codes are the server's own).
+namespace sim_refusal {
+SimRefusal WrongPassword();
+SimRefusal InsufficientFunds();
+SimRefusal InsufficientShares();
+SimRefusal UnknownCode();
+SimRefusal OutsideLimits();
+SimRefusal MarketClosed();
+SimRefusal BadQuantity();
+SimRefusal BadPriceStep();
+SimRefusal UnknownOrder();
+SimRefusal NotCancellable();
+SimRefusal UnknownShareholder();
+SimRefusal BadAmount();
+SimRefusal NotMargin();
+}  // namespace sim_refusal
+
+// The outcome of a call that may be refused.
+template <typename T>
+struct SimResult {
+    std::optional<T> value;
+    SimRefusal refusal;
+    bool ok() const { return value.has_value(); }
+};
+
+struct SimShareholder {
+    int kind = kSimShanghai;
+    std::string code;
+};
+
+struct SimFunds {
+    int64_t balance = 0;       // cash
+    int64_t frozen = 0;        // frozen for open buys
+    int64_t available = 0;     // balance - frozen
+    int64_t withdrawable = 0;  // available less today's sell proceeds
+    int64_t market_value = 0;  // holdings at the latest prices
+    int64_t profit = 0;        // market value - cost
+    int64_t total = 0;         // balance + market value
+};
+
+struct SimPosition {
+    SimHolding holding;
+    int64_t available = 0;  // sellable now
+    int64_t price = 0;      // latest price (cost price when unquoted)
+    int64_t market_value = 0;
+    int64_t profit = 0;
+};
+
+class SimAccount {
+public:
+    SimAccount() = default;
+    // A new account: its customer and account numbers derive from the
+    // login name; cash 1,000,000.00, bank balance 500,000.00, the given
+    // holdings (bought before today, so sellable).
+    static SimAccount Open(const std::string& login, const std::vector<SimHolding>& holdings);
+
+    const std::string& login() const { return login_; }
+    std::string customer() const { return login_; }
+    const std::string& fund_account() const { return fund_account_; }
+    const std::vector<SimShareholder>& shareholders() const { return shareholders_; }
+    // The shareholder code of a market kind; empty when none.
+    std::string ShareholderOf(int kind) const;
+
+    // Brings the account to the clock's time: a new day lapses yesterday's
+    // open orders and makes today's purchases sellable; then every open
+    // order is checked against the market.
+    void Update(const SimMarket& market);
+
+    SimResult<SimOrder> Place(const SimMarket& market, const std::string& shareholder,
+                              const std::string& code, int kind, SimSide side, int64_t price,
+                              int64_t quantity);
+    SimResult<SimOrder> Cancel(const SimMarket& market, const std::string& number);
+
+    SimFunds Funds(const SimMarket& market) const;
+    std::vector<SimPosition> Positions(const SimMarket& market) const;
+    // The largest quantity an order at the price could have now (buys: what
+    // the available cash pays in whole lots; sells: the sellable shares).
+    SimResult<int64_t> MaxQuantity(const SimMarket& market, const std::string& code, int kind,
+                                   SimSide side, int64_t price) const;
+    int64_t Sellable(const std::string& code, int kind) const;
+
+    // Orders and fills of the dates from..to (YYYYMMDD; 0 for both: today).
+    std::vector<SimOrder> Orders(uint32_t from, uint32_t to) const;
+    std::vector<SimFill> Fills(uint32_t from, uint32_t to) const;
+    const std::vector<SimHolding>& holdings() const { return holdings_; }
+
+    // Bank transfers: to the securities account (in) or out of it.
+    SimResult<int64_t> TransferIn(int64_t amount);
+    SimResult<int64_t> TransferOut(int64_t amount, const SimMarket& market);
+    int64_t bank_balance() const { return bank_; }
+
+    // The fund password (set by a change; none at first, when any text
+    // passes); stored salted and hashed.
+    bool CheckFundPassword(const std::string& password) const;
+    void SetFundPassword(const std::string& password);
+
+    // Text form for the data folder, and back; nothing when the text is
+    // not one.
+    std::string Serialize() const;
+    static std::optional<SimAccount> Parse(const std::string& text);
+
+    uint32_t date() const { return date_; }
+
+private:
+    friend struct SimMatcher;
+    void RollTo(uint32_t today);
+    int64_t FrozenCash() const;
+    int64_t FrozenShares(const std::string& code, int kind) const;
+    SimHolding* FindHolding(const std::string& code, int kind);
+    const SimHolding* FindHolding(const std::string& code, int kind) const;
+    void CheckOrder(SimOrder& order, const SimQuote& quote);
+    std::string NextNumber(uint32_t* counter);
+
+    std::string login_;
+    std::string fund_account_;
+    std::vector<SimShareholder> shareholders_;
+    uint32_t date_ = 0;  // the trading day the state belongs to
+    int64_t cash_ = 0;
+    int64_t bank_ = 0;
+    int64_t sold_today_ = 0;  // sell proceeds of today
+    uint32_t next_order_ = 1;
+    uint32_t next_fill_ = 1;
+    std::string fund_salt_, fund_digest_;
+    std::vector<SimHolding> holdings_;
+    std::vector<SimOrder> orders_;
+    std::vector<SimFill> fills_;
+};
+
+// Local calendar of the clock seam: YYYYMMDD and HHMMSS.
+uint32_t SimToday();
+uint32_t SimNowTime();
+// Whether a market kind trades at a local HHMMSS time.
+bool SimMarketOpen(int kind, uint32_t hhmmss);
+// The Hong Kong price step (milli) at a price.
+int64_t SimHongKongStep(int64_t price);
+// Prices and amounts as texts with the decimals given, and back (-1 when
+// the text is not a non-negative decimal number).
+std::string SimMoney(int64_t milli, int decimals = 2);
+int64_t SimParseMilli(const std::string& text);
+
+}  // namespace loopback

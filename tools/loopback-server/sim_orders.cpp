@@ -1,0 +1,172 @@
+// The simulated account's orders: the checks an order passes, the freeze it
+// makes (derived from the open orders), its fills against the market and
+// its cancellation.
+#include <algorithm>
+
+#include "loopback/sim_account.h"
+
+namespace loopback {
+
+SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string& shareholder,
+                                      const std::string& code, int kind, SimSide side,
+                                      int64_t price, int64_t quantity) {
+    SimResult<SimOrder> r;
+    RollTo(SimToday());
+    const std::optional<SimQuote> q = market(code, kind);
+    if (!q) {
+        r.refusal = sim_refusal::UnknownCode();
+        return r;
+    }
+    // The shareholder account must be the customer's own of that market.
+    if (!shareholder.empty() && shareholder != ShareholderOf(q->kind)) {
+        r.refusal = sim_refusal::UnknownShareholder();
+        return r;
+    }
+    if (!q->open) {
+        r.refusal = sim_refusal::MarketClosed();
+        return r;
+    }
+    const int64_t step = q->kind == kSimHongKong ? SimHongKongStep(price)
+                         : q->decimals >= 3      ? 1
+                                                 : 10;
+    if (price <= 0 || price % step != 0) {
+        r.refusal = sim_refusal::BadPriceStep();
+        return r;
+    }
+    if ((q->limit_up > 0 && price > q->limit_up) || (q->limit_down > 0 && price < q->limit_down)) {
+        r.refusal = sim_refusal::OutsideLimits();
+        return r;
+    }
+    if (side == SimSide::kBuy) {
+        if (quantity <= 0 || quantity % kSimLot != 0) {
+            r.refusal = sim_refusal::BadQuantity();
+            return r;
+        }
+        if (price * quantity > cash_ - FrozenCash()) {
+            r.refusal = sim_refusal::InsufficientFunds();
+            return r;
+        }
+    } else {
+        const int64_t sellable = Sellable(q->code, q->kind);
+        if (quantity <= 0 || quantity > sellable) {
+            r.refusal =
+                quantity <= 0 ? sim_refusal::BadQuantity() : sim_refusal::InsufficientShares();
+            return r;
+        }
+        // Whole lots, or an odd remainder sold out at once.
+        if (quantity % kSimLot != 0 && quantity != sellable) {
+            r.refusal = sim_refusal::BadQuantity();
+            return r;
+        }
+    }
+    SimOrder o;
+    o.number = NextNumber(&next_order_);
+    o.date = date_;
+    o.time = SimNowTime();
+    o.kind = q->kind;
+    o.code = q->code;
+    o.name = q->name;
+    o.side = side;
+    o.price = price;
+    o.quantity = quantity;
+    orders_.push_back(o);
+    CheckOrder(orders_.back(), *q);
+    r.value = orders_.back();
+    return r;
+}
+
+SimResult<SimOrder> SimAccount::Cancel(const SimMarket& market, const std::string& number) {
+    SimResult<SimOrder> r;
+    // Fills the market brought so far come first: a filled order is no
+    // longer cancellable.
+    Update(market);
+    for (SimOrder& o : orders_) {
+        if (o.number != number) continue;
+        if (!o.open()) {
+            r.refusal = sim_refusal::NotCancellable();
+            return r;
+        }
+        o.cancelled = o.quantity - o.filled;
+        o.state = o.filled > 0 ? SimOrderState::kPartCancelled : SimOrderState::kCancelled;
+        r.value = o;
+        return r;
+    }
+    r.refusal = sim_refusal::UnknownOrder();
+    return r;
+}
+
+void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
+    if (!o.open() || !q.open || q.last <= 0) return;
+    // One look per market tick: the volume at the best level is what one
+    // tick can take.
+    if (o.checked && o.last_tick == q.tick) return;
+    o.checked = true;
+    o.last_tick = q.tick;
+    const bool buy = o.side == SimSide::kBuy;
+    if (buy ? q.last > o.price : q.last < o.price) return;
+    const int64_t level = buy ? q.ask_volume[0] : q.bid_volume[0];
+    int64_t quantity = std::min(o.remaining(), level);
+    // Whole lots, unless the order's odd remainder is what is left.
+    if (quantity < o.remaining()) quantity -= quantity % kSimLot;
+    if (quantity <= 0) return;
+    const int64_t amount = quantity * q.last;
+    SimHolding* h = FindHolding(o.code, o.kind);
+    if (buy) {
+        cash_ -= amount;
+        if (h == nullptr) {
+            holdings_.push_back(SimHolding{o.kind, o.code, o.name, 0, 0, 0});
+            h = &holdings_.back();
+        }
+        h->quantity += quantity;
+        h->bought_today += quantity;
+        h->cost += amount;
+    } else {
+        cash_ += amount;
+        sold_today_ += amount;
+        if (h != nullptr) {
+            // The cost goes down in proportion to the shares sold.
+            h->cost -= h->quantity > 0 ? h->cost * quantity / h->quantity : 0;
+            h->quantity -= quantity;
+            if (h->quantity <= 0) holdings_.erase(holdings_.begin() + (h - holdings_.data()));
+        }
+    }
+    o.filled += quantity;
+    o.filled_amount += amount;
+    o.state = o.remaining() == 0 ? SimOrderState::kFilled : SimOrderState::kPartial;
+    SimFill f;
+    f.number = NextNumber(&next_fill_);
+    f.order = o.number;
+    f.date = date_;
+    f.time = SimNowTime();
+    f.kind = o.kind;
+    f.code = o.code;
+    f.name = o.name;
+    f.side = o.side;
+    f.price = q.last;
+    f.quantity = quantity;
+    fills_.push_back(f);
+}
+
+SimResult<int64_t> SimAccount::MaxQuantity(const SimMarket& market, const std::string& code,
+                                           int kind, SimSide side, int64_t price) const {
+    SimResult<int64_t> r;
+    const std::optional<SimQuote> q = market(code, kind);
+    if (!q) {
+        r.refusal = sim_refusal::UnknownCode();
+        return r;
+    }
+    if (side == SimSide::kSell) {
+        r.value = Sellable(q->code, q->kind);
+        return r;
+    }
+    if (price <= 0) price = q->last > 0 ? q->last : q->close;
+    if (price <= 0) {
+        r.value = 0;
+        return r;
+    }
+    const int64_t lots = (cash_ - FrozenCash()) / (price * kSimLot);
+    r.value = std::max<int64_t>(0, lots) * kSimLot;
+    return r;
+}
+
+}  // namespace loopback

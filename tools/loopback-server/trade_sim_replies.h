@@ -1,0 +1,45 @@
+// The trade service's reply tables: the classic text form and the answers
+// of the account functions (trade_sim_replies.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "loopback/http5x.h"
+#include "loopback/sim_account.h"
+
+namespace loopback {
+
+struct TradeColumn {
+    int field = 0;
+    const char* title = "";  // UTF-8
+    bool hidden = false;
+};
+
+// A success table: "0|<rows>|", the header and the rows, each line ended
+// by "\r\n" (UTF-8 until the service converts the whole answer).
+struct TradeTable {
+    std::vector<TradeColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string Text() const;
+};
+
+// "E|<code>|<message>|".
+std::string TradeRefusalText(int code, const std::string& message);
+TradeResult TradeTableResult(const TradeTable& table);
+TradeResult TradeRefusal(const SimRefusal& refusal);
+
+// One call on a logged-in account: the request text (UTF-8) and what it
+// works on.
+struct TradeRequest {
+    uint32_t function = 0;
+    const std::string& text;
+    SimAccount& account;
+    const SimMarket& market;
+};
+
+// The answer of an account function; false when the function is not one.
+bool TradeAccountReply(const TradeRequest& request, TradeResult* result);
+
+}  // namespace loopback
