@@ -1,0 +1,259 @@
+// The classic trade data object against the loopback server's simulated
+// brokerage account over the real session stack: log in, read the
+// shareholder accounts, funds and positions, place a limit order and see it
+// fill once the market moves past it, cancel another, and meet the
+// refusals a user meets.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "bridge_rig.h"
+#include "clock/clock.h"
+#include "loopback/trade_sim.h"
+#include "real_core.h"
+#include "scoped_time_zone.h"
+#include "trade_data_object.h"
+#include "trade_display_helpers.h"
+#include "wait_until.h"
+
+namespace {
+
+using platform::Value;
+using trade::TradeFields;
+
+// 2026-12-15 10:00 in UTC+8: the market trades.
+int64_t TradingMorningWall() {
+    struct tm t {};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 15;
+    t.tm_hour = 2;
+    return static_cast<int64_t>(timegm(&t)) * 1000;
+}
+
+std::string Price(double price) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f", price);
+    return text;
+}
+
+// Keeps the table of each answer under the function it answers.
+class Requester : public trade::asyncrecv {
+public:
+    explicit Requester(trade::EGetData* pData) : m_pData(pData) {}
+    void OnAnswer(const Value& answer, const Value& param) {
+        m_pData->ProcessResultDict(int32_t(param.IntegerValue()), answer, this);
+    }
+    bool OnReceiveData(int32_t nReqIndex, trade::ParseRecv& parser) override {
+        tables[nReqIndex] = parser;
+        return true;
+    }
+    std::map<int32_t, trade::ParseRecv> tables;
+
+private:
+    trade::EGetData* m_pData;
+};
+
+class TradeAccountMilestone : public ::testing::Test {
+protected:
+    TradeAccountMilestone()
+        : m_clock(TradingMorningWall()),
+          m_scoped(&m_clock),
+          m_model(7),
+          m_core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/") {}
+
+    void SetUp() override {
+        loopback::TradeSimConfig config;
+        config.data_folder = m_core.dir.Path() + "/srv5x";
+        m_sim = std::make_unique<loopback::TradeSim>(config, m_model);
+        ASSERT_TRUE(m_sim->Load());
+        m_sim->Register(*m_core.server5x);
+        ASSERT_TRUE(m_core.StartServer());
+        ASSERT_TRUE(m_bridge->Init("3.07"));
+        ASSERT_TRUE(m_bridge->ConnectSession(3, bridgetest::ConnectionTo(m_connection), "102"));
+        ASSERT_TRUE(Wait([&] { return !m_connection->connections.empty(); }));
+        ASSERT_TRUE(m_connection->connections[0].IsNull());
+        m_data = std::make_shared<trade::EGetData>(m_bridge.get());
+        m_requester = std::make_shared<Requester>(m_data.get());
+    }
+    void TearDown() override {
+        m_bridge->JYQuit(3);
+        platform::RunLoop::Main().RunDue();
+    }
+
+    // The main run loop takes the answers; the clock seam stands still, so
+    // the bound is real time.
+    bool Wait(const std::function<bool()>& done) {
+        return testsupport::WaitUntil([&] {
+            platform::RunLoop::Main().RunDue();
+            return done();
+        });
+    }
+    // One request and its table.
+    const trade::ParseRecv& Call(uint32_t function, const TradeFields& fields = {}) {
+        m_requester->tables.erase(int32_t(function));
+        EXPECT_NE(0, m_data->sendJyReq(Value(int64_t(function)), function, m_requester,
+                                       platform::Operation2(&Requester::OnAnswer), fields));
+        EXPECT_TRUE(Wait([&] { return m_requester->tables.count(int32_t(function)) != 0; }));
+        return m_requester->tables[int32_t(function)];
+    }
+    void LogIn(const std::string& password) {
+        trade::ActiveTradeAccount login;
+        login.account = "loopback";
+        login.branchId = "1";
+        m_data->OnTradeLoginSucceeded(login, password);
+    }
+    TradeFields Order(const std::string& gddm, int side, const std::string& code, int quantity,
+                      double price) {
+        TradeFields fields;
+        fields.Add(123, gddm)
+            .Add(130, side)
+            .Add(140, code)
+            .Add(144, quantity)
+            .Add(145, Price(price));
+        return fields;
+    }
+
+    ScopedTimeZone m_zone{"CST-8"};
+    clib::ManualClock m_clock;
+    clib::ScopedClock m_scoped;
+    loopback::MarketModel m_model;
+    realcore::Core m_core;
+    std::unique_ptr<loopback::TradeSim> m_sim;
+    SessionMgr m_mgr{&m_core};
+    std::shared_ptr<SessionMgrBridge> m_bridge = SessionMgrBridge::Create(&m_mgr);
+    std::shared_ptr<bridgetest::Requester> m_connection = std::make_shared<bridgetest::Requester>();
+    std::shared_ptr<trade::EGetData> m_data;
+    std::shared_ptr<Requester> m_requester;
+};
+
+TEST_F(TradeAccountMilestone, LogInReadTheAccountOrderFillAndCancel) {
+    LogIn("loopback");
+    const trade::ParseRecv& login = Call(100);
+    ASSERT_TRUE(login.bsucflag) << login.psErrorNum << " " << login.psErrorData;
+    const std::string fundAccount = login.getFieldData(0, 121);
+    ASSERT_FALSE(fundAccount.empty());
+    m_data->clientinfos->m_zjzh = fundAccount;
+
+    const trade::ParseRecv& holders = Call(1122);
+    ASSERT_TRUE(holders.bsucflag) << holders.psErrorData;
+    std::string shanghai;
+    for (int row = 0; row < holders.nrownum; ++row) {
+        if (holders.getFieldData(row, 125) == "1") shanghai = holders.getFieldData(row, 123);
+    }
+    ASSERT_FALSE(shanghai.empty());
+
+    const trade::ParseRecv& funds = Call(104);
+    ASSERT_TRUE(funds.bsucflag) << funds.psErrorData;
+    EXPECT_EQ(funds.getFieldData(0, 301), "1000000.00");
+
+    const trade::ParseRecv& positions = Call(1114);
+    ASSERT_TRUE(positions.bsucflag) << positions.psErrorData;
+    EXPECT_EQ(positions.nrownum, 3);
+
+    // A Shanghai security and the day's limits.
+    const loopback::Security* pSecurity = nullptr;
+    for (const loopback::Security& s : m_model.securities()) {
+        if (!s.index && s.market == 1) {
+            pSecurity = &s;
+            break;
+        }
+    }
+    ASSERT_NE(pSecurity, nullptr);
+    const loopback::Quote quote = m_model.QuoteNow(*pSecurity);
+    const double upper = std::floor(quote.close * 1.1 * 100 + 1e-6) / 100;
+    const double lower = std::ceil(quote.close * 0.9 * 100 - 1e-6) / 100;
+    m_data->inputSave.accoutType = 1;
+
+    // A buy at the upper limit fills once the market moves; one at the lower
+    // limit waits and is cancelled.
+    const trade::ParseRecv& filled = Call(202, Order(shanghai, 0, pSecurity->code, 100, upper));
+    ASSERT_TRUE(filled.bsucflag) << filled.psErrorNum << " " << filled.psErrorData;
+    const std::string fillingOrder = filled.getFieldData(0, 146);
+    EXPECT_EQ(fillingOrder.size(), 8u);
+    const trade::ParseRecv& waiting = Call(202, Order(shanghai, 0, pSecurity->code, 100, lower));
+    ASSERT_TRUE(waiting.bsucflag) << waiting.psErrorNum << " " << waiting.psErrorData;
+    const std::string waitingOrder = waiting.getFieldData(0, 146);
+    const trade::ParseRecv& cancelled = Call(200, TradeFields{}.Add(146, waitingOrder));
+    ASSERT_TRUE(cancelled.bsucflag) << cancelled.psErrorData;
+
+    m_clock.Advance(61 * 1000);  // two ticks of the market
+    const trade::ParseRecv& orders = Call(1156);
+    ASSERT_TRUE(orders.bsucflag) << orders.psErrorData;
+    std::map<std::string, std::string> states;
+    for (int row = 0; row < orders.nrownum; ++row) {
+        states[orders.getFieldData(row, 146)] = orders.getFieldData(row, 147);
+    }
+    EXPECT_EQ(states[fillingOrder], "已成");
+    EXPECT_EQ(states[waitingOrder], "已撤");
+    const trade::ParseRecv& after = Call(1114);
+    EXPECT_EQ(trade::GetKmsl3(&after, pSecurity->code) != "0", true);
+}
+
+// A refused call is the last answer its session gives here (the 5X session
+// answers nothing after a server's refusal), so each refusal has a session
+// of its own.
+struct Refusal {
+    const char* name;
+    int side;  // -1: a login with a wrong password
+    int quantity;
+    const char* code;    // empty: a security the account holds
+    double priceFactor;  // of the upper limit
+    const char* errorCode;
+    const char* message;
+};
+
+class TradeRefusalMilestone : public TradeAccountMilestone,
+                              public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(TradeRefusalMilestone, ComesBackAsTheErrorTriple) {
+    const Refusal& c = GetParam();
+    LogIn(c.side < 0 ? "wrong" : "loopback");
+    const trade::ParseRecv* pTable = &Call(100);
+    if (c.side >= 0) {
+        ASSERT_TRUE(pTable->bsucflag) << pTable->psErrorData;
+        const trade::ParseRecv& holders = Call(1122);
+        std::string shanghai;
+        for (int row = 0; row < holders.nrownum; ++row) {
+            if (holders.getFieldData(row, 125) == "1") shanghai = holders.getFieldData(row, 123);
+        }
+        const trade::ParseRecv& positions = Call(1114);
+        std::string held;
+        for (int row = 0; row < positions.nrownum; ++row) {
+            if (positions.getFieldData(row, 123) == shanghai)
+                held = positions.getFieldData(row, 140);
+        }
+        ASSERT_FALSE(held.empty());
+        const loopback::Security* pSecurity = m_model.Find(1, held);
+        ASSERT_NE(pSecurity, nullptr);
+        const double upper =
+            std::floor(m_model.QuoteNow(*pSecurity).close * 1.1 * 100 + 1e-6) / 100;
+        m_data->inputSave.accoutType = 1;
+        const std::string code = *c.code != '\0' ? c.code : held;
+        pTable = &Call(202, Order(shanghai, c.side, code, c.quantity, upper * c.priceFactor));
+    }
+    EXPECT_FALSE(pTable->bsucflag);
+    EXPECT_EQ(pTable->psErrorNum, c.errorCode);
+    // The 5X session hands the server's message on with its closing "|".
+    EXPECT_EQ(pTable->psErrorData.rfind(c.message, 0), 0u) << pTable->psErrorData;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, TradeRefusalMilestone,
+    ::testing::Values(Refusal{"wrong password", -1, 0, "", 1, "-51", "账号或密码错误"},
+                      Refusal{"funds", 0, 10000000, "", 1, "-150", "可用资金不足"},
+                      Refusal{"shares", 1, 100000, "", 1, "-151", "可用股份不足"},
+                      Refusal{"unknown code", 0, 100, "609999", 1, "-152", "证券代码不存在"},
+                      Refusal{"price outside the limits", 0, 100, "", 2, "-153",
+                              "委托价格超出涨跌停价格范围"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) {
+            if (ch == ' ') ch = '_';
+        }
+        return name;
+    });
+
+}  // namespace
