@@ -347,3 +347,21 @@ TEST_F(TradeServiceTest, PasswordChangesAndBankTransfers) {
 }
 
 }  // namespace
+
+// The client percent-encodes "&", "=", "%", CR and LF inside values; the
+// service reads them back whole, and leaves a "%" that starts no escape.
+TEST(TradeRequestFields, ValuesArePercentDecoded) {
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"F120=1&F134=pw%26%3D%251&X=1", "pw&=%1"},
+        {"F134=a%0D%0Ab", "a\r\nb"},
+        {"F134=100%", "100%"},
+        {"F134=%2", "%2"},
+        {"F134=%zz", "%zz"},
+        {"F134=%4a", "J"},
+        {"F134=", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loopback::TradeField(c.text, "F134"), c.value) << c.text;
+}

@@ -70,6 +70,33 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
     return true;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A value as the client wrote it: "&", "=", "%", CR and LF travel as %XX;
+// a "%" not followed by two hex digits stays as it is.
+std::string PercentDecoded(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size()) {
+            const int hi = HexDigit(value[i + 1]);
+            const int lo = HexDigit(value[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(value[i]);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> TradeFields(const std::string& text, const std::string& key) {
@@ -78,7 +105,8 @@ std::vector<std::string> TradeFields(const std::string& text, const std::string&
     while (at < text.size()) {
         const size_t amp = std::min(text.find('&', at), text.size());
         if (text.compare(at, key.size() + 1, key + "=") == 0 && at + key.size() + 1 <= amp)
-            out.push_back(text.substr(at + key.size() + 1, amp - at - key.size() - 1));
+            out.push_back(PercentDecoded(
+                std::string_view(text).substr(at + key.size() + 1, amp - at - key.size() - 1)));
         at = amp + 1;
     }
     return out;
