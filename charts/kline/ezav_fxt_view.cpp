@@ -87,6 +87,9 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
     m_drawView = ui::MakeView<DataFxtDrawViewEx>(ui::Rect(0, 0, w, h), m_eGetData);
     m_drawView->m_pparent = this;
     m_drawView->setBackgroundColor(ui::Color::Clear());
+    // The chart reads the fingers itself, two at a time: the surface it
+    // draws on lets them through.
+    m_drawView->setUserInteractionEnabled(false);
     addSubview(m_drawView);
 
     viewWidth = w;
