@@ -69,6 +69,7 @@ TEST_F(KLineTouchPictures, CrossHairZoomedOutAndPeriodChooser) {
                 } else {
                     chart->OpenChooser(2);
                     ASSERT_EQ(chart->visiblePopTipViews.size(), 1u);
+                    EXPECT_NE(driver.FindByText("日线"), nullptr);
                 }
                 driver.RunTurn();
                 const std::string path = "kline_pictures/kline_" + name + "_" + skin + "@" +
