@@ -33,11 +33,16 @@ public:
         m_title->setTextColor(text);
         m_title->setTextAlignment(ui::TextAlignment::kCenter);
         addSubview(m_title);
-        m_picker = ui::MakeView<ui::PickerView>(ui::Rect(0, 28, w, h - 60));
+        // The wheel places its rows when its size changes: it gets its
+        // frame once the rows are there.
+        m_picker = ui::MakeView<ui::PickerView>(ui::Rect());
         m_picker->setDataSource(this);
         m_picker->setDelegate(this);
-        addSubview(m_picker);
         m_picker->reloadAllComponents();
+        addSubview(m_picker);
+        m_picker->setFrame(ui::Rect(0, 28, w, h - 60));
+        m_picker->setClipsToBounds(true);
+        m_picker->layoutIfNeeded();
         m_row = std::max(0, row);
         m_picker->selectRow(m_row, 0, false);
         m_ok = ui::MakeView<ui::Button>(ui::Rect(0, h - 32, w, 32));
@@ -206,7 +211,8 @@ void EZavFxtView::OpenChooser(int32_t tag) {
     const double y = std::min(a.y() + a.height(), std::max(0.0, double(viewHeight) - height));
     auto chooser = ui::MakeView<FxtChooser>(ui::Rect(x, y, width, height));
     chooser->Fill(this, tag, row, Shown(title), UiColour("HQ_GRAPHCOLOR"),
-                  UiColour("HQ_ZQZBBACKCOLOR"));
+                  UiColour("HQ_BACKCOLOR"));
+    chooser->setClipsToBounds(true);
     addSubview(chooser);
     visiblePopTipViews.push_back(chooser);
 }
