@@ -87,6 +87,9 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
     m_drawView = ui::MakeView<DataFxtDrawViewEx>(ui::Rect(0, 0, w, h), m_eGetData);
     m_drawView->m_pparent = this;
     m_drawView->setBackgroundColor(ui::Color::Clear());
+    // The chart reads the fingers itself, two at a time: the surface it
+    // draws on lets them through.
+    m_drawView->setUserInteractionEnabled(false);
     addSubview(m_drawView);
 
     viewWidth = w;
@@ -188,31 +191,6 @@ float EZavFxtView::getYPos(float value, int32_t secNum) const {
     return value / float(m_calc.m_MaxVol) * m_zbrectHeight;
 }
 
-void EZavFxtView::showAnalyse(std::vector<Analyse_Unit> bars, const EZavSinHqInfo& info) {
-    m_currInfo = std::make_unique<EZavSinHqInfo>(info.deepCopy());
-    m_calc.m_AnalyseData = std::move(bars);
-    m_calc.m_ReadNum = int32_t(m_calc.m_AnalyseData.size());
-    m_calc.m_ZbData.clear();
-    m_calc.positionArray.clear();
-    m_calc.m_LeftNum = std::max(0, m_calc.m_ReadNum - m_calc.m_DrawNum);
-    if (m_bzsmode) m_drawView->bfillklinemode = false;
-    m_maxPriceLabel->setText("");
-    m_minPriceLabel->setText("");
-    dataFlag = true;
-    ++m_dataVersion;
-    // The adjustment switch shows for the day bars of a stock only.
-    ProcessFqLabel();
-    display2();
-}
-
-void EZavFxtView::display2() {
-    m_calc.prepareData();
-    m_calc.calMA();
-    m_calc.calIt();
-    WidenFlatRange();
-    display();
-}
-
 void EZavFxtView::WidenFlatRange() {
     // A window whose highest and lowest prices are equal (one flat bar, or
     // a series that never moved) has no price range to scale by: it is
@@ -226,11 +204,6 @@ void EZavFxtView::WidenFlatRange() {
     c.m_MinPrice = p - d;
     const float units = (c.m_bzavvertmode || c.m_btwomode) ? 8.0f : 6.0f;
     c.m_PricePerUnit = c.m_fPerUnitHeight * units / (c.m_MaxPrice - c.m_MinPrice);
-}
-
-void EZavFxtView::changeZb(int32_t index) {
-    m_calc.zbIndex = index;
-    display();
 }
 
 void EZavFxtView::display() {

@@ -18,11 +18,13 @@
 #include "quote_snapshot.h"
 #include "ui/draw_context.h"
 #include "ui/label.h"
+#include "ui/touch.h"
 #include "ui/view.h"
 
 namespace charts {
 
 class DataFxtDrawViewEx;
+class FxtChooser;
 
 // What the chart asks of the page that hosts it. Only the parameter source
 // has no sensible default; the others answer as a page without that
@@ -40,8 +42,32 @@ public:
     virtual bool IsRealGgHq() { return false; }
     // A new period or adjustment was chosen: request the K-line again.
     virtual void changeFXTPara() {}
-    // The window reached the oldest bar held: request older bars.
+    // The window reached the oldest bar held: request older bars
+    // (EZavFxtView::olderBarsRequest() says which ones). The chart asks
+    // again only after the answer came back through updateKLine2.
     virtual void getMoreFXTData() {}
+    // A tap on the chart.
+    virtual void OnFxtSingleClick() {}
+    // The cursor moved to another bar: show that day's intraday chart.
+    virtual void switchToHisZst(int32_t /*date*/) {}
+    // The period bar's intraday items.
+    virtual void switchToZst() {}
+    virtual void switchToZst2() {}
+    // The chart left its full-screen form.
+    virtual void OnFxtDoubleClick() {}
+};
+
+// What an older-bars request asks for: the chart's bar count when it was
+// made and the series (security, period and adjustment) it belongs to. The
+// answer carries it back so that a late answer is recognised.
+struct FxtOlderBarsRequest {
+    int32_t readNum = 0;
+    int32_t periodIndex = 0;
+    int32_t fqFlag = 0;
+    uint64_t series = 0;
+    int32_t count = 0;
+    // Bars the live refresh had added at the newest end by then.
+    int64_t appended = 0;
 };
 
 // The device classes the chart chooses its fonts and margins by.
@@ -81,8 +107,84 @@ public:
     // Recomputes window, averages and scales for the bars held and redraws
     // (after a resize or a change of settings).
     void display2();
-    // Changes the indicator of the indicator pane and redraws.
+    // Takes older bars (oldest first) asked for by the request given; an
+    // answer for another series or a bar count no longer held is dropped.
+    void updateKLine2(std::vector<Analyse_Unit> bars, const FxtOlderBarsRequest& request);
+    // The request the page sends for the older bars asked for last.
+    const FxtOlderBarsRequest& olderBarsRequest() const { return m_olderRequest; }
+    bool olderBarsInFlight() const { return m_olderInFlight; }
+    // The page could not get older bars (no answer, an error): the chart
+    // may ask again.
+    void olderBarsFailed() { m_olderInFlight = false; }
+    // Starts a new series (another security): the next answer replaces
+    // every bar and older-bars answers of the old series are dropped.
+    void NewSeries();
+    uint64_t series() const { return m_series; }
+    // The indicator parameters changed: recompute and redraw.
+    void DoAfterChangeZbParam();
+    // Changes the indicator of the indicator pane and redraws; the same
+    // index or one outside the indicator table does nothing.
     void changeZb(int32_t index);
+
+    // ---- controls: period, indicator and adjustment ----
+    // A tap on item `item` of the segment bar `tag` (1 period, 2 adjustment,
+    // 3 indicator).
+    void OnClick(int32_t tag, int32_t item);
+    // The adjustment label: none, forward, backward in turn.
+    void OnFqClick();
+    // The picker (1 indicator, 2 period, 3 adjustment) confirmed on row
+    // `row`.
+    void OnPopActionOk(int32_t tag, int32_t row);
+    // The number of picker rows for the picker `tag`.
+    int32_t PickerRows(int32_t tag) const;
+    std::string PickerRowText(int32_t tag, int32_t row) const;
+    // The page's stored adjustment.
+    void setfqFlagx(int32_t value);
+    void ResetZqSegment();
+    // Hides the adjustment tip two seconds after it showed.
+    void OnTime();
+    ui::Label* tipLabel() const { return m_tiplabel.get(); }
+    ui::Label* fqLabel() const { return m_fqlabel.get(); }
+
+    // Makes the function buttons the flags ask for, the close control and
+    // the zoom controls, each once.
+    void layoutButton();
+    // Opens the chooser 1 (indicator), 2 (period) or 3 (adjustment) at its
+    // button; the choosers open are listed in visiblePopTipViews.
+    void OpenChooser(int32_t tag);
+    void CloseChoosers();
+    void OnHisZst();
+    // The period bar's item of a period.
+    static int32_t PeriodSegmentIndex(int32_t period);
+    std::vector<std::shared_ptr<ui::View>> visiblePopTipViews;
+    int16_t pickIndex = 0, nSelectIndex = 0;
+    int32_t selectedPeriodItem = 6;
+
+    // ---- cursor and zoom ----
+    bool MoveCursor(bool right);
+    void CloseFxtCrosss();
+    // Zoom out (more bars) and in (fewer bars) by the controls.
+    void OnSubView();
+    void OnAddView();
+    void ResetDrawNum();
+    void OnExitFullScreen();
+    // The skin changed: background, labels and picture again.
+    void ReinitWithBackColor();
+
+    // ---- touches ----
+    bool isMultipleTouchEnabled() const override { return m_calc.m_bdynaMode; }
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    float getZBYPos(float value, int32_t secNum) const;
+    bool touching() const { return m_btouching; }
+    void setM_btouching(bool on) { m_btouching = on; }
+    int64_t lastRefreshTime() const { return m_nlastreftime; }
+    void setLastRefreshTime(int64_t t) { m_nlastreftime = t; }
+    float crossYPos() const { return m_crossYPos; }
+    // The scale the drawing surface shows during a pinch (1 at rest).
+    float previewScale() const { return m_previewScale; }
     // Volume averages, indicator lines, scale texts and markers, then a
     // redraw of the drawing surface. Only with data.
     void display();
@@ -153,6 +255,17 @@ public:
     // pane's left edge (written by the cross-hair overlay when it exists).
     bool crossShown = false;
     float crossXPos = 0;
+    // The touch state (see the touch handlers).
+    int32_t m_nLeftPos = 0, m_nStartPosX = 0, m_nOffset = 0;
+    int16_t m_nStartPosY = 0;
+    float m_nstartxp = 0;
+    bool moveFlag = false, changeZbFlag = false, freshFlag = false, aniFlag = false;
+    float originalDistance = 0;
+    int16_t isZoom = 0, m_nZoomfreshConunt = 0;
+    float oriAmount = 0, oriVol = 0;
+    int32_t m_nzqzbindex = 0;
+    int64_t m_ntiptime = 0;
+    int32_t theOffset = 0;
 
     // The function buttons, the zoom icons, the close button and the two
     // segment rows are made by the page's button set-up and the segment
@@ -189,6 +302,20 @@ private:
     void ProcessGnBtn();
     void ProcessFqLabel();
     void BringSubViews();
+    void Recompute();
+    void RecolourLabels();
+    void RequestOlderBars();
+    void ShowCross(bool shown);
+    void CursorToWindowEnd();
+    int32_t BarUnderFinger(float x) const;
+    void PlaceCross(int32_t idx);
+    void PanStep(ui::Point p);
+    void PinchPreview(const ui::Event& event);
+    void ZoomStep(int k, bool twoFingers);
+    void OneFingerEnd(const ui::Touch& touch);
+    void TapShowsCross(ui::Point p);
+    void StartNewLoad();
+    float ScaleWidth(float volume, float price) const;
     // Draws the frame of one pane into the current context.
     void DrawPaneFrame(const ui::Rect& rect, ui::DrawContext& ctx) const;
     ui::Color UiColour(std::string_view field) const;
@@ -223,6 +350,15 @@ private:
         std::array<int16_t, 4> params{};
         bool operator==(const CalcKey&) const = default;
     };
+    bool m_btouching = false;
+    int64_t m_nlastreftime = 0;
+    float m_crossYPos = 0;
+    float m_previewScale = 1;
+    bool m_olderInFlight = false;
+    FxtOlderBarsRequest m_olderRequest;
+    uint64_t m_series = 1;
+    int64_t m_liveAppends = 0;
+    std::shared_ptr<ui::View> m_crossOverlay;
     uint64_t m_dataVersion = 1;
     CalcKey m_lastCalc;
     int m_indicatorRuns = 0;

@@ -3,6 +3,7 @@
 // its value labels, the scale labels right of the panes and the caption
 // labels of the volume and indicator panes. Made once, at construction.
 #include "ezav_fxt_view.h"
+#include "ui/button.h"
 #include "fxt_paths.h"
 #include "ui/text.h"
 
@@ -116,6 +117,42 @@ void EZavFxtView::layoutLabel() {
     zb2 = add(NewLabel({Z.x() + z3 + 1, Z.y(), z3 - 2, h}, f1211, zb(2), A::kLeft));
     zb3 = add(NewLabel({Z.x() + 2 * z3 + 1, Z.y(), z3 - 2, h}, f1211, zb(3), A::kLeft));
     zb4 = add(NewLabel({Z.x() + 3 * z4 + 1, Z.y(), z4 - 2, h}, f1211, zb(4), A::kLeft));
+}
+
+void EZavFxtView::RecolourLabels() {
+    // The colours only: texts, frames, fonts and visibility stay. The
+    // history button and the 10- and 20-day average names keep theirs.
+    const ui::Color graph = UiColour("HQ_GRAPHCOLOR"), timeColour = UiColour("HQ_TIMECOLOR");
+    auto zb = [this](int k) {
+        return UiColour(m_eGetData ? m_eGetData->colorcfg().ZbColour(k) : EZavColorRef{});
+    };
+    for (auto* button : {&zbButton, &fqButton, &zstButton, &periodButton})
+        if (auto* b = dynamic_cast<ui::Button*>(button->get()))
+            b->setTitleColor(graph, ui::kControlStateNormal);
+    auto paint = [](const std::shared_ptr<ui::Label>& label, ui::Color colour) {
+        if (label) label->setTextColor(colour);
+    };
+    paint(preMa5, graph);
+    paint(pMA5, zb(1));
+    paint(pMA10, zb(2));
+    paint(pMA20, zb(3));
+    paint(m_minDate, timeColour);
+    paint(m_maxDate, timeColour);
+    for (int tag : {23, 24})
+        if (auto* label = dynamic_cast<ui::Label*>(viewWithTag(tag))) label->setTextColor(graph);
+    paint(lDate, graph);
+    paint(lZaf, graph);
+    for (const auto& label : m_titleArray) paint(label, graph);
+    for (const auto& label : m_axisArray) paint(label, timeColour);
+    paint(vol1, zb(1));
+    paint(vol2, zb(1));
+    paint(vol3, zb(2));
+    paint(vol4, zb(1));
+    paint(prezb, graph);
+    paint(zb1, zb(1));
+    paint(zb2, zb(2));
+    paint(zb3, zb(3));
+    paint(zb4, zb(4));
 }
 
 }  // namespace charts

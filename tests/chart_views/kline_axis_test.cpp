@@ -223,6 +223,7 @@ TEST(KLineMarkers, HighestAndLowestAtTheEdges) {
     EXPECT_EQ(static_cast<const ui::Label*>(low)->text(), "0.60");
     EXPECT_EQ(high->frame().width(), 80);
 
+    chart->NewSeries();  // another security: the answer replaces the bars
     chart->showAnalyse({Bar(9.5f, 9.5f, 9.25f, 9.5f, 1)}, Stock(1, 3));
     EXPECT_EQ(static_cast<const ui::Label*>(low)->text(), "9.250");
 

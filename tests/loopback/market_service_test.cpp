@@ -742,4 +742,61 @@ TEST_F(MarketServiceTest, SubscriptionPushesQuoteItemsOnTheClock) {
     EXPECT_EQ(market_->subscriptions(), 0u);
 }
 
+// K-line bars of every period, read in pages from the newest back (the
+// pages join without a gap or an overlap), and the three price adjustments.
+TEST_F(MarketServiceTest, KLinePagesPeriodsAndAdjustments) {
+    auto kline = [this](uint16_t period, uint32_t start, uint16_t count, uint16_t adjustment) {
+        Bytes k = SecurityRecord(48, 4654, 1, "600050");
+        k[26] = static_cast<uint8_t>(period);
+        k[28] = 1;
+        std::memcpy(k.data() + 30, &start, 4);
+        k[34] = static_cast<uint8_t>(count);
+        k[35] = static_cast<uint8_t>(count >> 8);
+        k[36] = static_cast<uint8_t>(adjustment);
+        k[38] = 1;
+        k[39] = 1;
+        auto a = Redirect(4654, k);
+        EXPECT_TRUE(a.has_value());
+        struct Bar {
+            uint32_t date, time;
+            float close;
+        };
+        std::vector<Bar> bars;
+        if (!a) return bars;
+        const uint16_t n = Get16(&(*a)[27]);
+        EXPECT_EQ(Get32(&(*a)[29]), start + n) << "where the next page begins";
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = 33 + 36 * i;
+            bars.push_back({Get32(&(*a)[at]), Get32(&(*a)[at + 4]), F32(*a, at + 20)});
+        }
+        return bars;
+    };
+    // Every period the chart offers: 5 to 60 minutes, day, week, month,
+    // quarter and year, oldest first.
+    for (uint16_t period : {0, 1, 2, 3, 4, 5, 6, 10, 11}) {
+        SCOPED_TRACE(period);
+        const auto bars = kline(period, 0, 12, 0);
+        ASSERT_EQ(bars.size(), 12u);
+        for (size_t i = 1; i < bars.size(); ++i)
+            EXPECT_TRUE(bars[i].date > bars[i - 1].date ||
+                        (bars[i].date == bars[i - 1].date && bars[i].time > bars[i - 1].time));
+    }
+    // Day bars: the older page ends the day before the newer page begins.
+    const auto newest = kline(4, 0, 120, 0);
+    const auto older = kline(4, 120, 120, 0);
+    ASSERT_EQ(older.size(), 120u);
+    const auto together = kline(4, 0, 240, 0);
+    ASSERT_EQ(together.size(), 240u);
+    EXPECT_EQ(older.back().date, together[119].date);
+    EXPECT_EQ(newest.front().date, together[120].date);
+    // Adjusted prices: forward keeps the newest price and lowers old ones
+    // across the invented dividends and splits; backward raises newer ones.
+    const auto none = kline(4, 0, 600, 0), forward = kline(4, 0, 600, 1),
+               backward = kline(4, 0, 600, 2);
+    ASSERT_EQ(forward.size(), 600u);
+    EXPECT_EQ(forward.back().close, none.back().close);
+    EXPECT_LT(forward.front().close, none.front().close * 0.9f);
+    EXPECT_GT(backward.back().close, none.back().close * 1.1f);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-// The series records of one security (minute points, K-line bars, ticks)
+// The series records of one security (minute points, ticks)
 // and the ranking of a market domain, built from the model.
 #include <algorithm>
 #include <bit>
@@ -112,37 +112,6 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
     head.U16(24, n);
     Bytes out = head.bytes();
     SeriesAppend(out, rows);
-    return out;
-}
-
-std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
-                                 int64_t wall_millis) {
-    const Security* s = RequestedSecurity(model, request, 48);
-    if (s == nullptr) return std::nullopt;
-    const uint16_t period = ByteReader(request).U16At(26);
-    const uint32_t start = ByteReader(request).U32At(30);
-    const uint16_t count = std::min<uint16_t>(ByteReader(request).U16At(34), 1000);
-    const auto bars = model.BarsAt(*s, wall_millis, period, start, count);
-    const Quote q = model.QuoteAt(*s, wall_millis);
-    Record head = SeriesHead(33, *s);
-    head.U16(24, period);
-    head.U8(26, 1);
-    head.U16(27, static_cast<uint32_t>(bars.size()));
-    head.U32(29, start + static_cast<uint32_t>(bars.size()));  // where the next read begins
-    Bytes out = head.bytes();
-    for (const Bar& b : bars) {
-        Record r(36);
-        r.U32(0, b.date);
-        r.U32(4, b.time);
-        r.F32(8, b.open);
-        r.F32(12, b.high);
-        r.F32(16, b.low);
-        r.F32(20, b.close);
-        r.F32(24, s->market <= 1 ? b.amount : 0);  // open interest elsewhere
-        r.F32(28, b.volume);
-        SeriesAppend(out, r.bytes());
-    }
-    SeriesAppend(out, AttachedQuote(*s, q, true));
     return out;
 }
 

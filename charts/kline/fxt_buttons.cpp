@@ -1,0 +1,241 @@
+// The K-line chart's overlay controls: the function buttons, the close
+// control of the full-screen chart, the zoom controls with their larger
+// touch areas, and the choosers (indicator, period, adjustment) they open.
+#include <algorithm>
+
+#include "data_fxt_draw_view.h"
+#include "device/main_screen.h"
+#include "ezav_fxt_view.h"
+#include "fxt_paths.h"
+#include "ui/button.h"
+#include "ui/gesture.h"
+#include "ui/image.h"
+#include "ui/image_view.h"
+#include "ui/picker_view.h"
+#include "ui/text.h"
+
+namespace charts {
+
+// A chooser: a title over a one-wheel picker of the chart's rows and an
+// OK button, shown inside the chart next to the button that opened it.
+class FxtChooser : public ui::View, public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+public:
+    using View::View;
+    std::string className() const override { return "FxtChooser"; }
+    void Fill(EZavFxtView* chart, int32_t tag, int32_t row, const std::string& title,
+              ui::Color text, ui::Color back) {
+        m_chart = chart;
+        m_tag = tag;
+        setBackgroundColor(back);
+        const double w = frame().width(), h = frame().height();
+        m_title = ui::MakeView<ui::Label>(ui::Rect(0, 0, w, 28));
+        m_title->setText(title);
+        m_title->setTextColor(text);
+        m_title->setTextAlignment(ui::TextAlignment::kCenter);
+        addSubview(m_title);
+        // The wheel places its rows when its size changes: it gets its
+        // frame once the rows are there.
+        m_picker = ui::MakeView<ui::PickerView>(ui::Rect());
+        m_picker->setDataSource(this);
+        m_picker->setDelegate(this);
+        m_picker->reloadAllComponents();
+        addSubview(m_picker);
+        m_picker->setFrame(ui::Rect(0, 28, w, h - 60));
+        m_picker->setClipsToBounds(true);
+        m_picker->layoutIfNeeded();
+        m_row = std::max(0, row);
+        m_picker->selectRow(m_row, 0, false);
+        m_ok = ui::MakeView<ui::Button>(ui::Rect(0, h - 32, w, 32));
+        m_ok->setTitle(Shown("确定"), ui::kControlStateNormal);
+        m_ok->setTitleColor(text, ui::kControlStateNormal);
+        m_ok->addTarget([this](ui::Button&) { Confirm(); }, ui::kControlEventTouchUpInside);
+        addSubview(m_ok);
+    }
+    int numberOfRowsInComponent(ui::PickerView&, int) override {
+        return m_chart->PickerRows(m_tag);
+    }
+    std::string titleForRow(ui::PickerView&, int row, int) override {
+        return m_chart->PickerRowText(m_tag, row);
+    }
+    void didSelectRow(ui::PickerView&, int row, int) override { m_row = row; }
+    void Confirm() {
+        EZavFxtView* chart = m_chart;
+        const int32_t tag = m_tag, row = m_row;
+        chart->OnPopActionOk(tag, row);  // closes this chooser
+    }
+    int32_t tag() const { return m_tag; }
+    int32_t row() const { return m_row; }
+
+private:
+    EZavFxtView* m_chart = nullptr;
+    int32_t m_tag = 0, m_row = 0;
+    std::shared_ptr<ui::Label> m_title;
+    std::shared_ptr<ui::PickerView> m_picker;
+    std::shared_ptr<ui::Button> m_ok;
+};
+
+namespace {
+
+std::shared_ptr<ui::Button> FunctionButton(const std::string& title, double fontSize,
+                                           ui::Color colour, const ui::Rect& frame) {
+    auto button = ui::MakeView<ui::Button>(frame);
+    button->setTitle(title, ui::kControlStateNormal);
+    button->setTitleColor(colour, ui::kControlStateNormal);
+    button->setTitleFont(ui::Font::SystemFont(fontSize));
+    button->setAlpha(0);
+    return button;
+}
+
+}  // namespace
+
+void EZavFxtView::layoutButton() {
+    const double fontSize = ChartScreen::Is736Phone() ? 14 : 12;
+    const ui::Font font = ui::Font::SystemFont(fontSize);
+    const ui::Size cell = ui::MeasureText(Shown("分时"), font);
+    const float W = float(int(cell.width + 5)), H = float(int(cell.height + 5));
+    const float Wf = float(int(ui::MeasureText(Shown("不复权"), font).width + 5));
+    const float X = float(int(m_calc.drawWidth)), T = float(int(titleHeight));
+    const ui::Color graph = UiColour("HQ_GRAPHCOLOR");
+    auto button = [&](std::shared_ptr<ui::View>& field, const std::string& title,
+                      const ui::Rect& frame, std::function<void()> action) {
+        auto b = FunctionButton(title, fontSize, graph, frame);
+        b->addTarget([action = std::move(action)](ui::Button&) { action(); },
+                     ui::kControlEventTouchUpInside);
+        field = b;
+        addSubview(b);
+    };
+    if (m_bhaszstbut && !zstButton)
+        button(zstButton, Shown("分时"),
+               {X + (m_nrightblank - W) * 0.5f, (2 * titleHeight - H) * 0.5f, W, H}, [this] {
+                   if (m_delegateRef) m_delegateRef->switchToZst();
+               });
+    float x = X, y = 0;
+    int n = 0;
+    auto column = [&](bool wanted, std::shared_ptr<ui::View>& field, const std::string& title,
+                      float w, std::function<void()> action) {
+        if (!wanted || field) return;
+        button(field, title, {x - w, y, w, T}, std::move(action));
+        if (n % 2 == 0) {
+            y += T;
+        } else {
+            y = 0;
+            x -= w + 7;
+        }
+        ++n;
+    };
+    column(m_bhaszbbut, zbButton, Shown("指标"), W, [this] { OpenChooser(1); });
+    column(m_bhasperiodbut, periodButton, Shown("周期"), W, [this] { OpenChooser(2); });
+    column(m_bhashisbut, hisButton, Shown("历史"), W, [this] { OnHisZst(); });
+    column(m_bhasfqbut, fqButton, kFqNames[size_t(std::clamp(fqFlag, 0, 2))], Wf,
+           [this] { OpenChooser(3); });
+    if (!closeButton) {
+        auto close = ui::MakeView<ui::Button>(ui::Rect(x - Wf, y, Wf, T));
+        close->addTarget([this](ui::Button&) { OnExitFullScreen(); },
+                         ui::kControlEventTouchUpInside);
+        close->setAlpha(0);
+        if (auto image = ui::Image::Named("sclose")) {
+            const ui::Size s = image->size();
+            auto inner = ui::MakeView<ui::ImageView>(
+                ui::Rect((Wf - s.width) * 0.5, (T - s.height) * 0.5, s.width, s.height));
+            inner->setImage(image);
+            inner->setTag(101);
+            close->addSubview(inner);
+        }
+        closeButton = close;
+        addSubview(close);
+    }
+    const platform::MainScreen screen = platform::GetMainScreen();
+    float g1 = 8, g2 = 7;
+    if (ChartScreen::Is736Phone()) {
+        g1 = 32;
+        g2 = 21;
+    } else if (ChartScreen::IsPad() || screen.LongSide() >= 660) {
+        g1 = 29;
+        g2 = 13;
+    }
+    const bool plain = !m_eGetData || m_eGetData->m_nstyle == 0;
+    const float side = m_jiajianheight;
+    const float zy = m_zqsegment ? float(m_zqsegment->frame().y()) : 0.0f;
+    const float addX = viewWidth - g2 - side, subX = addX - g1 - side;
+    auto zoom = [&](std::shared_ptr<ui::View>& field, const char* image, int tag, int areaTag,
+                    float zx, void (EZavFxtView::*action)()) {
+        if (field) return;
+        auto view = ui::MakeView<ui::ImageView>(ui::Rect());
+        view->setImage(ui::Image::Named(image));
+        view->setTag(tag);
+        view->setAlpha(0);
+        view->setUserInteractionEnabled(true);
+        view->setFrame({zx, zy, side, side});
+        auto tap = [this, action](ui::GestureRecognizer&) { (this->*action)(); };
+        view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(tap));
+        auto area = ui::MakeView<ui::Label>(view->frame());
+        area->setBackgroundColor(ui::Color::Clear());
+        area->setUserInteractionEnabled(true);
+        area->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(tap));
+        area->setTag(areaTag);
+        addSubview(area);
+        addSubview(view);
+        field = view;
+    };
+    zoom(psubview, plain ? "jian.png" : "jian_b.png", 735, 1123, subX, &EZavFxtView::OnSubView);
+    zoom(paddview, plain ? "jia.png" : "jia_b.png", 736, 1228, addX, &EZavFxtView::OnAddView);
+}
+
+void EZavFxtView::OpenChooser(int32_t tag) {
+    CloseChoosers();
+    const bool v7 = m_eGetData && m_eGetData->fiosversion >= 7.0f;
+    int32_t row = 0;
+    const char* title = "";
+    float width = 150, height = v7 ? 200 : 220;
+    ui::View* anchor = nullptr;
+    if (tag == 1) {
+        row = m_calc.m_btwomode ? m_calc.zbIndex : m_calc.zbIndex - 1;
+        title = "指标选择";
+        width = v7 ? 200 : 230;
+        anchor = zbButton.get();
+    } else if (tag == 2) {
+        row = periodIndex;
+        title = "周期选择";
+        anchor = periodButton.get();
+    } else {
+        row = fqFlag;
+        title = "复权选择";
+        anchor = fqButton.get();
+    }
+    pickIndex = int16_t(tag);
+    nSelectIndex = int16_t(row);
+    // Below the button that opened it, kept inside the chart.
+    const ui::Rect a = anchor ? anchor->frame() : ui::Rect(viewWidth * 0.5, 0, 0, 0);
+    const double x = std::clamp(a.x() + a.width() * 0.5 - width * 0.5, 0.0,
+                                std::max(0.0, double(viewWidth) - width));
+    const double y = std::min(a.y() + a.height(), std::max(0.0, double(viewHeight) - height));
+    auto chooser = ui::MakeView<FxtChooser>(ui::Rect(x, y, width, height));
+    chooser->Fill(this, tag, row, Shown(title), UiColour("HQ_GRAPHCOLOR"),
+                  UiColour("HQ_BACKCOLOR"));
+    chooser->setClipsToBounds(true);
+    addSubview(chooser);
+    visiblePopTipViews.push_back(chooser);
+}
+
+void EZavFxtView::CloseChoosers() {
+    while (!visiblePopTipViews.empty()) {
+        visiblePopTipViews.front()->removeFromSuperview();
+        visiblePopTipViews.erase(visiblePopTipViews.begin());
+    }
+}
+
+void EZavFxtView::OnHisZst() {
+    const KLineCalc& c = m_calc;
+    if (c.cursor >= 1 && uint32_t(c.cursor) <= uint32_t(c.m_AnalyseData.size()) - 1 &&
+        !c.m_AnalyseData.empty() && m_delegateRef)
+        m_delegateRef->switchToHisZst(c.m_AnalyseData[size_t(c.cursor)].date);
+}
+
+int32_t EZavFxtView::PeriodSegmentIndex(int32_t period) {
+    if (period >= 0 && period <= 6) return period + 2;
+    if (period == 10) return 9;
+    if (period == 11) return 10;
+    return period;
+}
+
+}  // namespace charts

@@ -1,0 +1,240 @@
+// The K-line chart under a finger: pan, pinch, the cross-hair and its
+// read-out, a cancelled touch, and the requests for older bars they start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "kline_fixture.h"
+#include "ui/test_driver.h"
+
+namespace {
+
+using charts::Analyse_Unit;
+using charts::EZavFxtView;
+using klinetest::MakeChart;
+using klinetest::SeededBars;
+using klinetest::Stock;
+
+// The page: counts what the chart asks of it.
+class CountingPage : public klinetest::TestPage {
+public:
+    int more = 0, taps = 0, reloads = 0;
+    void getMoreFXTData() override { ++more; }
+    void OnFxtSingleClick() override { ++taps; }
+    void changeFXTPara() override { ++reloads; }
+};
+
+// A live chart of the stock page on a phone screen, driven by touches.
+struct TouchChart {
+    explicit TouchChart(size_t bars = 600) {
+        root = ui::MakeView<ui::View>(ui::Rect(0, 0, 375, 667));
+        driver.setRootView(root);
+        chart = MakeChart(page, {0, 0, 375, 304}, false);
+        chart->setM_bzsmode(false);
+        chart->setM_bdynaMode(true);
+        chart->setFrame({0, 0, 375, 304});
+        root->addSubview(chart);
+        chart->showAnalyse(SeededBars(bars), Stock(1, 2));
+        driver.RunTurn();
+    }
+    charts::KLineCalc& c() { return chart->calc(); }
+    // The x of the middle of bar i of the window.
+    double BarX(int i) { return (i + 0.5) * double(c().dPer); }
+    double PriceY() { return chart->kLineRect.y() + chart->kLineRect.height() * 0.5; }
+    void Pause() { driver.AdvanceClock(1000); }  // keeps taps apart
+
+    ui::TestDriver driver;
+    CountingPage page;
+    std::shared_ptr<ui::View> root;
+    std::shared_ptr<EZavFxtView> chart;
+};
+
+TEST(KLineTouch, PanMovesTwoBarsPerPitchWithinTheBarsHeld) {
+    TouchChart t(300);
+    ASSERT_EQ(t.c().m_LeftNum, 220);
+    const double y = t.PriceY();
+    struct Case {
+        int leftBefore;  // window start when the finger goes down
+        int pitches;     // finger travel in bar pitches, one move a pitch (right: older)
+        int leftAfter;
+    } cases[] = {
+        {220, 3, 214},                 // two bars a pitch
+        {220, -3, 220},                // already at the newest bars
+        {215, -10, 220},               // never past the newest bars
+        {100, 10, 80},   {80, 2, 77},  // from 80 the first step moves one bar only
+        {30, 20, 0},                   // never before the oldest bar
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.leftBefore * 1000 + k.pitches);
+        t.Pause();
+        t.c().m_LeftNum = k.leftBefore;
+        const double from = k.pitches > 0 ? t.BarX(2) : t.BarX(70);
+        const double pitch = double(t.c().dPer);
+        t.driver.TouchDown(1, {from, y});
+        const int steps = std::abs(k.pitches);
+        for (int s = 1; s <= steps; ++s)
+            t.driver.TouchMove(1, {from + (k.pitches > 0 ? s : -s) * pitch, y});
+        t.driver.TouchUp(1, {from + k.pitches * pitch, y});
+        EXPECT_EQ(t.c().m_LeftNum, k.leftAfter);
+        EXPECT_FALSE(t.chart->crossShown) << "a drag is no tap";
+        EXPECT_EQ(t.c().cursor, t.c().m_LeftNum + t.c().m_DrawNum - 1);
+    }
+}
+
+TEST(KLineTouch, PanAsksForOlderBarsOnceWhileTheRequestIsOut) {
+    TouchChart t(300);
+    const int before = t.page.more;  // the first load asked already
+    EXPECT_EQ(before, 1);
+    t.chart->olderBarsFailed();
+    const double y = t.PriceY();
+    t.driver.TouchDown(1, {t.BarX(1), y});
+    for (int s = 1; s <= 60; ++s) t.driver.TouchMove(1, {t.BarX(1 + s), y});
+    t.driver.TouchUp(1, {t.BarX(61), y});
+    EXPECT_LT(t.c().m_LeftNum, 5 * t.c().m_DrawNum);
+    EXPECT_EQ(t.page.more, before + 1) << "one request in flight, not one per step";
+    EXPECT_TRUE(t.chart->olderBarsInFlight());
+    EXPECT_EQ(t.chart->olderBarsRequest().readNum, 300);
+}
+
+TEST(KLineTouch, PanLeavingTheBandStopsMovingTheWindow) {
+    TouchChart t(300);
+    const double y = t.PriceY();
+    t.driver.TouchDown(1, {t.BarX(2), y});
+    t.driver.TouchMove(1, {t.BarX(2), y + 80});  // 80 points down: out of the band
+    t.driver.TouchMove(1, {t.BarX(12), y + 80});
+    EXPECT_EQ(t.c().m_LeftNum, 220);
+    t.driver.TouchUp(1, {t.BarX(12), y + 80});
+}
+
+TEST(KLineTouch, PinchChangesTheDrawnCountByTwentyAndWaitsForOlderBars) {
+    TouchChart t(600);
+    ASSERT_EQ(t.c().m_DrawNum, 80);
+    const ui::Point mid{187, t.PriceY()};
+    // Fingers closing: more bars, the newest bar stays at the right end.
+    t.driver.Pinch(mid, 200, 120);
+    EXPECT_EQ(t.c().m_DrawNum, 100);
+    EXPECT_EQ(t.c().m_LeftNum, 500);
+    EXPECT_EQ(t.chart->previewScale(), 1) << "the preview scale goes at the end";
+    EXPECT_TRUE(t.chart->drawView()->transform().IsIdentity());
+    t.Pause();
+    // Fingers spreading: fewer bars.
+    t.driver.Pinch(mid, 100, 200);
+    EXPECT_EQ(t.c().m_DrawNum, 80);
+    EXPECT_EQ(t.c().m_LeftNum, 520);
+    t.Pause();
+    // Within 20 points: no zoom.
+    t.driver.Pinch(mid, 150, 160);
+    EXPECT_EQ(t.c().m_DrawNum, 80);
+
+    // At 30 bars a spread stops at the floor of 20 and holds the window.
+    t.c().m_DrawNum = 30;
+    t.c().m_LeftNum = 570;
+    t.Pause();
+    t.driver.Pinch(mid, 100, 200);
+    EXPECT_EQ(t.c().m_DrawNum, 20);
+    EXPECT_TRUE(t.chart->freshFlag);
+}
+
+TEST(KLineTouch, PinchPastTheOldestBarAsksOnceAndTakesTheOlderBars) {
+    TouchChart t(90);
+    t.chart->olderBarsFailed();
+    t.c().m_LeftNum = 10;
+    const int before = t.page.more;
+    const ui::Point mid{187, t.PriceY()};
+    t.driver.Pinch(mid, 200, 120);
+    EXPECT_EQ(t.c().m_DrawNum, 100);
+    EXPECT_EQ(t.c().m_LeftNum, -10);
+    EXPECT_EQ(t.page.more, before + 1);
+    EXPECT_EQ(t.chart->m_nZoomfreshConunt, 1);
+    // 50 older bars: the window starts at 40 and shows the same bars.
+    const auto older = SeededBars(50, 99, 8.0f);
+    t.chart->updateKLine2(older, t.chart->olderBarsRequest());
+    EXPECT_EQ(t.c().m_ReadNum, 140);
+    EXPECT_EQ(t.c().m_LeftNum, 40);
+}
+
+TEST(KLineTouch, TapShowsTheCrossHairOnTheBarAndItsReadOut) {
+    TouchChart t(300);
+    const double y = t.PriceY();
+    t.driver.Tap({t.BarX(30), y});
+    ASSERT_TRUE(t.chart->crossShown);
+    EXPECT_EQ(t.page.taps, 1);
+    const int idx = t.c().m_LeftNum + 30;
+    EXPECT_EQ(t.c().cursor, idx);
+    const Analyse_Unit& bar = t.c().m_AnalyseData[size_t(idx)];
+    // The horizontal line sits on the bar's close, whatever the finger's y.
+    EXPECT_FLOAT_EQ(t.chart->crossYPos(),
+                    float(double(t.chart->getYPos(bar.closep, 1)) - t.chart->kLineRect.y()));
+    char close[32];
+    std::snprintf(close, sizeof close, "%.2f", double(bar.closep));
+    EXPECT_EQ(t.chart->titleArray().size(), 19u);
+    EXPECT_NE(t.chart->lDate->text().find(std::to_string(bar.date)), std::string::npos);
+    EXPECT_EQ(t.chart->lClose->text(), close);
+
+    // Dragging moves it bar by bar without moving the window.
+    t.Pause();
+    t.driver.TouchDown(1, {t.BarX(30), y});
+    t.driver.TouchMove(1, {t.BarX(40), y + 30});
+    EXPECT_EQ(t.c().cursor, idx + 10);
+    EXPECT_EQ(t.c().m_LeftNum, 220);
+    // Past the newest bar it keeps to the newest bar.
+    t.driver.TouchMove(1, {370, y + 30});
+    EXPECT_EQ(t.c().cursor, 299);
+    t.driver.TouchUp(1, {370, y + 30});
+    EXPECT_TRUE(t.chart->crossShown) << "the end of a drag keeps it";
+
+    // A tap hides it and puts the cursor back at the window's end.
+    t.Pause();
+    t.driver.Tap({t.BarX(10), y});
+    EXPECT_FALSE(t.chart->crossShown);
+    EXPECT_EQ(t.c().cursor, 299);
+}
+
+TEST(KLineTouch, TapOutsideThePricePaneOnlyReports) {
+    TouchChart t(300);
+    t.driver.Tap({t.BarX(10), t.chart->volRect.y() + 10});
+    EXPECT_FALSE(t.chart->crossShown);
+    EXPECT_EQ(t.page.taps, 1);
+}
+
+TEST(KLineTouch, CancelledTouchEndsLikeALiftedFinger) {
+    TouchChart t(300);
+    const double y = t.PriceY();
+    t.driver.Tap({t.BarX(30), y});
+    ASSERT_TRUE(t.chart->crossShown);
+    t.Pause();
+    t.driver.TouchDown(1, {t.BarX(30), y});
+    EXPECT_TRUE(t.chart->touching());
+    t.driver.TouchCancel(1);
+    EXPECT_FALSE(t.chart->touching()) << "answers are no longer held back";
+    EXPECT_FALSE(t.chart->crossShown);
+    EXPECT_EQ(t.c().cursor, t.c().m_LeftNum + t.c().m_DrawNum - 1);
+    // A pinch cancelled half way leaves no preview scale behind.
+    t.Pause();
+    t.driver.TouchesDown({{1, {100, y}}, {2, {300, y}}});
+    t.driver.TouchesMove({{1, {150, y}}, {2, {250, y}}});
+    t.driver.TouchesMove({{1, {170, y}}, {2, {230, y}}});
+    EXPECT_EQ(t.chart->previewScale(), 0.8f);
+    t.driver.TouchCancel(1);
+    t.driver.TouchCancel(2);
+    EXPECT_TRUE(t.chart->drawView()->transform().IsIdentity());
+    EXPECT_EQ(t.c().m_DrawNum, 80);
+    EXPECT_FALSE(t.chart->touching());
+}
+
+TEST(KLineTouch, PanBeyondSixteenBitWindowStarts) {
+    // 40,000 bars: the window start lies past 32,767 and must not wrap.
+    TouchChart t(40000);
+    ASSERT_EQ(t.c().m_LeftNum, 39920);
+    const double y = t.PriceY();
+    t.driver.TouchDown(1, {t.BarX(2), y});
+    for (int s = 1; s <= 5; ++s) t.driver.TouchMove(1, {t.BarX(2 + s), y});
+    t.driver.TouchUp(1, {t.BarX(7), y});
+    EXPECT_EQ(t.c().m_LeftNum, 39910);
+    t.Pause();
+    t.chart->OnSubView();
+    EXPECT_EQ(t.c().m_LeftNum, 39890);
+    EXPECT_EQ(t.c().m_DrawNum, 100);
+}
+
+}  // namespace
