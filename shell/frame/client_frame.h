@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "class_name_router.h"
 #include "client_ui_settings.h"
@@ -47,14 +48,32 @@ public:
     // Closes the account drawer (nothing before the frame stands).
     void CloseDrawer();
 
+    // The start-up notice as a pop-up coming down from the top, over the
+    // frame (over the host's root screen before the frame stands). It
+    // reports its close buttons and its check row; the caller decides what
+    // they mean and dismisses it. A second notice while one shows is
+    // dropped.
+    void PresentNotice(const std::string& title, const std::string& content,
+                       std::function<void()> onQuit, std::function<void(bool)> onNotNotify);
+    void DismissNotice();
+    // The notice while it shows.
+    ui::ViewController* notice() const { return m_noticeShown ? m_notice.get() : nullptr; }
+
 private:
     // The frame pages and the pages they hold that the shell builds.
     void RegisterPages(const Services& services);
+
+    class NoticeReceiver;
 
     ScreenRegistry m_screens;
     ui::RootHost* m_host = nullptr;
     std::shared_ptr<MainFrame> m_frame;
     std::unique_ptr<ClassNameRouter> m_router;
+    // The notice's reports go to the receiver, which the frame keeps for as
+    // long as the pop-up can call it.
+    std::unique_ptr<NoticeReceiver> m_noticeReceiver;
+    std::shared_ptr<ui::ViewController> m_notice;
+    bool m_noticeShown = false;
 };
 
 }  // namespace shell
