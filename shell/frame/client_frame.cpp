@@ -59,6 +59,14 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
         if (auto frame = weak.lock()) frame->showLeftViewController(true);
     });
 
+    FrameServiceHost::Options hosting;
+    hosting.locator = services.locator;
+    hosting.settings = services.settings;
+    hosting.screens = &m_screens;
+    hosting.frame = [weak]() -> MainFrame* { return weak.lock().get(); };
+    hosting.tradeCore = services.tradeCore;
+    if (services.settings) m_services = std::make_unique<FrameServiceHost>(std::move(hosting));
+
     RegisterPages(services);
 
     ClassNameRouter::Options r;
@@ -95,6 +103,14 @@ void ClientFrame::RegisterPages(const Services& services) {
             };
             o.screens = &m_screens;
             o.settings = settings;
+            // The self-selected sync and the trade hand-over of every page
+            // frame go to the client's one host.
+            if (FrameServiceHost* host = m_services.get()) {
+                o.routing.startZxgSync = [host] { host->StartZxgSync(); };
+                o.routing.tradeLoginCheck = [host](int hostType) {
+                    return !host->GotoTradeLogin(hostType);
+                };
+            }
             return std::make_shared<ZavFrameViewController>(std::move(o), request.item);
         });
     if (!locator) return;

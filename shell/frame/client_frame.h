@@ -9,6 +9,7 @@
 #include <string>
 
 #include "class_name_router.h"
+#include "frame_service_host.h"
 #include "client_ui_settings.h"
 #include "main_frame.h"
 #include "screen_registry.h"
@@ -26,6 +27,9 @@ public:
         ControllerCustomSetting* settings = nullptr;
         // The broker identifier of the trade layer's client record.
         std::function<int64_t()> brokerID;
+        // The trade core for the page frames' trade hand-over (an empty
+        // stand-in when none).
+        const TradeCoreAccess* tradeCore = nullptr;
     };
 
     ClientFrame();
@@ -44,6 +48,8 @@ public:
     void Show(ui::RootHost& host, const Services& services);
 
     MainFrame* frame() const { return m_frame.get(); }
+    // The page frames' sync and trade hand-over (null before Show).
+    FrameServiceHost* frameServices() const { return m_services.get(); }
     ClassNameRouter* router() const { return m_router.get(); }
     // Closes the account drawer (nothing before the frame stands).
     void CloseDrawer();
@@ -69,6 +75,7 @@ private:
     ui::RootHost* m_host = nullptr;
     std::shared_ptr<MainFrame> m_frame;
     std::unique_ptr<ClassNameRouter> m_router;
+    std::unique_ptr<FrameServiceHost> m_services;
     // The notice's reports go to the receiver, which the frame keeps for as
     // long as the pop-up can call it.
     std::unique_ptr<NoticeReceiver> m_noticeReceiver;

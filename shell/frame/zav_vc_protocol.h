@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "value.h"
 
@@ -37,6 +38,8 @@ public:
     virtual void loadPage() {}
     virtual void setHidesBottomBarWhenPushed(bool) {}
     virtual void UpdateScheme() {}
+    // The self-selected list's time of its last cloud sync.
+    virtual void SetSyncTime(const std::string&) {}
 };
 
 // Sends the message to the router when it is still there.

@@ -1,9 +1,11 @@
 // The client's frame beyond its tabs: the pages its table makes for the
-// layout grid's tools (tab strips whose requests reach the grid's router)
-// and the start-up notice over the frame.
+// layout grid's tools (tab strips whose requests reach the grid's router),
+// the page frames' self-selected sync and trade hand-over, and the start-up
+// notice over the frame.
 #include "layout_grid_page.h"
 #include "main_frame_fixture.h"
 #include "notice_modal.h"
+#include "page_frame.h"
 #include "tab_strip.h"
 
 namespace frametest {
@@ -48,6 +50,43 @@ TEST_F(FrameTest, LayoutGridToolsOpenAsTabStripsThatReachTheGridsRouter) {
     strip->OnPushVC(platform::Value(platform::Dictionary{{"MSGTYPE", platform::Value("X")}}));
     strip->OnPushVC(platform::Value("not a message"));
     EXPECT_EQ(routed, std::vector<std::string>{"X"});
+}
+
+TEST_F(FrameTest, PageFramesAskTheTradeLoginAndTheSyncLoginFirst) {
+    LaunchToFrame({"VovUruroLoginControllerV2", "VovUruroWebViewController"});
+    auto* page =
+        dynamic_cast<shell::ZavFrameViewController*>(currentTab()->viewControllers().front().get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(m_client->frameServices(), nullptr);
+    const size_t before = m_made.size();
+
+    // No trade account is logged in: a trade page asks for the trade login
+    // (over the frame page's mask) and does not open.
+    page->OnPushVC(platform::Value(
+        platform::Dictionary{{"MSGTYPE", platform::Value("JyURL")},
+                             {"PARAM0", platform::Value("https://trade.example/home")},
+                             {"PARAM1", platform::Value("交易")}}));
+    Settle();
+    ASSERT_EQ(m_made.size(), before + 1);
+    EXPECT_EQ(m_made.back()->request.key, "VovUruroLoginControllerV2");
+    EXPECT_EQ(m_made.back()->request.params["selectHostType"].IntegerValue(), 0);
+    EXPECT_EQ(page->popupViewController(), m_made.back().get());
+    EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
+    m_client->frameServices()->handOver().OnLoginQuit();
+    Settle();
+    EXPECT_EQ(page->popupViewController(), nullptr);
+
+    // The cloud sync: nothing without a sync mode; in mode 1 without the
+    // one-account login, the alert that asks for it.
+    const platform::Value sync(platform::Dictionary{{"MSGTYPE", platform::Value("ZXG_SYNC")}});
+    m_delegate->ctrlSetting()->haveSyncZXG = 0;
+    page->OnPushVC(sync);
+    EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+    m_delegate->ctrlSetting()->haveSyncZXG = 1;
+    page->OnPushVC(sync);
+    ASSERT_NE(ui::AlertView::Showing(), nullptr);
+    EXPECT_EQ(ui::AlertView::Showing()->message(), "请先登陆duz");
+    EXPECT_EQ(m_client->frameServices()->sheet().sheet(), nullptr);
 }
 
 TEST_F(FrameTest, NoticeShowsOverTheFrameAsTextAndReportsItsButtons) {
