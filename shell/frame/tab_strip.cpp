@@ -116,17 +116,10 @@ void ZavTabViewController::viewDidLoad() {
     ZavScrollBaseViewController::viewDidLoad();
     if (!title().empty()) {
         navitem::setNewTitle(navigationItem(), core::ZavUtil::F(title()).value_or(title()));
-        m_backButton = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-        m_backButton->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "back"),
-                               ui::kControlStateNormal);
-        m_backButton->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "back_p"),
-                               ui::kControlStateSelected);
-        if (auto colours = m_appDelegate.GetColorInfo())
-            m_backButton->setBackgroundColor(
-                TableColor(colours->stateBar_Color(), ui::Color::Clear()));
-        m_backButton->addTarget([this](ui::Button&) { buttonBack(); },
-                                ui::kControlEventTouchUpInside);
-        navigationItem().leftBarButtonItem = navitem::BarItemWithView(m_backButton);
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_backButton = navitem::setSkinBackButton(navigationItem(), m_appDelegate, [weak] {
+            if (auto self = weak.lock()) static_cast<ZavTabViewController&>(*self).buttonBack();
+        });
     }
     if (!m_sInitItemTitle.empty()) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();

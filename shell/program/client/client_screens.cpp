@@ -19,6 +19,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
         {"03-search", quotes::kSearchScreenKey, {}},
+        {"05-find", "ZavFindMainPageViewController", {}},
     };
     return routes;
 }
