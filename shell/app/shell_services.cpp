@@ -51,6 +51,16 @@ std::shared_ptr<ShellServices> ShellServices::Install(ZavAppDelegate::Options& o
     });
     options.gotoMainView = then(options.gotoMainView, [s, hidePUL] {
         if (s->m_checks) s->m_checks->loadOID();
+        // The login screens bind the social account after a login through
+        // the locator, which stands from now on.
+        if (s->m_social && s->m_delegate && s->m_delegate->locator()) {
+            std::weak_ptr<ShellServices> weak = s;
+            s->m_delegate->locator()->bindAfterLoginHandler = [weak](const platform::Value& a) {
+                auto self = weak.lock();
+                if (self && self->m_social)
+                    self->m_social->binding().bindAfterLogin(a.StringValue());
+            };
+        }
         if (s->m_login && !hidePUL(*s)) s->m_login->AnonymousCheckUser();
         // A message that came before the frame opens once it has stood 1.0 s.
         if (s->m_push && s->m_push->needPushAfterInit()) {
@@ -69,6 +79,12 @@ std::shared_ptr<ShellServices> ShellServices::Install(ZavAppDelegate::Options& o
         if (self && self->m_push) self->m_push->pushMessage(message);
     };
     s->m_pushMessage = options.pushMessage;
+    // Call-back URLs of the social services' kits.
+    options.openURL = [first = std::move(options.openURL), weak](const std::string& url) {
+        if (first && first(url)) return true;
+        auto self = weak.lock();
+        return self && self->m_social && self->m_social->login().handleOpenURL(url);
+    };
     options.onPush = [first = std::move(options.onPush), weak](const platform::Dictionary& push) {
         if (first) first(push);
         auto self = weak.lock();
@@ -244,6 +260,35 @@ void ShellServices::Attach(ZavAppDelegate* delegate) {
         if (auto p = photo.lock()) p->downloadHeadPhoto();
     };
     m_login = std::make_shared<AccountLogin>(Context(), Ui(), std::move(flags));
+}
+
+void ShellServices::AttachSocial(SocialPlatform& kits, platform::UrlConnection& connection,
+                                 SocialConfig config) {
+    if (!m_delegate || m_social) return;
+    m_social = std::make_unique<SocialHooks>(*m_delegate, kits, connection, std::move(config));
+    std::weak_ptr<ShellServices> weak = weak_from_this();
+    m_social->frame.alert = [weak](const std::string& title, const std::string& message,
+                                   const std::string& button) {
+        if (auto s = weak.lock())
+            s->Alert(ShownText(title), ShownText(message), {ShownText(button)}, nullptr);
+    };
+    m_social->frame.openAccountDrawer = [weak] {
+        auto s = weak.lock();
+        if (s && s->openDrawer) s->openDrawer();
+    };
+    // The screens' login answers reach the binding unless the frame takes
+    // them itself.
+    if (!bindEvent)
+        bindEvent = [weak](bool weibo, bool qq, bool weChat) {
+            auto s = weak.lock();
+            if (s && s->m_social) s->m_social->binding().bindEvent(weibo, qq, weChat);
+        };
+    if (!afterLoginSuccess)
+        afterLoginSuccess = [weak] {
+            auto s = weak.lock();
+            if (s && s->m_social) s->m_social->binding().afterLoginSuccess();
+        };
+    m_social->login().initTencentSinaData();
 }
 
 void ShellServices::Alert(const std::string& title, const std::string& message,

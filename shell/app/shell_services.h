@@ -24,6 +24,7 @@
 #include "head_photo.h"
 #include "push_messages.h"
 #include "quote_checks.h"
+#include "social_hooks.h"
 #include "zav_app_delegate.h"
 
 namespace shell {
@@ -43,6 +44,15 @@ public:
     HeadPhoto& photo() { return *m_photo; }
     PushMessages& pushes() { return *m_push; }
     ZavAppDelegate* delegate() const { return m_delegate; }
+
+    // The social login and binding over the services' kits and the URL
+    // connection (both must outlive the services), once, after Attach: it
+    // registers the client with the kits, takes their call-back URLs handed
+    // to the delegate, and answers the screens' bind and after-login hooks
+    // unless those are set. Without it the social services do nothing.
+    void AttachSocial(SocialPlatform& kits, platform::UrlConnection& connection,
+                      SocialConfig config);
+    SocialHooks* social() const { return m_social.get(); }
 
     // Screens the frame may supply; without them the notice shows as an
     // alert with "确定" and "今日不再提示", and addresses are only logged.
@@ -83,6 +93,7 @@ private:
     std::shared_ptr<PushMessages> m_push;
     std::vector<std::unique_ptr<AlertReceiver>> m_alerts;
     std::shared_ptr<ui::ProgressOverlay> m_overlay;
+    std::unique_ptr<SocialHooks> m_social;
 };
 
 }  // namespace shell

@@ -88,6 +88,8 @@ public:
         std::function<void(const platform::Dictionary&)> onPush;
         // Closes the account drawer (the frame's).
         std::function<void()> closeDrawer;
+        // A URL handed to the client; true when it was taken.
+        std::function<bool(const std::string&)> openURL;
         // The one-account re-login after each later quote connection (only
         // when the configured session type is 0).
         std::function<void()> reConnect;
@@ -136,9 +138,11 @@ public:
     void runCommand(const platform::Value&) {
         if (m_options.closeDrawer) m_options.closeDrawer();
     }
-    // URLs handed to the client: none is handled here (the social
-    // platforms' logins answer for theirs).
-    virtual bool openURL(const std::string&) { return false; }
+    // URLs handed to the client: the options' hook answers (the social
+    // platforms' logins take theirs); none is handled without it.
+    virtual bool openURL(const std::string& url) {
+        return m_options.openURL ? m_options.openURL(url) : false;
+    }
 
     // A fresh probe of the public host: whether it is reachable now.
     bool isConnectionAvailable() const;

@@ -3,14 +3,40 @@
 #include "find_page.h"
 #include "layout_grid_page.h"
 #include "main_tab_host.h"
+#include "notice_modal.h"
 #include "pack_paths.h"
 #include "page_frame.h"
 #include "tab_strip.h"
 
 namespace shell {
 
+namespace {
+
+// The notice comes down from the top and goes back up.
+constexpr int kNoticeAnimation = 3;
+
+}  // namespace
+
+class ClientFrame::NoticeReceiver : public ZavTGModalDelegate {
+public:
+    NoticeReceiver(std::function<void()> onQuit, std::function<void(bool)> onNotNotify)
+        : m_onQuit(std::move(onQuit)), m_onNotNotify(std::move(onNotNotify)) {}
+    void TGModalQuit() override {
+        if (m_onQuit) m_onQuit();
+    }
+    void TGModalNotNotify(bool checked) override {
+        if (m_onNotNotify) m_onNotNotify(checked);
+    }
+
+private:
+    std::function<void()> m_onQuit;
+    std::function<void(bool)> m_onNotNotify;
+};
+
 ClientFrame::ClientFrame() = default;
 ClientFrame::~ClientFrame() {
+    if (auto* modal = dynamic_cast<ZavTGModalViewController*>(m_notice.get()))
+        modal->delegate = nullptr;
     if (!m_frame) return;
     m_frame->Detach();
     if (m_host && ui::ViewController::RootViewControllerOf(*m_host) == m_frame.get())
@@ -32,6 +58,14 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     m_frame->setGoToAccountCenter([weak] {
         if (auto frame = weak.lock()) frame->showLeftViewController(true);
     });
+
+    FrameServiceHost::Options hosting;
+    hosting.locator = services.locator;
+    hosting.settings = services.settings;
+    hosting.screens = &m_screens;
+    hosting.frame = [weak]() -> MainFrame* { return weak.lock().get(); };
+    hosting.tradeCore = services.tradeCore;
+    if (services.settings) m_services = std::make_unique<FrameServiceHost>(std::move(hosting));
 
     RegisterPages(services);
 
@@ -69,6 +103,14 @@ void ClientFrame::RegisterPages(const Services& services) {
             };
             o.screens = &m_screens;
             o.settings = settings;
+            // The self-selected sync and the trade hand-over of every page
+            // frame go to the client's one host.
+            if (FrameServiceHost* host = m_services.get()) {
+                o.routing.startZxgSync = [host] { host->StartZxgSync(); };
+                o.routing.tradeLoginCheck = [host](int hostType) {
+                    return !host->GotoTradeLogin(hostType);
+                };
+            }
             return std::make_shared<ZavFrameViewController>(std::move(o), request.item);
         });
     if (!locator) return;
@@ -79,13 +121,56 @@ void ClientFrame::RegisterPages(const Services& services) {
     add("ZavViewLayoutController",
         [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
-            return std::make_shared<ZavViewLayoutController>(*locator, fci, request.item);
+            auto grid = std::make_shared<ZavViewLayoutController>(*locator, fci, request.item);
+            // A tool item opens as a tab strip with the tab to show first;
+            // the strip's requests go to the grid's router.
+            grid->makeTabPage = [locator, &fci](const ZavItemPtr& tool,
+                                                const std::string& initialTitle,
+                                                const PushVCHandler& router) {
+                auto strip =
+                    std::make_shared<ZavTabViewController>(*locator, tool, initialTitle, &fci);
+                strip->setVcdelegate(router);
+                return std::shared_ptr<ui::ViewController>(strip);
+            };
+            return grid;
         });
     add("ZavTabViewController",
         [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
             return std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
         });
+}
+
+void ClientFrame::PresentNotice(const std::string& title, const std::string& content,
+                                std::function<void()> onQuit,
+                                std::function<void(bool)> onNotNotify) {
+    if (m_noticeShown || !m_host) return;
+    ui::ViewController* root = ui::ViewController::RootViewControllerOf(*m_host);
+    if (!m_frame && !root) return;
+    if (auto* old = dynamic_cast<ZavTGModalViewController*>(m_notice.get()))
+        old->delegate = nullptr;
+    auto modal = std::make_shared<ZavTGModalViewController>(content);
+    modal->setTitle(title);
+    m_noticeReceiver = std::make_unique<NoticeReceiver>(std::move(onQuit), std::move(onNotNotify));
+    modal->delegate = m_noticeReceiver.get();
+    m_notice = modal;
+    m_noticeShown = true;
+    if (m_frame)
+        m_frame->ZavPresentPopupViewController(modal, kNoticeAnimation);
+    else
+        root->presentPopupViewController(modal, kNoticeAnimation);
+}
+
+void ClientFrame::DismissNotice() {
+    if (!m_noticeShown) return;
+    m_noticeShown = false;
+    // The pop-up and its receiver are kept until the next notice: the
+    // button whose press dismisses it is still in its call.
+    ui::ViewController* root = m_host ? ui::ViewController::RootViewControllerOf(*m_host) : nullptr;
+    if (m_frame && m_frame->popupViewController() == m_notice.get())
+        m_frame->ZavDismissPopupViewControllerWithanimationType(kNoticeAnimation);
+    else if (root && root->popupViewController() == m_notice.get())
+        root->dismissPopupViewControllerWithAnimationType(kNoticeAnimation);
 }
 
 void ClientFrame::CloseDrawer() {

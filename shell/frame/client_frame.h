@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "class_name_router.h"
+#include "frame_service_host.h"
 #include "client_ui_settings.h"
 #include "main_frame.h"
 #include "screen_registry.h"
@@ -25,6 +27,9 @@ public:
         ControllerCustomSetting* settings = nullptr;
         // The broker identifier of the trade layer's client record.
         std::function<int64_t()> brokerID;
+        // The trade core for the page frames' trade hand-over (an empty
+        // stand-in when none).
+        const TradeCoreAccess* tradeCore = nullptr;
     };
 
     ClientFrame();
@@ -43,18 +48,39 @@ public:
     void Show(ui::RootHost& host, const Services& services);
 
     MainFrame* frame() const { return m_frame.get(); }
+    // The page frames' sync and trade hand-over (null before Show).
+    FrameServiceHost* frameServices() const { return m_services.get(); }
     ClassNameRouter* router() const { return m_router.get(); }
     // Closes the account drawer (nothing before the frame stands).
     void CloseDrawer();
+
+    // The start-up notice as a pop-up coming down from the top, over the
+    // frame (over the host's root screen before the frame stands). It
+    // reports its close buttons and its check row; the caller decides what
+    // they mean and dismisses it. A second notice while one shows is
+    // dropped.
+    void PresentNotice(const std::string& title, const std::string& content,
+                       std::function<void()> onQuit, std::function<void(bool)> onNotNotify);
+    void DismissNotice();
+    // The notice while it shows.
+    ui::ViewController* notice() const { return m_noticeShown ? m_notice.get() : nullptr; }
 
 private:
     // The frame pages and the pages they hold that the shell builds.
     void RegisterPages(const Services& services);
 
+    class NoticeReceiver;
+
     ScreenRegistry m_screens;
     ui::RootHost* m_host = nullptr;
     std::shared_ptr<MainFrame> m_frame;
     std::unique_ptr<ClassNameRouter> m_router;
+    std::unique_ptr<FrameServiceHost> m_services;
+    // The notice's reports go to the receiver, which the frame keeps for as
+    // long as the pop-up can call it.
+    std::unique_ptr<NoticeReceiver> m_noticeReceiver;
+    std::shared_ptr<ui::ViewController> m_notice;
+    bool m_noticeShown = false;
 };
 
 }  // namespace shell

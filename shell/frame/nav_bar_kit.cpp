@@ -1,9 +1,14 @@
 #include "nav_bar_kit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "colour_info.h"
 #include "colour_set.h"
 #include "frame_theme.h"
 #include "ui/draw_context.h"
 #include "ui/image_view.h"
+#include "ui/text.h"
 #include "view_helpers.h"
 
 namespace shell {
@@ -231,10 +236,14 @@ std::shared_ptr<ui::BarButtonItem> BarItemWithView(ui::ViewPtr view) {
 
 void setNewTitle(ui::NavigationItem& item, const std::string& title) {
     const double width = item.titleView ? item.titleView->frame().width() : 0;
-    auto label = ui::MakeView<ui::Label>(ui::Rect(0, 0, width, 20));
+    const ui::Font font = ui::Font::Named("Effra", 18);
+    // 20 points high, or the font's line when that is taller: a label cuts
+    // its text at its own height, and the glyphs' feet would go.
+    const double height = std::max(20.0, std::ceil(ui::MeasureText(title, font).height));
+    auto label = ui::MakeView<ui::Label>(ui::Rect(0, 0, width, height));
     label->setBackgroundColor(ui::Color::Clear());
     label->setTag(kNavTitleLabelTag);
-    label->setFont(ui::Font::Named("Effra", 18));
+    label->setFont(font);
     label->setTextColor(ui::Color::White());
     label->setTextAlignment(ui::TextAlignment::kCenter);
     label->setText(title);
@@ -339,6 +348,22 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
         },
         ui::kControlEventTouchUpInside);
     return BarItemWithView(button);
+}
+
+std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
+                                              core::ZAVCoreSDKDelegate& locator, Action action) {
+    auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+    button->setImage(locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
+    button->setImage(locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    if (auto colours = locator.GetColorInfo())
+        button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
+    button->addTarget(
+        [action = std::move(action)](ui::Button&) {
+            if (action) action();
+        },
+        ui::kControlEventTouchUpInside);
+    item.leftBarButtonItem = BarItemWithView(button);
+    return button;
 }
 
 }  // namespace navitem

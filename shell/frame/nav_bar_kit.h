@@ -15,6 +15,7 @@
 #include "ui/image.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
+#include "zav_core_sdk_delegate.h"
 
 namespace shell {
 
@@ -147,6 +148,12 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
 
 // A bar item showing a view of its own.
 std::shared_ptr<ui::BarButtonItem> BarItemWithView(ui::ViewPtr view);
+
+// The pushed pages' back button as the left item: a 40 x 40 custom button
+// with the skin's "NavBar" pictures "back" (normal) and "back_p"
+// (selected) on the colour table's status-bar colour, running the action.
+std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
+                                              core::ZAVCoreSDKDelegate& locator, Action action);
 
 }  // namespace navitem
 

@@ -27,6 +27,18 @@ ui::Rect ZxgRect(ui::View& view) {
                     view.frame().height() - SetSize("SCSCROLL", "Height") - 50 - 44 - 20);
 }
 
+// Hands the strip's requests to a router given as a call.
+class HandlerRouter : public ZavVCProtocol {
+public:
+    explicit HandlerRouter(PushVCHandler handler) : m_handler(std::move(handler)) {}
+    void OnPushVC(const platform::Value& message) override {
+        if (m_handler && message.IsDictionary()) m_handler(message.Dict());
+    }
+
+private:
+    PushVCHandler m_handler;
+};
+
 }  // namespace
 
 TabPageMakers& TabPages() {
@@ -36,9 +48,11 @@ TabPageMakers& TabPages() {
 
 ZavTabViewController::ZavTabViewController(core::ZAVCoreSDKDelegate& locator, ZavItemPtr item,
                                            FrameConfigInfo* layout)
-    : TabPagerBase(locator),
+    : ZavScrollBaseViewController(&locator),
+      m_appDelegate(locator),
       m_ZavItemInfo(std::move(item)),
       m_layout(layout != nullptr ? *layout : FrameConfigInfo::sharedInstance()) {
+    zavScrollBaseVCDataSource = this;
     haveMoreBtn = false;
     isMenuAutoLayout = true;
     if (!m_ZavItemInfo) return;
@@ -99,20 +113,13 @@ ZavItemPtr ZavTabViewController::GetChildItemsByID(const std::string& itemID) co
 }
 
 void ZavTabViewController::viewDidLoad() {
-    TabPagerBase::viewDidLoad();
+    ZavScrollBaseViewController::viewDidLoad();
     if (!title().empty()) {
         navitem::setNewTitle(navigationItem(), core::ZavUtil::F(title()).value_or(title()));
-        m_backButton = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-        m_backButton->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "back"),
-                               ui::kControlStateNormal);
-        m_backButton->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "back_p"),
-                               ui::kControlStateSelected);
-        if (auto colours = m_appDelegate.GetColorInfo())
-            m_backButton->setBackgroundColor(
-                TableColor(colours->stateBar_Color(), ui::Color::Clear()));
-        m_backButton->addTarget([this](ui::Button&) { buttonBack(); },
-                                ui::kControlEventTouchUpInside);
-        navigationItem().leftBarButtonItem = navitem::BarItemWithView(m_backButton);
+        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        m_backButton = navitem::setSkinBackButton(navigationItem(), m_appDelegate, [weak] {
+            if (auto self = weak.lock()) static_cast<ZavTabViewController&>(*self).buttonBack();
+        });
     }
     if (!m_sInitItemTitle.empty()) {
         std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -128,21 +135,22 @@ void ZavTabViewController::viewDidLoad() {
 
 void ZavTabViewController::SelectTitle() { selectTitle(m_sInitItemTitle); }
 
-ZavScrollBaseCell ZavTabViewController::scrollBaseVCCellAtIndex(uint64_t index) {
-    ZavScrollBaseCell cell;
+std::shared_ptr<ZavScrollBaseCell> ZavTabViewController::scrollBaseVC(ZavScrollBaseViewController&,
+                                                                      size_t index) {
+    auto cell = std::make_shared<ZavScrollBaseCell>();
     if (index >= m_showItemInfo.size()) return cell;
     const ZavItemPtr& item = m_showItemInfo[index];
     TabPageMakers& makers = TabPages();
     const double menuHeight = SetSize("SCSCROLL", "Height");
     bool showsBottomBar = false;
     if (item->runTag == "HqZones") {
-        if (makers.hqZone) cell.cellVC = makers.hqZone(item);
+        if (makers.hqZone) cell->cellVC = makers.hqZone(item);
     } else if (item->type == "LocalURL") {
         const std::string path = platform::Folders::Caches() + "/home/webApp/app/" + item->runTag;
-        if (makers.newsList) cell.cellVC = makers.newsList(path, 1, menuHeight);
+        if (makers.newsList) cell->cellVC = makers.newsList(path, 1, menuHeight);
         showsBottomBar = true;
     } else if (item->type == "NetURL") {
-        if (makers.newsList) cell.cellVC = makers.newsList(item->runTag, 0, menuHeight);
+        if (makers.newsList) cell->cellVC = makers.newsList(item->runTag, 0, menuHeight);
         showsBottomBar = true;
     } else if (item->runTag == "ZXG") {
         if (!makers.zxgvc && makers.makeZxg) {
@@ -153,13 +161,13 @@ ZavScrollBaseCell ZavTabViewController::scrollBaseVCCellAtIndex(uint64_t index) 
                 if (makers.configureZxg) makers.configureZxg(*makers.zxgvc, ZxgRect(*view()));
             }
         }
-        cell.cellVC = makers.zxgvc;
+        cell->cellVC = makers.zxgvc;
         return cell;
     } else if (item->runTag == "FIND") {
-        if (makers.find) cell.cellVC = makers.find();
+        if (makers.find) cell->cellVC = makers.find();
         showsBottomBar = true;
     }
-    if (auto* page = dynamic_cast<TabSubPage*>(cell.cellVC.get())) {
+    if (auto* page = dynamic_cast<TabSubPage*>(cell->cellVC.get())) {
         page->setVcdelegate(std::shared_ptr<ZavVCProtocol>(shared_from_this(), this));
         if (showsBottomBar) page->setHidesBottomBarWhenPushed(false);
     }
@@ -221,13 +229,18 @@ void ZavTabViewController::changeScheme() {
 void ZavTabViewController::flush() {
     const uint64_t index = selectedIndex();
     if (index >= m_showItemInfo.size()) return;
-    auto* page = dynamic_cast<TabSubPage*>(GetSelectedVC());
+    auto* page = dynamic_cast<TabSubPage*>(GetSelectedVC().get());
     if (page == nullptr) return;
     const ZavItemPtr& item = m_showItemInfo[index];
     if (item->runTag == "HqZones" || item->runTag == "ZXG")
         page->flush();
     else if (item->type == "LocalURL" || item->type == "NetURL")
         page->loadPage();
+}
+
+void ZavTabViewController::setVcdelegate(PushVCHandler router) {
+    m_handlerRouter = router ? std::make_shared<HandlerRouter>(std::move(router)) : nullptr;
+    m_vcdelegate = m_handlerRouter;
 }
 
 void ZavTabViewController::OnPushVC(const platform::Value& message) {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "object/object.h"
-#include "tab_pager.h"
+#include "page_style.h"
+#include "scrolling_menu_page.h"
 #include "ui_layout_model.h"
 #include "zav_vc_protocol.h"
 
@@ -54,7 +55,11 @@ private:
     std::weak_ptr<ZavTabViewController> m_strip;
 };
 
-class ZavTabViewController : public TabPagerBase, public ZavVCProtocol {
+// The tab strip is the scrolling menu page's data source for its own tabs;
+// it leaves the page's delegate unset.
+class ZavTabViewController : public ZavScrollBaseViewController,
+                             public ZavScrollBaseVCDataSource,
+                             public ZavVCProtocol {
 public:
     // The tab-strip item; the layout model keeps the tab state (the
     // process's model when none is given; it must outlive the page).
@@ -66,7 +71,9 @@ public:
     ~ZavTabViewController() override;
 
     void viewDidLoad() override;
-    ZavScrollBaseCell scrollBaseVCCellAtIndex(uint64_t index) override;
+    // The page of shown tab i, made by the tab's template.
+    std::shared_ptr<ZavScrollBaseCell> scrollBaseVC(ZavScrollBaseViewController& page,
+                                                    size_t index) override;
     void btnMoreClick() override;
     // Applies the editor's result: the shown and the hidden raw titles.
     void reloadTab(const std::vector<std::string>& shown, const std::vector<std::string>& hidden);
@@ -81,6 +88,10 @@ public:
 
     // The router, held weakly.
     void setVcdelegate(std::weak_ptr<ZavVCProtocol> router) { m_vcdelegate = std::move(router); }
+    // A router given as a call taking message dictionaries (what the layout
+    // grid page hands on): the strip keeps the adapter, and the call is
+    // expected to hold its own router weakly.
+    void setVcdelegate(PushVCHandler router);
     std::shared_ptr<ZavVCProtocol> vcdelegate() const { return m_vcdelegate.lock(); }
 
     const std::vector<ZavItemPtr>& shownItems() const { return m_showItemInfo; }
@@ -95,12 +106,14 @@ private:
     std::string DisplayTitle(const ZavItemPtr& item) const;
     void ApplyTitles();
 
+    core::ZAVCoreSDKDelegate& m_appDelegate;
     ZavItemPtr m_ZavItemInfo;
     FrameConfigInfo& m_layout;
     std::vector<ZavItemPtr> m_showItemInfo;
     std::vector<ZavItemPtr> m_hideItemInfo;
     std::string m_sInitItemTitle;
     std::weak_ptr<ZavVCProtocol> m_vcdelegate;
+    std::shared_ptr<ZavVCProtocol> m_handlerRouter;
     std::shared_ptr<ui::Button> m_backButton;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "value.h"
 
@@ -15,21 +16,30 @@ public:
     virtual void OnPushVC(const platform::Value& message) = 0;
 };
 
+// A sub-page that refreshes on a timer: told to stop before a paged page
+// drops it.
+class ZavTimerOwner {
+public:
+    virtual ~ZavTimerOwner() = default;
+    virtual void stopTimer() = 0;
+};
+
 // The calls a sub-page of a tab strip may answer; a page that does not
 // derive from this answers none of them.
-class TabSubPage {
+class TabSubPage : public ZavTimerOwner {
 public:
-    virtual ~TabSubPage() = default;
     // The router its requests go to, held weakly.
     virtual void setVcdelegate(std::weak_ptr<ZavVCProtocol>) {}
     // Stops what the page refreshes by itself, before it is dropped.
-    virtual void stopTimer() {}
+    void stopTimer() override {}
     // Reloads the page's data (quote pages, the self-selected list).
     virtual void flush() {}
     // Reloads a web page.
     virtual void loadPage() {}
     virtual void setHidesBottomBarWhenPushed(bool) {}
     virtual void UpdateScheme() {}
+    // The self-selected list's time of its last cloud sync.
+    virtual void SetSyncTime(const std::string&) {}
 };
 
 // Sends the message to the router when it is still there.

@@ -8,6 +8,7 @@
 #include "date/date_formatter.h"
 #include "files/folders.h"
 #include "log/system_log.h"
+#include "nav_bar_kit.h"
 #include "object/object.h"
 #include "session_call_param.h"
 #include "text/text_encoding.h"
@@ -173,6 +174,7 @@ void ZavFindMainPageViewController::OnInfoTextRecive(const platform::Value& answ
         m_pageTitle = root.GetAttributeStringValue("Title");
         if (m_pageItemID != kPageID) continue;
         setTitle(m_pageTitle);
+        if (isViewLoaded()) ShowTitle();
         const double now = platform::DateNow();
         for (const core::XmlElement& item : root.Select("./Item")) {
             ZavBaseCollectionCellStruct feature;
@@ -202,26 +204,24 @@ void ZavFindMainPageViewController::OnInfoTextRecive(const platform::Value& answ
     if (m_collectionView) m_collectionView->refreshData(m_arrayShow);
 }
 
+void ZavFindMainPageViewController::ShowTitle() {
+    // The title comes with the page's file, which may arrive after the
+    // view has loaded: the bar shows it then.
+    navitem::setNewTitle(navigationItem(), DisplayText(title()));
+    if (ui::NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->UpdateBar();
+}
+
 void ZavFindMainPageViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const core::ColourInfo* colours = m_locator.GetColorInfo().get();
-    // The title in the navigation bar's own label.
-    auto titleLabel = ui::MakeView<ui::Label>(ui::Rect(0, 0, 200, 20));
-    titleLabel->setText(DisplayText(title()));
-    titleLabel->setFont(ui::Font::Named("Effra", 18));
-    titleLabel->setTextColor(ui::Color::White());
-    titleLabel->setTextAlignment(ui::TextAlignment::kCenter);
-    titleLabel->setTag(99901);
-    navigationItem().titleView = titleLabel;
-    auto back = std::make_shared<ui::BarButtonItem>();
-    back->imageName = ZavServiceLocator::SkinImagePath("NavBar", "back");
+    ShowTitle();
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    back->action = [weak] {
+    navitem::setSkinBackButton(navigationItem(), m_locator, [weak] {
         if (auto page = weak.lock())
             if (ui::NavigationController* nav = page->navigationController())
                 nav->popViewControllerAnimated(true);
-    };
-    navigationItem().leftBarButtonItem = back;
+    });
 
     view()->setBackgroundColor(
         TableColour(colours, core::ColourProperty::table_BackColor, ui::Color::White()));

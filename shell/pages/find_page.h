@@ -76,6 +76,9 @@ public:
     static constexpr size_t kNameField = 100;
 
 private:
+    // The page's title in the bar's title label.
+    void ShowTitle();
+
     ZavServiceLocator& m_locator;
     FrameConfigInfo& m_fci;
     std::shared_ptr<ZavCellList> m_arrayShow;

@@ -16,7 +16,7 @@ constexpr double kScrollingMenuPageBarsHeight = 50 + 44 + 20;
 
 }  // namespace
 
-ZavScrollBaseViewController::ZavScrollBaseViewController(ZavServiceLocator* locator,
+ZavScrollBaseViewController::ZavScrollBaseViewController(core::ZAVCoreSDKDelegate* locator,
                                                          std::vector<std::string> titles)
     : titleArr(std::move(titles)), m_appDelegate(locator) {}
 

@@ -17,7 +17,8 @@
 #include "ui/button.h"
 #include "ui/scroll_view.h"
 #include "ui/view_controller.h"
-#include "zav_service_locator.h"
+#include "zav_core_sdk_delegate.h"
+#include "zav_vc_protocol.h"
 
 namespace shell {
 
@@ -50,18 +51,11 @@ public:
     virtual void OnZavScrollBaseVCBtnMoreClick(ZavScrollBaseViewController&) {}
 };
 
-// A sub-page that refreshes on a timer: told to stop before it is dropped.
-class ZavTimerOwner {
-public:
-    virtual ~ZavTimerOwner() = default;
-    virtual void stopTimer() = 0;
-};
-
 class ZavScrollBaseViewController : public ui::ViewController,
                                     public MenuViewDelegate,
                                     public ui::ScrollViewDelegate {
 public:
-    explicit ZavScrollBaseViewController(ZavServiceLocator* locator,
+    explicit ZavScrollBaseViewController(core::ZAVCoreSDKDelegate* locator,
                                          std::vector<std::string> titles = {});
     ~ZavScrollBaseViewController() override;
 
@@ -88,7 +82,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void viewDidAppear2() { viewDidAppear(false); }
-    void btnMoreClick();
+    // Tells the delegate; a subclass may handle the More button itself.
+    virtual void btnMoreClick();
 
     // MenuViewDelegate
     void MenuViewDelegateWithIndex(MenuView& menu, int index) override;
@@ -113,7 +108,7 @@ private:
     std::shared_ptr<ZavScrollBaseCell> MakeCell(size_t index);
     void Drop(ZavScrollBaseCell& cell);
 
-    ZavServiceLocator* m_appDelegate;
+    core::ZAVCoreSDKDelegate* m_appDelegate;
     std::shared_ptr<MenuView> m_MenuView;
     std::shared_ptr<ui::Button> m_MoreButton;
     std::shared_ptr<ui::ScrollView> m_ScrollView;

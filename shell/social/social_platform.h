@@ -55,6 +55,21 @@ public:
     virtual bool SendWeChat(const SocialShare& share) = 0;
 };
 
+// The kits of a client built without any vendor transport: registrations
+// do nothing and every request is refused, so the social services stay
+// quiet.
+class NoSocialPlatform : public SocialPlatform {
+public:
+    void RegisterQQ(const std::string&, const std::string&) override {}
+    void RegisterWeChat(const std::string&) override {}
+    void RegisterWeibo(const std::string&) override {}
+    bool HandleOpenURL(SocialService, const std::string&) override { return false; }
+    std::string QQAccessToken() const override { return {}; }
+    std::string QQOpenID() const override { return {}; }
+    bool QQGetUserInfo() override { return false; }
+    bool SendWeChat(const SocialShare&) override { return false; }
+};
+
 // Records every request and answers from its fields.
 class RecordingSocialPlatform : public SocialPlatform {
 public:

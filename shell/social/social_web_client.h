@@ -1,16 +1,17 @@
 // GET requests to the social services' web APIs. The body is read whole
-// (however many pieces it arrives in) on the background queue, and the
-// result is handed to the call-back on the main run loop: the body, or
-// nothing when the request failed or the server answered with a status
-// other than 200. Only https addresses are fetched, with the server's
-// certificate verified, without following redirects, and a body is limited
-// in size.
+// (however many pieces it arrives in) off the main thread, and the result
+// is handed to the call-back on the main run loop: the body, or nothing
+// when the request failed or the server answered with a status other than
+// 200. Only https addresses are fetched, with the server's certificate
+// verified, without following redirects, and a body is limited in size.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "net/url_connection.h"
 
 namespace shell {
 
@@ -22,19 +23,24 @@ public:
     virtual bool Get(const std::string& url, Done done) = 0;
 };
 
-// Over libcurl. A CA file, when set, replaces the system's trusted roots
-// (tests give the test server's root).
-class CurlSocialWebClient : public SocialWebClient {
+// Over the platform layer's URL connection (which must outlive it). A CA
+// file, when set, replaces the system's trusted roots (tests give the test
+// server's root).
+class UrlSocialWebClient : public SocialWebClient {
 public:
     static constexpr size_t kMaxBody = 1 << 20;
-    explicit CurlSocialWebClient(std::string caFile = std::string())
-        : m_caFile(std::move(caFile)) {}
+    explicit UrlSocialWebClient(platform::UrlConnection& connection,
+                                std::string caFile = std::string())
+        : m_connection(connection), m_caFile(std::move(caFile)) {}
     bool Get(const std::string& url, Done done) override;
 
     // The same request done on the caller's thread.
     std::optional<std::string> Fetch(const std::string& url) const;
 
 private:
+    platform::UrlRequest Request(const std::string& url) const;
+
+    platform::UrlConnection& m_connection;
     std::string m_caFile;
 };
 

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <functional>
 
 #include "iconv_text.h"
 #include "loopback/hex_text.h"
@@ -128,6 +129,40 @@ TEST_F(ShellServiceTest, VersionCheckAnswersBySetting) {
         }
     }
     EXPECT_EQ(shell_->version_queries(), 3);
+}
+
+TEST_F(ShellServiceTest, PushesGoOutAsGb18030DataTheClientReads) {
+    Socket s(server_->port());
+    // An answer first: the server has taken the connection.
+    Call(s, "NOTICE:QueryNotice", "[{}]");
+    loopback::ServerMessage m;
+    m.id = "m7";
+    m.title = "季度 报告";
+    m.abstract = "已发布";
+    const struct {
+        std::function<void()> push;
+        uint32_t type;
+        std::string text;
+    } cases[] = {
+        {[&] { shell_->Push(m); }, 105,
+         "{title:季度 报告,abstract:已发布,row:0,refContent:1,content:m7}"},
+        {[&] { shell_->PushText(105, "行情提示"); }, 105, "行情提示"},
+    };
+    for (const auto& c : cases) {
+        c.push();
+        auto push = ReadPacket(s);
+        ASSERT_TRUE(push.has_value()) << c.text;
+        // The type and option words (no header for this client type), then
+        // the text in GB18030 with its NUL.
+        Bytes expected = {static_cast<uint8_t>(c.type), 0, 0, 0, 0, 0, 0, 0};
+        const std::string gb = testsupport::Converted("GB18030", "UTF-8", c.text);
+        expected.insert(expected.end(), gb.begin(), gb.end());
+        expected.push_back(0);
+        EXPECT_EQ(push->body, expected) << c.text;
+    }
+    // The message stays for its content request.
+    EXPECT_NE(Call(s, "CMS:ClientPMContent", R"([{"msgid": "m7"}])").find("季度 报告"),
+              std::string::npos);
 }
 
 TEST_F(ShellServiceTest, LongLivedTokenLogsInAndServesTheUsersServices) {

@@ -107,10 +107,8 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
         ASSERT_TRUE(RunUntil([&] { return !services->pushes().needPushAfterInit(); }));
         EXPECT_GE(clib::ClockMonotonicMillis() - frameAt, 1000);
 
-        // A message the server keeps, and its notice pushed as data in
-        // plain ASCII (pushed data is read as GB18030; the server's own
-        // message push, type 103, reaches the client without data: an
-        // empty banner that opens nothing).
+        // A message the server keeps and pushes: its notice arrives as data
+        // in GB18030, its title without the space.
         SessionMgrProtocol* bridge = delegate->bridge();
         auto answers = std::make_shared<Answers>();
         auto Call = [&](const std::string& name, const std::string& body) {
@@ -123,10 +121,7 @@ TEST(PushMessagesMilestone, PushesBeforeAndAfterTheFrameAgainstTheServerProgram)
             EXPECT_TRUE(RunUntil([&] { return answers->count > before; })) << name;
         };
         Call("control", "push=message&id=m1&title=季度 报告&abstract=三季度报告已发布&row=0");
-        Call("control",
-             "push=text&type=105&text={title:Q3 report,abstract:out now,row:0,refContent:1,"
-             "content:m1}");
-        ASSERT_TRUE(RunUntil([&] { return ShowsText(*host.rootView(), "Q3report"); }));
+        ASSERT_TRUE(RunUntil([&] { return ShowsText(*host.rootView(), "季度报告"); }));
 
         const std::string picture = PictureFolder() + "/push-banner-2x.png";
         EXPECT_TRUE(ui::RenderToBitmap(host).SavePng(picture)) << picture;

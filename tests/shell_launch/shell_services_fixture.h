@@ -69,6 +69,7 @@ protected:
         m_services->serverHost = "127.0.0.1";
         m_delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         m_services->Attach(m_delegate.get());
+        if (m_beforeLaunch) m_beforeLaunch(*m_services);
         ASSERT_TRUE(m_delegate->didFinishLaunchingWithOptions(m_driver, launchOptions));
         m_driver.AdvanceClock(shell::LaunchScreen::kPackCheckDelayMillis);
         m_driver.RunTurn();
@@ -131,6 +132,8 @@ protected:
     std::vector<Value> m_pushes;
     std::vector<std::string> m_opened;
     int m_drawers = 0;
+    // Run once the services are attached, before the launch.
+    std::function<void(shell::ShellServices&)> m_beforeLaunch;
 };
 
 }  // namespace shelltest

@@ -4,6 +4,9 @@
 // the feature pages it opens, confined to the pack's home folder.
 #include "find_page.h"
 
+#include "nav_bar_kit.h"
+#include "ui/navigation_controller.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -154,6 +157,36 @@ TEST_F(FindPageTest, ShowsTheFeaturesInFileOrderUntilTheUserDragsThem) {
     Answer(TextAnswer(more));
     EXPECT_EQ(again->features().size(), 4u);
     EXPECT_EQ(Ids(*again->shownFeatures()), (std::vector<std::string>{"F2", "F3", "F1"}));
+}
+
+TEST_F(FindPageTest, PushedBeforeItsFileTheBarShowsTheTitleOnceItArrives) {
+    FrameConfigInfo fci;
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    Show(nav);
+    auto page = Make(fci);
+    nav->pushViewController(page, false);
+    m_driver.RunTurn();
+    auto titleOf = [&]() -> std::string {
+        auto* label = dynamic_cast<ui::Label*>(page->navigationItem().titleView.get());
+        return label && label->tag() == shell::kNavTitleLabelTag ? label->text() : "-";
+    };
+    EXPECT_EQ(titleOf(), "");
+    Answer(TextAnswer(kFeatures));
+    m_driver.RunTurn();
+    EXPECT_EQ(titleOf(), "发现");
+    // Shown in the bar, with the skin's back button that pops the page.
+    EXPECT_NE(m_driver.FindByText("发现"), nullptr);
+    ASSERT_NE(page->navigationItem().leftBarButtonItem, nullptr);
+    auto* back =
+        dynamic_cast<ui::Button*>(page->navigationItem().leftBarButtonItem->customView.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->frame().size, (ui::Size{40, 40}));
+    EXPECT_NE(back->imageForState(ui::kControlStateNormal), nullptr);
+    m_driver.AdvanceClock(500);
+    m_driver.Tap(*back);
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    ui::ViewController::ClearRootViewController(m_driver);
 }
 
 TEST_F(FindPageTest, AnswersOfEveryShapeKeepOrReplaceTheFeatures) {

@@ -97,10 +97,13 @@ TEST_F(NavBarKitTest, ButtonItemPicturesAndInsetsByType) {
 
 TEST_F(NavBarKitTest, NavigationItemOperations) {
     ui::NavigationItem item;
-    shell::navitem::setNewTitle(item, "Quotes");
+    shell::navitem::setNewTitle(item, "行情Quotes");
     auto* label = dynamic_cast<ui::Label*>(item.titleView.get());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->frame(), ui::Rect(0, 0, 0, 20));
+    // At least 20 points high, and high enough for its whole line.
+    EXPECT_EQ(label->frame().width(), 0);
+    EXPECT_GE(label->frame().height(), 20);
+    EXPECT_GE(label->frame().height(), label->sizeThatFits({}).height);
     EXPECT_EQ(label->tag(), shell::kNavTitleLabelTag);
     EXPECT_EQ(label->textAlignment(), ui::TextAlignment::kCenter);
     EXPECT_EQ(label->textColor(), ui::Color::White());

@@ -32,7 +32,11 @@ public:
     void flush() override { calls.push_back("flush"); }
     void loadPage() override { calls.push_back("loadPage"); }
     void UpdateScheme() override { calls.push_back("UpdateScheme"); }
+    // Whether the strip last told the page it is the one on show.
+    void viewDidAppear(bool) override { shown = true; }
+    void viewDidDisappear(bool) override { shown = false; }
     std::string name;
+    bool shown = false;
     std::weak_ptr<shell::ZavVCProtocol> router;
     std::vector<std::string> calls;
 };
@@ -142,7 +146,7 @@ protected:
         return strip;
     }
     static RecordingPage* PageAt(const ZavTabViewController& strip, size_t i) {
-        return dynamic_cast<RecordingPage*>(strip.cells()[i].cellVC.get());
+        return dynamic_cast<RecordingPage*>(strip.cells()[i]->cellVC.get());
     }
 
     std::unique_ptr<shell::FrameConfigInfo> m_layout;
@@ -193,8 +197,8 @@ TEST_F(TabStripTest, TapOnATitleAndSwipeOfThePagerSwitchTabs) {
     // The selected tab and its neighbour are made; the others wait.
     EXPECT_EQ(PageAt(*strip, 0)->name, "find");
     EXPECT_EQ(PageAt(*strip, 1)->name, "zone:b");
-    EXPECT_TRUE(strip->cells()[2].isDestory);
-    EXPECT_TRUE(PageAt(*strip, 0)->isVisible());
+    EXPECT_TRUE(strip->cells()[2]->isDestory);
+    EXPECT_TRUE(PageAt(*strip, 0)->shown);
     EXPECT_EQ(PageAt(*strip, 0)->router.lock().get(), strip.get());
 
     shell::MenuView* menu = strip->menuView();
@@ -204,10 +208,10 @@ TEST_F(TabStripTest, TapOnATitleAndSwipeOfThePagerSwitchTabs) {
     EXPECT_EQ(strip->selectedIndex(), 2u);
     EXPECT_DOUBLE_EQ(strip->pager()->contentOffset().x, 2 * width);
     EXPECT_EQ(PageAt(*strip, 2)->name, "news:0:");
-    EXPECT_TRUE(PageAt(*strip, 2)->isVisible());
+    EXPECT_TRUE(PageAt(*strip, 2)->shown);
     EXPECT_EQ(PageAt(*strip, 2)->view()->frame().x(), 2 * width);
     // Tab 0 is two away now: its page stopped and dropped.
-    EXPECT_TRUE(strip->cells()[0].isDestory);
+    EXPECT_TRUE(strip->cells()[0]->isDestory);
     EXPECT_EQ(m_pages[0]->calls, std::vector<std::string>{"stopTimer"});
 
     // A swipe to the left turns to the next tab; the menu follows.
@@ -322,7 +326,7 @@ TEST_F(TabStripTest, SelfSelectedPageIsSharedAndRefreshFollowsThePageKind) {
     auto first = Show(Strip({Item("z", "Mine", "ZXG"), Item("a", "Alpha", "FIND")}));
     auto second = Make(Strip({Item("z2", "Mine too", "ZXG")}));
     second->view();
-    EXPECT_EQ(first->cells()[0].cellVC, second->cells()[0].cellVC);
+    EXPECT_EQ(first->cells()[0]->cellVC, second->cells()[0]->cellVC);
     EXPECT_EQ(configured, 1);
 
     auto* zxg = PageAt(*first, 0);

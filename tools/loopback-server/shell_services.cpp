@@ -15,7 +15,9 @@
 namespace loopback {
 namespace {
 
-constexpr uint32_t kMessagePushType = 103;
+// Message notices go out as data pushes (type 105): the client reads a
+// push's text from its data (as GB18030) and none from a type 103 text push.
+constexpr uint32_t kMessagePushType = 105;
 // The option word of the version answer: version 2, an answer, field keys
 // in the tag line.
 constexpr uint32_t kVersionAnswerSpec = 0x222;
@@ -218,7 +220,9 @@ void ShellServices::PushText(uint32_t type, const std::string& text) {
     PushMessage push;
     push.command = kPushRoute;
     push.type = type;
-    push.payload = MessagePayload(text);
+    // The text ends with a NUL: the client takes a push's data up to its
+    // first NUL and may drop the last byte.
+    push.payload = MessagePayload(Gb18030(text));
     server_.server().Post([this, push] { server_.Push(push); });
 }
 

@@ -86,6 +86,10 @@ int HomeDataValue(std::string_view e) {
     return 0;
 }
 
+// The column menu's selected title ("Font2") is a size up from the others
+// ("Font"), not the smaller size the name alone would give.
+int ScrollMenuValue(std::string_view e) { return e == "Font2" ? 16 : 0; }
+
 int BaseValue(std::string_view e, core::SizeKind kind) {
     if (kind == core::SizeKind::kImage) return Has(e, "Width") ? 24 : 20;
     if (kind == core::SizeKind::kFont) {
@@ -108,7 +112,9 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     bool bInherits = group != "Default" && (e == "Edge" || e == "Space") &&
                      (group == "ZXGridHead" || group == "SCGridHead" || group == "SCQQ");
     if (!bInherits) {
-        const int value = group == "HomeData" ? HomeDataValue(e) : 0;
+        const int value = group == "HomeData"   ? HomeDataValue(e)
+                          : group == "SCSCROLL" ? ScrollMenuValue(e)
+                                                : 0;
         xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")
             xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);

@@ -13,7 +13,9 @@ namespace pack {
 namespace {
 
 // The section and keys the session layer reads from qscfg.ini, and the
-// "Frame" section of the trade hand-over.
+// "Frame" section of the trade hand-over: its phone-binding demand is left
+// empty (none); any text but "UP" and "DOWN" would keep every trade page
+// closed.
 const char kBrokerConfig[] =
     "; broker configuration of the sample client\r\n"
     "[Public]\r\n"
@@ -36,7 +38,7 @@ const char kBrokerConfig[] =
     "[HQ]\r\n"
     "HQMaintainMode=0\r\n"
     "[Frame]\r\n"
-    "VERIFY01=0\r\n";
+    "VERIFY01=\r\n";
 
 const char kServerList[] =
     "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"

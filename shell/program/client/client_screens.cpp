@@ -22,7 +22,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
         {"03-search", quotes::kSearchScreenKey, {}},
-        {"04-ranking",
+        {"05-find", "ZavFindMainPageViewController", {}},
+        {"08-ranking",
          quotes::kRankingListKey,
          {{"title", "沪深涨幅"},
           {"domain", 6},
@@ -30,7 +31,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
           {"sortColumn", 14},
           {"sortOn", true},
           {"sortType", 1}}},
-        {"05-combined",
+        {"09-combined",
          quotes::kCombinedPageKey,
          {{"title", "组合行情"},
           {"colSetId", "OtherDyna"},
@@ -42,7 +43,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                    {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}},
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
-        {"06-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
+        {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
     };
     return routes;
 }

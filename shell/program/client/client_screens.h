@@ -17,11 +17,13 @@ namespace client {
 void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
 
 // One routed screen of a --shots run: the picture's name, the class-name key
-// of the screen and the route's parameters.
+// of the screen, the route's parameters and whether the screen hides the
+// tab bar when pushed (as the routers push most screens).
 struct ShotRoute {
     std::string name;
     std::string key;
     platform::Dictionary params;
+    bool hidesBottomBar = true;
 };
 
 // The routed screens a --shots run pictures, in order.

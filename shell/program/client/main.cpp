@@ -7,10 +7,12 @@
 // starts the session manager and opens the quote session against the
 // server, in a window when a display is there (and --headless is not
 // given), else headless on Qt's offscreen platform. Once the configuration
-// is loaded it shows the main frame. With --shots it writes a picture of
-// each screen it reaches on the start-up road, then of the main frame on
-// each tab in the white and the black skin (at the screen's scale and at
-// one pixel a point), prints their paths and ends once the quote
+// is loaded it shows the main frame (after the guide pages on a first
+// start). With --shots it writes a picture of each screen it reaches on the
+// start-up road (the guide pages of a first start included, which it then
+// closes itself), then of the main frame on each tab, the routed screens and
+// the column editor in the white and the black skin (at the screen's scale
+// and at one pixel a point), prints their paths and ends once the quote
 // session's connect answer came.
 #include <pthread.h>
 #include <signal.h>
@@ -27,12 +29,17 @@
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
+#include "column_editor.h"
 #include "clock/clock.h"
 #include "files/folders.h"
+#include "guide_pages.h"
+#include "notice_modal.h"
 #include "reachability.h"
 #include "runloop/run_loop.h"
 #include "shell_services.h"
+#include "defaults/user_defaults.h"
 #include "ui/bitmap.h"
+#include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
 #include "zav_app_delegate.h"
@@ -52,6 +59,10 @@ constexpr int kScale = 2;
 constexpr int64_t kShotsWaitMillis = 20000;
 // How long a routed screen of a --shots run is given for its first answers.
 constexpr int64_t kRouteSettleMillis = 1500;
+// How long a --shots run waits for the start-up notice, and lets a pop-up
+// come in or go.
+constexpr int64_t kNoticeWaitMillis = 3000;
+constexpr int64_t kPopupSettleMillis = 800;
 // The public host whose reachability stands for the network's.
 constexpr const char kProbeHost[] = "www.debian.org";
 
@@ -128,19 +139,109 @@ void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
     frame->changeScheme(stored);
 }
 
+// The guide pages of a first start, each at the screen's scale and at one
+// pixel a point; then the guide is closed as its last button would, so that
+// the run goes on to the frame.
+template <class ShotFn>
+void ShotGuideAndClose(shell::GuidePagesOver& over, const ShotFn& shot) {
+    shell::ZavGuideViewController* guide = over.guide();
+    if (!guide) return;
+    ui::ScrollView* pager = guide->pager();
+    const size_t pages = guide->pictures().size();
+    for (size_t i = 0; pager && i < pages; ++i) {
+        pager->setContentOffset(ui::Point{double(i) * pager->bounds().width(), 0}, false);
+        const std::string name = "04-guide-" + std::to_string(i + 1);
+        shot(name, kScale);
+        shot(name + "-1x", 1);
+    }
+    guide->buttonPressed();
+}
+
+// The column editor as a tab strip's "more" button opens it, for the first
+// tab strip item of the layout: its tabs shown but the last, which waits
+// among the hidden ones; pushed on the first tab, pictured, popped.
+template <class ShotFn>
+void ShotColumnEditor(shell::MainFrame& frame, shell::ZavServiceLocator* locator, const char* skin,
+                      const ShotFn& shot) {
+    auto nav = frame.GetCurTabController();
+    if (!locator || !nav || !frame.layout()) return;
+    shell::ZavItemPtr strip;
+    std::vector<shell::ZavItemPtr> items(frame.layout()->frameItems.begin(),
+                                         frame.layout()->frameItems.end());
+    for (size_t i = 0; i < items.size() && !strip; ++i) {
+        if (!items[i]) continue;
+        if (items[i]->templateName == "Tab" && items[i]->childItems.size() > 1) strip = items[i];
+        for (const auto& child : items[i]->childItems) items.push_back(child);
+    }
+    if (!strip) return;
+    std::vector<std::string> shown, hidden;
+    for (const auto& child : strip->childItems)
+        (&child == &strip->childItems.back() ? hidden : shown).push_back(child->title);
+    auto editor = std::make_shared<shell::EditViewController>(*locator);
+    editor->setHidesBottomBarWhenPushed(true);
+    editor->setRetainItemsNum(1);
+    editor->setShowItemsList(shown);
+    editor->setHideItemsList(hidden);
+    nav->pushViewController(editor, false);
+    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kRouteSettleMillis);
+    const std::string name = std::string("06-column-editor-") + skin;
+    shot(name, kScale);
+    shot(name + "-1x", 1);
+    nav->popToRootViewControllerAnimated(false);
+}
+
+// The start-up notice, when the server has one: it comes shortly after the
+// connection; pictured, then closed with its button as the user would, so
+// that it leaves the other pictures clear.
+template <class ShotFn>
+void ShotNoticeAndClose(shell::ClientFrame& screens, const ShotFn& shot) {
+    auto notice = [&screens] {
+        return dynamic_cast<shell::ZavTGModalViewController*>(screens.notice());
+    };
+    platform::RunLoop::Main().RunUntil([&] { return notice() != nullptr; },
+                                       clib::ClockMonotonicMillis() + kNoticeWaitMillis);
+    shell::ZavTGModalViewController* modal = notice();
+    if (!modal) return;
+    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kPopupSettleMillis);
+    shot("07-notice", kScale);
+    shot("07-notice-1x", 1);
+    modal->buttonQuit();
+    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kPopupSettleMillis);
+}
+
+// The key the frame's stock search slot opens: that screen shows over the
+// frame in a navigation of its own, not pushed on a tab.
+constexpr char kSearchSlotKey[] = "ZavSearchController";
+
 // Each routed screen of the subsystems in the white and the black skin: made
 // for its route, pushed on the first tab (a change of skin rebuilds the
-// tabs), given a moment of the run loop for its first answers, pictured at
-// the screen's scale and at one pixel a point, then popped.
+// tabs) with the tab bar hidden as the routers push it, given a moment of
+// the run loop for its first answers, pictured at the screen's scale and at
+// one pixel a point, then popped. The stock search shows in the frame's
+// search slot instead.
 template <class ShotFn>
-void ShotRoutedScreens(shell::ClientFrame& screens, const ShotFn& shot) {
+void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* locator,
+                       const ShotFn& shot) {
     shell::MainFrame* frame = screens.frame();
     if (!frame) return;
     const uint32_t stored = core::ZavUtil::GetSkinScheme();
+    auto settle = [] {
+        platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kRouteSettleMillis);
+    };
     for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
         frame->changeScheme(scheme);
         frame->selectTabByIndex(0);
         for (const client::ShotRoute& route : client::ShotRoutes()) {
+            const std::string name = route.name + "-" + skin;
+            if (route.key == kSearchSlotKey) {
+                frame->PopSearchController();
+                if (!frame->IsSearchControllerPoped()) continue;
+                settle();
+                shot(name, kScale);
+                shot(name + "-1x", 1);
+                frame->CloseSearchController();
+                continue;
+            }
             auto nav = frame->GetCurTabController();
             if (!nav) return;
             shell::ScreenRequest request;
@@ -148,13 +249,14 @@ void ShotRoutedScreens(shell::ClientFrame& screens, const ShotFn& shot) {
             request.params = route.params;
             auto page = screens.screens().Make(request);
             if (!page) continue;
+            page->setHidesBottomBarWhenPushed(route.hidesBottomBar);
             nav->pushViewController(page, false);
-            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
-                                                   kRouteSettleMillis);
-            shot(route.name + "-" + skin, kScale);
-            shot(route.name + "-" + skin + "-1x", 1);
+            settle();
+            shot(name, kScale);
+            shot(name + "-1x", 1);
             nav->popToRootViewControllerAnimated(false);
         }
+        ShotColumnEditor(*frame, locator, skin, shot);
     }
     frame->changeScheme(stored);
 }
@@ -281,14 +383,39 @@ int main(int argc, char** argv) {
                           {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), nullptr});
         };
         o.gotoMainView = showFrame;
-        o.showGuidePages = showFrame;
+        // A first start shows the guide over the launch screen; the frame
+        // follows once it is closed. A run with pictures pictures its pages
+        // and closes it itself.
+        std::shared_ptr<shell::GuidePagesOver> guide;
+        o.showGuidePages = [&] {
+            shell::LaunchScreen* launch = delegate->launchScreen();
+            if (!launch || !delegate->ctrlSetting()) {
+                showFrame();
+                return;
+            }
+            guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), showFrame);
+            if (!options.shotsFolder.empty()) ShotGuideAndClose(*guide, Shot);
+        };
         o.closeDrawer = [&] { screens->CloseDrawer(); };
         // The account and check services after the quote connections (they
         // follow the frame's hooks with their own work).
         auto services = shell::ShellServices::Install(o);
         services->serverHost = options.serverHost;
+        services->presentNotice = [&](const std::string& title, const std::string& content,
+                                      std::function<void()> onQuit,
+                                      std::function<void(bool)> onNotNotify) {
+            screens->PresentNotice(title, content, std::move(onQuit), std::move(onNotNotify));
+        };
+        services->dismissNotice = [&] { screens->DismissNotice(); };
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         services->Attach(delegate.get());
+        // The social services: no vendor kit is built in; their web APIs go
+        // through the platform's connection, their ids come from settings.
+        shell::NoSocialPlatform socialKits;
+        ui::NetworkUrlConnection webConnection;
+        services->AttachSocial(
+            socialKits, webConnection,
+            shell::SocialConfig::FromDefaults(platform::UserDefaults::Standard()));
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
@@ -308,8 +435,9 @@ int main(int argc, char** argv) {
                                  std::to_string(kShotsWaitMillis / 1000) + " s" +
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
+                ShotNoticeAndClose(*screens, Shot);
                 ShotFrame(*screens, Shot);
-                ShotRoutedScreens(*screens, Shot);
+                ShotRoutedScreens(*screens, delegate->locator(), Shot);
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
@@ -320,6 +448,7 @@ int main(int argc, char** argv) {
             platform::RunLoop::Main().Run();
         }
         services.reset();
+        guide.reset();
         screens.reset();
         delegate.reset();
         stack.reset();

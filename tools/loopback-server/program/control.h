@@ -11,10 +11,11 @@
 //   client-upgrade=none|optional|forced   the version check's answer from now
 //   push=message&id=<id>&title=<t>&abstract=<a>[&row=<n>]
 //        keeps the message (for "CMS:ClientPMContent") and pushes it to every
-//        INET connection as type 103 "{title:<t>,abstract:<a>,row:<n>,
+//        INET connection as a data push (type 105) "{title:<t>,abstract:<a>,row:<n>,
 //        refContent:1,content:<id>}"
 //   push=text&type=<n>&text=<text>   pushes the text as a push of type n to
-//        every INET connection (an IX dataset text makes a dataset push)
+//        every INET connection (an IX dataset text makes a dataset push);
+//        push texts go out in GB18030
 //
 // And the trade service (values as above):
 //   trade=<function>|all[&delay=<ms>][&then=drop|break][&error=<code>&text=<t>]

@@ -28,9 +28,10 @@
 //
 // Messages: the server keeps the messages it pushed (or that a test added)
 // by id. Push (from the loop thread or any other) sends a message push to
-// every INET connection as type 103: the text
+// every INET connection as a data push (type 105): the text
 //   {title:<title>,abstract:<abstract>,row:<row>,refContent:1,content:<id>}
-// and PushText pushes any text of a type.
+// and PushText pushes any text of a type. Push texts go out in GB18030 with
+// a closing NUL, as the client reads a push's data.
 #pragma once
 
 #include <cstdint>
