@@ -8,14 +8,14 @@ namespace {
 
 // A tool name's skin images (group "NavBar"), the state of its pressed
 // image and its action.
-struct ToolRow {
+struct BasePageTool {
     const char* normal;
     const char* pressed;
     unsigned pressedState;
     void (ConfigurableBasePage::*action)();
 };
 
-ToolRow RowOf(const std::string& tool) {
+BasePageTool BasePageToolOf(const std::string& tool) {
     if (tool == "Back")
         return {"back", "back_p", ui::kControlStateSelected, &ConfigurableBasePage::buttonBack};
     if (tool == "Grzx")
@@ -30,7 +30,7 @@ ToolRow RowOf(const std::string& tool) {
     return {"more", "more_p", ui::kControlStateHighlighted, &ConfigurableBasePage::btnMoreClick};
 }
 
-constexpr size_t kToolEntries = 5;
+constexpr size_t kBasePageToolEntries = 5;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ ConfigurableBasePage::ConfigurableBasePage(FrameServices services, std::string i
 }
 
 void ConfigurableBasePage::ApplySkinImages(ui::Button& button, const std::string& tool) {
-    const ToolRow row = RowOf(tool);
+    const BasePageTool row = BasePageToolOf(tool);
     ZavServiceLocator* locator = m_services.locator;
     // Skin files carry no scale: each is drawn to the button's size at the
     // screen's scale. A missing image leaves its state without one.
@@ -63,7 +63,7 @@ std::shared_ptr<ui::Button> ConfigurableBasePage::GetNavButton(const std::string
     button->setFrame(ui::Rect(index != 0 ? kSecondButtonX : 0, 0, kButtonSize, kButtonSize));
     ApplySkinImages(*button, tool);
     button->setBackgroundColor(ui::Color::Clear());
-    const ToolRow row = RowOf(tool);
+    const BasePageTool row = BasePageToolOf(tool);
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     button->addTarget(
         [this, weak, action = row.action](ui::Button&) {
@@ -117,7 +117,7 @@ std::shared_ptr<ui::BarButtonItem> ConfigurableBasePage::SideItem(const std::str
 
 void ConfigurableBasePage::viewDidLoad() {
     ApplyColours();
-    if (!m_record || m_record->toolDes.size() != kToolEntries) return;
+    if (!m_record || m_record->toolDes.size() != kBasePageToolEntries) return;
     const auto& tools = m_record->toolDes;
     setTitle(DisplayText(m_record->title));
     navigationItem().title = title();
@@ -200,7 +200,7 @@ void ConfigurableBasePage::changeScheme() {
 }
 
 void ConfigurableBasePage::changeLanguage() {
-    if (!m_record || m_record->toolDes.size() != kToolEntries) return;
+    if (!m_record || m_record->toolDes.size() != kBasePageToolEntries) return;
     setTitle(DisplayText(m_record->title));
     navigationItem().title = title();
     if (ui::NavigationController* nav = navigationController())
