@@ -26,7 +26,7 @@ struct ScStrucInfo {
     int32_t ntype = 0;    // class type number (field 2)
     int32_t nbz = 0;      // currency: 0 renminbi, 1 US dollar, 2 HK dollar (field 6)
     int32_t ngzbz = 0;    // security-type flag of orders (field 7)
-    std::string jldw;     // unit text after quantities (field 8)
+    std::string jldw{};   // unit text after quantities (field 8)
     int32_t nxsdw = 0, nzsdw = 0, nkcdw = 0, nsbdw = 0, nsbxx = 0, nsbsx = 0;  // fields 9-14
     float fyj = 0, fqbj = 0;                                                   // fields 15, 16
 
