@@ -83,18 +83,13 @@ TEST(TradeFeatures, FixedListsAndPrefixes) {
     for (const Case& c : cases) EXPECT_EQ(c.pledged, features.IsZyckgpdm(c.code)) << c.code;
 }
 
-TEST(TradeFeatures, FundSummaryBoxCopies) {
-    ZjgfInfoClass box;
-    st_zjgfinfo summary = box.stzjgf();
+TEST(TradeFeatures, FundSummaryCurrencies) {
+    const st_zjgfinfo summary{};
     EXPECT_EQ(0, summary.zzc[2]);
-    summary.zzc[1] = 12.5;
-    summary.bvalueflag[1] = 1;
-    box.setStzjgf(summary);
-    summary.zzc[1] = 0;
-    EXPECT_EQ(12.5, box.stzjgf().zzc[1]);
-    EXPECT_TRUE(st_zjgfinfo::ValidCurrency(2));
-    EXPECT_FALSE(st_zjgfinfo::ValidCurrency(3));
-    EXPECT_FALSE(st_zjgfinfo::ValidCurrency(-1));
+    EXPECT_TRUE(ValidCurrency(0));
+    EXPECT_TRUE(ValidCurrency(2));
+    EXPECT_FALSE(ValidCurrency(3));
+    EXPECT_FALSE(ValidCurrency(-1));
 }
 
 class CachedPages : public ::testing::Test {

@@ -2,47 +2,23 @@
 // currency, and the broker's trade feature settings.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fund_summary.h"
+
 namespace trade {
 
 // Totals of a position query by currency number (0 renminbi, 1 US dollar,
-// 2 Hong Kong dollar). A currency number outside 0-2 has no slot.
-struct st_zjgfinfo {
-    using Amounts = std::array<double, 3>;
-    std::array<char, 3> bvalueflag{};  // 1 where the currency holds values
-    Amounts ye{};                      // balance
-    Amounts keyong{};                  // available funds
-    Amounts kqzj{};                    // withdrawable funds
-    Amounts ztzj{};                    // funds in transit
-    Amounts djzj{};                    // frozen funds
-    Amounts zsz{};                     // total market value
-    Amounts fdyk{};                    // floating profit and loss
-    Amounts zzc{};                     // total assets
-    Amounts xyzj{}, ajjz{}, zmjy{}, jhjz{}, gtzzc{};
-    Amounts jjzzc{}, jjfdyk{}, jjzsz{};  // funds: total assets, profit and loss, value
-    Amounts lczzc{}, lcfdyk{}, lczsz{};  // wealth-management products: the same
-    Amounts mzlimit{};
+// 2 Hong Kong dollar), as the client state keeps them.
+using st_zjgfinfo = FundSummaryRecord;
 
-    // Whether a currency number has a slot.
-    static bool ValidCurrency(int32_t bz) { return bz >= 0 && bz <= 2; }
-};
-
-// A fund summary boxed to travel between the data object and the reply
-// parser; the getter answers a copy.
-class ZjgfInfoClass {
-public:
-    st_zjgfinfo stzjgf() const { return m_stzjgf; }
-    void setStzjgf(const st_zjgfinfo& value) { m_stzjgf = value; }
-
-private:
-    st_zjgfinfo m_stzjgf{};
-};
+// Whether a currency number has a slot in a fund summary: one outside 0-2 is
+// skipped, never used as an index.
+inline bool ValidCurrency(int32_t bz) { return bz >= 0 && bz <= 2; }
 
 struct Gsdm_Selgd {
     std::string gsdm;  // company code
