@@ -77,7 +77,7 @@ TEST_F(ArchiveCache, RecordsSurviveARestart) {
         main.mainqstag = "tag";
         cache.SaveMainInfo(main);
         Md5Info md5;
-        md5.phonenumber = "13800000000";
+        md5.phone = "13800000000";
         cache.SaveMd5Info(md5);
         const GdInfo accounts = Accounts();
         cache.SaveGddm(accounts);
@@ -107,7 +107,7 @@ TEST_F(ArchiveCache, RecordsSurviveARestart) {
     EXPECT_EQ(1, login->nhosttype);
     EXPECT_EQ("示例证券", login->qsmc);
     EXPECT_EQ("tag", cache.loadMainInfo().value_or(MainInfo{}).mainqstag);
-    EXPECT_EQ("13800000000", cache.loadMd5Info().value_or(Md5Info{}).phonenumber);
+    EXPECT_EQ("13800000000", cache.loadMd5Info().value_or(Md5Info{}).phone);
     EXPECT_EQ(12, cache.loadJyParamInfo().value_or(JyParamInfo{}).nlockscreenspan);
 
     GdInfo accounts;

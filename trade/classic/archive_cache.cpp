@@ -228,7 +228,7 @@ MainInfo MainInfo::initWithCoder(const platform::KeyedUnarchiver& coder) {
 
 void Md5Info::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeObject(mobilewtmd5, "Md5Info_mobilewtmd5");
-    coder.encodeObject(phonenumber, "Md5Info_phonenumber");
+    coder.encodeObject(phone, "Md5Info_phonenumber");
 }
 
 Md5Info Md5Info::initWithCoder(const platform::KeyedUnarchiver& coder) {

@@ -78,7 +78,7 @@ struct MainInfo {
 
 struct Md5Info {
     std::string mobilewtmd5;
-    std::string phonenumber;  // put into the machine information of requests
+    std::string phone;  // put into the machine information of requests
     void releasecontent() {}
     Md5Info deepcopy() const { return *this; }
     void encodeWithCoder(platform::KeyedArchiver& coder) const;
