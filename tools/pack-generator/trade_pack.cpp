@@ -5,9 +5,15 @@
 // and futures sites are written in both spellings the readers use: the
 // classic layer reads GGjySite and QHjySite, the trade core GgjySite and
 // QhjySite.
+//
+// home/jycfg/scinfo2.ini: the market class table (GB18030), one class per
+// key with its 17 comma-ended fields: market, code pattern, type, account
+// kind, name, price decimals, currency, security-type flag, unit, then the
+// quantity steps, limits and fees.
 #include <string>
 
 #include "pack_writer.h"
+#include "text/text_encoding.h"
 
 namespace pack {
 namespace {
@@ -47,6 +53,19 @@ constexpr struct {
     {102, 0, "2000-2999;3000-3499;"},
     {201, 1, "5000-5999"},
 };
+
+constexpr char kMarketClasses[] =
+    "; market classes of the trade screens\r\n"
+    "SC_NUM=9\r\n"
+    "SC_0001=1,60,0,1,沪A主板,2,0,0,股,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0002=1,68,1,1,沪科创板,2,0,0,股,200,1,200,1,200,100000,0,0,\r\n"
+    "SC_0003=1,900,2,3,沪B股,3,1,0,股,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0004=1,51,3,1,沪基金,3,0,1,份,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0005=0,00,0,0,深A主板,2,0,0,股,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0006=0,30,1,0,深创业板,2,0,0,股,100,100,100,100,100,300000,0,0,\r\n"
+    "SC_0007=0,200,2,2,深B股,2,2,0,股,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0008=0,15,3,0,深基金,3,0,1,份,100,100,100,100,100,1000000,0,0,\r\n"
+    "SC_0009=0,43,4,12,三板,2,0,0,股,100,100,100,100,100,1000000,0,0,\r\n";
 
 }  // namespace
 
@@ -137,6 +156,7 @@ void WriteTradePack(const Output& out) {
         .Close();
 
     WriteOut(out.home + "/jycfg/eTrade.xml", xml.Text());
+    WriteOut(out.home + "/jycfg/scinfo2.ini", platform::Utf8ToGb18030(kMarketClasses).text);
 }
 
 }  // namespace pack

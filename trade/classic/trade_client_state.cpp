@@ -71,18 +71,7 @@ std::string ClientInfo::GetRealZjzh() const {
 
 int32_t ClientInfo::GetNowSC(std::string_view code, int32_t setcode) const {
     if (!scinfos.m_bHasSCStruc) return -1;
-    int32_t best = -1;
-    size_t bestLength = 0;
-    for (size_t i = 0; i < scinfos.m_scinfos.size(); ++i) {
-        const ScStrucInfo& record = scinfos.m_scinfos[i];
-        if (setcode != -1 && setcode != record.setcode) continue;
-        if (record.zqdm.empty() || !code.starts_with(record.zqdm)) continue;
-        if (record.zqdm.size() > bestLength) {
-            best = int32_t(i);
-            bestLength = record.zqdm.size();
-        }
-    }
-    return best;
+    return FindMarketClass(scinfos.m_scinfos, code, setcode);
 }
 
 const ScStrucInfo* ClientInfo::GetScStructInfo(std::string_view code, int32_t setcode) const {

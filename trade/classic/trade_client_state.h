@@ -18,29 +18,11 @@
 #include <vector>
 
 #include "account_records.h"
+#include "archive_cache.h"
 #include "broker_config.h"
 #include "trade_colours.h"
 
 namespace trade {
-
-// The per-account archive cache as the client state addresses it: the token
-// that names the archive files of the logged-in account (or of the broker's
-// main information before a login).
-struct localCache {
-    std::string token;
-    void initWithtoken(std::string_view value) { token = std::string(value); }
-};
-struct MainInfo {};
-struct Md5Info {
-    std::string phone;
-};
-struct LoginInfo {
-    int32_t m_loginWtType = 0;
-    std::string m_rawzjzh;
-};
-struct MultizhLogininfo {
-    std::vector<LoginInfo> logins;
-};
 
 class ClientInfo {
 public:
