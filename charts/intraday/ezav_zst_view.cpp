@@ -64,8 +64,7 @@ EZavZstView::EZavZstView(const ui::Rect& frame, float title, std::shared_ptr<EZa
     addSubview(m_zqlabel);
 
     m_zqsegment = EFxtSegment::initWithFrame(
-        {}, false,
-        {"分时", "多日", "5M", "15M", "30M", "60M", "日K", "周K", "月K", "季K", "年K"},
+        {}, false, {"分时", "多日", "5M", "15M", "30M", "60M", "日K", "周K", "月K", "季K", "年K"},
         m_eGetData, 0, 1, false, false);
     // The bar is owned by the view and goes with it, so it may hold the
     // view as a plain pointer.

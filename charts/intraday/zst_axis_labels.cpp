@@ -84,8 +84,8 @@ void EZavZstView::PlaceValueLabels() {
             ((static_cast<float>(viewWidth) - static_cast<float>(m_nleftblank)) - m_nrightblank) /
             (m_bduorzst ? 5.0f : 6.0f);
         if (m_bdynaMode && m_bhasfxtbut && !m_bzszqmode && fxtbut) {
-            fxtbut->setFrame({static_cast<double>(viewWidth) - m_nrightblank, 2, m_nrightblank,
-                              th - 4});
+            fxtbut->setFrame(
+                {static_cast<double>(viewWidth) - m_nrightblank, 2, m_nrightblank, th - 4});
             bringSubviewToFront(fxtbut.get());
         }
         if (m_bzszqmode && m_bdynaMode)

@@ -62,6 +62,16 @@ std::string PercentText(float now, float close) {
     return (now > close ? "+" : "") + p;
 }
 
+// A label's box grows to its font's line height around the same middle, so
+// that large figures in a tight caption band are not cut off at the top and
+// bottom; the width and the middle stay.
+void GrowToLine(ui::Label& label) {
+    const ui::Rect f = label.frame();
+    const double line = ui::MeasureText("0", label.font()).height;
+    if (line <= f.height()) return;
+    label.setFrame({f.x(), f.y() + (f.height() - line) / 2, f.width(), line});
+}
+
 }  // namespace
 
 std::shared_ptr<ui::Label> EZavZstView::MakeCaptionLabel(std::string_view textField,
@@ -213,6 +223,8 @@ void EZavZstView::drawZsCaption() {
     t[9]->setFont(ui::Font::SystemFont(nameSize));
     t[9]->setFrame({f8.x(), 22, f8.width(), 16});
     FitFont(*t[9], nameSize, std::trunc(t[9]->frame().width()) - 2);
+    GrowToLine(*t[8]);
+    GrowToLine(*t[9]);
 
     // While the cross-hair is shown the price block keeps its read-out.
     if (zstCross->showFlag) return;
@@ -229,6 +241,7 @@ void EZavZstView::drawZsCaption() {
     price.setFont(ui::Font::SystemFont(priceSize));
     price.setFrame({f8.x() + f8.width() + 16, 3, TextWidth(price.text(), By736(43, 39)), 32});
     FitFont(price, priceSize, std::trunc(price.frame().width()) - 2);
+    GrowToLine(price);
 
     ui::Label& change = *t[kChangeLabel];
     ui::Label& percent = *t[kPercentLabel];
@@ -250,6 +263,8 @@ void EZavZstView::drawZsCaption() {
     arrow.setFrame({f10.x() - 16, 23.0 - (dir == 1 ? 1 : 0), 0, 16});
     FitFont(change, changeSize, std::trunc(change.frame().width()) - 2);
     FitFont(percent, changeSize, std::trunc(percent.frame().width()) - 2);
+    GrowToLine(change);
+    GrowToLine(percent);
 
     // Three column pairs from the right edge leftwards: each a value column
     // with its title column to its left; the two outer pairs hide when they

@@ -122,8 +122,8 @@ void EZavZstView::PlaceSubviews(int layout) {
             if (ui::View* mark = closeButton->viewWithTag(kCloseImageTag)) {
                 const ui::ImagePtr image = ui::Image::Named("sclose");
                 const ui::Size size = image ? image->size() : ui::Size{};
-                mark->setFrame({(b - size.width) / 2, (titleHeight - size.height) / 2,
-                                size.width, size.height});
+                mark->setFrame({(b - size.width) / 2, (titleHeight - size.height) / 2, size.width,
+                                size.height});
             }
         }
         if (mmp) {
@@ -220,8 +220,7 @@ void EZavZstView::layoutButton() {
     fxtbut->setFrame({static_cast<double>(viewWidth) - m_nrightblank - 30, 0, 30, titleHeight});
     fxtbut->setBackgroundImage(nullptr, ui::kControlStateNormal);
     if (const auto d = m_fxtdelegate.lock())
-        fxtbut->setBackgroundImage(d->ZavimageNamed("blackcell.png"),
-                                   ui::kControlStateHighlighted);
+        fxtbut->setBackgroundImage(d->ZavimageNamed("blackcell.png"), ui::kControlStateHighlighted);
     fxtbut->setTitle(m_fxtTitle.empty() ? core::ZavUtil::F("K线").value_or("") : m_fxtTitle,
                      ui::kControlStateNormal);
     if (auto c = ColourOf("HQ_GRAPHCOLOR")) fxtbut->setTitleColor(*c, ui::kControlStateNormal);

@@ -84,8 +84,8 @@ TEST(ZstCaption, LabelSetHasSeventeenLabelsAndTheirCreationStyle) {
         }
         EXPECT_EQ(At(c, 12).backgroundColor(), ColourOfField("HQ_FXTZQSEG_BACKCOLOR2"));
         EXPECT_EQ(At(c, 13).backgroundColor(), ColourOfField("HQ_FXTZQSEG_LINECOLOR"));
-        for (ui::Label* v : {c.view->openLabel(), c.view->highLabel(), c.view->lowLabel(),
-                             c.view->closeLabel()})
+        for (ui::Label* v :
+             {c.view->openLabel(), c.view->highLabel(), c.view->lowLabel(), c.view->closeLabel()})
             EXPECT_EQ(v->textColor(), ColourOfField("HQ_LEVELCOLOR"));
     }
 }
@@ -159,19 +159,20 @@ TEST(ZstCaption, QuoteCaptionTextsByRecord) {
         int32_t direction;  // 0 rise, 1 fall, 2 level
     } cases[] = {
         {"rise", 11, 10, 2, 1, 0, 56789, 10, "11.00", "+1.00", "+10.00%", "5.68万", "11.10", 0},
-        {"fall", 9, 10, 2, 1, 0, 123456789.0f, 10, "9.00", "-1.00", "-10.00%", "1.23亿", "10.10", 1},
+        {"fall", 9, 10, 2, 1, 0, 123456789.0f, 10, "9.00", "-1.00", "-10.00%", "1.23亿", "10.10",
+         1},
         {"level", 10, 10, 3, 1, 0, 0, 10, "10.000", "0.00", "0.00%", "0.00", "10.100", 2},
         {"index amount", 10, 10, 2, 1, 1, 123456789.0f, 10, "10.00", "0.00", "0.00%", "1.2亿",
          "10.10", 2},
         {"exactly 1e8", 10, 10, 2, 1, 0, 1e8f, 10, "10.00", "0.00", "0.00%", "10000.00万", "10.10",
          2},
-        {"futures amount", 10, 10, 2, 28, 0, 56789, 10, "10.00", "0.00", "0.00%", "5.7万",
-         "10.10", 2},
+        {"futures amount", 10, 10, 2, 28, 0, 56789, 10, "10.00", "0.00", "0.00%", "5.7万", "10.10",
+         2},
         {"no latest price", 0, 10, 2, 1, 0, 0, 10, "10.00", "0.00", "0.00%", "0.00", "10.10", 2},
         {"no close", 5, 0, 2, 1, 0, 0, 10, "5.00", "+5.00", "+", "0.00", "5.10", 0},
         {"not traded", 10, 10, 2, 1, 0, 0, 0, "10.00", "0.00", "0.00%", "0.00", "0.00", 2},
-        {"five decimals", 10.5f, 10.5f, 5, 1, 0, 0, 10, "10.500", "0.00", "0.00%", "0.00",
-         "10.600", 2},
+        {"five decimals", 10.5f, 10.5f, 5, 1, 0, 0, 10, "10.500", "0.00", "0.00%", "0.00", "10.600",
+         2},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -209,8 +210,9 @@ TEST(ZstCaption, QuoteCaptionTextsByRecord) {
         const char* colour = k.direction == 0   ? "HQ_KPCOLOR"
                              : k.direction == 1 ? "HQ_KNCOLOR"
                                                 : "HQ_LEVELCOLOR";
-        EXPECT_EQ(At(c, EZavZstView::kArrowLabel).text(),
-                  k.direction == 0 ? "▲" : k.direction == 1 ? "▼" : "");
+        EXPECT_EQ(At(c, EZavZstView::kArrowLabel).text(), k.direction == 0   ? "▲"
+                                                          : k.direction == 1 ? "▼"
+                                                                             : "");
         for (size_t i : {EZavZstView::kPriceLabel, EZavZstView::kChangeLabel,
                          EZavZstView::kPercentLabel, EZavZstView::kArrowLabel})
             EXPECT_EQ(At(c, i).textColor(), ColourOfField(colour)) << i;
@@ -230,8 +232,8 @@ TEST(ZstCaption, ColumnsEndLeftOfTheCloseButtonAndStandAGapApart) {
         EXPECT_EQ(Right(At(c, 7)), k.columnEnd);
         EXPECT_EQ(Right(At(c, 5)), k.columnEnd);
         EXPECT_EQ(At(c, 7).textAlignment(), ui::TextAlignment::kRight);
-        const double X2 = std::trunc(k.columnEnd - std::max(At(c, 7).frame().width(),
-                                                            At(c, 5).frame().width()));
+        const double X2 =
+            std::trunc(k.columnEnd - std::max(At(c, 7).frame().width(), At(c, 5).frame().width()));
         EXPECT_EQ(Right(At(c, 6)), X2);
         const double X3 =
             std::trunc(X2 - std::max(At(c, 6).frame().width(), At(c, 4).frame().width())) - k.gap;
@@ -246,10 +248,9 @@ TEST(ZstCaption, ColumnPairsGiveWayToThePriceBlockAndComeBack) {
     // A narrow chart: the price block reaches over the pairs left of the
     // amount, which hide; a wide one shows them all.
     LiveCaption narrow(Quote(10.5f, 10.0f), 300);
-    const double limit =
-        std::trunc(std::max(Right(At(narrow, EZavZstView::kChangeLabel)),
-                            Right(At(narrow, EZavZstView::kPercentLabel))) +
-                   5);
+    const double limit = std::trunc(std::max(Right(At(narrow, EZavZstView::kChangeLabel)),
+                                             Right(At(narrow, EZavZstView::kPercentLabel))) +
+                                    5);
     ASSERT_LT(At(narrow, 2).frame().x(), limit);
     for (ui::Label* l :
          {narrow.view->highLabel(), narrow.view->lowLabel(), &At(narrow, 1), &At(narrow, 2)})
