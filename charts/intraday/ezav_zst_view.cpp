@@ -98,7 +98,7 @@ std::optional<ui::Color> EZavZstView::ColourOf(std::string_view field) const {
 }
 
 void EZavZstView::ApplyTextColour(ui::Label& label, std::string_view field) const {
-    if (auto c = ColourOf(field)) label.setTextColor(*c);
+    if (auto c = ColourOf(field)) zst::SetTextColour(label, *c);
 }
 
 void EZavZstView::setFrame(const ui::Rect& frame) {

@@ -21,6 +21,10 @@ namespace {
 using zst::By736;
 using zst::FitFont;
 using zst::Format;
+using zst::SetAlignment;
+using zst::SetFont;
+using zst::SetFrame;
+using zst::SetTextColour;
 using zst::TextWidth;
 
 std::string Fz(std::string_view text) { return core::ZavUtil::F(text).value_or(""); }
@@ -65,11 +69,12 @@ std::string PercentText(float now, float close) {
 // A label's box grows to its font's line height around the same middle, so
 // that large figures in a tight caption band are not cut off at the top and
 // bottom; the width and the middle stay.
-void GrowToLine(ui::Label& label) {
-    const ui::Rect f = label.frame();
+void PlaceInLine(ui::Label& label, const ui::Rect& f) {
     const double line = ui::MeasureText("0", label.font()).height;
-    if (line <= f.height()) return;
-    label.setFrame({f.x(), f.y() + (f.height() - line) / 2, f.width(), line});
+    if (line <= f.height())
+        SetFrame(label, f);
+    else
+        SetFrame(label, {f.x(), f.y() + (f.height() - line) / 2, f.width(), line});
 }
 
 }  // namespace
@@ -78,13 +83,13 @@ std::shared_ptr<ui::Label> EZavZstView::MakeCaptionLabel(std::string_view textFi
                                                          std::string_view backField,
                                                          ui::TextAlignment alignment) {
     auto label = std::make_shared<ui::Label>(ui::Rect{});
-    label->setFont(ui::Font::SystemFont(CaptionFontSize()));
+    SetFont(*label, ui::Font::SystemFont(CaptionFontSize()));
     label->setText("");
     ApplyTextColour(*label, textField);
     label->setBackgroundColor(ui::Color::Clear());
     if (!backField.empty())
         if (auto c = ColourOf(backField)) label->setBackgroundColor(*c);
-    label->setTextAlignment(alignment);
+    SetAlignment(*label, alignment);
     addSubview(label);
     return label;
 }
@@ -140,8 +145,8 @@ void EZavZstView::drawHisCaption() {
     std::snprintf(date, sizeof(date), "(%04i年%02i月%02i日)", ndate / 10000, (ndate % 10000) / 100,
                   ndate % 100);
     caption.setText(currInfo.gpname.value_or("") + "  " + currInfo.gpcode.value_or("") + date);
-    caption.setTextAlignment(ui::TextAlignment::kCenter);
-    caption.setFrame({0, 0, static_cast<double>(viewWidth), titleHeight});
+    SetAlignment(caption, ui::TextAlignment::kCenter);
+    SetFrame(caption, {0, 0, static_cast<double>(viewWidth), titleHeight});
     caption.setAlpha(1);
     ApplyTextColour(caption, "HQ_GRAPHCOLOR");
 }
@@ -172,7 +177,7 @@ void EZavZstView::drawZsCaption() {
     ApplyTextColour(*lOpen, "FULLFXT_LABELNUMCOLOR");
     t[0]->setText(Fz("今开:"));
     ApplyTextColour(*t[0], "FULLFXT_LABELNAMECOLOR");
-    t[0]->setFont(small);
+    SetFont(*t[0], small);
     lHigh->setText(PriceText(q.volume > 0 ? q.maxP : 0.0, q.dataPre));
     ApplyTextColour(*lHigh, "FULLFXT_LABELNUMCOLOR");
     t[1]->setText(Fz("最高:"));
@@ -181,10 +186,10 @@ void EZavZstView::drawZsCaption() {
     ApplyTextColour(*lLow, "FULLFXT_LABELNUMCOLOR");
     t[2]->setText(Fz("最低:"));
     ApplyTextColour(*t[2], "FULLFXT_LABELNAMECOLOR");
-    t[2]->setFont(small);
+    SetFont(*t[2], small);
     t[3]->setText(Fz("昨收:"));
     ApplyTextColour(*t[3], "FULLFXT_LABELNAMECOLOR");
-    t[3]->setFont(small);
+    SetFont(*t[3], small);
     lClose->setText(PriceText(q.closeP, q.dataPre));
     ApplyTextColour(*lClose, "FULLFXT_LABELNUMCOLOR");
 
@@ -202,29 +207,27 @@ void EZavZstView::drawZsCaption() {
         amount = twoDecimals ? "0.00" : "0.0";
     t[7]->setText(Fz(amount));
     ApplyTextColour(*t[7], "FULLFXT_LABELNUMCOLOR");
-    t[7]->setTextAlignment(ui::TextAlignment::kRight);
+    SetAlignment(*t[7], ui::TextAlignment::kRight);
     t[6]->setText(Fz("成交额:"));
     t[4]->setText(Fz("换手率:"));
     t[5]->setText(Format("%.2f%%", q.hsl));
     ApplyTextColour(*t[5], "FULLFXT_LABELNUMCOLOR");
-    t[5]->setTextAlignment(ui::TextAlignment::kRight);
+    SetAlignment(*t[5], ui::TextAlignment::kRight);
 
     // Name over code; the name box is as wide as a four-character index
     // name one point larger, at most 80.
     const double nameSize = By736(18, 16);
     ApplyTextColour(*t[8], "FULLFXT_NAMECOLOR");
-    t[8]->setFont(ui::Font::SystemFont(nameSize));
+    SetFont(*t[8], ui::Font::SystemFont(nameSize));
     t[8]->setText(q.gpname.value_or(""));
     const double wName = TextWidth(Fz("上证指数"), By736(19, 17));
-    t[8]->setFrame({5, 3, std::min(wName, 80.0), 21});
-    const ui::Rect f8 = t[8]->frame();
+    const ui::Rect f8{5, 3, std::min(wName, 80.0), 21};
+    PlaceInLine(*t[8], f8);
     t[9]->setText(q.gpcode.value_or(""));
     ApplyTextColour(*t[9], "FULLFXT_CODECOLOR");
-    t[9]->setFont(ui::Font::SystemFont(nameSize));
-    t[9]->setFrame({f8.x(), 22, f8.width(), 16});
-    FitFont(*t[9], nameSize, std::trunc(t[9]->frame().width()) - 2);
-    GrowToLine(*t[8]);
-    GrowToLine(*t[9]);
+    const ui::Rect f9{f8.x(), 22, f8.width(), 16};
+    FitFont(*t[9], nameSize, std::trunc(f9.width()) - 2);
+    PlaceInLine(*t[9], f9);
 
     // While the cross-hair is shown the price block keeps its read-out.
     if (zstCross->showFlag) return;
@@ -234,37 +237,34 @@ void EZavZstView::drawZsCaption() {
         const core::Colour c = m_eGetData->GetUpDownColor(key, dir);
         return ui::Color::FromRgb(c.r, c.g, c.b, c.a);
     };
+    // Fonts are fitted to the frame widths before the frames are set, so
+    // that a label is changed once per pass at most.
     ui::Label& price = *t[kPriceLabel];
-    if (auto c = upDown("GGK_PriceColor")) price.setTextColor(*c);
+    if (auto c = upDown("GGK_PriceColor")) SetTextColour(price, *c);
     price.setText(PriceText(now, q.dataPre));
-    const double priceSize = By736(42, 38);
-    price.setFont(ui::Font::SystemFont(priceSize));
-    price.setFrame({f8.x() + f8.width() + 16, 3, TextWidth(price.text(), By736(43, 39)), 32});
-    FitFont(price, priceSize, std::trunc(price.frame().width()) - 2);
-    GrowToLine(price);
+    const ui::Rect f10{f8.x() + f8.width() + 16, 3, TextWidth(price.text(), By736(43, 39)), 32};
+    FitFont(price, By736(42, 38), std::trunc(f10.width()) - 2);
+    PlaceInLine(price, f10);
 
     ui::Label& change = *t[kChangeLabel];
     ui::Label& percent = *t[kPercentLabel];
     ui::Label& arrow = *t[kArrowLabel];
-    if (auto c = upDown("GGK_UpDownColor")) change.setTextColor(*c);
-    percent.setTextColor(change.textColor());
-    arrow.setTextColor(percent.textColor());
+    if (auto c = upDown("GGK_UpDownColor")) SetTextColour(change, *c);
+    SetTextColour(percent, change.textColor());
+    SetTextColour(arrow, percent.textColor());
     change.setText(ChangeText(now, close));
     percent.setText(PercentText(now, close));
     arrow.setText("");
     const double changeSize = By736(16, 14);
-    change.setFont(ui::Font::SystemFont(changeSize));
-    percent.setFont(ui::Font::SystemFont(changeSize));
-    arrow.setFont(ui::Font::SystemFont(13));
-    const ui::Rect f10 = price.frame();
+    SetFont(arrow, ui::Font::SystemFont(13));
     const double x14 = f10.x() + f10.width() + 5;
-    change.setFrame({x14, 2, TextWidth(change.text(), By736(17, 15)), 16});
-    percent.setFrame({x14, 21, TextWidth(percent.text(), By736(17, 15)), 16});
-    arrow.setFrame({f10.x() - 16, 23.0 - (dir == 1 ? 1 : 0), 0, 16});
-    FitFont(change, changeSize, std::trunc(change.frame().width()) - 2);
-    FitFont(percent, changeSize, std::trunc(percent.frame().width()) - 2);
-    GrowToLine(change);
-    GrowToLine(percent);
+    const ui::Rect f14{x14, 2, TextWidth(change.text(), By736(17, 15)), 16};
+    const ui::Rect f15{x14, 21, TextWidth(percent.text(), By736(17, 15)), 16};
+    SetFrame(arrow, {f10.x() - 16, 23.0 - (dir == 1 ? 1 : 0), 0, 16});
+    FitFont(change, changeSize, std::trunc(f14.width()) - 2);
+    FitFont(percent, changeSize, std::trunc(f15.width()) - 2);
+    PlaceInLine(change, f14);
+    PlaceInLine(percent, f15);
 
     // Three column pairs from the right edge leftwards: each a value column
     // with its title column to its left; the two outer pairs hide when they
@@ -272,8 +272,7 @@ void EZavZstView::drawZsCaption() {
     const double b = By736(89, 54);
     const platform::MainScreen screen = platform::GetMainScreen();
     const double gap = screen.IsPhoneClass() && screen.LongSide() < 660 ? 5 : 10;
-    const double e = std::max(change.frame().x() + change.frame().width(),
-                              percent.frame().x() + percent.frame().width());
+    const double e = std::max(f14.x() + f14.width(), f15.x() + f15.width());
     const double limit = std::trunc(e + 5);
     const double measure = By736(12, 11);
     const ui::Font columnFont = ui::Font::SystemFont(By736(11, 10));
@@ -281,9 +280,9 @@ void EZavZstView::drawZsCaption() {
         double widest = 0;
         for (auto [label, y] : {std::pair{&upper, 2.0}, std::pair{&lower, 18.0}}) {
             const double w = TextWidth(label->text(), measure);
-            label->setFont(columnFont);
-            label->setTextAlignment(ui::TextAlignment::kRight);
-            label->setFrame({X - w, y, w, 16});
+            SetFont(*label, columnFont);
+            SetAlignment(*label, ui::TextAlignment::kRight);
+            SetFrame(*label, {X - w, y, w, 16});
             widest = std::max(widest, w);
         }
         return widest;
@@ -317,8 +316,8 @@ void EZavZstView::drawZsCaption1() {
     ui::Label& percent = *titleArray[kPercentLabel];
     ui::Label& arrow = *titleArray[kArrowLabel];
     ApplyTextColour(change, field);
-    percent.setTextColor(change.textColor());
-    arrow.setTextColor(percent.textColor());
+    SetTextColour(percent, change.textColor());
+    SetTextColour(arrow, percent.textColor());
     change.setText(ChangeText(now, close));
     percent.setText(PercentText(now, close));
     arrow.setText(dir == 0 ? "▲" : dir == 1 ? "▼" : "");

@@ -33,12 +33,28 @@ inline std::string Format(const char* format, double v) {
     return text;
 }
 
+// Setters that leave a label alone when it already shows what they would
+// set: the caption is written from inside the drawing pass, and a label
+// marked again there would ask for another pass every time.
+inline void SetFont(ui::Label& label, const ui::Font& font) {
+    if (!(label.font() == font)) label.setFont(font);
+}
+inline void SetAlignment(ui::Label& label, ui::TextAlignment alignment) {
+    if (label.textAlignment() != alignment) label.setTextAlignment(alignment);
+}
+inline void SetFrame(ui::View& view, const ui::Rect& frame) {
+    if (!(view.frame() == frame)) view.setFrame(frame);
+}
+inline void SetTextColour(ui::Label& label, ui::Color colour) {
+    if (!(label.textColor() == colour)) label.setTextColor(colour);
+}
+
 // The largest system font from start down to 8 points in which the label's
 // text is at most limit wide; 8 is taken without measuring.
 inline void FitFont(ui::Label& label, double start, double limit) {
     double s = start;
     while (s > 8 && TextWidth(label.text(), s) > limit) s -= 1;
-    label.setFont(ui::Font::SystemFont(s < 8 ? 8 : s));
+    SetFont(label, ui::Font::SystemFont(s < 8 ? 8 : s));
 }
 
 }  // namespace charts::zst

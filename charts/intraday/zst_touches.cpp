@@ -134,8 +134,8 @@ void EZavZstView::showzstDetail(int32_t cursor, int32_t realcursor) {
     ui::Label& percent = *titleArray[kPercentLabel];
     ui::Label& arrow = *titleArray[kArrowLabel];
     ApplyTextColour(change, field);
-    percent.setTextColor(change.textColor());
-    arrow.setTextColor(change.textColor());
+    zst::SetTextColour(percent, change.textColor());
+    zst::SetTextColour(arrow, change.textColor());
     const std::string P =
         c > 0.0001f ? Format("%.2f", static_cast<double>((p.now - c) * 100 / c)) + "%" : "";
     const std::string diff = Format("%.2f", static_cast<double>(p.now - c));

@@ -347,4 +347,18 @@ TEST(ZstTouches, DegenerateGeometryAndInputsGiveFinitePositions) {
     EXPECT_EQ(empty.label(EZavZstView::kPriceLabel).text(), "");
 }
 
+TEST(ZstTouches, RedrawWithTheSameQuoteMarksNoCaptionLabelAgain) {
+    // The caption is written from inside the drawing pass: a label marked
+    // there for nothing would ask for another pass, for ever.
+    Rig r;
+    r.driver.Render();
+    for (const auto& label : r.view->captionLabels()) ASSERT_FALSE(label->needsDisplay());
+    r.Draw();
+    for (size_t i = 0; i < r.view->captionLabels().size(); ++i)
+        EXPECT_FALSE(r.view->captionLabels()[i]->needsDisplay()) << i;
+    for (ui::Label* l :
+         {r.view->openLabel(), r.view->highLabel(), r.view->lowLabel(), r.view->closeLabel()})
+        EXPECT_FALSE(l->needsDisplay());
+}
+
 }  // namespace
