@@ -111,14 +111,15 @@ protected:
                 } else {
                     view->showMinute(Points(m_model.MinutesAt(s, now)), Info(s, q));
                 }
-                if (cross) {
-                    // A first pass writes the quote caption and its frames;
-                    // then the cross-hair stands where a tap put it.
+                // A first pass writes the caption labels, as a screen's
+                // first pass does before the picture it settles on.
+                {
                     ui::RecordingContext first;
-                    {
-                        ui::ScopedCurrentContext scope(&first);
-                        view->drawRect(view->bounds());
-                    }
+                    ui::ScopedCurrentContext scope(&first);
+                    view->drawRect(view->bounds());
+                }
+                if (cross) {
+                    // The cross-hair stands where a tap put it.
                     const float x = 300;
                     charts::EZavCrossView& c = *view->crossView();
                     c.xPos = x - static_cast<float>(view->leftBlank());

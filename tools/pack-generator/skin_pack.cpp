@@ -133,7 +133,7 @@ const ExtraGroup kColourSetExtras[] = {
     {"TradeTransfer2", {"BackColor"}},
     // The full-screen chart's caption: name and code, column titles and
     // values.
-    {"GGK", {"NameColor", "CodeColor", "CrossColor"}},
+    {"GGK", {"NameColor", "CodeColor", "PriceColor", "UpDownColor", "CrossColor"}},
     {"GGKLandscapeMode", {"NameColor", "NumColor"}},
     {"RepayForm",
      {"BackColor", "DivideColor", "SubTxtColor", "TextColor", "TextColor4", "TitleColor",
