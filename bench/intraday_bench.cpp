@@ -3,6 +3,10 @@
 // (5 x 242), drawn with the Qt painter at 2x into a 375-point-wide image,
 // and the same passes into the recording context for the cost of the
 // chart's own work alone. Goals: one day at most 2 ms, five days 4 ms.
+// Also a cross-hair move: a finger moving over the live chart with the
+// cross-hair shown, through the toolkit's touch dispatch, then the overlay
+// and the caption labels the read-out rewrote painted with the Qt painter.
+// Goal: at most 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -10,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ezav_cross_view.h"
 #include "ezav_zst_view.h"
 #include "timecfg_info.h"
 #include "ui/draw_context.h"
@@ -100,6 +105,54 @@ void RecordedRedraw(benchmark::State& state, bool fiveDays) {
     }
 }
 
+// Paints a view and its subviews at their places into the painter.
+void PaintTree(ui::View& view, ui::DrawContext& ctx) {
+    if (view.alpha() <= 0 || view.frame().width() <= 0) return;
+    ctx.SaveGState();
+    ctx.TranslateCTM(view.frame().x(), view.frame().y());
+    view.drawRect(view.bounds());
+    for (const auto& child : view.subviews()) PaintTree(*child, ctx);
+    ctx.RestoreGState();
+}
+
+void BM_CrossHairMoveQt(benchmark::State& state) {
+    ui::TestDriver driver({700, 400}, 2);
+    auto root = ui::MakeView<ui::View>(ui::Rect{0, 0, 700, 400});
+    driver.setRootView(root);
+    ChartScene scene(false);
+    const ui::Rect frame{0, 0, 667, 375};
+    scene.view->setFrame(frame);
+    root->addSubview(scene.view);
+    {
+        ui::RecordingContext ctx;
+        ui::ScopedCurrentContext current(&ctx);
+        scene.view->drawRect(scene.view->bounds());
+    }
+    driver.RunTurn();
+    driver.Tap({300, 150});
+    QImage image(1334, 750, QImage::Format_ARGB32_Premultiplied);
+    ui::View* price = scene.view->captionLabels()[EZavZstView::kPriceLabel].get();
+    driver.TouchDown(1, {300, 150});
+    double x = 300;
+    for (auto _ : state) {
+        x = x >= 600 ? 20 : x + 7;
+        driver.TouchMove(1, {x, 150});
+        QPainter painter(&image);
+        ui::PainterContext ctx(painter, 2.0);
+        ui::ScopedCurrentContext current(&ctx);
+        PaintTree(*scene.view->crossView(), ctx);
+        for (size_t i : {EZavZstView::kPriceLabel, EZavZstView::kChangeLabel,
+                         EZavZstView::kPercentLabel, EZavZstView::kArrowLabel}) {
+            ui::View& label = *scene.view->captionLabels()[i];
+            PaintTree(label, ctx);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(price);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    driver.TouchUp(1, {x, 150});
+}
+
 void BM_IntradayRedrawQt(benchmark::State& s) { QtRedraw(s, false); }
 void BM_FiveDayRedrawQt(benchmark::State& s) { QtRedraw(s, true); }
 void BM_IntradayRedrawRecorded(benchmark::State& s) { RecordedRedraw(s, false); }
@@ -108,5 +161,6 @@ BENCHMARK(BM_IntradayRedrawQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveDayRedrawQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntradayRedrawRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveDayRedrawRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrossHairMoveQt)->Unit(benchmark::kMillisecond);
 
 }  // namespace

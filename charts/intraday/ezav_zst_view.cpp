@@ -3,18 +3,16 @@
 
 #include <cmath>
 
-#include "device/main_screen.h"
+#include "efxt_segment.h"
+#include "ezav_cross_view.h"
 #include "zav_util.h"
+#include "zst_device.h"
 
 namespace charts {
 namespace {
 
-bool IsTablet() { return platform::GetMainScreen().idiom == platform::InterfaceIdiom::kPad; }
-
-bool Is736Phone() {
-    const platform::MainScreen s = platform::GetMainScreen();
-    return s.IsPhoneClass() && s.LongSide() == 736.0;
-}
+using zst::Is736Phone;
+using zst::IsTablet;
 
 // Axis labels use 10 points, 11 on a 736-point phone.
 double AxisFontSize() { return Is736Phone() ? 11 : 10; }
@@ -25,8 +23,11 @@ std::shared_ptr<EZavZstView> EZavZstView::Create(const ui::Rect& frame, float ti
                                                  float /*titleFont*/, float /*btnFont*/,
                                                  std::shared_ptr<EZavGetData> getdata) {
     auto view = std::make_shared<EZavZstView>(frame, titleHeight, std::move(getdata));
-    // The first layout pass needs the finished object.
+    // The first layout pass needs the finished object; the caption labels
+    // and the close button come after it, in front of everything else.
     view->setFrame(frame);
+    view->titleArray.reserve(20);
+    view->initTitleArray();
     return view;
 }
 
@@ -41,12 +42,43 @@ EZavZstView::EZavZstView(const ui::Rect& frame, float title, std::shared_ptr<EZa
     viewHeight = static_cast<int32_t>(frame.height());
     perSecHeight = (static_cast<float>(viewHeight) - 2 * titleHeight - 17) / 6;
     perSecWidth = (static_cast<float>(viewWidth - m_nleftblank) - m_nrightblank) / 6;
+
+    // The cross-hair overlay: the intraday chart's lines over both panes.
+    zstCross = EZavCrossView::initWithFrame({0, 0, frame.width(), frame.height()}, perSecHeight,
+                                            m_eGetData);
+    zstCross->m_bzstflag = true;
+    zstCross->typeFlag = 4;
+    if (auto c = ColourOf("HQ_VOLCOLOR")) zstCross->setvolColor(*c);
+    zstCross->titleHeight = titleHeight;
+    addSubview(zstCross);
+
     layoutLabel();
     nlastsecwidth = -1;
+
+    m_zqlabel = std::make_shared<ui::Label>(ui::Rect{5.5, 0, 100, 33});
+    m_zqlabel->setText("周期");
+    if (auto c = ColourOf("HQ_ZQZBBACKCOLOR")) m_zqlabel->setBackgroundColor(*c);
+    ApplyTextColour(*m_zqlabel, "HQ_ZQZBTEXTCOLOR");
+    m_zqlabel->setFont(ui::Font::SystemFont(Is736Phone() ? 16 : 14));
+    m_zqlabel->setTextAlignment(ui::TextAlignment::kCenter);
+    addSubview(m_zqlabel);
+
+    m_zqsegment = EFxtSegment::initWithFrame(
+        {}, false, {"分时", "多日", "5M", "15M", "30M", "60M", "日K", "周K", "月K", "季K", "年K"},
+        m_eGetData, 0, 1, false, false);
+    // The bar is owned by the view and goes with it, so it may hold the
+    // view as a plain pointer.
+    m_zqsegment->setM_delegate(this);
+    m_zqsegment->bscrollflag = true;
+    m_zqsegment->setAlpha(0);
+    m_zqsegment->bfillresetflag = true;
+    addSubview(m_zqsegment);
     m_rect = frame;
 }
 
-EZavZstView::~EZavZstView() = default;
+EZavZstView::~EZavZstView() {
+    if (m_zqsegment) m_zqsegment->setM_delegate(nullptr);
+}
 
 void EZavZstView::InitZst() {
     haveMineFlag = false;
@@ -66,57 +98,13 @@ std::optional<ui::Color> EZavZstView::ColourOf(std::string_view field) const {
 }
 
 void EZavZstView::ApplyTextColour(ui::Label& label, std::string_view field) const {
-    if (auto c = ColourOf(field)) label.setTextColor(*c);
+    if (auto c = ColourOf(field)) zst::SetTextColour(label, *c);
 }
 
 void EZavZstView::setFrame(const ui::Rect& frame) {
     ui::View::setFrame(frame);
     m_rect = frame;
     OnReSize();
-}
-
-void EZavZstView::OnReSize() {
-    viewWidth = static_cast<int32_t>(m_rect.width());
-    viewHeight = static_cast<int32_t>(m_rect.height());
-    const float W = static_cast<float>(viewWidth), H = static_cast<float>(viewHeight);
-    const float columns = m_bduorzst ? 5.0f : 6.0f;
-    perSecHeight = (H - 2 * titleHeight - 17) / 6;
-    if (m_bzszqmode && m_bdynaMode) {
-        const bool panel = m_bhavemmpflag && !m_bduorzst && !m_bhisflag;
-        m_nleftblank = 5;
-        m_nrightblank = panel ? static_cast<float>(viewHeight * 2 / 5 - 20) : 5.0f;
-        m_nzqheight = m_bhisflag ? 0.0f : 33.0f;
-        titleHeight = (m_eGetData && m_eGetData->m_nstyle == 0) ? 40.0f : 35.0f;
-        const float span = H - titleHeight;
-        perSecHeight =
-            static_cast<float>((static_cast<double>(span) - 4.5 - m_nzqheight - 10 - 17) / 6);
-        m_bhasfxtbut = false;
-    } else if (m_bzszqmode) {
-        m_nleftblank = 5;
-        m_nrightblank = 5;
-        m_nzqheight = 0;
-        titleHeight = 0;
-        perSecHeight = static_cast<float>((viewHeight - 27) / 6);
-        m_bhasfxtbut = false;
-    } else if (m_bdynaMode && m_bhasfxtbut) {
-        m_nleftblank = 3;
-        m_nrightblank = IsTablet() ? 60.0f : 35.0f;
-        m_nzqheight = 0;
-        titleHeight = 20;
-        perSecHeight = (H - 40 - 17) / 6;
-    } else if (!m_bdynaMode) {
-        m_nleftblank = 3;
-        m_nrightblank = IsTablet() ? 60.0f : 35.0f;
-        m_nzqheight = 0;
-        titleHeight = 16;
-        perSecHeight = (H - 32 - 17) / 6;
-    }
-    perSecWidth = ((W - static_cast<float>(m_nleftblank)) - m_nrightblank) / columns;
-    if (!m_bzszqmode) PlaceAxisLabelsPlain();
-    // The period bar, close button, K-line button, bid/ask panel and
-    // caption labels are placed by the caption layout, which builds on
-    // these values.
-    setNeedsDisplay();
 }
 
 void EZavZstView::SetGeometryForTesting(int32_t left, float right, float title, float row) {
@@ -197,21 +185,6 @@ void EZavZstView::RelayoutLabel() {
     ApplyTextColour(*aMaxZf, up);
     ApplyTextColour(*aMinZf, down);
     ApplyTextColour(*afullTip, "HQ_TIMECOLOR");
-}
-
-void EZavZstView::PlaceAxisLabelsPlain() {
-    const float T = titleHeight, P = perSecHeight, R = m_nrightblank;
-    const double X = std::trunc(static_cast<float>(viewWidth) - R + 2);
-    const double h = ui::MeasureText("111", ui::Font::SystemFont(Is736Phone() ? 14 : 12)).height;
-    aMaxP->setFrame({X, T / 2 + 7, R - 3, T});
-    aMinP->setFrame({X, 4 * P + (T - h) / 2, R - 3, T});
-    aMaxV->setFrame({X, 2 * T + 4 * P - (T - h) / 2, R - 3, T});
-    for (ui::Label* l : {aMaxP.get(), aMinP.get(), aMaxV.get()})
-        l->setTextAlignment(ui::TextAlignment::kLeft);
-    aMaxZf->setFrame({});
-    aMinZf->setFrame({});
-    afullTip->setFrame({});
-    afullTip->setText("");
 }
 
 ui::Label* EZavZstView::timeLabel(int tag) {

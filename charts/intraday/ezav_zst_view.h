@@ -20,7 +20,9 @@
 
 #include "chart_colour_scheme.h"
 #include "chart_records.h"
+#include "efxt_check_view.h"
 #include "quote_snapshot.h"
+#include "ui/button.h"
 #include "ui/label.h"
 #include "ui/view.h"
 #include "zst_delegate.h"
@@ -32,7 +34,10 @@ class DrawContext;
 
 namespace charts {
 
-class EZavZstView : public ui::View {
+class EFxtSegment;
+class EZavCrossView;
+
+class EZavZstView : public ui::View, public CheckViewDelegate {
 public:
     // Market types a set code maps to (getMarketTypeFromSetCode).
     static constexpr int16_t kMarketAShare = 100;
@@ -41,6 +46,15 @@ public:
     static constexpr int16_t kMarketForeignFutures = 103;
     static constexpr int16_t kMarketForeignIndex = 104;
     static constexpr int16_t kMarketForeignStock = 105;
+
+    // Caption labels addressed by index (titleArray holds 17 of them).
+    static constexpr size_t kCaptionCount = 17;
+    static constexpr size_t kPriceLabel = 10;
+    static constexpr size_t kChangeLabel = 14;
+    static constexpr size_t kPercentLabel = 15;
+    static constexpr size_t kArrowLabel = 16;
+    // Tag of the close button's image view.
+    static constexpr int kCloseImageTag = 101;
 
     // Tags of the time-axis labels: 108 leftmost, then 101 to 107.
     static constexpr int kTimeLabelFirst = 101;
@@ -66,6 +80,38 @@ public:
     // Stores the frame and derives the geometry for the current flags.
     void setFrame(const ui::Rect& frame);
     void OnReSize();
+    // Creates the K-line button once the host asked for it.
+    void layoutButton();
+
+    // ---- Caption ----
+    // The quote caption of the live caption layout (the history caption
+    // on a past day).
+    void drawZsCaption();
+    // Writes the price block back from the snapshot after a read-out.
+    void drawZsCaption1();
+    void drawHisCaption();
+    // Places the volume pane's caption label for its current text.
+    void AutoProcessTitle();
+
+    // ---- Cross-hair and touches ----
+    bool isMultipleTouchEnabled() const override { return m_bdynaMode; }
+    DragClaim claimDrag(const ui::Touch& touch) const override;
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    float GetYFromXPos(float x) const;
+    void showCrossInfo(float x);
+    void showzstDetail(int32_t cursor, int32_t realcursor);
+    // The period bar's call-back: tag 1 and the tapped cell.
+    void OnClick(int32_t tag, int32_t reqid) override;
+    void fxtClickAction();
+    void OnExitFullScreen();
+    void CloseZstCrosss();
+    void ClearCross();
+    void ClearFullTip();
+    void singleTap(const ui::TouchSet& touches);
+    void doubleTap();
 
     bool m_bduorzst = false;  // five-day chart
     bool m_bzszqmode = true;  // caption layout
@@ -148,6 +194,19 @@ public:
     ui::Label* noticeLabel() const { return CCLLabel.get(); }
     ui::Label* industryValueLabel() const { return hyValue.get(); }
     ui::Label* historyDateLabel() const { return hisdate.get(); }
+    EZavCrossView* crossView() const { return zstCross.get(); }
+    EFxtSegment* periodBar() const { return m_zqsegment.get(); }
+    ui::Label* periodCaption() const { return m_zqlabel.get(); }
+    const std::vector<std::shared_ptr<ui::Label>>& captionLabels() const { return titleArray; }
+    ui::Label* openLabel() const { return lOpen.get(); }
+    ui::Label* highLabel() const { return lHigh.get(); }
+    ui::Label* lowLabel() const { return lLow.get(); }
+    ui::Label* closeLabel() const { return lClose.get(); }
+    ui::Button* closeButtonView() const { return closeButton.get(); }
+    ui::Button* fxtButton() const { return fxtbut.get(); }
+    bool touchMoved() const { return moveFlag; }
+    float touchStartX() const { return m_nStartPosX; }
+    bool fullTipDismissed() const { return m_bnofulltipflag; }
     // Test seam: sets the geometry fields as a layout would.
     void SetGeometryForTesting(int32_t left, float right, float title, float row);
 
@@ -159,6 +218,15 @@ private:
     void layoutLabel();
     void RelayoutLabel();
     void PlaceAxisLabelsPlain();
+    void PlaceAxisLabelsCaption();
+    void PlaceSubviews(int layoutCase);
+    void initTitleArray();
+    std::shared_ptr<ui::Label> MakeCaptionLabel(std::string_view textField,
+                                                std::string_view backField,
+                                                ui::TextAlignment alignment);
+    // Index of the minute under a view x (saturating).
+    int32_t MinuteIndexAt(float x) const;
+    void HideCross();
     std::shared_ptr<ui::Label> MakeLabel(const ui::Rect& frame, double fontSize,
                                          std::string_view colourField, const std::string& text,
                                          ui::TextAlignment alignment);
@@ -239,6 +307,13 @@ private:
     // placed by the caption layout.
     std::shared_ptr<ui::Label> hyTitle, hyValue, hisdate;
     std::string m_fxtTitle;  // title the K-line button shows once it exists
+    std::shared_ptr<EZavCrossView> zstCross;
+    std::shared_ptr<ui::Label> m_zqlabel;
+    std::shared_ptr<EFxtSegment> m_zqsegment;
+    std::vector<std::shared_ptr<ui::Label>> titleArray;
+    std::shared_ptr<ui::Label> lOpen, lHigh, lLow, lClose;
+    std::shared_ptr<ui::Button> closeButton;
+    std::shared_ptr<ui::Button> fxtbut;
 };
 
 }  // namespace charts

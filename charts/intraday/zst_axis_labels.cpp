@@ -6,27 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "device/main_screen.h"
+#include "ezav_cross_view.h"
 #include "ezav_zst_view.h"
+#include "zst_device.h"
 #include "zav_util.h"
 
 namespace charts {
 namespace {
 
-bool IsTablet() { return platform::GetMainScreen().idiom == platform::InterfaceIdiom::kPad; }
-
-bool Is736Phone() {
-    const platform::MainScreen s = platform::GetMainScreen();
-    return s.IsPhoneClass() && s.LongSide() == 736.0;
-}
+using zst::Format;
+using zst::Is736Phone;
+using zst::IsTablet;
 
 ui::Font MeasuringFont() { return ui::Font::SystemFont(Is736Phone() ? 14 : 12); }
-
-std::string Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof(text), format, v);
-    return text;
-}
 
 std::string PriceText(const EZavSinHqInfo& q, float v) {
     if (q.zsflag) return Format("%.0f", v);
@@ -78,33 +70,11 @@ void EZavZstView::PlaceValueLabels() {
                                  static_cast<float>(ui::MeasureText(aMaxV->text(), S).width) + 5);
 
     // 3.6 and 3.7: places.
-    const float th = titleHeight, psh = perSecHeight;
-    using A = ui::TextAlignment;
+    const float th = titleHeight;
     if (!m_bzszqmode) {
         PlaceAxisLabelsPlain();
     } else {
-        const double h = ui::MeasureText("11.11", aMaxP->font()).height;
-        const double Xz = std::trunc(static_cast<float>(viewWidth) - m_nrightblank - 150 - 2);
-        aMaxP->setFrame({7, th + 6, 150, h});
-        aMinP->setFrame({7, th + 4 * psh - h + 5, 150, h});
-        aMaxV->setFrame({7, th + 10 + 4 * psh, 150, h});
-        for (ui::Label* l : {aMaxP.get(), aMinP.get(), aMaxV.get()}) l->setTextAlignment(A::kLeft);
-        CCLLabel->setFrame({static_cast<double>(viewWidth) - 200, th + 10 + 4 * psh, 190, h});
-        aMaxZf->setFrame({Xz, th + 6, 150, h});
-        aMinZf->setFrame({Xz, th + 4 * psh - h + 5, 150, h});
-        aMaxZf->setTextAlignment(A::kRight);
-        aMinZf->setTextAlignment(A::kRight);
-        if (m_bdynaMode || !m_bnofulltipflag) {
-            afullTip->setText("");
-            if (m_bdynaMode) {
-                afullTip->setFrame({});
-            } else {
-                afullTip->setFrame({static_cast<double>(m_nleftblank + viewWidth / 2 - 75),
-                                    aMinP->frame().y(), 150, aMinP->frame().height()});
-                afullTip->setTextAlignment(A::kCenter);
-            }
-        }
-        // A dismissed tip stays cleared; the touch handling owns it.
+        PlaceAxisLabelsCaption();
     }
 
     // 3.8: the section width follows a margin that moved.
@@ -113,10 +83,26 @@ void EZavZstView::PlaceValueLabels() {
         perSecWidth =
             ((static_cast<float>(viewWidth) - static_cast<float>(m_nleftblank)) - m_nrightblank) /
             (m_bduorzst ? 5.0f : 6.0f);
-        // The K-line button and the cross-hair overlay follow the margins
-        // once the caption layout and the cross-hair place them.
+        if (m_bdynaMode && m_bhasfxtbut && !m_bzszqmode && fxtbut) {
+            fxtbut->setFrame(
+                {static_cast<double>(viewWidth) - m_nrightblank, 2, m_nrightblank, th - 4});
+            bringSubviewToFront(fxtbut.get());
+        }
+        if (m_bzszqmode && m_bdynaMode)
+            zstCross->setFrame({static_cast<double>(m_nleftblank), 0,
+                                static_cast<double>(viewWidth - m_nleftblank) - m_nrightblank,
+                                m_rect.height()});
+        else
+            zstCross->setFrame({0, 0, m_rect.width(), m_rect.height()});
+    }
+    // 3.9: a shown cross-hair reads out the new data at its place; the
+    // notice and the caption keep their state.
+    if (zstCross->showFlag) {
+        showCrossInfo(zstCross->xPos + static_cast<float>(m_nleftblank));
+        return;
     }
     ShowMarketNotice();
+    AutoProcessTitle();
 }
 
 void EZavZstView::ShowMarketNotice() {
@@ -171,7 +157,6 @@ void EZavZstView::ShowMarketNotice() {
         const bool keep = mt == kMarketHongKong && q.setcode != 71 && (!real || provider);
         if (!keep) CCLLabel->setText("");
     }
-    // The caption takes over from here once it exists.
 }
 
 }  // namespace charts

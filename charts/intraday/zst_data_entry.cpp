@@ -81,8 +81,9 @@ int16_t EZavZstView::getMarketTypeFromSetCode(int16_t s) const {
 }
 
 void EZavZstView::SetButtonTitle(const char* title) {
-    // The K-line button takes this title once the caption layout creates it.
+    // A K-line button created later takes this title.
     m_fxtTitle = core::ZavUtil::F(title).value_or("");
+    if (fxtbut) fxtbut->setTitle(m_fxtTitle, ui::kControlStateNormal);
 }
 
 void EZavZstView::sethisflag(bool flag, const std::string&) {

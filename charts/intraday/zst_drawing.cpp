@@ -124,7 +124,8 @@ void EZavZstView::drawRect(const ui::Rect&) {
         nlastsecwidth = static_cast<int32_t>(mySecWidth);
         setTimeAxiesLabel();
     }
-    // 16. The live caption is drawn by the caption layout, once it exists.
+    // 16. The quote caption of the live full-screen chart.
+    if (m_bdynaMode && m_bzszqmode) drawZsCaption();
 }
 
 void EZavZstView::DrawGrid(ui::DrawContext& ctx, float t, float g, float V, float PW) {

@@ -67,6 +67,8 @@ std::vector<double> Expected(double L, double unit, std::vector<double> units) {
 TEST(ZstDrawing, AShareGridHasThreeTimeLinesWhateverTheHours) {
     Chart c(true, true);
     c.view->showMinute(Day(10, 10.0f), Snapshot(1, "600001", 10.0f));
+    // The layout's time axis asks; the drawing pass must not.
+    c.host->sessionQuestions = 0;
     auto rec = c.Draw();
     const double L = c.view->leftBlank(), right = c.view->width() - c.view->rightBlank();
     const float PW = float(right - L);

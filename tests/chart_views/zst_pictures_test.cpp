@@ -1,7 +1,9 @@
 // Pictures of the intraday chart for people to look at: the one-day chart
 // in the full-screen caption layout and in the plain layout, and the
-// five-day chart, with the loopback server's minutes of an invented
-// security, in the white and the black skin, 375 points wide, at 1x and 2x,
+// five-day chart, and the full-screen chart with the cross-hair's read-out,
+// with the loopback server's minutes of an invented security, in the white
+// and the black skin, 375 points wide (the full-screen chart 667), at 1x
+// and 2x,
 // written as PNGs under zst_pictures/ in the build folder. Each picture
 // must be written and show more than two colours.
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <set>
 
 #include "config_pack.h"
+#include "ezav_cross_view.h"
 #include "files/folders.h"
 #include "loopback/market_model.h"
 #include "temp_folder.h"
@@ -49,6 +52,10 @@ EZavSinHqInfo Info(const loopback::Security& s, const loopback::Quote& q) {
     info.maxP = q.high;
     info.minP = q.low;
     info.nowP = q.now;
+    info.openP = q.close;
+    info.volume = 1;
+    info.amount = 123456789.0f;
+    info.hsl = 1.23f;
     info.dataPre = info.xsflag = s.decimals;
     info.zsflag = s.index ? 1 : 0;
     return info;
@@ -72,12 +79,12 @@ protected:
     void TearDown() override { platform::Folders::SetRoot(""); }
 
     void Shoot(const std::string& name, bool caption, bool live, bool fiveDays,
-               const loopback::Security& s) {
+               const loopback::Security& s, bool cross = false) {
         for (const char* skin : {"white", "black"})
             for (double scale : {1.0, 2.0}) {
                 auto colours = std::make_shared<EZavGetData>(skin);
                 auto host = std::make_shared<Host>(m_table);
-                const ui::Rect frame{0, 0, 375, 300};
+                const ui::Rect frame{0, 0, cross ? 667.0 : 375.0, cross ? 375.0 : 300.0};
                 auto view = EZavZstView::Create(frame, 15, 9, 9, colours);
                 view->m_bzszqmode = caption;
                 view->m_bdynaMode = live;
@@ -104,6 +111,23 @@ protected:
                 } else {
                     view->showMinute(Points(m_model.MinutesAt(s, now)), Info(s, q));
                 }
+                // A first pass writes the caption labels, as a screen's
+                // first pass does before the picture it settles on.
+                {
+                    ui::RecordingContext first;
+                    ui::ScopedCurrentContext scope(&first);
+                    view->drawRect(view->bounds());
+                }
+                if (cross) {
+                    // The cross-hair stands where a tap put it.
+                    const float x = 300;
+                    charts::EZavCrossView& c = *view->crossView();
+                    c.xPos = x - static_cast<float>(view->leftBlank());
+                    c.yPos = view->GetYFromXPos(x);
+                    c.showFlag = true;
+                    view->showCrossInfo(x);
+                    c.refreshShow();
+                }
                 const std::string path = "zst_pictures/" + name + "_" + skin + "@" +
                                          std::to_string(int(scale)) + "x.png";
                 ui::Bitmap bitmap = ui::RenderViewToBitmap(*view, scale);
@@ -126,6 +150,7 @@ TEST_F(ZstPictures, OneDayAndFiveDayCharts) {
     Shoot("intraday_caption", true, true, false, stock);
     Shoot("intraday_plain", false, false, false, stock);
     Shoot("five_day", true, true, true, stock);
+    Shoot("intraday_cross_hair", true, true, false, stock, true);
     const loopback::Security* hk = nullptr;
     for (const auto& s : m_model.securities())
         if (s.market == 31 && !s.index && hk == nullptr) hk = &s;

@@ -155,6 +155,8 @@ void WriteFrameImages(const Output& out) {
         WritePng(bundle + "check" + suffix, CheckMark(true, scale));
         WritePng(bundle + "uncheck" + suffix, CheckMark(false, scale));
     }
+    // The close mark of the full-screen intraday chart, 25 points.
+    WritePng(bundle + "sclose@2x.png", CloseCross({150, 150, 150}));
     // The guide's pictures for the phone screens (points times 2, times 3
     // on the 736-point phone), three pages each.
     const struct {

@@ -131,6 +131,10 @@ const ExtraGroup kColourSetExtras[] = {
     {"TradeTransfer",
      {"BackColor", "BackColor2", "BtnColor", "ListTxtColor", "NoteTxtColor", "TxtColor"}},
     {"TradeTransfer2", {"BackColor"}},
+    // The full-screen chart's caption: name and code, column titles and
+    // values.
+    {"GGK", {"NameColor", "CodeColor", "PriceColor", "UpDownColor", "CrossColor"}},
+    {"GGKLandscapeMode", {"NameColor", "NumColor"}},
     {"RepayForm",
      {"BackColor", "DivideColor", "SubTxtColor", "TextColor", "TextColor4", "TitleColor",
       "TitleTextColor"}},
