@@ -15,6 +15,9 @@
 //        refContent:1,content:<id>}"
 //   push=text&type=<n>&text=<text>   pushes the text as a push of type n to
 //        every INET connection (an IX dataset text makes a dataset push)
+//   selfstock=<account>&group=<group>&device=<name>&list=<text>
+//        stores the account's list of the group as another device would (a
+//        conflict for the next sync); the list runs to the end of the body
 #pragma once
 
 #include "loopback/http5x.h"
@@ -24,6 +27,6 @@
 namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
-                       loopback::ShellServices& shell);
+                       loopback::ShellServices& shell, const std::string& data_folder);
 
 }  // namespace lbprogram

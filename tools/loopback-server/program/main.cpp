@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
-        lbprogram::AddControlService(inet, http, shell);
+        lbprogram::AddControlService(inet, http, shell, options.data_folder);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {
