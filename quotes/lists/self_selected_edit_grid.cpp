@@ -1,5 +1,7 @@
 #include "self_selected_edit_grid.h"
 
+#include <algorithm>
+
 #include "colour_info.h"
 #include "page_style.h"
 #include "position_info.h"
@@ -40,7 +42,9 @@ EZavEditGridViewCell::EZavEditGridViewCell(std::string reuseIdentifier,
     const ui::Color text =
         Skin(colours, core::ColourProperty::cell_setting_labeltextColor, ui::Color::Black());
     m_NameLabel = ui::MakeView<ui::Label>(ui::Rect(5, 0, 90, h + q));
-    m_CodeLabel = ui::MakeView<ui::Label>(ui::Rect(5, h + 5, 90, q));
+    // The code keeps the room down to the separator, so its line is not cut.
+    m_CodeLabel =
+        ui::MakeView<ui::Label>(ui::Rect(5, h + 5, 90, std::max(double(q), R - (h + 5) - 1)));
     for (ui::Label* l : {m_NameLabel.get(), m_CodeLabel.get()}) {
         l->setTextColor(text);
         l->setBackgroundColor(ui::Color::Clear());
@@ -51,6 +55,7 @@ EZavEditGridViewCell::EZavEditGridViewCell(std::string reuseIdentifier,
     contentView().addSubview(m_CodeLabel);
     m_Button = ui::MakeView<ui::Button>(ui::Rect(2 * W / 3 - 82, (R - 20) / 2, 20, 20));
     m_Button->setBackgroundColor(ui::Color::Clear());
+    m_Button->setTitleColor(text, ui::kControlStateNormal);
     m_Button->addTarget(std::move(toTop), ui::kControlEventTouchUpInside);
     contentView().addSubview(m_Button);
     setImage("img_zxg_totop");
@@ -67,7 +72,10 @@ void EZavEditGridViewCell::setButtonTag(int tag) { m_Button->setTag(tag); }
 
 void EZavEditGridViewCell::setImage(const std::string& name) {
     m_image = name;
-    m_Button->setBackgroundImage(shell::ZavimageNamed(name), ui::kControlStateNormal);
+    ui::ImagePtr image = shell::ZavimageNamed(name);
+    m_Button->setBackgroundImage(image, ui::kControlStateNormal);
+    // A skin without the pictures still shows what the button does.
+    m_Button->setTitle(image ? "" : (name == "img_zxg_top" ? "⇡" : "↑"), ui::kControlStateNormal);
 }
 
 EZavEditGridView::EZavEditGridView(const ui::Rect& frame, core::ZAVCoreSDKDelegate& locator)
@@ -92,6 +100,11 @@ EZavEditGridView::EZavEditGridView(const ui::Rect& frame, core::ZAVCoreSDKDelega
 EZavEditGridView::~EZavEditGridView() {
     m_table->setDataSource(nullptr);
     m_table->setDelegate(nullptr);
+}
+
+void EZavEditGridView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    m_table->setFrame(ui::Rect(0, 0, bounds().width(), bounds().height()));
 }
 
 void EZavEditGridView::UpdateScheme() {

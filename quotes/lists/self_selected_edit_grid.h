@@ -63,6 +63,7 @@ public:
     // top; a tag outside the rows does nothing.
     void buttonToTop(int tag);
     void UpdateScheme();
+    void layoutSubviews() override;
     ui::TableView& table() const { return *m_table; }
 
     int numberOfRowsInSection(ui::TableView&, int) override { return int(m_secus.size()); }

@@ -91,8 +91,7 @@ void EZavZXGController::OnButtonXGNum() {
 
 void EZavZXGController::SlidePopView(bool out, double height) {
     if (!m_PopXGView) return;
-    const double top =
-        (hideZSView ? 0 : double(int64_t(Size(&core::PositionInfo::ZXZS_Height, 60)))) + 5;
+    const double top = (hideZSView ? 0 : double(int64_t(StripHeight()))) + 5;
     ui::View::animate(kPopSlideSeconds, [this, out, height, top] {
         m_PopXGView->setFrame(ui::Rect(out ? 0 : -72, top, 130, height));
     });

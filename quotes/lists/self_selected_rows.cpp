@@ -77,8 +77,8 @@ double EZavZXGController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath)
 double EZavZXGController::heightForHeaderInSection(ui::TableView&, int) {
     for (CustomMarketLabel* cell : {m_lable1.get(), m_lable2.get(), m_lable3.get()})
         if (cell) cell->setHidden(hideZSView);
-    const double h = Size(&core::PositionInfo::ZXGridHead_Height, 30) +
-                     (hideZSView ? 0 : Size(&core::PositionInfo::ZXZS_Height, 60));
+    const double h =
+        Size(&core::PositionInfo::ZXGridHead_Height, 30) + (hideZSView ? 0 : StripHeight());
     if (m_HeadView) m_HeadView->setFrame(ui::Rect(0, 0, m_table ? m_table->frame().width() : 0, h));
     return h;
 }

@@ -323,6 +323,17 @@ void EZavZXGController::viewDidLoad() {
         kFirstTickMillis, [this] { flush(); }, this);
 }
 
+void EZavZXGController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if ((m_viewrect.width() != 0 && m_viewrect.height() != 0) || !m_table) return;
+    const ui::Rect bounds = view()->bounds();
+    if (m_zxgview->frame() == bounds) return;
+    m_EditGrid->setFrame(bounds);
+    m_zxgview->setFrame(bounds);
+    m_table->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
+    ReloadTable();
+}
+
 void EZavZXGController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     m_binviewflag = true;
@@ -429,17 +440,29 @@ void EZavZXGController::OnChangeZb() {
     ReloadTable();
 }
 
+double EZavZXGController::StripHeight() const {
+    const double zs = Size(&core::PositionInfo::ZXZS_Height, 60);
+    if (!m_PosInfo) return zs;
+    // The cells centre their three lines on the strip's height; lines taller
+    // than that get the room they need, so that no line is cut.
+    const core::PositionInfo& p = *m_PosInfo;
+    return std::max(zs, double(p.ZXZS_FontNameHeight() + p.ZXZS_FontPriceHeight() +
+                               p.ZXZS_FontUpDownHeight() + p.ZXZS_Space1() + p.ZXZS_Space2()));
+}
+
 void EZavZXGController::InitHeadView(double W) {
     const double n = show4Col ? 4 : 3;
     const double hh = Size(&core::PositionInfo::ZXGridHead_Height, 30);
     const double zs = Size(&core::PositionInfo::ZXZS_Height, 60);
-    const double y0 = hideZSView ? 0 : double(int64_t(zs));
+    const double strip = StripHeight();
+    const double y0 = hideZSView ? 0 : double(int64_t(strip));
+    const double cy = (strip - zs) / 2;
     m_HeadView = ui::MakeView<ui::View>();
     m_HeadView->setBackgroundColor(
         Colour(int(core::ColourProperty::ZXGridHead_BackColor), ui::Color::LightGray()));
-    m_lable1 = ui::MakeView<CustomMarketLabel>(ui::Rect(0, 0, W / 3, zs), m_SDKDelegate, true);
-    m_lable2 = ui::MakeView<CustomMarketLabel>(ui::Rect(W / 3, 0, W / 3, zs), m_SDKDelegate, true);
-    m_lable3 = ui::MakeView<CustomMarketLabel>(ui::Rect(2 * W / 3, 0, W / 3, zs), m_SDKDelegate);
+    m_lable1 = ui::MakeView<CustomMarketLabel>(ui::Rect(0, cy, W / 3, zs), m_SDKDelegate, true);
+    m_lable2 = ui::MakeView<CustomMarketLabel>(ui::Rect(W / 3, cy, W / 3, zs), m_SDKDelegate, true);
+    m_lable3 = ui::MakeView<CustomMarketLabel>(ui::Rect(2 * W / 3, cy, W / 3, zs), m_SDKDelegate);
     for (CustomMarketLabel* cell : {m_lable1.get(), m_lable2.get(), m_lable3.get()}) {
         cell->fdelegate = this;
         cell->setHidden(hideZSView);

@@ -67,6 +67,8 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    // Without a rectangle of its own the list follows the view's size.
+    void viewDidLayoutSubviews() override;
 
     // ---- Quotes, ordering and refresh ---------------------------------------
     // The manager's new list: fresh rows in its order, then their quotes.
@@ -164,6 +166,8 @@ private:
     void SendNewShareRequest();
     // Follows the manager's changes again, or stops (observing screens only).
     void ObserveList(bool on);
+    // The index strip's height in the header.
+    double StripHeight() const;
     void SlidePopView(bool out, double height);
     ui::TableViewCellPtr DataCell(size_t row);
     ui::Color Colour(int property, ui::Color fallback) const;

@@ -14,6 +14,9 @@ constexpr char kStockPage[] = "ZavNewGGViewController";
 ZavZXGPage::ZavZXGPage(core::ZAVCoreSDKDelegate& locator, const shell::ScreenRegistry& screens,
                        std::function<void(std::shared_ptr<ui::ViewController>)> present)
     : EZavZXGController(locator, true), m_screens(screens), m_present(std::move(present)) {
+    // As the list pages of the frame: no new-issue pop view over the titles,
+    // and rows that a swipe deletes.
+    hideXGButton = true;
     haveRightUtilityButtons = true;
     vcdelegate = [this](const platform::Dictionary& message) { OnPushVC(message); };
 }
@@ -47,6 +50,8 @@ void RegisterSelfSelectedScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDK
                          const platform::Dictionary& p = request.params;
                          auto page = std::make_shared<ZavZXGPage>(locator, screens, present);
                          page->setTitle(p.Contains("title") ? p["title"].StringValue() : "自选");
+                         // The whole height is the list's: the sync bar docks at its bottom.
+                         page->setHidesBottomBarWhenPushed(true);
                          if (p["edit"].BoolValue()) {
                              page->view();
                              page->edit();

@@ -46,6 +46,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
         {"06-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
         {"07-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
+        {"08-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
     };
     return routes;
 }
