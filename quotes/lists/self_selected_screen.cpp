@@ -210,6 +210,9 @@ void EZavZXGController::OnRecive(const platform::Dictionary& answer, int group, 
         m_bfirstload = false;
         m_timefreq = m_custom ? std::max<uint64_t>(1, m_custom->nHQReflushTime) : 5;
         platform::RunLoop::Main().CancelDelayed(this);
+        // The pull that was waiting for its delayed end ends now, so that
+        // its header does not stay loading.
+        if (m_bRefreshTableReloading) doneHeadLoadingTableViewData();
         StartTimer(m_timefreq * 1000);
     }
     for (const QuoteEntry& e : read.entries) {
@@ -314,6 +317,14 @@ void EZavZXGController::viewDidLoad() {
         [this](ui::GestureRecognizer&) { OnAddZxgx(); }));
     m_zxgview->addSubview(m_addzxgtip);
     if (m_bshowsyncview) InitSyncView(R.width());
+    const double pull = R.height();
+    m_RefreshTableHeadeView = ui::MakeView<ui::PullRefreshView>(
+        ui::Rect(0, -pull, R.width(), pull), "whiteArrow.png",
+        Colour(int(core::ColourProperty::Default_Level), ui::Color::Gray()),
+        ui::ActivityIndicatorStyle::kGray);
+    m_RefreshTableHeadeView->setBackgroundColor(Colour(back, ui::Color::White()));
+    m_RefreshTableHeadeView->setDelegate(this);
+    m_table->addSubview(m_RefreshTableHeadeView);
     UpdateScheme();
 
     flush();
@@ -332,6 +343,29 @@ void EZavZXGController::viewDidLayoutSubviews() {
     m_zxgview->setFrame(bounds);
     m_table->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
     ReloadTable();
+}
+
+void EZavZXGController::scrollViewDidScroll(ui::ScrollView& scroll) {
+    if (m_RefreshTableHeadeView && scroll.contentOffset().y <= 0)
+        m_RefreshTableHeadeView->refreshScrollViewDidScroll(scroll);
+}
+
+void EZavZXGController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
+    if (m_RefreshTableHeadeView && scroll.contentOffset().y <= 0)
+        m_RefreshTableHeadeView->refreshScrollViewDidEndDragging(scroll);
+}
+
+void EZavZXGController::pullRefreshDidTrigger(ui::PullRefreshView&) {
+    flush();
+    m_bRefreshTableReloading = true;
+    platform::RunLoop::Main().PostDelayed(
+        1000, [this] { doneHeadLoadingTableViewData(); }, this);
+}
+
+void EZavZXGController::doneHeadLoadingTableViewData() {
+    m_bRefreshTableReloading = false;
+    if (m_RefreshTableHeadeView && m_table)
+        m_RefreshTableHeadeView->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
 }
 
 void EZavZXGController::viewDidAppear(bool animated) {

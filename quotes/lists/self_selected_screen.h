@@ -23,6 +23,7 @@
 #include "ui/button.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/pull_refresh_view.h"
 #include "ui/swipeable_cell.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
@@ -44,6 +45,7 @@ class EZavZXGController : public ui::ViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
                           public ui::SwipeableCellDelegate,
+                          public ui::PullRefreshDelegate,
                           public CustomMarketLabelProtocol {
 public:
     // observe: the screen follows the manager's changes (the list pages);
@@ -105,6 +107,13 @@ public:
                                                int index) override;
     void GotoGG(uint64_t setCode, const std::string& gpCode, const std::string& name,
                 uint64_t target) override;
+    // A pull on the list asks again; loading ends a second later.
+    void scrollViewDidScroll(ui::ScrollView& scroll) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scroll, bool decelerate) override;
+    void pullRefreshDidTrigger(ui::PullRefreshView&) override;
+    bool pullRefreshIsLoading(ui::PullRefreshView&) override { return m_bRefreshTableReloading; }
+    void doneHeadLoadingTableViewData();
+    ui::PullRefreshView* refreshHeader() const { return m_RefreshTableHeadeView.get(); }
     // Deletes the security of a row from the list; the row goes only when
     // the list changed (else a notice says why). False when nothing went.
     bool DeleteRow(size_t row);
@@ -206,6 +215,8 @@ private:
     std::shared_ptr<ui::View> m_PopXGView;
     std::shared_ptr<ui::Button> m_XGButton, m_XGNumButton;
     std::shared_ptr<ui::TableView> m_table;
+    std::shared_ptr<ui::PullRefreshView> m_RefreshTableHeadeView;
+    bool m_bRefreshTableReloading = false;
     std::shared_ptr<EZavEditGridView> m_EditGrid;
     std::shared_ptr<ui::ImageView> m_addzxgview;
     std::shared_ptr<ui::Label> m_addzxgtip;

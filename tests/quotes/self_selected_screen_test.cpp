@@ -257,6 +257,26 @@ TEST_F(SelfSelectedScreenTest, RefreshesOnTheClockOnlyWhileShown) {
     EXPECT_EQ(Requests().size(), n);
 }
 
+TEST_F(SelfSelectedScreenTest, APullAsksAgainAndEndsASecondLater) {
+    Show();
+    ui::PullRefreshView* header = m_screen->refreshHeader();
+    ASSERT_NE(header, nullptr);
+    const size_t n = Requests().size();
+    m_screen->pullRefreshDidTrigger(*header);
+    EXPECT_GT(Requests().size(), n);
+    EXPECT_TRUE(m_screen->pullRefreshIsLoading(*header));
+    m_driver.AdvanceClock(999);
+    EXPECT_TRUE(m_screen->pullRefreshIsLoading(*header));
+    m_driver.AdvanceClock(1);
+    EXPECT_FALSE(m_screen->pullRefreshIsLoading(*header));
+    // The first answer cancels the delayed end: the pull ends with it.
+    auto fresh = std::make_shared<EZavZXGController>(m_locator, false);
+    fresh->view();
+    fresh->pullRefreshDidTrigger(*fresh->refreshHeader());
+    fresh->OnRecive(Reply(Answer({{1, "600001", 10, 11}})), 0, 5);
+    EXPECT_FALSE(fresh->pullRefreshIsLoading(*fresh->refreshHeader()));
+}
+
 TEST_F(SelfSelectedScreenTest, SwipeDeleteKeepsScreenListAndFileEqual) {
     Show();
     ui::TableView& table = *m_screen->table();
