@@ -800,3 +800,45 @@ TEST_F(MarketServiceTest, KLinePagesPeriodsAndAdjustments) {
 }
 
 }  // namespace
+
+TEST_F(MarketServiceTest, WatchListMasksAndTheNewIssueCalendar) {
+    // The watch list's mask: close, now, volume, market value, earnings
+    // ratio, turnover and decimals, in bit order.
+    Bytes req(48, 0);
+    req[0] = 4651 & 0xFF;
+    req[1] = 4651 >> 8;
+    const uint32_t mask = 0x88018031;
+    std::memcpy(req.data() + 2, &mask, 4);
+    req[22] = 1;
+    req[24] = 1;
+    std::memcpy(req.data() + 26, "600001", 6);
+    auto a = Redirect(4651, req);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(a->size(), 26u + 68 + 7 * 4);
+    const auto q = market_->model().QuoteAt(Sec(1, "600001"), clock_.WallMillis());
+    EXPECT_EQ(F32(*a, 26 + 68), q.close);
+    EXPECT_EQ(F32(*a, 26 + 72), q.now);
+    EXPECT_EQ(Get32(&(*a)[26 + 76]), q.volume);
+    EXPECT_EQ(Get32(&(*a)[26 + 68 + 24]), 2u);  // decimals last
+
+    // 4658: a count and 56-byte issues whose dates follow the subscription.
+    Bytes cal(16, 0);
+    cal[0] = 4658 & 0xFF;
+    cal[1] = 4658 >> 8;
+    a = Redirect(4658, cal);
+    ASSERT_TRUE(a.has_value());
+    const uint16_t n = Get16(a->data());
+    ASSERT_GE(n, 1);
+    ASSERT_EQ(a->size(), 2u + 56 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t at = 2 + 56 * i;
+        EXPECT_EQ(TextAt(*a, at + 2, 11).size(), 6u);
+        const uint32_t subscribe = Get32(&(*a)[at + 24]);
+        EXPECT_GE(subscribe, q.date / 100 * 100);
+        EXPECT_GT(Get32(&(*a)[at + 36]), subscribe);
+        EXPECT_GT(Get32(&(*a)[at + 52]), Get32(&(*a)[at + 36]));
+        EXPECT_GT(F32(*a, at + 28), 0.f);
+    }
+    // A short request gets no answer.
+    EXPECT_FALSE(Redirect(4658, Bytes(cal.begin(), cal.begin() + 15)).has_value());
+}

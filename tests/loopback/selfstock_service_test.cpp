@@ -264,3 +264,26 @@ TEST_F(SelfStockServiceTest, NamesThatWouldLeaveTheFolderRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another device changes the stored list (as the control service does):
+// the next version query and download show the conflict's list and device.
+TEST_F(SelfStockServiceTest, AListChangedByAnotherDeviceIsWhatTheServerHolds) {
+    ASSERT_EQ(Up("carol", "zxg", List(2), false).code, 0);
+    const std::string theirs = List(3, 7);
+    ASSERT_TRUE(loopback::ReplaceSelfStockList(folder_.Path(), "carol", "zxg", theirs, "tablet"));
+    Reply down = Down("carol", "zxg");
+    EXPECT_EQ(down.code, 0);
+    EXPECT_EQ(down.row["SelfStock"], theirs);
+    EXPECT_EQ(down.row["DeviceName"], "tablet");
+    EXPECT_EQ(down.row["Version"], Md5(theirs));
+    // Names that would leave the folder, and over-long lists, are refused.
+    for (const char* account : {"..", "a/b", ""})
+        EXPECT_FALSE(loopback::ReplaceSelfStockList(folder_.Path(), account, "zxg", theirs, "x"));
+    EXPECT_FALSE(loopback::ReplaceSelfStockList(folder_.Path(), "carol", "zxg",
+                                                std::string(70000, 'a'), "x"));
+    EXPECT_EQ(Stored("carol", "zxg"), theirs);
+}
+
+}  // namespace

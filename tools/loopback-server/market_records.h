@@ -68,6 +68,9 @@ std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& 
 // bit.
 Bytes QuoteRow(const Security& s, const Quote& q, uint32_t mask);
 // 4659: the new shares on offer.
+// The new-issue calendar (4658): the issues on offer around the day.
+std::optional<Bytes> NewIssueCalendarAnswer(const MarketModel& model, const Bytes& request,
+                                            int64_t wall_millis);
 std::optional<Bytes> NewShareAnswer(const MarketModel& model, const Bytes& request,
                                     int64_t wall_millis);
 // 10003: the securities whose code or initials begin with the text.

@@ -55,6 +55,7 @@ Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& m
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
         {4650, &QuoteInfoAnswer},   {4651, &CombinedQuoteAnswer}, {4659, &NewShareAnswer},
+        {4658, &NewIssueCalendarAnswer},
         {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
         {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
         {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},

@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "loopback/hex_text.h"
+#include "loopback/market_service.h"
 #include "market_registrations.h"
 
 namespace loopback {
@@ -216,6 +217,17 @@ bool SafeName(const std::string& name) {
         if (c != '.') dots_only = false;
     }
     return !dots_only;
+}
+
+bool ReplaceSelfStockList(const std::string& data_folder, const std::string& account,
+                          const std::string& group, const std::string& list,
+                          const std::string& device) {
+    if (!SafeName(account) || !SafeName(group) || list.size() > kMaxList) return false;
+    const fs::path base = fs::path(data_folder) / "selfstock" / account;
+    std::error_code error;
+    fs::create_directories(base, error);
+    return !error && WriteFile(base / (group + ".blk"), list) &&
+           WriteFile(base / (group + ".dev"), device);
 }
 
 void AddSelfStockServices(InetServer& server, const std::string& folder) {

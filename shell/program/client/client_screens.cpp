@@ -2,6 +2,7 @@
 
 #include "index_strip_page.h"
 #include "quote_list_shells.h"
+#include "self_selected_shell.h"
 #include "stock_search_screen.h"
 
 namespace client {
@@ -17,6 +18,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     };
     quotes::RegisterSearchScreen(screens, locator, present);
     quotes::RegisterQuoteListScreens(screens, locator, present);
+    quotes::RegisterSelfSelectedScreen(screens, locator, present);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -44,6 +46,8 @@ const std::vector<ShotRoute>& ShotRoutes() {
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
+        {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
+        {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
     };
     return routes;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "loopback/market_service.h"
 #include "options.h"
 
 namespace lbprogram {
@@ -37,6 +38,18 @@ loopback::ServiceResult Ok() {
 }
 
 // The shell services' part of the control service.
+// "selfstock=<account>&group=<g>&device=<d>&list=<text>": the list runs to
+// the end of the body, so any list text can be stored.
+loopback::ServiceResult SelfStockControl(const std::string& text, const std::string& folder) {
+    const size_t list = text.find("&list=");
+    if (list == std::string::npos) return Failure("a list store needs a list");
+    const std::string head = text.substr(0, list);
+    if (!loopback::ReplaceSelfStockList(folder, Field(head, "selfstock"), Field(head, "group"),
+                                        text.substr(list + 6), Field(head, "device")))
+        return Failure("the list was not stored");
+    return Ok();
+}
+
 loopback::ServiceResult ShellControl(const std::string& text, loopback::ShellServices& shell) {
     const std::string upgrade = Field(text, "client-upgrade");
     if (!upgrade.empty()) {
@@ -123,10 +136,13 @@ loopback::ServiceResult TradeControl(const std::string& text, loopback::TradeSim
 }  // namespace
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
-                       loopback::ShellServices& shell, loopback::TradeSim& trade) {
-    inet.AddService("control", [&inet, &http, &shell, &trade](const loopback::ServiceCall& call) {
+                       loopback::ShellServices& shell, loopback::TradeSim& trade,
+                       const std::string& data_folder) {
+    inet.AddService("control", [&inet, &http, &shell, &trade,
+                                data_folder](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
         if (text.rfind("trade", 0) == 0) return TradeControl(text, trade);
+        if (text.rfind("selfstock=", 0) == 0) return SelfStockControl(text, data_folder);
         if (Field(text, "fault").empty() && text.rfind("fault=", 0) != 0)
             return ShellControl(text, shell);
         FaultChoice choice;

@@ -27,6 +27,9 @@
 //   trade-hours=always|market      orders taken around the clock, or only in
 //                                  the market's trading hours (the default)
 //   trade-risk=<rating>            the risk rating function 140 answers
+//   selfstock=<account>&group=<group>&device=<name>&list=<text>
+//        stores the account's list of the group as another device would (a
+//        conflict for the next sync); the list runs to the end of the body
 #pragma once
 
 #include "loopback/http5x.h"
@@ -37,6 +40,7 @@
 namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
-                       loopback::ShellServices& shell, loopback::TradeSim& trade);
+                       loopback::ShellServices& shell, loopback::TradeSim& trade,
+                       const std::string& data_folder);
 
 }  // namespace lbprogram

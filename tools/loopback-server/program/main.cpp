@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         trade_config.always_open = options.trade_always_open;
         loopback::TradeSim trade(trade_config, trade_market);
         trade.Register(http);
-        lbprogram::AddControlService(inet, http, shell, trade);
+        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {

@@ -53,4 +53,12 @@ private:
     std::shared_ptr<Pushes> pushes_;
 };
 
+// Replaces an account's stored self-selected list of a group as another
+// device would (the list text as clients keep it and the device's name), in
+// the market's data folder; false for an unsafe account or group name, a
+// list too long or a store that failed.
+bool ReplaceSelfStockList(const std::string& data_folder, const std::string& account,
+                          const std::string& group, const std::string& list,
+                          const std::string& device);
+
 }  // namespace loopback

@@ -1,0 +1,167 @@
+#include "self_selected_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+namespace quotes {
+
+namespace {
+
+constexpr int kHongKongMarketType = 101;
+
+bool Has(uint32_t mask, int bit) { return (mask >> bit) & 1u; }
+
+std::optional<int32_t> I32At(const platform::Data& data, size_t at) {
+    if (at + 4 > data.size()) return std::nullopt;
+    int32_t v = 0;
+    std::memcpy(&v, data.data() + at, 4);
+    return v;
+}
+
+}  // namespace
+
+uint32_t SelfSelectedMask(int group, bool fourColumns) {
+    const uint32_t base = group == 3 ? 0x80000011u : 0x88018011u;
+    return fourColumns ? base | 0x20u : base;
+}
+
+std::optional<double> SelfSelectedRow::SortValue(int key, int indicator) const {
+    switch (key) {
+        case 1:
+            return now;
+        case 2:
+            return indicator >= 0 && size_t(indicator) < indicators.size()
+                       ? indicators[size_t(indicator)]
+                       : 0.0;
+        case 4:
+            if (!quoted) return std::nullopt;
+            return change;
+        default:
+            return std::nullopt;
+    }
+}
+
+int DefaultGroup(int64_t setcode, int marketType, bool hongKongLevel2) {
+    if (setcode >= -1 && setcode <= 1) return 0;
+    if (hongKongLevel2 && marketType == kHongKongMarketType) return 3;
+    return 1;
+}
+
+SelfSelectedRow FreshRow(const platform::Dictionary& entry, int defaultTarget) {
+    SelfSelectedRow row;
+    row.entry = entry;
+    row.target = entry.Contains("TARGET") ? int(entry["TARGET"].IntValue()) : defaultTarget;
+    return row;
+}
+
+std::vector<StripSecurity> ParseStripSetting(const std::string& setting) {
+    std::vector<std::string> items;
+    std::stringstream in(setting);
+    for (std::string item; std::getline(in, item, ',');) items.push_back(item);
+    std::vector<StripSecurity> out;
+    for (size_t k = 0; k < 3 && 3 * k + 2 < items.size(); ++k)
+        out.push_back({std::atoi(items[3 * k].c_str()), items[3 * k + 1],
+                       std::atoi(items[3 * k + 2].c_str())});
+    return out;
+}
+
+std::vector<platform::Dictionary> GroupSecurities(const std::vector<StripSecurity>& strip,
+                                                  const std::vector<SelfSelectedRow>& rows,
+                                                  int group) {
+    std::vector<platform::Dictionary> out;
+    for (const StripSecurity& s : strip)
+        if (s.target == group)
+            out.push_back({{"ZQCODE", s.code}, {"ZQSETCODE", s.setcode}, {"TARGET", s.target}});
+    for (const SelfSelectedRow& r : rows)
+        if (r.target == group)
+            out.push_back({{"ZQCODE", r.code()}, {"ZQSETCODE", r.setcode()}, {"TARGET", r.target}});
+    return out;
+}
+
+SelfSelectedQuote ReadSelfSelectedQuote(const QuoteEntry& entry, bool fourColumns) {
+    const charts::EZavSinHqInfo& s = entry.info;
+    const uint32_t m = entry.mask;
+    SelfSelectedQuote q;
+    q.code = s.gpcode.value_or("");
+    q.setcode = s.setcode;
+    q.name = s.gpname.value_or("");
+    q.close = Has(m, 0) ? s.closeP : 0;
+    q.now = Has(m, 4) ? s.nowP : 0;
+    if (q.now < 0.00001) q.now = q.close;
+    q.volume = fourColumns && Has(m, 5) ? s.volume : 0;
+    q.indicators[1] = Has(m, 15) ? s.J_zsz : 0;
+    q.indicators[2] = Has(m, 16) ? s.J_syl : 0;
+    q.indicators[3] = Has(m, 27) ? s.hsl : 0;
+    q.decimals = Has(m, 31) ? s.xsflag : 2;
+    if (q.now > 0 && q.close > 0) {
+        q.change = q.now - q.close;
+        q.ratio = q.change / q.close;
+    }
+    q.indicators[0] = q.ratio;
+    q.direction = q.now > q.close ? 1 : q.now < q.close ? -1 : 0;
+    return q;
+}
+
+void ApplyQuote(SelfSelectedRow& row, const SelfSelectedQuote& quote) {
+    row.quoted = true;
+    row.name = quote.name;
+    row.now = quote.now;
+    row.indicators.assign(quote.indicators.begin(), quote.indicators.end());
+    row.volume = quote.volume;
+    row.change = quote.change;
+    row.decimals = quote.decimals;
+}
+
+void SortRows(std::vector<SelfSelectedRow>& rows, int key, int indicator, uint64_t sortType) {
+    if (sortType != 1 && sortType != 2) return;
+    // Rows with a value first, the rest after them in their order.
+    auto split = std::stable_partition(rows.begin(), rows.end(), [&](const SelfSelectedRow& r) {
+        return r.SortValue(key, indicator).has_value();
+    });
+    const bool desc = sortType == 1;
+    std::stable_sort(rows.begin(), split, [&](const SelfSelectedRow& a, const SelfSelectedRow& b) {
+        const auto x = float(*a.SortValue(key, indicator));
+        const auto y = float(*b.SortValue(key, indicator));
+        return desc ? x > y : x < y;
+    });
+}
+
+std::vector<SelfSelectedRow> ListOrder(const std::vector<SelfSelectedRow>& rows,
+                                       const platform::Array& list) {
+    std::vector<SelfSelectedRow> out;
+    for (const platform::Value& v : list) {
+        const platform::Dictionary& e = v.Dict();
+        for (const SelfSelectedRow& r : rows) {
+            const int target = e.Contains("TARGET") ? int(e["TARGET"].IntValue()) : r.target;
+            if (r.code() == e["ZQCODE"].StringValue() && r.setcode() == e["ZQSETCODE"].IntValue() &&
+                r.target == target) {
+                out.push_back(r);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+platform::Data NewShareRequest() {
+    platform::Data d(kNewShareRequestSize, 0);
+    d[0] = uint8_t(kNewShareJob & 0xFF);
+    d[1] = uint8_t(kNewShareJob >> 8);
+    return d;
+}
+
+std::optional<bool> NewShareToday(const platform::Data& data, int32_t today) {
+    if (data.size() < 2) return std::nullopt;
+    int16_t count = 0;
+    std::memcpy(&count, data.data(), 2);
+    for (int i = 0; i < count; ++i) {
+        const size_t at = 2 + size_t(i) * kNewShareRecordSize;
+        if (at >= data.size()) break;
+        for (size_t field : {24u, 36u, 52u})
+            if (I32At(data, at + field) == today) return true;
+    }
+    return false;
+}
+
+}  // namespace quotes

@@ -1,0 +1,181 @@
+// The self-selected list's records: request groups and their masks (the
+// stored entries untouched), the index-strip setting, answer values, the
+// column orderings and the new-issue answer read at every length.
+#include "self_selected_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace quotes;
+
+platform::Dictionary Entry(const std::string& code, int setcode) {
+    return {{"ZQCODE", code}, {"ZQNAME", "名" + code}, {"ZQSETCODE", setcode}};
+}
+
+TEST(SelfSelectedRecords, GroupsMasksAndTheStripSetting) {
+    EXPECT_EQ(SelfSelectedMask(0, false), 0x88018011u);
+    EXPECT_EQ(SelfSelectedMask(1, true), 0x88018031u);
+    EXPECT_EQ(SelfSelectedMask(3, false), 0x80000011u);
+    EXPECT_EQ(SelfSelectedMask(3, true), 0x80000031u);
+
+    const struct {
+        int64_t setcode;
+        int type;
+        bool level2;
+        int group;
+    } cases[] = {{-1, 0, false, 0},   {0, 0, false, 0},   {1, 0, true, 0},
+                 {71, 101, false, 1}, {71, 101, true, 3}, {47, 5, true, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultGroup(c.setcode, c.type, c.level2), c.group) << c.setcode;
+
+    const auto strip = ParseStripSetting("1,999999,0,0,399001,0,0,399006");
+    ASSERT_EQ(strip.size(), 2u);  // the incomplete last triple is left out
+    EXPECT_EQ(strip[1].code, "399001");
+    EXPECT_TRUE(ParseStripSetting("").empty());
+
+    // An entry without a target is asked in its group but stays as stored.
+    const platform::Dictionary bare = Entry("600001", 1);
+    std::vector<SelfSelectedRow> rows = {FreshRow(bare, 0), FreshRow(Entry("00700", 71), 3)};
+    rows.push_back(FreshRow({{"ZQCODE", "HK1"}, {"ZQSETCODE", 71}, {"TARGET", 1}}, 3));
+    EXPECT_EQ(rows[0].entry, bare);
+    EXPECT_FALSE(rows[0].entry.Contains("TARGET"));
+    EXPECT_EQ(rows[2].target, 1);  // a stored target wins
+    const auto g0 = GroupSecurities(strip, rows, 0);
+    ASSERT_EQ(g0.size(), 3u);  // strip first, then the rows
+    EXPECT_EQ(g0[0]["ZQCODE"].StringValue(), "999999");
+    EXPECT_EQ(g0[2]["ZQCODE"].StringValue(), "600001");
+    EXPECT_EQ(g0[2]["TARGET"].IntValue(), 0);
+    EXPECT_EQ(GroupSecurities(strip, rows, 3).size(), 1u);
+    EXPECT_EQ(GroupSecurities(strip, rows, 1).size(), 1u);
+}
+
+QuoteEntry Quote(uint32_t mask, float close, float now) {
+    QuoteEntry e;
+    e.mask = mask;
+    e.info.closeP = close;
+    e.info.nowP = now;
+    e.info.volume = 1234;
+    e.info.J_zsz = 5e9f;
+    e.info.hsl = 2.5f;
+    e.info.xsflag = 3;
+    e.info.gpcode = "600001";
+    e.info.setcode = 1;
+    e.info.gpname = "样本";
+    return e;
+}
+
+TEST(SelfSelectedRecords, AnswerValues) {
+    // No last price: the previous close stands in, no change.
+    SelfSelectedQuote q = ReadSelfSelectedQuote(Quote(0x88018031, 10, 0), true);
+    EXPECT_DOUBLE_EQ(q.now, 10);
+    EXPECT_DOUBLE_EQ(q.change, 0);
+    EXPECT_EQ(q.direction, 0);
+    EXPECT_EQ(q.decimals, 3);
+    EXPECT_DOUBLE_EQ(q.volume, 1234);
+    q = ReadSelfSelectedQuote(Quote(0x88018011, 10, 11), false);
+    EXPECT_NEAR(q.ratio, 0.1, 1e-9);
+    EXPECT_EQ(q.direction, 1);
+    EXPECT_DOUBLE_EQ(q.volume, 0);  // three columns ask no volume
+    // The Hong Kong mask carries neither indicators nor decimals.
+    q = ReadSelfSelectedQuote(Quote(0x00000011, 10, 9), false);
+    EXPECT_EQ(q.decimals, 2);
+    EXPECT_DOUBLE_EQ(q.indicators[3], 0);
+    EXPECT_EQ(q.direction, -1);
+
+    SelfSelectedRow row = FreshRow(Entry("600001", 1), 0);
+    EXPECT_EQ(row.indicators.size(), 3u);
+    ApplyQuote(row, ReadSelfSelectedQuote(Quote(0x88018031, 10, 11), true));
+    EXPECT_EQ(row.shownName(), "样本");
+    EXPECT_EQ(row.entry["ZQNAME"].StringValue(), "名600001");  // the stored name stays
+    EXPECT_EQ(row.indicators.size(), 4u);
+}
+
+SelfSelectedRow Quoted(const std::string& code, double now, double change, double turnover) {
+    SelfSelectedRow r = FreshRow({{"ZQCODE", code}, {"ZQSETCODE", 0}, {"TARGET", 0}}, 0);
+    r.quoted = true;
+    r.now = now;
+    r.change = change;
+    r.indicators = {change / 10, 0, 0, turnover};
+    return r;
+}
+
+std::string Codes(const std::vector<SelfSelectedRow>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += r.code();
+    return out;
+}
+
+TEST(SelfSelectedRecords, OrderingsByColumn) {
+    const std::vector<SelfSelectedRow> base = {Quoted("a", 3, 0.5, 1), Quoted("b", 1, -1, 3),
+                                               FreshRow(Entry("c", 0), 0), Quoted("d", 2, 2, 2)};
+    const struct {
+        int key, indicator;
+        uint64_t type;
+        const char* order;
+    } cases[] = {
+        {1, 0, 1, "adbc"},                     // price, descending; the fresh row's price is 0
+        {1, 0, 2, "cbda"}, {4, 0, 1, "dabc"},  // change: the row without a quote stays behind
+        {4, 0, 2, "badc"}, {2, 3, 1, "bdac"},  // turnover rate
+        {2, 3, 2, "cadb"}, {0, 0, 1, "abcd"},  // the name column keeps the order
+        {1, 0, 0, "abcd"},                     // unsorted
+    };
+    for (const auto& c : cases) {
+        auto rows = base;
+        SortRows(rows, c.key, c.indicator, c.type);
+        EXPECT_EQ(Codes(rows), c.order) << c.key << "/" << c.type;
+    }
+    // Back to the list's order; rows no longer listed are dropped.
+    const platform::Array list = {
+        platform::Value(platform::Dictionary{{"ZQCODE", "d"}, {"ZQSETCODE", 0}, {"TARGET", 0}}),
+        platform::Value(Entry("c", 0)), platform::Value(Entry("x", 0))};
+    EXPECT_EQ(Codes(ListOrder(base, list)), "dc");
+}
+
+platform::Data Issues(const std::vector<std::array<int32_t, 3>>& dates, int16_t count) {
+    platform::Data d(2, 0);
+    std::memcpy(d.data(), &count, 2);
+    for (const auto& r : dates) {
+        platform::Data rec(kNewShareRecordSize, 0);
+        std::memcpy(rec.data() + 24, &r[0], 4);
+        std::memcpy(rec.data() + 36, &r[1], 4);
+        std::memcpy(rec.data() + 52, &r[2], 4);
+        d.insert(d.end(), rec.begin(), rec.end());
+    }
+    return d;
+}
+
+TEST(SelfSelectedRecords, NewIssueAnswerAtEveryLength) {
+    const platform::Data request = NewShareRequest();
+    ASSERT_EQ(request.size(), kNewShareRequestSize);
+    EXPECT_EQ(request[0] | request[1] << 8, kNewShareJob);
+
+    const int32_t today = 20261215;
+    for (int field = 0; field < 3; ++field) {
+        std::array<int32_t, 3> dates{20261201, 20261202, 20261203};
+        dates[size_t(field)] = today;
+        EXPECT_EQ(NewShareToday(Issues({{1, 1, 1}, dates}, 2), today), true) << field;
+    }
+    // A count above the records present reads only those present; a count
+    // below them stops early; a count of 0 or less reads none.
+    EXPECT_EQ(NewShareToday(Issues({{1, 1, 1}}, 9), today), false);
+    EXPECT_EQ(NewShareToday(Issues({{1, 1, 1}, {today, 0, 0}}, 1), today), false);
+    EXPECT_EQ(NewShareToday(Issues({{today, 0, 0}}, -1), today), false);
+
+    // Cut at every length: nothing read past the end; a field cut short
+    // never matches.
+    const platform::Data full = Issues({{1, 1, 1}, {0, 0, today}}, 2);
+    for (size_t n = 0; n <= full.size(); ++n) {
+        const platform::Data cut(full.begin(), full.begin() + std::ptrdiff_t(n));
+        const auto found = NewShareToday(cut, today);
+        if (n < 2) {
+            EXPECT_FALSE(found.has_value()) << n;
+        } else {
+            EXPECT_EQ(*found, n == full.size()) << n;
+        }
+    }
+}
+
+}  // namespace
