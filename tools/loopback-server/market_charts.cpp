@@ -29,7 +29,7 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kCodeField = 22;
+constexpr size_t kChartCodeField = 22;
 constexpr int kFiveDays = 5;
 
 // The wall time of 23:59 local on the day `back` days before the time's
@@ -67,7 +67,7 @@ std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request
     const auto points = model.MinutesAt(*s, at);
     Record head(35);
     head.U16(0, s->market);
-    head.Text(2, kCodeField, s->code);
+    head.Text(2, kChartCodeField, s->code);
     head.U32(24, q.date);
     head.U8(28, 1);  // the quote block follows the points
     head.F32(29, q.close);
@@ -94,7 +94,7 @@ std::optional<Bytes> FiveDayMinuteAnswer(const MarketModel& model, const Bytes& 
     const uint32_t perDay = MarketModel::DaySeconds(*s) / 60;
     Record head(71);
     head.U16(0, s->market);
-    head.Text(2, kCodeField, s->code);
+    head.Text(2, kChartCodeField, s->code);
     head.U16(64, kFiveDays);
     head.U8(66, 1);
     head.U16(67, perDay);
