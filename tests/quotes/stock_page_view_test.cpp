@@ -9,6 +9,8 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "position_info.h"
+#include "stock_page_screen.h"
+#include "ui/navigation_controller.h"
 
 namespace {
 
@@ -288,6 +290,43 @@ TEST_F(StockPageViewTest, LateAnswersAfterThePageWentAreDropped) {
     const uint32_t pending = Last(4651);
     page.reset();
     EXPECT_TRUE(m_fake->Answer(pending, Answer(QuoteData(10.0f, 10.5f))));
+}
+
+}  // namespace
+
+namespace {
+
+class StockPageScreenTest : public StockPageViewTest {};
+
+TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
+    shell::ScreenRegistry screens;
+    quotes::RegisterStockPageScreens(screens, m_locator);
+    shell::ScreenRequest request;
+    request.key = "GGVIEW";
+    request.params.Set(
+        "PARAM0",
+        platform::Array{platform::Dictionary{
+            {"ZQCODE", "600001"}, {"ZQNAME", "样本一"}, {"ZQSETCODE", 1}, {"TARGET", 0}}});
+    auto screen = screens.Make(request);
+    ASSERT_TRUE(screen);
+    auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(screen.get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "样本一");
+    auto nav = std::make_shared<ui::NavigationController>(screen);
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    ASSERT_NE(page->page(), nullptr);
+    EXPECT_EQ(page->page()->m_zqcode, "600001");
+    EXPECT_EQ(CallsOf(4651).size(), 1u);
+    m_driver.AdvanceClock(5000);
+    m_driver.RunTurn();
+    EXPECT_EQ(CallsOf(4651).size(), 2u);
+    EXPECT_TRUE(page->timerRunning());
+
+    shell::ScreenRequest empty;
+    empty.key = quotes::kStockPageScreenKey;
+    empty.params.Set("ShowGG", platform::Array{});
+    EXPECT_EQ(screens.Make(empty), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "index_strip_page.h"
 #include "quote_list_shells.h"
+#include "stock_page_screen.h"
 #include "stock_search_screen.h"
 
 namespace client {
@@ -17,6 +18,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     };
     quotes::RegisterSearchScreen(screens, locator, present);
     quotes::RegisterQuoteListScreens(screens, locator, present);
+    quotes::RegisterStockPageScreens(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -43,6 +45,10 @@ const std::vector<ShotRoute>& ShotRoutes() {
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
         {"06-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
+        {"08-stock-page",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
     };
     return routes;
 }
