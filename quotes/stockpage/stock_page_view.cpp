@@ -164,7 +164,7 @@ void EZavGgMainView::BuildHeader() {
 
 void EZavGgMainView::ShowHeader() {
     const charts::EZavSinHqInfo& s = m_sinHqInfo;
-    m_header[0]->setText(m_zqname.value_or(m_zqcode) + "  " + m_zqcode);
+    m_header[0]->setText(m_zqname && !m_zqname->empty() ? *m_zqname + "  " + m_zqcode : m_zqcode);
     const int decimals = s.xsflag;
     const bool have = s.nowP > 0.0001f && s.closeP > 0.0001f;
     m_header[1]->setText(Price(s.nowP, decimals));
