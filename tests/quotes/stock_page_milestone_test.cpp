@@ -2,7 +2,8 @@
 // application core, session manager and engine to the loopback server's
 // market service; opening a Shanghai share, a Shenzhen share, an index and
 // a Hong Kong share fills the header with what the server holds at that
-// moment and the intraday chart with the day's minutes so far.
+// moment and the intraday chart with the day's minutes so far; the
+// levels, ticks and information list arrive too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,6 +79,15 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->zst()->hasData(); }));
         EXPECT_EQ(page->zst()->minuteData().size(),
                   server.market->model().MinutesAt(*held, wall).size());
+        // The bid/ask levels follow the quote and the ticks follow them;
+        // the information list answers with the security's own items.
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_ticks2.empty(); }));
+        if (s.code != std::string("999999")) {
+            EXPECT_FALSE(page->m_levels.empty());
+        }
+        page->FetchXxdlInfo(1);
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_infos.empty(); }));
+        EXPECT_FALSE(page->m_infos[0].title.empty());
     }
     client.Close();
 }
