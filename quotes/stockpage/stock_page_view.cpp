@@ -212,4 +212,11 @@ void EZavGgMainView::ShowFxt(int32_t periodIndex) {
     FetchFxtInfo(false, 0);
 }
 
+void EZavGgMainView::OnSelFz(int index) {
+    // Only the list's four rows call this; anything else changes nothing.
+    if (index < 0 || index > 3) return;
+    m_nfzindex = index;
+    ShowFxt(index);
+}
+
 }  // namespace quotes

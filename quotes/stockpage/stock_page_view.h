@@ -99,6 +99,9 @@ public:
     void ShowZst(bool fiveDays);
     // Shows the K-line chart at a period index and requests its bars.
     void ShowFxt(int32_t periodIndex);
+    // The minute-period list's choice: 0 to 3 are 5, 15, 30 and 60 minutes.
+    void OnSelFz(int index);
+    int m_nfzindex = 0;
 
     // ---- State ----
     std::string m_zqcode;

@@ -229,6 +229,38 @@ TEST_F(StockPageViewTest, FetchersCarryTheirViewIdsBatchesAndCacheFlags) {
     EXPECT_EQ(CallsOf(4630).back().cacheOptions, "");
 }
 
+TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
+    auto page = Make("600100", 1);
+    page->m_nReadNum = 240;
+    page->OnSelFz(2);
+    EXPECT_EQ(page->m_nfzindex, 2);
+    EXPECT_EQ(page->fxt()->periodIndex, 2);
+    EXPECT_EQ(page->fxt()->alpha(), 1.0);
+    EXPECT_EQ(page->zst()->alpha(), 0.0);
+    ASSERT_EQ(CallsOf(4654).size(), 1u);
+    const std::string body = CallsOf(4654)[0].body;
+    EXPECT_EQ(uint8_t(body[26]), 2);
+    EXPECT_EQ(uint8_t(body[30]), 0);  // the read count starts again
+    EXPECT_EQ(CallsOf(4654)[0].cacheOptions, "7/9/0/0");
+    page->OnSelFz(4);
+    EXPECT_EQ(CallsOf(4654).size(), 1u);
+
+    // The bars answer fills the chart; an empty answer after it keeps them.
+    Data bars(33 + 36 + 120, 0);
+    bars[26] = 1;
+    Put16(bars, 27, 1);
+    PutF(bars, 33 + 8, 10.0f);
+    PutF(bars, 33 + 12, 10.5f);
+    PutF(bars, 33 + 16, 9.8f);
+    PutF(bars, 33 + 20, 10.2f);
+    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer(bars)));
+    EXPECT_TRUE(page->m_blastfxttick);
+    EXPECT_EQ(page->fxt()->calc().m_AnalyseData.size(), 1u);
+    page->FetchFxtInfo(false, 0);
+    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer({})));
+    EXPECT_EQ(page->fxt()->calc().m_AnalyseData.size(), 1u);
+}
+
 TEST_F(StockPageViewTest, HongKongLevel2RouteAndMarketCode) {
     m_locator.SetGgL2Hqflag(true);
     auto viaLevel2 = Make("00700", 71, 1);
