@@ -13,6 +13,7 @@
 #include "position_info.h"
 #include "stock_page_receiver.h"
 #include "zav_core_sdk_delegate.h"
+#include "zbxx_info.h"
 #include "zst_trading_times.h"
 
 namespace quotes {
@@ -40,16 +41,34 @@ std::string Signed(double value, int decimals, const char* suffix) {
 
 }  // namespace
 
-// The intraday chart's host: the trading times of the table, and the
-// background test through the locator.
+// The intraday chart's host: the trading times of the table and the Hong
+// Kong real-time flag; its taps and swipes change nothing on the page.
 class EZavGgMainView::ChartHost : public charts::ZstTradingTimesHost {
 public:
     ChartHost(std::shared_ptr<const core::timecfgInfo> table, core::ZAVCoreSDKDelegate& locator)
         : charts::ZstTradingTimesHost(std::move(table)), m_locator(locator) {}
-    bool IsAppInBackGround() override { return m_locator.IsBackGround(); }
-    bool IsRealGgHq() override { return m_locator.GetL2Hqflag(); }
+    bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
 
 private:
+    core::ZAVCoreSDKDelegate& m_locator;
+};
+
+// The K-line chart's host: indicator parameters from the locator's table,
+// the Hong Kong real-time flag, and a new request when the chart's period
+// or adjustment changes. The page's chart loads no older bars.
+class EZavGgMainView::KLineHost : public charts::FxtDelegate {
+public:
+    KLineHost(EZavGgMainView& page, core::ZAVCoreSDKDelegate& locator)
+        : m_page(page), m_locator(locator) {}
+    std::shared_ptr<core::Zbxxmx> getZbmxfromZbType(int32_t type) override {
+        const auto table = m_locator.GetZbxxInfo();
+        return table ? table->getZbmxfromZbType(int16_t(type)) : nullptr;
+    }
+    bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
+    void changeFXTPara() override { m_page.FetchFxtInfo(false, 0); }
+
+private:
+    EZavGgMainView& m_page;
     core::ZAVCoreSDKDelegate& m_locator;
 };
 
@@ -106,7 +125,9 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     m_ezst = charts::EZavZstView::Create(chart, 15, 9, 9, colours);
     m_ezst->setM_delegate(m_chartHost);
     addSubview(m_ezst);
+    m_kLineHost = std::make_unique<KLineHost>(*this, locator);
     m_efxt = charts::EZavFxtView::initWithFrame(chart, 15, 15, 20, 9, 9, false, colours, false);
+    m_efxt->setM_delegate(m_kLineHost.get());
     m_efxt->setAlpha(0);
     addSubview(m_efxt);
     LayoutParts();
@@ -116,6 +137,7 @@ EZavGgMainView::~EZavGgMainView() {
     // Late answers find nobody; the charts stop calling back into the page.
     m_receiver->Forget();
     if (m_ezst) m_ezst->setM_delegate(nullptr);
+    if (m_efxt) m_efxt->setM_delegate(nullptr);
 }
 
 platform::Dictionary EZavGgMainView::GetSecuAsDict() const {

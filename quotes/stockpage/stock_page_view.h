@@ -137,6 +137,7 @@ public:
 private:
     class Receiver;
     class ChartHost;
+    class KLineHost;
     struct Route {
         uint32_t target = 0;
         uint32_t bridge = 0;
@@ -161,6 +162,7 @@ private:
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<Receiver> m_receiver;
     std::shared_ptr<ChartHost> m_chartHost;
+    std::unique_ptr<KLineHost> m_kLineHost;
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
     std::vector<std::shared_ptr<ui::Label>> m_header;

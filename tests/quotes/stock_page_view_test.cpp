@@ -244,6 +244,16 @@ TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     EXPECT_EQ(CallsOf(4654)[0].cacheOptions, "7/9/0/0");
     page->OnSelFz(4);
     EXPECT_EQ(CallsOf(4654).size(), 1u);
+    // The chart asks its host for new bars after its own period change,
+    // and for the indicator parameters of the locator's table.
+    ASSERT_NE(page->fxt()->m_delegate(), nullptr);
+    page->fxt()->m_delegate()->changeFXTPara();
+    EXPECT_EQ(CallsOf(4654).size(), 2u);
+    const auto table = m_locator.GetZbxxInfo();
+    ASSERT_TRUE(table->loadZbxxFromFile());
+    const auto macd = page->fxt()->m_delegate()->getZbmxfromZbType(1);
+    ASSERT_NE(macd, nullptr);
+    EXPECT_EQ(macd, table->getZbmxfromZbType(1));
 
     // The bars answer fills the chart; an empty answer after it keeps them.
     Data bars(33 + 36 + 120, 0);
@@ -253,6 +263,7 @@ TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     PutF(bars, 33 + 12, 10.5f);
     PutF(bars, 33 + 16, 9.8f);
     PutF(bars, 33 + 20, 10.2f);
+    ASSERT_TRUE(m_fake->Answer(CallsOf(4654)[0].jobNumber, Answer(Data{})));
     ASSERT_TRUE(m_fake->Answer(Last(4654), Answer(bars)));
     EXPECT_TRUE(page->m_blastfxttick);
     EXPECT_EQ(page->fxt()->calc().m_AnalyseData.size(), 1u);
