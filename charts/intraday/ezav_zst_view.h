@@ -124,7 +124,7 @@ public:
 
     void setM_delegate(const std::shared_ptr<ZstDelegate>& host) { m_delegate = host; }
     std::shared_ptr<ZstDelegate> m_delegateLocked() const { return m_delegate.lock(); }
-    void setM_fxtdelegate(const std::shared_ptr<FxtDelegate>& d) { m_fxtdelegate = d; }
+    void setM_fxtdelegate(const std::shared_ptr<ZstImageDelegate>& d) { m_fxtdelegate = d; }
     const std::shared_ptr<EZavGetData>& eGetData() const { return m_eGetData; }
     void setEGetData(std::shared_ptr<EZavGetData> data) { m_eGetData = std::move(data); }
 
@@ -300,7 +300,7 @@ private:
     mp_5zst_ans m_5zstans;
     bool m_bnofulltipflag = false;
     std::weak_ptr<ZstDelegate> m_delegate;
-    std::weak_ptr<FxtDelegate> m_fxtdelegate;
+    std::weak_ptr<ZstImageDelegate> m_fxtdelegate;
     std::weak_ptr<ui::View> m_mmpview;
     std::array<std::shared_ptr<ui::Label>, 8> m_timeLabels;  // tags 101 to 108
     // The industry caption and the past day's date: set by the entries,

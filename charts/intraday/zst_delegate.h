@@ -50,10 +50,11 @@ public:
     virtual void Refresh() {}
 };
 
-// The K-line delegate: asked only for the button's highlighted image.
-class FxtDelegate {
+// The image source of the chart's K-line button: asked only for the
+// button's highlighted image.
+class ZstImageDelegate {
 public:
-    virtual ~FxtDelegate() = default;
+    virtual ~ZstImageDelegate() = default;
     virtual std::shared_ptr<const ui::Image> ZavimageNamed(const std::string& name) = 0;
 };
 

@@ -298,6 +298,10 @@ std::string DecodeGbField(const platform::Data& data, size_t at, size_t field) {
     return text.complete ? text.text : std::string();
 }
 
+void StoreQuoteField(charts::EZavSinHqInfo& info, int bit, uint32_t raw) {
+    if (bit >= 0 && bit < 32) StoreBit(info, bit, raw);
+}
+
 bool ReadQuoteEntry(const platform::Data& data, size_t at, uint32_t mask, QuoteEntry& entry) {
     if (at > data.size() || data.size() - at < QuoteEntrySize(mask)) return false;
     charts::EZavSinHqInfo& s = entry.info;

@@ -59,6 +59,10 @@ platform::Data SectorRequest(int32_t domain);
 platform::Data CombinedQuoteRequest(uint32_t mask, const std::vector<platform::Dictionary>& secus,
                                     bool hongKong31);
 
+// Stores the 4 raw bytes of the value of one mask bit (0 to 31) in the
+// snapshot: floats, integers, one-level bid/ask lists as texts, decimals.
+void StoreQuoteField(charts::EZavSinHqInfo& info, int bit, uint32_t raw);
+
 // The size of one answer entry under a field mask.
 size_t QuoteEntrySize(uint32_t mask);
 

@@ -3,6 +3,7 @@
 #include "index_strip_page.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
+#include "stock_page_screen.h"
 #include "stock_search_screen.h"
 
 namespace client {
@@ -19,6 +20,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterSearchScreen(screens, locator, present);
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
+    quotes::RegisterStockPageScreens(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -48,6 +50,10 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
         {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
         {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
+        {"13-stock-page",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
     };
     return routes;
 }

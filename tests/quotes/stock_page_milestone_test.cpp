@@ -1,0 +1,95 @@
+// The stock page end to end: its requests go through the real bridge,
+// application core, session manager and engine to the loopback server's
+// market service; opening a Shanghai share, a Shenzhen share, an index and
+// a Hong Kong share fills the header with what the server holds at that
+// moment and the intraday chart with the day's minutes so far; the
+// levels, ticks and information list arrive too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "../shell_screens/screen_fixture.h"
+#include "market_client_rig.h"
+#include "stock_page_view.h"
+
+namespace {
+
+int64_t LocalWall(int hour, int minute, int second) {
+    tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 10;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return int64_t(mktime(&t)) * 1000;
+}
+
+// The shell's locator whose session bridge is the real one.
+class BridgeLocator : public shell::ZavServiceLocator {
+public:
+    BridgeLocator(core::ZavCore& core, shell::ControllerCustomSetting& settings,
+                  SessionMgrProtocol& bridge)
+        : shell::ZavServiceLocator(core, settings), m_bridge(bridge) {}
+    SessionMgrProtocol* GetSessionMgr() override { return &m_bridge; }
+
+private:
+    SessionMgrProtocol& m_bridge;
+};
+
+std::string Fixed(float value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, double(value));
+    return text;
+}
+
+class StockPageMilestone : public ScreenTest {};
+
+TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
+    const int64_t wall = LocalWall(10, 15, 30);
+    m_driver.clock().SetWall(wall);
+    marketrig::MarketServer server(m_caches + "/home/srv");
+    ASSERT_TRUE(server.started);
+    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+    BridgeLocator locator(m_core, m_settings, *client.bridge);
+
+    const struct {
+        uint16_t market;
+        const char* code;
+    } securities[] = {{1, "600001"}, {0, "000001"}, {1, "999999"}, {31, "00001"}};
+    for (const auto& s : securities) {
+        SCOPED_TRACE(s.code);
+        const loopback::Security* held = server.market->model().Find(s.market, s.code);
+        ASSERT_NE(held, nullptr);
+        auto page = std::make_shared<quotes::EZavGgMainView>(ui::Rect{0, 0, 375, 600}, s.code,
+                                                             std::nullopt, s.market, 0, locator);
+        page->_FlushHQ();
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->m_btickflag; }));
+        const loopback::Quote q = server.market->model().QuoteAt(*held, wall);
+        const int decimals = page->m_sinHqInfo.xsflag;
+        EXPECT_FLOAT_EQ(page->m_sinHqInfo.nowP, q.now);
+        EXPECT_FLOAT_EQ(page->m_sinHqInfo.closeP, q.close);
+        EXPECT_EQ(page->headerLabels()[1]->text(), Fixed(q.now, decimals));
+        EXPECT_EQ(page->headerLabels()[2]->text().substr(1),
+                  Fixed(std::abs(q.now - q.close), decimals));
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->zst()->hasData(); }));
+        EXPECT_EQ(page->zst()->minuteData().size(),
+                  server.market->model().MinutesAt(*held, wall).size());
+        // The bid/ask levels follow the quote and the ticks follow them;
+        // the information list answers with the security's own items.
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_ticks2.empty(); }));
+        if (s.code != std::string("999999")) {
+            EXPECT_FALSE(page->m_levels.empty());
+        }
+        page->FetchXxdlInfo(1);
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_infos.empty(); }));
+        EXPECT_FALSE(page->m_infos[0].title.empty());
+    }
+    client.Close();
+}
+
+}  // namespace
