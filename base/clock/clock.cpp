@@ -22,8 +22,16 @@ public:
     }
 };
 
-SystemClock g_systemClock;
-std::atomic<IClock*> g_pClock{&g_systemClock};
+// The system clock is never destroyed: threads the process has not joined
+// (the engine's, a replay's) may still read the time while static objects
+// are torn down at exit, and a destroyed clock has lost its virtual table.
+union ImmortalSystemClock {
+    SystemClock clock;
+    constexpr ImmortalSystemClock() : clock() {}
+    ~ImmortalSystemClock() {}
+};
+constinit ImmortalSystemClock g_system;
+std::atomic<IClock*> g_pClock{&g_system.clock};
 
 using ListenerList = std::vector<std::pair<ManualClock::Listener, void*>>;
 
@@ -51,9 +59,9 @@ IClock& Clock() { return *g_pClock.load(std::memory_order_acquire); }
 
 IClock* ClockInstall(IClock* pClock) {
     IClock* pPrevious =
-        g_pClock.exchange(pClock != nullptr ? pClock : &g_systemClock, std::memory_order_acq_rel);
+        g_pClock.exchange(pClock != nullptr ? pClock : &g_system.clock, std::memory_order_acq_rel);
     NotifyChangeListeners();
-    return pPrevious == &g_systemClock ? nullptr : pPrevious;
+    return pPrevious == &g_system.clock ? nullptr : pPrevious;
 }
 
 void ClockLocalTime(struct tm* pTm, int* pnMillis) {
