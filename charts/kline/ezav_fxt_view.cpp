@@ -117,6 +117,18 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
     InfoRect = {0, 1.0, w - 2 * bH, tH};
     m_bdrawrightflag = true;
 
+    fxtCross = EZavCrossView::initWithFrame({0, 0, w, h}, perSecHeight, m_eGetData);
+    fxtCross->m_btwomode = twomode;
+    fxtCross->titleHeight = tH;
+    fxtCross->topRect = kLineRect;
+    fxtCross->midRect = volRect;
+    fxtCross->setM_crossdelegate(this);
+    fxtCross->btmRect = zbRect;
+    fxtCross->typeFlag = 2;
+    // The chart reads the fingers under the cross-hair itself.
+    fxtCross->setUserInteractionEnabled(false);
+    addSubview(fxtCross);
+
     m_ggtiplabel = NewLabel({}, 17, UiColour("HQ_GRAPHCOLOR"), ui::TextAlignment::kLeft);
     m_ggtiplabel->setText(Shown(""));
     addSubview(m_ggtiplabel);
@@ -131,6 +143,34 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
         return m_delegateRef ? m_delegateRef->getZbmxfromZbType(type) : nullptr;
     };
     layoutLabel();
+
+    m_actionview = myZavActionView::initWithFrame({0, 0, 150, 220});
+    m_actionview->setDestDelegate(this);
+    if (m_eGetData) m_actionview->m_fiosverion = float(m_eGetData->fiosversion);
+
+    const int32_t segWidth = is736 ? 89 : 54;
+    const std::vector<std::string> periods = {"分时", "多日", "5M",  "15M", "30M", "60M",
+                                              "日K",  "周K",  "月K", "季K", "年K"};
+    m_zqsegment = EFxtSegment::initWithFrame({}, false, periods, m_eGetData, 6, 1, false, false);
+    m_zqsegment->setM_delegate(this);
+    m_zqsegment->SetSegWidth(segWidth);
+    m_zqsegment->bfillresetflag = true;
+    m_zqsegment->SetFontSize(14);
+    addSubview(m_zqsegment);
+    m_fqsegment = EFxtSegment::initWithFrame({}, false, {"前复权", "不复权", "后复权"}, m_eGetData,
+                                             1, 2, true, true);
+    m_fqsegment->setM_delegate(this);
+    m_fqsegment->bfillresetflag = true;
+    m_fqsegment->bscrollflag = false;
+    m_fqsegment->setBackgroundColors(ui::Color::Clear());
+    m_zbsegment = EFxtSegment::initWithFrame(
+        {}, false, std::vector<std::string>(kZbTitles.begin(), kZbTitles.end()), m_eGetData, 0, 3,
+        false, false);
+    m_zbsegment->setM_delegate(this);
+    m_zbsegment->SetSegWidth(segWidth);
+    m_zbsegment->setBackgroundColors(ui::Color::Clear());
+    addSubview(m_zbsegment);
+    m_zbsegment->SelSegment(0);
 
     setFrame(frame);
     m_tiplabel = NewLabel({}, is736 ? 14 : 12, UiColour("HQ_FXTZQSEG_TXTCOLOR2"),

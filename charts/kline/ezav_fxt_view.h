@@ -14,17 +14,19 @@
 #include <vector>
 
 #include "chart_colour_scheme.h"
+#include "efxt_segment.h"
+#include "ezav_cross_view.h"
 #include "kline_calc.h"
 #include "quote_snapshot.h"
 #include "ui/draw_context.h"
 #include "ui/label.h"
 #include "ui/touch.h"
 #include "ui/view.h"
+#include "zav_action_view.h"
 
 namespace charts {
 
 class DataFxtDrawViewEx;
-class FxtChooser;
 
 // What the chart asks of the page that hosts it. Only the parameter source
 // has no sensible default; the others answer as a page without that
@@ -78,7 +80,13 @@ struct ChartScreen {
     static bool Is736Phone();
 };
 
-class EZavFxtView : public ui::View {
+// The chart is the owner of its cross-hair (history button, period), of its
+// segment bars (taps) and of the choice panel of its choosers (rows and
+// answers).
+class EZavFxtView : public ui::View,
+                    public CrossDelegate,
+                    public CheckViewDelegate,
+                    public PopActionDelegate {
 public:
     // The chart as the stock page makes it: caption line height, date row
     // height, button size, the two font sizes (kept only), the indicator
@@ -129,12 +137,23 @@ public:
     // ---- controls: period, indicator and adjustment ----
     // A tap on item `item` of the segment bar `tag` (1 period, 2 adjustment,
     // 3 indicator).
-    void OnClick(int32_t tag, int32_t item);
+    void OnClick(int32_t tag, int32_t item) override;
     // The adjustment label: none, forward, backward in turn.
     void OnFqClick();
     // The picker (1 indicator, 2 period, 3 adjustment) confirmed on row
     // `row`.
     void OnPopActionOk(int32_t tag, int32_t row);
+    // The choice panel's answers: confirm applies the row the wheel last
+    // stopped at, cancel closes the chooser.
+    void OnPopActionOk(int32_t tag) override { OnPopActionOk(tag, nSelectIndex); }
+    void OnPopActionDateOk(int32_t, double) override {}
+    void OnPopActionCancel(int32_t) override { CloseChoosers(); }
+    // The choice panel's rows: those of the chooser open (pickIndex).
+    int numberOfRowsInComponent(ui::PickerView&, int) override { return PickerRows(pickIndex); }
+    std::string titleForRow(ui::PickerView&, int row, int) override {
+        return PickerRowText(pickIndex, row);
+    }
+    void didSelectRow(ui::PickerView&, int row, int) override { nSelectIndex = int16_t(row); }
     // The number of picker rows for the picker `tag`.
     int32_t PickerRows(int32_t tag) const;
     std::string PickerRowText(int32_t tag, int32_t row) const;
@@ -149,16 +168,16 @@ public:
     // Makes the function buttons the flags ask for, the close control and
     // the zoom controls, each once.
     void layoutButton();
-    // Opens the chooser 1 (indicator), 2 (period) or 3 (adjustment) at its
-    // button; the choosers open are listed in visiblePopTipViews.
+    // Opens the chooser 1 (indicator), 2 (period) or 3 (adjustment): the
+    // choice panel in a bubble at its button, listed in visiblePopTipViews.
     void OpenChooser(int32_t tag);
     void CloseChoosers();
-    void OnHisZst();
+    void OnHisZst() override;
+    int32_t GetPeriod() override { return periodIndex; }
     // The period bar's item of a period.
     static int32_t PeriodSegmentIndex(int32_t period);
     std::vector<std::shared_ptr<ui::View>> visiblePopTipViews;
     int16_t pickIndex = 0, nSelectIndex = 0;
-    int32_t selectedPeriodItem = 6;
 
     // ---- cursor and zoom ----
     bool MoveCursor(bool right);
@@ -252,7 +271,7 @@ public:
     // Whether the tip timer was started (by the first dynamic layout).
     bool m_tiptimer = false;
     // Where the cross-hair stands: shown or not, and its x from the price
-    // pane's left edge (written by the cross-hair overlay when it exists).
+    // pane's left edge; the cross-hair overlay is kept in step with them.
     bool crossShown = false;
     float crossXPos = 0;
     // The touch state (see the touch handlers).
@@ -267,12 +286,17 @@ public:
     int64_t m_ntiptime = 0;
     int32_t theOffset = 0;
 
-    // The function buttons, the zoom icons, the close button and the two
-    // segment rows are made by the page's button set-up and the segment
-    // widgets; until then the layout steps that place them do nothing.
+    // The function buttons, the zoom icons and the close button are made
+    // by the page's button set-up; until then the layout steps that place
+    // them do nothing.
     std::shared_ptr<ui::View> zstButton, zbButton, periodButton, hisButton, fqButton;
     std::shared_ptr<ui::View> closeButton, psubview, paddview;
-    std::shared_ptr<ui::View> m_zqsegment, m_zbsegment;
+    // The period row and the indicator row share the bottom row of the
+    // full-screen chart; the adjustment row is made but not shown.
+    std::shared_ptr<EFxtSegment> m_zqsegment, m_zbsegment, m_fqsegment;
+    // The cross-hair overlay and the choice panel of the choosers.
+    std::shared_ptr<EZavCrossView> fxtCross;
+    std::shared_ptr<myZavActionView> m_actionview;
     // What the dynamic layout gives the two segment rows: their frame, the
     // cell width and whether the period row stretches its cells to fill.
     ui::Rect segmentFrame;
@@ -306,6 +330,8 @@ private:
     void RecolourLabels();
     void RequestOlderBars();
     void ShowCross(bool shown);
+    // Hands the pane rectangles to the cross-hair overlay.
+    void CrossRects();
     void CursorToWindowEnd();
     int32_t BarUnderFinger(float x) const;
     void PlaceCross(int32_t idx);
@@ -358,7 +384,6 @@ private:
     FxtOlderBarsRequest m_olderRequest;
     uint64_t m_series = 1;
     int64_t m_liveAppends = 0;
-    std::shared_ptr<ui::View> m_crossOverlay;
     uint64_t m_dataVersion = 1;
     CalcKey m_lastCalc;
     int m_indicatorRuns = 0;

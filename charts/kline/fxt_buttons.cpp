@@ -11,67 +11,38 @@
 #include "ui/gesture.h"
 #include "ui/image.h"
 #include "ui/image_view.h"
-#include "ui/picker_view.h"
 #include "ui/text.h"
 
 namespace charts {
 
-// A chooser: a title over a one-wheel picker of the chart's rows and an
-// OK button, shown inside the chart next to the button that opened it.
-class FxtChooser : public ui::View, public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+// The pop-tip bubble of a chooser: it covers the chart so that a tap
+// anywhere outside the choice panel dismisses it, and holds the panel at
+// the button that opened the chooser.
+class FxtPopTip : public ui::View {
 public:
-    using View::View;
-    std::string className() const override { return "FxtChooser"; }
-    void Fill(EZavFxtView* chart, int32_t tag, int32_t row, const std::string& title,
-              ui::Color text, ui::Color back) {
-        m_chart = chart;
-        m_tag = tag;
-        setBackgroundColor(back);
-        const double w = frame().width(), h = frame().height();
-        m_title = ui::MakeView<ui::Label>(ui::Rect(0, 0, w, 28));
-        m_title->setText(title);
-        m_title->setTextColor(text);
-        m_title->setTextAlignment(ui::TextAlignment::kCenter);
-        addSubview(m_title);
-        // The wheel places its rows when its size changes: it gets its
-        // frame once the rows are there.
-        m_picker = ui::MakeView<ui::PickerView>(ui::Rect());
-        m_picker->setDataSource(this);
-        m_picker->setDelegate(this);
-        m_picker->reloadAllComponents();
-        addSubview(m_picker);
-        m_picker->setFrame(ui::Rect(0, 28, w, h - 60));
-        m_picker->setClipsToBounds(true);
-        m_picker->layoutIfNeeded();
-        m_row = std::max(0, row);
-        m_picker->selectRow(m_row, 0, false);
-        m_ok = ui::MakeView<ui::Button>(ui::Rect(0, h - 32, w, 32));
-        m_ok->setTitle(Shown("确定"), ui::kControlStateNormal);
-        m_ok->setTitleColor(text, ui::kControlStateNormal);
-        m_ok->addTarget([this](ui::Button&) { Confirm(); }, ui::kControlEventTouchUpInside);
-        addSubview(m_ok);
+    FxtPopTip(EZavFxtView* chart, std::shared_ptr<myZavActionView> panel, const ui::Rect& at)
+        : ui::View(chart->bounds()), m_chart(chart), m_panel(std::move(panel)) {
+        setBackgroundColor(ui::Color::Clear());
+        m_panel->setFrame(at);
+        m_panel->setBackgroundColor(ui::Color::White());
+        m_panel->setClipsToBounds(true);
+        addSubview(m_panel);
     }
-    int numberOfRowsInComponent(ui::PickerView&, int) override {
-        return m_chart->PickerRows(m_tag);
+    std::string className() const override { return "FxtPopTip"; }
+    // The tap that dismisses the bubble is not the chart's: it goes no
+    // further.
+    void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
+    void touchesMoved(const ui::TouchSet&, const ui::Event&) override {}
+    void touchesCancelled(const ui::TouchSet&, const ui::Event&) override {}
+    void touchesEnded(const ui::TouchSet&, const ui::Event&) override {
+        // The chart drops the bubble: keep it alive until this returns.
+        const auto keep = shared_from_this();
+        m_chart->CloseChoosers();
     }
-    std::string titleForRow(ui::PickerView&, int row, int) override {
-        return m_chart->PickerRowText(m_tag, row);
-    }
-    void didSelectRow(ui::PickerView&, int row, int) override { m_row = row; }
-    void Confirm() {
-        EZavFxtView* chart = m_chart;
-        const int32_t tag = m_tag, row = m_row;
-        chart->OnPopActionOk(tag, row);  // closes this chooser
-    }
-    int32_t tag() const { return m_tag; }
-    int32_t row() const { return m_row; }
 
 private:
-    EZavFxtView* m_chart = nullptr;
-    int32_t m_tag = 0, m_row = 0;
-    std::shared_ptr<ui::Label> m_title;
-    std::shared_ptr<ui::PickerView> m_picker;
-    std::shared_ptr<ui::Button> m_ok;
+    EZavFxtView* m_chart;
+    std::shared_ptr<myZavActionView> m_panel;
 };
 
 namespace {
@@ -209,12 +180,12 @@ void EZavFxtView::OpenChooser(int32_t tag) {
     const double x = std::clamp(a.x() + a.width() * 0.5 - width * 0.5, 0.0,
                                 std::max(0.0, double(viewWidth) - width));
     const double y = std::min(a.y() + a.height(), std::max(0.0, double(viewHeight) - height));
-    auto chooser = ui::MakeView<FxtChooser>(ui::Rect(x, y, width, height));
-    chooser->Fill(this, tag, row, Shown(title), UiColour("HQ_GRAPHCOLOR"),
-                  UiColour("HQ_BACKCOLOR"));
-    chooser->setClipsToBounds(true);
-    addSubview(chooser);
-    visiblePopTipViews.push_back(chooser);
+    m_actionview->setFrame({x, y, width, height});
+    m_actionview->SetInfo(Shown(title), this, width, height, row, tag, myZavActionView::kListMode,
+                          0);
+    auto bubble = ui::MakeView<FxtPopTip>(this, m_actionview, m_actionview->frame());
+    addSubview(bubble);
+    visiblePopTipViews.push_back(bubble);
 }
 
 void EZavFxtView::CloseChoosers() {

@@ -34,9 +34,8 @@ void EZavFxtView::ResetZqSegment() {
     m_btouching = false;
     m_nlastreftime = 0;
     m_calc.m_ReadNum = 0;
-    // The segment widgets select the item themselves when they exist; the
-    // chart keeps the item for them and for the pictures.
-    selectedPeriodItem = PeriodSegmentIndex(periodIndex);
+    m_zqsegment->SelSegment(PeriodSegmentIndex(periodIndex));
+    m_zbsegment->SelSegment2();
     BringSubViews();
 }
 

@@ -44,7 +44,10 @@ void EZavFxtView::setFrame(const ui::Rect& frame) {
     viewHeight = h;
     perSecHeight = ((h - 200.0f) - 20.0f) * 0.125f;
     perSecWidth = viewWidth / 3.0f;
-    if (m_calc.m_bzavvertmode) m_calc.m_btwomode = false;
+    if (m_calc.m_bzavvertmode) {
+        if (fxtCross) fxtCross->m_btwomode = false;
+        m_calc.m_btwomode = false;
+    }
     if (IsDynamicLayout()) {
         if (m_calc.m_bzavvertmode) m_calc.zbIndex = 1;
         DynamicLayout();
@@ -53,6 +56,13 @@ void EZavFxtView::setFrame(const ui::Rect& frame) {
     }
     m_calc.drawWidth = ((w - 10.0f) - m_nleftblank) - 4.0f;
     setShowStyle(m_nShowStyle);
+    if (fxtCross) {
+        // The overlay covers the panes from the price pane's top down.
+        fxtCross->perRowHeight = perSecHeight;
+        fxtCross->setFrame({kLineRect.x(), kLineRect.y(), kLineRect.width(),
+                            zbRect.y() + zbRect.height() - kLineRect.y()});
+        CrossRects();
+    }
     PlaceCaptionRows();
 }
 
@@ -90,6 +100,7 @@ void EZavFxtView::DynamicLayout() {
     // The tip timer that hides the adjustment tip starts with the first
     // dynamic layout and is kept from then on.
     if (!m_tiptimer) m_tiptimer = true;
+    if (fxtCross) fxtCross->typeFlag = 3;
     const bool is736 = ChartScreen::Is736Phone();
     m_nleftblank = is736 ? 60.0f : 44.0f;
     m_nrightblank = is736 ? 89.0f : 54.5f;
@@ -139,8 +150,15 @@ void EZavFxtView::DynamicLayout() {
     segmentCellWidth = segmentFillReset ? std::trunc(S / 11.0f) : 50.0f;
     const ui::Rect segments(lb + 10.0f, H - zq, S, zq);
     segmentFrame = segments;
-    Place(m_zqsegment, segments);
-    Place(m_zbsegment, segments);
+    if (m_zqsegment && m_zbsegment) {
+        // The cell width is read by the bars' own layout: it goes first.
+        m_zbsegment->bfillresetflag = false;
+        m_zqsegment->bfillresetflag = segmentFillReset;
+        m_zqsegment->SetSegWidth(int32_t(segmentCellWidth));
+        m_zqsegment->setFrame(segments);
+        m_zbsegment->SetSegWidth(int32_t(segmentCellWidth));
+        m_zbsegment->setFrame(segments);
+    }
     if (closeButton) {
         if (m_calc.m_bzavvertmode) {
             closeButton->setAlpha(0);
@@ -173,12 +191,19 @@ void EZavFxtView::DynamicLayout() {
 
 void EZavFxtView::setShowStyle(int16_t style) {
     m_nShowStyle = style;
-    if (m_calc.m_bzavvertmode) m_calc.m_btwomode = false;
+    if (m_calc.m_bzavvertmode) {
+        if (fxtCross) fxtCross->m_btwomode = false;
+        m_calc.m_btwomode = false;
+    }
     if (IsDynamicLayout()) {
         DynamicLayout();
+        CrossRects();
         return;
     }
-    if (style != 0 && style != 1) return;
+    if (style != 0 && style != 1) {
+        CrossRects();
+        return;
+    }
     const float lb = m_nleftblank, rb = m_nrightblank, tH = titleHeight, dH = dateHeight,
                 u = m_calc.m_fPerUnitHeight;
     const float dw = ((viewWidth - rb) - lb) - 4.0f;
@@ -254,6 +279,14 @@ void EZavFxtView::setShowStyle(int16_t style) {
     }
     for (int i = 0; i < 3; ++i) put(size_t(8 + i), zbRect.y() + tH + i * u);
     if (style == 0) ProcessFqLabel();
+    CrossRects();
+}
+
+void EZavFxtView::CrossRects() {
+    if (!fxtCross) return;
+    fxtCross->topRect = kLineRect;
+    fxtCross->midRect = volRect;
+    fxtCross->btmRect = zbRect;
 }
 
 ui::Rect EZavFxtView::GetRectFromPos(int32_t slot) const {
@@ -341,9 +374,12 @@ void EZavFxtView::ProcessFqLabel() {
 void EZavFxtView::BringSubViews() {
     for (auto* control : {&psubview, &paddview, &closeButton})
         if (*control) bringSubviewToFront(control->get());
-    if (m_zqsegment) m_zqsegment->setHidden(false);
-    if (m_zbsegment) m_zbsegment->setHidden(true);
-    if (m_zqsegment) bringSubviewToFront(m_zqsegment.get());
+    // One segment bar shows at a time: periods, or indicators.
+    const bool periods = m_nzqzbindex == 0;
+    if (m_zqsegment) m_zqsegment->setHidden(!periods);
+    if (m_zbsegment) m_zbsegment->setHidden(periods);
+    if (EFxtSegment* shown = periods ? m_zqsegment.get() : m_zbsegment.get())
+        bringSubviewToFront(shown);
     if (m_zqlabel) bringSubviewToFront(m_zqlabel.get());
     if (m_zblabel) bringSubviewToFront(m_zblabel.get());
     if (m_fqlabel) bringSubviewToFront(m_fqlabel.get());

@@ -30,38 +30,6 @@ constexpr int kPinchThreshold = 20;
 
 }  // namespace
 
-// The cross-hair: a vertical line through the cursor bar across the three
-// panes and a horizontal line at its close across the price pane. It takes
-// no touches; the chart under it reads them.
-class FxtCrossOverlay : public ui::View {
-public:
-    explicit FxtCrossOverlay(EZavFxtView* chart) : ui::View(chart->bounds()), m_chart(chart) {
-        setUserInteractionEnabled(false);
-        setBackgroundColor(ui::Color::Clear());
-    }
-    std::string className() const override { return "FxtCrossOverlay"; }
-    void drawRect(const ui::Rect&) override {
-        const EZavFxtView& c = *m_chart;
-        ui::DrawContext* ctx = ui::CurrentContext();
-        if (!ctx || !c.crossShown) return;
-        const ui::Rect& k = c.kLineRect;
-        const ui::Rect& z = c.zbRect;
-        ui::Color colour = ui::Color::FromBytes(128, 128, 128);
-        if (c.eGetData()) {
-            const EZavColorRef ref = c.eGetData()->colorcfg().Get("HQ_CROSSLINECOLOR");
-            if (ref.red >= 0) colour = ToUiColour(ref);
-        }
-        ctx->SetStrokeColor(colour);
-        ctx->SetLineWidth(0.5);
-        const double x = k.x() + c.crossXPos, y = k.y() + c.crossYPos();
-        ctx->StrokeLine({x, k.y()}, {x, z.y() + z.height()});
-        ctx->StrokeLine({k.x(), y}, {k.x() + k.width(), y});
-    }
-
-private:
-    EZavFxtView* m_chart;
-};
-
 float EZavFxtView::getZBYPos(float value, int32_t secNum) const {
     const float range = m_calc.m_MaxZb - m_calc.m_MinZb;
     if (secNum == 2) {
@@ -102,14 +70,12 @@ void EZavFxtView::PlaceCross(int32_t idx) {
 
 void EZavFxtView::ShowCross(bool shown) {
     crossShown = shown;
-    if (!m_crossOverlay && shown) {
-        m_crossOverlay = ui::MakeView<FxtCrossOverlay>(this);
-        addSubview(m_crossOverlay);
-    }
-    if (m_crossOverlay) {
-        m_crossOverlay->setFrame(bounds());
-        m_crossOverlay->setNeedsDisplay();
-    }
+    if (!fxtCross) return;
+    fxtCross->showFlag = shown;
+    fxtCross->xPos = crossXPos;
+    fxtCross->yPos = m_crossYPos;
+    fxtCross->dPer = m_calc.m_dWidth * 0.5f;
+    fxtCross->refreshShow();
 }
 
 void EZavFxtView::CursorToWindowEnd() {
@@ -337,7 +303,7 @@ void EZavFxtView::TapShowsCross(ui::Point p) {
     if (cur < 0 || cur > last) cur = int64_t(c.m_LeftNum) + c.m_DrawNum - 1;
     c.cursor = int32_t(cur);
     ShowCross(true);
-    if (m_crossOverlay) bringSubviewToFront(m_crossOverlay.get());
+    bringSubviewToFront(fxtCross.get());
     drawCaption();
 }
 

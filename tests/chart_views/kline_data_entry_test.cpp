@@ -207,7 +207,7 @@ TEST(KLineControls, PeriodBarItems) {
         EXPECT_EQ(t.c().m_ReadNum, 0);
         EXPECT_EQ(t.c().m_DrawNum, 80) << "the zoom is reset";
         EXPECT_EQ(t.chart->fqFlag, k.item == 6 ? 1 : 0) << "day bars keep the adjustment";
-        EXPECT_EQ(t.chart->selectedPeriodItem, k.item);
+        EXPECT_EQ(t.chart->m_zqsegment->ncurindex(), k.item);
     }
     DataChart t(120);
     t.chart->OnClick(1, 0);

@@ -250,6 +250,21 @@ TEST(KLineLayout, SegmentRowsOfTheFullScreenChart) {
         EXPECT_FLOAT_EQ(chart->segmentCellWidth, c.cell) << c.w;
         EXPECT_EQ(chart->segmentFillReset, c.fill) << c.w;
         EXPECT_FLOAT_EQ(chart->perSecHeight, float((c.h - 220) * 0.125)) << c.w;
+        // Both bars sit in that row with that cell width; the period bar
+        // shows, the indicator bar waits hidden under it.
+        for (EFxtSegment* bar : {chart->m_zqsegment.get(), chart->m_zbsegment.get()}) {
+            ASSERT_EQ(bar->superview(), chart.get()) << c.w;
+            EXPECT_EQ(bar->frame(), c.frame) << c.w;
+            EXPECT_NEAR(bar->segviewarr()[1]->frame().width(), c.cell, 1e-3) << c.w;
+        }
+        EXPECT_EQ(chart->m_zqsegment->bfillresetflag, c.fill) << c.w;
+        EXPECT_FALSE(chart->m_zbsegment->bfillresetflag) << c.w;
+        EXPECT_EQ(chart->m_zqsegment->GetSegNum(), 11);
+        EXPECT_EQ(chart->m_zbsegment->GetSegNum(), 22);
+        EXPECT_FALSE(chart->m_zqsegment->isHidden()) << c.w;
+        EXPECT_TRUE(chart->m_zbsegment->isHidden()) << c.w;
+        EXPECT_EQ(chart->m_zqsegment->ncurindex(), 6) << "day bars";
+        EXPECT_EQ(chart->m_fqsegment->superview(), nullptr) << "made, not shown";
     }
 }
 

@@ -62,7 +62,8 @@ TEST_F(KLineTouchPictures, CrossHairZoomedOutAndPeriodChooser) {
                     const double x = 52.5 * double(chart->calc().dPer);
                     driver.Tap({x, chart->kLineRect.y() + 40});
                     ASSERT_TRUE(chart->crossShown);
-                    EXPECT_EQ(driver.FindByClass("FxtCrossOverlay").size(), 1u);
+                    EXPECT_EQ(driver.FindByClass("EZavCrossView").size(), 1u);
+                    EXPECT_TRUE(chart->fxtCross->showFlag);
                 } else if (name == "zoomed_out") {
                     for (int i = 0; i < 11; ++i) chart->OnSubView();
                     ASSERT_EQ(chart->calc().m_DrawNum, 300);

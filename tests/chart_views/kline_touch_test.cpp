@@ -2,6 +2,7 @@
 // read-out, a cancelled touch, and the requests for older bars they start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kline_fixture.h"
@@ -188,6 +189,99 @@ TEST(KLineTouch, TapShowsTheCrossHairOnTheBarAndItsReadOut) {
     t.driver.Tap({t.BarX(10), y});
     EXPECT_FALSE(t.chart->crossShown);
     EXPECT_EQ(t.c().cursor, 299);
+}
+
+TEST(KLineTouch, CrossHairOverlayFollowsTheFinger) {
+    TouchChart t(300);
+    charts::EZavCrossView* cross = t.chart->fxtCross.get();
+    ASSERT_NE(cross, nullptr);
+    ASSERT_EQ(cross->superview(), t.chart.get());
+    EXPECT_FALSE(cross->isUserInteractionEnabled()) << "the chart reads the fingers";
+    const ui::Rect& k = t.chart->kLineRect;
+    const ui::Rect& z = t.chart->zbRect;
+    // From the price pane's top to the indicator pane's bottom.
+    EXPECT_EQ(cross->frame().origin, k.origin);
+    EXPECT_DOUBLE_EQ(cross->frame().height(), z.y() + z.height() - k.y());
+    EXPECT_EQ(cross->topRect, k);
+    EXPECT_EQ(cross->btmRect, z);
+    EXPECT_FALSE(cross->showFlag);
+
+    const double y = t.PriceY();
+    t.driver.Tap({t.BarX(30), y});
+    ASSERT_TRUE(cross->showFlag);
+    EXPECT_FLOAT_EQ(cross->xPos, t.chart->crossXPos);
+    EXPECT_FLOAT_EQ(cross->yPos, t.chart->crossYPos());
+    EXPECT_FLOAT_EQ(cross->dPer, t.c().m_dWidth * 0.5f);
+    // It lies above the drawing surface.
+    const auto& subs = t.chart->subviews();
+    const auto at = [&](const ui::View* v) {
+        return std::find_if(subs.begin(), subs.end(), [v](auto& s) { return s.get() == v; });
+    };
+    const ui::View* surface = t.chart->drawView();
+    EXPECT_GT(at(cross), at(surface));
+
+    t.Pause();
+    t.driver.TouchDown(1, {t.BarX(30), y});
+    t.driver.TouchMove(1, {t.BarX(40), y});
+    const float moved = t.chart->crossXPos;
+    EXPECT_FLOAT_EQ(cross->xPos, moved);
+    t.driver.TouchUp(1, {t.BarX(40), y});
+    EXPECT_TRUE(cross->showFlag);
+    // The cursor key moves it one bar.
+    ASSERT_TRUE(t.chart->MoveCursor(false));
+    EXPECT_FLOAT_EQ(cross->xPos, moved - t.c().dPer);
+
+    t.Pause();
+    t.driver.Tap({t.BarX(10), y});
+    EXPECT_FALSE(cross->showFlag);
+}
+
+TEST(KLineTouch, ChooserPanelAppliesTheRowAndATapOutsideClosesIt) {
+    TouchChart t(300);
+    t.chart->OpenChooser(2);
+    ASSERT_EQ(t.chart->visiblePopTipViews.size(), 1u);
+    charts::myZavActionView* panel = t.chart->m_actionview.get();
+    ASSERT_NE(panel->superview(), nullptr);
+    EXPECT_EQ(panel->pickview()->numberOfRowsInComponent(0), 7);
+    EXPECT_EQ(panel->tagOfUse(), 2);
+    t.driver.RunTurn();
+    // The wheel stops on "周线" and the confirm button applies it.
+    panel->pickview()->selectRow(5, 0, false);
+    t.chart->didSelectRow(*panel->pickview(), 5, 0);
+    t.driver.Tap(*panel->confirmButton());
+    EXPECT_EQ(t.chart->periodIndex, 5);
+    EXPECT_EQ(t.page.reloads, 1);
+    EXPECT_TRUE(t.chart->visiblePopTipViews.empty());
+    EXPECT_EQ(panel->superview(), nullptr);
+
+    // A tap beside the panel closes the chooser and is not the chart's.
+    t.chart->OpenChooser(3);
+    ASSERT_EQ(t.chart->visiblePopTipViews.size(), 1u);
+    t.Pause();
+    t.driver.Tap({2, 2});
+    EXPECT_TRUE(t.chart->visiblePopTipViews.empty());
+    EXPECT_EQ(t.page.taps, 0);
+    EXPECT_EQ(t.chart->fqFlag, 0);
+}
+
+TEST(KLineTouch, PeriodBarCellTapChangesThePeriod) {
+    TouchChart t(300);
+    // The full-screen chart shows the period bar in its bottom row.
+    t.root->setFrame({0, 0, 667, 375});
+    t.chart->setM_bzsmode(true);
+    t.chart->setFrame({0, 0, 667, 375});
+    t.driver.RunTurn();
+    charts::EFxtSegment* bar = t.chart->m_zqsegment.get();
+    ASSERT_FALSE(bar->isHidden());
+    ASSERT_EQ(bar->frame(), t.chart->segmentFrame);
+    t.driver.Tap(*bar->segviewarr()[7]);  // "周K"
+    EXPECT_EQ(bar->ncurindex(), 7);
+    EXPECT_EQ(t.chart->periodIndex, 5);
+    EXPECT_EQ(t.page.reloads, 1);
+    // Bringing the chart up again selects the item of its period.
+    t.chart->periodIndex = 4;
+    t.chart->ResetZqSegment();
+    EXPECT_EQ(bar->ncurindex(), 6);
 }
 
 TEST(KLineTouch, TapOutsideThePricePaneOnlyReports) {
