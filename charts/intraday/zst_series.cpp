@@ -13,14 +13,14 @@
 namespace charts {
 namespace {
 
-struct ContextPath {
+struct ZstSeriesContextPath {
     ui::DrawContext& ctx;
     void MoveTo(double x, double y) { ctx.MoveToPoint(x, y); }
     void LineTo(double x, double y) { ctx.AddLineToPoint(x, y); }
 };
 
 void StrokeSegment(ui::DrawContext& ctx, double x0, double y0, double x1, double y1) {
-    ContextPath p{ctx};
+    ZstSeriesContextPath p{ctx};
     if (SafeMoveToPoint(p, x0, y0)) SafeAddLineToPoint(p, x1, y1);
     ctx.StrokePath();
 }
@@ -47,7 +47,7 @@ void EZavZstView::DrawZone(ui::DrawContext& ctx) {
     // The first zone line goes out with the next stroke (the next zone line
     // or the price pane's frame).
     {
-        ContextPath p{ctx};
+        ZstSeriesContextPath p{ctx};
         const float y0 = getYFromValue(m_MinuteData[0].now, 1);
         if (SafeMoveToPoint(p, L + 1, y0)) SafeAddLineToPoint(p, L + 1, T + 4 * P);
     }

@@ -15,7 +15,7 @@ namespace charts {
 
 namespace {
 
-std::string Format(const char* format, double value) {
+std::string FxtCaptionFormat(const char* format, double value) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
@@ -87,7 +87,7 @@ void EZavFxtView::drawCaption() {
     for (size_t i = 0; i < 3; ++i) {
         Quote& q = quotes[i];
         q.value->setTextColor(rise(q.v));
-        q.value->setText(Format(D, double(q.v)));
+        q.value->setText(FxtCaptionFormat(D, double(q.v)));
         m_titleArray[i]->setText(Shown(full ? q.fullName : q.compact));
         if (full) {
             m_titleArray[i]->setTextColor(nameColour);
@@ -95,7 +95,7 @@ void EZavFxtView::drawCaption() {
         }
     }
     lClose->setTextColor(rise(bar.closep));
-    lClose->setText(Format(D, double(bar.closep)));
+    lClose->setText(FxtCaptionFormat(D, double(bar.closep)));
     if (full)
         QuoteHeader(bar, prev);
     else
@@ -137,7 +137,7 @@ void EZavFxtView::PricePaneCaption(const Analyse_Unit& bar, const Analyse_Unit& 
                                                            : "HQ_LEVELCOLOR"));
     const std::string change =
         prev.closep > 0.0001f
-            ? Format("%.2f", double((bar.closep - prev.closep) * 100.0f / prev.closep)) + "%"
+            ? FxtCaptionFormat("%.2f", double((bar.closep - prev.closep) * 100.0f / prev.closep)) + "%"
             : std::string();
     PlaceText(*lZaf, change, MaxX(*lDate) - 1, y, measure, dateHeight);
     m_cursorImage->setFrame({lDate->frame().x() + 2, lDate->frame().y() - 1,
@@ -149,7 +149,7 @@ void EZavFxtView::PricePaneCaption(const Analyse_Unit& bar, const Analyse_Unit& 
         m_delegateRef ? m_delegateRef->getZbmxfromZbType(kPriceAverageType) : nullptr;
     const char* D = FormatD(m_currInfo ? m_currInfo->dataPre : 0);
     auto average = [&](int16_t period, float value) {
-        return "MA" + std::to_string(period) + " " + Format(D, double(value));
+        return "MA" + std::to_string(period) + " " + FxtCaptionFormat(D, double(value));
     };
     pMA5->setText(average(def ? def->nParam1 : 0, bar.maFive));
     pMA10->setText(average(def ? def->nParam2 : 0, bar.maTen));
@@ -191,7 +191,7 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     t[3]->setText(Shown(lastDay ? "昨收" : "前收:"));
     t[3]->setTextColor(nameColour);
     lClose->setTextColor(numColour);
-    lClose->setText(Format(D, double(prev.closep)));
+    lClose->setText(FxtCaptionFormat(D, double(prev.closep)));
 
     // Turnover and volume.
     const int16_t market =
@@ -201,10 +201,10 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     std::string turnover;
     if (bar.amount > 100000000.0f)
         turnover =
-            Format(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 100000000.0) + Shown("亿");
+            FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 100000000.0) + Shown("亿");
     else if (bar.amount > 0.00001f)
         turnover =
-            Format(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 10000.0) + Shown("万");
+            FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 10000.0) + Shown("万");
     else
         turnover = twoDecimals ? "0.00" : "0.0";
     t[18]->setTextColor(numColour);
@@ -215,11 +215,11 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     const int64_t v = bar.volumn;
     std::string volume = "0";
     if (v >= 100000000)
-        volume = Format("%.0f", double(v) / 100000000.0) + Shown("亿");
+        volume = FxtCaptionFormat("%.0f", double(v) / 100000000.0) + Shown("亿");
     else if (v >= 100000)
-        volume = Format("%.0f", double(v) / 10000.0) + Shown("万");
+        volume = FxtCaptionFormat("%.0f", double(v) / 10000.0) + Shown("万");
     else if (v >= 1)
-        volume = Format("%.0f", double(v));
+        volume = FxtCaptionFormat("%.0f", double(v));
     t[5]->setTextColor(numColour);
     t[5]->setText(volume);
     bringSubviewToFront(t[5].get());
@@ -240,7 +240,7 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     const core::Colour price =
         m_eGetData ? m_eGetData->GetUpDownColor("GGK_PriceColor", flag) : core::Colour::Clear();
     t[10]->setTextColor(ui::Color::FromRgb(price.r, price.g, price.b, price.a));
-    t[10]->setText(Format(D, double(bar.closep)));
+    t[10]->setText(FxtCaptionFormat(D, double(bar.closep)));
     t[10]->setFont(ui::Font::SystemFont(large ? 42 : 38));
     t[10]->setFrame({t[8]->frame().x() + nameW + 16, 3, Width(t[10]->text(), large ? 43 : 39),
                      2.0 * titleHeight});
@@ -251,10 +251,10 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     for (int i : {14, 15, 16}) t[size_t(i)]->setTextColor(changeColour);
     const float d = bar.closep - prev.closep;
     const std::string percent = prev.closep > 0.0001f
-                                    ? Format("%.2f", double(d * 100.0f / prev.closep)) + "%"
+                                    ? FxtCaptionFormat("%.2f", double(d * 100.0f / prev.closep)) + "%"
                                     : std::string();
     const bool up = bar.closep > prev.closep;
-    t[14]->setText((up ? "+" : "") + Format("%.2f", double(d)));
+    t[14]->setText((up ? "+" : "") + FxtCaptionFormat("%.2f", double(d)));
     t[15]->setText((up ? "+" : "") + percent);
     t[16]->setText("");
     const double changeSize = large ? 16 : 14, changeMeasure = large ? 17 : 15;
@@ -273,9 +273,9 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     preMa5->setText("MA" + std::to_string(def ? def->nParam1 : 0) + "=");
     preMa10->setText("MA" + std::to_string(def ? def->nParam2 : 0) + "=");
     preMa20->setText("MA" + std::to_string(def ? def->nParam3 : 0) + "=");
-    pMA5->setText(Format(D, double(bar.maFive)));
-    pMA10->setText(Format(D, double(bar.maTen)));
-    pMA20->setText(Format(D, double(bar.maTwn)));
+    pMA5->setText(FxtCaptionFormat(D, double(bar.maFive)));
+    pMA10->setText(FxtCaptionFormat(D, double(bar.maTen)));
+    pMA20->setText(FxtCaptionFormat(D, double(bar.maTwn)));
     char date[64];
     const int year = bar.date / 10000, month = (bar.date % 10000) / 100, day = bar.date % 100;
     if (periodIndex > 3)
@@ -351,7 +351,7 @@ void EZavFxtView::VolumeCaption(const Analyse_Unit& bar) {
     auto figure = [&](ui::Label& label, const char* name, float value, double x) {
         std::string text = name;
         if (fVolUnit > 0) {
-            text += Format("%.2f", double(value / fVolUnit));
+            text += FxtCaptionFormat("%.2f", double(value / fVolUnit));
             label.setFont(ui::Font::SystemFont(F));
         }
         label.setText(text);
@@ -438,7 +438,7 @@ void EZavFxtView::IndicatorCaption() {
         // A bar without a value shows the line's name alone.
         const std::string text = m.names[k] + (values[k] == kNoValue || std::isnan(values[k])
                                                    ? std::string()
-                                                   : Format("%.2f", double(values[k])));
+                                                   : FxtCaptionFormat("%.2f", double(values[k])));
         if (index == kDMI && k == 3) {
             const double room = m_calc.drawWidth - x - 1;
             double w = Width(text, measure), size = 12;

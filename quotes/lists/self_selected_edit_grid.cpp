@@ -17,7 +17,7 @@ std::string Shown(std::string_view text) {
     return core::ZavUtil::F(text).value_or(std::string(text));
 }
 
-ui::Color Skin(const core::ColourInfo* info, core::ColourProperty property, ui::Color fallback) {
+ui::Color SelfSelectedEditGridSkin(const core::ColourInfo* info, core::ColourProperty property, ui::Color fallback) {
     return shell::TableColour(info, property, fallback);
 }
 
@@ -37,10 +37,10 @@ EZavEditGridViewCell::EZavEditGridViewCell(std::string reuseIdentifier,
     // The separator spans the whole width, also while the content is indented.
     auto line = ui::MakeView<ui::View>(ui::Rect(0, R - 1, W, 1));
     line->setBackgroundColor(
-        Skin(colours, core::ColourProperty::table_LineColor, ui::Color::LightGray()));
+        SelfSelectedEditGridSkin(colours, core::ColourProperty::table_LineColor, ui::Color::LightGray()));
     addSubview(line);
     const ui::Color text =
-        Skin(colours, core::ColourProperty::cell_setting_labeltextColor, ui::Color::Black());
+        SelfSelectedEditGridSkin(colours, core::ColourProperty::cell_setting_labeltextColor, ui::Color::Black());
     m_NameLabel = ui::MakeView<ui::Label>(ui::Rect(5, 0, 90, h + q));
     // The code keeps the room down to the separator, so its line is not cut.
     m_CodeLabel =
@@ -111,7 +111,7 @@ void EZavEditGridView::UpdateScheme() {
     m_table->setBackgroundColor(
         m_SDKDelegate.GetColorStyle() == 1
             ? ui::Color::Clear()
-            : Skin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+            : SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
     m_table->reloadData();
 }
 
@@ -129,9 +129,9 @@ ui::ViewPtr EZavEditGridView::viewForHeaderInSection(ui::TableView&, int) {
     const double W = m_table->frame().width();
     auto head = ui::MakeView<ui::View>(ui::Rect(0, 0, W, m_headHeight));
     head->setBackgroundColor(
-        Skin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleBackColor, ui::Color::LightGray()));
+        SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleBackColor, ui::Color::LightGray()));
     const ui::Color text =
-        Skin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleColor, ui::Color::Black());
+        SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleColor, ui::Color::Black());
     const struct {
         const char* title;
         double x, width;
@@ -162,7 +162,7 @@ ui::TableViewCellPtr EZavEditGridView::cellForRowAtIndexPath(ui::TableView& tabl
     cell->setBackgroundColor(
         m_SDKDelegate.GetColorStyle() == 1
             ? ui::Color::Clear()
-            : Skin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+            : SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
     const size_t r = size_t(path.row);
     if (r < m_secus.size()) {
         const platform::Value& e = m_secus[r];

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kHongKongMarketType = 101;
 
-bool Has(uint32_t mask, int bit) { return (mask >> bit) & 1u; }
+bool SelfSelectedRecordsHas(uint32_t mask, int bit) { return (mask >> bit) & 1u; }
 
 std::optional<int32_t> I32At(const platform::Data& data, size_t at) {
     if (at + 4 > data.size()) return std::nullopt;
@@ -86,14 +86,14 @@ SelfSelectedQuote ReadSelfSelectedQuote(const QuoteEntry& entry, bool fourColumn
     q.code = s.gpcode.value_or("");
     q.setcode = s.setcode;
     q.name = s.gpname.value_or("");
-    q.close = Has(m, 0) ? s.closeP : 0;
-    q.now = Has(m, 4) ? s.nowP : 0;
+    q.close = SelfSelectedRecordsHas(m, 0) ? s.closeP : 0;
+    q.now = SelfSelectedRecordsHas(m, 4) ? s.nowP : 0;
     if (q.now < 0.00001) q.now = q.close;
-    q.volume = fourColumns && Has(m, 5) ? s.volume : 0;
-    q.indicators[1] = Has(m, 15) ? s.J_zsz : 0;
-    q.indicators[2] = Has(m, 16) ? s.J_syl : 0;
-    q.indicators[3] = Has(m, 27) ? s.hsl : 0;
-    q.decimals = Has(m, 31) ? s.xsflag : 2;
+    q.volume = fourColumns && SelfSelectedRecordsHas(m, 5) ? s.volume : 0;
+    q.indicators[1] = SelfSelectedRecordsHas(m, 15) ? s.J_zsz : 0;
+    q.indicators[2] = SelfSelectedRecordsHas(m, 16) ? s.J_syl : 0;
+    q.indicators[3] = SelfSelectedRecordsHas(m, 27) ? s.hsl : 0;
+    q.decimals = SelfSelectedRecordsHas(m, 31) ? s.xsflag : 2;
     if (q.now > 0 && q.close > 0) {
         q.change = q.now - q.close;
         q.ratio = q.change / q.close;

@@ -56,7 +56,7 @@ namespace {
 
 constexpr int64_t kFirstTickMillis = 500;
 
-std::string Shown(std::string_view text) {
+std::string SelfSelectedScreenShown(std::string_view text) {
     return core::ZavUtil::F(text).value_or(std::string(text));
 }
 
@@ -398,15 +398,15 @@ void EZavZXGController::ShowNotice(const std::string& text) {
 // ---- Header -------------------------------------------------------------------
 
 std::string EZavZXGController::NowTitle() const {
-    if (m_sortCol == COL_NOW && m_sortType == 1) return Shown("现价↓");
-    if (m_sortCol == COL_NOW && m_sortType == 2) return Shown("现价↑");
-    return Shown("现价");
+    if (m_sortCol == COL_NOW && m_sortType == 1) return SelfSelectedScreenShown("现价↓");
+    if (m_sortCol == COL_NOW && m_sortType == 2) return SelfSelectedScreenShown("现价↑");
+    return SelfSelectedScreenShown("现价");
 }
 
 std::string EZavZXGController::VolTitle() const {
-    if (m_sortCol == COL_VOL && m_sortType == 1) return Shown("涨跌↓");
-    if (m_sortCol == COL_VOL && m_sortType == 2) return Shown("涨跌↑");
-    return Shown("涨跌");
+    if (m_sortCol == COL_VOL && m_sortType == 1) return SelfSelectedScreenShown("涨跌↓");
+    if (m_sortCol == COL_VOL && m_sortType == 2) return SelfSelectedScreenShown("涨跌↑");
+    return SelfSelectedScreenShown("涨跌");
 }
 
 std::string EZavZXGController::ZdfTitle() const {
@@ -521,7 +521,7 @@ void EZavZXGController::InitHeadView(double W) {
     };
     m_NameLabel =
         column(ui::Rect(0, y0, W / n, hh), ui::TextAlignment::kCenter, [this] { OnClickName(); });
-    m_NameLabel->setText(Shown("名称"));
+    m_NameLabel->setText(SelfSelectedScreenShown("名称"));
     const double nowX = double(int64_t(W / n)) - (show4Col ? 0 : 20);
     m_NowLabel = column(ui::Rect(nowX, y0, W / n - 5, hh), ui::TextAlignment::kRight,
                         [this] { OnClickNow(); });
@@ -562,7 +562,7 @@ void EZavZXGController::InitHeadView(double W) {
     title->setTextColor(Colour(int(core::ColourProperty::ZXGridHead_TxtColor), ui::Color::White()));
     title->setFont(ui::Font::SystemFont(12));
     title->setTextAlignment(ui::TextAlignment::kCenter);
-    title->setText(Shown("今日新股"));
+    title->setText(SelfSelectedScreenShown("今日新股"));
     title->setUserInteractionEnabled(false);
     m_PopXGView->addSubview(title);
     m_HeadView->addSubview(m_PopXGView);

@@ -8,8 +8,8 @@
 namespace quotes {
 namespace {
 
-const ui::Color kButtonGrey = ui::Color::FromBytes(249, 249, 249);
-constexpr int kRowGap = 5;
+const ui::Color kZavRisingViewButtonGrey = ui::Color::FromBytes(249, 249, 249);
+constexpr int kZavRisingViewRowGap = 5;
 // The drop-down menu of the panel is coloured as the trade screens show it.
 const MenuColors kMenuColors{ui::Color::FromBytes(31, 87, 142), ui::Color::FromBytes(19, 71, 122),
                              ui::Color::White()};
@@ -84,9 +84,9 @@ void ZavRisingView::layoutSubviews() {
         button->setTitle(title, ui::kControlStateNormal);
         button->setTitleColor(titleColour, ui::kControlStateNormal);
         button->setTitleFont(ui::Font::BoldSystemFont(sureFont));
-        button->setBackgroundImage(ImageWithColor(subbgColor.value_or(kButtonGrey)),
+        button->setBackgroundImage(ImageWithColor(subbgColor.value_or(kZavRisingViewButtonGrey)),
                                    ui::kControlStateNormal);
-        button->setBackgroundImage(ImageWithColor(ClickColor.value_or(kButtonGrey)),
+        button->setBackgroundImage(ImageWithColor(ClickColor.value_or(kZavRisingViewButtonGrey)),
                                    ui::kControlStateHighlighted);
         button->setTag(tag);
         button->addTarget(
@@ -141,7 +141,7 @@ void ZavRisingView::initContenView(double W) {
         const ui::Rect frame{2 * margin + c * (SW - 2 * margin) / 2, 2 * margin + r * itemHeight,
                              SW, itemHeight};
         auto label = ui::MakeView<RowLabel>(frame);
-        label->setRowText(MakeRowText(*item, kRowGap, font));
+        label->setRowText(MakeRowText(*item, kZavRisingViewRowGap, font));
         if (!item->isdrag) {
             label->setNumberOfLines(0);
             label->setLineBreakMode(ui::LineBreakMode::kWordWrap);
@@ -163,7 +163,7 @@ void ZavRisingView::initContenView(double W) {
                 OpenChoices(pressed, chosenItem, kMenuColors,
                             [weakPanel, weakLabel, chosenItem, font](const std::string& choice) {
                                 if (auto l = std::static_pointer_cast<RowLabel>(weakLabel.lock()))
-                                    l->setRowText(MakeRowText(*chosenItem, kRowGap, font));
+                                    l->setRowText(MakeRowText(*chosenItem, kZavRisingViewRowGap, font));
                                 auto p = std::static_pointer_cast<ZavRisingView>(weakPanel.lock());
                                 if (p && p->delegate && p->delegate->respondsToDragSelect())
                                     p->delegate->dragSelect(*p, choice);
