@@ -17,7 +17,7 @@ namespace shell {
 
 namespace {
 
-constexpr int32_t kServerSession = 6;
+constexpr int32_t kOneAccountRequestsServerSession = 6;
 constexpr uint64_t kAnswerLimit = 1024;
 
 const std::string& OIDOf(const core::ZavUserInfo* user) {
@@ -32,7 +32,7 @@ const std::string& OIDOf(const core::ZavUserInfo* user) {
 std::unique_ptr<IXCommon> Dataset(const ServiceContext& context, bool cached) {
     if (cached)
         if (auto* provider = dynamic_cast<IXCacheProvider*>(context.bridge()))
-            return std::make_unique<IXCommon>(*provider, kServerSession);
+            return std::make_unique<IXCommon>(*provider, kOneAccountRequestsServerSession);
     return std::make_unique<IXCommon>();
 }
 
@@ -60,7 +60,7 @@ std::optional<std::string> Write(const ServiceContext& context, bool cached, con
 
 int32_t SessionType(const ServiceContext& context) {
     const ControllerCustomSetting* s = context.setting();
-    return s != nullptr ? s->sessionType : kServerSession;
+    return s != nullptr ? s->sessionType : kOneAccountRequestsServerSession;
 }
 
 std::vector<Field> DeviceFields(const ServiceContext& context, const std::string& pushToken,
