@@ -717,7 +717,9 @@ void CZAVSession::OnJobEvent(IJob* pJob) {
         OnTimer(pJob);
         return;
     }
-    if (dwEvent == SE_CLOSEDONE) {
+    if (dwEvent == SE_CLOSEDONE || dwEvent == SE_CLOSED) {
+        // The link is down: a connect asked for while the close was on its
+        // way opens now.
         bool bOpen;
         {
             CAutoLock lock(&m_cs);
@@ -725,11 +727,7 @@ void CZAVSession::OnJobEvent(IJob* pJob) {
             bOpen = m_bOpenAfterClose != 0;
             m_bOpenAfterClose = 0;
         }
-        // The connect asked for while the close was on its way.
-        if (bOpen && GetState() == SS_CONNECTING) {
-            StartOpen();
-            return;
-        }
+        if (bOpen && GetState() == SS_CONNECTING) StartOpen();
     }
     XLOG(XLOG_INFO, 0, "Event Client=%p;Event=%d;ObjClsName=%s", (void*)GetClient(), (int)dwEvent,
          lpszClass);

@@ -116,6 +116,11 @@ DWORD CZAVSession::Dispatch(UINT_PTR handler, DWORD dwEvent, DWORD dwState, UINT
         case H_CLEARERROR:
             return ClearError();
         case H_CONNECTIN:
+            if (dwEvent == SE_CLOSED) {
+                // The engine reports the link down: no close is left to wait for.
+                CAutoLock lock(&m_cs);
+                m_bClosing = 0;
+            }
             return ConnectIn();
         case H_ONCONNECTRESULT:
             return OnConnectResult(pJob);
