@@ -82,6 +82,7 @@ CZAVSession::CZAVSession(zav::mobile::ISessionManager* pManager, const char* lps
 }
 
 CZAVSession::~CZAVSession() {
+    for (IJob* pJob : m_waitingForLink) pJob->Release();
     // Jobs kept for sending after the next login hold a reference each.
     DropDeferred();
     EnterCriticalSection(&m_cs);
@@ -365,6 +366,14 @@ DWORD CZAVSession::SendJob(IJob* pJob) {
         }
         dwState = GetState();
         const bool bReconnecting = dwState == SS_CONNECTING && !m_bConnected && m_bHasLoggedIn;
+        if (dwState == SS_CONNECTING && !m_bConnected && !bReconnecting) {
+            // The first link (or a new one after a logout) is being opened:
+            // executed now, the job would fail unsent and its answer would
+            // find the session connecting, where no one takes it.
+            SetProperty(pJob, kAddRef);
+            m_waitingForLink.push_back(pJob);
+            return SetError(0);
+        }
         if (dwState != SS_DORMANT && !bReconnecting) {
             lock.Unlock();
             return SetError(PostEvent(SE_SENDJOB, reinterpret_cast<UINT_PTR>(pJob)));
@@ -429,6 +438,26 @@ DWORD CZAVSession::Logout() {
         m_bLoggedIn = 0;
     }
     return PostEvent(SE_LOGOUT, 0);
+}
+
+void CZAVSession::ReleaseWaitingJobs(bool bOpened) {
+    std::vector<IJob*> jobs;
+    {
+        CAutoLock lock(&m_cs);
+        jobs.swap(m_waitingForLink);
+    }
+    for (IJob* pJob : jobs) {
+        if (bOpened) {
+            pJob->Execute();
+        } else {
+            SetProperty(pJob, kErrType, 100u);
+            SetProperty(pJob, kErrCode, 20000u);
+            SetProperty(pJob, kErrInfo, kReconnectingText);
+            SessionEventRecord answer = {SE_JOBDONE, this, pJob};
+            DeliverEvent(&answer, 0);
+        }
+        pJob->Release();
+    }
 }
 
 DWORD CZAVSession::Exit() { return PostEvent(SE_EXIT, 0); }
@@ -687,6 +716,18 @@ void CZAVSession::OnJobEvent(IJob* pJob) {
     if (dwEvent == SE_TIMER) {
         OnTimer(pJob);
         return;
+    }
+    if (dwEvent == SE_CLOSEDONE || dwEvent == SE_CLOSED) {
+        // The link is down: a connect asked for while the close was on its
+        // way opens now.
+        bool bOpen;
+        {
+            CAutoLock lock(&m_cs);
+            m_bClosing = 0;
+            bOpen = m_bOpenAfterClose != 0;
+            m_bOpenAfterClose = 0;
+        }
+        if (bOpen && GetState() == SS_CONNECTING) StartOpen();
     }
     XLOG(XLOG_INFO, 0, "Event Client=%p;Event=%d;ObjClsName=%s", (void*)GetClient(), (int)dwEvent,
          lpszClass);

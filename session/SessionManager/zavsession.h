@@ -21,6 +21,8 @@
 // completion thread delivers to it goes only once that delivery has ended.
 #pragma once
 
+#include <vector>
+
 #include "collection/coll.h"
 #include "gnu2win.h"
 #include "hookcalls.h"
@@ -138,6 +140,10 @@ private:
     // the handler, it could complete on the engine's thread before the
     // move, and its result would be taken in the state the session leaves.
     static void StartAfterPost(zav::roved::IJob* pJob);
+    // Makes and starts the open job (balance and host as the session holds them).
+    void StartOpen();
+    // Sends (opened) or refuses the jobs that waited for the link.
+    void ReleaseWaitingJobs(bool bOpened);
 
     // Handlers of the connection table (zavsession_table.cpp).
     DWORD ClearError();
@@ -196,6 +202,14 @@ private:
     char m_szName[48];
     zav::mobile::ISessionManager* m_pManager;
     BYTE m_bConnected;
+    // A close job of this session is on its way; a connect asked for
+    // meanwhile opens once it has completed, so that the close cannot take
+    // the new link down with the old one.
+    BYTE m_bClosing = 0;
+    BYTE m_bOpenAfterClose = 0;
+    // Jobs sent while the link is being opened (each holds a reference):
+    // sent once it stands, answered as refused when it cannot be opened.
+    std::vector<zav::roved::IJob*> m_waitingForLink;
     BYTE m_bHasConnected;
     BYTE m_bLoggedIn;
     BYTE m_bHasLoggedIn;

@@ -116,6 +116,11 @@ DWORD CZAVSession::Dispatch(UINT_PTR handler, DWORD dwEvent, DWORD dwState, UINT
         case H_CLEARERROR:
             return ClearError();
         case H_CONNECTIN:
+            if (dwEvent == SE_CLOSED) {
+                // The engine reports the link down: no close is left to wait for.
+                CAutoLock lock(&m_cs);
+                m_bClosing = 0;
+            }
             return ConnectIn();
         case H_ONCONNECTRESULT:
             return OnConnectResult(pJob);
@@ -141,9 +146,7 @@ DWORD CZAVSession::Dispatch(UINT_PTR handler, DWORD dwEvent, DWORD dwState, UINT
 DWORD CZAVSession::ClearError() { return SetError(0); }
 
 DWORD CZAVSession::ConnectIn() {
-    BYTE bUseBalance;
-    DWORD dwHostID;
-    char szOpenJob[32];
+    bool bAfterClose;
     {
         CAutoLock lock(&m_cs);
         m_bConnected = 0;
@@ -152,6 +155,19 @@ DWORD CZAVSession::ConnectIn() {
             return 1;
         }
         ++m_wReconnectCount;
+        bAfterClose = m_bClosing != 0;
+        if (bAfterClose) m_bOpenAfterClose = 1;
+    }
+    if (!bAfterClose) StartOpen();
+    return SetError(0);
+}
+
+void CZAVSession::StartOpen() {
+    BYTE bUseBalance;
+    DWORD dwHostID;
+    char szOpenJob[32];
+    {
+        CAutoLock lock(&m_cs);
         bUseBalance = m_bUseBalance;
         dwHostID = m_dwHostID;
         TableCopyText(szOpenJob, sizeof(szOpenJob), m_szOpenJobName);
@@ -167,7 +183,6 @@ DWORD CZAVSession::ConnectIn() {
         }
         StartAfterPost(pJob);
     }
-    return SetError(0);
 }
 
 DWORD CZAVSession::OnConnectResult(IJob* pJob) {
@@ -234,6 +249,7 @@ DWORD CZAVSession::OnConnectResult(IJob* pJob) {
     XLOG(XLOG_INFO, 0, "[Connect]连接服务器失败 E_DisCon Client=%p;重连次数=%d,dwJobType=%d",
          (void*)pClient, (int)wCount, (int)dwJobType);
     Deliver(SE_CLOSED, pJob);
+    ReleaseWaitingJobs(false);
     return 1;
 }
 
@@ -243,6 +259,7 @@ DWORD CZAVSession::OnConnected(DWORD dwEvent, IJob* pJob) {
         if (m_bHasLoggedIn) dwEvent = SE_RECONNECTED;
     }
     Deliver(dwEvent, pJob);
+    ReleaseWaitingJobs(true);
     return SetError(0);
 }
 
@@ -256,6 +273,10 @@ DWORD CZAVSession::CloseLink(DWORD dwEvent, IJob* pJob) {
     }
     if (bConnected) {
         if (IJob* pClose = CreateJob(kJobCloseEx, 0, GetState())) {
+            {
+                CAutoLock lock(&m_cs);
+                m_bClosing = 1;
+            }
             // Started once the session has left its state: the close's
             // completion and the engine's notice of the closed link must
             // find the session where the close takes it.

@@ -13,6 +13,11 @@ SocialHooks::SocialHooks(ZavAppDelegate& delegate, SocialPlatform& kits,
     m_binding = std::make_shared<ZavSocialBinding>(*this, *m_login);
 }
 
+SocialHooks::~SocialHooks() {
+    m_binding->DetachHost();
+    m_login->DetachHost();
+}
+
 std::shared_ptr<core::ZavUserInfo> SocialHooks::UserInfo() {
     core::ZavCore* core = m_delegate.zavcore();
     return core ? core->zavuserinfo : nullptr;

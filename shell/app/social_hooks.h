@@ -44,6 +44,10 @@ public:
     // The delegate, the kits and the connection must outlive the hooks.
     SocialHooks(ZavAppDelegate& delegate, SocialPlatform& kits, platform::UrlConnection& connection,
                 SocialConfig config);
+    // Answers that reach the login or the binding later are dropped.
+    ~SocialHooks() override;
+    SocialHooks(const SocialHooks&) = delete;
+    SocialHooks& operator=(const SocialHooks&) = delete;
 
     ZavSocialLogin& login() { return *m_login; }
     ZavSocialBinding& binding() { return *m_binding; }

@@ -172,6 +172,8 @@ void ZavAppDelegate::InitWithCfg() {
     m_core->InitEGetData(m_locator.get());
     if (!m_core->sdevicetoken.empty() && m_core->getdataDelegate())
         m_core->getdataDelegate()->sdevicetoken = m_core->sdevicetoken;
+    if (m_options.makeTradeData)
+        m_tradeData = m_options.makeTradeData(bridge(), m_core->getdataDelegate());
     Step("InitEGetData");
     if (m_options.initTradeCore) m_options.initTradeCore();
     Step("TradeCore");

@@ -72,6 +72,13 @@ public:
         // broker list, account history), run where the configuration load
         // reaches it.
         std::function<void()> initTradeCore;
+        // Makes the classic trade layer's data object over the bridge and
+        // the root object's shared part, right after the root object's part
+        // exists (the root object cannot make it: it sits below the trade
+        // layer). Null: the client has none.
+        std::function<std::shared_ptr<platform::Object>(SessionMgrProtocol*,
+                                                        std::shared_ptr<core::EGetData>)>
+            makeTradeData;
         // The current broker's id (32 has no reachability probe).
         std::function<uint64_t()> brokerID;
         // The screens after the launch screen: guide pages over it, the tab
@@ -191,6 +198,9 @@ public:
     LaunchScreen* launchScreen() const { return m_welcome.get(); }
     ui::RootHost* host() const { return m_host; }
     SessionMgrProtocol* bridge() const { return m_core ? m_core->sessionmgrPro() : nullptr; }
+    // The classic trade layer's data object (null until the configuration
+    // is loaded, or when the program makes none).
+    const std::shared_ptr<platform::Object>& tradeData() const { return m_tradeData; }
     // Whether the session manager started.
     bool sessionManagerStarted() const { return m_bSessionStarted; }
 
@@ -208,6 +218,7 @@ private:
     Options m_options;
     ui::RootHost* m_host = nullptr;
     std::unique_ptr<core::ZavCore> m_core;
+    std::shared_ptr<platform::Object> m_tradeData;
     std::unique_ptr<ControllerCustomSetting> m_ctrlSetting;
     std::unique_ptr<ZavServiceLocator> m_locator;
     FrameConfigInfo* m_fci = nullptr;

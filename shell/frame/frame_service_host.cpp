@@ -23,7 +23,9 @@ FrameServiceHost::FrameServiceHost(Options options)
       m_sheet(m_sync),
       m_handOver(*this) {}
 
-FrameServiceHost::~FrameServiceHost() = default;
+// The sync outlives the host while the session manager holds it for an
+// answer still on its way.
+FrameServiceHost::~FrameServiceHost() { m_sync->DetachHost(); }
 
 int64_t FrameServiceHost::getLoginType() {
     return m_options.locator ? m_options.locator->getLoginType() : 0;

@@ -24,30 +24,32 @@ std::string SyncTimeNow() {
 }
 
 void ZxgCloudSync::OnZxgSync() {
-    const int64_t mode = m_host.Settings().haveSyncZXG;
+    if (!m_host) return;
+    const int64_t mode = m_host->Settings().haveSyncZXG;
     if (mode == 1) {
-        if (m_host.getLoginType() == 2)
-            m_host.ShowSyncSheet();
+        if (m_host->getLoginType() == 2)
+            m_host->ShowSyncSheet();
         else
-            m_host.ShowAlert("提示", "请先登陆duz", "确定");
+            m_host->ShowAlert("提示", "请先登陆duz", "确定");
     } else if (mode == 2) {
-        const TradeCoreAccess* pCore = m_host.TradeCore();
+        const TradeCoreAccess* pCore = m_host->TradeCore();
         if (pCore != nullptr && pCore->GetActiveClientInfo(0))
-            m_host.ShowSyncSheet();
+            m_host->ShowSyncSheet();
         else
-            m_host.ShowAlert("提示", "请先登陆股票交易", "确定");
+            m_host->ShowAlert("提示", "请先登陆股票交易", "确定");
     }
 }
 
 std::optional<std::string> ZxgCloudSync::UserKey() {
-    const int64_t mode = m_host.Settings().haveSyncZXG;
-    std::shared_ptr<core::ZavUserInfo> user = m_host.UserInfo();
+    if (!m_host) return std::nullopt;
+    const int64_t mode = m_host->Settings().haveSyncZXG;
+    std::shared_ptr<core::ZavUserInfo> user = m_host->UserInfo();
     if (mode == 1) return user ? std::optional<std::string>(user->m_zavid) : std::nullopt;
     if (mode != 2) return std::nullopt;
     // The list files live in the one-account user's folder: a logged-in
     // user keeps theirs; without one the guest folder holds them.
     if (user && user->m_zavid.empty()) user->m_zavid = kGuestID;
-    const TradeCoreAccess* pCore = m_host.TradeCore();
+    const TradeCoreAccess* pCore = m_host->TradeCore();
     std::optional<TradeAccount> account =
         pCore != nullptr ? pCore->GetActiveClientInfo(0) : std::nullopt;
     if (!account) return std::nullopt;
@@ -57,13 +59,14 @@ std::optional<std::string> ZxgCloudSync::UserKey() {
 }
 
 void ZxgCloudSync::actionSheetClicked(int tag, int64_t index, const std::string& title) {
+    if (!m_host) return;
     platform::SystemLogf("Button at index: %d clicked\nIt's title is '%s'", int(index),
                          title.c_str());
     const std::optional<std::string> key = UserKey();
     if (tag != kSheetTag || index < 0 || index > 2) return;
-    SessionMgrProtocol* pMgr = m_host.SessionMgr();
+    SessionMgrProtocol* pMgr = m_host->SessionMgr();
     if (pMgr == nullptr) return;
-    std::shared_ptr<core::ZavUserInfo> user = m_host.UserInfo();
+    std::shared_ptr<core::ZavUserInfo> user = m_host->UserInfo();
     auto self = std::dynamic_pointer_cast<SelfStockNotifyProtocol>(shared_from_this());
     const std::string option = key.value_or("");
     if (index == 0 || index == 2) {
@@ -84,8 +87,9 @@ void ZxgCloudSync::actionSheetClicked(int tag, int64_t index, const std::string&
 
 bool ZxgCloudSync::OnSelfStockDone(const platform::Dictionary& answer,
                                    const platform::Value& param) {
+    if (!m_host) return true;
     if (answer["ERR_CODE"].IntegerValue() != 0) {
-        m_host.ShowStatusBarNotification(answer["ERR_INFO"].StringValue());
+        m_host->ShowStatusBarNotification(answer["ERR_INFO"].StringValue());
         return true;
     }
     const std::string data = answer["KEY_DATA"].StringValue();
@@ -93,27 +97,27 @@ bool ZxgCloudSync::OnSelfStockDone(const platform::Dictionary& answer,
     IXCommon ix;
     ix.ReadInitIXStr("Local:SelfStockDS", data);
     if (ix.GetReturnNo() != 0) {
-        m_host.ShowAlert("错误", ix.GetErrInfo(IXTextEncoding::kUtf8).value_or(""), "确定");
+        m_host->ShowAlert("错误", ix.GetErrInfo(IXTextEncoding::kUtf8).value_or(""), "确定");
         return true;
     }
-    ControllerCustomSetting& settings = m_host.Settings();
+    ControllerCustomSetting& settings = m_host->Settings();
     settings.zxgSyncTime = SyncTimeNow();
-    m_host.SetSyncTime(settings.zxgSyncTime);
+    m_host->SetSyncTime(settings.zxgSyncTime);
     settings.flush();
     const std::string action = param.IsString() ? param.String() : std::string();
     auto reload = [&] {
-        std::shared_ptr<core::ZavUserInfo> user = m_host.UserInfo();
-        std::shared_ptr<core::ZAVZXGProtocol> mgr = m_host.ZxgMgr();
+        std::shared_ptr<core::ZavUserInfo> user = m_host->UserInfo();
+        std::shared_ptr<core::ZAVZXGProtocol> mgr = m_host->ZxgMgr();
         if (user && mgr) user->FlushUserZxgPlist(*mgr);
     };
     if (action == "down") {
         reload();
-        m_host.ShowAlert("提示", "自选股下载成功", "确定");
+        m_host->ShowAlert("提示", "自选股下载成功", "确定");
     } else if (action == "up") {
-        m_host.ShowAlert("提示", "自选股上传成功", "确定");
+        m_host->ShowAlert("提示", "自选股上传成功", "确定");
     } else if (action == "merge") {
         reload();
-        m_host.ShowAlert("提示", "自选股合并成功", "确定");
+        m_host->ShowAlert("提示", "自选股合并成功", "确定");
     }
     return true;
 }

@@ -47,7 +47,11 @@ public:
                                                 "合并手机和云端的自选股"};
     static constexpr const char* kCancel = "取消";
 
-    explicit ZxgCloudSync(ZxgSyncHost& host) : m_host(host) {}
+    explicit ZxgCloudSync(ZxgSyncHost& host) : m_host(&host) {}
+
+    // The host is gone: a sync answer still on its way (the session manager
+    // holds this object) or a late choice is dropped.
+    void DetachHost() { m_host = nullptr; }
 
     // The list page's sync button ("ZXG_SYNC").
     void OnZxgSync();
@@ -60,7 +64,7 @@ public:
     std::optional<std::string> UserKey();
 
 private:
-    ZxgSyncHost& m_host;
+    ZxgSyncHost* m_host;
 };
 
 // "MM/dd HH:mm:ss" of the clock's local time.

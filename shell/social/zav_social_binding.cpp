@@ -20,10 +20,10 @@ SocialKind FirstSocialKind(bool weibo, bool qq, bool weChat) {
 }
 
 void ZavSocialBinding::bindEvent(bool weibo, bool qq, bool weChat) {
-    if (m_host.TopPageOfSelectedTab() == TopPage::kMessageLogin) {
-        m_host.PopSelectedTabToRoot();
-        m_host.PushBindOption(FirstSocialKind(weibo, qq, weChat));
-    } else if (m_host.getLoginType() == 2) {
+    if (m_host->TopPageOfSelectedTab() == TopPage::kMessageLogin) {
+        m_host->PopSelectedTabToRoot();
+        m_host->PushBindOption(FirstSocialKind(weibo, qq, weChat));
+    } else if (m_host->getLoginType() == 2) {
         bindWeiboOrQQ(weibo, qq, weChat);
     }
 }
@@ -55,30 +55,31 @@ bool ZavSocialBinding::bindWeiboOrQQ(bool weibo, bool qq, bool weChat) {
                                                      {"BD_ATYPE", std::to_string(type)},
                                                      {"BD_QSID", "NORMAL"},
                                                      {"BD_SID", GbkSafeText(nickname)}});
-    SessionMgrProtocol* pMgr = m_host.SessionMgr();
+    SessionMgrProtocol* pMgr = m_host->SessionMgr();
     if (!body || pMgr == nullptr) return false;
     return pMgr->CallKwLGBK(
-               kConnectService, *body, m_host.SessionType(),
+               kConnectService, *body, m_host->SessionType(),
                std::make_shared<SessionCallParam>(
                    shared_from_this(), platform::Operation2(&ZavSocialBinding::OnGetBindResult,
                                                             "OnGetBindResult"))) != 0;
 }
 
 void ZavSocialBinding::OnGetBindResult(const platform::Value& answer, const platform::Value&) {
+    if (!m_host) return;
     const platform::Value& data = answer["KEY_DATA"];
     if (!data.IsString() || data.String().empty()) return;
     std::optional<platform::Array> table = AnswerTable(answer);
     if (!table || table->size() <= 3) {
-        m_host.ShowAlert("提示", kFailed, "确定");
+        m_host->ShowAlert("提示", kFailed, "确定");
         return;
     }
     const platform::Value& first = (*table)[0];
     if (first.IsNull() || first.Count() == 0) {
-        m_host.ShowAlert("提示", kFailed, "确定");
+        m_host->ShowAlert("提示", kFailed, "确定");
         return;
     }
-    m_host.ShowAlert("提示", first[1].StringValue(), "确定");
-    if (m_host.TopPageOfSelectedTab() == TopPage::kMoreBind) m_host.TellTopPage("initBind");
+    m_host->ShowAlert("提示", first[1].StringValue(), "确定");
+    if (m_host->TopPageOfSelectedTab() == TopPage::kMoreBind) m_host->TellTopPage("initBind");
 }
 
 bool ZavSocialBinding::bindAfterLogin(const std::string& account) {
@@ -90,10 +91,10 @@ bool ZavSocialBinding::bindAfterLogin(const std::string& account) {
                                                      {"OPT", "1"},
                                                      {"BD_ATYPE", "1009"},
                                                      {"BD_QSID", "NORMAL"}});
-    SessionMgrProtocol* pMgr = m_host.SessionMgr();
+    SessionMgrProtocol* pMgr = m_host->SessionMgr();
     if (!body || pMgr == nullptr) return false;
     return pMgr->CallKwL(
-               kConnectService, *body, m_host.SessionType(),
+               kConnectService, *body, m_host->SessionType(),
                std::make_shared<SessionCallParam>(
                    shared_from_this(), platform::Operation2(&ZavSocialBinding::OnGetLoginBindResult,
                                                             "OnGetLoginBindResult"))) != 0;
@@ -106,18 +107,18 @@ void ZavSocialBinding::OnGetLoginBindResult(const platform::Value& answer, const
 }
 
 void ZavSocialBinding::afterLoginSuccess() {
-    switch (m_host.TopPageOfSelectedTab()) {
+    switch (m_host->TopPageOfSelectedTab()) {
         case TopPage::kMessageLogin:
         case TopPage::kMessageSignIn:
-            m_host.TellTopPage("afterLoginSuccess");
+            m_host->TellTopPage("afterLoginSuccess");
             break;
         case TopPage::kQuickRegister:
         case TopPage::kBaseSignIn:
-            m_host.ShowTopNavigationBar();
-            if (m_host.TopPageFromTrade())
-                m_host.TellTopPage("successMessage");
+            m_host->ShowTopNavigationBar();
+            if (m_host->TopPageFromTrade())
+                m_host->TellTopPage("successMessage");
             else
-                m_host.OpenAccountDrawer();
+                m_host->OpenAccountDrawer();
             break;
         default:
             break;

@@ -60,7 +60,11 @@ class ZavSocialBinding : public platform::Object {
 public:
     // The social login holds the ids and nicknames of the social accounts.
     ZavSocialBinding(SocialBindingHost& host, const ZavSocialLogin& social)
-        : m_host(host), m_social(social) {}
+        : m_host(&host), m_social(social) {}
+
+    // The host (and the login it shares) is gone: answers still on their
+    // way (the bridge holds this object) are dropped.
+    void DetachHost() { m_host = nullptr; }
 
     void bindEvent(bool weibo, bool qq, bool weChat);
     // Sends the binding request; false when nothing was sent.
@@ -71,7 +75,7 @@ public:
     void afterLoginSuccess();
 
 private:
-    SocialBindingHost& m_host;
+    SocialBindingHost* m_host;
     const ZavSocialLogin& m_social;
 };
 

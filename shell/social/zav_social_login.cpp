@@ -77,7 +77,7 @@ void ZavSocialLogin::didReceiveWeiboResponse(const WeiboResponse& response) {
                                 "&uid=" + UrlQueryEscape(wbCurrentUserID);
         std::weak_ptr<platform::Object> weak = weak_from_this();
         started = m_web.Get(url, [weak, this](std::optional<std::string> body) {
-            if (weak.lock()) OnWeiboUserInfo(body);
+            if (weak.lock() && m_host) OnWeiboUserInfo(body);
         });
     }
     if (!started) SendBindQuery(SocialService::kWeibo);
@@ -110,7 +110,7 @@ void ZavSocialLogin::getUserInfoResponse(const QQUserInfoResponse& response) {
         return;
     }
     const platform::Value msg = response.json["msg"];
-    m_host.ShowAlert(
+    m_host->ShowAlert(
         "操作失败",
         "errorMsg:" + response.errorMsg + "\n" + (msg.IsNull() ? "(null)" : msg.StringValue()),
         "我知道啦");
@@ -121,7 +121,7 @@ void ZavSocialLogin::getUserInfoResponse(const QQUserInfoResponse& response) {
 void ZavSocialLogin::onResp(const WeChatResponse& response) {
     if (response.errCode != 0) return;
     if (response.share) {
-        m_host.ShowAlert("提示", "分享成功", "OK");
+        m_host->ShowAlert("提示", "分享成功", "OK");
         return;
     }
     getAccessTokenWithCode(response.code);
@@ -140,7 +140,7 @@ void ZavSocialLogin::getAccessTokenWithCode(const std::string& code) {
         "&grant_type=authorization_code";
     std::weak_ptr<platform::Object> weak = weak_from_this();
     m_web.Get(url, [weak, this](std::optional<std::string> body) {
-        if (!weak.lock() || !body) return;
+        if (!weak.lock() || !m_host || !body) return;
         std::optional<platform::Value> json = platform::ReadJson(*body);
         if (!json) return;
         const platform::Value token = TextOf((*json)["access_token"]);
@@ -158,7 +158,7 @@ void ZavSocialLogin::getWxUserInfo() {
                             "&openid=" + UrlQueryEscape(wxopenid);
     std::weak_ptr<platform::Object> weak = weak_from_this();
     m_web.Get(url, [weak, this](std::optional<std::string> body) {
-        if (!weak.lock() || !body) return;
+        if (!weak.lock() || !m_host || !body) return;
         if (std::optional<platform::Value> json = platform::ReadJson(*body)) {
             const platform::Value name = TextOf((*json)["nickname"]);
             if (!name.IsNull()) wxNickname = name.String();
@@ -173,21 +173,21 @@ void ZavSocialLogin::AfterUserInfo(SocialService service) {
     if (bNeedLoginFromOpenPlatform) {
         SendBindQuery(service);
     } else {
-        m_host.bindEvent(service == SocialService::kWeibo, service == SocialService::kQQ,
-                         service == SocialService::kWeChat);
+        m_host->bindEvent(service == SocialService::kWeibo, service == SocialService::kQQ,
+                          service == SocialService::kWeChat);
     }
     bNeedLoginFromOpenPlatform = false;
 }
 
 int32_t ZavSocialLogin::RequestSessionType() {
-    const int32_t type = m_host.SessionType();
-    std::shared_ptr<core::ZavUserInfo> user = m_host.UserInfo();
+    const int32_t type = m_host->SessionType();
+    std::shared_ptr<core::ZavUserInfo> user = m_host->UserInfo();
     if (type == 6 && (!user || user->m_token.empty())) return 7;
     return type;
 }
 
 void ZavSocialLogin::SendBindQuery(SocialService service) {
-    SessionMgrProtocol* pMgr = m_host.SessionMgr();
+    SessionMgrProtocol* pMgr = m_host->SessionMgr();
     if (pMgr == nullptr) return;
     std::vector<std::pair<std::string, std::string>> members = {{"BTYPE", "300"}};
     platform::Operation2 answer;
@@ -219,13 +219,14 @@ void ZavSocialLogin::SendBindQuery(SocialService service) {
 }
 
 void ZavSocialLogin::HandleBindAnswer(SocialService service, const platform::Value& answer) {
+    if (!m_host) return;
     std::optional<platform::Array> table = AnswerTable(answer);
     if (!table || table->size() < 4) return;
     for (size_t i = 3; i < table->size(); ++i) {
         const platform::Value& row = (*table)[i];
         if (!row.IsArray() || row.Count() < 9) break;
         if (row[1].IntegerValue() != kOneAccountType) continue;
-        if (std::shared_ptr<core::ZavUserInfo> user = m_host.UserInfo())
+        if (std::shared_ptr<core::ZavUserInfo> user = m_host->UserInfo())
             user->m_uid = row[2].StringValue();
         std::string id;
         int32_t type = 0;
@@ -250,7 +251,7 @@ void ZavSocialLogin::HandleBindAnswer(SocialService service, const platform::Val
                                                          {"SysSource", ""},
                                                          {"TimeOut", ""},
                                                          {"Reserve", ""}});
-        SessionMgrProtocol* pMgr = m_host.SessionMgr();
+        SessionMgrProtocol* pMgr = m_host->SessionMgr();
         if (body && pMgr != nullptr) {
             pMgr->CallKwL(
                 kSsoService, *body, RequestSessionType(),
@@ -260,8 +261,8 @@ void ZavSocialLogin::HandleBindAnswer(SocialService service, const platform::Val
         }
         return;
     }
-    m_host.bindEvent(service == SocialService::kWeibo, service == SocialService::kQQ,
-                     service == SocialService::kWeChat);
+    m_host->bindEvent(service == SocialService::kWeibo, service == SocialService::kQQ,
+                      service == SocialService::kWeChat);
 }
 
 void ZavSocialLogin::OnGetQQBindResult(const platform::Value& answer, const platform::Value&) {
@@ -285,7 +286,7 @@ bool ZavSocialLogin::sendLinkContent(const std::optional<std::string>& title,
     if (image) {
         share.thumbnail = *image;
     } else {
-        share.thumbnail = m_host.AppIcon();
+        share.thumbnail = m_host->AppIcon();
         share.appIconThumbnail = true;
     }
     return m_platform.SendWeChat(share);

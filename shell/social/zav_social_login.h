@@ -79,7 +79,11 @@ class ZavSocialLogin : public platform::Object {
 public:
     ZavSocialLogin(SocialLoginHost& host, SocialPlatform& platform, SocialWebClient& web,
                    SocialConfig config)
-        : m_host(host), m_platform(platform), m_web(web), m_config(std::move(config)) {}
+        : m_host(&host), m_platform(platform), m_web(web), m_config(std::move(config)) {}
+
+    // The host and the web client are gone: answers still on their way (the
+    // bridge and the web requests hold this object) are dropped.
+    void DetachHost() { m_host = nullptr; }
 
     const SocialConfig& Config() const { return m_config; }
 
@@ -107,7 +111,7 @@ public:
     void OnGetWXBindResult(const platform::Value& answer, const platform::Value& param);
     // Answer operation of the single sign-on request: to the host.
     void OnGetTokenResult(const platform::Value& answer, const platform::Value& param) {
-        m_host.OnGetTokenResult(answer, param);
+        if (m_host) m_host->OnGetTokenResult(answer, param);
     }
 
     // Sharing to WeChat.
@@ -139,7 +143,7 @@ private:
     void AfterUserInfo(SocialService service);
     void OnWeiboUserInfo(const std::optional<std::string>& body);
 
-    SocialLoginHost& m_host;
+    SocialLoginHost* m_host;
     SocialPlatform& m_platform;
     SocialWebClient& m_web;
     SocialConfig m_config;

@@ -41,7 +41,7 @@ TEST(TradeProgram, ControlServiceDrivesTheTradeService) {
 
     EXPECT_EQ(Control(inet, "trade=104&error=-66&text=busy"), "ok");
     TradeClient client(server.http_port());
-    EXPECT_EQ(client.Call(104, "F132=0"), "E|-66|busy|");
+    EXPECT_EQ(client.Call(104, "F132=0"), "E|-66|busy");
     EXPECT_TRUE(ReadReply(client.Call(1114, "")).ok);
     EXPECT_EQ(Control(inet, "trade=104"), "ok");  // cleared
     EXPECT_TRUE(ReadReply(client.Call(104, "F132=0")).ok);

@@ -102,11 +102,11 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
     // Wrong passwords and unknown logins are refused on every function.
     for (uint32_t function : {100u, 104u, 1114u, 202u}) {
         client_->Send(function, "F120=loopback&F134=wrong&");
-        EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|")) << function;
+        EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误")) << function;
     }
     client_->Send(104, "F120=nobody&F134=loopback&");
-    EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误|"));
-    EXPECT_EQ(Call(624, "F110=0&"), "E|-170|非信用账户,不能办理融资融券业务|");
+    EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误"));
+    EXPECT_EQ(Call(624, "F110=0&"), "E|-170|非信用账户,不能办理融资融券业务");
 }
 
 TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
@@ -152,8 +152,8 @@ TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
     EXPECT_EQ(ReadReply(Call(200, "F140=" + shanghai_ + "&F146=00000002&F145=" + down + "&F113=0&"))
                   .Cell(0, 149),
               "撤单成功");
-    EXPECT_EQ(Call(200, "F146=00000002&"), "E|-158|该委托已成交或已撤单,不能撤单|");
-    EXPECT_EQ(Call(200, "F146=00000009&"), "E|-157|委托不存在|");
+    EXPECT_EQ(Call(200, "F146=00000002&"), "E|-158|该委托已成交或已撤单,不能撤单");
+    EXPECT_EQ(Call(200, "F146=00000009&"), "E|-157|委托不存在");
     // Of a list, each number says how it went; refused only when none went.
     const ReplyTable listed = ReadReply(Call(200, "F146=00000002,00000009&"));
     EXPECT_FALSE(listed.ok);
@@ -183,8 +183,8 @@ TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
     EXPECT_EQ(ReadReply(Call(110, "F140=" + shanghai_ + "&F130=1&F949=" + up + "&")).Cell(0, 201),
               "1000");
     EXPECT_EQ(Call(202, "F130=1&F140=" + shanghai_ + "&F144=1100&F145=" + up + "&"),
-              "E|-151|可用股份不足|");
-    EXPECT_EQ(Call(202, "F130=0&F140=777777&F144=100&F145=1.00&"), "E|-152|证券代码不存在|");
+              "E|-151|可用股份不足");
+    EXPECT_EQ(Call(202, "F130=0&F140=777777&F144=100&F145=1.00&"), "E|-152|证券代码不存在");
     const ReplyTable quote = ReadReply(Call(102, "F140=" + shanghai_ + "&F1217=1&F100=1&"));
     EXPECT_EQ(quote.Cell(0, 949), loopback::SimMoney(q->last));
     EXPECT_EQ(quote.Cell(0, 930), loopback::SimMoney(q->ask[0]));
@@ -294,7 +294,7 @@ TEST_F(TradeServiceTest, ControlsDelayDropBreakAndForceErrors) {
     refuse.error_code = -66;
     refuse.error_text = "系统繁忙";
     sim_->SetControl(104, refuse);
-    EXPECT_EQ(Call(104, "F132=0"), "E|-66|系统繁忙|");
+    EXPECT_EQ(Call(104, "F132=0"), "E|-66|系统繁忙");
     EXPECT_TRUE(ReadReply(Call(1114, "")).ok);  // other functions as before
 
     // A dropped call is never answered: the next answer on the connection is
@@ -326,21 +326,21 @@ TEST_F(TradeServiceTest, ControlsDelayDropBreakAndForceErrors) {
 
 TEST_F(TradeServiceTest, PasswordChangesAndBankTransfers) {
     // Trade password: the common fields carry the stored one, then the old.
-    EXPECT_EQ(Call(106, "F120=loopback&F110=0&F134=bad&F136=new-pass&"), "E|-51|账号或密码错误|");
+    EXPECT_EQ(Call(106, "F120=loopback&F110=0&F134=bad&F136=new-pass&"), "E|-51|账号或密码错误");
     EXPECT_TRUE(ReadReply(Call(106, "F120=loopback&F110=0&F134=loopback&F136=new-pass&")).ok);
-    EXPECT_EQ(Call(104, "F132=0"), "E|-51|账号或密码错误|");
+    EXPECT_EQ(Call(104, "F132=0"), "E|-51|账号或密码错误");
     EXPECT_TRUE(ReadReply(Call(104, "F132=0", "new-pass")).ok);
 
     // Fund password: none at first, then the one set.
     EXPECT_TRUE(ReadReply(Call(108, "F135=&F137=135790&", "new-pass")).ok);
     EXPECT_EQ(Call(900, "F135=000000&F1108=1&F1107=100.00&F132=0&F113=0&", "new-pass"),
-              "E|-51|账号或密码错误|");
+              "E|-51|账号或密码错误");
     const ReplyTable in =
         ReadReply(Call(900, "F135=135790&F1108=1&F1107=100.00&F132=0&", "new-pass"));
     ASSERT_TRUE(in.ok);
     EXPECT_EQ(ReadReply(Call(904, "F135=135790&", "new-pass")).Cell(0, 300), "499900.00");
     EXPECT_EQ(Call(900, "F135=135790&F1108=2&F1107=99999999.00&", "new-pass"),
-              "E|-160|转账金额错误或余额不足|");
+              "E|-160|转账金额错误或余额不足");
     EXPECT_EQ(ReadReply(Call(922, "", "new-pass")).rows.size(), 1u);
     sim_->SetRiskRating("3");
     EXPECT_EQ(ReadReply(Call(140, "F110=0&F113=0&", "new-pass")).Cell(0, 1223), "3");

@@ -94,8 +94,9 @@ const RowCase kRows[] = {
     {16, kConnecting, "ConnectDone, failed before any login",
      [](SessionRig& h) { return h.PostOpenResult(7, "refused"); },
      7, SS_DORMANT, {}, {SE_CLOSED}},
+    // Before the link stands the job waits for it (see below).
     {17, kConnecting, "SendJob", [](SessionRig& h) { return h.Send("CTAJob_InetKwL", 2); },
-     0, SS_CONNECTING, {kKwl}, {}},
+     0, SS_CONNECTING, {}, {}},
     {18, kConnecting, "Quit without a link", [](SessionRig& h) { return h.m_pSession->Quit(FALSE); },
      0, SS_QUITTING, {}, {}},
     {19, kLoggedIn, "None", [](SessionRig& h) { return Post(h, SE_NONE); }, 7, SS_LOGGEDIN, {}, {}},
@@ -191,5 +192,40 @@ std::string RowName(const ::testing::TestParamInfo<RowCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, ConnectionTableRow, ::testing::ValuesIn(kRows), RowName);
+
+// A job sent while the link is being opened (the first connect, or a new
+// one after a refused login closed the link) goes out once the link stands,
+// and is answered as refused when it cannot be opened: executed at once, it
+// would fail unsent and its answer would find the session still connecting,
+// where nothing takes it.
+TEST(ConnectionTableWait, JobsSentWhileConnectingWaitForTheLink) {
+    const struct {
+        const char* name;
+        DWORD dwOpenResult;
+        std::vector<std::string> executed;
+        std::vector<DWORD> delivered;
+        DWORD dwState;
+    } cases[] = {
+        {"opened", 0, {kKwl, kKwl}, {SE_CONNECTED}, SS_CONNECTED},
+        {"refused", 7, {}, {SE_CLOSED, SE_JOBDONE, SE_JOBDONE}, SS_DORMANT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionTable h;
+        h.Begin();
+        if (::testing::Test::HasFatalFailure()) return;
+        h.Enter(kConnecting);
+        const size_t nMark = h.m_engine.Executed().size();
+        h.Popped();
+        EXPECT_EQ(0u, h.Send("CTAJob_InetKwL", 2));
+        EXPECT_EQ(0u, h.Send("CTAJob_InetKwL", 2));
+        EXPECT_TRUE(h.m_engine.ExecutedClasses(nMark).empty());
+        h.PostOpenResult(c.dwOpenResult, "refused");
+        EXPECT_EQ(c.executed, h.m_engine.ExecutedClasses(nMark));
+        EXPECT_EQ(c.delivered, h.Popped());
+        EXPECT_EQ(c.dwState, h.m_pSession->GetState());
+        h.End();
+    }
+}
 
 }  // namespace

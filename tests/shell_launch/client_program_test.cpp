@@ -95,6 +95,8 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                       temp.Path());
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
+        // The classic trade layer's data object is made at start-up.
+        EXPECT_NE(run.out.find("trade data object ready"), std::string::npos) << run.out;
         const std::string picture = shots + "/01-launch.png";
         EXPECT_NE(run.out.find(picture), std::string::npos) << run.out;
 

@@ -72,5 +72,41 @@ TEST_F(ShellServicesTest, SocialServicesRegisterTakeTheirUrlsAndBindAfterLogin) 
     EXPECT_TRUE(web.asked.empty());
 }
 
+// The session manager keeps the login and the binding for their answers;
+// answers that arrive once the services and the delegate are gone are
+// dropped instead of reaching the hooks that were freed with them.
+TEST_F(ShellServicesTest, SocialAnswersAfterTheServicesAreGoneAreDropped) {
+    shell::RecordingSocialPlatform kits;
+    NoConnection web;
+    m_beforeLaunch = [&](shell::ShellServices& services) {
+        services.AttachSocial(kits, web, shell::SocialConfig());
+    };
+    Launch(6);
+    shell::SocialHooks* social = m_services->social();
+    ASSERT_NE(social, nullptr);
+    // A QQ login that asks whether the account is bound, and a binding.
+    social->login().qqCurrentUserID = "qq-7";
+    social->login().bNeedLoginFromOpenPlatform = true;
+    social->login().getUserInfoResponse(shell::QQUserInfoResponse{});
+    ASSERT_TRUE(social->binding().bindWeiboOrQQ(false, true, false));
+    std::vector<FakeSessionMgr::Call> calls = CallsOf("CallKwL", "PUL.cget_zh_connect");
+    const auto binds = CallsOf("CallKwLGBK", "PUL.connect_account");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(binds.size(), 1u);
+    calls.push_back(binds[0]);
+
+    m_services.reset();
+    m_delegate.reset();
+    m_driver.RunTurn();
+    const Dictionary answer{{"ERR_CODE", Value(0)},
+                            {"ERR_INFO", Value("")},
+                            {"KEY_DATA", Value(R"([["0","ok"],[],[],[]])")}};
+    // Each answer reaches the object the manager kept, which drops it.
+    for (const auto& call : calls) {
+        EXPECT_TRUE(m_fake->Answer(call.jobNumber, answer)) << call.name;
+    }
+    m_driver.RunTurn();
+}
+
 }  // namespace
 }  // namespace shelltest

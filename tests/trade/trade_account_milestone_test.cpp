@@ -192,9 +192,9 @@ TEST_F(TradeAccountMilestone, LogInReadTheAccountOrderFillAndCancel) {
     EXPECT_EQ(trade::GetKmsl3(&after, pSecurity->code) != "0", true);
 }
 
-// A refused call is the last answer its session gives here (the 5X session
-// answers nothing after a server's refusal), so each refusal has a session
-// of its own.
+// The refusals a user meets, one after the other on one session: each comes
+// back as the error triple with the server's message alone, and the session
+// goes on answering after every one of them.
 struct Refusal {
     const char* name;
     int side;  // -1: a login with a wrong password
@@ -205,55 +205,51 @@ struct Refusal {
     const char* message;
 };
 
-class TradeRefusalMilestone : public TradeAccountMilestone,
-                              public ::testing::WithParamInterface<Refusal> {};
-
-TEST_P(TradeRefusalMilestone, ComesBackAsTheErrorTriple) {
-    const Refusal& c = GetParam();
-    LogIn(c.side < 0 ? "wrong" : "loopback");
-    const trade::ParseRecv* pTable = &Call(100);
-    if (c.side >= 0) {
-        ASSERT_TRUE(pTable->bsucflag) << pTable->psErrorData;
-        const trade::ParseRecv& holders = Call(1122);
-        std::string shanghai;
-        for (int row = 0; row < holders.nrownum; ++row) {
-            if (holders.getFieldData(row, 125) == "1") shanghai = holders.getFieldData(row, 123);
+TEST_F(TradeAccountMilestone, OneSessionAnswersAfterEachRefusal) {
+    const Refusal kRefusals[] = {
+        {"wrong password", -1, 0, "", 1, "-51", "账号或密码错误"},
+        {"funds", 0, 10000000, "", 1, "-150", "可用资金不足"},
+        {"shares", 1, 100000, "", 1, "-151", "可用股份不足"},
+        {"unknown code", 0, 100, "609999", 1, "-152", "证券代码不存在"},
+        {"price outside the limits", 0, 100, "", 2, "-153", "委托价格超出涨跌停价格范围"},
+        {"wrong password again", -1, 0, "", 1, "-51", "账号或密码错误"},
+    };
+    std::string shanghai, held;
+    double upper = 0;
+    for (const Refusal& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        LogIn(c.side < 0 ? "wrong" : "loopback");
+        const trade::ParseRecv* pTable = &Call(100);
+        if (c.side >= 0) {
+            ASSERT_TRUE(pTable->bsucflag) << pTable->psErrorData;
+            if (held.empty()) {
+                const trade::ParseRecv& holders = Call(1122);
+                for (int row = 0; row < holders.nrownum; ++row) {
+                    if (holders.getFieldData(row, 125) == "1")
+                        shanghai = holders.getFieldData(row, 123);
+                }
+                const trade::ParseRecv& positions = Call(1114);
+                for (int row = 0; row < positions.nrownum; ++row) {
+                    if (positions.getFieldData(row, 123) == shanghai)
+                        held = positions.getFieldData(row, 140);
+                }
+                ASSERT_FALSE(held.empty());
+                const loopback::Security* pSecurity = m_model.Find(1, held);
+                ASSERT_NE(pSecurity, nullptr);
+                upper = std::floor(m_model.QuoteNow(*pSecurity).close * 1.1 * 100 + 1e-6) / 100;
+            }
+            m_data->inputSave.accoutType = 1;
+            const std::string code = *c.code != '\0' ? c.code : held;
+            pTable = &Call(202, Order(shanghai, c.side, code, c.quantity, upper * c.priceFactor));
         }
-        const trade::ParseRecv& positions = Call(1114);
-        std::string held;
-        for (int row = 0; row < positions.nrownum; ++row) {
-            if (positions.getFieldData(row, 123) == shanghai)
-                held = positions.getFieldData(row, 140);
-        }
-        ASSERT_FALSE(held.empty());
-        const loopback::Security* pSecurity = m_model.Find(1, held);
-        ASSERT_NE(pSecurity, nullptr);
-        const double upper =
-            std::floor(m_model.QuoteNow(*pSecurity).close * 1.1 * 100 + 1e-6) / 100;
-        m_data->inputSave.accoutType = 1;
-        const std::string code = *c.code != '\0' ? c.code : held;
-        pTable = &Call(202, Order(shanghai, c.side, code, c.quantity, upper * c.priceFactor));
+        EXPECT_FALSE(pTable->bsucflag);
+        EXPECT_EQ(pTable->psErrorNum, c.errorCode);
+        EXPECT_EQ(pTable->psErrorData, c.message);
     }
-    EXPECT_FALSE(pTable->bsucflag);
-    EXPECT_EQ(pTable->psErrorNum, c.errorCode);
-    // The 5X session hands the server's message on with its closing "|".
-    EXPECT_EQ(pTable->psErrorData.rfind(c.message, 0), 0u) << pTable->psErrorData;
+    // And a request that succeeds after the last refusal.
+    LogIn("loopback");
+    const trade::ParseRecv& funds = Call(104);
+    EXPECT_TRUE(funds.bsucflag) << funds.psErrorNum << " " << funds.psErrorData;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, TradeRefusalMilestone,
-    ::testing::Values(Refusal{"wrong password", -1, 0, "", 1, "-51", "账号或密码错误"},
-                      Refusal{"funds", 0, 10000000, "", 1, "-150", "可用资金不足"},
-                      Refusal{"shares", 1, 100000, "", 1, "-151", "可用股份不足"},
-                      Refusal{"unknown code", 0, 100, "609999", 1, "-152", "证券代码不存在"},
-                      Refusal{"price outside the limits", 0, 100, "", 2, "-153",
-                              "委托价格超出涨跌停价格范围"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == ' ') ch = '_';
-        }
-        return name;
-    });
 
 }  // namespace

@@ -389,7 +389,9 @@ std::string TradeTable::Text() const {
 }
 
 std::string TradeRefusalText(int code, const std::string& message) {
-    return "E|" + std::to_string(code) + "|" + message + "|";
+    // The message runs to the end of the text: the client takes everything
+    // after the second bar as the message.
+    return "E|" + std::to_string(code) + "|" + message;
 }
 
 TradeResult TradeTableResult(const TradeTable& table) {

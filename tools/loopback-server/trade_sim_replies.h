@@ -25,7 +25,7 @@ struct TradeTable {
     std::string Text() const;
 };
 
-// "E|<code>|<message>|".
+// "E|<code>|<message>".
 std::string TradeRefusalText(int code, const std::string& message);
 TradeResult TradeTableResult(const TradeTable& table);
 TradeResult TradeRefusal(const SimRefusal& refusal);

@@ -42,6 +42,7 @@
 #include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
+#include "trade_data_object.h"
 #include "zav_app_delegate.h"
 #include "zav_util.h"
 
@@ -334,6 +335,15 @@ int main(int argc, char** argv) {
         std::shared_ptr<shell::ZavAppDelegate> delegate;
         shell::ZavAppDelegate::Options o;
         o.makeBridge = [&stack] { return stack->bridge(); };
+        // The classic trade layer's data object: every classic trade request
+        // and answer of the client goes through it.
+        o.makeTradeData =
+            [](SessionMgrProtocol* bridge,
+               std::shared_ptr<core::EGetData> shared) -> std::shared_ptr<platform::Object> {
+            auto data = std::make_shared<trade::EGetData>(bridge, std::move(shared));
+            data->InitClientInfo();
+            return data;
+        };
         o.launch = shell::LaunchScreen::BundleOptions();
         o.launch.firstArchive = pack + "/home.zip";
         o.launch.secondArchive = pack + "/home2.zip";
@@ -355,6 +365,10 @@ int main(int argc, char** argv) {
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
             if (step == "ConnectSession") Shot("01-launch", kScale);
+            if (step == "InitEGetData" && delegate && delegate->tradeData()) {
+                std::printf("client: trade data object ready\n");
+                std::fflush(stdout);
+            }
             if (step == "InitFailed")
                 road.failure = "the session manager or the quote session could not start";
             EndWindowWhenDone();

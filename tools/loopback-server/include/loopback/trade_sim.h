@@ -10,7 +10,7 @@
 //   success  "0|<rows>|\r\n" then a header line of groups
 //            "F<field>|<title>|<0 shown, 1 hidden>|" and one line per row of
 //            cells each ended by "|", every line ended by "\r\n";
-//   refusal  "E|<code>|<message>|".
+//   refusal  "E|<code>|<message>".
 // Functions: 100 login, 1122 shareholder accounts, 104 funds, 1124 (and 500,
 // and 1452 for Hong Kong) security and order preparation (available funds,
 // maximum quantity), 102 quote, 110 maximum quantity, 1114 positions (1158
