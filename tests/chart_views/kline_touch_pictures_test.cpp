@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config_pack.h"
+#include "pack_pictures_fixture.h"
 #include "files/folders.h"
 #include "kline_fixture.h"
 #include "temp_folder.h"
@@ -22,21 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KLineTouchPictures : public ::testing::Test {
+class KLineTouchPictures : public PackPicturesTest {
 protected:
-    void SetUp() override {
-        platform::Folders::SetRoot(m_root.Path());
-        std::string error;
-        ASSERT_EQ(
-            shell::InstallFirstPack(platform::Folders::Caches(),
-                                    std::string(CLIENT_PACK_DIR) + "/home.zip", "1.0", &error),
-            shell::PackResult::kInstalled)
-            << error;
-        fs::create_directories("kline_pictures");
-    }
-    void TearDown() override { platform::Folders::SetRoot(""); }
-
-    TempFolder m_root;
+    KLineTouchPictures() : PackPicturesTest("kline_pictures") {}
 };
 
 TEST_F(KLineTouchPictures, CrossHairZoomedOutAndPeriodChooser) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config_pack.h"
+#include "pack_pictures_fixture.h"
 #include "efxt_segment.h"
 #include "ezav_cross_view.h"
 #include "files/folders.h"
@@ -42,19 +43,9 @@ public:
     int32_t GetPeriod() override { return 4; }
 };
 
-class WidgetPictures : public ::testing::Test {
+class WidgetPictures : public PackPicturesTest {
 protected:
-    void SetUp() override {
-        platform::Folders::SetRoot(m_root.Path());
-        std::string error;
-        ASSERT_EQ(
-            shell::InstallFirstPack(platform::Folders::Caches(),
-                                    std::string(CLIENT_PACK_DIR) + "/home.zip", "1.0", &error),
-            shell::PackResult::kInstalled)
-            << error;
-        fs::create_directories("widgets_pictures");
-    }
-    void TearDown() override { platform::Folders::SetRoot(""); }
+    WidgetPictures() : PackPicturesTest("widgets_pictures") {}
 
     // The scene on a backdrop of the scheme's chart background.
     std::shared_ptr<ui::View> Scene(const char* skin, Rows& rows, Cross& cross) {
@@ -120,8 +111,6 @@ protected:
         root->addSubview(dates);
         return root;
     }
-
-    TempFolder m_root;
 };
 
 TEST_F(WidgetPictures, BothSkinsAtBothScales) {

@@ -11,33 +11,13 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "market_client_rig.h"
+#include "milestone_locator.h"
 #include "stock_page_view.h"
 
 namespace {
 
-int64_t LocalWall(int hour, int minute, int second) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 10;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return int64_t(mktime(&t)) * 1000;
-}
-
-// The shell's locator whose session bridge is the real one.
-class BridgeLocator : public shell::ZavServiceLocator {
-public:
-    BridgeLocator(core::ZavCore& core, shell::ControllerCustomSetting& settings,
-                  SessionMgrProtocol& bridge)
-        : shell::ZavServiceLocator(core, settings), m_bridge(bridge) {}
-    SessionMgrProtocol* GetSessionMgr() override { return &m_bridge; }
-
-private:
-    SessionMgrProtocol& m_bridge;
-};
+using milestone::BridgeLocator;
+using milestone::LocalWall;
 
 std::string Fixed(float value, int decimals) {
     char text[32];
