@@ -57,9 +57,10 @@ def read_subsystems():
 def files_of(name, excluded):
     root = os.path.join(ROOT, name)
     for d, subdirs, files in os.walk(root):
-        rel = os.path.relpath(d, root)
-        top = rel.split(os.sep)[0]
-        if top in excluded:
+        rel = os.path.relpath(d, root).replace(os.sep, "/")
+        # A folder named in EXCLUDE (as CMake's add_subsystem reads it: a
+        # path below the library's folder) is another library's.
+        if any(rel == e or rel.startswith(e + "/") for e in excluded):
             subdirs[:] = []
             continue
         for f in files:
