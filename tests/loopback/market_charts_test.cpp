@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "market_time.h"
 #include "clock.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
@@ -18,21 +19,7 @@ namespace chart_answers {
 
 // Wall milliseconds of a local time in March 2026 (the 10th a Tuesday).
 int64_t MarchWall(int day, int hour, int minute, int second = 0) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&t)) * 1000;
-}
-
-float FloatAt(const Bytes& b, size_t at) {
-    float v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
+    return markettime::LocalWall(hour, minute, second, day);
 }
 
 class MarketChartsTest : public LoopbackServiceTest {
@@ -88,9 +75,9 @@ TEST_F(MarketChartsTest, PastDayIsAnsweredWhole) {
     ASSERT_EQ(a->size(), 35u + 18 * 240 + 120);
     const auto closing = market_->model().QuoteAt(s, MarchWall(9, 17, 0));
     EXPECT_EQ(Get32(&(*a)[24]), 20260309u);
-    EXPECT_EQ(FloatAt(*a, 29), closing.close);
+    EXPECT_EQ(markettime::F32(*a, 29), closing.close);
     const size_t tail = 35 + 18 * 240;
-    EXPECT_EQ(FloatAt(*a, tail - 18 + 2), closing.now);
+    EXPECT_EQ(markettime::F32(*a, tail - 18 + 2), closing.now);
     EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[tail - 18])), 15 * 60);
     EXPECT_EQ(Get32(&(*a)[tail + 56]), 20260309u);
     // A date from today on is today up to now.
@@ -123,7 +110,7 @@ TEST_F(MarketChartsTest, HongKongRunsByItsOwnSessions) {
         if (n == 0) continue;
         EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[35 + 18 * (n - 1)])), k.lastMinute);
         const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
-        EXPECT_EQ(FloatAt(*a, 35 + 18 * (n - 1) + 2), q.now);
+        EXPECT_EQ(markettime::F32(*a, 35 + 18 * (n - 1) + 2), q.now);
     }
 }
 
@@ -143,16 +130,16 @@ TEST_F(MarketChartsTest, FiveDaysNewestFirstWithEachDaysClose) {
         const auto q = market_->model().QuoteAt(
             s, MarchWall(10 - back, back == 0 ? 10 : 17, back == 0 ? 15 : 0, back == 0 ? 30 : 0));
         EXPECT_EQ(Get32(&(*a)[24 + 4 * back]), q.date) << back;
-        EXPECT_EQ(FloatAt(*a, 44 + 4 * back), q.close) << back;
+        EXPECT_EQ(markettime::F32(*a, 44 + 4 * back), q.close) << back;
     }
     // Today's 46 minutes first, then yesterday's whole day from 9:31.
     EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[71])), 571);
     EXPECT_EQ(static_cast<int16_t>(Get16(&(*a)[71 + 14 * 46])), 571);
     const auto yesterday = market_->model().QuoteAt(s, MarchWall(9, 17, 0));
-    EXPECT_EQ(FloatAt(*a, 71 + 14 * (46 + 239) + 2), yesterday.now);
+    EXPECT_EQ(markettime::F32(*a, 71 + 14 * (46 + 239) + 2), yesterday.now);
     // The quote block is the day in progress's.
     const auto now = market_->model().QuoteAt(s, clock_.WallMillis());
-    EXPECT_EQ(FloatAt(*a, 71 + 14 * n + 80), now.now);
+    EXPECT_EQ(markettime::F32(*a, 71 + 14 * n + 80), now.now);
 }
 
 TEST_F(MarketChartsTest, ShortRequestsAndUnknownSecuritiesGetNoChart) {

@@ -14,6 +14,7 @@
 #include "clock.h"
 #include "loopback/market_model.h"
 #include "loopback/market_service.h"
+#include "market_time.h"
 #include "service_fixture.h"
 #include "wait_until.h"
 
@@ -21,24 +22,8 @@ using namespace rawclient;
 
 namespace {
 
-// Wall milliseconds of a local time on 2026-03-10 (a Tuesday).
-int64_t LocalWall(int hour, int minute, int second = 0, int day = 10) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    return static_cast<int64_t>(mktime(&t)) * 1000;
-}
-
-float F32(const Bytes& b, size_t at) {
-    float v = 0;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
+using markettime::F32;
+using markettime::LocalWall;
 std::string TextAt(const Bytes& b, size_t at, size_t field) {
     const char* p = reinterpret_cast<const char*>(b.data() + at);
     return std::string(p, strnlen(p, field));
