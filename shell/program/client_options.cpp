@@ -1,5 +1,6 @@
 #include "client_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace shell {
@@ -67,7 +68,7 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
             continue;
         }
         if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
-            arg != "--trust") {
+            arg != "--trust" && arg != "--shots-wait" && arg != "--shots-only") {
             *error = "unknown option " + arg;
             return false;
         }
@@ -87,6 +88,25 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
                 return false;
             }
             options->screenWidth = std::atoi(value.c_str());
+        } else if (arg == "--shots-only") {
+            size_t start = 0;
+            while (start <= value.size()) {
+                const size_t comma = std::min(value.find(',', start), value.size());
+                if (comma > start) options->shotsOnly.push_back(value.substr(start, comma - start));
+                start = comma + 1;
+            }
+            if (options->shotsOnly.empty()) {
+                *error = "--shots-only: no picture names: " + value;
+                return false;
+            }
+        } else if (arg == "--shots-wait") {
+            char* end = nullptr;
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || seconds < 1 || seconds > 600) {
+                *error = "--shots-wait: not a number of seconds from 1 to 600: " + value;
+                return false;
+            }
+            options->shotsWaitSeconds = int(seconds);
         } else if (value.empty()) {
             *error = arg + ": an empty folder name";
             return false;
@@ -99,6 +119,13 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
         }
     }
     return true;
+}
+
+bool WantsShot(const ClientOptions& options, const std::string& name) {
+    if (options.shotsOnly.empty()) return true;
+    for (const std::string& prefix : options.shotsOnly)
+        if (name.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
 }
 
 std::string ClientUsage(const char* program) {
@@ -114,6 +141,10 @@ std::string ClientUsage(const char* program) {
         "                      server's, e.g. the loopback server's loopback.pfx)\n"
         "  --headless          run without a window\n"
         "  --shots DIR         write a PNG of each screen reached on the start-up road to DIR\n"
+        "  --shots-wait SECS   how long --shots waits for the server's connect answer\n"
+        "                      (default 20)\n"
+        "  --shots-only NAMES  take only the pictures whose names begin with one of the\n"
+        "                      comma-separated NAMES (e.g. 01-launch,02-frame)\n"
         "  --help              this text\n"
         "exit codes: 0 ended normally, 1 could not start (the message says why),\n"
         "            2 bad command line\n";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -30,8 +31,17 @@ struct ClientOptions {
     bool headless = false;
     // Where headless runs write their pictures; empty for none.
     std::string shotsFolder;
+    // How long a pictures run waits for the quote session's connect answer.
+    int shotsWaitSeconds = 20;
+    // The pictures a pictures run takes: names beginning with one of these
+    // (e.g. "01-launch"); empty for all. Routed screens not pictured are not
+    // opened.
+    std::vector<std::string> shotsOnly;
     bool help = false;
 };
+
+// Whether a pictures run with these options takes the picture `name`.
+bool WantsShot(const ClientOptions& options, const std::string& name);
 
 // Reads argv into *options. False with *error naming the bad argument.
 bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* options,

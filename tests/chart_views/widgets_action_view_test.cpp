@@ -59,7 +59,7 @@ public:
     }
 };
 
-double Day(int64_t y, int64_t m, int64_t d) {
+double ActionDay(int64_t y, int64_t m, int64_t d) {
     platform::DateComponents c;
     c.year = y, c.month = m, c.day = d;
     return *platform::Calendar::Current().DateFromComponents(c);
@@ -83,7 +83,7 @@ TEST(PickerPopup, Construction) {
     EXPECT_EQ(panel->tagOfUse(), 0);
     EXPECT_EQ(panel->m_fiosverion, 7.0f);
     // Dates from 2000-01-01 to now.
-    EXPECT_EQ(panel->datepick()->minimumDate(), Day(2000, 1, 1));
+    EXPECT_EQ(panel->datepick()->minimumDate(), ActionDay(2000, 1, 1));
     EXPECT_EQ(panel->datepick()->maximumDate(), platform::DateNow());
     // Without an image source the buttons have no backgrounds.
     EXPECT_EQ(panel->confirmButton()->backgroundImageForState(ui::kControlStateNormal), nullptr);
@@ -184,31 +184,31 @@ TEST(PickerPopup, DateUsesAndTheirRanges) {
     EXPECT_FALSE(panel->datepick()->isHidden());
     EXPECT_TRUE(panel->pickview()->isHidden());
     EXPECT_EQ(panel->datepick()->tag(), 7);
-    EXPECT_EQ(panel->datepick()->minimumDate(), Day(2000, 1, 1));
+    EXPECT_EQ(panel->datepick()->minimumDate(), ActionDay(2000, 1, 1));
     EXPECT_EQ(panel->datepick()->maximumDate(), now);
     EXPECT_LE(panel->datepick()->date(), now);
-    panel->SetInfo("开始日期", &dest, 200, 220, 0, 7, myZavActionView::kPastDates, Day(1990, 5, 1));
-    EXPECT_EQ(panel->datepick()->date(), Day(2000, 1, 1));
+    panel->SetInfo("开始日期", &dest, 200, 220, 0, 7, myZavActionView::kPastDates, ActionDay(1990, 5, 1));
+    EXPECT_EQ(panel->datepick()->date(), ActionDay(2000, 1, 1));
 
     // Future dates: from now to 2034-01-01; an earlier date is held at now.
     panel->SetInfo("结束日期", &dest, 200, 220, 0, 8, myZavActionView::kFutureDates,
                    now - 86400 * 30);
     EXPECT_EQ(panel->datepick()->minimumDate(), now);
-    EXPECT_EQ(panel->datepick()->maximumDate(), Day(2034, 1, 1));
+    EXPECT_EQ(panel->datepick()->maximumDate(), ActionDay(2034, 1, 1));
     EXPECT_GE(panel->datepick()->date(), now);
 
     // The confirm hands back the date the picker shows, not the one given.
     panel->SetInfo("结束日期", &dest, 200, 220, 0, 8, myZavActionView::kFutureDates,
-                   Day(2030, 3, 3));
-    panel->datepick()->setDate(Day(2031, 4, 4));
+                   ActionDay(2030, 3, 3));
+    panel->datepick()->setDate(ActionDay(2031, 4, 4));
     panel->doneButtonClick();
     panel->cancelButtonClick();
     EXPECT_EQ(dest.answers, (std::vector<std::string>{
-                                "date 8 " + std::to_string(int64_t(Day(2031, 4, 4))), "cancel 8"}));
+                                "date 8 " + std::to_string(int64_t(ActionDay(2031, 4, 4))), "cancel 8"}));
 
     // Another date mode keeps the range it had.
-    panel->SetInfo("日期", &dest, 200, 220, 0, 9, 5, Day(2030, 1, 1));
-    EXPECT_EQ(panel->datepick()->maximumDate(), Day(2034, 1, 1));
+    panel->SetInfo("日期", &dest, 200, 220, 0, 9, 5, ActionDay(2030, 1, 1));
+    EXPECT_EQ(panel->datepick()->maximumDate(), ActionDay(2034, 1, 1));
     EXPECT_EQ(panel->mode(), 5);
 }
 

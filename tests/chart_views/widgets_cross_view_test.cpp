@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class Chart : public CrossDelegate {
+class CrossChart : public CrossDelegate {
 public:
     int32_t period = 4;
     int taps = 0;
@@ -28,7 +28,7 @@ public:
 
 // A K-line overlay: panes at 0-200 (candles), 210-270 (volume), 280-340
 // (indicator), 300 wide, title strip 12.
-std::shared_ptr<EZavCrossView> KLineCross(Chart* chart, int mode) {
+std::shared_ptr<EZavCrossView> KLineCross(CrossChart* chart, int mode) {
     auto view = EZavCrossView::initWithFrame({0, 0, 300, 340}, 0, TestColourData());
     view->typeFlag = mode;
     view->topRect = {0, 0, 300, 200};
@@ -61,7 +61,7 @@ void ExpectLines(const std::vector<Line>& got, const std::vector<Line>& want,
 }
 
 TEST(CrossView, EachModeDrawsItsLines) {
-    Chart chart;
+    CrossChart chart;
     const ui::Color grey = ui::Color::FromRgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
     const ui::Color cross = EntryColour("HQ_CROSSLINECOLOR");
     {
@@ -106,7 +106,7 @@ TEST(CrossView, EachModeDrawsItsLines) {
 }
 
 TEST(CrossView, EdgesAndPositionsThatDrawNothing) {
-    Chart chart;
+    CrossChart chart;
     auto v = KLineCross(&chart, 3);
     v->yPos = 80;
     v->showFlag = true;
@@ -161,7 +161,7 @@ TEST(CrossView, EdgesAndPositionsThatDrawNothing) {
 }
 
 TEST(CrossView, LabelsFollowTheCursor) {
-    Chart chart;
+    CrossChart chart;
     auto k = KLineCross(&chart, 3);
     ui::Label* his = k->hisButton();
     ASSERT_EQ(k->viewWithTag(EZavCrossView::kHisButtonTag), his);
@@ -226,7 +226,7 @@ TEST(CrossView, HistoryButtonReachesTheChartOnlyWhileShown) {
     ui::TestDriver driver({375, 667}, 1);
     auto root = ui::MakeView<ui::View>(ui::Rect{0, 0, 375, 667});
     driver.setRootView(root);
-    Chart chart;
+    CrossChart chart;
     auto k = KLineCross(&chart, 3);
     root->addSubview(k);
     k->showFlag = true;

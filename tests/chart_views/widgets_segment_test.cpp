@@ -23,7 +23,7 @@ namespace {
 const std::vector<std::string> kPeriods = {"分时", "多日", "5M",  "15M", "30M",
                                            "60M",  "日K",  "周K", "月K"};
 
-class Owner : public CheckViewDelegate {
+class WidgetsSegmentOwner : public CheckViewDelegate {
 public:
     std::vector<std::pair<int32_t, int32_t>> clicks;
     std::function<void()> onClick;
@@ -229,7 +229,7 @@ TEST(SegmentBar, LayoutAlongTheBar) {
 
 TEST(SegmentBar, TapsSelectReportAndScroll) {
     Screen s;
-    Owner owner;
+    WidgetsSegmentOwner owner;
     auto bar = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, kPeriods, TestColourData(), 6, 5,
                                           false, false);
     bar->setM_delegate(&owner);
@@ -302,7 +302,7 @@ TEST(SegmentBar, TapsSelectReportAndScroll) {
 
 TEST(SegmentBar, IndexesThatSkipOne) {
     Screen s;
-    Owner owner;
+    WidgetsSegmentOwner owner;
     auto bar = EFxtSegment::initWithFrame2({0, 100, 120, 30}, false, {"A", "B", "C", "D", "E"},
                                            TestColourData(), 3, 4, false, false);
     std::vector<int32_t> indexes;
@@ -362,7 +362,7 @@ TEST(SegmentBar, NewTitles) {
 
 TEST(SegmentBar, OwnerMayReplaceCellsOrDropTheBarWhileHearingATap) {
     Screen s;
-    Owner owner;
+    WidgetsSegmentOwner owner;
     auto bar = EFxtSegment::initWithFrame({0, 100, 300, 30}, false, {"A", "B", "C"},
                                           TestColourData(), 0, 1, false, false);
     bar->SetSegWidth(60);

@@ -68,7 +68,7 @@ std::pair<int, int> ClockHourMinute() {
     return {parts.tm_hour, parts.tm_min};
 }
 
-int64_t TodayAt(int hour, int minute, int second) {
+int64_t ZstSessionsTodayAt(int hour, int minute, int second) {
     const time_t now = time(nullptr);
     tm t{};
     localtime_r(&now, &t);
@@ -82,7 +82,7 @@ int64_t TodayAt(int hour, int minute, int second) {
 }  // namespace
 
 TEST(ZstSessions, LiveMergeFollowsTheClock) {
-    clib::ManualClock clock(TodayAt(9, 39, 10));
+    clib::ManualClock clock(ZstSessionsTodayAt(9, 39, 10));
     clib::ScopedClock scoped(&clock);
     Chart c(true, true);
     std::vector<Minute_Unit> pts;

@@ -17,7 +17,7 @@ using quotes::NumericKeyboard;
 
 // A host as the trade screens are: it enters digits at the end of the
 // field it is given, deletes the last character, and ends editing on hide.
-class Host : public quotes::NumericKeyboardDelegate {
+class NumericKeypadHost : public quotes::NumericKeyboardDelegate {
 public:
     void numberKeyboardInput(ui::TextField* target, int64_t digit) override {
         events.push_back("digit:" + std::to_string(digit) + (target ? "" : "/none"));
@@ -70,7 +70,7 @@ struct KeypadOnScreen {
     ui::Point KeyPoint(int tag) { return ui::TestDriver::CenterOf(*keypad->Key(tag)); }
 
     WidgetScreen screen;
-    Host host;
+    NumericKeypadHost host;
     std::shared_ptr<NumericKeyboard> keypad;
     std::shared_ptr<quotes::CustomInputField> field;
 };

@@ -27,7 +27,7 @@ void PutF(Data& d, size_t at, float f) {
     for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-platform::Dictionary Answer(Data data, int err = 0) {
+platform::Dictionary StockPageViewAnswer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
 }
 
@@ -144,7 +144,7 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
 TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     auto page = Make("600100", 1);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.55f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.55f))));
     EXPECT_TRUE(page->m_btickflag);
     const auto& h = page->headerLabels();
     EXPECT_EQ(h[1]->text(), "10.55");
@@ -157,14 +157,14 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     const uint64_t batch = page->m_nbatchid;
     EXPECT_EQ(CallsOf(4653)[0].cacheOptions, "7/4/" + std::to_string(batch) + "/0");
 
-    ASSERT_TRUE(m_fake->Answer(Last(4653), Answer(MinuteData(30))));
+    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(MinuteData(30))));
     EXPECT_TRUE(page->zst()->hasData());
     EXPECT_EQ(page->zst()->minuteData().size(), 30u);
 
     // Falling: the change signs and colours turn.
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 9.5f, 3))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 9.5f, 3))));
     EXPECT_EQ(h[1]->text(), "9.500");
     EXPECT_EQ(h[3]->text(), "-5.00%");
     EXPECT_NE(h[1]->textColor(), h[0]->textColor());
@@ -175,28 +175,28 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
 TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
     auto page = Make("600100", 1);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer({}, 5)));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer({}, 5)));
     EXPECT_EQ(page->m_nlasttick, 0);  // no quote yet: the next refresh is not held back
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
     const std::string shown = page->headerLabels()[1]->text();
     const int64_t tick = page->m_nlasttick;
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
     Data cut = QuoteData(10.0f, 11.0f);
     cut.resize(100);
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(cut)));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(cut)));
     EXPECT_EQ(page->headerLabels()[1]->text(), shown);
     EXPECT_NE(page->m_nlasttick, 0);
     EXPECT_GE(page->m_nlasttick, tick);
 
     page->FetchZstInfo();
-    ASSERT_TRUE(m_fake->Answer(Last(4653), Answer(MinuteData(3))));
+    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(MinuteData(3))));
     for (size_t n : {size_t(0), size_t(20), size_t(35 + 18 * 5 + 119)}) {
         page->FetchZstInfo();
         Data d = MinuteData(5);
         d.resize(n);
-        ASSERT_TRUE(m_fake->Answer(Last(4653), Answer(d)));
+        ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(d)));
         EXPECT_EQ(page->zst()->minuteData().size(), 3u) << n;
     }
 }
@@ -263,12 +263,12 @@ TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     PutF(bars, 33 + 12, 10.5f);
     PutF(bars, 33 + 16, 9.8f);
     PutF(bars, 33 + 20, 10.2f);
-    ASSERT_TRUE(m_fake->Answer(CallsOf(4654)[0].jobNumber, Answer(Data{})));
-    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer(bars)));
+    ASSERT_TRUE(m_fake->Answer(CallsOf(4654)[0].jobNumber, StockPageViewAnswer(Data{})));
+    ASSERT_TRUE(m_fake->Answer(Last(4654), StockPageViewAnswer(bars)));
     EXPECT_TRUE(page->m_blastfxttick);
     EXPECT_EQ(page->fxt()->calc().m_AnalyseData.size(), 1u);
     page->FetchFxtInfo(false, 0);
-    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer({})));
+    ASSERT_TRUE(m_fake->Answer(Last(4654), StockPageViewAnswer({})));
     EXPECT_EQ(page->fxt()->calc().m_AnalyseData.size(), 1u);
 }
 
@@ -297,7 +297,7 @@ TEST_F(StockPageViewTest, LevelsAnswerThenTicks) {
     d[5] = 3;
     d[76] = 3;
     PutF(d, 96, 300.2f);
-    ASSERT_TRUE(m_fake->Answer(Last(4650), Answer(d)));
+    ASSERT_TRUE(m_fake->Answer(Last(4650), StockPageViewAnswer(d)));
     // A Hong Kong stock without level-2 quotes keeps its best level only.
     ASSERT_EQ(page->m_levels.size(), 1u);
     EXPECT_FLOAT_EQ(page->m_levels[0].buyp, 300.2f);
@@ -307,7 +307,7 @@ TEST_F(StockPageViewTest, LevelsAnswerThenTicks) {
     Put16(t, 29, 1);
     t[39 + 16] = 2;
     t[39 + 17] = 1;
-    ASSERT_TRUE(m_fake->Answer(Last(4655), Answer(t)));
+    ASSERT_TRUE(m_fake->Answer(Last(4655), StockPageViewAnswer(t)));
     ASSERT_EQ(page->m_ticks2.size(), 1u);
     EXPECT_EQ(page->m_ticks2[0].hkttflag, 2);
 }
@@ -316,12 +316,12 @@ TEST_F(StockPageViewTest, InformationListHeight) {
     auto page = Make("600100", 1);
     page->FetchXxdlInfo(1);
     Data none(10, 0);
-    ASSERT_TRUE(m_fake->Answer(Last(4630), Answer(none)));
+    ASSERT_TRUE(m_fake->Answer(Last(4630), StockPageViewAnswer(none)));
     EXPECT_EQ(page->m_height2, 44);
     page->FetchXxdlInfo(1);
     Data three(10 + 3 * 372, 0);
     Put16(three, 8, 3);
-    ASSERT_TRUE(m_fake->Answer(Last(4630), Answer(three)));
+    ASSERT_TRUE(m_fake->Answer(Last(4630), StockPageViewAnswer(three)));
     EXPECT_EQ(page->m_infos.size(), 3u);
     const auto sizes = m_locator.GetPosInfo();
     EXPECT_DOUBLE_EQ(page->m_height2, 3 * double(sizes->GG_ZX_H() > 0 ? sizes->GG_ZX_H() : 44));
@@ -332,7 +332,7 @@ TEST_F(StockPageViewTest, LateAnswersAfterThePageWentAreDropped) {
     page->_FlushHQ();
     const uint32_t pending = Last(4651);
     page.reset();
-    EXPECT_TRUE(m_fake->Answer(pending, Answer(QuoteData(10.0f, 10.5f))));
+    EXPECT_TRUE(m_fake->Answer(pending, StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ platform::Data Area(uint8_t count, const std::string& entries, std::optional<siz
     return d;
 }
 
-platform::Dictionary Answer(platform::Data data, int err = 0) {
+platform::Dictionary StockSearchAnswer(platform::Data data, int err = 0) {
     return platform::Dictionary{{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
 }
 
@@ -138,7 +138,7 @@ TEST_F(StockSearchTest, AnswersAreMovedToTheMainThreadBeforeTheyTouchTheList) {
     m_search->ShowKeyValue("6", 0);
     const uint32_t job = m_fake->Pending().back();
     const platform::Dictionary answer =
-        Answer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本股份121")));
+        StockSearchAnswer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本股份121")));
     std::thread bridge([&] { m_fake->Answer(job, answer); });
     bridge.join();
     EXPECT_TRUE(m_search->results().empty());
@@ -158,7 +158,7 @@ TEST_F(StockSearchTest, BackgroundSendsNothingAndDropsAnswers) {
     m_core.getdataDelegate()->setM_bbackground(true);
     m_search->ShowKeyValue("0", 0);
     EXPECT_EQ(Searches().size(), 1u);
-    Deliver(Answer(Area(1, Entry(1, "600001", "样本股份001"))));
+    Deliver(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
     EXPECT_TRUE(m_search->results().empty());
 }
 
@@ -169,16 +169,16 @@ TEST_F(StockSearchTest, HostileAnswersReadNothingPastTheirEnd) {
         platform::Dictionary answer;
         std::vector<std::string> codes;
     } cases[] = {
-        {"count past the entries", Answer(Area(9, a + b)), {"600001", "000002"}},
-        {"length past the bytes", Answer(Area(2, a + b, 4000)), {"600001", "000002"}},
-        {"short second entry dropped", Answer(Area(2, a + b.substr(0, 9))), {"600001"}},
-        {"length cuts the second entry", Answer(Area(2, a + b, a.size() + 5)), {"600001"}},
-        {"entry without its four bytes", Answer(Area(1, a.substr(0, a.size() - 2))), {}},
-        {"empty code ends the list", Answer(Area(2, Entry(1, "", "x") + a)), {}},
-        {"header only", Answer(platform::Data{3, 0}), {}},
+        {"count past the entries", StockSearchAnswer(Area(9, a + b)), {"600001", "000002"}},
+        {"length past the bytes", StockSearchAnswer(Area(2, a + b, 4000)), {"600001", "000002"}},
+        {"short second entry dropped", StockSearchAnswer(Area(2, a + b.substr(0, 9))), {"600001"}},
+        {"length cuts the second entry", StockSearchAnswer(Area(2, a + b, a.size() + 5)), {"600001"}},
+        {"entry without its four bytes", StockSearchAnswer(Area(1, a.substr(0, a.size() - 2))), {}},
+        {"empty code ends the list", StockSearchAnswer(Area(2, Entry(1, "", "x") + a)), {}},
+        {"header only", StockSearchAnswer(platform::Data{3, 0}), {}},
         {"no data", platform::Dictionary{{"ERR_CODE", 0}}, {}},
-        {"zero length", Answer(Area(2, a + b, 0)), {}},
-        {"error code", Answer(Area(1, a), 1), {}},
+        {"zero length", StockSearchAnswer(Area(2, a + b, 0)), {}},
+        {"error code", StockSearchAnswer(Area(1, a), 1), {}},
         {"data of another type", platform::Dictionary{{"ERR_CODE", 0}, {"KEY_DATA", "text"}}, {}},
     };
     for (const auto& c : cases) {
@@ -255,7 +255,7 @@ TEST_F(StockSearchTest, FunctionKeysAndFuturesLists) {
     record(47, "IF2612", "样本期货1");
     record(47, "IC2612", "样本期货2");
     data.insert(data.end(), 30, 0);
-    Deliver(Answer(data));
+    Deliver(StockSearchAnswer(data));
     ASSERT_EQ(Codes(m_search->results()), (std::vector<std::string>{"IF2612", "IC2612"}));
     EXPECT_EQ(m_search->results()[0]["ZQTYPE"].StringValue(), "中金期货");
     EXPECT_EQ(m_search->results()[1]["ZQNAME"].StringValue(), "样本期货2");
@@ -278,7 +278,7 @@ TEST_F(StockSearchTest, HistoryKeptDeduplicatedBoundedAndWrittenWhole) {
     std::string entries;
     for (int i = 1; i <= 16; ++i)
         entries += Entry(1, "6000" + std::to_string(10 + i), "样本股份" + std::to_string(i));
-    Deliver(Answer(Area(16, entries)));
+    Deliver(StockSearchAnswer(Area(16, entries)));
     for (size_t row = 0; row < 16; ++row) m_search->SelectRow(row);
     std::vector<std::string> last15;
     for (int i = 2; i <= 16; ++i) last15.push_back("6000" + std::to_string(10 + i));
@@ -349,7 +349,7 @@ TEST_F(StockSearchTest, UnknownMarketWithoutLevel2ServiceCallsNothing) {
 
 TEST_F(StockSearchTest, WithoutRouterSelectionDoesNothing) {
     m_search->vcdelegate = nullptr;
-    m_search->OnReceiveResult(Answer(Area(1, Entry(1, "600001", "样本股份001"))));
+    m_search->OnReceiveResult(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
     m_search->SelectRow(0);
     EXPECT_TRUE(m_search->history().empty());
     // A preview still gives the entry and keeps it.
@@ -379,7 +379,7 @@ TEST_F(StockSearchTest, TradeModeHandsTheChoiceToItsCaller) {
     search->vcdelegate = [this](const platform::Dictionary& m) { m_messages.push_back(m); };
     search->ShowKeyValue("6", 0);
     EXPECT_EQ(active, 1);
-    Deliver(Answer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本"))));
+    Deliver(StockSearchAnswer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本"))));
     search->SelectRow(1);
     search->SelectRow(7);  // no entry: an empty choice
     ASSERT_EQ(chooser->choices.size(), 2u);
@@ -405,7 +405,7 @@ TEST_F(StockSearchTest, TapRoutesTheStockPageThroughTheScreenTable) {
     std::vector<std::shared_ptr<ui::ViewController>> opened;
     m_search->vcdelegate =
         quotes::SearchPageRouter(screens, [&](auto screen) { opened.push_back(screen); });
-    m_search->OnReceiveResult(Answer(Area(1, Entry(1, "600001", "样本股份001"))));
+    m_search->OnReceiveResult(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
     {
         platform::LogCapture log;
         m_search->SelectRow(0);

@@ -34,7 +34,8 @@ TEST(ClientOptions, DefaultsWithoutArguments) {
 
 TEST(ClientOptions, EveryOptionTaken) {
     const Parsed p = Parse({"--server", "127.0.0.1:7709", "--home", "/tmp/h", "--screen", "414",
-                            "--headless", "--shots", "/tmp/s", "--trust", "/tmp/root.pfx"});
+                            "--headless", "--shots", "/tmp/s", "--trust", "/tmp/root.pfx",
+                            "--shots-wait", "3", "--shots-only", "01-launch,,02-frame"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.options.trustFile, "/tmp/root.pfx");
     EXPECT_EQ(p.options.serverHost, "127.0.0.1");
@@ -43,6 +44,11 @@ TEST(ClientOptions, EveryOptionTaken) {
     EXPECT_EQ(p.options.screenWidth, 414);
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.shotsFolder, "/tmp/s");
+    EXPECT_EQ(p.options.shotsWaitSeconds, 3);
+    EXPECT_EQ(p.options.shotsOnly, (std::vector<std::string>{"01-launch", "02-frame"}));
+    EXPECT_TRUE(shell::WantsShot(p.options, "02-frame-white-1-HQ"));
+    EXPECT_FALSE(shell::WantsShot(p.options, "08-ranking-white"));
+    EXPECT_TRUE(shell::WantsShot(shell::ClientOptions{}, "08-ranking-white"));
 }
 
 TEST(ClientOptions, BadCommandLinesNameTheirArgument) {
@@ -63,6 +69,11 @@ TEST(ClientOptions, BadCommandLinesNameTheirArgument) {
         {{"--home", ""}, "--home"},
         {{"--shots"}, "--shots needs a value"},
         {{"--trust", ""}, "--trust"},
+        {{"--shots-wait", "0"}, "--shots-wait"},
+        {{"--shots-wait", "601"}, "601"},
+        {{"--shots-wait", "2s"}, "2s"},
+        {{"--shots-wait", ""}, "--shots-wait"},
+        {{"--shots-only", ","}, "--shots-only"},
     };
     for (const auto& c : cases) {
         const Parsed p = Parse(c.args);

@@ -88,17 +88,30 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
     for (int pass = 0; pass < 2; ++pass) {
         // The first run installs the pack; the second finds it in place.
         SCOPED_TRACE(pass == 0 ? "first run" : "second run");
-        const ClientRun run =
-            RunClient({"--headless", "--shots", shots, "--screen", "375", "--server",
-                       "127.0.0.1:" + std::to_string(server.inet_port()), "--home",
-                       temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
-                      temp.Path());
+        // The first run pictures every routed screen (each opens without a
+        // fault); the second only the launch screen and the frame.
+        std::vector<std::string> args = {"--headless",
+                                         "--shots",
+                                         shots,
+                                         "--screen",
+                                         "375",
+                                         "--server",
+                                         "127.0.0.1:" + std::to_string(server.inet_port()),
+                                         "--home",
+                                         temp.Path() + "/home",
+                                         "--trust",
+                                         temp.Path() + "/srv/loopback.pfx"};
+        if (pass == 1) args.insert(args.end(), {"--shots-only", "01-launch,02-frame"});
+        const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 240 : 60);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
         // The classic trade layer's data object is made at start-up.
         EXPECT_NE(run.out.find("trade data object ready"), std::string::npos) << run.out;
         const std::string picture = shots + "/01-launch.png";
         EXPECT_NE(run.out.find(picture), std::string::npos) << run.out;
+        if (pass == 1) {
+            EXPECT_EQ(run.out.find("/08-"), std::string::npos) << run.out;
+        }
 
         // The picture decodes at the screen's pixels and shows more than a fill.
         auto image = ui::Image::FromFile(picture);
@@ -149,19 +162,21 @@ TEST(ClientProgram, NoServerAnswerEndsWithTheReasonAfterTheBound) {
     serverprocess::TakenPort taken;  // listens, never speaks
     ASSERT_NE(taken.port(), 0);
     const ClientRun run =
-        RunClient({"--headless", "--shots", temp.Path() + "/shots", "--server",
+        RunClient({"--headless", "--shots", temp.Path() + "/shots", "--shots-wait", "2", "--server",
                    "127.0.0.1:" + std::to_string(taken.port()), "--home", temp.Path() + "/home"},
                   temp.Path());
     EXPECT_EQ(run.code, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("client: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("client: no connect answer of the quote session within 2 s"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(ClientProgram, CommandLine) {
     TempFolder temp;
     const ClientRun help = RunClient({"--help"}, temp.Path());
     EXPECT_EQ(help.code, 0);
-    for (const char* option :
-         {"--server", "--home", "--screen", "--headless", "--shots", "--trust", "--help"})
+    for (const char* option : {"--server", "--home", "--screen", "--headless", "--shots",
+                               "--shots-wait", "--trust", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const ClientRun bad = RunClient({"--srever", "127.0.0.1:1"}, temp.Path());

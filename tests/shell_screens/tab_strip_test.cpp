@@ -19,7 +19,7 @@ namespace {
 using shell::ZavItemInfo;
 using shell::ZavItemPtr;
 using shell::ZavTabViewController;
-using Titles = std::vector<std::string>;
+using TabStripTitles = std::vector<std::string>;
 
 // A sub-page that records what its strip asks of it.
 class RecordingPage : public ui::ViewController, public shell::TabSubPage {
@@ -56,14 +56,14 @@ public:
         editor->setHideItemsList(Strings(message["PARAM1"]));
         editor->setRetainItemsNum(1);
         const platform::Value strip = message["PARAM2"];
-        editor->setSortCompleteCallBack([strip](const Titles& shown, const Titles& hidden) {
+        editor->setSortCompleteCallBack([strip](const TabStripTitles& shown, const TabStripTitles& hidden) {
             if (auto live = ZavTabViewController::FromParam(strip)) live->reloadTab(shown, hidden);
         });
         m_nav.pushViewController(editor, true);
         this->editor = editor;
     }
-    static Titles Strings(const platform::Value& list) {
-        Titles out;
+    static TabStripTitles Strings(const platform::Value& list) {
+        TabStripTitles out;
         for (const auto& v : list.Elements()) out.push_back(v.String());
         return out;
     }
@@ -75,7 +75,7 @@ private:
     ui::NavigationController& m_nav;
 };
 
-ZavItemPtr Item(std::string id, std::string title, std::string runTag, std::string type = "",
+ZavItemPtr TabStripItem(std::string id, std::string title, std::string runTag, std::string type = "",
                 bool hidden = false) {
     auto item = std::make_shared<ZavItemInfo>();
     item->itemID = std::move(id);
@@ -87,7 +87,7 @@ ZavItemPtr Item(std::string id, std::string title, std::string runTag, std::stri
 }
 
 ZavItemPtr Strip(std::vector<ZavItemPtr> children) {
-    auto strip = Item("HQ.Tabs", "行情", "");
+    auto strip = TabStripItem("HQ.Tabs", "行情", "");
     strip->templateName = "Tab";
     for (auto& child : children) {
         child->parentItem = strip;
@@ -98,12 +98,12 @@ ZavItemPtr Strip(std::vector<ZavItemPtr> children) {
 
 // Children A, B (hidden by the layout), the editor switch and C.
 ZavItemPtr StandardStrip() {
-    return Strip({Item("a", "Alpha", "FIND"), Item("b", "Bravo", "HqZones", "", true),
-                  Item("edit", "Edit", "ZDYTabEdit"), Item("c", "Charlie", "", "NetURL")});
+    return Strip({TabStripItem("a", "Alpha", "FIND"), TabStripItem("b", "Bravo", "HqZones", "", true),
+                  TabStripItem("edit", "Edit", "ZDYTabEdit"), TabStripItem("c", "Charlie", "", "NetURL")});
 }
 
-Titles TitlesOf(const std::vector<ZavItemPtr>& items) {
-    Titles out;
+TabStripTitles TitlesOf(const std::vector<ZavItemPtr>& items) {
+    TabStripTitles out;
     for (const auto& item : items) out.push_back(item->title);
     return out;
 }
@@ -160,7 +160,7 @@ TEST_F(TabStripTest, ShownAndHiddenTabsFromTheLayoutOrTheTabState) {
         const char* name;
         std::optional<std::vector<std::string>> state;
         bool editChild;
-        Titles shown, hidden;
+        TabStripTitles shown, hidden;
         bool more;
     } cases[] = {
         {"layout", std::nullopt, true, {"Alpha", "Charlie"}, {"Bravo"}, true},
@@ -177,8 +177,8 @@ TEST_F(TabStripTest, ShownAndHiddenTabsFromTheLayoutOrTheTabState) {
         ZavItemPtr item =
             c.editChild
                 ? StandardStrip()
-                : Strip({Item("a", "Alpha", "FIND"), Item("b", "Bravo", "HqZones", "", true),
-                         Item("c", "Charlie", "", "NetURL")});
+                : Strip({TabStripItem("a", "Alpha", "FIND"), TabStripItem("b", "Bravo", "HqZones", "", true),
+                         TabStripItem("c", "Charlie", "", "NetURL")});
         m_layout = std::make_unique<shell::FrameConfigInfo>();
         if (c.state) m_layout->setTabPersistents("HQ.Tabs", *c.state);
         auto strip = Make(item);
@@ -191,8 +191,8 @@ TEST_F(TabStripTest, ShownAndHiddenTabsFromTheLayoutOrTheTabState) {
 }
 
 TEST_F(TabStripTest, TapOnATitleAndSwipeOfThePagerSwitchTabs) {
-    auto strip = Show(Strip({Item("a", "Alpha", "FIND"), Item("b", "Bravo", "HqZones"),
-                             Item("c", "Charlie", "", "NetURL"), Item("d", "Delta", "ZXG")}));
+    auto strip = Show(Strip({TabStripItem("a", "Alpha", "FIND"), TabStripItem("b", "Bravo", "HqZones"),
+                             TabStripItem("c", "Charlie", "", "NetURL"), TabStripItem("d", "Delta", "ZXG")}));
     ASSERT_EQ(strip->cells().size(), 4u);
     // The selected tab and its neighbour are made; the others wait.
     EXPECT_EQ(PageAt(*strip, 0)->name, "find");
@@ -233,8 +233,8 @@ TEST_F(TabStripTest, MoreButtonOpensTheEditorAndItsResultIsAppliedAndKept) {
     m_driver.AdvanceClock(500);
     ASSERT_EQ(m_router->messages.size(), 1u);
     const platform::Value& message = m_router->messages[0];
-    EXPECT_EQ(EditorRouter::Strings(message["PARAM0"]), (Titles{"Alpha", "Charlie"}));
-    EXPECT_EQ(EditorRouter::Strings(message["PARAM1"]), Titles{"Bravo"});
+    EXPECT_EQ(EditorRouter::Strings(message["PARAM0"]), (TabStripTitles{"Alpha", "Charlie"}));
+    EXPECT_EQ(EditorRouter::Strings(message["PARAM1"]), TabStripTitles{"Bravo"});
     EXPECT_EQ(ZavTabViewController::FromParam(message["PARAM2"]), strip);
     auto editor = m_router->editor;
     ASSERT_EQ(m_nav->topViewController(), editor.get());
@@ -245,13 +245,13 @@ TEST_F(TabStripTest, MoreButtonOpensTheEditorAndItsResultIsAppliedAndKept) {
     m_driver.AdvanceClock(1200);
     editor->btnHideItemsClick(static_cast<ui::Button&>(*editor->hiddenGrid()->viewWithTag(200)));
     m_driver.AdvanceClock(1200);
-    EXPECT_EQ(editor->workingShown(), (Titles{"Charlie", "Bravo"}));
+    EXPECT_EQ(editor->workingShown(), (TabStripTitles{"Charlie", "Bravo"}));
     m_driver.Tap(*m_nav->navigationBar().leftCustomView());
     m_driver.AdvanceClock(1000);
 
     EXPECT_EQ(m_nav->topViewController(), strip.get());
-    EXPECT_EQ(strip->titleArr, (Titles{"Charlie", "Bravo"}));
-    EXPECT_EQ(TitlesOf(strip->hiddenItems()), Titles{"Alpha"});
+    EXPECT_EQ(strip->titleArr, (TabStripTitles{"Charlie", "Bravo"}));
+    EXPECT_EQ(TitlesOf(strip->hiddenItems()), TabStripTitles{"Alpha"});
     EXPECT_EQ(strip->menuView()->buttons()[0]->currentTitle(), "Charlie");
     EXPECT_EQ(PageAt(*strip, 1)->name, "zone:b");
     EXPECT_TRUE(strip->hiddenItems()[0]->ishide);
@@ -259,7 +259,7 @@ TEST_F(TabStripTest, MoreButtonOpensTheEditorAndItsResultIsAppliedAndKept) {
     shell::FrameConfigInfo restarted;
     EXPECT_EQ(restarted.getTabPersistents("HQ.Tabs"), (std::vector<std::string>{"c", "b"}));
     m_layout = std::make_unique<shell::FrameConfigInfo>();
-    EXPECT_EQ(Make(StandardStrip())->titleArr, (Titles{"Charlie", "Bravo"}));
+    EXPECT_EQ(Make(StandardStrip())->titleArr, (TabStripTitles{"Charlie", "Bravo"}));
 }
 
 TEST_F(TabStripTest, LateCallsAfterTheRouterOrTheStripIsGoneDoNothing) {
@@ -297,8 +297,8 @@ TEST_F(TabStripTest, PushedStripShowsItsTitleBackButtonAndFirstTab) {
     m_nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     ui::ViewController::SetRootViewController(m_driver, m_nav);
     m_driver.RunTurn();
-    auto strip = Make(Strip({Item("a", "Alpha", "FIND"), Item("b", "Bravo", "HqZones"),
-                             Item("c", "Charlie", "", "NetURL")}),
+    auto strip = Make(Strip({TabStripItem("a", "Alpha", "FIND"), TabStripItem("b", "Bravo", "HqZones"),
+                             TabStripItem("c", "Charlie", "", "NetURL")}),
                       "Charlie");
     strip->setTitle("Markets");
     m_nav->pushViewController(strip, true);
@@ -323,8 +323,8 @@ TEST_F(TabStripTest, PushedStripShowsItsTitleBackButtonAndFirstTab) {
 TEST_F(TabStripTest, SelfSelectedPageIsSharedAndRefreshFollowsThePageKind) {
     int configured = 0;
     shell::TabPages().configureZxg = [&](ui::ViewController&, ui::Rect) { ++configured; };
-    auto first = Show(Strip({Item("z", "Mine", "ZXG"), Item("a", "Alpha", "FIND")}));
-    auto second = Make(Strip({Item("z2", "Mine too", "ZXG")}));
+    auto first = Show(Strip({TabStripItem("z", "Mine", "ZXG"), TabStripItem("a", "Alpha", "FIND")}));
+    auto second = Make(Strip({TabStripItem("z2", "Mine too", "ZXG")}));
     second->view();
     EXPECT_EQ(first->cells()[0]->cellVC, second->cells()[0]->cellVC);
     EXPECT_EQ(configured, 1);

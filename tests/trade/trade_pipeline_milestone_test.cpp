@@ -56,9 +56,9 @@ std::map<std::string, std::string> ServerFields(const std::string& text) {
     return fields;
 }
 
-class Requester : public trade::asyncrecv {
+class TradePipelineMilestoneRequester : public trade::asyncrecv {
 public:
-    explicit Requester(trade::EGetData* pData) : m_pData(pData) {}
+    explicit TradePipelineMilestoneRequester(trade::EGetData* pData) : m_pData(pData) {}
     void OnAnswer(const Value& answer, const Value& param) {
         m_pData->ProcessResultDict(int32_t(param.IntegerValue()), answer, this);
     }
@@ -72,8 +72,8 @@ private:
     trade::EGetData* m_pData;
 };
 
-struct Account {
-    explicit Account(realcore::Core& core) {
+struct MilestoneAccount {
+    explicit MilestoneAccount(realcore::Core& core) {
         core.server5x->AddTrade(100, [this](const loopback::TradeCall& c) {
             const auto f = Record(c);
             loopback::TradeResult r;
@@ -119,7 +119,7 @@ struct Account {
 
 TEST(TradePipelineMilestone, LoginShareholdersFundsAndARefusedLogin) {
     realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
-    Account account(core);
+    MilestoneAccount account(core);
     ASSERT_TRUE(core.StartServer());
     SessionMgr mgr(&core);
     std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
@@ -135,8 +135,8 @@ TEST(TradePipelineMilestone, LoginShareholdersFundsAndARefusedLogin) {
     login.branchId = "1";
     login.fundAccount = "550001";
     data->OnTradeLoginSucceeded(login, "pw&=%1");
-    auto requester = std::make_shared<Requester>(data.get());
-    const platform::Operation2 action(&Requester::OnAnswer);
+    auto requester = std::make_shared<TradePipelineMilestoneRequester>(data.get());
+    const platform::Operation2 action(&TradePipelineMilestoneRequester::OnAnswer);
 
     ASSERT_NE(0, data->sendJyReq(Value(100), 100, requester, action, {}));
     ASSERT_TRUE(RunUntil([&] { return requester->tables.count(100) != 0; }));

@@ -40,9 +40,9 @@ private:
 
 // A requester: keeps every answer and parameter, hands the answer to the
 // data object and keeps the table it gets back.
-class Requester : public trade::asyncrecv {
+class TradePipelineRequester : public trade::asyncrecv {
 public:
-    explicit Requester(EGetData* pData, bool bResult = true) : m_pData(pData), m_bResult(bResult) {}
+    explicit TradePipelineRequester(EGetData* pData, bool bResult = true) : m_pData(pData), m_bResult(bResult) {}
     void OnAnswer(const Value& answer, const Value& param) {
         answers.push_back(answer);
         params.push_back(param);
@@ -86,16 +86,16 @@ protected:
         login.fundAccount = "550001";
         login.phoneNumber = "13900000000";
         m_data->OnTradeLoginSucceeded(login, "pw&=%1");
-        m_requester = std::make_shared<Requester>(m_data.get());
+        m_requester = std::make_shared<TradePipelineRequester>(m_data.get());
     }
 
-    platform::Operation2 Action() { return platform::Operation2(&Requester::OnAnswer); }
+    platform::Operation2 Action() { return platform::Operation2(&TradePipelineRequester::OnAnswer); }
     const FakeSessionMgr::Call& LastCall() const { return m_bridge.Calls().back(); }
 
     FakeSessionMgr m_bridge;
     std::shared_ptr<EGetData> m_data;
     std::shared_ptr<FixedAddress> m_address;
-    std::shared_ptr<Requester> m_requester;
+    std::shared_ptr<TradePipelineRequester> m_requester;
 };
 
 TEST_F(TradePipelineTest, EachSenderWritesItsHeaderAndTheFieldsByteForByte) {
@@ -216,7 +216,7 @@ TEST_F(TradePipelineTest, TheRootObjectsBackgroundFlagRefusesToo) {
     auto shared = std::make_shared<core::EGetData>(nullptr);
     auto data = std::make_shared<EGetData>(&m_bridge, shared);
     data->SetPublicAddressSource(m_address);
-    auto requester = std::make_shared<Requester>(data.get());
+    auto requester = std::make_shared<TradePipelineRequester>(data.get());
     shared->setM_bbackground(true);
     data->sendJyReq(Value(), 110, requester, Action(), {});
     EXPECT_TRUE(m_bridge.Calls().empty());
@@ -254,7 +254,7 @@ TEST_F(TradePipelineTest, AnswersBecomeTablesOrErrorTriples) {
 }
 
 TEST_F(TradePipelineTest, DispatchAnswersYesWhateverTheDestinationSays) {
-    auto refusing = std::make_shared<Requester>(m_data.get(), false);
+    auto refusing = std::make_shared<TradePipelineRequester>(m_data.get(), false);
     m_data->sendJyReq(Value(), 110, refusing, Action(), {});
     m_bridge.Answer(m_bridge.Pending().at(0), {{"ERR_CODE", 0}, {"KEY_DATA", "0|0|ok|"}});
     EXPECT_TRUE(refusing->bProcessed);

@@ -57,7 +57,6 @@ namespace {
 
 constexpr int kScale = 2;
 // How long a --shots run waits for the quote session's connect answer.
-constexpr int64_t kShotsWaitMillis = 20000;
 // How long a routed screen of a --shots run is given for its first answers.
 constexpr int64_t kRouteSettleMillis = 1500;
 // How long a --shots run waits for the start-up notice, and lets a pop-up
@@ -222,7 +221,7 @@ constexpr char kSearchSlotKey[] = "ZavSearchController";
 // search slot instead.
 template <class ShotFn>
 void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* locator,
-                       const ShotFn& shot) {
+                       const shell::ClientOptions& options, const ShotFn& shot) {
     shell::MainFrame* frame = screens.frame();
     if (!frame) return;
     const uint32_t stored = core::ZavUtil::GetSkinScheme();
@@ -234,6 +233,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
         frame->selectTabByIndex(0);
         for (const client::ShotRoute& route : client::ShotRoutes()) {
             const std::string name = route.name + "-" + skin;
+            if (!shell::WantsShot(options, name)) continue;
             if (route.key == kSearchSlotKey) {
                 frame->PopSearchController();
                 if (!frame->IsSearchControllerPoped()) continue;
@@ -257,7 +257,8 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             shot(name + "-1x", 1);
             nav->popToRootViewControllerAnimated(false);
         }
-        ShotColumnEditor(*frame, locator, skin, shot);
+        if (shell::WantsShot(options, std::string("06-column-editor-") + skin))
+            ShotColumnEditor(*frame, locator, skin, shot);
     }
     frame->changeScheme(stored);
 }
@@ -315,7 +316,7 @@ int main(int argc, char** argv) {
 
     Road road;
     auto Shot = [&](const std::string& name, double scale) {
-        if (options.shotsFolder.empty()) return;
+        if (options.shotsFolder.empty() || !shell::WantsShot(options, name)) return;
         const std::string path = options.shotsFolder + "/" + name + ".png";
         const ui::Bitmap picture = scale == host.scale()
                                        ? ui::RenderToBitmap(host)
@@ -435,23 +436,24 @@ int main(int argc, char** argv) {
         int rc = shell::kExitOk;
         if (!options.shotsFolder.empty()) {
             // The start-up's main road, bounded in real time.
+            const int64_t waitMillis = int64_t(options.shotsWaitSeconds) * 1000;
             if (windowed) {
                 window->Show();
-                window->Exec(int(kShotsWaitMillis));
+                window->Exec(int(waitMillis));
             } else {
                 platform::RunLoop::Main().RunUntil([&road] { return road.Done(); },
-                                                   clib::ClockMonotonicMillis() + kShotsWaitMillis);
+                                                   clib::ClockMonotonicMillis() + waitMillis);
             }
             if (!road.failure.empty()) {
                 rc = CannotStart(road.failure);
             } else if (!road.connected) {
                 rc = CannotStart("no connect answer of the quote session within " +
-                                 std::to_string(kShotsWaitMillis / 1000) + " s" +
+                                 std::to_string(options.shotsWaitSeconds) + " s" +
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
                 ShotNoticeAndClose(*screens, Shot);
                 ShotFrame(*screens, Shot);
-                ShotRoutedScreens(*screens, delegate->locator(), Shot);
+                ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
