@@ -544,12 +544,14 @@ void AKTabBarController::hideTabBar(int32_t side, bool animated) {
     }
     const double dx = side == 0 ? b.width() : -b.width();
     std::shared_ptr<AKTabBar> bar = m_tabBar;
+    const uint64_t move = ++*m_barMoves;
     ui::View::animate(
         animated ? kSlideDuration : 0,
         [&bar, dx] { bar->setTransform(ui::AffineTransform::Translation(dx, 0)); },
-        [bar](bool finished) {
-            // A show that cut the slide short owns the bar now.
-            if (!finished) return;
+        [bar, moves = m_barMoves, move](bool finished) {
+            // A show that cut the slide short, or came after it, owns the
+            // bar now.
+            if (!finished || *moves != move) return;
             bar->setHidden(true);
             bar->setTransform(ui::AffineTransform::Identity());
         });
@@ -562,12 +564,14 @@ void AKTabBarController::showTabBar(int32_t side, bool animated) {
     m_tabBar->setTransform(ui::AffineTransform::Translation(side == 0 ? -width : width, 0));
     std::shared_ptr<AKTabBar> bar = m_tabBar;
     std::shared_ptr<AKTabBarView> barView = m_tabBarView;
+    const uint64_t move = ++*m_barMoves;
     ui::View::animate(
         animated ? kSlideDuration : 0,
         [&bar] { bar->setTransform(ui::AffineTransform::Identity()); },
-        [barView](bool finished) {
-            // A hide that cut the slide short owns the bar now.
-            if (!finished) return;
+        [barView, moves = m_barMoves, move](bool finished) {
+            // A hide that cut the slide short, or came after it, owns the
+            // bar now.
+            if (!finished || *moves != move) return;
             barView->setIsTabBarHidding(false);
             barView->setNeedsLayout();
         });

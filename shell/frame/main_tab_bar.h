@@ -280,6 +280,9 @@ private:
     std::vector<std::pair<const ui::NavigationController*, std::vector<const ui::ViewController*>>>
         m_prevStacks;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Counts the bar's hides and shows: a slide's end acts only when no
+    // later hide or show came after it (their ends may run in either order).
+    std::shared_ptr<uint64_t> m_barMoves = std::make_shared<uint64_t>(0);
 };
 
 // The first two colours of a list, or none when it holds fewer.

@@ -244,7 +244,9 @@ void setNewTitle(ui::NavigationItem& item, const std::string& title) {
     label->setBackgroundColor(ui::Color::Clear());
     label->setTag(kNavTitleLabelTag);
     label->setFont(font);
-    label->setTextColor(ui::Color::White());
+    // The skin's title colour of the top bar: white on the dark and red
+    // skins' bars, dark on the white skin's light one.
+    label->setTextColor(SchemeColor("TOPBAR", "TxtColor"));
     label->setTextAlignment(ui::TextAlignment::kCenter);
     label->setText(title);
     item.titleView = label;

@@ -124,6 +124,12 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     EXPECT_TRUE(bar.isTabBarHide());
     EXPECT_TRUE(bar.tabBar()->isHidden());
     EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight);
+    // The page itself reaches the foot of the screen where the bar was.
+    {
+        ui::View* page = nav->topViewController()->view();
+        const ui::Rect onScreen = page->convertRectToView(page->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(onScreen.MaxY(), fullHeight);
+    }
     // The bar compares only the page leaving the top with the one coming:
     // a page that shows it, pushed above one that hides it, brings it back.
     nav->pushViewController(PushedPage(false), false);
@@ -135,6 +141,43 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     EXPECT_FALSE(bar.isTabBarHide());
     EXPECT_FALSE(bar.tabBar()->isHidden());
     EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
+
+    // A pop and a push at once, without animation (as a router does when it
+    // replaces a page): the show's end must not undo the later hide.
+    nav->pushViewController(PushedPage(true), false);
+    Settle();
+    nav->popToRootViewControllerAnimated(false);
+    nav->pushViewController(PushedPage(true), false);
+    Settle();
+    EXPECT_TRUE(bar.isTabBarHide());
+    EXPECT_TRUE(bar.tabBar()->isHidden());
+    EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight);
+    nav->popToRootViewControllerAnimated(false);
+    nav->pushViewController(PushedPage(false), false);
+    Settle();
+    EXPECT_FALSE(bar.isTabBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_DOUBLE_EQ(nav->view()->frame().height(), fullHeight - shell::MainFrame::kTabBarHeight);
+    nav->popToRootViewControllerAnimated(false);
+    Settle();
+
+    // After a change of skin (which rebuilds the tabs) a pushed page still
+    // reaches the foot of the screen.
+    frame()->changeScheme(1);
+    frame()->selectTabByIndex(0);
+    Settle();
+    {
+        auto again = frame()->GetCurTabController();
+        again->pushViewController(PushedPage(true), false);
+        Settle();
+        ui::View* page = again->topViewController()->view();
+        const ui::Rect onScreen = page->convertRectToView(page->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(onScreen.MaxY(), fullHeight);
+        again->popToRootViewControllerAnimated(false);
+        Settle();
+    }
+    frame()->changeScheme(0);
+    Settle();
 
     // The frame's own hiding is independent of the stack.
     frame()->HideToolBar();

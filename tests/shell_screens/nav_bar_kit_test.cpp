@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_fixture.h"
+#include "frame_theme.h"
 #include "nav_bar_kit.h"
 #include "ui/recording_context.h"
 
@@ -106,7 +107,9 @@ TEST_F(NavBarKitTest, NavigationItemOperations) {
     EXPECT_GE(label->frame().height(), label->sizeThatFits({}).height);
     EXPECT_EQ(label->tag(), shell::kNavTitleLabelTag);
     EXPECT_EQ(label->textAlignment(), ui::TextAlignment::kCenter);
-    EXPECT_EQ(label->textColor(), ui::Color::White());
+    // The top bar's title colour, never the bar's own.
+    EXPECT_EQ(label->textColor(), shell::SchemeColor("TOPBAR", "TxtColor"));
+    EXPECT_NE(label->textColor(), shell::SchemeColor("TOPBAR", "BackColor"));
     label->setFrame(ui::Rect(0, 0, 120, 20));
     shell::navitem::setNewTitle(item, "Again");
     EXPECT_EQ(item.titleView->frame().width(), 120);
