@@ -69,6 +69,7 @@ void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
     client.m_zjzh = account.fundAccount;
     if (account.brokerNumber != 0) client.m_nQsbs = account.brokerNumber;
     client.m_bxyjyflag = account.margin;
+    m_zsrzrq.m_bxyjyflag = account.margin;
     client.md5infos.phone = account.phoneNumber;
     client.gdinfos.gddms = account.shareholders;
     client.gdinfos.m_gdcount = int32_t(account.shareholders.size());
@@ -103,13 +104,40 @@ std::string EGetData::RequestText(int kind, const TradeFields& fields) {
     return text;
 }
 
+RequestWriter EGetData::TradeHeader() {
+    RequestWriter writer;
+    writer.Text() = RequestText(0, {});
+    return writer;
+}
+
+RequestWriter EGetData::LoginTypeHeader() {
+    RequestWriter writer = ShortHeader();
+    writer.F(120, inputSave.accout).F(123, inputSave.accout).F(1292, GetMachinInfo());
+    writer.F(134, GetJymmString(inputSave).view()).F(125, int64_t(inputSave.accoutType));
+    return writer;
+}
+
+RequestWriter EGetData::ShortHeader() {
+    RequestWriter writer;
+    writer.Key("FUNCTYPE", "0").Key("BranchID", inputSave.branchId).Key("MAC", m_macstr);
+    return writer;
+}
+
+int64_t EGetData::SendBuilt(uint32_t funcID, std::string text,
+                            std::shared_ptr<platform::Object> dest, platform::Operation2 action,
+                            bool bExempt, int sessionType) {
+    auto record = std::make_shared<const SessionCallParam>(std::move(dest), std::move(action),
+                                                           platform::Value());
+    return Send(funcID, std::move(text), record, bExempt, sessionType);
+}
+
 void EGetData::Refuse(const SessionCallParam& record, int32_t nCode, const char* pszText) {
     platform::Dictionary answer{{"ERR_TYPE", nCode}, {"ERR_CODE", nCode}, {"ERR_INFO", pszText}};
     record.Call(platform::Value(std::move(answer)));
 }
 
 int64_t EGetData::Send(uint32_t funcID, std::string text, const SessionCallParamRef& record,
-                       bool bExempt) {
+                       bool bExempt, int sessionType) {
     if (m_bbackground()) {
         Refuse(*record, kBackgroundCode, kBackgroundText);
         return 0;
@@ -119,7 +147,10 @@ int64_t EGetData::Send(uint32_t funcID, std::string text, const SessionCallParam
         return 0;
     }
     const int64_t job =
-        m_pBridge != nullptr ? m_pBridge->Call5xHCheck(funcID, text, SessionType(), record) : 0;
+        m_pBridge != nullptr
+            ? m_pBridge->Call5xHCheck(funcID, text, sessionType < 0 ? SessionType() : sessionType,
+                                      record)
+            : 0;
     std::fill(text.begin(), text.end(), '\0');  // it held the trade password
     platform::SystemLogf("trade request: function %u, job %lld", funcID, (long long)job);
     return job;
