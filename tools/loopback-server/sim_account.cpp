@@ -2,6 +2,7 @@
 // bank transfers and the fund password. Orders and fills are in
 // sim_orders.cpp, the text form in sim_store.cpp.
 #include "loopback/sim_account.h"
+#include "loopback/sim_margin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +161,7 @@ SimAccount SimAccount::Open(const std::string& login, const std::vector<SimHoldi
         h.bought_today = 0;
         a.holdings_.push_back(h);
     }
+    a.credit_ = SimOpenCredit(a.holdings_, a.date_);
     return a;
 }
 
