@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "cached_list_pages.h"
 #include "trade_request_fixture.h"
 
 namespace {
@@ -174,6 +175,47 @@ TEST_F(ReplyRecordsTest, ShareholderRepliesReplaceOrMerge) {
 
     ASSERT_TRUE(getGDCXInfo(*data, &more));
     EXPECT_EQ(list.size(), 2u);
+}
+
+TEST_F(ReplyRecordsTest, CachedShareholderPageInTheShapeOfTheReply) {
+    // The reply's rows, read into the client state, come back from the
+    // cache as a page that widens the reply's own columns.
+    ParseRecv reply = Parse(Reply(kGdFields, {{"A100009", "甲", "1", "F1", "", "", "", ""},
+                                              {"0000009", "很长的户名", "0", "", "", "", "", ""}}));
+    ASSERT_TRUE(getGDCXInfo(*data, &reply));
+    EXPECT_EQ(Client().gdinfos.m_gdcount, 2);
+    std::vector<CachedRow> rows;
+    int32_t total = 0;
+    int8_t ok = 0;
+    GetCachePage(GetGdCacheInfo, Client(), rows, &reply, 1, 10, total, ok);
+    EXPECT_EQ(total, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].cells[1], "很长的户名");
+    EXPECT_EQ(reply.sFieldColstr[1].maxwidth, TextWidth20("很长的户名"));
+    // Without a parser nothing is widened and the rows are the same.
+    std::vector<CachedRow> again;
+    GetCachePage(GetGdCacheInfo, Client(), again, nullptr, 2, 10, total, ok);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].cells, rows[1].cells);
+}
+
+TEST_F(ReplyRecordsTest, StartUpSeedsTheMultiAccountListFromTheLastLogin) {
+    LoginInfo last;
+    last.m_rawzjzh = "880001";
+    last.nqsid = 5;
+    Client().caches.SaveLoginInfo(last);
+    data->logoutTrade();
+    data->InitClientInfo();
+    ASSERT_TRUE(Client().logininfos.has_value());
+    EXPECT_EQ(Client().logininfos->m_rawzjzh, "880001");
+    ASSERT_TRUE(Client().multilogininfos.zhinfos.has_value());
+    ASSERT_EQ(Client().multilogininfos.zhinfos->size(), 1u);
+    EXPECT_EQ(Client().multilogininfos.zhinfos->front().m_rawzjzh, "880001");
+    // The seeded list was saved: the next start reads it back.
+    data->logoutTrade();
+    data->InitClientInfo();
+    ASSERT_TRUE(Client().multilogininfos.zhinfos.has_value());
+    EXPECT_EQ(Client().multilogininfos.zhinfos->size(), 1u);
 }
 
 TEST_F(ReplyRecordsTest, LinkedCreditClientsAndTheirAccounts) {

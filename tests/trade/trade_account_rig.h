@@ -13,9 +13,11 @@
 
 #include "bridge_rig.h"
 #include "clock/clock.h"
+#include "files/folders.h"
 #include "loopback/trade_sim.h"
 #include "real_core.h"
 #include "scoped_time_zone.h"
+#include "temp_folder.h"
 #include "trade_data_object.h"
 #include "wait_until.h"
 
@@ -66,6 +68,8 @@ protected:
           m_core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/") {}
 
     void SetUp() override {
+        // The client state's caches go into a folder of the test's own.
+        platform::Folders::SetRoot(m_root.Path());
         loopback::TradeSimConfig config;
         config.data_folder = m_core.dir.Path() + "/srv5x";
         m_sim = std::make_unique<loopback::TradeSim>(config, m_model);
@@ -82,6 +86,7 @@ protected:
     void TearDown() override {
         m_bridge->JYQuit(3);
         platform::RunLoop::Main().RunDue();
+        platform::Folders::SetRoot("");
     }
 
     // The main run loop takes the answers; the clock seam stands still, so
@@ -125,6 +130,7 @@ protected:
         return fields;
     }
 
+    TempFolder m_root;
     ScopedTimeZone m_zone{"CST-8"};
     clib::ManualClock m_clock;
     clib::ScopedClock m_scoped;

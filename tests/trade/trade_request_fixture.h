@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "fake_session_mgr.h"
+#include "files/folders.h"
 #include "secret_buffer.h"
+#include "temp_folder.h"
 #include "trade_data_object.h"
 
 namespace trade_test {
@@ -43,6 +45,8 @@ protected:
         "2;;;;;13900000000;VENDOR-ID;IOS 9.3;203.0.113.9;;;TOKEN;ZAV;1.0;Dec 15 2026 10:00:00;";
 
     void SetUp() override {
+        // The client state's caches go into a folder of the test's own.
+        platform::Folders::SetRoot(m_root.Path());
         data = std::make_shared<trade::EGetData>(&bridge);
         data->m_macstr = "A1B2C3D4E5F6";
         data->m_fiosversion = 9.3;
@@ -60,6 +64,8 @@ protected:
         data->inputSave.gddm = "A100001";
         sink = std::make_shared<AnswerSink>();
     }
+
+    void TearDown() override { platform::Folders::SetRoot(""); }
 
     trade::ReplyTo To() { return {sink, platform::Operation2(&AnswerSink::OnAnswer)}; }
     trade::ClientInfo& Client() { return *data->clientinfos; }
@@ -90,6 +96,7 @@ protected:
         EXPECT_EQ(Last().body, text);
     }
 
+    TempFolder m_root;
     FakeSessionMgr bridge;
     std::shared_ptr<trade::EGetData> data;
     std::shared_ptr<AnswerSink> sink;

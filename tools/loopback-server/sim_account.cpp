@@ -52,7 +52,6 @@ SimRefusal UnknownOrder() { return {-157, "委托不存在"}; }
 SimRefusal NotCancellable() { return {-158, "该委托已成交或已撤单,不能撤单"}; }
 SimRefusal UnknownShareholder() { return {-159, "股东代码不存在"}; }
 SimRefusal BadAmount() { return {-160, "转账金额错误或余额不足"}; }
-SimRefusal NotMargin() { return {-170, "非信用账户,不能办理融资融券业务"}; }
 }  // namespace sim_refusal
 
 const char* SimStateText(SimOrderState state) {

@@ -50,12 +50,24 @@ bool EGetData::m_bbackground() const {
 void EGetData::InitClientInfo() {
     if (clientinfos) return;
     clientinfos = std::make_shared<ClientInfo>();
-    clientinfos->qsconfigs = std::make_shared<QsConfig>();
-    const auto& brokers = clientinfos->qsconfigs->jyconfigs;
-    if (brokers && !brokers->empty()) {
-        clientinfos->m_nQsbs = int16_t(brokers->front().qsid);
+    ClientInfo& client = *clientinfos;
+    client.qsconfigs = std::make_shared<QsConfig>();
+    const auto& brokers = client.qsconfigs->jyconfigs;
+    const bool bBroker = brokers && !brokers->empty();
+    // The broker's own cache: the last login and the multi-account list.
+    client.caches.initLoginInfo(bBroker ? std::string_view(brokers->front().qsjc) : "ZAV");
+    if (bBroker) {
+        client.m_nQsbs = int16_t(brokers->front().qsid);
         brokerShortName = brokers->front().qsjc;
     }
+    client.logininfos = client.caches.loadLoginInfo();
+    client.caches.loadMultiloginInfo(client.multilogininfos);
+    // A cache from before the multi-account list: the last login seeds it.
+    if (!client.multilogininfos.zhinfos && client.logininfos) {
+        client.multilogininfos.zhinfos = std::vector<LoginInfo>{*client.logininfos};
+        client.caches.SaveMultiloginInfo(client.multilogininfos);
+    }
+    if (!client.logininfos) client.logininfos = LoginInfo();
 }
 
 void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
@@ -72,7 +84,9 @@ void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
     m_zsrzrq.m_bxyjyflag = account.margin;
     client.md5infos.phone = account.phoneNumber;
     client.gdinfos.gddms = account.shareholders;
-    client.gdinfos.m_gdcount = int32_t(account.shareholders.size());
+    // The counts and main accounts of each market follow from the list.
+    client.gdinfos.CalcGdInfo(client.logininfos ? client.logininfos->m_loginWtType : 8,
+                              account.account);
     m_machinfo.clear();  // the phone number may have changed
     tradeLoginFlag = true;
     for (const auto& listener : m_loginListeners) listener(client);

@@ -137,7 +137,6 @@ SimRefusal UnknownOrder();
 SimRefusal NotCancellable();
 SimRefusal UnknownShareholder();
 SimRefusal BadAmount();
-SimRefusal NotMargin();
 }  // namespace sim_refusal
 
 // The outcome of a call that may be refused.
