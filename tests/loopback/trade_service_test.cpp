@@ -106,7 +106,8 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
     }
     client_->Send(104, "F120=nobody&F134=loopback&");
     EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误"));
-    EXPECT_EQ(Call(624, "F110=0&"), "E|-170|非信用账户,不能办理融资融券业务");
+    // Margin functions the credit account does not offer are refused.
+    EXPECT_EQ(Call(3274, "F110=0&"), "E|-171|该信用业务暂未开通");
 }
 
 TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
@@ -344,6 +345,42 @@ TEST_F(TradeServiceTest, PasswordChangesAndBankTransfers) {
     EXPECT_EQ(ReadReply(Call(922, "", "new-pass")).rows.size(), 1u);
     sim_->SetRiskRating("3");
     EXPECT_EQ(ReadReply(Call(140, "F110=0&F113=0&", "new-pass")).Cell(0, 1223), "3");
+}
+
+TEST_F(TradeServiceTest, CreditAccountFundsBalancesAndContractsByDate) {
+    // The credit account: 300,000.00 cash, the first holding's 1,000 shares
+    // as collateral, bought today on a financing contract of their cost.
+    const ReplyTable funds = ReadReply(Call(504, "F110=0&F1207=0&"));
+    ASSERT_TRUE(funds.ok);
+    EXPECT_EQ(funds.Cell(0, 300), "300000.00");
+    const std::optional<loopback::SimQuote> q = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_EQ(funds.Cell(0, 205), loopback::SimMoney(q->last * 1000));
+    const std::string debt = funds.Cell(0, 1183);
+    EXPECT_NE(debt, "0.00");
+    EXPECT_FALSE(funds.Cell(0, 1185).empty());  // maintenance ratio, with a debt
+
+    const ReplyTable financing = ReadReply(Call(3258, ""));
+    EXPECT_EQ(financing.Cell(0, 1179), "1000000.00");
+    EXPECT_EQ(financing.Cell(0, 1183), debt);
+    const ReplyTable holdings = ReadReply(Call(502, "F1287=1&F1288=10&"));
+    ASSERT_EQ(holdings.rows.size(), 1u);
+    EXPECT_EQ(holdings.Cell(0, 140), shanghai_);
+    EXPECT_EQ(holdings.Cell(0, 200), "1000");
+
+    // Contracts by date range: today's is in a range holding today only.
+    EXPECT_EQ(ReadReply(Call(636, "F126=20261201&F127=20261215&")).rows.size(), 1u);
+    EXPECT_EQ(ReadReply(Call(636, "F126=20261101&F127=20261130&")).rows.size(), 0u);
+    EXPECT_EQ(ReadReply(Call(638, "F126=20261201&F127=20261215&")).rows.size(), 0u);
+    // A day later the contract owes a day's more interest.
+    const std::string interest = ReadReply(Call(628, "")).Cell(0, 1190);
+    clock_.Advance(24LL * 3600 * 1000);
+    EXPECT_NE(ReadReply(Call(628, "")).Cell(0, 1190), interest);
+
+    // The credit account is kept with the account across a restart.
+    StopServer();
+    StartServer();
+    EXPECT_EQ(ReadReply(Call(3258, "")).Cell(0, 1183), debt);
 }
 
 }  // namespace

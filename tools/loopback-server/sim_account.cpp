@@ -2,6 +2,7 @@
 // bank transfers and the fund password. Orders and fills are in
 // sim_orders.cpp, the text form in sim_store.cpp.
 #include "loopback/sim_account.h"
+#include "loopback/sim_margin.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,6 @@ SimRefusal UnknownOrder() { return {-157, "委托不存在"}; }
 SimRefusal NotCancellable() { return {-158, "该委托已成交或已撤单,不能撤单"}; }
 SimRefusal UnknownShareholder() { return {-159, "股东代码不存在"}; }
 SimRefusal BadAmount() { return {-160, "转账金额错误或余额不足"}; }
-SimRefusal NotMargin() { return {-170, "非信用账户,不能办理融资融券业务"}; }
 }  // namespace sim_refusal
 
 const char* SimStateText(SimOrderState state) {
@@ -160,6 +160,7 @@ SimAccount SimAccount::Open(const std::string& login, const std::vector<SimHoldi
         h.bought_today = 0;
         a.holdings_.push_back(h);
     }
+    a.credit_ = SimOpenCredit(a.holdings_, a.date_);
     return a;
 }
 

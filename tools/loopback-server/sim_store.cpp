@@ -7,10 +7,12 @@
 //   order	<number>	<date>	<time>	<kind>	<code>	<name>	<side>	<price>	<quantity>
 //   <filled>	<filled amount>	<cancelled>	<state> fill	<number>	<order> <date>
 //   <time>	<kind>	<code>	<name>	<side>	<price>	<quantity>
+// and the credit account's lines (sim_margin.cpp).
 #include <cstdlib>
 #include <sstream>
 
 #include "loopback/sim_account.h"
+#include "loopback/sim_margin.h"
 
 namespace loopback {
 
@@ -78,6 +80,7 @@ std::string SimAccount::Serialize() const {
         out << "fill\t" << f.number << '\t' << f.order << '\t' << f.date << '\t' << f.time << '\t'
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
             << static_cast<int>(f.side) << '\t' << f.price << '\t' << f.quantity << '\n';
+    out << SimCreditLines(credit_);
     return out.str();
 }
 
@@ -149,6 +152,8 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
                 return std::nullopt;
             x.side = static_cast<SimSide>(side);
             a.fills_.push_back(x);
+        } else if (tag.rfind("credit", 0) == 0) {
+            if (!SimReadCreditLine(f, &a.credit_)) return std::nullopt;
         } else {
             return std::nullopt;
         }

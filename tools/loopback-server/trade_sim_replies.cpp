@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "loopback/sim_margin.h"
 #include "loopback/trade_sim.h"
 
 namespace loopback {
@@ -357,7 +358,8 @@ TradeResult StatusAnswer() {
     return TradeTableResult(t);
 }
 
-// The margin functions: refused, the account is not a margin account.
+// The margin functions: the credit account answers its queries and refuses
+// the rest as not offered.
 const uint32_t kMarginFunctions[] = {502,  504,  600,  602,  606,  610,  620,  624,  626,  628,
                                      630,  632,  636,  638,  640,  642,  644,  510,  514,  516,
                                      522,  524,  570,  574,  3202, 3204, 3210, 3218, 3220, 3240,
@@ -370,6 +372,8 @@ bool MarginFunction(uint32_t f) {
 }
 
 }  // namespace
+
+void TradePageRows(const std::string& text, TradeTable* table) { PageRows(text, table); }
 
 std::string TradeTable::Text() const {
     std::string out = "0|" + std::to_string(rows.size()) + "|\r\n";
@@ -478,7 +482,7 @@ bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
             break;
     }
     if (MarginFunction(r.function)) {
-        *result = TradeRefusal(sim_refusal::NotMargin());
+        if (!MarginAccountReply(r, result)) *result = TradeRefusal(sim_refusal::CreditNotOffered());
         return true;
     }
     return false;

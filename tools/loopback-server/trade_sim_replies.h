@@ -39,6 +39,14 @@ struct TradeRequest {
     const SimMarket& market;
 };
 
+// Keeps the page of a list's rows that the request asks for (F1287 first
+// row from 1, F1288 rows), with the hidden total (1289) and position (1286).
+void TradePageRows(const std::string& text, TradeTable* table);
+
+// The credit account's answers (sim_margin_replies.cpp); false when the
+// function is not one of them.
+bool MarginAccountReply(const TradeRequest& request, TradeResult* result);
+
 // The functions TradeAccountReply answers.
 std::vector<uint32_t> TradeAccountFunctions();
 // The answer of an account function; false when the function is not one.

@@ -118,4 +118,17 @@ std::string GetLcdmCacheInfo(const ClientInfo& state, std::vector<CachedRow>& ro
     return Page(list, list.size(), rows, parse, start, reqLines, rownum, sucflag, FundRow);
 }
 
+std::string GetCachePage(CachedListPage page, const ClientInfo& state, std::vector<CachedRow>& rows,
+                         ParseRecv* parser, int32_t start, int32_t reqLines, int32_t& rownum,
+                         int8_t& sucflag) {
+    if (parser == nullptr) return page(state, rows, nullptr, start, reqLines, rownum, sucflag);
+    ColumnWidths widths;
+    widths.measure = [](std::string_view text) { return double(TextWidth20(text)); };
+    for (const RecvField& column : parser->sFieldColstr) widths.maxwidth.push_back(column.maxwidth);
+    std::string result = page(state, rows, &widths, start, reqLines, rownum, sucflag);
+    for (size_t k = 0; k < widths.maxwidth.size() && k < parser->sFieldColstr.size(); ++k)
+        parser->sFieldColstr[k].maxwidth = widths.maxwidth[k];
+    return result;
+}
+
 }  // namespace trade

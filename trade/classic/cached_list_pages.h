@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parse_recv.h"
 #include "skin/colour.h"
 #include "trade_client_state.h"
 
@@ -57,5 +58,12 @@ std::string GetLczhCacheInfo(const ClientInfo& state, std::vector<CachedRow>& ro
 std::string GetLcdmCacheInfo(const ClientInfo& state, std::vector<CachedRow>& rows,
                              ColumnWidths* parse, int32_t start, int32_t reqLines, int32_t& rownum,
                              int8_t& sucflag);
+
+// Runs a page with a parsed reply's columns as the widths: each column's
+// maxwidth goes in and comes back widened by the cells, measured as the
+// reply's own cells are. A null parser widens nothing.
+std::string GetCachePage(CachedListPage page, const ClientInfo& state, std::vector<CachedRow>& rows,
+                         ParseRecv* parser, int32_t start, int32_t reqLines, int32_t& rownum,
+                         int8_t& sucflag);
 
 }  // namespace trade

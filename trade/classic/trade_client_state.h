@@ -20,6 +20,7 @@
 #include "account_records.h"
 #include "archive_cache.h"
 #include "broker_config.h"
+#include "secret_buffer.h"
 #include "trade_colours.h"
 
 namespace trade {
@@ -99,7 +100,7 @@ public:
     std::string m_strdfkhdm;
     std::string m_strdffzdm;
     std::string gg_aaid;
-    std::string gg_aapass;
+    SecretBuffer gg_aapass;  // the Hong Kong trade identity's pass, kept as a secret
     std::string gg_aatype;
     std::string gg_wtfs;
     std::string strttltsxx;

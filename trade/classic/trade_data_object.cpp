@@ -50,12 +50,24 @@ bool EGetData::m_bbackground() const {
 void EGetData::InitClientInfo() {
     if (clientinfos) return;
     clientinfos = std::make_shared<ClientInfo>();
-    clientinfos->qsconfigs = std::make_shared<QsConfig>();
-    const auto& brokers = clientinfos->qsconfigs->jyconfigs;
-    if (brokers && !brokers->empty()) {
-        clientinfos->m_nQsbs = int16_t(brokers->front().qsid);
+    ClientInfo& client = *clientinfos;
+    client.qsconfigs = std::make_shared<QsConfig>();
+    const auto& brokers = client.qsconfigs->jyconfigs;
+    const bool bBroker = brokers && !brokers->empty();
+    // The broker's own cache: the last login and the multi-account list.
+    client.caches.initLoginInfo(bBroker ? std::string_view(brokers->front().qsjc) : "ZAV");
+    if (bBroker) {
+        client.m_nQsbs = int16_t(brokers->front().qsid);
         brokerShortName = brokers->front().qsjc;
     }
+    client.logininfos = client.caches.loadLoginInfo();
+    client.caches.loadMultiloginInfo(client.multilogininfos);
+    // A cache from before the multi-account list: the last login seeds it.
+    if (!client.multilogininfos.zhinfos && client.logininfos) {
+        client.multilogininfos.zhinfos = std::vector<LoginInfo>{*client.logininfos};
+        client.caches.SaveMultiloginInfo(client.multilogininfos);
+    }
+    if (!client.logininfos) client.logininfos = LoginInfo();
 }
 
 void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
@@ -69,9 +81,12 @@ void EGetData::OnTradeLoginSucceeded(const ActiveTradeAccount& account,
     client.m_zjzh = account.fundAccount;
     if (account.brokerNumber != 0) client.m_nQsbs = account.brokerNumber;
     client.m_bxyjyflag = account.margin;
+    m_zsrzrq.m_bxyjyflag = account.margin;
     client.md5infos.phone = account.phoneNumber;
     client.gdinfos.gddms = account.shareholders;
-    client.gdinfos.m_gdcount = int32_t(account.shareholders.size());
+    // The counts and main accounts of each market follow from the list.
+    client.gdinfos.CalcGdInfo(client.logininfos ? client.logininfos->m_loginWtType : 8,
+                              account.account);
     m_machinfo.clear();  // the phone number may have changed
     tradeLoginFlag = true;
     for (const auto& listener : m_loginListeners) listener(client);
@@ -103,13 +118,40 @@ std::string EGetData::RequestText(int kind, const TradeFields& fields) {
     return text;
 }
 
+RequestWriter EGetData::TradeHeader() {
+    RequestWriter writer;
+    writer.Text() = RequestText(0, {});
+    return writer;
+}
+
+RequestWriter EGetData::LoginTypeHeader() {
+    RequestWriter writer = ShortHeader();
+    writer.F(120, inputSave.accout).F(123, inputSave.accout).F(1292, GetMachinInfo());
+    writer.F(134, GetJymmString(inputSave).view()).F(125, int64_t(inputSave.accoutType));
+    return writer;
+}
+
+RequestWriter EGetData::ShortHeader() {
+    RequestWriter writer;
+    writer.Key("FUNCTYPE", "0").Key("BranchID", inputSave.branchId).Key("MAC", m_macstr);
+    return writer;
+}
+
+int64_t EGetData::SendBuilt(uint32_t funcID, std::string text,
+                            std::shared_ptr<platform::Object> dest, platform::Operation2 action,
+                            bool bExempt, int sessionType) {
+    auto record = std::make_shared<const SessionCallParam>(std::move(dest), std::move(action),
+                                                           platform::Value());
+    return Send(funcID, std::move(text), record, bExempt, sessionType);
+}
+
 void EGetData::Refuse(const SessionCallParam& record, int32_t nCode, const char* pszText) {
     platform::Dictionary answer{{"ERR_TYPE", nCode}, {"ERR_CODE", nCode}, {"ERR_INFO", pszText}};
     record.Call(platform::Value(std::move(answer)));
 }
 
 int64_t EGetData::Send(uint32_t funcID, std::string text, const SessionCallParamRef& record,
-                       bool bExempt) {
+                       bool bExempt, int sessionType) {
     if (m_bbackground()) {
         Refuse(*record, kBackgroundCode, kBackgroundText);
         return 0;
@@ -119,7 +161,10 @@ int64_t EGetData::Send(uint32_t funcID, std::string text, const SessionCallParam
         return 0;
     }
     const int64_t job =
-        m_pBridge != nullptr ? m_pBridge->Call5xHCheck(funcID, text, SessionType(), record) : 0;
+        m_pBridge != nullptr
+            ? m_pBridge->Call5xHCheck(funcID, text, sessionType < 0 ? SessionType() : sessionType,
+                                      record)
+            : 0;
     std::fill(text.begin(), text.end(), '\0');  // it held the trade password
     platform::SystemLogf("trade request: function %u, job %lld", funcID, (long long)job);
     return job;

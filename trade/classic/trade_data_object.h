@@ -27,6 +27,7 @@
 
 #include "device_identity.h"
 #include "input_save.h"
+#include "margin_hooks.h"
 #include "object/object.h"
 #include "parse_recv.h"
 #include "session_call_param.h"
@@ -63,6 +64,19 @@ struct ActiveTradeAccount {
     bool margin = false;
     std::string phoneNumber;
     std::vector<GdmxInfo> shareholders;
+};
+
+// Where an answer goes: the destination and its answer operation (called
+// with the answer dictionary and a nil parameter).
+struct ReplyTo {
+    std::shared_ptr<platform::Object> dest;
+    platform::Operation2 action;
+};
+
+// The date range of the history queries, as yyyymmdd numbers.
+struct DateSave {
+    int32_t nStartDate = 0;
+    int32_t nEndDate = 0;
 };
 
 // A request kept for a later send: the four values of the deferred send.
@@ -120,6 +134,41 @@ public:
     // the tests): kind 0 sendJyReq/sendWebReq, 1 sendWebReq2, 2 sendhkWebReq.
     std::string RequestText(int kind, const TradeFields& fields);
 
+    // ---- Texts written in full by the request builders ---------------------------
+    // The trade header: "FUNCTYPE", "BranchID", "MAC", F120, F121, F134,
+    // F125 and F1292 of the login.
+    RequestWriter TradeHeader();
+    // The header of the login-type requests: F120 and F123 the login
+    // account, F1292, F134, F125; no F121.
+    RequestWriter LoginTypeHeader();
+    // "FUNCTYPE", "BranchID" and "MAC" alone.
+    RequestWriter ShortHeader();
+    // Sends a text a builder wrote: refused while in the background (-101),
+    // or while a reconnection is pending (-102) unless exempt; otherwise to
+    // the bridge on sessionType, or by the margin flag when it is -1. The
+    // answer operation gets a nil parameter. Answers the bridge's job or 0.
+    int64_t SendBuilt(uint32_t funcID, std::string text, std::shared_ptr<platform::Object> dest,
+                      platform::Operation2 action, bool bExempt, int sessionType = -1);
+
+    int64_t SendBuilt(uint32_t funcID, RequestWriter& writer, const ReplyTo& to,
+                      bool bExempt = false, int sessionType = -1) {
+        return SendBuilt(funcID, writer.Take(), to.dest, to.action, bExempt, sessionType);
+    }
+    // The logged-in broker's number; 0 before a login.
+    int32_t BrokerNumber() const { return clientinfos ? clientinfos->m_nQsbs : 0; }
+
+    // The margin-trading settings; its credit flag follows each login.
+    zsrzrq m_zsrzrq;
+    // Where an answer goes: the destination and its answer operation (called
+    // with the answer dictionary and a nil parameter).
+    struct ReplyTo {
+        std::shared_ptr<platform::Object> dest;
+        platform::Operation2 action;
+    };
+
+    // The date range of the history queries.
+    DateSave saveDate;
+
     // Deferred send: a one-shot timer on the main run loop fires OnTimeSend
     // after the delay; while in the background it re-arms itself every second.
     void ScheduleSend(DeferredSend send, int64_t nDelayMillis);
@@ -166,8 +215,8 @@ public:
     void setInputSaveInfo();
 
 private:
-    int64_t Send(uint32_t funcID, std::string text, const SessionCallParamRef& record,
-                 bool bExempt);
+    int64_t Send(uint32_t funcID, std::string text, const SessionCallParamRef& record, bool bExempt,
+                 int sessionType = -1);
     void Refuse(const SessionCallParam& record, int32_t nCode, const char* pszText);
     int SessionType() const { return clientinfos && clientinfos->m_bxyjyflag ? 4 : 3; }
 

@@ -66,6 +66,27 @@ void AppendTradeFields(std::string& text, const TradeFields& fields,
     }
 }
 
+RequestWriter& RequestWriter::F(int field, std::string_view value) {
+    AppendTradePair(m_text, FieldKey(field), value);
+    return *this;
+}
+
+RequestWriter& RequestWriter::F(int field, int64_t number) {
+    return F(field, std::string_view(std::to_string(number)));
+}
+
+RequestWriter& RequestWriter::Last(int field, std::string_view value) {
+    m_text += FieldKey(field);
+    m_text += '=';
+    m_text += EscapeTradeValue(value);
+    return *this;
+}
+
+RequestWriter& RequestWriter::Key(std::string_view key, std::string_view value) {
+    AppendTradePair(m_text, key, value);
+    return *this;
+}
+
 std::string FieldKey(int field) { return "F" + std::to_string(field); }
 
 }  // namespace trade

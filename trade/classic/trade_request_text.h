@@ -45,6 +45,33 @@ private:
     std::vector<Pair> m_pairs;
 };
 
+// A request text written piece by piece, in the order the function's fields
+// go out: values are escaped as below, constant pieces are written as they
+// are (some functions end without a final "&", or carry a field twice).
+class RequestWriter {
+public:
+    // "F<field>=<value>&".
+    RequestWriter& F(int field, std::string_view value);
+    RequestWriter& F(int field, int64_t number);
+    RequestWriter& F(int field, int number) { return F(field, int64_t(number)); }
+    RequestWriter& F(int field, const char* value) { return F(field, std::string_view(value)); }
+    // "F<field>=<value>" with no "&" after it.
+    RequestWriter& Last(int field, std::string_view value);
+    RequestWriter& Last(int field, int64_t number) { return Last(field, std::to_string(number)); }
+    // "key=value&" under a key of its own.
+    RequestWriter& Key(std::string_view key, std::string_view value);
+    // A constant piece, written unchanged.
+    RequestWriter& Lit(std::string_view piece) {
+        m_text += piece;
+        return *this;
+    }
+    std::string& Text() { return m_text; }
+    std::string Take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+
 // The value with "&", "=", "%", CR and LF written as %26, %3D, %25, %0D, %0A.
 std::string EscapeTradeValue(std::string_view value);
 

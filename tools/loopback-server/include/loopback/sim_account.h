@@ -137,7 +137,6 @@ SimRefusal UnknownOrder();
 SimRefusal NotCancellable();
 SimRefusal UnknownShareholder();
 SimRefusal BadAmount();
-SimRefusal NotMargin();
 }  // namespace sim_refusal
 
 // The outcome of a call that may be refused.
@@ -169,6 +168,31 @@ struct SimPosition {
     int64_t price = 0;      // latest price (cost price when unquoted)
     int64_t market_value = 0;
     int64_t profit = 0;
+};
+
+// The credit (margin) account beside the ordinary one: collateral cash and
+// securities, a financing and a securities-lending limit, and the contracts
+// that make its debts. Its operations are in sim_margin.h.
+struct SimCreditContract {
+    std::string number;  // eight digits
+    uint32_t date = 0;   // YYYYMMDD it was opened
+    int kind = kSimShanghai;
+    std::string code;
+    std::string name;
+    bool financing = true;  // money lent (margin buy); otherwise shares lent (short sale)
+    int64_t quantity = 0;   // shares bought or lent
+    int64_t amount = 0;     // money lent, or the shares' value when lent (milli)
+};
+
+struct SimCredit {
+    bool opened = false;
+    int64_t cash = 0;             // collateral cash (milli)
+    int64_t financing_limit = 0;  // the most money lent at once
+    int64_t lending_limit = 0;    // the most value of shares lent at once
+    int32_t financing_rate = 0;   // yearly interest, in hundredths of a percent
+    int32_t lending_rate = 0;
+    std::vector<SimHolding> collateral;
+    std::vector<SimCreditContract> contracts;
 };
 
 class SimAccount {
@@ -228,6 +252,11 @@ public:
 
     uint32_t date() const { return date_; }
 
+    // The credit account beside this one (sim_margin.h); not yet opened in
+    // an account file written before it existed.
+    SimCredit& credit() { return credit_; }
+    const SimCredit& credit() const { return credit_; }
+
 private:
     friend struct SimMatcher;
     void RollTo(uint32_t today);
@@ -251,6 +280,7 @@ private:
     std::vector<SimHolding> holdings_;
     std::vector<SimOrder> orders_;
     std::vector<SimFill> fills_;
+    SimCredit credit_;
 };
 
 // Local calendar of the clock seam: YYYYMMDD and HHMMSS.
