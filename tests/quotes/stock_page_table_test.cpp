@@ -11,6 +11,7 @@
 #include "page_tab_bar.h"
 #include "page_tabs.h"
 #include "position_info.h"
+#include "ranking_list_screen.h"
 #include "stock_page_view.h"
 
 namespace {
@@ -299,6 +300,70 @@ TEST_F(StockPageTableTest, IndexesHaveNoSidePanel) {
         EXPECT_EQ(page->m_etick->alpha(), 0.0) << i;
         EXPECT_EQ(page->m_pkmxseg->alpha(), 0.0) << i;
     }
+}
+
+TEST_F(StockPageTableTest, ConfiguredGridsAreMadeOnceAndLetGoWithThePage) {
+    WriteTabs("JYSZS", std::string(kChartTabs) +
+                           "<Cw1Nodes><Menu Name='新闻' TypeID='7'/></Cw1Nodes>"
+                           "<Cw2Nodes><Menu Name='跌幅' Action='LAB_CFG_DFB' ReqNum='3'/>"
+                           "<Menu Name='换手' Action='LAB_CFG_HSLB' ReqNum='8'/></Cw2Nodes>");
+    Open("399001", 0);
+    // A grid in any group makes the first group 631 high.
+    EXPECT_EQ(page->m_height2, 631);
+    // The grids' row is made when it scrolls into view.
+    EXPECT_TRUE(page->m_cfgarr.empty());
+    page->m_TVContainer->scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::kTop, false);
+    m_driver.RunTurn();
+    ASSERT_EQ(page->m_cfgarr.size(), 2u);
+    const quotes::EZavGridController& fall = *page->m_cfgarr[0];
+    EXPECT_EQ(fall.setDomain, 30001);
+    EXPECT_EQ(fall.coltypeID, "ZavCfgZS");
+    EXPECT_EQ(fall.sortColID, 14u);
+    EXPECT_EQ(fall.sortType, 2u);
+    EXPECT_EQ(fall.m_nPageSize, 5u);
+    EXPECT_TRUE(fall.bcfgflag);
+    const quotes::EZavGridController& turnover = *page->m_cfgarr[1];
+    EXPECT_EQ(turnover.sortColID, 36u);
+    EXPECT_TRUE(turnover.bhslflag);
+    EXPECT_EQ(turnover.m_nPageSize, 8u);
+    // Entry 0 shows, the others wait hidden; a reload makes nothing twice.
+    auto first = std::static_pointer_cast<ui::View>(page->m_segarr3[0].poemview);
+    auto second = std::static_pointer_cast<ui::View>(page->m_segarr3[1].poemview);
+    EXPECT_EQ(first->tag(), 101);
+    EXPECT_EQ(first->alpha(), 1.0);
+    EXPECT_EQ(second->alpha(), 0.0);
+    page->m_TVContainer->reloadData();
+    m_driver.RunTurn();
+    EXPECT_EQ(page->m_cfgarr.size(), 2u);
+    page->m_seg3->setSelectedSegmentIndex(1);
+    EXPECT_EQ(first->alpha(), 0.0);
+    EXPECT_EQ(second->alpha(), 1.0);
+
+    auto kept = page->m_cfgarr[0];
+    page->ProcessCfgView();
+    EXPECT_TRUE(page->m_cfgarr.empty());
+    EXPECT_FALSE(kept->bcfgflag);
+    EXPECT_TRUE(kept->m_bFirstAppear);
+}
+
+TEST_F(StockPageTableTest, PullToRefreshAsksOncePerFiveSecondsAndSpringsBack) {
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    const size_t quotes0 = CallsOf(4651);
+    auto& header = *page->m_RefreshTableHeadeView;
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(pull);
+        page->table()->pullRefreshDidTrigger(header);
+        EXPECT_TRUE(page->table()->pullRefreshIsLoading(header));
+        EXPECT_EQ(page->table()->pullRefreshCaption(header), "");
+        m_driver.AdvanceClock(1000);
+        EXPECT_FALSE(page->m_bRefreshTableHeadeReloading);
+    }
+    // Two pulls within 5 s ask for the quote once; a later one again.
+    EXPECT_EQ(CallsOf(4651), quotes0 + 1);
+    m_driver.AdvanceClock(4000);
+    page->table()->pullRefreshDidTrigger(header);
+    EXPECT_EQ(CallsOf(4651), quotes0 + 2);
 }
 
 }  // namespace
