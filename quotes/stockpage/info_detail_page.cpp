@@ -1,5 +1,6 @@
 #include "info_detail_page.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "colour_info.h"
@@ -19,6 +20,8 @@ constexpr double kNavBarHeight = 44;
 constexpr double kStatusBarHeight = 20;
 constexpr double kTextFontSize = 14;
 constexpr double kTextInset = 8;
+constexpr double kTitleWidth = 100;
+constexpr double kTitleHeight = 20;
 
 // Systems after 7.0 draw the page under the status bar as well.
 bool UnderStatusBar() { return std::strtod(platform::SystemVersion().c_str(), nullptr) > 7.0; }
@@ -60,12 +63,19 @@ void EZavZxinfoDetailController::viewDidLoad() {
     view()->setBackgroundColor(
         shell::TableColour(colours, core::ColourProperty::grid_backColor, ui::Color::White()));
 
-    m_titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 20});
+    m_titleLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, kTitleWidth, kTitleHeight});
     m_titleLabel->setBackgroundColor(ui::Color::Clear());
     m_titleLabel->setFont(ui::Font::Named("Effra", 18));
-    m_titleLabel->setTextColor(ui::Color::White());
+    // White over the black skin's bar; the white skin's light bar takes the
+    // skin's text colour so that the title stays readable.
+    m_titleLabel->setTextColor(m_SDKDelegate.GetColorStyle() == 1
+                                   ? ui::Color::White()
+                                   : shell::TableColour(colours,
+                                                        core::ColourProperty::table_TextColor,
+                                                        ui::Color::Black()));
     m_titleLabel->setTextAlignment(ui::TextAlignment::kCenter);
     m_titleLabel->setText(m_title);
+    FitTitle();
     navigationItem().titleView = m_titleLabel;
 
     auto back = std::make_shared<ui::Button>(ui::Rect{0, 0, 20, 20});
@@ -93,13 +103,23 @@ void EZavZxinfoDetailController::viewDidLoad() {
 
 void EZavZxinfoDetailController::SetNavTitle(const std::string& title) {
     m_title = title;
-    if (m_titleLabel) m_titleLabel->setText(title);
+    if (m_titleLabel) {
+        m_titleLabel->setText(title);
+        FitTitle();
+    }
     if (ui::NavigationController* nav = navigationController()) nav->UpdateBar();
 }
 
 void EZavZxinfoDetailController::SetDetail(const std::string& detail) {
     m_detail = detail;
     if (m_textview) m_textview->setText(detail);
+}
+
+void EZavZxinfoDetailController::FitTitle() {
+    // At least 100 by 20 points, and as large as the name and code need.
+    const ui::Size fits = m_titleLabel->sizeThatFits({1e6, 1e6});
+    m_titleLabel->setFrame(
+        {0, 0, std::max(kTitleWidth, fits.width), std::max(kTitleHeight, fits.height)});
 }
 
 void EZavZxinfoDetailController::Back() {

@@ -55,6 +55,7 @@ public:
     ui::Label* titleLabel() const { return m_titleLabel.get(); }
 
 private:
+    void FitTitle();
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<const core::ColourInfo> m_ColourInfo;
     std::string m_title;

@@ -132,6 +132,13 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     m_efxt->setM_delegate(m_kLineHost.get());
     m_efxt->setAlpha(0);
     m_efxt->setM_bzsmode(m_bzszqmode != 0);
+    // The page's charts are still charts: no live full-screen mode and no
+    // buttons of their own; the page's tabs switch them.
+    m_ezst->m_bdynaMode = false;
+    m_ezst->m_bhasfxtbut = false;
+    m_ezst->m_bzszqmode = m_bzszqmode != 0;
+    m_efxt->setM_bdynaMode(false);
+    m_efxt->setM_bdrawrightflag(true);
     m_height3 = m_height4 = m_height2;
     LoadSegDict();
     LayoutParts();

@@ -183,6 +183,9 @@ TEST_F(StockPageTableTest, SectionsHeadersAndTheFirstInformationEntry) {
     ASSERT_NE(page->m_xxdltable, nullptr);
     EXPECT_EQ(page->m_xxdltable->alpha(), 1.0);
     EXPECT_EQ(page->m_xxdlweb->alpha(), 0.0);
+    page->m_TVContainer->scrollToRowAtIndexPath({2, 0}, ui::TableViewScrollPosition::kTop, false);
+    m_driver.RunTurn();
+    ASSERT_NE(page->m_web3, nullptr);
     EXPECT_EQ(page->m_web3->address(), m_caches + "/home/webApp/app/mainhtml/f10/finance.html");
     // Chart tabs with "日K": one more segment under the minute label.
     ASSERT_NE(page->m_fxzstseg, nullptr);
