@@ -231,6 +231,7 @@ void EZavGgMainView::_FlushHQ() {
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->refreshCaption();
     FetchBaseInfo(false, 0);
 }
 
@@ -239,6 +240,7 @@ void EZavGgMainView::_FlushHQ1() {
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->refreshCaption();
     FetchBaseInfo1(false, 0);
 }
 

@@ -369,4 +369,35 @@ TEST_F(StockPageTableTest, PullToRefreshAsksOncePerFiveSecondsAndSpringsBack) {
     EXPECT_EQ(CallsOf(4651), quotes0 + 2);
 }
 
+TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    const double W = 375, E = m_locator.GetPosInfo()->GGK_Edge();
+    const double C = quotes::StockPageChartWidth(W, true, false, platform::GetMainScreen());
+    // A new row: the K-line chart inside both edges, the side panel from
+    // the intraday chart's right edge.
+    EXPECT_EQ(page->fxt()->frame().size.width, W - 2 * E);
+    EXPECT_EQ(page->zst()->frame().origin.x, E);
+    EXPECT_EQ(page->zst()->frame().size.width, C - E);
+    EXPECT_EQ(page->m_etick->frame().origin.x, C);
+    auto* header = page->m_ebaseInfo.get();
+    auto* chartBar = page->m_fxzstseg.get();
+    // A reload reuses the row: the same views, the K-line chart full width.
+    page->m_TVContainer->reloadData();
+    m_driver.RunTurn();
+    EXPECT_EQ(page->m_ebaseInfo.get(), header);
+    EXPECT_EQ(page->m_fxzstseg.get(), chartBar);
+    EXPECT_EQ(page->fxt()->frame().size.width, W);
+    EXPECT_EQ(page->m_etick->frame().origin.x, C - E);
+
+    // The chart-full layout: the row is the page's height and the chart
+    // tab bar folds away.
+    page->m_bvertfullmode = true;
+    page->m_TVContainer->reloadData();
+    m_driver.RunTurn();
+    EXPECT_EQ(page->m_TVContainer->rectForRowAtIndexPath({0, 0}).size.height, 603);
+    EXPECT_EQ(page->m_fxzstseg->alpha(), 0.0);
+    EXPECT_EQ(page->fxt()->frame().size.height, 603 - page->m_gghqheight);
+}
+
 }  // namespace
