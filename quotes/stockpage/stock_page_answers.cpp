@@ -180,6 +180,12 @@ void EZavGgMainView::OnHQXxdlRecive(const platform::Dictionary& answer) {
         m_infos.clear();
         m_height2 = 44;
     }
+    if (m_xxdltable) {
+        m_xxdltable->setXxdlInfoArray(
+            m_infos.empty() ? std::nullopt : std::optional<std::vector<XxdlInfo>>(m_infos));
+        m_xxdltable->reloadData();
+    }
+    if (m_TVContainer) m_TVContainer->reloadData();
 }
 
 }  // namespace quotes

@@ -1,5 +1,7 @@
 #include "stock_page_screen.h"
 
+#include "info_detail_page.h"
+#include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace quotes {
@@ -15,7 +17,10 @@ ZavNewGGViewController::ZavNewGGViewController(core::ZAVCoreSDKDelegate& locator
     setTitle(name.empty() ? m_security["ZQCODE"].StringValue() : name);
 }
 
-ZavNewGGViewController::~ZavNewGGViewController() { StopTimer(); }
+ZavNewGGViewController::~ZavNewGGViewController() {
+    StopTimer();
+    if (m_page) m_page->ProcessCfgView();
+}
 
 void ZavNewGGViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -27,6 +32,16 @@ void ZavNewGGViewController::viewDidLoad() {
         m_locator);
     // The page's cache notices are named by the page's own identity.
     m_page->m_pageid = uint64_t(reinterpret_cast<uintptr_t>(this));
+    // An information item's text opens its detail page on this stack.
+    m_page->showZxinfoDetail = [this](const std::string& title, const std::string& text) {
+        ui::NavigationController* nav = navigationController();
+        if (nav == nullptr) return;
+        auto detail = std::make_shared<EZavZxinfoDetailController>(m_locator);
+        detail->SetNavTitle(title);
+        detail->SetDetail(text);
+        detail->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(detail, true);
+    };
     view()->addSubview(m_page);
 }
 

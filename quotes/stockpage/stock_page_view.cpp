@@ -117,6 +117,9 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
         *list = std::make_shared<charts::LevelList>(1, "0.000000");
     setBackgroundColor(shell::TableColour(
         locator.GetColorInfo().get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+    m_ebaseInfo =
+        std::make_shared<ui::View>(ui::Rect{0, 0, frame.size.width, double(m_gghqheight)});
+    m_ebaseInfo->setBackgroundColor(ui::Color::Clear());
     BuildHeader();
     auto colours =
         std::make_shared<charts::EZavGetData>(locator.GetColorStyle() == 1 ? "black" : "white");
@@ -124,13 +127,24 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     m_chartHost = std::make_shared<ChartHost>(locator.GetTimeCfgInfo(), locator);
     m_ezst = charts::EZavZstView::Create(chart, 15, 9, 9, colours);
     m_ezst->setM_delegate(m_chartHost);
-    addSubview(m_ezst);
     m_kLineHost = std::make_unique<KLineHost>(*this, locator);
     m_efxt = charts::EZavFxtView::initWithFrame(chart, 15, 15, 20, 9, 9, false, colours, false);
     m_efxt->setM_delegate(m_kLineHost.get());
     m_efxt->setAlpha(0);
-    addSubview(m_efxt);
+    m_efxt->setM_bzsmode(m_bzszqmode != 0);
+    // The page's charts are still charts: no live full-screen mode and no
+    // buttons of their own; the page's tabs switch them.
+    m_ezst->m_bdynaMode = false;
+    m_ezst->m_bhasfxtbut = false;
+    m_ezst->m_bzszqmode = m_bzszqmode != 0;
+    m_efxt->setM_bdynaMode(false);
+    m_efxt->setM_bdrawrightflag(true);
+    m_height3 = m_height4 = m_height2;
+    LoadSegDict();
     LayoutParts();
+    BuildPageTable();
+    FlushHQ();
+    BuildDropdownList();
 }
 
 EZavGgMainView::~EZavGgMainView() {
@@ -138,6 +152,16 @@ EZavGgMainView::~EZavGgMainView() {
     m_receiver->Forget();
     if (m_ezst) m_ezst->setM_delegate(nullptr);
     if (m_efxt) m_efxt->setM_delegate(nullptr);
+    if (m_TVContainer) {
+        m_TVContainer->setDataSource(nullptr);
+        m_TVContainer->setDelegate(nullptr);
+    }
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->setDelegate(nullptr);
+    m_segarr1.clear();
+    m_segarr2.clear();
+    m_segarr3.clear();
+    m_segarr4.clear();
+    m_cfgarr.clear();
 }
 
 platform::Dictionary EZavGgMainView::GetSecuAsDict() const {
@@ -151,6 +175,9 @@ platform::Dictionary EZavGgMainView::GetSecuAsDict() const {
 
 void EZavGgMainView::setFrame(const ui::Rect& frame) {
     ui::View::setFrame(frame);
+    const double H = frame.size.height, W = frame.size.width;
+    if (m_TVContainer) m_TVContainer->setFrame({0, 0, W, H});
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->setFrame({0, -H, W, H});
     LayoutParts();
 }
 
@@ -165,9 +192,7 @@ void EZavGgMainView::LayoutParts() {
     };
     for (size_t i = 0; i < m_header.size() && i < kHeaderLabels; ++i)
         m_header[i]->setFrame(places[i]);
-    const ui::Rect chart{0, double(m_gghqheight), W, kChartHeight};
-    if (m_ezst) m_ezst->setFrame(chart);
-    if (m_efxt) m_efxt->setFrame(chart);
+    if (m_TVContainer) m_TVContainer->reloadData();
 }
 
 void EZavGgMainView::BuildHeader() {
@@ -178,7 +203,7 @@ void EZavGgMainView::BuildHeader() {
         auto label = std::make_shared<ui::Label>(ui::Rect{});
         label->setFont(i == 1 ? ui::Font::BoldSystemFont(22) : ui::Font::SystemFont(15));
         label->setTextColor(text);
-        addSubview(label);
+        m_ebaseInfo->addSubview(label);
         m_header.push_back(std::move(label));
     }
     ShowHeader();
@@ -206,6 +231,7 @@ void EZavGgMainView::_FlushHQ() {
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->refreshCaption();
     FetchBaseInfo(false, 0);
 }
 
@@ -214,6 +240,7 @@ void EZavGgMainView::_FlushHQ1() {
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;
+    if (m_RefreshTableHeadeView) m_RefreshTableHeadeView->refreshCaption();
     FetchBaseInfo1(false, 0);
 }
 
@@ -232,13 +259,6 @@ void EZavGgMainView::ShowFxt(int32_t periodIndex) {
     m_nReadNum = 0;
     m_efxt->setFrame(m_efxt->frame());
     FetchFxtInfo(false, 0);
-}
-
-void EZavGgMainView::OnSelFz(int index) {
-    // Only the list's four rows call this; anything else changes nothing.
-    if (index < 0 || index > 3) return;
-    m_nfzindex = index;
-    ShowFxt(index);
 }
 
 }  // namespace quotes

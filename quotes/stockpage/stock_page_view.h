@@ -19,11 +19,19 @@
 #include <string>
 #include <vector>
 
+#include "colour_info.h"
 #include "ezav_fxt_view.h"
 #include "ezav_zst_view.h"
+#include "info_list.h"
+#include "market_tables.h"
+#include "page_tab_bar.h"
+#include "page_tabs.h"
+#include "stock_page_table.h"
 #include "quote_snapshot.h"
 #include "stock_page_records.h"
 #include "ui/label.h"
+#include "ui/pull_refresh_view.h"
+#include "ui/table_view.h"
 #include "ui/view.h"
 #include "value/value.h"
 
@@ -33,6 +41,8 @@ class ZAVCoreSDKDelegate;
 }  // namespace core
 
 namespace quotes {
+
+class EZavGridController;
 
 class EZavGgMainView : public ui::View {
 public:
@@ -103,6 +113,56 @@ public:
     void OnSelFz(int index);
     int m_nfzindex = 0;
 
+    // ---- Page table and tabs ----
+    // The four tab groups of the breed's tab file; loaded once.
+    void LoadSegDict();
+    // The chart tab bar's choice (tap, or a full refresh), and its re-apply
+    // after a refresh answer, which asks for intraday data at most once a
+    // minute.
+    void segmentAction1();
+    void segmentAction11();
+    // The information groups' tab bars and the bid/ask side panel switch.
+    void segmentAction2();
+    void segmentAction3();
+    void segmentAction4();
+    void segmentAction5();
+    // Compact chart mode: the intraday chart shares its row with the side
+    // panel.
+    void SetZsFlag(char flag);
+    // Securities without a bid/ask side panel (indexes and foreign shares).
+    bool IsZsFlag() const;
+    // The minute label's tap and the minute-period list's toggle.
+    void OnClickFz1();
+    void OnClickFz();
+    // Scrolls the page table back to its top row.
+    void FlushHQ();
+    // Lets go of the embedded lists and entry views before the page goes.
+    void ProcessCfgView();
+
+    std::vector<core::EZavSegDict> m_segarr1, m_segarr2, m_segarr3, m_segarr4;
+    double m_height3 = 0, m_height4 = 0;
+    bool m_bhavepktick = true;
+    char m_bzszqmode = 1;
+    bool m_bvertfullmode = false;
+    int m_npkmxindex = 0;
+    bool isOpened = false;
+    ui::Rect m_zstrect, m_ezstrect;
+    double m_cellwidth = 0;
+    const std::vector<std::string> m_fzarr{"5分", "15分", "30分", "60分"};
+    std::shared_ptr<ui::TableView> m_TVContainer;
+    std::shared_ptr<ui::PullRefreshView> m_RefreshTableHeadeView;
+    bool m_bRefreshTableHeadeReloading = false;
+    std::shared_ptr<ui::TableView> m_dropdownList;
+    std::shared_ptr<PageTabBar> m_fxzstseg, m_pkmxseg, m_xxdlseg, m_seg3, m_seg4;
+    // The quote header row and the bid/ask and tick panels' places.
+    ui::ViewPtr m_ebaseInfo, m_etick, m_etick2, m_etick3;
+    std::shared_ptr<EZavGgXxdlView> m_xxdltable;
+    std::shared_ptr<PageWebPart> m_xxdlweb, m_web3, m_web4;
+    std::vector<std::shared_ptr<EZavGridController>> m_cfgarr;
+    // The page controller's opening of an information item (title, text).
+    std::function<void(const std::string&, const std::string&)> showZxinfoDetail;
+    StockPageTable* table() const { return m_table.get(); }
+
     // ---- State ----
     std::string m_zqcode;
     std::optional<std::string> m_zqname;
@@ -135,6 +195,7 @@ public:
     const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_header; }
 
 private:
+    friend class StockPageTable;
     class Receiver;
     class ChartHost;
     class KLineHost;
@@ -158,6 +219,19 @@ private:
     void BuildHeader();
     void ShowHeader();
     void LayoutParts();
+    void BuildPageTable();
+    void BuildDropdownList();
+    void BuildChartTabBar();
+    void BuildSidePanels();
+    void ShowSidePanel(bool refresh);
+    void HideSidePanel();
+    void ChartTail(bool refresh);
+    void ShowKLine(int period);
+    void ResetMinuteLabel();
+    void InfoAction(int group);
+    PageTabBarStyle TabStyle(bool kTab, bool segLine) const;
+    ui::Color TabColour(core::ColourProperty key) const;
+    double TabSize(float (core::PositionInfo::*key)() const) const;
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<Receiver> m_receiver;
@@ -167,6 +241,7 @@ private:
     std::shared_ptr<charts::EZavFxtView> m_efxt;
     std::vector<std::shared_ptr<ui::Label>> m_header;
     double m_infoRowHeight = 44;
+    std::unique_ptr<StockPageTable> m_table;
 };
 
 // The height of the quote header row for a number of configured header

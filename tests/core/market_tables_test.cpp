@@ -106,15 +106,16 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
         EXPECT_FALSE((*tabs)[0].empty()) << breed;
     }
     auto menu = tables.GetBreedsArr("home/config/breedlable_ABGG.xml");
-    ASSERT_EQ((*menu)[0].size(), 2u);  // the ShowType 2 tab is dropped
-    EXPECT_EQ((*menu)[1][0].html, "http://127.0.0.1:17709/f10/ABGG/brief.html");
+    ASSERT_EQ((*menu)[0].size(), 5u);  // the ShowType 2 tab is dropped
+    EXPECT_EQ((*menu)[1][0].ntypeid, 1);
+    EXPECT_EQ((*menu)[1][2].html, "http://127.0.0.1:17709/f10/ABGG/brief.html");
     EXPECT_EQ(bridge.lastType, 0);
     EXPECT_TRUE((*menu)[1][1].boemaction);
     EXPECT_EQ((*menu)[2][0].html, "http://#HQIP#:#HQPORT#/f10/finance.html");
     // No quote session: the bridge answers null and the placeholders stay.
     FakeSessionMgr unconnected;
     auto bare = MarketTables(&unconnected).GetBreedsArr("home/config/breedlable_ABGG.xml");
-    EXPECT_EQ((*bare)[1][0].html, "http://#HQIP#:#HQPORT#/f10/ABGG/brief.html");
+    EXPECT_EQ((*bare)[1][2].html, "http://#HQIP#:#HQPORT#/f10/ABGG/brief.html");
     EXPECT_TRUE((*menu)[3][0].bcfgflag);
     EXPECT_EQ((*menu)[3][0].ntypeid, 4652);
     EXPECT_EQ((*menu)[3][1].ntypeid, -1);

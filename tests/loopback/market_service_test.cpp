@@ -569,6 +569,19 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
          at = features.find("<Item ", at + 1))
         ++items;
     EXPECT_EQ(items, 5u);
+    // The stock page names the same file inside the month folder of its date.
+    a = file("infoshop/files/202612/" + url, 0, 100000);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(Get32(a->data()), 7u);
+    EXPECT_EQ(TextAt(*a, 8, a->size() - 8), whole);
+    for (const std::string& name :
+         {"infoshop/files/2026/" + url, "infoshop/files/20261x/" + url,
+          "infoshop/files/202612/../" + url, "infoshop/files/202612" + url,
+          std::string("infoshop/files/202612/")}) {
+        a = file(name, 0, 100);
+        ASSERT_TRUE(a.has_value());
+        EXPECT_EQ(Get32(a->data()), 0xFFFFFFFFu) << name;
+    }
     for (const char* name : {"../../etc/passwd", "info/300001/31.txt", "/etc/hosts", "",
                              "find/findcfg.xml/..", "find/../find/findcfg.xml"}) {
         a = file(name, 0, 100);

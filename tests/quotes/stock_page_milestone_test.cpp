@@ -3,7 +3,8 @@
 // market service; opening a Shanghai share, a Shenzhen share, an index and
 // a Hong Kong share fills the header with what the server holds at that
 // moment and the intraday chart with the day's minutes so far; the
-// levels, ticks and information list arrive too.
+// levels, ticks and information list arrive too, and an item of the
+// information list opens its text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +69,24 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         page->FetchXxdlInfo(1);
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_infos.empty(); }));
         EXPECT_FALSE(page->m_infos[0].title.empty());
+        // The page table's information list shows the items; a tapped item
+        // opens its text, which begins with the item's title.
+        auto host = std::make_shared<ui::ViewController>();
+        host->view()->addSubview(page);
+        ui::ViewController::SetRootViewController(m_driver, host);
+        m_driver.RunTurn();
+        ASSERT_NE(page->m_xxdltable, nullptr);
+        ASSERT_TRUE(page->m_xxdltable->XxdlInfoArray().has_value());
+        EXPECT_EQ(page->m_xxdltable->XxdlInfoArray()->size(), page->m_infos.size());
+        std::string opened;
+        page->showZxinfoDetail = [&](const std::string& title, const std::string& text) {
+            EXPECT_EQ(title, std::string(" ") + s.code);
+            opened = text;
+        };
+        page->m_xxdltable->didSelectRowAtIndexPath(*page->m_xxdltable, {0, 0});
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !opened.empty(); }));
+        EXPECT_EQ(opened.substr(0, page->m_infos[0].title.size()), page->m_infos[0].title);
+        ui::ViewController::ClearRootViewController(m_driver);
     }
     client.Close();
 }

@@ -112,6 +112,9 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
                                     int64_t wall_millis);
 std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& request,
                                     int64_t wall_millis);
+// 4631 for the stock page's "infoshop/files/<yyyymm>/<file>" names.
+std::optional<Bytes> InfoShopFileAnswer(const MarketModel& model, const Bytes& request,
+                                        int64_t wall_millis);
 
 // The 120-byte quote block attached to minute, tick and K-line answers;
 // the volume as a float in K-line answers.

@@ -59,7 +59,7 @@ void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> mode
         {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
         {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
         {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},
-        {4631, &InfoFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &SectorListAnswer},
+        {4631, &InfoShopFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &SectorListAnswer},
         {4670, &FiveDayMinuteAnswer},
     };
     for (const auto& [number, fn] : records)

@@ -258,6 +258,18 @@ void WriteImagePack(const Output& out) {
     WritePng(bundle + "blackArrow@2x.png", PullArrow({200, 200, 200}));
     WritePng(bundle + "bar_button_item.png", BarButton({255, 255, 255, 60}, false));
     WritePng(bundle + "bar_button_item_s.png", BarButton({255, 255, 255, 120}, false));
+    // The back button of pages that draw their own (the information text),
+    // 20 points square, and the stock page's small triangle beside its
+    // minute tab, pointing down.
+    for (const auto& [name, ink] : {std::pair{"navbar_back@2x.png", Colour{128, 128, 128}},
+                                    std::pair{"navbar_back_p@2x.png", Colour{30, 110, 200}}}) {
+        Canvas back(40, 40);
+        back.Polyline({{25, 9}, {14, 20}, {25, 31}}, 4, ink);
+        WritePng(bundle + name, back);
+    }
+    Canvas triangle(12, 8);
+    triangle.FillPolygon({{0, 0}, {12, 0}, {6, 8}}, {128, 128, 128});
+    WritePng(bundle + "vtria@2x.png", triangle);
     WritePng(bundle + "back_bar_button.png", BarButton({255, 255, 255, 60}, true));
     WritePng(bundle + "back_bar_button_s.png", BarButton({255, 255, 255, 120}, true));
     const struct {

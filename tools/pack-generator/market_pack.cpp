@@ -76,15 +76,22 @@ std::string Industries() {
 std::string BreedMenu(const char* breed) {
     XmlText xml;
     xml.Open("Nodes").Body();
+    // Chart tabs by the page's chart keys; a ShowType 2 tab is not shown.
     xml.Open("FxNodes").Body();
-    xml.Open("Menu").Attr("Name", "分时").Attr("ShowType", 1).Attr("Action", "fs").Close();
-    xml.Open("Menu").Attr("Name", "日K").Attr("ShowType", 3).Attr("Action", "dayk").Close();
+    xml.Open("Menu").Attr("Name", "分时").Attr("ShowType", 1).Attr("Action", "LAB_ZST").Close();
+    xml.Open("Menu").Attr("Name", "五日").Attr("ShowType", 1);
+    xml.Attr("Action", "LAB_FXT_DUORZST").Close();
+    xml.Open("Menu").Attr("Name", "日K").Attr("ShowType", 3).Attr("Action", "LAB_FXT").Close();
+    xml.Open("Menu").Attr("Name", "周K").Attr("ShowType", 3).Attr("Action", "LAB_FXT_Z").Close();
+    xml.Open("Menu").Attr("Name", "月K").Attr("ShowType", 3).Attr("Action", "LAB_FXT_Y").Close();
     xml.Open("Menu").Attr("Name", "五分钟").Attr("ShowType", 2).Attr("Action", "min5").Close();
     xml.Close();
+    // The first information tab is the page's own list of news (type 1).
     xml.Open("Cw1Nodes").Body();
+    xml.Open("Menu").Attr("Name", "新闻").Attr("TypeID", 1).Close();
+    xml.Open("Menu").Attr("Name", "资讯").Attr("OemAction", "NewsList").Close();
     xml.Open("Menu").Attr("Name", "简况").Attr("TypeID", 1);
     xml.Attr("Webpage", std::string("http://#HQIP#:#HQPORT#/f10/") + breed + "/brief.html").Close();
-    xml.Open("Menu").Attr("Name", "资讯").Attr("OemAction", "NewsList").Close();
     xml.Close();
     xml.Open("Cw2Nodes").Body();
     xml.Open("Menu").Attr("Name", "财务").Attr("TypeID", 2);

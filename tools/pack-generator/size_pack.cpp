@@ -90,6 +90,24 @@ int HomeDataValue(std::string_view e) {
 // ("Font"), not the smaller size the name alone would give.
 int ScrollMenuValue(std::string_view e) { return e == "Font2" ? 16 : 0; }
 
+// The stock page's rows: a chart as tall as a phone's third, tab bars and
+// information rows of two title lines over a time line.
+int StockPageValue(std::string_view group, std::string_view e) {
+    const struct {
+        const char* group;
+        const char* element;
+        int value;
+    } values[] = {
+        {"GGK", "Height", 220},           {"GGKTab", "Height", 30},
+        {"GGBAR", "Height", 40},          {"GGNews", "Height", 66},
+        {"GGNews", "FontHeight1", 20},    {"GGNews", "FontHeight2", 40},
+        {"GGNews", "FontTimeHeight", 16}, {"GGNews", "Space", 4},
+    };
+    for (const auto& v : values)
+        if (group == v.group && e == v.element) return v.value;
+    return 0;
+}
+
 int BaseValue(std::string_view e, core::SizeKind kind) {
     if (kind == core::SizeKind::kImage) return Has(e, "Width") ? 24 : 20;
     if (kind == core::SizeKind::kFont) {
@@ -114,7 +132,7 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     if (!bInherits) {
         const int value = group == "HomeData"   ? HomeDataValue(e)
                           : group == "SCSCROLL" ? ScrollMenuValue(e)
-                                                : 0;
+                                                : StockPageValue(group, e);
         xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")
             xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);

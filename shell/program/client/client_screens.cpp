@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "index_strip_page.h"
+#include "info_detail_page.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -21,6 +22,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
     quotes::RegisterStockPageScreens(screens, locator);
+    quotes::RegisterInfoDetailScreen(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -54,6 +56,12 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"14-info-detail",
+         quotes::kInfoDetailScreenKey,
+         {{"TITLE", "样本股份 600001"},
+          {"DETAIL",
+           "样本公告 600001 1\n\n本公司董事会发布样本公告，内容为虚构的示例文字，"
+           "仅用于展示资讯详情页面的排版与滚动。"}}},
     };
     return routes;
 }
