@@ -21,6 +21,8 @@
 
 #include "ezav_fxt_view.h"
 #include "ezav_zst_view.h"
+#include "page_controller_protocol.h"
+#include "quote_header.h"
 #include "quote_snapshot.h"
 #include "stock_page_records.h"
 #include "ui/label.h"
@@ -103,6 +105,34 @@ public:
     void OnSelFz(int index);
     int m_nfzindex = 0;
 
+    // ---- Chart taps and the page controller's reads ----
+    // A tap on the intraday or K-line chart opens the controller's
+    // full-screen chart of the security; the second K-line tap makes the
+    // chart fill the page below the header. Double taps close the open
+    // minute-period list. Each first tells the router to leave quick trade.
+    void OnZstSingleClick();
+    void OnZstDoubleClick();
+    void OnFxtSingleClick();
+    void OnFxtSingleClick2();
+    void OnFxtDoubleClick();
+    // The tick panel's "more" label (999): the controller's full tick screen.
+    void OnClickPkTick(int index);
+    // Sends the router "QUIT_SDJY".
+    void OnNotifySDJy();
+    // Back to the day's intraday chart (the quick-trade pop-up opened).
+    void RedirectToZst();
+    // 1 while today's intraday chart is shown (its live updates apply).
+    int GetZstFlag() const;
+    float GetActiveCapital() const { return m_sinHqInfo.ActiveCapital; }
+    float GetCloseP() const { return m_sinHqInfo.closeP; }
+    int GetXsflag() const { return m_sinHqInfo.xsflag; }
+    void setVcdelegatex(std::function<void(const platform::Dictionary&)> router) {
+        vcdelegate = std::move(router);
+    }
+    GGControllerProtocol* ggCtrlPro = nullptr;  // not owned
+    bool isOpened = false;                      // the minute-period list is open
+    bool m_bvertfullmode = false;               // the chart fills the page
+
     // ---- State ----
     std::string m_zqcode;
     std::optional<std::string> m_zqname;
@@ -132,7 +162,7 @@ public:
 
     charts::EZavZstView* zst() const { return m_ezst.get(); }
     charts::EZavFxtView* fxt() const { return m_efxt.get(); }
-    const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_header; }
+    EZavBaseInfoView* baseInfo() const { return m_ebaseInfo.get(); }
 
 private:
     class Receiver;
@@ -157,6 +187,9 @@ private:
     bool IsHongKongStock() const;
     void BuildHeader();
     void ShowHeader();
+    // The name of the security when the page was opened without one: the
+    // self-selected and recently viewed lists, else the quote answer's.
+    void FindName(const platform::Data* quoteAnswer);
     void LayoutParts();
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
@@ -165,7 +198,7 @@ private:
     std::unique_ptr<KLineHost> m_kLineHost;
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
-    std::vector<std::shared_ptr<ui::Label>> m_header;
+    std::shared_ptr<EZavBaseInfoView> m_ebaseInfo;
     double m_infoRowHeight = 44;
 };
 
