@@ -27,6 +27,15 @@ void ZavNewGGViewController::viewDidLoad() {
         m_locator);
     // The page's cache notices are named by the page's own identity.
     m_page->m_pageid = uint64_t(reinterpret_cast<uintptr_t>(this));
+    // A security routed without its name is titled by its code until the
+    // page learns the name (from the user's lists or its first quote).
+    auto showName = [this] {
+        if (m_page && m_page->m_zqname && !m_page->m_zqname->empty()) setTitle(*m_page->m_zqname);
+    };
+    showName();
+    m_page->vcdelegate = [showName](const platform::Dictionary& message) {
+        if (message["MSGTYPE"].StringValue() == "RefreshStop") showName();
+    };
     view()->addSubview(m_page);
 }
 
