@@ -15,7 +15,10 @@ ZavNewGGViewController::ZavNewGGViewController(core::ZAVCoreSDKDelegate& locator
     setTitle(name.empty() ? m_security["ZQCODE"].StringValue() : name);
 }
 
-ZavNewGGViewController::~ZavNewGGViewController() { StopTimer(); }
+ZavNewGGViewController::~ZavNewGGViewController() {
+    StopTimer();
+    platform::RunLoop::Main().CancelDelayed(this);
+}
 
 void ZavNewGGViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -33,8 +36,11 @@ void ZavNewGGViewController::viewDidLoad() {
         if (m_page && m_page->m_zqname && !m_page->m_zqname->empty()) setTitle(*m_page->m_zqname);
     };
     showName();
-    m_page->vcdelegate = [showName](const platform::Dictionary& message) {
-        if (message["MSGTYPE"].StringValue() == "RefreshStop") showName();
+    // The quote's answer tells "RefreshStop" before it is read: the title
+    // is looked at once the answer is handled.
+    m_page->vcdelegate = [this, showName](const platform::Dictionary& message) {
+        if (message["MSGTYPE"].StringValue() == "RefreshStop")
+            platform::RunLoop::Main().PostDelayed(0, showName, this);
     };
     view()->addSubview(m_page);
 }

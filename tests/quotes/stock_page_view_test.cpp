@@ -402,6 +402,23 @@ TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
     EXPECT_EQ(CallsOf(4651).size(), 2u);
     EXPECT_TRUE(page->timerRunning());
 
+    // Routed without a name: titled by the code until the quote names it.
+    shell::ScreenRequest nameless;
+    nameless.key = "GGVIEW";
+    nameless.params.Set(
+        "PARAM0", platform::Array{platform::Dictionary{
+                      {"ZQCODE", "600002"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}});
+    auto second = screens.Make(nameless);
+    EXPECT_EQ(second->title(), "600002");
+    nav->pushViewController(second, false);
+    m_driver.RunTurn();
+    Data d = QuoteData(10.0f, 10.5f);
+    const std::string gb = platform::Utf8ToGb18030("样本二").text;
+    std::copy(gb.begin(), gb.end(), d.begin() + 50);
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(d)));
+    m_driver.RunTurn();
+    EXPECT_EQ(second->title(), "样本二");
+
     shell::ScreenRequest empty;
     empty.key = quotes::kStockPageScreenKey;
     empty.params.Set("ShowGG", platform::Array{});
