@@ -163,6 +163,8 @@ void EZavGgMainView::BuildHeader() {
     m_ebaseInfo->vcdelegate = [this](const platform::Dictionary& message) {
         if (vcdelegate) vcdelegate(message);
     };
+    // The chart-full layout shortens the header row to its upper lines.
+    m_ebaseInfo->setClipsToBounds(true);
     addSubview(m_ebaseInfo);
     ShowHeader();
 }

@@ -273,6 +273,61 @@ TEST_F(QuoteHeaderTest, SlotsAreLaidOutFromTheSizeTable) {
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "项"), 16);  // captions of 3 to 18
 }
 
+// With the pack's own sizes at each screen class, a busy quote's texts fit
+// their slots, the slots do not overlap and all of them lie in the header
+// row the page gives it.
+TEST_F(QuoteHeaderTest, PackSizesFitAtEveryScreenClass) {
+    const platform::MainScreen screens[] = {{platform::InterfaceIdiom::kPhone, 320, 568},
+                                            {platform::InterfaceIdiom::kPhone, 375, 667},
+                                            {platform::InterfaceIdiom::kPhone, 414, 736},
+                                            {platform::InterfaceIdiom::kPad, 768, 1024}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.width);
+        platform::SetMainScreen(screen);
+        m_core.posInfo = std::make_shared<core::PositionInfo>();
+        const core::PositionInfo& p = *m_core.posInfo;
+        // The row height the page gives a header of one grid row.
+        const double row = int(
+            int(int(p.GGHQ2_SpaceTop() + 2 * (p.GGHQ2_FontNameHeight() + p.GGHQ2_FontNumHeight()) +
+                    2 * p.GGHQ2_Space1() + p.GGHQ2_Space2()) +
+                p.GGHQ3_SpaceTop() + p.GGHQ3_SpaceBottom()) +
+            p.GGHQ3_FontNameHeight());
+        auto header =
+            std::make_shared<EZavBaseInfoView>(ui::Rect{0, 0, screen.width, row}, m_locator);
+        header->showBase(Quote([](auto& s) {
+                             s.closeP = 1234.56f, s.nowP = 1288.88f, s.openP = 1240.01f;
+                             s.maxP = 1299.99f, s.minP = 1230.5f, s.volume = 987654321;
+                             s.amount = 123456789012.f, s.hsl = 12.34f, s.ActiveCapital = 1;
+                         }),
+                         "ABGG");
+        std::vector<const ui::Label*> shown;
+        for (const auto& slot : header->labels()) {
+            if (slot->text().empty()) continue;
+            const ui::Rect f = slot->frame();
+            EXPECT_LE(shell::sizeWithMyFont(slot->text(), slot->font()).width, f.size.width)
+                << slot->tag() << " " << slot->text();
+            EXPECT_GE(f.origin.x, 0);
+            EXPECT_LE(f.origin.x + f.size.width, screen.width) << slot->tag();
+            EXPECT_LE(f.origin.y + f.size.height, row) << slot->tag();
+            for (const ui::Label* other : shown) {
+                // A grid place's caption (left) and value (right) share a
+                // frame: together they must fit it.
+                if (slot->tag() >= 11 && other->tag() == slot->tag() - 1) {
+                    EXPECT_LE(shell::sizeWithMyFont(slot->text(), slot->font()).width +
+                                  shell::sizeWithMyFont(other->text(), other->font()).width,
+                              f.size.width)
+                        << slot->tag();
+                    continue;
+                }
+                EXPECT_FALSE(other->frame().Intersects(f)) << slot->tag() << "/" << other->tag();
+            }
+            shown.push_back(slot.get());
+        }
+        EXPECT_EQ(header->label(0)->text(), "1288.88");
+        EXPECT_EQ(shown.size(), 16u);  // price, change line, seven pairs
+    }
+}
+
 TEST_F(QuoteHeaderTest, ChangeLineRefillAndRebuild) {
     Fields("ABGG", Item("最新", 6, 0) + Item("涨跌", 12, 1) + Item("涨幅", 14, 2) +
                        Item("今开", 3, 3) + Item("成交量", 9, 7));
