@@ -179,6 +179,15 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->GGHQ1_Down()));
     // Within a minute of the last one no minute request follows.
     EXPECT_EQ(CallsOf(4653).size(), 1u);
+
+    // Under the red/green reversal a rise takes the falling colour.
+    m_locator.reverse_redgreen(1);
+    m_driver.AdvanceClock(5000);
+    page->_FlushHQ();
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.55f))));
+    EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
+    EXPECT_EQ(h.label(2)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
+    m_locator.reverse_redgreen(0);
 }
 
 TEST_F(StockPageViewTest, APageOpenedWithoutANameFindsIt) {
