@@ -13,14 +13,14 @@ namespace quotes {
 namespace {
 
 // A price counts as present above this.
-constexpr double kPresent = 0.0001;
+constexpr double kPriceFloor = 0.0001;
 
-bool Present(double price) { return price > kPresent; }
+bool PricePresent(double price) { return price > kPriceFloor; }
 
 // printf-style text of one number; the format is always one of this file's
 // literals, never built from data.
 template <class... Args>
-std::string Printf(const char* format, Args... args) {
+std::string FieldPrintf(const char* format, Args... args) {
     char text[96];
     std::snprintf(text, sizeof text, format, args...);
     return text;
@@ -28,10 +28,10 @@ std::string Printf(const char* format, Args... args) {
 
 // A number followed by the unit 万 or 亿 as the display shows the unit.
 std::string WithUnit(const char* format, double value, const char* unit) {
-    return Printf(format, value) + shell::DisplayText(unit);
+    return FieldPrintf(format, value) + shell::DisplayText(unit);
 }
 
-std::string Price(double value, const charts::EZavSinHqInfo& info) {
+std::string FieldPrice(double value, const charts::EZavSinHqInfo& info) {
     return PriceText(value, info.xsflag);
 }
 
@@ -49,7 +49,7 @@ double FirstLevelValue(const std::shared_ptr<charts::LevelList>& list) {
 // Volumes of the last trade's scale: 万 above 100000.
 std::string LevelVolume(double v) {
     if (v > 100000) return WithUnit("%.1f", v / 10000, "万");
-    if (v > 0) return Printf("%.0f", v);
+    if (v > 0) return FieldPrintf("%.0f", v);
     return "";
 }
 
@@ -64,7 +64,7 @@ std::string Shares(double a) {
 // Inner or outer volume; the band follows the last trade's volume.
 std::string SideVolume(double side, int32_t nowVol) {
     if (nowVol > 100000) return WithUnit("%.1f", side / 10000, "万");
-    return Printf("%.0f", side);
+    return FieldPrintf("%.0f", side);
 }
 
 constexpr int kMarketTypes[75] = {1,  1, 0,  0,  12, 12, 12, 12, 12, 0, 4, 4, 5, 3, 3, 3, 3, 3, 3,
@@ -80,9 +80,10 @@ int GetBigSCType(int16_t setcode) {
 }
 
 double QuoteChange(const charts::EZavSinHqInfo& s) {
-    if (Present(s.nowP) && Present(s.closeP)) return double(s.nowP) - double(s.closeP);
+    if (PricePresent(s.nowP) && PricePresent(s.closeP)) return double(s.nowP) - double(s.closeP);
     const double buy1 = FirstLevelValue(s.buyP);
-    if (s.nowP < kPresent && Present(buy1) && Present(s.closeP)) return buy1 - double(s.closeP);
+    if (s.nowP < kPriceFloor && PricePresent(buy1) && PricePresent(s.closeP))
+        return buy1 - double(s.closeP);
     return 0;
 }
 
@@ -94,47 +95,48 @@ std::string QuoteFieldText(int index, const charts::EZavSinHqInfo& s,
             return s.gpname.value_or("");
         case 2:
         case 173:
-            return Price(s.closeP, s);
+            return FieldPrice(s.closeP, s);
         case 3:
         case 4:
         case 5:
         case 6: {
             const float prices[] = {s.openP, s.maxP, s.minP, s.nowP};
             const double p = prices[index - 3];
-            return Price(Present(p) ? p : 0, s);
+            return FieldPrice(PricePresent(p) ? p : 0, s);
         }
         case 9: {
             // The volume's units are written as they are, without the
             // display conversion.
             const double v = s.volume;
-            if (v >= 100000000) return Printf("%.0f亿", v / 100000000);
-            if (v >= 100000) return Printf("%.0f万", v / 10000);
-            if (v > 0) return Printf("%.0f", v);
+            if (v >= 100000000) return FieldPrintf("%.0f亿", v / 100000000);
+            if (v >= 100000) return FieldPrintf("%.0f万", v / 10000);
+            if (v > 0) return FieldPrintf("%.0f", v);
             return "0";
         }
         case 10: {
             const double a = s.amount;
             if (a > 100000000) return WithUnit("%.1f", a / 100000000, "亿");
-            if (a > kPresent) return WithUnit("%.1f", a / 10000, "万");
+            if (a > kPriceFloor) return WithUnit("%.1f", a / 10000, "万");
             return "0.00";
         }
         case 11:
             if (s.nowVol > 100000) return WithUnit("%.1f", double(s.nowVol) / 10000, "万");
             if (s.nowVol < 1) return "0";
-            return Printf("%.0f", double(s.nowVol));
+            return FieldPrintf("%.0f", double(s.nowVol));
         case 12:
-            return Price(QuoteChange(s), s);
+            return FieldPrice(QuoteChange(s), s);
         case 14:
-            if (!Present(s.closeP)) return "0.00%";
-            return Printf("%.2f%%", QuoteChange(s) * 100 / double(s.closeP));
+            if (!PricePresent(s.closeP)) return "0.00%";
+            return FieldPrintf("%.2f%%", QuoteChange(s) * 100 / double(s.closeP));
         case 15:
-            if (Present(s.closeP) && Present(s.nowP))
-                return Printf("%.2f%%", (double(s.maxP) - double(s.minP)) * 100 / double(s.closeP));
+            if (PricePresent(s.closeP) && PricePresent(s.nowP))
+                return FieldPrintf("%.2f%%",
+                                   (double(s.maxP) - double(s.minP)) * 100 / double(s.closeP));
             return "0.00%";
         case 17: {
             const int type = GetBigSCType(int16_t(s.setcode));
-            if (type == 12 || type == 3) return Printf("%i", s.volInstock);
-            if (s.J_syl > 0) return Printf("%.2f", double(s.J_syl));
+            if (type == 12 || type == 3) return FieldPrintf("%i", s.volInstock);
+            if (s.J_syl > 0) return FieldPrintf("%.2f", double(s.J_syl));
             return "--";
         }
         case 19:
@@ -148,12 +150,12 @@ std::string QuoteFieldText(int index, const charts::EZavSinHqInfo& s,
         case 25:
         case 26: {
             const double p = FirstLevelValue(index == 25 ? s.buyP : s.sellP);
-            return Present(p) ? Price(p, s) : "";
+            return PricePresent(p) ? FieldPrice(p, s) : "";
         }
         case 35:
-            return Printf("%.2f", double(s.liangbi));
+            return FieldPrintf("%.2f", double(s.liangbi));
         case 36:
-            return s.ActiveCapital > 0 ? Printf("%.2f%%", double(s.hsl)) : "0.00%";
+            return s.ActiveCapital > 0 ? FieldPrintf("%.2f%%", double(s.hsl)) : "0.00%";
         case 37:
             return Shares(s.ActiveCapital);
         case 52:
@@ -168,30 +170,31 @@ std::string QuoteFieldText(int index, const charts::EZavSinHqInfo& s,
             const double z = s.J_zsz;
             if (z >= 100000000) return WithUnit("%.0f", z / 100000000, "亿");
             if (z >= 10000) return WithUnit("%.0f", z / 10000, "万");
-            if (z > 0.001) return shell::DisplayText(Printf("%.0f", z));
+            if (z > 0.001) return shell::DisplayText(FieldPrintf("%.0f", z));
             return "0.00";
         }
         case 83:
-            return Printf("%.2f", double(s.J_jly));
+            return FieldPrintf("%.2f", double(s.J_jly));
         case 85:
-            return std::isnan(s.J_jzc) ? "" : Printf("%.2f", double(s.J_jzc));
+            return std::isnan(s.J_jzc) ? "" : FieldPrintf("%.2f", double(s.J_jzc));
         case 89:
         case 100:
-            return Price(s.clearPrice, s);
+            return FieldPrice(s.clearPrice, s);
         case 107:
-            return Printf("%i", s.volInstock - s.preVolInstock);
+            return FieldPrintf("%i", s.volInstock - s.preVolInstock);
         case 110:
-            if (std::isnan(s.J_jzc) || s.J_jzc < kPresent) return "";
-            if (Present(s.nowP)) return Printf("%.2f", double(s.nowP) / double(s.J_jzc));
-            if (Present(s.closeP)) return Printf("%.2f", double(s.closeP) / double(s.J_jzc));
+            if (std::isnan(s.J_jzc) || s.J_jzc < kPriceFloor) return "";
+            if (PricePresent(s.nowP)) return FieldPrintf("%.2f", double(s.nowP) / double(s.J_jzc));
+            if (PricePresent(s.closeP))
+                return FieldPrintf("%.2f", double(s.closeP) / double(s.J_jzc));
             return "0.00";
         case 168:
         case 171:
         case 172:
-            return Price(s.nowP, s);
+            return FieldPrice(s.nowP, s);
         case 169:
         case 170:
-            return Price(s.jjjz, s);
+            return FieldPrice(s.jjjz, s);
         case 1001:
         case 1002: {
             const std::string* v = FirstLevel(index == 1001 ? s.buyV : s.sellV);
@@ -199,11 +202,11 @@ std::string QuoteFieldText(int index, const charts::EZavSinHqInfo& s,
         }
         case 1003: {
             if (industries == nullptr) return "";
-            const auto it = industries->find(Printf("T%04li", long(s.belonghy)));
+            const auto it = industries->find(FieldPrintf("T%04li", long(s.belonghy)));
             return it == industries->end() ? "" : it->second;
         }
         case 1004:
-            return Printf("%.2f%%", double(s.hyzaf));
+            return FieldPrintf("%.2f%%", double(s.hyzaf));
         default:
             return "";
     }
@@ -220,7 +223,7 @@ std::optional<core::Colour> QuoteFieldColour(int index, const charts::EZavSinHqI
     switch (index) {
         case 6:
             return MovementColour(colours, "GGHQ1_PriceColor",
-                                  s.nowP >= kPresent ? double(s.nowP) - double(s.closeP) : 0.0);
+                                  s.nowP >= kPriceFloor ? double(s.nowP) - double(s.closeP) : 0.0);
         case 12:
         case 14:
             return MovementColour(colours, "GGHQ1_UpDownColor", QuoteChange(s));
