@@ -67,8 +67,7 @@ void EZavGgMainView::BaseAnswer(const platform::Dictionary& answer, bool full) {
         if (read->count >= 1) m_btickflag = true;
     }
     m_sinHqInfo.zsflag = IsIndex() ? 1 : 0;
-    m_sinHqInfo.gpname = m_zqname;
-    m_sinHqInfo.gpcode = m_zqcode;
+    FindName(bytes);
     m_sinHqInfo.setcode = m_setcode;
     ShowHeader();
     if (bytes != nullptr) {

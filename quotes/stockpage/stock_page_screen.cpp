@@ -20,6 +20,7 @@ ZavNewGGViewController::ZavNewGGViewController(core::ZAVCoreSDKDelegate& locator
 ZavNewGGViewController::~ZavNewGGViewController() {
     StopTimer();
     if (m_page) m_page->ProcessCfgView();
+    platform::RunLoop::Main().CancelDelayed(this);
 }
 
 void ZavNewGGViewController::viewDidLoad() {
@@ -41,6 +42,18 @@ void ZavNewGGViewController::viewDidLoad() {
         detail->SetDetail(text);
         detail->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(detail, true);
+    };
+    // A security routed without its name is titled by its code until the
+    // page learns the name (from the user's lists or its first quote).
+    auto showName = [this] {
+        if (m_page && m_page->m_zqname && !m_page->m_zqname->empty()) setTitle(*m_page->m_zqname);
+    };
+    showName();
+    // The quote's answer tells "RefreshStop" before it is read: the title
+    // is looked at once the answer is handled.
+    m_page->vcdelegate = [this, showName](const platform::Dictionary& message) {
+        if (message["MSGTYPE"].StringValue() == "RefreshStop")
+            platform::RunLoop::Main().PostDelayed(0, showName, this);
     };
     view()->addSubview(m_page);
 }

@@ -11,6 +11,8 @@
 #include "lasted_review.h"
 #include "page_style.h"
 #include "position_info.h"
+#include "ranking_records.h"
+#include "zxg_manager.h"
 #include "stock_page_receiver.h"
 #include "zav_core_sdk_delegate.h"
 #include "zbxx_info.h"
@@ -21,35 +23,24 @@ namespace quotes {
 namespace {
 
 constexpr double kChartHeight = 260;
-constexpr int kMaxDecimals = 6;
-// Header labels: name and code, last price, change, change percentage.
-constexpr size_t kHeaderLabels = 4;
-
-std::string Price(double value, int decimals) {
-    if (!(value > 0.0001)) return "--";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, kMaxDecimals), value);
-    return text;
-}
-
-std::string Signed(double value, int decimals, const char* suffix) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%+.*f%s", std::clamp(decimals, 0, kMaxDecimals), value,
-                  suffix);
-    return text;
-}
+// Where the quote answer's one entry (market, code, name, values) starts.
+constexpr size_t kQuoteAnswerEntry = 26;
 
 }  // namespace
 
-// The intraday chart's host: the trading times of the table and the Hong
-// Kong real-time flag; its taps and swipes change nothing on the page.
+// The intraday chart's host: the trading times of the table, the Hong
+// Kong real-time flag and the page's tap handlers.
 class EZavGgMainView::ChartHost : public charts::ZstTradingTimesHost {
 public:
-    ChartHost(std::shared_ptr<const core::timecfgInfo> table, core::ZAVCoreSDKDelegate& locator)
-        : charts::ZstTradingTimesHost(std::move(table)), m_locator(locator) {}
+    ChartHost(EZavGgMainView& page, std::shared_ptr<const core::timecfgInfo> table,
+              core::ZAVCoreSDKDelegate& locator)
+        : charts::ZstTradingTimesHost(std::move(table)), m_page(page), m_locator(locator) {}
     bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
+    void OnZstSingleClick() override { m_page.OnZstSingleClick(); }
+    void OnZstDoubleClick() override { m_page.OnZstDoubleClick(); }
 
 private:
+    EZavGgMainView& m_page;
     core::ZAVCoreSDKDelegate& m_locator;
 };
 
@@ -66,6 +57,8 @@ public:
     }
     bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
     void changeFXTPara() override { m_page.FetchFxtInfo(false, 0); }
+    void OnFxtSingleClick() override { m_page.OnFxtSingleClick(); }
+    void OnFxtDoubleClick() override { m_page.OnFxtDoubleClick(); }
 
 private:
     EZavGgMainView& m_page;
@@ -107,6 +100,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
         m_bLevel2 = locator.GetGgL2Hqflag();
     else if (m_breed == "ABGG")
         m_bLevel2 = locator.GetL2Hqflag();
+    FindName(nullptr);
     if (const auto review = locator.GetLastReviewProtocol())
         review->Review(platform::Value(GetSecuAsDict()));
     m_infoRowHeight = sizes && sizes->GG_ZX_H() > 0 ? sizes->GG_ZX_H() : 44;
@@ -117,14 +111,11 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
         *list = std::make_shared<charts::LevelList>(1, "0.000000");
     setBackgroundColor(shell::TableColour(
         locator.GetColorInfo().get(), core::ColourProperty::table_BackColor, ui::Color::White()));
-    m_ebaseInfo =
-        std::make_shared<ui::View>(ui::Rect{0, 0, frame.size.width, double(m_gghqheight)});
-    m_ebaseInfo->setBackgroundColor(ui::Color::Clear());
     BuildHeader();
     auto colours =
         std::make_shared<charts::EZavGetData>(locator.GetColorStyle() == 1 ? "black" : "white");
     const ui::Rect chart{0, double(m_gghqheight), frame.size.width, kChartHeight};
-    m_chartHost = std::make_shared<ChartHost>(locator.GetTimeCfgInfo(), locator);
+    m_chartHost = std::make_shared<ChartHost>(*this, locator.GetTimeCfgInfo(), locator);
     m_ezst = charts::EZavZstView::Create(chart, 15, 9, 9, colours);
     m_ezst->setM_delegate(m_chartHost);
     m_kLineHost = std::make_unique<KLineHost>(*this, locator);
@@ -150,6 +141,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
 EZavGgMainView::~EZavGgMainView() {
     // Late answers find nobody; the charts stop calling back into the page.
     m_receiver->Forget();
+    if (m_ebaseInfo) m_ebaseInfo->vcdelegate = nullptr;
     if (m_ezst) m_ezst->setM_delegate(nullptr);
     if (m_efxt) m_efxt->setM_delegate(nullptr);
     if (m_TVContainer) {
@@ -183,47 +175,53 @@ void EZavGgMainView::setFrame(const ui::Rect& frame) {
 
 void EZavGgMainView::LayoutParts() {
     const double W = bounds().size.width;
-    const double line = m_gghqheight > 0 ? m_gghqheight / 2.0 : 30;
-    const ui::Rect places[kHeaderLabels] = {
-        {12, 0, W - 24, line},
-        {12, line, W * 0.4, line},
-        {W * 0.4, line, W * 0.3, line},
-        {W * 0.7, line, W * 0.3 - 12, line},
-    };
-    for (size_t i = 0; i < m_header.size() && i < kHeaderLabels; ++i)
-        m_header[i]->setFrame(places[i]);
+    if (m_ebaseInfo) m_ebaseInfo->setFrame({0, 0, W, double(m_gghqheight)});
     if (m_TVContainer) m_TVContainer->reloadData();
 }
 
 void EZavGgMainView::BuildHeader() {
-    const ui::Color text =
-        shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
-                           core::ColourProperty::table_TextColor, ui::Color::Black());
-    for (size_t i = 0; i < kHeaderLabels; ++i) {
-        auto label = std::make_shared<ui::Label>(ui::Rect{});
-        label->setFont(i == 1 ? ui::Font::BoldSystemFont(22) : ui::Font::SystemFont(15));
-        label->setTextColor(text);
-        m_ebaseInfo->addSubview(label);
-        m_header.push_back(std::move(label));
-    }
+    m_ebaseInfo = std::make_shared<EZavBaseInfoView>(
+        ui::Rect{0, 0, bounds().size.width, double(m_gghqheight)}, m_SDKDelegate);
+    m_ebaseInfo->vcdelegate = [this](const platform::Dictionary& message) {
+        if (vcdelegate) vcdelegate(message);
+    };
+    // The chart-full layout shortens the header row to its upper lines.
+    m_ebaseInfo->setClipsToBounds(true);
+    // The page table's top row takes it in.
+    addSubview(m_ebaseInfo);
     ShowHeader();
 }
 
+void EZavGgMainView::FindName(const platform::Data* quoteAnswer) {
+    if (m_zqname && !m_zqname->empty()) return;
+    // The lists the user keeps know the names of the securities in them.
+    auto fromList = [this](const platform::Array& list) -> std::optional<std::string> {
+        for (const platform::Value& e : list) {
+            if (!e.IsDictionary()) continue;
+            if (e["ZQCODE"].StringValue() == m_zqcode && e["ZQSETCODE"].IntValue() == m_setcode &&
+                !e["ZQNAME"].StringValue().empty())
+                return e["ZQNAME"].StringValue();
+        }
+        return std::nullopt;
+    };
+    std::optional<std::string> name;
+    if (const auto zxg = m_SDKDelegate.GetZXGProtocol()) name = fromList(zxg->GetAllZXG());
+    if (!name)
+        if (const auto review = m_SDKDelegate.GetLastReviewProtocol())
+            name = fromList(review->GetReviews());
+    // Else the quote answer's entry names its security.
+    if (!name && quoteAnswer != nullptr && quoteAnswer->size() >= kQuoteAnswerEntry + 2 + 22 + 44 &&
+        quoteAnswer->at(24) + (quoteAnswer->at(25) << 8) >= 1) {
+        std::string read = DecodeGbField(*quoteAnswer, kQuoteAnswerEntry + 24, 44);
+        if (!read.empty()) name = std::move(read);
+    }
+    if (name) m_zqname = std::move(name);
+}
+
 void EZavGgMainView::ShowHeader() {
-    const charts::EZavSinHqInfo& s = m_sinHqInfo;
-    m_header[0]->setText(m_zqname && !m_zqname->empty() ? *m_zqname + "  " + m_zqcode : m_zqcode);
-    const int decimals = s.xsflag;
-    const bool have = s.nowP > 0.0001f && s.closeP > 0.0001f;
-    m_header[1]->setText(Price(s.nowP, decimals));
-    m_header[2]->setText(have ? Signed(s.nowP - s.closeP, decimals, "") : "--");
-    m_header[3]->setText(have ? Signed((s.nowP - s.closeP) / s.closeP * 100, 2, "%") : "--");
-    // Rising red, falling green, unchanged in the text colour.
-    ui::Color colour =
-        shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
-                           core::ColourProperty::table_TextColor, ui::Color::Black());
-    if (have && s.nowP > s.closeP) colour = ui::Color::FromBytes(0xE5, 0x2E, 0x2E);
-    if (have && s.nowP < s.closeP) colour = ui::Color::FromBytes(0x1A, 0x9E, 0x4A);
-    for (size_t i = 1; i < kHeaderLabels; ++i) m_header[i]->setTextColor(colour);
+    m_sinHqInfo.gpname = m_zqname;
+    m_sinHqInfo.gpcode = m_zqcode;
+    m_ebaseInfo->showBase(m_sinHqInfo, m_breed);
 }
 
 void EZavGgMainView::_FlushHQ() {

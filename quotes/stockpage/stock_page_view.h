@@ -27,6 +27,8 @@
 #include "page_tab_bar.h"
 #include "page_tabs.h"
 #include "stock_page_table.h"
+#include "page_controller_protocol.h"
+#include "quote_header.h"
 #include "quote_snapshot.h"
 #include "stock_page_records.h"
 #include "ui/label.h"
@@ -154,14 +156,40 @@ public:
     bool m_bRefreshTableHeadeReloading = false;
     std::shared_ptr<ui::TableView> m_dropdownList;
     std::shared_ptr<PageTabBar> m_fxzstseg, m_pkmxseg, m_xxdlseg, m_seg3, m_seg4;
-    // The quote header row and the bid/ask and tick panels' places.
-    ui::ViewPtr m_ebaseInfo, m_etick, m_etick2, m_etick3;
+    // The bid/ask and tick panels' places.
+    ui::ViewPtr m_etick, m_etick2, m_etick3;
     std::shared_ptr<EZavGgXxdlView> m_xxdltable;
     std::shared_ptr<PageWebPart> m_xxdlweb, m_web3, m_web4;
     std::vector<std::shared_ptr<EZavGridController>> m_cfgarr;
     // The page controller's opening of an information item (title, text).
     std::function<void(const std::string&, const std::string&)> showZxinfoDetail;
     StockPageTable* table() const { return m_table.get(); }
+
+    // ---- Chart taps and the page controller's reads ----
+    // A tap on the intraday or K-line chart opens the controller's
+    // full-screen chart of the security; the second K-line tap makes the
+    // chart fill the page below the header. Double taps close the open
+    // minute-period list. Each first tells the router to leave quick trade.
+    void OnZstSingleClick();
+    void OnZstDoubleClick();
+    void OnFxtSingleClick();
+    void OnFxtSingleClick2();
+    void OnFxtDoubleClick();
+    // The tick panel's "more" label (999): the controller's full tick screen.
+    void OnClickPkTick(int index);
+    // Sends the router "QUIT_SDJY".
+    void OnNotifySDJy();
+    // Back to the day's intraday chart (the quick-trade pop-up opened).
+    void RedirectToZst();
+    // 1 while today's intraday chart is shown (its live updates apply).
+    int GetZstFlag() const;
+    float GetActiveCapital() const { return m_sinHqInfo.ActiveCapital; }
+    float GetCloseP() const { return m_sinHqInfo.closeP; }
+    int GetXsflag() const { return m_sinHqInfo.xsflag; }
+    void setVcdelegatex(std::function<void(const platform::Dictionary&)> router) {
+        vcdelegate = std::move(router);
+    }
+    GGControllerProtocol* ggCtrlPro = nullptr;  // not owned
 
     // ---- State ----
     std::string m_zqcode;
@@ -192,7 +220,7 @@ public:
 
     charts::EZavZstView* zst() const { return m_ezst.get(); }
     charts::EZavFxtView* fxt() const { return m_efxt.get(); }
-    const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_header; }
+    EZavBaseInfoView* baseInfo() const { return m_ebaseInfo.get(); }
 
 private:
     friend class StockPageTable;
@@ -218,6 +246,9 @@ private:
     bool IsHongKongStock() const;
     void BuildHeader();
     void ShowHeader();
+    // The name of the security when the page was opened without one: the
+    // self-selected and recently viewed lists, else the quote answer's.
+    void FindName(const platform::Data* quoteAnswer);
     void LayoutParts();
     void BuildPageTable();
     void BuildDropdownList();
@@ -239,7 +270,7 @@ private:
     std::unique_ptr<KLineHost> m_kLineHost;
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
-    std::vector<std::shared_ptr<ui::Label>> m_header;
+    std::shared_ptr<EZavBaseInfoView> m_ebaseInfo;
     double m_infoRowHeight = 44;
     std::unique_ptr<StockPageTable> m_table;
 };

@@ -54,9 +54,16 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         const int decimals = page->m_sinHqInfo.xsflag;
         EXPECT_FLOAT_EQ(page->m_sinHqInfo.nowP, q.now);
         EXPECT_FLOAT_EQ(page->m_sinHqInfo.closeP, q.close);
-        EXPECT_EQ(page->headerLabels()[1]->text(), Fixed(q.now, decimals));
-        EXPECT_EQ(page->headerLabels()[2]->text().substr(1),
-                  Fixed(std::abs(q.now - q.close), decimals));
+        // The header's price and change line as the server's quote has them.
+        const quotes::EZavBaseInfoView& header = *page->baseInfo();
+        EXPECT_EQ(header.label(0)->text(), Fixed(q.now, decimals));
+        const float change = q.now - q.close;
+        const std::string sign = change > 0.0001f ? "+" : "";
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.2f%%", double(change) * 100 / double(q.close));
+        EXPECT_EQ(header.label(2)->text(), sign + Fixed(change, decimals) + "  " + sign + percent);
+        // Opened without a name, the page takes the one its quote carries.
+        EXPECT_EQ(page->m_zqname.value_or(""), held->name);
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->zst()->hasData(); }));
         EXPECT_EQ(page->zst()->minuteData().size(),
                   server.market->model().MinutesAt(*held, wall).size());

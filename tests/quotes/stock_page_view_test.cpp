@@ -9,7 +9,9 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "position_info.h"
+#include "frame_theme.h"
 #include "stock_page_screen.h"
+#include "text/text_encoding.h"
 #include "ui/navigation_controller.h"
 
 namespace {
@@ -31,15 +33,20 @@ platform::Dictionary StockPageViewAnswer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
 }
 
-// A quote answer with previous close, last price and decimals.
+// A quote answer with previous close, last price, quote date and time and
+// decimals.
 Data QuoteData(float close, float now, int decimals = 2) {
-    Data d(94 + 12, 0);
-    const uint32_t mask = 0x80000011;
+    Data d(94 + 20, 0);
+    const uint32_t mask = 0x80180011;
     for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
     Put16(d, 24, 1);
     PutF(d, 94, close);
     PutF(d, 98, now);
-    d[102] = uint8_t(decimals);
+    Put16(d, 102, 20261215 & 0xFFFF);
+    Put16(d, 104, 20261215 >> 16);
+    Put16(d, 106, 101530);
+    d[108] = uint8_t(101530 >> 16);
+    d[110] = uint8_t(decimals);
     return d;
 }
 
@@ -91,7 +98,10 @@ TEST_F(StockPageViewTest, SecurityDictionaryAndHeaderRows) {
     EXPECT_EQ(d["ZQNAME"].StringValue(), "样本股份");
     EXPECT_EQ(d["ZQSETCODE"].IntValue(), 1);
     EXPECT_EQ(d["TARGET"].IntValue(), 0);
-    EXPECT_EQ(Make("600100", 1, 0, std::nullopt)->GetSecuAsDict().Find("ZQNAME"), nullptr);
+    EXPECT_EQ(Make("600300", 1, 0, std::nullopt)->GetSecuAsDict().Find("ZQNAME"), nullptr);
+    // A security viewed before with its name is known by it.
+    EXPECT_EQ(Make("600100", 1, 0, std::nullopt)->GetSecuAsDict()["ZQNAME"].StringValue(),
+              "样本股份");
 
     const struct {
         size_t fields;
@@ -146,10 +156,9 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     page->_FlushHQ();
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.55f))));
     EXPECT_TRUE(page->m_btickflag);
-    const auto& h = page->headerLabels();
-    EXPECT_EQ(h[1]->text(), "10.55");
-    EXPECT_EQ(h[2]->text(), "+0.55");
-    EXPECT_EQ(h[3]->text(), "+5.50%");
+    const quotes::EZavBaseInfoView& h = *page->baseInfo();
+    EXPECT_EQ(h.label(0)->text(), "10.55");
+    EXPECT_EQ(h.label(2)->text(), "+0.55  +5.50%");
     EXPECT_EQ(messages.back(), "RefreshStop");
     // The shown intraday chart and the bid/ask panel follow.
     ASSERT_EQ(CallsOf(4653).size(), 1u);
@@ -165,11 +174,47 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 9.5f, 3))));
-    EXPECT_EQ(h[1]->text(), "9.500");
-    EXPECT_EQ(h[3]->text(), "-5.00%");
-    EXPECT_NE(h[1]->textColor(), h[0]->textColor());
+    EXPECT_EQ(h.label(0)->text(), "9.500");
+    EXPECT_EQ(h.label(2)->text(), "-0.500  -5.00%");
+    EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->GGHQ1_Down()));
     // Within a minute of the last one no minute request follows.
     EXPECT_EQ(CallsOf(4653).size(), 1u);
+
+    // Under the red/green reversal a rise takes the falling colour.
+    m_locator.reverse_redgreen(1);
+    m_driver.AdvanceClock(5000);
+    page->_FlushHQ();
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.55f))));
+    EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
+    EXPECT_EQ(h.label(2)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
+    m_locator.reverse_redgreen(0);
+}
+
+TEST_F(StockPageViewTest, APageOpenedWithoutANameFindsIt) {
+    // The self-selected list knows the security.
+    platform::Dictionary entry;
+    entry.Set("ZQCODE", "600200");
+    entry.Set("ZQNAME", "列表股份");
+    entry.Set("ZQSETCODE", platform::Value(1));
+    entry.Set("TARGET", platform::Value(0));
+    ASSERT_TRUE(m_locator.GetZXGProtocol()->AddZXG(platform::Value(entry)));
+    EXPECT_EQ(Make("600200", 1, 0, std::nullopt)->m_zqname.value_or(""), "列表股份");
+    EXPECT_EQ(Make("600200", 0, 0, std::nullopt)->m_zqname, std::nullopt);
+
+    // Else the quote answer's entry names it.
+    auto page = Make("600100", 1, 0, std::nullopt);
+    page->_FlushHQ();
+    Data d = QuoteData(10.0f, 10.5f);
+    const std::string gb = platform::Utf8ToGb18030("答案股份").text;
+    std::copy(gb.begin(), gb.end(), d.begin() + 50);
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(d)));
+    EXPECT_EQ(page->m_zqname.value_or(""), "答案股份");
+    EXPECT_EQ(page->GetSecuAsDict()["ZQNAME"].StringValue(), "答案股份");
+    // A page opened with its name keeps it.
+    auto named = Make("600100", 1);
+    named->_FlushHQ();
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(d)));
+    EXPECT_EQ(named->m_zqname.value_or(""), "样本股份");
 }
 
 TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
@@ -179,14 +224,14 @@ TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
     EXPECT_EQ(page->m_nlasttick, 0);  // no quote yet: the next refresh is not held back
     page->_FlushHQ();
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
-    const std::string shown = page->headerLabels()[1]->text();
+    const std::string shown = page->baseInfo()->label(0)->text();
     const int64_t tick = page->m_nlasttick;
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
     Data cut = QuoteData(10.0f, 11.0f);
     cut.resize(100);
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(cut)));
-    EXPECT_EQ(page->headerLabels()[1]->text(), shown);
+    EXPECT_EQ(page->baseInfo()->label(0)->text(), shown);
     EXPECT_NE(page->m_nlasttick, 0);
     EXPECT_GE(page->m_nlasttick, tick);
 
@@ -365,6 +410,23 @@ TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
     m_driver.RunTurn();
     EXPECT_EQ(CallsOf(4651).size(), 2u);
     EXPECT_TRUE(page->timerRunning());
+
+    // Routed without a name: titled by the code until the quote names it.
+    shell::ScreenRequest nameless;
+    nameless.key = "GGVIEW";
+    nameless.params.Set(
+        "PARAM0", platform::Array{platform::Dictionary{
+                      {"ZQCODE", "600002"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}});
+    auto second = screens.Make(nameless);
+    EXPECT_EQ(second->title(), "600002");
+    nav->pushViewController(second, false);
+    m_driver.RunTurn();
+    Data d = QuoteData(10.0f, 10.5f);
+    const std::string gb = platform::Utf8ToGb18030("样本二").text;
+    std::copy(gb.begin(), gb.end(), d.begin() + 50);
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(d)));
+    m_driver.RunTurn();
+    EXPECT_EQ(second->title(), "样本二");
 
     shell::ScreenRequest empty;
     empty.key = quotes::kStockPageScreenKey;

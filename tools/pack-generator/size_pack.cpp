@@ -98,10 +98,47 @@ int StockPageValue(std::string_view group, std::string_view e) {
         const char* element;
         int value;
     } values[] = {
-        {"GGK", "Height", 220},           {"GGKTab", "Height", 30},
-        {"GGBAR", "Height", 40},          {"GGNews", "Height", 66},
-        {"GGNews", "FontHeight1", 20},    {"GGNews", "FontHeight2", 40},
-        {"GGNews", "FontTimeHeight", 16}, {"GGNews", "Space", 4},
+        // The quote header: a large last price over the change line on the
+        // left, caption/value pairs on the right, a grid of smaller pairs.
+        {"GGHQ1", "Edge", 10},
+        {"GGHQ1", "SpaceTop", 8},
+        {"GGHQ1", "FontPriceHeight", 40},
+        {"GGHQ1", "FontUpDownHeight", 20},
+        {"GGHQ1", "Space", 2},
+        {"GGHQ1", "FontPrice", 34},
+        {"GGHQ1", "FontUpDown", 15},
+        {"GGHQ2", "Edge", 8},
+        {"GGHQ2", "SpaceTop", 8},
+        {"GGHQ2", "FontNameHeight", 18},
+        {"GGHQ2", "FontNumHeight", 20},
+        {"GGHQ2", "Space1", 1},
+        {"GGHQ2", "Space2", 2},
+        {"GGHQ2", "FontName", 13},
+        {"GGHQ2", "FontNum", 15},
+        {"GGHQ22", "FontNameHeight", 18},
+        {"GGHQ22", "FontUpDownHeight", 18},
+        {"GGHQ22", "SpaceIndustry", 4},
+        {"GGHQ22", "FontName", 13},
+        {"GGHQ22", "FontUpDown", 13},
+        {"GGHQ22", "ImgWidth", 70},
+        {"GGHQ3", "Edge", 12},
+        {"GGHQ3", "SpaceTop", 6},
+        {"GGHQ3", "FontNameHeight", 20},
+        {"GGHQ3", "FontNumHeight", 20},
+        {"GGHQ3", "Space1", 2},
+        {"GGHQ3", "Space2", 8},
+        {"GGHQ3", "SpaceBottom", 6},
+        {"GGHQ3", "FontName", 13},
+        {"GGHQ3", "FontNum", 13},
+        // The chart, tab bars and information rows.
+        {"GGK", "Height", 220},
+        {"GGKTab", "Height", 30},
+        {"GGBAR", "Height", 40},
+        {"GGNews", "Height", 66},
+        {"GGNews", "FontHeight1", 20},
+        {"GGNews", "FontHeight2", 40},
+        {"GGNews", "FontTimeHeight", 16},
+        {"GGNews", "Space", 4},
     };
     for (const auto& v : values)
         if (group == v.group && e == v.element) return v.value;
@@ -164,7 +201,9 @@ std::string SizeFile() {
 std::string BundleValue(std::string_view key, double scale) {
     double v;
     if (Has(key, "BOLDFLAG")) return Has(key, "F11") ? "1" : "0";
-    if (Has(key, "sc_header"))
+    if (key == "GG_G1_W1")
+        v = 170;  // the widest last price of the stock page's header
+    else if (Has(key, "sc_header"))
         v = Has(key, "height") ? 30 : 8;
     else if (Has(key, "_F") || Has(key, "FH") || Has(key, "FK"))
         v = Has(key, "FH") ? 18 : 14;

@@ -56,6 +56,18 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"13-stock-page-shenzhen",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
+        {"13-stock-page-index",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "999999"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"13-stock-page-hongkong",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "00001"}, {"ZQNAME", ""}, {"ZQSETCODE", 31}, {"TARGET", 0}}}}}},
         {"14-info-detail",
          quotes::kInfoDetailScreenKey,
          {{"TITLE", "样本股份 600001"},
