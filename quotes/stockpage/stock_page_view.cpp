@@ -48,6 +48,10 @@ public:
     ChartHost(std::shared_ptr<const core::timecfgInfo> table, core::ZAVCoreSDKDelegate& locator)
         : charts::ZstTradingTimesHost(std::move(table)), m_locator(locator) {}
     bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
+    void OnZstSingleClick() override {
+        if (m_page && m_page->onZstClick) m_page->onZstClick(m_page->zst()->m_bduorzst);
+    }
+    EZavGgMainView* m_page = nullptr;
 
 private:
     core::ZAVCoreSDKDelegate& m_locator;
@@ -66,6 +70,9 @@ public:
     }
     bool IsRealGgHq() override { return m_locator.GetGgL2Hqflag(); }
     void changeFXTPara() override { m_page.FetchFxtInfo(false, 0); }
+    void OnFxtSingleClick() override {
+        if (m_page.onFxtClick) m_page.onFxtClick(m_page.fxt()->periodIndex);
+    }
 
 private:
     EZavGgMainView& m_page;
@@ -122,6 +129,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
         std::make_shared<charts::EZavGetData>(locator.GetColorStyle() == 1 ? "black" : "white");
     const ui::Rect chart{0, double(m_gghqheight), frame.size.width, kChartHeight};
     m_chartHost = std::make_shared<ChartHost>(locator.GetTimeCfgInfo(), locator);
+    m_chartHost->m_page = this;
     m_ezst = charts::EZavZstView::Create(chart, 15, 9, 9, colours);
     m_ezst->setM_delegate(m_chartHost);
     addSubview(m_ezst);
@@ -136,6 +144,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
 EZavGgMainView::~EZavGgMainView() {
     // Late answers find nobody; the charts stop calling back into the page.
     m_receiver->Forget();
+    m_chartHost->m_page = nullptr;
     if (m_ezst) m_ezst->setM_delegate(nullptr);
     if (m_efxt) m_efxt->setM_delegate(nullptr);
 }
@@ -203,6 +212,7 @@ void EZavGgMainView::ShowHeader() {
 
 void EZavGgMainView::_FlushHQ() {
     if (m_SDKDelegate.IsBackGround()) return;
+    if (m_baseSentAt != 0 && clib::ClockMonotonicMillis() - m_baseSentAt < kLostAfterMillis) return;
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;
