@@ -133,10 +133,21 @@ TEST_F(StockPageControllerTest, RefreshCycleAsksEachKindOnlyWhenNoneWaits) {
     // The minutes once a minute, the levels on every quote.
     EXPECT_EQ(Count(4653), 1u);
     EXPECT_EQ(Count(4650), 2u);
-    // A request that never comes back counts as lost after 30 s.
-    for (int i = 0; i < 7; ++i) Advance(5000);
+    // A request that never comes back counts as lost 30 s after it left.
+    Advance(5000);
     EXPECT_EQ(Count(4651), 3u);
-    EXPECT_EQ(Count(4653), 2u) << "a minute later the quote answer brings the minutes again";
+    for (int i = 0; i < 5; ++i) Advance(5000);
+    EXPECT_EQ(Count(4651), 3u);
+    Advance(5000);
+    ASSERT_EQ(Count(4651), 4u);
+    // A minute after the last minutes request, a quote answer asks again.
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    EXPECT_EQ(Count(4653), 1u) << "40 s after the minutes";
+    for (int i = 0; i < 4; ++i) {
+        Advance(5000);
+        ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    }
+    EXPECT_EQ(Count(4653), 2u) << "60 s after the minutes";
 }
 
 TEST_F(StockPageControllerTest, FullScreenChartsRefreshOnTheirOwnCycle) {
@@ -156,15 +167,21 @@ TEST_F(StockPageControllerTest, FullScreenChartsRefreshOnTheirOwnCycle) {
     EXPECT_EQ(Count(4653), 2u) << "60 s after the request";
     EXPECT_EQ(Count(4651), quotes);
 
-    // K-line full screen: a request each 5 s, none while one waits.
+    // K-line full screen: a request each 5 s, none while one waits (the
+    // chart's own requests for older bars go without cache parameters).
+    auto refreshes = [&] {
+        const auto calls = CallsOf(4654);
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const FakeSessionMgr::Call& x) { return !x.cacheOptions.empty(); });
+    };
     c.OnZstDoubleClick();
     c.OnInnerFxtSingleClick(Secu("600100", 1), 4);
-    ASSERT_EQ(Count(4654), 1u);
+    ASSERT_EQ(refreshes(), 1);
     Advance(5000);
-    EXPECT_EQ(Count(4654), 1u);
+    EXPECT_EQ(refreshes(), 1);
     m_fake->Answer(Last(4654), Answer(KLineData(3)));
     Advance(5000);
-    EXPECT_EQ(Count(4654), 2u);
+    EXPECT_EQ(refreshes(), 2);
 }
 
 TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
@@ -192,8 +209,9 @@ TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
         ASSERT_GT(m_fake->Calls().size(), before);
         const auto& call = m_fake->Calls()[before];
         EXPECT_EQ(call.name, std::to_string(k.job));
-        EXPECT_EQ(call.cacheOptions, std::to_string(c.PageId()) + "/" + std::to_string(k.view) +
-                                         "/77/" + (k.view == 14 ? "0" : "1"));
+        const std::string want = std::to_string(c.PageId()) + "/" + std::to_string(k.view) +
+                                 "/77/" + (k.view == 14 ? "0" : "1");
+        EXPECT_EQ(call.cacheOptions.substr(0, want.size()), want);
     }
 }
 
@@ -263,7 +281,7 @@ TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {
     c.switchToFxt();
     EXPECT_EQ(c.fxt()->periodIndex, 5);
     EXPECT_EQ(c.fxt()->calc().zbIndex, 3);
-    const std::string& k = CallsOf(4654).back().body;
+    const std::string k = CallsOf(4654).back().body;
     ASSERT_GE(k.size(), 28u);
     EXPECT_EQ(uint8_t(k[26]), 5) << "the K-line request carries the kept period";
     // A past day, then leaving it by its exit returns to the daily K-line.

@@ -129,6 +129,11 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
     EXPECT_EQ(first.cacheOptions, "7/1/" + std::to_string(page->m_nbatchid) + "/0");
     EXPECT_EQ(first.sessionType, 0);
     EXPECT_EQ(messages, std::vector<std::string>{"RefreshStart"});
+    // While the request waits, no refresh sends another.
+    m_driver.AdvanceClock(6000);
+    page->_FlushHQ();
+    EXPECT_EQ(CallsOf(4651).size(), 1u);
+    ASSERT_TRUE(m_fake->Answer(first.jobNumber, Answer(QuoteData(10.0f, 10.5f))));
 
     m_core.isbackground = true;
     m_driver.AdvanceClock(6000);
