@@ -27,7 +27,10 @@ ui::Color ShellColour(std::string_view group, std::string_view attr) {
 std::shared_ptr<ui::Button> ShellBarButton(core::ZAVCoreSDKDelegate& locator, const ui::Rect& frame,
                                            const char* image, const char* pressed,
                                            std::function<void()> action) {
-    auto b = std::make_shared<ui::Button>(frame);
+    // The picture takes the left half of the 40-point cell, 10 points from
+    // its top and bottom.
+    auto b = std::make_shared<ui::Button>(ui::Rect{frame.origin.x, frame.origin.y + 10,
+                                                   frame.size.width - 20, frame.size.height - 20});
     b->setImage(locator.GetZavSkinImg2("NavBar", image), ui::kControlStateNormal);
     b->setImage(locator.GetZavSkinImg2("NavBar", pressed), ui::kControlStateHighlighted);
     b->addTarget([action = std::move(action)](ui::Button&) { action(); },

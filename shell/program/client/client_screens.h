@@ -27,7 +27,7 @@ struct ShotRoute {
     bool hidesBottomBar = true;
     // Brings the pushed screen into the state pictured (a page paged to,
     // a chart laid full screen); runs before the answers are waited for.
-    std::function<void(ui::ViewController&)> prepare;
+    std::function<void(ui::ViewController&)> prepare = nullptr;
 };
 
 // The routed screens a --shots run pictures, in order.
