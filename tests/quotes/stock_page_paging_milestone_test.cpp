@@ -2,7 +2,8 @@
 // server: opened on two shares as the ranking list opens it, the first
 // page fills; paging to the next fills that one from its own requests; with
 // the server stopped, the shown page keeps what it showed and its refresh
-// cycle goes on asking without piling requests up.
+// cycle goes on asking without piling requests up; started again, the
+// refresh brings fresh answers.
 #include <gtest/gtest.h>
 
 #include "../shell_screens/screen_fixture.h"
@@ -18,7 +19,7 @@ using milestone::LocalWall;
 
 class StockPagePagingMilestone : public ScreenTest {};
 
-TEST_F(StockPagePagingMilestone, PagesToTheNextShareAndKeepsItsQuoteWhenTheServerStops) {
+TEST_F(StockPagePagingMilestone, PagesToTheNextShareKeepsItsQuoteOfflineAndResumes) {
     const int64_t wall = LocalWall(10, 15, 30);
     m_driver.clock().SetWall(wall);
     marketrig::MarketServer server(m_caches + "/home/srv");
@@ -50,6 +51,7 @@ TEST_F(StockPagePagingMilestone, PagesToTheNextShareAndKeepsItsQuoteWhenTheServe
     const std::string shown = next->headerLabels()[1]->text();
 
     server.server->Stop();
+    next->m_btickflag = false;
     for (int i = 0; i < 3; ++i) {
         m_driver.AdvanceClock(5000);
         m_driver.RunTurn();
@@ -58,6 +60,25 @@ TEST_F(StockPagePagingMilestone, PagesToTheNextShareAndKeepsItsQuoteWhenTheServe
     EXPECT_EQ(next->headerLabels()[1]->text(), shown);
     EXPECT_FLOAT_EQ(next->m_sinHqInfo.nowP, now);
     EXPECT_TRUE(page.timerRunning());
+    // The answer cache answered the refresh while the connection was down.
+    EXPECT_TRUE(next->m_btickflag);
+    zav::mobile::ISession* session = client.QuoteSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_FALSE(session->IsConnected());
+
+    // Started again on its port, the server answers the next cycles.
+    const uint16_t port = server.server->port();
+    server.server->server().SetListenAddress("127.0.0.1", port);
+    ASSERT_TRUE(server.server->Start());
+    next->m_btickflag = false;
+    for (int i = 0; i < 12 && !(next->m_btickflag && session->IsConnected()); ++i) {
+        m_driver.AdvanceClock(10000);
+        m_driver.RunTurn();
+        marketrig::Client::RunUntil([&] { return next->m_baseSentAt == 0; });
+    }
+    EXPECT_TRUE(next->m_btickflag);
+    EXPECT_TRUE(session->IsConnected());
+    EXPECT_EQ(next->headerLabels()[1]->text(), shown);
     ui::ViewController::ClearRootViewController(m_driver);
     m_driver.RunTurn();
     client.Close();
