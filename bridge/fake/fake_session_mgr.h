@@ -37,6 +37,8 @@ public:
     // Hands a push to the receiver of the session (0, 2, 6 or 8).
     bool Push(int sessionType, const platform::Dictionary& push);
     bool Connected(int sessionType) const { return m_connect.count(sessionType) != 0; }
+    // The receiver of cached-quote notices registered last (empty when none).
+    const HQCacheNotifyParam& CacheNotifyReceiver() const { return m_hqcache; }
 
     // ---- SessionMgrProtocol ----------------------------------------------
     bool Init(const std::string& version) override;

@@ -39,6 +39,7 @@ bool EZavGgMainView::IsIndex() const { return m_breed == "JYSZS" || m_breed == "
 bool EZavGgMainView::IsHongKongStock() const { return m_breed == "HKGG" || m_breed == "HKQZ"; }
 
 void EZavGgMainView::OnHQBaseRecive(const platform::Dictionary& answer) {
+    m_baseSentAt = 0;
     // A page that is not shown does not take the header's answers.
     if (alpha() == 0.0) return;
     BaseAnswer(answer, false);

@@ -51,6 +51,7 @@ void EZavGgMainView::Message(const char* type) const {
 void EZavGgMainView::FetchBaseInfo(bool fromCache, uint64_t batch) {
     Message("RefreshStart");
     if (!fromCache) {
+        m_baseSentAt = clib::ClockMonotonicMillis();
         SessionMgrProtocol* session = m_SDKDelegate.GetSessionMgr();
         if (session != nullptr) m_nbatchid = session->GenerateBatchID();
         batch = m_nbatchid;

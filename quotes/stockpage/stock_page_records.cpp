@@ -81,8 +81,9 @@ platform::Data PageQuoteRequest(const RecordSecurity& s) {
     return d;
 }
 
-platform::Data MinuteRequest(const RecordSecurity& s) {
+platform::Data MinuteRequest(const RecordSecurity& s, uint32_t date) {
     platform::Data d = MarketRecord(40, kMinuteJob, s);
+    Put32(d, 26, date);
     d[30] = 1;
     return d;
 }
@@ -109,7 +110,7 @@ platform::Data TicksRequest(const RecordSecurity& s, uint16_t count) {
 platform::Data KLineRequest(const RecordSecurity& s, const KLineRequestFields& f) {
     platform::Data d = MarketRecord(48, kKLineJob, s);
     Put16(d, 26, uint16_t(f.periodIndex));
-    Put16(d, 28, f.periodIndex == 8 ? 45 : 1);
+    Put16(d, 28, f.periodIndex == f.longPeriod ? 45 : 1);
     Put32(d, 30, f.start);
     Put16(d, 34, f.count);
     Put16(d, 36, f.adjustment);

@@ -48,8 +48,9 @@ struct RecordSecurity {
 // Kong level-2 flag is on.
 int16_t RecordMarket(int32_t setcode, bool hongKongLevel2);
 
-platform::Data PageQuoteRequest(const RecordSecurity& s);               // 48 bytes, every field
-platform::Data MinuteRequest(const RecordSecurity& s);                  // 40 bytes, today
+platform::Data PageQuoteRequest(const RecordSecurity& s);  // 48 bytes, every field
+// 40 bytes; date 0 asks for today.
+platform::Data MinuteRequest(const RecordSecurity& s, uint32_t date = 0);
 platform::Data FiveDayRequest(const RecordSecurity& s);                 // 40 bytes, five days
 platform::Data LevelsRequest(const RecordSecurity& s, uint8_t levels);  // 42 bytes
 platform::Data TicksRequest(const RecordSecurity& s, uint16_t count);   // 46 bytes
@@ -59,6 +60,8 @@ struct KLineRequestFields {
     uint32_t start = 0;  // bars read so far
     uint16_t count = 0;  // bars per read
     uint16_t adjustment = 0;
+    // The period index that reads 45 base bars per bar.
+    int32_t longPeriod = 8;
 };
 platform::Data KLineRequest(const RecordSecurity& s, const KLineRequestFields& f);  // 48 bytes
 // 74 bytes; the market code goes unchanged.

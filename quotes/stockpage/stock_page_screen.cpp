@@ -1,102 +1,33 @@
 #include "stock_page_screen.h"
 
-#include "info_detail_page.h"
-#include "ui/navigation_controller.h"
-#include "zav_core_sdk_delegate.h"
-
 namespace quotes {
 
-namespace {
-constexpr int64_t kRefreshMillis = 5000;
-}  // namespace
-
-ZavNewGGViewController::ZavNewGGViewController(core::ZAVCoreSDKDelegate& locator,
-                                               platform::Dictionary security)
-    : m_locator(locator), m_security(std::move(security)) {
-    const std::string name = m_security["ZQNAME"].StringValue();
-    setTitle(name.empty() ? m_security["ZQCODE"].StringValue() : name);
-}
-
-ZavNewGGViewController::~ZavNewGGViewController() {
-    StopTimer();
-    if (m_page) m_page->ProcessCfgView();
-    platform::RunLoop::Main().CancelDelayed(this);
-}
-
-void ZavNewGGViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
-    const std::string name = m_security["ZQNAME"].StringValue();
-    m_page = std::make_shared<EZavGgMainView>(
-        view()->bounds(), m_security["ZQCODE"].StringValue(),
-        name.empty() ? std::nullopt : std::optional<std::string>(name),
-        int32_t(m_security["ZQSETCODE"].IntValue()), int32_t(m_security["TARGET"].IntValue()),
-        m_locator);
-    // The page's cache notices are named by the page's own identity.
-    m_page->m_pageid = uint64_t(reinterpret_cast<uintptr_t>(this));
-    // An information item's text opens its detail page on this stack.
-    m_page->showZxinfoDetail = [this](const std::string& title, const std::string& text) {
-        ui::NavigationController* nav = navigationController();
-        if (nav == nullptr) return;
-        auto detail = std::make_shared<EZavZxinfoDetailController>(m_locator);
-        detail->SetNavTitle(title);
-        detail->SetDetail(text);
-        detail->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(detail, true);
-    };
-    // A security routed without its name is titled by its code until the
-    // page learns the name (from the user's lists or its first quote).
-    auto showName = [this] {
-        if (m_page && m_page->m_zqname && !m_page->m_zqname->empty()) setTitle(*m_page->m_zqname);
-    };
-    showName();
-    // The quote's answer tells "RefreshStop" before it is read: the title
-    // is looked at once the answer is handled.
-    m_page->vcdelegate = [this, showName](const platform::Dictionary& message) {
-        if (message["MSGTYPE"].StringValue() == "RefreshStop")
-            platform::RunLoop::Main().PostDelayed(0, showName, this);
-    };
-    view()->addSubview(m_page);
-}
-
-void ZavNewGGViewController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    if (!m_page) return;
-    m_page->setFrame(view()->bounds());
-    m_page->_FlushHQ();
-    if (m_Timer) return;
-    m_Timer =
-        platform::RunLoop::Main().ScheduleTimer(kRefreshMillis, true, [this](platform::Timer&) {
-            if (m_page) m_page->_FlushHQ();
-        });
-}
-
-void ZavNewGGViewController::viewDidDisappear(bool animated) {
-    ui::ViewController::viewDidDisappear(animated);
-    StopTimer();
-}
-
-void ZavNewGGViewController::StopTimer() {
-    if (m_Timer) m_Timer->Invalidate();
-    m_Timer.reset();
-}
-
 std::shared_ptr<ZavNewGGViewController> MakeStockPage(core::ZAVCoreSDKDelegate& locator,
-                                                      const platform::Value& securities) {
+                                                      const platform::Value& securities,
+                                                      ZavNewGGViewController::Options options) {
     if (!securities.IsArray()) return nullptr;
+    platform::Array list;
     for (const platform::Value& v : securities.Elements())
-        if (v.IsDictionary() && !v.Dict()["ZQCODE"].StringValue().empty())
-            return std::make_shared<ZavNewGGViewController>(locator, v.Dict());
-    return nullptr;
+        if (v.IsDictionary() && !v.Dict()["ZQCODE"].StringValue().empty()) list.push_back(v);
+    if (list.empty()) return nullptr;
+    auto page = std::make_shared<ZavNewGGViewController>(locator, std::move(options));
+    page->ShowGG(list);
+    return page;
 }
 
-void RegisterStockPageScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
-    screens.Register(kStockPageScreenKey, [&locator](const shell::ScreenRequest& request) {
-        return std::shared_ptr<ui::ViewController>(
-            MakeStockPage(locator, request.params["ShowGG"]));
+void RegisterStockPageScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
+                              std::function<std::vector<std::string>()> moreItems) {
+    auto make = [&screens, &locator, moreItems](const platform::Value& list) {
+        ZavNewGGViewController::Options options;
+        options.screens = &screens;
+        if (moreItems) options.moreItems = moreItems();
+        return std::shared_ptr<ui::ViewController>(MakeStockPage(locator, list, options));
+    };
+    screens.Register(kStockPageScreenKey, [make](const shell::ScreenRequest& request) {
+        return make(request.params["ShowGG"]);
     });
-    screens.Register(kStockPageRouteKey, [&locator](const shell::ScreenRequest& request) {
-        return std::shared_ptr<ui::ViewController>(
-            MakeStockPage(locator, request.params["PARAM0"]));
+    screens.Register(kStockPageRouteKey, [make](const shell::ScreenRequest& request) {
+        return make(request.params["PARAM0"]);
     });
 }
 

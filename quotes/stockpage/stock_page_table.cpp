@@ -517,7 +517,12 @@ void EZavGgMainView::BuildSidePanels() {
     m_etick->setAlpha(1);
     m_etick3 = std::make_shared<ui::View>(ui::Rect{});
     m_etick3->setAlpha(0);
-    if (!m_etick2) m_etick2 = std::make_shared<ui::View>(ui::Rect{});
+    // The full-width panel over the chart shows only when its tab asks for
+    // it: until then it must not take the chart's taps.
+    if (!m_etick2) {
+        m_etick2 = std::make_shared<ui::View>(ui::Rect{});
+        m_etick2->setAlpha(0);
+    }
     for (const ui::ViewPtr& v : {m_etick, m_etick2, m_etick3})
         v->setBackgroundColor(ui::Color::Clear());
     m_pkmxseg = std::make_shared<PageTabBar>(

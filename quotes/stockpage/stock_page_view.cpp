@@ -226,6 +226,7 @@ void EZavGgMainView::ShowHeader() {
 
 void EZavGgMainView::_FlushHQ() {
     if (m_SDKDelegate.IsBackGround()) return;
+    if (m_baseSentAt != 0 && clib::ClockMonotonicMillis() - m_baseSentAt < kLostAfterMillis) return;
     const auto now = int64_t(clib::ClockWallSeconds());
     if (now - m_nlasttick < 5) return;
     m_nlasttick = now;

@@ -217,6 +217,11 @@ public:
     std::vector<XxdlInfo> m_infos;
     // The page router: "RefreshStart", "RefreshStop", "RERESHOVER".
     std::function<void(const platform::Dictionary&)> vcdelegate;
+    // A quote request of the refresh waits for its answer (monotonic
+    // milliseconds when sent, 0 when answered); the refresh sends no other
+    // meanwhile unless it counts as lost.
+    int64_t m_baseSentAt = 0;
+    static constexpr int64_t kLostAfterMillis = 30000;
 
     charts::EZavZstView* zst() const { return m_ezst.get(); }
     charts::EZavFxtView* fxt() const { return m_efxt.get(); }

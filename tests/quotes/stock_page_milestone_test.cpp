@@ -87,7 +87,7 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         EXPECT_EQ(page->m_xxdltable->XxdlInfoArray()->size(), page->m_infos.size());
         std::string opened;
         page->showZxinfoDetail = [&](const std::string& title, const std::string& text) {
-            EXPECT_EQ(title, std::string(" ") + s.code);
+            EXPECT_EQ(title, page->m_zqname.value_or("") + " " + s.code);
             opened = text;
         };
         page->m_xxdltable->didSelectRowAtIndexPath(*page->m_xxdltable, {0, 0});

@@ -364,6 +364,9 @@ TEST_F(StockPageTableTest, PullToRefreshAsksOncePerFiveSecondsAndSpringsBack) {
     }
     // Two pulls within 5 s ask for the quote once; a later one again.
     EXPECT_EQ(CallsOf(4651), quotes0 + 1);
+    // Once the first quote has been answered (no request of a kind waits
+    // while another is out), a pull 5 s later asks again.
+    page->m_baseSentAt = 0;
     m_driver.AdvanceClock(4000);
     page->table()->pullRefreshDidTrigger(header);
     EXPECT_EQ(CallsOf(4651), quotes0 + 2);
@@ -380,12 +383,12 @@ TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
     EXPECT_EQ(page->zst()->frame().origin.x, E);
     EXPECT_EQ(page->zst()->frame().size.width, C - E);
     EXPECT_EQ(page->m_etick->frame().origin.x, C);
-    auto* header = page->m_ebaseInfo.get();
+    auto* header = page->baseInfo();
     auto* chartBar = page->m_fxzstseg.get();
     // A reload reuses the row: the same views, the K-line chart full width.
     page->m_TVContainer->reloadData();
     m_driver.RunTurn();
-    EXPECT_EQ(page->m_ebaseInfo.get(), header);
+    EXPECT_EQ(page->baseInfo(), header);
     EXPECT_EQ(page->m_fxzstseg.get(), chartBar);
     EXPECT_EQ(page->fxt()->frame().size.width, W);
     EXPECT_EQ(page->m_etick->frame().origin.x, C - E);

@@ -110,6 +110,8 @@ TEST_F(StockPageTapsTest, ChartFullLayoutKeepsTheHeadersUpperLines) {
     page->OnFxtSingleClick2();
     EXPECT_TRUE(page->m_bvertfullmode);
     EXPECT_EQ(page->m_gghqheight, 118);
+    // The page table lays its top row out again on the next turn.
+    m_driver.RunTurn();
     EXPECT_EQ(page->zst()->frame().origin.y, 118);
     EXPECT_EQ(messages, std::vector<std::string>{"QUIT_SDJY"});
 }

@@ -139,6 +139,11 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
     EXPECT_EQ(first.cacheOptions, "7/1/" + std::to_string(page->m_nbatchid) + "/0");
     EXPECT_EQ(first.sessionType, 0);
     EXPECT_EQ(messages, std::vector<std::string>{"RefreshStart"});
+    // While the request waits, no refresh sends another.
+    m_driver.AdvanceClock(6000);
+    page->_FlushHQ();
+    EXPECT_EQ(CallsOf(4651).size(), 1u);
+    ASSERT_TRUE(m_fake->Answer(first.jobNumber, StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
 
     m_core.isbackground = true;
     m_driver.AdvanceClock(6000);
@@ -397,19 +402,21 @@ TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
             {"ZQCODE", "600001"}, {"ZQNAME", "样本一"}, {"ZQSETCODE", 1}, {"TARGET", 0}}});
     auto screen = screens.Make(request);
     ASSERT_TRUE(screen);
-    auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(screen.get());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->title(), "样本一");
+    auto* shell = dynamic_cast<quotes::ZavNewGGViewController*>(screen.get());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->title(), "样本一");
     auto nav = std::make_shared<ui::NavigationController>(screen);
     ui::ViewController::SetRootViewController(m_driver, nav);
     m_driver.RunTurn();
-    ASSERT_NE(page->page(), nullptr);
-    EXPECT_EQ(page->page()->m_zqcode, "600001");
+    quotes::EZavGgMainView* page = shell->shown()->GetCurrentView();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_zqcode, "600001");
     EXPECT_EQ(CallsOf(4651).size(), 1u);
+    m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.5f)));
     m_driver.AdvanceClock(5000);
     m_driver.RunTurn();
     EXPECT_EQ(CallsOf(4651).size(), 2u);
-    EXPECT_TRUE(page->timerRunning());
+    EXPECT_TRUE(shell->shown()->timerRunning());
 
     // Routed without a name: titled by the code until the quote names it.
     shell::ScreenRequest nameless;

@@ -21,9 +21,30 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterSearchScreen(screens, locator, present);
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
-    quotes::RegisterStockPageScreens(screens, locator);
+    quotes::RegisterStockPageScreens(screens, locator, [owner] {
+        std::vector<std::string> ids;
+        shell::MainFrame* main = owner->frame();
+        if (main && main->layout())
+            for (const auto& item : main->layout()->ggMoreTool)
+                if (item) ids.push_back(item->itemID);
+        return ids;
+    });
     quotes::RegisterInfoDetailScreen(screens, locator);
 }
+
+namespace {
+
+// Two shares of a ranking list, as the list opens the stock page.
+platform::Dictionary StockPageList() {
+    return {{"ShowGG",
+             platform::Array{
+                 platform::Dictionary{
+                     {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}},
+                 platform::Dictionary{
+                     {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}};
+}
+
+}  // namespace
 
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
@@ -68,12 +89,26 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "00001"}, {"ZQNAME", ""}, {"ZQSETCODE", 31}, {"TARGET", 0}}}}}},
-        {"14-info-detail",
+        {"16-info-detail",
          quotes::kInfoDetailScreenKey,
          {{"TITLE", "样本股份 600001"},
           {"DETAIL",
            "样本公告 600001 1\n\n本公司董事会发布样本公告，内容为虚构的示例文字，"
            "仅用于展示资讯详情页面的排版与滚动。"}}},
+        {"14-stock-page-paged", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             screen.view();
+             if (auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(&screen))
+                 page->shown()->selectIndex(1);
+         }},
+        {"15-stock-page-kline", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             screen.view();
+             auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(&screen);
+             if (page == nullptr || page->shown()->GetCurrentView() == nullptr) return;
+             page->shown()->OnInnerFxtSingleClick(page->shown()->GetCurrentView()->GetSecuAsDict(),
+                                                  4);
+         }},
     };
     return routes;
 }

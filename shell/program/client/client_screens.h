@@ -4,6 +4,7 @@
 // screens a --shots run pictures after the main frame.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct ShotRoute {
     std::string key;
     platform::Dictionary params;
     bool hidesBottomBar = true;
+    // Brings the pushed screen into the state pictured (a page paged to,
+    // a chart laid full screen); runs before the answers are waited for.
+    std::function<void(ui::ViewController&)> prepare = nullptr;
 };
 
 // The routed screens a --shots run pictures, in order.

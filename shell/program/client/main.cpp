@@ -252,6 +252,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             if (!page) continue;
             page->setHidesBottomBarWhenPushed(route.hidesBottomBar);
             nav->pushViewController(page, false);
+            if (route.prepare) route.prepare(*page);
             settle();
             shot(name, kScale);
             shot(name + "-1x", 1);

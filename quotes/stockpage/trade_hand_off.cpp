@@ -1,0 +1,89 @@
+// The stock page controller's hand-off to trading: the trade buttons that
+// switch to the trade tab and give the page's security to the registered
+// trade view, the bottom trade bar's requests, the floating order button,
+// the self-selected list and the embedded trade view's collapse.
+#include "trade_hand_off.h"
+
+#include "position_info.h"
+#include "stock_page_controller.h"
+#include "zav_core_sdk_delegate.h"
+#include "zxg_manager.h"
+
+namespace quotes {
+
+namespace {
+
+constexpr int64_t kTradePopAfterMillis = 500;
+constexpr size_t kTradeMaxCodeBytes = 99;
+
+const char* TradePageType(int32_t number) {
+    static const char* const types[] = {"Trade_Buy", "Trade_Sell", "Trade_Cd", "Trade_Cx",
+                                        "Trade_Cc"};
+    return number >= 0 && number < 5 ? types[number] : nullptr;
+}
+
+}  // namespace
+
+void EZavGgMainViewController::TradeButton(const char* page) {
+    // Opened from trading: the first trade press returns the navigation to
+    // its root shortly after.
+    if (m_bjyswitchflag) {
+        m_bjyswitchflag = false;
+        m_SDKDelegate.CenterRemoveObjectForKey(kTradeMainPageKey);
+        m_popTimer = platform::RunLoop::Main().ScheduleTimer(
+            kTradePopAfterMillis, false, [this](platform::Timer&) { OnPopView(); });
+    }
+    if (core::MainToolBarProtocol* bar = m_SDKDelegate.GetMainToolBarProtocol()) bar->selectJYTab();
+    RunRouter({{"MSGTYPE", "JYBUTTONPRESS"}});
+    const platform::Dictionary d = m_ggview ? m_ggview->GetSecuAsDict() : platform::Dictionary();
+    const platform::Value target = m_SDKDelegate.CenterobjectForKey(kTradeViewKey);
+    auto trade = std::dynamic_pointer_cast<TradeViewSwitcher>(target.ObjectRef());
+    if (!trade) return;
+    std::string code = d["ZQCODE"].StringValue();
+    if (code.size() > kTradeMaxCodeBytes) code.resize(kTradeMaxCodeBytes);
+    trade->SwitchTradeView(0, code, page);
+}
+
+void EZavGgMainViewController::OnGgBuy() { TradeButton("TM_GGTRADE_BUY"); }
+void EZavGgMainViewController::OnGgSell() { TradeButton("TM_GGTRADE_SELL"); }
+void EZavGgMainViewController::OnGgCd() { TradeButton("TM_GGTRADE_CD"); }
+
+// The floating buttons are never built on this page: expanding and
+// collapsing them changes nothing visible.
+void EZavGgMainViewController::OnXd() {}
+void EZavGgMainViewController::OnGgCancel() {}
+
+bool EZavGgMainViewController::OnAddZx() {
+    const auto list = m_SDKDelegate.GetZXGProtocol();
+    if (!list || !m_ggview) return false;
+    return list->AddZXG(platform::Value(m_ggview->GetSecuAsDict()));
+}
+
+bool EZavGgMainViewController::OnDelZx() {
+    const auto list = m_SDKDelegate.GetZXGProtocol();
+    if (!list || !m_ggview) return false;
+    return list->DelZXG(platform::Value(m_ggview->GetSecuAsDict()));
+}
+
+void EZavGgMainViewController::TradeIt(int32_t number) {
+    if (!vcdelegate) return;
+    platform::Dictionary message;
+    if (const char* type = TradePageType(number)) message.Set("MSGTYPE", type);
+    const platform::Dictionary d = m_ggview ? m_ggview->GetSecuAsDict() : platform::Dictionary();
+    std::string code = d["ZQCODE"].StringValue();
+    if (code.size() > kTradeMaxCodeBytes) code.resize(kTradeMaxCodeBytes);
+    message.Set("ZQDM", code);
+    message.Set("ZQSETCODE", d["ZQSETCODE"]);
+    vcdelegate(message);
+}
+
+void EZavGgMainViewController::OnDropJyView() {
+    if (!m_ggview) return;
+    ui::Rect f = m_ggview->frame();
+    m_bjyexpandflag = false;
+    const auto sizes = m_SDKDelegate.GetPosInfo();
+    f.size.height += sizes ? sizes->GG_JY_H() : 0;
+    m_ggview->setFrame(f);
+}
+
+}  // namespace quotes

@@ -1,0 +1,482 @@
+// The stock page controller and its shell over the fake session manager on
+// the clock seam: the refresh cycle (which request at which second, none
+// while one of its kind waits), the cache notices by view id, the pager
+// across a list of securities, the full-screen states and chart switches,
+// late answers, the trade hand-off's messages, the page router and the
+// shell's self-selected toggle and close.
+#include <cstring>
+
+#include "../shell_screens/screen_fixture.h"
+#include "notify/notification_center.h"
+#include "stock_page_controller.h"
+#include "stock_page_screen.h"
+#include "trade_hand_off.h"
+#include "ui/navigation_controller.h"
+#include "zxg_manager.h"
+
+namespace {
+
+using platform::Data;
+using platform::Dictionary;
+using quotes::EZavGgMainViewController;
+using quotes::ZavNewGGViewController;
+
+void Put16(Data& d, size_t at, uint32_t v) {
+    d[at] = uint8_t(v);
+    d[at + 1] = uint8_t(v >> 8);
+}
+void PutF(Data& d, size_t at, float f) {
+    uint32_t v = 0;
+    std::memcpy(&v, &f, 4);
+    for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+Dictionary Answer(Data data, int err = 0) {
+    return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
+}
+
+Data QuoteData(float close, float now) {
+    Data d(94 + 12, 0);
+    const uint32_t mask = 0x80000011;
+    for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
+    Put16(d, 24, 1);
+    PutF(d, 94, close);
+    PutF(d, 98, now);
+    d[102] = 2;
+    return d;
+}
+
+// A one-day minute answer of `n` points, no quote block.
+Data MinuteData(int n) {
+    Data d(35 + 18 * size_t(n), 0);
+    Put16(d, 0, 1);
+    Put16(d, 33, uint32_t(n));
+    for (int i = 0; i < n; ++i) {
+        Put16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
+        PutF(d, 37 + 18 * size_t(i), 10.0f);
+        PutF(d, 41 + 18 * size_t(i), 10.0f);
+    }
+    return d;
+}
+
+// A K-line answer of `n` daily bars, no quote block.
+Data KLineData(int n) {
+    Data d(33 + 36 * size_t(n), 0);
+    Put16(d, 27, uint32_t(n));
+    for (int i = 0; i < n; ++i) {
+        const size_t at = 33 + 36 * size_t(i);
+        const uint32_t date = 20260301 + uint32_t(i);
+        for (int b = 0; b < 4; ++b) d[at + size_t(b)] = uint8_t(date >> (8 * b));
+        for (size_t f = 8; f <= 20; f += 4) PutF(d, at + f, 10.0f + float(i));
+    }
+    return d;
+}
+
+Dictionary StockPageControllerSecu(const std::string& code, int setcode, const char* name = "样本股份") {
+    return {{"ZQCODE", code}, {"ZQNAME", name}, {"ZQSETCODE", setcode}, {"TARGET", 0}};
+}
+
+class StockPageControllerTest : public ScreenTest {
+protected:
+    // The shell on a navigation stack, shown, over the securities.
+    ZavNewGGViewController& Open(platform::Array list, std::vector<std::string> moreItems = {}) {
+        ZavNewGGViewController::Options options;
+        options.moreItems = std::move(moreItems);
+        m_shell = quotes::MakeStockPage(m_locator, platform::Value(std::move(list)), options);
+        EXPECT_TRUE(m_shell);
+        m_nav = std::make_shared<ui::NavigationController>(m_shell);
+        ui::ViewController::SetRootViewController(m_driver, m_nav);
+        m_driver.RunTurn();
+        return *m_shell;
+    }
+    EZavGgMainViewController& Page() { return *m_shell->shown(); }
+    std::vector<FakeSessionMgr::Call> CallsOf(uint16_t job) const {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.op == "CallRedirectJob" && c.name == std::to_string(job)) out.push_back(c);
+        return out;
+    }
+    size_t Count(uint16_t job) const { return CallsOf(job).size(); }
+    uint32_t Last(uint16_t job) const { return CallsOf(job).back().jobNumber; }
+    // The code field of a request record as the fake recorded it.
+    static std::string CodeOf(const FakeSessionMgr::Call& c, size_t at) {
+        return c.body.substr(at, 6);
+    }
+    void Advance(int64_t millis) {
+        m_driver.AdvanceClock(millis);
+        m_driver.RunTurn();
+    }
+    HQCacheNotifyProtocol* Receiver() const {
+        return m_fake->CacheNotifyReceiver().Receiver().get();
+    }
+
+    std::shared_ptr<ZavNewGGViewController> m_shell;
+    std::shared_ptr<ui::NavigationController> m_nav;
+};
+
+TEST_F(StockPageControllerTest, RefreshCycleAsksEachKindOnlyWhenNoneWaits) {
+    Open({StockPageControllerSecu("600100", 1)});
+    // The page's first refresh: its quote.
+    ASSERT_EQ(Count(4651), 1u);
+    // Unanswered, the next cycles send no second quote request ...
+    Advance(5000);
+    Advance(5000);
+    EXPECT_EQ(Count(4651), 1u);
+    // ... until the answer comes: then the chart shown and the levels follow
+    // it, and the cycle 5 s on asks again.
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.5f))));
+    EXPECT_EQ(Count(4653), 1u);
+    EXPECT_EQ(Count(4650), 1u);
+    Advance(5000);
+    EXPECT_EQ(Count(4651), 2u);
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    // The minutes once a minute, the levels on every quote.
+    EXPECT_EQ(Count(4653), 1u);
+    EXPECT_EQ(Count(4650), 2u);
+    // A request that never comes back counts as lost 30 s after it left.
+    Advance(5000);
+    EXPECT_EQ(Count(4651), 3u);
+    for (int i = 0; i < 5; ++i) Advance(5000);
+    EXPECT_EQ(Count(4651), 3u);
+    Advance(5000);
+    ASSERT_EQ(Count(4651), 4u);
+    // A minute after the last minutes request, a quote answer asks again.
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    EXPECT_EQ(Count(4653), 1u) << "40 s after the minutes";
+    for (int i = 0; i < 4; ++i) {
+        Advance(5000);
+        ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    }
+    EXPECT_EQ(Count(4653), 2u) << "60 s after the minutes";
+}
+
+TEST_F(StockPageControllerTest, FullScreenChartsRefreshOnTheirOwnCycle) {
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    const size_t quotes = Count(4651);
+    // Intraday full screen: the minutes at once, then once a minute; the
+    // page's quote is not refreshed meanwhile.
+    c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
+    ASSERT_EQ(Count(4653), 1u);
+    EXPECT_NE(CallsOf(4653).back().cacheOptions.find("/11/"), std::string::npos);
+    ASSERT_TRUE(m_fake->Answer(Last(4653), Answer(MinuteData(3))));
+    EXPECT_EQ(c.zst()->minuteData().size(), 3u);
+    for (int i = 0; i < 11; ++i) Advance(5000);
+    EXPECT_EQ(Count(4653), 1u) << "55 s after the request";
+    Advance(5000);
+    EXPECT_EQ(Count(4653), 2u) << "60 s after the request";
+    EXPECT_EQ(Count(4651), quotes);
+
+    // K-line full screen: a request each 5 s, none while one waits (the
+    // chart's own requests for older bars go without cache parameters).
+    auto refreshes = [&] {
+        const auto calls = CallsOf(4654);
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const FakeSessionMgr::Call& x) { return !x.cacheOptions.empty(); });
+    };
+    c.OnZstDoubleClick();
+    c.OnInnerFxtSingleClick(StockPageControllerSecu("600100", 1), 4);
+    ASSERT_EQ(refreshes(), 1);
+    Advance(5000);
+    EXPECT_EQ(refreshes(), 1);
+    m_fake->Answer(Last(4654), Answer(KLineData(3)));
+    Advance(5000);
+    EXPECT_EQ(refreshes(), 2);
+}
+
+TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    ASSERT_NE(Receiver(), nullptr);
+    EXPECT_EQ(m_fake->CacheNotifyReceiver().pageID, c.PageId());
+    const struct {
+        uint64_t view;
+        int job;  // 0: nothing is sent
+        bool fullScreen;
+    } cases[] = {{1, 4651, false}, {2, 4651, false}, {5, 4650, false}, {6, 4655, false},
+                 {9, 4654, false}, {11, 4653, true}, {13, 4650, true}, {14, 4654, true},
+                 {12, 0, true},    {0, 0, false},    {15, 0, false},   {10, 0, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.view);
+        if (k.fullScreen && !c.IsFullScreen()) c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
+        const size_t before = m_fake->Calls().size();
+        const HQCacheReqParam notice{c.PageId(), k.view, 77};
+        Receiver()->OnHQViewRefresh(notice, platform::Value());
+        if (k.job == 0) {
+            EXPECT_EQ(m_fake->Calls().size(), before);
+            continue;
+        }
+        ASSERT_GT(m_fake->Calls().size(), before);
+        const auto& call = m_fake->Calls()[before];
+        EXPECT_EQ(call.name, std::to_string(k.job));
+        const std::string want = std::to_string(c.PageId()) + "/" + std::to_string(k.view) +
+                                 "/77/" + (k.view == 14 ? "0" : "1");
+        EXPECT_EQ(call.cacheOptions.substr(0, want.size()), want);
+    }
+}
+
+TEST_F(StockPageControllerTest, PagerFollowsTheShownPage) {
+    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")});
+    EZavGgMainViewController& c = Page();
+    ASSERT_EQ(c.PageCount(), 3u);
+    EXPECT_EQ(c.ShownIndex(), 0u);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "600100");
+    EXPECT_EQ(c.PageAt(2), nullptr) << "pages are built when they show";
+    c.selectIndex(2);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "600300");
+    EXPECT_DOUBLE_EQ(c.pager()->contentOffset().x, 2 * c.pager()->bounds().size.width);
+    // Page operations and notices go to the shown page, not the last built.
+    c.selectIndex(0);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "600100");
+    const size_t before = Count(4651);
+    Receiver()->OnHQViewRefresh({c.PageId(), 1, 5}, platform::Value());
+    ASSERT_EQ(Count(4651), before + 1);
+    EXPECT_NE(CallsOf(4651).back().body.find("600100"), std::string::npos);
+    // Past the last page nothing moves; the shown security is followed.
+    c.selectIndex(3);
+    EXPECT_EQ(c.ShownIndex(), 0u);
+    c.selectIndex(1);
+    const auto& calls = m_fake->Calls();
+    auto it = std::find_if(calls.rbegin(), calls.rend(), [](const FakeSessionMgr::Call& x) {
+        return x.op == "HQDataMaintainSubscribeStock";
+    });
+    ASSERT_NE(it, calls.rend());
+    EXPECT_EQ(it->name, "000200");
+
+    // A list of one pages nowhere.
+    Open({StockPageControllerSecu("600100", 1)});
+    Page().selectIndex(1);
+    EXPECT_EQ(Page().ShownIndex(), 0u);
+    EXPECT_EQ(Page().PageCount(), 1u);
+}
+
+TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    c.OnZstDoubleClick();  // in the pager: ignored
+    EXPECT_FALSE(c.IsFullScreen());
+
+    c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), true);
+    EXPECT_TRUE(c.IsFullScreen());
+    EXPECT_TRUE(m_nav->isNavigationBarHidden());
+    EXPECT_EQ(c.maskView()->alpha(), 1.0);
+    EXPECT_EQ(c.zst()->alpha(), 1.0);
+    EXPECT_TRUE(c.zst()->m_bduorzst);
+    EXPECT_FALSE(c.zst()->transform().IsIdentity());
+    EXPECT_EQ(CallsOf(4670).size(), 1u) << "five days";
+    // A second tap on a small chart is ignored in full screen.
+    c.OnInnerFxtSingleClick(StockPageControllerSecu("600100", 1), 5);
+    EXPECT_EQ(c.fxt()->alpha(), 0.0);
+
+    // K-line with its period and indicator; the intraday chart and back
+    // keep both.
+    c.switchToFxt2(5);
+    c.fxt()->changeZb(3);
+    EXPECT_EQ(c.fxt()->alpha(), 1.0);
+    EXPECT_EQ(c.zst()->alpha(), 0.0);
+    EXPECT_TRUE(c.zst()->transform().IsIdentity());
+    c.switchToZst();
+    EXPECT_FALSE(c.zst()->m_bduorzst);
+    EXPECT_EQ(c.zst()->alpha(), 1.0);
+    c.switchToFxt();
+    EXPECT_EQ(c.fxt()->periodIndex, 5);
+    EXPECT_EQ(c.fxt()->calc().zbIndex, 3);
+    const std::string k = CallsOf(4654).back().body;
+    ASSERT_GE(k.size(), 28u);
+    EXPECT_EQ(uint8_t(k[26]), 5) << "the K-line request carries the kept period";
+    // A past day, then leaving it by its exit returns to the daily K-line.
+    c.switchToHisZst(20260305);
+    EXPECT_TRUE(c.zst()->m_bhisflag);
+    EXPECT_NE(CallsOf(4653).back().cacheOptions.find("/12/"), std::string::npos);
+    c.switchToFxt2(4);
+    EXPECT_EQ(c.fxt()->periodIndex, 4);
+    EXPECT_TRUE(c.IsFullScreen());
+
+    c.OnFxtDoubleClick();
+    EXPECT_FALSE(c.IsFullScreen());
+    EXPECT_FALSE(m_nav->isNavigationBarHidden());
+    EXPECT_EQ(c.fxt()->alpha(), 0.0);
+    EXPECT_EQ(c.maskView()->alpha(), 0.0);
+    EXPECT_TRUE(c.fullScreenSecurity().Empty());
+}
+
+TEST_F(StockPageControllerTest, LateAnswersForAnotherSecurityAreDropped) {
+    Open({StockPageControllerSecu("600100", 1), StockPageControllerSecu("000200", 0)});
+    EZavGgMainViewController& c = Page();
+    c.OnInnerFxtSingleClick(StockPageControllerSecu("600100", 1), 4);
+    const uint32_t first = Last(4654);
+    c.OnFxtDoubleClick();
+    c.OnInnerFxtSingleClick(StockPageControllerSecu("000200", 0), 4);
+    ASSERT_TRUE(m_fake->Answer(first, Answer(KLineData(5))));
+    EXPECT_FALSE(c.fxt()->dataFlag) << "the first security's bars are not shown";
+    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer(KLineData(5))));
+    EXPECT_TRUE(c.fxt()->dataFlag);
+}
+
+TEST_F(StockPageControllerTest, BackBeforeFirstDisappearanceStopsTheRefresh) {
+    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)});
+    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(Page().timerRunning());
+    auto under = std::make_shared<ui::ViewController>();
+    m_nav->setViewControllers({under, m_shell}, false);
+    m_driver.RunTurn();
+    shell.buttonBack();
+    m_driver.RunTurn();
+    const size_t quotes = Count(4651);
+    for (int i = 0; i < 4; ++i) Advance(5000);
+    EXPECT_EQ(Count(4651), quotes);
+    EXPECT_FALSE(shell.first()->timerRunning());
+    EXPECT_EQ(m_fake->CacheNotifyReceiver().Receiver(), nullptr);
+}
+
+size_t CountViews(const ui::View& v) {
+    size_t n = 1;
+    for (const auto& s : v.subviews()) n += CountViews(*s);
+    return n;
+}
+
+TEST_F(StockPageControllerTest, AThousandCyclesLeaveNothingBehind) {
+    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)});
+    const Dictionary quote = Answer(QuoteData(10.0f, 10.5f));
+    const Dictionary minutes = Answer(MinuteData(100));
+    auto answerAll = [&] {
+        while (!m_fake->Pending().empty()) {
+            const uint32_t job = m_fake->Pending().front();
+            const auto& calls = m_fake->Calls();
+            auto it =
+                std::find_if(calls.rbegin(), calls.rend(),
+                             [&](const FakeSessionMgr::Call& c) { return c.jobNumber == job; });
+            m_fake->Answer(job, it->name == "4651"   ? quote
+                                : it->name == "4653" ? minutes
+                                                     : Dictionary{{"ERR_CODE", 1}});
+        }
+    };
+    answerAll();
+    const size_t views = CountViews(*shell.view());
+    for (int i = 0; i < 1000; ++i) {
+        Advance(5000);
+        answerAll();
+    }
+    EXPECT_EQ(CountViews(*shell.view()), views);
+    EXPECT_TRUE(m_fake->Pending().empty());
+    EXPECT_EQ(Page().GetCurrentView()->zst()->minuteData().size(), 100u);
+    EXPECT_EQ(Count(4651), 1001u) << "one quote request per cycle";
+    EXPECT_EQ(Count(4653), 1000u / 12 + 1) << "the minutes once a minute";
+}
+
+class Switcher : public quotes::TradeViewSwitcher {
+public:
+    void SwitchTradeView(int kind, const std::string& code, const std::string& page) override {
+        calls.push_back(std::to_string(kind) + " " + code + " " + page);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(StockPageControllerTest, TradeHandOffMessages) {
+    Dictionary secu = StockPageControllerSecu("600100", 1);
+    secu.Set("JYTARGET", 999);
+    auto root = std::make_shared<ui::ViewController>();
+    Open({secu});
+    m_nav->setViewControllers({root, m_shell}, false);
+    m_driver.RunTurn();
+    EZavGgMainViewController& c = Page();
+    EXPECT_TRUE(c.jySwitchFlag());
+    auto trade = std::make_shared<Switcher>();
+    m_locator.CenterSetObject(platform::Value(std::static_pointer_cast<platform::Object>(trade)),
+                              quotes::kTradeViewKey);
+    m_locator.CenterSetObject(platform::Value("x"), quotes::kTradeMainPageKey);
+    std::vector<Dictionary> posted;
+    auto watch = platform::NotificationCenter::Default().AddObserver(
+        this, quotes::kStockPageTradeNotice,
+        [&](const platform::Notification& n) { posted.push_back(n.object.Dict()); });
+
+    // The bar's requests go to the trade screen with the code and market.
+    c.TradeIt(3);
+    c.TradeIt(7);
+    ASSERT_EQ(posted.size(), 1u) << "a number past the table names no trade page";
+    EXPECT_EQ(posted[0]["MSGTYPE"].StringValue(), "Trade_Cx");
+    EXPECT_EQ(posted[0]["ZQDM"].StringValue(), "600100");
+    EXPECT_EQ(posted[0]["ZQSETCODE"].IntValue(), 1);
+
+    // A buy from a page opened from trading: the trade view takes the
+    // security, the registry entry goes, and 0.5 s later the navigation is
+    // back at its root.
+    c.OnGgBuy();
+    ASSERT_EQ(trade->calls.size(), 1u);
+    EXPECT_EQ(trade->calls[0], "0 600100 TM_GGTRADE_BUY");
+    EXPECT_FALSE(c.jySwitchFlag());
+    EXPECT_TRUE(m_locator.CenterobjectForKey(quotes::kTradeMainPageKey).IsNull());
+    Advance(500);
+    EXPECT_EQ(m_nav->viewControllers().size(), 1u);
+    platform::NotificationCenter::Default().RemoveObserver(this);
+}
+
+TEST_F(StockPageControllerTest, RouterOpensALinkedSecurityAndCloseReturns) {
+    ZavNewGGViewController& shell =
+        Open({StockPageControllerSecu("600100", 1, "甲")}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
+    shell.OnPushVC({{"MSGTYPE", "GGVIEW"},
+                    {"PARAM0", platform::Array{StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")}}});
+    ASSERT_NE(shell.second(), nullptr);
+    EXPECT_EQ(shell.ShowGGView(), 2u);
+    EXPECT_EQ(shell.second()->PageCount(), 2u);
+    EXPECT_EQ(shell.first()->view()->alpha(), 0.0);
+    EXPECT_EQ(shell.titleCode()->text(), "000200");
+    EXPECT_EQ(shell.setcode(), "0");
+    EXPECT_FALSE(shell.closeButton()->isHidden());
+    EXPECT_EQ(m_fake->CacheNotifyReceiver().pageID, shell.second()->PageId());
+    // Unknown types and an empty list change nothing.
+    shell.OnPushVC({{"MSGTYPE", "QUIT_SDJY"}});
+    shell.OnPushVC({{"MSGTYPE", "GGVIEW"}, {"PARAM0", platform::Array{}}});
+    EXPECT_EQ(shell.ShowGGView(), 2u);
+
+    shell.buttonClose();
+    EXPECT_EQ(shell.ShowGGView(), 1u);
+    EXPECT_EQ(shell.second(), nullptr);
+    EXPECT_TRUE(shell.secu2().Empty()) << "the closed security is cleared";
+    EXPECT_EQ(shell.setcode(), "1");
+    EXPECT_EQ(shell.titleCode()->text(), "600100");
+    EXPECT_TRUE(shell.closeButton()->isHidden());
+    EXPECT_EQ(shell.first()->view()->alpha(), 1.0);
+    EXPECT_EQ(m_fake->CacheNotifyReceiver().pageID, shell.first()->PageId());
+    shell.buttonClose();
+    EXPECT_EQ(shell.ShowGGView(), 1u);
+}
+
+TEST_F(StockPageControllerTest, SelfSelectedToggleShowsWhatTheListHolds) {
+    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG"});
+    ASSERT_NE(shell.zxgButton(), nullptr);
+    const auto list = m_locator.GetZXGProtocol();
+    ASSERT_TRUE(list);
+    shell.buttonZXG();
+    EXPECT_TRUE(shell.zxgShowsListed());
+    shell.buttonZXG();
+    EXPECT_FALSE(shell.zxgShowsListed());
+    // A full list refuses the add: the toggle keeps showing "add".
+    for (int i = 0; list->AddZXG(platform::Value(StockPageControllerSecu(std::to_string(300000 + i), 0))); ++i) {
+    }
+    shell.buttonZXG();
+    EXPECT_FALSE(list->IsInZXG(platform::Value(StockPageControllerSecu("600100", 1))));
+    EXPECT_FALSE(shell.zxgShowsListed());
+}
+
+TEST_F(StockPageControllerTest, MoreMenuOpensAndClosesWithItsRows) {
+    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
+    ASSERT_NE(shell.menu(), nullptr);
+    EXPECT_EQ(shell.zxgButton(), nullptr);
+    shell.btnMoreClick();
+    EXPECT_TRUE(shell.isMenuOpened());
+    EXPECT_DOUBLE_EQ(shell.menu()->frame().size.height, 88);
+    shell.btnMoreClick();
+    EXPECT_FALSE(shell.isMenuOpened());
+    EXPECT_DOUBLE_EQ(shell.menu()->frame().size.height, 0);
+    // The mask is made once and reused.
+    shell.showMaskView();
+    shell.showMaskView();
+    ASSERT_NE(shell.maskView(), nullptr);
+    EXPECT_EQ(shell.maskView()->alpha(), 0.5);
+    shell.hideMaskView();
+    m_driver.AdvanceClock(600);
+    EXPECT_EQ(shell.maskView()->alpha(), 0.0);
+}
+
+}  // namespace
