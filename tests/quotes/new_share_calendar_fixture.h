@@ -30,10 +30,11 @@ inline void PutCalendarF32(platform::Data& d, size_t at, float f) {
     PutCalendar32(d, at, v);
 }
 
+// count: the head's record count when it is not -1 (the number of issues).
 inline platform::Data CalendarAnswer(int32_t today, const std::vector<CalendarIssue>& issues,
                                      int count = -1) {
     platform::Data d(10 + 76 * issues.size(), 0);
-    const int n = count < 0 ? int(issues.size()) : count;
+    const int n = count == -1 ? int(issues.size()) : count;
     d[0] = uint8_t(n & 0xff);
     d[1] = uint8_t(uint16_t(n) >> 8);
     PutCalendar32(d, 2, uint32_t(today));

@@ -125,6 +125,7 @@ TEST_F(NewShareCalendarTest, SectionsShowRowsOrTheirEmptyText) {
               RowTexts(*page, 3, 1));
 
     // An error keeps the calendar, an empty answer keeps it too.
+    page->viewWillAppear(false);
     AnswerWith(platform::Data{}, 0);
     page->viewWillAppear(false);
     AnswerWith(CalendarAnswer(kToday, {}), -1);

@@ -132,7 +132,7 @@ TEST(NewShareCalendarRecords, AnswersCutAtEveryLengthReadWholeRecordsOnly) {
     EXPECT_EQ(3u, over.purchaseToday.size());
     EXPECT_FALSE(over.complete);
     // A count of 0 or below is an empty calendar.
-    for (int count : {0, -1}) {
+    for (int count : {0, -2}) {
         const NewShareCalendar none =
             ReadNewShareCalendar(CalendarAnswer(kToday, issues, count), false);
         EXPECT_TRUE(none.purchaseToday.empty());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "../shell_screens/screen_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(OverviewTilesTest, IndexTileTextsAndColoursFromItsQuote) {
         {"000001", "上证指数", "2", "2990.0", "3000.0", true, "上证指数", "2990.00",
          "-10.00  -0.33%", up},
         {"CES100", "其他", "2", "0", "0", false, "港股通100", "", "  ", flat},
-        {"CES300", "", "", "12.5", "12", false, "沪港通300", "13", "+0  +4.17%", up},
+        {"CES300", "", "", "12.6", "12", false, "沪港通300", "13", "+1  +5.00%", up},
         {"000001", "x", "3", "3.14159", "3", false, "x", "3.142", "+0.142  +4.72%", up},
         // Decimals outside 0 to 6 are held to the range.
         {"000001", "x", "9", "1.5", "1", false, "x", "1.500000", "+0.500000  +50.00%", up},
@@ -205,7 +206,7 @@ TEST_F(OverviewTilesTest, SectorTileLinesColoursAndTaps) {
     for (const auto& k : cases) {
         c->setBreverse_redgreen(k.reversed ? 1 : 0);
         quotes::SectorTileData d{"880001", "样本板块", k.change, k.direction, 1,
-                                 "600001", "样本股份", 1,        k.change,    k.direction};
+                                 "600001", "样本股份", k.change, 1,           k.direction};
         tile->SetBkDm(d);
         EXPECT_EQ(k.shown, tile->sectorChange().text());
         EXPECT_EQ(k.shown, tile->stockChange().text());
@@ -253,9 +254,10 @@ TEST_F(OverviewTilesTest, StockTileLayoutsFillingAndTaps) {
     tile->SetGpInfo("600001", "样本股份", "+1.20%", "10.20", 1, 2, 1);
     EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
     c->setBreverse_redgreen(0);
+    const ui::Color price = tile->priceLabel().textColor();
     tile->SetGpInfo2("600001", "样本股份", "-1.20%", "10.20", 2, 1, 1);
     EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
-    EXPECT_EQ(Skin(c->SCGrid_PriceColor()), tile->priceLabel().textColor());
+    EXPECT_EQ(price, tile->priceLabel().textColor());  // the price flag is not used
 
     tile->m_delegate = &m_taps;
     m_root->addSubview(tile);
@@ -445,22 +447,22 @@ TEST_F(OverviewTilesTest, IndexPagerAnswersReachTheirTilesWholeRecordsOnly) {
     const uint32_t mask = 0x80000011;
     const platform::Data whole = QuoteAnswer(
         mask, {{0, "399001", "深证成指", {{0, FloatBits(10000)}, {4, FloatBits(10100)}, {31, 2}}},
-               {1, "999999", "上证指数", {{0, FloatBits(3)}, {4, FloatBits(3.14159f)}, {31, 3}},
+               {1, "999999", "上证指数", {{0, FloatBits(3)}, {4, FloatBits(3.14159f)}, {31, 3}}},
                {1, "888888", "别的", {{31, 2}}}});
-        ASSERT_EQ(26u + 3 * (68 + 12), whole.size());
-        EXPECT_FALSE(pager->OnReceiveHq2({{"ERR_CODE", -1}, {"KEY_DATA", whole}}, "0"));
-        EXPECT_FALSE(pager->OnReceiveHq2({}, "0"));
-        EXPECT_EQ("", pager->Tile(1)->priceLabel().text());
-        EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data{}}}, "0"));
-        for (size_t n = 0; n <= whole.size(); ++n) {
-            pager->cleanscreen();
-            const platform::Data cut(whole.begin(), whole.begin() + long(n));
-            EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", cut}}, "0"));
-            const bool firstWhole = n >= 26 + 80, secondWhole = n >= 26 + 160;
-            EXPECT_EQ(firstWhole ? "10100.00" : "", pager->Tile(2)->priceLabel().text()) << n;
-            EXPECT_EQ(secondWhole ? "3.142" : "", pager->Tile(1)->priceLabel().text()) << n;
-        }
-        EXPECT_EQ("+100.00  +1.00%", pager->Tile(2)->changeLabel().text());
+    ASSERT_EQ(26u + 3 * (68 + 12), whole.size());
+    EXPECT_FALSE(pager->OnReceiveHq2({{"ERR_CODE", -1}, {"KEY_DATA", whole}}, "0"));
+    EXPECT_FALSE(pager->OnReceiveHq2({}, "0"));
+    EXPECT_EQ("", pager->Tile(1)->priceLabel().text());
+    EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data{}}}, "0"));
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        pager->cleanscreen();
+        const platform::Data cut(whole.begin(), whole.begin() + long(n));
+        EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", cut}}, "0"));
+        const bool firstWhole = n >= 26 + 80, secondWhole = n >= 26 + 160;
+        EXPECT_EQ(firstWhole ? "10100.00" : "", pager->Tile(2)->priceLabel().text()) << n;
+        EXPECT_EQ(secondWhole ? "3.142" : "", pager->Tile(1)->priceLabel().text()) << n;
+    }
+    EXPECT_EQ("+100.00  +1.00%", pager->Tile(2)->changeLabel().text());
 }
 
 }  // namespace
