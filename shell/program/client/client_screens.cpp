@@ -2,6 +2,7 @@
 
 #include "index_strip_page.h"
 #include "info_detail_page.h"
+#include "new_share_calendar_shell.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -30,6 +31,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         return ids;
     });
     quotes::RegisterInfoDetailScreen(screens, locator);
+    quotes::RegisterNewShareCalendar(screens, locator);
 }
 
 namespace {
@@ -109,6 +111,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
              page->shown()->OnInnerFxtSingleClick(page->shown()->GetCurrentView()->GetSecuAsDict(),
                                                   4);
          }},
+        {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
     };
     return routes;
 }
