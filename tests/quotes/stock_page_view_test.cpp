@@ -19,11 +19,11 @@ namespace {
 using platform::Data;
 using quotes::EZavGgMainView;
 
-void Put16(Data& d, size_t at, uint32_t v) {
+void StockPageViewPut16(Data& d, size_t at, uint32_t v) {
     d[at] = uint8_t(v);
     d[at + 1] = uint8_t(v >> 8);
 }
-void PutF(Data& d, size_t at, float f) {
+void StockPageViewPutF(Data& d, size_t at, float f) {
     uint32_t v = 0;
     std::memcpy(&v, &f, 4);
     for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -35,36 +35,36 @@ platform::Dictionary StockPageViewAnswer(Data data, int err = 0) {
 
 // A quote answer with previous close, last price, quote date and time and
 // decimals.
-Data QuoteData(float close, float now, int decimals = 2) {
+Data StockPageViewQuoteData(float close, float now, int decimals = 2) {
     Data d(94 + 20, 0);
     const uint32_t mask = 0x80180011;
     for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
-    Put16(d, 24, 1);
-    PutF(d, 94, close);
-    PutF(d, 98, now);
-    Put16(d, 102, 20261215 & 0xFFFF);
-    Put16(d, 104, 20261215 >> 16);
-    Put16(d, 106, 101530);
+    StockPageViewPut16(d, 24, 1);
+    StockPageViewPutF(d, 94, close);
+    StockPageViewPutF(d, 98, now);
+    StockPageViewPut16(d, 102, 20261215 & 0xFFFF);
+    StockPageViewPut16(d, 104, 20261215 >> 16);
+    StockPageViewPut16(d, 106, 101530);
     d[108] = uint8_t(101530 >> 16);
     d[110] = uint8_t(decimals);
     return d;
 }
 
 // A one-day minute answer with `n` points and the quote block.
-Data MinuteData(int n) {
+Data StockPageViewMinuteData(int n) {
     Data d(35 + 18 * size_t(n) + 120, 0);
-    Put16(d, 0, 1);
+    StockPageViewPut16(d, 0, 1);
     d[28] = 1;
-    Put16(d, 33, uint32_t(n));
+    StockPageViewPut16(d, 33, uint32_t(n));
     for (int i = 0; i < n; ++i) {
-        Put16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
-        PutF(d, 37 + 18 * size_t(i), 10.0f + 0.01f * float(i));
-        PutF(d, 41 + 18 * size_t(i), 10.0f);
+        StockPageViewPut16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
+        StockPageViewPutF(d, 37 + 18 * size_t(i), 10.0f + 0.01f * float(i));
+        StockPageViewPutF(d, 41 + 18 * size_t(i), 10.0f);
     }
     const size_t block = 35 + 18 * size_t(n);
     d[block + 44] = 2;
-    PutF(d, block + 64, 10.0f);
-    PutF(d, block + 80, 10.2f);
+    StockPageViewPutF(d, block + 64, 10.0f);
+    StockPageViewPutF(d, block + 80, 10.2f);
     return d;
 }
 
@@ -143,7 +143,7 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
     m_driver.AdvanceClock(6000);
     page->_FlushHQ();
     EXPECT_EQ(CallsOf(4651).size(), 1u);
-    ASSERT_TRUE(m_fake->Answer(first.jobNumber, StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(m_fake->Answer(first.jobNumber, StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
 
     m_core.isbackground = true;
     m_driver.AdvanceClock(6000);
@@ -159,7 +159,7 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
 TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     auto page = Make("600100", 1);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.55f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
     EXPECT_TRUE(page->m_btickflag);
     const quotes::EZavBaseInfoView& h = *page->baseInfo();
     EXPECT_EQ(h.label(0)->text(), "10.55");
@@ -171,14 +171,14 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     const uint64_t batch = page->m_nbatchid;
     EXPECT_EQ(CallsOf(4653)[0].cacheOptions, "7/4/" + std::to_string(batch) + "/0");
 
-    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(MinuteData(30))));
+    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(StockPageViewMinuteData(30))));
     EXPECT_TRUE(page->zst()->hasData());
     EXPECT_EQ(page->zst()->minuteData().size(), 30u);
 
     // Falling: the change signs and colours turn.
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 9.5f, 3))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 9.5f, 3))));
     EXPECT_EQ(h.label(0)->text(), "9.500");
     EXPECT_EQ(h.label(2)->text(), "-0.500  -5.00%");
     EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->GGHQ1_Down()));
@@ -189,7 +189,7 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     m_locator.reverse_redgreen(1);
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.55f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
     EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
     EXPECT_EQ(h.label(2)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
     m_locator.reverse_redgreen(0);
@@ -209,7 +209,7 @@ TEST_F(StockPageViewTest, APageOpenedWithoutANameFindsIt) {
     // Else the quote answer's entry names it.
     auto page = Make("600100", 1, 0, std::nullopt);
     page->_FlushHQ();
-    Data d = QuoteData(10.0f, 10.5f);
+    Data d = StockPageViewQuoteData(10.0f, 10.5f);
     const std::string gb = platform::Utf8ToGb18030("答案股份").text;
     std::copy(gb.begin(), gb.end(), d.begin() + 50);
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(d)));
@@ -228,12 +228,12 @@ TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer({}, 5)));
     EXPECT_EQ(page->m_nlasttick, 0);  // no quote yet: the next refresh is not held back
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
     const std::string shown = page->baseInfo()->label(0)->text();
     const int64_t tick = page->m_nlasttick;
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    Data cut = QuoteData(10.0f, 11.0f);
+    Data cut = StockPageViewQuoteData(10.0f, 11.0f);
     cut.resize(100);
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(cut)));
     EXPECT_EQ(page->baseInfo()->label(0)->text(), shown);
@@ -241,10 +241,10 @@ TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
     EXPECT_GE(page->m_nlasttick, tick);
 
     page->FetchZstInfo();
-    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(MinuteData(3))));
+    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(StockPageViewMinuteData(3))));
     for (size_t n : {size_t(0), size_t(20), size_t(35 + 18 * 5 + 119)}) {
         page->FetchZstInfo();
-        Data d = MinuteData(5);
+        Data d = StockPageViewMinuteData(5);
         d.resize(n);
         ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageViewAnswer(d)));
         EXPECT_EQ(page->zst()->minuteData().size(), 3u) << n;
@@ -308,11 +308,11 @@ TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     // The bars answer fills the chart; an empty answer after it keeps them.
     Data bars(33 + 36 + 120, 0);
     bars[26] = 1;
-    Put16(bars, 27, 1);
-    PutF(bars, 33 + 8, 10.0f);
-    PutF(bars, 33 + 12, 10.5f);
-    PutF(bars, 33 + 16, 9.8f);
-    PutF(bars, 33 + 20, 10.2f);
+    StockPageViewPut16(bars, 27, 1);
+    StockPageViewPutF(bars, 33 + 8, 10.0f);
+    StockPageViewPutF(bars, 33 + 12, 10.5f);
+    StockPageViewPutF(bars, 33 + 16, 9.8f);
+    StockPageViewPutF(bars, 33 + 20, 10.2f);
     ASSERT_TRUE(m_fake->Answer(CallsOf(4654)[0].jobNumber, StockPageViewAnswer(Data{})));
     ASSERT_TRUE(m_fake->Answer(Last(4654), StockPageViewAnswer(bars)));
     EXPECT_TRUE(page->m_blastfxttick);
@@ -346,7 +346,7 @@ TEST_F(StockPageViewTest, LevelsAnswerThenTicks) {
     Data d(96 + 3 * 20, 0);
     d[5] = 3;
     d[76] = 3;
-    PutF(d, 96, 300.2f);
+    StockPageViewPutF(d, 96, 300.2f);
     ASSERT_TRUE(m_fake->Answer(Last(4650), StockPageViewAnswer(d)));
     // A Hong Kong stock without level-2 quotes keeps its best level only.
     ASSERT_EQ(page->m_levels.size(), 1u);
@@ -354,7 +354,7 @@ TEST_F(StockPageViewTest, LevelsAnswerThenTicks) {
     EXPECT_EQ(page->m_levelDecimals, 3);
     ASSERT_EQ(CallsOf(4655).size(), 1u);
     Data t(39 + 18, 0);
-    Put16(t, 29, 1);
+    StockPageViewPut16(t, 29, 1);
     t[39 + 16] = 2;
     t[39 + 17] = 1;
     ASSERT_TRUE(m_fake->Answer(Last(4655), StockPageViewAnswer(t)));
@@ -370,7 +370,7 @@ TEST_F(StockPageViewTest, InformationListHeight) {
     EXPECT_EQ(page->m_height2, 44);
     page->FetchXxdlInfo(1);
     Data three(10 + 3 * 372, 0);
-    Put16(three, 8, 3);
+    StockPageViewPut16(three, 8, 3);
     ASSERT_TRUE(m_fake->Answer(Last(4630), StockPageViewAnswer(three)));
     EXPECT_EQ(page->m_infos.size(), 3u);
     const auto sizes = m_locator.GetPosInfo();
@@ -382,7 +382,7 @@ TEST_F(StockPageViewTest, LateAnswersAfterThePageWentAreDropped) {
     page->_FlushHQ();
     const uint32_t pending = Last(4651);
     page.reset();
-    EXPECT_TRUE(m_fake->Answer(pending, StockPageViewAnswer(QuoteData(10.0f, 10.5f))));
+    EXPECT_TRUE(m_fake->Answer(pending, StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
 }
 
 }  // namespace
@@ -412,7 +412,7 @@ TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->m_zqcode, "600001");
     EXPECT_EQ(CallsOf(4651).size(), 1u);
-    m_fake->Answer(Last(4651), StockPageViewAnswer(QuoteData(10.0f, 10.5f)));
+    m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f)));
     m_driver.AdvanceClock(5000);
     m_driver.RunTurn();
     EXPECT_EQ(CallsOf(4651).size(), 2u);
@@ -428,7 +428,7 @@ TEST_F(StockPageScreenTest, GgviewRouteOpensThePageThatRefreshesWhileShown) {
     EXPECT_EQ(second->title(), "600002");
     nav->pushViewController(second, false);
     m_driver.RunTurn();
-    Data d = QuoteData(10.0f, 10.5f);
+    Data d = StockPageViewQuoteData(10.0f, 10.5f);
     const std::string gb = platform::Utf8ToGb18030("样本二").text;
     std::copy(gb.begin(), gb.end(), d.begin() + 50);
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(d)));

@@ -12,7 +12,7 @@ namespace {
 
 using namespace trade;
 
-ParseRecv Parse(const std::string& text) {
+ParseRecv ReplyRecordsParse(const std::string& text) {
     ParseRecv table;
     table.parseit2(&text);
     return table;
@@ -48,7 +48,7 @@ std::vector<std::string> LoginRow(const std::string& identity, const std::string
 }
 
 TEST_F(ReplyRecordsTest, LoginReplyFillsTheClientState) {
-    const ParseRecv reply = Parse(Reply(kLoginFields, {LoginRow("id,pass,type,wt")}));
+    const ParseRecv reply = ReplyRecordsParse(Reply(kLoginFields, {LoginRow("id,pass,type,wt")}));
     ASSERT_TRUE(getKHJYInfo(*data, &reply));
     const ClientInfo& c = Client();
     EXPECT_EQ(c.m_username, "张三");
@@ -89,7 +89,7 @@ TEST_F(ReplyRecordsTest, LoginReplyIdentityPartsNeedTheirCommas) {
         ClientInfo& client = Client();
         client.gg_aaid = client.gg_aatype = client.gg_wtfs = "old";
         client.gg_aapass.Assign(reinterpret_cast<const uint8_t*>("old"), 3);
-        const ParseRecv reply = Parse(Reply(kLoginFields, {LoginRow(c.identity)}));
+        const ParseRecv reply = ReplyRecordsParse(Reply(kLoginFields, {LoginRow(c.identity)}));
         ASSERT_TRUE(getKHJYInfo(*data, &reply));
         EXPECT_EQ(client.gg_aaid, c.id);
         EXPECT_EQ(client.gg_aapass.view(), c.pass);
@@ -99,7 +99,7 @@ TEST_F(ReplyRecordsTest, LoginReplyIdentityPartsNeedTheirCommas) {
 }
 
 TEST_F(ReplyRecordsTest, LoginReplyRealFundAccountsAndHongKongFlag) {
-    const ParseRecv reply = Parse(Reply(
+    const ParseRecv reply = ReplyRecordsParse(Reply(
         kLoginFields, {LoginRow("", "R0"), LoginRow("", "R1", "1"), LoginRow("", "R2", "8", "0")}));
     ASSERT_TRUE(getKHJYInfo(*data, &reply));
     ASSERT_TRUE(Client().m_realzjzh.has_value());
@@ -112,7 +112,7 @@ TEST_F(ReplyRecordsTest, LoginReplyRealFundAccountsAndHongKongFlag) {
     for (int16_t broker : {int16_t(16), int16_t(5)}) {
         SCOPED_TRACE(broker);
         Client().m_nQsbs = broker;
-        const ParseRecv hk = Parse(Reply(
+        const ParseRecv hk = ReplyRecordsParse(Reply(
             kLoginFields,
             {LoginRow("", "F1", "8", "1", broker == 16 ? "1" : "0", broker == 16 ? "0" : "1")}));
         ASSERT_TRUE(getKHJYInfo(*data, &hk));
@@ -126,7 +126,7 @@ TEST_F(ReplyRecordsTest, LoginReplyRealFundAccountsAndHongKongFlag) {
 }
 
 TEST_F(ReplyRecordsTest, AbsentOrFailedRepliesChangeNothing) {
-    ParseRecv failed = Parse("-1|12|refused|");
+    ParseRecv failed = ReplyRecordsParse("-1|12|refused|");
     EXPECT_FALSE(failed.bsucflag);
     Client().m_username = "kept";
     for (const ParseRecv* reply :
@@ -140,7 +140,7 @@ TEST_F(ReplyRecordsTest, AbsentOrFailedRepliesChangeNothing) {
     }
     EXPECT_EQ(Client().m_username, "kept");
     // A successful reply without rows: true, nothing changes.
-    const ParseRecv empty = Parse(Reply({123, 125}, {}));
+    const ParseRecv empty = ReplyRecordsParse(Reply({123, 125}, {}));
     GdmxInfo kept;
     kept.gddm = "A1";
     Client().gdinfos.gddms = {kept};
@@ -155,7 +155,7 @@ const std::vector<int> kGdFields = {123, 124, 125, 121, 173, 116, 281, 1217};
 TEST_F(ReplyRecordsTest, ShareholderRepliesReplaceOrMerge) {
     Client().m_nQsbs = 32;
     const ParseRecv reply =
-        Parse(Reply(kGdFields, {{"A100009", "甲", "1", "F1", "S1", "0", "0", "信用"},
+        ReplyRecordsParse(Reply(kGdFields, {{"A100009", "甲", "1", "F1", "S1", "0", "0", "信用"},
                                 {"H1", "乙", "40", "F1", "", "0", "0", ""}}));
     ASSERT_TRUE(getGDCXInfo(*data, &reply));
     const auto& list = Client().gdinfos.gddms;
@@ -167,7 +167,7 @@ TEST_F(ReplyRecordsTest, ShareholderRepliesReplaceOrMerge) {
     EXPECT_EQ(data->inputSave.accoutType, 1);
     EXPECT_EQ(Client().gdinfos.m_gdcount, 2);
 
-    const ParseRecv more = Parse(Reply(kGdFields, {{"A100009", "甲", "1", "", "", "", "", ""},
+    const ParseRecv more = ReplyRecordsParse(Reply(kGdFields, {{"A100009", "甲", "1", "", "", "", "", ""},
                                                    {"A100009", "甲", "2", "", "", "", "", ""}}));
     ASSERT_TRUE(getGDCXInfo2(*data, &more));
     ASSERT_EQ(list.size(), 3u);
@@ -180,7 +180,7 @@ TEST_F(ReplyRecordsTest, ShareholderRepliesReplaceOrMerge) {
 TEST_F(ReplyRecordsTest, CachedShareholderPageInTheShapeOfTheReply) {
     // The reply's rows, read into the client state, come back from the
     // cache as a page that widens the reply's own columns.
-    ParseRecv reply = Parse(Reply(kGdFields, {{"A100009", "甲", "1", "F1", "", "", "", ""},
+    ParseRecv reply = ReplyRecordsParse(Reply(kGdFields, {{"A100009", "甲", "1", "F1", "", "", "", ""},
                                               {"0000009", "很长的户名", "0", "", "", "", "", ""}}));
     ASSERT_TRUE(getGDCXInfo(*data, &reply));
     EXPECT_EQ(Client().gdinfos.m_gdcount, 2);
@@ -230,20 +230,20 @@ TEST_F(ReplyRecordsTest, LinkedCreditClientsAndTheirAccounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         Client().xykhhInfos.xykhs.clear();
-        const ParseRecv reply = Parse(Reply({149}, {{c.field}}));
+        const ParseRecv reply = ReplyRecordsParse(Reply({149}, {{c.field}}));
         ASSERT_TRUE(getxyglzhCXInfo(*data, &reply));
         std::vector<std::string> got;
         for (const auto& linked : Client().xykhhInfos.xykhs) got.push_back(linked.strxykhh);
         EXPECT_EQ(got, c.numbers);
     }
     // A number already listed is not added twice; an empty field is refused.
-    const ParseRecv again = Parse(Reply({149}, {{"K1,K3,"}}));
+    const ParseRecv again = ReplyRecordsParse(Reply({149}, {{"K1,K3,"}}));
     ASSERT_TRUE(getxyglzhCXInfo(*data, &again));
     EXPECT_EQ(Client().xykhhInfos.xykhs.size(), 2u);
-    const ParseRecv none = Parse(Reply({149}, {{""}}));
+    const ParseRecv none = ReplyRecordsParse(Reply({149}, {{""}}));
     EXPECT_FALSE(getxyglzhCXInfo(*data, &none));
 
-    const ParseRecv accounts = Parse(Reply(kGdFields, {{"P1", "", "40", "", "", "", "", ""}}));
+    const ParseRecv accounts = ReplyRecordsParse(Reply(kGdFields, {{"P1", "", "40", "", "", "", "", ""}}));
     ASSERT_TRUE(getXyPtGDCXInfo(*data, &accounts, 1));
     ASSERT_EQ(Client().xykhhInfos.xykhs[1].gddms.size(), 1u);
     EXPECT_FALSE(Client().xykhhInfos.xykhs[1].gddms[0].bhgtgd);  // no Hong Kong rule here
@@ -255,7 +255,7 @@ TEST_F(ReplyRecordsTest, LinkedCreditClientsAndTheirAccounts) {
 TEST_F(ReplyRecordsTest, BankAccountsSkipTheUnusedAndMarkTheMain) {
     const std::vector<int> fields = {121, 1101, 1102, 1103, 132, 1120, 1121, 1123, 246};
     const ParseRecv reply =
-        Parse(Reply(fields, {{"F1", "B1", "银行一", "6222", "0", "1", "0", "1", ""},
+        ReplyRecordsParse(Reply(fields, {{"F1", "B1", "银行一", "6222", "0", "1", "0", "1", ""},
                              {"F1", "B2", "银行二", "6223", "1", "0", "1", "0", "99"},
                              {"F1", "B3", "银行三", "6224", "2", "0", "0", "0", ""}}));
     struct Case {
@@ -282,7 +282,7 @@ TEST_F(ReplyRecordsTest, BankAccountsSkipTheUnusedAndMarkTheMain) {
 TEST_F(ReplyRecordsTest, ListRepliesGiveRowsTotalsAndPosition) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 5; ++i) rows.push_back({"0", "P9", std::to_string(i), i == 0 ? "1" : "5"});
-    ParseRecv reply = Parse(Reply({1289, 1286, 140, 132}, rows, {1289, 1286}));
+    ParseRecv reply = ReplyRecordsParse(Reply({1289, 1286, 140, 132}, rows, {1289, 1286}));
     std::vector<RowItems> list;
     int32_t total = 99;
     uint8_t flag = 0;
@@ -296,7 +296,7 @@ TEST_F(ReplyRecordsTest, ListRepliesGiveRowsTotalsAndPosition) {
     EXPECT_GE(reply.Column(132)->maxwidth, TextWidth20("美元"));
 
     std::vector<RowItems> funds;
-    ParseRecv again = Parse(Reply({1289, 1286, 140, 132}, rows, {1289, 1286}));
+    ParseRecv again = ReplyRecordsParse(Reply({1289, 1286, 140, 132}, rows, {1289, 1286}));
     EXPECT_EQ(getCXInfo(*data, &again, nullptr, funds, 5, total, flag), "P9");
     EXPECT_EQ(total, 0);  // no fallback to the row count
     EXPECT_TRUE(funds.empty());
@@ -305,7 +305,7 @@ TEST_F(ReplyRecordsTest, ListRepliesGiveRowsTotalsAndPosition) {
 TEST_F(ReplyRecordsTest, FilteredListsLeaveOutRowsAndCountThem) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 5; ++i) rows.push_back({"5", "", std::to_string(i), i % 2 ? "0" : "1"});
-    ParseRecv reply = Parse(Reply({1289, 1286, 146, 168}, rows));
+    ParseRecv reply = ReplyRecordsParse(Reply({1289, 1286, 146, 168}, rows));
     std::vector<RowItems> list;
     int32_t total = 0;
     uint8_t flag = 1;  // leave out the rows that cannot be cancelled
@@ -315,7 +315,7 @@ TEST_F(ReplyRecordsTest, FilteredListsLeaveOutRowsAndCountThem) {
 }
 
 TEST_F(ReplyRecordsTest, FailedListReplyIsShownOnlyWhenAsked) {
-    ParseRecv failed = Parse("-1|12|refused|");
+    ParseRecv failed = ReplyRecordsParse("-1|12|refused|");
     std::vector<std::string> shown;
     const ReplyAlert alert = [&](const std::string& title, const std::string& message,
                                  const std::string&) { shown.push_back(title + ":" + message); };
@@ -345,7 +345,7 @@ TEST_F(ReplyRecordsTest, EveryReaderOnEveryCutOfItsReply) {
     };
     for (const std::string& text : replies) {
         for (size_t n = 0; n <= text.size(); ++n) {
-            ParseRecv reply = Parse(text.substr(0, n));
+            ParseRecv reply = ReplyRecordsParse(text.substr(0, n));
             getKHJYInfo(*data, &reply);
             getGDCXInfo(*data, &reply);
             getGDCXInfo2(*data, &reply);

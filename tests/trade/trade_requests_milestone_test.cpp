@@ -9,6 +9,7 @@
 #include "query_requests.h"
 #include "reply_records.h"
 #include "trade_account_rig.h"
+#include "trade_request_fixture.h"
 #include "transfer_requests.h"
 
 namespace {
@@ -16,9 +17,7 @@ namespace {
 using namespace trademilestone;
 using namespace trade;
 
-SecretBuffer Secret(std::string_view text) {
-    return SecretBuffer(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
+using trade_test::Secret;
 
 class TradeRequestsMilestone : public TradeAccountMilestone {
 protected:
