@@ -1,5 +1,7 @@
 #include "stock_page_screen.h"
 
+#include "full_tick_screen.h"
+#include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace quotes {
@@ -27,7 +29,14 @@ void ZavNewGGViewController::viewDidLoad() {
         m_locator);
     // The page's cache notices are named by the page's own identity.
     m_page->m_pageid = uint64_t(reinterpret_cast<uintptr_t>(this));
-    view()->addSubview(m_page);
+    // A route may ask for the ten-level (level-2) layout of the panel.
+    if (m_security["LEVEL2"].BoolValue()) m_page->SetLevel2(true);
+    m_page->vcdelegate = [this](const platform::Dictionary& message) {
+        if (message["MSGTYPE"].StringValue() != kFullTickRouteKey) return;
+        auto ticks = MakeFullTickScreen(m_locator, message["PARAM0"]);
+        if (ticks && navigationController())
+            navigationController()->pushViewController(ticks, true);
+    };
 }
 
 void ZavNewGGViewController::viewDidAppear(bool animated) {

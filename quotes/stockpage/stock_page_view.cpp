@@ -12,6 +12,7 @@
 #include "page_style.h"
 #include "position_info.h"
 #include "stock_page_receiver.h"
+#include "tick_panel.h"
 #include "zav_core_sdk_delegate.h"
 #include "zbxx_info.h"
 #include "zst_trading_times.h"
@@ -130,6 +131,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     m_efxt->setM_delegate(m_kLineHost.get());
     m_efxt->setAlpha(0);
     addSubview(m_efxt);
+    BuildTickPanel();
     LayoutParts();
 }
 
@@ -168,6 +170,7 @@ void EZavGgMainView::LayoutParts() {
     const ui::Rect chart{0, double(m_gghqheight), W, kChartHeight};
     if (m_ezst) m_ezst->setFrame(chart);
     if (m_efxt) m_efxt->setFrame(chart);
+    if (m_tickPanel) m_tickPanel->setFrame({0, chart.y() + chart.height(), W, kTickPanelHeight});
 }
 
 void EZavGgMainView::BuildHeader() {

@@ -34,6 +34,8 @@ class ZAVCoreSDKDelegate;
 
 namespace quotes {
 
+class DataFulltickComponent;
+
 class EZavGgMainView : public ui::View {
 public:
     // Cache view ids: which data kind a request and its cache notice name.
@@ -130,6 +132,12 @@ public:
     // The page router: "RefreshStart", "RefreshStop", "RERESHOVER".
     std::function<void(const platform::Dictionary&)> vcdelegate;
 
+    // ---- The bid/ask and tick panel ----
+    static constexpr double kTickPanelHeight = 220;
+    // Ten levels (and the level-2 layout) or five.
+    void SetLevel2(bool level2);
+    DataFulltickComponent* tickPanel() const { return m_tickPanel.get(); }
+
     charts::EZavZstView* zst() const { return m_ezst.get(); }
     charts::EZavFxtView* fxt() const { return m_efxt.get(); }
     const std::vector<std::shared_ptr<ui::Label>>& headerLabels() const { return m_header; }
@@ -158,6 +166,11 @@ private:
     void BuildHeader();
     void ShowHeader();
     void LayoutParts();
+    void BuildTickPanel();
+    // Hands the panel the security's values and the new levels or ticks.
+    void ShowPanels(bool levels);
+    // "HQ_TICK" with the security, its close and decimals, to the router.
+    void OpenFullTicks();
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<Receiver> m_receiver;
@@ -165,6 +178,7 @@ private:
     std::unique_ptr<KLineHost> m_kLineHost;
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
+    std::shared_ptr<DataFulltickComponent> m_tickPanel;
     std::vector<std::shared_ptr<ui::Label>> m_header;
     double m_infoRowHeight = 44;
 };
