@@ -123,4 +123,8 @@ std::shared_ptr<ZavFullTickController> MakeFullTickScreen(core::ZAVCoreSDKDelega
 // and under "HQ_TICK" (parameter "PARAM0").
 void RegisterFullTickScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator);
 
+// The full tick list and the price reminder screen.
+void RegisterStockPagePanelScreens(shell::ScreenRegistry& screens,
+                                   core::ZAVCoreSDKDelegate& locator);
+
 }  // namespace quotes

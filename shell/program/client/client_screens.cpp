@@ -1,6 +1,8 @@
 #include "client_screens.h"
 
+#include "full_tick_screen.h"
 #include "index_strip_page.h"
+#include "price_reminder_screen.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -21,6 +23,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
     quotes::RegisterStockPageScreens(screens, locator);
+    quotes::RegisterStockPagePanelScreens(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -54,6 +57,24 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"14-stock-page-ten-levels",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},
+                                                          {"ZQNAME", ""},
+                                                          {"ZQSETCODE", 1},
+                                                          {"TARGET", 0},
+                                                          {"LEVEL2", true}}}}}},
+        {"15-full-ticks",
+         quotes::kFullTickScreenKey,
+         {{"securities", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},
+                                                              {"ZQNAME", "样本一号"},
+                                                              {"ZQSETCODE", 1},
+                                                              {"TARGET", 0},
+                                                              {"CLOSEP", "10.00"},
+                                                              {"XSFLAG", "2"}}}}}},
+        {"16-price-reminders",
+         quotes::kPriceReminderScreenKey,
+         {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
     };
     return routes;
 }
