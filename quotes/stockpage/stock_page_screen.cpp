@@ -29,6 +29,7 @@ void ZavNewGGViewController::viewDidLoad() {
         m_locator);
     // The page's cache notices are named by the page's own identity.
     m_page->m_pageid = uint64_t(reinterpret_cast<uintptr_t>(this));
+    view()->addSubview(m_page);
     // A route may ask for the ten-level (level-2) layout of the panel.
     if (m_security["LEVEL2"].BoolValue()) m_page->SetLevel2(true);
     m_page->vcdelegate = [this](const platform::Dictionary& message) {

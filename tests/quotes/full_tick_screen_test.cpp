@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../shell_screens/screen_fixture.h"
+#include "stock_page_screen.h"
 #include "stock_page_view.h"
 #include "tick_panel.h"
 #include "ui/label.h"
@@ -201,6 +202,25 @@ TEST_F(FullTickScreenTest, ThePagesPanelOpensTheListWithCloseAndDecimals) {
     EXPECT_TRUE(s.Contains("XSFLAG"));
     // The list the message names opens.
     EXPECT_NE(quotes::MakeFullTickScreen(m_locator, m["PARAM0"]), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FullTickScreenTest, TheStockPageShowsItsPanelAndPushesTheListOnATap) {
+    auto page = quotes::MakeStockPage(m_locator,
+                                      platform::Value(platform::Array{platform::Dictionary{
+                                          {"ZQCODE", "600001"}, {"ZQSETCODE", 1}, {"TARGET", 0}}}));
+    m_nav = std::make_shared<ui::NavigationController>(page);
+    ui::ViewController::SetRootViewController(m_driver, m_nav);
+    m_driver.RunTurn();
+    ASSERT_NE(page->page(), nullptr);
+    ASSERT_NE(page->page()->tickPanel(), nullptr);
+    EXPECT_TRUE(page->page()->tickPanel()->isDescendantOfView(page->view()));
+    page->page()->tickPanel()->OnClickTick();
+    m_driver.AdvanceClock(600);
+    EXPECT_NE(dynamic_cast<quotes::ZavFullTickController*>(m_nav->topViewController()), nullptr);
 }
 
 }  // namespace
