@@ -1,5 +1,6 @@
 // The bid/ask and tick panel's drawing: one operation per layout, all with
 // 2-D drawing calls and string drawing into the view's context.
+#include <algorithm>
 #include <cmath>
 
 #include "colour_info.h"
@@ -156,8 +157,11 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
                                     ui::LineBreakMode::kTruncateTail);
                 return;
             }
+            // The volume ends where the book's column ends at the latest, so
+            // that it never runs into the tick half beside it.
             const double t = shell::sizeWithMyFont(text, font).width;
-            ctx->DrawTextInRect(text, {end - t, y, 100, h});
+            const double last = std::min(end, T.x() + C - 4);
+            ctx->DrawTextInRect(text, {last - t, y, 100, h});
         };
         for (size_t k = shown; k-- > 0;) {
             const double y = top + double(4 - int(k)) * h;
