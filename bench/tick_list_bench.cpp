@@ -89,7 +89,8 @@ public:
     ui::Bitmap& bitmap() { return m_bitmap; }
     size_t rowsInView() const { return m_rowsInView; }
     size_t rows() const { return m_screen->ticks().size(); }
-    double rowsPerScreen() const { return m_screen->table()->bounds().height() / 20; }
+    size_t tableViews() const { return m_screen->table()->subviews().size(); }
+    double rowsPerScreen() const { return m_screen->table()->bounds().height() / m_screen->table()->rowHeight(); }
 
 private:
     std::string m_home;
@@ -134,6 +135,7 @@ void BM_TickListScrollFrame(benchmark::State& state) {
     state.counters["rows_in_view_max"] = double(bench.rowsInView());
     state.counters["rows_per_screen"] = bench.rowsPerScreen();
     state.counters["worst_frame_ms"] = worst;
+    state.counters["table_views"] = double(bench.tableViews());
     state.SetLabel(recording ? "scroll step, recording" : "scroll step, QPainter changes");
 }
 BENCHMARK(BM_TickListScrollFrame)

@@ -113,7 +113,8 @@ void EZavFullTickController::viewDidLoad() {
     m_etick = ui::MakeView<ui::TableView>(ui::Rect{0, 0, S, H});
     m_etick->setDataSource(this);
     m_etick->setDelegate(this);
-    m_etick->setRowHeight(20);
+    // Every row has the same height: the table places rows without asking.
+    m_etick->setRowHeight(m_rowheight);
     m_etick->setTag(kTickTableTag);
     m_etick->setBackgroundColor(back);
     if (style1) {

@@ -60,7 +60,6 @@ public:
     int numberOfRowsInSection(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table,
                                                ui::IndexPath indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return m_rowheight; }
 
     const std::vector<TickInfo>& ticks() const { return m_tickarr; }
     bool loading() const { return m_bloading; }
