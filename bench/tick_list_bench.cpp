@@ -90,7 +90,9 @@ public:
     size_t rowsInView() const { return m_rowsInView; }
     size_t rows() const { return m_screen->ticks().size(); }
     size_t tableViews() const { return m_screen->table()->subviews().size(); }
-    double rowsPerScreen() const { return m_screen->table()->bounds().height() / m_screen->table()->rowHeight(); }
+    double rowsPerScreen() const {
+        return m_screen->table()->bounds().height() / m_screen->table()->rowHeight();
+    }
 
 private:
     std::string m_home;
@@ -138,10 +140,6 @@ void BM_TickListScrollFrame(benchmark::State& state) {
     state.counters["table_views"] = double(bench.tableViews());
     state.SetLabel(recording ? "scroll step, recording" : "scroll step, QPainter changes");
 }
-BENCHMARK(BM_TickListScrollFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(800);
+BENCHMARK(BM_TickListScrollFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(800);
 
 }  // namespace
