@@ -2,6 +2,7 @@
 // platform (no display server), saved as PNG or read pixel by pixel.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     // The colour of the pixel under a point (points times the scale).
     Color ColorAtPoint(Point p) const;
     bool SavePng(const std::string& path) const;
+    // The pixels encoded as a PNG or a JPEG (quality 0 to 100, 0 the
+    // strongest compression) file's bytes; empty for a null bitmap.
+    std::vector<uint8_t> EncodePng() const;
+    std::vector<uint8_t> EncodeJpeg(int quality) const;
 
     struct Pixels;
     Bitmap(std::unique_ptr<Pixels> pixels, double scale);

@@ -1,4 +1,7 @@
 // Headless rendering into QImage and PNG files.
+#include <algorithm>
+
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -31,6 +34,34 @@ Color Bitmap::ColorAtPoint(Point p) const {
 
 bool Bitmap::SavePng(const std::string& path) const {
     return m_pixels && m_pixels->image.save(QString::fromStdString(path), "PNG");
+}
+
+namespace {
+
+std::vector<uint8_t> Encode(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format, quality)) return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> Bitmap::EncodePng() const {
+    return m_pixels ? Encode(m_pixels->image, "PNG", -1) : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> Bitmap::EncodeJpeg(int quality) const {
+    // JPEG has no alpha: the picture goes over white.
+    if (!m_pixels) return {};
+    QImage flat(m_pixels->image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, m_pixels->image);
+    }
+    return Encode(flat, "JPEG", std::clamp(quality, 0, 100));
 }
 
 Bitmap RenderToBitmap(RootHost& host) {

@@ -134,6 +134,7 @@ void EZavGgMainView::OnHQMmpRecive(const platform::Dictionary& answer) {
         m_levels.clear();
     else
         m_levels = std::move(read->levels);
+    ShowPanels(true);
     FetchTickInfo(false, 0);
 }
 
@@ -145,6 +146,7 @@ void EZavGgMainView::OnHQTickRecive(const platform::Dictionary& answer, int pane
     auto read = ReadTicksAnswer(*bytes, hk);
     if (!read) return;
     (panel == 3 ? m_ticks3 : m_ticks2) = std::move(*read);
+    if (panel == 2) ShowPanels(false);
 }
 
 void EZavGgMainView::OnHQFxtRecive(const platform::Dictionary& answer) {

@@ -64,6 +64,10 @@ platform::Data MarketRecord(size_t size, uint16_t job, const RecordSecurity& s) 
 
 size_t NonNegative(int count) { return count > 0 ? size_t(count) : 0; }
 
+// A level's volume is a signed 32-bit field; a negative one is no volume
+// (widened as it stands it would read as some 18 billion billion shares).
+uint64_t LevelVolume(int32_t volume) { return volume > 0 ? uint64_t(volume) : 0; }
+
 }  // namespace
 
 int16_t RecordMarket(int32_t setcode, bool hongKongLevel2) {
@@ -248,10 +252,10 @@ std::optional<LevelsAnswer> ReadLevelsAnswer(const platform::Data& data, size_t 
         const size_t at = start + i * kLevelSize;
         MmpInfo m;
         m.buyp = F32(data, at);
-        m.buyv = uint64_t(I32(data, at + 4));
+        m.buyv = LevelVolume(I32(data, at + 4));
         m.buyseatnum = I16(data, at + 8);
         m.sellp = F32(data, at + 10);
-        m.sellv = uint64_t(I32(data, at + 14));
+        m.sellv = LevelVolume(I32(data, at + 14));
         m.sellseatnum = I16(data, at + 18);
         a.levels.push_back(m);
     }

@@ -5,6 +5,7 @@
 // and drops any other type.
 #include <cstdio>
 
+#include "full_tick_screen.h"
 #include "message_router.h"
 #include "notify/notification_center.h"
 #include "runloop/run_loop.h"
@@ -49,7 +50,8 @@ void ZavNewGGViewController::OnPushVC(const platform::Dictionary& message) {
     } else if (type == "HQ_TICK") {
         if (!m_options.screens) return;
         shell::ScreenRequest request;
-        request.key = "ZavFullTickController";
+        // The full tick list's route takes the message's security list.
+        request.key = kFullTickRouteKey;
         request.params.Set("PARAM0", message["PARAM0"]);
         auto screen = m_options.screens->Make(request);
         if (!screen) return;

@@ -1,4 +1,5 @@
 #include "stock_page_table.h"
+#include "tick_panel.h"
 
 #include <cstdlib>
 
@@ -227,6 +228,7 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
         p.m_pkmxseg->setFrame({area.origin.x, area.origin.y, area.size.width, tabH});
     }
     if (p.m_etick) p.m_etick->setFrame(panel);
+    if (p.m_tickPanel) p.m_tickPanel->setFrame({0, 0, panel.size.width, panel.size.height});
     if (p.m_etick3) p.m_etick3->setFrame(panel);
     if (fresh) {
         if (index) {
@@ -515,6 +517,11 @@ void EZavGgMainView::BuildSidePanels() {
     // The panels' places; the bid/ask and tick panels fill them.
     m_etick = std::make_shared<ui::View>(ui::Rect{});
     m_etick->setAlpha(1);
+    // The bid/ask and tick panel fills the first place.
+    if (m_tickPanel) {
+        m_tickPanel->setFrame(m_etick->bounds());
+        m_etick->addSubview(m_tickPanel);
+    }
     m_etick3 = std::make_shared<ui::View>(ui::Rect{});
     m_etick3->setAlpha(0);
     // The full-width panel over the chart shows only when its tab asks for

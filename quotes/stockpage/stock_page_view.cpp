@@ -14,6 +14,7 @@
 #include "ranking_records.h"
 #include "zxg_manager.h"
 #include "stock_page_receiver.h"
+#include "tick_panel.h"
 #include "zav_core_sdk_delegate.h"
 #include "zbxx_info.h"
 #include "zst_trading_times.h"
@@ -132,6 +133,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     m_efxt->setM_bdrawrightflag(true);
     m_height3 = m_height4 = m_height2;
     LoadSegDict();
+    BuildTickPanel();
     LayoutParts();
     BuildPageTable();
     FlushHQ();

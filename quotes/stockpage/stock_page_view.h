@@ -45,6 +45,7 @@ class ZAVCoreSDKDelegate;
 namespace quotes {
 
 class EZavGridController;
+class DataFulltickComponent;
 
 class EZavGgMainView : public ui::View {
 public:
@@ -223,6 +224,12 @@ public:
     int64_t m_baseSentAt = 0;
     static constexpr int64_t kLostAfterMillis = 30000;
 
+    // ---- The bid/ask and tick panel ----
+    static constexpr double kTickPanelHeight = 220;
+    // Ten levels (and the level-2 layout) or five.
+    void SetLevel2(bool level2);
+    DataFulltickComponent* tickPanel() const { return m_tickPanel.get(); }
+
     charts::EZavZstView* zst() const { return m_ezst.get(); }
     charts::EZavFxtView* fxt() const { return m_efxt.get(); }
     EZavBaseInfoView* baseInfo() const { return m_ebaseInfo.get(); }
@@ -268,6 +275,11 @@ private:
     PageTabBarStyle TabStyle(bool kTab, bool segLine) const;
     ui::Color TabColour(core::ColourProperty key) const;
     double TabSize(float (core::PositionInfo::*key)() const) const;
+    void BuildTickPanel();
+    // Hands the panel the security's values and the new levels or ticks.
+    void ShowPanels(bool levels);
+    // "HQ_TICK" with the security, its close and decimals, to the router.
+    void OpenFullTicks();
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<Receiver> m_receiver;
@@ -276,6 +288,7 @@ private:
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
     std::shared_ptr<EZavBaseInfoView> m_ebaseInfo;
+    std::shared_ptr<DataFulltickComponent> m_tickPanel;
     double m_infoRowHeight = 44;
     std::unique_ptr<StockPageTable> m_table;
 };

@@ -53,6 +53,11 @@ public:
 
     // Hands a send-message request to WeChat; false when it was refused.
     virtual bool SendWeChat(const SocialShare& share) = 0;
+    // Hands an image message to QQ, or to Weibo with the access token the
+    // client keeps (possibly empty: the kit then asks the user to log in);
+    // false when refused. A platform without these kits refuses.
+    virtual bool SendQQ(const SocialShare&) { return false; }
+    virtual bool SendWeibo(const SocialShare&, const std::string& /*accessToken*/) { return false; }
 };
 
 // The kits of a client built without any vendor transport: registrations
@@ -103,6 +108,15 @@ public:
         shares.push_back(share);
         return true;
     }
+    bool SendQQ(const SocialShare& share) override {
+        qqShares.push_back(share);
+        return true;
+    }
+    bool SendWeibo(const SocialShare& share, const std::string& accessToken) override {
+        weiboShares.push_back(share);
+        weiboTokens.push_back(accessToken);
+        return true;
+    }
 
     // How many calls of that operation were recorded.
     size_t Count(const std::string& op) const {
@@ -112,7 +126,10 @@ public:
     }
 
     std::vector<Call> calls;
-    std::vector<SocialShare> shares;
+    std::vector<SocialShare> shares;  // WeChat
+    std::vector<SocialShare> qqShares;
+    std::vector<SocialShare> weiboShares;
+    std::vector<std::string> weiboTokens;
     bool handleURLAnswer = true;
     std::string qqAccessToken;
     std::string qqOpenID;

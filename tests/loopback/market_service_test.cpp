@@ -879,3 +879,75 @@ TEST_F(MarketServiceTest, WatchListMasksAndTheNewIssueCalendar) {
     // A short request gets no answer.
     EXPECT_FALSE(Redirect(4658, Bytes(cal.begin(), cal.begin() + 15)).has_value());
 }
+
+TEST_F(MarketServiceTest, TenLevelsForLevelTwoStepOutwardsFromTheModelsFive) {
+    const auto& s = Sec(1, "600050");
+    const auto q = market_->model().QuoteAt(s, clock_.WallMillis());
+    for (uint8_t wanted : {5, 10, 12}) {
+        SCOPED_TRACE(int(wanted));
+        Bytes req = SecurityRecord(42, 4650, 1, "600050");
+        req[31] = wanted;
+        auto a = Redirect(4650, req);
+        ASSERT_TRUE(a.has_value());
+        const size_t n = std::min<size_t>(wanted, 10);
+        ASSERT_EQ((*a)[5], n);
+        ASSERT_EQ(a->size(), 96 + 20 * n);
+        float lastBuy = 1e9f, lastSell = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = 96 + 20 * i;
+            const float buy = F32(*a, at), sell = F32(*a, at + 10);
+            if (i < 5) {
+                EXPECT_EQ(buy, q.levels[i].buy_price);
+                EXPECT_EQ(Get32(&(*a)[at + 14]), q.levels[i].sell_volume);
+            }
+            EXPECT_LT(buy, lastBuy);
+            EXPECT_GT(sell, lastSell);
+            EXPECT_GT(Get32(&(*a)[at + 4]), 0u);
+            lastBuy = buy;
+            lastSell = sell;
+        }
+    }
+}
+
+TEST_F(MarketServiceTest, TicksFromAStartWithSidesAndHongKongTradeTypes) {
+    Bytes all = SecurityRecord(46, 4655, 1, "600050");
+    all[34] = 30;
+    auto a = Redirect(4655, all);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(Get16(&(*a)[29]), 30);
+    // The start counts back from the newest tick: start 10, count 20 ends
+    // ten ticks before the newest.
+    Bytes older = all;
+    older[30] = 10;
+    older[34] = 20;
+    auto b = Redirect(4655, older);
+    ASSERT_TRUE(b.has_value());
+    ASSERT_EQ(Get16(&(*b)[29]), 20);
+    EXPECT_EQ(Get32(&(*b)[39 + 18 * 19]), Get32(&(*a)[39 + 18 * 19]));
+    EXPECT_EQ(Get32(&(*b)[39]), Get32(&(*a)[39]));
+    std::set<uint16_t> sides;
+    for (int i = 0; i < 30; ++i) sides.insert(Get16(&(*a)[39 + 18 * size_t(i) + 16]));
+    for (uint16_t side : sides) EXPECT_LE(side, 2);
+
+    // A thousand asked: as many as the day has, each Hong Kong tick with a
+    // trade type and a side byte.
+    const loopback::Security* hk = nullptr;
+    for (const auto& s : market_->model().securities())
+        if (s.market == loopback::kMarketHongKong && !s.index) hk = &s;
+    ASSERT_NE(hk, nullptr);
+    Bytes thousand = SecurityRecord(46, 4655, hk->market, hk->code);
+    thousand[34] = uint8_t(1000 & 0xff);
+    thousand[35] = uint8_t(1000 >> 8);
+    auto h = Redirect(4655, thousand);
+    ASSERT_TRUE(h.has_value());
+    const uint16_t n = Get16(&(*h)[29]);
+    ASSERT_GT(n, 30);
+    ASSERT_LE(n, 1000);
+    std::set<uint8_t> types;
+    for (size_t i = 0; i < n; ++i) {
+        types.insert((*h)[39 + 18 * i + 16]);
+        EXPECT_LE((*h)[39 + 18 * i + 17], 2);
+    }
+    EXPECT_TRUE(types.count(0));
+    EXPECT_TRUE(types.count(22));
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 #include "files/folders.h"
@@ -177,6 +179,25 @@ TEST(DrawingPixels, OneViewOnItsOwnAtAScale) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->PixelAt(110, 30).RedByte(), 255);
     EXPECT_EQ(back->size(), (Size{120, 60}));  // no @3x in its name: scale 1
+
+    // The same pixels as bytes: the PNG file's, and a JPEG that reads back
+    // at the size with the colours roughly kept (strongest compression).
+    std::ifstream file(folder / "panel.png", std::ios::binary);
+    const std::vector<uint8_t> saved((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bmp.EncodePng(), saved);
+    const std::vector<uint8_t> jpeg = bmp.EncodeJpeg(0);
+    ASSERT_GE(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg[0], 0xFF);
+    EXPECT_EQ(jpeg[1], 0xD8);
+    std::ofstream(folder / "panel.jpg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    ImagePtr fromJpeg = Image::FromFile(folder / "panel.jpg");
+    ASSERT_TRUE(fromJpeg);
+    EXPECT_EQ(fromJpeg->size(), (Size{120, 60}));
+    EXPECT_GT(fromJpeg->PixelAt(110, 30).RedByte(), 150);
+    EXPECT_LT(fromJpeg->PixelAt(15, 30).RedByte(), 100);
+    EXPECT_TRUE(Bitmap().EncodePng().empty());
+    EXPECT_TRUE(Bitmap().EncodeJpeg(50).empty());
 }
 
 TEST(DrawingPixels, StrokesDashesAndGradients) {

@@ -10,7 +10,7 @@ namespace {
 using quotes::NewShareCalendar;
 using quotes::ReadNewShareCalendar;
 
-constexpr int32_t kToday = 20261215;
+constexpr int32_t kNewShareCalendarRecordsToday = 20261215;
 
 TEST(NewShareCalendarRecords, RequestCarriesTheJobAndTheMarketFlagOnly) {
     for (bool hk : {false, true}) {
@@ -49,27 +49,27 @@ TEST(NewShareCalendarRecords, FirstMatchingRuleSortsEachRecord) {
         char list;
     } cases[] = {
         // A shares.
-        {false, kToday, kToday, 0, 'p'},             // subscription beats listing
-        {false, 20261211, 20261222, kToday, 'b'},    // ballot today
-        {false, 20261201, kToday, 20261203, 'f'},    // listed today
+        {false, kNewShareCalendarRecordsToday, kNewShareCalendarRecordsToday, 0, 'p'},             // subscription beats listing
+        {false, 20261211, 20261222, kNewShareCalendarRecordsToday, 'b'},    // ballot today
+        {false, 20261201, kNewShareCalendarRecordsToday, 20261203, 'f'},    // listed today
         {false, 20261216, 20261225, 20261218, 'j'},  // later subscription
         {false, 20261201, 20261210, 20261203, '-'},  // all in the past
         {false, 0, 0, 0, '-'},
         // Hong Kong.
         {true, 20261213, 20261225, 20261218, 'p'},  // offer period spans today
-        {true, kToday, 20261225, kToday, 'p'},
+        {true, kNewShareCalendarRecordsToday, 20261225, kNewShareCalendarRecordsToday, 'p'},
         {true, 20261216, 20261210, 20261201, '-'},  // later offer, past listing
-        {true, 20261201, kToday, 20261205, 'f'},
+        {true, 20261201, kNewShareCalendarRecordsToday, 20261205, 'f'},
         {true, 20261201, 20261230, 20261205, 'j'},  // not listed yet
         {true, 20261216, 20261230, 20261219, 'j'},
-        {true, 0, 0, kToday, 'b'},
+        {true, 0, 0, kNewShareCalendarRecordsToday, 'b'},
     };
     for (const auto& c : cases) {
         CalendarIssue issue;
         issue.dateA = c.a;
         issue.dateB = c.b;
         issue.dateC = c.c;
-        const NewShareCalendar read = ReadNewShareCalendar(CalendarAnswer(kToday, {issue}), c.hk);
+        const NewShareCalendar read = ReadNewShareCalendar(CalendarAnswer(kNewShareCalendarRecordsToday, {issue}), c.hk);
         EXPECT_TRUE(read.complete);
         EXPECT_EQ(c.list, ListOf(read)) << c.hk << " " << c.a << " " << c.b << " " << c.c;
     }
@@ -77,19 +77,19 @@ TEST(NewShareCalendarRecords, FirstMatchingRuleSortsEachRecord) {
 
 TEST(NewShareCalendarRecords, RecordFieldsFollowTheirList) {
     CalendarIssue p;  // subscription today, code 1234, no upper price
-    p.dateA = kToday;
+    p.dateA = kNewShareCalendarRecordsToday;
     p.dateB = 20261224;
     p.subscription = 1234;
     CalendarIssue b = p;
     b.dateA = 20261211;
     b.dateB = 0;
-    b.dateC = kToday;
+    b.dateC = kNewShareCalendarRecordsToday;
     b.upper = 12.5f;
     CalendarIssue j = p;
     j.code = "301099";
     j.dateA = 20261217;
     j.dateB = 20261228;
-    const NewShareCalendar c = ReadNewShareCalendar(CalendarAnswer(kToday, {p, b, j}), false);
+    const NewShareCalendar c = ReadNewShareCalendar(CalendarAnswer(kNewShareCalendarRecordsToday, {p, b, j}), false);
     ASSERT_EQ(1u, c.purchaseToday.size());
     EXPECT_EQ("001234", c.purchaseToday[0].stockCode);
     EXPECT_EQ("样本新股01", c.purchaseToday[0].stockName);
@@ -107,10 +107,10 @@ TEST(NewShareCalendarRecords, RecordFieldsFollowTheirList) {
     // Hong Kong: the entry fee stands in the earnings column.
     CalendarIssue f = p;
     f.dateA = 20261201;
-    f.dateB = kToday;
+    f.dateB = kNewShareCalendarRecordsToday;
     f.dateC = 20261205;
     f.limit = 3030.3f;
-    const NewShareCalendar hk = ReadNewShareCalendar(CalendarAnswer(kToday, {f}), true);
+    const NewShareCalendar hk = ReadNewShareCalendar(CalendarAnswer(kNewShareCalendarRecordsToday, {f}), true);
     ASSERT_EQ(1u, hk.forthComming.size());
     EXPECT_FLOAT_EQ(3030.3f, float(hk.forthComming[0].earningsRelease));
     EXPECT_EQ("20261201", hk.forthComming[0].purchaseDate);
@@ -118,8 +118,8 @@ TEST(NewShareCalendarRecords, RecordFieldsFollowTheirList) {
 
 TEST(NewShareCalendarRecords, AnswersCutAtEveryLengthReadWholeRecordsOnly) {
     std::vector<CalendarIssue> issues(3);
-    for (auto& i : issues) i.dateA = kToday;
-    const platform::Data whole = CalendarAnswer(kToday, issues);
+    for (auto& i : issues) i.dateA = kNewShareCalendarRecordsToday;
+    const platform::Data whole = CalendarAnswer(kNewShareCalendarRecordsToday, issues);
     for (size_t n = 0; n <= whole.size(); ++n) {
         const platform::Data cut(whole.begin(), whole.begin() + long(n));
         const NewShareCalendar c = ReadNewShareCalendar(cut, false);
@@ -128,13 +128,13 @@ TEST(NewShareCalendarRecords, AnswersCutAtEveryLengthReadWholeRecordsOnly) {
         EXPECT_EQ(n == whole.size(), c.complete) << n;
     }
     // A count above the records held reads the records there are.
-    const NewShareCalendar over = ReadNewShareCalendar(CalendarAnswer(kToday, issues, 300), false);
+    const NewShareCalendar over = ReadNewShareCalendar(CalendarAnswer(kNewShareCalendarRecordsToday, issues, 300), false);
     EXPECT_EQ(3u, over.purchaseToday.size());
     EXPECT_FALSE(over.complete);
     // A count of 0 or below is an empty calendar.
     for (int count : {0, -2}) {
         const NewShareCalendar none =
-            ReadNewShareCalendar(CalendarAnswer(kToday, issues, count), false);
+            ReadNewShareCalendar(CalendarAnswer(kNewShareCalendarRecordsToday, issues, count), false);
         EXPECT_TRUE(none.purchaseToday.empty());
         EXPECT_TRUE(none.complete);
     }

@@ -236,7 +236,7 @@ std::optional<Bytes> QuoteInfoAnswer(const MarketModel& model, const Bytes& requ
     const Quote q = model.QuoteAt(*s, wall_millis);
     const bool quote = request[26] != 0, extra = request[27] != 0, stats = request[28] != 0,
                finance = request[29] != 0;
-    const int levels = s->index ? 0 : std::min<int>(request[31], kLevels);
+    const int levels = s->index ? 0 : std::min<int>(request[31], kDeepLevels);
     Record head(kHead);
     head.U8(0, quote);
     head.U8(1, extra);
@@ -253,7 +253,7 @@ std::optional<Bytes> QuoteInfoAnswer(const MarketModel& model, const Bytes& requ
     if (extra) Append(out, ExtraBlock(*s, q));
     if (stats) Append(out, StatisticsBlock(*s, q));
     if (finance) Append(out, FinanceBlock(*s, q));
-    for (int i = 0; i < levels; ++i) Append(out, LevelBytes(q.levels[i]));
+    for (int i = 0; i < levels; ++i) Append(out, LevelBytes(DeepLevel(*s, q, i)));
     return out;
 }
 

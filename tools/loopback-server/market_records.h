@@ -102,7 +102,10 @@ std::optional<Bytes> MinuteAnswer(const MarketModel& model, const Bytes& request
 // 4654: K-line bars of a period with the quote attached.
 std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
                                  int64_t wall_millis);
-// 4655: the newest ticks with the quote attached.
+// 4655: ticks counted back from the newest (the request's start skips
+// that many), each with its side; Hong Kong ticks carry a trade type and a
+// side byte in place of the side word.
+
 std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
                                 int64_t wall_millis);
 // The information records of the JSON quote requests: 4611 (F10 titles),
@@ -125,5 +128,9 @@ std::optional<Bytes> InfoShopFileAnswer(const MarketModel& model, const Bytes& r
 // The 120-byte quote block attached to minute, tick and K-line answers;
 // the volume as a float in K-line answers.
 Bytes AttachedQuote(const Security& s, const Quote& q, bool float_volume);
+// The order-book levels a quote answer can carry: the model's five and, for
+// level-2 requests, five more further from the price.
+constexpr int kDeepLevels = 10;
+Level DeepLevel(const Security& s, const Quote& q, int index);
 
 }  // namespace loopback

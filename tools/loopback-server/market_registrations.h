@@ -19,6 +19,14 @@ void AddSelfStockServices(InetServer& server, const std::string& folder);
 // True for a name that may name a file or folder: 1 to 64 characters of
 // [A-Za-z0-9_.-] that are not all dots.
 bool SafeName(const std::string& name);
+// A data file's bytes; nothing when it cannot be read.
+std::optional<std::string> ReadDataFile(const std::string& path);
+// Writes beside the file and moves the copy over it, so that a reader sees
+// the old or the new bytes, never a part.
+bool WriteDataFile(const std::string& path, const std::string& data);
+// "CMS:GetStockSubscribes" and "CMS:StockSubscribe": each account's price
+// reminder subscriptions in a file of its own under `folder`.
+void AddReminderServices(InetServer& server, const std::string& folder);
 
 // The quote records, the ranking, the information records, the new shares
 // and the symbol search (redirects 4611-4680; raw 10003).

@@ -1,4 +1,4 @@
-// The series records of one security (minute points, ticks)
+// The series records of one security (minute points)
 // and the ranking of a market domain, built from the model.
 #include <algorithm>
 #include <bit>
@@ -8,18 +8,8 @@
 namespace loopback {
 namespace {
 
-constexpr size_t kSeriesCodeField = 22;
-
 void SeriesAppend(Bytes& out, const Bytes& more) {
     out.insert(out.end(), more.begin(), more.end());
-}
-
-// The head every series answer starts with: market and code.
-Record SeriesHead(size_t size, const Security& s) {
-    Record r(size);
-    r.U16(0, s.market);
-    r.Text(2, kSeriesCodeField, s.code);
-    return r;
 }
 
 float ChangePercent(const Quote& q) { return q.close > 0 ? (q.now - q.close) / q.close * 100 : 0; }
@@ -112,33 +102,6 @@ std::optional<Bytes> RankingAnswer(const MarketModel& model, const Bytes& reques
     head.U16(24, n);
     Bytes out = head.bytes();
     SeriesAppend(out, rows);
-    return out;
-}
-
-std::optional<Bytes> TickAnswer(const MarketModel& model, const Bytes& request,
-                                int64_t wall_millis) {
-    const Security* s = RequestedSecurity(model, request, 46);
-    if (s == nullptr) return std::nullopt;
-    const uint32_t skip = ByteReader(request).U32At(26);
-    const uint16_t wanted = std::min<uint16_t>(ByteReader(request).U16At(34), 2000);
-    const auto ticks = model.TicksAt(*s, wall_millis, wanted, skip);
-    const Quote q = model.QuoteAt(*s, wall_millis);
-    Record head = SeriesHead(39, *s);
-    head.U32(24, q.date);
-    head.U8(28, 1);
-    head.U16(29, static_cast<uint32_t>(ticks.size()));
-    head.U32(31, skip);
-    Bytes out = head.bytes();
-    for (const Tick& t : ticks) {
-        Record r(18);
-        r.U32(0, t.seconds);
-        r.F32(4, t.price);
-        r.U32(8, t.volume);
-        r.U32(12, 0);
-        r.U16(16, t.direction);
-        SeriesAppend(out, r.bytes());
-    }
-    SeriesAppend(out, AttachedQuote(*s, q, false));
     return out;
 }
 

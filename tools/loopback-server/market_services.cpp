@@ -168,6 +168,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     pushes_->interval = config.push_interval_ms > 0 ? config.push_interval_ms : 3000;
     AddQuoteRecords(server, model_);
     AddSelfStockServices(server, data_folder + "/selfstock");
+    AddReminderServices(server, data_folder + "/reminders");
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
         auto self = weak.lock();

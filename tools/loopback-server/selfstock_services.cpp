@@ -230,6 +230,12 @@ bool ReplaceSelfStockList(const std::string& data_folder, const std::string& acc
            WriteFile(base / (group + ".dev"), device);
 }
 
+std::optional<std::string> ReadDataFile(const std::string& path) { return ReadFile(path); }
+
+bool WriteDataFile(const std::string& path, const std::string& data) {
+    return WriteFile(path, data);
+}
+
 void AddSelfStockServices(InetServer& server, const std::string& folder) {
     auto lists = std::make_shared<SelfStockLists>(folder);
     server.AddService("ZXG:QueryVer", [lists](const ServiceCall& c) { return lists->QueryVer(c); });

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "loopback/ix_text_codec.h"
+#include "json_member.h"
 #include "loopback/push.h"
 #include "text_convert.h"
 
@@ -35,38 +36,6 @@ ServiceResult ShellText(const std::string& utf8) {
 
 std::string ShellBody(const ServiceCall& call) {
     return std::string(call.body.begin(), call.body.end());
-}
-
-// The value of a member of the first object of a JSON text: a string's
-// characters (escapes other than \" and \\ kept as they are) or a number's
-// digits; nothing when the member is missing. Enough for the flat requests
-// the client sends; the server has no JSON reader of its own.
-std::optional<std::string> JsonMember(const std::string& json, const std::string& key) {
-    const std::string quoted = "\"" + key + "\"";
-    size_t at = json.find(quoted);
-    if (at == std::string::npos) return std::nullopt;
-    at = json.find_first_not_of(" \t\r\n", at + quoted.size());
-    if (at == std::string::npos || json[at] != ':') return std::nullopt;
-    at = json.find_first_not_of(" \t\r\n", at + 1);
-    if (at == std::string::npos) return std::nullopt;
-    std::string value;
-    if (json[at] == '"') {
-        for (size_t i = at + 1; i < json.size(); ++i) {
-            if (json[i] == '\\' && i + 1 < json.size()) {
-                value += json[++i];
-            } else if (json[i] == '"') {
-                return value;
-            } else {
-                value += json[i];
-            }
-        }
-        return std::nullopt;
-    }
-    while (at < json.size() &&
-           (std::isdigit(static_cast<unsigned char>(json[at])) || json[at] == '-'))
-        value += json[at++];
-    if (value.empty()) return std::nullopt;
-    return value;
 }
 
 bool ReadDataText(const std::string& path, std::string* text) {

@@ -1,8 +1,10 @@
 #include "client_screens.h"
 
+#include "full_tick_screen.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "new_share_calendar_shell.h"
+#include "price_reminder_screen.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -32,6 +34,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     });
     quotes::RegisterInfoDetailScreen(screens, locator);
     quotes::RegisterNewShareCalendar(screens, locator);
+    quotes::RegisterStockPagePanelScreens(screens, locator);
 }
 
 namespace {
@@ -112,6 +115,17 @@ const std::vector<ShotRoute>& ShotRoutes() {
                                                   4);
          }},
         {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
+        {"17-full-ticks",
+         quotes::kFullTickScreenKey,
+         {{"securities", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},
+                                                              {"ZQNAME", "样本一号"},
+                                                              {"ZQSETCODE", 1},
+                                                              {"TARGET", 0},
+                                                              {"CLOSEP", "10.00"},
+                                                              {"XSFLAG", "2"}}}}}},
+        {"18-price-reminders",
+         quotes::kPriceReminderScreenKey,
+         {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
     };
     return routes;
 }

@@ -1,0 +1,210 @@
+#include "price_reminders.h"
+
+#include <algorithm>
+
+#include "ix_common.h"
+#include "json/value_json.h"
+#include "log/system_log.h"
+#include "object/object.h"
+#include "session_call_param.h"
+#include "session_mgr_protocol.h"
+#include "user_info.h"
+#include "zav_core_sdk_delegate.h"
+#include "zav_util.h"
+
+namespace quotes {
+
+namespace {
+
+// The alert datasets' session and the fields this side reads and writes.
+constexpr int kAlertSession = 6;
+constexpr uint64_t kFieldUser = 1000, kFieldCode = 1001, kFieldRise = 1003, kFieldFall = 1004,
+                   kFieldGain = 1005, kFieldLoss = 1006, kFieldId = 1010;
+constexpr uint64_t kFieldLimit = 1024;
+
+std::optional<std::string> AlertRequest(const char* structName, uint64_t field,
+                                        const std::string& value) {
+    IXCommon ix;
+    if (!ix.WriteInit(structName, 2048)) return std::nullopt;
+    ix.SetItemValue2(field, value, false);
+    if (!ix.AddEOL() || !ix.SetEOR()) return std::nullopt;
+    return ix.GetIXStr(IXTextEncoding::kUtf8);
+}
+
+}  // namespace
+
+std::optional<std::string> SubscriptionListBody() {
+    platform::Dictionary item;
+    item.Set("r_account", "");
+    item.Set("flag", "-1");
+    return platform::WriteJson(platform::Value(platform::Array{platform::Value(item)}));
+}
+
+std::optional<std::string> SubscriptionCancelBody(const std::string& code, int32_t setcode,
+                                                  const std::string& name) {
+    platform::Dictionary item;
+    item.Set("r_account", "");
+    item.Set("stock_code", code);
+    item.Set("set_code", platform::Value(int(setcode)));
+    item.Set("stock_name", name);
+    item.Set("sub_flag", "0");
+    item.Set("unsub_flag", "3");
+    return platform::WriteJson(platform::Value(platform::Array{platform::Value(item)}));
+}
+
+// Hands the bridge's answers to the reminders while they live.
+class PriceReminders::Receiver : public platform::Object {
+public:
+    explicit Receiver(PriceReminders* owner) : m_owner(owner) {}
+    void Forget() { m_owner = nullptr; }
+    void OnGetRemindData(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnGetRemindData(a.Dict());
+    }
+    void OnGetInitNofiticationData(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnGetInitNofiticationData(a.Dict());
+    }
+    void OnSetRemind(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnSetRemind(a.Dict());
+    }
+    // The deletions' answers change nothing.
+    void OnGetClearResult(const platform::Value&, const platform::Value&) {}
+
+private:
+    PriceReminders* m_owner;
+};
+
+PriceReminders::PriceReminders(core::ZAVCoreSDKDelegate& locator, std::string code, int32_t setcode,
+                               std::string name)
+    : m_locator(locator),
+      m_code(std::move(code)),
+      m_setcode(setcode),
+      m_name(std::move(name)),
+      m_receiver(std::make_shared<Receiver>(this)) {
+    m_remindArray.reserve(5);
+}
+
+PriceReminders::~PriceReminders() { m_receiver->Forget(); }
+
+bool PriceReminders::HasReminder() const {
+    return std::find(m_remindArray.begin(), m_remindArray.end(), m_code) != m_remindArray.end();
+}
+
+void PriceReminders::Remember(const std::string& code) {
+    if (std::find(m_remindArray.begin(), m_remindArray.end(), code) == m_remindArray.end())
+        m_remindArray.push_back(code);
+}
+
+void PriceReminders::ShowError(const platform::Dictionary& answer) const {
+    const std::string info = answer["ERR_INFO"].StringValue();
+    m_locator.ShowStatusBarNotification(core::ZavUtil::F(info).value_or(info));
+}
+
+void PriceReminders::getRemindStatus() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto body = SubscriptionListBody();
+    if (session == nullptr || !body) return;
+    auto cb = std::make_shared<SessionCallParam>(
+        m_receiver, platform::Operation2(&Receiver::OnGetRemindData, "OnGetRemindData:Option:"));
+    session->CallKwL(kSubscriptionListService, *body, m_locator.getSessionType(), cb);
+}
+
+void PriceReminders::getDJDLData() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    if (session == nullptr) return;
+    const auto user = m_locator.GetZavUserInfo();
+    const auto body = AlertRequest("5102", kFieldUser, user ? user->m_zavid : std::string());
+    if (!body) return;
+    auto cb = std::make_shared<SessionCallParam>(
+        m_receiver, platform::Operation2(&Receiver::OnGetInitNofiticationData,
+                                         "OnGetInitNofiticationData:Option:"));
+    session->CallKwL(kAlertListService, *body, m_locator.getSessionType(), cb);
+}
+
+void PriceReminders::OnGetRemindData(const platform::Dictionary& answer) {
+    m_remindArray.clear();
+    if (answer["ERR_CODE"].IntValue() != 0) {
+        ShowError(answer);
+    } else if (const std::string text = answer["KEY_DATA"].StringValue(); !text.empty()) {
+        const auto json = platform::ReadJson(text);
+        if (!json || !json->IsDictionary()) {
+            platform::SystemLog("json parse failed \r\n");
+        } else {
+            const platform::Array& rows = json->Dict()["Content"].Elements();
+            // The first row names the columns; each further row of four or
+            // more holds the code second.
+            for (size_t i = 1; rows.size() >= 2 && i < rows.size(); ++i) {
+                if (!rows[i].IsArray() || rows[i].Elements().size() < 4) continue;
+                Remember(rows[i].Elements()[1].StringValue());
+            }
+        }
+    }
+    getDJDLData();
+    Reload();
+}
+
+void PriceReminders::OnGetInitNofiticationData(const platform::Dictionary& answer) {
+    if (answer["ERR_CODE"].IntValue() == 0) {
+        const std::string text = answer["KEY_DATA"].StringValue();
+        platform::SystemLog("retData: " + text);
+        IXCommon ix;
+        ix.ReadInitIXStr("5103", text);
+        m_idArray.clear();
+        if (ix.GetReturnNo() == 0 && ix.MoveToFirst()) {
+            do {
+                auto field = [&ix](uint64_t id) {
+                    return ix.GetItemValue2(id, false, IXTextEncoding::kUtf8, kFieldLimit)
+                        .value_or("");
+                };
+                if (field(kFieldCode) != m_code) continue;
+                m_idArray.push_back(field(kFieldId));
+                // Thresholds of "0" are off: a sum within 0.00001 of 0 is no
+                // reminder.
+                float sum = 0;
+                for (uint64_t id : {kFieldRise, kFieldFall, kFieldGain, kFieldLoss})
+                    sum += float(platform::TextDoubleValue(field(id)));
+                if (!(double(sum) > -0.00001 && double(sum) < 0.00001)) Remember(m_code);
+            } while (ix.MoveNext());
+        }
+    }
+    Reload();
+}
+
+void PriceReminders::setRemind(const std::string& code, int32_t setcode) {
+    if (std::find(m_remindArray.begin(), m_remindArray.end(), code) == m_remindArray.end()) {
+        if (openSettings) openSettings(code, m_name, setcode);
+        return;
+    }
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto body = SubscriptionCancelBody(code, m_setcode, m_name);
+    if (session == nullptr || !body) return;
+    auto cb = std::make_shared<SessionCallParam>(
+        m_receiver, platform::Operation2(&Receiver::OnSetRemind, "OnSetRemind:Option:"));
+    // The message server takes this request's names in GBK.
+    session->CallKwLGBK(kSubscriptionService, *body, m_locator.getSessionType(), cb);
+    clearOldData();
+}
+
+void PriceReminders::clearOldData() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    if (session == nullptr) return;
+    for (const std::string& id : m_idArray) {
+        const auto body = AlertRequest("5106", kFieldId, id);
+        if (!body) continue;
+        auto cb = std::make_shared<SessionCallParam>(
+            m_receiver,
+            platform::Operation2(&Receiver::OnGetClearResult, "OnGetClearResult:Option:"));
+        session->CallKwL(kAlertDeleteService, *body, m_locator.getSessionType(), cb);
+    }
+}
+
+void PriceReminders::OnSetRemind(const platform::Dictionary& answer) {
+    if (answer["ERR_CODE"].IntValue() != 0) {
+        ShowError(answer);
+    } else if (const std::string text = answer["KEY_DATA"].StringValue(); !text.empty()) {
+        const auto json = platform::ReadJson(text);
+        if (!json || !json->IsDictionary()) platform::SystemLog("json parse failed \r\n");
+    }
+    getRemindStatus();
+}
+
+}  // namespace quotes

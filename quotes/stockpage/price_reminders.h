@@ -1,0 +1,86 @@
+// The stock page's price reminders: whether the shown security has one (a
+// notice or news subscription on the message server, or a stored price
+// alert with a threshold set), and cancelling all of it at once. Four
+// named-service requests through the session bridge: the subscription
+// list, the price-alert list, the subscription cancel and one alert delete
+// per stored alert of the code. Nothing is kept on disk. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "value/value.h"
+
+namespace core {
+class ZAVCoreSDKDelegate;
+}
+
+namespace quotes {
+
+inline constexpr char kSubscriptionListService[] = "CMS:GetStockSubscribes";
+inline constexpr char kSubscriptionService[] = "CMS:StockSubscribe";
+inline constexpr char kAlertListService[] = "PDataSvc.5102";
+inline constexpr char kAlertDeleteService[] = "PDataSvc.5106";
+
+// The request bodies, written with the JSON writer (names and codes are
+// escaped as JSON requires). Nothing when a text cannot be written.
+std::optional<std::string> SubscriptionListBody();
+std::optional<std::string> SubscriptionCancelBody(const std::string& code, int32_t setcode,
+                                                  const std::string& name);
+
+class PriceReminders {
+public:
+    PriceReminders(core::ZAVCoreSDKDelegate& locator, std::string code, int32_t setcode,
+                   std::string name);
+    ~PriceReminders();
+
+    // Called when the reminder row should show the new state.
+    std::function<void()> reloadMenu;
+    // Opens the alert settings screen for the code, name and market code.
+    std::function<void(const std::string&, const std::string&, int32_t)> openSettings;
+
+    bool HasReminder() const;
+    // "取消提醒" with "disable_remind" when the code has a reminder, else
+    // "添加提醒" with "remind".
+    std::string RowTitle() const { return HasReminder() ? "取消提醒" : "添加提醒"; }
+    std::string RowIcon() const { return HasReminder() ? "disable_remind" : "remind"; }
+
+    // The reminder row: opens the settings without a reminder, otherwise
+    // cancels the subscription and deletes every stored alert of the code.
+    void buttonRemind() { setRemind(m_code, m_setcode); }
+    void setRemind(const std::string& code, int32_t setcode);
+    // Refreshes the state: the subscription list, then the alert list.
+    void getRemindStatus();
+
+    const std::vector<std::string>& remindArray() const { return m_remindArray; }
+    const std::vector<std::string>& idArray() const { return m_idArray; }
+
+    // ---- Answer operations ----
+    void OnGetRemindData(const platform::Dictionary& answer);
+    void OnGetInitNofiticationData(const platform::Dictionary& answer);
+    void OnSetRemind(const platform::Dictionary& answer);
+
+private:
+    class Receiver;
+    void getDJDLData();
+    void clearOldData();
+    void Remember(const std::string& code);
+    void Reload() const {
+        if (reloadMenu) reloadMenu();
+    }
+    void ShowError(const platform::Dictionary& answer) const;
+
+    core::ZAVCoreSDKDelegate& m_locator;
+    std::string m_code;
+    int32_t m_setcode;
+    std::string m_name;
+    std::shared_ptr<Receiver> m_receiver;
+    std::vector<std::string> m_remindArray;
+    std::vector<std::string> m_idArray;
+};
+
+}  // namespace quotes

@@ -1,0 +1,61 @@
+// The stock page view's bid/ask and tick panel: made with the view, fed by
+// the view's level and tick answers, and opening the full tick list when
+// tapped.
+#include <algorithm>
+#include <cstdio>
+
+#include "stock_page_view.h"
+#include "tick_panel.h"
+#include "zav_core_sdk_delegate.h"
+
+namespace quotes {
+
+void EZavGgMainView::BuildTickPanel() {
+    m_tickPanel = std::make_shared<DataFulltickComponent>(
+        ui::Rect{0, 0, bounds().width(), kTickPanelHeight}, m_SDKDelegate);
+    m_tickPanel->bLevel2 = m_bLevel2;
+    m_tickPanel->m_bsmallpktickflag = true;
+    m_tickPanel->m_npktickindex = 0;
+    m_tickPanel->m_pktickdelegate = [this](int32_t) { OpenFullTicks(); };
+    // The page table puts it in the side panel's place beside the chart.
+}
+
+void EZavGgMainView::SetLevel2(bool level2) {
+    m_bLevel2 = level2;
+    if (m_tickPanel) {
+        m_tickPanel->bLevel2 = level2;
+        m_tickPanel->setNeedsDisplay();
+    }
+}
+
+void EZavGgMainView::ShowPanels(bool levels) {
+    if (!m_tickPanel) return;
+    DataFulltickComponent& panel = *m_tickPanel;
+    panel.mySetcode = int16_t(m_setcode);
+    panel.zsFlag = IsIndex();
+    panel.closep = m_sinHqInfo.closeP;
+    panel.m_zqdm = m_zqcode;
+    panel.m_zqname = m_zqname.value_or("");
+    if (levels) {
+        if (IsIndex())
+            panel.showMmp2(m_levelDecimals);
+        else
+            panel.showMmp(m_levels, m_levelDecimals);
+    } else {
+        panel.showTick(m_ticks2);
+    }
+}
+
+void EZavGgMainView::OpenFullTicks() {
+    if (!vcdelegate) return;
+    platform::Dictionary security = GetSecuAsDict();
+    char close[32];
+    std::snprintf(close, sizeof close, "%.*f", std::clamp<int>(m_levelDecimals, 0, 6),
+                  double(m_sinHqInfo.closeP));
+    security.Set("CLOSEP", std::string(close));
+    security.Set("XSFLAG", std::to_string(std::clamp<int>(m_levelDecimals, 0, 6)));
+    vcdelegate(platform::Dictionary{{"MSGTYPE", "HQ_TICK"},
+                                    {"PARAM0", platform::Array{platform::Value(security)}}});
+}
+
+}  // namespace quotes

@@ -1,0 +1,275 @@
+// The bid/ask and tick panel: the level rows' taps and the price message
+// they send, which data calls redraw in which layout, and what each layout
+// draws (rows, labels, the divider, tick columns, the "more" link) through
+// the recording context.
+#include "tick_panel.h"
+
+#include <algorithm>
+
+#include "../shell_screens/screen_fixture.h"
+#include "device/main_screen.h"
+
+namespace {
+
+using quotes::DataFulltickComponent;
+using quotes::MmpInfo;
+using quotes::TickInfo;
+
+std::vector<MmpInfo> Book(size_t n) {
+    std::vector<MmpInfo> book;
+    for (size_t i = 0; i < n; ++i) {
+        MmpInfo m;
+        m.buyp = 10.0f - 0.01f * float(i + 1);
+        m.buyv = 100 * (i + 1);
+        m.sellp = 10.0f + 0.01f * float(i + 1);
+        m.sellv = 200 * (i + 1);
+        book.push_back(m);
+    }
+    return book;
+}
+
+std::vector<TickInfo> Ticks(size_t n, uint32_t volume = 300) {
+    std::vector<TickInfo> ticks;
+    for (size_t i = 0; i < n; ++i) {
+        TickInfo t;
+        t.second = 34200 + 60 * int64_t(i);
+        t.nowPrice = 10.0f;
+        t.nowVol = volume;
+        ticks.push_back(t);
+    }
+    return ticks;
+}
+
+class TickPanelTest : public ScreenTest {
+protected:
+    std::shared_ptr<DataFulltickComponent> Panel(double height = 215) {
+        auto root = ui::MakeView<ui::View>(ui::Rect(0, 0, 375, 667));
+        auto panel =
+            std::make_shared<DataFulltickComponent>(ui::Rect{0, 0, 375, height}, m_locator);
+        panel->mySetcode = 1;
+        panel->closep = 10;
+        panel->m_zqdm = "600001";
+        panel->m_zqname = "样本股份";
+        panel->vcdelegate = [this](const platform::Dictionary& m) { sent.push_back(m); };
+        panel->m_pktickdelegate = [this](int32_t i) { reports.push_back(i); };
+        root->addSubview(panel);
+        m_driver.setRootView(root);
+        m_driver.RunTurn();
+        return panel;
+    }
+    // The texts the panel drew, with their rectangles.
+    std::vector<ui::DrawCall> Texts() {
+        std::vector<ui::DrawCall> out;
+        const auto recording = m_driver.Record();
+        for (const ui::DrawCall& c : recording->calls())
+            if (c.kind == ui::DrawCall::Kind::kText) out.push_back(c);
+        return out;
+    }
+    const ui::DrawCall* Text(const std::string& text) {
+        static std::vector<ui::DrawCall> kept;
+        kept = Texts();
+        for (const auto& c : kept)
+            if (c.text == text) return &c;
+        return nullptr;
+    }
+    std::vector<platform::Dictionary> sent;
+    std::vector<int32_t> reports;
+};
+
+TEST_F(TickPanelTest, LevelRowsSendTheirSidesPriceWhileQuickTradeIsOpen) {
+    auto panel = Panel();
+    panel->bonlymmpflag = true;
+    panel->m_bsmallpktickflag = true;
+    panel->setFrame({0, 0, 375, 215});
+    panel->showMmp(Book(5), 2);
+    panel->SetSdjyShowFlag(true);
+    m_driver.RunTurn();
+    m_driver.Tap(*panel->levelRow(1000));
+    m_driver.Tap(*panel->levelRow(1005));
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["WTJG"].StringValue(), "10.05");  // ask level 5
+    EXPECT_EQ(sent[1]["WTJG"].StringValue(), "9.99");   // bid level 1
+    EXPECT_EQ(sent[0]["MSGTYPE"].StringValue(), "GGMMP_PRICE");
+    EXPECT_EQ(sent[0]["ZQDM"].StringValue(), "600001");
+    EXPECT_EQ(sent[0]["HERIFLAG"].StringValue(), "0");
+
+    // One level (Hong Kong without level-2): the top row has no level.
+    sent.clear();
+    panel->showMmp(Book(1), 3);
+    panel->OnClickPk(1004);
+    panel->OnClickPk(1000);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0]["WTJG"].StringValue(), "10.010");
+    EXPECT_FALSE(sent[1].Contains("WTJG"));
+
+    // A level without a price sends nothing.
+    sent.clear();
+    auto empty = Book(5);
+    empty[0].buyp = 0;
+    panel->showMmp(empty, 2);
+    panel->OnClickPk(1005);
+    EXPECT_TRUE(sent.empty());
+
+    // Quick trade closed: the tap reports the panel instead.
+    panel->SetSdjyShowFlag(false);
+    panel->m_npktickindex = 1;
+    panel->OnClickPk(1002);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(reports, std::vector<int32_t>{1});
+}
+
+TEST_F(TickPanelTest, ExchangeAndTargetOfTheMarketAndPanelsWithoutReportingIgnoreTaps) {
+    auto panel = Panel();
+    panel->m_bsmallpktickflag = true;
+    panel->SetSdjyShowFlag(true);
+    panel->showMmp(Book(5), 2);
+    for (auto [code, exchange, target] :
+         {std::tuple{9, "0", "1"}, {8, "1", "1"}, {0, "0", "0"}, {1, "1", "0"}, {2, "-1", "1"}}) {
+        sent.clear();
+        panel->mySetcode = int16_t(code);
+        panel->OnClickPk(1005);
+        ASSERT_EQ(sent.size(), 1u) << code;
+        EXPECT_EQ(sent[0]["EXCHANGEID"].StringValue(), exchange) << code;
+        EXPECT_EQ(sent[0]["TARGET"].StringValue(), target) << code;
+        EXPECT_EQ(sent[0]["ZQSETCODE"].StringValue(), std::to_string(code));
+    }
+    sent.clear();
+    panel->m_bsmallpktickflag = false;
+    panel->OnClickPk(1005);
+    panel->OnClickTick();
+    panel->OnClickTickMore();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(TickPanelTest, WhichDataRedrawsInWhichLayout) {
+    auto panel = Panel();
+    panel->setFrame({0, 0, 375, 215});
+    // Combined: the level rows have no size, and a new book waits for ticks.
+    EXPECT_EQ(panel->levelRow(1003)->frame(), ui::Rect(0, 0, 0, 0));
+    m_driver.Record();
+    panel->showMmp(Book(5), 2);
+    EXPECT_FALSE(panel->needsDisplay());
+    panel->showTick(Ticks(3));
+    EXPECT_TRUE(panel->needsDisplay());
+    EXPECT_EQ(panel->levelRow(1000), nullptr);  // the rows went with the ticks
+
+    auto only = Panel();
+    only->bonlymmpflag = true;
+    only->setFrame({0, 0, 375, 215});
+    EXPECT_EQ(only->levelRow(1009)->frame().height(), 21.5);
+    m_driver.Record();
+    only->showTick(Ticks(3));
+    EXPECT_FALSE(only->needsDisplay());
+    EXPECT_TRUE(only->ticks().empty());
+    only->showMmp(Book(5), 2);
+    EXPECT_TRUE(only->needsDisplay());
+}
+
+TEST_F(TickPanelTest, FiveLevelsFillTheirRowsFromTheDivider) {
+    auto panel = Panel();
+    panel->showMmp(Book(3), 2);
+    panel->showTick(Ticks(12));
+    m_driver.RunTurn();
+    // Row height (215 - 5 - 10) / 10 = 20 from top 8: ask 3..1 in rows 2..4.
+    const double top = 8, h = 20;
+    for (auto [name, row] :
+         {std::pair{"卖三", 2}, {"卖二", 3}, {"卖一", 4}, {"买一", 5}, {"买二", 6}, {"买三", 7}}) {
+        const ui::DrawCall* c = Text(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->userRect.y(), top + row * h) << name;
+    }
+    EXPECT_EQ(Text("卖四"), nullptr);
+    // Ten ticks at most in the right half.
+    const auto texts = Texts();
+    const auto times = std::count_if(texts.begin(), texts.end(), [](const ui::DrawCall& c) {
+        return c.text.size() == 5 && c.text[2] == ':';
+    });
+    EXPECT_EQ(times, 10);
+    ASSERT_NE(Text("09:30"), nullptr);
+    EXPECT_EQ(Text("09:30")->userRect.x(), 187.5 + 5);
+}
+
+TEST_F(TickPanelTest, FuturesShowOneLevelAndSixLevelsDrawNoBook) {
+    auto panel = Panel();
+    panel->mySetcode = 28;
+    panel->showMmp(Book(5), 2);
+    panel->showTick(Ticks(1));
+    m_driver.RunTurn();
+    ASSERT_NE(Text("卖出"), nullptr);
+    EXPECT_EQ(Text("卖出")->userRect.y(), 8 + 4 * 20);
+    ASSERT_NE(Text("买入"), nullptr);
+    EXPECT_EQ(Text("卖二"), nullptr);
+    EXPECT_EQ(Text("买一"), nullptr);
+
+    panel->mySetcode = 1;
+    panel->showMmp(Book(6), 2);
+    panel->showTick(Ticks(2));
+    m_driver.RunTurn();
+    EXPECT_EQ(Text("卖一"), nullptr);
+    EXPECT_NE(Text("09:31"), nullptr);
+}
+
+TEST_F(TickPanelTest, TenLevelsNeedAFullBook) {
+    auto panel = Panel();
+    panel->bLevel2 = true;
+    panel->showMmp(Book(5), 2);
+    panel->showTick(Ticks(2));
+    m_driver.RunTurn();
+    EXPECT_NE(Text("买盘十档"), nullptr);
+    EXPECT_NE(Text("成交明细"), nullptr);
+    EXPECT_EQ(Text("9.99"), nullptr);
+    panel->showMmp(Book(10), 2);
+    panel->showTick(Ticks(2));
+    m_driver.RunTurn();
+    ASSERT_NE(Text("9.90"), nullptr);  // bid level 10
+    EXPECT_EQ(Text("9.90")->userRect.y(), 18 + 9 * 20);
+    EXPECT_NE(Text("10.10"), nullptr);  // ask level 10
+}
+
+TEST_F(TickPanelTest, TickListsDrawTwentyInTwoColumnsAndTheSmallOneItsLink) {
+    auto panel = Panel(300);
+    panel->bonlytickflag = true;
+    panel->showTick(Ticks(25));
+    m_driver.RunTurn();
+    ASSERT_NE(Text("09:40"), nullptr);  // entry 10: right column, first row
+    EXPECT_EQ(Text("09:40")->userRect.x(), 187.5 + 5);
+    EXPECT_NE(Text("09:49"), nullptr);
+    EXPECT_EQ(Text("09:50"), nullptr);  // entry 20 is not drawn
+
+    auto small = Panel(240);
+    small->bonlytickflag = true;
+    small->bsmallonlytickflag = true;
+    small->m_bsmallpktickflag = true;
+    small->OnClickTickMore();
+    EXPECT_TRUE(reports.empty());  // hidden link
+    small->showTick(Ticks(12, 1500));
+    m_driver.RunTurn();
+    // The first drawing shows and places the link; off a 736-point phone the
+    // price stands 10 + 35 in.
+    ASSERT_NE(Text("10.00"), nullptr);
+    EXPECT_EQ(Text("10.00")->userRect.x(), 45);
+    EXPECT_EQ(small->moreLabel().alpha(), 1.0);
+    EXPECT_EQ(small->moreLabel().frame(), ui::Rect(0, 235 - 20 - 5, 375, 20));
+    m_driver.Tap(small->moreLabel());
+    EXPECT_EQ(reports, std::vector<int32_t>{quotes::kTickMoreIndex});
+}
+
+TEST_F(TickPanelTest, HongKongTicksShowNoMarkAndStocksTheirSide) {
+    auto panel = Panel();
+    auto ticks = Ticks(2);
+    ticks[0].inOutFlag = 1;
+    panel->showTick(ticks);
+    m_driver.RunTurn();
+    EXPECT_NE(Text("S"), nullptr);
+    EXPECT_NE(Text("B"), nullptr);
+    panel->mySetcode = 71;
+    ticks[0].inOutFlag = 0;
+    ticks[0].hkinoutflag = 1;
+    panel->showTick(ticks);
+    m_driver.RunTurn();
+    EXPECT_EQ(Text("S"), nullptr);
+    EXPECT_EQ(Text("B"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The message server's price reminder subscriptions: each account's list of
+// subscribed securities, one line "code<TAB>market<TAB>name" each, in a file
+// "<folder>/<account>.txt". A request names its account in "r_account";
+// an empty one is the server's own test account. Names arrive in GBK from
+// the subscribe request and go out, like every named-service answer text,
+// in GB18030.
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "json_member.h"
+#include "market_registrations.h"
+#include "text_convert.h"
+
+namespace loopback {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDefaultAccount[] = "loopback";
+constexpr size_t kMaxReminders = 200;
+
+struct Subscription {
+    std::string code, market, name;
+};
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+ServiceResult Reply(const std::string& utf8) {
+    const std::string text = ConvertText(utf8, "GB18030", "UTF-8");
+    ServiceResult r;
+    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
+    return r;
+}
+
+ServiceResult Refuse(const std::string& why) {
+    ServiceResult r;
+    r.error = -1;
+    r.error_text = why;
+    return r;
+}
+
+class Reminders {
+public:
+    explicit Reminders(std::string folder) : folder_(std::move(folder)) {}
+
+    ServiceResult List(const ServiceCall& call) {
+        std::string account;
+        if (!Account(std::string(call.body.begin(), call.body.end()), &account))
+            return Refuse("bad account");
+        std::string json = R"({"Content":[["id","stock_code","set_code","stock_name"])";
+        int id = 0;
+        for (const Subscription& s : Load(account))
+            json += ",[" + JsonString(std::to_string(++id)) + "," + JsonString(s.code) + "," +
+                    JsonString(s.market) + "," + JsonString(s.name) + "]";
+        return Reply(json + "]}");
+    }
+
+    // sub_flag "1" subscribes; sub_flag "0" with unsub_flag "3" cancels
+    // every subscription of the code.
+    ServiceResult Subscribe(const ServiceCall& call) {
+        const std::string body =
+            ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
+        std::string account;
+        if (!Account(body, &account)) return Refuse("bad account");
+        const std::string code = JsonMember(body, "stock_code").value_or("");
+        if (code.empty() || code.size() > 22 || code.find_first_of("\t\r\n") != std::string::npos)
+            return Refuse("bad stock code");
+        std::vector<Subscription> list = Load(account);
+        std::erase_if(list, [&](const Subscription& s) { return s.code == code; });
+        const std::string sub = JsonMember(body, "sub_flag").value_or("");
+        const std::string unsub = JsonMember(body, "unsub_flag").value_or("");
+        if (sub == "1") {
+            if (list.size() >= kMaxReminders) return Refuse("too many reminders");
+            std::string name = JsonMember(body, "stock_name").value_or("");
+            std::erase_if(name, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+            list.push_back({code, JsonMember(body, "set_code").value_or("0"), name});
+        } else if (!(sub == "0" && unsub == "3")) {
+            return Refuse("unknown flags");
+        }
+        if (!Save(account, list)) return Refuse("cannot store");
+        return Reply(R"({"Result":0})");
+    }
+
+private:
+    static bool Account(const std::string& body, std::string* account) {
+        *account = JsonMember(body, "r_account").value_or("");
+        if (account->empty()) *account = kDefaultAccount;
+        return SafeName(*account);
+    }
+
+    std::vector<Subscription> Load(const std::string& account) const {
+        std::vector<Subscription> list;
+        const auto text = ReadDataFile((fs::path(folder_) / (account + ".txt")).string());
+        if (!text) return list;
+        std::istringstream lines(*text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+            if (a == std::string::npos || b == std::string::npos) continue;
+            list.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+        }
+        return list;
+    }
+
+    bool Save(const std::string& account, const std::vector<Subscription>& list) const {
+        std::error_code error;
+        fs::create_directories(folder_, error);
+        if (error) return false;
+        std::string text;
+        for (const Subscription& s : list) text += s.code + "\t" + s.market + "\t" + s.name + "\n";
+        return WriteDataFile((fs::path(folder_) / (account + ".txt")).string(), text);
+    }
+
+    std::string folder_;
+};
+
+}  // namespace
+
+void AddReminderServices(InetServer& server, const std::string& folder) {
+    auto reminders = std::make_shared<Reminders>(folder);
+    server.AddService("CMS:GetStockSubscribes",
+                      [reminders](const ServiceCall& c) { return reminders->List(c); });
+    server.AddService("CMS:StockSubscribe",
+                      [reminders](const ServiceCall& c) { return reminders->Subscribe(c); });
+}
+
+}  // namespace loopback
