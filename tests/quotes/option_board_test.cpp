@@ -11,6 +11,7 @@
 #include "../shell_screens/screen_fixture.h"
 #include "frame_theme.h"
 #include "option_screen.h"
+#include "option_record_bytes.h"
 #include "text/text_encoding.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
@@ -20,19 +21,7 @@ namespace option_board_test {
 using platform::Data;
 using quotes::ZavQqView;
 
-void Put16(Data& d, size_t at, uint32_t v) {
-    d[at] = uint8_t(v);
-    d[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Data& d, size_t at, uint32_t v) {
-    Put16(d, at, v);
-    Put16(d, at + 2, v >> 16);
-}
-void PutF(Data& d, size_t at, float f) {
-    uint32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    Put32(d, at, v);
-}
+using namespace option_bytes;
 
 platform::Dictionary Answer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "option_record_bytes.h"
 #include "text/text_encoding.h"
 
 namespace option_records_test {
@@ -15,28 +16,7 @@ namespace option_records_test {
 using platform::Data;
 using quotes::OptionRow;
 
-void Put16(Data& d, size_t at, uint32_t v) {
-    d[at] = uint8_t(v);
-    d[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Data& d, size_t at, uint32_t v) {
-    Put16(d, at, v);
-    Put16(d, at + 2, v >> 16);
-}
-void PutF(Data& d, size_t at, float f) {
-    uint32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    Put32(d, at, v);
-}
-void PutText(Data& d, size_t at, const std::string& utf8) {
-    const std::string gb = platform::Utf8ToGb18030(utf8).text;
-    std::memcpy(d.data() + at, gb.data(), gb.size());
-}
-Data Bytes(std::initializer_list<int> bytes) {
-    Data d;
-    for (int b : bytes) d.push_back(uint8_t(b));
-    return d;
-}
+using namespace option_bytes;
 
 OptionRow Row(const std::string& strike, const std::string& call, const std::string& put) {
     OptionRow r;

@@ -154,8 +154,11 @@ std::vector<ListedOption> OptionChain(const MarketModel& model, uint32_t fund, i
     const OptionFund& f = OptionFunds()[fund];
     const auto s = FundSecurity(model, f.market, f.code);
     if (!s) return out;
-    const float step = OptStrikeStep(s->base_price);
-    const float centre = OptRound(std::round(s->base_price / step) * step, 3);
+    // The strikes stand around the fund's previous close: the same all day.
+    const auto q = FundQuoteAt(model, *s, wall_millis);
+    if (!q) return out;
+    const float step = OptStrikeStep(q->close);
+    const float centre = OptRound(std::round(q->close / step) * step, 3);
     for (int i = 0; i < kOptStrikes; ++i) {
         const float strike = OptRound(centre + static_cast<float>(i - kOptStrikes / 2) * step, 3);
         for (bool call : {true, false}) {

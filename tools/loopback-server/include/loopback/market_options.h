@@ -3,8 +3,8 @@
 // Each fund follows one of the model's indexes at a thousandth of its level
 // (three decimals). Four expiry months are listed at any time (the coming
 // one, the next, and the two quarter months after them), each expiring on
-// its 25th at 15:00, with nine strikes around the fund's base price, a call
-// and a put on each. An option is priced from the fund's path: its
+// its 25th at 15:00, with nine strikes around the fund's previous close, a
+// call and a put on each. An option is priced from the fund's path: its
 // intrinsic value plus a time value that falls to nothing at expiry, so
 // option prices move with the underlying.
 #pragma once
