@@ -127,6 +127,13 @@ private:
                                            const std::vector<std::string>& titles, int32_t index,
                                            int32_t tag, int32_t width, int32_t flag);
     void FillHalfRow(ui::View& content, size_t row, bool call);
+    // Shows only what lies in its body's visible area: rows above or below
+    // it and a row's columns beside it are hidden, so a repaint draws the
+    // texts in view and not all nine columns of every row.
+    void ShowInView(ui::View& content, double y, const ui::ScrollView& body) const;
+    void ShowAllInView();
+    static void ShowColumnsInView(CZavSegment& bar, const ui::ScrollView& strip);
+    const ui::ScrollView& BodyOf(const ui::TableView& table) const;
     ui::Color Colour(core::ColourProperty p, ui::Color fallback) const;
     double HeaderHeight() const;
     double RowHeight() const;

@@ -133,6 +133,7 @@ void ZavQqView::BuildView(const ui::Rect& frame) {
     m_base->addSubview(m_rightview);
 
     addSubview(m_base);
+    ShowAllInView();
 }
 
 void ZavQqView::setFrame(const ui::Rect& frame) {
@@ -148,6 +149,7 @@ void ZavQqView::setFrame(const ui::Rect& frame) {
     m_rightheaderview->setFrame({s + c, 0, s, h0});
     m_rightview->setFrame({s + c, h0, s, h - h0});
     m_righttable->setFrame({0, 0, w9, h - h0});
+    ShowAllInView();
 }
 
 void ZavQqView::ResetFrame() {
@@ -197,10 +199,46 @@ ui::TableViewCellPtr ZavQqView::cellForRowAtIndexPath(ui::TableView& table, ui::
         cell->setBackgroundColor(back);
         cell->contentView().setBackgroundColor(back);
         cell->contentView().addSubview(label);
+        ShowInView(cell->contentView(), double(row) * RowHeight(), *m_midview);
         return cell;
     }
     FillHalfRow(cell->contentView(), row, &table == m_lefttable.get());
+    ShowInView(cell->contentView(), double(row) * RowHeight(), BodyOf(table));
     return cell;
+}
+
+const ui::ScrollView& ZavQqView::BodyOf(const ui::TableView& table) const {
+    if (&table == m_lefttable.get()) return *m_leftview;
+    if (&table == m_righttable.get()) return *m_rightview;
+    return *m_midview;
+}
+
+void ZavQqView::ShowInView(ui::View& content, double y, const ui::ScrollView& body) const {
+    const ui::Point at = body.contentOffset();
+    const double top = at.y, bottom = at.y + body.bounds().height();
+    const bool rowShown = y + RowHeight() > top && y < bottom;
+    for (const auto& view : content.subviews()) {
+        view->setHidden(!rowShown);
+        if (auto* bar = dynamic_cast<CZavSegment*>(view.get()); bar && rowShown)
+            ShowColumnsInView(*bar, body);
+    }
+}
+
+void ZavQqView::ShowColumnsInView(CZavSegment& bar, const ui::ScrollView& strip) {
+    const double left = strip.contentOffset().x, right = left + strip.bounds().width();
+    for (const auto& cell : bar.segviewarr()) {
+        const ui::Rect f = cell->frame();
+        cell->setHidden(!(f.x() + f.width() > left && f.x() < right));
+    }
+}
+
+void ZavQqView::ShowAllInView() {
+    if (!m_lefttable || !m_midtable || !m_righttable || !m_leftseg || !m_rightseg) return;
+    for (ui::TableView* table : {m_lefttable.get(), m_midtable.get(), m_righttable.get()})
+        for (ui::TableViewCell* cell : table->visibleCells())
+            ShowInView(cell->contentView(), cell->frame().y(), BodyOf(*table));
+    ShowColumnsInView(*m_leftseg, *m_leftheaderview);
+    ShowColumnsInView(*m_rightseg, *m_rightheaderview);
 }
 
 void ZavQqView::FillHalfRow(ui::View& content, size_t row, bool call) {
@@ -235,6 +273,7 @@ void ZavQqView::FillHalfRow(ui::View& content, size_t row, bool call) {
 }
 
 void ZavQqView::scrollViewDidScroll(ui::ScrollView& moved) {
+    if (&moved != m_midseg.get()) ShowAllInView();
     if (g_bmoving) return;
     if (!moved.isDragging() && !moved.isDecelerating()) return;
     g_bmoving = true;

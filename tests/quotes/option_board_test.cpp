@@ -294,6 +294,11 @@ TEST_F(OptionBoardTest, RowsShowTextsAndColoursAroundTheStrikes) {
     ASSERT_TRUE(call && put);
     EXPECT_EQ(call->txqqFlag(), 5);
     EXPECT_EQ(put->txqqFlag(), 6);
+    // Only the columns next to the strikes are drawn.
+    for (size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(call->segviewarr()[i]->isHidden(), i < 7) << i;
+        EXPECT_EQ(put->segviewarr()[i]->isHidden(), i > 1) << i;
+    }
     EXPECT_EQ(call->GetTitle(8), "0.1200");
     EXPECT_EQ(call->GetTitle(7), "+0.0200");
     EXPECT_EQ(put->GetTitle(0), "0.0400");
