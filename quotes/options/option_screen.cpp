@@ -118,8 +118,16 @@ void ZavQQTViewController::viewDidLoad() {
     ZavQqViewController::viewDidLoad();
     shell::navitem::setNewTitle(navigationItem(), shell::DisplayText(title()));
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    button->setImage(m_SDKDelegate.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
-    button->setImage(m_SDKDelegate.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    // The insets (10 above and below, 20 on the right) leave the picture 20
+    // points square.
+    auto picture = [this](const char* name) -> ui::ImagePtr {
+        auto image = m_SDKDelegate.GetZavSkinImg2("NavBar", name);
+        if (!image) return nullptr;
+        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+        return fitted ? fitted : image;
+    };
+    button->setImage(picture("back"), ui::kControlStateNormal);
+    button->setImage(picture("back_p"), ui::kControlStateSelected);
     const auto colours = m_SDKDelegate.GetColorInfo();
     button->setBackgroundColor(
         shell::TableColor(colours ? colours->stateBar_Color() : std::nullopt, ui::Color::Clear()));
