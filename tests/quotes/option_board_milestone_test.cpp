@@ -30,10 +30,16 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
 
     auto board =
         std::make_shared<quotes::ZavQqView>(ui::Rect{0, 0, 375, 600}, locator, "510901", 1, -1);
-    auto filled = [&] {
+    auto complete = [&] {
         for (const auto& r : board->m_hyarr)
             if (!r.hq_left || !r.hq_right) return false;
         return !board->m_hyarr.empty();
+    };
+    // As the screen's timer does, a board that is not waiting asks again.
+    auto filled = [&] {
+        if (complete()) return true;
+        if (!board->m_brefflag) board->GetQqHy();
+        return false;
     };
     ASSERT_TRUE(marketrig::Client::RunUntil(filled));
     const auto months = loopback::OptionMonthsAt(LocalWall(10, 15, 30));
@@ -55,8 +61,8 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
     // Later in the session the fund has moved: so have the options.
     const int64_t later = LocalWall(11, 5, 0);
     m_driver.clock().SetWall(later);
+    ASSERT_FALSE(board->m_brefflag);
     for (auto& r : board->m_hyarr) r.hq_left.reset();
-    board->GetQqHy();
     ASSERT_TRUE(marketrig::Client::RunUntil(filled));
     int moved = 0;
     for (size_t i = 0; i < board->m_hyarr.size(); ++i) {
