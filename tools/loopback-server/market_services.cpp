@@ -7,6 +7,7 @@
 #include "loopback/push.h"
 #include "market_registrations.h"
 #include "market_charts.h"
+#include "loopback/market_options.h"
 #include "market_records.h"
 
 namespace loopback {
@@ -54,8 +55,9 @@ Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& m
 
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
-        {4650, &QuoteInfoAnswer},   {4651, &CombinedQuoteAnswer}, {4659, &NewShareAnswer},
+        {4650, &QuoteInfoAnswer},   {4651, &QuoteWithOptionsAnswer}, {4659, &NewShareAnswer},
         {4658, &NewIssueCalendarAnswer},
+        {4661, &OptionMonthAnswer}, {4662, &OptionContractAnswer},
         {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
         {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
         {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},

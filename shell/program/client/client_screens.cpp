@@ -5,6 +5,7 @@
 #include "info_detail_page.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
+#include "option_screen.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -35,6 +36,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterInfoDetailScreen(screens, locator);
     quotes::RegisterNewShareCalendar(screens, locator);
     quotes::RegisterStockPagePanelScreens(screens, locator);
+    quotes::RegisterOptionScreens(screens, locator);
 }
 
 namespace {
@@ -126,6 +128,9 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
          {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
+        {"25-option-board",
+         quotes::kOptionBoardKey,
+         {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},
     };
     return routes;
 }

@@ -1,0 +1,155 @@
+#include "option_screen.h"
+
+#include "custom_setting.h"
+#include "frame_theme.h"
+#include "nav_bar_kit.h"
+#include "object/object.h"
+#include "ui/button.h"
+#include "ui/image.h"
+#include "ui/navigation_controller.h"
+
+namespace quotes {
+
+namespace {
+
+// The entry the screen keeps in the registry while it is shown.
+class OptionRegisteredPage : public platform::Object {
+public:
+    explicit OptionRegisteredPage(ZavQqViewController* page) : page(page) {}
+    ZavQqViewController* page;
+};
+
+int32_t OptionIntParam(const platform::Value& v) { return v.IntValue(); }
+
+}  // namespace
+
+ZavQqViewController::ZavQqViewController(core::ZAVCoreSDKDelegate& locator, const std::string& code,
+                                         int32_t setcode, int32_t date)
+    : m_zqdm(code), m_SDKDelegate(locator), m_nsetcode(setcode), m_ndate(date) {}
+
+ZavQqViewController::~ZavQqViewController() { StopTimer(); }
+
+void ZavQqViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    const double width = platform::GetMainScreen().width;
+    m_view = std::make_shared<ZavQqView>(ui::Rect{0, 0, width, view()->frame().height()},
+                                         m_SDKDelegate, m_zqdm, m_nsetcode, m_ndate);
+    m_view->vcdelegate = vcdelegate;
+    const auto colours = m_SDKDelegate.GetColorInfo();
+    view()->setBackgroundColor(
+        shell::TableColor(colours ? colours->table_BackColor() : std::nullopt, ui::Color::White()));
+    view()->addSubview(m_view);
+    StartTimer();
+}
+
+void ZavQqViewController::StartTimer() {
+    const auto settings = m_SDKDelegate.GetCustomSetting();
+    const int64_t seconds =
+        settings && settings->nHQReflushTime > 0 ? int64_t(settings->nHQReflushTime) : 5;
+    m_timer = platform::RunLoop::Main().ScheduleTimer(seconds * 1000, true,
+                                                      [this](platform::Timer&) { GetQqHy(); });
+}
+
+void ZavQqViewController::StopTimer() {
+    if (m_timer) m_timer->Invalidate();
+    m_timer.reset();
+}
+
+std::string ZavQqViewController::RegistryKey() const {
+    return "ZavQqView_" + std::to_string(m_nlockindex);
+}
+
+void ZavQqViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    if (auto* nav = navigationController()) nav->setNavigationBarHidden(false);
+    if (!m_bFirstAppear && !m_timer) StartTimer();
+    const platform::Value l2 = m_SDKDelegate.CenterobjectForKey("ZavL2HqProtocol");
+    if (auto* source = dynamic_cast<OptionLockIndexSource*>(l2.ObjectRef().get()))
+        m_nlockindex = source->GetLockIndex();
+    m_SDKDelegate.CenterSetObject(platform::Value(std::make_shared<OptionRegisteredPage>(this)),
+                                  RegistryKey());
+    if (m_view) {
+        m_view->m_nlockindex = m_nlockindex;
+        m_view->m_brefflag = false;
+    }
+    GetQqHy();
+}
+
+void ZavQqViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
+    if (m_timer) {
+        StopTimer();
+        m_bFirstAppear = false;
+    }
+    m_SDKDelegate.CenterRemoveObjectForKey(RegistryKey());
+}
+
+void ZavQqViewController::GetQqHy() {
+    if (m_view) m_view->GetQqHy();
+}
+
+void ZavQqViewController::SetQqInfo(const std::string& code, int32_t setcode, int32_t date) {
+    if (m_view) m_view->SetQqInfo(code, setcode, date);
+}
+
+void ZavQqViewController::SetQqJyFlag(bool flag) {
+    if (m_view) m_view->SetQqJyFlag(flag);
+}
+
+void ZavQqViewController::setFrames(const ui::Rect& frame) {
+    view()->setFrame(frame);
+    if (m_view) m_view->setFrame({0, 0, frame.width(), frame.height()});
+}
+
+void ZavQqViewController::setVcdelegatex(ZavQqView::Router router) {
+    vcdelegate = std::move(router);
+    if (m_view) m_view->vcdelegate = vcdelegate;
+}
+
+ZavQQTViewController::ZavQQTViewController(core::ZAVCoreSDKDelegate& locator,
+                                           const std::string& title, const std::string& code,
+                                           int32_t setcode, int32_t date)
+    : ZavQqViewController(locator, code, setcode, date) {
+    setTitle(title);
+    setVcdelegate([this](const platform::Dictionary& message) { OnPushVC(message); });
+}
+
+void ZavQQTViewController::viewDidLoad() {
+    ZavQqViewController::viewDidLoad();
+    shell::navitem::setNewTitle(navigationItem(), shell::DisplayText(title()));
+    auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+    // The insets (10 above and below, 20 on the right) leave the picture 20
+    // points square.
+    auto picture = [this](const char* name) -> ui::ImagePtr {
+        auto image = m_SDKDelegate.GetZavSkinImg2("NavBar", name);
+        if (!image) return nullptr;
+        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+        return fitted ? fitted : image;
+    };
+    button->setImage(picture("back"), ui::kControlStateNormal);
+    button->setImage(picture("back_p"), ui::kControlStateSelected);
+    const auto colours = m_SDKDelegate.GetColorInfo();
+    button->setBackgroundColor(
+        shell::TableColor(colours ? colours->stateBar_Color() : std::nullopt, ui::Color::Clear()));
+    button->addTarget([this](ui::Button&) { buttonBack(); }, ui::kControlEventTouchUpInside);
+    auto item = std::make_shared<ui::BarButtonItem>();
+    item->customView = button;
+    navigationItem().leftBarButtonItem = item;
+}
+
+void ZavQQTViewController::buttonBack() {
+    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void RegisterOptionScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
+    auto make = [&locator](const shell::ScreenRequest& request) {
+        const platform::Dictionary& p = request.params;
+        return std::shared_ptr<ui::ViewController>(std::make_shared<ZavQQTViewController>(
+            locator, p["PARAM0"].StringValue(), p["PARAM1"].StringValue(),
+            OptionIntParam(p["PARAM2"]), OptionIntParam(p["PARAM3"])));
+    };
+    screens.Register(kOptionBoardKey, make);
+    screens.Register(kOptionBoardRoute, make);
+}
+
+}  // namespace quotes

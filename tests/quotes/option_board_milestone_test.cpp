@@ -1,0 +1,78 @@
+// The option board end to end: its requests go through the real bridge,
+// application core, session manager and engine to the loopback server's
+// market service; the board of an invented index fund fills with the
+// server's months, strikes and option quotes, and a refresh later in the
+// session shows prices moved with the fund.
+#include <gtest/gtest.h>
+
+#include "../shell_screens/screen_fixture.h"
+#include "loopback/market_options.h"
+#include "market_client_rig.h"
+#include "milestone_locator.h"
+#include "option_board.h"
+
+namespace option_board_milestone_test {
+
+using milestone::BridgeLocator;
+using milestone::LocalWall;
+
+class OptionBoardMilestone : public ScreenTest {};
+
+TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
+    m_driver.clock().SetWall(LocalWall(10, 15, 30));
+    marketrig::MarketServer server(m_caches + "/home/srv");
+    ASSERT_TRUE(server.started);
+    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+    BridgeLocator locator(m_core, m_settings, *client.bridge);
+    const loopback::MarketModel& model = server.market->model();
+
+    auto board =
+        std::make_shared<quotes::ZavQqView>(ui::Rect{0, 0, 375, 600}, locator, "510901", 1, -1);
+    auto complete = [&] {
+        for (const auto& r : board->m_hyarr)
+            if (!r.hq_left || !r.hq_right) return false;
+        return !board->m_hyarr.empty();
+    };
+    // As the screen's timer does, a board that is not waiting asks again.
+    auto filled = [&] {
+        if (complete()) return true;
+        if (!board->m_brefflag) board->GetQqHy();
+        return false;
+    };
+    ASSERT_TRUE(marketrig::Client::RunUntil(filled));
+    const auto months = loopback::OptionMonthsAt(LocalWall(10, 15, 30));
+    EXPECT_EQ(board->m_ndate, months.front());
+    const auto chain = loopback::OptionChain(model, 0, months.front(), LocalWall(10, 15, 30));
+    ASSERT_EQ(board->m_hyarr.size(), chain.size() / 2);
+    std::vector<float> before;
+    for (size_t i = 0; i < board->m_hyarr.size(); ++i) {
+        const auto& r = board->m_hyarr[i];
+        EXPECT_EQ(r.code_left, chain[2 * i].code);
+        EXPECT_EQ(r.code_right, chain[2 * i + 1].code);
+        const auto q = loopback::OptionQuoteAt(model, chain[2 * i], LocalWall(10, 15, 30));
+        EXPECT_FLOAT_EQ(r.hq_left->nowP, q.now);
+        EXPECT_EQ(r.hq_left->xsflag, 4);
+        EXPECT_EQ(r.hq_left->volInstock, int32_t(loopback::OptionOpenInterest(chain[2 * i])));
+        before.push_back(r.hq_left->nowP);
+    }
+
+    // Later in the session the fund has moved: so have the options.
+    const int64_t later = LocalWall(11, 5, 0);
+    m_driver.clock().SetWall(later);
+    ASSERT_FALSE(board->m_brefflag);
+    for (auto& r : board->m_hyarr) r.hq_left.reset();
+    ASSERT_TRUE(marketrig::Client::RunUntil(filled));
+    int moved = 0;
+    for (size_t i = 0; i < board->m_hyarr.size(); ++i) {
+        const auto q = loopback::OptionQuoteAt(model, chain[2 * i], later);
+        EXPECT_FLOAT_EQ(board->m_hyarr[i].hq_left->nowP, q.now);
+        moved += board->m_hyarr[i].hq_left->nowP != before[i];
+    }
+    EXPECT_GT(moved, 0);
+    board.reset();
+    client.Close();
+}
+
+}  // namespace option_board_milestone_test
