@@ -1,10 +1,13 @@
 #include "client_screens.h"
 
+#include "frame_service_host.h"
 #include "index_strip_page.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
 #include "stock_search_screen.h"
+#include "trade_account_registry.h"
+#include "trade_login_screens.h"
 
 namespace client {
 
@@ -21,7 +24,32 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
     quotes::RegisterStockPageScreens(screens, locator);
+
+    trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
+    trade::StartTradeCore(core, locator);
+    if (SessionMgrProtocol* sessions = locator.GetSessionMgr()) {
+        auto handOver = [owner]() -> shell::TradeHandOver* {
+            shell::FrameServiceHost* host = owner->frameServices();
+            return host ? &host->handOver() : nullptr;
+        };
+        trade::TradeScreenHooks hooks;
+        hooks.onLoginOK = [handOver](int32_t hostType) {
+            if (auto* h = handOver()) h->OnLoginOK(uint32_t(hostType));
+        };
+        hooks.onLoginQuit = [handOver] {
+            if (auto* h = handOver()) h->OnLoginQuit();
+        };
+        hooks.onLockOK = [handOver] {
+            if (auto* h = handOver()) h->OnLockOK();
+        };
+        hooks.onLockQuit = [handOver] {
+            if (auto* h = handOver()) h->OnLockQuit();
+        };
+        trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
+    }
 }
+
+const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
 
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
@@ -50,6 +78,8 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
         {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
         {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
+        {"30-trade-login", trade::kTradeLoginScreenKey, {{"selectHostType", 0}}},
+        {"32-unlock", trade::kTradeUnlockScreenKey, {}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
