@@ -104,6 +104,20 @@ void ChooseAccounts(ZavDI50ClientInfo& client, std::vector<ZHInfo> rows) {
     }
 }
 
+// Visits every answer row. The summary line's row count is used when the
+// server gives one; without it the rows are read until one has no first
+// value (the loopback server and some counters leave the count out).
+template <class Visit>
+void ForEachRow(IXCommon& ix, IXTextEncoding encoding, Visit visit) {
+    const int64_t total = ix.GetTotalReturn();
+    for (int64_t row = 1;; ++row) {
+        if (total > 0 && row > total) break;
+        if (!ix.MoveToLine(uint64_t(row))) break;
+        if (total <= 0 && !ix.GetItemValue3(0, false, encoding, 2)) break;
+        visit();
+    }
+}
+
 int32_t SessionOf(const platform::Value& v, int32_t fallback) {
     return v.IsNumber() ? int32_t(v.IntegerValue()) : fallback;
 }
@@ -245,9 +259,7 @@ void TradeLogin::OnLogin(const platform::Value& answer, const platform::Value& s
         return;
     }
     std::vector<ZHInfo> rows;
-    const int64_t total = ix.GetTotalReturn();
-    for (int64_t row = 1; row <= total && ix.MoveToLine(uint64_t(row)); ++row)
-        rows.push_back(ReadZHInfo(ix));
+    ForEachRow(ix, kGb, [&] { rows.push_back(ReadZHInfo(ix)); });
     ChooseAccounts(*client, std::move(rows));
     m_sessions.TCJYLoginSuccess(client->khh.account, client->khh.account, client->khh.branchId,
                                 client->qsid, sessionId);
@@ -295,9 +307,7 @@ void TradeLogin::OnGDDM(const platform::Value& answer, const platform::Value& se
         return;
     }
     std::vector<std::shared_ptr<GDInfo>> list;
-    const int64_t total = ix.GetTotalReturn();
-    for (int64_t row = 1; row <= total && ix.MoveToLine(uint64_t(row)); ++row)
-        list.push_back(std::make_shared<GDInfo>(ReadGDInfo(ix)));
+    ForEachRow(ix, kGb, [&] { list.push_back(std::make_shared<GDInfo>(ReadGDInfo(ix))); });
     if (!list.empty()) client->gdinfo = std::move(list);
     if (m_registry.AddClient(*client)) DoLoginOK(client);
 }
@@ -348,8 +358,7 @@ void TradeLogin::OnQQLogin(const platform::Value& answer, const platform::Value&
         Alert(client->qsid, ix.GetErrInfo(IXTextEncoding::kUtf8).value_or(""));
         return;
     }
-    const int64_t total = ix.GetTotalReturn();
-    for (int64_t row = 1; row <= total && ix.MoveToLine(uint64_t(row)); ++row) {
+    ForEachRow(ix, IXTextEncoding::kUtf8, [&] {
         const int32_t type = int32_t(platform::TextIntegerValue(Named(ix, "account_type")));
         if (type == 9 || type == 8) {
             ZHInfo z;
@@ -367,7 +376,7 @@ void TradeLogin::OnQQLogin(const platform::Value& answer, const platform::Value&
             g->reserved = Named(ix, "exchange_id");
             client->gdinfo.push_back(std::move(g));
         }
-    }
+    });
     if (m_registry.AddClient(*client)) DoLoginOK(client);
 }
 
