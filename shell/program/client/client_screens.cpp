@@ -45,6 +45,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         hooks.onLockQuit = [handOver] {
             if (auto* h = handOver()) h->OnLockQuit();
         };
+        shell::ZavServiceLocator* pLocator = &locator;
+        hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
     }
 }

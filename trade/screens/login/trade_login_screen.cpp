@@ -10,32 +10,34 @@ constexpr double kRow = 40;
 constexpr double kPad = 12;
 const char* const kHostTitles[] = {"普通交易", "融资融券", "期货交易", "港股交易", "期权交易"};
 
-std::shared_ptr<ui::Button> MakeButton(const std::string& title) {
+std::shared_ptr<ui::Button> MakeButton(const std::string& title, const LoginPalette& p) {
     auto b = std::make_shared<ui::Button>();
     b->setTitle(title, ui::kControlStateNormal);
-    b->setTitleColor(ui::Color::FromBytes(30, 30, 30), ui::kControlStateNormal);
-    b->setTitleColor(ui::Color::FromBytes(160, 160, 160), ui::kControlStateDisabled);
-    b->setBackgroundColor(ui::Color::FromBytes(238, 238, 238));
+    b->setTitleColor(p.text, ui::kControlStateNormal);
+    b->setTitleColor(p.note, ui::kControlStateDisabled);
+    b->setBackgroundColor(p.button);
     return b;
 }
 
-std::shared_ptr<ui::TextField> MakeField(const std::string& placeholder, bool secure) {
+std::shared_ptr<ui::TextField> MakeField(const std::string& placeholder, bool secure,
+                                         const LoginPalette& p) {
     auto f = std::make_shared<ui::TextField>();
     f->setPlaceholder(placeholder);
     f->setSecureTextEntry(secure);
     f->setKeyboardType(ui::KeyboardType::kNumberPad);
-    f->setBackgroundColor(ui::Color::FromBytes(248, 248, 248));
-    f->setTextColor(ui::Color::FromBytes(30, 30, 30));
+    f->setBackgroundColor(p.field);
+    f->setTextColor(p.text);
     return f;
 }
 
 }  // namespace
 
 TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry,
-                                   Hooks hooks, uint64_t hostType)
+                                   Hooks hooks, uint64_t hostType, bool dark)
     : m_registry(registry),
       m_login(std::make_shared<TradeLogin>(sessions, registry)),
-      m_hooks(std::move(hooks)) {
+      m_hooks(std::move(hooks)),
+      m_palette(LoginPalette::ForSkin(dark)) {
     m_login->SetView(this);
     if (const JYQSInfo* broker = registry.GetCurrentQSInfo()) m_login->selectQsid = broker->qsid;
     m_login->selectHostType = hostType;
@@ -45,13 +47,13 @@ TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountReg
 
 void TradeLoginScreen::viewDidLoad() {
     ui::View* root = view();
-    root->setBackgroundColor(ui::Color::White());
+    root->setBackgroundColor(m_palette.back);
     const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid);
     m_title = std::make_shared<ui::Label>();
     m_title->setText((broker != nullptr ? broker->qstag : std::string()) + " 交易登录");
     m_title->setFont(ui::Font::BoldSystemFont(17));
     m_title->setTextAlignment(ui::TextAlignment::kCenter);
-    m_title->setTextColor(ui::Color::FromBytes(30, 30, 30));
+    m_title->setTextColor(m_palette.text);
 
     std::vector<std::string> titles;
     for (size_t i = 0; i < m_hostTypes.size(); ++i) {
@@ -68,14 +70,14 @@ void TradeLoginScreen::viewDidLoad() {
     };
 
     // Each tap moves to the next choice of the broker's list.
-    m_typeButton = MakeButton("");
+    m_typeButton = MakeButton("", m_palette);
     m_typeButton->addTarget(
         [this](ui::Button&) {
             ++m_modeIndex;
             RefreshChoices();
         },
         ui::kControlEventTouchUpInside);
-    m_branchButton = MakeButton("");
+    m_branchButton = MakeButton("", m_palette);
     m_branchButton->addTarget(
         [this](ui::Button&) {
             ++m_branchIndex;
@@ -83,10 +85,10 @@ void TradeLoginScreen::viewDidLoad() {
         },
         ui::kControlEventTouchUpInside);
 
-    m_account = MakeField("请输入账号", false);
-    m_password = MakeField("请输入交易密码", true);
-    m_code = MakeField("请输入验证码", false);
-    m_codeButton = MakeButton("");
+    m_account = MakeField("请输入账号", false, m_palette);
+    m_password = MakeField("请输入交易密码", true, m_palette);
+    m_code = MakeField("请输入验证码", false, m_palette);
+    m_codeButton = MakeButton("", m_palette);
     m_codeButton->setTitleFont(ui::Font::BoldSystemFont(17));
     m_codeButton->addTarget(
         [this](ui::Button&) {
@@ -94,11 +96,11 @@ void TradeLoginScreen::viewDidLoad() {
             CodeRowChanged();
         },
         ui::kControlEventTouchUpInside);
-    m_loginButton = MakeButton("登录");
-    m_loginButton->setBackgroundColor(ui::Color::FromBytes(220, 60, 50));
+    m_loginButton = MakeButton("登录", m_palette);
+    m_loginButton->setBackgroundColor(m_palette.accent);
     m_loginButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
     m_loginButton->addTarget([this](ui::Button&) { Submit(); }, ui::kControlEventTouchUpInside);
-    m_closeButton = MakeButton("关闭");
+    m_closeButton = MakeButton("关闭", m_palette);
     m_closeButton->addTarget(
         [this](ui::Button&) {
             if (m_hooks.onLoginQuit) m_hooks.onLoginQuit();

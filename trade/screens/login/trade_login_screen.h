@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "login_palette.h"
 #include "trade_login.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"
@@ -29,7 +30,7 @@ public:
     };
 
     TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry, Hooks hooks,
-                     uint64_t hostType);
+                     uint64_t hostType, bool dark = false);
 
     void viewDidLoad() override;
 
@@ -65,6 +66,7 @@ private:
     TradeAccountRegistry& m_registry;
     std::shared_ptr<TradeLogin> m_login;
     Hooks m_hooks;
+    LoginPalette m_palette;
     std::vector<int32_t> m_hostTypes;
     size_t m_modeIndex = 0;
     size_t m_branchIndex = 0;

@@ -53,21 +53,23 @@ const shell::TradeCoreAccess* SharedTradeCoreView() {
 
 void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtocol& sessions,
                                TradeAccountRegistry& registry, TradeScreenHooks hooks) {
-    screens.Register(kTradeLoginScreenKey,
-                     [&sessions, &registry, hooks](const shell::ScreenRequest& request) {
-                         TradeLoginScreen::Hooks h;
-                         h.onLoginOK = [hooks](int32_t, int32_t hostType) {
-                             if (hooks.onLoginOK) hooks.onLoginOK(hostType);
-                         };
-                         h.onLoginQuit = hooks.onLoginQuit;
-                         const platform::Value* host = request.params.Find("selectHostType");
-                         const uint64_t hostType =
-                             host != nullptr ? uint64_t(host->IntegerValue()) : registry.jyHostType;
-                         return std::make_shared<TradeLoginScreen>(sessions, registry, h, hostType);
-                     });
+    screens.Register(
+        kTradeLoginScreenKey, [&sessions, &registry, hooks](const shell::ScreenRequest& request) {
+            TradeLoginScreen::Hooks h;
+            h.onLoginOK = [hooks](int32_t, int32_t hostType) {
+                if (hooks.onLoginOK) hooks.onLoginOK(hostType);
+            };
+            h.onLoginQuit = hooks.onLoginQuit;
+            const platform::Value* host = request.params.Find("selectHostType");
+            const uint64_t hostType =
+                host != nullptr ? uint64_t(host->IntegerValue()) : registry.jyHostType;
+            const bool dark = hooks.darkSkin && hooks.darkSkin();
+            return std::make_shared<TradeLoginScreen>(sessions, registry, h, hostType, dark);
+        });
     screens.Register(kTradeUnlockScreenKey, [&registry, hooks](const shell::ScreenRequest&) {
         return std::make_shared<TradeUnlockScreen>(
-            registry, TradeUnlockScreen::Hooks{hooks.onLockOK, hooks.onLockQuit});
+            registry, TradeUnlockScreen::Hooks{hooks.onLockOK, hooks.onLockQuit},
+            hooks.darkSkin && hooks.darkSkin());
     });
 }
 

@@ -28,6 +28,8 @@ struct TradeScreenHooks {
     std::function<void()> onLoginQuit;
     std::function<void()> onLockOK;
     std::function<void()> onLockQuit;
+    // Whether the black skin is in force.
+    std::function<bool()> darkSkin;
 };
 
 // The registry's accounts and lock for the page frame's trade hand-over.

@@ -23,7 +23,7 @@ public:
         std::function<void()> onLockQuit;
     };
 
-    TradeUnlockScreen(TradeAccountRegistry& registry, Hooks hooks);
+    TradeUnlockScreen(TradeAccountRegistry& registry, Hooks hooks, bool dark = false);
 
     void viewDidLoad() override;
 
@@ -38,6 +38,7 @@ private:
 
     TradeAccountRegistry& m_registry;
     Hooks m_hooks;
+    bool m_dark = false;
     std::shared_ptr<ui::Label> m_title;
     std::shared_ptr<ui::Label> m_account;
     std::shared_ptr<ui::TextField> m_password;
