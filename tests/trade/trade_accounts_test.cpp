@@ -12,6 +12,7 @@
 #include "plist/property_list.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
+#include "trade_custom_setting.h"
 
 namespace {
 
@@ -388,6 +389,43 @@ TEST_F(RegistryTest, SettingsFileAndMarketTable) {
 
     EXPECT_EQ(m_core->GetNowSC("600000", -1), -1);
     EXPECT_FALSE(m_core->LoadSCinfoText("nothing"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TradeCustomSettingTest, DefaultsFileKeysAndFlush) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/customsetting.plist";
+    trade::JYCustomSetting none;
+    none.initialize(path);
+    EXPECT_EQ(none.nYZMSecond, 180);
+    EXPECT_EQ(none.nZcmmflag, -1);
+    EXPECT_EQ(none.nZrmmflag, -1);
+
+    ASSERT_TRUE(platform::WritePropertyListFile(
+        path, platform::Value(platform::Dictionary{{"yzmsecond", 60}})));
+    trade::JYCustomSetting some;
+    some.initialize(path);
+    EXPECT_EQ(some.nYZMSecond, 60);
+    EXPECT_EQ(some.nZrmmflag, -1);
+
+    some.nTSTSXXFS = 2;
+    some.flush();
+    auto written = platform::ReadPropertyListFile(path);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(written->Dict().Contains("logintipinfo")) << "no key for an empty tip list";
+    trade::JYCustomSetting back;
+    back.initialize(path);
+    EXPECT_EQ(back.nTSTSXXFS, 2);
+    EXPECT_TRUE(back.arrLoginTipInfo.empty());
+
+    back.arrLoginTipInfo = {"请致电", "95500000"};
+    back.flush();
+    trade::JYCustomSetting tips;
+    tips.initialize(path);
+    EXPECT_EQ(tips.arrLoginTipInfo, back.arrLoginTipInfo);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "screen_registry.h"
 #include "zav_core_sdk_delegate.h"
 #include "trade_account_registry.h"
+#include "trade_custom_setting.h"
 #include "trade_login_screen.h"
 #include "trade_unlock_screen.h"
 
@@ -33,6 +34,7 @@ void StartTradeCore(TradeAccountRegistry& registry, core::ZAVCoreSDKDelegate& lo
     static bool started = false;
     if (started) return;
     started = true;
+    ZavJyPlugin::sharedInstance().sdkdelegate = &locator;
     registry.SetSessionMgr(locator.GetSessionMgr());
     core::ZAVCoreSDKDelegate* pLocator = &locator;
     registry.SetLockMinutesSource([pLocator]() -> uint64_t {
