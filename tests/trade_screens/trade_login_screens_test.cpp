@@ -8,6 +8,7 @@
 #include "screen_registry.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
+#include "login_picker.h"
 #include "trade_login_screen.h"
 #include "trade_login_screens.h"
 #include "trade_unlock_screen.h"
@@ -100,8 +101,25 @@ TEST_F(TradeLoginScreensTest, LoginTypedAndTappedRegistersTheAccount) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->login().selectAccountType, 8u);
     EXPECT_EQ(screen->login().selectBranchID, "12");
+    // The pickers list the broker's choices of the host type.
     m_driver.Tap(*screen->branchButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"第一营业部", "第二营业部"}));
+    ASSERT_NE(m_driver.FindByText("第二营业部"), nullptr);
+    m_driver.Tap(*m_driver.FindByText("第二营业部"));
+    m_driver.RunTurn();
+    EXPECT_FALSE(screen->picker());
     m_driver.Tap(*screen->accountTypeButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    m_driver.Tap(*screen->picker()->cancelButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->login().selectAccountType, 8u) << "cancel keeps the choice";
+    m_driver.Tap(*screen->accountTypeButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    m_driver.Tap(*m_driver.FindByText("客户号"));
     m_driver.RunTurn();
     EXPECT_EQ(screen->login().selectBranchID, "13");
     EXPECT_EQ(screen->login().selectAccountType, 9u);
@@ -194,6 +212,25 @@ TEST_F(TradeLoginScreensTest, UnlockWithTheLimitOfWrongPasswords) {
     EXPECT_EQ(m_lockQuits, 1);
     EXPECT_TRUE(m_core.GetAllClientInfo().empty()) << "every account logged out";
     EXPECT_FALSE(m_core.IsTradeLocked());
+}
+
+TEST_F(TradeLoginScreensTest, PickerBoxShowsAtMostFourRows) {
+    struct {
+        size_t items;
+        double height;
+    } cases[] = {{0, 88}, {3, 220}, {6, 264}};
+    for (const auto& c : cases) {
+        std::vector<std::string> items(c.items, "x");
+        auto picker = std::make_shared<trade::LoginPicker>("营业部选择", items, 3);
+        std::vector<int64_t> chosen;
+        picker->onSelect = [&](trade::LoginPicker&, int64_t row) { chosen.push_back(row); };
+        ui::ViewController::SetRootViewController(m_driver, picker);
+        m_driver.RunTurn();
+        EXPECT_DOUBLE_EQ(picker->box()->frame().height(), c.height) << c.items;
+        m_driver.Tap(*picker->cancelButton());
+        m_driver.RunTurn();
+        EXPECT_EQ(chosen, std::vector<int64_t>{-1});
+    }
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountReg
     : m_registry(registry),
       m_login(std::make_shared<TradeLogin>(sessions, registry)),
       m_hooks(std::move(hooks)),
-      m_palette(LoginPalette::ForSkin(dark)) {
+      m_palette(LoginPalette::ForSkin(dark)),
+      m_dark(dark) {
     m_login->SetView(this);
     if (const JYQSInfo* broker = registry.GetCurrentQSInfo()) m_login->selectQsid = broker->qsid;
     m_login->selectHostType = hostType;
@@ -69,21 +70,10 @@ void TradeLoginScreen::viewDidLoad() {
             SelectHostType(uint64_t(m_hostTypes[size_t(i)]));
     };
 
-    // Each tap moves to the next choice of the broker's list.
     m_typeButton = MakeButton("", m_palette);
-    m_typeButton->addTarget(
-        [this](ui::Button&) {
-            ++m_modeIndex;
-            RefreshChoices();
-        },
-        ui::kControlEventTouchUpInside);
+    m_typeButton->addTarget([this](ui::Button&) { Pick(1); }, ui::kControlEventTouchUpInside);
     m_branchButton = MakeButton("", m_palette);
-    m_branchButton->addTarget(
-        [this](ui::Button&) {
-            ++m_branchIndex;
-            RefreshChoices();
-        },
-        ui::kControlEventTouchUpInside);
+    m_branchButton->addTarget([this](ui::Button&) { Pick(3); }, ui::kControlEventTouchUpInside);
 
     m_account = MakeField("请输入账号", false, m_palette);
     m_password = MakeField("请输入交易密码", true, m_palette);
@@ -198,6 +188,25 @@ void TradeLoginScreen::Layout() {
     y += kRow + kPad;
     view()->setFrame(ui::Rect(0, 0, kWidth, y));
     m_progress->setFrame(ui::Rect(0, 0, kWidth, y));
+}
+
+void TradeLoginScreen::Pick(uint64_t type) {
+    std::vector<std::string> items;
+    if (type == 1)
+        for (const JYQSLoginMode* m : Modes()) items.push_back(m->prompt);
+    else
+        for (const JYQSBranch* b : Branches()) items.push_back(b->name);
+    m_picker = std::make_shared<LoginPicker>(type == 1 ? "账号类型选择" : "营业部选择",
+                                             std::move(items), type, m_dark);
+    m_picker->onSelect = [this](LoginPicker& picker, int64_t row) {
+        if (row >= 0) {
+            (picker.type() == 1 ? m_modeIndex : m_branchIndex) = size_t(row);
+            RefreshChoices();
+        }
+        dismissViewControllerAnimated(false);
+        m_picker.reset();
+    };
+    presentViewController(m_picker, false);
 }
 
 void TradeLoginScreen::Submit() {

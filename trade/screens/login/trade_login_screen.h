@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "login_palette.h"
+#include "login_picker.h"
 #include "trade_login.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"
@@ -43,6 +44,8 @@ public:
     ui::Button* accountTypeButton() const { return m_typeButton.get(); }
     ui::Button* branchButton() const { return m_branchButton.get(); }
     ui::SegmentedControl* hostSwitch() const { return m_hosts.get(); }
+    // The picker while one is shown.
+    LoginPicker* picker() const { return m_picker.get(); }
     // Picks the host type of a segment; the account types and branches
     // follow it.
     void SelectHostType(uint64_t hostType);
@@ -62,6 +65,8 @@ private:
     void Layout();
     void RefreshChoices();
     void Submit();
+    // Shows the picker of account types (1) or branches (3).
+    void Pick(uint64_t type);
 
     TradeAccountRegistry& m_registry;
     std::shared_ptr<TradeLogin> m_login;
@@ -83,6 +88,8 @@ private:
     std::shared_ptr<ui::Button> m_closeButton;
     std::shared_ptr<ui::Label> m_progress;
     std::shared_ptr<ui::AlertView> m_alert;
+    std::shared_ptr<LoginPicker> m_picker;
+    bool m_dark = false;
 };
 
 }  // namespace trade

@@ -5,6 +5,7 @@
 #include "zav_core_sdk_delegate.h"
 #include "trade_account_registry.h"
 #include "trade_custom_setting.h"
+#include "login_picker.h"
 #include "trade_login_screen.h"
 #include "trade_unlock_screen.h"
 
@@ -72,6 +73,14 @@ void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtoco
         return std::make_shared<TradeUnlockScreen>(
             registry, TradeUnlockScreen::Hooks{hooks.onLockOK, hooks.onLockQuit},
             hooks.darkSkin && hooks.darkSkin());
+    });
+    screens.Register(kLoginPickerKey, [hooks](const shell::ScreenRequest& request) {
+        std::vector<std::string> items;
+        if (const platform::Value* list = request.params.Find("items"))
+            for (const platform::Value& v : list->Elements()) items.push_back(v.StringValue());
+        return std::make_shared<LoginPicker>(
+            request.params["title"].StringValue(), std::move(items),
+            request.params["type"].UnsignedValue(), hooks.darkSkin && hooks.darkSkin());
     });
 }
 

@@ -21,6 +21,8 @@ class TradeAccountRegistry;
 // The class-name keys of the screens.
 constexpr char kTradeLoginScreenKey[] = "VovUruroLoginControllerV2";
 constexpr char kTradeUnlockScreenKey[] = "VovUruroLockController";
+// The picker by itself ("title", "items", "type"), as the pictures show it.
+constexpr char kLoginPickerKey[] = "ZavJyCoreV2SelectViewController";
 
 // What the frame does once a screen is done with.
 struct TradeScreenHooks {
@@ -51,7 +53,7 @@ void StartTradeCore(TradeAccountRegistry& registry, core::ZAVCoreSDKDelegate& lo
 // The page frame's view of the process's trade core.
 const shell::TradeCoreAccess* SharedTradeCoreView();
 
-// Registers the login and unlock screens. The session manager and the
+// Registers the login and unlock screens and the picker. The session manager and the
 // registry must outlive the table.
 void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtocol& sessions,
                                TradeAccountRegistry& registry, TradeScreenHooks hooks);
