@@ -26,6 +26,8 @@ public:
 
     // ---- What the test drives -------------------------------------------
     void SetAccept(int64_t result) { m_nAccept = result; }
+    // What GetInternetIP answers.
+    void SetInternetIP(std::string ip) { m_internetIP = std::move(ip); }
     const std::vector<Call>& Calls() const { return m_calls; }
     // The request numbers still waiting for an answer.
     std::vector<uint32_t> Pending() const;

@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "full_tick_screen.h"
+#include "frame_service_host.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "new_share_calendar_shell.h"
@@ -10,6 +11,8 @@
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
 #include "stock_search_screen.h"
+#include "trade_account_registry.h"
+#include "trade_login_screens.h"
 
 namespace client {
 
@@ -37,7 +40,34 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterNewShareCalendar(screens, locator);
     quotes::RegisterStockPagePanelScreens(screens, locator);
     quotes::RegisterOptionScreens(screens, locator);
+
+    trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
+    trade::StartTradeCore(core, locator);
+    if (SessionMgrProtocol* sessions = locator.GetSessionMgr()) {
+        auto handOver = [owner]() -> shell::TradeHandOver* {
+            shell::FrameServiceHost* host = owner->frameServices();
+            return host ? &host->handOver() : nullptr;
+        };
+        trade::TradeScreenHooks hooks;
+        hooks.onLoginOK = [handOver](int32_t hostType) {
+            if (auto* h = handOver()) h->OnLoginOK(uint32_t(hostType));
+        };
+        hooks.onLoginQuit = [handOver] {
+            if (auto* h = handOver()) h->OnLoginQuit();
+        };
+        hooks.onLockOK = [handOver] {
+            if (auto* h = handOver()) h->OnLockOK();
+        };
+        hooks.onLockQuit = [handOver] {
+            if (auto* h = handOver()) h->OnLockQuit();
+        };
+        shell::ZavServiceLocator* pLocator = &locator;
+        hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+        trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
+    }
 }
+
+const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
 
 namespace {
 
@@ -80,6 +110,15 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
         {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
         {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
+        {"30-trade-login", trade::kTradeLoginScreenKey, {{"selectHostType", 0}}},
+        {"31-login-picker",
+         trade::kLoginPickerKey,
+         {{"title", "营业部选择"},
+          {"type", 3},
+          {"items",
+           platform::Array{platform::Value("Riverside Office"), platform::Value("Harbour Office"),
+                           platform::Value("Hillside Office")}}}},
+        {"32-unlock", trade::kTradeUnlockScreenKey, {}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{

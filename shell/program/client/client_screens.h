@@ -17,6 +17,9 @@ namespace client {
 // Registers every subsystem's screens in the frame's table.
 void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
 
+// The trade core as the page frames see it.
+const shell::TradeCoreAccess* TradeCore();
+
 // One routed screen of a --shots run: the picture's name, the class-name key
 // of the screen, the route's parameters and whether the screen hides the
 // tab bar when pushed (as the routers push most screens).

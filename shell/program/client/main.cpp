@@ -395,8 +395,8 @@ int main(int argc, char** argv) {
                 client::RegisterScreens(*screens, *delegate->locator());
                 registered = true;
             }
-            screens->Show(host,
-                          {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), nullptr});
+            screens->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
+                                 nullptr, client::TradeCore()});
         };
         o.gotoMainView = showFrame;
         // A first start shows the guide over the launch screen; the frame

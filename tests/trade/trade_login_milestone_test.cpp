@@ -1,0 +1,118 @@
+// The trade login over the real session stack: the login road opens its
+// own trade session through the bridge, the loopback server plays the
+// account's login and shareholder functions, and the account ends up
+// registered as the active normal account with its customer, fund and
+// shareholder records. A wrong password is refused and leaves nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+
+#include "bridge_rig.h"
+#include "clock/clock.h"
+#include "real_core.h"
+#include "temp_folder.h"
+#include "text/text_encoding.h"
+#include "trade_account_registry.h"
+#include "trade_login.h"
+
+namespace {
+
+std::string LoginGbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).text; }
+
+bool RunLoginUntil(const std::function<bool()>& done) {
+    platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
+    return done();
+}
+
+struct LoginView : trade::TradeLoginView {
+    void ShowLoginAlert(const std::string&, const std::string& message) override {
+        alerts.push_back(message);
+    }
+    void FocusLoginField(trade::LoginField) override {}
+    void ClearCodeField() override {}
+    void SetLoginRunning(bool r) override { running = r; }
+    void CodeRowChanged() override {}
+    void LoginOK(int32_t sessionId) override { ok.push_back(sessionId); }
+    std::vector<std::string> alerts;
+    std::vector<int32_t> ok;
+    bool running = false;
+};
+
+TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
+    realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
+    std::mutex lock;
+    std::vector<std::string> seen;
+    core.server5x->AddTrade(100, [&](const loopback::TradeCall& c) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            seen.push_back("100");
+        }
+        loopback::TradeResult r;
+        if (c.text.find("F134=pw1") == std::string::npos) {
+            r.ok = false;
+            r.code = -201;
+            r.text = LoginGbk("密码错误");
+            return r;
+        }
+        r.text = LoginGbk(
+            "0|2|\r\nF120|账号|0|F122|姓名|0|F1212|营业部|0|F110|委托方式|0|F125|类别|0|\r\n"
+            "880001|样本客户|1|32|9|\r\n550001|样本客户|1|32|8|\r\n");
+        return r;
+    });
+    core.server5x->AddTrade(1122, [&](const loopback::TradeCall&) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            seen.push_back("1122");
+        }
+        loopback::TradeResult r;
+        r.text = LoginGbk(
+            "0|2|\r\nF123|股东代码|0|F124|股东姓名|0|F125|类别|0|F121|资金账号|0|\r\n"
+            "A000000001|样本客户|1|550001|\r\n0000000002|样本客户|0|550001|\r\n");
+        return r;
+    });
+    ASSERT_TRUE(core.StartServer());
+    SessionMgr mgr(&core);
+    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
+    ASSERT_TRUE(bridge->Init("3.07"));
+
+    TempFolder folder;
+    trade::TradeAccountRegistry registry;
+    registry.SetSessionMgr(bridge.get());
+    registry.LoadHistAccountInfoFile(folder.Path() + "/h.plist");
+    ASSERT_TRUE(registry.LoadTradeXMLText(
+        R"(<R><Classification><ITEM QsTag="Sample" QsId="88" QsJc="SMP" PtjySite="102"/></Classification></R>)"));
+    LoginView view;
+    auto login = std::make_shared<trade::TradeLogin>(*bridge, registry);
+    login->SetView(&view);
+    login->selectQsid = 88;
+    login->selectAccountType = 8;
+    login->selectBranchID = "1";
+    login->m_userText = "880001";
+
+    login->m_passwordText.Assign(reinterpret_cast<const uint8_t*>("bad"), 3);
+    login->OnDoneButtonClick();
+    ASSERT_TRUE(RunLoginUntil([&] { return !view.alerts.empty(); }));
+    EXPECT_TRUE(registry.GetAllClientInfo().empty());
+    EXPECT_TRUE(login->m_bCheckYZM);
+
+    login->m_bCheckYZM = false;  // the code row is the screen's; here it is passed
+    login->m_passwordText.Assign(reinterpret_cast<const uint8_t*>("pw1"), 3);
+    login->OnDoneButtonClick();
+    ASSERT_TRUE(RunLoginUntil([&] { return !view.ok.empty() || view.alerts.size() > 1; }))
+        << (view.alerts.empty() ? "" : view.alerts.back());
+    ASSERT_EQ(view.ok.size(), 1u) << view.alerts.back();
+    auto active = registry.GetActiveClientInfo(0);
+    ASSERT_TRUE(active);
+    EXPECT_GE(active->sessionid, 2000);
+    EXPECT_EQ(active->khh.account, "880001");
+    EXPECT_EQ(active->mainzjzh.account, "550001");
+    EXPECT_EQ(active->khh.wtfs, 32);
+    ASSERT_EQ(active->gdinfo.size(), 2u);
+    EXPECT_EQ(active->gdinfo[0]->gddm, "A000000001");
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(seen, (std::vector<std::string>{"100", "100", "1122"}));
+    registry.QuitAllClient();
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The trade login and unlock pop-ups driven through the toolkit's test
+// driver over the fake session manager: a login typed and tapped through to
+// a registered account, the code row after a failure, and the unlock with
+// its wrong-password limit.
+#include <gtest/gtest.h>
+
+#include "fake_session_mgr.h"
+#include "screen_registry.h"
+#include "temp_folder.h"
+#include "trade_account_registry.h"
+#include "login_picker.h"
+#include "trade_login_screen.h"
+#include "trade_login_screens.h"
+#include "trade_unlock_screen.h"
+#include "ui/alert_view.h"
+#include "ui/test_driver.h"
+
+namespace {
+
+using platform::Dictionary;
+using platform::Value;
+
+const char kScreensCatalogue[] = R"(<Root><Classification>
+ <ITEM QsTag="Sample" QsId="88" QsJc="SMP" PtjySite="pt" XyjySite="xy">
+  <LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/>
+   <ITEM AccountType="9" Prompt="客户号" HostType="0"/></LoginMode>
+  <Branch><ITEM HostType="0" ID="12" Name="第一营业部"/><ITEM HostType="0" ID="13" Name="第二营业部"/>
+   <ITEM HostType="1" ID="21" Name="信用营业部"/></Branch>
+ </ITEM></Classification></Root>)";
+
+std::string Answer(const std::vector<int>& fields,
+                   const std::vector<std::vector<std::string>>& rows) {
+    std::string out = "0|" + std::to_string(rows.size()) + "|\r\n";
+    for (int f : fields) out += "F" + std::to_string(f) + "|f|0|";
+    out += "\r\n";
+    for (const auto& row : rows) {
+        for (const auto& v : row) out += v + "|";
+        out += "\r\n";
+    }
+    return out;
+}
+
+class TradeLoginScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_core.LoadTradeXMLText(kScreensCatalogue));
+        m_core.SetSessionMgr(&m_sessions);
+        m_core.LoadHistAccountInfoFile(m_folder.Path() + "/h.plist");
+        trade::TradeScreenHooks hooks;
+        hooks.onLoginOK = [this](int32_t host) { m_loggedIn.push_back(host); };
+        hooks.onLoginQuit = [this] { ++m_loginQuits; };
+        hooks.onLockOK = [this] { ++m_lockOK; };
+        hooks.onLockQuit = [this] { ++m_lockQuits; };
+        trade::RegisterTradeLoginScreens(m_screens, m_sessions, m_core, hooks);
+    }
+    // Alerts keep themselves until closed: close every one the test left.
+    void TearDown() override { CloseAlerts(); }
+    // The user's tap on the alert's one button.
+    void CloseAlerts() {
+        for (int i = 0; i < 20 && ui::AlertView::Showing() != nullptr; ++i) {
+            ui::AlertView::Showing()->dismissWithClickedButtonIndex(0, false);
+            m_driver.AdvanceClock(500);
+            m_driver.RunTurn();
+        }
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> Open(const char* key, Dictionary params = {}) {
+        shell::ScreenRequest request;
+        request.key = key;
+        request.params = std::move(params);
+        auto screen = std::dynamic_pointer_cast<Screen>(m_screens.Make(request));
+        EXPECT_TRUE(screen);
+        if (screen) ui::ViewController::SetRootViewController(m_driver, screen);
+        m_driver.RunTurn();
+        return screen;
+    }
+    void Type(ui::View& field, const std::string& text) {
+        m_driver.Tap(field);
+        m_driver.RunTurn();
+        m_driver.TypeText(text);
+        m_driver.RunTurn();
+    }
+    void AnswerLast(const Value& answer) {
+        ASSERT_FALSE(m_sessions.Pending().empty());
+        ASSERT_TRUE(m_sessions.Answer(m_sessions.Pending().back(), answer.Dict()));
+        m_driver.RunTurn();
+    }
+
+    ui::TestDriver m_driver;
+    TempFolder m_folder;
+    FakeSessionMgr m_sessions;
+    trade::TradeAccountRegistry m_core;
+    shell::ScreenRegistry m_screens;
+    std::vector<int32_t> m_loggedIn;
+    int m_loginQuits = 0, m_lockOK = 0, m_lockQuits = 0;
+};
+
+TEST_F(TradeLoginScreensTest, LoginTypedAndTappedRegistersTheAccount) {
+    auto screen =
+        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->login().selectAccountType, 8u);
+    EXPECT_EQ(screen->login().selectBranchID, "12");
+    // The pickers list the broker's choices of the host type.
+    m_driver.Tap(*screen->branchButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"第一营业部", "第二营业部"}));
+    ASSERT_NE(m_driver.FindByText("第二营业部"), nullptr);
+    m_driver.Tap(*m_driver.FindByText("第二营业部"));
+    m_driver.RunTurn();
+    EXPECT_FALSE(screen->picker());
+    m_driver.Tap(*screen->accountTypeButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    m_driver.Tap(*screen->picker()->cancelButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->login().selectAccountType, 8u) << "cancel keeps the choice";
+    m_driver.Tap(*screen->accountTypeButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    m_driver.Tap(*m_driver.FindByText("客户号"));
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->login().selectBranchID, "13");
+    EXPECT_EQ(screen->login().selectAccountType, 9u);
+    EXPECT_TRUE(screen->codeField()->isHidden()) << "no code before a failure";
+
+    // The credit segment has its own modes and branches.
+    screen->hostSwitch()->setSelectedSegmentIndex(1);
+    screen->hostSwitch()->onValueChanged(*screen->hostSwitch());
+    EXPECT_EQ(screen->login().selectHostType, 1u);
+    EXPECT_EQ(screen->login().selectBranchID, "21");
+    screen->SelectHostType(0);
+
+    Type(*screen->accountField(), "1001");
+    Type(*screen->passwordField(), "123456");
+    m_driver.Tap(*screen->loginButton());
+    m_driver.RunTurn();
+    EXPECT_FALSE(screen->loginButton()->isEnabled()) << "disabled while the login runs";
+    const int session = screen->login().WorkRecord()->sessionid;
+    ASSERT_TRUE(m_sessions.Connection(session, Value()));
+    AnswerLast(Value(Dictionary{
+        {"ERR_CODE", 0},
+        {"KEY_DATA",
+         Answer({120, 1212, 110, 125}, {{"K1", "12", "32", "9"}, {"F1", "12", "32", "8"}})}}));
+    AnswerLast(Value(Dictionary{{"ERR_CODE", 0}, {"KEY_DATA", Answer({123, 125}, {{"A1", "0"}})}}));
+    EXPECT_EQ(m_loggedIn, std::vector<int32_t>{0});
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+    EXPECT_EQ(screen->passwordField()->text(), "");
+    trade::TradeCoreView view(m_core);
+    ASSERT_TRUE(view.GetActiveClientInfo(0));
+    EXPECT_EQ(view.GetActiveClientInfo(0)->account, "1001");
+    EXPECT_EQ(view.GetCurrentQSID(), 88);
+}
+
+TEST_F(TradeLoginScreensTest, FailureShowsTheCodeRowAndARefusalRestoresTheForm) {
+    auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
+    ASSERT_TRUE(screen);
+    Type(*screen->accountField(), "1001");
+    Type(*screen->passwordField(), "bad");
+    m_driver.Tap(*screen->loginButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(m_sessions.Connection(screen->login().WorkRecord()->sessionid, Value()));
+    AnswerLast(Value(Dictionary{{"ERR_CODE", -1}, {"ERR_INFO", "密码错误"}}));
+    ASSERT_NE(ui::AlertView::Showing(), nullptr);
+    EXPECT_EQ(ui::AlertView::Showing()->message(), "密码错误");
+    CloseAlerts();
+    EXPECT_FALSE(screen->codeField()->isHidden());
+    EXPECT_FALSE(screen->codeButton()->isHidden());
+    EXPECT_EQ(screen->codeButton()->currentTitle().size(), 4u);
+    EXPECT_TRUE(screen->loginButton()->isEnabled());
+
+    m_sessions.SetAccept(0);
+    Type(*screen->codeField(), screen->codeButton()->currentTitle());
+    m_driver.Tap(*screen->loginButton());
+    m_driver.RunTurn();
+    EXPECT_TRUE(screen->loginButton()->isEnabled()) << "a refused session gives the form back";
+}
+
+TEST_F(TradeLoginScreensTest, UnlockWithTheLimitOfWrongPasswords) {
+    auto info = trade::ZavDI50ClientInfo::Create();
+    info->sessionid = 2000;
+    info->inputsave.account = "1001";
+    info->inputsave.setPassword("123456");
+    ASSERT_TRUE(m_core.AddClient(*info));
+    m_core.SetUnlockAttemptLimit(2);
+    m_core.LockTrade();
+
+    auto screen = Open<trade::TradeUnlockScreen>(trade::kTradeUnlockScreenKey);
+    ASSERT_TRUE(screen);
+    Type(*screen->passwordField(), "654321");
+    m_driver.Tap(*screen->unlockButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->lastAlert(), "交易密码错误，请重新输入");
+    EXPECT_EQ(screen->passwordField()->text(), "");
+    EXPECT_TRUE(m_core.IsTradeLocked());
+    CloseAlerts();
+
+    Type(*screen->passwordField(), "123456");
+    m_driver.Tap(*screen->unlockButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(m_lockOK, 1);
+    EXPECT_FALSE(m_core.IsTradeLocked());
+
+    m_core.LockTrade();
+    for (const char* wrong : {"1", "2"}) {
+        Type(*screen->passwordField(), wrong);
+        m_driver.Tap(*screen->unlockButton());
+        m_driver.RunTurn();
+        CloseAlerts();
+    }
+    EXPECT_EQ(m_lockQuits, 1);
+    EXPECT_TRUE(m_core.GetAllClientInfo().empty()) << "every account logged out";
+    EXPECT_FALSE(m_core.IsTradeLocked());
+}
+
+TEST_F(TradeLoginScreensTest, PickerBoxShowsAtMostFourRows) {
+    struct {
+        size_t items;
+        double height;
+    } cases[] = {{0, 88}, {3, 220}, {6, 264}};
+    for (const auto& c : cases) {
+        std::vector<std::string> items(c.items, "x");
+        auto picker = std::make_shared<trade::LoginPicker>("营业部选择", items, 3);
+        std::vector<int64_t> chosen;
+        picker->onSelect = [&](trade::LoginPicker&, int64_t row) { chosen.push_back(row); };
+        ui::ViewController::SetRootViewController(m_driver, picker);
+        m_driver.RunTurn();
+        EXPECT_DOUBLE_EQ(picker->box()->frame().height(), c.height) << c.items;
+        m_driver.Tap(*picker->cancelButton());
+        m_driver.RunTurn();
+        EXPECT_EQ(chosen, std::vector<int64_t>{-1});
+    }
+}
+
+}  // namespace

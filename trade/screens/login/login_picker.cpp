@@ -1,0 +1,92 @@
+#include "login_picker.h"
+
+#include <algorithm>
+
+#include "ui/label.h"
+
+namespace trade {
+
+LoginPicker::LoginPicker(std::string title, std::vector<std::string> items, uint64_t type,
+                         bool dark)
+    : m_title(std::move(title)),
+      m_items(std::move(items)),
+      m_type(type),
+      m_palette(LoginPalette::ForSkin(dark)) {}
+
+void LoginPicker::viewDidLoad() {
+    ui::View* root = view();
+    root->setBackgroundColor(ui::Color::Clear());
+    const ui::Rect bounds = root->bounds();
+    const size_t shown = std::min(m_items.size(), kMaxRowsShown);
+    const double height = double(shown) * kRowHeight + kTitleHeight + kButtonHeight;
+    const double width = bounds.width() - 2 * kEdge;
+    m_box =
+        std::make_shared<ui::View>(ui::Rect(kEdge, (bounds.height() - height) / 2, width, height));
+    m_box->setBackgroundColor(m_palette.back);
+    m_box->setCornerRadius(8);
+    m_box->setClipsToBounds(true);
+
+    auto title = std::make_shared<ui::Label>();
+    title->setFrame(ui::Rect(0, 0, width, kTitleHeight));
+    title->setText(m_title);
+    title->setTextAlignment(ui::TextAlignment::kCenter);
+    title->setFont(ui::Font::SystemFont(17));
+    title->setTextColor(m_palette.text);
+    title->setBackgroundColor(m_palette.field);
+    auto line = std::make_shared<ui::View>(ui::Rect(0, kTitleHeight - 1, width, 1));
+    line->setBackgroundColor(m_palette.button);
+
+    m_table = std::make_shared<ui::TableView>(
+        ui::Rect(0, kTitleHeight, width, height - kTitleHeight - kButtonHeight));
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
+    m_table->setBackgroundColor(m_palette.back);
+
+    m_cancel = std::make_shared<ui::Button>();
+    m_cancel->setFrame(ui::Rect(0, height - kButtonHeight, width, kButtonHeight));
+    m_cancel->setTitle("取消", ui::kControlStateNormal);
+    m_cancel->setTitleColor(m_palette.note, ui::kControlStateNormal);
+    m_cancel->setTitleFont(ui::Font::SystemFont(16));
+    m_cancel->setBackgroundColor(m_palette.button);
+    m_cancel->addTarget(
+        [this](ui::Button&) {
+            if (onSelect) onSelect(*this, -1);
+        },
+        ui::kControlEventTouchUpInside);
+
+    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{title, line, m_table, m_cancel})
+        m_box->addSubview(v);
+    root->addSubview(m_box);
+    m_table->reloadData();
+}
+
+int LoginPicker::numberOfRowsInSection(ui::TableView&, int) { return int(m_items.size()); }
+
+ui::TableViewCellPtr LoginPicker::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>("Cell");
+    ui::View& content = cell->contentView();
+    for (const auto& sub : std::vector<ui::ViewPtr>(content.subviews())) sub->removeFromSuperview();
+    cell->setBackgroundColor(m_palette.back);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
+    const double width = table.bounds().width();
+    auto label = std::make_shared<ui::Label>();
+    label->setFrame(ui::Rect(0, 0, width, kRowHeight - 1));
+    label->setText(size_t(path.row) < m_items.size() ? m_items[size_t(path.row)] : "");
+    label->setTextAlignment(ui::TextAlignment::kCenter);
+    label->setFont(ui::Font::SystemFont(15));
+    label->setTextColor(m_palette.text);
+    label->setBackgroundColor(m_palette.back);
+    auto line = std::make_shared<ui::View>(ui::Rect(0, kRowHeight - 1, width, 1));
+    line->setBackgroundColor(m_palette.button);
+    content.addSubview(label);
+    content.addSubview(line);
+    return cell;
+}
+
+void LoginPicker::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) {
+    if (onSelect) onSelect(*this, int64_t(path.row));
+}
+
+}  // namespace trade

@@ -1,0 +1,95 @@
+// The trade login pop-up: broker, host-type switch, account type and
+// branch choices, account, password and (after a failed attempt) the
+// verification code with its device-made digits, the login and close
+// buttons, and the progress state while a login runs. What the buttons do
+// is the login road's; this screen shows its state.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "login_palette.h"
+#include "login_picker.h"
+#include "trade_login.h"
+#include "ui/alert_view.h"
+#include "ui/button.h"
+#include "ui/label.h"
+#include "ui/segmented_control.h"
+#include "ui/text_field.h"
+#include "ui/view_controller.h"
+
+namespace trade {
+
+class TradeAccountRegistry;
+
+class TradeLoginScreen : public ui::ViewController, public TradeLoginView {
+public:
+    struct Hooks {
+        std::function<void(int32_t sessionId, int32_t hostType)> onLoginOK;
+        std::function<void()> onLoginQuit;
+    };
+
+    TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry, Hooks hooks,
+                     uint64_t hostType, bool dark = false);
+
+    void viewDidLoad() override;
+
+    TradeLogin& login() { return *m_login; }
+    ui::TextField* accountField() const { return m_account.get(); }
+    ui::TextField* passwordField() const { return m_password.get(); }
+    ui::TextField* codeField() const { return m_code.get(); }
+    ui::Button* loginButton() const { return m_loginButton.get(); }
+    ui::Button* codeButton() const { return m_codeButton.get(); }
+    ui::Button* accountTypeButton() const { return m_typeButton.get(); }
+    ui::Button* branchButton() const { return m_branchButton.get(); }
+    ui::SegmentedControl* hostSwitch() const { return m_hosts.get(); }
+    // The picker while one is shown.
+    LoginPicker* picker() const { return m_picker.get(); }
+    // Picks the host type of a segment; the account types and branches
+    // follow it.
+    void SelectHostType(uint64_t hostType);
+    // The login modes and branches of the broker for the host type.
+    std::vector<const JYQSLoginMode*> Modes() const;
+    std::vector<const JYQSBranch*> Branches() const;
+
+    // TradeLoginView
+    void ShowLoginAlert(const std::string& title, const std::string& message) override;
+    void FocusLoginField(LoginField field) override;
+    void ClearCodeField() override;
+    void SetLoginRunning(bool running) override;
+    void CodeRowChanged() override;
+    void LoginOK(int32_t sessionId) override;
+
+private:
+    void Layout();
+    void RefreshChoices();
+    void Submit();
+    // Shows the picker of account types (1) or branches (3).
+    void Pick(uint64_t type);
+
+    TradeAccountRegistry& m_registry;
+    std::shared_ptr<TradeLogin> m_login;
+    Hooks m_hooks;
+    LoginPalette m_palette;
+    std::vector<int32_t> m_hostTypes;
+    size_t m_modeIndex = 0;
+    size_t m_branchIndex = 0;
+
+    std::shared_ptr<ui::Label> m_title;
+    std::shared_ptr<ui::SegmentedControl> m_hosts;
+    std::shared_ptr<ui::Button> m_typeButton;
+    std::shared_ptr<ui::Button> m_branchButton;
+    std::shared_ptr<ui::TextField> m_account;
+    std::shared_ptr<ui::TextField> m_password;
+    std::shared_ptr<ui::TextField> m_code;
+    std::shared_ptr<ui::Button> m_codeButton;
+    std::shared_ptr<ui::Button> m_loginButton;
+    std::shared_ptr<ui::Button> m_closeButton;
+    std::shared_ptr<ui::Label> m_progress;
+    std::shared_ptr<ui::AlertView> m_alert;
+    std::shared_ptr<LoginPicker> m_picker;
+    bool m_dark = false;
+};
+
+}  // namespace trade

@@ -1,0 +1,61 @@
+// The trade core's screens in the client's table of screens, and the trade
+// core as the page frame sees it.
+#pragma once
+
+#include <functional>
+
+#include "trade_core_access.h"
+
+namespace shell {
+class ScreenRegistry;
+}
+namespace core {
+class ZAVCoreSDKDelegate;
+}
+class SessionMgrProtocol;
+
+namespace trade {
+
+class TradeAccountRegistry;
+
+// The class-name keys of the screens.
+constexpr char kTradeLoginScreenKey[] = "VovUruroLoginControllerV2";
+constexpr char kTradeUnlockScreenKey[] = "VovUruroLockController";
+// The picker by itself ("title", "items", "type"), as the pictures show it.
+constexpr char kLoginPickerKey[] = "ZavJyCoreV2SelectViewController";
+
+// What the frame does once a screen is done with.
+struct TradeScreenHooks {
+    std::function<void(int32_t hostType)> onLoginOK;
+    std::function<void()> onLoginQuit;
+    std::function<void()> onLockOK;
+    std::function<void()> onLockQuit;
+    // Whether the black skin is in force.
+    std::function<bool()> darkSkin;
+};
+
+// The registry's accounts and lock for the page frame's trade hand-over.
+class TradeCoreView : public shell::TradeCoreAccess {
+public:
+    explicit TradeCoreView(TradeAccountRegistry& registry) : m_registry(registry) {}
+    std::optional<shell::TradeAccount> GetActiveClientInfo(int32_t hostType) const override;
+    std::optional<int64_t> GetCurrentQSID() const override;
+    bool IsTradeLocked() const override;
+
+private:
+    TradeAccountRegistry& m_registry;
+};
+
+// Starts the process's trade core once the configuration pack is in place:
+// its session manager and lock minutes from the service locator, its files
+// read, its one-second tick running. Later calls do nothing.
+void StartTradeCore(TradeAccountRegistry& registry, core::ZAVCoreSDKDelegate& locator);
+// The page frame's view of the process's trade core.
+const shell::TradeCoreAccess* SharedTradeCoreView();
+
+// Registers the login and unlock screens and the picker. The session manager and the
+// registry must outlive the table.
+void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtocol& sessions,
+                               TradeAccountRegistry& registry, TradeScreenHooks hooks);
+
+}  // namespace trade
