@@ -28,22 +28,22 @@ platform::Dictionary Secu(const std::string& code, int setcode, std::optional<in
     return d;
 }
 
-struct Row {
+struct SelfSelectedScreenRow {
     int16_t setcode;
     std::string code;
     float close, now;
     float turnover = 0;
 };
 
-void Put32(platform::Data& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
+void SelfSelectedScreenPut32(platform::Data& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
 
 // A combined answer of the four-column mask of the quote groups.
-platform::Data Answer(const std::vector<Row>& rows, uint32_t mask = 0x88018031) {
+platform::Data Answer(const std::vector<SelfSelectedScreenRow>& rows, uint32_t mask = 0x88018031) {
     platform::Data d(26, 0);
-    Put32(d, 0, mask);
+    SelfSelectedScreenPut32(d, 0, mask);
     const auto n = int16_t(rows.size());
     std::memcpy(d.data() + 24, &n, 2);
-    for (const Row& r : rows) {
+    for (const SelfSelectedScreenRow& r : rows) {
         platform::Data e(68, 0);
         std::memcpy(e.data(), &r.setcode, 2);
         std::memcpy(e.data() + 2, r.code.data(), r.code.size());
