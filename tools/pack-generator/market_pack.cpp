@@ -108,7 +108,7 @@ std::string Zones() {
     }
     xml.Close().Close();
     xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
-    xml.Attr("blocktype", 2).Attr("NoMoreBtn", 1).Close();
+    xml.Attr("blocktype", 2).Attr("shownum", 6).Attr("NoMoreBtn", 1).Close();
     xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度").Close();
     xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历").Close();
     xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股").Close();
@@ -121,9 +121,9 @@ std::string Zones() {
         int sortColID, sort;
         const char* lastTitle;
         int lastColID;
-    } rankings[] = {{"hs_zfb", "涨幅榜", 14, 1, "涨幅", 14},
-                    {"hs_dfb", "跌幅榜", 14, 2, "涨幅", 14},
-                    {"hs_hsl", "换手率榜", 36, 1, "换手率", 36}};
+    } rankings[] = {{"hs_gg_zfb", "涨幅榜", 14, 1, "涨幅", 14},
+                    {"hs_gg_dfb", "跌幅榜", 14, 2, "涨幅", 14},
+                    {"hs_gg_hslb", "换手率榜", 36, 1, "换手率", 36}};
     for (const auto& r : rankings) {
         xml.Open("Zone").Attr("ID", r.id).Attr("type", "list").Attr("showtype", "grid");
         xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0);
