@@ -118,7 +118,7 @@ void ZavZstView::OnHQZstRecive(const platform::Dictionary& answer,
     // is dropped whole: the chart keeps what it shows.
     auto read = ReadMinuteAnswer(value.Bytes());
     if (!read) return;
-    charts::EZavSinHqInfo info = read->info;
+    charts::EZavSinHqInfo& info = read->info;
     if (read->attached) {
         info.setcode = int32_t(param["ZQSETCODE"].IntValue());
         info.gpcode = param["ZQCODE"].StringValue();
