@@ -83,7 +83,6 @@ protected:
 
 private:
     class Receiver;
-    void ReadStyle();
 
     std::shared_ptr<Receiver> m_receiver;
     std::shared_ptr<core::ColourInfo> m_colours;

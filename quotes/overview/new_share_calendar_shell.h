@@ -28,8 +28,7 @@ inline constexpr char kNewShareCalendarKey[] = "ZavNewStockViewController";
 bool NewShareTradePage(const std::string& msgType, const shell::FrameConfigInfo* layout,
                        std::string& page, std::string& title);
 
-class ZavNewStockViewController : public EZavNewStockViewController,
-                                  public NewShareCalendarRouter {
+class ZavNewStockViewController : public EZavNewStockViewController, public NewShareCalendarRouter {
 public:
     ZavNewStockViewController(core::ZAVCoreSDKDelegate& locator, bool hongKong,
                               std::weak_ptr<shell::ZavVCProtocol> router,

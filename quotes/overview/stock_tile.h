@@ -49,7 +49,7 @@ public:
     BkTableDelegate* m_delegate = nullptr;  // not owned
     int32_t setcode() const { return m_nsetcode; }
     bool optionLayout() const { return m_option; }
-    bool flashing() const { return m_flash != nullptr; }
+    bool flashing() const { return backgroundColor() != ui::Color::Clear(); }
 
     const ui::Label& nameLabel() const { return *m_name; }
     const ui::Label& codeLabel() const { return *m_code; }

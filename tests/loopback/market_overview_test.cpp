@@ -1,7 +1,6 @@
 // The market overview's answers through a raw client: the two connect
-// quotas and the new-share counts as quote fields beside the model's own
-// securities, the quotas falling through the trading day, and the leading
-// sectors ranked by their change.
+// quotas as a quote field beside the model's own securities, falling
+// through the trading day, and the leading sectors ranked by their change.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -89,25 +88,6 @@ TEST_F(MarketOverviewTest, QuotasAnswerBesideTheModelsSecuritiesAndFallThroughTh
     ASSERT_TRUE(a.has_value());
     ASSERT_EQ(a->size(), 26u + 68 + 16);
     EXPECT_GT(markettime::F32(*a, 26 + 68 + 8), 0.6f * 52e9f);
-}
-
-TEST_F(MarketOverviewTest, NewShareCountsPackSubscriptionsSharesAndBallots) {
-    auto a = Redirect(4651, Quotes(0x00400000, {{1, "999999"}, {0, "399001"}}));
-    ASSERT_TRUE(a.has_value());
-    ASSERT_EQ(Get16(&(*a)[24]), 2);
-    ASSERT_EQ(a->size(), 26u + 2 * 72);
-    int32_t shanghai = 0, hongKong = -1;
-    std::memcpy(&shanghai, a->data() + 26 + 68, 4);
-    std::memcpy(&hongKong, a->data() + 26 + 72 + 68, 4);
-    // The model lists three issues, the first subscribing today.
-    EXPECT_EQ(shanghai / 1000000, 1);
-    EXPECT_EQ(shanghai / 1000 % 1000, 3);
-    EXPECT_GE(shanghai % 1000, 1);
-    EXPECT_EQ(hongKong, 0);
-    // Under any other mask the index is answered as the model's quote.
-    a = Redirect(4651, Quotes(0x80000011, {{1, "999999"}}));
-    ASSERT_TRUE(a.has_value());
-    EXPECT_EQ(a->size(), 26u + 68 + 12);
 }
 
 TEST_F(MarketOverviewTest, LeadingSectorsComeByTheirChange) {

@@ -19,8 +19,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kTickSeconds = 30;
 
-// GBK bytes of the new shares' name stem (the wire's text encoding).
-constexpr char kNewGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";  // 样本新股
 
 uint64_t SplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -471,26 +469,10 @@ std::vector<const Security*> MarketModel::Search(const std::string& text, bool s
     return out;
 }
 
-std::vector<NewShare> MarketModel::NewSharesAt(int64_t wall_millis) const {
-    const LocalTime lt = Local(wall_millis);
-    std::vector<NewShare> out;
-    for (int i = 0; i < 3; ++i) {
-        NewShare n;
-        const bool shanghai = i != 1;
-        n.market = shanghai ? kMarketShanghai : kMarketShenzhen;
-        char code[16], number[16];
-        std::snprintf(code, sizeof(code), shanghai ? "7800%02d" : "3010%02d", i + 1);
-        std::snprintf(number, sizeof(number), "%02d", i + 1);
-        n.code = code;
-        n.name_gbk = std::string(kNewGbk) + number;
-        n.date = DateOfDay(lt.day + i);
-        n.price = Round(5 + 30 * Unit(900 + static_cast<uint64_t>(i), 1), 2);
-        n.pe = Round(10 + 20 * Unit(900 + static_cast<uint64_t>(i), 2), 2);
-        n.subscribe_code = static_cast<uint32_t>(std::atoi(code));
-        n.max_shares = static_cast<float>(5000 * (1 + i));
-        out.push_back(n);
-    }
-    return out;
+std::vector<NewShare> MarketModel::NewSharesAt(int64_t wall_millis, bool hongKong) const {
+    return ShareCalendar(Local(wall_millis).date, hongKong);
 }
+
+uint32_t MarketModel::DateAt(int64_t wall_millis) const { return Local(wall_millis).date; }
 
 }  // namespace loopback

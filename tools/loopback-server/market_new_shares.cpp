@@ -28,7 +28,11 @@ uint32_t AddDays(uint32_t date, int days) {
 std::optional<Bytes> NewIssueCalendarAnswer(const MarketModel& model, const Bytes& request,
                                             int64_t wall_millis) {
     if (request.size() < kRequestSize) return std::nullopt;
-    const auto shares = model.NewSharesAt(wall_millis);
+    // The issues whose subscription is today or later.
+    std::vector<NewShare> shares;
+    const uint32_t today = model.DateAt(wall_millis);
+    for (const NewShare& n : model.NewSharesAt(wall_millis))
+        if (n.date >= today) shares.push_back(n);
     Record head(2);
     head.U16(0, static_cast<uint32_t>(shares.size()));
     Bytes out = head.bytes();

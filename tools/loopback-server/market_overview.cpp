@@ -1,10 +1,4 @@
-// The overview's quote fields and leading sectors.
-//
-// The count of new shares packs three numbers into one field value:
-// subscriptions × 1,000,000 + new shares × 1,000 + ballot results. The
-// Shanghai and Shenzhen count (market 1 "999999") comes from the model's
-// new shares around the day; the Hong Kong count (market 0 "399001") is
-// always 0: the model lists no Hong Kong issues.
+// The overview's connect quotas and leading sectors.
 #include "market_overview.h"
 
 #include <algorithm>
@@ -28,31 +22,6 @@ constexpr char kQuotaName[] = "\xD1\xF9\xB1\xBE\xB6\xEE\xB6\xC8";
 
 bool IsQuotaSecurity(uint16_t market, const std::string& code) {
     return (market == 71 && code == "SHGGT") || (market == 27 && code == "HSI");
-}
-
-bool IsCountSecurity(uint32_t mask, uint16_t market, const std::string& code) {
-    return mask == kNewShareCountField &&
-           ((market == 1 && code == "999999") || (market == 0 && code == "399001"));
-}
-
-uint32_t OverviewDateNumber(const tm& t) {
-    return static_cast<uint32_t>((t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday);
-}
-
-int32_t NewShareCount(const MarketModel& model, int64_t wall_millis) {
-    const time_t now = static_cast<time_t>(wall_millis / 1000);
-    tm local{};
-    localtime_r(&now, &local);
-    const uint32_t today = OverviewDateNumber(local);
-    int32_t subscriptions = 0, shares = 0, ballots = 0;
-    for (const NewShare& n : model.NewSharesAt(wall_millis)) {
-        ++shares;
-        if (n.date == today) ++subscriptions;
-        // Ballot results come out two days after the subscription.
-        if (n.date + 2 == today) ++ballots;
-    }
-    if (subscriptions > 0) ballots = std::max(ballots, 1);
-    return subscriptions * 1000000 + shares * 1000 + ballots;
 }
 
 // One answer entry of a security the model does not hold: its market,
@@ -105,11 +74,6 @@ std::optional<Bytes> OverviewQuoteAnswer(const MarketModel& model, const Bytes& 
             const float quota = market == 71 ? kSouthQuota : kNorthQuota;
             AppendOverview(specials, SpecialRow(mask, market, code, kQuotaField,
                                         OverviewFloatBits(QuotaLeft(quota, wall_millis))));
-            ++special;
-        } else if (IsCountSecurity(mask, market, code)) {
-            const int32_t count = market == 1 ? NewShareCount(model, wall_millis) : 0;
-            AppendOverview(specials, SpecialRow(mask, market, code, kNewShareCountField,
-                                        static_cast<uint32_t>(count)));
             ++special;
         } else {
             others.insert(others.end(), request.begin() + static_cast<std::ptrdiff_t>(at),

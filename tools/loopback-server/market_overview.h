@@ -1,7 +1,7 @@
 // What the market overview asks of the quote records beyond the quote
-// lists: the two stock-connect quotas and the new-share counts as quote
-// fields of the combined quote request (4651), and the leading sectors as
-// a sector type of the sector list (4657).
+// lists: the two stock-connect quotas as a quote field of the combined
+// quote request (4651), and the leading sectors as a sector type of the
+// sector list (4657).
 #pragma once
 
 #include <optional>
@@ -11,9 +11,8 @@
 
 namespace loopback {
 
-// The overview's quota field and new-share count field of a quote answer.
+// The overview's quota field of a quote answer.
 constexpr uint32_t kQuotaField = 0x00800000;
-constexpr uint32_t kNewShareCountField = 0x00400000;
 // The daily quotas of the two directions, in yuan.
 constexpr float kSouthQuota = 42e9f;
 constexpr float kNorthQuota = 52e9f;
@@ -24,8 +23,7 @@ constexpr float kNorthQuota = 52e9f;
 float QuotaLeft(float quota, int64_t wall_millis);
 
 // 4651: the combined quote answer, with the quota securities (71 "SHGGT",
-// 27 "HSI") and the new-share count securities (1 "999999", 0 "399001",
-// asked for the count field alone) answered after the model's securities.
+// 27 "HSI") answered after the model's securities.
 std::optional<Bytes> OverviewQuoteAnswer(const MarketModel& model, const Bytes& request,
                                          int64_t wall_millis);
 

@@ -288,7 +288,14 @@ std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& 
         const Security* s =
             model.Find(ByteReader(request).U16At(at), FieldText(request, at + 2, kCodeField));
         if (s == nullptr) continue;
-        Append(rows, QuoteRow(*s, model.QuoteAt(*s, wall_millis), mask));
+        Bytes row = QuoteRow(*s, model.QuoteAt(*s, wall_millis), mask);
+        const bool shanghai = s->market == 1 && s->code == "999999";
+        if ((mask >> 22 & 1) != 0 && (shanghai || (s->market == 0 && s->code == "399001"))) {
+            const size_t field = 68 + 4 * size_t(std::popcount(mask & ((1u << 22) - 1)));
+            const auto counter = uint32_t(NewShareCounter(model, wall_millis, !shanghai));
+            for (size_t b = 0; b < 4; ++b) row[field + b] = uint8_t(counter >> (8 * b));
+        }
+        Append(rows, row);
         ++found;
     }
     Record head(26);
@@ -296,35 +303,6 @@ std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& 
     head.U16(24, found);
     Bytes out = head.bytes();
     Append(out, rows);
-    return out;
-}
-
-std::optional<Bytes> NewShareAnswer(const MarketModel& model, const Bytes& request,
-                                    int64_t wall_millis) {
-    if (request.size() < 16) return std::nullopt;
-    const auto shares = model.NewSharesAt(wall_millis);
-    Record head(10);
-    head.U16(0, static_cast<uint32_t>(shares.size()));
-    head.U32(2, shares.empty() ? 0 : shares.front().date);
-    Bytes out = head.bytes();
-    for (const NewShare& n : shares) {
-        Record e(76);
-        e.U16(0, n.market);
-        e.Text(2, 11, n.code);
-        e.Text(13, 11, n.name_gbk);
-        e.U32(24, n.date);
-        e.F32(28, n.price);
-        e.F32(32, n.pe);
-        e.U32(36, n.date);  // published on the day
-        e.F32(40, 0.05f);
-        e.U32(44, n.subscribe_code);
-        e.F32(48, n.max_shares);
-        e.U32(52, n.date + 2);
-        e.F32(56, n.price);
-        e.F32(60, n.max_shares);
-        e.F32(64, n.pe);
-        Append(out, e.bytes());
-    }
     return out;
 }
 

@@ -67,10 +67,16 @@ std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& 
 // One combined-quote or ranking row: market, code, name, a value per mask
 // bit.
 Bytes QuoteRow(const Security& s, const Quote& q, uint32_t mask);
-// 4659: the new shares on offer.
-// The new-issue calendar (4658): the issues on offer around the day.
+// The new-issue calendar (4658): the issues on offer from the day on.
 std::optional<Bytes> NewIssueCalendarAnswer(const MarketModel& model, const Bytes& request,
                                             int64_t wall_millis);
+// The new-share counter of the overview's tile, which the multiple-quotes
+// answer carries in field 22 of the Shanghai composite (A shares) and of
+// the Shenzhen component index (Hong Kong): subscriptions × 1,000,000 +
+// listings × 1,000 + ballot results of the day.
+int32_t NewShareCounter(const MarketModel& model, int64_t wall_millis, bool hongKong);
+// 4659: the new-share calendar of the A-share markets, or of Hong Kong when
+// byte 2 of the request is 1: the server's date and 76-byte issues.
 std::optional<Bytes> NewShareAnswer(const MarketModel& model, const Bytes& request,
                                     int64_t wall_millis);
 // 10003: the securities whose code or initials begin with the text.

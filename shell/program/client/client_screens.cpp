@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "index_strip_page.h"
+#include "new_share_calendar_shell.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
 #include "stock_page_screen.h"
@@ -21,6 +22,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
     quotes::RegisterStockPageScreens(screens, locator);
+    quotes::RegisterNewShareCalendar(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -54,6 +56,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
     };
     return routes;
 }

@@ -105,8 +105,19 @@ struct NewShare {
     float price = 0;
     float pe = 0;
     uint32_t subscribe_code = 0;
-    float max_shares = 0;
+    float max_shares = 0;     // A shares: 10,000 shares; Hong Kong: the entry fee
+    uint32_t result_date = 0;  // ballot results (A shares); last subscription day (Hong Kong)
+    uint32_t list_date = 0;    // listing day
+    float upper_price = 0;     // top of the offer price range (Hong Kong), else 0
 };
+
+// The new-share calendar of the A-share markets (hongKong false) or Hong
+// Kong around a day (yyyymmdd): one issue opens for subscription on each
+// trading day, its ballot results (A shares) or its last subscription day
+// (Hong Kong) and its listing following on later trading days; the issues
+// whose subscription opened in the last ten trading days or opens in the
+// next three are listed, oldest first.
+std::vector<NewShare> ShareCalendar(uint32_t today, bool hongKong);
 
 class MarketModel {
 public:
@@ -139,8 +150,10 @@ public:
     // model's order, from the markets allowed.
     std::vector<const Security*> Search(const std::string& text, bool shanghai_shenzhen,
                                         bool hong_kong) const;
-    // The new shares on offer around the day of the time.
-    std::vector<NewShare> NewSharesAt(int64_t wall_millis) const;
+    // The new-share calendar around the day of the time (ShareCalendar).
+    std::vector<NewShare> NewSharesAt(int64_t wall_millis, bool hongKong = false) const;
+    // The local date (yyyymmdd) of the time.
+    uint32_t DateAt(int64_t wall_millis) const;
 
     // Trading seconds of the day elapsed at the time (0 before the open;
     // capped at the day's length) and the day's length.
