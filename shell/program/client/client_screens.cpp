@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "index_strip_page.h"
+#include "overview_page.h"
 #include "new_share_calendar_shell.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
@@ -23,6 +24,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
     quotes::RegisterStockPageScreens(screens, locator);
     quotes::RegisterNewShareCalendar(screens, locator);
+    quotes::RegisterOverviewPage(screens, locator);
 }
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -56,6 +58,14 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
                          {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}}},
+        {"20-overview",
+         quotes::kOverviewPageKey,
+         {{"title", "沪深"}, {"zones", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"}}},
+        {"20-overview-scrolled",
+         quotes::kOverviewPageKey,
+         {{"title", "沪深"},
+          {"zones", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"},
+          {"scroll", 400}}},
         {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
     };
     return routes;
