@@ -121,7 +121,9 @@ TEST(OverviewRankingAnswers, CountsAndCutAnswers) {
             const size_t at = 26 + size * i;
             EXPECT_EQ(rows[i].code.empty(), n < at + 24);
             EXPECT_EQ(rows[i].name.empty(), n < at + 68);
-            if (n < at + 72) EXPECT_EQ(rows[i].price, "") << i;
+            if (n < at + 72) {
+                EXPECT_EQ(rows[i].price, "") << i;
+            }
         }
     }
 }
@@ -179,8 +181,12 @@ TEST(OverviewSectorAnswers, ChangesFlagsAndPairs) {
         for (size_t k = 0; k < 6; ++k) {
             const size_t at = 2 + 160 * k;
             ASSERT_EQ(cells[k].has_value(), n > at + 68) << k;
-            if (cells[k] && n <= at + 80 + 68) EXPECT_EQ(cells[k]->stockName, "");
-            if (cells[k] && n <= at + 80 + 24) EXPECT_EQ(cells[k]->stockCode, "");
+            if (cells[k] && n <= at + 80 + 68) {
+                EXPECT_EQ(cells[k]->stockName, "");
+            }
+            if (cells[k] && n <= at + 80 + 24) {
+                EXPECT_EQ(cells[k]->stockCode, "");
+            }
         }
     }
 }

@@ -111,7 +111,9 @@ TEST_F(OverviewPageTest, RowsHeadsAndUnitHeightsFollowTheZoneModel) {
         ASSERT_NE(unit, nullptr);
         ASSERT_NE(unit->tile(), nullptr);
         EXPECT_EQ(unit->tile()->className(), c.tile);
-        if (c.height >= 0) EXPECT_FLOAT_EQ(unit->GetUnitHeight(), float(c.height));
+        if (c.height >= 0) {
+            EXPECT_FLOAT_EQ(unit->GetUnitHeight(), float(c.height));
+        }
         EXPECT_GT(unit->GetUnitHeight(), 0);
         EXPECT_EQ(unit->frame().size.height, unit->GetUnitHeight());
         EXPECT_EQ(unit->tile()->frame().size.height, unit->GetUnitHeight());
@@ -226,7 +228,11 @@ TEST_F(OverviewPageTest, HeadTapsCloseAndReopenTheSameUnit) {
     m_driver.AdvanceClock(400);
     ASSERT_EQ(m_page->rows().size(), 3u);
     EXPECT_TRUE(m_page->rows()[1].head);
+    head = dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(head, nullptr);
     EXPECT_FALSE(head->isOpen);
+    // The arrow turned a quarter back.
+    EXPECT_NEAR(head->arrow().transform().b, -1, 1e-9);
     EXPECT_EQ(m_page->Unit("hs_gg_zfb"), unit);  // kept while closed
     // Closing refreshed what moved into view: the second list.
     EXPECT_EQ(RankingSent(14, 2), 2u);

@@ -41,11 +41,13 @@ struct GgRecord {
     std::map<int, int32_t> ints;    // bit number -> value
 };
 
+// The answer's count is the number of records unless given.
+inline constexpr int kRecordCount = 1 << 20;
 inline platform::Data GgAnswer(uint32_t mask, const std::vector<GgRecord>& records,
-                               int16_t count = -1) {
+                               int count = kRecordCount) {
     const size_t size = 68 + 4 * size_t(std::popcount(mask));
     platform::Data d(26 + size * records.size(), 0);
-    Put16(d, 24, uint32_t(count < 0 ? int(records.size()) : count));
+    Put16(d, 24, uint32_t(count == kRecordCount ? int(records.size()) : count));
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t at = 26 + size * i;
         const GgRecord& r = records[i];
