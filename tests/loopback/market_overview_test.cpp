@@ -74,7 +74,7 @@ TEST_F(MarketOverviewTest, QuotasAnswerBesideTheModelsSecuritiesAndFallThroughTh
     EXPECT_LT(south, 42e9f);
     EXPECT_GT(north, south);
     // Later in the day less is left; before the open the whole quota.
-    clock_.Advance(60 * 60 * 1000);
+    clock_.SetWall(markettime::LocalWall(11, 0));
     a = Redirect(4651, Quotes(0x00800000, {{71, "SHGGT"}}));
     ASSERT_TRUE(a.has_value());
     ASSERT_EQ(Get16(&(*a)[24]), 1);
