@@ -274,13 +274,52 @@ TEST_F(MarketServiceTest, NewSharesAndQuoteUpdateItem) {
     ASSERT_EQ(a->size(), 10u + 76 * n);
     const auto q = market_->model().QuoteAt(Sec(1, "600001"), clock_.WallMillis());
     EXPECT_EQ(Get32(&(*a)[2]), q.date);
+    size_t today = 0;
     for (size_t i = 0; i < n; ++i) {
         const size_t at = 10 + 76 * i;
         EXPECT_EQ(TextAt(*a, at + 2, 11).size(), 6u);
         EXPECT_FALSE(TextAt(*a, at + 13, 11).empty());
-        EXPECT_GE(Get32(&(*a)[at + 24]), q.date);
+        // Subscription, then ballot results, then listing.
+        const uint32_t subscribe = Get32(&(*a)[at + 24]);
+        EXPECT_GT(Get32(&(*a)[at + 52]), subscribe);
+        EXPECT_GT(Get32(&(*a)[at + 36]), Get32(&(*a)[at + 52]));
         EXPECT_GT(F32(*a, at + 28), 0.f);
+        if (subscribe == q.date) ++today;
     }
+    EXPECT_LE(today, 1u);
+    // The Hong Kong calendar: offer price ranges and entry fees.
+    req[2] = 1;
+    a = Redirect(4659, req);
+    ASSERT_TRUE(a.has_value());
+    const uint16_t hk = Get16(a->data());
+    ASSERT_GE(hk, 1);
+    ASSERT_EQ(a->size(), 10u + 76 * hk);
+    for (size_t i = 0; i < hk; ++i) {
+        const size_t at = 10 + 76 * i;
+        EXPECT_EQ(Get16(&(*a)[at]), 31);
+        EXPECT_GT(F32(*a, at + 64), F32(*a, at + 28));
+        EXPECT_GT(F32(*a, at + 48), 0.f);
+    }
+    EXPECT_FALSE(Redirect(4659, Bytes(req.begin(), req.begin() + 15)).has_value());
+    // The new-share counter in field 22 of the Shanghai composite: the
+    // day's subscriptions, listings and ballot results.
+    Bytes count(48, 0);
+    count[0] = 4651 & 0xFF;
+    count[1] = 4651 >> 8;
+    count[4] = 0x40;
+    count[22] = 1;
+    count[24] = 1;
+    std::memcpy(count.data() + 26, "999999", 6);
+    a = Redirect(4651, count);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_EQ(a->size(), 26u + 72);
+    uint32_t subscriptions = 0, listings = 0, ballots = 0;
+    for (const auto& s : market_->model().NewSharesAt(clock_.WallMillis())) {
+        subscriptions += s.date == q.date;
+        listings += s.date != q.date && s.list_date == q.date;
+        ballots += s.date != q.date && s.list_date != q.date && s.result_date == q.date;
+    }
+    EXPECT_EQ(Get32(&(*a)[26 + 68]), subscriptions * 1000000 + listings * 1000 + ballots);
 
     // 4680: the update item with its levels at 99.
     a = Redirect(4680, SecurityRecord(37, 4680, 0, "000010"));

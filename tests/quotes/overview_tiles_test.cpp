@@ -1,343 +1,468 @@
-// The overview's tiles on the fake session manager: the ranking tile's
-// rows, dividers, routes and request bytes, answers reaching its rows; the
-// sector tile's request and cells; the connect-quota tile through its zone
-// unit; nothing sent or shown in the background where the tiles say so;
-// and the small intraday panel's request and answers.
+// The market overview's tiles over the generated pack: the index tile's
+// texts and colours from its quote dictionary, the sector and stock tiles'
+// lines, layouts and taps, the new-share tip tile's request, counts and
+// answers cut at every length, and the index pager's pages, requests,
+// answers and paging through the test driver.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+
 #include "../shell_screens/screen_fixture.h"
-#include "connect_quota_tile.h"
-#include "custom_setting.h"
-#include "overview_records.h"
+#include "colour_info.h"
+#include "index_pager.h"
+#include "index_tile.h"
+#include "new_share_tip_tile.h"
 #include "position_info.h"
-#include "ranking_tiles.h"
 #include "sector_tile.h"
-#include "sector_zone.h"
-#include "small_intraday_panel.h"
 #include "stock_tile.h"
+#include "text/text_encoding.h"
+#include "ui/recording_context.h"
 #include "zone_info.h"
-#include "zone_unit.h"
 
 namespace {
 
-using namespace overview_records;
-using quotes::GgAnswerKind;
-using quotes::GgRoute;
+struct Taps : quotes::BkTableDelegate {
+    struct Tap {
+        uint64_t setcode;
+        std::string code, name;
+        uint64_t target;
+        bool operator==(const Tap&) const = default;
+    };
+    std::vector<Tap> taps;
+    std::vector<platform::Dictionary> messages;
+    void GotoGG(uint64_t setcode, const std::string& code, const std::string& name,
+                uint64_t target) override {
+        taps.push_back({setcode, code, name, target});
+    }
+    void OnPushVC(const platform::Dictionary& message) override { messages.push_back(message); }
+};
 
-std::shared_ptr<core::Zone> RankingZone(const std::string& id, int shownum) {
-    auto z = std::make_shared<core::Zone>();
-    z->zoneID = id;
-    z->type = "list";
-    z->ndomainid = 6;
-    z->nsortcolid = 14;
-    z->nsorttype = 1;
-    z->nshownum = shownum;
-    z->ShowContList.resize(2);
-    z->ShowContList[0].ncolid = 6;
-    z->ShowContList[1].ncolid = 14;
-    return z;
+ui::Color Skin(const std::optional<core::Colour>& c) {
+    return c ? ui::Color::FromRgb(c->r, c->g, c->b, c->a) : ui::Color::Clear();
+}
+
+// One multiple-quotes answer record: market, code, name and the fields of
+// the mask's bits in order (the values given by bit).
+struct QuoteRecord {
+    int16_t market;
+    std::string code, name;
+    std::map<int, uint32_t> fields;
+};
+
+uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
+
+platform::Data QuoteAnswer(uint32_t mask, const std::vector<QuoteRecord>& records) {
+    platform::Data d(26, 0);
+    for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
+    d[24] = uint8_t(records.size());
+    for (const QuoteRecord& r : records) {
+        platform::Data rec(68, 0);
+        rec[0] = uint8_t(r.market);
+        std::memcpy(rec.data() + 2, r.code.data(), r.code.size());
+        const std::string gb = platform::Utf8ToGb18030(r.name).text;
+        std::memcpy(rec.data() + 24, gb.data(), std::min<size_t>(gb.size(), 44));
+        for (int bit = 0; bit < 32; ++bit) {
+            if ((mask >> bit & 1) == 0) continue;
+            const auto it = r.fields.find(bit);
+            const uint32_t v = it == r.fields.end() ? 0 : it->second;
+            for (int i = 0; i < 4; ++i) rec.push_back(uint8_t(v >> (8 * i)));
+        }
+        d.insert(d.end(), rec.begin(), rec.end());
+    }
+    return d;
 }
 
 class OverviewTilesTest : public ScreenTest {
 protected:
-    template <class T>
-    std::shared_ptr<T> Place(std::shared_ptr<T> tile) {
-        auto root = ui::MakeView<ui::View>(ui::Rect(0, 0, 375, 667));
-        root->addSubview(tile);
-        m_driver.setRootView(root);
-        m_driver.RunTurn();
-        return tile;
+    void SetUp() override {
+        ScreenTest::SetUp();
+        m_root = ui::MakeView<ui::View>(ui::Rect{0, 0, 375, 667});
+        m_driver.setRootView(m_root);
     }
-    std::vector<FakeSessionMgr::Call> Requests(const std::string& job) const {
+    std::shared_ptr<core::ColourInfo> Colours() { return m_locator.GetColorInfo(); }
+    std::vector<FakeSessionMgr::Call> Requests(const std::string& job = "4651") const {
         std::vector<FakeSessionMgr::Call> out;
         for (const auto& c : m_fake->Calls())
             if (c.op == "CallRedirectJob" && c.name == job) out.push_back(c);
         return out;
     }
-    static platform::Data Bytes(const FakeSessionMgr::Call& c) {
-        return platform::Data(c.body.begin(), c.body.end());
+    int StrokesIn(const ui::Color& colour) {
+        m_driver.RunTurn();
+        auto rec = m_driver.Record();
+        int n = 0;
+        for (const ui::DrawCall& c : rec->calls())
+            if (c.kind == ui::DrawCall::Kind::kStrokePath && c.state.strokeColor == colour) ++n;
+        return n;
     }
-    bool AnswerLast(const platform::Data& data, int err = 0) {
-        const auto pending = m_fake->Pending();
-        if (pending.empty()) return false;
-        return m_fake->Answer(pending.back(), {{"ERR_CODE", err}, {"KEY_DATA", data}});
-    }
+    std::shared_ptr<ui::View> m_root;
+    Taps m_taps;
 };
 
-TEST(OverviewRankingRoutes, ListKeysChooseTargetSessionAndAnswer) {
-    using S = GgRoute::Send;
-    struct Case {
-        const char* key;
-        bool level2;
-        S send;
-        uint32_t target;
-        int session;
-        GgAnswerKind answer;
-        int option;
+TEST_F(OverviewTilesTest, IndexTileTextsAndColoursFromItsQuote) {
+    auto tile = ui::MakeView<quotes::ZavZsView>(ui::Rect(0, 0, 125, 80), "000001", 1, m_locator);
+    const auto c = Colours();
+    const ui::Color up = Skin(c->Default_Up()), down = Skin(c->Default_Down()),
+                    flat = Skin(c->Default_Level());
+    const struct {
+        const char *code, *name, *xs, *now, *close;
+        bool reversed;
+        const char *nameText, *price, *change;
+        ui::Color colour;
     } cases[] = {
-        {"hs_gg_zfb", false, S::kIndexed, 0, 0, GgAnswerKind::kChange, 0},
-        {"cyb_gg_dfb", false, S::kIndexed, 0, 0, GgAnswerKind::kChange, 0},
-        {"sha_gg_5fzdsb", false, S::kIndexed, 0, 0, GgAnswerKind::kChange, 2},
-        {"bg_gg_zjeb", false, S::kIndexed, 0, 0, GgAnswerKind::kChange, 4},
-        {"zxb_gg_lbb", false, S::kIndexed, 0, 0, GgAnswerKind::kChange, 5},
-        {"sza_gg_hslb", false, S::kIndexed, 0, 0, GgAnswerKind::kTurnover, 6},
-        {"gg_gg_xgzb", false, S::kIndexed, 1, 0, GgAnswerKind::kShown, 0},
-        {"gg_gg_xgzb", true, S::kSession1, 3, 1, GgAnswerKind::kShown, 0},
-        {"jj_gg_jysjj", false, S::kIndexed, 0, 0, GgAnswerKind::kShown, 0},
-        {"jj_gg_kfsjj", false, S::kIndexed, 1, 0, GgAnswerKind::kShown, 0},
-        {"jj_gg_hbjj", true, S::kIndexed, 1, 0, GgAnswerKind::kShown, 0},
-        {"hgt_gg_hgt", false, S::kSectorForm, 0, 0, GgAnswerKind::kShown, 0},
-        {"hgt_gg_ggt", false, S::kIndexed, 1, 0, GgAnswerKind::kShown, 0},
-        {"gz_gg_sbzq", false, S::kSingle, 1, 0, GgAnswerKind::kShown, 0},
-        {"bk_bk_hybk", false, S::kSectorForm, 0, 0, GgAnswerKind::kShown, 0},
+        {"000001", "上证指数", "2", "0", "3000.5", false, "上证指数", "3000.50", "0.00  0.00%",
+         flat},
+        {"000001", "上证指数", "2", "3010.0", "3000.0", false, "上证指数", "3010.00",
+         "+10.00  +0.33%", up},
+        {"000001", "上证指数", "2", "2990.0", "3000.0", false, "上证指数", "2990.00",
+         "-10.00  -0.33%", down},
+        {"000001", "上证指数", "2", "2990.0", "3000.0", true, "上证指数", "2990.00",
+         "-10.00  -0.33%", up},
+        {"CES100", "其他", "2", "0", "0", false, "港股通100", "", "  ", flat},
+        {"CES300", "", "", "12.6", "12", false, "沪港通300", "13", "+1  +5.00%", up},
+        {"000001", "x", "3", "3.14159", "3", false, "x", "3.142", "+0.142  +4.72%", up},
+        // Decimals outside 0 to 6 are held to the range.
+        {"000001", "x", "9", "1.5", "1", false, "x", "1.500000", "+0.500000  +50.00%", up},
+        {"000001", "x", "-4", "1.5", "1", false, "x", "2", "+0  +50.00%", up},
+        {"000001", "x", "%s%n", "1.5", "1", false, "x", "2", "+0  +50.00%", up},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + (c.level2 ? " level-2" : ""));
-        const auto r = quotes::RouteOfListKey(c.key, c.level2);
-        ASSERT_TRUE(r.has_value());
-        EXPECT_EQ(r->send, c.send);
-        EXPECT_EQ(r->target, c.target);
-        EXPECT_EQ(r->sessionType, c.session);
-        EXPECT_EQ(r->answer, c.answer);
-        EXPECT_EQ(r->option, c.option);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.code) + " " + k.now + " " + k.xs);
+        c->setBreverse_redgreen(k.reversed ? 1 : 0);
+        const platform::Dictionary q{{"ZQDM", k.code}, {"ZQSETCODE", "1"}, {"ZQMC", k.name},
+                                     {"XSFLAG", k.xs}, {"NOW", k.now},     {"CLOSE", k.close}};
+        tile->OnReceiveHqMMp(&q);
+        EXPECT_EQ(k.nameText, tile->nameLabel().text());
+        EXPECT_EQ(k.price, tile->priceLabel().text());
+        EXPECT_EQ(k.change, tile->changeLabel().text());
+        EXPECT_EQ(k.colour, tile->priceLabel().textColor());
     }
-    for (const char* key : {"hs_zfb", "HS_GG_ZFB", "xx_gg_zfb", "hs_gg_", ""})
-        EXPECT_FALSE(quotes::RouteOfListKey(key, false).has_value()) << key;
+    c->setBreverse_redgreen(0);
+    // A missing price takes the first bid for its direction, and stays empty.
+    const platform::Dictionary bid{
+        {"ZQDM", "000001"}, {"ZQSETCODE", "1"},
+        {"XSFLAG", "2"},    {"NOW", "0"},
+        {"CLOSE", "0"},     {"MMP", platform::Array{platform::Dictionary{{"buyp", 5.0}}}}};
+    tile->OnReceiveHqMMp(&bid);
+    EXPECT_EQ("", tile->priceLabel().text());
+    EXPECT_EQ(up, tile->priceLabel().textColor());
+    tile->OnReceiveHqMMp(nullptr);
+    EXPECT_EQ(up, tile->priceLabel().textColor());
+    // A skin change recolours the price by the kept direction.
+    SetSkin(1);
+    tile->UpdateScheme();
+    EXPECT_EQ(Skin(m_locator.GetColorInfo()->Default_Up()), tile->priceLabel().textColor());
 }
 
-TEST_F(OverviewTilesTest, RankingTileRowsDividersAndRequestBytes) {
-    const double H = m_locator.GetPosInfo()->SCGrid_Height();
-    struct Case {
-        int shownum;
-        size_t rows, dividers;
-        uint16_t asked;
-    };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 0, 1}, Case{5, 5, 4, 5}, Case{120, 120, 119, 80}}) {
-        SCOPED_TRACE(c.shownum);
-        auto zone = RankingZone("hs_gg_zfb", c.shownum);
-        auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, c.shownum * H), zone));
-        ASSERT_NE(tile, nullptr);
-        size_t rows = 0, dividers = 0;
-        for (int i = 1; i <= 200; ++i) rows += tile->Row(i) != nullptr;
-        for (int i = 0; i < 200; ++i)
-            dividers += tile->viewWithTag(quotes::ZavGgScrollView::kDividerTagBase + i) != nullptr;
-        EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(dividers, c.dividers);
-        if (c.rows > 1) {
-            EXPECT_EQ(tile->Row(2)->frame(), ui::Rect(0, H, 375, H - 0.5));
-            EXPECT_EQ(tile->viewWithTag(500)->frame(), ui::Rect(0, H - 0.5, 375, 0.5));
-        }
-        const size_t before = Requests("4652").size();
-        tile->OnRefGg();
-        const auto sent = Requests("4652");
-        ASSERT_EQ(sent.size(), before + 1);
-        platform::Data expected(45, 0);
-        Put16(expected, 0, 4652);
-        Put16(expected, 2, 6);
-        Put16(expected, 15, 14);
-        Put16(expected, 21, c.asked);
-        Put16(expected, 23, 1);
-        Put32(expected, 25, 0x80000011);
-        EXPECT_EQ(Bytes(sent.back()), expected);
-        EXPECT_EQ(sent.back().sessionType, 0);
-        AnswerLast(platform::Data(), 1);
+TEST_F(OverviewTilesTest, IndexTileTapsOpenItsSecurityAndTheLastDrawsNoDivider) {
+    auto a = ui::MakeView<quotes::ZavZsView>(ui::Rect(0, 0, 125, 80), "399001", 0, m_locator);
+    auto b = ui::MakeView<quotes::ZavZsView>(ui::Rect(125, 0, 125, 80), "HSI", 31, m_locator);
+    for (auto* t : {a.get(), b.get()}) {
+        t->setAlpha(1);
+        t->m_delegate = &m_taps;
+        m_root->addSubview(t->shared_from_this());
     }
-    // The setting flag goes in byte 44, except in the sector form.
-    m_locator.GetCustomSetting()->m_nggqsflag = 1;
-    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("sha_gg_lbb", 5)));
-    tile->OnRefGg();
-    EXPECT_EQ(Requests("4652").back().body[44], 1);
-    AnswerLast(platform::Data(), 1);
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("bk_bk_gnbk", 5)));
-    tile->OnRefGg();
-    EXPECT_EQ(Requests("4652").back().body[44], 0);
-    AnswerLast(platform::Data(), 1);
-    // The Hong Kong lists go on session 1 under the level-2 flag; a key the
-    // tiles do not serve sends nothing.
-    m_locator.SetGgL2Hqflag(true);
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("gg_gg_xgzb", 5)));
-    tile->OnRefGg();
-    EXPECT_EQ(Requests("4652").back().sessionType, 1);
-    AnswerLast(platform::Data(), 1);
-    const size_t before = Requests("4652").size();
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("hs_gg_nothing", 5)));
-    tile->OnRefGg();
-    EXPECT_EQ(Requests("4652").size(), before);
-    // Zones of the index and sector kinds get no ranking tile.
-    auto sectors = RankingZone("hs_lzbk", 6);
-    sectors->type = "lzbk";
-    EXPECT_EQ(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(), sectors), nullptr);
-}
-
-TEST_F(OverviewTilesTest, RankingAnswersFillTopRowsAndKeepTheRest) {
-    const double H = m_locator.GetPosInfo()->SCGrid_Height();
-    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 10 * H), RankingZone("hs_gg_zfb", 10)));
-    std::vector<GgRecord> ten(10);
-    for (int i = 0; i < 10; ++i) {
-        ten[size_t(i)].code = "60000" + std::to_string(i);
-        ten[size_t(i)].floats = {{0, 10}, {4, 10.5f}};
-        ten[size_t(i)].ints = {{31, 2}};
-    }
-    tile->OnRefGg();
-    ASSERT_TRUE(AnswerLast(GgAnswer(tile->mask(), ten)));
-    EXPECT_EQ(tile->Row(10)->priceLabel().text(), "10.50");
-    std::vector<GgRecord> three(ten.begin(), ten.begin() + 3);
-    for (auto& r : three) r.floats[4] = 9.0f;
-    tile->OnRefGg();
-    ASSERT_TRUE(AnswerLast(GgAnswer(tile->mask(), three)));
+    const platform::Dictionary q{{"ZQDM", "HSI"}, {"ZQSETCODE", "31"}, {"ZQMC", "恒生指数"},
+                                 {"XSFLAG", "2"}, {"NOW", "1"},        {"CLOSE", "1"}};
+    b->OnReceiveHqMMp(&q);
     m_driver.RunTurn();
-    EXPECT_EQ(tile->Row(1)->priceLabel().text(), "9.00");
-    EXPECT_EQ(tile->Row(1)->changeLabel().text(), "-10.00%");
-    EXPECT_EQ(tile->Row(3)->priceLabel().text(), "9.00");
-    EXPECT_EQ(tile->Row(4)->priceLabel().text(), "10.50");
-    // An error, an empty answer or one in the background changes nothing.
-    tile->OnRefGg();
-    ASSERT_TRUE(AnswerLast(GgAnswer(tile->mask(), ten), 7));
-    EXPECT_EQ(tile->Row(1)->priceLabel().text(), "9.00");
-    m_core.isbackground = true;
-    const size_t before = Requests("4652").size();
-    tile->OnRefGg();
-    EXPECT_EQ(Requests("4652").size(), before);
-    tile->OnRecive({{"ERR_CODE", 0}, {"KEY_DATA", GgAnswer(tile->mask(), ten)}}, GgAnswerKind::kChange,
-                   platform::Value("0"));
-    EXPECT_EQ(tile->Row(1)->priceLabel().text(), "9.00");
+    m_driver.Tap(*a);
+    m_driver.Tap(*b);
+    m_driver.Drag(ui::Point(150, 40), ui::Point(240, 40));  // a moving touch opens nothing
+    EXPECT_EQ((std::vector<Taps::Tap>{{0, "399001", "", 0}, {31, "HSI", "恒生指数", 1}}),
+              m_taps.taps);
+    const ui::Color line = Skin(Colours()->SC_ZsLineColor());
+    EXPECT_EQ(2, StrokesIn(line));
+    b->blastflag = true;
+    b->setNeedsDisplay();
+    EXPECT_EQ(1, StrokesIn(line));
+    // Switching security empties the lines; the same one keeps them.
+    b->SetInfo("HSI", 31);
+    EXPECT_EQ("恒生指数", b->nameLabel().text());
+    b->SetInfo("HSCEI", 31);
+    EXPECT_EQ("", b->nameLabel().text());
 }
 
-TEST_F(OverviewTilesTest, SectorTileRequestLayoutAndCells) {
+TEST_F(OverviewTilesTest, SectorTileLinesColoursAndTaps) {
+    auto tile = ui::MakeView<quotes::ZavBkView>(ui::Rect(0, 0, 125, 70), m_locator);
+    tile->setAlpha(1);
+    tile->m_delegate = &m_taps;
+    m_root->addSubview(tile);
+    const auto c = Colours();
+    const ui::Color up = Skin(c->Default_Up()), down = Skin(c->Default_Down()),
+                    flat = Skin(c->Default_Level());
+    const struct {
+        int direction;
+        const char* change;
+        bool reversed;
+        const char* shown;
+        ui::Color colour;
+    } cases[] = {{1, "1.23%", false, "+1.23%", up},
+                 {2, "-0.87%", false, "-0.87%", down},
+                 {0, "0.00%", false, "0.00%", flat},
+                 {7, "0.10%", false, "0.10%", flat},
+                 {1, "1.23%", true, "+1.23%", down}};
+    for (const auto& k : cases) {
+        c->setBreverse_redgreen(k.reversed ? 1 : 0);
+        quotes::SectorTileData d{"880001", "样本板块", k.change, k.direction, 1,
+                                 "600001", "样本股份", k.change, 1,           k.direction};
+        tile->SetBkDm(d);
+        EXPECT_EQ(k.shown, tile->sectorChange().text());
+        EXPECT_EQ(k.shown, tile->stockChange().text());
+        EXPECT_EQ(k.colour, tile->sectorChange().textColor());
+        EXPECT_EQ(k.colour, tile->stockChange().textColor());
+    }
+    c->setBreverse_redgreen(0);
+    EXPECT_EQ("样本板块", tile->sectorName().text());
+    tile->SetFrame(ui::Rect(0, 0, 125, 70));
+    m_driver.RunTurn();
+    m_driver.Tap(tile->sectorChange());
+    m_driver.Tap(tile->stockChange());
+    // After clearing, a tap still opens what was last shown (with the
+    // emptied name).
+    tile->cleanscreen();
+    tile->onclickzq();
+    EXPECT_EQ(
+        (std::vector<Taps::Tap>{
+            {1, "880001", "样本板块", 0}, {1, "600001", "样本股份", 0}, {1, "600001", "", 0}}),
+        m_taps.taps);
+    const ui::Color line = Skin(c->SCBK_DivideColor());
+    EXPECT_EQ(1, StrokesIn(line));
+    tile->blastflag = true;
+    tile->setNeedsDisplay();
+    EXPECT_EQ(0, StrokesIn(line));
+}
+
+TEST_F(OverviewTilesTest, StockTileLayoutsFillingAndTaps) {
+    auto tile = ui::MakeView<quotes::ZavGgView>(ui::Rect(0, 0, 320, 50), m_locator);
+    EXPECT_EQ(ui::Rect(0, 0, 96, 37), tile->nameLabel().frame());
+    EXPECT_EQ(ui::Rect(0, 25, 96, 12), tile->codeLabel().frame());
+    EXPECT_EQ(ui::Rect(106, 0, 86, 50), tile->priceLabel().frame());
+    EXPECT_EQ(ui::Rect(212, 6, 88, 38), tile->changeLabel().frame());
+    const double E = m_locator.GetPosInfo()->SCGrid_Edge();
+    const double C = std::trunc((320 - 2 * E) / 3);
+    tile->SetFrame(ui::Rect(0, 0, 320, 50));
+    EXPECT_EQ(ui::Rect(C + E, 0, C, 50), tile->priceLabel().frame());
+    EXPECT_EQ(ui::Rect(2 * C + E, 0, C, 50), tile->changeLabel().frame());
+    auto option = ui::MakeView<quotes::ZavGgView>(ui::Rect(0, 0, 320, 50), m_locator, true);
+    option->SetFrame(ui::Rect(0, 0, 320, 50));
+    EXPECT_EQ(ui::Rect(0, 0, 0, 0), option->codeLabel().frame());
+
+    const auto c = Colours();
+    c->setBreverse_redgreen(1);
+    tile->SetGpInfo("600001", "样本股份", "+1.20%", "10.20", 1, 2, 1);
+    EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
+    c->setBreverse_redgreen(0);
+    const ui::Color price = tile->priceLabel().textColor();
+    tile->SetGpInfo2("600001", "样本股份", "-1.20%", "10.20", 2, 1, 1);
+    EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
+    EXPECT_EQ(price, tile->priceLabel().textColor());  // the price flag is not used
+
+    tile->m_delegate = &m_taps;
+    m_root->addSubview(tile);
+    m_driver.RunTurn();
+    for (int market : {0, 1, 2, 31}) {
+        tile->SetGpInfo("600001", "样本股份", "", "", 0, 0, market);
+        m_driver.Tap(*tile);
+    }
+    m_driver.Drag(ui::Point(10, 25), ui::Point(200, 25));
+    EXPECT_TRUE(tile->flashing());
+    m_driver.AdvanceClock(499);
+    EXPECT_TRUE(tile->flashing());
+    m_driver.AdvanceClock(2);
+    EXPECT_FALSE(tile->flashing());
+    tile->SetGpInfo("", "样本股份", "1%", "2", 1, 1, 1);  // an empty code empties the row
+    EXPECT_EQ("", tile->nameLabel().text());
+    EXPECT_EQ("", tile->priceLabel().text());
+    m_driver.Tap(*tile);
+    EXPECT_TRUE(tile->flashing());
+    ASSERT_EQ(4u, m_taps.taps.size());
+    EXPECT_EQ((std::vector<uint64_t>{0, 0, 1, 1}),
+              (std::vector<uint64_t>{m_taps.taps[0].target, m_taps.taps[1].target,
+                                     m_taps.taps[2].target, m_taps.taps[3].target}));
+}
+
+TEST_F(OverviewTilesTest, TipTileRequestsItsCountAndShowsIt) {
+    for (bool hk : {false, true}) {
+        platform::Data want(48, 0);
+        want[0] = 0x2b;  // 4651
+        want[1] = 0x12;
+        want[4] = 0x40;  // 0x00400000
+        want[22] = 1;
+        want[24] = hk ? 0 : 1;
+        std::memcpy(want.data() + 26, hk ? "399001" : "999999", 6);
+        EXPECT_EQ(want, quotes::NewShareCountRequest(hk));
+    }
+    const struct {
+        int32_t count;
+        const char* text;
+    } texts[] = {{2003001, "今日 新股3 申购2 中签1"},
+                 {1000000, "今日 申购1"},
+                 {5, "今日 中签5"},
+                 {3000, "今日 新股3"},
+                 {0, "今日无新股发行或上市"},
+                 {-2003001, "今日无新股发行或上市"}};
+    for (const auto& t : texts) EXPECT_EQ(t.text, quotes::NewShareCountText(t.count)) << t.count;
+
+    auto tile = ui::MakeView<quotes::ZavXGTipView>(m_locator, ui::Rect(0, 0, 375, 44));
+    tile->m_delegate = &m_taps;
+    EXPECT_FALSE(tile->callfunc({{"MSGTYPE", "OTHER"}}));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(tile->callfunc({{"MSGTYPE", "REFHQ"}}));
+    EXPECT_TRUE(tile->callfunc({{"MSGTYPE", "REFHQ"}}));  // one in flight: nothing more
+    ASSERT_EQ(1u, Requests().size());
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(quotes::NewShareCountRequest(false).data()), 48),
+        Requests()[0].body);
+
+    // An answer of two records whose last carries the count, cut at every
+    // length: whole records only change the text.
+    const QuoteRecord first{1, "999999", "上证指数", {{22, 1000000}}};
+    const QuoteRecord last{1, "999999", "上证指数", {{22, 2003001}}};
+    const platform::Data whole = QuoteAnswer(quotes::kNewShareCountBit, {first, last});
+    ASSERT_EQ(26u + 2 * 72, whole.size());
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        const platform::Data cut(whole.begin(), whole.begin() + long(n));
+        const auto count = quotes::ReadNewShareCount(cut);
+        if (n < 26 + 72)
+            EXPECT_FALSE(count.has_value()) << n;
+        else
+            EXPECT_EQ(n < whole.size() ? 1000000 : 2003001, count.value_or(-1)) << n;
+    }
+    // A mask without the count field changes nothing.
+    EXPECT_FALSE(quotes::ReadNewShareCount(QuoteAnswer(0x10, {first})).has_value());
+
+    ASSERT_TRUE(m_fake->Answer(m_fake->Pending().back(), {{"ERR_CODE", 0}, {"KEY_DATA", whole}}));
+    EXPECT_EQ("今日 新股3 申购2 中签1", tile->countsLabel().text());
+    tile->FetchXGCount();
+    ASSERT_TRUE(m_fake->Answer(m_fake->Pending().back(),
+                               {{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(30, 0)}}));
+    EXPECT_EQ("今日 新股3 申购2 中签1", tile->countsLabel().text());
+    EXPECT_EQ(2u, Requests().size());
+
+    tile->m_zoneID = "hs_sj_xgrl";
+    tile->OnButtonClick();
+    tile->m_zoneID = "gg_sj_xgrl";
+    tile->OnButtonClick();
+    ASSERT_EQ(2u, m_taps.messages.size());
+    EXPECT_EQ("PTXGRL", m_taps.messages[0]["MSGTYPE"].StringValue());
+    EXPECT_EQ("GGXGRL", m_taps.messages[1]["MSGTYPE"].StringValue());
+    EXPECT_NE(nullptr, tile->viewWithTag(quotes::ZavXGTipView::kDividerTag));
+}
+
+std::shared_ptr<core::Zone> IndexZone(const std::vector<std::pair<int, std::string>>& secus,
+                                      std::vector<int> columns = {2, 6}) {
     auto zone = std::make_shared<core::Zone>();
-    zone->type = "lzbk";
-    zone->nshownum = 6;
-    zone->nblocktype = 2;
-    auto tile = Place(quotes::ZavBkScrollView::Create(m_locator, ui::Rect(0, 0, 300, 0), zone));
-    ASSERT_NE(tile, nullptr);
-    const double h = m_locator.GetPosInfo()->SCBK_Height();
-    EXPECT_EQ(tile->Cell(2)->frame(), ui::Rect(100, 0, 100, h - 0.5));
-    EXPECT_EQ(tile->Cell(4)->frame(), ui::Rect(0, h, 100, h));
-    EXPECT_TRUE(tile->Cell(3)->blastflag);
-    EXPECT_FALSE(tile->Cell(4)->blastflag);
-    tile->OnRefBk();
-    auto sent = Requests("4657");
-    ASSERT_EQ(sent.size(), 1u);
-    platform::Data expected(20, 0);
-    Put16(expected, 0, 4657);
-    Put16(expected, 2, 6);
-    expected[4] = 2;
-    EXPECT_EQ(Bytes(sent[0]), expected);
-    // A second refresh while the first is under way sends nothing.
-    tile->OnRefBk();
-    EXPECT_EQ(Requests("4657").size(), 1u);
-    platform::Data answer(2 + 160 * 4, 0);
-    Put16(answer, 0, 6);
-    for (size_t k = 0; k < 4; ++k) {
-        SectorRecord(answer, 2 + 160 * k, 1, "BK090" + std::to_string(k), "样本行业" + std::to_string(k), 1010, 1000);
-        SectorRecord(answer, 82 + 160 * k, 1, "60000" + std::to_string(k), "样本股份", 9.5f, 10);
+    zone->type = "zst";
+    for (const auto& [market, code] : secus) {
+        core::StkInfo s;
+        s.nsetcode = market;
+        s.code = code;
+        zone->StkInfoList.push_back(s);
     }
-    ASSERT_TRUE(AnswerLast(answer));
-    m_driver.RunTurn();
-    EXPECT_EQ(tile->Cell(4)->sectorName().text(), "样本行业3");
-    EXPECT_EQ(tile->Cell(4)->sectorChange().text(), "+1.00%");
-    EXPECT_EQ(tile->Cell(4)->stockChange().text(), "-5.00%");
-    EXPECT_EQ(tile->Cell(5)->sectorName().text(), "");
-    // Frames follow a new width.
-    tile->SetFrame(ui::Rect(0, 0, 375, 2 * h));
-    EXPECT_EQ(tile->Cell(3)->frame().origin.x, 250);
-    // In the background nothing is sent.
-    m_core.isbackground = true;
-    tile->OnRefBk();
-    EXPECT_EQ(Requests("4657").size(), 1u);
+    for (int id : columns) {
+        core::ShowCont c;
+        c.ncolid = id;
+        zone->ShowContList.push_back(c);
+    }
+    return zone;
 }
 
-TEST_F(OverviewTilesTest, QuotaTileThroughItsUnit) {
-    auto unit = Place(ui::MakeView<quotes::ZavUnitView>(m_locator, ui::Rect(0, 0, 375, 0), "hs_hgt"));
-    unit->SetFrame(ui::Rect(0, 0, 375, unit->GetUnitHeight()));
-    auto* tile = dynamic_cast<quotes::ZavHgtView*>(unit->tile());
-    ASSERT_NE(tile, nullptr);
-    EXPECT_EQ(tile->tag(), quotes::kQuotaTileTag);
-    // Only "REFHQ" asks; the request goes in the background too.
-    unit->callfunc({{"MSGTYPE", "OTHER"}});
-    EXPECT_TRUE(Requests("4651").empty());
-    m_core.isbackground = true;
-    EXPECT_TRUE(unit->callfunc({{"MSGTYPE", "REFHQ"}}));
-    ASSERT_EQ(Requests("4651").size(), 1u);
-    EXPECT_EQ(Bytes(Requests("4651")[0]), quotes::QuotaRequest());
-    // An answer listing the north quota first still fills each column.
-    platform::Data answer(26 + 2 * 72, 0);
-    Put32(answer, 0, 0x00800000);
-    Put16(answer, 24, 2);
-    Put16(answer, 26, 27);
-    std::memcpy(answer.data() + 28, "HSI", 3);
-    PutF(answer, 26 + 68, 5.2e10f);
-    Put16(answer, 98, 71);
-    std::memcpy(answer.data() + 100, "SHGGT", 5);
-    PutF(answer, 98 + 68, 35000);
-    ASSERT_TRUE(AnswerLast(answer));
-    EXPECT_EQ(tile->hgtAmount().text(), "520.00亿");
-    EXPECT_EQ(tile->ggtAmount().text(), "3.50万");
-    // Cut at every length: whole entries only; nothing else changes.
-    for (size_t n = 0; n < answer.size(); ++n) {
-        tile->cleanscreen();
-        tile->OnGgtRecive({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(answer.begin(), answer.begin() + std::ptrdiff_t(n))}});
-        EXPECT_EQ(tile->hgtAmount().text(), n >= 26 + 72 ? "520.00亿" : "") << n;
-        EXPECT_EQ(tile->ggtAmount().text(), "") << n;
-    }
-    // A mask without the quota bit or an error leaves the texts.
-    tile->SetGgtEd("x");
-    Put32(answer, 0, 0x10);
-    tile->OnGgtRecive({{"ERR_CODE", 0}, {"KEY_DATA", answer}});
-    tile->OnGgtRecive({{"ERR_CODE", 3}, {"KEY_DATA", answer}});
-    EXPECT_EQ(tile->ggtAmount().text(), "x");
-    // After the unit sizes it, a width of 321 gives columns 140 wide.
-    unit->SetFrame(ui::Rect(0, 0, 321, unit->GetUnitHeight()));
+TEST_F(OverviewTilesTest, IndexPagerBuildsPagesOfThreeTiles) {
+    EXPECT_EQ(nullptr, quotes::ZavZsScrollView::Create(m_locator, ui::Rect(0, 0, 375, 80),
+                                                       std::make_shared<core::Zone>()));
+    auto two = quotes::ZavZsScrollView::Create(m_locator, ui::Rect(0, 0, 375, 80),
+                                               IndexZone({{1, "999999"}, {0, "399001"}}));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(1, two->pageCount());
+    EXPECT_DOUBLE_EQ(187.5, two->Tile(2)->frame().width());
+    EXPECT_EQ(nullptr, two->viewWithTag(quotes::ZavZsScrollView::kDotsTag));
+
+    auto four = quotes::ZavZsScrollView::Create(
+        m_locator, ui::Rect(0, 0, 375, 80),
+        IndexZone({{1, "999999"}, {0, "399001"}, {0, "399006"}, {1, "000300"}}));
+    ASSERT_TRUE(four);
+    EXPECT_EQ(2, four->pageCount());
+    EXPECT_DOUBLE_EQ(125, four->Tile(4)->frame().width());
+    EXPECT_DOUBLE_EQ(0, four->Tile(4)->frame().x());
+    EXPECT_EQ(ui::Rect(375, 0, 375, 80), four->viewWithTag(903)->frame());
+    EXPECT_NE(nullptr, four->viewWithTag(quotes::ZavZsScrollView::kDotsTag));
+    EXPECT_FALSE(four->Tile(3)->blastflag);
+    EXPECT_TRUE(four->Tile(4)->blastflag);
+    four->SetFrame(ui::Rect(0, 0, 300, 80));
+    EXPECT_EQ(ui::Rect(300, 0, 300, 80), four->viewWithTag(903)->frame());
+    EXPECT_DOUBLE_EQ(100, four->Tile(2)->frame().x());
+
+    // Paging through the driver: a swipe to the left settles on page 1.
+    four->SetFrame(ui::Rect(0, 0, 375, 80));
+    four->SetBkDelegate(&m_taps);
+    m_root->addSubview(four);
     m_driver.RunTurn();
-    EXPECT_EQ(tile->ggtName().frame().origin.x, 10);
-    EXPECT_EQ(tile->hgtName().frame().origin.x, 170);
-    EXPECT_EQ(tile->hgtName().frame().size.width, 140);
+    m_driver.Drag(ui::Point(300, 40), ui::Point(40, 40), 8);
+    m_driver.AdvanceClock(2000);
+    EXPECT_EQ(1, four->currentPage());
+    EXPECT_DOUBLE_EQ(375, four->scrollView().contentOffset().x);
+    m_driver.Tap(*four->Tile(4));
+    ASSERT_EQ(1u, m_taps.taps.size());
+    EXPECT_EQ("000300", m_taps.taps[0].code);
+    four->changePage(0);
+    m_driver.AdvanceClock(2000);
+    EXPECT_EQ(0, four->currentPage());
+    EXPECT_DOUBLE_EQ(0, four->scrollView().contentOffset().x);
 }
 
-TEST_F(OverviewTilesTest, SmallIntradayPanelRequestsAndAnswers) {
-    auto panel = Place(ui::MakeView<quotes::ZavZstView>(ui::Rect(0, 0, 300, 200), m_locator));
-    // No security: a refresh sends nothing, and any message answers true.
-    EXPECT_TRUE(panel->callfunc({{"MSGTYPE", "REFHQ"}}));
-    EXPECT_TRUE(Requests("4653").empty());
-    panel->InitWithGGInfos({platform::Dictionary{{"ZQCODE", "00700"}, {"ZQNAME", "样本港股"},
-                                                 {"ZQSETCODE", 71}, {"TARGET", 1}}});
-    ASSERT_EQ(Requests("4653").size(), 1u);
-    platform::Data expected(40, 0);
-    Put16(expected, 0, 4653);
-    Put16(expected, 2, 71);
-    std::memcpy(expected.data() + 4, "00700", 5);
-    expected[30] = 1;
-    EXPECT_EQ(Bytes(Requests("4653")[0]), expected);
-    EXPECT_EQ(Requests("4653")[0].sessionType, 0);
-    // While it is under way, "REFHQ" sends nothing more; another message
-    // never does.
-    EXPECT_TRUE(panel->callfunc({{"MSGTYPE", "OTHER"}}));
-    panel->callfunc({{"MSGTYPE", "REFHQ"}});
-    EXPECT_EQ(Requests("4653").size(), 1u);
-    // An answer cut inside its points changes nothing; a whole one draws.
-    platform::Data answer(35 + 18 * 2, 0);
-    Put16(answer, 0, 71);
-    Put16(answer, 33, 2);
-    for (int i = 0; i < 2; ++i) {
-        Put16(answer, 35 + 18 * size_t(i), uint32_t(571 + i));
-        PutF(answer, 37 + 18 * size_t(i), 320.0f + float(i));
+TEST_F(OverviewTilesTest, IndexPagerRequestsInBatchesByTarget) {
+    EXPECT_EQ(0x80000011u, quotes::IndexFieldMask(IndexZone({}, {2, 6})->ShowContList));
+    EXPECT_EQ(0x80800000u, quotes::IndexFieldMask(IndexZone({}, {46, 999})->ShowContList));
+    EXPECT_EQ(0x80000000u, quotes::IndexFieldMask({}));
+
+    std::vector<std::pair<int, std::string>> many;
+    for (int i = 0; i < 85; ++i) many.emplace_back(1, std::to_string(600000 + i));
+    many.emplace_back(31, "HSI");
+    auto pager =
+        quotes::ZavZsScrollView::Create(m_locator, ui::Rect(0, 0, 375, 80), IndexZone(many));
+    pager->OnRefZsHq();
+    const auto r = Requests();
+    ASSERT_EQ(3u, r.size());
+    EXPECT_EQ(24u + 24 * 80, r[0].body.size());
+    EXPECT_EQ(24u + 24 * 5, r[1].body.size());
+    EXPECT_EQ(24u + 24, r[2].body.size());
+    EXPECT_EQ("600080", r[1].body.substr(26, 6));
+    EXPECT_EQ(31, uint8_t(r[2].body[24]));
+    EXPECT_EQ("HSI", r[2].body.substr(26, 3));
+    EXPECT_EQ(std::string("\x2b\x12\x11\x00\x00\x80", 6), r[0].body.substr(0, 6));
+    EXPECT_EQ(0, r[0].sessionType);
+    // No new refresh while answers are awaited.
+    pager->OnRefZsHq();
+    EXPECT_EQ(3u, Requests().size());
+    for (uint32_t job : m_fake->Pending()) m_fake->Answer(job, {{"ERR_CODE", -1}});
+    pager->OnRefZsHq();
+    EXPECT_EQ(6u, Requests().size());
+}
+
+TEST_F(OverviewTilesTest, IndexPagerAnswersReachTheirTilesWholeRecordsOnly) {
+    auto pager = quotes::ZavZsScrollView::Create(m_locator, ui::Rect(0, 0, 375, 80),
+                                                 IndexZone({{1, "999999"}, {0, "399001"}}));
+    const uint32_t mask = 0x80000011;
+    const platform::Data whole = QuoteAnswer(
+        mask, {{0, "399001", "深证成指", {{0, FloatBits(10000)}, {4, FloatBits(10100)}, {31, 2}}},
+               {1, "999999", "上证指数", {{0, FloatBits(3)}, {4, FloatBits(3.14159f)}, {31, 3}}},
+               {1, "888888", "别的", {{31, 2}}}});
+    ASSERT_EQ(26u + 3 * (68 + 12), whole.size());
+    EXPECT_FALSE(pager->OnReceiveHq2({{"ERR_CODE", -1}, {"KEY_DATA", whole}}, "0"));
+    EXPECT_FALSE(pager->OnReceiveHq2({}, "0"));
+    EXPECT_EQ("", pager->Tile(1)->priceLabel().text());
+    EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data{}}}, "0"));
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        pager->cleanscreen();
+        const platform::Data cut(whole.begin(), whole.begin() + long(n));
+        EXPECT_TRUE(pager->OnReceiveHq2({{"ERR_CODE", 0}, {"KEY_DATA", cut}}, "0"));
+        const bool firstWhole = n >= 26 + 80, secondWhole = n >= 26 + 160;
+        EXPECT_EQ(firstWhole ? "10100.00" : "", pager->Tile(2)->priceLabel().text()) << n;
+        EXPECT_EQ(secondWhole ? "3.142" : "", pager->Tile(1)->priceLabel().text()) << n;
     }
-    panel->OnHQZstRecive({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(answer.begin(), answer.end() - 1)}},
-                         {{"CUSTOM_DATE", 0}});
-    EXPECT_TRUE(panel->chart().minuteData().empty());
-    ASSERT_TRUE(AnswerLast(answer));
-    EXPECT_EQ(panel->chart().minuteData().size(), 2u);
-    // The Hong Kong level-2 route: 71 goes as 31 on session 1.
-    m_locator.SetGgL2Hqflag(true);
-    panel->OnRefZst();
-    ASSERT_EQ(Requests("4653").size(), 2u);
-    EXPECT_EQ(Requests("4653")[1].body[2], 31);
-    EXPECT_EQ(Requests("4653")[1].sessionType, 1);
-    // A code of 22 bytes fills its field; a longer one is cut.
-    const platform::Dictionary longCode{{"ZQCODE", std::string(30, '7')}, {"ZQSETCODE", 1}};
-    const platform::Data r = quotes::SmallMinuteRequest(longCode, 0, false);
-    EXPECT_EQ(std::string(r.begin() + 4, r.begin() + 26), std::string(22, '7'));
-    EXPECT_EQ(r[26], 0);
+    EXPECT_EQ("+100.00  +1.00%", pager->Tile(2)->changeLabel().text());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kTickSeconds = 30;
 
-
 uint64_t SplitMix(uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;

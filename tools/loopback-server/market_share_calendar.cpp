@@ -11,7 +11,7 @@ namespace loopback {
 namespace {
 
 // GBK bytes of the name stems (the wire's text encoding).
-constexpr char kNewShareGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";    // 样本新股
+constexpr char kNewShareGbk[] = "\xD1\xF9\xB1\xBE\xD0\xC2\xB9\xC9";       // 样本新股
 constexpr char kHongKongShareGbk[] = "\xD1\xF9\xB1\xBE\xB8\xDB\xB9\xC9";  // 样本港股
 // Issues whose subscription opened this many trading days back, or opens
 // this many ahead, are on the calendar.
@@ -65,9 +65,8 @@ NewShare Issue(uint32_t opens, bool hongKong) {
 std::vector<NewShare> ShareCalendar(uint32_t today, bool hongKong) {
     std::vector<NewShare> out;
     // The trading day on or before today anchors the window.
-    const uint32_t anchor = tools::IsTradingDay(hongKong, today)
-                                ? today
-                                : tools::TradingDaysFrom(hongKong, today, -1);
+    const uint32_t anchor =
+        tools::IsTradingDay(hongKong, today) ? today : tools::TradingDaysFrom(hongKong, today, -1);
     for (int step = -kDaysBack; step <= kDaysAhead; ++step)
         out.push_back(Issue(tools::TradingDaysFrom(hongKong, anchor, step), hongKong));
     return out;
