@@ -28,7 +28,9 @@ namespace {
 
 constexpr char kZones[] = "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb";
 
-void Put(platform::Data& d, size_t at, const void* v, size_t n) { std::memcpy(d.data() + at, v, n); }
+void Put(platform::Data& d, size_t at, const void* v, size_t n) {
+    std::memcpy(d.data() + at, v, n);
+}
 
 void PutName(platform::Data& d, size_t at, size_t field, const std::string& utf8) {
     const std::string gb = platform::Utf8ToGb18030(utf8).text;
@@ -60,7 +62,8 @@ platform::Data Entries(uint32_t mask, size_t count, const platform::Data* reques
                 const int32_t counts = 1003001;
                 Put(d, value, &counts, 4);
             } else {
-                const float v = bit == 0 ? 10.0f : 10.0f + float(i % 7) * 0.1f + float(tick % 5) * 0.01f;
+                const float v =
+                    bit == 0 ? 10.0f : 10.0f + float(i % 7) * 0.1f + float(tick % 5) * 0.01f;
                 Put(d, value, &v, 4);
             }
             value += 4;

@@ -25,7 +25,8 @@ constexpr size_t kQuotaCountAt = 24;
 
 std::string QuotaWord(const char* text) { return core::ZavUtil::F(text).value_or(text); }
 
-ui::Color QuotaColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p, ui::Color fallback) {
+ui::Color QuotaColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p,
+                      ui::Color fallback) {
     return shell::TableColour(locator.GetColorInfo().get(), p, fallback);
 }
 
@@ -135,8 +136,8 @@ void ZavHgtView::cleanscreen() {
 
 void ZavHgtView::OnRefHq() {
     // The quotas are asked for in the background too.
-    SendTileJob(m_locator.GetSessionMgr(), m_gate, m_receiver, "OnGgtRecive:Option:",
-                kCombinedQuoteJob, 1, QuotaRequest(), 0);
+    SendTileJob(m_locator.GetSessionMgr(), m_gate, m_receiver,
+                "OnGgtRecive:Option:", kCombinedQuoteJob, 1, QuotaRequest(), 0);
 }
 
 void ZavHgtView::OnGgtRecive(const platform::Dictionary& answer) {
@@ -157,7 +158,8 @@ void ZavHgtView::OnGgtRecive(const platform::Dictionary& answer) {
         if (!code.complete) continue;
         // The quota is the only value when the mask holds the quota bit
         // alone; otherwise it follows the values of the lower bits.
-        const size_t valueAt = at + kQuoteEntryHead + 4 * size_t(std::popcount(mask & (kQuotaMask - 1)));
+        const size_t valueAt =
+            at + kQuoteEntryHead + 4 * size_t(std::popcount(mask & (kQuotaMask - 1)));
         const std::string text = QuotaText(ob::F32(data, valueAt));
         if (code.text == kQuotaSouthCode)
             m_ggtsyed->setText(text);

@@ -47,13 +47,13 @@ platform::Dictionary MoreMessage(const core::Zone& zone) {
 
 // ---- Head cell ------------------------------------------------------------
 
-ZavSCHeadCell::ZavSCHeadCell(const std::string& reuseIdentifier,
-                             core::ZAVCoreSDKDelegate& locator)
+ZavSCHeadCell::ZavSCHeadCell(const std::string& reuseIdentifier, core::ZAVCoreSDKDelegate& locator)
     : ui::TableViewCell(reuseIdentifier) {
     const double H = shell::SetFont("SCLABEL", "Height"), E = shell::SetFont("SCLABEL", "Edge"),
                  P = shell::SetFont("SCLABEL", "Space"), F = shell::SetFont("SCLABEL", "Font");
     setBackgroundColor(shell::SchemeColor("SCLABEL", "BackColor"));
-    m_arrow = ui::MakeView<ui::ImageView>(locator.GetZavSkinImg2("ZavController_Resource", "img_arrow_zk"));
+    m_arrow = ui::MakeView<ui::ImageView>(
+        locator.GetZavSkinImg2("ZavController_Resource", "img_arrow_zk"));
     m_arrow->setFrame(ui::Rect(E, (H - 10) / 2, 10, 10));
     contentView().addSubview(m_arrow);
     m_label = ui::MakeView<ui::Label>(ui::Rect(E + 10 + P, (H - 20) / 2, 150, 20));
@@ -63,7 +63,8 @@ ZavSCHeadCell::ZavSCHeadCell(const std::string& reuseIdentifier,
     contentView().addSubview(m_label);
     m_button = ui::MakeView<ui::Button>(ui::Rect(shell::MainScreenWidth() - 100, 0, 100, H));
     m_button->addTarget([this](ui::Button&) { btnMoreClick(); }, ui::kControlEventTouchUpInside);
-    m_dot = ui::MakeView<ui::ImageView>(locator.GetZavSkinImg2("ZavController_Resource", "img_hqscbar_more"));
+    m_dot = ui::MakeView<ui::ImageView>(
+        locator.GetZavSkinImg2("ZavController_Resource", "img_hqscbar_more"));
     m_dot->setFrame(ui::Rect(70 - E, 0, 30, H));
     m_dot->setUserInteractionEnabled(false);
     m_button->addSubview(m_dot);
@@ -270,8 +271,7 @@ ui::TableViewCellPtr ZavHQZoneViewController::cellForRowAtIndexPath(ui::TableVie
 
 void ZavHQZoneViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
     table.deselectRowAtIndexPath(path, true);
-    if (path.row < 0 || size_t(path.row) >= m_data.size() || !m_data[size_t(path.row)].head)
-        return;
+    if (path.row < 0 || size_t(path.row) >= m_data.size() || !m_data[size_t(path.row)].head) return;
     const size_t r = size_t(path.row);
     const int index = m_data[r].headIndex;
     auto* head = dynamic_cast<ZavSCHeadCell*>(table.cellForRowAtIndexPath(path));
@@ -322,8 +322,10 @@ std::vector<std::string> SplitZones(const std::string& text) {
 void RegisterOverviewPage(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
     screens.Register(kOverviewPageKey, [&locator](const shell::ScreenRequest& request) {
         std::vector<std::string> zones;
-        if (request.item && request.item->zones) zones = *request.item->zones;
-        else zones = SplitZones(request.params["zones"].StringValue());
+        if (request.item && request.item->zones)
+            zones = *request.item->zones;
+        else
+            zones = SplitZones(request.params["zones"].StringValue());
         auto page = std::make_shared<ZavHQZoneViewController>(locator, zones);
         page->setTitle(request.params["title"].StringValue());
         page->setVcdelegate(request.vcdelegate);

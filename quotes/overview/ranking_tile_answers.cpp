@@ -24,37 +24,79 @@ constexpr size_t kGgNameField = 44;
 // The bits each column id adds to the mask.
 uint32_t GgColumnBits(int32_t id) {
     switch (id) {
-        case 2: case 173: return 0x1;
-        case 3: return 0x2;
-        case 4: return 0x4;
-        case 5: return 0x8;
-        case 6: case 168: case 171: case 172: return 0x10;
-        case 9: return 0x20;
-        case 10: return 0x80;
-        case 11: return 0x4000000;
-        case 12: case 14: return 0x11;
-        case 15: return 0xC;
-        case 17: return 0x10000;
-        case 19: return 0x100;
-        case 20: return 0x200;
-        case 23: case 1001: return 0x1000000;
-        case 24: case 1002: return 0x2000000;
-        case 25: return 0x20000;
-        case 26: return 0x40000;
-        case 35: return 0x40;
-        case 36: return 0x8000000;
-        case 37: return 0x800;
-        case 38: return 0x810;
-        case 39: return 0x8000;
-        case 46: case 89: case 100: return 0x800000;
-        case 52: return 0x400;
-        case 83: return 0x1000;
-        case 85: case 110: return 0x2000;
-        case 107: return 0x600000;
-        case 169: case 170: return 0x4000;
-        case 1003: return 0x10000000;
-        case 1004: return 0x20000000;
-        default: return 0;
+        case 2:
+        case 173:
+            return 0x1;
+        case 3:
+            return 0x2;
+        case 4:
+            return 0x4;
+        case 5:
+            return 0x8;
+        case 6:
+        case 168:
+        case 171:
+        case 172:
+            return 0x10;
+        case 9:
+            return 0x20;
+        case 10:
+            return 0x80;
+        case 11:
+            return 0x4000000;
+        case 12:
+        case 14:
+            return 0x11;
+        case 15:
+            return 0xC;
+        case 17:
+            return 0x10000;
+        case 19:
+            return 0x100;
+        case 20:
+            return 0x200;
+        case 23:
+        case 1001:
+            return 0x1000000;
+        case 24:
+        case 1002:
+            return 0x2000000;
+        case 25:
+            return 0x20000;
+        case 26:
+            return 0x40000;
+        case 35:
+            return 0x40;
+        case 36:
+            return 0x8000000;
+        case 37:
+            return 0x800;
+        case 38:
+            return 0x810;
+        case 39:
+            return 0x8000;
+        case 46:
+        case 89:
+        case 100:
+            return 0x800000;
+        case 52:
+            return 0x400;
+        case 83:
+            return 0x1000;
+        case 85:
+        case 110:
+            return 0x2000;
+        case 107:
+            return 0x600000;
+        case 169:
+        case 170:
+            return 0x4000;
+        case 1003:
+            return 0x10000000;
+        case 1004:
+            return 0x20000000;
+        default:
+            return 0;
     }
 }
 

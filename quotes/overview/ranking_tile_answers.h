@@ -20,10 +20,10 @@ namespace quotes {
 
 // Which answer operation a list is read with.
 enum class GgAnswerKind {
-    kChange,    // change, five-minute speed, amount or volume ratio by option
-    kTurnover,  // turnover rate
-    kShown,     // change of the price as shown
-    kFundValue, // a fund's net value and the change sent in the price slot
+    kChange,     // change, five-minute speed, amount or volume ratio by option
+    kTurnover,   // turnover rate
+    kShown,      // change of the price as shown
+    kFundValue,  // a fund's net value and the change sent in the price slot
 };
 
 // Options of kChange (the parameter text the request carried).

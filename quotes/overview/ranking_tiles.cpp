@@ -34,10 +34,14 @@ bool IsGroupList(std::string_view key, std::initializer_list<std::string_view> l
 
 const char* GgSelector(GgAnswerKind kind) {
     switch (kind) {
-        case GgAnswerKind::kChange: return "OnRecive5Zs:Option:";
-        case GgAnswerKind::kTurnover: return "OnReciveHsl:Option:";
-        case GgAnswerKind::kShown: return "OnReciveXgzbZf:Option:";
-        case GgAnswerKind::kFundValue: return "OnReciveXgzbZf2:Option:";
+        case GgAnswerKind::kChange:
+            return "OnRecive5Zs:Option:";
+        case GgAnswerKind::kTurnover:
+            return "OnReciveHsl:Option:";
+        case GgAnswerKind::kShown:
+            return "OnReciveXgzbZf:Option:";
+        case GgAnswerKind::kFundValue:
+            return "OnReciveXgzbZf2:Option:";
     }
     return "";
 }
@@ -47,7 +51,8 @@ double GgGridHeight(core::ZAVCoreSDKDelegate& locator) {
     return sizes ? sizes->SCGrid_Height() : 44;
 }
 
-ui::Color GgTileColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p, ui::Color fallback) {
+ui::Color GgTileColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p,
+                       ui::Color fallback) {
     return shell::TableColour(locator.GetColorInfo().get(), p, fallback);
 }
 
@@ -56,20 +61,22 @@ ui::Color GgTileColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p
 std::optional<GgRoute> RouteOfListKey(std::string_view key, bool hongKongLevel2) {
     using S = GgRoute::Send;
     using K = GgAnswerKind;
-    if (IsGroupList(key, {"zfb", "dfb"})) return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionChange};
+    if (IsGroupList(key, {"zfb", "dfb"}))
+        return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionChange};
     if (IsGroupList(key, {"5fzzsb", "5fzdsb"}))
         return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionSpeed};
     if (IsGroupList(key, {"zjeb"})) return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionAmount};
-    if (IsGroupList(key, {"lbb"})) return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionVolumeRatio};
+    if (IsGroupList(key, {"lbb"}))
+        return GgRoute{S::kIndexed, 0, 0, K::kChange, kOptionVolumeRatio};
     if (IsGroupList(key, {"hslb"}))
         return GgRoute{S::kIndexed, 0, 0, K::kTurnover, kOptionTurnover};
     if (IsListKeyIn(key, {"gg_gg_hzcfg", "gg_gg_hcg", "gg_gg_lcg", "gg_gg_gcg", "gg_gg_xgzb",
-                 "gg_gg_xgcyb"}))
+                          "gg_gg_xgcyb"}))
         return hongKongLevel2 ? GgRoute{S::kSession1, 3, 1, K::kShown, 0}
                               : GgRoute{S::kIndexed, 1, 0, K::kShown, 0};
-    if (IsListKeyIn(key, {"mg_gg_zgg", "mg_gg_zmmg", "hq_zs_hqzs", "hq_gg_jzhl", "hq_gg_jchl", "hq_gg_hgzb",
-                 "qh_gg_zjsqh", "qh_gg_zlhy", "qh_gg_shsp", "qh_gg_zzsp", "qh_gg_dlsp",
-                 "qh_gg_bhsp", "jj_gg_kfsjj", "jj_gg_hbjj", "hgt_gg_ggt"}))
+    if (IsListKeyIn(key, {"mg_gg_zgg", "mg_gg_zmmg", "hq_zs_hqzs", "hq_gg_jzhl", "hq_gg_jchl",
+                          "hq_gg_hgzb", "qh_gg_zjsqh", "qh_gg_zlhy", "qh_gg_shsp", "qh_gg_zzsp",
+                          "qh_gg_dlsp", "qh_gg_bhsp", "jj_gg_kfsjj", "jj_gg_hbjj", "hgt_gg_ggt"}))
         return GgRoute{S::kIndexed, 1, 0, K::kShown, 0};
     if (key == "jj_gg_jysjj") return GgRoute{S::kIndexed, 0, 0, K::kShown, 0};
     if (key == "gz_gg_sbzq") return GgRoute{S::kSingle, 1, 0, K::kShown, 0};
@@ -108,7 +115,8 @@ ZavGgScrollView::ZavGgScrollView(core::ZAVCoreSDKDelegate& locator, const ui::Re
                 m_gate.Done();
                 OnRecive(answer.Dict(), kind, param);
             });
-    setBackgroundColor(GgTileColour(locator, core::ColourProperty::SCBK_BackColor, ui::Color::White()));
+    setBackgroundColor(
+        GgTileColour(locator, core::ColourProperty::SCBK_BackColor, ui::Color::White()));
     m_backview = ui::MakeView<ui::ScrollView>(ui::Rect());
     m_backview->setBackgroundColor(ui::Color::Clear());
     m_backview->setTag(kBackTag);

@@ -56,7 +56,8 @@ public:
     void OnRefGg();
     // Reads an answer of the kind into the rows (the parameter is the
     // option the request carried).
-    void OnRecive(const platform::Dictionary& answer, GgAnswerKind kind, const platform::Value& param);
+    void OnRecive(const platform::Dictionary& answer, GgAnswerKind kind,
+                  const platform::Value& param);
     void UpdateScheme();
     void cleanscreen();
     static bool IsGgHq(int32_t setcode);

@@ -55,7 +55,8 @@ SectorZoneSide ReadSectorZoneSide(const platform::Data& d, size_t at) {
     return s;
 }
 
-ui::Color SectorZoneColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p, ui::Color fallback) {
+ui::Color SectorZoneColour(core::ZAVCoreSDKDelegate& locator, core::ColourProperty p,
+                           ui::Color fallback) {
     return shell::TableColour(locator.GetColorInfo().get(), p, fallback);
 }
 
@@ -80,7 +81,8 @@ std::array<std::optional<SectorTileData>, kSectorCells> ReadSectorZone(const pla
     for (size_t k = 0; k < kSectorCells; ++k) {
         const size_t at = 2 + 2 * kSectorZoneRecord * k;
         if (at >= d.size()) break;
-        const SectorZoneSide sector = ReadSectorZoneSide(d, at), stock = ReadSectorZoneSide(d, at + kSectorZoneRecord);
+        const SectorZoneSide sector = ReadSectorZoneSide(d, at),
+                             stock = ReadSectorZoneSide(d, at + kSectorZoneRecord);
         if (sector.name.empty()) continue;
         SectorTileData t;
         t.code = sector.code;
@@ -115,7 +117,8 @@ ZavBkScrollView::ZavBkScrollView(core::ZAVCoreSDKDelegate& locator, const ui::Re
               m_gate.Done();
               OnReciveBk(answer.Dict());
           })) {
-    setBackgroundColor(SectorZoneColour(locator, core::ColourProperty::SCBK_BackColor, ui::Color::White()));
+    setBackgroundColor(
+        SectorZoneColour(locator, core::ColourProperty::SCBK_BackColor, ui::Color::White()));
     for (int i = 0; i < kSectorCells; ++i) {
         auto cell = ui::MakeView<ZavBkView>(ui::Rect(), locator);
         cell->setTag(i + 1);
@@ -160,9 +163,8 @@ ZavBkView* ZavBkScrollView::Cell(int tag) const {
 
 void ZavBkScrollView::OnRefBk() {
     if (m_locator.IsBackGround() || !m_zoneInfo) return;
-    SendTileJob(m_locator.GetSessionMgr(), m_gate, m_receiver, "OnReciveBk:Option:",
-                kSectorListJob, 0, SectorZoneRequest(m_zoneInfo->nshownum, m_zoneInfo->nblocktype),
-                0);
+    SendTileJob(m_locator.GetSessionMgr(), m_gate, m_receiver, "OnReciveBk:Option:", kSectorListJob,
+                0, SectorZoneRequest(m_zoneInfo->nshownum, m_zoneInfo->nblocktype), 0);
 }
 
 void ZavBkScrollView::OnReciveBk(const platform::Dictionary& answer) {

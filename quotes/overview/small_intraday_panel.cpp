@@ -103,7 +103,8 @@ void ZavZstView::FetchZstInfo(uint64_t date, const std::optional<platform::Dicti
     param.Set("CUSTOM_DATE", int64_t(int32_t(day)));
     const int64_t t = (*security)["TARGET"].IntValue();
     const int16_t market = int16_t(ob::U16(record, 2));
-    const bool hongKongRoute = level2 && t == 1 && m_locator.getMarketTypeFromSetCode(market) == 101;
+    const bool hongKongRoute =
+        level2 && t == 1 && m_locator.getMarketTypeFromSetCode(market) == 101;
     SendTileJob(m_locator.GetSessionMgr(), m_gate, m_receiver, "OnHQZstRecive:Option:", kMinuteJob,
                 hongKongRoute ? 3 : uint32_t(t), record, hongKongRoute ? 1 : 0,
                 platform::Value(std::move(param)));

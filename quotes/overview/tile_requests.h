@@ -21,7 +21,8 @@ namespace quotes {
 
 class TileReceiver : public platform::Object {
 public:
-    using Handler = std::function<void(const platform::Value& answer, const platform::Value& param)>;
+    using Handler =
+        std::function<void(const platform::Value& answer, const platform::Value& param)>;
     explicit TileReceiver(Handler handler) : m_handler(std::move(handler)) {}
     void OnRecive(const platform::Value& answer, const platform::Value& param) {
         if (m_handler) m_handler(answer, param);

@@ -102,11 +102,16 @@ void ZavUnitView::SetFrame(const ui::Rect& frame) {
     setFrame(frame);
     if (!m_zone || !m_tile) return;
     const ui::Rect inside(0, 0, frame.size.width, frame.size.height);
-    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get())) t->SetFrame(inside);
-    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get())) s->SetFrame(inside);
-    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get())) g->SetFrame(inside);
-    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get())) x->SetFrame(inside);
-    else m_tile->setFrame(inside);
+    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get()))
+        t->SetFrame(inside);
+    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get()))
+        s->SetFrame(inside);
+    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get()))
+        g->SetFrame(inside);
+    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get()))
+        x->SetFrame(inside);
+    else
+        m_tile->setFrame(inside);
 }
 
 bool ZavUnitView::callfunc(const platform::Dictionary& message) {
@@ -116,27 +121,41 @@ bool ZavUnitView::callfunc(const platform::Dictionary& message) {
         return true;
     }
     if (message["MSGTYPE"].StringValue() != "REFHQ") return true;
-    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get())) t->OnRefZsHq();
-    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get())) s->OnRefBk();
-    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get())) g->OnRefGg();
-    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get())) q->OnRefHq();
+    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get()))
+        t->OnRefZsHq();
+    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get()))
+        s->OnRefBk();
+    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get()))
+        g->OnRefGg();
+    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get()))
+        q->OnRefHq();
     return true;
 }
 
 void ZavUnitView::changeScheme() {
-    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get())) t->UpdateScheme();
-    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get())) s->UpdateScheme();
-    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get())) g->UpdateScheme();
-    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get())) q->UpdateScheme();
-    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get())) x->changeScheme();
+    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get()))
+        t->UpdateScheme();
+    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get()))
+        s->UpdateScheme();
+    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get()))
+        g->UpdateScheme();
+    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get()))
+        q->UpdateScheme();
+    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get()))
+        x->changeScheme();
 }
 
 void ZavUnitView::cleanscreen() {
-    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get())) t->cleanscreen();
-    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get())) s->cleanscreen();
-    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get())) g->cleanscreen();
-    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get())) q->cleanscreen();
-    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get())) x->cleanscreen();
+    if (auto* t = dynamic_cast<ZavZsScrollView*>(m_tile.get()))
+        t->cleanscreen();
+    else if (auto* s = dynamic_cast<ZavBkScrollView*>(m_tile.get()))
+        s->cleanscreen();
+    else if (auto* g = dynamic_cast<ZavGgScrollView*>(m_tile.get()))
+        g->cleanscreen();
+    else if (auto* q = dynamic_cast<ZavHgtView*>(m_tile.get()))
+        q->cleanscreen();
+    else if (auto* x = dynamic_cast<ZavXGTipView*>(m_tile.get()))
+        x->cleanscreen();
 }
 
 void ZavUnitView::GotoGG(uint64_t setcode, const std::string& code, const std::string& name,

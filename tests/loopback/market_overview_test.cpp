@@ -69,7 +69,8 @@ TEST_F(MarketOverviewTest, QuotasAnswerBesideTheModelsSecuritiesAndFallThroughTh
     EXPECT_EQ(Code(*a, 26 + 2), "600001");
     EXPECT_EQ(Code(*a, 26 + 72 + 2), "SHGGT");
     EXPECT_EQ(Code(*a, 26 + 144 + 2), "HSI");
-    const float south = markettime::F32(*a, 26 + 72 + 68), north = markettime::F32(*a, 26 + 144 + 68);
+    const float south = markettime::F32(*a, 26 + 72 + 68),
+                north = markettime::F32(*a, 26 + 144 + 68);
     EXPECT_GT(south, 0.6f * 42e9f);
     EXPECT_LT(south, 42e9f);
     EXPECT_GT(north, south);
@@ -102,7 +103,8 @@ TEST_F(MarketOverviewTest, LeadingSectorsComeByTheirChange) {
     ASSERT_EQ(a->size(), 2u + 6 * 160);
     for (size_t i = 0; i + 1 < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(markettime::F32(*a, 2 + 160 * i + 72), markettime::F32(*a, 2 + 160 * (i + 1) + 72));
+        EXPECT_GE(markettime::F32(*a, 2 + 160 * i + 72),
+                  markettime::F32(*a, 2 + 160 * (i + 1) + 72));
         EXPECT_EQ(Code(*a, 2 + 160 * i + 2).substr(0, 4), "BK09");
     }
     // The other sector types are answered as before.

@@ -28,22 +28,78 @@ struct RowCase {
 
 TEST(OverviewRankingAnswers, PriceAndSecondTextsByListKind) {
     const RowCase cases[] = {
-        {"change up", GgAnswerKind::kChange, 0, 2, {{4, 10.5f}, {0, 10.0f}}, "10.50", "+5.00%", 1, 1},
+        {"change up",
+         GgAnswerKind::kChange,
+         0,
+         2,
+         {{4, 10.5f}, {0, 10.0f}},
+         "10.50",
+         "+5.00%",
+         1,
+         1},
         {"no last price", GgAnswerKind::kChange, 0, 2, {{4, 0}, {0, 8.0f}}, "8.00", "0.00%", 0, 2},
-        {"change down", GgAnswerKind::kChange, 0, 2, {{4, 9.0f}, {0, 10.0f}}, "9.00", "-10.00%", 2, 2},
+        {"change down",
+         GgAnswerKind::kChange,
+         0,
+         2,
+         {{4, 9.0f}, {0, 10.0f}},
+         "9.00",
+         "-10.00%",
+         2,
+         2},
         {"no prices", GgAnswerKind::kChange, 0, 2, {}, "", "0.00%", 0, 0},
-        {"speed down", GgAnswerKind::kChange, 2, 2, {{4, 5}, {0, 5}, {23, -0.5f}}, "5.00", "-0.50%", 2, 0},
+        {"speed down",
+         GgAnswerKind::kChange,
+         2,
+         2,
+         {{4, 5}, {0, 5}, {23, -0.5f}},
+         "5.00",
+         "-0.50%",
+         2,
+         0},
         {"speed up", GgAnswerKind::kChange, 2, 2, {{23, 1.25f}}, "", "+1.25%", 1, 0},
         {"amount 亿", GgAnswerKind::kChange, 4, 2, {{7, 123456789}}, "", "1.23亿", 0, 0},
         {"amount 万", GgAnswerKind::kChange, 4, 2, {{7, 56789}}, "", "5.7万", 0, 0},
         {"no amount", GgAnswerKind::kChange, 4, 2, {{7, 0}}, "", "-", 0, 0},
         {"ratio below", GgAnswerKind::kChange, 5, 2, {{6, 0.85f}}, "", "0.85", 2, 0},
         {"ratio even", GgAnswerKind::kChange, 5, 2, {{6, 1.0f}}, "", "1.00", 0, 0},
-        {"turnover", GgAnswerKind::kTurnover, 6, 2, {{27, 3.456f}, {4, 3}, {0, 2}}, "3.00", "3.46%", 0, 1},
-        {"shown change", GgAnswerKind::kShown, 0, 3, {{4, 25.3456f}, {0, 25.0f}}, "25.346", "+1.38%", 1, 1},
+        {"turnover",
+         GgAnswerKind::kTurnover,
+         6,
+         2,
+         {{27, 3.456f}, {4, 3}, {0, 2}},
+         "3.00",
+         "3.46%",
+         0,
+         1},
+        {"shown change",
+         GgAnswerKind::kShown,
+         0,
+         3,
+         {{4, 25.3456f}, {0, 25.0f}},
+         "25.346",
+         "+1.38%",
+         1,
+         1},
         {"no close", GgAnswerKind::kShown, 0, 2, {{4, 7.5f}}, "7.50", "", 0, 1},
-        {"tiny fall", GgAnswerKind::kShown, 0, 3, {{4, 99.996f}, {0, 100.0f}}, "99.996", "-0.00%", 0, 2},
-        {"fund value", GgAnswerKind::kFundValue, 0, 2, {{14, 1.23456f}, {4, -0.5f}, {0, 1.2f}}, "1.2346", "-0.50%", 2, 1},
+        {"tiny fall",
+         GgAnswerKind::kShown,
+         0,
+         3,
+         {{4, 99.996f}, {0, 100.0f}},
+         "99.996",
+         "-0.00%",
+         0,
+         2},
+        {"fund value",
+         GgAnswerKind::kFundValue,
+         0,
+         2,
+         {{14, 1.23456f}, {4, -0.5f}, {0, 1.2f}},
+         "1.2346",
+         "-0.50%",
+         2,
+         1},
         // Decimals outside 0 to 6 are held to the range.
         {"many decimals", GgAnswerKind::kShown, 0, 9, {{4, 1.5f}}, "1.500000", "", 0, 1},
         {"negative decimals", GgAnswerKind::kShown, 0, -3, {{4, 12.5f}}, "12", "", 0, 1},
@@ -84,7 +140,8 @@ TEST(OverviewRankingAnswers, ColumnMaskAndRecordSize) {
     GgRecord r;
     r.floats = {{0, 25.0f}, {4, 25.5f}, {27, 1.5f}};
     r.ints = {{31, 2}};
-    const auto rows = quotes::ReadGgAnswer(GgAnswer(mask, {r}), mask, GgAnswerKind::kTurnover, 6, 1);
+    const auto rows =
+        quotes::ReadGgAnswer(GgAnswer(mask, {r}), mask, GgAnswerKind::kTurnover, 6, 1);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].second, "1.50%");
     EXPECT_EQ(rows[0].price, "25.50");
@@ -102,8 +159,12 @@ TEST(OverviewRankingAnswers, CountsAndCutAnswers) {
     EXPECT_EQ(quotes::ReadGgAnswer(full, kMask, GgAnswerKind::kChange, 0, 10).size(), 3u);
     EXPECT_EQ(quotes::ReadGgAnswer(full, kMask, GgAnswerKind::kChange, 0, 2).size(), 2u);
     // A count of 0 or below updates nothing.
-    EXPECT_TRUE(quotes::ReadGgAnswer(GgAnswer(kMask, records, 0), kMask, GgAnswerKind::kChange, 0, 10).empty());
-    EXPECT_TRUE(quotes::ReadGgAnswer(GgAnswer(kMask, records, -4), kMask, GgAnswerKind::kChange, 0, 10).empty());
+    EXPECT_TRUE(
+        quotes::ReadGgAnswer(GgAnswer(kMask, records, 0), kMask, GgAnswerKind::kChange, 0, 10)
+            .empty());
+    EXPECT_TRUE(
+        quotes::ReadGgAnswer(GgAnswer(kMask, records, -4), kMask, GgAnswerKind::kChange, 0, 10)
+            .empty());
     // Cut at every length: no read past the end; below the head nothing;
     // a record whose code or name is cut reads empty texts (its row is
     // cleared); values past the end read as 0.
@@ -177,7 +238,8 @@ TEST(OverviewSectorAnswers, ChangesFlagsAndPairs) {
     const platform::Data full = answer(6, 6);
     for (size_t n = 0; n <= full.size(); ++n) {
         SCOPED_TRACE(n);
-        const auto cells = quotes::ReadSectorZone(platform::Data(full.begin(), full.begin() + std::ptrdiff_t(n)));
+        const auto cells =
+            quotes::ReadSectorZone(platform::Data(full.begin(), full.begin() + std::ptrdiff_t(n)));
         for (size_t k = 0; k < 6; ++k) {
             const size_t at = 2 + 160 * k;
             ASSERT_EQ(cells[k].has_value(), n > at + 68) << k;
@@ -206,8 +268,9 @@ TEST(OverviewQuotaAnswers, RequestTextsAndEntriesInAnyOrder) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{5.2e10f, "520.00亿"}, Case{35000, "3.50万"}, Case{9876.5f, "9876.50"},
-                          Case{100000000, "1.00亿"}, Case{10000, "1.00万"}, Case{0, "0.00"}})
+    for (const Case& c :
+         {Case{5.2e10f, "520.00亿"}, Case{35000, "3.50万"}, Case{9876.5f, "9876.50"},
+          Case{100000000, "1.00亿"}, Case{10000, "1.00万"}, Case{0, "0.00"}})
         EXPECT_EQ(quotes::QuotaText(c.value), c.text);
 }
 

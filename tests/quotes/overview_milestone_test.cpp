@@ -44,8 +44,9 @@ TEST_F(OverviewMilestone, FillsFromTheServerAndARefreshChangesTheQuota) {
     auto* gainers = dynamic_cast<quotes::ZavGgScrollView*>(page->Unit("hs_gg_zfb")->tile());
     ASSERT_TRUE(sectors && quota && gainers);
     ASSERT_TRUE(marketrig::Client::RunUntil([&] {
-        return !sectors->Cell(6)->sectorName().text().empty() && !quota->ggtAmount().text().empty() &&
-               !quota->hgtAmount().text().empty() && !gainers->Row(5)->codeLabel().text().empty();
+        return !sectors->Cell(6)->sectorName().text().empty() &&
+               !quota->ggtAmount().text().empty() && !quota->hgtAmount().text().empty() &&
+               !gainers->Row(5)->codeLabel().text().empty();
     }));
     // The leading sectors come first, each with its leading stock.
     EXPECT_EQ(sectors->Cell(1)->m_bkdm.substr(0, 4), "BK09");
@@ -57,7 +58,8 @@ TEST_F(OverviewMilestone, FillsFromTheServerAndARefreshChangesTheQuota) {
     // An hour later the timer's refresh shows less of the quota left.
     m_driver.clock().SetWall(LocalWall(11, 15, 30));
     m_driver.AdvanceClock(60000);
-    ASSERT_TRUE(marketrig::Client::RunUntil([&] { return quota->ggtAmount().text() != quotaBefore; }));
+    ASSERT_TRUE(
+        marketrig::Client::RunUntil([&] { return quota->ggtAmount().text() != quotaBefore; }));
     EXPECT_LT(std::atof(quota->ggtAmount().text().c_str()), std::atof(quotaBefore.c_str()));
     page.reset();
     ui::ViewController::ClearRootViewController(m_driver);

@@ -91,10 +91,10 @@ TEST_F(OverviewPageTest, RowsHeadsAndUnitHeightsFollowTheZoneModel) {
     // zone is left out.
     std::vector<std::string> kinds;
     for (const auto& r : rows) kinds.push_back((r.head ? "H:" : "V:") + r.zoneID);
-    EXPECT_EQ(kinds, (std::vector<std::string>{
-                         "V:hs_zs", "H:hs_lzbk", "V:hs_lzbk", "H:hs_hgt", "V:hs_hgt",
-                         "H:hs_sj_xgrl", "V:hs_sj_xgrl", "H:hs_gg_zfb", "V:hs_gg_zfb",
-                         "H:hs_gg_dfb", "V:hs_gg_dfb", "H:hs_gg_hslb", "V:hs_gg_hslb"}));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"V:hs_zs", "H:hs_lzbk", "V:hs_lzbk", "H:hs_hgt",
+                                               "V:hs_hgt", "H:hs_sj_xgrl", "V:hs_sj_xgrl",
+                                               "H:hs_gg_zfb", "V:hs_gg_zfb", "H:hs_gg_dfb",
+                                               "V:hs_gg_dfb", "H:hs_gg_hslb", "V:hs_gg_hslb"}));
     const auto sizes = m_locator.GetPosInfo();
     struct Case {
         const char* zone;
@@ -160,7 +160,8 @@ TEST_F(OverviewPageTest, UnitsAtTheBandsEdgesAreNotRefreshed) {
     FailPending();
     // The table scrolled so that the first list's bottom edge lies exactly
     // at the offset: only the second list is refreshed.
-    const double first = m_page->Unit("hs_gg_zfb")->frame().size.height + m_page->table()->rectForRowAtIndexPath({0, 0}).size.height;
+    const double first = m_page->Unit("hs_gg_zfb")->frame().size.height +
+                         m_page->table()->rectForRowAtIndexPath({0, 0}).size.height;
     m_page->table()->setContentOffset(ui::Point(0, first));
     m_page->flushZoneData();
     EXPECT_EQ(RankingSent(14, 1), 1u);  // the one on coming on screen
@@ -221,7 +222,8 @@ TEST_F(OverviewPageTest, HeadTapsCloseAndReopenTheSameUnit) {
     FailPending();
     quotes::ZavUnitView* unit = m_page->Unit("hs_gg_zfb");
     ASSERT_EQ(m_page->rows().size(), 4u);
-    auto* head = dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}));
+    auto* head =
+        dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(head, nullptr);
     EXPECT_TRUE(head->isOpen);
     m_driver.Tap(*head);
@@ -240,13 +242,15 @@ TEST_F(OverviewPageTest, HeadTapsCloseAndReopenTheSameUnit) {
     m_driver.AdvanceClock(400);
     ASSERT_EQ(m_page->rows().size(), 4u);
     EXPECT_EQ(m_page->rows()[1].unit.get(), unit);
-    EXPECT_TRUE(dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}))->isOpen);
+    EXPECT_TRUE(dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}))
+                    ->isOpen);
 }
 
 TEST_F(OverviewPageTest, MoreButtonAndRowTapSendTheirMessages) {
     Show("hs_gg_dfb");
     m_driver.AdvanceClock(100);
-    auto* head = dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}));
+    auto* head =
+        dynamic_cast<quotes::ZavSCHeadCell*>(m_page->table()->cellForRowAtIndexPath({0, 0}));
     ASSERT_NE(head, nullptr);
     ASSERT_TRUE(head->haveMoreBtn);
     head->btnMoreClick();

@@ -37,8 +37,8 @@ inline void PutText(platform::Data& d, size_t at, size_t field, const std::strin
 struct GgRecord {
     int16_t setcode = 1;
     std::string code = "600001", name = "样本股份";
-    std::map<int, float> floats;    // bit number -> value
-    std::map<int, int32_t> ints;    // bit number -> value
+    std::map<int, float> floats;  // bit number -> value
+    std::map<int, int32_t> ints;  // bit number -> value
 };
 
 // The answer's count is the number of records unless given.

@@ -112,10 +112,12 @@ TEST_F(OverviewZonesTest, RankingTileRowsDividersAndRequestBytes) {
         size_t rows, dividers;
         uint16_t asked;
     };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{1, 1, 0, 1}, Case{5, 5, 4, 5}, Case{120, 120, 119, 80}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0}, Case{1, 1, 0, 1}, Case{5, 5, 4, 5}, Case{120, 120, 119, 80}}) {
         SCOPED_TRACE(c.shownum);
         auto zone = RankingZone("hs_gg_zfb", c.shownum);
-        auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, c.shownum * H), zone));
+        auto tile = Place(
+            quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, c.shownum * H), zone));
         ASSERT_NE(tile, nullptr);
         size_t rows = 0, dividers = 0;
         for (int i = 1; i <= 200; ++i) rows += tile->Row(i) != nullptr;
@@ -144,23 +146,27 @@ TEST_F(OverviewZonesTest, RankingTileRowsDividersAndRequestBytes) {
     }
     // The setting flag goes in byte 44, except in the sector form.
     m_locator.GetCustomSetting()->m_nggqsflag = 1;
-    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("sha_gg_lbb", 5)));
+    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H),
+                                                      RankingZone("sha_gg_lbb", 5)));
     tile->OnRefGg();
     EXPECT_EQ(Requests("4652").back().body[44], 1);
     AnswerLast(platform::Data(), 1);
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("bk_bk_gnbk", 5)));
+    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H),
+                                                 RankingZone("bk_bk_gnbk", 5)));
     tile->OnRefGg();
     EXPECT_EQ(Requests("4652").back().body[44], 0);
     AnswerLast(platform::Data(), 1);
     // The Hong Kong lists go on session 1 under the level-2 flag; a key the
     // tiles do not serve sends nothing.
     m_locator.SetGgL2Hqflag(true);
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("gg_gg_xgzb", 5)));
+    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H),
+                                                 RankingZone("gg_gg_xgzb", 5)));
     tile->OnRefGg();
     EXPECT_EQ(Requests("4652").back().sessionType, 1);
     AnswerLast(platform::Data(), 1);
     const size_t before = Requests("4652").size();
-    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H), RankingZone("hs_gg_nothing", 5)));
+    tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 5 * H),
+                                                 RankingZone("hs_gg_nothing", 5)));
     tile->OnRefGg();
     EXPECT_EQ(Requests("4652").size(), before);
     // Zones of the index and sector kinds get no ranking tile.
@@ -171,7 +177,8 @@ TEST_F(OverviewZonesTest, RankingTileRowsDividersAndRequestBytes) {
 
 TEST_F(OverviewZonesTest, RankingAnswersFillTopRowsAndKeepTheRest) {
     const double H = m_locator.GetPosInfo()->SCGrid_Height();
-    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 10 * H), RankingZone("hs_gg_zfb", 10)));
+    auto tile = Place(quotes::ZavGgScrollView::Create(m_locator, ui::Rect(0, 0, 375, 10 * H),
+                                                      RankingZone("hs_gg_zfb", 10)));
     std::vector<GgRecord> ten(10);
     for (int i = 0; i < 10; ++i) {
         ten[size_t(i)].code = "60000" + std::to_string(i);
@@ -198,8 +205,8 @@ TEST_F(OverviewZonesTest, RankingAnswersFillTopRowsAndKeepTheRest) {
     const size_t before = Requests("4652").size();
     tile->OnRefGg();
     EXPECT_EQ(Requests("4652").size(), before);
-    tile->OnRecive({{"ERR_CODE", 0}, {"KEY_DATA", GgAnswer(tile->mask(), ten)}}, GgAnswerKind::kChange,
-                   platform::Value("0"));
+    tile->OnRecive({{"ERR_CODE", 0}, {"KEY_DATA", GgAnswer(tile->mask(), ten)}},
+                   GgAnswerKind::kChange, platform::Value("0"));
     EXPECT_EQ(tile->Row(1)->priceLabel().text(), "9.00");
 }
 
@@ -229,7 +236,8 @@ TEST_F(OverviewZonesTest, SectorTileRequestLayoutAndCells) {
     platform::Data answer(2 + 160 * 4, 0);
     Put16(answer, 0, 6);
     for (size_t k = 0; k < 4; ++k) {
-        SectorRecord(answer, 2 + 160 * k, 1, "BK090" + std::to_string(k), "样本行业" + std::to_string(k), 1010, 1000);
+        SectorRecord(answer, 2 + 160 * k, 1, "BK090" + std::to_string(k),
+                     "样本行业" + std::to_string(k), 1010, 1000);
         SectorRecord(answer, 82 + 160 * k, 1, "60000" + std::to_string(k), "样本股份", 9.5f, 10);
     }
     ASSERT_TRUE(AnswerLast(answer));
@@ -248,7 +256,8 @@ TEST_F(OverviewZonesTest, SectorTileRequestLayoutAndCells) {
 }
 
 TEST_F(OverviewZonesTest, QuotaTileThroughItsUnit) {
-    auto unit = Place(ui::MakeView<quotes::ZavUnitView>(m_locator, ui::Rect(0, 0, 375, 0), "hs_hgt"));
+    auto unit =
+        Place(ui::MakeView<quotes::ZavUnitView>(m_locator, ui::Rect(0, 0, 375, 0), "hs_hgt"));
     unit->SetFrame(ui::Rect(0, 0, 375, unit->GetUnitHeight()));
     auto* tile = dynamic_cast<quotes::ZavHgtView*>(unit->tile());
     ASSERT_NE(tile, nullptr);
@@ -276,7 +285,9 @@ TEST_F(OverviewZonesTest, QuotaTileThroughItsUnit) {
     // Cut at every length: whole entries only; nothing else changes.
     for (size_t n = 0; n < answer.size(); ++n) {
         tile->cleanscreen();
-        tile->OnGgtRecive({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(answer.begin(), answer.begin() + std::ptrdiff_t(n))}});
+        tile->OnGgtRecive(
+            {{"ERR_CODE", 0},
+             {"KEY_DATA", platform::Data(answer.begin(), answer.begin() + std::ptrdiff_t(n))}});
         EXPECT_EQ(tile->hgtAmount().text(), n >= 26 + 72 ? "520.00亿" : "") << n;
         EXPECT_EQ(tile->ggtAmount().text(), "") << n;
     }
@@ -299,8 +310,8 @@ TEST_F(OverviewZonesTest, SmallIntradayPanelRequestsAndAnswers) {
     // No security: a refresh sends nothing, and any message answers true.
     EXPECT_TRUE(panel->callfunc({{"MSGTYPE", "REFHQ"}}));
     EXPECT_TRUE(Requests("4653").empty());
-    panel->InitWithGGInfos({platform::Dictionary{{"ZQCODE", "00700"}, {"ZQNAME", "样本港股"},
-                                                 {"ZQSETCODE", 71}, {"TARGET", 1}}});
+    panel->InitWithGGInfos({platform::Dictionary{
+        {"ZQCODE", "00700"}, {"ZQNAME", "样本港股"}, {"ZQSETCODE", 71}, {"TARGET", 1}}});
     ASSERT_EQ(Requests("4653").size(), 1u);
     platform::Data expected(40, 0);
     Put16(expected, 0, 4653);
@@ -322,8 +333,9 @@ TEST_F(OverviewZonesTest, SmallIntradayPanelRequestsAndAnswers) {
         Put16(answer, 35 + 18 * size_t(i), uint32_t(571 + i));
         PutF(answer, 37 + 18 * size_t(i), 320.0f + float(i));
     }
-    panel->OnHQZstRecive({{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(answer.begin(), answer.end() - 1)}},
-                         {{"CUSTOM_DATE", 0}});
+    panel->OnHQZstRecive(
+        {{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(answer.begin(), answer.end() - 1)}},
+        {{"CUSTOM_DATE", 0}});
     EXPECT_TRUE(panel->chart().minuteData().empty());
     ASSERT_TRUE(AnswerLast(answer));
     EXPECT_EQ(panel->chart().minuteData().size(), 2u);

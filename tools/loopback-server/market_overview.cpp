@@ -37,7 +37,9 @@ Bytes SpecialRow(uint32_t mask, uint16_t market, const std::string& code, uint32
     return r.bytes();
 }
 
-void AppendOverview(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+void AppendOverview(Bytes& out, const Bytes& more) {
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 uint32_t OverviewFloatBits(float v) {
     uint32_t bits = 0;
@@ -73,11 +75,12 @@ std::optional<Bytes> OverviewQuoteAnswer(const MarketModel& model, const Bytes& 
         if (IsQuotaSecurity(market, code)) {
             const float quota = market == 71 ? kSouthQuota : kNorthQuota;
             AppendOverview(specials, SpecialRow(mask, market, code, kQuotaField,
-                                        OverviewFloatBits(QuotaLeft(quota, wall_millis))));
+                                                OverviewFloatBits(QuotaLeft(quota, wall_millis))));
             ++special;
         } else {
-            others.insert(others.end(), request.begin() + static_cast<std::ptrdiff_t>(at),
-                          request.begin() + static_cast<std::ptrdiff_t>(at + kOverviewRequestEntry));
+            others.insert(
+                others.end(), request.begin() + static_cast<std::ptrdiff_t>(at),
+                request.begin() + static_cast<std::ptrdiff_t>(at + kOverviewRequestEntry));
             ++kept;
         }
     }
