@@ -106,6 +106,10 @@ std::string Zones() {
         xml.Open("Node").Attr("Code", s.code).Attr("Name", s.name).Attr("SetCode", s.market);
         xml.Close();
     }
+    // The index tiles show the latest price and its change.
+    xml.Close().Open("ShowCont").Body();
+    xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 6).Close();
+    xml.Open("Node").Attr("Name", "涨幅").Attr("Width", 80).Attr("ColID", 14).Close();
     xml.Close().Close();
     xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
     xml.Attr("blocktype", 2).Attr("shownum", 6).Attr("NoMoreBtn", 1).Close();
