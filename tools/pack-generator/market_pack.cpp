@@ -113,9 +113,13 @@ std::string Zones() {
     xml.Close().Close();
     xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
     xml.Attr("blocktype", 2).Attr("shownum", 6).Attr("NoMoreBtn", 1).Close();
-    xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度").Close();
-    xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历").Close();
-    xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股").Close();
+    // The quota and new-share zones have no list to open.
+    xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度");
+    xml.Attr("NoMoreBtn", 1).Close();
+    xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历");
+    xml.Attr("NoMoreBtn", 1).Close();
+    xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股");
+    xml.Attr("NoMoreBtn", 1).Close();
     // Gainers sort by the change percentage (id 14) descending (1), losers
     // by it ascending (2), the turnover list by the turnover rate (id 36)
     // descending.
