@@ -117,7 +117,7 @@ TEST_F(QuoteTablesTest, ZonesOfThePackAndTheirRules) {
     EXPECT_EQ(ranking->coltype, "HSGRID");
     EXPECT_EQ(ranking->ShowContList[1].ncolid, 6);
     EXPECT_EQ(ranking->ShowContList[2].ncolid, 14);
-    EXPECT_EQ(zones.GetZoneInfo("hs_hsl")->nsortcolid, 36);
+    EXPECT_EQ(zones.GetZoneInfo("hs_gg_hslb")->nsortcolid, 36);
     EXPECT_EQ(zones.GetZoneInfo(""), nullptr);
 
     WriteHome("config/hqzoneinfo.xml", R"(<ProfileOfSystem>
