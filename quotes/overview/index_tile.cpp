@@ -76,7 +76,7 @@ ZavZsView::ZavZsView(const ui::Rect& frame, std::string code, int32_t setcode,
         OverviewColour(m_colours.get(), core::ColourProperty::SCZS_NameColor, ui::Color::Black()));
     const double priceY = top + s.nameHeight + s.space1;
     m_price = line(ui::Rect(10, priceY, W - 20, s.priceHeight), s.priceFont, s.priceBold);
-    m_price->setTextColor(DirectionColour(m_colours.get(), 0));
+    m_price->setTextColor(OverviewDirectionColour(m_colours.get(), 0));
     m_change = line(ui::Rect(10, priceY + s.priceHeight + s.space2, double(int64_t(W) / 2) - 10,
                              s.changeHeight),
                     s.changeFont, s.changeBold);
@@ -119,7 +119,7 @@ void ZavZsView::drawRect(const ui::Rect& rect) {
 }
 
 void ZavZsView::ColourPrice() {
-    m_price->setTextColor(DirectionColour(m_colours.get(), m_nhqflag));
+    m_price->setTextColor(OverviewDirectionColour(m_colours.get(), m_nhqflag));
 }
 
 void ZavZsView::OnReceiveHqMMp(const platform::Dictionary* quote) {

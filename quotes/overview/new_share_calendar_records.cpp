@@ -134,10 +134,10 @@ NewShareCalendar ReadNewShareCalendar(const platform::Data& data, bool hongKong)
     const int16_t count = CalendarI16(data, 0);
     out.today = CalendarI32(data, 2);
     size_t at = kNewShareCalendarHead;
-    for (int i = 0; i < count; ++i, at += kCalendarRecordSize) {
+    for (int i = 0; i < count; ++i, at += kNewShareCalendarRecordSize) {
         // A record cut by the answer's end is not read: the count alone
         // never makes a read pass the bytes received.
-        if (at > data.size() || data.size() - at < kCalendarRecordSize) {
+        if (at > data.size() || data.size() - at < kNewShareCalendarRecordSize) {
             out.complete = false;
             break;
         }

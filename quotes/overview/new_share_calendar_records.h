@@ -18,7 +18,7 @@ namespace quotes {
 inline constexpr uint16_t kNewShareCalendarJob = 4659;
 inline constexpr size_t kNewShareCalendarRequestSize = 16;
 inline constexpr size_t kNewShareCalendarHead = 10;
-inline constexpr size_t kCalendarRecordSize = 76;
+inline constexpr size_t kNewShareCalendarRecordSize = 76;
 
 // A share that can be subscribed today.
 struct PURCHASEOFTODAY {

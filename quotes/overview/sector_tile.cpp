@@ -112,8 +112,8 @@ void ZavBkView::SetBkDm(const SectorTileData& d) {
 }
 
 void ZavBkView::Colour() {
-    m_bkzf->setTextColor(DirectionColour(m_colours.get(), m_nbkflag));
-    m_zqzf->setTextColor(DirectionColour(m_colours.get(), m_nggflag));
+    m_bkzf->setTextColor(OverviewDirectionColour(m_colours.get(), m_nbkflag));
+    m_zqzf->setTextColor(OverviewDirectionColour(m_colours.get(), m_nggflag));
     m_zqname->setTextColor(OverviewColour(m_colours.get(), core::ColourProperty::SCBK_LedNameColor,
                                           ui::Color::DarkGray()));
     m_bkname->setTextColor(

@@ -100,7 +100,7 @@ void ZavGgView::SetGpInfo(const std::string& code, const std::string& name,
     m_nsetcode = setcode;
     m_price->setText(price);
     m_change->setText(change);
-    m_change->setTextColor(DirectionColour(m_colours.get(), colorflag));
+    m_change->setTextColor(OverviewDirectionColour(m_colours.get(), colorflag));
 }
 
 void ZavGgView::SetGpInfo2(const std::string& code, const std::string& name,

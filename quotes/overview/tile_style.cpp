@@ -14,7 +14,7 @@ ui::Color OverviewColour(const core::ColourInfo* info, core::ColourProperty prop
     return OverviewColour(info ? info->Get(property) : std::nullopt, fallback);
 }
 
-ui::Color DirectionColour(const core::ColourInfo* info, int direction) {
+ui::Color OverviewDirectionColour(const core::ColourInfo* info, int direction) {
     // The skin's movement codes: 0 rose, 1 fell, 2 unchanged; the table
     // applies the reversal.
     const int code = direction == 1 ? 0 : direction == 2 ? 1 : 2;

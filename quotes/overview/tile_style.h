@@ -17,7 +17,7 @@ ui::Color OverviewColour(const std::optional<core::Colour>& colour, ui::Color fa
 ui::Color OverviewColour(const core::ColourInfo* info, core::ColourProperty property,
                          ui::Color fallback);
 // The rise, fall or flat colour of a tile direction (1, 2, other).
-ui::Color DirectionColour(const core::ColourInfo* info, int direction);
+ui::Color OverviewDirectionColour(const core::ColourInfo* info, int direction);
 // A colour of a group and attribute of the skin's colour set ("SCXGRL").
 ui::Color ColourSetColour(std::string_view group, std::string_view attr);
 
