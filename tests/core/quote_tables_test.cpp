@@ -107,17 +107,17 @@ TEST_F(QuoteTablesTest, ZonesOfThePackAndTheirRules) {
     EXPECT_EQ(zones.GetZoneInfo("gg_sj_xgrl")->ntype, 5);
     EXPECT_EQ(zones.GetZoneInfo("hs_lzbk")->noMoreBtn, 1);
     // Gainers descending and losers ascending by the change percentage.
-    auto gainers = zones.GetZoneInfo("hs_zfb");
+    auto gainers = zones.GetZoneInfo("hs_gg_zfb");
     EXPECT_EQ(gainers->nsortcolid, 14);
     EXPECT_EQ(gainers->nsorttype, 1);
-    auto ranking = zones.GetZoneInfo("hs_dfb");
+    auto ranking = zones.GetZoneInfo("hs_gg_dfb");
     EXPECT_EQ(ranking->nsortcolid, 14);
     EXPECT_EQ(ranking->nsorttype, 2);
     EXPECT_EQ(ranking->nshownum, 5);
     EXPECT_EQ(ranking->coltype, "HSGRID");
     EXPECT_EQ(ranking->ShowContList[1].ncolid, 6);
     EXPECT_EQ(ranking->ShowContList[2].ncolid, 14);
-    EXPECT_EQ(zones.GetZoneInfo("hs_hsl")->nsortcolid, 36);
+    EXPECT_EQ(zones.GetZoneInfo("hs_gg_hslb")->nsortcolid, 36);
     EXPECT_EQ(zones.GetZoneInfo(""), nullptr);
 
     WriteHome("config/hqzoneinfo.xml", R"(<ProfileOfSystem>

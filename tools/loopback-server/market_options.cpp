@@ -283,7 +283,7 @@ std::optional<Bytes> QuoteWithOptionsAnswer(const MarketModel& model, const Byte
         const std::string code = FieldText(request, at + 2, kOptCodeField);
         Bytes row;
         if (const Security* s = model.Find(market, code)) {
-            row = QuoteRow(*s, model.QuoteAt(*s, wall_millis), mask);
+            row = CombinedQuoteRow(model, *s, mask, wall_millis);
         } else if (const auto fund = FundSecurity(model, market, code)) {
             row = QuoteRow(*fund, *FundQuoteAt(model, *fund, wall_millis), mask);
         } else if (const auto o = FindOption(model, market, code, wall_millis)) {

@@ -271,6 +271,19 @@ Bytes QuoteRow(const Security& s, const Quote& q, uint32_t mask) {
     return r.bytes();
 }
 
+Bytes CombinedQuoteRow(const MarketModel& model, const Security& s, uint32_t mask,
+                       int64_t wall_millis) {
+    Bytes row = QuoteRow(s, model.QuoteAt(s, wall_millis), mask);
+    // Field 22 of the two market indexes: the day's new-share counts.
+    const bool shanghai = s.market == 1 && s.code == "999999";
+    if ((mask >> 22 & 1) != 0 && (shanghai || (s.market == 0 && s.code == "399001"))) {
+        const size_t field = 68 + 4 * size_t(std::popcount(mask & ((1u << 22) - 1)));
+        const auto counter = uint32_t(NewShareCounter(model, wall_millis, !shanghai));
+        for (size_t b = 0; b < 4; ++b) row[field + b] = uint8_t(counter >> (8 * b));
+    }
+    return row;
+}
+
 // Request: job 4651 at 0, the field mask at 2, zeros to 22, the count at
 // 22, then 24 bytes a security (market at 0, a 22-byte code at 2). Answer:
 // the mask at 0, 20 zero bytes, the count (i16) at 24, the rows from 26.
@@ -288,14 +301,7 @@ std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& 
         const Security* s =
             model.Find(ByteReader(request).U16At(at), FieldText(request, at + 2, kCodeField));
         if (s == nullptr) continue;
-        Bytes row = QuoteRow(*s, model.QuoteAt(*s, wall_millis), mask);
-        const bool shanghai = s->market == 1 && s->code == "999999";
-        if ((mask >> 22 & 1) != 0 && (shanghai || (s->market == 0 && s->code == "399001"))) {
-            const size_t field = 68 + 4 * size_t(std::popcount(mask & ((1u << 22) - 1)));
-            const auto counter = uint32_t(NewShareCounter(model, wall_millis, !shanghai));
-            for (size_t b = 0; b < 4; ++b) row[field + b] = uint8_t(counter >> (8 * b));
-        }
-        Append(rows, row);
+        Append(rows, CombinedQuoteRow(model, *s, mask, wall_millis));
         ++found;
     }
     Record head(26);

@@ -62,6 +62,10 @@ std::optional<Bytes> QuoteInfoAnswer(const MarketModel& model, const Bytes& requ
                                      int64_t wall_millis);
 // 4651: the combined quote of 1 to 80 securities with the columns of the
 // mask (securities the model does not have are left out).
+// One row of a multiple-quotes answer for a security of the model, with the
+// day's new-share counts in field 22 of the two market indexes.
+Bytes CombinedQuoteRow(const MarketModel& model, const Security& s, uint32_t mask,
+                       int64_t wall_millis);
 std::optional<Bytes> CombinedQuoteAnswer(const MarketModel& model, const Bytes& request,
                                          int64_t wall_millis);
 // One combined-quote or ranking row: market, code, name, a value per mask

@@ -8,6 +8,7 @@
 #include "market_registrations.h"
 #include "market_charts.h"
 #include "loopback/market_options.h"
+#include "market_overview.h"
 #include "market_records.h"
 
 namespace loopback {
@@ -55,13 +56,13 @@ Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& m
 
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
-        {4650, &QuoteInfoAnswer},   {4651, &QuoteWithOptionsAnswer}, {4659, &NewShareAnswer},
+        {4650, &QuoteInfoAnswer},   {4651, &OverviewQuoteAnswer}, {4659, &NewShareAnswer},
         {4658, &NewIssueCalendarAnswer},
         {4661, &OptionMonthAnswer}, {4662, &OptionContractAnswer},
         {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
         {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
         {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},
-        {4631, &InfoShopFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &SectorListAnswer},
+        {4631, &InfoShopFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &OverviewSectorAnswer},
         {4670, &FiveDayMinuteAnswer},
     };
     for (const auto& [number, fn] : records)

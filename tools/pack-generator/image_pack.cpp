@@ -53,6 +53,21 @@ Canvas MoreButton(int width, Colour ink) {
     return c;
 }
 
+// The overview's section heads: the open/close arrow, a triangle pointing
+// down (the page turns it a quarter back for a closed section), and the
+// "more" mark, three dots across the middle of a 30 x 44 point button.
+Canvas SectionArrow(Colour ink) {
+    Canvas c(20, 20);
+    c.FillPolygon({{2, 5}, {18, 5}, {10, 16}}, ink);
+    return c;
+}
+
+Canvas MoreDots(Colour ink) {
+    Canvas c(60, 88);
+    for (int i = 0; i < 3; ++i) c.FillCircle(14 + 16 * i, 44, 4, ink);
+    return c;
+}
+
 // The tab icons: quotes (a rising line over bars), self-selected (a star),
 // overview (a ring with a segment), trade (up and down arrows), more
 // (three dots), a page of its own (a page with a folded corner). Drawn on
@@ -222,6 +237,8 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
         WritePng(skin + "ZavController_Resource/more.png", MoreButton(88, s.ink));
         WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
+        WritePng(skin + "ZavController_Resource/img_arrow_zk.png", SectionArrow(s.ink));
+        WritePng(skin + "ZavController_Resource/img_hqscbar_more.png", MoreDots(s.ink));
         if (std::string(s.skin) != "red")
             for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",
                                      "find_data", "find_tools"})

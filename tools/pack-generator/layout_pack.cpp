@@ -29,9 +29,9 @@ void EmitList(XmlText& xml, const char* element, const std::vector<Item>& items)
     xml.Close();
 }
 
-// A quote column of the quote tab's market list: its zones.
+// A quote column of the quote tab's market list: the overview page of its zones.
 Item Market(const char* id, const char* title, const char* zones) {
-    return {{{"ID", id}, {"Title", title}, {"Zones", zones}}, {}};
+    return {{{"ID", id}, {"Title", title}, {"RunTag", "HqZones"}, {"Zones", zones}}, {}};
 }
 
 Item Leaf(const char* templ, const char* id, const char* title, const char* runTag = "",
@@ -53,7 +53,7 @@ std::vector<Item> FrameItems() {
                 {}};
     quotes.children.push_back(
         {{{"Template", "Tab"}, {"ID", "SC"}, {"Title", "市场"}},
-         {Market("HS", "沪深", "hs_zs,hs_lzbk,hs_zfb,hs_dfb,hs_hsl"),
+         {Market("HS", "沪深", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"),
           Market("HGT", "互联", "hs_hgt"), Market("XGRL", "新股", "hs_sj_xgrl"),
           Market("GG", "港股", "gg_sj_xgrl")}});
     quotes.children.push_back(Leaf("HqZones", "HQList", "排行", "", "HSSCROLL"));

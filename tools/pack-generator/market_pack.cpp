@@ -113,12 +113,20 @@ std::string Zones() {
         xml.Open("Node").Attr("Code", s.code).Attr("Name", s.name).Attr("SetCode", s.market);
         xml.Close();
     }
+    // The index tiles show the latest price and its change.
+    xml.Close().Open("ShowCont").Body();
+    xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 6).Close();
+    xml.Open("Node").Attr("Name", "涨幅").Attr("Width", 80).Attr("ColID", 14).Close();
     xml.Close().Close();
     xml.Open("Zone").Attr("ID", "hs_lzbk").Attr("type", "lzbk").Attr("name", "领涨板块");
-    xml.Attr("blocktype", 2).Attr("NoMoreBtn", 1).Close();
-    xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度").Close();
-    xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历").Close();
-    xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股").Close();
+    xml.Attr("blocktype", 2).Attr("shownum", 6).Attr("NoMoreBtn", 1).Close();
+    // The quota and new-share zones have no list to open.
+    xml.Open("Zone").Attr("ID", "hs_hgt").Attr("type", "hgted").Attr("name", "互联额度");
+    xml.Attr("NoMoreBtn", 1).Close();
+    xml.Open("Zone").Attr("ID", "hs_sj_xgrl").Attr("type", "xgrl").Attr("name", "新股日历");
+    xml.Attr("NoMoreBtn", 1).Close();
+    xml.Open("Zone").Attr("ID", "gg_sj_xgrl").Attr("type", "xgrl").Attr("name", "港股新股");
+    xml.Attr("NoMoreBtn", 1).Close();
     // Gainers sort by the change percentage (id 14) descending (1), losers
     // by it ascending (2), the turnover list by the turnover rate (id 36)
     // descending.
@@ -128,9 +136,9 @@ std::string Zones() {
         int sortColID, sort;
         const char* lastTitle;
         int lastColID;
-    } rankings[] = {{"hs_zfb", "涨幅榜", 14, 1, "涨幅", 14},
-                    {"hs_dfb", "跌幅榜", 14, 2, "涨幅", 14},
-                    {"hs_hsl", "换手率榜", 36, 1, "换手率", 36}};
+    } rankings[] = {{"hs_gg_zfb", "涨幅榜", 14, 1, "涨幅", 14},
+                    {"hs_gg_dfb", "跌幅榜", 14, 2, "涨幅", 14},
+                    {"hs_gg_hslb", "换手率榜", 36, 1, "换手率", 36}};
     for (const auto& r : rankings) {
         xml.Open("Zone").Attr("ID", r.id).Attr("type", "list").Attr("showtype", "grid");
         xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0);

@@ -86,6 +86,17 @@ int HomeDataValue(std::string_view e) {
     return 0;
 }
 
+// The overview's tiles stack their lines: an index tile its name, price and
+// change; a sector cell its name, change and leading stock; a quota tile a
+// title over an amount.
+int OverviewValue(std::string_view group, std::string_view e) {
+    if (e != "Height") return 0;
+    if (group == "SCZS") return 70;
+    if (group == "SCBK") return 76;
+    if (group == "SCZS_HGT") return 56;
+    return 0;
+}
+
 // The column menu's selected title ("Font2") is a size up from the others
 // ("Font"), not the smaller size the name alone would give.
 int ScrollMenuValue(std::string_view e) { return e == "Font2" ? 16 : 0; }
@@ -169,6 +180,7 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     if (!bInherits) {
         const int value = group == "HomeData"   ? HomeDataValue(e)
                           : group == "SCSCROLL" ? ScrollMenuValue(e)
+                                                : OverviewValue(group, e) != 0 ? OverviewValue(group, e)
                                                 : StockPageValue(group, e);
         xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")

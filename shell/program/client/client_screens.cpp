@@ -4,6 +4,7 @@
 #include "frame_service_host.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
+#include "overview_page.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
 #include "option_screen.h"
@@ -38,6 +39,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     });
     quotes::RegisterInfoDetailScreen(screens, locator);
     quotes::RegisterNewShareCalendar(screens, locator);
+    quotes::RegisterOverviewPage(screens, locator);
     quotes::RegisterStockPagePanelScreens(screens, locator);
     quotes::RegisterOptionScreens(screens, locator);
 
@@ -155,6 +157,15 @@ const std::vector<ShotRoute>& ShotRoutes() {
              page->shown()->OnInnerFxtSingleClick(page->shown()->GetCurrentView()->GetSecuAsDict(),
                                                   4);
          }},
+        {"20-overview",
+         quotes::kOverviewPageKey,
+         {{"title", "沪深"},
+          {"zones", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"}}},
+        {"20-overview-scrolled",
+         quotes::kOverviewPageKey,
+         {{"title", "沪深"},
+          {"zones", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"},
+          {"scroll", 400}}},
         {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
         {"17-full-ticks",
          quotes::kFullTickScreenKey,
