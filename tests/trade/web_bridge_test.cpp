@@ -11,6 +11,8 @@
 #include "json/value_json.h"
 #include "web_bridge_call.h"
 #include "web_page_policy.h"
+#include "web_trade_account.h"
+#include "ixcommon/ix_common.h"
 
 namespace trade {
 namespace {
@@ -233,6 +235,57 @@ TEST(WebAnswerTextTest, RowsWithLineBreaksBecomeBr) {
     EXPECT_EQ(all[0].Elements()[0].StringValue(), "0");
     EXPECT_EQ(all[0].Elements()[2].StringValue(), "2");
     EXPECT_EQ(all[4].Elements()[0].StringValue(), "c");
+}
+
+// An account that writes fixed common fields.
+class FixedAccount : public WebTradeAccount {
+public:
+    bool WriteCommonFields(IXCommon& request) const override {
+        if (!request.WriteInit("0", 4096)) return false;
+        request.SetItemValue2(120, std::string("10001"), false);
+        request.SetItemValue2(134, std::string("secret"), false);
+        request.SetItemValue2(121, std::string("20001"), false);
+        return true;
+    }
+    int64_t Send(uint32_t, const std::string&, const SessionCallParamRef&) override { return 0; }
+    platform::Dictionary Identity() const override { return {}; }
+};
+
+TEST(WebRequestTest, PageFieldsFollowTheAccountsAndCannotReplaceThem) {
+    const auto args =
+        platform::ReadJson(R"([{"F110":"1","F134":"guess","F120":"other"},{"140":600000}])");
+    ASSERT_TRUE(args);
+    const std::optional<std::string> text = BuildWebRequest(FixedAccount(), args->Elements());
+    ASSERT_TRUE(text);
+    // The order channel, password and login account are the account's.
+    EXPECT_EQ(*text, "F120=10001&F134=secret&F121=20001&F140=600000");
+
+    // A value cannot add fields of its own.
+    const auto smuggling = platform::ReadJson(R"([{"F141":"x&F120=evil"}])");
+    ASSERT_TRUE(smuggling);
+    const std::optional<std::string> smuggled =
+        BuildWebRequest(FixedAccount(), smuggling->Elements());
+    ASSERT_TRUE(smuggled);
+    EXPECT_EQ(smuggled->find("&F120=evil"), std::string::npos) << *smuggled;
+}
+
+TEST(WebRequestTest, IdentityMembers) {
+    WebIdentity identity;
+    identity.shareholders = {{0, "A001"}, {1, "B002"}};
+    identity.orderChannel = 7;
+    identity.customer = "10001";
+    identity.fundAccounts = {"20001", "20002"};
+    identity.brokerId = 16;
+    EXPECT_EQ(platform::WriteJson(platform::Value(WebIdentityMembers(identity))),
+              R"({"gddm":"0-A001|1-B002","wtfs":"7","khh":"10001","zjzh":"20001|20002",)"
+              R"("qsid":"16","useft":"0"})");
+    identity.branchCode = "F1";
+    identity.customerCode = "K1";
+    identity.traditional = true;
+    const platform::Dictionary members = WebIdentityMembers(identity);
+    EXPECT_EQ(members["fzdm"].StringValue(), "F1");
+    EXPECT_EQ(members["khdm"].StringValue(), "K1");
+    EXPECT_EQ(members["useft"].StringValue(), "1");
 }
 
 }  // namespace
