@@ -95,3 +95,31 @@ TEST_F(TradeWebPageScreenTest, OtherPagesAndHiddenButtonsHaveNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The base of trade views: bound to the locator's session bridge; its hooks
+// change nothing and its generic call answers false.
+TEST_F(TradeWebPageScreenTest, BaseViewKeepsTheBridgeAndIgnoresItsHooks) {
+    trade::TradeBaseView bound(ui::Rect(0, 0, 100, 50), &m_locator);
+    EXPECT_EQ(bound.sessionMgr(), m_locator.GetSessionMgr());
+    EXPECT_NE(bound.sessionMgr(), nullptr);
+    bound.viewDidAppear();
+    bound.viewDidDisappear();
+    bound.killtextfocus();
+    bound.cleanscreen();
+    bound.changeLanguage();
+    bound.changeScheme();
+    bound.flush();
+    EXPECT_EQ(bound.frame(), ui::Rect(0, 0, 100, 50));
+    EXPECT_TRUE(bound.subviews().empty());
+    for (const platform::Value& argument :
+         {platform::Value(), platform::Value(1), platform::Value("x")}) {
+        EXPECT_FALSE(bound.callfunc(argument));
+    }
+
+    trade::TradeBaseView unbound(ui::Rect(0, 0, 10, 10), nullptr);
+    EXPECT_EQ(unbound.sessionMgr(), nullptr);
+}
+
+}  // namespace

@@ -74,7 +74,7 @@ protected:
         std::filesystem::create_directories(root + "/jyhtml");
         std::ofstream(root + "/jyhtml/list.html") << kPage;
         std::ofstream(folder.Path() + "/outside.html") << kPage;
-        view = std::make_shared<TradeWebView>(ui::Rect{0, 0, 320, 480}, root, &account);
+        view = std::make_shared<TradeWebView>(ui::Rect{0, 0, 320, 480}, nullptr, root, &account);
     }
     bool WaitForTitle(const std::string& title) {
         return ui::WebView::ProcessEventsUntil([&] { return view->webView().title() == title; },

@@ -82,7 +82,8 @@ void TradeWebPageScreen::viewDidLoad() {
     if (!hidesBottomBarWhenPushed()) height -= 50;
     height -= 44 + 20;
 
-    m_webView = std::make_shared<TradeWebView>(ui::Rect(0, 0, width, height), m_root, m_accounts);
+    m_webView = std::make_shared<TradeWebView>(ui::Rect(0, 0, width, height), &m_locator, m_root,
+                                               m_accounts);
     m_webView->setHostType(m_hostType);
     m_webView->setMenuDelegate(m_menuDelegate);
     root.addSubview(m_webView);

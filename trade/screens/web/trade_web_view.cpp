@@ -29,9 +29,9 @@ struct WebCallParam : platform::Object {
 
 }  // namespace
 
-TradeWebView::TradeWebView(const ui::Rect& frame, std::string webAppRoot,
-                           WebTradeAccounts* accounts)
-    : ui::View(frame),
+TradeWebView::TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* locator,
+                           std::string webAppRoot, WebTradeAccounts* accounts)
+    : TradeBaseView(frame, locator),
       m_root(std::move(webAppRoot)),
       m_accounts(accounts),
       m_webView(std::make_shared<ui::WebView>(ui::Rect{0, 0, frame.size.width, frame.size.height})),

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "trade_base_view.h"
 #include "ui/alert_view.h"
-#include "ui/view.h"
 #include "ui/web/web_view.h"
 #include "value/value.h"
 #include "web_bridge_call.h"
@@ -34,11 +34,14 @@ public:
                              unsigned hostType) = 0;
 };
 
-class TradeWebView : public ui::View, public ui::WebViewDelegate, public ui::AlertViewDelegate {
+class TradeWebView : public TradeBaseView,
+                     public ui::WebViewDelegate,
+                     public ui::AlertViewDelegate {
 public:
     // webAppRoot: the web application's folder (home/webApp/app); accounts
-    // is not held and must outlive the view's calls.
-    TradeWebView(const ui::Rect& frame, std::string webAppRoot, WebTradeAccounts* accounts);
+    // is not held and must outlive the view's calls; the locator may be null.
+    TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* locator, std::string webAppRoot,
+                 WebTradeAccounts* accounts);
     ~TradeWebView() override;
     std::string className() const override { return "TradeWebView"; }
 
@@ -48,6 +51,7 @@ public:
     bool LoadPage(const std::string& pagePath, bool blackSkin);
     // Reloads the page (pull-to-refresh, the screen's flush).
     void OnHeadFlushData();
+    void flush() override { OnHeadFlushData(); }
     // The cancel-order page's two buttons: cancel the checked orders, all.
     void OnCdCheck();
     void OnCdCheckAll();
