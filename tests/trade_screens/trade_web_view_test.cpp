@@ -74,6 +74,11 @@ protected:
         std::filesystem::create_directories(root + "/jyhtml");
         std::ofstream(root + "/jyhtml/list.html") << kPage;
         std::ofstream(folder.Path() + "/outside.html") << kPage;
+        // A frame of ours that calls the bridge as soon as it runs.
+        std::ofstream(root + "/jyhtml/frame.html")
+            << "<script>location.href = "
+               "'js-frame:Get_Ret;;1;;f;;104;;%5B%5D;;onOrders;;104';"
+               "parent.postMessage('called', '*');</script>";
         view = std::make_shared<TradeWebView>(ui::Rect{0, 0, 320, 480}, nullptr, root, &account);
     }
     bool WaitForTitle(const std::string& title) {
@@ -125,12 +130,22 @@ TEST_F(TradeWebViewTest, PagesOutsideTheFolderAndRefusedCallsGetNothing) {
     ASSERT_TRUE(WaitForSent(1));
     EXPECT_EQ(account.sent[0].funcId, 104u);
 
+    // A sub-frame gets no bridge, even a page of ours.
+    view->webView().evaluateJavaScript(
+        "var f = document.createElement('iframe');"
+        "window.onmessage = function() { document.title = 'framed'; };"
+        "f.src = 'frame.html'; document.body.appendChild(f);");
+    ASSERT_TRUE(WaitForTitle("framed"));
+    Call("js-frame:Get_Ret;;9;;f2;;1116;;%5B%5D;;onOrders;;1116");
+    ASSERT_TRUE(WaitForSent(2));
+    EXPECT_EQ(account.sent[1].funcId, 1116u);
+
     // Another host type has no account: nothing is sent.
     view->setHostType(1);
     Call("js-frame:Get_Ret;;7;;f1;;1156;;%5B%5D;;onOrders;;1156");
     ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
         [&] { return !account.asked.empty() && account.asked.back() == 1; }, kBound));
-    EXPECT_EQ(account.sent.size(), 1u);
+    EXPECT_EQ(account.sent.size(), 2u);
 
     // The view never leaves the web application's folder: the page stays.
     view->webView().loadFile(folder.Path() + "/outside.html");

@@ -244,19 +244,19 @@ public:
         : QWebEnginePage(&profile), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const std::string text = url.toEncoded().toStdString();
         const QString scheme = url.scheme().toLower();
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
-            m_owner.AskDelegate(text, ToNavigationType(type));
+            m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
             return false;
         }
         if (!UrlMayLoad(url)) {
             m_owner.OnBlocked(text);
             return false;
         }
-        return m_owner.AskDelegate(text, ToNavigationType(type));
+        return m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
     }
     // Pages may not open windows of their own.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -471,8 +471,13 @@ void WebView::OnLoadFinished(bool ok) {
         m_delegate->didFailLoadWithError(*this, url());
 }
 
-bool WebView::AskDelegate(const std::string& url, WebNavigationType type) {
-    return m_delegate == nullptr || m_delegate->shouldStartLoadWithRequest(*this, url, type);
+bool WebView::AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame) {
+    if (m_delegate == nullptr) return true;
+    const bool outer = m_askingMainFrame;
+    m_askingMainFrame = mainFrame;
+    const bool answer = m_delegate->shouldStartLoadWithRequest(*this, url, type);
+    m_askingMainFrame = outer;
+    return answer;
 }
 
 void WebView::OnBlocked(const std::string& url) {

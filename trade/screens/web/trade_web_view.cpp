@@ -74,8 +74,9 @@ bool TradeWebView::shouldStartLoadWithRequest(ui::WebView& webView, const std::s
         case WebNavigation::kLoad:
             return true;
         case WebNavigation::kBridgeCall:
-            // Only the web application's own page, as it shows now, may call.
-            if (IsFileUrlUnder(webView.url(), m_root)) {
+            // Only the web application's own page, as it shows now, may
+            // call, and only from its top-level frame.
+            if (webView.RequestIsForMainFrame() && IsFileUrlUnder(webView.url(), m_root)) {
                 if (std::optional<WebBridgeCall> call = ParseWebBridgeCall(url)) Serve(*call);
             }
             return false;
