@@ -22,22 +22,6 @@ std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-// Replaces every occurrence of what (ASCII letters in any case) by with.
-std::string ReplaceNoCase(const std::string& text, std::string_view what, std::string_view with) {
-    const std::string lowerText = AsciiLower(text);
-    const std::string lowerWhat = AsciiLower(what);
-    std::string out;
-    size_t from = 0;
-    for (size_t at = lowerText.find(lowerWhat); at != std::string::npos;
-         at = lowerText.find(lowerWhat, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + what.size();
-    }
-    out.append(text, from, std::string::npos);
-    return out;
-}
-
 // The path resolved as far as it exists, or nothing.
 std::optional<fs::path> Resolved(const fs::path& path) {
     std::error_code error;
@@ -90,12 +74,28 @@ bool IsPlainHttpsAddress(std::string_view url) {
 // stays valid JSON whatever a server's text holds.
 std::string BreaksToBr(std::string text) {
     for (const std::string_view breakForm : {"\\r\\n", "\r\n", "\\r", "\r", "\\n", "\n"}) {
-        text = ReplaceNoCase(text, breakForm, "<br>");
+        text = ReplaceIgnoringCase(text, breakForm, "<br>");
     }
     return text;
 }
 
 }  // namespace
+
+std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
+                                std::string_view with) {
+    const std::string lowerText = AsciiLower(text);
+    const std::string lowerWhat = AsciiLower(what);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = lowerText.find(lowerWhat); at != std::string::npos;
+         at = lowerText.find(lowerWhat, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
 
 bool IsFileUrlUnder(std::string_view url, const std::string& root) {
     constexpr std::string_view kFile = "file://";

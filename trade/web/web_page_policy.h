@@ -68,6 +68,11 @@ std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
 std::string WebIdentityScript(std::string_view function, std::string_view frameId,
                               std::string_view funcIdText, std::string_view identityJson);
 
+// The text with every occurrence of what (ASCII letters in any case)
+// replaced by with.
+std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
+                                std::string_view with);
+
 // The answer text of a trade function for a page: one JSON array of the
 // head [code, text, row count, "", ""], the field names, the field
 // descriptions and one array per row; line breaks become "<br>".

@@ -260,6 +260,13 @@ protected:
     }
     // Pages may not open windows of their own.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    // Alerts and confirmations go to the client's own panels.
+    void javaScriptAlert(const QUrl&, const QString& message) override {
+        m_owner.OnScriptDialog(false, message.toStdString());
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override {
+        return m_owner.OnScriptDialog(true, message.toStdString());
+    }
 
 private:
     WebView& m_owner;
@@ -478,6 +485,23 @@ bool WebView::AskDelegate(const std::string& url, WebNavigationType type, bool m
     const bool answer = m_delegate->shouldStartLoadWithRequest(*this, url, type);
     m_askingMainFrame = outer;
     return answer;
+}
+
+namespace {
+WebView::ScriptDialogHandler& DialogHandler() {
+    static WebView::ScriptDialogHandler handler;
+    return handler;
+}
+}  // namespace
+
+void WebView::SetScriptDialogHandler(ScriptDialogHandler handler) {
+    DialogHandler() = std::move(handler);
+}
+
+bool WebView::OnScriptDialog(bool confirm, const std::string& message) {
+    // A copy: the handler may be replaced while its panel waits.
+    const ScriptDialogHandler handler = DialogHandler();
+    return handler ? handler(*this, confirm, message) : false;
 }
 
 void WebView::OnBlocked(const std::string& url) {

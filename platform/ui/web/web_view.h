@@ -147,6 +147,14 @@ public:
     static std::string UserAgent();
     static void SetUserAgent(const std::string& userAgent);
 
+    // A page's alert() and confirm(), for every web view: the handler shows
+    // the message and returns once the user has answered (for a confirm,
+    // true for yes); the page's script waits meanwhile. Without a handler
+    // an alert shows nothing and a confirm answers false.
+    using ScriptDialogHandler =
+        std::function<bool(WebView&, bool confirm, const std::string& message)>;
+    static void SetScriptDialogHandler(ScriptDialogHandler handler);
+
     // Runs Qt's events until the condition holds or the bound (ms) passes;
     // answers the condition. For tests and tools without a window.
     static bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis);
@@ -159,6 +167,7 @@ public:
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
     std::string OnScriptMessage(const std::string& name, const std::string& body);
+    bool OnScriptDialog(bool confirm, const std::string& message);
 
 private:
     void SizeEngine();
