@@ -36,11 +36,10 @@ platform::Dictionary WebIdentityMembers(const WebIdentity& identity) {
     return members;
 }
 
-std::optional<std::string> BuildWebRequest(const WebTradeAccount& account,
-                                           const platform::Array& args) {
+std::optional<std::string> WebTradeAccount::RequestText(const Fields& fields) const {
     IXCommon request;
-    if (!account.WriteCommonFields(request)) return std::nullopt;
-    for (const auto& [fieldId, value] : WebRequestFields(args)) {
+    if (!WriteCommonFields(request)) return std::nullopt;
+    for (const auto& [fieldId, value] : fields) {
         // The request goes out as key=value pairs that the servers split at
         // "&" and "=": a page's value is escaped so that it cannot add
         // fields of its own.
@@ -48,6 +47,11 @@ std::optional<std::string> BuildWebRequest(const WebTradeAccount& account,
     }
     if (!request.AddEOL() || !request.SetEOR()) return std::nullopt;
     return request.GetMobIXStr();
+}
+
+std::optional<std::string> BuildWebRequest(const WebTradeAccount& account,
+                                           const platform::Array& args) {
+    return account.RequestText(WebRequestFields(args));
 }
 
 }  // namespace trade

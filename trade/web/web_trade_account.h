@@ -25,6 +25,12 @@ public:
     // Starts a request (WriteInit) and writes the account's common fields
     // into it; false when the account cannot trade now.
     virtual bool WriteCommonFields(IXCommon& request) const = 0;
+    // The text of a request: the common fields, then the function's fields
+    // (each value escaped so that it cannot add fields of its own), one row;
+    // nothing when the account cannot trade now. By default written with
+    // WriteCommonFields.
+    using Fields = std::vector<std::pair<uint64_t, std::string>>;
+    virtual std::optional<std::string> RequestText(const Fields& fields) const;
     // Sends a request text on the account's trade session; the answer
     // dictionary reaches the record. 0 when nothing was sent.
     virtual int64_t Send(uint32_t funcId, const std::string& text,
