@@ -4,6 +4,7 @@
 #include "trade_web_page_screen.h"
 
 #include "../shell_screens/screen_fixture.h"
+#include "ui/alert_view.h"
 #include "ui/label.h"
 #include "ui/web/web_view.h"
 
@@ -76,6 +77,40 @@ TEST_F(TradeWebPageScreenTest, CancelPageHasItsButtonsAndThePageItsColour) {
     ASSERT_NE(titleView, nullptr);
     ASSERT_EQ(titleView->subviews().size(), 2u);
     EXPECT_EQ(titleView->subviews()[1]->accessibilityText(), "10001(20001)");
+}
+
+// An https address of the client's own hosts opens outside the client
+// only once the user agrees, never in the trade page's view.
+TEST_F(TradeWebPageScreenTest, ExternalAddressesWaitForTheUser) {
+    ui::WebView::SetAllowedHosts({"https://broker.example.com"});
+    struct ResetHosts {
+        ~ResetHosts() { ui::WebView::SetAllowedHosts({}); }
+    } reset;
+    auto screen = Show("jyhtml/cc.html", true);
+    std::vector<std::string> opened;
+    screen->webView()->setExternalOpener([&](const std::string& url) { opened.push_back(url); });
+    ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+        [&] { return screen->webView()->webView().title() == "cc"; }, kBound));
+    auto go = [&](const std::string& url) {
+        screen->webView()->webView().evaluateJavaScript("location.href = '" + url + "'");
+        return ui::WebView::ProcessEventsUntil(
+            [&] {
+                m_driver.RunTurn();
+                return ui::AlertView::Showing() != nullptr;
+            },
+            kBound);
+    };
+    ASSERT_TRUE(go("https://broker.example.com/open"));
+    m_driver.Tap(*ui::AlertView::Showing()->buttonAtIndex(0));  // 取消
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(go("https://broker.example.com/open"));
+    m_driver.Tap(*ui::AlertView::Showing()->buttonAtIndex(1));  // 打开
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://broker.example.com/open"});
+    EXPECT_NE(screen->webView()->webView().url().find("cc.html"), std::string::npos);
 }
 
 TEST_F(TradeWebPageScreenTest, OtherPagesAndHiddenButtonsHaveNone) {
