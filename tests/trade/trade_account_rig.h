@@ -91,7 +91,7 @@ protected:
 
     // The main run loop takes the answers; the clock seam stands still, so
     // the bound is real time.
-    bool Wait(const std::function<bool()>& done) {
+    virtual bool Wait(const std::function<bool()>& done) {
         return testsupport::WaitUntil([&] {
             platform::RunLoop::Main().RunDue();
             return done();

@@ -244,22 +244,29 @@ public:
         : QWebEnginePage(&profile), m_owner(owner) {}
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const std::string text = url.toEncoded().toStdString();
         const QString scheme = url.scheme().toLower();
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
-            m_owner.AskDelegate(text, ToNavigationType(type));
+            m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
             return false;
         }
         if (!UrlMayLoad(url)) {
             m_owner.OnBlocked(text);
             return false;
         }
-        return m_owner.AskDelegate(text, ToNavigationType(type));
+        return m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
     }
     // Pages may not open windows of their own.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    // Alerts and confirmations go to the client's own panels.
+    void javaScriptAlert(const QUrl&, const QString& message) override {
+        m_owner.OnScriptDialog(false, message.toStdString());
+    }
+    bool javaScriptConfirm(const QUrl&, const QString& message) override {
+        return m_owner.OnScriptDialog(true, message.toStdString());
+    }
 
 private:
     WebView& m_owner;
@@ -471,8 +478,30 @@ void WebView::OnLoadFinished(bool ok) {
         m_delegate->didFailLoadWithError(*this, url());
 }
 
-bool WebView::AskDelegate(const std::string& url, WebNavigationType type) {
-    return m_delegate == nullptr || m_delegate->shouldStartLoadWithRequest(*this, url, type);
+bool WebView::AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame) {
+    if (m_delegate == nullptr) return true;
+    const bool outer = m_askingMainFrame;
+    m_askingMainFrame = mainFrame;
+    const bool answer = m_delegate->shouldStartLoadWithRequest(*this, url, type);
+    m_askingMainFrame = outer;
+    return answer;
+}
+
+namespace {
+WebView::ScriptDialogHandler& DialogHandler() {
+    static WebView::ScriptDialogHandler handler;
+    return handler;
+}
+}  // namespace
+
+void WebView::SetScriptDialogHandler(ScriptDialogHandler handler) {
+    DialogHandler() = std::move(handler);
+}
+
+bool WebView::OnScriptDialog(bool confirm, const std::string& message) {
+    // A copy: the handler may be replaced while its panel waits.
+    const ScriptDialogHandler handler = DialogHandler();
+    return handler ? handler(*this, confirm, message) : false;
 }
 
 void WebView::OnBlocked(const std::string& url) {

@@ -43,7 +43,8 @@ class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
     // Asked before each navigation of the main frame or a sub-frame; false
-    // keeps the frame where it is.
+    // keeps the frame where it is. WebView::RequestIsForMainFrame tells
+    // which during the call.
     virtual bool shouldStartLoadWithRequest(WebView&, const std::string& /*url*/,
                                             WebNavigationType) {
         return true;
@@ -81,6 +82,9 @@ public:
     void goBack();
     void goForward();
     bool isLoading() const { return m_loading; }
+    // While the delegate is asked about a navigation: whether it is the main
+    // frame's (false for a sub-frame's).
+    bool RequestIsForMainFrame() const { return m_askingMainFrame; }
     // The address shown now and the page's title.
     std::string url() const;
     std::string title() const;
@@ -143,6 +147,14 @@ public:
     static std::string UserAgent();
     static void SetUserAgent(const std::string& userAgent);
 
+    // A page's alert() and confirm(), for every web view: the handler shows
+    // the message and returns once the user has answered (for a confirm,
+    // true for yes); the page's script waits meanwhile. Without a handler
+    // an alert shows nothing and a confirm answers false.
+    using ScriptDialogHandler =
+        std::function<bool(WebView&, bool confirm, const std::string& message)>;
+    static void SetScriptDialogHandler(ScriptDialogHandler handler);
+
     // Runs Qt's events until the condition holds or the bound (ms) passes;
     // answers the condition. For tests and tools without a window.
     static bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis);
@@ -152,9 +164,10 @@ public:
     Engine& engine() { return *m_engine; }
     void OnLoadStarted();
     void OnLoadFinished(bool ok);
-    bool AskDelegate(const std::string& url, WebNavigationType type);
+    bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
     std::string OnScriptMessage(const std::string& name, const std::string& body);
+    bool OnScriptDialog(bool confirm, const std::string& message);
 
 private:
     void SizeEngine();
@@ -166,6 +179,7 @@ private:
     BridgeCallers m_handlerCallers = BridgeCallers::kLocalAndAllowedPages;
     ImagePtr m_snapshot;
     bool m_loading = false;
+    bool m_askingMainFrame = true;
     Point m_dragFrom;
     bool m_dragged = false;
 };

@@ -1,0 +1,270 @@
+// Navigation rules, page paths and answer scripts of the trade web pages.
+#include "web_page_policy.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ixcommon/ix_common.h"
+#include "js_frame_bridge.h"
+#include "json/value_json.h"
+#include "web_bridge_call.h"
+
+namespace trade {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// The path resolved as far as it exists, or nothing.
+std::optional<fs::path> Resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    if (error) return std::nullopt;
+    return resolved;
+}
+
+bool IsUnder(const fs::path& path, const fs::path& root) {
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // a trailing separator of the root
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+bool IsPhoneNumber(std::string_view number) {
+    if (number.empty()) return false;
+    for (const char c : number) {
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-')) return false;
+    }
+    return true;
+}
+
+// The host part of an https address is a plain name: letters, digits, dots
+// and hyphens, an optional port; no user information.
+bool IsPlainHttpsAddress(std::string_view url) {
+    constexpr std::string_view kScheme = "https://";
+    if (url.size() <= kScheme.size() || AsciiLower(url.substr(0, kScheme.size())) != kScheme) {
+        return false;
+    }
+    std::string_view rest = url.substr(kScheme.size());
+    const size_t end = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, end);
+    if (authority.empty()) return false;
+    for (const char c : authority) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+        if (!ok) return false;
+    }
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    }
+    return true;
+}
+
+// Line breaks in a text, as written or escaped, become "<br>" for the
+// pages. Replaced in each text rather than in the JSON, so that the answer
+// stays valid JSON whatever a server's text holds.
+std::string BreaksToBr(std::string text) {
+    for (const std::string_view breakForm : {"\\r\\n", "\r\n", "\\r", "\r", "\\n", "\n"}) {
+        text = ReplaceIgnoringCase(text, breakForm, "<br>");
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
+                                std::string_view with) {
+    const std::string lowerText = AsciiLower(text);
+    const std::string lowerWhat = AsciiLower(what);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = lowerText.find(lowerWhat); at != std::string::npos;
+         at = lowerText.find(lowerWhat, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+bool IsFileUrlUnder(std::string_view url, const std::string& root) {
+    constexpr std::string_view kFile = "file://";
+    if (!url.starts_with(kFile) || root.empty()) return false;
+    std::string_view path = url.substr(kFile.size());
+    path = path.substr(0, path.find_first_of("?#"));
+    if (!path.starts_with('/')) return false;  // a host in a file address
+    const std::optional<std::string> decoded = core::DecodePercentEscapes(path);
+    if (!decoded || decoded->find('\0') != std::string::npos) return false;
+    const std::optional<fs::path> file = Resolved(*decoded);
+    const std::optional<fs::path> base = Resolved(root);
+    return file && base && IsUnder(*file, *base);
+}
+
+WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot) {
+    if (IsBridgeAddress(url)) return {WebNavigation::kBridgeCall, {}};
+    const std::string lower = AsciiLower(url.substr(0, 8));
+    if (lower.starts_with("tel:")) {
+        std::optional<std::string> number = core::DecodePercentEscapes(url.substr(4));
+        if (number && IsPhoneNumber(*number)) return {WebNavigation::kDial, std::move(*number)};
+        return {WebNavigation::kBlock, {}};
+    }
+    if (lower.starts_with("file:")) {
+        if (IsFileUrlUnder(url, webAppRoot)) return {WebNavigation::kLoad, std::string(url)};
+        return {WebNavigation::kBlock, {}};
+    }
+    if (IsPlainHttpsAddress(url)) return {WebNavigation::kConfirmExternal, std::string(url)};
+    return {WebNavigation::kBlock, {}};
+}
+
+std::optional<std::string> ConfinePagePath(const std::string& root, std::string_view pagePath) {
+    if (pagePath.empty() || pagePath.starts_with('/') ||
+        pagePath.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // A query or fragment belongs to the address, not to the file.
+    const size_t queryAt = pagePath.find_first_of("?#");
+    const std::string_view filePart = pagePath.substr(0, queryAt);
+    const std::optional<fs::path> base = Resolved(root);
+    if (!base) return std::nullopt;
+    const std::optional<fs::path> file = Resolved(*base / fs::path(filePart));
+    if (!file || !IsUnder(*file, *base) || *file == *base) return std::nullopt;
+    std::string result = file->string();
+    if (queryAt != std::string_view::npos) result.append(pagePath.substr(queryAt));
+    return result;
+}
+
+std::string TradePageUrl(std::string_view absolutePath, bool blackSkin) {
+    const size_t queryAt = absolutePath.find('?');
+    const std::string_view filePart = absolutePath.substr(0, queryAt);
+    std::string url = "file://";
+    // Each path segment is escaped; the separators stay.
+    size_t from = 0;
+    while (from <= filePart.size()) {
+        const size_t slash = filePart.find('/', from);
+        const std::string_view segment = filePart.substr(
+            from, slash == std::string_view::npos ? filePart.size() - from : slash - from);
+        url += PercentEncode(segment);
+        if (slash == std::string_view::npos) break;
+        url += '/';
+        from = slash + 1;
+    }
+    if (queryAt != std::string_view::npos) url.append(absolutePath.substr(queryAt));
+    url += queryAt == std::string_view::npos ? '?' : '&';
+    url += blackSkin ? "color=black" : "color=white";
+    return url;
+}
+
+std::string ScriptSafeJson(std::string_view json) {
+    std::string out;
+    out.reserve(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        // U+2028 and U+2029 are E2 80 A8 and E2 80 A9 in UTF-8.
+        if (i + 2 < json.size() && static_cast<unsigned char>(json[i]) == 0xE2 &&
+            static_cast<unsigned char>(json[i + 1]) == 0x80 &&
+            (static_cast<unsigned char>(json[i + 2]) == 0xA8 ||
+             static_cast<unsigned char>(json[i + 2]) == 0xA9)) {
+            out += static_cast<unsigned char>(json[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else if (json[i] == '<' && i + 1 < json.size() && json[i + 1] == '/') {
+            out += "<\\/";
+            ++i;
+        } else {
+            out.push_back(json[i]);
+        }
+    }
+    return out;
+}
+
+std::string ScriptStringLiteral(std::string_view text) {
+    const std::optional<std::string> json =
+        platform::WriteJson(platform::Value(std::string(text)), nullptr, true);
+    // A text that is not UTF-8 cannot be written; the page gets an empty one.
+    return ScriptSafeJson(json.value_or("\"\""));
+}
+
+std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
+                            std::string_view answerJson) {
+    if (!core::IsScriptFunctionName(record.strcallbackfunc)) return {};
+    std::string lastArgument;
+    if (record.strfmid.find("_UrlEncode") != std::string::npos) {
+        lastArgument = "'" + PercentEncode(answerJson) + "'";
+    } else {
+        lastArgument = ScriptSafeJson(answerJson);
+        if (lastArgument.empty()) lastArgument = "[]";
+    }
+    return record.strcallbackfunc + "(" + ScriptStringLiteral(record.strfmid) + "," +
+           ScriptStringLiteral(record.strfuncids + ":" + std::to_string(record.nfuncid)) + "," +
+           (succeeded ? "\"1\"" : "\"0\"") + "," + lastArgument + ")";
+}
+
+std::string WebIdentityScript(std::string_view function, std::string_view frameId,
+                              std::string_view funcIdText, std::string_view identityJson) {
+    if (!core::IsScriptFunctionName(function)) return {};
+    return std::string(function) + "(" + ScriptStringLiteral(frameId) + "," +
+           ScriptStringLiteral(funcIdText) + ",\"1\"," + ScriptStringLiteral(identityJson) + ")";
+}
+
+std::string WebAnswerText(const platform::Dictionary& answer, int32_t funcId) {
+    std::string code = "0";
+    std::string headText;
+    platform::Array names;
+    platform::Array descriptions;
+    platform::Array rows;
+    if (answer["ERR_CODE"].IntegerValue() != 0) {
+        code = std::to_string(answer["ERR_CODE"].IntegerValue());
+        headText = BreaksToBr(answer["ERR_INFO"].StringValue());
+    } else {
+        IXCommon ix;
+        ix.ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue());
+        code = std::to_string(ix.GetReturnNo());
+        if (ix.GetReturnNo() != 0) {
+            headText = BreaksToBr(ix.GetErrInfo(IXTextEncoding::kGb18030).value_or(""));
+        } else {
+            const int64_t columns = ix.GetFieldNum();
+            for (int64_t column = 0; column < columns; ++column) {
+                const std::optional<platform::Dictionary> info =
+                    ix.GetFieldInfoAt(uint64_t(column), IXTextEncoding::kGb18030);
+                if (!info || info->Empty()) continue;
+                const std::string key = "F" + (*info)["FieldID"].StringValue();
+                names.emplace_back(key);
+                descriptions.emplace_back(platform::Array{
+                    platform::Value(std::to_string(funcId)), platform::Value(key),
+                    platform::Value((*info)["FieldName"].StringValue()),
+                    platform::Value((*info)["DataType"].StringValue()), platform::Value(""),
+                    platform::Value("0"), platform::Value((*info)["Showflag"].StringValue()),
+                    platform::Value("")});
+            }
+            const int64_t total = ix.GetTotalReturn();
+            for (int64_t row = 0; row < total; ++row) {
+                if (!ix.MoveToLine(uint64_t(row) + 1)) break;
+                platform::Array cells;
+                for (int64_t column = 0; column < columns; ++column) {
+                    cells.emplace_back(BreaksToBr(
+                        ix.GetItemValue3(uint64_t(column), false, IXTextEncoding::kGb18030, 2048)
+                            .value_or("")));
+                }
+                rows.emplace_back(std::move(cells));
+            }
+        }
+    }
+    platform::Array all;
+    all.emplace_back(platform::Array{platform::Value(code), platform::Value(headText),
+                                     platform::Value(std::to_string(rows.size())),
+                                     platform::Value(""), platform::Value("")});
+    all.emplace_back(std::move(names));
+    all.emplace_back(std::move(descriptions));
+    for (platform::Value& row : rows) all.push_back(std::move(row));
+    return platform::WriteJson(platform::Value(std::move(all))).value_or("[]");
+}
+
+}  // namespace trade

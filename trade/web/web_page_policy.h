@@ -1,0 +1,81 @@
+// Where trade web pages may go, and the scripts that answer them.
+//
+// Trade pages get the script bridge, and with it trading on the logged-in
+// account, so only the web application's own pages may use it: a page
+// loads only from under the web application's folder, a page path taken
+// from page data stays inside that folder, other addresses never load in
+// the trade view (an https address may open outside the client after the
+// user confirms it), and a "tel:" address is only ever a phone number.
+//
+// Answers reach a page as a call of its named function whose arguments are
+// JSON literals, escaped so that no text from a server can end the script
+// or the string it stands in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "value/value.h"
+#include "web_call_record.h"
+
+namespace trade {
+
+enum class WebNavigation {
+    kLoad,             // a page of the web application: load it
+    kBridgeCall,       // a "js-frame:" call: serve it, never load it
+    kDial,             // a phone number (target)
+    kConfirmExternal,  // an https address to open outside after confirmation (target)
+    kBlock,            // anything else
+};
+
+struct WebNavigationDecision {
+    WebNavigation action = WebNavigation::kBlock;
+    std::string target;
+};
+
+// What the trade view does with an address a page goes to; webAppRoot is
+// the web application's folder (an absolute path).
+WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot);
+
+// Whether a file address names a file under the folder (after resolving
+// "..", "." and links).
+bool IsFileUrlUnder(std::string_view url, const std::string& root);
+
+// The absolute path of a page path (relative to the web application's
+// folder), or nothing when it is absolute, empty or leads out of it.
+std::optional<std::string> ConfinePagePath(const std::string& root, std::string_view pagePath);
+
+// The address a page is opened at: the file address of the path with
+// "?color=black" or "?color=white" added ("&..." when the path already
+// holds a query).
+std::string TradePageUrl(std::string_view absolutePath, bool blackSkin);
+
+// A text as a JSON string literal that is also safe inside script in a
+// page: U+2028, U+2029 and "</" are escaped as well.
+std::string ScriptStringLiteral(std::string_view text);
+// A JSON text made safe to stand in script the same way.
+std::string ScriptSafeJson(std::string_view json);
+
+// The script that hands a trade function's answer to the page:
+// func("frame", "funcids:funcid", "1" or "0", answer), the answer as an
+// array literal, or percent-escaped between quotes when the frame id holds
+// "_UrlEncode".
+std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
+                            std::string_view answerJson);
+// The script that hands the account's identity (a JSON text) to the page.
+std::string WebIdentityScript(std::string_view function, std::string_view frameId,
+                              std::string_view funcIdText, std::string_view identityJson);
+
+// The text with every occurrence of what (ASCII letters in any case)
+// replaced by with.
+std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
+                                std::string_view with);
+
+// The answer text of a trade function for a page: one JSON array of the
+// head [code, text, row count, "", ""], the field names, the field
+// descriptions and one array per row; line breaks become "<br>".
+std::string WebAnswerText(const platform::Dictionary& answer, int32_t funcId);
+
+}  // namespace trade
