@@ -228,7 +228,8 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
         p.m_pkmxseg->setFrame({area.origin.x, area.origin.y, area.size.width, tabH});
     }
     if (p.m_etick) p.m_etick->setFrame(panel);
-    if (p.m_tickPanel) p.m_tickPanel->setFrame({0, 0, panel.size.width, panel.size.height});
+    for (DataFulltickComponent* tick : {p.m_tickPanel.get(), p.m_tickPanel2.get()})
+        if (tick) tick->setFrame({0, 0, panel.size.width, panel.size.height});
     if (p.m_etick3) p.m_etick3->setFrame(panel);
     if (fresh) {
         if (index) {
@@ -517,13 +518,11 @@ void EZavGgMainView::BuildSidePanels() {
     // The panels' places; the bid/ask and tick panels fill them.
     m_etick = std::make_shared<ui::View>(ui::Rect{});
     m_etick->setAlpha(1);
-    // The bid/ask and tick panel fills the first place.
-    if (m_tickPanel) {
-        m_tickPanel->setFrame(m_etick->bounds());
-        m_etick->addSubview(m_tickPanel);
-    }
+    // The book fills the first place, the ticks the second.
+    if (m_tickPanel) m_etick->addSubview(m_tickPanel);
     m_etick3 = std::make_shared<ui::View>(ui::Rect{});
     m_etick3->setAlpha(0);
+    if (m_tickPanel2) m_etick3->addSubview(m_tickPanel2);
     // The full-width panel over the chart shows only when its tab asks for
     // it: until then it must not take the chart's taps.
     if (!m_etick2) {

@@ -288,7 +288,8 @@ private:
     std::shared_ptr<charts::EZavZstView> m_ezst;
     std::shared_ptr<charts::EZavFxtView> m_efxt;
     std::shared_ptr<EZavBaseInfoView> m_ebaseInfo;
-    std::shared_ptr<DataFulltickComponent> m_tickPanel;
+    // The book and the ticks in the side panel's two places.
+    std::shared_ptr<DataFulltickComponent> m_tickPanel, m_tickPanel2;
     double m_infoRowHeight = 44;
     std::unique_ptr<StockPageTable> m_table;
 };

@@ -11,38 +11,49 @@
 namespace quotes {
 
 void EZavGgMainView::BuildTickPanel() {
-    m_tickPanel = std::make_shared<DataFulltickComponent>(
-        ui::Rect{0, 0, bounds().width(), kTickPanelHeight}, m_SDKDelegate);
-    m_tickPanel->bLevel2 = m_bLevel2;
-    m_tickPanel->m_bsmallpktickflag = true;
-    m_tickPanel->m_npktickindex = 0;
-    m_tickPanel->m_pktickdelegate = [this](int32_t) { OpenFullTicks(); };
-    // The page table puts it in the side panel's place beside the chart.
+    // The side panel's two places beside the chart: the book ("五档") and
+    // the ticks ("明细"); either opens the full tick list when tapped.
+    auto make = [this](bool levels) {
+        auto panel = std::make_shared<DataFulltickComponent>(
+            ui::Rect{0, 0, bounds().width(), kTickPanelHeight}, m_SDKDelegate);
+        panel->bLevel2 = m_bLevel2;
+        panel->bonlymmpflag = levels;
+        panel->bonlytickflag = !levels;
+        panel->m_bsmallpktickflag = true;
+        panel->m_npktickindex = levels ? 0 : 1;
+        panel->m_pktickdelegate = [this](int32_t) { OpenFullTicks(); };
+        return panel;
+    };
+    m_tickPanel = make(true);
+    m_tickPanel2 = make(false);
 }
 
 void EZavGgMainView::SetLevel2(bool level2) {
     m_bLevel2 = level2;
-    if (m_tickPanel) {
-        m_tickPanel->bLevel2 = level2;
-        m_tickPanel->setNeedsDisplay();
+    for (DataFulltickComponent* panel : {m_tickPanel.get(), m_tickPanel2.get()}) {
+        if (!panel) continue;
+        panel->bLevel2 = level2;
+        panel->setNeedsDisplay();
     }
 }
 
 void EZavGgMainView::ShowPanels(bool levels) {
-    if (!m_tickPanel) return;
-    DataFulltickComponent& panel = *m_tickPanel;
-    panel.mySetcode = int16_t(m_setcode);
-    panel.zsFlag = IsIndex();
-    panel.closep = m_sinHqInfo.closeP;
-    panel.m_zqdm = m_zqcode;
-    panel.m_zqname = m_zqname.value_or("");
-    if (levels) {
-        if (IsIndex())
-            panel.showMmp2(m_levelDecimals);
-        else
-            panel.showMmp(m_levels, m_levelDecimals);
-    } else {
-        panel.showTick(m_ticks2);
+    for (DataFulltickComponent* p : {m_tickPanel.get(), m_tickPanel2.get()}) {
+        if (!p) continue;
+        DataFulltickComponent& panel = *p;
+        panel.mySetcode = int16_t(m_setcode);
+        panel.zsFlag = IsIndex();
+        panel.closep = m_sinHqInfo.closeP;
+        panel.m_zqdm = m_zqcode;
+        panel.m_zqname = m_zqname.value_or("");
+        if (levels) {
+            if (IsIndex())
+                panel.showMmp2(m_levelDecimals);
+            else
+                panel.showMmp(m_levels, m_levelDecimals);
+        } else {
+            panel.showTick(m_ticks2);
+        }
     }
 }
 
