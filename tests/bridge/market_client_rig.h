@@ -20,6 +20,7 @@
 #include "session_app_core.h"
 #include "session_mgr.h"
 #include "session_mgr_bridge.h"
+#include "wait_until.h"
 
 namespace marketrig {
 
@@ -112,9 +113,16 @@ public:
         m_core.Uninit();
     }
     // Runs the main loop until the condition holds, 20 s at most.
+    // Runs the main loop's due work until done. The tests' clock seam may
+    // stand still, so the bound is real time: an answer that never comes
+    // fails the wait instead of holding it for ever.
     static bool RunUntil(const std::function<bool()>& done) {
-        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
-        return done();
+        return testsupport::WaitUntil(
+            [&] {
+                platform::RunLoop::Main().RunDue();
+                return done();
+            },
+            std::chrono::seconds(20));
     }
     zav::mobile::ISession* QuoteSession() {
         zav::mobile::IMBClient* pClient = m_core.FindClientBySessionName("HQSession");
