@@ -31,8 +31,10 @@ std::shared_ptr<ui::Button> ShellBarButton(core::ZAVCoreSDKDelegate& locator, co
     // its top and bottom.
     auto b = std::make_shared<ui::Button>(ui::Rect{frame.origin.x, frame.origin.y + 10,
                                                    frame.size.width - 20, frame.size.height - 20});
-    b->setImage(locator.GetZavSkinImg2("NavBar", image), ui::kControlStateNormal);
-    b->setImage(locator.GetZavSkinImg2("NavBar", pressed), ui::kControlStateHighlighted);
+    // Drawn to the button's size: the skin's pictures are larger than the
+    // 20-point mark they show.
+    b->setBackgroundImage(locator.GetZavSkinImg2("NavBar", image), ui::kControlStateNormal);
+    b->setBackgroundImage(locator.GetZavSkinImg2("NavBar", pressed), ui::kControlStateHighlighted);
     b->addTarget([action = std::move(action)](ui::Button&) { action(); },
                  ui::kControlEventTouchUpInside);
     return b;
@@ -66,7 +68,9 @@ ZavNewGGViewController::~ZavNewGGViewController() {
 void ZavNewGGViewController::ShowLearnedName() {
     if (!m_ggvc1 || !m_secu1["ZQNAME"].StringValue().empty()) return;
     const EZavGgMainView* shown = m_ggvc1->GetCurrentView();
-    if (!shown || !shown->m_zqname || shown->m_zqname->empty()) return;
+    // The title names the security the screen was opened with.
+    if (!shown || shown->m_zqcode != m_secu1["ZQCODE"].StringValue()) return;
+    if (!shown->m_zqname || shown->m_zqname->empty()) return;
     const std::string name = core::ZavUtil::F(*shown->m_zqname).value_or(*shown->m_zqname);
     setTitle(name);
     if (m_titleName) m_titleName->setText(name);
