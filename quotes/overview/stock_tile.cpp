@@ -48,7 +48,7 @@ ZavGgView::ZavGgView(const ui::Rect& frame, core::ZAVCoreSDKDelegate& locator, b
     const double priceFont = p ? p->SCGrid_FontPrice() : 16;
     const bool priceBold = p && p->SCGrid_FontPriceBold() != 0;
     m_price = line(ui::Rect(T, 0, T - 20, H), priceFont, priceBold, ui::TextAlignment::kRight,
-                   OverviewColour(c, P::SCGrid_PriceColor, ui::Color::Black()));
+                   OverviewPriceColour(c));
     m_change = line(
         ui::Rect(2 * T, 6, W - 2 * T - 20, H - 12), priceFont, priceBold, ui::TextAlignment::kRight,
         m_option ? OverviewColour(c ? c->GetUpDownColor("SCQQHead_UpDownColor", 2) : std::nullopt,
@@ -124,7 +124,7 @@ void ZavGgView::UpdateScheme() {
     m_name->setTextColor(OverviewColour(c, m_option ? P::SCQQHead_NameColor : P::SCGrid_NameColor,
                                         ui::Color::Black()));
     if (!m_option) m_code->setTextColor(OverviewColour(c, P::SCGrid_CodeColor, ui::Color::Gray()));
-    m_price->setTextColor(OverviewColour(c, P::SCGrid_PriceColor, ui::Color::Black()));
+    m_price->setTextColor(OverviewPriceColour(c));
 }
 
 void ZavGgView::touchesBegan(const ui::TouchSet&, const ui::Event&) { m_moved = false; }

@@ -14,6 +14,11 @@ ui::Color OverviewColour(const core::ColourInfo* info, core::ColourProperty prop
     return OverviewColour(info ? info->Get(property) : std::nullopt, fallback);
 }
 
+ui::Color OverviewPriceColour(const core::ColourInfo* info) {
+    return OverviewColour(info ? info->GetUpDownColor("SCGrid_PriceColor", 2) : std::nullopt,
+                          ui::Color::Gray());
+}
+
 ui::Color OverviewDirectionColour(const core::ColourInfo* info, int direction) {
     // The skin's movement codes: 0 rose, 1 fell, 2 unchanged; the table
     // applies the reversal.

@@ -255,6 +255,11 @@ TEST_F(OverviewTilesTest, StockTileLayoutsFillingAndTaps) {
     EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
     c->setBreverse_redgreen(0);
     const ui::Color price = tile->priceLabel().textColor();
+    // The skin's price colour follows the movement and has no colour of its
+    // own: the tile, which does not use the direction, shows it flat (it was
+    // black, unreadable on the black skin).
+    EXPECT_EQ(Skin(c->GetUpDownColor("SCGrid_PriceColor", 2)), price);
+    EXPECT_NE(ui::Color::Black(), price);
     tile->SetGpInfo2("600001", "样本股份", "-1.20%", "10.20", 2, 1, 1);
     EXPECT_EQ(Skin(c->Default_Down()), tile->changeLabel().textColor());
     EXPECT_EQ(price, tile->priceLabel().textColor());  // the price flag is not used

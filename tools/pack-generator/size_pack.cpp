@@ -90,6 +90,10 @@ int HomeDataValue(std::string_view e) {
 // change; a sector cell its name, change and leading stock; a quota tile a
 // title over an amount.
 int OverviewValue(std::string_view group, std::string_view e) {
+    // The index tile's bold 17-point price needs a line of 22 points (its
+    // glyphs were cut at 18); the three lines and two spaces fit in 70.
+    if (group == "SCZS" && e == "FontPriceHeight") return 22;
+    if (group == "SCZS" && (e == "Space1" || e == "Space2")) return 3;
     if (e != "Height") return 0;
     if (group == "SCZS") return 70;
     if (group == "SCBK") return 76;
@@ -178,10 +182,10 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     bool bInherits = group != "Default" && (e == "Edge" || e == "Space") &&
                      (group == "ZXGridHead" || group == "SCGridHead" || group == "SCQQ");
     if (!bInherits) {
-        const int value = group == "HomeData"   ? HomeDataValue(e)
-                          : group == "SCSCROLL" ? ScrollMenuValue(e)
-                                                : OverviewValue(group, e) != 0 ? OverviewValue(group, e)
-                                                : StockPageValue(group, e);
+        const int value = group == "HomeData"            ? HomeDataValue(e)
+                          : group == "SCSCROLL"          ? ScrollMenuValue(e)
+                          : OverviewValue(group, e) != 0 ? OverviewValue(group, e)
+                                                         : StockPageValue(group, e);
         xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")
             xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);
