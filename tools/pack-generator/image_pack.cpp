@@ -62,6 +62,13 @@ Canvas SectionArrow(Colour ink) {
     return c;
 }
 
+// The new-share rows' arrow to the calendar: a thin chevron pointing right.
+Canvas ForwardChevron(Colour ink) {
+    Canvas c(32, 32);
+    c.Polyline({{12, 6}, {22, 16}, {12, 26}}, 3, ink);
+    return c;
+}
+
 Canvas MoreDots(Colour ink) {
     Canvas c(60, 88);
     for (int i = 0; i < 3; ++i) c.FillCircle(14 + 16 * i, 44, 4, ink);
@@ -239,6 +246,7 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
         WritePng(skin + "ZavController_Resource/img_arrow_zk.png", SectionArrow(s.ink));
         WritePng(skin + "ZavController_Resource/img_hqscbar_more.png", MoreDots(s.ink));
+        WritePng(skin + "ZavCore/xgrl_arrow.png", ForwardChevron(s.ink));
         if (std::string(s.skin) != "red")
             for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",
                                      "find_data", "find_tools"})
