@@ -137,6 +137,10 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
         const double e = bonlymmpflag ? 0 : 10;
         const double h = int((T.height() - e) / 10);
         const double c = double(float((C - 2 * E) / 3));
+        // A row's texts are centred on it: with a line taller than the row,
+        // text placed from the row's top ran over the divider under 卖一.
+        const double lineH = shell::sizeWithMyFont("8", font).height;
+        const double lift = (h - lineH) / 2;
         // Futures and the other markets show their best level only.
         const size_t shown =
             type == kMarketTypeFutures || type == kMarketTypeOther ? std::min<size_t>(n, 1) : n;
@@ -144,8 +148,8 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
             if (!(v > 0.0001f && v < 10000000.0f)) return 0;
             ctx->SetTextColor(LevelPriceColour(v));
             const std::string text = PriceText(v, dataPre);
-            ctx->DrawTextInRect(text, {c + E - 5, y, c + 10, h}, ui::TextAlignment::kCenter,
-                                ui::LineBreakMode::kTruncateTail);
+            ctx->DrawTextInRect(text, {c + E - 5, y + lift, c + 10, lineH},
+                                ui::TextAlignment::kCenter, ui::LineBreakMode::kTruncateTail);
             return shell::sizeWithMyFont(text, font).width;
         };
         auto volume = [&](uint64_t v, double y, double end) {
@@ -153,21 +157,21 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
             ctx->SetTextColor(p.volume);
             const std::string text = LevelVolumeText5(v);
             if (bonlymmpflag) {
-                ctx->DrawTextInRect(text, {2 * c + E, y, c, h}, ui::TextAlignment::kRight,
-                                    ui::LineBreakMode::kTruncateTail);
+                ctx->DrawTextInRect(text, {2 * c + E, y + lift, c, lineH},
+                                    ui::TextAlignment::kRight, ui::LineBreakMode::kTruncateTail);
                 return;
             }
             // The volume ends where the book's column ends at the latest, so
             // that it never runs into the tick half beside it.
             const double t = shell::sizeWithMyFont(text, font).width;
             const double last = std::min(end, T.x() + C - 4);
-            ctx->DrawTextInRect(text, {last - t, y, 100, h});
+            ctx->DrawTextInRect(text, {last - t, y + lift, 100, lineH});
         };
         for (size_t k = shown; k-- > 0;) {
             const double y = top + double(4 - int(k)) * h;
             ctx->SetTextColor(p.txt);
             const char* name = k == 0 && type == kMarketTypeFutures ? "卖出" : kAskNames[k];
-            ctx->DrawTextInRect(Converted(name), {E, y, c, h});
+            ctx->DrawTextInRect(Converted(name), {E, y + lift, c, lineH});
             price(m_mmpData[k].sellp, y);
             volume(m_mmpData[k].sellv, y, 2 * c + E + 100);
         }
@@ -176,7 +180,9 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
             ctx->SetLineWidth(0.5);
         else
             ctx->SetLineWidth(1);
-        const double dy = top + 5 * h - 2;
+        // On the boundary of the ask and bid halves, where the centred
+        // texts leave their widest gap.
+        const double dy = top + 5 * h;
         if (bonlymmpflag)
             ctx->StrokeLine({E, dy}, {T.width() - E, dy});
         else
@@ -185,7 +191,7 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
             const double y = top + double(5 + k) * h;
             ctx->SetTextColor(p.txt);
             const char* name = k == 0 && type == kMarketTypeFutures ? "买入" : kBidNames[k];
-            ctx->DrawTextInRect(Converted(name), {E, y, c, h});
+            ctx->DrawTextInRect(Converted(name), {E, y + lift, c, lineH});
             double w = price(m_mmpData[k].buyp, y);
             if (w == 0) w = shell::sizeWithMyFont(PriceText(0, dataPre), font).width;
             volume(m_mmpData[k].buyv, y, c + E + w + 105);

@@ -177,7 +177,8 @@ TEST_F(TickPanelTest, FiveLevelsFillTheirRowsFromTheDivider) {
          {std::pair{"卖三", 2}, {"卖二", 3}, {"卖一", 4}, {"买一", 5}, {"买二", 6}, {"买三", 7}}) {
         const ui::DrawCall* c = Text(name);
         ASSERT_NE(c, nullptr) << name;
-        EXPECT_EQ(c->userRect.y(), top + row * h) << name;
+        // Each text centred on its row, so none crosses the divider.
+        EXPECT_DOUBLE_EQ(c->userRect.y() + c->userRect.height() / 2, top + row * h + h / 2) << name;
     }
     EXPECT_EQ(Text("卖四"), nullptr);
     // Ten ticks at most in the right half.
@@ -197,7 +198,8 @@ TEST_F(TickPanelTest, FuturesShowOneLevelAndSixLevelsDrawNoBook) {
     panel->showTick(Ticks(1));
     m_driver.RunTurn();
     ASSERT_NE(Text("卖出"), nullptr);
-    EXPECT_EQ(Text("卖出")->userRect.y(), 8 + 4 * 20);
+    EXPECT_DOUBLE_EQ(Text("卖出")->userRect.y() + Text("卖出")->userRect.height() / 2,
+                     8 + 4 * 20 + 10);
     ASSERT_NE(Text("买入"), nullptr);
     EXPECT_EQ(Text("卖二"), nullptr);
     EXPECT_EQ(Text("买一"), nullptr);
