@@ -35,6 +35,10 @@ static PresentationValues Snapshot(const View& v) {
 void View::setFrame(const Rect& frame) {
     Rect f = frame.Standardized();
     Point center = f.Center();
+    // The same frame again changes nothing: no area to repaint and no new
+    // layout for the superview (whose layout pass sets its subviews' frames
+    // again and would otherwise lay itself out on every pass).
+    if (!animation::Capturing() && center == m_center && f.size == m_bounds.size) return;
     if (animation::Capturing()) {
         animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
@@ -49,6 +53,7 @@ void View::setFrame(const Rect& frame) {
 }
 
 void View::setBounds(const Rect& bounds) {
+    if (!animation::Capturing() && bounds == m_bounds) return;
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kBounds, Snapshot(*this));
     bool sizeChanged = bounds.size != m_bounds.size;
@@ -62,6 +67,7 @@ void View::setBounds(const Rect& bounds) {
 }
 
 void View::setCenter(Point center) {
+    if (!animation::Capturing() && center == m_center) return;
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kCenter, Snapshot(*this));
     InvalidatePaintedArea();
@@ -70,6 +76,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
+    if (!animation::Capturing() && transform == m_transform) return;
     if (animation::Capturing())
         animation::WillChange(this, animation::Property::kTransform, Snapshot(*this));
     InvalidatePaintedArea();

@@ -91,6 +91,56 @@ TEST(Repaint, OneLabelAmongManyDrawsThatLabelAlone) {
     EXPECT_TRUE(idle->calls().empty());
 }
 
+// A view that lays its subview out at a fixed place on every layout pass.
+class RepaintFixedLayoutView : public View {
+public:
+    using View::View;
+    void layoutSubviews() override {
+        ++layouts;
+        if (!subviews().empty()) subviews().front()->setFrame(Rect(10, 10, 50, 20));
+    }
+    int layouts = 0;
+};
+
+TEST(Repaint, LayoutSettlesWhenItSetsTheSameFramesAgain) {
+    // Setting a subview's frame to the one it has changes nothing: before,
+    // it asked the superview for a new layout and marked the area, so a
+    // screen whose layout sets its subviews' frames laid itself out and
+    // repainted on every pass.
+    TestDriver driver;
+    auto root = MakeView<RepaintFixedLayoutView>();
+    root->addSubview(MakeView<Label>(Rect(0, 0, 1, 1)));
+    driver.setRootView(root);
+    driver.Record();
+    const int layouts = root->layouts;
+    EXPECT_GE(layouts, 1);
+    Region region;
+    for (int pass = 0; pass < 3; ++pass) {
+        driver.RecordChanges(&region);
+        EXPECT_TRUE(region.IsEmpty()) << Describe(region);
+    }
+    EXPECT_EQ(root->layouts, layouts);
+    // The same centre, bounds or transform again: nothing either.
+    View& child = *root->subviews().front();
+    child.setCenter(child.center());
+    child.setBounds(child.bounds());
+    child.setTransform(child.transform());
+    driver.RecordChanges(&region);
+    EXPECT_TRUE(region.IsEmpty()) << Describe(region);
+    EXPECT_EQ(root->layouts, layouts);
+    // A real change lays the root out again (which puts the child back, a
+    // change of its own, laid out once more) and marks the area; then all
+    // is still again.
+    child.setFrame(Rect(0, 0, 5, 5));
+    driver.RecordChanges(&region);
+    EXPECT_EQ(root->layouts, layouts + 2);
+    EXPECT_EQ(child.frame(), Rect(10, 10, 50, 20));
+    EXPECT_FALSE(region.IsEmpty());
+    driver.RecordChanges(&region);
+    EXPECT_EQ(root->layouts, layouts + 2);
+    EXPECT_TRUE(region.IsEmpty()) << Describe(region);
+}
+
 TEST(Repaint, ChangesMarkWhereTheViewWasAndIsNow) {
     struct Case {
         const char* name;
