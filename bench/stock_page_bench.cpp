@@ -4,8 +4,9 @@
 // the answer fills the header and brings the bid/ask levels and the ticks,
 // once a minute the intraday chart's minutes, and the next pass lays out
 // and paints the screen. Goal: the busy time of a cycle at most 5 % of the
-// cycle's 5 s. Counters report the screen's views and the requests still
-// waiting after the run, which stay flat however many cycles run.
+// cycle's 5 s, and the cycle's answers applied and the screen repainted in
+// at most 4 ms (recording and Qt painter back ends). Counters report the screen's views and the
+// requests still waiting after the run, which stay flat however many cycles run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -108,11 +109,16 @@ public:
     }
 
     // One cycle: the timer's tick, every request answered, one frame.
-    void Cycle() {
+    void Cycle(bool painter = false) {
         m_driver.AdvanceClock(5000);
         m_driver.RunTurn();
         AnswerAll();
         m_driver.RunPass();
+        if (painter) {
+            auto bitmap = m_driver.Render();
+            benchmark::DoNotOptimize(bitmap);
+            return;
+        }
         auto recording = m_driver.Record();
         benchmark::DoNotOptimize(recording);
     }
@@ -169,6 +175,13 @@ void BM_StockPageRefreshCycle(benchmark::State& state) {
     state.counters["waiting_after"] = double(bench.Waiting());
 }
 BENCHMARK(BM_StockPageRefreshCycle)->Unit(benchmark::kMicrosecond);
+
+// The same cycle painted by the Qt painter into a 2x picture of the screen.
+void BM_StockPageRefreshCycleQtPainter(benchmark::State& state) {
+    StockPageBench bench;
+    for (auto _ : state) bench.Cycle(true);
+}
+BENCHMARK(BM_StockPageRefreshCycleQtPainter)->Unit(benchmark::kMicrosecond);
 
 // A thousand cycles in a row: the screen's views stay as many as before.
 void BM_StockPageThousandCycles(benchmark::State& state) {
