@@ -21,7 +21,9 @@ void VovUruroAccountSetController::viewDidLoad() {
     title->setFrame(ui::Rect(0, 0, 100, 20));
     title->setBackgroundColor(ui::Color::Clear());
     title->setFont(ui::Font::Named("Effra", 18));
-    title->setTextColor(ui::Color::White());
+    // The bar's own text colour: the bar is light in the white skin.
+    const ui::Color barText = shell::SchemeColor("TOPBAR", "TxtColor");
+    title->setTextColor(barText);
     title->setTextAlignment(ui::TextAlignment::kCenter);
     title->setText(shell::DisplayText("多账号管理"));
     setTitle(title->text());
@@ -40,7 +42,7 @@ void VovUruroAccountSetController::viewDidLoad() {
     m_rbutton->setBackgroundColor(ui::Color::Clear());
     m_rbutton->setTitle("编辑", ui::kControlStateNormal);
     m_rbutton->setTitle("编辑", ui::kControlStateHighlighted);
-    m_rbutton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+    m_rbutton->setTitleColor(barText, ui::kControlStateNormal);
     m_rbutton->setTitleFont(ui::Font::SystemFont(14));
     m_rbutton->addTarget([this](ui::Button&) { OnRButton(); }, ui::kControlEventTouchUpInside);
     auto right = std::make_shared<ui::BarButtonItem>();

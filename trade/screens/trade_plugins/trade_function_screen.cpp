@@ -58,7 +58,7 @@ void ZavTradeFunctionScreen::viewDidLoad() {
         root->addSubview(label);
         return label;
     };
-    const ui::Color text = shell::SchemeColor("TradeBar", "CodeColor");
+    const ui::Color text = shell::SchemeColor("TOPBAR", "TxtColor");
     const ui::Color note = shell::SchemeColor("TradeBar", "SubTxtColor");
     m_titleLabel = make(40, 30, shell::DisplayText(title()), ui::Font::BoldSystemFont(19), text);
     m_accountLabel = make(80, 24, AccountText(), ui::Font::SystemFont(15), note);

@@ -2,6 +2,7 @@
 
 #include "screen_registry.h"
 #include "trade_function_screen.h"
+#include "vovururo_account_set_controller.h"
 
 namespace trade {
 
@@ -45,6 +46,13 @@ void RegisterTradePluginScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDK
     RegisterOne<ZavYZZZViewController_V2>(screens, l, r);
     RegisterOne<ZavZJDBViewController_V2>(screens, l, r);
     RegisterOne<ZavZJGJViewController_V2>(screens, l, r);
+}
+
+void RegisterTradeToolScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
+                              TradeAccountRegistry& registry,
+                              std::function<std::shared_ptr<EGetData>()> data) {
+    RegisterTradePluginScreens(screens, locator, registry);
+    RegisterMultiAccountScreen(screens, locator, std::move(data));
 }
 
 }  // namespace trade
