@@ -168,14 +168,14 @@ TEST_F(KeypadsQuickTest, KeysTypeIntoTheTargetUpToTheLimit) {
     EXPECT_EQ(m_events, (std::vector<std::string>{"sure", "change"}));
     // The numeric keyboard's calls work on the field they are given.
     ui::TextField other;
-    pad->numberKeyboardInput(other, 7);
-    pad->numberKeyboardInput(other, 42);
+    pad->numberKeyboardInput(&other, 7);
+    pad->numberKeyboardInput(&other, 42);
     EXPECT_EQ(other.text(), "742");
-    pad->numberKeyboardBackspace(other);
+    pad->numberKeyboardBackspace(&other);
     EXPECT_EQ(other.text(), "74");
     other.setText("");
     m_events.clear();
-    pad->numberKeyboardBackspace(other);
+    pad->numberKeyboardBackspace(&other);
     EXPECT_TRUE(m_events.empty());
 }
 

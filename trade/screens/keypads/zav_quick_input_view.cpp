@@ -181,19 +181,20 @@ std::optional<std::string> ZavQuickInputView::getAmountValueby(int32_t maxNum, i
     return text;
 }
 
-void ZavQuickInputView::numberKeyboardInput(ui::TextField& field, int64_t num) {
-    field.setText(field.text() + std::to_string(int32_t(num)));
+void ZavQuickInputView::numberKeyboardInput(ui::TextField* field, int64_t num) {
+    if (field == nullptr) return;
+    field->setText(field->text() + std::to_string(int32_t(num)));
     Changed();
 }
 
-void ZavQuickInputView::numberKeyboardBackspace(ui::TextField& field) {
-    if (field.text().empty()) return;
-    std::string text = field.text();
+void ZavQuickInputView::numberKeyboardBackspace(ui::TextField* field) {
+    if (field == nullptr || field->text().empty()) return;
+    std::string text = field->text();
     // Drop the last character, whole.
     size_t cut = text.size() - 1;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     text.erase(cut);
-    field.setText(text);
+    field->setText(text);
     Changed();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric_keyboard.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/scroll_view.h"
@@ -35,6 +36,7 @@ struct QuickInputOrder {
 };
 
 class ZavQuickInputView : public ui::View,
+                          public quotes::NumericKeyboardDelegate,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate {
 public:
@@ -73,8 +75,10 @@ public:
     std::optional<std::string> getAmountValueby(int32_t maxNum, int32_t rate);
 
     // The numeric keyboard's calls, working on the field given.
-    void numberKeyboardInput(ui::TextField& field, int64_t num);
-    void numberKeyboardBackspace(ui::TextField& field);
+    void numberKeyboardInput(ui::TextField* field, int64_t num) override;
+    void numberKeyboardBackspace(ui::TextField* field) override;
+    // The keypad has no other keyboard to change to.
+    void changeKeyboardType(ui::TextField*) override {}
 
     void numBtnClick(const std::string& key);
     void funcBtnClick(int tag);
