@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "inet_peer.h"
+#include "loopback/sim_sms.h"
 #include "loopback/trade_logins.h"
 
 namespace loopback {
@@ -91,6 +92,7 @@ void InetServer::AddBuiltinServices() {
     TradeLoginSettings logins;
     logins.data_folder = config_.data_folder;
     AddTradeLoginServices(*this, logins);
+    AddSmsServices(*this);
 }
 
 ServiceResult InetServer::CheckAcc(const ServiceCall& call) {

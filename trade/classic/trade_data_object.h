@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "login_list.h"
 #include "device_identity.h"
 #include "input_save.h"
 #include "margin_hooks.h"
@@ -115,6 +116,8 @@ public:
     void logoutTrade();
     void logoutTrade2() { logoutTrade(); }
     bool m_bloadxygdflag = false;
+    // The accounts logged in through the multi-account manager.
+    MultiLoginInfo multizhlogin;
 
     // ---- Senders ---------------------------------------------------------------
     // Answer operations take the answer dictionary and the parameter. Each

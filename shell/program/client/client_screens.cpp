@@ -13,7 +13,9 @@
 #include "stock_page_screen.h"
 #include "stock_search_screen.h"
 #include "trade_account_registry.h"
+#include "trade_data_object.h"
 #include "trade_login_screens.h"
+#include "trade_plugin_screens.h"
 
 namespace client {
 
@@ -66,6 +68,16 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         shell::ZavServiceLocator* pLocator = &locator;
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
+        // The multi-account manager reads the classic client state of a trade
+        // data object of its own until the application's is handed over.
+        trade::RegisterTradeToolScreens(screens, locator, core, [sessions] {
+            static std::shared_ptr<trade::EGetData> data;
+            if (!data) {
+                data = std::make_shared<trade::EGetData>(sessions);
+                data->InitClientInfo();
+            }
+            return data;
+        });
     }
 }
 
@@ -121,6 +133,10 @@ const std::vector<ShotRoute>& ShotRoutes() {
            platform::Array{platform::Value("Riverside Office"), platform::Value("Harbour Office"),
                            platform::Value("Hillside Office")}}}},
         {"32-unlock", trade::kTradeUnlockScreenKey, {}},
+        {"33-multi-account", "VovUruroAccountSetController", {}},
+        {"34-fund-transfer",
+         "ZavYZZZViewController_V2",
+         {{"gnname", "银证转账"}, {"hostType", 0}, {"YzType", 0}}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{

@@ -1,0 +1,71 @@
+// The simulated account's SMS verification and phone binding, as INET
+// services of the server:
+//   "SMS:SendYZM"    [{"phoneid", "type", "yzm_len", "yzm_content", "remark"}]:
+//                    makes a six-digit code from the system's random source,
+//                    valid for 180 seconds of the server's clock, and "sends"
+//                    it: the server's code log gets "sms code <phone>
+//                    <code>" for the tests to read. A new code for the same
+//                    phone within 60 seconds is refused (-4).
+//   "SMS:CheckYZM"   [{"phoneid", "type", "yzm", "expire", "flag"}]: 0 when
+//                    the code is the phone's and still valid; the phone is
+//                    then verified for binding and the code used up. A wrong
+//                    code answers -1; after five wrong codes the code is
+//                    dropped (-3); an expired or missing code answers -2.
+//   "PUL:check_yzm"  [{"ATYPE", "AID", "YZM", "BFLAG"}]: the same check for
+//                    a code sent under the account id.
+//   raw 10001        the binding record (phone in 16 bytes, then the
+//                    machine id): the one-byte answer 1 when the phone was
+//                    verified, else 0.
+// Each server keeps its own codes. Answers to the named services are the JSON head [code,
+// "message", 0, "", 0].
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace loopback {
+
+class InetServer;
+
+// The codes and verified phones of one server, on the clock seam.
+class SmsCodes {
+public:
+    static constexpr int64_t kValidMs = 180 * 1000;
+    static constexpr int64_t kResendMs = 60 * 1000;
+    static constexpr int kMaxAttempts = 5;
+    // The raw entry of the binding request.
+    static constexpr uint16_t kBindEntry = 10001;
+
+    // A new code for the key (a phone or an account id): 0 and the code in
+    // *digits, -4 within kResendMs of the last one, -5 when the random
+    // source fails.
+    int32_t Send(const std::string& key, std::string* digits);
+    // 0 for the key's valid code (used up; a phone is then verified), -1 a
+    // wrong code, -3 the wrong code that used up the attempts (the code is
+    // dropped), -2 no code or an expired one.
+    int32_t Check(const std::string& key, const std::string& typed, bool bindsPhone);
+    bool Verified(const std::string& phone) const;
+
+private:
+    struct Code {
+        std::string digits;
+        int64_t expires = 0;  // monotonic milliseconds
+        int wrong = 0;
+    };
+    mutable std::mutex mu_;
+    std::map<std::string, Code> codes_;
+    std::map<std::string, int64_t> sent_;  // the last sending by key
+    std::set<std::string> verified_;
+};
+
+// Where the codes are "sent": the line for each code (stderr by default).
+// Process-wide; tests set it before they ask for a code.
+void SetSmsCodeLog(std::function<void(const std::string&)> log);
+
+void AddSmsServices(InetServer& server);
+
+}  // namespace loopback
