@@ -80,6 +80,7 @@ public:
 private:
     void Construct(const ui::Rect& frame, float rowHeight, std::shared_ptr<EZavGetData> getdata);
     ui::Color SchemeColour(std::string_view field) const;
+    void PlaceVolLabel();
 
     std::shared_ptr<EZavGetData> m_eGetData;
     CrossDelegate* m_crossdelegate = nullptr;
