@@ -91,7 +91,9 @@ void EZavCrossView::PlaceVolLabel() {
     // right of the line, or left of it when the text would run past the
     // right edge.
     const double x = Finite(xPos), T = titleHeight, R = perRowHeight;
-    const double top = typeFlag == 1 ? 2 * T + 4 * R : T + 4 * R + 10;
+    const double top = typeFlag == 4 && midRect.height() > 0 ? midRect.y() - frame().y()
+                       : typeFlag == 1                       ? 2 * T + 4 * R
+                                                             : T + 4 * R + 10;
     const double textWidth = ui::MeasureText(m_volLabel->text(), m_volLabel->font()).width;
     constexpr double kGap = 3, kWidth = 200, kHeight = 20;
     const bool left = x + kGap + textWidth > double(viewWidth);
@@ -169,8 +171,20 @@ void EZavCrossView::drawRect(const ui::Rect&) {
         }
         default: {
             ctx->SetStrokeColor(SchemeColour("HQ_CROSSLINECOLOR"));
-            CrossSegment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
-            CrossSegment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
+            if (topRect.height() > 0) {
+                // The intraday chart handed over its panes (its plain
+                // layouts put them elsewhere than the caption layout's
+                // rows).
+                const double shift = frame().y();
+                CrossSegment(*ctx, xPos, topRect.y() - shift, xPos,
+                             topRect.y() - shift + topRect.height());
+                if (midRect.height() > 0)
+                    CrossSegment(*ctx, xPos, midRect.y() - shift, xPos,
+                                 midRect.y() - shift + midRect.height());
+            } else {
+                CrossSegment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
+                CrossSegment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
+            }
             CrossSegment(*ctx, 0, yPos, W, yPos);
             break;
         }

@@ -510,7 +510,9 @@ TEST(CrossPositions, IntradayVerticalStartsAtItsPanes) {
     struct Case {
         const char* name;
         bool caption, live;
-    } cases[] = {{"caption, live", true, true}, {"caption, still", true, false}};
+    } cases[] = {{"caption, live", true, true},
+                 {"caption, still", true, false},
+                 {"plain, still (the page's chart)", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zst_test::Chart chart(c.caption, c.live);
@@ -521,13 +523,16 @@ TEST(CrossPositions, IntradayVerticalStartsAtItsPanes) {
         cross.showFlag = true;
         const auto lines = CrossPositionsInChart(cross);
         ASSERT_EQ(lines.size(), 3u);
-        // The caption layouts' panes: the price pane 5 points under the
-        // caption strip, the volume pane 5 points under the time row.
+        // The caption layouts' panes lie 5 points under the caption strip
+        // and under the time row; the plain layout's right under the title
+        // strip and under a second strip.
         const double T = chart.view->titleBand(), P = chart.view->rowHeight();
-        EXPECT_DOUBLE_EQ(lines[0].y0, T + 5);
-        EXPECT_DOUBLE_EQ(lines[0].y1, T + 4 * P + 5);
-        EXPECT_DOUBLE_EQ(lines[1].y0, T + 4 * P + 10);
-        EXPECT_DOUBLE_EQ(lines[1].y1, T + 6 * P + 10);
+        const double price = c.caption ? T + 5 : T;
+        const double volume = c.caption ? T + 4 * P + 10 : 2 * T + 4 * P;
+        EXPECT_NEAR(lines[0].y0, price, 1e-4);
+        EXPECT_NEAR(lines[0].y1, price + 4 * P, 1e-4);
+        EXPECT_NEAR(lines[1].y0, volume, 1e-4);
+        EXPECT_NEAR(lines[1].y1, volume + 2 * P, 1e-4);
         EXPECT_DOUBLE_EQ(lines[0].x0, cross.frame().x() + 60);
     }
 }
