@@ -36,7 +36,8 @@ private:
 
     const std::vector<Analyse_Unit>& m_bars;
     std::array<KLineCalc::FieldCache, 5>& m_cache;
-    mutable bool m_verified = false;
+    // The fields brought up to date by this calculation, a bit each.
+    mutable uint32_t m_verified = 0;
 };
 
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that

@@ -9,38 +9,56 @@
 
 namespace charts {
 
-const Series& BarSeries::Field(FieldIndex field, bool asText) const {
-    if (!m_verified) {
-        // One pass over the bars brings all five fields up to date, so that
-        // each bar is read once whatever fields the indicator uses.
-        const size_t size = size_t(std::max<int16_t>(n, 0));
-        size_t known[kFieldCount];
-        for (int f = 0; f < kFieldCount; ++f) {
-            KLineCalc::FieldCache& c = m_cache[size_t(f)];
-            c.raw.resize(size);
-            c.text.resize(size);
-            known[f] = std::min(c.known, size);
-        }
-        for (size_t i = 0; i < size; ++i) {
-            const Analyse_Unit& bar = m_bars[i];
-            // The volume enters as a double's text: its float reading.
-            const float values[kFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
-                                               float(double(bar.volumn))};
-            for (int f = 0; f < kFieldCount; ++f) {
-                KLineCalc::FieldCache& c = m_cache[size_t(f)];
-                // Compared as bits, so that a NaN is a value like any other.
-                uint32_t now, was;
-                std::memcpy(&now, &values[f], 4);
-                std::memcpy(&was, &c.raw[i], 4);
-                if (now == was && i < known[f]) continue;
-                c.raw[i] = values[f];
-                c.text[i] = AsText(values[f]);
-            }
-        }
-        for (int f = 0; f < kFieldCount; ++f) m_cache[size_t(f)].known = size;
-        m_verified = true;
+namespace {
+
+// A bar's field as the series hold it; the volume enters as a double's
+// text: its float reading.
+float BarField(const Analyse_Unit& bar, int field) {
+    switch (field) {
+        case 0:
+            return bar.openp;
+        case 1:
+            return bar.highp;
+        case 2:
+            return bar.lowp;
+        case 3:
+            return bar.closep;
+        default:
+            return float(double(bar.volumn));
     }
-    const KLineCalc::FieldCache& c = m_cache[field];
+}
+
+// Compared as bits, so that a NaN is a value like any other.
+bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return x == y;
+}
+
+}  // namespace
+
+const Series& BarSeries::Field(FieldIndex field, bool asText) const {
+    KLineCalc::FieldCache& c = m_cache[size_t(field)];
+    if (!(m_verified & (1u << field))) {
+        // The field is brought up to date on its first use by this
+        // calculation: the entries that still hold their bar's value stay,
+        // the others (and their texts) are made again. An indicator reads a
+        // few fields only, and an unchanged series costs one comparison a
+        // bar.
+        const size_t size = size_t(std::max<int16_t>(n, 0));
+        const size_t known = std::min(c.known, size);
+        c.raw.resize(size);
+        c.text.resize(size);
+        for (size_t i = 0; i < size; ++i) {
+            const float value = BarField(m_bars[i], field);
+            if (i < known && SameBits(value, c.raw[i])) continue;
+            c.raw[i] = value;
+            c.text[i] = AsText(value);
+        }
+        c.known = size;
+        m_verified |= 1u << field;
+    }
     return asText ? c.text : c.raw;
 }
 

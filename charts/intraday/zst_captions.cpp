@@ -25,6 +25,7 @@ using zst::SetAlignment;
 using zst::SetFont;
 using zst::SetFrame;
 using zst::SetTextColour;
+using zst::ShowByWidth;
 using zst::TextWidth;
 
 std::string Fz(std::string_view text) { return core::ZavUtil::F(text).value_or(""); }
@@ -147,6 +148,7 @@ void EZavZstView::drawHisCaption() {
     caption.setText(currInfo.gpname.value_or("") + "  " + currInfo.gpcode.value_or("") + date);
     SetAlignment(caption, ui::TextAlignment::kCenter);
     SetFrame(caption, {0, 0, static_cast<double>(viewWidth), titleHeight});
+    ShowByWidth(caption);
     caption.setAlpha(1);
     ApplyTextColour(caption, "HQ_GRAPHCOLOR");
 }
@@ -261,6 +263,7 @@ void EZavZstView::drawZsCaption() {
     const ui::Rect f14{x14, 2, TextWidth(change.text(), By736(17, 15)), 16};
     const ui::Rect f15{x14, 21, TextWidth(percent.text(), By736(17, 15)), 16};
     SetFrame(arrow, {f10.x() - 16, 23.0 - (dir == 1 ? 1 : 0), 0, 16});
+    ShowByWidth(arrow);
     FitFont(change, changeSize, std::trunc(f14.width()) - 2);
     FitFont(percent, changeSize, std::trunc(f15.width()) - 2);
     PlaceInLine(change, f14);

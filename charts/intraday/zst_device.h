@@ -45,6 +45,12 @@ inline void SetAlignment(ui::Label& label, ui::TextAlignment alignment) {
 inline void SetFrame(ui::View& view, const ui::Rect& frame) {
     if (!(view.frame() == frame)) view.setFrame(frame);
 }
+// A label without width shows nothing: the renderer would still paint the
+// edge of its first glyph there, so it is hidden until it has width again.
+inline void ShowByWidth(ui::View& view) {
+    const bool hidden = !(view.frame().width() > 0);
+    if (view.isHidden() != hidden) view.setHidden(hidden);
+}
 inline void SetTextColour(ui::Label& label, ui::Color colour) {
     if (!(label.textColor() == colour)) label.setTextColor(colour);
 }

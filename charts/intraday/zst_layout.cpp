@@ -84,6 +84,10 @@ void EZavZstView::OnReSize() {
                                 m_rect.height()});
         else
             zstCross->setFrame({0, 0, m_rect.width(), m_rect.height()});
+        // The panes the cross-hair's vertical line covers, in the chart's
+        // coordinates.
+        zstCross->topRect = {0, PricePaneTop(), W, 4 * perSecHeight};
+        zstCross->midRect = {0, VolumePaneTop(), W, 2 * perSecHeight};
     }
     setTimeAxiesLabel();
     if (m_bzszqmode)

@@ -8,6 +8,7 @@
 #include "device/main_screen.h"
 #include "fxt_paths.h"
 #include "display/zav_util.h"
+#include "ui/gesture.h"
 #include "ui/text.h"
 
 namespace charts {
@@ -197,6 +198,17 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
     m_zblabel = makeSwitch("指标");
     m_fqlabel = makeSwitch(kFqNames[size_t(fqFlag)]);
     m_fqlabel->setAlpha(0);
+    // The three switch labels take taps: the period row, the indicator row
+    // and the next adjustment.
+    const std::pair<ui::Label*, void (EZavFxtView::*)()> switches[] = {
+        {m_zqlabel.get(), &EZavFxtView::OnZqClick},
+        {m_zblabel.get(), &EZavFxtView::OnZbClick},
+        {m_fqlabel.get(), &EZavFxtView::OnFqClick}};
+    for (const auto& [label, action] : switches) {
+        label->setUserInteractionEnabled(true);
+        label->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            [this, action = action](ui::GestureRecognizer&) { (this->*action)(); }));
+    }
     setFrame(frame);
 }
 

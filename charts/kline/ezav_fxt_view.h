@@ -140,6 +140,12 @@ public:
     void OnClick(int32_t tag, int32_t item) override;
     // The adjustment label: none, forward, backward in turn.
     void OnFqClick();
+    // The period and indicator switch labels: the bottom row of the
+    // full-screen chart shows the period bar or the indicator bar.
+    void OnZqClick();
+    void OnZbClick();
+    ui::Label* zqLabel() const { return m_zqlabel.get(); }
+    ui::Label* zbLabel() const { return m_zblabel.get(); }
     // The picker (1 indicator, 2 period, 3 adjustment) confirmed on row
     // `row`.
     void OnPopActionOk(int32_t tag, int32_t row);
@@ -172,6 +178,17 @@ public:
     // choice panel in a bubble at its button, listed in visiblePopTipViews.
     void OpenChooser(int32_t tag);
     void CloseChoosers();
+    // Where a chooser's bubble goes: the choice panel's frame and the
+    // pointer from its top (up) or bottom (down) edge to the button.
+    struct PopTipPlace {
+        static constexpr double kPointerLength = 8, kPointerHalfWidth = 7;
+        enum Pointer { kNone, kUp, kDown };
+        ui::Rect panel;
+        Pointer pointer = kNone;
+        ui::Point tip;
+    };
+    static PopTipPlace PlacePopTip(const ui::Rect& anchor, const ui::Size& panel,
+                                   const ui::Size& bounds);
     void OnHisZst() override;
     int32_t GetPeriod() override { return periodIndex; }
     // The period bar's item of a period.
@@ -326,6 +343,9 @@ private:
     void ProcessGnBtn();
     void ProcessFqLabel();
     void BringSubViews();
+    // Shows the segment bar m_nzqzbindex names (0 periods, 1 indicators)
+    // in front and hides the other.
+    void ShowSegmentRow();
     void Recompute();
     void RecolourLabels();
     void RequestOlderBars();

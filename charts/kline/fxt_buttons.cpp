@@ -16,19 +16,44 @@
 namespace charts {
 
 // The pop-tip bubble of a chooser: it covers the chart so that a tap
-// anywhere outside the choice panel dismisses it, and holds the panel at
-// the button that opened the chooser.
+// anywhere outside the choice panel dismisses it, and holds the panel near
+// the button that opened it, with a pointer from the panel's edge to the
+// button (none when the panel had to be pushed over the button).
 class FxtPopTip : public ui::View {
 public:
-    FxtPopTip(EZavFxtView* chart, std::shared_ptr<myZavActionView> panel, const ui::Rect& at)
-        : ui::View(chart->bounds()), m_chart(chart), m_panel(std::move(panel)) {
+    FxtPopTip(EZavFxtView* chart, std::shared_ptr<myZavActionView> panel,
+              const EZavFxtView::PopTipPlace& place)
+        : ui::View(chart->bounds()), m_chart(chart), m_panel(std::move(panel)), m_place(place) {
         setBackgroundColor(ui::Color::Clear());
-        m_panel->setFrame(at);
+        m_panel->setFrame(place.panel);
         m_panel->setBackgroundColor(ui::Color::White());
         m_panel->setClipsToBounds(true);
         addSubview(m_panel);
     }
     std::string className() const override { return "FxtPopTip"; }
+    const EZavFxtView::PopTipPlace& place() const { return m_place; }
+    void drawRect(const ui::Rect&) override {
+        ui::DrawContext* ctx = ui::CurrentContext();
+        if (!ctx) return;
+        // The bubble: the panel's outline and the pointer, white with a grey
+        // rim so that it stands out on the white skin too.
+        const ui::Rect& r = m_place.panel;
+        ctx->BeginPath();
+        ctx->AddRect(r);
+        if (m_place.pointer != EZavFxtView::PopTipPlace::kNone) {
+            const bool up = m_place.pointer == EZavFxtView::PopTipPlace::kUp;
+            const double base = up ? r.y() : r.y() + r.height();
+            const double half = EZavFxtView::PopTipPlace::kPointerHalfWidth;
+            ctx->MoveToPoint(m_place.tip.x - half, base);
+            ctx->AddLineToPoint(m_place.tip.x, m_place.tip.y);
+            ctx->AddLineToPoint(m_place.tip.x + half, base);
+            ctx->ClosePath();
+        }
+        ctx->SetFillColor(ui::Color::White());
+        ctx->SetStrokeColor(ui::Color::FromRgb(0.6, 0.6, 0.6));
+        ctx->SetLineWidth(1);
+        ctx->FillAndStrokePath();
+    }
     // The tap that dismisses the bubble is not the chart's: it goes no
     // further.
     void touchesBegan(const ui::TouchSet&, const ui::Event&) override {}
@@ -43,7 +68,42 @@ public:
 private:
     EZavFxtView* m_chart;
     std::shared_ptr<myZavActionView> m_panel;
+    EZavFxtView::PopTipPlace m_place;
 };
+
+EZavFxtView::PopTipPlace EZavFxtView::PlacePopTip(const ui::Rect& anchor, const ui::Size& panel,
+                                                  const ui::Size& bounds) {
+    PopTipPlace place;
+    const double L = PopTipPlace::kPointerLength, half = PopTipPlace::kPointerHalfWidth;
+    const double cx = anchor.x() + anchor.width() * 0.5;
+    const double x =
+        std::clamp(cx - panel.width * 0.5, 0.0, std::max(0.0, bounds.width - panel.width));
+    const double below = anchor.y() + anchor.height();
+    double y;
+    if (below + L + panel.height <= bounds.height) {
+        y = below + L;
+        place.pointer = PopTipPlace::kUp;
+        place.tip = {cx, below};
+    } else if (anchor.y() - L - panel.height >= 0) {
+        y = anchor.y() - L - panel.height;
+        place.pointer = PopTipPlace::kDown;
+        place.tip = {cx, anchor.y()};
+    } else {
+        y = std::min(below, std::max(0.0, bounds.height - panel.height));
+    }
+    place.panel = {x, y, panel.width, panel.height};
+    // The pointer's foot stays on the panel's edge: a button near a corner
+    // gets a slanted pointer rather than one beside the panel.
+    if (place.pointer != PopTipPlace::kNone) {
+        const double lo = x + half, hi = x + panel.width - half;
+        if (lo > hi) {
+            place.pointer = PopTipPlace::kNone;
+        } else {
+            place.tip.x = std::clamp(cx, lo, hi);
+        }
+    }
+    return place;
+}
 
 namespace {
 
@@ -175,15 +235,15 @@ void EZavFxtView::OpenChooser(int32_t tag) {
     }
     pickIndex = int16_t(tag);
     nSelectIndex = int16_t(row);
-    // Below the button that opened it, kept inside the chart.
+    // Below the button that opened it (above when there is no room),
+    // kept inside the chart.
     const ui::Rect a = anchor ? anchor->frame() : ui::Rect(viewWidth * 0.5, 0, 0, 0);
-    const double x = std::clamp(a.x() + a.width() * 0.5 - width * 0.5, 0.0,
-                                std::max(0.0, double(viewWidth) - width));
-    const double y = std::min(a.y() + a.height(), std::max(0.0, double(viewHeight) - height));
-    m_actionview->setFrame({x, y, width, height});
+    const PopTipPlace place =
+        PlacePopTip(a, {width, height}, {double(viewWidth), double(viewHeight)});
+    m_actionview->setFrame(place.panel);
     m_actionview->SetInfo(Shown(title), this, width, height, row, tag, myZavActionView::kListMode,
                           0);
-    auto bubble = ui::MakeView<FxtPopTip>(this, m_actionview, m_actionview->frame());
+    auto bubble = ui::MakeView<FxtPopTip>(this, m_actionview, place);
     addSubview(bubble);
     visiblePopTipViews.push_back(bubble);
 }

@@ -108,6 +108,13 @@ void EZavFxtView::OnClick(int32_t tag, int32_t item) {
             if (item == 0) return;
             index = item;
         }
+        // The indicator's long name goes to the name label, in the largest
+        // of 12, 11 and 10 points that fits it (9 when none does).
+        if (index >= 0 && index < kZbCount && m_titleArray.size() > 12) {
+            ui::Label& name = *m_titleArray[12];
+            name.setText(Shown(kZbNames[size_t(index)]));
+            FitFont(name, 12, 9);
+        }
         changeZb(index);
         return;
     }
@@ -123,6 +130,16 @@ void EZavFxtView::OnFqClick() {
     m_fqlabel->setText(Shown(kFqNames[size_t(fqFlag)]));
     NewSeries();
     if (m_delegateRef) m_delegateRef->changeFXTPara();
+}
+
+void EZavFxtView::OnZqClick() {
+    m_nzqzbindex = 0;
+    ShowSegmentRow();
+}
+
+void EZavFxtView::OnZbClick() {
+    m_nzqzbindex = 1;
+    ShowSegmentRow();
 }
 
 int32_t EZavFxtView::PickerRows(int32_t tag) const {

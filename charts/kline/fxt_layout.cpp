@@ -371,15 +371,22 @@ void EZavFxtView::ProcessFqLabel() {
     }
 }
 
+void EZavFxtView::ShowSegmentRow() {
+    // One segment bar shows at a time: periods, or indicators.
+    const bool periods = m_nzqzbindex == 0;
+    for (EFxtSegment* bar : {m_zqsegment.get(), m_zbsegment.get()}) {
+        if (!bar) continue;
+        const bool shown = (bar == m_zqsegment.get()) == periods;
+        bar->setHidden(!shown);
+        bar->setAlpha(shown ? 1.0 : 0);
+        if (shown) bringSubviewToFront(bar);
+    }
+}
+
 void EZavFxtView::BringSubViews() {
     for (auto* control : {&psubview, &paddview, &closeButton})
         if (*control) bringSubviewToFront(control->get());
-    // One segment bar shows at a time: periods, or indicators.
-    const bool periods = m_nzqzbindex == 0;
-    if (m_zqsegment) m_zqsegment->setHidden(!periods);
-    if (m_zbsegment) m_zbsegment->setHidden(periods);
-    if (EFxtSegment* shown = periods ? m_zqsegment.get() : m_zbsegment.get())
-        bringSubviewToFront(shown);
+    ShowSegmentRow();
     if (m_zqlabel) bringSubviewToFront(m_zqlabel.get());
     if (m_zblabel) bringSubviewToFront(m_zblabel.get());
     if (m_fqlabel) bringSubviewToFront(m_fqlabel.get());

@@ -8,6 +8,7 @@
 #include "fxt_paths.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
+#include "ui/text.h"
 
 namespace charts {
 
@@ -80,8 +81,24 @@ void EZavCrossView::setFrame(const ui::Rect& frame) {
     viewWidth = float(frame.width());
     const double x = Finite(xPos);
     m_hisButton->setFrame({std::max(x - 10, 5.0), btmRect.y() - 20, 20, 20});
-    m_volLabel->setFrame({x, double(titleHeight) + 6 * double(perRowHeight) + 5, 200, 30});
+    PlaceVolLabel();
     setNeedsDisplay();
+}
+
+void EZavCrossView::PlaceVolLabel() {
+    // The read-out stands in the top row of the volume pane beside the
+    // vertical line (below the pane it would cover the time axis' labels):
+    // right of the line, or left of it when the text would run past the
+    // right edge.
+    const double x = Finite(xPos), T = titleHeight, R = perRowHeight;
+    const double top = typeFlag == 4 && midRect.height() > 0 ? midRect.y() - frame().y()
+                       : typeFlag == 1                       ? 2 * T + 4 * R
+                                                             : T + 4 * R + 10;
+    const double textWidth = ui::MeasureText(m_volLabel->text(), m_volLabel->font()).width;
+    constexpr double kGap = 3, kWidth = 200, kHeight = 20;
+    const bool left = x + kGap + textWidth > double(viewWidth);
+    m_volLabel->setTextAlignment(left ? ui::TextAlignment::kRight : ui::TextAlignment::kLeft);
+    m_volLabel->setFrame({left ? x - kGap - kWidth : x + kGap, top + 1, kWidth, kHeight});
 }
 
 void EZavCrossView::refreshShow() {
@@ -92,7 +109,7 @@ void EZavCrossView::refreshShow() {
     m_hisButton->setAlpha(onDayChart ? 1 : 0);
     bringSubviewToFront(m_hisButton.get());
 
-    m_volLabel->setFrame({x, double(titleHeight) + 6 * double(perRowHeight) + 7, 200, 30});
+    PlaceVolLabel();
     m_volLabel->setAlpha(showFlag && m_bzstflag ? 1 : 0);
     bringSubviewToFront(m_volLabel.get());
     setNeedsDisplay();
@@ -124,12 +141,19 @@ void EZavCrossView::drawRect(const ui::Rect&) {
             break;
         }
         case 2: {
+            // The pane rectangles are the chart's; the chart lays the
+            // overlay over its panes from the price pane's top down, so
+            // they move up by the overlay's own y (none while the overlay
+            // still covers the whole chart, as at creation).
             ctx->SetStrokeColor(grey);
             const double x = double(xPos) + 1;
-            CrossSegment(*ctx, x, topRect.y(), x, topRect.y() + topRect.height());
+            const double shift = frame().y();
+            CrossSegment(*ctx, x, topRect.y() - shift, x, topRect.y() - shift + topRect.height());
             if (!m_btwomode)
-                CrossSegment(*ctx, x, midRect.y() + T, x, midRect.y() + midRect.height());
-            CrossSegment(*ctx, x, btmRect.y() + T, x, btmRect.y() + btmRect.height());
+                CrossSegment(*ctx, x, midRect.y() - shift + T, x,
+                             midRect.y() - shift + midRect.height());
+            CrossSegment(*ctx, x, btmRect.y() - shift + T, x,
+                         btmRect.y() - shift + btmRect.height());
             break;
         }
         case 3: {
@@ -147,8 +171,20 @@ void EZavCrossView::drawRect(const ui::Rect&) {
         }
         default: {
             ctx->SetStrokeColor(SchemeColour("HQ_CROSSLINECOLOR"));
-            CrossSegment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
-            CrossSegment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
+            if (topRect.height() > 0) {
+                // The intraday chart handed over its panes (its plain
+                // layouts put them elsewhere than the caption layout's
+                // rows).
+                const double shift = frame().y();
+                CrossSegment(*ctx, xPos, topRect.y() - shift, xPos,
+                             topRect.y() - shift + topRect.height());
+                if (midRect.height() > 0)
+                    CrossSegment(*ctx, xPos, midRect.y() - shift, xPos,
+                                 midRect.y() - shift + midRect.height());
+            } else {
+                CrossSegment(*ctx, xPos, T + 5, xPos, T + 4 * R + 5);
+                CrossSegment(*ctx, xPos, T + 4 * R + 10, xPos, T + 6 * R + 10);
+            }
             CrossSegment(*ctx, 0, yPos, W, yPos);
             break;
         }

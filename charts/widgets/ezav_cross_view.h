@@ -71,6 +71,9 @@ public:
     // 1 intraday, 2 K-line at creation, 3 K-line laid out, 4 intraday in
     // its index-caption mode; anything else draws nothing.
     int32_t typeFlag = 0;
+    // The K-line chart's panes, or the intraday chart's price and volume
+    // panes (then the index-caption pattern covers those), in the chart's
+    // coordinates.
     ui::Rect topRect, midRect, btmRect;
     bool m_btwomode = false;
     bool m_bzstflag = false;
@@ -80,6 +83,7 @@ public:
 private:
     void Construct(const ui::Rect& frame, float rowHeight, std::shared_ptr<EZavGetData> getdata);
     ui::Color SchemeColour(std::string_view field) const;
+    void PlaceVolLabel();
 
     std::shared_ptr<EZavGetData> m_eGetData;
     CrossDelegate* m_crossdelegate = nullptr;

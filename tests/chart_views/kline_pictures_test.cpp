@@ -15,6 +15,7 @@
 #include "files/folders.h"
 #include "kline_fixture.h"
 #include "temp_folder.h"
+#include "zbxx_info.h"
 #include "ui/bitmap.h"
 
 using namespace charts;
@@ -73,6 +74,73 @@ TEST_F(KLinePictures, IndicatorsPeriodsSkinsAndOrientations) {
                                 seen.insert(bitmap.PixelAt(x, y).ToArgb());
                         EXPECT_GT(seen.size(), 6u) << path;
                     }
+    }
+}
+
+// What the chart reads from the generated pack: the indicator parameter
+// table under the chart's type numbers and the full-screen caption colours.
+class KLinePackSettings : public PackPicturesTest {
+protected:
+    KLinePackSettings() : PackPicturesTest("kline_pack_settings") {}
+};
+
+// The chart's page over the pack's parameter table.
+class KLinePackSettingsPage : public charts::FxtDelegate {
+public:
+    explicit KLinePackSettingsPage(std::shared_ptr<core::ZbxxInfo> table)
+        : m_table(std::move(table)) {}
+    std::shared_ptr<core::Zbxxmx> getZbmxfromZbType(int32_t type) override {
+        return m_table->getZbmxfromZbType(int16_t(type));
+    }
+
+private:
+    std::shared_ptr<core::ZbxxInfo> m_table;
+};
+
+TEST_F(KLinePackSettings, IndicatorTableUsesTheChartsTypeNumbers) {
+    auto table = std::make_shared<core::ZbxxInfo>();
+    ASSERT_TRUE(table->loadZbxxFromFile());
+    // Indicator k of the pane (1 MACD to 21 SAR) has type k - 1.
+    for (int k = 1; k < int(charts::EZavFxtView::kZbTitles.size()); ++k) {
+        const auto def = table->getZbmxfromZbType(int16_t(k - 1));
+        ASSERT_NE(def, nullptr) << charts::EZavFxtView::kZbTitles[size_t(k)];
+        EXPECT_EQ(def->zbName, charts::EZavFxtView::kZbTitles[size_t(k)]);
+        EXPECT_GT(def->nParam1, 0) << def->zbName;
+    }
+    const auto ma = table->getZbmxfromZbType(22);
+    ASSERT_NE(ma, nullptr);
+    EXPECT_EQ(ma->nParam1, 5);
+    EXPECT_EQ(ma->nParam2, 10);
+    EXPECT_EQ(ma->nParam3, 20);
+
+    // The landscape chart's caption names its averages by those periods
+    // and the averages have values.
+    KLinePackSettingsPage page(table);
+    auto chart = charts::EZavFxtView::initWithFrame({0, 0, 100, 100}, 13, 12, 30, 9, 9, true,
+                                                    klinetest::TestColourData(), true);
+    chart->setM_delegate(&page);
+    chart->setM_bdynaMode(true);
+    chart->setFrame({0, 0, 667, 375});
+    chart->showAnalyse(klinetest::SeededBars(200), klinetest::Stock(1, 2));
+    EXPECT_EQ(chart->preMa5->text(), "MA5=");
+    EXPECT_EQ(chart->preMa10->text(), "MA10=");
+    EXPECT_EQ(chart->preMa20->text(), "MA20=");
+    EXPECT_NE(chart->pMA5->text(), "0.00");
+    EXPECT_GT(chart->calc().m_MinPrice, 1.0f) << "the price axis does not reach down to 0";
+}
+
+TEST_F(KLinePackSettings, FullScreenCaptionColoursInBothSkins) {
+    for (const char* scheme : {"white", "black"}) {
+        charts::EZavGetData data{std::string_view(scheme)};
+        const charts::EZavColorRef back = data.colorcfg().Get("HQ_BACKCOLOR_FULLFXT");
+        for (const char* field : {"FULLFXT_NAMECOLOR", "FULLFXT_CODECOLOR",
+                                  "FULLFXT_LABELNAMECOLOR", "FULLFXT_LABELNUMCOLOR"}) {
+            const core::Colour c = charts::EZavGetData::GetUIColor(data.colorcfg().Get(field));
+            EXPECT_GT(c.a, 0.5) << scheme << " " << field;
+            const charts::EZavColorRef ref = data.colorcfg().Get(field);
+            EXPECT_FALSE(ref.red == back.red && ref.green == back.green && ref.blue == back.blue)
+                << scheme << " " << field << " is the background's colour";
+        }
     }
 }
 

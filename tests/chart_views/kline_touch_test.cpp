@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "ezav_cross_view.h"
 #include "kline_fixture.h"
+#include "ui/recording_context.h"
 #include "ui/test_driver.h"
+#include "zst_fixture.h"
 
 namespace {
 
@@ -43,6 +47,13 @@ struct TouchChart {
     double BarX(int i) { return (i + 0.5) * double(c().dPer); }
     double PriceY() { return chart->kLineRect.y() + chart->kLineRect.height() * 0.5; }
     void Pause() { driver.AdvanceClock(1000); }  // keeps taps apart
+    // The landscape full-screen chart with its bottom row of segment bars.
+    void FullScreen() {
+        root->setFrame({0, 0, 667, 375});
+        chart->setM_bzsmode(true);
+        chart->setFrame({0, 0, 667, 375});
+        driver.RunTurn();
+    }
 
     ui::TestDriver driver;
     CountingPage page;
@@ -264,13 +275,78 @@ TEST(KLineTouch, ChooserPanelAppliesTheRowAndATapOutsideClosesIt) {
     EXPECT_EQ(t.chart->fqFlag, 0);
 }
 
+TEST(KLineTouch, ChooserBubblePointsAtItsButton) {
+    using Place = EZavFxtView::PopTipPlace;
+    const double L = Place::kPointerLength, half = Place::kPointerHalfWidth;
+    struct Case {
+        const char* name;
+        ui::Rect anchor;
+        Place::Pointer pointer;
+        ui::Rect panel;
+        ui::Point tip;
+    } cases[] = {
+        {"room below: under the button, pointing up",
+         {300, 0, 30, 20},
+         Place::kUp,
+         {240, 20 + L, 150, 200},
+         {315, 20}},
+        {"a button at the right edge: the pointer slants to stay on the panel",
+         {390, 0, 10, 20},
+         Place::kUp,
+         {250, 20 + L, 150, 200},
+         {400 - half, 20}},
+        {"no room below: above the button, pointing down",
+         {100, 260, 30, 20},
+         Place::kDown,
+         {40, 260 - L - 200, 150, 200},
+         {115, 260}},
+        {"room on neither side: over the button, no pointer",
+         {100, 100, 30, 20},
+         Place::kNone,
+         {40, 100, 150, 200},
+         {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Place p = EZavFxtView::PlacePopTip(c.anchor, {150, 200}, {400, 300});
+        EXPECT_EQ(p.pointer, c.pointer) << c.name;
+        EXPECT_EQ(p.panel, c.panel) << c.name;
+        if (c.pointer != Place::kNone) {
+            EXPECT_DOUBLE_EQ(p.tip.x, c.tip.x) << c.name;
+            EXPECT_DOUBLE_EQ(p.tip.y, c.tip.y) << c.name;
+        }
+    }
+
+    // The chart's bubble draws the panel's outline and the pointer to the
+    // period button's bottom edge.
+    TouchChart t(300);
+    t.chart->m_bhasperiodbut = true;
+    t.chart->layoutButton();
+    ASSERT_TRUE(t.chart->periodButton);
+    const ui::Rect button = t.chart->periodButton->frame();
+    t.chart->OpenChooser(2);
+    ASSERT_EQ(t.chart->visiblePopTipViews.size(), 1u);
+    const ui::Rect panel = t.chart->m_actionview->frame();
+    EXPECT_DOUBLE_EQ(panel.y(), button.y() + button.height() + L);
+    ui::RecordingContext rec;
+    {
+        ui::ScopedCurrentContext scope(&rec);
+        ui::View& bubble = *t.chart->visiblePopTipViews.front();
+        bubble.drawRect(bubble.bounds());
+    }
+    bool pointsAtButton = false;
+    for (const ui::DrawCall& call : rec.calls())
+        for (const ui::PathElement& e : call.path.elements())
+            for (const ui::Point& q : e.points)
+                if (std::fabs(q.y - (button.y() + button.height())) < 1e-9 &&
+                    q.x >= button.x() - half && q.x <= button.x() + button.width() + half)
+                    pointsAtButton = true;
+    EXPECT_TRUE(pointsAtButton);
+}
+
 TEST(KLineTouch, PeriodBarCellTapChangesThePeriod) {
     TouchChart t(300);
     // The full-screen chart shows the period bar in its bottom row.
-    t.root->setFrame({0, 0, 667, 375});
-    t.chart->setM_bzsmode(true);
-    t.chart->setFrame({0, 0, 667, 375});
-    t.driver.RunTurn();
+    t.FullScreen();
     charts::EFxtSegment* bar = t.chart->m_zqsegment.get();
     ASSERT_FALSE(bar->isHidden());
     ASSERT_EQ(bar->frame(), t.chart->segmentFrame);
@@ -282,6 +358,44 @@ TEST(KLineTouch, PeriodBarCellTapChangesThePeriod) {
     t.chart->periodIndex = 4;
     t.chart->ResetZqSegment();
     EXPECT_EQ(bar->ncurindex(), 6);
+}
+
+TEST(KLineTouch, SwitchLabelsShowThePeriodOrTheIndicatorBar) {
+    TouchChart t(300);
+    t.FullScreen();
+    charts::EFxtSegment* periods = t.chart->m_zqsegment.get();
+    charts::EFxtSegment* indicators = t.chart->m_zbsegment.get();
+    ASSERT_FALSE(periods->isHidden());
+    ASSERT_TRUE(indicators->isHidden());
+    // "指标" brings the indicator bar up in the bottom row, over the
+    // period bar.
+    t.driver.Tap(*t.chart->zbLabel());
+    EXPECT_EQ(t.chart->m_nzqzbindex, 1);
+    EXPECT_FALSE(indicators->isHidden());
+    EXPECT_EQ(indicators->alpha(), 1.0);
+    EXPECT_TRUE(periods->isHidden());
+    ASSERT_EQ(indicators->frame(), t.chart->segmentFrame);
+    // Its cells switch the indicator pane, and the bar stays up across a
+    // relayout.
+    t.Pause();
+    t.driver.Tap(*indicators->segviewarr()[2]);  // "KDJ"
+    EXPECT_EQ(t.c().zbIndex, 2) << "the landscape chart has two panes: cell k is indicator k";
+    EXPECT_EQ(t.chart->titleArray()[12]->text(), charts::EZavFxtView::kZbNames[2]);
+    t.chart->setFrame({0, 0, 667, 375});
+    EXPECT_FALSE(indicators->isHidden());
+    EXPECT_EQ(t.page.reloads, 0) << "an indicator needs no new bars";
+    // "周期" brings the period bar back.
+    t.Pause();
+    t.driver.Tap(*t.chart->zqLabel());
+    EXPECT_EQ(t.chart->m_nzqzbindex, 0);
+    EXPECT_FALSE(periods->isHidden());
+    EXPECT_TRUE(indicators->isHidden());
+    // The adjustment label steps the adjustment on day bars.
+    t.Pause();
+    ASSERT_GT(t.chart->fqLabel()->alpha(), 0.5);
+    t.driver.Tap(*t.chart->fqLabel());
+    EXPECT_EQ(t.chart->fqFlag, 1);
+    EXPECT_EQ(t.page.reloads, 1);
 }
 
 TEST(KLineTouch, TapOutsideThePricePaneOnlyReports) {
@@ -329,6 +443,98 @@ TEST(KLineTouch, PanBeyondSixteenBitWindowStarts) {
     t.chart->OnSubView();
     EXPECT_EQ(t.c().m_LeftNum, 39890);
     EXPECT_EQ(t.c().m_DrawNum, 100);
+}
+
+// Where the cross-hair's lines land on the charts that lay the overlay
+// over themselves, in the chart's own coordinates.
+struct CrossPositionsLine {
+    double x0, y0, x1, y1;
+};
+
+// The overlay's strokes, moved into its chart's coordinates.
+std::vector<CrossPositionsLine> CrossPositionsInChart(charts::EZavCrossView& cross) {
+    ui::RecordingContext rec;
+    {
+        ui::ScopedCurrentContext scope(&rec);
+        cross.drawRect(cross.bounds());
+    }
+    const ui::Point o = cross.frame().origin;
+    std::vector<CrossPositionsLine> lines;
+    for (const ui::DrawCall* call : rec.CallsOf(ui::DrawCall::Kind::kStrokePath)) {
+        const auto& els = call->path.elements();
+        for (size_t i = 0; i + 1 < els.size(); ++i)
+            if (els[i].kind == ui::PathElement::Kind::kMove &&
+                els[i + 1].kind == ui::PathElement::Kind::kLine)
+                lines.push_back({els[i].points[0].x + o.x, els[i].points[0].y + o.y,
+                                 els[i + 1].points[0].x + o.x, els[i + 1].points[0].y + o.y});
+    }
+    return lines;
+}
+
+TEST(CrossPositions, KLineVerticalCoversThePanesOfThePhoneChart) {
+    for (bool twomode : {true, false}) {
+        SCOPED_TRACE(twomode ? "two panes" : "three panes");
+        ui::TestDriver driver;
+        auto root = ui::MakeView<ui::View>(ui::Rect(0, 0, 375, 667));
+        driver.setRootView(root);
+        klinetest::TestPage page;
+        auto chart = klinetest::MakeChart(page, {0, 0, 375, 304}, twomode);
+        chart->setM_bzsmode(false);
+        chart->setM_bdynaMode(true);
+        chart->setFrame({0, 0, 375, 304});
+        root->addSubview(chart);
+        chart->showAnalyse(klinetest::SeededBars(300), klinetest::Stock(1, 2));
+        driver.RunTurn();
+        ASSERT_EQ(chart->fxtCross->typeFlag, 2) << "the page's chart keeps the first pattern";
+        const ui::Rect K = chart->kLineRect, V = chart->volRect, Z = chart->zbRect;
+        ASSERT_GT(K.y(), 0);
+        driver.Tap({100, K.y() + K.height() * 0.5});
+        ASSERT_TRUE(chart->crossShown);
+        const auto lines = CrossPositionsInChart(*chart->fxtCross);
+        ASSERT_EQ(lines.size(), twomode ? 2u : 3u);
+        const double T = chart->titleHeight;
+        EXPECT_DOUBLE_EQ(lines[0].y0, K.y());
+        EXPECT_DOUBLE_EQ(lines[0].y1, K.y() + K.height());
+        if (!twomode) {
+            EXPECT_DOUBLE_EQ(lines[1].y0, V.y() + T);
+            EXPECT_DOUBLE_EQ(lines[1].y1, V.y() + V.height());
+        }
+        EXPECT_DOUBLE_EQ(lines.back().y0, Z.y() + T);
+        EXPECT_DOUBLE_EQ(lines.back().y1, Z.y() + Z.height());
+        // On the bar under the finger, within the price pane.
+        EXPECT_NEAR(lines[0].x0, 100, chart->calc().dPer + 4);
+    }
+}
+
+TEST(CrossPositions, IntradayVerticalStartsAtItsPanes) {
+    struct Case {
+        const char* name;
+        bool caption, live;
+    } cases[] = {{"caption, live", true, true},
+                 {"caption, still", true, false},
+                 {"plain, still (the page's chart)", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zst_test::Chart chart(c.caption, c.live);
+        chart.view->showMinute(zst_test::Day(120, 10.0f), zst_test::Snapshot(1, "600001", 10.0f));
+        charts::EZavCrossView& cross = *chart.view->crossView();
+        cross.xPos = 60;
+        cross.yPos = 40;
+        cross.showFlag = true;
+        const auto lines = CrossPositionsInChart(cross);
+        ASSERT_EQ(lines.size(), 3u);
+        // The caption layouts' panes lie 5 points under the caption strip
+        // and under the time row; the plain layout's right under the title
+        // strip and under a second strip.
+        const double T = chart.view->titleBand(), P = chart.view->rowHeight();
+        const double price = c.caption ? T + 5 : T;
+        const double volume = c.caption ? T + 4 * P + 10 : 2 * T + 4 * P;
+        EXPECT_NEAR(lines[0].y0, price, 1e-4);
+        EXPECT_NEAR(lines[0].y1, price + 4 * P, 1e-4);
+        EXPECT_NEAR(lines[1].y0, volume, 1e-4);
+        EXPECT_NEAR(lines[1].y1, volume + 2 * P, 1e-4);
+        EXPECT_DOUBLE_EQ(lines[0].x0, cross.frame().x() + 60);
+    }
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ TEST(CrossView, EachModeDrawsItsLines) {
         v->m_btwomode = true;
         ExpectLines(StrokedLines(*v), {{101, 0, 101, 200, grey}, {101, 292, 101, 340, grey}},
                     "K-line at creation, two panes");
+        // Laid over the panes from the price pane's top (26 under the
+        // chart's): the panes' chart coordinates move up by that much.
+        v->setFrame({0, 26, 300, 340});
+        v->topRect = {0, 26, 300, 200};
+        v->btmRect = {0, 306, 300, 60};
+        ExpectLines(StrokedLines(*v), {{101, 0, 101, 200, grey}, {101, 292, 101, 340, grey}},
+                    "K-line laid out over its panes, two panes");
     }
     {
         auto v = KLineCross(&chart, 3);
@@ -205,7 +212,22 @@ TEST(CrossView, LabelsFollowTheCursor) {
     i->SetVol("1234手");
     i->setvolColor(ui::Color::Red());
     i->refreshShow();
-    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(120, 20 + 180 + 7, 200, 30));
+    // In the volume pane's top row (rows of 30 under a title strip of 20),
+    // right of the line: below the pane lie the time axis' labels.
+    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(123, 2 * 20 + 4 * 30 + 1, 200, 20));
+    EXPECT_EQ(i->volLabel()->textAlignment(), ui::TextAlignment::kLeft);
+    // Near the right edge it ends left of the line instead.
+    i->xPos = 290;
+    i->refreshShow();
+    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(290 - 3 - 200, 2 * 20 + 4 * 30 + 1, 200, 20));
+    EXPECT_EQ(i->volLabel()->textAlignment(), ui::TextAlignment::kRight);
+    // The index-caption pattern's volume pane starts 10 under its price
+    // pane's rows.
+    i->typeFlag = 4;
+    i->xPos = 120;
+    i->refreshShow();
+    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(123, 20 + 4 * 30 + 10 + 1, 200, 20));
+    i->typeFlag = 1;
     EXPECT_EQ(i->volLabel()->alpha(), 1);
     EXPECT_EQ(i->volLabel()->text(), "1234手");
     EXPECT_EQ(i->volLabel()->textColor().ToArgb(), ui::Color::Red().ToArgb());
@@ -219,7 +241,7 @@ TEST(CrossView, LabelsFollowTheCursor) {
     i->setFrame({0, 0, 320, 240});
     EXPECT_EQ(i->viewWidth, 320);
     EXPECT_EQ(i->hisButton()->frame().x(), 5);
-    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(3, 205, 200, 30));
+    EXPECT_EQ(i->volLabel()->frame(), ui::Rect(6, 161, 200, 20));
 }
 
 TEST(CrossView, HistoryButtonReachesTheChartOnlyWhileShown) {

@@ -121,6 +121,7 @@ TEST(ZstCaption, HistoryCaptionNamesTheDayAndEmptiesTheQuoteLabels) {
         EXPECT_EQ(caption.text(), k.want);
         EXPECT_EQ(caption.frame(), ui::Rect(0, 0, 375, c.view->titleBand()));
         EXPECT_EQ(caption.textAlignment(), ui::TextAlignment::kCenter);
+        EXPECT_FALSE(caption.isHidden());
         EXPECT_EQ(caption.textColor(), ColourOfField("HQ_GRAPHCOLOR"));
         for (size_t i : {0u, 3u, 7u, 8u, 10u, 14u, 15u}) EXPECT_EQ(At(c, i).text(), "") << i;
         EXPECT_EQ(c.view->openLabel()->text(), "");
@@ -201,6 +202,8 @@ TEST(ZstCaption, QuoteCaptionTextsByRecord) {
         EXPECT_EQ(arrow.x(), At(c, EZavZstView::kPriceLabel).frame().x() - 16);
         EXPECT_EQ(arrow.y(), k.direction == 1 ? 22 : 23);
         EXPECT_EQ(arrow.width(), 0);
+        // Without width it is hidden, so no edge of its glyph shows.
+        EXPECT_TRUE(At(c, EZavZstView::kArrowLabel).isHidden());
         EXPECT_EQ(At(c, 0).textColor(), ColourOfField("FULLFXT_LABELNAMECOLOR"));
         EXPECT_EQ(c.view->openLabel()->textColor(), ColourOfField("FULLFXT_LABELNUMCOLOR"));
 

@@ -351,11 +351,16 @@ TEST(ZstTouches, RedrawWithTheSameQuoteMarksNoCaptionLabelAgain) {
     // The caption is written from inside the drawing pass: a label marked
     // there for nothing would ask for another pass, for ever.
     Rig r;
+    // A hidden label is not drawn and asks for no pass: its mark waits
+    // until it shows again.
     r.driver.Render();
-    for (const auto& label : r.view->captionLabels()) ASSERT_FALSE(label->needsDisplay());
+    for (const auto& label : r.view->captionLabels())
+        ASSERT_FALSE(label->needsDisplay() && !label->isHidden());
     r.Draw();
     for (size_t i = 0; i < r.view->captionLabels().size(); ++i)
-        EXPECT_FALSE(r.view->captionLabels()[i]->needsDisplay()) << i;
+        EXPECT_FALSE(r.view->captionLabels()[i]->needsDisplay() &&
+                     !r.view->captionLabels()[i]->isHidden())
+            << i;
     for (ui::Label* l :
          {r.view->openLabel(), r.view->highLabel(), r.view->lowLabel(), r.view->closeLabel()})
         EXPECT_FALSE(l->needsDisplay());

@@ -138,18 +138,19 @@ TEST_F(QuoteTablesTest, ZonesOfThePackAndTheirRules) {
 
 TEST_F(QuoteTablesTest, IndicatorParametersStoredAndReloaded) {
     core::ZbxxInfo info;
-    EXPECT_EQ(info.getZbmxfromZbType(1), nullptr);
+    EXPECT_EQ(info.getZbmxfromZbType(22), nullptr);
     ASSERT_TRUE(info.loadZbxxFromFile());
-    auto ma = info.getZbmxfromZbType(1);
+    // The charts' type numbers: 0 MACD, 1 KDJ, ..., 22 the price averages.
+    auto ma = info.getZbmxfromZbType(22);
     ASSERT_NE(ma, nullptr);
     EXPECT_EQ(ma->zbName, "MA");
     EXPECT_EQ(ma->nParam4, 60);
     EXPECT_EQ(ma->nDefault2, 10);
     EXPECT_EQ(ma->nMax1, 250);
-    auto macd = info.getZbmxfromZbType(2);
+    auto macd = info.getZbmxfromZbType(0);
     EXPECT_EQ(std::vector<int>({macd->nParam1, macd->nParam2, macd->nParam3}),
               std::vector<int>({12, 26, 9}));
-    auto kdj = info.getZbmxfromZbType(3);
+    auto kdj = info.getZbmxfromZbType(1);
     EXPECT_EQ(std::vector<int>({kdj->nParam1, kdj->nParam2, kdj->nParam3}),
               std::vector<int>({9, 3, 3}));
 
@@ -157,7 +158,7 @@ TEST_F(QuoteTablesTest, IndicatorParametersStoredAndReloaded) {
     changed.nParam1 = 7;
     changed.nParam4 = 70000 - 65536;
     ASSERT_TRUE(info.SetZbmx(changed));
-    EXPECT_EQ(info.getZbmxfromZbType(1)->nParam1, 7);
+    EXPECT_EQ(info.getZbmxfromZbType(22)->nParam1, 7);
     core::Zbxxmx unknown;
     unknown.zbName = "GONE";
     unknown.nzbType = 99;
@@ -166,10 +167,10 @@ TEST_F(QuoteTablesTest, IndicatorParametersStoredAndReloaded) {
 
     core::ZbxxInfo reloaded;
     ASSERT_TRUE(reloaded.loadZbxxFromFile());
-    EXPECT_EQ(reloaded.getZbmxfromZbType(1)->nParam1, 7);
-    EXPECT_EQ(reloaded.getZbmxfromZbType(1)->nDefault1, 7);
-    EXPECT_EQ(reloaded.getZbmxfromZbType(1)->nParam2, 10);
-    EXPECT_EQ(reloaded.getZbmxfromZbType(2)->nParam1, 12);
+    EXPECT_EQ(reloaded.getZbmxfromZbType(22)->nParam1, 7);
+    EXPECT_EQ(reloaded.getZbmxfromZbType(22)->nDefault1, 7);
+    EXPECT_EQ(reloaded.getZbmxfromZbType(22)->nParam2, 10);
+    EXPECT_EQ(reloaded.getZbmxfromZbType(0)->nParam1, 12);
     EXPECT_TRUE(reloaded.paramdicts->Contains("GONE_PARAM1"));
 }
 

@@ -143,7 +143,8 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
     m_driver.AdvanceClock(6000);
     page->_FlushHQ();
     EXPECT_EQ(CallsOf(4651).size(), 1u);
-    ASSERT_TRUE(m_fake->Answer(first.jobNumber, StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(
+        m_fake->Answer(first.jobNumber, StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
 
     m_core.isbackground = true;
     m_driver.AdvanceClock(6000);
@@ -159,7 +160,8 @@ TEST_F(StockPageViewTest, RefreshSendsOneQuoteRequestEachFiveSeconds) {
 TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     auto page = Make("600100", 1);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
+    ASSERT_TRUE(
+        m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
     EXPECT_TRUE(page->m_btickflag);
     const quotes::EZavBaseInfoView& h = *page->baseInfo();
     EXPECT_EQ(h.label(0)->text(), "10.55");
@@ -178,7 +180,8 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     // Falling: the change signs and colours turn.
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 9.5f, 3))));
+    ASSERT_TRUE(
+        m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 9.5f, 3))));
     EXPECT_EQ(h.label(0)->text(), "9.500");
     EXPECT_EQ(h.label(2)->text(), "-0.500  -5.00%");
     EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->GGHQ1_Down()));
@@ -189,7 +192,8 @@ TEST_F(StockPageViewTest, QuoteAnswerFillsTheHeaderAndAsksForTheChart) {
     m_locator.reverse_redgreen(1);
     m_driver.AdvanceClock(5000);
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
+    ASSERT_TRUE(
+        m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.55f))));
     EXPECT_EQ(h.label(0)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
     EXPECT_EQ(h.label(2)->textColor(), shell::ToUiColor(*m_core.colorInfo->Default_Down()));
     m_locator.reverse_redgreen(0);
@@ -228,7 +232,8 @@ TEST_F(StockPageViewTest, ErrorEmptyAndCutAnswersChangeNothingShown) {
     ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer({}, 5)));
     EXPECT_EQ(page->m_nlasttick, 0);  // no quote yet: the next refresh is not held back
     page->_FlushHQ();
-    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(
+        m_fake->Answer(Last(4651), StockPageViewAnswer(StockPageViewQuoteData(10.0f, 10.5f))));
     const std::string shown = page->baseInfo()->label(0)->text();
     const int64_t tick = page->m_nlasttick;
     m_driver.AdvanceClock(5000);
@@ -301,9 +306,9 @@ TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     EXPECT_EQ(CallsOf(4654).size(), 2u);
     const auto table = m_locator.GetZbxxInfo();
     ASSERT_TRUE(table->loadZbxxFromFile());
-    const auto macd = page->fxt()->m_delegate()->getZbmxfromZbType(1);
+    const auto macd = page->fxt()->m_delegate()->getZbmxfromZbType(0);
     ASSERT_NE(macd, nullptr);
-    EXPECT_EQ(macd, table->getZbmxfromZbType(1));
+    EXPECT_EQ(macd, table->getZbmxfromZbType(0));
 
     // The bars answer fills the chart; an empty answer after it keeps them.
     Data bars(33 + 36 + 120, 0);

@@ -73,6 +73,27 @@ bool Has(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
+// The lines of the indicator pane and the price averages, 1 to 6: colours
+// told apart from each other, from the candles' rise and fall colours and
+// from the skin's background (the first is the skin's text colour).
+Rgb IndicatorColour(const Palette& p, char line) {
+    const bool dark = p.back.r < 100;
+    switch (line) {
+        case '1':
+            return p.text;
+        case '2':
+            return dark ? Rgb{240, 200, 40} : Rgb{215, 140, 0};
+        case '3':
+            return dark ? Rgb{220, 90, 220} : Rgb{180, 50, 180};
+        case '4':
+            return dark ? Rgb{60, 200, 210} : Rgb{0, 145, 160};
+        case '5':
+            return p.accent;
+        default:
+            return dark ? Rgb{255, 130, 50} : Rgb{230, 100, 0};
+    }
+}
+
 // Elements without a colour of their own: they follow the price movement
 // (prices and changes) or take the "Default" colour of their name.
 bool IsColourless(std::string_view group, std::string_view element) {
@@ -90,6 +111,7 @@ Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) 
         if (Has(e, "_Sel") || Has(e, "_sel") || Has(e, "Click")) return p.backSel;
         return bBar ? p.bar : p.back;
     }
+    if (Has(e, "ZBColor")) return IndicatorColour(p, e.back());
     if (Has(e, "Divide") || Has(e, "Line") || Has(e, "line") || Has(e, "Border")) return p.divide;
     if (bBar) return Has(e, "_Sel") ? p.accent : p.barText;
     if (Has(e, "Sub") || Has(e, "Note") || Has(e, "Time") || Has(e, "Hint") || Has(e, "Axis") ||
@@ -405,7 +427,7 @@ Rgb ColourFileColour(const Palette& p, std::string_view name) {
     for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (Has(key, "hq_kp")) return p.up;
     if (Has(key, "hq_kn")) return p.down;
-    if (Has(key, "zbcolor")) return p.accent;
+    if (Has(key, "zbcolor")) return IndicatorColour(p, key.back());
     // The intraday chart: a price line in the accent colour over a soft
     // shade, an amber average line.
     if (key == "hq_nowlinecolor") return p.accent;

@@ -1,5 +1,6 @@
 #include "client_screens.h"
 
+#include "ezav_fxt_view.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
 #include "index_strip_page.h"
@@ -95,6 +96,15 @@ platform::Dictionary StockPageList() {
                      {"ZQCODE", "000001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}};
 }
 
+// The stock page's controller with a share shown, laid out; null for any
+// other screen.
+quotes::EZavGgMainViewController* ShownStockPage(ui::ViewController& screen) {
+    screen.view();
+    auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(&screen);
+    if (page == nullptr || page->shown()->GetCurrentView() == nullptr) return nullptr;
+    return page->shown();
+}
+
 }  // namespace
 
 const std::vector<ShotRoute>& ShotRoutes() {
@@ -167,11 +177,24 @@ const std::vector<ShotRoute>& ShotRoutes() {
          }},
         {"15-stock-page-kline", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
-             screen.view();
-             auto* page = dynamic_cast<quotes::ZavNewGGViewController*>(&screen);
-             if (page == nullptr || page->shown()->GetCurrentView() == nullptr) return;
-             page->shown()->OnInnerFxtSingleClick(page->shown()->GetCurrentView()->GetSecuAsDict(),
-                                                  4);
+             if (auto* page = ShownStockPage(screen))
+                 page->OnInnerFxtSingleClick(page->GetCurrentView()->GetSecuAsDict(), 4);
+         }},
+        {"15-stock-page-five-day", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (auto* page = ShownStockPage(screen))
+                 page->OnInnerZstSingleClick(page->GetCurrentView()->GetSecuAsDict(), true);
+         }},
+        {"15-stock-page-kline-indicators", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             auto* page = ShownStockPage(screen);
+             if (page == nullptr) return;
+             page->OnInnerFxtSingleClick(page->GetCurrentView()->GetSecuAsDict(), 4);
+             // The indicator bar in the bottom row, with KDJ chosen on it.
+             if (charts::EZavFxtView* chart = page->fxt()) {
+                 chart->OnZbClick();
+                 chart->m_zbsegment->OnClick(2, 0);
+             }
          }},
         {"20-overview",
          quotes::kOverviewPageKey,
