@@ -133,21 +133,22 @@ struct NoticeCounter {
     std::vector<platform::Observation> observations;
 };
 
+// The market classes of the tests: Shanghai and Shenzhen shares and bonds.
+inline constexpr const char kOrderMarketClasses[] =
+    "SC_NUM=4\n"
+    "SC_0001=1,60,0,1,沪A主板,2,0,-1,股,100,100,100,100,100,1000000,0,0,\n"
+    "SC_0002=0,00,0,0,深A主板,2,0,-1,股,100,100,100,100,100,1000000,0,0,\n"
+    "SC_0003=1,11,5,5,沪债,3,0,3,张,10,10,10,10,10,1000000,0,0,\n"
+    "SC_0004=0,12,5,4,深债,3,0,0,张,10,10,10,10,10,1000000,0,0,\n";
+
 class OrderManagerTest : public ::testing::Test {
 protected:
-    static constexpr const char* kMarketClasses =
-        "SC_NUM=4\n"
-        "SC_0001=1,60,0,1,沪A主板,2,0,-1,股,100,100,100,100,100,1000000,0,0,\n"
-        "SC_0002=0,00,0,0,深A主板,2,0,-1,股,100,100,100,100,100,1000000,0,0,\n"
-        "SC_0003=1,11,5,5,沪债,3,0,3,张,10,10,10,10,10,1000000,0,0,\n"
-        "SC_0004=0,12,5,4,深债,3,0,0,张,10,10,10,10,10,1000000,0,0,\n";
-
     void SetUp() override {
         platform::Folders::SetRoot(m_root.Path());
         trade::VovUruroConfig_V2::ResetSharedForTesting();
         core::ZavUtil::ResetForTesting();
         m_registry.SetSessionMgr(&m_sessions);
-        ASSERT_TRUE(m_registry.LoadSCinfoText(platform::Utf8ToGb18030(kMarketClasses).text));
+        ASSERT_TRUE(m_registry.LoadSCinfoText(platform::Utf8ToGb18030(kOrderMarketClasses).text));
         normal = Account("880001", 0);
         credit = Account("880002", 1);
         m_settings = std::make_shared<core::CustomSetting>();
