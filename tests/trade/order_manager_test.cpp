@@ -528,3 +528,72 @@ TEST_F(OrderManager, BondsUseTheirMarketRecordAndScaleOnlyByTheirOwnMarket) {
 
 }  // namespace
 }  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+// Every preparation request whole: the common fields of the session with
+// the ones the manager sets again replaced in place, then its own in order.
+TEST_F(OrderManagerTest, EveryPreparationRequestByteForByte) {
+    auto common = m_registry.Create5XCommon(normal->sessionid);
+    ASSERT_TRUE(common);
+    common->AddEOL();
+    common->SetEOR();
+    const std::string head = common->GetMobIXStr().value_or("");
+    auto with = [&](std::vector<std::pair<std::string, std::string>> replaced,
+                    const std::string& tail) {
+        std::string text = head;
+        for (const auto& [from, to] : replaced) {
+            const size_t at = text.find(from);
+            EXPECT_NE(std::string::npos, at) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        return text + tail;
+    };
+
+    auto sell = Make("000002", 0, 2);
+    sell->startData();
+    sell->dealJYView(sell->code);
+    EXPECT_EQ(with({}, "&F1207=P"), Requests().back().second);
+
+    auto buy = Make("600001", 1);
+    buy->startData();
+    buy->presentPrice = "10.01";
+    buy->sendAgreementAG();
+    EXPECT_EQ("110", Requests().back().first);
+    EXPECT_EQ(with({{"F125=8", "F125=1"}, {"F123=880001", "F123=A123456789"}},
+                   "&F140=600001&F166=0&F130=0&F949=10.01"),
+              Requests().back().second);
+
+    auto hk = Make("00700", 2);
+    hk->startData();
+    hk->presentPrice = "10.010";
+    hk->sendAgreementGGT();
+    EXPECT_EQ("1452", Requests().back().first);
+    EXPECT_EQ(
+        with({{"F125=8", "F125=40"}, {"F123=880001", "F123=A123456789"}, {"F110=32", "F110=N"}},
+             "&F140=00700&F130=0&F166=3&F113=1&F1217=123456&F234=0&F145=10.010"),
+        Requests().back().second);
+
+    auto bond = Make("110001", 1);
+    bond->startData();
+    bond->presentPrice = "100.200";
+    bond->labelPurchasingPower = "20000.00 元";
+    bond->getMRMCFlag();
+    bond->sendAgreementZQ();
+    // The account has no Shanghai bond shareholder account: 123 goes empty.
+    EXPECT_EQ(with({{"F125=8", "F125=5"}, {"F123=880001", "F123="}},
+                   "&F140=110001&F949=100.200&F301=20000.00&F166=0&F130=0"),
+              Requests().back().second);
+    // A bond sell before any funds answer and any flag: neither field.
+    auto bondSell = Make("110001", 1, 2);
+    bondSell->startData();
+    bondSell->presentPrice = "100.100";
+    bondSell->sendAgreementZQ();
+    EXPECT_EQ(
+        with({{"F125=8", "F125=5"}, {"F123=880001", "F123="}}, "&F140=110001&F949=100.100&F166=-1"),
+        Requests().back().second);
+}
+
+}  // namespace
+}  // namespace ordertest
