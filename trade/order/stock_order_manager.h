@@ -165,6 +165,8 @@ public:
         marketChooser;
     // Shows the manager's risk prompt (from m_dictRiskAlertInfo).
     std::function<void()> riskPrompt;
+    // The owner's hook after a successful order (results in alert views).
+    std::function<void()> AgreementSucceed;
 
     // ---- Answers ----
     void OnGetSymbol(const platform::Value& answer, const platform::Value& param);
