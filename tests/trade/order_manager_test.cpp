@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "ix_common.h"
+#include "trade_client_state.h"
+#include "trade_data_object.h"
 #include "order_manager_fixture.h"
 #include "plist/property_list.h"
 
@@ -593,6 +595,38 @@ TEST_F(OrderManagerTest, EveryPreparationRequestByteForByte) {
     EXPECT_EQ(
         with({{"F125=8", "F125=5"}, {"F123=880001", "F123="}}, "&F140=110001&F949=100.100&F166=-1"),
         Requests().back().second);
+}
+
+}  // namespace
+}  // namespace ordertest
+
+namespace ordertest {
+namespace {
+
+// Broker-specific holdings queries: broker 75 names the account kind, and a
+// collateral sell at classic broker 89 asks the holdings instead of the
+// pre-query.
+TEST_F(OrderManagerTest, BrokerSpecificHoldingsQueries) {
+    normal->qsid = 75;
+    auto sell = Make("000002", 0, 2);
+    sell->startData();
+    sell->dealJYView(sell->code);
+    EXPECT_EQ("1114", Requests().back().first);
+    EXPECT_EQ("0", FieldOf(Requests().back().second, 125)) << "the Shenzhen account kind";
+    EXPECT_EQ("P", FieldOf(Requests().back().second, 1207));
+
+    auto collateral = Make("600001", 1, 2, 1, 6);
+    collateral->m_eGetData = std::make_shared<trade::EGetData>(&m_sessions);
+    collateral->m_eGetData->clientinfos = std::make_shared<trade::ClientInfo>();
+    collateral->m_eGetData->clientinfos->m_nQsbs = 89;
+    collateral->startData();
+    const size_t before = Requests().size();
+    collateral->dealJYView(collateral->code);
+    const auto sent = Requests();
+    ASSERT_EQ(before + 1, sent.size()) << "no pre-query";
+    EXPECT_EQ("1114", sent.back().first);
+    EXPECT_EQ("1", FieldOf(sent.back().second, 125));
+    EXPECT_EQ(4, collateral->xyMRType);
 }
 
 }  // namespace
