@@ -6,16 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
-#include <functional>
 
 #include "bridge_rig.h"
-#include "clock/clock.h"
 #include "loopback/market_service.h"
 #include "loopback/sim_account.h"
 #include "loopback/trade_sim.h"
 #include "order_manager_fixture.h"
 #include "real_core.h"
+#include "trade_account_rig.h"
 
 namespace {
 
@@ -23,54 +21,24 @@ using bridgetest::ConnectionTo;
 using bridgetest::Requester;
 using platform::Value;
 
-// Wall time fixed at a trading instant, monotonic time the system's.
-class OrderMilestoneClock final : public clib::IClock {
-public:
-    explicit OrderMilestoneClock(int64_t nWall) : m_nWall(nWall) {}
-    int64_t WallMillis() override { return m_nWall; }
-    int64_t MonotonicMillis() override {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    }
-
-private:
-    int64_t m_nWall;
-};
-
-int64_t OrderMilestoneInstant() {
-    tm t = {};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 14;
-    t.tm_hour = 10;
-    t.tm_min = 30;
-    t.tm_isdst = -1;
-    return int64_t(mktime(&t)) * 1000;
-}
-
-class OrderManagerMilestone : public ::testing::Test {
+// The trade milestones' account and server, with the market's quote service
+// on the same model for the code lookup and the manager's own trade session.
+class OrderManagerMilestone : public trademilestone::TradeAccountMilestone {
 protected:
     void SetUp() override {
-        platform::Folders::SetRoot(m_root.Path());
+        TradeAccountMilestone::SetUp();
+        if (HasFatalFailure()) return;
         trade::VovUruroConfig_V2::ResetSharedForTesting();
         core::ZavUtil::ResetForTesting();
-        loopback::TradeSimConfig config;
-        config.data_folder = m_core.dir.Path() + "/srv5x";
-        config.always_open = true;
-        m_sim = std::make_unique<loopback::TradeSim>(config, m_market.model());
-        ASSERT_TRUE(m_sim->Load());
-        m_sim->Register(*m_core.server5x);
-        ASSERT_TRUE(m_core.StartServer());
-        ASSERT_TRUE(m_bridge->Init("3.07"));
+        m_sim->SetAlwaysOpen(true);
         ASSERT_TRUE(m_bridge->ConnectSession(0, ConnectionTo(m_quotes)));
-        ASSERT_TRUE(RunUntil([&] { return !m_quotes->connections.empty(); }));
+        ASSERT_TRUE(Wait([&] { return !m_quotes->connections.empty(); }));
         ASSERT_TRUE(m_quotes->connections[0].IsNull());
         auto trading = std::make_shared<const SessionCallParam>(
             m_trade, platform::Operation2(&Requester::OnTCConnected));
         const int64_t session = m_bridge->TCJYConnectSession(trading, "102");
         ASSERT_NE(0, session);
-        ASSERT_TRUE(RunUntil([&] { return !m_trade->connections.empty(); }));
+        ASSERT_TRUE(Wait([&] { return !m_trade->connections.empty(); }));
         ASSERT_TRUE(m_trade->connections[0].IsNull()) << m_trade->connections[0].Description();
 
         ASSERT_TRUE(m_registry.LoadSCinfoText(
@@ -91,15 +59,10 @@ protected:
     void TearDown() override {
         if (m_manager) m_manager->cleandata();
         m_manager.reset();
-        m_bridge->TCJYSessionQuit(int32_t(m_account ? m_account->sessionid : 0));
+        if (m_account) m_bridge->TCJYSessionQuit(m_account->sessionid);
         m_bridge->HQQuit();
-        platform::RunLoop::Main().RunDue();
         trade::VovUruroConfig_V2::ResetSharedForTesting();
-        platform::Folders::SetRoot("");
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
-        return done();
+        TradeAccountMilestone::TearDown();
     }
     std::shared_ptr<trade::ZavAStockManager> Manager(const std::string& code, int vtype) {
         auto m = trade::ZavAStockManager::Create(m_registry);
@@ -112,17 +75,18 @@ protected:
         return m;
     }
     // One request on the manager's path and its answer.
-    Value Call(trade::ZavAStockManager& m, uint32_t function, const trade::RequestFields& fields) {
+    Value Request(trade::ZavAStockManager& m, uint32_t function,
+                  const trade::RequestFields& fields) {
         auto sink = std::make_shared<Requester>();
         EXPECT_NE(
             0, m.SendRequest(function, fields, sink, platform::Operation2(&Requester::OnAnswer)));
-        EXPECT_TRUE(RunUntil([&] { return !sink->answers.empty(); }));
+        EXPECT_TRUE(Wait([&] { return !sink->answers.empty(); }));
         return sink->answers.empty() ? Value() : sink->answers[0];
     }
     // The account's shareholder accounts, as the login fills them.
     void LoadShareholders() {
         auto m = Manager("", 1);
-        const Value answer = Call(*m, 1122, {});
+        const Value answer = Request(*m, 1122, {});
         auto reply = trade::ZavAStockManager::AcceptedAnswer(answer);
         ASSERT_TRUE(reply);
         for (bool row = true; row; row = reply->MoveNext()) {
@@ -144,15 +108,8 @@ protected:
         return nullptr;
     }
 
-    TempFolder m_root;
-    OrderMilestoneClock m_clock{OrderMilestoneInstant()};
-    clib::ScopedClock m_scoped{&m_clock};
-    realcore::Core m_core{"<Security AllowUnsignedServer=\"YES\"/>", "nocerts/"};
     loopback::MarketService m_market{*m_core.server, loopback::MarketConfig{7, 3000},
                                      m_core.dir.Path() + "/srv"};
-    std::unique_ptr<loopback::TradeSim> m_sim;
-    SessionMgr m_mgr{&m_core};
-    std::shared_ptr<SessionMgrBridge> m_bridge = SessionMgrBridge::Create(&m_mgr);
     std::shared_ptr<Requester> m_quotes = std::make_shared<Requester>();
     std::shared_ptr<Requester> m_trade = std::make_shared<Requester>();
     std::shared_ptr<core::CustomSetting> m_settings = std::make_shared<core::CustomSetting>();
@@ -171,10 +128,10 @@ TEST_F(OrderManagerMilestone, ResolvesACodePollsTheBookAndGetsTheMaximumBuyableQ
     m_manager = Manager(sh.code, 1);
     m_manager->b_timerStart = true;
     m_manager->startData();
-    ASSERT_TRUE(RunUntil([&] { return m_manager->exchangeNameCode == 1; }))
+    ASSERT_TRUE(Wait([&] { return m_manager->exchangeNameCode == 1; }))
         << "the quote session resolves the code to Shanghai";
-    ASSERT_TRUE(RunUntil([&] { return !m_manager->b_getSCCode; })) << "the first quote answer";
-    ASSERT_TRUE(RunUntil([&] { return Leading(m_manager->labelMaxNum) > 0; }))
+    ASSERT_TRUE(Wait([&] { return !m_manager->b_getSCCode; })) << "the first quote answer";
+    ASSERT_TRUE(Wait([&] { return Leading(m_manager->labelMaxNum) > 0; }))
         << "the maximum buyable quantity";
 
     const std::optional<loopback::SimQuote> q = m_sim->Market()(sh.code, loopback::kSimShanghai);
@@ -197,21 +154,21 @@ TEST_F(OrderManagerMilestone, ResolvesACodePollsTheBookAndGetsTheMaximumBuyableQ
     // fills, a buy above the funds and a sell of the shares bought today are
     // refused.
     auto order = [&](const char* flag, int64_t quantity) {
-        return Call(*m_manager, 202,
-                    {{125, std::to_string(m_manager->nZHLB)},
-                     {123, m_manager->m_strGDDM},
-                     {130, flag},
-                     {145, m_manager->presentPrice},
-                     {133, "0"},
-                     {144, std::to_string(quantity)},
-                     {140, sh.code},
-                     {166, "0"}});
+        return Request(*m_manager, 202,
+                       {{125, std::to_string(m_manager->nZHLB)},
+                        {123, m_manager->m_strGDDM},
+                        {130, flag},
+                        {145, m_manager->presentPrice},
+                        {133, "0"},
+                        {144, std::to_string(quantity)},
+                        {140, sh.code},
+                        {166, "0"}});
     };
     const Value bought = order("0", 100);
     auto taken = trade::ZavAStockManager::AcceptedAnswer(bought);
     ASSERT_TRUE(taken) << bought.Description();
     EXPECT_TRUE(trade::ZavAStockManager::Field(*taken, 146));
-    const Value held = Call(*m_manager, 1114, {{1207, "P"}});
+    const Value held = Request(*m_manager, 1114, {{1207, "P"}});
     auto holdings = trade::ZavAStockManager::AcceptedAnswer(held);
     ASSERT_TRUE(holdings);
     bool found = false;
