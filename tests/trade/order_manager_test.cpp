@@ -244,13 +244,20 @@ TEST_F(OrderManager, ANormalSellTakesItsMaximumFromTheHoldings) {
     EXPECT_EQ("500 股", manager->labelMaxNum) << "the later row of the code wins";
     EXPECT_EQ(1u, notices.Count(trade::kManagerGotData));
 
+    // Holdings without rows: nothing of the code is held.
+    manager->dealJYView(manager->code);
+    ASSERT_TRUE(AnswerLast("1114", Accepted(IxAnswer({140, 201}, {}))));
+    EXPECT_EQ("0 股", manager->labelMaxNum);
+    EXPECT_EQ(2u, notices.Count(trade::kManagerGotData));
+    manager->labelMaxNum = "500 股";
+
     manager->dealJYView(manager->code);
     ASSERT_TRUE(AnswerLast("1114", Refused(-2, "down")));
     EXPECT_EQ("500 股", manager->labelMaxNum);
-    EXPECT_EQ(2u, notices.Count(trade::kManagerGotData)) << "an error still tells the views";
+    EXPECT_EQ(3u, notices.Count(trade::kManagerGotData)) << "an error still tells the views";
     manager->dealJYView(manager->code);
     ASSERT_TRUE(AnswerLast("1114", Accepted(IxAnswer({140, 201}, {{"000002", "1"}}, -1))));
-    EXPECT_EQ(2u, notices.Count(trade::kManagerGotData));
+    EXPECT_EQ(3u, notices.Count(trade::kManagerGotData));
 }
 
 TEST_F(OrderManager, AnswersThatDoNotCountChangeNothing) {

@@ -397,11 +397,18 @@ int64_t ZavAStockManager::Send(uint32_t function, const RequestFields& fields,
     return SendRequest(function, fields, Self(), platform::Operation2(answer, name));
 }
 
+std::shared_ptr<IXCommon> ZavAStockManager::ReadAnswer(const Value& answer) {
+    auto reply = std::make_shared<IXCommon>();
+    // An answer without rows still reads: its columns stand, no row is current.
+    const bool rows = reply->ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue());
+    if (!rows && reply->GetFieldNum() <= 0) return nullptr;
+    return reply;
+}
+
 std::shared_ptr<IXCommon> ZavAStockManager::AcceptedAnswer(const Value& answer) {
     if (answer["ERR_CODE"].IntegerValue() != 0) return nullptr;
-    auto reply = std::make_shared<IXCommon>();
-    if (!reply->ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue())) return nullptr;
-    if (reply->GetReturnNo() != 0) return nullptr;
+    std::shared_ptr<IXCommon> reply = ReadAnswer(answer);
+    if (!reply || reply->GetReturnNo() != 0) return nullptr;
     reply->MoveToFirst();
     return reply;
 }

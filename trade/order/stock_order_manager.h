@@ -153,6 +153,9 @@ public:
     // The answer's dataset positioned on its first row when the answer
     // counts ("ERR_CODE" 0 and IX return number 0); null otherwise.
     static std::shared_ptr<IXCommon> AcceptedAnswer(const platform::Value& answer);
+    // The answer's dataset when its text reads, with or without rows (no
+    // check of "ERR_CODE" or the return number); null otherwise.
+    static std::shared_ptr<IXCommon> ReadAnswer(const platform::Value& answer);
     // A field of the current row (GB18030, at most 256 bytes); nothing when
     // absent or empty.
     static std::optional<std::string> Field(IXCommon& reply, uint64_t fieldID);

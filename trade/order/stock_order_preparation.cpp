@@ -158,13 +158,12 @@ void ZavAStockManager::OnGetZQXXCX(const Value& answer, const Value&) {
         Post(kManagerGotData);
         return;
     }
-    IXCommon reply;
-    if (!reply.ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue())) return;
-    if (reply.GetReturnNo() != 0) return;
+    std::shared_ptr<IXCommon> reply = ReadAnswer(answer);
+    if (!reply || reply->GetReturnNo() != 0) return;
     int64_t quantity = 0;
-    for (bool row = reply.MoveToFirst(); row; row = reply.MoveNext()) {
-        if (Field(reply, 140).value_or(std::string()) == code)
-            quantity = Value(Field(reply, 201).value_or("0")).IntValue();
+    for (bool row = reply->MoveToFirst(); row; row = reply->MoveNext()) {
+        if (Field(*reply, 140).value_or(std::string()) == code)
+            quantity = Value(Field(*reply, 201).value_or("0")).IntValue();
     }
     if (GPUnit.empty()) GPUnit = ShownText("股");
     labelMaxNum = std::to_string(quantity) + " " + GPUnit;
@@ -242,15 +241,15 @@ void ZavAStockManager::sendAgreementZQ() {
 
 void ZavAStockManager::OnGetZQXXMRMAX(const Value& answer, const Value&) {
     if (answer["ERR_CODE"].IntegerValue() != 0) return;
-    IXCommon reply;
-    if (!reply.ReadInitHttp5XStr("0", answer["KEY_DATA"].StringValue())) return;
-    if (reply.GetReturnNo() == 0) {
-        reply.MoveToFirst();
+    std::shared_ptr<IXCommon> reply = ReadAnswer(answer);
+    if (!reply) return;
+    if (reply->GetReturnNo() == 0) {
+        reply->MoveToFirst();
         // A plain sell shows the holdings' quantity instead.
         const bool plainSell = vtype != 1 && sttype != 5 && sttype != 6 && !IsBond(stype_h);
         if (!plainSell) {
             if (GPUnit.empty()) GPUnit = ShownText("股");
-            const std::optional<std::string> most = Field(reply, 201);
+            const std::optional<std::string> most = Field(*reply, 201);
             labelMaxNum =
                 most ? std::to_string(Value(*most).IntValue()) + " " + GPUnit : " " + GPUnit;
         }
