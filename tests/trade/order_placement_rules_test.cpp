@@ -7,7 +7,7 @@
 #include "order_placement.h"
 #include "order_validation.h"
 
-namespace {
+namespace orderplacementrules {
 
 using namespace trade::order;
 
@@ -67,7 +67,7 @@ TEST(OrderValidationTest, EveryRefusalText) {
         {true, true, true, "市价委托", "0.00", "0.01", "100", buyEmpty},
     };
     for (const auto& c : cases) {
-        OrderEntry entry;
+        EntryToCheck entry;
         entry.hasSecurity = c.security;
         entry.buy = c.buy;
         entry.marketPrice = c.market;
@@ -316,4 +316,4 @@ TEST(OrderConfirmationRulesTest, RowsAndTheLimitWarning) {
     EXPECT_EQ(LeadingMillis("3.14159"), 3141);
 }
 
-}  // namespace
+}  // namespace orderplacementrules

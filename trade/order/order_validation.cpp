@@ -52,7 +52,7 @@ std::optional<int64_t> ParseWhole(std::string_view text) {
     return value;
 }
 
-std::optional<Refusal> CheckOrderEntry(const OrderEntry& entry) {
+std::optional<Refusal> CheckOrderEntry(const EntryToCheck& entry) {
     if (!entry.hasSecurity) return Make("请点击左上方搜索框查询股票或者下方持仓选择买卖股票");
 
     if (!entry.marketPrice) {

@@ -22,7 +22,7 @@ std::optional<int64_t> ParseMillis(std::string_view text);
 std::optional<int64_t> ParseWhole(std::string_view text);
 
 // What the order button checks.
-struct OrderEntry {
+struct EntryToCheck {
     bool hasSecurity = false;  // a code of 4 characters or more is shown
     bool buy = true;
     // A market price type: the price field shows the market-order text and
@@ -45,6 +45,6 @@ struct Refusal {
 
 // Nothing when the entries may go to the confirmation; otherwise the
 // dialog the form shows (its texts before the display conversion).
-std::optional<Refusal> CheckOrderEntry(const OrderEntry& entry);
+std::optional<Refusal> CheckOrderEntry(const EntryToCheck& entry);
 
 }  // namespace trade::order

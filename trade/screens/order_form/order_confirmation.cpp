@@ -48,7 +48,7 @@ void OrderForm::ShowNotice(const std::string& title, const std::string& message,
 
 bool OrderForm::checkTextfield() {
     const OrderFormData& d = m_manager->data;
-    order::OrderEntry entry;
+    order::EntryToCheck entry;
     entry.hasSecurity = m_code->text() != F("请输入股票代码");
     entry.buy = IsBuy();
     entry.marketPrice = !IsHongKong() && MarketPrice(d);

@@ -224,8 +224,20 @@ void OrderForm::setNotification() {
 
 void OrderForm::cleandata() {
     resignkeyboard();
-    if (m_alert) m_alert->ZavAlertHide();
+    // Dialogs keep themselves alive while they show or wait: none may call
+    // back into a form that is gone.
+    if (m_alert) {
+        m_alert->delegate = nullptr;
+        m_alert->ZavAlertHide();
+    }
     m_alert.reset();
+    if (m_riskAlert) {
+        m_riskAlert->setDelegate(nullptr);
+        m_riskAlert->dismissWithClickedButtonIndex(m_riskAlert->cancelButtonIndex(), false);
+    }
+    m_riskAlert.reset();
+    for (const auto& sheet : {m_priceTypeSheet, m_productSheet})
+        if (sheet) sheet->setDelegate(nullptr);
     if (m_observing) {
         platform::NotificationCenter::Default().RemoveObserver(this);
         m_observing = false;
