@@ -114,10 +114,10 @@ void OrderForm::initData() {
     BuildPriceTypeSheet();
 
     const bool buy = IsBuy();
-    m_pricePlus->setImage(Skin(buy ? "add_type2" : "addsell_quick"), ui::kControlStateNormal);
-    m_quantityPlus->setImage(Skin(buy ? "add_type2" : "addsell_quick"), ui::kControlStateNormal);
-    m_priceMinus->setImage(Skin(buy ? "jian_type2" : "downsell_quick"), ui::kControlStateNormal);
-    m_quantityMinus->setImage(Skin(buy ? "jian_type2" : "downsell_quick"), ui::kControlStateNormal);
+    SetStepper(m_pricePlus, buy ? "add_type2" : "addsell_quick", true);
+    SetStepper(m_quantityPlus, buy ? "add_type2" : "addsell_quick", true);
+    SetStepper(m_priceMinus, buy ? "jian_type2" : "downsell_quick", false);
+    SetStepper(m_quantityMinus, buy ? "jian_type2" : "downsell_quick", false);
     ApplySideBackgrounds();
     ApplyMarketRow();
     if (IsAShare() && d.hostType != 0 && d.hostType != 1) return;  // market row only
@@ -143,14 +143,10 @@ void OrderForm::ApplyMarketRow() {
     if (IsBond()) m_limitDown->setUserInteractionEnabled(false);
     if (hk) {
         const bool buy = IsBuy();
-        m_pricePlus->setImage(Skin(buy ? "GGTup_type2" : "GGTup_type2_Sell"),
-                              ui::kControlStateNormal);
-        m_quantityPlus->setImage(Skin(buy ? "GGTup_type2" : "GGTup_type2_Sell"),
-                                 ui::kControlStateNormal);
-        m_priceMinus->setImage(Skin(buy ? "GGTdown_type2" : "GGTdown_type2_Sell"),
-                               ui::kControlStateNormal);
-        m_quantityMinus->setImage(Skin(buy ? "GGTdown_type2" : "GGTdown_type2_Sell"),
-                                  ui::kControlStateNormal);
+        SetStepper(m_pricePlus, buy ? "GGTup_type2" : "GGTup_type2_Sell", true);
+        SetStepper(m_quantityPlus, buy ? "GGTup_type2" : "GGTup_type2_Sell", true);
+        SetStepper(m_priceMinus, buy ? "GGTdown_type2" : "GGTdown_type2_Sell", false);
+        SetStepper(m_quantityMinus, buy ? "GGTdown_type2" : "GGTdown_type2_Sell", false);
     }
 }
 

@@ -200,6 +200,7 @@ private:
     bool IsBond() const;
     bool IsBuy() const;
     ui::ImagePtr Skin(const std::string& name) const;
+    void SetStepper(ui::Button* button, const std::string& image, bool plus);
     void SetLabel(ui::Label* label, const std::string& value, int index);
     void SetQuantity(const std::string& text);
 

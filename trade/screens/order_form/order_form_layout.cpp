@@ -1,6 +1,8 @@
 // The order form's view tree: built once, on the first layout pass or the
 // first initData, with the width the form's view has then. Later passes
 // change nothing; the form only shows, hides, retitles and refills it.
+#include <algorithm>
+
 #include "frame_theme.h"
 #include "order_form_text.h"
 #include "order_form.h"
@@ -57,8 +59,10 @@ void OrderForm::BuildViews() {
     m_LFONT = SizeOr("FontSub", 12);
     m_CFONT = SizeOr("FontInput", 16);
     m_BFONT = SizeOr("FontConfirm", 18);
-    const double E = SizeOr("Edge", 10), S = SizeOr("Space", 8), L = SizeOr("LabelSpace", 20),
-                 H = SizeOr("ConfirmHeight", 44);
+    const double E = SizeOr("Edge", 10), S = SizeOr("Space", 8), H = SizeOr("ConfirmHeight", 44);
+    // The small lines are at least one line of their font tall, so their
+    // texts show whole.
+    const double L = std::max(SizeOr("LabelSpace", 20), SizeOr("FontSubHeight", 18));
     BuildKeypad(W);
 
     const ui::Font small = ui::Font::Named("Arial", m_LFONT);
@@ -80,6 +84,10 @@ void OrderForm::BuildViews() {
     m_priceTypeIndicator = Factory::Button(ui::Rect(W - H, 0, H, H), kPriceTypeIndicatorTag,
                                            *m_priceType, [this](ui::Button&) { XjBtnClick(); });
     m_priceTypeIndicator->setBackgroundImage(Skin("drag_type2"), ui::kControlStateNormal);
+    if (!Skin("drag_type2")) {
+        m_priceTypeIndicator->setTitle("\u25BE", ui::kControlStateNormal);
+        m_priceTypeIndicator->setTitleColor(Bar("SubTxtColor"), ui::kControlStateNormal);
+    }
     m_priceType->setUserInteractionEnabled(false);
 
     // Price row.
@@ -175,6 +183,10 @@ void OrderForm::BuildViews() {
         Factory::Button(ui::Rect(productWidth - H, 0, H, H), kProductIndicatorTag, *m_product,
                         [this](ui::Button&) { XYBtnClick(); });
     productIndicator->setBackgroundImage(Skin("drag_type2"), ui::kControlStateNormal);
+    if (!Skin("drag_type2")) {
+        productIndicator->setTitle("\u25BE", ui::kControlStateNormal);
+        productIndicator->setTitleColor(Bar("SubTxtColor"), ui::kControlStateNormal);
+    }
     m_product->setHidden(true);
 
     ApplySideBackgrounds();
@@ -189,8 +201,32 @@ void OrderForm::ApplySideBackgrounds() {
 }
 
 ui::ImagePtr OrderForm::Skin(const std::string& name) const {
-    if (m_locator == nullptr) return nullptr;
-    return m_locator->GetZavSkinImg2("ZavJyPlugin_Resource", name);
+    if (m_locator != nullptr)
+        if (ui::ImagePtr image = m_locator->GetZavSkinImg2("ZavJyPlugin_Resource", name))
+            return image;
+    // A skin without the trade images: plain fills in the skin's colours,
+    // so the rows and the order button still show.
+    const ui::Color blue = ui::Color::FromBytes(63, 119, 185);
+    if (name == "buy_back_type2")
+        return Factory::ImageWithSize(ui::Size(4, 4), shell::SchemeColor("Default", "Up"));
+    if (name == "sure_blue") return Factory::ImageWithSize(ui::Size(4, 4), blue);
+    if (name == "JYbg_type2" || name == "bgsell_quick") {
+        ui::Color fill = name == "JYbg_type2" ? Bar("SubTxtColor") : blue;
+        fill.a = 0.08;
+        return Factory::ImageWithSize(ui::Size(4, 4), fill);
+    }
+    return nullptr;
+}
+
+void OrderForm::SetStepper(ui::Button* button, const std::string& image, bool plus) {
+    ui::ImagePtr picture = Skin(image);
+    button->setImage(picture, ui::kControlStateNormal);
+    // Without its picture a stepper shows its sign in the side's colour.
+    button->setTitle(picture ? "" : (plus ? "+" : "\u2212"), ui::kControlStateNormal);
+    button->setTitleColor(
+        IsBuy() ? shell::SchemeColor("Default", "Up") : ui::Color::FromBytes(63, 119, 185),
+        ui::kControlStateNormal);
+    button->setTitleFont(ui::Font::SystemFont(m_CFONT + 6));
 }
 
 }  // namespace trade
