@@ -282,10 +282,19 @@ TEST_F(OrderFormTest, TheConfirmationShowsWhatIsSentAndConfirmsOnce) {
             F("报价方式") + "=" + F("限价委托"), "=" + F("如果股东代码有误,请选择正确的股东代码"),
             F("股东代码") + "=" + F("深圳A股 0001234")}));
     m_form->dragSelect(*m_form->confirmation(), "深圳A股 0005678");
-    m_form->ZavAlertSureBtnClick();
-    m_form->ZavAlertSureBtnClick();
+    m_driver.AdvanceClock(400);
+    m_driver.RunTurn();
+    ui::Button* sure = m_form->confirmation()->sureBtn;
+    ASSERT_NE(sure, nullptr);
+    m_driver.Tap(*sure);
+    m_driver.Tap(*sure);
     EXPECT_EQ(m_manager->Count("202"), 1u) << "a double tap sends once";
     EXPECT_EQ(m_manager->calls.back(), "202 0 10.00 0 200 0005678");
+    // The dialog answers its confirm once, however it is reached.
+    m_form->BuyBtnClick();
+    m_form->ZavAlertSureBtnClick();
+    m_form->ZavAlertSureBtnClick();
+    EXPECT_EQ(m_manager->Count("202"), 2u);
 
     // A market order sends the price "1.00" and shows the market text, with
     // no limit warning.
