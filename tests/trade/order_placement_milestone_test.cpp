@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override {
         m_registry.QuitAllClient();
+        platform::RunLoop::Main().RunDue();
         TradeAccountMilestone::TearDown();
     }
     OrderOutcome Place(int side, const std::string& code, int quantity, double price) {
