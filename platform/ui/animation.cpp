@@ -27,9 +27,11 @@ struct Capture {
     std::vector<PresentationValues> before;
 };
 
+// Never destroyed: views that outlive the statics at exit (a root screen
+// still set then) forget their animations in their destructors.
 std::vector<Running>& RunningList() {
-    static std::vector<Running> list;
-    return list;
+    static auto* list = new std::vector<Running>;
+    return *list;
 }
 Capture* g_capture = nullptr;
 bool g_interpolates = false;

@@ -113,6 +113,9 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(seen, (std::vector<std::string>{"100", "100", "1122"}));
     registry.QuitAllClient();
+    // The bridge's notices already queued run while its session manager
+    // lives: none may reach a later test's run loop.
+    platform::RunLoop::Main().RunDue();
 }
 
 }  // namespace
