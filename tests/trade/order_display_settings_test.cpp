@@ -158,30 +158,4 @@ TEST_F(OrderDisplaySettingsTest, OneSharedObjectFromTheCurrentBrokersFileWhateve
     EXPECT_EQ(1, VovUruroConfig_V2::sharedInstance(0)->nTSFXXYQS);
 }
 
-TEST_F(OrderDisplaySettingsTest, BondQuantitiesAreScaledOnlyByTheirOwnMarketsFlag) {
-    struct Case {
-        int64_t sh, sz;
-        int32_t market, bondFlag;
-        int64_t factor;
-    } const cases[] = {
-        {0, 0, 1, 3, 1},   // no flags
-        {1, 0, 1, 3, 10},  // Shanghai bond, Shanghai flag
-        {1, 0, 0, 0, 1},   // Shenzhen bond is not touched by the Shanghai flag
-        {0, 1, 0, 2, 10},  // Shenzhen bond, Shenzhen flag
-        {1, 1, 1, 0, 10},  // both flags: each market only by its own
-        {1, 1, 0, 1, 10},  //
-        {1, 1, 1, -1, 1},  // not a bond
-        {2, 0, 1, 3, 1},   // only exactly 1 switches scaling on
-        {0, -1, 0, 3, 1},  //
-        {1, 1, 2, 3, 1},   // other markets are sent as entered
-    };
-    for (const Case& c : cases) {
-        VovUruroConfig_V2 config(m_root / "none.plist");
-        config.TRADEBASE_JYWTSLCVTSH = c.sh;
-        config.TRADEBASE_JYWTSLCVTSZ = c.sz;
-        EXPECT_EQ(c.factor, config.BondQuantityFactor(c.market, c.bondFlag))
-            << c.sh << "/" << c.sz << " market " << c.market << " bond flag " << c.bondFlag;
-    }
-}
-
 }  // namespace

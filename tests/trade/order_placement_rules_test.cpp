@@ -147,9 +147,13 @@ TEST(OrderPlacementRulesTest, BondQuantityScalesOnlyOnTheExchangeItsSettingNames
         {OrderMarket::kBond, "12", 1, 1, 0, "120"},  // Shanghai bond, Shanghai setting
         {OrderMarket::kBond, "12", 0, 1, 0, "12"},   // a Shenzhen bond is not scaled by it
         {OrderMarket::kBond, "12", 0, 1, 1, "120"},  // both set: still ten times, never 100
-        {OrderMarket::kBond, "12", 1, 1, 1, "120"},       {OrderMarket::kBond, "12", 1, 0, 1, "12"},
-        {OrderMarket::kBond, "x", 1, 1, 0, std::nullopt}, {OrderMarket::kBond, "x", 1, 0, 0, "x"},
+        {OrderMarket::kBond, "12", 1, 1, 1, "120"},
+        {OrderMarket::kBond, "12", 1, 0, 1, "12"},
+        {OrderMarket::kBond, "x", 1, 1, 0, std::nullopt},
+        {OrderMarket::kBond, "x", 1, 0, 0, "x"},
         {OrderMarket::kAShare, "12", 1, 1, 1, "12"},
+        {OrderMarket::kBond, "12", 1, 2, 0, "12"},  // only exactly 1 switches scaling on
+        {OrderMarket::kBond, "12", 0, 0, -1, "12"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SentQuantity(c.market, c.quantity, c.exchange, c.sh, c.sz), c.sent)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ix_common.h"
+#include "order_placement.h"
 #include "stock_order_manager.h"
 #include "trade_account_registry.h"
 #include "trade_data_object.h"
@@ -258,12 +259,19 @@ void ZavAStockManager::OnGetZQXXMRMAX(const Value& answer, const Value&) {
 }
 
 std::string ZavAStockManager::SentQuantity(const std::string& entered) const {
+    // One rule for the quantity a bond order sends, the order path's: here
+    // only for bonds of the two A-share exchanges (a market record with a
+    // bond flag below 0 is not a bond).
     if (!IsBond(stype_h)) return entered;
     const ScStrucInfo* record = MarketRecord();
-    const int64_t factor = VovUruroConfig_V2::sharedInstance(hostType)->BondQuantityFactor(
-        exchangeNameCode, record != nullptr ? record->ngzbz : 0);
-    if (factor == 1) return entered;
-    return std::to_string(Value(entered).IntegerValue() * factor);
+    if ((record != nullptr && record->ngzbz < 0) ||
+        (exchangeNameCode != 0 && exchangeNameCode != 1))
+        return entered;
+    const VovUruroConfig_V2& config = *VovUruroConfig_V2::sharedInstance(hostType);
+    return order::SentQuantity(order::OrderMarket::kBond, entered, exchangeNameCode,
+                               int32_t(config.TRADEBASE_JYWTSLCVTSH),
+                               int32_t(config.TRADEBASE_JYWTSLCVTSZ))
+        .value_or("0");
 }
 
 }  // namespace trade

@@ -126,13 +126,6 @@ void VovUruroConfig_V2::ResetSharedForTesting() {
     g_shared.reset();
 }
 
-int64_t VovUruroConfig_V2::BondQuantityFactor(int32_t market, int32_t bondFlag) const {
-    if (bondFlag < 0) return 1;
-    if (market == 1) return TRADEBASE_JYWTSLCVTSH == 1 ? 10 : 1;
-    if (market == 0) return TRADEBASE_JYWTSLCVTSZ == 1 ? 10 : 1;
-    return 1;
-}
-
 void VovUruroConfig_V2::SetDefaults() {
     arrStockDisplayListView_MQHK = Pages({
         Page({NameCode(), Column("204/230", "盈亏/比例"), Column("200/201", "持仓/可卖"),

@@ -36,13 +36,6 @@ public:
     // file again (tests only).
     static void ResetSharedForTesting();
 
-    // How many times a bond order's entered quantity is sent: the Shanghai
-    // flag (TRADEBASE_JYWTSLCVTSH) scales Shanghai bond orders by 10 and the
-    // Shenzhen flag (TRADEBASE_JYWTSLCVTSZ) Shenzhen ones, each only when it
-    // is exactly 1. Anything that is not a bond (bond flag below 0) or is
-    // traded elsewhere is sent as entered.
-    int64_t BondQuantityFactor(int32_t market, int32_t bondFlag) const;
-
     // ---- Integers ----
     int64_t nTSTSXXFS = 1;
     int64_t nIsNeedRiskAlert = 1;
