@@ -1,0 +1,38 @@
+#include "order_book_level.h"
+
+namespace trade {
+
+int32_t MarkOfPrice(double price, double reference) {
+    if (price > reference) return kPriceAbove;
+    if (price == reference) return kPriceEqual;
+    return kPriceBelow;
+}
+
+OrderBookLevels MakeOrderBook() {
+    OrderBookLevels book;
+    for (auto& level : book) level = std::make_shared<FUTURESTRADE>();
+    return book;
+}
+
+void ClearOrderBook(const OrderBookLevels& book) {
+    for (const auto& level : book) {
+        if (!level) continue;
+        level->sellContractPrice = 0;
+        level->sellDelegateNum = 0;
+        level->buyContractPrice = 0;
+        level->buyDelegateNum = 0;
+    }
+}
+
+void FillOrderBookFromLevels(const OrderBookLevels& book, const platform::Value& levels) {
+    for (size_t i = 0; i < book.size(); ++i) {
+        if (!book[i]) continue;
+        const platform::Value& entry = levels[i];
+        book[i]->buyContractPrice = entry["BuyP"].DoubleValue();
+        book[i]->buyDelegateNum = entry["BuyV"].DoubleValue();
+        book[i]->sellContractPrice = entry["SellP"].DoubleValue();
+        book[i]->sellDelegateNum = entry["SellV"].DoubleValue();
+    }
+}
+
+}  // namespace trade
