@@ -12,27 +12,18 @@
 #include "order_book_controller.h"
 #include "order_entry_style.h"
 #include "page_style.h"
+#include "stock_order_manager.h"
+#include "trade_account_registry.h"
 
 namespace {
 
 using trade::FUTURESTRADE;
 
-class OrderBookTestSource : public trade::OrderBookSource {
-public:
-    int32_t stype_h() const override { return kind; }
-    std::string numDigitsFormat() const override { return format; }
-    trade::LevelArrayRef futuresTradeData() const override { return levels; }
-    int32_t kind = 1;
-    std::string format = "%.2f";
-    trade::LevelArrayRef levels;
-};
-
 // Level i (0-based) asks 10.0i + 0.01 and bids 9.99 - 0.01i, volumes by
 // level.
-trade::LevelArrayRef OrderBookTestLevels() {
-    auto levels = trade::MakeZeroLevels();
+void OrderBookTestLevels(const trade::OrderBookLevels& levels) {
     for (int i = 0; i < 5; ++i) {
-        FUTURESTRADE& l = (*levels)[size_t(i)];
+        FUTURESTRADE& l = *levels[size_t(i)];
         l.sellContractPrice = 10.01 + 0.01 * i;
         l.buyContractPrice = 9.99 - 0.01 * i;
         l.sellDelegateNum = 100 * (i + 1);
@@ -40,7 +31,6 @@ trade::LevelArrayRef OrderBookTestLevels() {
         l.SellIsUp = 0;
         l.BuyIsUp = 1;
     }
-    return levels;
 }
 
 class OrderBookTestDelegate : public trade::ZavPKViewControllerdelegate {
@@ -56,7 +46,7 @@ protected:
         book->setASTOCKorHKSTOCK(1);
         book->setDelegate(&delegate);
         book->setM_sdkdelegate(&m_locator);
-        source->levels = OrderBookTestLevels();
+        OrderBookTestLevels(source->futuresTradeData);
         book->setManager(source);
         ui::ViewController::SetRootViewController(m_driver, book);
         m_driver.RunTurn();
@@ -67,7 +57,8 @@ protected:
             book->pkTableView()->cellForRowAtIndexPath({section, row}));
     }
 
-    std::shared_ptr<OrderBookTestSource> source = std::make_shared<OrderBookTestSource>();
+    trade::TradeAccountRegistry registry;
+    std::shared_ptr<trade::ZavAStockManager> source = trade::ZavAStockManager::Create(registry);
     std::shared_ptr<trade::ZavPKViewController> book;
     OrderBookTestDelegate delegate;
 };
@@ -78,7 +69,7 @@ TEST_F(OrderBookTest, RowsShowAsksFromFiveDownAndBidsFromOneUp) {
     EXPECT_EQ("- -", Row(0, 0)->priceStr());
     platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
     m_driver.RunTurn();
-    EXPECT_EQ(source->levels, book->futuresTradeData()) << "the manager's own array";
+    EXPECT_EQ(source->futuresTradeData, book->futuresTradeData()) << "the manager's own levels";
     struct Case {
         int section, row;
         const char* name;
@@ -104,8 +95,8 @@ TEST_F(OrderBookTest, ATapHandsTheLevelPriceOnAndFlashesTheRow) {
     m_driver.Tap(*Row(0, 2));  // 卖三: record 3
     m_driver.Tap(*Row(1, 1));  // 买二: record 2
     ASSERT_EQ(2u, delegate.prices.size());
-    EXPECT_DOUBLE_EQ((*source->levels)[2].sellContractPrice, delegate.prices[0]);
-    EXPECT_DOUBLE_EQ((*source->levels)[1].buyContractPrice, delegate.prices[1]);
+    EXPECT_DOUBLE_EQ(source->futuresTradeData[2]->sellContractPrice, delegate.prices[0]);
+    EXPECT_DOUBLE_EQ(source->futuresTradeData[1]->buyContractPrice, delegate.prices[1]);
     EXPECT_EQ(trade::TradeSetColour("TradeBar", "ClickBackColor"),
               Row(1, 1)->contentView().backgroundColor());
     m_driver.AdvanceClock(500);
@@ -113,7 +104,7 @@ TEST_F(OrderBookTest, ATapHandsTheLevelPriceOnAndFlashesTheRow) {
     EXPECT_EQ(trade::TradeSetColour("TradeBar", "BackColor"),
               Row(1, 1)->contentView().backgroundColor());
     // An empty level still passes its price, 0.
-    (*source->levels)[4].sellContractPrice = 0;
+    source->futuresTradeData[4]->sellContractPrice = 0;
     platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
     m_driver.RunTurn();
     m_driver.Tap(*Row(0, 0));
@@ -127,7 +118,7 @@ TEST_F(OrderBookTest, StopsFollowingAfterCleandataAndCleanScreenEmptiesTheManage
     platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
     m_driver.RunTurn();
     book->cleandata();
-    (*source->levels)[0].sellContractPrice = 12.34;
+    source->futuresTradeData[0]->sellContractPrice = 12.34;
     platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
     m_driver.RunTurn();
     EXPECT_EQ("10.01", Row(0, 4)->priceLabel()->text()) << "no reload after cleandata";
@@ -135,13 +126,12 @@ TEST_F(OrderBookTest, StopsFollowingAfterCleandataAndCleanScreenEmptiesTheManage
     m_driver.RunTurn();
     for (int s = 0; s < 2; ++s)
         for (int r = 0; r < 5; ++r) EXPECT_EQ("- -", Row(s, r)->priceLabel()->text());
-    EXPECT_EQ(0, (*source->levels)[0].sellContractPrice) << "emptied in place";
+    EXPECT_EQ(0, source->futuresTradeData[0]->sellContractPrice) << "emptied in place";
     // A book of no kind takes no array but redraws.
     auto other = std::make_shared<trade::ZavPKViewController>();
     other->setManager(source);
-    source->levels = OrderBookTestLevels();
     other->Manager_ShuaXin();
-    EXPECT_NE(source->levels, other->futuresTradeData());
+    EXPECT_NE(source->futuresTradeData, other->futuresTradeData());
 }
 
 // Row cells by security kind: price and volume texts and column widths.
@@ -160,8 +150,8 @@ TEST_F(OrderBookTest, RowCellWritesVolumesByKind) {
         {1, "%.2f", 10.5, 1200.7, "10.50", "1200"},  {31, "%.3f", 101.234, 3, "101.234", "3"},
     };
     for (const Case& c : cases) {
-        auto source = std::make_shared<OrderBookTestSource>();
-        source->kind = c.kind;
+        std::shared_ptr<trade::ZavAStockManager> source = trade::ZavAStockManager::Create(registry);
+        source->stype_h = c.kind;
         trade::PKTableViewCell cell;
         cell.setManager(source);
         cell.setNumDigitsFormat(c.format);
@@ -382,11 +372,10 @@ TEST_F(FiveLevelPanelTest, BestPricesGoOncePerSecurityAndFailuresEmptyTheBook) {
         platform::Dictionary{{"ERR_CODE", 0}, {"KEY_DATA", platform::Dictionary{{"HQInfo", 1}}}},
         platform::Value());
     EXPECT_EQ(infos, delegate.infos.size());
-    EXPECT_DOUBLE_EQ(10.01, panel->futuresTradeData()[0].sellContractPrice);
+    EXPECT_DOUBLE_EQ(10.01, panel->futuresTradeData()[0]->sellContractPrice);
     panel->OnGetHQinfo(platform::Dictionary{{"ERR_CODE", -1}}, platform::Value());
     m_driver.RunTurn();
-    for (const FUTURESTRADE& level : panel->futuresTradeData())
-        EXPECT_EQ(0, level.sellContractPrice);
+    for (const auto& level : panel->futuresTradeData()) EXPECT_EQ(0, level->sellContractPrice);
     EXPECT_EQ("--", Cell(4)->label2().text());
 }
 

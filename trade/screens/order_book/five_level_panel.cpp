@@ -113,11 +113,10 @@ void ZavPKView_V2::OnTradeGp(const platform::Array& securities) {
     if (m_timer) m_timer->SetFireDate(platform::kDistantPast);
 }
 
-void ZavPKView_V2::ZeroLevels() {
-    for (FUTURESTRADE& level : m_levels) {
-        level.buyContractPrice = level.sellContractPrice = 0;
-        level.buyDelegateNum = level.sellDelegateNum = 0;
-    }
+void ZavPKView_V2::ZeroLevels() { ClearOrderBook(m_levels); }
+
+std::string ZavPKView_V2::Price(double value) const {
+    return FormatLevelPrice(m_numDigitsFormat, value);
 }
 
 void ZavPKView_V2::wipeData() {
@@ -171,19 +170,7 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
         return;
     const platform::Value& levels = data["BspInfo"];
     // An answer with fewer levels than asked shows the missing ones empty.
-    for (size_t i = 0; i < m_levels.size(); ++i) {
-        FUTURESTRADE& level = m_levels[i];
-        if (!levels.IsArray() || i >= levels.Elements().size()) {
-            level.buyContractPrice = level.sellContractPrice = 0;
-            level.buyDelegateNum = level.sellDelegateNum = 0;
-            continue;
-        }
-        const platform::Value& entry = levels[i];
-        level.buyContractPrice = PanelDouble(entry["BuyP"]);
-        level.buyDelegateNum = PanelDouble(entry["BuyV"]);
-        level.sellContractPrice = PanelDouble(entry["SellP"]);
-        level.sellDelegateNum = PanelDouble(entry["SellV"]);
-    }
+    FillOrderBookFromLevels(m_levels, levels);
     const platform::Value& quote = data["HQInfo"];
     const double C = PanelDouble(quote["Close"]);
     const double N = PanelDouble(quote["Now"]);
@@ -203,8 +190,8 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
     if ((m_oldStockCode.empty() || m_oldStockCode != m_stockCode) && m_delegate &&
         m_delegate->answersPassPriceSellString()) {
         m_delegate->passPriceSellString(
-            platform::Dictionary{{"SellP1", platform::Value(Price(m_levels[0].sellContractPrice))},
-                                 {"BuyP1", platform::Value(Price(m_levels[0].buyContractPrice))},
+            platform::Dictionary{{"SellP1", platform::Value(Price(m_levels[0]->sellContractPrice))},
+                                 {"BuyP1", platform::Value(Price(m_levels[0]->buyContractPrice))},
                                  {"Close", platform::Value(Price(C))},
                                  {"Now", platform::Value(Price(N))}});
         m_oldStockCode = m_stockCode;
@@ -240,7 +227,7 @@ ui::TableViewCellPtr ZavPKView_V2::cellForRowAtIndexPath(ui::TableView& table,
 
 void ZavPKView_V2::FillCell(ZavPKCell_V2& cell, int row) {
     const bool ask = row < kPanelDividerRow;
-    const FUTURESTRADE& record = m_levels[ask ? size_t(4 - row) : size_t(row - 6)];
+    const FUTURESTRADE& record = *m_levels[ask ? size_t(4 - row) : size_t(row - 6)];
     cell.label1().setText(PanelConverted(ask ? LevelName(0, 5 - row) : LevelName(1, row - 5)));
     const ui::Color text = LabelTextColour();
     const double p = ask ? record.sellContractPrice : record.buyContractPrice;

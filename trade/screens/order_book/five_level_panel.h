@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "order_book_source.h"
+#include "order_book_level.h"
 #include "runloop/run_loop.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
@@ -91,7 +91,7 @@ public:
 
     const std::string& stockCode() const { return m_stockCode; }
     const std::string& numDigitsFormat() const { return m_numDigitsFormat; }
-    const LevelArray& futuresTradeData() const { return m_levels; }
+    const OrderBookLevels& futuresTradeData() const { return m_levels; }
     float closePrice() const { return m_closePrice; }
     bool m_isUp() const { return m_up; }
     const std::shared_ptr<platform::Timer>& timer() const { return m_timer; }
@@ -108,7 +108,7 @@ public:
 private:
     void FillCell(ZavPKCell_V2& cell, int row);
     void ZeroLevels();
-    std::string Price(double value) const { return FormatLevelPrice(m_numDigitsFormat, value); }
+    std::string Price(double value) const;
     std::string LimitPrice(const std::string& name, double close, bool up) const;
     ui::Color LabelTextColour() const;
 
@@ -118,7 +118,7 @@ private:
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<quotes::TileReceiver> m_receiver;
     float m_width = 0, m_height = 0, m_hCell = 0;
-    LevelArray m_levels = LevelArray(5);
+    OrderBookLevels m_levels = MakeOrderBook();
     std::string m_stockCode;
     std::string m_oldStockCode;
     float m_closePrice = 0;

@@ -5,6 +5,7 @@
 
 #include "device/main_screen.h"
 #include "order_entry_style.h"
+#include "stock_order_manager.h"
 #include "ui/font.h"
 
 namespace trade {
@@ -76,7 +77,7 @@ void PKTableViewCell::layoutSubviews() {
     m_priceColor = ui::Color::White();
     const double W = frame().size.width;
     const double H = frame().size.height;
-    const int32_t kind = m_manager ? m_manager->stype_h() : 0;
+    const int32_t kind = m_manager ? m_manager->stype_h : 0;
     const double A = kind == 2 ? 10 : 0;
     const double B = (kind == 31 || kind == 32) ? 10 : 0;
     ui::View& content = contentView();
@@ -105,7 +106,7 @@ void PKTableViewCell::setFuturesTrade(const FUTURESTRADE& record) {
     const double p = m_type == 1 ? record.buyContractPrice : record.sellContractPrice;
     const double v = m_type == 1 ? record.buyDelegateNum : record.sellDelegateNum;
     if (m_manager) {
-        if (m_manager->stype_h() == 2) {
+        if (m_manager->stype_h == kKindHongKong) {
             if (p != 0) {
                 m_priceStr = FormatLevelPrice(m_numDigitsFormat, p);
                 m_amountStr = BookConnectVolume(v);

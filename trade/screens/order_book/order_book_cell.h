@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "order_book_source.h"
+#include "order_book_level.h"
 #include "ui/label.h"
 #include "ui/table_view.h"
 
 namespace trade {
+
+class ZavAStockManager;
 
 // The font size of the book's rows for the main screen's longer side.
 double OrderBookLabelFont();
@@ -34,7 +36,7 @@ public:
     // cell shows its new name at once.
     void setNameStr(std::string name);
     void setNumDigitsFormat(std::string format) { m_numDigitsFormat = std::move(format); }
-    void setManager(std::shared_ptr<const OrderBookSource> manager) {
+    void setManager(std::shared_ptr<const ZavAStockManager> manager) {
         m_manager = std::move(manager);
     }
     void setStockTYPE(int32_t type) { m_stockType = type; }
@@ -63,7 +65,7 @@ private:
     FUTURESTRADE m_record;
     std::string m_numDigitsFormat = "%.2f";
     int32_t m_direction = 2;
-    std::shared_ptr<const OrderBookSource> m_manager;
+    std::shared_ptr<const ZavAStockManager> m_manager;
     int32_t m_stockType = 0;
 };
 

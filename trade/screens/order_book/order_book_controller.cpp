@@ -6,6 +6,7 @@
 #include "order_entry_style.h"
 #include "runloop/run_loop.h"
 #include "size_set.h"
+#include "stock_order_manager.h"
 
 namespace trade {
 
@@ -16,7 +17,7 @@ ZavPKViewController::~ZavPKViewController() {
 
 void ZavPKViewController::viewDidLoad() {
     // Five zero records until the manager's first refresh.
-    m_levels = MakeZeroLevels();
+    m_levels = MakeOrderBook();
 }
 
 void ZavPKViewController::setM_sdkdelegate(core::ZAVCoreSDKDelegate* locator) {
@@ -48,9 +49,7 @@ void ZavPKViewController::setNotification() {
 void ZavPKViewController::Manager_ShuaXin() {
     // Only the A-share source exists; the book of any other kind keeps its
     // array and only redraws.
-    if (m_kind == 1 && m_manager) {
-        if (LevelArrayRef levels = m_manager->futuresTradeData()) m_levels = levels;
-    }
+    if (m_kind == 1 && m_manager) m_levels = m_manager->futuresTradeData;
     if (m_table) m_table->reloadData();
 }
 
@@ -58,14 +57,14 @@ void ZavPKViewController::cleandata() { m_observation.Reset(); }
 
 void ZavPKViewController::cleanScreen() {
     // In place: once refreshed, the array is the manager's own.
-    m_levels->assign(5, FUTURESTRADE{});
+    ClearOrderBook(m_levels);
     if (m_table) m_table->reloadData();
 }
 
 const FUTURESTRADE& ZavPKViewController::RecordOf(ui::IndexPath indexPath) const {
     static const FUTURESTRADE kZero;
     const size_t index = indexPath.section == 0 ? size_t(4 - indexPath.row) : size_t(indexPath.row);
-    return index < m_levels->size() ? (*m_levels)[index] : kZero;
+    return index < m_levels.size() && m_levels[index] ? *m_levels[index] : kZero;
 }
 
 ui::TableViewCellPtr ZavPKViewController::cellForRowAtIndexPath(ui::TableView& table,
@@ -74,7 +73,7 @@ ui::TableViewCellPtr ZavPKViewController::cellForRowAtIndexPath(ui::TableView& t
         table.dequeueReusableCellWithIdentifier("PKCELL"));
     if (!cell) cell = std::make_shared<PKTableViewCell>("PKCELL");
     if (m_manager) {
-        cell->setNumDigitsFormat(m_manager->numDigitsFormat());
+        cell->setNumDigitsFormat(m_manager->numDigitsFormat);
         cell->setManager(m_manager);
     }
     cell->setStockTYPE(m_kind == 1 ? 0 : 1);

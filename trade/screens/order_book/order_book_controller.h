@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "notify/notification_center.h"
-#include "order_book_source.h"
+#include "order_book_level.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
 
@@ -20,8 +20,7 @@ class ZAVCoreSDKDelegate;
 
 namespace trade {
 
-// The notice an order data manager posts after each accepted quote answer.
-inline constexpr char kManagerShuaXin[] = "Manager_ShuaXin";
+class ZavAStockManager;
 
 class ZavPKViewControllerdelegate {
 public:
@@ -43,10 +42,8 @@ public:
     int32_t ASTOCKorHKSTOCK() const { return m_kind; }
     void setDelegate(ZavPKViewControllerdelegate* delegate) { m_delegate = delegate; }
     void setM_sdkdelegate(core::ZAVCoreSDKDelegate* locator);
-    void setManager(std::shared_ptr<const OrderBookSource> manager) {
-        m_manager = std::move(manager);
-    }
-    const std::shared_ptr<const OrderBookSource>& manager() const { return m_manager; }
+    void setManager(std::shared_ptr<ZavAStockManager> manager) { m_manager = std::move(manager); }
+    const std::shared_ptr<ZavAStockManager>& manager() const { return m_manager; }
 
     void initData() {}
     void setNotification();
@@ -55,7 +52,7 @@ public:
     void cleanScreen();
 
     ui::TableView* pkTableView() const { return m_table.get(); }
-    const LevelArrayRef& futuresTradeData() const { return m_levels; }
+    const OrderBookLevels& futuresTradeData() const { return m_levels; }
     // Taps the row as a user would (section 0 asks, 1 bids).
     void tapRow(ui::IndexPath indexPath);
     // The row height: the size set's cell height, rounded.
@@ -78,8 +75,8 @@ private:
     void Flash(ui::TableViewCell& cell);
 
     std::shared_ptr<ui::TableView> m_table;
-    LevelArrayRef m_levels = MakeZeroLevels();
-    std::shared_ptr<const OrderBookSource> m_manager;
+    OrderBookLevels m_levels = MakeOrderBook();
+    std::shared_ptr<ZavAStockManager> m_manager;
     int32_t m_kind = 0;
     core::ZAVCoreSDKDelegate* m_locator = nullptr;
     ZavPKViewControllerdelegate* m_delegate = nullptr;

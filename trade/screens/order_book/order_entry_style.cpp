@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "colour_set.h"
-#include "order_book_source.h"
 
 namespace trade {
 
