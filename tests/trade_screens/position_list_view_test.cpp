@@ -145,3 +145,21 @@ TEST_F(PositionListViewTest, FailuresAndMissingAccountsShowAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PositionListViewTest, TheHeaderSwitchTurnsThePage) {
+    auto list = Make();
+    list->setArrDisplaylistAgreementNum({"1114", "3246"});
+    list->setHostType(0);
+    m_driver.RunTurn();
+    ASSERT_NE(nullptr, list->pageSwitch());
+    list->pageSwitch()->setSelectedSegmentIndex(1);
+    list->pageSwitch()->onValueChanged(*list->pageSwitch());
+    m_driver.RunTurn();
+    EXPECT_EQ(1u, list->currentPage());
+    ASSERT_EQ(2u, Queries().size());
+    EXPECT_EQ("3246", Queries()[1].name);
+}
+
+}  // namespace

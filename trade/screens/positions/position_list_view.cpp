@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "ixcommon/ix_common.h"
+#include "runloop/run_loop.h"
 #include "order_entry_style.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "tile_requests.h"
 #include "trade_account_registry.h"
+#include "trade_display_settings.h"
 #include "ui/font.h"
 #include "zav_core_sdk_delegate.h"
 
@@ -160,6 +162,7 @@ std::vector<double> StockDisplayListView::ColumnWidths() const {
     const size_t n = columns().size();
     if (n == 0) return {};
     if (n == 1) return {W};
+    if (m_pageButtonStyle) return std::vector<double>(n, (W - 10) / double(n));
     // The first column holds the page switch; the others share the rest.
     std::vector<double> widths(n, (W - kPageSwitchWidth - 10) / double(n - 1));
     widths[0] = kPageSwitchWidth + 10;
@@ -170,6 +173,8 @@ void StockDisplayListView::setHostType(int32_t hostType) {
     m_hostType = hostType;
     ClientInfoRef account = m_registry ? m_registry->GetActiveClientInfo(hostType) : nullptr;
     m_sessionId = account ? account->sessionid : -1;
+    if (auto settings = VovUruroConfig_V2::sharedInstance(uint64_t(hostType)))
+        m_pageButtonStyle = settings->nCCStockDisplayList != 0;
     if (m_pages.empty()) m_pages = DefaultPositionColumns();
     // Every function has its page; pages without their own columns take
     // the last set's.
@@ -180,11 +185,23 @@ void StockDisplayListView::setHostType(int32_t hostType) {
 void StockDisplayListView::BuildHeader() {
     for (const auto& v : std::vector<ui::ViewPtr>(m_header->subviews())) v->removeFromSuperview();
     m_pageSwitch.reset();
+    m_pageButton.reset();
     const std::vector<double> widths = ColumnWidths();
     const PositionPage& page = columns();
     double x = 0;
     for (size_t c = 0; c < page.size(); ++c) {
-        if (c == 0 && m_functions.size() > 1) {
+        if (c == 0 && m_functions.size() > 1 && m_pageButtonStyle) {
+            // A tap on the page's name moves on to the next page.
+            m_pageButton = std::make_shared<ui::Button>();
+            m_pageButton->setTitle(PositionPageName(m_functions[m_page]), ui::kControlStateNormal);
+            m_pageButton->setTitleColor(TradeSetColour("TradeBar", "TxtColor"),
+                                        ui::kControlStateNormal);
+            m_pageButton->setFrame(ui::Rect(x + 5, 3, widths[c] - 10, kHeaderHeight - 6));
+            m_pageButton->addTarget(
+                [this](ui::Button&) { SelectLater((m_page + 1) % m_functions.size()); },
+                ui::kControlEventTouchUpInside);
+            m_header->addSubview(m_pageButton);
+        } else if (c == 0 && m_functions.size() > 1) {
             std::vector<std::string> names;
             for (const std::string& f : m_functions) names.push_back(PositionPageName(f));
             m_pageSwitch = std::make_shared<ui::SegmentedControl>(names);
@@ -192,7 +209,7 @@ void StockDisplayListView::BuildHeader() {
             m_pageSwitch->setSelectedSegmentIndex(int(m_page));
             m_pageSwitch->setTintColor(TradeSetColour("TradeBar", "TxtColor"));
             m_pageSwitch->onValueChanged = [this](ui::SegmentedControl& control) {
-                selectPage(size_t(control.selectedSegmentIndex()));
+                SelectLater(size_t(control.selectedSegmentIndex()));
             };
             m_header->addSubview(m_pageSwitch);
         } else {
@@ -212,6 +229,16 @@ void StockDisplayListView::ShowStatus(const std::string& text) {
     m_statusText = text;
     m_status->setText(text);
     m_status->setHidden(text.empty());
+}
+
+void StockDisplayListView::SelectLater(size_t page) {
+    // The header, with the control being tapped, is made again: switch on
+    // the next turn, once the control's call has returned.
+    std::weak_ptr<ui::View> weak = shared_from_this();
+    platform::RunLoop::Main().Post([weak, page] {
+        if (auto self = std::dynamic_pointer_cast<StockDisplayListView>(weak.lock()))
+            self->selectPage(page);
+    });
 }
 
 void StockDisplayListView::selectPage(size_t page) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/button.h"
 #include "ui/label.h"
 #include "ui/segmented_control.h"
 #include "ui/table_view.h"
@@ -79,6 +80,8 @@ public:
     const PositionPage& columns() const;
     const std::string& status() const { return m_statusText; }
     ui::TableView& table() const { return *m_table; }
+    ui::SegmentedControl* pageSwitch() const { return m_pageSwitch.get(); }
+    ui::Button* pageButton() const { return m_pageButton.get(); }
     // Taps a row as a user would.
     void tapRow(int row);
 
@@ -95,6 +98,7 @@ public:
 
 private:
     void BuildHeader();
+    void SelectLater(size_t page);
     void Layout();
     void ShowStatus(const std::string& text);
     std::vector<double> ColumnWidths() const;
@@ -105,6 +109,10 @@ private:
     std::shared_ptr<quotes::TileReceiver> m_receiver;
     std::shared_ptr<ui::View> m_header;
     std::shared_ptr<ui::SegmentedControl> m_pageSwitch;
+    std::shared_ptr<ui::Button> m_pageButton;
+    // The broker's header style: a button naming the page instead of the
+    // segments, and columns of equal width.
+    bool m_pageButtonStyle = false;
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<ui::Label> m_status;
     std::string m_statusText;
