@@ -12,6 +12,7 @@
 #include "runloop/run_loop.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "text/text_encoding.h"
 #include "trade_account_registry.h"
 #include "trade_display_settings.h"
 #include "zav_core_sdk_delegate.h"
@@ -198,7 +199,9 @@ void ZavAStockManager::getStockUnit() {
     const ScStrucInfo* record = MarketRecord();
     nZHLB = record != nullptr ? record->nzhlb : 0;
     if (record != nullptr && stype_h != kKindHongKong) {
-        GPUnit = ShownText(record->jldw);
+        // The market class file is GB18030 text.
+        const platform::TextConversion unit = platform::Gb18030ToUtf8(record->jldw);
+        GPUnit = ShownText(unit ? unit.text : record->jldw);
         numDigitsFormat = "%." + std::to_string(record->nxsflag) + "f";
         m_nDecimals = std::clamp(record->nxsflag, 0, 10);
         numlimit = record->nxsflag;
