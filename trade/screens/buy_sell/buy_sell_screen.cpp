@@ -1,5 +1,7 @@
 #include "buy_sell_screen.h"
 
+#include <algorithm>
+
 #include "device/main_screen.h"
 #include "order_entry_style.h"
 #include "order_form.h"
@@ -200,7 +202,6 @@ void ZavAStockMRMCViewController_V2::Layout() {
     const double u = (W - 30) / 3;
     const double L = screen.LongSide();
     m_form->view()->setFrame(ui::Rect(10, 10, 2 * u, L < 568 ? S + h : h + 30));
-    m_book->view()->setFrame(ui::Rect(2 * u + 20, 10, u, h + 30));
     m_foot->setMuneHeight(m);
     double y = 0, height = 0;
     if (L < 568) {
@@ -220,6 +221,9 @@ void ZavAStockMRMCViewController_V2::Layout() {
         height = h + m + S;
     }
     m_foot->view()->setFrame(ui::Rect(10, y, W - 20, height));
+    // The foot area lies over the lower part of the book on most screens:
+    // the book ends above it so that its bid levels show.
+    m_book->view()->setFrame(ui::Rect(2 * u + 20, 10, u, std::min(h + 30, y - 10)));
 }
 
 void RegisterBuySellScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {

@@ -79,6 +79,7 @@ public:
     ZavPKViewController* zavPKViewController() const { return m_book.get(); }
     ZavMRMCFootController* zavMRMCFootController() const { return m_foot.get(); }
     bool isNotificated() const { return m_notificated; }
+    core::ZAVCoreSDKDelegate* locator() const { return m_locator; }
 
 private:
     void Layout();

@@ -17,7 +17,9 @@ namespace trade {
 
 ZavMRMCFootController::~ZavMRMCFootController() { cleandata(); }
 
-void ZavMRMCFootController::viewDidLoad() {}
+void ZavMRMCFootController::viewDidLoad() {
+    view()->setBackgroundColor(TradeSetColour("TradeBar", "BackColor"));
+}
 
 void ZavMRMCFootController::setNotification() {
     m_observation = platform::NotificationCenter::Default().AddObserver(

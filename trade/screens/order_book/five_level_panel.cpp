@@ -62,6 +62,7 @@ ZavPKView_V2::ZavPKView_V2(const ui::Rect& frame, core::ZAVCoreSDKDelegate& loca
         [this](const platform::Value& answer, const platform::Value& param) {
             OnGetHQinfo(answer, param);
         });
+    RefreshRowStyle();
     m_table = std::make_shared<ui::TableView>(ui::Rect(0, 0, m_width, m_height));
     m_table->setDataSource(this);
     m_table->setDelegate(this);
@@ -187,6 +188,7 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
                                  {"dt", platform::Value(LimitPrice(name, C, false))},
                                  {"upOrdown", platform::Value(m_up)}};
     if (m_delegate) m_delegate->passPKInfoData(summary);
+    RefreshRowStyle();
     if ((m_oldStockCode.empty() || m_oldStockCode != m_stockCode) && m_delegate &&
         m_delegate->answersPassPriceSellString()) {
         m_delegate->passPriceSellString(
@@ -197,6 +199,21 @@ void ZavPKView_V2::OnGetHQinfo(const platform::Value& answer, const platform::Va
         m_oldStockCode = m_stockCode;
     }
     m_table->reloadData();
+}
+
+void ZavPKView_V2::RefreshRowStyle() {
+    using P = core::ColourProperty;
+    const core::ColourInfo* colours = m_locator.GetColorInfo().get();
+    m_style.text = LabelTextColour();
+    m_style.up = shell::TableColour(colours, P::hq_up_Color, ui::Color::Red());
+    m_style.down = shell::TableColour(colours, P::hq_down_Color, ui::Color::Green());
+    m_style.fontSize =
+        core::ZavSizeSet::sharedInstance().GetFont("TradeComponent", "FontInput") - 2;
+    for (int row = 0; row < 11; ++row) {
+        if (row == kPanelDividerRow) continue;
+        const bool ask = row < kPanelDividerRow;
+        m_style.names[row] = PanelConverted(ask ? LevelName(0, 5 - row) : LevelName(1, row - 5));
+    }
 }
 
 ui::Color ZavPKView_V2::LabelTextColour() const {
@@ -228,31 +245,32 @@ ui::TableViewCellPtr ZavPKView_V2::cellForRowAtIndexPath(ui::TableView& table,
 void ZavPKView_V2::FillCell(ZavPKCell_V2& cell, int row) {
     const bool ask = row < kPanelDividerRow;
     const FUTURESTRADE& record = *m_levels[ask ? size_t(4 - row) : size_t(row - 6)];
-    cell.label1().setText(PanelConverted(ask ? LevelName(0, 5 - row) : LevelName(1, row - 5)));
-    const ui::Color text = LabelTextColour();
+    cell.label1().setText(m_style.names[row]);
+    const ui::Color text = m_style.text;
     const double p = ask ? record.sellContractPrice : record.buyContractPrice;
     if (p < 0.001) {
         cell.label2().setText("--");
     } else {
         cell.label2().setText(Price(p));
         const float d = float(p - double(m_closePrice));
-        using P = core::ColourProperty;
-        const core::ColourInfo* colours = m_locator.GetColorInfo().get();
         if (d >= 0 && d < 0.0001f)
             cell.setButtonColor(text);
         else if (d > 0.0001f)
-            cell.setButtonColor(shell::TableColour(colours, P::hq_up_Color, ui::Color::Red()));
+            cell.setButtonColor(m_style.up);
         else if (d < 0)
-            cell.setButtonColor(shell::TableColour(colours, P::hq_down_Color, ui::Color::Green()));
+            cell.setButtonColor(m_style.down);
     }
     const double v = ask ? record.sellDelegateNum : record.buyDelegateNum;
     const long long whole = static_cast<long long>(v);
     cell.label3().setText(whole < 1 ? "--" : std::to_string(whole));
     const double size =
         core::ZavSizeSet::sharedInstance().GetFont("TradeComponent", "FontInput") - 2;
-    cell.label1().setFont(ui::Font::BoldSystemFont(size));
-    cell.label2().setFont(ui::Font::Named("Arial", size));
-    cell.label3().setFont(ui::Font::Named("Arial", size));
+    // Fonts only when they change: a new font measures the text again.
+    if (cell.label1().font().pointSize != size) {
+        cell.label1().setFont(ui::Font::BoldSystemFont(size));
+        cell.label2().setFont(ui::Font::Named("Arial", size));
+        cell.label3().setFont(ui::Font::Named("Arial", size));
+    }
     cell.label1().setTextColor(text);
     cell.label3().setTextColor(text);
     cell.contentView().setBackgroundColor(m_cellBackground);

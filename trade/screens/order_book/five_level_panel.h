@@ -111,6 +111,14 @@ private:
     std::string Price(double value) const;
     std::string LimitPrice(const std::string& name, double close, bool up) const;
     ui::Color LabelTextColour() const;
+    // What every row shares, worked out once per answer rather than per
+    // row: colours, font size and the level names.
+    void RefreshRowStyle();
+    struct RowStyle {
+        ui::Color text, up, down;
+        double fontSize = 13;
+        std::string names[11];
+    } m_style;
 
     core::ZAVCoreSDKDelegate& m_locator;
     SessionMgrProtocol* m_session = nullptr;

@@ -30,8 +30,25 @@ double ZavPKViewController::RowHeight() {
                       0.5);
 }
 
+double ZavPKViewController::FittedRowHeight() const {
+    // The book never scrolls: a level that does not fit would never show.
+    const double height = m_table ? m_table->bounds().size.height : 0;
+    const double fit = std::floor((height - 10) / 10);
+    return fit > 0 ? std::min(RowHeight(), fit) : RowHeight();
+}
+
+double ZavPKViewController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) {
+    return FittedRowHeight();
+}
+
 void ZavPKViewController::viewDidLayoutSubviews() {
-    if (m_table) return;
+    if (m_table) {
+        if (m_table->frame() != view()->bounds()) {
+            m_table->setFrame(view()->bounds());
+            m_table->reloadData();
+        }
+        return;
+    }
     m_table = std::make_shared<ui::TableView>(view()->bounds());
     m_table->setBackgroundColor(TradeSetColour("TradeBar", "BackColor"));
     m_table->setDataSource(this);
@@ -84,7 +101,7 @@ ui::TableViewCellPtr ZavPKViewController::cellForRowAtIndexPath(ui::TableView& t
     cell->setNameStr(bid ? LevelName(1, indexPath.row + 1) : LevelName(0, 5 - indexPath.row));
     // The cell's labels come with its first layout; lay it out now so that
     // the first fill already shows.
-    cell->setFrame(ui::Rect(0, 0, view()->bounds().size.width, RowHeight()));
+    cell->setFrame(ui::Rect(0, 0, view()->bounds().size.width, FittedRowHeight()));
     cell->layoutIfNeeded();
     cell->layoutSubviews();
     cell->setM_isUp(bid ? record.BuyIsUp : record.SellIsUp);

@@ -57,12 +57,15 @@ public:
     void tapRow(ui::IndexPath indexPath);
     // The row height: the size set's cell height, rounded.
     static double RowHeight();
+    // The row height used: the size set's, or less so that the ten levels
+    // and the divider fit the book's height.
+    double FittedRowHeight() const;
 
     // Table.
     int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
     int numberOfRowsInSection(ui::TableView&, int) override { return 5; }
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath indexPath) override;
-    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return RowHeight(); }
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     double heightForHeaderInSection(ui::TableView&, int section) override {
         return section == 1 ? 10 : 0;
     }
