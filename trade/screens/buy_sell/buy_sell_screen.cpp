@@ -96,6 +96,7 @@ void ZavAStockMRMCViewController_V2::OnTradeGp(const platform::Array& securities
     // The previous manager stops polling before it goes: a replaced manager
     // would otherwise keep asking for its quote on its own timer.
     if (m_manager) m_manager->cleandata();
+    if (!first["ZQCODE"].StringValue().empty()) m_placedFormManager.reset();
     auto manager = ZavAStockManager::Create(m_registry);
     manager->setM_sdkdelegate(m_locator);
     manager->setHostType(hostType);
@@ -146,9 +147,11 @@ void ZavAStockMRMCViewController_V2::AgreementSucceed() {
     // that are answering are replaced.
     std::weak_ptr<ui::ViewController> weak = shared_from_this();
     platform::RunLoop::Main().Post([weak] {
-        if (auto self = std::dynamic_pointer_cast<ZavAStockMRMCViewController_V2>(weak.lock()))
-            self->OnTradeGp(
-                {platform::Dictionary{{"ZQSETCODE", "-1"}, {"ZQNAME", ""}, {"ZQCODE", ""}}});
+        auto self = std::dynamic_pointer_cast<ZavAStockMRMCViewController_V2>(weak.lock());
+        if (!self) return;
+        self->m_placedFormManager = self->m_formManager;
+        self->OnTradeGp(
+            {platform::Dictionary{{"ZQSETCODE", "-1"}, {"ZQNAME", ""}, {"ZQCODE", ""}}});
     });
 }
 

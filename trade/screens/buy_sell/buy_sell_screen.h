@@ -74,7 +74,7 @@ public:
     void KillTextFocus();
 
     const std::shared_ptr<ZavAStockManager>& manager() const { return m_manager; }
-    StockOrderFormManager* formManager() const { return m_formManager.get(); }
+    const std::shared_ptr<StockOrderFormManager>& formManager() const { return m_formManager; }
     OrderForm* zavMRMCControlViewController() const { return m_form.get(); }
     ZavPKViewController* zavPKViewController() const { return m_book.get(); }
     ZavMRMCFootController* zavMRMCFootController() const { return m_foot.get(); }
@@ -90,6 +90,9 @@ private:
     TradeAccountRegistry& m_registry;
     std::shared_ptr<ZavAStockManager> m_manager;
     std::shared_ptr<StockOrderFormManager> m_formManager;
+    // The form's manager of the last accepted order, kept while the screen
+    // shows no security: its placement owns the result alert on show.
+    std::shared_ptr<StockOrderFormManager> m_placedFormManager;
     std::shared_ptr<OrderForm> m_form;
     std::shared_ptr<ZavPKViewController> m_book;
     std::shared_ptr<ZavMRMCFootController> m_foot;
