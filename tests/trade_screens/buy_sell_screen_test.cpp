@@ -143,3 +143,31 @@ TEST_F(BuySellScreenTest, AnAcceptedOrderEmptiesTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart page is fed once the manager knows the market: a description
+// of three entries gets the market and the target, one of four goes as it
+// is; the chart then shows and the refresh timer asks it again.
+TEST_F(BuySellScreenTest, TheFootChartIsFedOnceTheMarketIsKnown) {
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    trade::ZavMRMCFootController* foot = screen->zavMRMCFootController();
+    ASSERT_NE(nullptr, foot->chart());
+    EXPECT_EQ(0, foot->chart()->alpha()) << "hidden until fed";
+    platform::NotificationCenter::Default().Post(trade::kManagerFootViewGotData);
+    ASSERT_TRUE(foot->chart()->shownSecurity());
+    const platform::Dictionary& fed = *foot->chart()->shownSecurity();
+    EXPECT_EQ(1, fed["ZQSETCODE"].IntegerValue());
+    EXPECT_EQ(0, fed["TARGET"].IntegerValue());
+    EXPECT_EQ(1, foot->chart()->alpha());
+    EXPECT_TRUE(foot->b_timerStart());
+
+    const platform::Dictionary four{
+        {"ZQCODE", "600002"}, {"ZQSETCODE", "7"}, {"ZQNAME", ""}, {"TARGET", 5}};
+    foot->setZqinfos({four});
+    platform::NotificationCenter::Default().Post(trade::kManagerFootViewGotData);
+    EXPECT_EQ(four, *foot->chart()->shownSecurity());
+}
+
+}  // namespace
