@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "ezav_fxt_view.h"
+#include "buy_sell_screen.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
 #include "index_strip_page.h"
@@ -80,6 +81,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
             return data;
         });
     }
+    trade::RegisterBuySellScreen(screens, locator);
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -217,6 +219,12 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
          {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
+        {"40-buy",
+         trade::kBuySellScreenKey,
+         {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}}},
+        {"41-sell",
+         trade::kBuySellScreenKey,
+         {{"viewType", 2}, {"hostType", 0}, {"code", "600001:1"}}},
         {"25-option-board",
          quotes::kOptionBoardKey,
          {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},

@@ -1,0 +1,173 @@
+// The buy/sell screen over the bridge's stand-in: how a code text picks
+// code and market, a book level tapped into the form's price, a tapped
+// position choosing the security, leaving for the search and coming back,
+// and what an accepted order empties.
+#include "buy_sell_screen.h"
+
+#include "../shell_screens/screen_fixture.h"
+#include "notify/notification_center.h"
+#include "order_book_cell.h"
+#include "order_form.h"
+#include "order_manager_adapter.h"
+#include "small_intraday_panel.h"
+#include "stock_order_manager.h"
+#include "trade_account_registry.h"
+
+namespace {
+
+class BuySellScreenTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        auto info = trade::ZavDI50ClientInfo::Create();
+        info->sessionid = 2000;
+        info->inputsave.account = "1001";
+        info->inputsave.hostType = 0;
+        ASSERT_TRUE(m_registry.AddClient(*info));
+        m_fake->m_tcOpen[2000] = true;
+        screen = std::make_shared<trade::ZavAStockMRMCViewController_V2>(&m_locator, m_registry);
+        ui::ViewController::SetRootViewController(m_driver, screen);
+        screen->SetGpInfo("");
+        m_driver.RunTurn();
+    }
+    void TearDown() override {
+        screen->cleandata();
+        ScreenTest::TearDown();
+    }
+    size_t Sent(const std::string& function) const {
+        size_t n = 0;
+        for (const auto& c : m_fake->Calls()) n += c.name == function ? 1 : 0;
+        return n;
+    }
+
+    trade::TradeAccountRegistry m_registry;
+    std::shared_ptr<trade::ZavAStockMRMCViewController_V2> screen;
+};
+
+TEST_F(BuySellScreenTest, CodeTextsPickCodeAndMarket) {
+    struct Case {
+        const char* text;
+        const char* code;
+        int32_t market;
+    };
+    for (const Case& c : {Case{"600000:1", "600000", 1}, Case{"600000:", "600000:", -1},
+                          Case{"00700", "00700", 71}, Case{"600000", "600000", -1}}) {
+        screen->SetGpInfo(c.text);
+        ASSERT_TRUE(screen->manager()) << c.text;
+        EXPECT_EQ(c.code, screen->manager()->code) << c.text;
+        EXPECT_EQ(c.market, screen->manager()->exchangeNameCode) << c.text;
+    }
+    screen->SetGpInfo("00700", "1");
+    EXPECT_EQ(71, screen->manager()->exchangeNameCode) << "five characters are Hong Kong";
+    // Every part of the screen works on the one manager.
+    EXPECT_EQ(screen->manager(), screen->zavPKViewController()->manager());
+    EXPECT_EQ(screen->manager(), screen->formManager()->manager());
+}
+
+TEST_F(BuySellScreenTest, ATappedLevelBecomesTheFormsPrice) {
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    screen->manager()->futuresTradeData[2]->sellContractPrice = 10.03;
+    screen->manager()->futuresTradeData[1]->buyContractPrice = 9.98;
+    platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
+    m_driver.RunTurn();
+    screen->zavPKViewController()->tapRow({0, 2});
+    m_driver.RunTurn();
+    EXPECT_EQ("10.03", screen->zavMRMCControlViewController()->priceField()->text());
+    screen->zavPKViewController()->tapRow({1, 1});
+    m_driver.RunTurn();
+    EXPECT_EQ("9.98", screen->zavMRMCControlViewController()->priceField()->text());
+}
+
+TEST_F(BuySellScreenTest, ATappedPositionChoosesTheSecurity) {
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    trade::ZavMRMCFootController* foot = screen->zavMRMCFootController();
+    ASSERT_NE(nullptr, foot->positions());
+    ASSERT_NE(nullptr, foot->chart());
+    foot->passCellData(platform::Dictionary{{"140", "000002"}, {"125", "0"}, {"141", "样本科技"}});
+    EXPECT_EQ("000002", screen->manager()->code);
+    EXPECT_EQ(0, screen->manager()->exchangeNameCode);
+    // Without a market the manager looks it up.
+    foot->passCellData(platform::Dictionary{{"140", "600003"}});
+    EXPECT_EQ(-1, screen->manager()->exchangeNameCode);
+    // The pages were made anew: one chart, on the second page, shown first.
+    int charts = 0;
+    for (const auto& v : foot->myScrollView()->subviews())
+        charts += std::dynamic_pointer_cast<quotes::ZavZstView>(v) ? 1 : 0;
+    EXPECT_EQ(1, charts);
+    ASSERT_NE(nullptr, foot->page());
+    EXPECT_EQ(1, foot->page()->currentPage());
+    EXPECT_EQ(foot->myScrollView()->bounds().size.width, foot->myScrollView()->contentOffset().x);
+}
+
+TEST_F(BuySellScreenTest, LeavingAndComingBackObservesOnceAndPreparesAgain) {
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->isNotificated());
+    screen->viewDidDisappear(false);
+    EXPECT_FALSE(screen->isNotificated());
+    EXPECT_EQ(nullptr, screen->manager()->timer) << "the manager stops polling";
+    screen->manager()->b_getSCCode = false;
+    screen->viewDidAppear(false);
+    screen->viewDidAppear(false);
+    EXPECT_TRUE(screen->isNotificated());
+    EXPECT_TRUE(screen->manager()->b_getSCCode) << "its next quote runs the preparation again";
+    // One notice redraws the book once: the book observes once.
+    int reloads = 0;
+    auto counter = platform::NotificationCenter::Default().AddObserver(
+        &reloads, trade::kManagerShuaXin, [&](const platform::Notification&) { ++reloads; });
+    screen->manager()->futuresTradeData[4]->sellContractPrice = 10.05;
+    platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
+    m_driver.RunTurn();
+    EXPECT_EQ(1, reloads);
+    EXPECT_EQ("10.05",
+              dynamic_cast<trade::PKTableViewCell*>(
+                  screen->zavPKViewController()->pkTableView()->cellForRowAtIndexPath({0, 0}))
+                  ->priceLabel()
+                  ->text());
+}
+
+TEST_F(BuySellScreenTest, AnAcceptedOrderEmptiesTheScreen) {
+    // The broker's default wipes the whole screen.
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    screen->zavMRMCControlViewController()->quantityField()->setText("200");
+    screen->manager()->futuresTradeData[0]->sellContractPrice = 10.01;
+    screen->formManager()->AgreementSucceed();
+    m_driver.RunTurn();
+    EXPECT_EQ("", screen->manager()->code);
+    EXPECT_EQ(-1, screen->manager()->exchangeNameCode);
+    EXPECT_EQ(nullptr, screen->zavMRMCFootController()->page()->superview());
+    EXPECT_EQ(0, screen->zavPKViewController()->futuresTradeData()[0]->sellContractPrice);
+}
+
+}  // namespace
+
+namespace {
+
+// The chart page is fed once the manager knows the market: a description
+// of three entries gets the market and the target, one of four goes as it
+// is; the chart then shows and the refresh timer asks it again.
+TEST_F(BuySellScreenTest, TheFootChartIsFedOnceTheMarketIsKnown) {
+    screen->SetGpInfo("600001:1");
+    m_driver.RunTurn();
+    trade::ZavMRMCFootController* foot = screen->zavMRMCFootController();
+    ASSERT_NE(nullptr, foot->chart());
+    EXPECT_EQ(0, foot->chart()->alpha()) << "hidden until fed";
+    platform::NotificationCenter::Default().Post(trade::kManagerFootViewGotData);
+    ASSERT_TRUE(foot->chart()->shownSecurity());
+    const platform::Dictionary& fed = *foot->chart()->shownSecurity();
+    EXPECT_EQ(1, fed["ZQSETCODE"].IntegerValue());
+    EXPECT_EQ(0, fed["TARGET"].IntegerValue());
+    EXPECT_EQ(1, foot->chart()->alpha());
+    EXPECT_TRUE(foot->b_timerStart());
+
+    const platform::Dictionary four{
+        {"ZQCODE", "600002"}, {"ZQSETCODE", "7"}, {"ZQNAME", ""}, {"TARGET", 5}};
+    foot->setZqinfos({four});
+    platform::NotificationCenter::Default().Post(trade::kManagerFootViewGotData);
+    EXPECT_EQ(four, *foot->chart()->shownSecurity());
+}
+
+}  // namespace
