@@ -5,6 +5,7 @@
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "overview_page.h"
+#include "pack_paths.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
 #include "option_screen.h"
@@ -14,8 +15,29 @@
 #include "stock_search_screen.h"
 #include "trade_account_registry.h"
 #include "trade_login_screens.h"
+#include "trade_menu_registration.h"
 
 namespace client {
+namespace {
+
+// The trade area's screens: the frame's trade gate, the trade core and the
+// pages of the web application.
+trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
+                                                shell::ZavServiceLocator& locator,
+                                                trade::TradeAccountRegistry& registry) {
+    trade::TradeMenuScreensOptions options;
+    options.locator = &locator;
+    options.registry = &registry;
+    shell::ClientFrame* owner = &frame;
+    options.gate = [owner]() -> shell::TradeHandOver* {
+        shell::FrameServiceHost* host = owner->frameServices();
+        return host ? &host->handOver() : nullptr;
+    };
+    options.webAppRoot = core::CachesPath("home/webApp/app");
+    return options;
+}
+
+}  // namespace
 
 void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
     shell::ScreenRegistry& screens = frame.screens();
@@ -67,6 +89,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
     }
+    trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
