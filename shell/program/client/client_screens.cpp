@@ -16,6 +16,7 @@
 #include "trade_account_registry.h"
 #include "trade_login_screens.h"
 #include "trade_menu_registration.h"
+#include "trade_plugin_factory.h"
 
 namespace client {
 namespace {
@@ -32,6 +33,15 @@ trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
     options.gate = [owner]() -> shell::TradeHandOver* {
         shell::FrameServiceHost* host = owner->frameServices();
         return host ? &host->handOver() : nullptr;
+    };
+    shell::ZavServiceLocator* pLocator = &locator;
+    trade::TradeAccountRegistry* pRegistry = &registry;
+    options.factory = [pLocator, pRegistry](const std::string& name, const std::string& code,
+                                            uint32_t hostType, const platform::Dictionary* extra)
+        -> ui::ViewControllerPtr {
+        return trade::VovUruroPluginPlus_V2::CreateTradePluginPlusController(
+            name, code, pLocator, hostType,
+            extra ? std::optional<platform::Dictionary>(*extra) : std::nullopt, *pRegistry);
     };
     options.webAppRoot = core::CachesPath("home/webApp/app");
     return options;

@@ -136,7 +136,11 @@ void TradeHomeScreen::GotoTrade(const std::string& code, int32_t flag) {
         target->OnSearchBuySell(m_nHostType, flag, code);
         return;
     }
-    // A container that cannot take a security in place is made anew with it.
+    // A container that cannot take a security in place is made anew with
+    // it, when the home has that tab at all.
+    bool own = false;
+    for (const shell::ZavItemPtr& item : m_cfgArr) own |= item == found;
+    if (!own) return;
     m_VCDict[id] = MakeChild(found, code);
     if (isViewLoaded()) layoutByTitles();
     selectTitle(shell::DisplayText(found->title));
