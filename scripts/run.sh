@@ -75,7 +75,10 @@ if [[ "$mode" == client ]]; then
   else
     shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
     echo "client: no display, running headless; pictures of the screens it reaches:"
-    "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
+    # The picture run also logs into the server's simulated trade account
+    # from the trade tab.
+    CLIENT_SHOTS_TRADE_LOGIN="loopback:loopback" \
+      "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
   fi
   echo
   kill -TERM "$pid"

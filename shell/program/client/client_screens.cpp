@@ -5,6 +5,8 @@
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "overview_page.h"
+#include "clock/clock.h"
+#include "runloop/run_loop.h"
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
@@ -17,6 +19,7 @@
 #include "trade_login_screens.h"
 #include "trade_menu_registration.h"
 #include "trade_plugin_factory.h"
+#include "trade_tab_login.h"
 
 namespace client {
 namespace {
@@ -36,9 +39,9 @@ trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
     };
     shell::ZavServiceLocator* pLocator = &locator;
     trade::TradeAccountRegistry* pRegistry = &registry;
-    options.factory = [pLocator, pRegistry](const std::string& name, const std::string& code,
-                                            uint32_t hostType, const platform::Dictionary* extra)
-        -> ui::ViewControllerPtr {
+    options.factory = [pLocator, pRegistry](
+                          const std::string& name, const std::string& code, uint32_t hostType,
+                          const platform::Dictionary* extra) -> ui::ViewControllerPtr {
         return trade::VovUruroPluginPlus_V2::CreateTradePluginPlusController(
             name, code, pLocator, hostType,
             extra ? std::optional<platform::Dictionary>(*extra) : std::nullopt, *pRegistry);
@@ -118,6 +121,46 @@ platform::Dictionary StockPageList() {
 
 }  // namespace
 
+void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                       const std::function<void(const std::string& name)>& picture) {
+    // The account comes from the environment ("account:password"), never
+    // from the program: the picture run names the loopback server's.
+    const char* given = std::getenv("CLIENT_SHOTS_TRADE_LOGIN");
+    const std::string text = given != nullptr ? given : "";
+    const size_t colon = text.find(':');
+    shell::MainFrame* main = frame.frame();
+    shell::FrameServiceHost* host = frame.frameServices();
+    SessionMgrProtocol* sessions = locator.GetSessionMgr();
+    if (colon == std::string::npos || !main || !host || !sessions) return;
+    auto settle = [] {
+        platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 1500);
+    };
+    trade::TradeTabLogin login;
+    login.account = text.substr(0, colon);
+    login.password = text.substr(colon + 1);
+    login.wait = [](const std::function<bool()>& done) {
+        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
+        return done();
+    };
+    login.onLoginShown = [&] {
+        settle();
+        picture("36-trade-login-from-tab");
+    };
+    login.onTradeHome = [&] {
+        settle();
+        picture("37-trade-home-logged-in");
+    };
+    std::string reason;
+    if (trade::LogInFromTradeTab(*main, host->handOver(), trade::TradeAccountRegistry::Shared(),
+                                 *sessions, login, &reason)) {
+        std::printf("client: logged in from the trade tab, on the trade home\n");
+    } else {
+        std::fprintf(stderr, "client: trade login from the trade tab: %s\n", reason.c_str());
+    }
+    if (auto nav = main->GetCurTabController()) nav->popToRootViewControllerAnimated(false);
+    main->selectTabByIndex(0);
+}
+
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
         {"03-search", quotes::kSearchScreenKey, {}},
@@ -154,6 +197,11 @@ const std::vector<ShotRoute>& ShotRoutes() {
            platform::Array{platform::Value("Riverside Office"), platform::Value("Harbour Office"),
                            platform::Value("Hillside Office")}}}},
         {"32-unlock", trade::kTradeUnlockScreenKey, {}},
+        {"33-trade-menu", trade::kTradeMenuScreenKey, {{"itemID", "Trade.Stock"}, {"hostType", 0}}},
+        {"34-trade-home", trade::kTradeHomeScreenKey, {{"hostType", 0}}},
+        {"35-transfer-tabs",
+         trade::kTransferTabsScreenKey,
+         {{"title", "银证转账"}, {"hostType", 0}, {"DYHFlag", 0}}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{

@@ -455,6 +455,12 @@ int main(int argc, char** argv) {
                 ShotNoticeAndClose(*screens, Shot);
                 ShotFrame(*screens, Shot);
                 ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
+                if (delegate->locator() != nullptr)
+                    client::ShotTradeTabLogin(*screens, *delegate->locator(),
+                                              [&Shot](const std::string& name) {
+                                                  Shot(name, kScale);
+                                                  Shot(name + "-1x", 1);
+                                              });
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {

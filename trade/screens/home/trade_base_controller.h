@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "frame_page.h"
 #include "ui/view_controller.h"
 #include "value/value.h"
 
@@ -25,7 +26,8 @@ class ZavVCProtocol;
 
 namespace trade {
 
-class TradeBaseController : public ui::ViewController {
+// A skin or language change reaches it from the page frame that holds it.
+class TradeBaseController : public ui::ViewController, public shell::SchemeAware {
 public:
     // Neither is held; both must outlive the screen. Without a gate no trade
     // function can be checked, so none opens.
@@ -55,8 +57,8 @@ public:
 
     virtual void killtextfocus() {}
     virtual void cleanscreen() {}
-    virtual void changeLanguage() {}
-    virtual void changeScheme() {}
+    void changeLanguage() override {}
+    void changeScheme() override {}
     virtual void flush() {}
     virtual bool callfunc(const platform::Value& /*argument*/) { return false; }
 

@@ -186,6 +186,12 @@ void TradeMenuScreen::viewDidLoad() {
     root.addSubview(m_table);
 }
 
+void TradeMenuScreen::viewDidLayoutSubviews() {
+    // The page is laid out between the bars by its container, so the table
+    // fills whatever height the page is given.
+    if (m_table) m_table->setFrame(view()->bounds());
+}
+
 void TradeMenuScreen::changeLanguage() {
     if (m_table) m_table->reloadData();
 }

@@ -78,6 +78,7 @@ public:
     bool ispushedVC() const { return m_ispushedVC; }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
     void changeLanguage() override;
     void changeScheme() override;
 
