@@ -67,7 +67,8 @@ if [[ "$mode" == client ]]; then
   # The client trusts the server's test root certificate from its data
   # folder and keeps its caches and documents in a fresh home of its own.
   home="$(mktemp -d /tmp/client-home-XXXXXX)"
-  args=(--server "127.0.0.1:$inet" --home "$home" --trust "$data/loopback.pfx")
+  args=(--server "127.0.0.1:$inet" --trade-server "127.0.0.1:$http" --home "$home"
+        --trust "$data/loopback.pfx")
   client_code=0
   if [[ -n "${DISPLAY:-}" ]]; then
     echo "client: opening its window (close it to end)"

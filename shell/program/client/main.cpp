@@ -357,7 +357,8 @@ int main(int argc, char** argv) {
             if (options.serverHost.empty()) return;
             std::string why;
             if (!client::PointAtServer(caches + "/home", options.serverHost, options.serverPort,
-                                       options.trustFile, &why))
+                                       options.trustFile, &why, options.tradeHost,
+                                       options.tradePort))
                 std::fprintf(stderr, "client: %s\n", why.c_str());
         };
         // A windowed run with pictures ends its window's loop once done.
