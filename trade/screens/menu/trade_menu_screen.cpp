@@ -256,6 +256,9 @@ ui::TableViewCellPtr TradeMenuScreen::cellForRowAtIndexPath(ui::TableView& table
         case MenuCellInfo::kHead: {
             auto head = std::dynamic_pointer_cast<MenuUnitHeadCell>(cell);
             if (!head) head = std::make_shared<MenuUnitHeadCell>(reuse, sdkDelegate());
+            // A reused head takes the colours of the skin in force now.
+            head->setBackgroundColor(MenuColour("TradeList", "BackColor1"));
+            head->label()->setTextColor(MenuColour("TradeList", "TxtColor"));
             head->setText(title);
             const size_t next = size_t(path.row) + 1;
             head->setIsOpen(next < m_data.size() && m_data[next].type == MenuCellInfo::kUnit);
