@@ -67,7 +67,8 @@ if [[ "$mode" == client ]]; then
   # The client trusts the server's test root certificate from its data
   # folder and keeps its caches and documents in a fresh home of its own.
   home="$(mktemp -d /tmp/client-home-XXXXXX)"
-  args=(--server "127.0.0.1:$inet" --home "$home" --trust "$data/loopback.pfx")
+  args=(--server "127.0.0.1:$inet" --trade-server "127.0.0.1:$http" --home "$home"
+        --trust "$data/loopback.pfx")
   client_code=0
   if [[ -n "${DISPLAY:-}" ]]; then
     echo "client: opening its window (close it to end)"
@@ -75,7 +76,10 @@ if [[ "$mode" == client ]]; then
   else
     shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
     echo "client: no display, running headless; pictures of the screens it reaches:"
-    "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
+    # The picture run also logs into the server's simulated trade account
+    # from the trade tab.
+    CLIENT_SHOTS_TRADE_LOGIN="loopback:loopback" \
+      "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
   fi
   echo
   kill -TERM "$pid"

@@ -68,7 +68,8 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
             continue;
         }
         if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
-            arg != "--trust" && arg != "--shots-wait" && arg != "--shots-only") {
+            arg != "--trust" && arg != "--shots-wait" && arg != "--shots-only" &&
+            arg != "--trade-server") {
             *error = "unknown option " + arg;
             return false;
         }
@@ -80,6 +81,11 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
         if (arg == "--server") {
             if (!ParseHostPort(value, &options->serverHost, &options->serverPort)) {
                 *error = "--server: not HOST:PORT: " + value;
+                return false;
+            }
+        } else if (arg == "--trade-server") {
+            if (!ParseHostPort(value, &options->tradeHost, &options->tradePort)) {
+                *error = "--trade-server: not HOST:PORT: " + value;
                 return false;
             }
         } else if (arg == "--screen") {
@@ -134,6 +140,8 @@ std::string ClientUsage(const char* program) {
     text +=
         " [options]\n"
         "  --server HOST:PORT  the quote server (default: the configuration pack's)\n"
+        "  --trade-server HOST:PORT  the trade server (5X over HTTP) of the pack's trade\n"
+        "                      sites; only together with --server\n"
         "  --home DIR          keep caches in DIR/Caches and documents in DIR/Documents\n"
         "                      (default: the user's XDG cache and data folders)\n"
         "  --screen WIDTH      screen class in points: 320, 375 or 414 (default 375, scale 2)\n"

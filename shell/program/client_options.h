@@ -20,6 +20,10 @@ struct ClientOptions {
     // configuration pack.
     std::string serverHost;
     uint16_t serverPort = 0;
+    // The trade server (5X over HTTP) the pack's trade cluster goes to; an
+    // empty host leaves the cluster as the pack has it. Only with a server.
+    std::string tradeHost;
+    uint16_t tradePort = 0;
     // The root of the caches and documents folders; empty for the user's
     // XDG folders.
     std::string home;

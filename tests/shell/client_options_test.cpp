@@ -33,10 +33,13 @@ TEST(ClientOptions, DefaultsWithoutArguments) {
 }
 
 TEST(ClientOptions, EveryOptionTaken) {
-    const Parsed p = Parse({"--server", "127.0.0.1:7709", "--home", "/tmp/h", "--screen", "414",
-                            "--headless", "--shots", "/tmp/s", "--trust", "/tmp/root.pfx",
-                            "--shots-wait", "3", "--shots-only", "01-launch,,02-frame"});
+    const Parsed p =
+        Parse({"--server", "127.0.0.1:7709", "--home", "/tmp/h", "--screen", "414", "--headless",
+               "--shots", "/tmp/s", "--trust", "/tmp/root.pfx", "--shots-wait", "3", "--shots-only",
+               "01-launch,,02-frame", "--trade-server", "127.0.0.1:8080"});
     ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.tradeHost, "127.0.0.1");
+    EXPECT_EQ(p.options.tradePort, 8080);
     EXPECT_EQ(p.options.trustFile, "/tmp/root.pfx");
     EXPECT_EQ(p.options.serverHost, "127.0.0.1");
     EXPECT_EQ(p.options.serverPort, 7709);
@@ -58,6 +61,7 @@ TEST(ClientOptions, BadCommandLinesNameTheirArgument) {
     } cases[] = {
         {{"--srever", "x:1"}, "--srever"},
         {{"--server"}, "--server needs a value"},
+        {{"--trade-server", "8080"}, "--trade-server: not HOST:PORT"},
         {{"--server", "127.0.0.1"}, "127.0.0.1"},
         {{"--server", "127.0.0.1:0"}, "127.0.0.1:0"},
         {{"--server", "127.0.0.1:65536"}, "65536"},

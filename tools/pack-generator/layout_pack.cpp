@@ -40,6 +40,76 @@ Item Leaf(const char* templ, const char* id, const char* title, const char* runT
             {}};
 }
 
+// An entry of a trade menu: its template, type, run tag, run parameters and
+// icon (an image of the trade skin group).
+Item Entry(const char* templ, const char* id, const char* title, const char* type,
+           const char* runTag, const char* runParam = "", const char* image = "") {
+    return {{{"Template", templ},
+             {"ID", id},
+             {"Title", title},
+             {"Type", type},
+             {"RunTag", runTag},
+             {"RunParam", runParam},
+             {"Image", image}},
+            {}};
+}
+
+Item Group(const char* templ, const char* id, const char* title, const char* runParam,
+           std::vector<Item> children) {
+    return {{{"Template", templ}, {"ID", id}, {"Title", title}, {"RunParam", runParam}},
+            std::move(children)};
+}
+
+// The home menu of normal trading: a grid of the daily functions, a titled
+// list with collapsible query and fund groups, and an untitled list.
+Item StockTradeMenu() {
+    Item menu = Leaf("Trade.Stock", "Trade.Stock", "普通交易");
+    menu.children = {
+        Group("Grid", "StockGrid", "常用", "ColNum:4",
+              {Entry("", "StockBuy", "买入", "Native", "buy", "", "jy_buy"),
+               Entry("", "StockSell", "卖出", "Native", "sell", "", "jy_sell"),
+               Entry("", "StockCancel", "撤单", "JyURL", "jyhtml/works/cd.html", "", "jy_cd"),
+               Entry("", "StockPosition", "持仓", "JyURL", "jyhtml/works/cc.html", "", "jy_cc"),
+               Entry("", "StockFills", "当日成交", "JyURL", "jyhtml/works/drcj.html", "", "jy_cj"),
+               Entry("", "StockTransfer", "银证转账", "Native", "TM_YZZZ", "", "jy_yzzz"),
+               Entry("", "StockHome", "交易主页", "Tool", "StockTool", "", "jy_home"),
+               Entry("", "StockPassword", "修改密码", "Native", "TM_XGMM", "", "jy_mm")}),
+        Group("ListView", "StockMore", "更多业务", "ShowTitle:1",
+              {Group("ChildGridView", "StockQuery", "查询", "ColNum:3",
+                     {Entry("", "QueryOrders", "当日委托", "JyURL", "jyhtml/works/drwt.html"),
+                      Entry("", "QueryFills", "当日成交", "JyURL", "jyhtml/works/drcj.html"),
+                      Entry("", "QueryHistory", "历史委托", "JyURL", "jyhtml/works/lswt.html"),
+                      Entry("", "QueryFunds", "资金流水", "JyURL", "jyhtml/works/zjls.html")}),
+               Group("ChildGridView", "StockFunds", "资金", "",
+                     {Entry("", "FundsBank", "银行余额", "Native", "TM_YHYE"),
+                      Entry("", "FundsPassword", "修改资金密码", "Native", "TM_XGZJMM"),
+                      Entry("", "FundsMultiBank", "多银行转账", "Native", "TM_DYHYZZZ")}),
+               Entry("", "StockRisk", "风险测评", "JyURL", "jyhtml/works/kfsjj/jjfxcslcp.html")}),
+        Group("ListView", "StockOther", "其他", "",
+              {Entry("", "StockNews", "交易公告", "NetURL", "https://www.example.com/notice")}),
+    };
+    return menu;
+}
+
+// The home menu of credit trading.
+Item CreditTradeMenu() {
+    Item menu = Leaf("Trade.Credit", "Trade.Credit", "融资融券");
+    menu.children = {
+        Group(
+            "Grid", "CreditGrid", "常用", "ColNum:4",
+            {Entry("", "CreditDBPMR", "担保品买入", "Native", "TM_DBPMR", "", "jy_buy"),
+             Entry("", "CreditDBPMC", "担保品卖出", "Native", "TM_DBPMC", "", "jy_sell"),
+             Entry("", "CreditRZMR", "融资买入", "Native", "TM_RZMR", "", "jy_buy"),
+             Entry("", "CreditRQMC", "融券卖出", "Native", "TM_RQMC", "", "jy_sell"),
+             Entry("", "CreditCancelEntry", "撤单", "JyURL", "jyhtml/works/cd.html", "", "jy_cd"),
+             Entry("", "CreditHome", "信用主页", "Tool", "CreditTool", "Funid:TM_DBPMR", "jy_home"),
+             Entry("", "CreditTransfer", "银证转账", "Native", "TM_YZZZ", "", "jy_yzzz")}),
+        Group("ListView", "CreditMore", "", "",
+              {Entry("", "CreditRisk", "风险测评", "JyURL", "jyhtml/works/kfsjj/jjfxcslcp.html")}),
+    };
+    return menu;
+}
+
 // The five positions of a page's navigation bar: outer left, inner left,
 // title, inner right, outer right.
 const char kFrameTool[] = "Grzx,,HomeTitle,,Find";
@@ -75,15 +145,13 @@ std::vector<Item> FrameItems() {
          {"Tool", kFrameTool}},
         {Leaf("LocalURL", "GLPage", "市场概览", "overview.html"), Leaf("FIND", "GLFind", "发现")}};
 
-    Item trade{
-        {{"Template", "FrameSec"},
-         {"ID", "Trade"},
-         {"Title", "交易"},
-         {"Image", "tab_jy"},
-         {"Tool", ",,HomeTitle,,"}},
-        {Leaf("Trade.Stock", "Trade.Stock", "普通交易"),
-         Leaf("Trade.Credit", "Trade.Credit", "融资融券"), Leaf("Trade.QQ", "Trade.QQ", "期权交易"),
-         Leaf("Trade.QH", "Trade.QH", "期货交易"), Leaf("Trade.GG", "Trade.GG", "港股通")}};
+    Item trade{{{"Template", "FrameSec"},
+                {"ID", "Trade"},
+                {"Title", "交易"},
+                {"Image", "tab_jy"},
+                {"Tool", ",,HomeTitle,,"}},
+               {StockTradeMenu(), CreditTradeMenu(), Leaf("Trade.QQ", "Trade.QQ", "期权交易"),
+                Leaf("Trade.QH", "Trade.QH", "期货交易"), Leaf("Trade.GG", "Trade.GG", "港股通")}};
 
     Item more{
         {{"Template", "ViewLayout"}, {"ID", "More"}, {"Title", "更多"}, {"Image", "tab_more"}},
@@ -109,14 +177,16 @@ Item Menu(const char* id, std::vector<Item> entries) { return {{{"ID", id}}, std
 
 std::vector<Item> Tools() {
     return {
-        Menu("StockTool",
-             {Leaf("", "Buy", "买入", "1", "Function"), Leaf("", "Sell", "卖出", "2", "Function"),
-              Leaf("", "Cancel", "撤单", "3", "Function"),
-              Leaf("", "Position", "持仓", "4", "Function"),
-              Leaf("", "Query", "查询", "5", "Menu")}),
-        Menu("CreditTool", {Leaf("", "CreditBuy", "担保品买入", "61", "Function"),
-                            Leaf("", "CreditSell", "担保品卖出", "62", "Function"),
-                            Leaf("", "CreditCancel", "撤单", "3", "Function")}),
+        // The tabs of the trade home: buy and sell hold the order screens,
+        // the others are trade pages.
+        Menu("StockTool", {Leaf("", "Stock.buy", "买入", "1", "Function"),
+                           Leaf("", "Stock.sell", "卖出", "2", "Function"),
+                           Leaf("", "Cancel", "撤单", "jyhtml/works/cd.html", "JyURL"),
+                           Leaf("", "Position", "持仓", "jyhtml/works/cc.html", "JyURL"),
+                           Leaf("", "Query", "查询", "jyhtml/works/drwt.html", "JyURL")}),
+        Menu("CreditTool", {Leaf("", "Credit.buy", "担保品买入", "61", "Function"),
+                            Leaf("", "Credit.sell", "担保品卖出", "62", "Function"),
+                            Leaf("", "CreditCancel", "撤单", "jyhtml/works/cd.html", "JyURL")}),
         Menu("GGMore",
              {Leaf("", "GGAddZXG", "加自选", "AddZXG"), Leaf("", "GGShare", "分享", "Share")}),
         Menu("XXMore", {Leaf("", "XXDelete", "删除", "Delete")}),

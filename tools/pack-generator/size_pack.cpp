@@ -86,6 +86,23 @@ int HomeDataValue(std::string_view e) {
     return 0;
 }
 
+// The trade menus: a grid line holds a framed icon of IconX with its title
+// under it; list rows and group heads are a plain row high.
+int TradeMenuValue(std::string_view group, std::string_view e) {
+    const struct {
+        const char* group;
+        const char* element;
+        int value;
+    } values[] = {{"TradeGrid", "Height", 84}, {"TradeGrid", "IconX", 32},
+                  {"TradeGrid", "Space", 14},  {"TradeGrid", "Space2", 6},
+                  {"TradeGrid", "SpaceX", 2},  {"TradeGrid", "SpaceY", 2},
+                  {"TradeGrid", "Font", 13},   {"TradeHome", "Edge", 15},
+                  {"TradeHome", "Space", 10},  {"TradeHome", "Space2", 4}};
+    for (const auto& v : values)
+        if (group == v.group && e == v.element) return v.value;
+    return 0;
+}
+
 // The overview's tiles stack their lines: an index tile its name, price and
 // change; a sector cell its name, change and leading stock; a quota tile a
 // title over an amount.
@@ -182,10 +199,11 @@ void SizeNode(XmlText& xml, const std::string& group, const std::string& e, core
     bool bInherits = group != "Default" && (e == "Edge" || e == "Space") &&
                      (group == "ZXGridHead" || group == "SCGridHead" || group == "SCQQ");
     if (!bInherits) {
-        const int value = group == "HomeData"            ? HomeDataValue(e)
-                          : group == "SCSCROLL"          ? ScrollMenuValue(e)
-                          : OverviewValue(group, e) != 0 ? OverviewValue(group, e)
-                                                         : StockPageValue(group, e);
+        const int value = group == "HomeData"             ? HomeDataValue(e)
+                          : group == "SCSCROLL"           ? ScrollMenuValue(e)
+                          : TradeMenuValue(group, e) != 0 ? TradeMenuValue(group, e)
+                          : OverviewValue(group, e) != 0  ? OverviewValue(group, e)
+                                                          : StockPageValue(group, e);
         xml.Attr("Ivalue", value != 0 ? value : BaseValue(e, kind)).Attr("IFem", 1);
         if (group == "ZXGrid" && e == "Height")
             xml.Attr("Ivalue0", 56).Attr("Ivalue1", 44).Attr("Ivalue2", 50).Attr("Ivalue3", 54);

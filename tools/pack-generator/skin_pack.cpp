@@ -143,7 +143,7 @@ const ExtraGroup kColourSetExtras[] = {
       "TxtCancelColor", "Buy", "Sell"}},
     {"TradeBar",
      {"BackColor", "ClickBackColor", "CodeColor", "SubTxtColor", "TabDotColor1", "TabDotColor2"}},
-    {"TradeGrid", {"BackColor"}},
+    {"TradeGrid", {"BackColor", "TxtColor"}},
     {"TradeList", {"BackColor", "BackColor1", "DivideColor", "TxtColor"}},
     {"TradeLogin",
      {"BtnPhone", "BtnTxtPhone", "LinePhone", "SegBackColor_Sel", "SegTextColor_Sel"}},

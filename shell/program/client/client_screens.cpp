@@ -7,6 +7,9 @@
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "overview_page.h"
+#include "clock/clock.h"
+#include "runloop/run_loop.h"
+#include "pack_paths.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
 #include "option_screen.h"
@@ -18,8 +21,40 @@
 #include "trade_data_object.h"
 #include "trade_login_screens.h"
 #include "trade_plugin_screens.h"
+#include "trade_menu_registration.h"
+#include "trade_plugin_factory.h"
+#include "trade_tab_login.h"
 
 namespace client {
+namespace {
+
+// The trade area's screens: the frame's trade gate, the trade core and the
+// pages of the web application.
+trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
+                                                shell::ZavServiceLocator& locator,
+                                                trade::TradeAccountRegistry& registry) {
+    trade::TradeMenuScreensOptions options;
+    options.locator = &locator;
+    options.registry = &registry;
+    shell::ClientFrame* owner = &frame;
+    options.gate = [owner]() -> shell::TradeHandOver* {
+        shell::FrameServiceHost* host = owner->frameServices();
+        return host ? &host->handOver() : nullptr;
+    };
+    shell::ZavServiceLocator* pLocator = &locator;
+    trade::TradeAccountRegistry* pRegistry = &registry;
+    options.factory = [pLocator, pRegistry](
+                          const std::string& name, const std::string& code, uint32_t hostType,
+                          const platform::Dictionary* extra) -> ui::ViewControllerPtr {
+        return trade::VovUruroPluginPlus_V2::CreateTradePluginPlusController(
+            name, code, pLocator, hostType,
+            extra ? std::optional<platform::Dictionary>(*extra) : std::nullopt, *pRegistry);
+    };
+    options.webAppRoot = core::CachesPath("home/webApp/app");
+    return options;
+}
+
+}  // namespace
 
 void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
     shell::ScreenRegistry& screens = frame.screens();
@@ -82,6 +117,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         });
     }
     trade::RegisterBuySellScreen(screens, locator);
+    trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -108,6 +144,46 @@ quotes::EZavGgMainViewController* ShownStockPage(ui::ViewController& screen) {
 }
 
 }  // namespace
+
+void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                       const std::function<void(const std::string& name)>& picture) {
+    // The account comes from the environment ("account:password"), never
+    // from the program: the picture run names the loopback server's.
+    const char* given = std::getenv("CLIENT_SHOTS_TRADE_LOGIN");
+    const std::string text = given != nullptr ? given : "";
+    const size_t colon = text.find(':');
+    shell::MainFrame* main = frame.frame();
+    shell::FrameServiceHost* host = frame.frameServices();
+    SessionMgrProtocol* sessions = locator.GetSessionMgr();
+    if (colon == std::string::npos || !main || !host || !sessions) return;
+    auto settle = [] {
+        platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 1500);
+    };
+    trade::TradeTabLogin login;
+    login.account = text.substr(0, colon);
+    login.password = text.substr(colon + 1);
+    login.wait = [](const std::function<bool()>& done) {
+        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 20000);
+        return done();
+    };
+    login.onLoginShown = [&] {
+        settle();
+        picture("36-trade-login-from-tab");
+    };
+    login.onTradeHome = [&] {
+        settle();
+        picture("37-trade-home-logged-in");
+    };
+    std::string reason;
+    if (trade::LogInFromTradeTab(*main, host->handOver(), trade::TradeAccountRegistry::Shared(),
+                                 *sessions, login, &reason)) {
+        std::printf("client: logged in from the trade tab, on the trade home\n");
+    } else {
+        std::fprintf(stderr, "client: trade login from the trade tab: %s\n", reason.c_str());
+    }
+    if (auto nav = main->GetCurTabController()) nav->popToRootViewControllerAnimated(false);
+    main->selectTabByIndex(0);
+}
 
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
@@ -145,10 +221,15 @@ const std::vector<ShotRoute>& ShotRoutes() {
            platform::Array{platform::Value("Riverside Office"), platform::Value("Harbour Office"),
                            platform::Value("Hillside Office")}}}},
         {"32-unlock", trade::kTradeUnlockScreenKey, {}},
-        {"33-multi-account", "VovUruroAccountSetController", {}},
-        {"34-fund-transfer",
+        {"38-multi-account", "VovUruroAccountSetController", {}},
+        {"39-fund-transfer",
          "ZavYZZZViewController_V2",
          {{"gnname", "银证转账"}, {"hostType", 0}, {"YzType", 0}}},
+        {"33-trade-menu", trade::kTradeMenuScreenKey, {{"itemID", "Trade.Stock"}, {"hostType", 0}}},
+        {"34-trade-home", trade::kTradeHomeScreenKey, {{"hostType", 0}}},
+        {"35-transfer-tabs",
+         trade::kTransferTabsScreenKey,
+         {{"title", "银证转账"}, {"hostType", 0}, {"DYHFlag", 0}}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{

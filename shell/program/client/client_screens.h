@@ -33,6 +33,13 @@ struct ShotRoute {
     std::function<void(ui::ViewController&)> prepare = nullptr;
 };
 
+// A --shots run's trade login from the trade tab with the account that
+// CLIENT_SHOTS_TRADE_LOGIN names ("account:password"; nothing when unset):
+// pictures the login pop-up the trade home entry meets and the trade home
+// it opens once logged in.
+void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                       const std::function<void(const std::string& name)>& picture);
+
 // The routed screens a --shots run pictures, in order.
 const std::vector<ShotRoute>& ShotRoutes();
 

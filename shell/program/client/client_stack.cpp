@@ -39,7 +39,8 @@ SessionStack::~SessionStack() {
     m_core.Uninit();
 }
 
-std::string ServerList(const std::string& host, uint16_t port) {
+std::string ServerList(const std::string& host, uint16_t port, const std::string& tradeHost,
+                       uint16_t tradePort) {
     const std::string addr = AttributeText(host);
     const std::string p = std::to_string(port);
     std::string xml =
@@ -51,12 +52,19 @@ std::string ServerList(const std::string& host, uint16_t port) {
                "Addr=\"" +
                addr + "\" Port=\"" + p + "\"/></Cluster>";
     }
+    if (tradePort != 0) {
+        xml +=
+            "<Cluster ID=\"2\" Name=\"trade\" DefHost=\"1\" Balance=\"0\"><Host ID=\"1\" "
+            "Name=\"trade\" Addr=\"" +
+            AttributeText(tradeHost) + "\" Port=\"" + std::to_string(tradePort) + "\"/></Cluster>";
+    }
     xml += "</ClusterGroup></TAEngine>\n";
     return xml;
 }
 
 bool PointAtServer(const std::string& home, const std::string& host, uint16_t port,
-                   const std::string& trustFile, std::string* error) {
+                   const std::string& trustFile, std::string* error, const std::string& tradeHost,
+                   uint16_t tradePort) {
     const std::filesystem::path root(home);
     if (!trustFile.empty()) {
         std::error_code ec;
@@ -73,7 +81,8 @@ bool PointAtServer(const std::string& home, const std::string& host, uint16_t po
             return false;
         }
     }
-    return WriteAtomically(root / "syscfg" / "roved.xml", ServerList(host, port), error);
+    return WriteAtomically(root / "syscfg" / "roved.xml",
+                           ServerList(host, port, tradeHost, tradePort), error);
 }
 
 }  // namespace client

@@ -35,12 +35,16 @@ private:
 // The engine's server list for one server: the quote clusters the bridge
 // opens (100, and 200 of the one-account services) on host:port, root
 // certificates from certs/ of the engine's work folder.
-std::string ServerList(const std::string& host, uint16_t port);
+// With a trade port, the trade cluster of the pack's trade sites ("2") goes
+// to tradeHost:tradePort as well.
+std::string ServerList(const std::string& host, uint16_t port, const std::string& tradeHost = "",
+                       uint16_t tradePort = 0);
 
 // Writes the server list into home/syscfg/roved.xml of the installed
 // configuration and copies the trusted root certificate (when one is
 // given) into home/certs/. False with *error saying why.
 bool PointAtServer(const std::string& home, const std::string& host, uint16_t port,
-                   const std::string& trustFile, std::string* error);
+                   const std::string& trustFile, std::string* error,
+                   const std::string& tradeHost = "", uint16_t tradePort = 0);
 
 }  // namespace client

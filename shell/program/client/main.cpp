@@ -357,7 +357,8 @@ int main(int argc, char** argv) {
             if (options.serverHost.empty()) return;
             std::string why;
             if (!client::PointAtServer(caches + "/home", options.serverHost, options.serverPort,
-                                       options.trustFile, &why))
+                                       options.trustFile, &why, options.tradeHost,
+                                       options.tradePort))
                 std::fprintf(stderr, "client: %s\n", why.c_str());
         };
         // A windowed run with pictures ends its window's loop once done.
@@ -455,6 +456,12 @@ int main(int argc, char** argv) {
                 ShotNoticeAndClose(*screens, Shot);
                 ShotFrame(*screens, Shot);
                 ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
+                if (delegate->locator() != nullptr)
+                    client::ShotTradeTabLogin(*screens, *delegate->locator(),
+                                              [&Shot](const std::string& name) {
+                                                  Shot(name, kScale);
+                                                  Shot(name + "-1x", 1);
+                                              });
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {

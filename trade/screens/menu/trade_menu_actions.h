@@ -1,0 +1,41 @@
+// The rules behind the trade menu's actions, apart from the screens: which
+// buy/sell container a menu code opens, the margin repayment screens' data
+// carried in the name, and where a tool item opens the trade home.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "trade_screen_services.h"
+#include "ui_layout_model.h"
+#include "value/value.h"
+
+namespace trade {
+
+// The buy/sell container of a menu code with its name (the title, or the
+// security code for "TM_GGTRADE_BUY" and "TM_GGTRADE_SELL") on a menu of
+// the host type; nothing for codes that open no container.
+std::optional<BuySellRequest> ContainerForCode(const std::string& code, const std::string& name,
+                                               uint32_t hostType);
+
+// A margin repayment code ("XYXQHQ", "XYMQHK", "XYMQHQ", "XYXJHK"): the
+// factory's code and the five comma-separated parts of the name as extra
+// parameters (empty parts left out); valid only with exactly five parts.
+// Nothing for other codes.
+struct MarginRepayment {
+    std::string factoryCode;
+    platform::Dictionary extra;
+    bool valid = false;
+};
+std::optional<MarginRepayment> MarginRepaymentOf(const std::string& code, const std::string& name);
+
+// The tab a tool item opens the trade home on, and the stock type it
+// gives the home's containers (unset: the home's default).
+struct HomeOpening {
+    std::string initItemID;
+    std::optional<int32_t> stockType;
+};
+HomeOpening HomeOpeningForTool(const shell::ZavItemInfo& item);
+
+}  // namespace trade
