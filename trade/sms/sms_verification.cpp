@@ -173,7 +173,15 @@ void SmsVerification::OnReceiveBind(const platform::Value& result) {
     if (dest == nullptr || !dest->IsObject()) return;
     auto screen = std::dynamic_pointer_cast<BindResultReceiver>(dest->ObjectRef());
     const platform::Value* inner = option->Dict().Find("option");
-    if (screen) screen->OnHQMmpRecive(result, inner ? *inner : platform::Value(""));
+    if (!screen) return;
+    // The screen gets the result without itself in it: a screen that keeps
+    // the result would otherwise hold itself and never be freed.
+    platform::Dictionary delivered = result.Dict();
+    platform::Dictionary call = option->Dict();
+    call.Remove("destview");
+    delivered.Set("option", platform::Value(std::move(call)));
+    screen->OnHQMmpRecive(platform::Value(std::move(delivered)),
+                          inner ? *inner : platform::Value(""));
 }
 
 }  // namespace trade
