@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "colour_info.h"
 #include "custom_setting.h"
@@ -215,12 +216,18 @@ void EZavZXGController::OnRecive(const platform::Dictionary& answer, int group, 
         if (m_bRefreshTableReloading) doneHeadLoadingTableViewData();
         StartTimer(m_timefreq * 1000);
     }
+    // The rows of this request's group by code, looked up once per answer
+    // rather than reading every row's entry for every quote.
+    std::unordered_multimap<std::string, SelfSelectedRow*> byCode;
+    byCode.reserve(m_SecusInfo.size());
+    for (SelfSelectedRow& r : m_SecusInfo)
+        if (r.target == group) byCode.emplace(r.code(), &r);
     for (const QuoteEntry& e : read.entries) {
         const SelfSelectedQuote q = ReadSelfSelectedQuote(e, show4Col);
         ApplyStripQuote(q, group);
-        for (SelfSelectedRow& r : m_SecusInfo)
-            if (r.code() == q.code && r.setcode() == q.setcode && r.target == group)
-                ApplyQuote(r, q);
+        const auto [first, last] = byCode.equal_range(q.code);
+        for (auto it = first; it != last; ++it)
+            if (it->second->setcode() == q.setcode) ApplyQuote(*it->second, q);
     }
     SortSecusInfo();
     ReloadTable();

@@ -14,6 +14,7 @@
 #include "date/calendar.h"
 #include "files/atomic_file.h"
 #include "plist/property_list.h"
+#include "self_selected_answer.h"
 #include "self_selected_edit_grid.h"
 #include "text/text_encoding.h"
 #include "zxg_manager.h"
@@ -28,45 +29,7 @@ platform::Dictionary Secu(const std::string& code, int setcode, std::optional<in
     return d;
 }
 
-struct SelfSelectedScreenRow {
-    int16_t setcode;
-    std::string code;
-    float close, now;
-    float turnover = 0;
-};
-
-void SelfSelectedScreenPut32(platform::Data& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
-
-// A combined answer of the four-column mask of the quote groups.
-platform::Data Answer(const std::vector<SelfSelectedScreenRow>& rows, uint32_t mask = 0x88018031) {
-    platform::Data d(26, 0);
-    SelfSelectedScreenPut32(d, 0, mask);
-    const auto n = int16_t(rows.size());
-    std::memcpy(d.data() + 24, &n, 2);
-    for (const SelfSelectedScreenRow& r : rows) {
-        platform::Data e(68, 0);
-        std::memcpy(e.data(), &r.setcode, 2);
-        std::memcpy(e.data() + 2, r.code.data(), r.code.size());
-        const std::string name = platform::Utf8ToGb18030("新" + r.code).text;
-        std::memcpy(e.data() + 24, name.data(), name.size());
-        for (int bit = 0; bit < 32; ++bit) {
-            if (!((mask >> bit) & 1)) continue;
-            float f = 0;
-            uint32_t raw = 0;
-            if (bit == 0) f = r.close;
-            if (bit == 4) f = r.now;
-            if (bit == 27) f = r.turnover;
-            std::memcpy(&raw, &f, 4);
-            if (bit == 5) raw = 1000;
-            if (bit == 31) raw = 2;
-            platform::Data v(4);
-            std::memcpy(v.data(), &raw, 4);
-            e.insert(e.end(), v.begin(), v.end());
-        }
-        d.insert(d.end(), e.begin(), e.end());
-    }
-    return d;
-}
+using quotes_test::Answer;
 
 platform::Dictionary Reply(platform::Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
@@ -134,6 +97,18 @@ uint32_t MaskOf(const FakeSessionMgr::Call& c) {
     uint32_t m = 0;
     std::memcpy(&m, c.body.data() + 2, 4);
     return m;
+}
+
+// Shown and answered, the screen lays itself out once and then rests: its
+// pull header, edit grid and swipeable rows placed their views where they
+// already stood and asked for layout again on every turn of the loop.
+TEST_F(SelfSelectedScreenTest, RestsOnceLaidOut) {
+    Show();
+    m_screen->OnRecive(Reply(Answer({{1, "600001", 10, 11}, {0, "000001", 20, 19}})), 0, 2);
+    m_driver.RunTurn();
+    const int settled = m_driver.passCount();
+    m_driver.RunTurn();
+    EXPECT_EQ(m_driver.passCount(), settled);
 }
 
 TEST_F(SelfSelectedScreenTest, AsksEachGroupAndAppliesTheAnswers) {
