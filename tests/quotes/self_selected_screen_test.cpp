@@ -17,6 +17,7 @@
 #include "self_selected_answer.h"
 #include "self_selected_edit_grid.h"
 #include "text/text_encoding.h"
+#include "zav_util.h"
 #include "zxg_manager.h"
 
 namespace {
@@ -160,6 +161,104 @@ TEST_F(SelfSelectedScreenTest, ShortOrFailedAnswersKeepTheRows) {
     m_screen->OnRecive(Reply(other), 0, 1);
     EXPECT_DOUBLE_EQ(m_screen->rows()[0].now, 12);
     EXPECT_DOUBLE_EQ(m_screen->rows()[1].now, 19);
+}
+
+// The header's title buttons by device: the larger phones pull the change
+// column left, a 768-point screen gives the indicator column 94 points
+// more on its left and a narrower title, and the 736-point phone a larger
+// new-share title and arrow.
+TEST_F(SelfSelectedScreenTest, HeaderColumnsShiftByDevice) {
+    using platform::InterfaceIdiom;
+    const struct {
+        platform::MainScreen screen;
+        double volShift;  // left of the unshifted change column
+        double zdfExtra;  // right of the unshifted indicator column
+        double zdfWidthLess;
+        double newShareFont;
+    } cases[] = {
+        {{InterfaceIdiom::kPhone, 320, 568}, 0, 0, 0, 12},
+        {{InterfaceIdiom::kPhone, 375, 667}, 10, 0, 0, 12},
+        {{InterfaceIdiom::kUnanswered, 375, 667}, 10, 0, 0, 12},
+        {{InterfaceIdiom::kPhone, 414, 736}, 15, 0, 0, 14},
+        {{InterfaceIdiom::kUnanswered, 414, 736}, 15, 0, 0, 12},
+        {{InterfaceIdiom::kPad, 768, 1024}, 0, 94, 94, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " idiom "
+                                        << int(c.screen.idiom));
+        platform::SetMainScreen(c.screen);
+        Show();
+        const double W = m_screen->view()->bounds().width(), n = 4;
+        const double nowX = double(int64_t(W / n));
+        const double x1 = double(int64_t(nowX + W / n - 5));
+        const double x2 = double(int64_t(x1 + W / n + 6)) + 10;
+        auto buttonOf = [&](const std::string& title) -> ui::View* {
+            for (const auto& v : m_screen->headView()->subviews())
+                for (const auto& label : v->subviews())
+                    if (auto* l = dynamic_cast<ui::Label*>(label.get()); l && l->text() == title)
+                        return v.get();
+            return nullptr;
+        };
+        ui::View* vol = buttonOf(m_screen->VolTitle());
+        ui::View* zdf = buttonOf(m_screen->ZdfTitle());
+        ASSERT_TRUE(vol && zdf);
+        EXPECT_EQ(vol->frame().x(), x1 - c.volShift);
+        EXPECT_EQ(zdf->frame().x(), x2 + c.zdfExtra);
+        EXPECT_EQ(zdf->frame().width(), c.screen.width / n - 6 - 16 - c.zdfWidthLess);
+        const std::string newShares = core::ZavUtil::F("今日新股").value_or("今日新股");
+        auto* title = dynamic_cast<ui::Label*>(m_driver.FindByText(newShares));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->font().pointSize, c.newShareFont);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_screen.reset();
+    }
+    platform::SetMainScreen({});
+}
+
+class SelfSelectedScreenToolBar : public core::MainToolBarProtocol {
+public:
+    std::vector<int> dismissed;
+    void ZavDismissPopupViewControllerWithanimationType(int type) override {
+        dismissed.push_back(type);
+    }
+};
+
+// The count button takes the count a multiple-quote answer carries; error,
+// empty and answers without the field change nothing. The more sheet's
+// first entry closes the tool bar's pop-up.
+TEST_F(SelfSelectedScreenTest, NewShareCountAnswerAndMoreSheet) {
+    Show();
+    ui::Button* button = nullptr;
+    for (ui::View* v : m_driver.FindByClass("Button"))
+        if (v->cornerRadius() > 0) button = static_cast<ui::Button*>(v);
+    ASSERT_NE(button, nullptr);
+    auto answer = [](int32_t value, uint32_t mask = 1u << 22) {
+        platform::Data d(26 + 72, 0);
+        std::memcpy(d.data(), &mask, 4);
+        const int16_t one = 1;
+        std::memcpy(d.data() + 24, &one, 2);
+        std::memcpy(d.data() + 26 + 68, &value, 4);
+        return d;
+    };
+    m_screen->OnReciveXGCount(Reply(answer(2026003000)));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "3");
+    EXPECT_EQ(button->titleFont(), (ui::Font{"Effra", 28}));
+    m_screen->OnReciveXGCount(Reply(answer(45000)));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "45");
+    EXPECT_EQ(button->titleFont(), (ui::Font{"Effra", 14}));
+    m_screen->OnReciveXGCount(Reply(answer(7000), 3));
+    m_screen->OnReciveXGCount(Reply(answer(7000, 0x88018031)));
+    m_screen->OnReciveXGCount(Reply({}));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "45");
+
+    SelfSelectedScreenToolBar bar;
+    m_locator.setMainToolBarPro(&bar);
+    m_screen->DidSelectSheetIndex(1);
+    EXPECT_TRUE(bar.dismissed.empty());
+    m_screen->DidSelectSheetIndex(0);
+    EXPECT_EQ(bar.dismissed, std::vector<int>{3});
+    m_locator.setMainToolBarPro(nullptr);
+    m_screen->DidSelectSheetIndex(0);
 }
 
 TEST_F(SelfSelectedScreenTest, HeaderClicksCycleTheSort) {
