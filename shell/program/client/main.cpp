@@ -245,11 +245,15 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             }
             auto nav = frame->GetCurTabController();
             if (!nav) return;
+            if (route.setUp && locator) route.setUp(*locator, true);
             shell::ScreenRequest request;
             request.key = route.key;
             request.params = route.params;
             auto page = screens.screens().Make(request);
-            if (!page) continue;
+            if (!page) {
+                if (route.setUp && locator) route.setUp(*locator, false);
+                continue;
+            }
             page->setHidesBottomBarWhenPushed(route.hidesBottomBar);
             nav->pushViewController(page, false);
             if (route.prepare) route.prepare(*page);
@@ -257,6 +261,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             shot(name, kScale);
             shot(name + "-1x", 1);
             nav->popToRootViewControllerAnimated(false);
+            if (route.setUp && locator) route.setUp(*locator, false);
         }
         if (shell::WantsShot(options, std::string("06-column-editor-") + skin))
             ShotColumnEditor(*frame, locator, skin, shot);
