@@ -7,23 +7,9 @@
 #include "ui/draw_context.h"
 #include "ui/hairline.h"
 #include "ui/root_host.h"
+#include "ui/view_placement.h"
 
 namespace ui {
-
-namespace {
-
-// Frames and bounds are set only when they change: every change marks the
-// superview for layout again.
-void PlaceView(View& view, const Rect& frame, Point origin) {
-    if (view.frame() != frame) view.setFrame(frame);
-    if (view.bounds().origin != origin) view.setBounds(Rect(origin, view.bounds().size));
-}
-
-void PlaceView(View& view, const Rect& frame) {
-    if (view.frame() != frame) view.setFrame(frame);
-}
-
-}  // namespace
 
 GridViewCell::GridViewCell(std::string reuseIdentifier)
     : m_reuseIdentifier(std::move(reuseIdentifier)) {

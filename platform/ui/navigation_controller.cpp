@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/view_placement.h"
+
 namespace ui {
 
 NavigationBar::NavigationBar() {
@@ -66,7 +68,7 @@ void NavigationBar::layoutSubviews() {
     double w = bounds().width();
     double top = kStatusBarHeight;
     Rect titleBox(80, top, std::max(0.0, w - 160), kBarHeight);
-    m_title->setFrame(titleBox);
+    PlaceView(*m_title, titleBox);
     if (m_titleView) {
         // A title view made without a width gets the room between the
         // buttons, as a bar sizes a title it was given unsized.
@@ -74,19 +76,19 @@ void NavigationBar::layoutSubviews() {
             Rect b = m_titleView->bounds();
             m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
         }
-        m_titleView->setCenter(titleBox.Center());
+        if (m_titleView->center() != titleBox.Center()) m_titleView->setCenter(titleBox.Center());
     }
-    if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
-    if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
+    if (m_left) PlaceView(*m_left, Rect(8, top, 70, kBarHeight));
+    if (m_right) PlaceView(*m_right, Rect(w - 78, top, 70, kBarHeight));
     // Custom views keep their size, centred on the bar's height.
     if (m_leftCustom) {
         Size s = m_leftCustom->bounds().size;
-        m_leftCustom->setFrame(Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
+        PlaceView(*m_leftCustom, Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
     }
     if (m_rightCustom) {
         Size s = m_rightCustom->bounds().size;
-        m_rightCustom->setFrame(
-            Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
+        PlaceView(*m_rightCustom,
+                  Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
     }
 }
 
@@ -129,11 +131,11 @@ void NavigationController::viewWillLayoutSubviews() {
     Rect b = view()->bounds();
     double barHeight = NavigationBar::kStatusBarHeight + NavigationBar::kBarHeight;
     m_bar->setHidden(m_barHidden);
-    m_bar->setFrame(Rect(0, 0, b.width(), barHeight));
+    PlaceView(*m_bar, Rect(0, 0, b.width(), barHeight));
     double top = m_barHidden ? 0 : barHeight;
-    m_content->setFrame(Rect(0, top, b.width(), std::max(0.0, b.height() - top)));
+    PlaceView(*m_content, Rect(0, top, b.width(), std::max(0.0, b.height() - top)));
     if (!isTransitioning())
-        if (ViewController* t = topViewController()) t->view()->setFrame(ContentFrame());
+        if (ViewController* t = topViewController()) PlaceView(*t->view(), ContentFrame());
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden) {

@@ -10,6 +10,7 @@
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "ui/image_view.h"
+#include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
 #include "zav_util.h"
@@ -140,7 +141,10 @@ void EZavCombHQController::OnHideLoad() {
     BuildGrid(ui::Rect());
 }
 
-void EZavCombHQController::viewWillAppear(bool) {
+void EZavCombHQController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    // A page pushed from a screen without a bar brings its bar back.
+    if (ui::NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
     if (!m_bFirstAppear && !m_bhideload && !m_Timer) StartTimer();
 }
 

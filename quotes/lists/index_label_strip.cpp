@@ -1,7 +1,10 @@
 #include "index_label_strip.h"
 
+#include <algorithm>
+
 #include "colour_info.h"
 #include "position_info.h"
+#include "ui/text.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
 
@@ -36,10 +39,14 @@ CustomMarketLabel::CustomMarketLabel(const ui::Rect& frame, core::ZAVCoreSDKDele
     // The block is centred on the strip's height, not on the frame's.
     const double top = (H - hn - hp - hu - s1 - s2) * 0.5;
     auto line = [&](double y, double h, double font, bool bold) {
-        auto label = ui::MakeView<ui::Label>(ui::Rect(0, y, W, h));
+        // A box lower than the font's line cuts the text: the label gets
+        // the line's height, centred on the box the sizes give.
+        const ui::Font face = shell::zavFontOfSize(font, bold);
+        const double lh = std::max(h, ui::LineHeight(face));
+        auto label = ui::MakeView<ui::Label>(ui::Rect(0, y - (lh - h) / 2, W, lh));
         label->setBackgroundColor(ui::Color::Clear());
         label->setTextAlignment(ui::TextAlignment::kCenter);
-        label->setFont(shell::zavFontOfSize(font, bold));
+        label->setFont(face);
         addSubview(label);
         return label;
     };

@@ -7,6 +7,7 @@
 #include "position_info.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
+#include "ui/view_placement.h"
 #include "zav_util.h"
 
 namespace quotes {
@@ -17,7 +18,8 @@ std::string Shown(std::string_view text) {
     return core::ZavUtil::F(text).value_or(std::string(text));
 }
 
-ui::Color SelfSelectedEditGridSkin(const core::ColourInfo* info, core::ColourProperty property, ui::Color fallback) {
+ui::Color SelfSelectedEditGridSkin(const core::ColourInfo* info, core::ColourProperty property,
+                                   ui::Color fallback) {
     return shell::TableColour(info, property, fallback);
 }
 
@@ -36,11 +38,11 @@ EZavEditGridViewCell::EZavEditGridViewCell(std::string reuseIdentifier,
     const int h = int(R * 0.5), q = h / 2;
     // The separator spans the whole width, also while the content is indented.
     auto line = ui::MakeView<ui::View>(ui::Rect(0, R - 1, W, 1));
-    line->setBackgroundColor(
-        SelfSelectedEditGridSkin(colours, core::ColourProperty::table_LineColor, ui::Color::LightGray()));
+    line->setBackgroundColor(SelfSelectedEditGridSkin(
+        colours, core::ColourProperty::table_LineColor, ui::Color::LightGray()));
     addSubview(line);
-    const ui::Color text =
-        SelfSelectedEditGridSkin(colours, core::ColourProperty::cell_setting_labeltextColor, ui::Color::Black());
+    const ui::Color text = SelfSelectedEditGridSkin(
+        colours, core::ColourProperty::cell_setting_labeltextColor, ui::Color::Black());
     m_NameLabel = ui::MakeView<ui::Label>(ui::Rect(5, 0, 90, h + q));
     // The code keeps the room down to the separator, so its line is not cut.
     m_CodeLabel =
@@ -104,14 +106,15 @@ EZavEditGridView::~EZavEditGridView() {
 
 void EZavEditGridView::layoutSubviews() {
     ui::View::layoutSubviews();
-    m_table->setFrame(ui::Rect(0, 0, bounds().width(), bounds().height()));
+    ui::PlaceView(*m_table, ui::Rect(0, 0, bounds().width(), bounds().height()));
 }
 
 void EZavEditGridView::UpdateScheme() {
     m_table->setBackgroundColor(
         m_SDKDelegate.GetColorStyle() == 1
             ? ui::Color::Clear()
-            : SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+            : SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::table_BackColor,
+                                       ui::Color::White()));
     m_table->reloadData();
 }
 
@@ -128,10 +131,10 @@ void EZavEditGridView::setSecus(const platform::Array& secus) {
 ui::ViewPtr EZavEditGridView::viewForHeaderInSection(ui::TableView&, int) {
     const double W = m_table->frame().width();
     auto head = ui::MakeView<ui::View>(ui::Rect(0, 0, W, m_headHeight));
-    head->setBackgroundColor(
-        SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleBackColor, ui::Color::LightGray()));
-    const ui::Color text =
-        SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::Zxg_TitleColor, ui::Color::Black());
+    head->setBackgroundColor(SelfSelectedEditGridSkin(
+        m_ColourInfo.get(), core::ColourProperty::Zxg_TitleBackColor, ui::Color::LightGray()));
+    const ui::Color text = SelfSelectedEditGridSkin(
+        m_ColourInfo.get(), core::ColourProperty::Zxg_TitleColor, ui::Color::Black());
     const struct {
         const char* title;
         double x, width;
@@ -159,10 +162,11 @@ ui::TableViewCellPtr EZavEditGridView::cellForRowAtIndexPath(ui::TableView& tabl
         cell = std::make_shared<EZavEditGridViewCell>(
             "zavEditGridCell", [this](ui::Button& b) { buttonToTop(b.tag()); }, m_ColourInfo.get(),
             m_rowHeight, m_table->frame().width());
-    cell->setBackgroundColor(
-        m_SDKDelegate.GetColorStyle() == 1
-            ? ui::Color::Clear()
-            : SelfSelectedEditGridSkin(m_ColourInfo.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+    cell->setBackgroundColor(m_SDKDelegate.GetColorStyle() == 1
+                                 ? ui::Color::Clear()
+                                 : SelfSelectedEditGridSkin(m_ColourInfo.get(),
+                                                            core::ColourProperty::table_BackColor,
+                                                            ui::Color::White()));
     const size_t r = size_t(path.row);
     if (r < m_secus.size()) {
         const platform::Value& e = m_secus[r];

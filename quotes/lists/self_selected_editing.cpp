@@ -144,6 +144,22 @@ void EZavZXGController::OnReciveDataXgNum(const platform::Dictionary& answer) {
     }
 }
 
+void EZavZXGController::OnReciveXGCount(const platform::Dictionary& answer) {
+    if (answer["ERR_CODE"].IntValue() != 0 || !m_XGNumButton) return;
+    const platform::Value& data = answer["KEY_DATA"];
+    if (!data.IsData() || data.Bytes().empty()) return;
+    const std::optional<int32_t> count = NewShareCountInQuotes(data.Bytes());
+    if (!count) return;
+    m_XGNumButton->setTitle(std::to_string(*count / 1000), ui::kControlStateNormal);
+    m_XGNumButton->setTitleFont(ui::Font{"Effra", *count < 10000 ? 28.0 : 14.0});
+}
+
+void EZavZXGController::DidSelectSheetIndex(int64_t index) {
+    if (index != 0) return;
+    if (core::MainToolBarProtocol* bar = m_SDKDelegate.GetMainToolBarProtocol())
+        bar->ZavDismissPopupViewControllerWithanimationType(3);
+}
+
 void EZavZXGController::InitSyncView(double W) {
     const double H = Size(&core::PositionInfo::ZXGrid_Height, 60);
     const double F1 = Size(&core::PositionInfo::ZXGrid_FontHeight, 20);

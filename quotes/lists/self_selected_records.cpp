@@ -164,4 +164,24 @@ std::optional<bool> NewShareToday(const platform::Data& data, int32_t today) {
     return false;
 }
 
+std::optional<int32_t> NewShareCountInQuotes(const platform::Data& data) {
+    constexpr size_t kHead = 26, kEntry = 72, kValueAt = 68;
+    constexpr uint32_t kOpenInterestBit = 1u << 22;
+    if (data.size() < kHead) return std::nullopt;
+    uint32_t mask = 0;
+    std::memcpy(&mask, data.data(), 4);
+    if (!(mask & kOpenInterestBit)) return std::nullopt;
+    int16_t count = 0;
+    std::memcpy(&count, data.data() + 24, 2);
+    std::optional<int32_t> last;
+    for (size_t i = 0; i < size_t(std::max<int16_t>(count, 0)); ++i) {
+        const size_t at = kHead + kEntry * i;
+        if (at + kEntry > data.size()) break;
+        int32_t value = 0;
+        std::memcpy(&value, data.data() + at + kValueAt, 4);
+        last = value % 1000000;
+    }
+    return last;
+}
+
 }  // namespace quotes

@@ -109,5 +109,10 @@ platform::Data NewShareRequest();
 // result date is `today` (yyyymmdd); none when the answer holds no count.
 // Only records wholly inside the answer are read, at most its count.
 std::optional<bool> NewShareToday(const platform::Data& data, int32_t today);
+// The new-share count a multiple-quote answer carries in its open-interest
+// field (mask bit 22, the 4 bytes after an entry's name in 72-byte
+// entries): the last whole entry's value modulo 1,000,000, its sign kept.
+// None without that bit or without a whole entry.
+std::optional<int32_t> NewShareCountInQuotes(const platform::Data& data);
 
 }  // namespace quotes

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "colour_info.h"
 #include "custom_setting.h"
+#include "device/main_screen.h"
 #include "files/atomic_file.h"
 #include "pack_paths.h"
 #include "skin_record.h"
@@ -215,12 +217,18 @@ void EZavZXGController::OnRecive(const platform::Dictionary& answer, int group, 
         if (m_bRefreshTableReloading) doneHeadLoadingTableViewData();
         StartTimer(m_timefreq * 1000);
     }
+    // The rows of this request's group by code, looked up once per answer
+    // rather than reading every row's entry for every quote.
+    std::unordered_multimap<std::string, SelfSelectedRow*> byCode;
+    byCode.reserve(m_SecusInfo.size());
+    for (SelfSelectedRow& r : m_SecusInfo)
+        if (r.target == group) byCode.emplace(r.code(), &r);
     for (const QuoteEntry& e : read.entries) {
         const SelfSelectedQuote q = ReadSelfSelectedQuote(e, show4Col);
         ApplyStripQuote(q, group);
-        for (SelfSelectedRow& r : m_SecusInfo)
-            if (r.code() == q.code && r.setcode() == q.setcode && r.target == group)
-                ApplyQuote(r, q);
+        const auto [first, last] = byCode.equal_range(q.code);
+        for (auto it = first; it != last; ++it)
+            if (it->second->setcode() == q.setcode) ApplyQuote(*it->second, q);
     }
     SortSecusInfo();
     ReloadTable();
@@ -526,13 +534,27 @@ void EZavZXGController::InitHeadView(double W) {
     m_NowLabel = column(ui::Rect(nowX, y0, W / n - 5, hh), ui::TextAlignment::kRight,
                         [this] { OnClickNow(); });
     double x1 = double(int64_t(nowX + W / n - 5));
+    const platform::MainScreen screen = platform::GetMainScreen();
+    // The larger phones pull the change column's title a little left.
+    const bool phone = screen.IsPhoneClass();
+    // The pop view's arrow and title grow on the phone idiom proper only.
+    const bool phone736 =
+        screen.idiom == platform::InterfaceIdiom::kPhone && screen.LongSide() == 736;
     if (show4Col) {
-        m_VolLabel = column(ui::Rect(x1, y0, W / n - 4, hh), ui::TextAlignment::kRight,
+        const double shift = !phone                     ? 0
+                             : screen.LongSide() == 736 ? 15
+                             : screen.LongSide() == 667 ? 10
+                                                        : 0;
+        m_VolLabel = column(ui::Rect(x1 - shift, y0, W / n - 4, hh), ui::TextAlignment::kRight,
                             [this] { OnClickVOL(); });
         x1 = double(int64_t(x1 + W / n + 6));
     }
-    const double cw = W / n - 6;
-    const double x2 = x1 + (show4Col ? 0 : 20) + 10;
+    // A 768-point-wide screen gives the indicator column 94 points more
+    // room on the left and a narrower title.
+    const double Ws = screen.width;
+    const bool wide768 = Ws == 768;
+    const double cw = wide768 ? Ws / n - 100 : Ws / n - 6;
+    const double x2 = x1 + (wide768 ? 94 : 0) + (show4Col ? 0 : 20) + 10;
     m_ZdfLabel =
         column(ui::Rect(x2, y0, cw - 16, hh), ui::TextAlignment::kCenter, [this] { OnClickZDF(); });
 
@@ -554,13 +576,13 @@ void EZavZXGController::InitHeadView(double W) {
     m_XGNumButton->addTarget([this](ui::Button&) { OnButtonXGNum(); },
                              ui::kControlEventTouchUpInside);
     auto arrow = ui::MakeView<ui::ImageView>(shell::ZavimageNamed("xg_arrow_w"));
-    arrow->setFrame(ui::Rect(7, (hh - 20) / 2, 10, 10));
+    arrow->setFrame(ui::Rect(phone736 ? 9 : 7, (hh - 20) / 2, 10, 10));
     m_XGNumButton->addSubview(arrow);
     m_PopXGView->addSubview(m_XGNumButton);
     auto title = ui::MakeView<ui::Label>(ui::Rect(0, 0, 80, d));
     title->setBackgroundColor(ui::Color::Clear());
     title->setTextColor(Colour(int(core::ColourProperty::ZXGridHead_TxtColor), ui::Color::White()));
-    title->setFont(ui::Font::SystemFont(12));
+    title->setFont(ui::Font::SystemFont(phone736 ? 14 : 12));
     title->setTextAlignment(ui::TextAlignment::kCenter);
     title->setText(SelfSelectedScreenShown("今日新股"));
     title->setUserInteractionEnabled(false);

@@ -130,6 +130,12 @@ public:
     void OnSyncZxg();
     void GetXgNum();
     void OnReciveDataXgNum(const platform::Dictionary& answer);
+    // A multiple-quote answer carrying today's new-share count: the count
+    // button shows it (nothing asks for it; kept for the answer's route).
+    void OnReciveXGCount(const platform::Dictionary& answer);
+    // The more sheet's choice: the first entry closes the pop-up the main
+    // tool bar shows; the others do nothing.
+    void DidSelectSheetIndex(int64_t index);
     void SetSyncTime(const std::string& text);
 
     // ---- State --------------------------------------------------------------

@@ -103,6 +103,30 @@ TEST(TableViews, AskOnlyForVisibleRowsAndReuseCells) {
     EXPECT_LE(s.driver.FindByClass("TableViewCell").size(), 15u);
 }
 
+// Placing a row where it already is must not ask for another layout: a
+// table that did so laid itself out on every turn of the loop, at rest and
+// many times per scroll step.
+TEST(TableViews, SettleAfterAScrollStepAndStayAtRest) {
+    // Row heights of a screen's twentieth are rarely whole points: a frame
+    // worked back from its centre must still count as the same place.
+    for (const double rowHeight : {44.0, 33.35}) {
+        TableViewScene s;
+        s.table->setRowHeight(rowHeight);
+        for (const double y : {0.0, 23.0, 4840.0}) {
+            SCOPED_TRACE(testing::Message() << "row height " << rowHeight << ", offset " << y);
+            s.table->setContentOffset({0, y});
+            const int before = s.driver.passCount();
+            s.driver.RunTurn();
+            EXPECT_LE(s.driver.passCount() - before, 2);
+            EXPECT_FALSE(s.table->needsLayout());
+            for (TableViewCell* cell : s.table->visibleCells()) EXPECT_FALSE(cell->needsLayout());
+            const int settled = s.driver.passCount();
+            s.driver.RunTurn();
+            EXPECT_EQ(s.driver.passCount(), settled);
+        }
+    }
+}
+
 TEST(TableViews, CellsWithoutAnIdentifierLeaveOnceOutOfView) {
     TableViewScene s;
     s.source.identifiers = false;

@@ -344,4 +344,26 @@ TEST(ViewControllers, BarShowsTheItemsAPushedScreenSetsUpAndViewsOfItsOwn) {
     EXPECT_EQ(nav->navigationBar().className(), "MarkedBar");
 }
 
+// A bar and a screen laid out where they already stand ask for no further
+// layout: otherwise every screen in a navigation controller was laid out
+// again on each turn of the loop, at rest too.
+TEST(ViewControllers, ANavigationControllerAtRestRunsNoLayoutPasses) {
+    ui::TestDriver driver;
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(driver, nav);
+    nav->pushViewController(std::make_shared<DressedScreen>(), false);
+    driver.AdvanceClock(500);
+    const int settled = driver.passCount();
+    driver.RunTurn();
+    EXPECT_EQ(driver.passCount(), settled);
+    // A screen whose content moved lays itself out once.
+    nav->topViewController()->view()->setNeedsLayout();
+    driver.RunTurn();
+    EXPECT_LE(driver.passCount() - settled, 2);
+    const int again = driver.passCount();
+    driver.RunTurn();
+    EXPECT_EQ(driver.passCount(), again);
+    ui::ViewController::ClearRootViewController(driver);
+}
+
 }  // namespace

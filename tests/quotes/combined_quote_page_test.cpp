@@ -10,6 +10,7 @@
 #include "custom_setting.h"
 #include "multi_hq_xml_util.h"
 #include "text/text_encoding.h"
+#include "ui/navigation_controller.h"
 
 namespace {
 
@@ -176,6 +177,54 @@ TEST_F(CombinedQuotePageTest, RefreshesOnTheClockWhileShown) {
     m_driver.RunTurn();
     EXPECT_EQ(Requests().size(), 3u);
     EXPECT_EQ(m_page->getRefreshHeaderDataSource(*m_page->grid()), "总计 1(条)");
+}
+
+// Hidden-load mode: the rows are built without a request or a timer; a
+// fetch asked for by the owner hands the answered rows, with the page's
+// index, to the delegate instead of redrawing the grid.
+TEST_F(CombinedQuotePageTest, HiddenLoadHandsTheRowsToItsDelegate) {
+    std::vector<std::vector<std::string>> handed;
+    std::vector<int32_t> indexes;
+    m_page->nindex = 7;
+    m_page->m_delegate = [&](const std::vector<quotes::QuoteGridRow>& rows, int32_t index) {
+        std::vector<std::string> codes;
+        for (const auto& r : rows) codes.push_back(r.code + ":" + r.values[0]);
+        handed.push_back(codes);
+        indexes.push_back(index);
+    };
+    m_page->OnHideLoad();
+    m_page->setSecuArray({Secu("000001", 0, 0), Secu("000002", 0, 0)});
+    ASSERT_NE(m_page->grid(), nullptr);
+    EXPECT_EQ(m_page->grid()->rows.size(), 2u);
+    m_driver.AdvanceClock(20000);
+    const size_t asked = Requests().size();
+    m_page->viewWillAppear(false);
+    m_driver.AdvanceClock(20000);
+    EXPECT_EQ(Requests().size(), asked);  // no timer, ever
+
+    m_page->FetchCombHQInfo();
+    ASSERT_EQ(Requests().size(), asked + 1);
+    Deliver(m_fake->Pending().size() - 1,
+            Answer(CombinedData({{0, "000002", 10, 11, 5}, {0, "000001", 20, 19, 6}})));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(indexes, std::vector<int32_t>{7});
+    EXPECT_EQ(handed[0], (std::vector<std::string>{"000001:19.00", "000002:11.00"}));
+    // An error answer hands nothing.
+    m_page->FetchCombHQInfo();
+    Deliver(m_fake->Pending().size() - 1, Answer({}, -1));
+    EXPECT_EQ(handed.size(), 1u);
+}
+
+// Each appearance shows the navigation bar again: a page pushed over a
+// screen that hid its bar must not come up without one.
+TEST_F(CombinedQuotePageTest, AppearingShowsTheNavigationBar) {
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    nav->setNavigationBarHidden(true);
+    nav->pushViewController(m_page, false);
+    m_driver.AdvanceClock(500);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    ui::ViewController::ClearRootViewController(m_driver);
 }
 
 }  // namespace

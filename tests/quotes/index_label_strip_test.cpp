@@ -9,6 +9,8 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "colour_info.h"
+#include "position_info.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -68,6 +70,22 @@ TEST_F(IndexLabelStripTest, PlaceholdersUntilFilledAndTheChangeLineByDirection) 
     cell->UpdateScheme();
     EXPECT_EQ(cell->midLabel().textColor(), UpDown("ZXZS_PriceColor", 1));
     EXPECT_EQ(cell->leftLabel().text(), "-1.00  -0.03%");
+}
+
+// Each of the three lines is at least as high as its font's line, however
+// low the pack's boxes are, and stays centred on its box: the price line
+// was cut at the foot.
+TEST_F(IndexLabelStripTest, EveryLineHasRoomForItsFont) {
+    auto cell = Cell();
+    const core::PositionInfo& p = *m_locator.GetPosInfo();
+    const double top = (p.ZXZS_Height() - p.ZXZS_FontNameHeight() - p.ZXZS_FontPriceHeight() -
+                        p.ZXZS_FontUpDownHeight() - p.ZXZS_Space1() - p.ZXZS_Space2()) /
+                       2;
+    const double priceMid =
+        top + p.ZXZS_FontNameHeight() + p.ZXZS_Space1() + p.ZXZS_FontPriceHeight() / 2.0;
+    for (const ui::Label* line : {&cell->nameLabel(), &cell->midLabel(), &cell->leftLabel()})
+        EXPECT_GE(line->frame().height(), ui::LineHeight(line->font())) << line->text();
+    EXPECT_DOUBLE_EQ(cell->midLabel().frame().MidY(), priceMid);
 }
 
 TEST_F(IndexLabelStripTest, TapsReachTheDelegateOnlyForAFilledCell) {

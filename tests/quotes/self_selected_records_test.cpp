@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -175,6 +177,48 @@ TEST(SelfSelectedRecords, NewIssueAnswerAtEveryLength) {
         } else {
             EXPECT_EQ(*found, n == full.size()) << n;
         }
+    }
+}
+
+// The new-share count in a multiple-quote answer: 72-byte entries with the
+// count after the name when the mask has bit 22, the last whole entry
+// winning, its value modulo 1,000,000 with the sign kept.
+TEST(SelfSelectedRecords, NewShareCountInQuotesAtEveryLength) {
+    auto answer = [](uint32_t mask, std::vector<int32_t> values, int16_t count) {
+        platform::Data d(26, 0);
+        std::memcpy(d.data(), &mask, 4);
+        std::memcpy(d.data() + 24, &count, 2);
+        for (int32_t v : values) {
+            platform::Data e(72, 0);
+            std::memcpy(e.data() + 68, &v, 4);
+            d.insert(d.end(), e.begin(), e.end());
+        }
+        return d;
+    };
+    const uint32_t bit22 = 1u << 22;
+    const struct {
+        platform::Data data;
+        std::optional<int32_t> count;
+    } cases[] = {
+        {answer(bit22, {3004000}, 1), 4000},
+        {answer(bit22, {12000, 2025003000}, 2), 3000},   // the last entry wins
+        {answer(bit22, {-2005000}, 1), -5000},           // the sign is kept
+        {answer(bit22, {12000, 2025003000}, 1), 12000},  // no more than counted
+        {answer(bit22, {12000}, 5), 12000},              // no entry past the end
+        {answer(0x88018031, {12000}, 1), std::nullopt},  // no open-interest bit
+        {answer(bit22, {}, 0), std::nullopt},
+        {answer(bit22, {12000}, -1), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NewShareCountInQuotes(c.data), c.count);
+    // Cut at every length: only whole entries are read.
+    const platform::Data two = answer(bit22, {12000, 2025003000}, 2);
+    for (size_t n = 0; n < two.size(); ++n) {
+        const platform::Data cut(two.begin(), two.begin() + long(n));
+        const std::optional<int32_t> got = NewShareCountInQuotes(cut);
+        if (n < 26 + 72)
+            EXPECT_EQ(got, std::nullopt) << n;
+        else
+            EXPECT_EQ(got, 12000) << n;
     }
 }
 

@@ -14,8 +14,10 @@
 #include "date/calendar.h"
 #include "files/atomic_file.h"
 #include "plist/property_list.h"
+#include "self_selected_answer.h"
 #include "self_selected_edit_grid.h"
 #include "text/text_encoding.h"
+#include "zav_util.h"
 #include "zxg_manager.h"
 
 namespace {
@@ -28,45 +30,7 @@ platform::Dictionary Secu(const std::string& code, int setcode, std::optional<in
     return d;
 }
 
-struct SelfSelectedScreenRow {
-    int16_t setcode;
-    std::string code;
-    float close, now;
-    float turnover = 0;
-};
-
-void SelfSelectedScreenPut32(platform::Data& d, size_t at, uint32_t v) { std::memcpy(d.data() + at, &v, 4); }
-
-// A combined answer of the four-column mask of the quote groups.
-platform::Data Answer(const std::vector<SelfSelectedScreenRow>& rows, uint32_t mask = 0x88018031) {
-    platform::Data d(26, 0);
-    SelfSelectedScreenPut32(d, 0, mask);
-    const auto n = int16_t(rows.size());
-    std::memcpy(d.data() + 24, &n, 2);
-    for (const SelfSelectedScreenRow& r : rows) {
-        platform::Data e(68, 0);
-        std::memcpy(e.data(), &r.setcode, 2);
-        std::memcpy(e.data() + 2, r.code.data(), r.code.size());
-        const std::string name = platform::Utf8ToGb18030("新" + r.code).text;
-        std::memcpy(e.data() + 24, name.data(), name.size());
-        for (int bit = 0; bit < 32; ++bit) {
-            if (!((mask >> bit) & 1)) continue;
-            float f = 0;
-            uint32_t raw = 0;
-            if (bit == 0) f = r.close;
-            if (bit == 4) f = r.now;
-            if (bit == 27) f = r.turnover;
-            std::memcpy(&raw, &f, 4);
-            if (bit == 5) raw = 1000;
-            if (bit == 31) raw = 2;
-            platform::Data v(4);
-            std::memcpy(v.data(), &raw, 4);
-            e.insert(e.end(), v.begin(), v.end());
-        }
-        d.insert(d.end(), e.begin(), e.end());
-    }
-    return d;
-}
+using quotes_test::Answer;
 
 platform::Dictionary Reply(platform::Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
@@ -136,6 +100,18 @@ uint32_t MaskOf(const FakeSessionMgr::Call& c) {
     return m;
 }
 
+// Shown and answered, the screen lays itself out once and then rests: its
+// pull header, edit grid and swipeable rows placed their views where they
+// already stood and asked for layout again on every turn of the loop.
+TEST_F(SelfSelectedScreenTest, RestsOnceLaidOut) {
+    Show();
+    m_screen->OnRecive(Reply(Answer({{1, "600001", 10, 11}, {0, "000001", 20, 19}})), 0, 2);
+    m_driver.RunTurn();
+    const int settled = m_driver.passCount();
+    m_driver.RunTurn();
+    EXPECT_EQ(m_driver.passCount(), settled);
+}
+
 TEST_F(SelfSelectedScreenTest, AsksEachGroupAndAppliesTheAnswers) {
     const platform::Array before = list().GetAllZXG();
     Show();
@@ -185,6 +161,104 @@ TEST_F(SelfSelectedScreenTest, ShortOrFailedAnswersKeepTheRows) {
     m_screen->OnRecive(Reply(other), 0, 1);
     EXPECT_DOUBLE_EQ(m_screen->rows()[0].now, 12);
     EXPECT_DOUBLE_EQ(m_screen->rows()[1].now, 19);
+}
+
+// The header's title buttons by device: the larger phones pull the change
+// column left, a 768-point screen gives the indicator column 94 points
+// more on its left and a narrower title, and the 736-point phone a larger
+// new-share title and arrow.
+TEST_F(SelfSelectedScreenTest, HeaderColumnsShiftByDevice) {
+    using platform::InterfaceIdiom;
+    const struct {
+        platform::MainScreen screen;
+        double volShift;  // left of the unshifted change column
+        double zdfExtra;  // right of the unshifted indicator column
+        double zdfWidthLess;
+        double newShareFont;
+    } cases[] = {
+        {{InterfaceIdiom::kPhone, 320, 568}, 0, 0, 0, 12},
+        {{InterfaceIdiom::kPhone, 375, 667}, 10, 0, 0, 12},
+        {{InterfaceIdiom::kUnanswered, 375, 667}, 10, 0, 0, 12},
+        {{InterfaceIdiom::kPhone, 414, 736}, 15, 0, 0, 14},
+        {{InterfaceIdiom::kUnanswered, 414, 736}, 15, 0, 0, 12},
+        {{InterfaceIdiom::kPad, 768, 1024}, 0, 94, 94, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height << " idiom "
+                                        << int(c.screen.idiom));
+        platform::SetMainScreen(c.screen);
+        Show();
+        const double W = m_screen->view()->bounds().width(), n = 4;
+        const double nowX = double(int64_t(W / n));
+        const double x1 = double(int64_t(nowX + W / n - 5));
+        const double x2 = double(int64_t(x1 + W / n + 6)) + 10;
+        auto buttonOf = [&](const std::string& title) -> ui::View* {
+            for (const auto& v : m_screen->headView()->subviews())
+                for (const auto& label : v->subviews())
+                    if (auto* l = dynamic_cast<ui::Label*>(label.get()); l && l->text() == title)
+                        return v.get();
+            return nullptr;
+        };
+        ui::View* vol = buttonOf(m_screen->VolTitle());
+        ui::View* zdf = buttonOf(m_screen->ZdfTitle());
+        ASSERT_TRUE(vol && zdf);
+        EXPECT_EQ(vol->frame().x(), x1 - c.volShift);
+        EXPECT_EQ(zdf->frame().x(), x2 + c.zdfExtra);
+        EXPECT_EQ(zdf->frame().width(), c.screen.width / n - 6 - 16 - c.zdfWidthLess);
+        const std::string newShares = core::ZavUtil::F("今日新股").value_or("今日新股");
+        auto* title = dynamic_cast<ui::Label*>(m_driver.FindByText(newShares));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->font().pointSize, c.newShareFont);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_screen.reset();
+    }
+    platform::SetMainScreen({});
+}
+
+class SelfSelectedScreenToolBar : public core::MainToolBarProtocol {
+public:
+    std::vector<int> dismissed;
+    void ZavDismissPopupViewControllerWithanimationType(int type) override {
+        dismissed.push_back(type);
+    }
+};
+
+// The count button takes the count a multiple-quote answer carries; error,
+// empty and answers without the field change nothing. The more sheet's
+// first entry closes the tool bar's pop-up.
+TEST_F(SelfSelectedScreenTest, NewShareCountAnswerAndMoreSheet) {
+    Show();
+    ui::Button* button = nullptr;
+    for (ui::View* v : m_driver.FindByClass("Button"))
+        if (v->cornerRadius() > 0) button = static_cast<ui::Button*>(v);
+    ASSERT_NE(button, nullptr);
+    auto answer = [](int32_t value, uint32_t mask = 1u << 22) {
+        platform::Data d(26 + 72, 0);
+        std::memcpy(d.data(), &mask, 4);
+        const int16_t one = 1;
+        std::memcpy(d.data() + 24, &one, 2);
+        std::memcpy(d.data() + 26 + 68, &value, 4);
+        return d;
+    };
+    m_screen->OnReciveXGCount(Reply(answer(2026003000)));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "3");
+    EXPECT_EQ(button->titleFont(), (ui::Font{"Effra", 28}));
+    m_screen->OnReciveXGCount(Reply(answer(45000)));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "45");
+    EXPECT_EQ(button->titleFont(), (ui::Font{"Effra", 14}));
+    m_screen->OnReciveXGCount(Reply(answer(7000), 3));
+    m_screen->OnReciveXGCount(Reply(answer(7000, 0x88018031)));
+    m_screen->OnReciveXGCount(Reply({}));
+    EXPECT_EQ(button->titleForState(ui::kControlStateNormal), "45");
+
+    SelfSelectedScreenToolBar bar;
+    m_locator.setMainToolBarPro(&bar);
+    m_screen->DidSelectSheetIndex(1);
+    EXPECT_TRUE(bar.dismissed.empty());
+    m_screen->DidSelectSheetIndex(0);
+    EXPECT_EQ(bar.dismissed, std::vector<int>{3});
+    m_locator.setMainToolBarPro(nullptr);
+    m_screen->DidSelectSheetIndex(0);
 }
 
 TEST_F(SelfSelectedScreenTest, HeaderClicksCycleTheSort) {

@@ -289,6 +289,19 @@ const std::vector<ShotRoute>& ShotRoutes() {
           {"zones", "hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb"},
           {"scroll", 400}}},
         {"21-new-share-calendar", quotes::kNewShareCalendarKey, {{"init2", 0}}},
+        // The book with ten levels: a level-2 user, whose A-share levels
+        // come over the second quote session.
+        {"16-stock-page-ten-levels",
+         quotes::kStockPageScreenKey,
+         {{"ShowGG", platform::Array{platform::Dictionary{
+                         {"ZQCODE", "600001"}, {"ZQNAME", ""}, {"ZQSETCODE", 1}, {"TARGET", 0}}}}},
+         true,
+         nullptr,
+         [](shell::ZavServiceLocator& locator, bool on) {
+             locator.SetL2Hqflag(on);
+             if (SessionMgrProtocol* sessions = locator.GetSessionMgr(); sessions && on)
+                 sessions->ConnectSession(1, nullptr);
+         }},
         {"17-full-ticks",
          quotes::kFullTickScreenKey,
          {{"securities", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},

@@ -31,6 +31,9 @@ struct ShotRoute {
     // Brings the pushed screen into the state pictured (a page paged to,
     // a chart laid full screen); runs before the answers are waited for.
     std::function<void(ui::ViewController&)> prepare = nullptr;
+    // Sets the client up for the picture before the screen is made (true)
+    // and back after it is popped (false): a user right, a session.
+    std::function<void(shell::ZavServiceLocator&, bool)> setUp = nullptr;
 };
 
 // A --shots run's trade login from the trade tab with the account that

@@ -128,6 +128,11 @@ void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
         frame->changeScheme(scheme);
         for (size_t i = 0; i < tabs; ++i) {
             frame->selectTabByIndex(i);
+            // A tab's page is made and asks for its data when first shown:
+            // its answers come in before it is pictured.
+            if (scheme == 0)
+                platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
+                                                       kRouteSettleMillis);
             const std::string id = i < items.size() && items[i] ? items[i]->itemID : "";
             const std::string name = "02-frame-" + std::string(skin) + "-" + std::to_string(i + 1) +
                                      (id.empty() ? "" : "-" + id);
@@ -245,11 +250,15 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             }
             auto nav = frame->GetCurTabController();
             if (!nav) return;
+            if (route.setUp && locator) route.setUp(*locator, true);
             shell::ScreenRequest request;
             request.key = route.key;
             request.params = route.params;
             auto page = screens.screens().Make(request);
-            if (!page) continue;
+            if (!page) {
+                if (route.setUp && locator) route.setUp(*locator, false);
+                continue;
+            }
             page->setHidesBottomBarWhenPushed(route.hidesBottomBar);
             nav->pushViewController(page, false);
             if (route.prepare) route.prepare(*page);
@@ -257,6 +266,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             shot(name, kScale);
             shot(name + "-1x", 1);
             nav->popToRootViewControllerAnimated(false);
+            if (route.setUp && locator) route.setUp(*locator, false);
         }
         if (shell::WantsShot(options, std::string("06-column-editor-") + skin))
             ShotColumnEditor(*frame, locator, skin, shot);
