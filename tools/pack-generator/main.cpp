@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     pack::WriteLayoutPack(out);
     pack::WriteWebPack(out);
     pack::WriteTradePack(out);
+    pack::WriteTradeSearchPack(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

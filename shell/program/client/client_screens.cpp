@@ -14,6 +14,7 @@
 #include "stock_search_screen.h"
 #include "trade_account_registry.h"
 #include "trade_login_screens.h"
+#include "trade_search_screens.h"
 
 namespace client {
 
@@ -67,6 +68,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
     }
+    trade::RegisterTradeSearchScreens(screens, locator, core);
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -121,6 +123,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
            platform::Array{platform::Value("Riverside Office"), platform::Value("Harbour Office"),
                            platform::Value("Hillside Office")}}}},
         {"32-unlock", trade::kTradeUnlockScreenKey, {}},
+        {"33-trade-code-search", trade::kTradeCodeSearchKey, {{"buysellflag", 0}}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
