@@ -4,6 +4,7 @@
 #include "frame_service_host.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
+#include "nav_bar_kit.h"
 #include "overview_page.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
@@ -15,6 +16,7 @@
 #include "trade_account_registry.h"
 #include "trade_login_screens.h"
 #include "trade_search_screens.h"
+#include "web_alert_panels.h"
 
 namespace client {
 
@@ -66,9 +68,16 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         };
         shell::ZavServiceLocator* pLocator = &locator;
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+        hooks.styleBackButton = [pLocator](ui::ViewController& screen) {
+            ui::ViewController* page = &screen;
+            shell::navitem::setSkinBackButton(screen.navigationItem(), *pLocator, [page] {
+                if (auto* nav = page->navigationController()) nav->popViewControllerAnimated(true);
+            });
+        };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
     }
     trade::RegisterTradeSearchScreens(screens, locator, core);
+    trade::InstallWebAlertPanels(locator);
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }

@@ -20,6 +20,7 @@ CreditBuySearchScreen::CreditBuySearchScreen(core::ZAVCoreSDKDelegate& locator,
 
 void CreditBuySearchScreen::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    SetPushedBackButton(m_locator, *this);
     const double H = view()->bounds().height() - 44 - 50 - m_settings.menuHeight - 20;
     m_bar.Build(m_locator, *view(), "请输入查询代码", H - 32, this);
     m_bar.table->setDataSource(this);

@@ -35,6 +35,7 @@ TradeCodeSearchScreen::TradeCodeSearchScreen(core::ZAVCoreSDKDelegate& locator,
 
 void TradeCodeSearchScreen::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    SetPushedBackButton(m_locator, *this);
     const TradeSearchSettings& s = m_search->settings();
     const double H = view()->bounds().height();
     m_bar.Build(m_locator, *view(),

@@ -4,12 +4,14 @@
 
 #include "custom_setting.h"
 #include "device/main_screen.h"
+#include "nav_bar_kit.h"
 #include "trade_data.h"
 #include "trade_display_helpers.h"
 #include "ui/gesture.h"
 #include "ui/image.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/navigation_controller.h"
 #include "ui/text.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
@@ -167,6 +169,15 @@ void AddSelfSelectedButton(core::ZAVCoreSDKDelegate& locator, ui::View& content,
     view->setUserInteractionEnabled(true);
     view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(tapped));
     content.addSubview(view);
+}
+
+void SetPushedBackButton(core::ZAVCoreSDKDelegate& locator, ui::ViewController& screen) {
+    std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();
+    shell::navitem::setSkinBackButton(screen.navigationItem(), locator, [weak] {
+        if (auto page = weak.lock())
+            if (ui::NavigationController* nav = page->navigationController())
+                nav->popViewControllerAnimated(true);
+    });
 }
 
 ui::TableViewCellPtr FreshCell(ui::TableView& table) {

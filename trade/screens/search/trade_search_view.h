@@ -13,6 +13,7 @@
 #include "ui/button.h"
 #include "ui/table_view.h"
 #include "ui/view.h"
+#include "ui/view_controller.h"
 #include "value/value.h"
 #include "zav_keyboard_view.h"
 
@@ -58,6 +59,9 @@ void AddCodeLabel(core::ZAVCoreSDKDelegate& locator, ui::View& content, const ui
 void AddSelfSelectedButton(core::ZAVCoreSDKDelegate& locator, ui::View& content,
                            const platform::Dictionary& entry, double width, int tag,
                            std::function<void(int tag)> add);
+// The back button of the other pushed screens, for a picker opened by
+// itself (embedded in the buy/sell screen it has no bar).
+void SetPushedBackButton(core::ZAVCoreSDKDelegate& locator, ui::ViewController& screen);
 // Empties a cell for building anew.
 ui::TableViewCellPtr FreshCell(ui::TableView& table);
 // The title of a text through the display-text table.
