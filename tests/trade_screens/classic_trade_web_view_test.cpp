@@ -136,4 +136,30 @@ TEST_F(ClassicTradeWebViewTest, PathsOutsideTheFolderDoNotLoad) {
     ASSERT_TRUE(WaitForTitle("ready"));
 }
 
+TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
+    const std::string home = platform::Folders::Caches() + "/home";
+    std::filesystem::copy(std::string(CLIENT_PACK_DIR) + "/home/jyhtml", home + "/jyhtml",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(m_view->loadHtml2("query/ggcc.html"));
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(m_bridge.Calls().back().name, "1114");
+    ASSERT_TRUE(m_bridge.Answer(m_bridge.Pending().back(),
+                                {{"ERR_CODE", 0},
+                                 {"KEY_DATA",
+                                  "0 ok\r\nF141|证券名称|0|F200|股份余额|0|F201|可用|0|\r\n"
+                                  "样本银行|1200|1000|\r\n"}}));
+    std::string title;
+    const bool shown = ui::WebView::ProcessEventsUntil(
+        [&] {
+            m_view->webView().evaluateJavaScript(
+                "document.title = 'n' + document.querySelectorAll('#rows tr').length + '|' + "
+                "document.getElementById('status').textContent");
+            title = m_view->webView().title();
+            return title == "n1|";
+        },
+        kClassicWebBound);
+    EXPECT_TRUE(shown) << title;
+}
+
 }  // namespace

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     pack::WriteWebPack(out);
     pack::WriteTradePack(out);
     pack::WriteTradeSearchPack(out);
+    pack::WriteTradeWebPages(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

@@ -66,6 +66,8 @@ void WriteFrameImages(const Output& out);
 void WriteWebPack(const Output& out);
 // The trade security pickers' pictures and the credit-buy lists.
 void WriteTradeSearchPack(const Output& out);
+// The trade pages of the web application and of the classic layer.
+void WriteTradeWebPages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 
