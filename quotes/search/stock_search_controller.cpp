@@ -25,9 +25,6 @@ private:
     bool m_futures;
 };
 
-namespace {
-
-// The last UTF-8 character removed.
 void DropLastCharacter(std::string& text) {
     size_t at = text.size();
     while (at > 0) {
@@ -36,8 +33,6 @@ void DropLastCharacter(std::string& text) {
     }
     text.resize(at);
 }
-
-}  // namespace
 
 std::shared_ptr<StockSearchController> StockSearchController::Create(
     core::ZAVCoreSDKDelegate& locator) {

@@ -40,6 +40,9 @@ public:
                              const platform::Value& param) = 0;
 };
 
+// Removes the last UTF-8 character of a text (the keyboards' delete key).
+void DropLastCharacter(std::string& text);
+
 // Receives the securities chosen in the trade mode with the order screen's
 // tag: holdings and buy choices, and choices from the short-sell list.
 class SearchBuySellDelegate {

@@ -13,6 +13,7 @@
 #include "trade_login_screens.h"
 #include "trade_unlock_screen.h"
 #include "ui/alert_view.h"
+#include "ui/navigation_controller.h"
 #include "ui/test_driver.h"
 
 namespace {
@@ -231,6 +232,44 @@ TEST_F(TradeLoginScreensTest, PickerBoxShowsAtMostFourRows) {
         m_driver.RunTurn();
         EXPECT_EQ(chosen, std::vector<int64_t>{-1});
     }
+}
+
+TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
+    shell::ScreenRequest request;
+    request.key = trade::kTradeLoginScreenKey;
+    request.params = {{"selectHostType", 0}};
+
+    // Pushed: the form stands centred across the screen.
+    auto pushed = std::dynamic_pointer_cast<trade::TradeLoginScreen>(m_screens.Make(request));
+    ASSERT_TRUE(pushed);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    nav->pushViewController(pushed, false);
+    m_driver.AdvanceClock(500);
+    m_driver.RunTurn();
+    const double width = pushed->view()->bounds().width();
+    ASSERT_GT(width, 300);
+    EXPECT_DOUBLE_EQ(pushed->box()->frame().x(), (width - 300) / 2);
+
+    // Presented: a change of the form's height (the code row after a failed
+    // login) keeps it where the presenter centred it.
+    auto host = std::make_shared<ui::ViewController>();
+    ui::ViewController::SetRootViewController(m_driver, host);
+    m_driver.RunTurn();
+    auto popup = std::dynamic_pointer_cast<trade::TradeLoginScreen>(m_screens.Make(request));
+    ASSERT_TRUE(popup);
+    host->presentPopupViewController(popup, 0);
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    const ui::Point centre = popup->view()->center();
+    EXPECT_NEAR(centre.x, host->view()->bounds().width() / 2, 1);
+    const double height = popup->view()->frame().height();
+    popup->login().m_bCheckYZM = true;
+    popup->CodeRowChanged();
+    EXPECT_GT(popup->view()->frame().height(), height);
+    EXPECT_DOUBLE_EQ(popup->view()->center().x, centre.x);
+    EXPECT_DOUBLE_EQ(popup->view()->center().y, centre.y);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     pack::WriteLayoutPack(out);
     pack::WriteWebPack(out);
     pack::WriteTradePack(out);
+    pack::WriteTradeSearchPack(out);
+    pack::WriteTradeWebPages(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

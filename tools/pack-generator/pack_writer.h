@@ -64,6 +64,10 @@ void WriteImagePack(const Output& out);
 // The main frame's pictures: tab bar, guide pages, notice panel.
 void WriteFrameImages(const Output& out);
 void WriteWebPack(const Output& out);
+// The trade security pickers' pictures and the credit-buy lists.
+void WriteTradeSearchPack(const Output& out);
+// The trade pages of the web application and of the classic layer.
+void WriteTradeWebPages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 

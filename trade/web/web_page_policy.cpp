@@ -1,12 +1,15 @@
 // Navigation rules, page paths and answer scripts of the trade web pages.
 #include "web_page_policy.h"
 
+#include "parse_recv.h"
+
 #include <filesystem>
 #include <system_error>
 
 #include "ixcommon/ix_common.h"
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
+#include "parse_recv.h"
 #include "web_bridge_call.h"
 
 namespace trade {
@@ -192,8 +195,10 @@ std::string ScriptStringLiteral(std::string_view text) {
     return ScriptSafeJson(json.value_or("\"\""));
 }
 
-std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
-                            std::string_view answerJson) {
+namespace {
+
+std::string AnswerScript(const WebCallRecord& record, const char* flag,
+                         std::string_view answerJson) {
     if (!core::IsScriptFunctionName(record.strcallbackfunc)) return {};
     std::string lastArgument;
     if (record.strfmid.find("_UrlEncode") != std::string::npos) {
@@ -204,7 +209,19 @@ std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
     }
     return record.strcallbackfunc + "(" + ScriptStringLiteral(record.strfmid) + "," +
            ScriptStringLiteral(record.strfuncids + ":" + std::to_string(record.nfuncid)) + "," +
-           (succeeded ? "\"1\"" : "\"0\"") + "," + lastArgument + ")";
+           flag + "," + lastArgument + ")";
+}
+
+}  // namespace
+
+std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
+                            std::string_view answerJson) {
+    return AnswerScript(record, succeeded ? "\"1\"" : "\"0\"", answerJson);
+}
+
+std::string ClassicWebAnswerScript(const WebCallRecord& record, bool failed,
+                                   std::string_view answerJson) {
+    return AnswerScript(record, failed ? "\"1\"" : "\"0\"", answerJson);
 }
 
 std::string WebIdentityScript(std::string_view function, std::string_view frameId,
@@ -264,6 +281,36 @@ std::string WebAnswerText(const platform::Dictionary& answer, int32_t funcId) {
     all.emplace_back(std::move(names));
     all.emplace_back(std::move(descriptions));
     for (platform::Value& row : rows) all.push_back(std::move(row));
+    return platform::WriteJson(platform::Value(std::move(all))).value_or("[]");
+}
+
+std::string ClassicWebAnswerText(const ParseRecv& parser, int32_t funcId) {
+    platform::Array names;
+    platform::Array columns;
+    for (const RecvField& field : parser.sFieldColstr) {
+        const std::string key = "F" + std::to_string(field.m_dwFieldId);
+        names.emplace_back(key);
+        columns.emplace_back(
+            platform::Array{platform::Value(std::to_string(funcId)), platform::Value(key),
+                            platform::Value(BreaksToBr(field.m_sFieldName)),
+                            platform::Value(std::to_string(field.m_cFieldType)),
+                            platform::Value(""), platform::Value(std::to_string(field.maxwidth)),
+                            platform::Value(field.m_bvisible ? "0" : "1"), platform::Value("")});
+    }
+    platform::Array all;
+    all.emplace_back(platform::Array{
+        platform::Value(parser.psErrorNum.empty() ? std::string("0") : parser.psErrorNum),
+        platform::Value(BreaksToBr(parser.psErrorData)),
+        platform::Value(std::to_string(parser.nrownum)), platform::Value(""),
+        platform::Value(BreaksToBr(parser.nrownum > 0 ? parser.getFieldData(0, 1286) : ""))});
+    all.emplace_back(std::move(names));
+    all.emplace_back(std::move(columns));
+    for (int row = 0; row < parser.nrownum; ++row) {
+        platform::Array cells;
+        for (const RecvField& field : parser.sFieldColstr)
+            cells.emplace_back(BreaksToBr(parser.getFieldData(row, field.m_dwFieldId)));
+        all.emplace_back(std::move(cells));
+    }
     return platform::WriteJson(platform::Value(std::move(all))).value_or("[]");
 }
 

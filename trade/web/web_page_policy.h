@@ -64,6 +64,10 @@ std::string ScriptSafeJson(std::string_view json);
 // "_UrlEncode".
 std::string WebAnswerScript(const WebCallRecord& record, bool succeeded,
                             std::string_view answerJson);
+// The same for the classic layer's pages, whose third argument is the
+// failure flag: "1" when the reply reports a failure, else "0".
+std::string ClassicWebAnswerScript(const WebCallRecord& record, bool failed,
+                                   std::string_view answerJson);
 // The script that hands the account's identity (a JSON text) to the page.
 std::string WebIdentityScript(std::string_view function, std::string_view frameId,
                               std::string_view funcIdText, std::string_view identityJson);
@@ -77,5 +81,14 @@ std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
 // head [code, text, row count, "", ""], the field names, the field
 // descriptions and one array per row; line breaks become "<br>".
 std::string WebAnswerText(const platform::Dictionary& answer, int32_t funcId);
+
+class ParseRecv;
+
+// The answer text of a classic trade reply for a page: one JSON array of
+// the status [error number, error text, row count, "", field 1286 of the
+// first row], the field names, the columns [function, name, title, type,
+// "", widest width, hidden, ""] and one array of texts per row; line breaks
+// become "<br>".
+std::string ClassicWebAnswerText(const ParseRecv& parser, int32_t funcId);
 
 }  // namespace trade

@@ -6,6 +6,7 @@
 #include "frame_service_host.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
+#include "nav_bar_kit.h"
 #include "overview_page.h"
 #include "clock/clock.h"
 #include "runloop/run_loop.h"
@@ -24,6 +25,8 @@
 #include "trade_menu_registration.h"
 #include "trade_plugin_factory.h"
 #include "trade_tab_login.h"
+#include "trade_search_screens.h"
+#include "web_alert_panels.h"
 
 namespace client {
 namespace {
@@ -104,6 +107,12 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         };
         shell::ZavServiceLocator* pLocator = &locator;
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+        hooks.styleBackButton = [pLocator](ui::ViewController& screen) {
+            ui::ViewController* page = &screen;
+            shell::navitem::setSkinBackButton(screen.navigationItem(), *pLocator, [page] {
+                if (auto* nav = page->navigationController()) nav->popViewControllerAnimated(true);
+            });
+        };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
         // The multi-account manager reads the classic client state of a trade
         // data object of its own until the application's is handed over.
@@ -118,6 +127,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     }
     trade::RegisterBuySellScreen(screens, locator);
     trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
+    trade::RegisterTradeSearchScreens(screens, locator, core);
+    trade::InstallWebAlertPanels(locator);
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -230,6 +241,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"35-transfer-tabs",
          trade::kTransferTabsScreenKey,
          {{"title", "银证转账"}, {"hostType", 0}, {"DYHFlag", 0}}},
+        {"42-trade-code-search", trade::kTradeCodeSearchKey, {{"buysellflag", 0}}},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{

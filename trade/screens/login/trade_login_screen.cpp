@@ -1,5 +1,7 @@
 #include "trade_login_screen.h"
 
+#include <algorithm>
+
 #include "trade_account_registry.h"
 
 namespace trade {
@@ -47,8 +49,13 @@ TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountReg
 }
 
 void TradeLoginScreen::viewDidLoad() {
-    ui::View* root = view();
-    root->setBackgroundColor(m_palette.back);
+    // The bar of a pushed login; a pop-up has no bar and never shows it.
+    if (m_hooks.styleBackButton) m_hooks.styleBackButton(*this);
+    view()->setBackgroundColor(m_palette.back);
+    m_box = ui::MakeView<ui::View>(ui::Rect(0, 0, kWidth, 0));
+    m_box->setBackgroundColor(m_palette.back);
+    view()->addSubview(m_box);
+    ui::View* root = m_box.get();
     const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid);
     m_title = std::make_shared<ui::Label>();
     m_title->setText((broker != nullptr ? broker->qstag : std::string()) + " 交易登录");
@@ -186,8 +193,30 @@ void TradeLoginScreen::Layout() {
     m_closeButton->setFrame(ui::Rect(kPad, y, (w - kPad) / 2, kRow));
     m_loginButton->setFrame(ui::Rect(kPad + (w + kPad) / 2, y, (w - kPad) / 2, kRow));
     y += kRow + kPad;
-    view()->setFrame(ui::Rect(0, 0, kWidth, y));
     m_progress->setFrame(ui::Rect(0, 0, kWidth, y));
+    if (navigationController() != nullptr) {
+        // Pushed: the form stands centred at the top of the screen.
+        const double width = view()->bounds().width();
+        m_box->setFrame(ui::Rect(std::max(0.0, (width - kWidth) / 2), kPad, kWidth, y));
+        return;
+    }
+    // A pop-up is the form itself; a change of its height (the code row)
+    // keeps it where the presenter centred it.
+    m_box->setFrame(ui::Rect(0, 0, kWidth, y));
+    const bool placed = view()->superview() != nullptr;
+    const ui::Point centre = view()->center();
+    view()->setFrame(ui::Rect(0, 0, kWidth, y));
+    if (placed) view()->setCenter(centre);
+}
+
+void TradeLoginScreen::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    Layout();
+}
+
+void TradeLoginScreen::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (navigationController() != nullptr) Layout();
 }
 
 void TradeLoginScreen::Pick(uint64_t type) {

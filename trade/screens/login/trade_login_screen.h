@@ -28,12 +28,21 @@ public:
     struct Hooks {
         std::function<void(int32_t sessionId, int32_t hostType)> onLoginOK;
         std::function<void()> onLoginQuit;
+        // Gives a pushed login screen the back button of the other pushed
+        // screens.
+        std::function<void(ui::ViewController& screen)> styleBackButton;
     };
 
     TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry, Hooks hooks,
                      uint64_t hostType, bool dark = false);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+    // The form: the whole view of the pop-up; centred at the top of the
+    // screen when the login is pushed.
+    ui::View* box() const { return m_box.get(); }
 
     TradeLogin& login() { return *m_login; }
     ui::TextField* accountField() const { return m_account.get(); }
@@ -76,6 +85,7 @@ private:
     size_t m_modeIndex = 0;
     size_t m_branchIndex = 0;
 
+    std::shared_ptr<ui::View> m_box;
     std::shared_ptr<ui::Label> m_title;
     std::shared_ptr<ui::SegmentedControl> m_hosts;
     std::shared_ptr<ui::Button> m_typeButton;

@@ -63,6 +63,7 @@ void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtoco
                 if (hooks.onLoginOK) hooks.onLoginOK(hostType);
             };
             h.onLoginQuit = hooks.onLoginQuit;
+            h.styleBackButton = hooks.styleBackButton;
             const platform::Value* host = request.params.Find("selectHostType");
             const uint64_t hostType =
                 host != nullptr ? uint64_t(host->IntegerValue()) : registry.jyHostType;

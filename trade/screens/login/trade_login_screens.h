@@ -9,6 +9,9 @@
 namespace shell {
 class ScreenRegistry;
 }
+namespace ui {
+class ViewController;
+}
 namespace core {
 class ZAVCoreSDKDelegate;
 }
@@ -32,6 +35,8 @@ struct TradeScreenHooks {
     std::function<void()> onLockQuit;
     // Whether the black skin is in force.
     std::function<bool()> darkSkin;
+    // Gives a pushed trade screen the back button of the other pushed screens.
+    std::function<void(ui::ViewController& screen)> styleBackButton;
 };
 
 // The registry's accounts and lock for the page frame's trade hand-over.

@@ -78,12 +78,17 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    // What the trade pages' calls do; the classic layer's view serves some
+    // of them its own way.
+    void Serve(const WebBridgeCall& call);
+    // Asks the user before an https address opens outside the client.
+    void AskToOpen(const std::string& url);
+
 private:
     struct AnswerSink;
-    void Serve(const WebBridgeCall& call);
     void ServeIdentity(const WebBridgeCall& call);
     void ServeFunction(const WebBridgeCall& call);
-    void AskToOpen(const std::string& url);
 
     std::string m_root;
     WebTradeAccounts* m_accounts;

@@ -101,4 +101,11 @@ void WebAlertPanels::modalViewButtonPressed(ModalTextPanel& panel, ui::Button& b
     m_done = true;
 }
 
+void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator) {
+    static std::unique_ptr<WebAlertPanels> panels;
+    if (panels) return;
+    panels = std::make_unique<WebAlertPanels>(locator, "提示");
+    panels->Install();
+}
+
 }  // namespace trade

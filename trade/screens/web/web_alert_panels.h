@@ -56,4 +56,9 @@ private:
     bool m_installed = false;
 };
 
+// Installs the process's one set of panels over the locator (which must
+// live as long as the process) for every web view; later calls do nothing.
+// The panels are titled "提示", as the trade core's other alerts are.
+void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator);
+
 }  // namespace trade

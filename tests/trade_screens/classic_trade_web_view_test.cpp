@@ -1,0 +1,165 @@
+// The classic trade layer's pages in the real web engine, headless, over
+// the classic data object and the fake session manager: a page's function
+// goes out with the login's header and its reply reaches the page, a reply
+// for a replaced page is dropped, the key/value store, the password check
+// with its limit, and nothing at all without a trade login.
+#include "classic_trade_web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fake_session_mgr.h"
+#include "files/folders.h"
+#include "temp_folder.h"
+#include "trade_data_object.h"
+#include "ui/web/web_view.h"
+#include "web_password_check.h"
+
+namespace {
+
+constexpr int kClassicWebBound = 30000;  // ms; every wait ends on an event well before
+
+// A page that shows what reaches it in its title.
+constexpr const char* kClassicPage = R"(<!doctype html><html><head><meta charset="utf-8">
+<title>ready</title><script>
+function call(u) { location.href = u; }
+function onRows(fm, ids, failed, ans) {
+  document.title = 'rows ' + ans[0][2] + ' ' + ans[3][0] + ' ' + fm + ' ' + ids + ' ' + failed;
+}
+function onKv(kv) { document.title = 'kv ' + JSON.stringify(kv); }
+function Get_Ret(fm, fn, result, rows) { document.title = 'check ' + fm + ' ' + fn + ' ' + result; }
+</script></head><body></body></html>)";
+
+class ClassicTradeWebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Folders::SetRoot(m_root.Path());
+        const std::string pages = platform::Folders::Caches() + "/home/jyhtml/query";
+        std::filesystem::create_directories(pages);
+        std::ofstream(pages + "/ggcd.html") << kClassicPage;
+        std::ofstream(pages + "/ggcc.html") << kClassicPage;
+        m_data = std::make_shared<trade::EGetData>(&m_bridge);
+        trade::ActiveTradeAccount login;
+        login.branchId = "12";
+        login.account = "880001";
+        login.accountType = 1;
+        login.fundAccount = "550001";
+        m_data->OnTradeLoginSucceeded(login, "pw");
+        m_view = std::make_shared<trade::ClassicTradeWebView>(ui::Rect{0, 0, 320, 480}, true,
+                                                              nullptr, *m_data, &m_bridge);
+        trade::WebPasswordCheck::Shared().Reset();
+    }
+    void TearDown() override {
+        m_view.reset();
+        platform::Folders::SetRoot("");
+    }
+    bool WaitForTitle(const std::string& title) {
+        return ui::WebView::ProcessEventsUntil([&] { return m_view->webView().title() == title; },
+                                               kClassicWebBound);
+    }
+    bool WaitForCalls(size_t count) {
+        return ui::WebView::ProcessEventsUntil([&] { return m_bridge.Pending().size() >= count; },
+                                               kClassicWebBound);
+    }
+    void Open(const char* page) {
+        ASSERT_TRUE(m_view->loadHtml2(page));
+        ASSERT_TRUE(WaitForTitle("ready"));
+    }
+    void Call(const std::string& url) {
+        m_view->webView().evaluateJavaScript("call('" + url + "')");
+    }
+
+    TempFolder m_root;
+    FakeSessionMgr m_bridge;
+    std::shared_ptr<trade::EGetData> m_data;
+    std::shared_ptr<trade::ClassicTradeWebView> m_view;
+};
+
+TEST_F(ClassicTradeWebViewTest, FunctionGoesOutAndItsReplyReachesThePage) {
+    Open("query/ggcd.html");
+    Call(
+        "js-frame:Get_Ret;;7;;f1;;1114;;%5B%7B%22F140%22%3A%22600000%22%2C%22F134%22%3A%22x%22%7D"
+        "%5D;;onRows;;1114");
+    ASSERT_TRUE(WaitForCalls(1));
+    const FakeSessionMgr::Call& sent = m_bridge.Calls().back();
+    EXPECT_EQ(sent.name, "1114");
+    EXPECT_NE(sent.body.find("F120=880001&"), std::string::npos);
+    EXPECT_NE(sent.body.find("F140=600000&"), std::string::npos);
+    EXPECT_EQ(sent.body.find("F134=x"), std::string::npos) << "the page's password is dropped";
+    ASSERT_TRUE(m_bridge.Answer(
+        m_bridge.Pending().back(),
+        {{"ERR_CODE", 0},
+         {"KEY_DATA", "0 ok\r\nF140|代码|0|F201|可卖|0|\r\n600000|100|\r\n000001|200|\r\n"}}));
+    EXPECT_TRUE(WaitForTitle("rows 2 600000 f1 1114:1114 0")) << m_view->webView().title();
+    EXPECT_EQ(m_view->pendingCalls(), 0u);
+
+    // A reply that comes after the next page was loaded is dropped.
+    Call("js-frame:Get_Ret;;8;;f2;;1114;;%5B%5D;;onRows;;1114");
+    ASSERT_TRUE(WaitForCalls(1));
+    const uint32_t late = m_bridge.Pending().back();
+    Open("query/ggcc.html");
+    ASSERT_TRUE(m_bridge.Answer(late, {{"ERR_CODE", -1}, {"ERR_INFO", "late"}}));
+    Call(
+        "js-frame:Get_Ret;;1;;fm;;ZavLocalStorage;;"
+        "%5B%7B%22LocalStorageType%22%3A%22get%22%2C%22key%22%3A%22k%22%7D%5D;;onKv;;x");
+    EXPECT_TRUE(WaitForTitle("kv {\"k\":\"\"}")) << m_view->webView().title();
+}
+
+TEST_F(ClassicTradeWebViewTest, StoreAndPasswordCheck) {
+    Open("query/ggcd.html");
+    Call(
+        "js-frame:Get_Ret;;1;;fm;;ZavLocalStorage;;%5B%7B%22LocalStorageType%22%3A%22set%22%2C"
+        "%22key%22%3A%22k%22%2C%22value%22%3A%22%3C%2Fscript%3Ev%22%7D%5D;;onKv;;x");
+    Call(
+        "js-frame:Get_Ret;;1;;fm;;ZavLocalStorage;;"
+        "%5B%7B%22LocalStorageType%22%3A%22get%22%2C%22key%22%3A%22k%22%7D%5D;;onKv;;x");
+    EXPECT_TRUE(WaitForTitle("kv {\"k\":\"</script>v\"}")) << m_view->webView().title();
+
+    Call("js-frame:Get_Ret;;1;;12;;99999;;%5B%5D;;f;;x");
+    EXPECT_TRUE(WaitForTitle("check 12 99999 1")) << "the frame id is not the password";
+    Call("js-frame:Get_Ret;;1;;pw;;99999;;%5B%5D;;f;;x");
+    EXPECT_TRUE(WaitForTitle("check pw 99999 0")) << m_view->webView().title();
+    for (int i = 1; i <= 5; ++i) {
+        Call("js-frame:Get_Ret;;1;;w" + std::to_string(i) + ";;99999;;%5B%5D;;f;;x");
+        ASSERT_TRUE(WaitForTitle("check w" + std::to_string(i) + " 99999 1"));
+    }
+    EXPECT_FALSE(m_data->tradeLoginFlag) << "five wrong texts end the trade login";
+    EXPECT_FALSE(m_view->loadHtml2("query/ggcc.html")) << "no page without a trade login";
+}
+
+TEST_F(ClassicTradeWebViewTest, PathsOutsideTheFolderDoNotLoad) {
+    EXPECT_FALSE(m_view->loadHtml2("../../outside.html"));
+    EXPECT_FALSE(m_view->loadHtml3("user/tradefindhis.plist"));
+    EXPECT_TRUE(m_view->loadHtml3("jyhtml/query/ggcd.html"));
+    ASSERT_TRUE(WaitForTitle("ready"));
+}
+
+TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
+    const std::string home = platform::Folders::Caches() + "/home";
+    std::filesystem::copy(std::string(CLIENT_PACK_DIR) + "/home/jyhtml", home + "/jyhtml",
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(m_view->loadHtml2("query/ggcc.html"));
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(m_bridge.Calls().back().name, "1114");
+    ASSERT_TRUE(m_bridge.Answer(m_bridge.Pending().back(),
+                                {{"ERR_CODE", 0},
+                                 {"KEY_DATA",
+                                  "0 ok\r\nF141|证券名称|0|F200|股份余额|0|F201|可用|0|\r\n"
+                                  "样本银行|1200|1000|\r\n"}}));
+    std::string title;
+    const bool shown = ui::WebView::ProcessEventsUntil(
+        [&] {
+            m_view->webView().evaluateJavaScript(
+                "document.title = 'n' + document.querySelectorAll('#rows tr').length + '|' + "
+                "document.getElementById('status').textContent");
+            title = m_view->webView().title();
+            return title == "n1|";
+        },
+        kClassicWebBound);
+    EXPECT_TRUE(shown) << title;
+}
+
+}  // namespace
