@@ -7,7 +7,6 @@
 #include "ui/draw_context.h"
 #include "ui/hairline.h"
 #include "ui/root_host.h"
-#include "ui/view_placement.h"
 
 namespace ui {
 
@@ -33,7 +32,7 @@ void GridViewCell::setSelected(bool selected) {
 }
 
 void GridViewCell::layoutSubviews() {
-    if (m_textLabel) PlaceView(*m_textLabel, Rect({0, 0}, bounds().size).Inset(kTextMargin, 0));
+    if (m_textLabel) m_textLabel->setFrame(Rect({0, 0}, bounds().size).Inset(kTextMargin, 0));
 }
 
 void GridViewCell::drawRect(const Rect&) {
@@ -239,10 +238,14 @@ void GridView::PlaceParts() {
     // Each part stays where it shows; its bounds' origin makes the cells in
     // it stand at their content coordinates (the header row at y 0, the
     // frozen columns at their own x), so a pinned part moves nothing in it.
-    PlaceView(*m_parts[kBody], Rect(o.x + fw, o.y + hh, w - fw, h - hh), {o.x + fw, o.y + hh});
-    PlaceView(*m_parts[kFrozen], Rect(o.x, o.y + hh, fw, h - hh), {0, o.y + hh});
-    PlaceView(*m_parts[kHeader], Rect(o.x + fw, o.y, w - fw, hh), {o.x + fw, 0});
-    PlaceView(*m_parts[kCorner], Rect(o.x, o.y, fw, hh), {0, 0});
+    m_parts[kBody]->setFrame(Rect(o.x + fw, o.y + hh, w - fw, h - hh));
+    m_parts[kBody]->setBounds(Rect({o.x + fw, o.y + hh}, m_parts[kBody]->bounds().size));
+    m_parts[kFrozen]->setFrame(Rect(o.x, o.y + hh, fw, h - hh));
+    m_parts[kFrozen]->setBounds(Rect({0, o.y + hh}, m_parts[kFrozen]->bounds().size));
+    m_parts[kHeader]->setFrame(Rect(o.x + fw, o.y, w - fw, hh));
+    m_parts[kHeader]->setBounds(Rect({o.x + fw, 0}, m_parts[kHeader]->bounds().size));
+    m_parts[kCorner]->setFrame(Rect(o.x, o.y, fw, hh));
+    m_parts[kCorner]->setBounds(Rect({0, 0}, m_parts[kCorner]->bounds().size));
 }
 
 void GridView::layoutSubviews() {
@@ -306,7 +309,7 @@ void GridView::layoutSubviews() {
             if (cell->superview() != &part) part.addSubview(cell);
             found = m_visible.emplace(i, std::move(cell)).first;
         }
-        PlaceView(*found->second, rectForIndex(i));
+        found->second->setFrame(rectForIndex(i));
     };
     auto showRow = [&](int row) {
         for (int c = 0; c < frozen; ++c) show({row, c});

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/view_placement.h"
-
 namespace ui {
 
 NavigationBar::NavigationBar() {
@@ -68,7 +66,7 @@ void NavigationBar::layoutSubviews() {
     double w = bounds().width();
     double top = kStatusBarHeight;
     Rect titleBox(80, top, std::max(0.0, w - 160), kBarHeight);
-    PlaceView(*m_title, titleBox);
+    m_title->setFrame(titleBox);
     if (m_titleView) {
         // A title view made without a width gets the room between the
         // buttons, as a bar sizes a title it was given unsized.
@@ -78,17 +76,17 @@ void NavigationBar::layoutSubviews() {
         }
         if (m_titleView->center() != titleBox.Center()) m_titleView->setCenter(titleBox.Center());
     }
-    if (m_left) PlaceView(*m_left, Rect(8, top, 70, kBarHeight));
-    if (m_right) PlaceView(*m_right, Rect(w - 78, top, 70, kBarHeight));
+    if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
+    if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
     // Custom views keep their size, centred on the bar's height.
     if (m_leftCustom) {
         Size s = m_leftCustom->bounds().size;
-        PlaceView(*m_leftCustom, Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
+        m_leftCustom->setFrame(Rect(8, top + (kBarHeight - s.height) / 2, s.width, s.height));
     }
     if (m_rightCustom) {
         Size s = m_rightCustom->bounds().size;
-        PlaceView(*m_rightCustom,
-                  Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
+        m_rightCustom->setFrame(
+            Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
     }
 }
 
@@ -131,11 +129,11 @@ void NavigationController::viewWillLayoutSubviews() {
     Rect b = view()->bounds();
     double barHeight = NavigationBar::kStatusBarHeight + NavigationBar::kBarHeight;
     m_bar->setHidden(m_barHidden);
-    PlaceView(*m_bar, Rect(0, 0, b.width(), barHeight));
+    m_bar->setFrame(Rect(0, 0, b.width(), barHeight));
     double top = m_barHidden ? 0 : barHeight;
-    PlaceView(*m_content, Rect(0, top, b.width(), std::max(0.0, b.height() - top)));
+    m_content->setFrame(Rect(0, top, b.width(), std::max(0.0, b.height() - top)));
     if (!isTransitioning())
-        if (ViewController* t = topViewController()) PlaceView(*t->view(), ContentFrame());
+        if (ViewController* t = topViewController()) t->view()->setFrame(ContentFrame());
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <numbers>
 
-#include "ui/view_placement.h"
-
 namespace ui {
 
 PullRefreshView::PullRefreshView(const Rect& frame, const std::string& arrowImageName,
@@ -30,10 +28,10 @@ void PullRefreshView::layoutSubviews() {
     double w = bounds().width(), h = bounds().height();
     // The text lies at the side of the view next to the list.
     double base = m_edge == Edge::kTop ? h - 48 : 10;
-    PlaceView(*m_status, Rect(0, base, w, 20));
-    PlaceView(*m_caption, Rect(0, base + 18, w, 20));
-    PlaceView(*m_arrow, Rect(25, base - 7, 30, 55));
-    PlaceView(*m_indicator, Rect(25, base + 10, 20, 20));
+    m_status->setFrame(Rect(0, base, w, 20));
+    m_caption->setFrame(Rect(0, base + 18, w, 20));
+    m_arrow->setFrame(Rect(25, base - 7, 30, 55));
+    m_indicator->setFrame(Rect(25, base + 10, 20, 20));
 }
 
 void PullRefreshView::SetState(State state) {

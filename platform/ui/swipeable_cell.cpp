@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "ui/text.h"
-#include "ui/view_placement.h"
 
 namespace ui {
 
@@ -89,13 +88,13 @@ void SwipeableTableViewCell::layoutSubviews() {
     double x = b.width() - Width(m_right);
     for (auto& button : m_right) {
         const double w = button->bounds().width();
-        PlaceView(*button, {x, 0, w, b.height()});
+        button->setFrame({x, 0, w, b.height()});
         x += w;
     }
     x = 0;
     for (auto& button : m_left) {
         const double w = button->bounds().width();
-        PlaceView(*button, {x, 0, w, b.height()});
+        button->setFrame({x, 0, w, b.height()});
         x += w;
     }
 }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "runloop/run_loop.h"
-#include "ui/view_placement.h"
 
 namespace ui {
 
@@ -244,7 +243,7 @@ void TableView::layoutSubviews() {
             if (cell->superview() != this) insertSubviewAtIndex(cell, 0);
             found = m_visible.emplace(ip, std::move(cell)).first;
         }
-        PlaceView(*found->second, rectForRowAtIndexPath(ip));
+        found->second->setFrame(rectForRowAtIndexPath(ip));
     }
     for (auto it = m_headers.begin(); it != m_headers.end();) {
         if (sections.count(it->first)) {
@@ -267,10 +266,9 @@ void TableView::layoutSubviews() {
         Rect r = rectForHeaderInSection(s);
         const double pinned = shown.MinY() + contentInset().top;
         r.origin.y = std::min(std::max(sec.top, pinned), sec.top + sec.Height() - sec.headerHeight);
-        PlaceView(*found->second, r);
+        found->second->setFrame(r);
     }
-    if (m_tableHeader)
-        PlaceView(*m_tableHeader, Rect(0, 0, width, m_tableHeader->bounds().height()));
+    if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
     if (m_reorder) LayOutReorder();
 }
 

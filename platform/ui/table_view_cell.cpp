@@ -8,7 +8,6 @@
 #include "ui/hairline.h"
 #include "ui/root_host.h"
 #include "ui/table_view.h"
-#include "ui/view_placement.h"
 
 namespace ui {
 
@@ -223,22 +222,22 @@ void TableViewCell::layoutSubviews() {
     const double left = editingControlRect().width();
     const double right = reorderControlRect().width() + deleteConfirmationRect().width();
     Rect content(contentShift() + left, 0, std::max(0.0, b.width() - left - right), b.height());
-    PlaceView(*m_contentView, content);
-    if (m_editingControlView) PlaceView(*m_editingControlView, editingControlRect());
-    if (m_reorderView && m_showsReorder) PlaceView(*m_reorderView, reorderControlRect());
-    if (m_deleteButton && m_confirmingDelete) PlaceView(*m_deleteButton, deleteConfirmationRect());
-    if (m_selectedBackground) PlaceView(*m_selectedBackground, b);
+    m_contentView->setFrame(content);
+    if (m_editingControlView) m_editingControlView->setFrame(editingControlRect());
+    if (m_reorderView && m_showsReorder) m_reorderView->setFrame(reorderControlRect());
+    if (m_deleteButton && m_confirmingDelete) m_deleteButton->setFrame(deleteConfirmationRect());
+    if (m_selectedBackground) m_selectedBackground->setFrame(b);
     Rect text = Rect({0, 0}, content.size).Inset(EdgeInsets{0, 15, 0, 15});
     if (m_style == Style::kSubtitle && m_detailTextLabel) {
         // The text over the upper part, the detail under it.
         const double split = std::round(text.height() * 0.58);
-        if (m_textLabel) PlaceView(*m_textLabel, {text.x(), text.y(), text.width(), split});
-        PlaceView(*m_detailTextLabel,
-                  {text.x(), text.y() + split, text.width(), text.height() - split});
+        if (m_textLabel) m_textLabel->setFrame({text.x(), text.y(), text.width(), split});
+        m_detailTextLabel->setFrame(
+            {text.x(), text.y() + split, text.width(), text.height() - split});
         return;
     }
-    if (m_textLabel) PlaceView(*m_textLabel, text);
-    if (m_detailTextLabel) PlaceView(*m_detailTextLabel, text);
+    if (m_textLabel) m_textLabel->setFrame(text);
+    if (m_detailTextLabel) m_detailTextLabel->setFrame(text);
 }
 
 void TableViewCell::drawOverSubviews() {

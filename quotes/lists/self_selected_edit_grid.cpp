@@ -7,7 +7,6 @@
 #include "position_info.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
-#include "ui/view_placement.h"
 #include "zav_util.h"
 
 namespace quotes {
@@ -106,7 +105,7 @@ EZavEditGridView::~EZavEditGridView() {
 
 void EZavEditGridView::layoutSubviews() {
     ui::View::layoutSubviews();
-    ui::PlaceView(*m_table, ui::Rect(0, 0, bounds().width(), bounds().height()));
+    m_table->setFrame(ui::Rect(0, 0, bounds().width(), bounds().height()));
 }
 
 void EZavEditGridView::UpdateScheme() {
