@@ -153,8 +153,12 @@ ui::ImagePtr ZavMRMCView::Picture(const char* name) const {
 }
 
 ui::Color ZavMRMCView::NameColour() const {
-    if (!m_eGetData || !m_eGetData->clientinfos) return ui::Color::Black();
+    // Before a colour set is read the entry is unset (clear): the keys and
+    // figures then take a grey that reads on light and dark panels alike.
+    const ui::Color unset = ui::Color::FromBytes(128, 128, 128);
+    if (!m_eGetData || !m_eGetData->clientinfos) return unset;
     const ColorRef& entry = m_eGetData->clientinfos->colorcfg.SORT_NAME_COLOR;
+    if (entry.red < 0 || entry.green < 0 || entry.blue < 0 || entry.alpha <= 0) return unset;
     return shell::ToUiColor(GetUIColor(entry));
 }
 
