@@ -1,37 +1,18 @@
 #include "single_view_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+
+#include "value/value.h"
 
 namespace trade::single_view {
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The part of a text that holds its leading number (sign, digits, and for a
-// float one dot with digits); empty when no number starts it.
-std::string LeadingNumber(std::string_view text, bool fraction) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    std::string out;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) out += text[i++];
-    bool digits = false;
-    while (i < text.size() && IsDigit(text[i])) {
-        out += text[i++];
-        digits = true;
-    }
-    if (fraction && i < text.size() && text[i] == '.') {
-        out += text[i++];
-        while (i < text.size() && IsDigit(text[i])) {
-            out += text[i++];
-            digits = true;
-        }
-    }
-    return digits ? out : std::string();
-}
 
 // Digits with at most one dot and at least one digit.
 bool IsPlainDecimal(std::string_view text) {
@@ -95,18 +76,12 @@ std::string TwoDecimals(float value) {
 }
 
 int32_t LeadingInt(std::string_view text) {
-    const std::string number = LeadingNumber(text, false);
-    if (number.empty()) return 0;
-    const long long value = std::strtoll(number.c_str(), nullptr, 10);
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
+    const int64_t value = platform::TextIntegerValue(text);
+    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
 }
 
-float LeadingFloat(std::string_view text) {
-    const std::string number = LeadingNumber(text, true);
-    return number.empty() ? 0.0f : std::strtof(number.c_str(), nullptr);
-}
+float LeadingFloat(std::string_view text) { return float(platform::TextDoubleValue(text)); }
 
 int32_t TruncatedUnits(float value) {
     if (std::isnan(value)) return 0;

@@ -35,9 +35,8 @@ float SteppedPrice(float price, float step, bool up);
 std::string TwoDecimals(float value);
 
 // The leading number of a text, the way the form reads its labels and the
-// servers' fields: leading blanks skipped, an optional sign, then digits (and
-// for a float one dot and more digits); 0 when no number starts the text.
-// Integers outside the 32-bit range are held at its ends.
+// servers' fields (as the values read texts); 0 when no number starts the
+// text. Integers outside the 32-bit range are held at its ends.
 int32_t LeadingInt(std::string_view text);
 float LeadingFloat(std::string_view text);
 
