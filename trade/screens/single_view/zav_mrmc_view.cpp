@@ -459,9 +459,9 @@ void ZavMRMCView::drawRect(const ui::Rect& rect) {
     const double gridW = 3 * columnWidth, gridH = 4 * rowHeight;
     ctx->StrokeRect(ui::Rect(0, 0, gridW, gridH));
     for (int i = 1; i <= 3; ++i)
-        ctx->StrokeLine(ui::Point(0, i * rowHeight), ui::Point(gridW, i * rowHeight));
+        ctx->StrokeLine(ui::Point{0, i * rowHeight}, ui::Point{gridW, i * rowHeight});
     for (int i = 1; i <= 2; ++i)
-        ctx->StrokeLine(ui::Point(i * columnWidth, 0), ui::Point(i * columnWidth, gridH));
+        ctx->StrokeLine(ui::Point{i * columnWidth, 0}, ui::Point{i * columnWidth, gridH});
     ctx->RestoreGState();
 }
 
