@@ -4,9 +4,12 @@
 // out for a buy and a sell.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../trade/trade_request_fixture.h"
 #include "single_view_rules.h"
 #include "single_view_screen.h"
+#include "ui/recording_context.h"
 #include "zav_mrmc_view.h"
 
 namespace {
@@ -285,6 +288,48 @@ TEST_F(SingleViewFormTest, RefusedQueriesChangeNothingAndAClosedFormTakesNoAnswe
     form.reset();
     Reply("102", Security("10"));
     EXPECT_EQ(Alert(), "");
+}
+
+TEST_F(SingleViewFormTest, KeypadRowsAndGridStandWhereTheFrameSays) {
+    auto form = Make(1);  // 360 x 200: the keypad's columns 56.67, rows 43.75
+    const double column = (180.0 - 10) / 3, row = (200.0 - 25) / 4, cell = (200.0 - 34) / 3 - 5;
+    const std::vector<std::pair<int, ui::Rect>> keys = {
+        {1, {180, 15, column, row}},
+        {6, {180 + 2 * column, 15 + row, column, row}},
+        {12, {180 + 2 * column, 15 + 3 * row, column, row}}};
+    auto near = [](const ui::Rect& a, const ui::Rect& b) {
+        return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9 &&
+               std::abs(a.width() - b.width()) < 1e-9 && std::abs(a.height() - b.height()) < 1e-9;
+    };
+    for (const auto& [tag, frame] : keys) {
+        EXPECT_TRUE(near(form->keyWithTag(tag)->frame(), frame)) << tag;
+        EXPECT_EQ(form->keyWithTag(tag)->tag(), tag);
+    }
+    EXPECT_EQ(form->keyWithTag(11)->currentTitle(), "0");
+    ui::TableView& table = *form->table();
+    EXPECT_EQ(form->heightForRowAtIndexPath(table, {0, 0}), 15);
+    EXPECT_DOUBLE_EQ(form->heightForRowAtIndexPath(table, {0, 3}), cell);
+    EXPECT_DOUBLE_EQ(form->heightForRowAtIndexPath(table, {0, 6}), (200 - 15 - 3 * cell) / 3 + 1);
+    EXPECT_EQ(form->okButton()->currentTitle(), "买   入");
+    EXPECT_TRUE(near(form->okButton()->frame(), ui::Rect(10, 0, 160, cell)));
+
+    // The grid: from 10 above the bottom up to the keys' top, over the keys.
+    ui::RecordingContext rec;
+    {
+        ui::ScopedCurrentContext scope(&rec);
+        form->drawRect(form->bounds());
+    }
+    ui::Rect ink;
+    int strokes = 0;
+    for (const ui::DrawCall& call : rec.calls()) {
+        if (call.kind != ui::DrawCall::Kind::kStrokePath) continue;
+        ink = strokes++ == 0 ? call.path.Bounds() : ink.Union(call.path.Bounds());
+    }
+    EXPECT_EQ(strokes, 6) << "the frame, three rows and two columns";
+    EXPECT_NEAR(ink.x(), 180, 1e-6);
+    EXPECT_NEAR(ink.y(), 15, 1e-6);
+    EXPECT_NEAR(ink.width(), 3 * column, 1e-6);
+    EXPECT_NEAR(ink.height(), 4 * row, 1e-6);
 }
 
 TEST(SingleViewRules, NumbersOfTheForm) {
