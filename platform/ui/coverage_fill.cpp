@@ -27,15 +27,25 @@ inline uint32_t MulPixel(uint32_t p, uint32_t f) {
 
 }  // namespace
 
-bool CoverageFiller::Fits(const Point* corners, size_t count) {
+namespace {
+
+// Whether corners make a polygon the filler takes, and their box.
+bool FitsWithin(const Point* corners, size_t count, double& x0, double& y0, double& x1,
+                double& y1) {
     if (count < 3) return false;
     // A corner not a number would slip past the box's bounds.
     for (size_t i = 0; i < count; ++i)
         if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
-    double x0, y0, x1, y1;
     Bounds(corners, count, x0, y0, x1, y1);
     const double w = std::floor(x1) - std::floor(x0) + 3, h = std::ceil(y1) - std::floor(y0);
-    return w * h <= kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
+    return w * h <= CoverageFiller::kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
+}
+
+}  // namespace
+
+bool CoverageFiller::Fits(const Point* corners, size_t count) {
+    double x0, y0, x1, y1;
+    return FitsWithin(corners, count, x0, y0, x1, y1);
 }
 
 void CoverageFiller::AddEdge(Point a, Point b) {
@@ -100,9 +110,8 @@ void CoverageFiller::AddEdge(Point a, Point b) {
 
 void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t count,
                           uint32_t premultiplied) {
-    if (!Fits(corners, count)) return;
     double x0, y0, x1, y1;
-    Bounds(corners, count, x0, y0, x1, y1);
+    if (!FitsWithin(corners, count, x0, y0, x1, y1)) return;
     m_x0 = int(std::floor(x0));
     m_y0 = int(std::floor(y0));
     // Columns beyond the last for what an edge adds past its own pixel
