@@ -204,10 +204,6 @@ protected:
         if ((animating || m_animated) && now != m_fullAt) full = true;
         const QRegion shown = e->region();
         QPainter painter(this);
-        // The canvas is opaque (the background lies under every view): it
-        // is copied as it is, which Qt does as a plain copy of the pixels
-        // rather than a blend of each over what the window showed.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
         auto showCanvas = [&] {
             for (const QRect& r : shown)
                 painter.drawImage(
