@@ -27,15 +27,25 @@ inline uint32_t MulPixel(uint32_t p, uint32_t f) {
 
 }  // namespace
 
-bool CoverageFiller::Fits(const Point* corners, size_t count) {
+namespace {
+
+// Whether corners make a polygon the filler takes, and their box.
+bool FitsWithin(const Point* corners, size_t count, double& x0, double& y0, double& x1,
+                double& y1) {
     if (count < 3) return false;
     // A corner not a number would slip past the box's bounds.
     for (size_t i = 0; i < count; ++i)
         if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
-    double x0, y0, x1, y1;
     Bounds(corners, count, x0, y0, x1, y1);
     const double w = std::floor(x1) - std::floor(x0) + 3, h = std::ceil(y1) - std::floor(y0);
-    return w * h <= kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
+    return w * h <= CoverageFiller::kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
+}
+
+}  // namespace
+
+bool CoverageFiller::Fits(const Point* corners, size_t count) {
+    double x0, y0, x1, y1;
+    return FitsWithin(corners, count, x0, y0, x1, y1);
 }
 
 void CoverageFiller::AddEdge(Point a, Point b) {
@@ -69,6 +79,8 @@ void CoverageFiller::AddEdge(Point a, Point b) {
         const double loFloor = i0;
         const int i1 = double(int(hi)) < hi ? int(hi) + 1 : int(hi);
         const double hiCeil = i1;
+        m_rowFirst[size_t(y)] = std::min(m_rowFirst[size_t(y)], i0);
+        m_rowLast[size_t(y)] = std::max(m_rowLast[size_t(y)], std::max(i0 + 1, i1));
         if (i1 <= i0 + 1) {
             // Within one pixel: the part left of the edge's middle stays in it.
             const double mid = 0.5 * (lo + hi) - loFloor;
@@ -98,9 +110,8 @@ void CoverageFiller::AddEdge(Point a, Point b) {
 
 void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t count,
                           uint32_t premultiplied) {
-    if (!Fits(corners, count)) return;
     double x0, y0, x1, y1;
-    Bounds(corners, count, x0, y0, x1, y1);
+    if (!FitsWithin(corners, count, x0, y0, x1, y1)) return;
     m_x0 = int(std::floor(x0));
     m_y0 = int(std::floor(y0));
     // Columns beyond the last for what an edge adds past its own pixel
@@ -112,25 +123,42 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
     const int cy0 = std::max(m_y0, target.clipY0), cy1 = std::min(m_y0 + m_height, target.clipY1);
     if (cx0 >= cx1 || cy0 >= cy1) return;
     m_cells.assign(size_t(m_width) * size_t(m_height), 0.f);
+    m_rowFirst.assign(size_t(m_height), m_width);
+    m_rowLast.assign(size_t(m_height), -1);
     for (size_t i = 0; i < count; ++i) AddEdge(corners[i], corners[(i + 1) % count]);
+    const uint32_t opaque = (premultiplied >> 24) == 255;
     for (int y = cy0; y < cy1; ++y) {
-        const float* row = m_cells.data() + size_t(y - m_y0) * size_t(m_width);
+        // Left of a row's first touched cell the sum is nought, right of its
+        // last it no longer changes: only the cells between are walked, and
+        // the rest of the row only if that last sum still covers.
+        const int first = m_x0 + m_rowFirst[size_t(y - m_y0)];
+        const int last = m_x0 + m_rowLast[size_t(y - m_y0)];
+        if (first > last) continue;
+        const float* cells = m_cells.data() + size_t(y - m_y0) * size_t(m_width);
+        auto row = [&](int at) { return cells[at - m_x0]; };
         uint32_t* out = target.pixels + size_t(y) * size_t(target.stride);
         double sum = 0;
         // The cells left of the clip still count towards the sum.
-        for (int x = m_x0; x < cx0; ++x) sum += row[x - m_x0];
-        for (int x = cx0; x < cx1; ++x) {
-            sum += row[x - m_x0];
-            const double coverage = std::min(1.0, std::fabs(sum));
-            const uint32_t c = uint32_t(coverage * 255 + 0.5);
-            if (c == 0) continue;
-            if (c == 255 && (premultiplied >> 24) == 255) {
-                out[x] = premultiplied;
-                continue;
+        int x = first;
+        for (; x < cx0; ++x) sum += row(x);
+        auto blend = [&](int from, int to, bool accumulate) {
+            for (int at = from; at < to; ++at) {
+                if (accumulate) sum += row(at);
+                const double coverage = std::min(1.0, std::fabs(sum));
+                const uint32_t c = uint32_t(coverage * 255 + 0.5);
+                if (c == 0) continue;
+                if (c == 255 && opaque) {
+                    out[at] = premultiplied;
+                    continue;
+                }
+                const uint32_t src = c == 255 ? premultiplied : MulPixel(premultiplied, c);
+                out[at] = src + MulPixel(out[at], 255 - (src >> 24));
             }
-            const uint32_t src = c == 255 ? premultiplied : MulPixel(premultiplied, c);
-            out[x] = src + MulPixel(out[x], 255 - (src >> 24));
-        }
+        };
+        const int end = std::min(cx1, last + 1);
+        blend(x, end, true);
+        if (end < cx1 && uint32_t(std::min(1.0, std::fabs(sum)) * 255 + 0.5) != 0)
+            blend(std::max(x, end), cx1, false);
     }
 }
 

@@ -40,6 +40,8 @@ private:
     void AddEdge(Point a, Point b);
 
     std::vector<float> m_cells;  // signed area added per pixel, row by row
+    // Per row, the first and last cell an edge added to (first > last: none).
+    std::vector<int> m_rowFirst, m_rowLast;
     int m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
 };
 

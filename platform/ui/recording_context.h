@@ -74,6 +74,12 @@ class RecordingContext : public DrawContext {
 public:
     const std::vector<DrawCall>& calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
+    // Records into the storage of an earlier recording (emptied first): a
+    // view drawn again each frame reuses the room its last calls took.
+    void ReuseStorage(std::vector<DrawCall>&& storage) {
+        m_calls = std::move(storage);
+        m_calls.clear();
+    }
     // Hands the calls over, leaving the recording empty.
     std::vector<DrawCall> TakeCalls() { return std::move(m_calls); }
     // Every call described, one a line.

@@ -355,12 +355,16 @@ const std::vector<DrawCall>& View::drawnContent() {
         m_needsDisplay = false;
         m_displayWhole = false;
         RecordingContext recorder;
+        if (m_content) recorder.ReuseStorage(std::move(*m_content));
         {
             ScopedCurrentContext current(&recorder);
             drawRect(m_bounds);
         }
         ++m_drawCount;
-        m_content = std::make_unique<std::vector<DrawCall>>(recorder.TakeCalls());
+        if (m_content)
+            *m_content = recorder.TakeCalls();
+        else
+            m_content = std::make_unique<std::vector<DrawCall>>(recorder.TakeCalls());
         bool unbounded = false;
         m_ink = InkBounds(*m_content, &unbounded);
     }

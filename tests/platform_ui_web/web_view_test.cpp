@@ -4,6 +4,7 @@
 // name "localhost", for any other host), and the page's picture in the tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -414,6 +415,65 @@ TEST_F(WebViewTest, PictureFollowsAPageThatChangesLater) {
             return driver.Render().ColorAtPoint({160, 100}) == blue;
         },
         kBound));
+}
+
+// Pages beyond what the engine renders at the screen's pixels a point:
+// more than 4,096 pixels on a side, or a zoom beyond the engine's 5.
+TEST_F(WebViewTest, AHugePageIsRenderedAtFewerPixelsAndStillAnswers) {
+    struct Case {
+        const char* name;
+        ui::Size screen;
+        double scale;
+    };
+    const Case cases[] = {
+        {"900 x 1,000 points at 5: 5,000 pixels high", {900, 1000}, 5},
+        {"375 x 667 points at 12: a zoom of 12", ui::kScreen47Inch, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        web = std::make_shared<WebView>();
+        delegate.finished = 0;
+        web->setDelegate(&delegate);
+        ui::TestDriver driver(c.screen, c.scale);
+        Mount(driver, {{0, 0}, c.screen});
+        web->loadHTMLString(R"(<html><body style='margin:0;background:#0000ff'>
+            <div style='height:333px;background:#00ff00'></div>
+            <button style='position:absolute;left:250px;top:600px;width:100px;height:50px'
+             onclick='document.title="tapped"'>sell</button></body></html>)",
+                            LocalBase());
+        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished == 1; }, kBound));
+        // Taps land where they are in points (the page takes input once its
+        // first frame is out: tapped again until it has it).
+        bool tapped = false;
+        for (int waited = 0; !tapped && waited < kBound; waited += 1000) {
+            driver.Tap({300, 625});
+            tapped = WebView::ProcessEventsUntil([&] { return web->title() == "tapped"; }, 1000);
+        }
+        ASSERT_TRUE(tapped) << web->title();
+
+        // The picture fills the view, at fewer pixels a point.
+        const auto green = ui::Color::FromBytes(0, 255, 0, 255);
+        const auto blue = ui::Color::FromBytes(0, 0, 255, 255);
+        auto at = [&](ui::Point p) {
+            const ui::ImagePtr shot = web->snapshot();
+            const double s = shot->scale();
+            return shot->PixelAt(int(p.x * s), int(p.y * s));
+        };
+        ASSERT_TRUE(WebView::ProcessEventsUntil(
+            [&] {
+                return web->RefreshSnapshot() && at({187, 100}) == green;
+            },
+            kBound));
+        const ui::ImagePtr shot = web->snapshot();
+        EXPECT_LE(std::max(shot->PixelWidth(), shot->PixelHeight()), 4096);
+        EXPECT_LE(shot->scale(), 5);
+        EXPECT_GT(shot->scale(), 4);
+        EXPECT_NEAR(shot->size().width, c.screen.width, 1);
+        EXPECT_NEAR(shot->size().height, c.screen.height, 1);
+        EXPECT_EQ(at({187, 300}), green);
+        EXPECT_EQ(at({187, 360}), blue);
+        EXPECT_EQ(at({187, 660}), blue);
+    }
 }
 
 TEST_F(WebViewTest, TapsAndDragsReachThePage) {

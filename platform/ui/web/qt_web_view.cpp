@@ -28,7 +28,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,6 +294,15 @@ namespace {
 constexpr int kOffScreen = -30000;
 // Pictures are taken at most once a frame.
 constexpr int kFrameMillis = 16;
+// The longest side, in device pixels, the engine renders a page at. The
+// engine's compositor gives no picture (and the page no answer) for a far
+// larger surface, as a full screen at 3 on a display scaled by 3 makes
+// (about 3,400 x 6,000); a page that large is rendered at fewer pixels a
+// point and its picture drawn to the view's size.
+constexpr double kLargestPageSide = 4096;
+// The engine ignores a zoom factor above 5 (the page would lay out at the
+// widget's size in CSS pixels): the widget is given no more pixels a point.
+constexpr double kLargestZoom = 5;
 
 // Watches the engine's widget and the widgets it makes for the page (the
 // compositor's output lands there) and calls back each time one of them
@@ -337,7 +348,11 @@ struct WebView::Engine {
     bool grabbing = false;
     // Held while the view lives: script completions run only while it does.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
+    // The widget's own pixels (Qt's logical ones) a point: input and the
+    // caret are mapped with it.
     double scale = 2;
+    // The page's picture's device pixels a point.
+    double pixelsPerPoint = 2;
 };
 
 WebView::WebView() : WebView(Rect{}) {}
@@ -401,7 +416,16 @@ void WebView::SizeEngine() {
     Engine& e = *m_engine;
     RootHost* h = nullptr;
     for (View* v = this; v != nullptr && h == nullptr; v = v->superview()) h = v->host();
-    e.scale = h ? h->scale() : Image::ScreenScale();
+    // The view is shown at the host's scale times the ratio of the screen
+    // the window is on; the engine's widget counts Qt's logical pixels, each
+    // the screen's ratio of device pixels.
+    const double ratio = std::max(1.0, e.widget->devicePixelRatioF());
+    double pixels = (h ? h->scale() : Image::ScreenScale()) * ratio;
+    const double side = std::max(bounds().width(), bounds().height());
+    if (side * pixels > kLargestPageSide) pixels = kLargestPageSide / side;
+    pixels = std::min(pixels, kLargestZoom * ratio);
+    e.pixelsPerPoint = pixels;
+    e.scale = pixels / ratio;
     // A CSS pixel is a point, as on the phone.
     const QSize size(std::max(1, int(std::lround(bounds().width() * e.scale))),
                      std::max(1, int(std::lround(bounds().height() * e.scale))));
@@ -528,7 +552,7 @@ bool WebView::RefreshSnapshot() {
     const QImage picture = e.widget->grab().toImage();
     e.grabbing = false;
     if (picture.isNull()) return false;
-    m_snapshot = ImageFromQImage(picture, e.scale, "web");
+    m_snapshot = ImageFromQImage(picture, e.pixelsPerPoint, "web");
     setNeedsDisplay();
     return true;
 }
