@@ -77,6 +77,13 @@ TEST_F(BuySellScreenTest, ATappedLevelBecomesTheFormsPrice) {
     screen->zavPKViewController()->tapRow({1, 1});
     m_driver.RunTurn();
     EXPECT_EQ("9.98", screen->zavMRMCControlViewController()->priceField()->text());
+    // The form's rows span the form, beside the book, not the whole screen:
+    // the form built them before the screen had placed it.
+    ui::View& form = *screen->zavMRMCControlViewController()->view();
+    const ui::View* price = screen->zavMRMCControlViewController()->priceField();
+    ASSERT_NE(nullptr, price->superview());
+    EXPECT_EQ(form.bounds().width(), price->superview()->frame().width());
+    EXPECT_LE(form.frame().MaxX(), screen->zavPKViewController()->view()->frame().x());
 }
 
 TEST_F(BuySellScreenTest, ATappedPositionChoosesTheSecurity) {

@@ -93,11 +93,21 @@ int TradeMenuValue(std::string_view group, std::string_view e) {
         const char* group;
         const char* element;
         int value;
-    } values[] = {{"TradeGrid", "Height", 84}, {"TradeGrid", "IconX", 32},
-                  {"TradeGrid", "Space", 14},  {"TradeGrid", "Space2", 6},
-                  {"TradeGrid", "SpaceX", 2},  {"TradeGrid", "SpaceY", 2},
-                  {"TradeGrid", "Font", 13},   {"TradeHome", "Edge", 15},
-                  {"TradeHome", "Space", 10},  {"TradeHome", "Space2", 4}};
+    } values[] = {{"TradeGrid", "Height", 84},
+                  {"TradeGrid", "IconX", 32},
+                  {"TradeGrid", "Space", 14},
+                  {"TradeGrid", "Space2", 6},
+                  {"TradeGrid", "SpaceX", 2},
+                  {"TradeGrid", "SpaceY", 2},
+                  {"TradeGrid", "Font", 13},
+                  {"TradeHome", "Edge", 15},
+                  {"TradeHome", "Space", 10},
+                  {"TradeHome", "Space2", 4},
+                  // The order form's rows: seven rows and their spaces fit
+                  // the form's height beside the book on a 667-point phone.
+                  {"TradeComponent", "ConfirmHeight", 36},
+                  {"TradeComponent", "InputHeight", 36},
+                  {"TradeComponent", "WTFSHeight", 36}};
     for (const auto& v : values)
         if (group == v.group && e == v.element) return v.value;
     return 0;

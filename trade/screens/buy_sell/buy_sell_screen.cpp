@@ -72,6 +72,9 @@ void ZavAStockMRMCViewController_V2::viewDidLoad() {
     view()->addSubview(m_book->viewPtr());
     view()->addSubview(m_form->viewPtr());
     view()->addSubview(m_foot->viewPtr());
+    // The parts take their places before their first layout: the form
+    // builds its rows once, to the width it has then.
+    Layout();
 }
 
 void ZavAStockMRMCViewController_V2::SetGpInfo(const std::string& text) {
