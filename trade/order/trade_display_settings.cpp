@@ -74,7 +74,7 @@ const Key kKeys[] = {
     {"XYJYCCSwitchNameData", &Config::XYJYCCSwitchNameData},
 };
 
-// One column of a position list: its field specification and its title.
+// One column of a position list: its field list and its title.
 Value Column(const char* field, const char* title) {
     Dictionary column;
     column.Set(field, Value(title));

@@ -44,7 +44,7 @@ struct PositionColumn {
 using PositionPage = std::vector<PositionColumn>;
 
 // Column sets in the display settings' form: pages of columns, each column
-// a one-entry dictionary of field specification and title. Entries that
+// a one-entry dictionary of its field list and title. Entries that
 // are not of that form are skipped.
 std::vector<PositionPage> ParsePositionColumnSets(const platform::Value& sets);
 // The columns of the ordinary position list when no set is given.
