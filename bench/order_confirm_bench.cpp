@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "device/main_screen.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "order_form.h"
@@ -20,10 +19,10 @@
 #include "trade_account_registry.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
-#include "unzip.h"
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
+#include "pack_home.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -53,15 +52,7 @@ public:
 class OrderConfirmBench {
 public:
     OrderConfirmBench() {
-        char pattern[] = "/tmp/order-confirm-bench-XXXXXX";
-        m_home = mkdtemp(pattern) ? pattern : "/tmp";
-        platform::Folders::SetRoot(m_home);
-        const std::string caches = platform::Folders::Caches();
-        const std::string pack = CLIENT_PACK_DIR;
-        UnzipToFolder((pack + "/home.zip").c_str(), caches.c_str());
-        UnzipToFolder((pack + "/home2.zip").c_str(), caches.c_str());
-        platform::Folders::SetResources(pack + "/bundle");
-        platform::SetMainScreen({});
+        m_home = bench_pack::LayOutPackHome("order-confirm-bench");
         m_core.InitAfterCfg();
 
         m_registry.SetSessionMgr(m_fake.get());

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "device/main_screen.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "multi_hq_xml_util.h"
@@ -18,10 +17,10 @@
 #include "text/text_encoding.h"
 #include "ui/image.h"
 #include "ui/test_driver.h"
-#include "unzip.h"
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
+#include "pack_home.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -57,15 +56,7 @@ platform::Dictionary EightyRows() {
 class RankingBench {
 public:
     RankingBench() {
-        char pattern[] = "/tmp/ranking-bench-XXXXXX";
-        m_home = mkdtemp(pattern) ? pattern : "/tmp";
-        platform::Folders::SetRoot(m_home);
-        const std::string caches = platform::Folders::Caches();
-        const std::string pack = CLIENT_PACK_DIR;
-        UnzipToFolder((pack + "/home.zip").c_str(), caches.c_str());
-        UnzipToFolder((pack + "/home2.zip").c_str(), caches.c_str());
-        platform::Folders::SetResources(pack + "/bundle");
-        platform::SetMainScreen({});
+        m_home = bench_pack::LayOutPackHome("ranking-bench");
         m_core.InitAfterCfg();
         auto set = std::make_shared<core::multiHqInfo>();
         set->nodeName = "BENCH";
