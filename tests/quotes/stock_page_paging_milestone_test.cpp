@@ -51,6 +51,13 @@ TEST_F(StockPagePagingMilestone, PagesToTheNextShareKeepsItsQuoteOfflineAndResum
     const std::string shown = next->baseInfo()->label(0)->text();
 
     server.server->Stop();
+    // The refresh goes to the answer cache once the client knows the
+    // connection is gone; a request sent before it noticed would wait for an
+    // answer that never comes (the test then hung on the wait, not on a
+    // fault).
+    zav::mobile::ISession* quotes = client.QuoteSession();
+    ASSERT_NE(quotes, nullptr);
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !quotes->IsConnected(); }));
     next->m_btickflag = false;
     for (int i = 0; i < 3; ++i) {
         m_driver.AdvanceClock(5000);
@@ -74,6 +81,13 @@ TEST_F(StockPagePagingMilestone, PagesToTheNextShareKeepsItsQuoteOfflineAndResum
     for (int i = 0; i < 12 && !(next->m_btickflag && session->IsConnected()); ++i) {
         m_driver.AdvanceClock(10000);
         m_driver.RunTurn();
+        // The reconnect the clock started completes in real time.
+        testsupport::WaitUntil(
+            [&] {
+                platform::RunLoop::Main().RunDue();
+                return session->IsConnected();
+            },
+            std::chrono::seconds(2));
         marketrig::Client::RunUntil([&] { return next->m_baseSentAt == 0; });
     }
     EXPECT_TRUE(next->m_btickflag);

@@ -154,6 +154,23 @@ quotes::EZavGgMainViewController* ShownStockPage(ui::ViewController& screen) {
     return page->shown();
 }
 
+// Runs the loop until a chart's data came (at most 10 s of real time).
+bool WaitForChart(const std::function<bool()>& filled) {
+    platform::RunLoop::Main().RunUntil(filled, clib::ClockMonotonicMillis() + 10000);
+    return filled();
+}
+
+// The stock page's K-line laid full screen at a period, once its bars came.
+charts::EZavFxtView* ShownKLine(ui::ViewController& screen, int32_t period) {
+    auto* page = ShownStockPage(screen);
+    if (page == nullptr) return nullptr;
+    page->OnInnerFxtSingleClick(page->GetCurrentView()->GetSecuAsDict(), period);
+    charts::EZavFxtView* chart = page->fxt();
+    if (chart == nullptr || !WaitForChart([chart] { return !chart->calc().m_AnalyseData.empty(); }))
+        return nullptr;
+    return chart;
+}
+
 }  // namespace
 
 void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
@@ -289,6 +306,18 @@ const std::vector<ShotRoute>& ShotRoutes() {
              if (charts::EZavFxtView* chart = page->fxt()) {
                  chart->OnZbClick();
                  chart->m_zbsegment->OnClick(2, 0);
+             }
+         }},
+        // The K-line's period chooser, and minute bars with MACD.
+        {"15-stock-page-kline-periods", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (charts::EZavFxtView* chart = ShownKLine(screen, 4)) chart->OnZqClick();
+         }},
+        {"15-stock-page-kline-minutes", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (charts::EZavFxtView* chart = ShownKLine(screen, 0)) {
+                 chart->OnZbClick();
+                 chart->m_zbsegment->OnClick(1, 0);
              }
          }},
         {"20-overview",
