@@ -125,6 +125,12 @@ public:
         }
     }
 
+    // The engine's threads stop before the process ends: the leak check at
+    // exit stops every thread of the process, and one of the engine's caught
+    // inside the symbolizer would hold it forever. The engine, its clients
+    // and peers are not freed (the program is ending).
+    ~Engine() { engine->ShutdownEx(5); }
+
     // A client of the type bound to the family's peer, its identity asking
     // for the protection level; the client stays for the whole run.
     CTAClient* NewClient(const char* lpszType, PeerKind kind, unsigned level) {
