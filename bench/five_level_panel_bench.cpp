@@ -12,7 +12,7 @@
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "five_level_panel.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "ui/bitmap.h"
 #include "ui/test_driver.h"
 #include "zav_core.h"
@@ -25,19 +25,17 @@ namespace {
 class FiveLevelBench {
 public:
     FiveLevelBench() {
-        m_home = bench_pack::LayOutPackHome("five-level-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
-        m_fake->m_zdt = {platform::Value("13.750"), platform::Value("11.250")};
-        m_panel = std::make_shared<trade::ZavPKView_V2>(ui::Rect{0, 0, 125, 330}, m_locator);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
+        m_rig.fake->m_zdt = {platform::Value("13.750"), platform::Value("11.250")};
+        m_panel = std::make_shared<trade::ZavPKView_V2>(ui::Rect{0, 0, 125, 330}, m_rig.locator);
         m_panel->setExchangeNameCode(1);
-        m_driver.setRootView(m_panel);
+        m_rig.driver.setRootView(m_panel);
         m_panel->changeStockCode("600001");
         Refresh();
-        m_driver.RunTurn();
-        ui::RenderToBitmap(m_driver);
+        m_rig.driver.RunTurn();
+        ui::RenderToBitmap(m_rig.driver);
     }
-    ~FiveLevelBench() { platform::Folders::SetRoot(""); }
 
     void Refresh() {
         ++m_tick;
@@ -55,16 +53,11 @@ public:
                 {"KEY_DATA", platform::Dictionary{{"HQInfo", quote}, {"BspInfo", levels}}}},
             platform::Value());
     }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
     trade::ZavPKView_V2& panel() { return *m_panel; }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::Size{125, 330}, 2};
+    bench_pack::ScreenRig m_rig{"five-level-bench", ui::Size{125, 330}, 2};
     std::shared_ptr<trade::ZavPKView_V2> m_panel;
     int m_tick = 0;
 };

@@ -13,7 +13,7 @@
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "option_board.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "ui/bitmap.h"
 #include "ui/test_driver.h"
 #include "zav_core.h"
@@ -80,43 +80,36 @@ platform::Data Quotes(int tick) {
 class BoardBench {
 public:
     BoardBench() {
-        m_home = bench_pack::LayOutPackHome("option-board-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
         auto root = ui::MakeView<ui::View>(ui::Rect{0, 0, 375, 667});
         root->setBackgroundColor(ui::Color::White());
-        m_board = std::make_shared<quotes::ZavQqView>(ui::Rect{0, 64, 375, 603}, m_locator,
+        m_board = std::make_shared<quotes::ZavQqView>(ui::Rect{0, 64, 375, 603}, m_rig.locator,
                                                       "510901", 1, 202603);
         root->addSubview(m_board);
-        m_driver.setRootView(root);
+        m_rig.driver.setRootView(root);
         Answer(Contracts());
         Refresh();
-        m_driver.RunTurn();
-        ui::RenderToBitmap(m_driver);
+        m_rig.driver.RunTurn();
+        ui::RenderToBitmap(m_rig.driver);
     }
-    ~BoardBench() { platform::Folders::SetRoot(""); }
 
     void Refresh() {
         m_board->m_brefflag = false;
         m_board->GetQqHy();
         Answer(Quotes(++m_tick));
     }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
 
 private:
     void Answer(platform::Data data) {
-        const auto pending = m_fake->Pending();
+        const auto pending = m_rig.fake->Pending();
         if (pending.empty()) return;
-        m_fake->Answer(pending.back(),
-                       {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(std::move(data))}});
+        m_rig.fake->Answer(pending.back(),
+                           {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(std::move(data))}});
     }
 
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"option-board-bench"};
     std::shared_ptr<quotes::ZavQqView> m_board;
     int m_tick = 0;
 };

@@ -22,7 +22,7 @@
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -52,19 +52,19 @@ public:
 class OrderConfirmBench {
 public:
     OrderConfirmBench() {
-        m_home = bench_pack::LayOutPackHome("order-confirm-bench");
-        m_core.InitAfterCfg();
+        m_rig.core.InitAfterCfg();
 
-        m_registry.SetSessionMgr(m_fake.get());
+        m_registry.SetSessionMgr(m_rig.fake.get());
         m_registry.LoadTradeXMLText(kCatalogue);
         auto cb = std::make_shared<const SessionCallParam>(nullptr, platform::Operation1());
         auto info = trade::ZavDI50ClientInfo::Create();
-        info->sessionid = int32_t(m_fake->TCJYConnectSession(cb, "pt"));
+        info->sessionid = int32_t(m_rig.fake->TCJYConnectSession(cb, "pt"));
         info->qsid = 88;
         info->inputsave.account = "1001";
         info->inputsave.setPassword("pw");
         m_registry.AddClient(*info);
-        m_flow = std::make_unique<trade::OrderPlacementFlow>(m_registry, *m_fake, &m_locator);
+        m_flow =
+            std::make_unique<trade::OrderPlacementFlow>(m_registry, *m_rig.fake, &m_rig.locator);
         m_flow->sessionId = info->sessionid;
 
         m_manager = std::make_shared<BenchManager>();
@@ -79,51 +79,45 @@ public:
         d.summary = {{"涨停", "11.00"}, {"跌停", "9.00"}};
         d.gddm = "A123";
         d.gddmChoice = "上海A股 A123";
-        m_form = std::make_shared<trade::OrderForm>(&m_locator);
-        ui::ViewController::SetRootViewController(m_driver, m_form);
-        m_driver.RunTurn();
+        m_form = std::make_shared<trade::OrderForm>(&m_rig.locator);
+        ui::ViewController::SetRootViewController(m_rig.driver, m_form);
+        m_rig.driver.RunTurn();
         m_form->setManager(m_manager);
         m_form->initData();
         m_form->setNotification();
         platform::NotificationCenter::Default().Post("Manager_ShuaXin");
         platform::NotificationCenter::Default().Post("Manager_GotData");
         m_form->quantityField()->setText("100");
-        m_driver.RunTurn();
+        m_rig.driver.RunTurn();
     }
     ~OrderConfirmBench() {
         m_form->cleandata();
         m_flow.reset();
-        ui::ViewController::ClearRootViewController(m_driver);
-        m_driver.RunTurn();
-        platform::Folders::SetRoot("");
+        ui::ViewController::ClearRootViewController(m_rig.driver);
+        m_rig.driver.RunTurn();
     }
     // The confirmation of the next order, and the last order's answer.
     void Prepare() {
-        for (uint32_t job : m_fake->Pending())
-            m_fake->Answer(job,
-                           platform::Dictionary{{"ERR_CODE", 0},
-                                                {"KEY_DATA", "0|1|\r\nF146|wtbh|0|\r\nW1|\r\n"}});
+        for (uint32_t job : m_rig.fake->Pending())
+            m_rig.fake->Answer(
+                job, platform::Dictionary{{"ERR_CODE", 0},
+                                          {"KEY_DATA", "0|1|\r\nF146|wtbh|0|\r\nW1|\r\n"}});
         if (auto* result = m_flow->resultAlert()) result->ZavAlertHide();
-        m_driver.AdvanceClock(1000);
-        m_driver.RunTurn();
+        m_rig.driver.AdvanceClock(1000);
+        m_rig.driver.RunTurn();
         m_form->BuyBtnClick();
     }
     // The confirm button's tap; answers the calls recorded so far.
     size_t Confirm() {
         m_form->ZavAlertSureBtnClick();
-        return m_fake->Calls().size();
+        return m_rig.fake->Calls().size();
     }
     bool Sent() const {
-        return !m_fake->Calls().empty() && m_fake->Calls().back().op == "Call5xHCheck";
+        return !m_rig.fake->Calls().empty() && m_rig.fake->Calls().back().op == "Call5xHCheck";
     }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"order-confirm-bench"};
     trade::TradeAccountRegistry m_registry;
     std::unique_ptr<trade::OrderPlacementFlow> m_flow;
     std::shared_ptr<BenchManager> m_manager;

@@ -13,7 +13,7 @@
 
 #include "fake_session_mgr.h"
 #include "overview_page.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "text/text_encoding.h"
 #include "ui/bitmap.h"
 #include "ui/image.h"
@@ -92,20 +92,18 @@ platform::Data Sectors(int tick) {
 class OverviewBench {
 public:
     OverviewBench() {
-        m_home = bench_pack::LayOutPackHome("overview-bench");
         core::ZavUtil::ResetForTesting();
-        m_core.InitAfterCfg();
-        m_page = std::make_shared<quotes::ZavHQZoneViewController>(m_locator, Zones());
-        ui::ViewController::SetRootViewController(m_driver, m_page);
-        m_driver.RunTurn();
-        m_driver.AdvanceClock(100);
+        m_rig.core.InitAfterCfg();
+        m_page = std::make_shared<quotes::ZavHQZoneViewController>(m_rig.locator, Zones());
+        ui::ViewController::SetRootViewController(m_rig.driver, m_page);
+        m_rig.driver.RunTurn();
+        m_rig.driver.AdvanceClock(100);
         AnswerAll();
-        m_driver.RunTurn();
+        m_rig.driver.RunTurn();
     }
     ~OverviewBench() {
-        ui::ViewController::ClearRootViewController(m_driver);
-        m_driver.RunTurn();
-        platform::Folders::SetRoot("");
+        ui::ViewController::ClearRootViewController(m_rig.driver);
+        m_rig.driver.RunTurn();
     }
 
     static std::vector<std::string> Zones() {
@@ -124,8 +122,8 @@ public:
         ++m_tick;
         size_t answered = 0;
         std::map<uint32_t, const FakeSessionMgr::Call*> calls;
-        for (const auto& c : m_fake->Calls()) calls[c.jobNumber] = &c;
-        for (uint32_t job : m_fake->Pending()) {
+        for (const auto& c : m_rig.fake->Calls()) calls[c.jobNumber] = &c;
+        for (uint32_t job : m_rig.fake->Pending()) {
             const FakeSessionMgr::Call& call = *calls.at(job);
             const platform::Data request(call.body.begin(), call.body.end());
             platform::Data data;
@@ -144,23 +142,18 @@ public:
             } else {
                 continue;
             }
-            m_fake->Answer(job, {{"ERR_CODE", 0}, {"KEY_DATA", data}});
+            m_rig.fake->Answer(job, {{"ERR_CODE", 0}, {"KEY_DATA", data}});
             ++answered;
         }
         return answered;
     }
 
     void Refresh() { m_page->flushZoneData(); }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
     void Invalidate() { m_page->view()->setNeedsDisplay(); }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"overview-bench"};
     std::shared_ptr<quotes::ZavHQZoneViewController> m_page;
     int m_tick = 0;
 };

@@ -15,7 +15,7 @@
 #include "client_ui_settings.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "quote_grid_view.h"
 #include "ui/bitmap.h"
 #include "ui/image.h"
@@ -57,12 +57,12 @@ quotes::QuoteGridRow Row(int i, int tick) {
 class GridBench {
 public:
     GridBench() {
-        m_home = bench_pack::LayOutPackHome("quote-grid-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
         auto root = ui::MakeView<ui::View>(ui::Rect{0, 0, 375, 667});
         root->setBackgroundColor(ui::Color::White());
-        m_grid = std::make_shared<quotes::EZavGridView>(ui::Rect{0, 64, 375, 603}, m_locator, true);
+        m_grid =
+            std::make_shared<quotes::EZavGridView>(ui::Rect{0, 64, 375, 603}, m_rig.locator, true);
         m_grid->header = {"名称",   "最新", "涨幅", "涨跌", "成交量", "成交额",
                           "换手率", "量比", "最高", "最低", "昨收"};
         m_grid->colWidth.assign(m_grid->header.size(), 75);
@@ -70,12 +70,11 @@ public:
         m_grid->setSortcol(2);
         for (int i = 1; i <= 40; ++i) m_grid->rows.push_back(Row(i, 0));
         root->addSubview(m_grid);
-        m_driver.setRootView(root);
+        m_rig.driver.setRootView(root);
         m_grid->Flush();
-        m_driver.RunTurn();
-        ui::RenderToBitmap(m_driver);
+        m_rig.driver.RunTurn();
+        ui::RenderToBitmap(m_rig.driver);
     }
-    ~GridBench() { platform::Folders::SetRoot(""); }
 
     // New texts for every row, as a refresh brings them.
     void Refresh() {
@@ -93,15 +92,10 @@ public:
         m_grid->setContentOffset({0, m_y});
     }
     size_t Cells() const { return m_grid->table().visibleCellCount(); }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"quote-grid-bench"};
     std::shared_ptr<quotes::EZavGridView> m_grid;
     int m_tick = 0;
     double m_y = 0, m_step = 7;

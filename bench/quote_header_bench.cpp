@@ -13,7 +13,7 @@
 #include "client_ui_settings.h"
 #include "fake_session_mgr.h"
 #include "files/folders.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "quote_header.h"
 #include "ui/bitmap.h"
 #include "ui/test_driver.h"
@@ -27,16 +27,15 @@ namespace {
 class HeaderBench {
 public:
     HeaderBench() {
-        m_home = bench_pack::LayOutPackHome("stock-header-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
-        m_header = std::make_shared<quotes::EZavBaseInfoView>(ui::Rect{0, 0, 375, 118}, m_locator);
-        m_driver.setRootView(m_header);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
+        m_header =
+            std::make_shared<quotes::EZavBaseInfoView>(ui::Rect{0, 0, 375, 118}, m_rig.locator);
+        m_rig.driver.setRootView(m_header);
         Refresh();
-        m_driver.RunTurn();
-        ui::RenderToBitmap(m_driver);
+        m_rig.driver.RunTurn();
+        ui::RenderToBitmap(m_rig.driver);
     }
-    ~HeaderBench() { platform::Folders::SetRoot(""); }
 
     void Refresh() {
         ++m_tick;
@@ -54,15 +53,10 @@ public:
         s.ActiveCapital = 100000;
         m_header->showBase(s, "ABGG");
     }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::Size{375, 118}, 2};
+    bench_pack::ScreenRig m_rig{"stock-header-bench", ui::Size{375, 118}, 2};
     std::shared_ptr<quotes::EZavBaseInfoView> m_header;
     int m_tick = 0;
 };

@@ -20,7 +20,7 @@
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -56,8 +56,7 @@ platform::Dictionary EightyRows() {
 class RankingBench {
 public:
     RankingBench() {
-        m_home = bench_pack::LayOutPackHome("ranking-bench");
-        m_core.InitAfterCfg();
+        m_rig.core.InitAfterCfg();
         auto set = std::make_shared<core::multiHqInfo>();
         set->nodeName = "BENCH";
         set->sortColID = 14;
@@ -68,40 +67,34 @@ public:
         for (const auto& [name, id] : cols)
             set->hqmxArray.push_back(
                 std::make_shared<core::multiHqmx>(core::multiHqmx{name, 70, id}));
-        m_locator.GetMultiHqXmlUtil()->multiHqXmlArray.push_back(set);
-        m_list = std::make_shared<quotes::EZavGridController>(m_locator);
+        m_rig.locator.GetMultiHqXmlUtil()->multiHqXmlArray.push_back(set);
+        m_list = std::make_shared<quotes::EZavGridController>(m_rig.locator);
         m_list->setDomain = 6;
         m_list->coltypeID = "BENCH";
         m_list->m_nPageSize = kRows;
-        ui::ViewController::SetRootViewController(m_driver, m_list);
-        m_driver.RunTurn();
+        ui::ViewController::SetRootViewController(m_rig.driver, m_list);
+        m_rig.driver.RunTurn();
     }
     ~RankingBench() {
-        ui::ViewController::ClearRootViewController(m_driver);
-        m_driver.RunTurn();
-        platform::Folders::SetRoot("");
+        ui::ViewController::ClearRootViewController(m_rig.driver);
+        m_rig.driver.RunTurn();
     }
 
     // One answer delivered and applied to the grid (rows read, the grid's
     // content replaced and flushed); painted too when asked.
     void Apply(bool paint) {
         m_list->FetchMutilHQInfo();
-        m_fake->Answer(m_fake->Pending().back(), m_answer);
+        m_rig.fake->Answer(m_rig.fake->Pending().back(), m_answer);
         if (!paint) return;
-        m_driver.RunTurn();
-        m_driver.RunPass();
-        auto recording = m_driver.Record();
+        m_rig.driver.RunTurn();
+        m_rig.driver.RunPass();
+        auto recording = m_rig.driver.Record();
         benchmark::DoNotOptimize(recording);
     }
     size_t Rows() const { return m_list->grid()->rows.size(); }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"ranking-bench"};
     std::shared_ptr<quotes::EZavGridController> m_list;
     const platform::Dictionary m_answer = EightyRows();
 };

@@ -23,7 +23,7 @@
 #include "zav_core.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -82,39 +82,37 @@ platform::Data Ticks() {
 class StockPageBench {
 public:
     StockPageBench() {
-        m_home = bench_pack::LayOutPackHome("stock-page-bench");
-        m_core.InitAfterCfg();
+        m_rig.core.InitAfterCfg();
         m_shell = quotes::MakeStockPage(
-            m_locator,
+            m_rig.locator,
             platform::Value(platform::Array{platform::Dictionary{
                 {"ZQCODE", "600100"}, {"ZQNAME", "样本股份"}, {"ZQSETCODE", 1}, {"TARGET", 0}}}));
         m_nav = std::make_shared<ui::NavigationController>(m_shell);
-        ui::ViewController::SetRootViewController(m_driver, m_nav);
-        m_driver.RunTurn();
+        ui::ViewController::SetRootViewController(m_rig.driver, m_nav);
+        m_rig.driver.RunTurn();
         AnswerAll();
     }
     ~StockPageBench() {
-        ui::ViewController::ClearRootViewController(m_driver);
-        m_driver.RunTurn();
-        platform::Folders::SetRoot("");
+        ui::ViewController::ClearRootViewController(m_rig.driver);
+        m_rig.driver.RunTurn();
     }
 
     // One cycle: the timer's tick, every request answered, one frame.
     void Cycle(bool painter = false) {
-        m_driver.AdvanceClock(5000);
-        m_driver.RunTurn();
+        m_rig.driver.AdvanceClock(5000);
+        m_rig.driver.RunTurn();
         AnswerAll();
-        m_driver.RunPass();
+        m_rig.driver.RunPass();
         if (painter) {
-            auto bitmap = m_driver.Render();
+            auto bitmap = m_rig.driver.Render();
             benchmark::DoNotOptimize(bitmap);
             return;
         }
-        auto recording = m_driver.Record();
+        auto recording = m_rig.driver.Record();
         benchmark::DoNotOptimize(recording);
     }
     size_t Views() const { return CountViews(*m_shell->view()); }
-    size_t Waiting() const { return m_fake->Pending().size(); }
+    size_t Waiting() const { return m_rig.fake->Pending().size(); }
 
 private:
     static size_t CountViews(const ui::View& v) {
@@ -124,30 +122,25 @@ private:
     }
     void AnswerAll() {
         // Each answer may send the next request: answer until none waits.
-        for (int guard = 0; guard < 16 && !m_fake->Pending().empty(); ++guard) {
-            const uint32_t job = m_fake->Pending().front();
+        for (int guard = 0; guard < 16 && !m_rig.fake->Pending().empty(); ++guard) {
+            const uint32_t job = m_rig.fake->Pending().front();
             std::string name;
-            for (const auto& c : m_fake->Calls())
+            for (const auto& c : m_rig.fake->Calls())
                 if (c.jobNumber == job) name = c.name;
             if (name == "4651")
-                m_fake->Answer(job, m_quote);
+                m_rig.fake->Answer(job, m_quote);
             else if (name == "4653")
-                m_fake->Answer(job, m_minutes);
+                m_rig.fake->Answer(job, m_minutes);
             else if (name == "4650")
-                m_fake->Answer(job, m_levels);
+                m_rig.fake->Answer(job, m_levels);
             else if (name == "4655")
-                m_fake->Answer(job, m_ticks);
+                m_rig.fake->Answer(job, m_ticks);
             else
-                m_fake->Answer(job, platform::Dictionary{{"ERR_CODE", 1}});
+                m_rig.fake->Answer(job, platform::Dictionary{{"ERR_CODE", 1}});
         }
     }
 
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"stock-page-bench"};
     std::shared_ptr<quotes::ZavNewGGViewController> m_shell;
     std::shared_ptr<ui::NavigationController> m_nav;
     const platform::Dictionary m_quote = Answer(Quote());

@@ -16,7 +16,7 @@
 #include "fake_session_mgr.h"
 #include "files/folders.h"
 #include "full_tick_screen.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "ui/bitmap.h"
 #include "ui/navigation_controller.h"
 #include "ui/test_driver.h"
@@ -48,32 +48,29 @@ platform::Data TickData(int n) {
 class TickListBench {
 public:
     TickListBench() {
-        m_home = bench_pack::LayOutPackHome("tick-list-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
         platform::Array list{platform::Dictionary{{"ZQCODE", "600001"},
                                                   {"ZQNAME", "样本一号"},
                                                   {"ZQSETCODE", 1},
                                                   {"TARGET", 0},
                                                   {"CLOSEP", "10.02"},
                                                   {"XSFLAG", "2"}}};
-        m_screen = quotes::MakeFullTickScreen(m_locator, platform::Value(list));
+        m_screen = quotes::MakeFullTickScreen(m_rig.locator, platform::Value(list));
         m_nav = std::make_shared<ui::NavigationController>(m_screen);
-        ui::ViewController::SetRootViewController(m_driver, m_nav);
-        m_driver.RunTurn();
-        for (uint32_t job : m_fake->Pending())
-            m_fake->Answer(job, {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(TickData(1000))}});
-        m_driver.AdvanceClock(1000);
+        ui::ViewController::SetRootViewController(m_rig.driver, m_nav);
+        m_rig.driver.RunTurn();
+        for (uint32_t job : m_rig.fake->Pending())
+            m_rig.fake->Answer(job,
+                               {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(TickData(1000))}});
+        m_rig.driver.AdvanceClock(1000);
         Top();
     }
-    ~TickListBench() {
-        ui::ViewController::ClearRootViewController(m_driver);
-        platform::Folders::SetRoot("");
-    }
+    ~TickListBench() { ui::ViewController::ClearRootViewController(m_rig.driver); }
     void Top() {
         m_screen->table()->setContentOffset({0, 0});
-        m_driver.RunTurn();
-        ui::RenderChanges(m_driver, m_bitmap);
+        m_rig.driver.RunTurn();
+        ui::RenderChanges(m_rig.driver, m_bitmap);
     }
     // One step down; false once the last row is in view.
     bool Step() {
@@ -81,11 +78,11 @@ public:
         const double end = table.MaximumOffset().y;
         const double y = std::min(table.contentOffset().y + 23, end);
         table.setContentOffset({0, y});
-        m_driver.RunTurn();
+        m_rig.driver.RunTurn();
         m_rowsInView = std::max(m_rowsInView, table.visibleCells().size());
         return y < end;
     }
-    ui::TestDriver& driver() { return m_driver; }
+    ui::TestDriver& driver() { return m_rig.driver; }
     ui::Bitmap& bitmap() { return m_bitmap; }
     size_t rowsInView() const { return m_rowsInView; }
     size_t rows() const { return m_screen->ticks().size(); }
@@ -95,12 +92,7 @@ public:
     }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"tick-list-bench"};
     std::shared_ptr<quotes::ZavFullTickController> m_screen;
     std::shared_ptr<ui::NavigationController> m_nav;
     ui::Bitmap m_bitmap;
