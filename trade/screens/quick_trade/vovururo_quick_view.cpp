@@ -246,8 +246,15 @@ void VovUruroQuickView::BuildRow(double x, bool price) {
     const double m = m_margin, f = m_fieldHeight, half = (screen.width - 3 * m) / 2;
     const bool buy = IsBuy();
     auto row = std::make_shared<ui::ImageView>(ui::Rect(x, 5.5 * m, half, f));
-    row->setImage(Skin(buy ? "feild_quick" : "bgsell_quick"));
-    row->setBackgroundColor(shell::SchemeColor("GGFlaTrd", "BackColor"));
+    ui::ImagePtr rowImage = Skin(buy ? "feild_quick" : "bgsell_quick");
+    row->setImage(rowImage);
+    // Without the skin's row picture the row is a framed box of the skin.
+    if (!rowImage) {
+        row->setBackgroundColor(shell::SchemeColor("GGFlaTrd", "BackColor"));
+        row->setBorderWidth(1);
+        row->setBorderColor(QuickBox(buy ? "Buy" : "Sell"));
+        row->setCornerRadius(3);
+    }
     row->setUserInteractionEnabled(true);
     addSubview(row);
     std::weak_ptr<View> weak = weak_from_this();
@@ -259,19 +266,19 @@ void VovUruroQuickView::BuildRow(double x, bool price) {
     };
     const int minusTag = price ? kPriceMinusTag : kAmountMinusTag;
     const int plusTag = price ? kPricePlusTag : kAmountPlusTag;
+    ui::ImagePtr minusImage = Skin(buy ? "cut_quick" : "downsell_quick");
+    ui::ImagePtr plusImage = Skin(buy ? "add_quick" : "addsell_quick");
     ui::Button* minus =
-        Factory::ImageButton({0, 0, f, f}, Skin(buy ? "cut_quick" : "downsell_quick"), nullptr,
-                             minusTag, *row, step(minusTag));
+        Factory::ImageButton({0, 0, f, f}, minusImage, nullptr, minusTag, *row, step(minusTag));
     ui::Button* plus =
-        Factory::ImageButton({half - f, 0, f, f}, Skin(buy ? "add_quick" : "addsell_quick"),
-                             nullptr, plusTag, *row, step(plusTag));
+        Factory::ImageButton({half - f, 0, f, f}, plusImage, nullptr, plusTag, *row, step(plusTag));
     // Without the skin's pictures the steppers still say what they do.
-    for (auto [button, text] : {std::pair{minus, "-"}, std::pair{plus, "+"}}) {
-        if (!Skin(buy ? "add_quick" : "addsell_quick")) {
-            button->setTitle(text, ui::kControlStateNormal);
-            button->setTitleColor(shell::SchemeColor("GGFlaTrd", "TxtColor"),
-                                  ui::kControlStateNormal);
-        }
+    for (auto [button, image, text] :
+         {std::tuple{minus, minusImage, "-"}, std::tuple{plus, plusImage, "+"}}) {
+        if (image) continue;
+        button->setTitle(text, ui::kControlStateNormal);
+        button->setTitleFont(ui::Font::SystemFont(m_textFont * 1.4));
+        button->setTitleColor(QuickBox(buy ? "Buy" : "Sell"), ui::kControlStateNormal);
     }
     Factory::FieldStyle style;
     style.font = ui::Font::SystemFont(m_textFont);
