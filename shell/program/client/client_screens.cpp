@@ -406,7 +406,13 @@ const std::vector<ShotRoute>& ShotRoutes() {
          [](shell::ZavServiceLocator& locator, bool on) {
              ShotQuickTradeLocator() = on ? &locator : nullptr;
              if (on) return;
-             if (auto& popup = ShotQuickTrade()) popup->VovUruroQuickViewHide();
+             // Gone at once: the next skin's pop-up must not find it on
+             // the window before its slide has ended.
+             if (auto& popup = ShotQuickTrade()) {
+                 popup->VovUruroQuickViewHide();
+                 popup->removeFromSuperview();
+                 popup.reset();
+             }
          }},
         {"40-buy",
          trade::kBuySellScreenKey,
