@@ -115,7 +115,7 @@ public:
     void dragSelect(quotes::ZavRisingView& box, const std::string& choice) override;
     void passCellData(const platform::Dictionary& record) override;
 
-    // ---- Helpers the Parts name ----
+    // ---- Label texts, price steps and the order value ----
     ui::AttributedString getAttributedString(const std::string& value, int index) const;
     float getPrice(float price, bool add) const;
     void changeNeedMoney();
