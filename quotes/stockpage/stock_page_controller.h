@@ -155,6 +155,10 @@ public:
     bool OnDelZx();
     void TradeIt(int32_t number);
     void OnDropJyView();
+    // A link followed in the page's web part: the web detail screen with
+    // the title, the page address and the security.
+    void showWebDetail(const std::string& title, const std::string& html, const std::string& code,
+                       int64_t setcode);
 
     // ---- What the shell sets ----
     // The page router; receives every message dictionary of the page.

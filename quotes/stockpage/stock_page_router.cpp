@@ -36,13 +36,15 @@ void ZavNewGGViewController::OnPushVC(const platform::Dictionary& message) {
         platform::Dictionary copy = message;
         copy.Set("PARAM2", "0");
         OpenScreen(copy);
-    } else if (IsRouterTypeOf(type, {"SDPTMR", "SDPTMC", "SDMRDBP", "SDMCDBP", "SDMRRZ", "SDMCRZ",
-                                     "SDPTCD", "SDPTCC", "SDXYCD", "SDXYCC", "Trade_Buy",
-                                     "Trade_Sell", "Trade_Cd", "Trade_Cx", "Trade_Cc"})) {
-        // The quick-trade requests and the trade bar's requests go to the
-        // trade screen that takes them.
-        platform::NotificationCenter::Default().Post(kStockPageTradeNotice,
-                                                     platform::Value(message));
+    } else if (IsRouterTypeOf(
+                   type, {"SDPTMR", "SDPTMC", "SDMRDBP", "SDMCDBP", "SDMRRZ", "SDMCRZ", "SDPTCD",
+                          "SDPTCC", "SDXYCD", "SDXYCC", "Trade_Buy", "Trade_Sell", "Trade_Cd",
+                          "Trade_Cx", "Trade_Cc", "GGMMP_PRICE"})) {
+        // The quick-trade requests, the trade bar's requests and a price
+        // tapped for the pop-up go to the trade side, with the page.
+        platform::NotificationCenter::Default().Post(
+            kStockPageTradeNotice, platform::Value(message),
+            platform::Value(std::static_pointer_cast<platform::Object>(tradeHost())));
     } else if (type == "JYBUTTONPRESS") {
         // A trade button switched to the trade tab: the page is left.
         if (ui::NavigationController* nav = navigationController())
@@ -65,7 +67,8 @@ void ZavNewGGViewController::OnPushVC(const platform::Dictionary& message) {
         // A security routed without its name learns it from the user's
         // lists or its first quote: the title follows once the answer has
         // been handled.
-        platform::RunLoop::Main().PostDelayed(0, [this] { ShowLearnedName(); }, this);
+        platform::RunLoop::Main().PostDelayed(
+            0, [this] { ShowLearnedName(); }, this);
     } else if (type == "EZavWebGGDetailController") {
         if (!m_options.screens) return;
         shell::ScreenRequest request;

@@ -59,8 +59,50 @@ ZavNewGGViewController::ZavNewGGViewController(core::ZAVCoreSDKDelegate& locator
     m_ggvc1 = MakePageController();
 }
 
+// The page as the trade side sees it: the shell while it lives.
+class ShellTradeHost : public StockPageTradeHost {
+public:
+    explicit ShellTradeHost(ZavNewGGViewController* shell) : m_shell(shell) {}
+    void Forget() { m_shell = nullptr; }
+    void OnPushVC(const platform::Dictionary& message) override {
+        if (m_shell) m_shell->OnPushVC(message);
+    }
+    void QuickTradeShown() override {
+        if (!m_shell) return;
+        m_shell->shown()->RedirectToZst();
+        for (auto* page : {m_shell->first(), m_shell->second()})
+            if (page) page->SetSdjyShowFlag(true);
+    }
+    ui::NavigationController* TradeNavigation() override {
+        return m_shell ? m_shell->navigationController() : nullptr;
+    }
+    void showMaskView() override {
+        if (m_shell) m_shell->showMaskView();
+    }
+    void hideMaskView() override {
+        if (m_shell) m_shell->hideMaskView();
+    }
+
+private:
+    ZavNewGGViewController* m_shell;
+};
+
+const std::shared_ptr<StockPageTradeHost>& ZavNewGGViewController::tradeHost() {
+    if (!m_tradeHost) m_tradeHost = std::make_shared<ShellTradeHost>(this);
+    return m_tradeHost;
+}
+
+void ZavNewGGViewController::HideQuickTrade() {
+    if (m_tradeHost)
+        platform::NotificationCenter::Default().Post(
+            kStockPageTradeHideNotice, platform::Value(),
+            platform::Value(std::static_pointer_cast<platform::Object>(m_tradeHost)));
+}
+
 ZavNewGGViewController::~ZavNewGGViewController() {
     platform::RunLoop::Main().CancelDelayed(this);
+    HideQuickTrade();
+    if (m_tradeHost) static_cast<ShellTradeHost&>(*m_tradeHost).Forget();
     for (auto* page : {m_ggvc1.get(), m_ggvc2.get()})
         if (page) page->setVcdelegatex(nullptr);
 }
@@ -232,6 +274,7 @@ void ZavNewGGViewController::buttonZXG() {
 }
 
 void ZavNewGGViewController::buttonBack() {
+    HideQuickTrade();
     for (auto* page : {m_ggvc1.get(), m_ggvc2.get()})
         if (page) page->SetSdjyShowFlag(false);
     // The page's refresh ends with it.
@@ -258,6 +301,7 @@ void ZavNewGGViewController::buttonClose() {
     m_ggvc1->viewWillAppear(false);
     m_ggvc1->view()->setAlpha(1.0);
     m_ggvc1->viewDidAppear(false);
+    HideQuickTrade();
     m_ggvc1->SetSdjyShowFlag(false);
 }
 
@@ -365,11 +409,19 @@ void ZavNewGGViewController::closeOrientation() {
     if (m_ggvc1) m_ggvc1->OnZstDoubleClick();
 }
 
-ui::ViewPtr ZavNewGGViewController::zavGetHqggNodesView2(const std::string&, int,
-                                                         const platform::Dictionary&) {
-    // The quick-trade bar belongs to order entry, which this client does
-    // not have yet: the page keeps the bar's strip empty.
-    return nullptr;
+ui::ViewPtr ZavNewGGViewController::zavGetHqggNodesView2(const std::string& node, int,
+                                                         const platform::Dictionary& secu) {
+    // The trade button bar belongs to order entry, which leaves its maker
+    // in the registry; without it the page keeps the bar's strip empty.
+    if (node != kStockPageTradeBarKey) return nullptr;
+    const platform::Value maker = m_locator.CenterobjectForKey(kStockPageTradeBarKey);
+    auto bars = std::dynamic_pointer_cast<StockPageTradeBarMaker>(maker.ObjectRef());
+    if (!bars) return nullptr;
+    ZavNewGGViewController* self = this;
+    std::weak_ptr<ui::ViewController> alive = weak_from_this();
+    return bars->MakeTradeBar(secu, [self, alive](const platform::Dictionary& message) {
+        if (alive.lock()) self->OnPushVC(message);
+    });
 }
 
 }  // namespace quotes

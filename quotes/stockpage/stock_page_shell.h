@@ -15,6 +15,7 @@
 
 #include "screen_registry.h"
 #include "stock_page_controller.h"
+#include "trade_hand_off.h"
 #include "ui/button.h"
 #include "ui/label.h"
 #include "ui/view_controller.h"
@@ -71,7 +72,10 @@ public:
     ui::View* maskView() const;
     // Leaves the first page's full-screen chart.
     void closeOrientation();
-    // The quick-trade bar for "ZAVOEMSDJY" (none is built yet).
+    // The page as the trade side sees it (handed with its trade requests).
+    const std::shared_ptr<StockPageTradeHost>& tradeHost();
+    // The trade button bar for "ZAVOEMSDJY", from the maker the trade side
+    // left in the registry; none without one.
     ui::ViewPtr zavGetHqggNodesView2(const std::string& node, int index,
                                      const platform::Dictionary& secu);
 
@@ -123,6 +127,9 @@ private:
     bool m_isOpened = false;
     bool m_zxgListed = false;
     std::unique_ptr<shell::MessageRouter> m_router;
+    std::shared_ptr<StockPageTradeHost> m_tradeHost;
+    // Tells the trade side that this page's quick-trade pop-up goes.
+    void HideQuickTrade();
 };
 
 }  // namespace quotes

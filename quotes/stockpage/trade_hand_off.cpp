@@ -4,6 +4,7 @@
 // the self-selected list and the embedded trade view's collapse.
 #include "trade_hand_off.h"
 
+#include "log/system_log.h"
 #include "position_info.h"
 #include "stock_page_controller.h"
 #include "zav_core_sdk_delegate.h"
@@ -84,6 +85,25 @@ void EZavGgMainViewController::OnDropJyView() {
     const auto sizes = m_SDKDelegate.GetPosInfo();
     f.size.height += sizes ? sizes->GG_JY_H() : 0;
     m_ggview->setFrame(f);
+}
+
+void EZavGgMainViewController::showWebDetail(const std::string& title, const std::string& html,
+                                             const std::string& code, int64_t setcode) {
+    // Only the page on top of its own navigation may push without the
+    // shell's navigation.
+    if (!zavGGNavigationController) {
+        ui::NavigationController* own = navigationController();
+        if (!own || own->topViewController() != this) {
+            platform::SystemLog("web have error!");
+            return;
+        }
+    }
+    // The shell's router pushes the web detail screen on its navigation.
+    RunRouter({{"MSGTYPE", "EZavWebGGDetailController"},
+               {"PARAM0", code},
+               {"PARAM1", std::to_string(setcode)},
+               {"PARAM2", title},
+               {"PARAM3", html}});
 }
 
 }  // namespace quotes

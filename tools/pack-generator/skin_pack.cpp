@@ -138,6 +138,7 @@ const ExtraGroup kColourSetExtras[] = {
     {"Pop_News", {"BackColor", "BackColor_Sel", "DivideColor", "TxtColor"}},
     {"MsgBox", {"DivideColor3", "TxtNoteColor"}},
     {"GGBtnBar", {"BackColor", "BackColor_Sel", "TxtColor", "TextColor_Sel"}},
+    {"GGFlaTrd", {"BackColor", "TxtColor", "SubTxtColor"}},
     {"GGFlaTrdMsgBox",
      {"BackColor", "BackColor3", "BackColor3_sel", "DivideColor", "TxtColor", "SubTxtColor",
       "TxtCancelColor", "Buy", "Sell"}},

@@ -4,6 +4,7 @@
 #include "buy_sell_screen.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
+#include "gg_trade_controller.h"
 #include "index_strip_page.h"
 #include "info_detail_page.h"
 #include "nav_bar_kit.h"
@@ -13,6 +14,7 @@
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
 #include "price_reminder_screen.h"
+#include "quick_trade_router.h"
 #include "option_screen.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
@@ -26,6 +28,7 @@
 #include "trade_plugin_factory.h"
 #include "trade_tab_login.h"
 #include "trade_search_screens.h"
+#include "vovururo_quick_view.h"
 #include "web_alert_panels.h"
 
 namespace client {
@@ -114,21 +117,38 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
             });
         };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
-        // The multi-account manager reads the classic client state of a trade
-        // data object of its own until the application's is handed over.
-        trade::RegisterTradeToolScreens(screens, locator, core, [sessions] {
+        // The multi-account manager and the stock page's trade panel read the
+        // classic client state of a trade data object of their own until the
+        // application's is handed over.
+        auto classicData = [sessions] {
             static std::shared_ptr<trade::EGetData> data;
             if (!data) {
                 data = std::make_shared<trade::EGetData>(sessions);
                 data->InitClientInfo();
             }
             return data;
-        });
+        };
+        trade::RegisterTradeToolScreens(screens, locator, core, classicData);
+        trade::RegisterGGTradeScreen(screens, locator, sessions, classicData);
     }
     trade::RegisterBuySellScreen(screens, locator);
     trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
     trade::RegisterTradeSearchScreens(screens, locator, core);
     trade::InstallWebAlertPanels(locator);
+
+    // The stock page's trade requests: the gate, the quick-trade pop-up,
+    // the trade bar and the trade view that takes the page's security.
+    static std::shared_ptr<trade::QuickTradeRouter> quickTrade;
+    trade::QuickTradeRouter::Options quick;
+    quick.services.locator = &locator;
+    quick.services.registry = &core;
+    quick.services.screens = &screens;
+    quick.gate = [owner]() -> shell::TradeHandOver* {
+        shell::FrameServiceHost* host = owner->frameServices();
+        return host ? &host->handOver() : nullptr;
+    };
+    quick.webAppRoot = core::CachesPath("home/webApp/app");
+    quickTrade = trade::InstallQuickTrade(std::move(quick));
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -158,6 +178,31 @@ quotes::EZavGgMainViewController* ShownStockPage(ui::ViewController& screen) {
 bool WaitForChart(const std::function<bool()>& filled) {
     platform::RunLoop::Main().RunUntil(filled, clib::ClockMonotonicMillis() + 10000);
     return filled();
+}
+
+// The quick-trade pop-up a buy request of the stock page opens, as it
+// first shows: pictured without a trade login, which the shots run does not
+// have (the request itself would meet the login first).
+std::shared_ptr<trade::VovUruroQuickView>& ShotQuickTrade() {
+    static std::shared_ptr<trade::VovUruroQuickView> popup;
+    return popup;
+}
+core::ZAVCoreSDKDelegate*& ShotQuickTradeLocator() {
+    static core::ZAVCoreSDKDelegate* locator = nullptr;
+    return locator;
+}
+
+void OpenShotQuickTrade(ui::ViewController& screen, core::ZAVCoreSDKDelegate& locator) {
+    auto* page = ShownStockPage(screen);
+    if (page == nullptr) return;
+    const platform::Dictionary secu = page->GetCurrentView()->GetSecuAsDict();
+    auto popup = std::make_shared<trade::VovUruroQuickView>();
+    popup->setM_sdkdelegate(&locator);
+    popup->viewType = 1;
+    popup->initOnTradeGp({platform::Value(secu)});
+    popup->VovUruroQuickViewShow();
+    page->RedirectToZst();
+    ShotQuickTrade() = popup;
 }
 
 // The stock page's K-line laid full screen at a period, once its bars came.
@@ -354,6 +399,21 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
          {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
+        {"43-quick-trade", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (ShotQuickTradeLocator()) OpenShotQuickTrade(screen, *ShotQuickTradeLocator());
+         },
+         [](shell::ZavServiceLocator& locator, bool on) {
+             ShotQuickTradeLocator() = on ? &locator : nullptr;
+             if (on) return;
+             // Gone at once: the next skin's pop-up must not find it on
+             // the window before its slide has ended.
+             if (auto& popup = ShotQuickTrade()) {
+                 popup->VovUruroQuickViewHide();
+                 popup->removeFromSuperview();
+                 popup.reset();
+             }
+         }},
         {"40-buy",
          trade::kBuySellScreenKey,
          {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}}},

@@ -55,8 +55,6 @@ ui::Color TradeSearchColour(core::ZAVCoreSDKDelegate& locator, const char* name)
     return ui::Color(colour->r, colour->g, colour->b, colour->a);
 }
 
-std::string ShownText(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
-
 void TradeSearchBar::Build(core::ZAVCoreSDKDelegate& locator, ui::View& view,
                            const std::string& placeholder, double listHeight,
                            quotes::ZavKeyBoardViewDelegate* keys) {

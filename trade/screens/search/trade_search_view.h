@@ -65,6 +65,6 @@ void SetPushedBackButton(core::ZAVCoreSDKDelegate& locator, ui::ViewController& 
 // Empties a cell for building anew.
 ui::TableViewCellPtr FreshCell(ui::TableView& table);
 // The title of a text through the display-text table.
-std::string ShownText(const std::string& text);
+std::string ShownText(std::string_view text);
 
 }  // namespace trade

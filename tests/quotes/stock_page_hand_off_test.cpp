@@ -1,0 +1,146 @@
+// The stock page's side of the hand-off to trading: its trade requests
+// and tapped prices posted with the page itself, what the trade side may
+// ask of that page (intraday chart, tapped prices, navigation), leaving the
+// page telling the trade side, the trade bar made by the maker the trade
+// side leaves in the registry, and the web detail screen's request.
+#include "../shell_screens/screen_fixture.h"
+#include "notify/notification_center.h"
+#include "stock_page_controller.h"
+#include "stock_page_screen.h"
+#include "stock_page_shell.h"
+#include "trade_hand_off.h"
+#include "ui/navigation_controller.h"
+
+namespace {
+
+using platform::Dictionary;
+
+// Records the bars it made and the requests they were given a router for.
+class HandOffBarMaker : public quotes::StockPageTradeBarMaker {
+public:
+    ui::ViewPtr MakeTradeBar(const Dictionary& secu,
+                             std::function<void(const Dictionary&)> router) override {
+        securities.push_back(secu);
+        this->router = std::move(router);
+        return std::make_shared<ui::View>(ui::Rect(0, 0, 10, 10));
+    }
+    std::vector<Dictionary> securities;
+    std::function<void(const Dictionary&)> router;
+};
+
+class StockPageHandOffTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        m_maker = std::make_shared<HandOffBarMaker>();
+        m_locator.CenterSetObject(
+            platform::Value(std::static_pointer_cast<platform::Object>(m_maker)),
+            quotes::kStockPageTradeBarKey);
+        auto& centre = platform::NotificationCenter::Default();
+        m_requests = centre.AddObserver(this, quotes::kStockPageTradeNotice,
+                                        [this](const platform::Notification& n) {
+                                            posted.push_back(n.object.Dict());
+                                            hosts.push_back(Host(n.userInfo));
+                                        });
+        m_hides = centre.AddObserver(
+            this, quotes::kStockPageTradeHideNotice,
+            [this](const platform::Notification& n) { hidden.push_back(Host(n.userInfo)); });
+        Dictionary secu{
+            {"ZQCODE", "600100"}, {"ZQNAME", "样本科技"}, {"ZQSETCODE", 1}, {"TARGET", 0}};
+        m_shell = quotes::MakeStockPage(m_locator, platform::Value(platform::Array{secu}), {});
+        m_nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        ui::ViewController::SetRootViewController(m_driver, m_nav);
+        m_nav->pushViewController(m_shell, false);
+        m_driver.RunTurn();
+    }
+    void TearDown() override {
+        m_requests.Reset();
+        m_hides.Reset();
+        m_shell.reset();
+        ScreenTest::TearDown();
+    }
+    static std::shared_ptr<quotes::StockPageTradeHost> Host(const platform::Value& info) {
+        return std::dynamic_pointer_cast<quotes::StockPageTradeHost>(info.ObjectRef());
+    }
+
+    std::shared_ptr<HandOffBarMaker> m_maker;
+    std::shared_ptr<quotes::ZavNewGGViewController> m_shell;
+    std::shared_ptr<ui::NavigationController> m_nav;
+    platform::Observation m_requests, m_hides;
+    std::vector<Dictionary> posted;
+    std::vector<std::shared_ptr<quotes::StockPageTradeHost>> hosts, hidden;
+};
+
+TEST_F(StockPageHandOffTest, RequestsGoOutWithThePageAndLeavingTellsTheTradeSide) {
+    quotes::ZavNewGGViewController& page = *m_shell;
+    page.OnPushVC({{"MSGTYPE", "SDPTMR"}, {"ZQCODE", "600100"}, {"ZQSETCODE", 1}});
+    page.OnPushVC({{"MSGTYPE", "GGMMP_PRICE"}, {"WTJG", "10.05"}});
+    page.OnPushVC({{"MSGTYPE", "QUIT_SDJY"}});
+    ASSERT_EQ(2u, posted.size()) << "an unknown type goes nowhere";
+    EXPECT_EQ("SDPTMR", posted[0]["MSGTYPE"].StringValue());
+    EXPECT_EQ("10.05", posted[1]["WTJG"].StringValue());
+    ASSERT_TRUE(hosts[0]);
+    EXPECT_EQ(hosts[0], hosts[1]) << "one page, one host";
+
+    // What the trade side asks of the page once its pop-up is up.
+    quotes::StockPageTradeHost& host = *hosts[0];
+    EXPECT_EQ(m_nav.get(), host.TradeNavigation());
+    EXPECT_FALSE(page.first()->SdjyShowFlag());
+    host.QuickTradeShown();
+    EXPECT_TRUE(page.first()->SdjyShowFlag());
+    host.showMaskView();
+    ASSERT_NE(nullptr, page.maskView());
+    EXPECT_DOUBLE_EQ(0.5, page.maskView()->alpha());
+    host.OnPushVC({{"MSGTYPE", "SDJYHIDE"}});
+    EXPECT_FALSE(page.first()->SdjyShowFlag());
+
+    // Back: the trade side hears the page go; the host outlives the page
+    // but asks nothing of it.
+    page.buttonBack();
+    ASSERT_EQ(1u, hidden.size());
+    EXPECT_EQ(hosts[0], hidden[0]);
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    m_shell.reset();
+    EXPECT_EQ(nullptr, host.TradeNavigation());
+    host.QuickTradeShown();
+}
+
+TEST_F(StockPageHandOffTest, TheTradeBarComesFromTheRegistryAndRoutesToThePage) {
+    ui::ViewPtr bar =
+        m_shell->zavGetHqggNodesView2("ZAVOEMSDJY", 999, {{"ZQCODE", "600100"}, {"ZQSETCODE", 1}});
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(nullptr, m_shell->zavGetHqggNodesView2("OTHER", 999, {}));
+    ASSERT_TRUE(m_maker->router);
+    m_maker->router({{"MSGTYPE", "SDPTMC"}, {"ZQCODE", "600100"}});
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ("SDPTMC", posted[0]["MSGTYPE"].StringValue());
+    // Gone with its page, the bar's router sends nothing.
+    auto router = m_maker->router;
+    m_shell.reset();
+    m_nav->popToRootViewControllerAnimated(false);
+    m_driver.RunTurn();
+    router({{"MSGTYPE", "SDPTMC"}});
+    EXPECT_EQ(1u, posted.size());
+}
+
+TEST_F(StockPageHandOffTest, WebDetailGoesToTheRouterOnlyFromTheTopOrTheShellsNavigation) {
+    quotes::EZavGgMainViewController& c = *m_shell->first();
+    std::vector<Dictionary> routed;
+    c.vcdelegate = [&](const Dictionary& m) { routed.push_back(m); };
+    // The shell gave its navigation: pushed whatever is on top.
+    ASSERT_NE(nullptr, c.zavGGNavigationController);
+    c.showWebDetail("公告", "https://news.example/1.html", "600100", 1);
+    ASSERT_EQ(1u, routed.size());
+    EXPECT_EQ("EZavWebGGDetailController", routed[0]["MSGTYPE"].StringValue());
+    EXPECT_EQ("600100", routed[0]["PARAM0"].StringValue());
+    EXPECT_EQ("1", routed[0]["PARAM1"].StringValue());
+    EXPECT_EQ("公告", routed[0]["PARAM2"].StringValue());
+    EXPECT_EQ("https://news.example/1.html", routed[0]["PARAM3"].StringValue());
+    // Without it, a page that is not on top of its own navigation refuses.
+    c.zavGGNavigationController = nullptr;
+    c.showWebDetail("公告", "https://news.example/2.html", "600100", 1);
+    EXPECT_EQ(1u, routed.size());
+}
+
+}  // namespace

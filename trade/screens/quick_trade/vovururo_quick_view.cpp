@@ -1,0 +1,702 @@
+#include "vovururo_quick_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "device/main_screen.h"
+#include "frame_theme.h"
+#include "order_manager_adapter.h"
+#include "order_validation.h"
+#include "popup_support.h"
+#include "runloop/run_loop.h"
+#include "stock_order_manager.h"
+#include "trade_account_registry.h"
+#include "ui/gesture.h"
+#include "ui/keyboard_avoidance.h"
+#include "ui/text.h"
+#include "ui_factory.h"
+#include "zav_core_sdk_delegate.h"
+
+namespace trade {
+
+namespace {
+
+std::string QuickF(std::string_view text) { return shell::DisplayText(text); }
+
+float QuickFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+int32_t QuickInt(const std::string& text) {
+    return int32_t(std::strtol(text.c_str(), nullptr, 10));
+}
+
+std::string QuickFormat(const std::string& format, double value) {
+    char buffer[64];
+    // The manager's price formats are "%.2f" and "%.3f"; anything else
+    // would not be a number format of one double.
+    const bool sane = format.size() == 4 && format[0] == '%' && format[1] == '.' &&
+                      format[2] >= '0' && format[2] <= '6' && format[3] == 'f';
+    std::snprintf(buffer, sizeof buffer, sane ? format.c_str() : "%.2f", value);
+    return buffer;
+}
+
+ui::Color QuickBox(const char* key) { return shell::SchemeColor("GGFlaTrdMsgBox", key); }
+
+constexpr double kShowSeconds = 0.25;
+constexpr double kHideSeconds = 0.2;
+
+}  // namespace
+
+VovUruroQuickView::Sizes VovUruroQuickView::SizesFor(double longSide, bool pad) {
+    Sizes s;
+    double factor = 1;
+    if (longSide < 568)
+        factor = 480.0 / 568;
+    else if (longSide == 667)
+        factor = 667.0 / 568;
+    else if (longSide == 736)
+        factor = 736.0 / 568;
+    else if (pad)
+        factor = 1024.0 / 568;
+    s.itemFont *= factor;
+    s.margin *= factor;
+    s.textFont *= factor;
+    s.fieldHeight *= factor;
+    s.viewHeight *= factor;
+    return s;
+}
+
+VovUruroQuickView::VovUruroQuickView() : VovUruroQuickView(TradeAccountRegistry::Shared()) {}
+
+VovUruroQuickView::VovUruroQuickView(TradeAccountRegistry& registry) : m_registry(registry) {}
+
+VovUruroQuickView::~VovUruroQuickView() {
+    platform::RunLoop::Main().CancelDelayed(this);
+    if (m_keyboardObserver >= 0) ui::RemoveKeyboardObserver(m_keyboardObserver);
+    if (m_manager) m_manager->cleandata();
+}
+
+ui::ImagePtr VovUruroQuickView::Skin(const char* name) const {
+    return m_sdkdelegate ? m_sdkdelegate->GetZavSkinImg2("ZavJyPlugin_Resource", name) : nullptr;
+}
+
+bool VovUruroQuickView::IsBuy() const { return !m_manager || m_manager->vtype == 1; }
+
+// ---- Preparing and building ----
+
+void VovUruroQuickView::initOnTradeGp(const platform::Array& securities) {
+    if (m_manager) return;
+    const platform::Dictionary first = !securities.empty() && securities.front().IsDictionary()
+                                           ? securities.front().Dict()
+                                           : platform::Dictionary();
+    // Notices by name from any manager: the handlers read this pop-up's own.
+    auto& centre = platform::NotificationCenter::Default();
+    m_quotes =
+        centre.AddObserver(this, kManagerShuaXin, [this](const auto&) { Manager_ShuaXin(); });
+    m_data = centre.AddObserver(this, kManagerGotData, [this](const auto&) { Manager_GotData(); });
+    std::weak_ptr<View> weak = weak_from_this();
+    m_keyboardObserver = ui::AddKeyboardObserver([weak](const ui::KeyboardChange& change) {
+        auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock());
+        if (!self || !self->superview() || !self->built()) return;
+        const ui::Size screen = quotes::MainScreenSize();
+        const double y = change.shown ? screen.height - self->m_viewHeight
+                                      : screen.height - 6 * self->m_margin - self->m_fieldHeight;
+        self->SlideTo(y, kHideSeconds);
+    });
+
+    // Host type, security type and side before the code: the manager
+    // derives the credit kind and the security class from them.
+    m_manager = ZavAStockManager::Create(m_registry);
+    m_manager->setHostType(hostType);
+    m_manager->setSttype(stockType);
+    m_manager->vtype = viewType == 2 ? 2 : 1;
+    m_manager->setCode(first["ZQCODE"].StringValue());
+    m_manager->exchangeNameCode = int32_t(first["ZQSETCODE"].IntegerValue());
+    m_manager->qtype_h = 1;
+    m_manager->setM_sdkdelegate(m_sdkdelegate);
+    m_formManager = std::make_shared<StockOrderFormManager>(
+        m_manager, m_registry, m_sdkdelegate ? m_sdkdelegate->GetSessionMgr() : nullptr,
+        m_sdkdelegate);
+    if (OrderPlacementFlow* flow = m_formManager->flow()) flow->qtype_h = 1;
+
+    const platform::MainScreen screen = platform::GetMainScreen();
+    const Sizes s = SizesFor(screen.LongSide(), !screen.IsPhoneClass());
+    m_itemFont = s.itemFont;
+    m_margin = s.margin;
+    m_textFont = s.textFont;
+    m_fieldHeight = s.fieldHeight;
+    m_viewHeight = s.viewHeight;
+
+    // Built once the creator has shown the pop-up.
+    platform::RunLoop::Main().PostDelayed(
+        0, [this] { initView(); }, this);
+    if (viewType == 1 || viewType == 2) {
+        m_manager->b_timerStart = true;
+        m_manager->b_getSCCode = true;
+        m_manager->startData();
+    }
+    const ui::Size size = quotes::MainScreenSize();
+    setFrame({0, size.height, size.width, m_viewHeight});
+    m_isfirstPrice = false;
+}
+
+void VovUruroQuickView::initView() {
+    const ui::Size screen = quotes::MainScreenSize();
+    const double W = screen.width, m = m_margin, V = m_viewHeight;
+    if (subviews().empty()) {
+        auto bg = std::make_shared<ui::ImageView>(ui::Rect(0, 0, W, V));
+        if (ui::ImagePtr image = Skin("bg_quick"))
+            bg->setImage(image->ResizableImage(ui::EdgeInsets{74, 126, 76, 178}));
+        bg->setBackgroundColor(shell::SchemeColor("TradeBar", "BackColor"));
+        addSubview(bg);
+        std::weak_ptr<View> weak = weak_from_this();
+        Factory::Button({W - 4 * m, 0.5 * m, 4 * m, 3 * m}, kCloseTag, *this, [weak](ui::Button&) {
+            if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+                self->quitBtnClick();
+        });
+    }
+    const ui::Rect content(0, 3.5 * m, W, V - 3.5 * m);
+    if (viewType == 4) {
+        if (m_positions || !m_sdkdelegate) return;
+        m_positions = std::make_shared<StockDisplayListView>(content, *m_sdkdelegate);
+        m_positions->setRegistry(&m_registry);
+        m_positions->setDelegate(this);
+        addSubview(m_positions);
+        m_positions->setHostType(int32_t(hostType));
+        return;
+    }
+    if (viewType == 3) {
+        if (m_web) return;
+        if (makeWebContent) m_web = makeWebContent(content, "jyhtml/cd.html", hostType);
+        if (m_web) addSubview(m_web);
+        return;
+    }
+    if (!m_ztLable) BuildOrderPanel();
+}
+
+double VovUruroQuickView::TextWidth(const std::string& text) const {
+    const double half = (quotes::MainScreenSize().width - 3 * m_margin) / 2;
+    return ui::MeasureText(text, ui::Font::SystemFont(m_itemFont), half / 2).width;
+}
+
+void VovUruroQuickView::BuildOrderPanel() {
+    const ui::Size screen = quotes::MainScreenSize();
+    const double W = screen.width, m = m_margin, f = m_fieldHeight, V = m_viewHeight;
+    const double half = (W - 3 * m) / 2;
+
+    m_inputView = std::make_shared<ZavQuickInputView>(ui::Rect(0, 5.5 * m + f, W, V - 6 * m - f));
+    m_inputView->magin = 0.5 * m;
+    m_inputView->m_sdkdelegate = m_sdkdelegate;
+    m_inputView->manager = m_keypadOrder;
+    std::weak_ptr<View> weak = weak_from_this();
+    m_inputView->sureBtnClick = [weak] {
+        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+            self->sureBtnClick();
+    };
+    m_inputView->valueDidChange = [weak] {
+        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+            self->valueDidChange();
+    };
+    RefreshKeypadOrder();
+
+    const ui::Font font = ui::Font::SystemFont(m_itemFont);
+    const ui::Color sub = shell::SchemeColor("TradeBar", "SubTxtColor");
+    const std::string up = QuickF("涨停 0.00"), down = QuickF("跌停 0.00");
+    m_ztLable = Factory::Label({m, m + 18, TextWidth(up), 3 * m}, *this, kLimitUpTag, up, font, sub,
+                               ui::TextAlignment::kLeft);
+    m_dtLable = Factory::Label({half - TextWidth(down) + m, m + 18, TextWidth(down), 3 * m}, *this,
+                               kLimitDownTag, down, font, sub, ui::TextAlignment::kLeft);
+    for (ui::Label* label : {m_ztLable, m_dtLable}) {
+        label->setUserInteractionEnabled(true);
+        const bool limitUp = label == m_ztLable;
+        label->addGestureRecognizer(
+            std::make_shared<ui::TapGestureRecognizer>([weak, limitUp](auto&) {
+                if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+                    self->ZDLabelClick(limitUp);
+            }));
+    }
+    m_ztView = Factory::ImageView(Skin("up_quick"), kUpArrowTag,
+                                  {TextWidth(up) + 1.2 * m, 2 * m + 18, 0.75 * m, m}, *this);
+    Factory::ImageView(Skin("down_quick"), kDownArrowTag,
+                       {half + 0.25 * m, 2 * m + 18, 0.75 * m, m}, *this);
+    m_kmLabel = Factory::Label({half + 2 * m, 1.5 * m + 18, half, 2 * m}, *this, kAmountLabelTag,
+                               "", font, sub, ui::TextAlignment::kLeft);
+    m_kmLabel->setAttributedText(getAttributedString(QuickF("0股"), 3));
+
+    const bool buy = IsBuy();
+    m_moneyBtn = Factory::Button({half + 2.5 * m, 1.5 * m + 18, TextWidth("0.00") + m, 2.2 * m},
+                                 kMoneyTag, *this, [](ui::Button&) {});
+    if (ui::ImagePtr badge = Skin(buy ? "orangecell_quick" : "blue_quick")) {
+        ui::ImagePtr tiled = badge->ResizableImage(ui::EdgeInsets{8, 66, 38, 64});
+        m_moneyBtn->setBackgroundImage(tiled, ui::kControlStateNormal);
+        m_moneyBtn->setBackgroundImage(tiled, ui::kControlStateHighlighted);
+    }
+    m_moneyBtn->setBackgroundColor(buy ? shell::SchemeColor("Default", "Up")
+                                       : ui::Color::FromBytes(63, 119, 185));
+    m_moneyBtn->setTitle("0.00", ui::kControlStateNormal);
+    m_moneyBtn->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+    m_moneyBtn->setTitleFont(font);
+    m_moneyBtn->setHidden(true);
+
+    BuildRow(m, true);
+    BuildRow(half + 2 * m, false);
+    m_amountField->becomeFirstResponder();
+}
+
+void VovUruroQuickView::BuildRow(double x, bool price) {
+    const ui::Size screen = quotes::MainScreenSize();
+    const double m = m_margin, f = m_fieldHeight, half = (screen.width - 3 * m) / 2;
+    const bool buy = IsBuy();
+    auto row = std::make_shared<ui::ImageView>(ui::Rect(x, 5.5 * m, half, f));
+    ui::ImagePtr rowImage = Skin(buy ? "feild_quick" : "bgsell_quick");
+    row->setImage(rowImage);
+    // Without the skin's row picture the row is a framed box of the skin.
+    if (!rowImage) {
+        row->setBackgroundColor(shell::SchemeColor("GGFlaTrd", "BackColor"));
+        row->setBorderWidth(1);
+        row->setBorderColor(QuickBox(buy ? "Buy" : "Sell"));
+        row->setCornerRadius(3);
+    }
+    row->setUserInteractionEnabled(true);
+    addSubview(row);
+    std::weak_ptr<View> weak = weak_from_this();
+    auto step = [weak](int tag) {
+        return [weak, tag](ui::Button&) {
+            if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock()))
+                self->AddCutbuttonClick(tag);
+        };
+    };
+    const int minusTag = price ? kPriceMinusTag : kAmountMinusTag;
+    const int plusTag = price ? kPricePlusTag : kAmountPlusTag;
+    ui::ImagePtr minusImage = Skin(buy ? "cut_quick" : "downsell_quick");
+    ui::ImagePtr plusImage = Skin(buy ? "add_quick" : "addsell_quick");
+    ui::Button* minus =
+        Factory::ImageButton({0, 0, f, f}, minusImage, nullptr, minusTag, *row, step(minusTag));
+    ui::Button* plus =
+        Factory::ImageButton({half - f, 0, f, f}, plusImage, nullptr, plusTag, *row, step(plusTag));
+    // Without the skin's pictures the steppers still say what they do.
+    for (auto [button, image, text] :
+         {std::tuple{minus, minusImage, "-"}, std::tuple{plus, plusImage, "+"}}) {
+        if (image) continue;
+        button->setTitle(text, ui::kControlStateNormal);
+        button->setTitleFont(ui::Font::SystemFont(m_textFont * 1.4));
+        button->setTitleColor(QuickBox(buy ? "Buy" : "Sell"), ui::kControlStateNormal);
+    }
+    Factory::FieldStyle style;
+    style.font = ui::Font::SystemFont(m_textFont);
+    style.colour = shell::SchemeColor("GGFlaTrd", "TxtColor");
+    style.alignment = ui::TextAlignment::kCenter;
+    style.delegate = this;
+    const std::string placeholder =
+        QuickF(price ? (buy ? "买入价" : "卖出价") : (buy ? "买入量" : "卖出量"));
+    ui::TextField* field =
+        Factory::TextField({f, 0, half - 2 * f, f}, *row, price ? kPriceFieldTag : kAmountFieldTag,
+                           placeholder, style);
+    field->setInputView(m_inputView);
+    (price ? m_priceField : m_amountField) = field;
+}
+
+// ---- Showing and hiding ----
+
+void VovUruroQuickView::SlideTo(double y, double duration, std::function<void()> done) {
+    const ui::Size screen = quotes::MainScreenSize();
+    auto self = std::static_pointer_cast<VovUruroQuickView>(shared_from_this());
+    View::animate(
+        duration,
+        [self, y, screen] {
+            self->setFrame({0, y, screen.width, self->m_viewHeight});
+        },
+        [done = std::move(done)](bool) {
+            if (done) done();
+        });
+}
+
+void VovUruroQuickView::VovUruroQuickViewShow() {
+    resignKeyBoard();
+    ui::View* window = quotes::KeyWindowRoot();
+    if (!window) return;
+    for (const ui::ViewPtr& view : window->subviews())
+        if (view->className() == className()) return;
+    window->addSubview(shared_from_this());
+    SlideTo(quotes::MainScreenSize().height - m_viewHeight, kShowSeconds);
+}
+
+void VovUruroQuickView::VovUruroQuickViewShowAgain() {
+    if (m_amountField) m_amountField->becomeFirstResponder();
+    SlideTo(quotes::MainScreenSize().height - m_viewHeight, kShowSeconds);
+}
+
+void VovUruroQuickView::VovUruroQuickViewHide() {
+    if (vcdelegate) vcdelegate({{"MSGTYPE", "SDJYHIDE"}});
+    resignKeyBoard();
+    std::weak_ptr<View> weak = weak_from_this();
+    SlideTo(quotes::MainScreenSize().height, kHideSeconds, [weak] {
+        if (auto self = std::static_pointer_cast<VovUruroQuickView>(weak.lock())) self->cleanData();
+    });
+}
+
+void VovUruroQuickView::cleanData() {
+    removeFromSuperview();
+    if (m_manager) m_manager->cleandata();
+    m_quotes.Reset();
+    m_data.Reset();
+    if (m_keyboardObserver >= 0) ui::RemoveKeyboardObserver(m_keyboardObserver);
+    m_keyboardObserver = -1;
+}
+
+void VovUruroQuickView::resignKeyBoard() {
+    for (ui::TextField* field : {m_priceField, m_amountField})
+        if (field && field->isFirstResponder()) field->resignFirstResponder();
+}
+
+void VovUruroQuickView::quitBtnClick() {
+    resignKeyBoard();
+    VovUruroQuickViewHide();
+}
+
+bool VovUruroQuickView::textFieldShouldBeginEditing(ui::TextField& field) {
+    if (m_inputView)
+        m_inputView->setTarget(std::static_pointer_cast<ui::TextField>(field.shared_from_this()));
+    return true;
+}
+
+bool VovUruroQuickView::textFieldShouldEndEditing(ui::TextField&) {
+    if (m_inputView) m_inputView->setTarget(nullptr);
+    return true;
+}
+
+// ---- What the manager tells ----
+
+void VovUruroQuickView::Manager_ShuaXin() {
+    if (!m_manager || !m_ztLable) return;
+    if (!m_isfirstPrice && QuickFloat(m_manager->presentPrice) != 0) {
+        m_priceField->setText(m_manager->presentPrice);
+        m_isfirstPrice = true;
+        changeNeedMoney();
+    }
+    const std::string down = m_manager->summaryData[ShownText("跌停")].StringValue();
+    const std::string up = m_manager->summaryData[ShownText("涨停")].StringValue();
+    m_dtLable->setAttributedText(getAttributedString(down, 0));
+    m_ztLable->setAttributedText(getAttributedString(up, 1));
+    m_dieTNum = down;
+    m_zhangTNum = up;
+    const double m = m_margin, half = (quotes::MainScreenSize().width - 3 * m) / 2;
+    m_dtLable->setFrame({half - TextWidth(QuickF("跌停 ") + (down.empty() ? "0" : down)) + m,
+                         m + 18, half / 2, 3 * m});
+    m_ztLable->setFrame({m, m + 18, half / 2, 3 * m});
+    m_ztView->setFrame(
+        {TextWidth(QuickF("涨停 ") + (up.empty() ? "0" : up)) + 1.2 * m, 2 * m + 18, 0.75 * m, m});
+}
+
+void VovUruroQuickView::RefreshKeypadOrder() {
+    if (!m_manager) return;
+    m_keypadOrder->vtype = m_manager->vtype;
+    m_keypadOrder->hostType = m_manager->hostType;
+    m_keypadOrder->sttype = m_manager->sttype;
+    m_keypadOrder->labelMaxNum = m_manager->labelMaxNum;
+    m_keypadOrder->m_strMSGS = m_manager->m_strMSGS;
+}
+
+void VovUruroQuickView::Manager_GotData() {
+    if (!m_manager) return;
+    m_minMQChangePrice = m_manager->m_minMQChangePrice;
+    m_minMRChangePrice = m_manager->m_minMRChangePrice;
+    m_strMSGS = m_manager->m_strMSGS;
+    RefreshKeypadOrder();
+    if (!m_kmLabel) return;
+    const bool buy = m_manager->vtype == 1;
+    int index = -1;
+    switch (m_manager->stype_h) {
+        case kKindStock:
+            if (m_manager->hostType == 0 || !buy)
+                index = buy ? 3 : 5;
+            else
+                index = m_manager->sttype == 5 ? 6 : 3;
+            break;
+        case kKindHongKong:
+        case kKindBond:
+            index = buy ? 3 : 5;
+            break;
+        default:
+            break;
+    }
+    if (index >= 0)
+        m_kmLabel->setAttributedText(getAttributedString(m_manager->labelMaxNum, index));
+}
+
+ui::AttributedString VovUruroQuickView::getAttributedString(const std::string& value,
+                                                            int index) const {
+    static const char* const formats[] = {"跌停 ", "涨停 ", "",          "可买 ", "可用 ",
+                                          "可卖 ", "可融 ", "参考汇率 ", "利息 ", "全价 "};
+    const std::string shown = value.empty() ? "0" : value;
+    const std::string caption = QuickF(index >= 0 && index < 10 ? formats[index] : "");
+    std::optional<ui::Color> colour;
+    switch (index) {
+        case 0:
+        case 8:
+            colour = shell::SchemeColor("Default", "Down");
+            break;
+        case 1:
+        case 9:
+            colour = shell::SchemeColor("Default", "Up");
+            break;
+        case 3:
+        case 6:
+            colour = QuickBox("Buy");
+            break;
+        case 5:
+            colour = QuickBox("Sell");
+            break;
+        default:
+            break;
+    }
+    const ui::Color sub = shell::SchemeColor("TradeBar", "SubTxtColor");
+    ui::AttributedString text(caption, ui::Font::SystemFont(m_itemFont), sub);
+    text.Append(shown, ui::Font::Named("Arial", m_itemFont), colour.value_or(sub));
+    return text;
+}
+
+// ---- Steps, limits and outside prices ----
+
+float VovUruroQuickView::getPrice(float price, bool add) const {
+    const float step = QuickFloat(IsBuy() ? m_minMRChangePrice : m_minMQChangePrice);
+    if (add) return price + step;
+    const float down = price - step;
+    return down <= 0 ? 0.0f : down;
+}
+
+void VovUruroQuickView::AddCutbuttonClick(int tag) {
+    if (!m_amountField || !m_priceField || !m_manager) return;
+    if (m_amountField->text().empty()) m_amountField->setText("0");
+    const int32_t amount = QuickInt(m_amountField->text());
+    const int32_t unit = QuickInt(m_strMSGS);
+    char text[32];
+    switch (tag) {
+        case kAmountMinusTag: {
+            const int32_t next = amount - unit;
+            std::snprintf(text, sizeof text, "%d", next < 1 ? 0 : next);
+            m_amountField->setText(text);
+            changeNeedMoney();
+            break;
+        }
+        case kAmountPlusTag:
+            std::snprintf(text, sizeof text, "%d", amount + unit);
+            m_amountField->setText(text);
+            changeNeedMoney();
+            break;
+        case kPriceMinusTag:
+        case kPricePlusTag:
+            m_priceField->setText(
+                QuickFormat(m_manager->numDigitsFormat,
+                            getPrice(QuickFloat(m_priceField->text()), tag == kPricePlusTag)));
+            changeNeedMoney();
+            changeBuyAmount();
+            break;
+        default:
+            break;
+    }
+}
+
+void VovUruroQuickView::ZDLabelClick(bool limitUp) {
+    if (!m_priceField || !m_manager) return;
+    m_priceField->setText(
+        QuickFormat(m_manager->numDigitsFormat, QuickFloat(limitUp ? m_zhangTNum : m_dieTNum)));
+    textFieldAnimation(*m_priceField);
+    changeNeedMoney();
+    changeBuyAmount();
+}
+
+void VovUruroQuickView::setPrice(const std::string& price) {
+    if (!m_priceField) return;
+    m_priceField->setText(price);
+    textFieldAnimation(*m_priceField);
+    changeNeedMoney();
+    changeBuyAmount();
+}
+
+void VovUruroQuickView::textFieldAnimation(ui::View& field) {
+    std::weak_ptr<View> weak = field.weak_from_this();
+    View::animate(
+        0.2, [&field] { field.setTransform(ui::AffineTransform::Scale(1.3, 1.3)); },
+        [weak](bool) {
+            platform::RunLoop::Main().PostDelayed(300, [weak] {
+                if (auto f = weak.lock())
+                    View::animate(0.2, [&] { f->setTransform(ui::AffineTransform::Identity()); });
+            });
+        });
+}
+
+void VovUruroQuickView::changeNeedMoney() {
+    if (!m_moneyBtn || !m_priceField || !m_amountField) return;
+    const float product = QuickFloat(m_priceField->text()) * QuickFloat(m_amountField->text());
+    if (product == 0) {
+        m_moneyBtn->setHidden(true);
+        return;
+    }
+    char title[64];
+    std::snprintf(title, sizeof title, "%0.2f", double(product));
+    ShowOrderValueBadge(title);
+}
+
+void VovUruroQuickView::ShowOrderValueBadge(const std::string& title) {
+    const double m = m_margin, half = (quotes::MainScreenSize().width - 3 * m) / 2;
+    const double tv = TextWidth(title);
+    m_moneyBtn->setHidden(false);
+    m_moneyBtn->setTitle(title, ui::kControlStateNormal);
+    m_moneyBtn->setFrame(
+        {half + 2 * m + (half / 2 - tv - 2 * m) / 2, 1.5 * m + 18, tv + m, 2.2 * m});
+}
+
+void VovUruroQuickView::changeBuyAmount() {
+    if (!m_manager || !m_priceField) return;
+    m_manager->presentPrice = m_priceField->text();
+    if (m_formManager) m_formManager->data.presentPrice = m_manager->presentPrice;
+    if (m_manager->stype_h == kKindHongKong) {
+        const std::string tick = ZavAStockManager::getminMRChangePrice(m_priceField->text());
+        m_manager->m_minMRChangePrice = tick;
+        m_manager->m_minMQChangePrice = tick;
+        Manager_GotData();
+        m_manager->sendAgreementGGT();
+    }
+    if (m_manager->vtype == 2 && m_manager->sttype == 6) return;
+    if (m_manager->stype_h == kKindStock)
+        m_manager->sendAgreementAG();
+    else if (m_manager->stype_h == kKindBond)
+        m_manager->sendAgreementZQ();
+}
+
+// ---- Confirming ----
+
+std::string VovUruroQuickView::OperationName() const {
+    const ZavAStockManager& m = *m_manager;
+    const bool buy = m.vtype == 1;
+    if (m.stype_h == kKindHongKong) return buy ? "港股通买入" : "港股通卖出";
+    const bool credit = m.hostType == 1;
+    if (credit) {
+        if (buy && m.xyMRType == 1) return QuickF("融资买入");
+        if (buy && m.xyMRType == 2) return QuickF("担保品买入");
+        if (!buy && m.xyMRType == 3) return "融券卖出";
+        if (!buy && m.xyMRType == 4) return "担保品卖出";
+    }
+    if (m.stype_h == kKindBond) return buy ? "买入" : "卖出";
+    return buy ? QuickF("普通买入") : "普通卖出";
+}
+
+void VovUruroQuickView::sureBtnClick() {
+    if (!m_manager) return;
+    const int32_t kind = m_manager->stype_h;
+    if (kind == kKindStock || kind == kKindHongKong || kind == kKindBond) clickOK(OperationName());
+    resignKeyBoard();
+}
+
+void VovUruroQuickView::clickOK(const std::string& operation) {
+    // The same checks as the order form: a price above zero on the
+    // security's tick, a whole amount above zero in whole lots for a buy.
+    order::EntryToCheck entry;
+    entry.hasSecurity = m_manager->code.size() >= 4;
+    entry.buy = IsBuy();
+    entry.priceText = m_priceField->text();
+    entry.quantityText = m_amountField->text();
+    entry.tick = entry.buy ? m_minMRChangePrice : m_minMQChangePrice;
+    entry.lot = m_strMSGS;
+    if (const std::optional<order::Refusal> refusal = order::CheckOrderEntry(entry)) {
+        ShowRefusal(refusal->message);
+        return;
+    }
+    showDetaiinformby(operation);
+}
+
+void VovUruroQuickView::ShowRefusal(const std::string& message) {
+    if (m_refusal) m_refusal->ZavRisingHide();
+    m_refusal = quotes::ZavRisingView::WithMessage(QuickF("确认"), "", QuickF(message),
+                                                   Skin("failHook_type2"));
+    m_refusal->ZavRisingShow();
+}
+
+void VovUruroQuickView::showDetaiinformby(const std::string& operation) {
+    const ZavAStockManager& m = *m_manager;
+    const ui::Color side = QuickBox(IsBuy() ? "Buy" : "Sell");
+    const ui::Color name = QuickBox("SubTxtColor"), plain = QuickBox("TxtColor");
+    auto row = [&](const char* title, const std::string& contents, ui::Color colour) {
+        auto item = quotes::ListItem::Make(QuickF(title), QuickF(contents));
+        item->nameColor = name;
+        item->contentsColor = colour;
+        return item;
+    };
+    std::vector<quotes::ListItemPtr> rows = {
+        row("证券", m.m_labelZQName, plain),
+        row("价格", m_priceField->text() + m.MoneyUnitStr, side),
+        row("代码", m.code, plain),
+        row("数量", m.SentQuantity(m_amountField->text()) + m.GPUnit, side),
+        row("股东", m.m_lstrGDDM, plain),
+    };
+    rows.back()->isdrag = true;
+    rows.back()->GDDM = m.m_arrGDDM;
+    if (m_box) m_box->ZavRisingHide();
+    m_box = quotes::ZavRisingView::WithTips(operation, QuickF("取消"), rows);
+    m_box->setTag(kConfirmBoxTag);
+    m_box->SureColor = side;
+    m_box->QuitColor = QuickBox("TxtCancelColor");
+    m_box->bgColor = QuickBox("BackColor");
+    m_box->subbgColor = QuickBox("BackColor3");
+    m_box->lineColor = QuickBox("DivideColor");
+    m_box->ClickColor = QuickBox("BackColor3_sel");
+    m_box->delegate = this;
+    // The pop-up slides away first; the box rises when it is gone.
+    std::weak_ptr<quotes::ZavRisingView> box = m_box;
+    SlideTo(quotes::MainScreenSize().height, kHideSeconds, [box] {
+        if (auto b = box.lock()) b->ZavRisingShow();
+    });
+}
+
+void VovUruroQuickView::clickedButtonAtIndex(quotes::ZavRisingView& box, int index) {
+    // The box answers once: a second tap on its buttons finds no box.
+    if (box.tag() != kConfirmBoxTag || &box != m_box.get()) return;
+    auto keep = m_box;
+    m_box.reset();
+    if (index == 0) {
+        VovUruroQuickViewShowAgain();
+        return;
+    }
+    SendConfirmed();
+    VovUruroQuickViewHide();
+}
+
+void VovUruroQuickView::SendConfirmed() {
+    if (!m_formManager || !m_manager) return;
+    OrderFormData& d = m_formManager->data;
+    m_formManager->Pull();
+    d.quantityToSend = m_amountField->text();
+    d.presentPrice = m_priceField->text();
+    const std::string price =
+        std::atoi(m_manager->priceWT.c_str()) != 0 ? "1.00" : m_priceField->text();
+    switch (m_manager->stype_h) {
+        case kKindStock:
+            m_formManager->GetMRMCFlag();
+            m_formManager->SendOrder(d.mrmcFlag, price, "0");
+            break;
+        case kKindHongKong:
+            m_formManager->SendOrderGGT(IsBuy() ? "0" : "1", m_priceField->text());
+            break;
+        case kKindBond:
+            m_formManager->GetMRMCFlag();
+            m_formManager->SendOrderZQ(d.mrmcFlag, price, "2");
+            break;
+        default:
+            break;
+    }
+}
+
+void VovUruroQuickView::dragSelect(quotes::ZavRisingView&, const std::string& choice) {
+    if (!m_manager) return;
+    m_manager->m_lstrGDDM = choice;
+    const size_t blank = choice.find(' ');
+    std::string code = blank == std::string::npos ? "" : choice.substr(blank + 1);
+    const size_t next = code.find(' ');
+    if (next != std::string::npos) code.resize(next);
+    m_manager->m_strGDDM = code;
+}
+
+void VovUruroQuickView::passCellData(const platform::Dictionary& record) {
+    if (positionChosen) positionChosen(record);
+}
+
+}  // namespace trade
