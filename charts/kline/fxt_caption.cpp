@@ -137,7 +137,8 @@ void EZavFxtView::PricePaneCaption(const Analyse_Unit& bar, const Analyse_Unit& 
                                                            : "HQ_LEVELCOLOR"));
     const std::string change =
         prev.closep > 0.0001f
-            ? FxtCaptionFormat("%.2f", double((bar.closep - prev.closep) * 100.0f / prev.closep)) + "%"
+            ? FxtCaptionFormat("%.2f", double((bar.closep - prev.closep) * 100.0f / prev.closep)) +
+                  "%"
             : std::string();
     PlaceText(*lZaf, change, MaxX(*lDate) - 1, y, measure, dateHeight);
     m_cursorImage->setFrame({lDate->frame().x() + 2, lDate->frame().y() - 1,
@@ -201,10 +202,11 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     std::string turnover;
     if (bar.amount > 100000000.0f)
         turnover =
-            FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 100000000.0) + Shown("亿");
+            FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 100000000.0) +
+            Shown("亿");
     else if (bar.amount > 0.00001f)
-        turnover =
-            FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 10000.0) + Shown("万");
+        turnover = FxtCaptionFormat(twoDecimals ? "%.2f" : "%.1f", double(bar.amount) / 10000.0) +
+                   Shown("万");
     else
         turnover = twoDecimals ? "0.00" : "0.0";
     t[18]->setTextColor(numColour);
@@ -250,9 +252,9 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
     const ui::Color changeColour = ui::Color::FromRgb(updown.r, updown.g, updown.b, updown.a);
     for (int i : {14, 15, 16}) t[size_t(i)]->setTextColor(changeColour);
     const float d = bar.closep - prev.closep;
-    const std::string percent = prev.closep > 0.0001f
-                                    ? FxtCaptionFormat("%.2f", double(d * 100.0f / prev.closep)) + "%"
-                                    : std::string();
+    const std::string percent =
+        prev.closep > 0.0001f ? FxtCaptionFormat("%.2f", double(d * 100.0f / prev.closep)) + "%"
+                              : std::string();
     const bool up = bar.closep > prev.closep;
     t[14]->setText((up ? "+" : "") + FxtCaptionFormat("%.2f", double(d)));
     t[15]->setText((up ? "+" : "") + percent);
@@ -350,10 +352,10 @@ void EZavFxtView::VolumeCaption(const Analyse_Unit& bar) {
     const double F = ChartScreen::Is736Phone() ? 11 : 10;
     auto figure = [&](ui::Label& label, const char* name, float value, double x) {
         std::string text = name;
-        if (fVolUnit > 0) {
-            text += FxtCaptionFormat("%.2f", double(value / fVolUnit));
-            label.setFont(ui::Font::SystemFont(F));
-        }
+        if (fVolUnit > 0) text += FxtCaptionFormat("%.2f", double(value / fVolUnit));
+        // The label shows its text in the font it was measured in, with or
+        // without a figure, so that the next label starts after it.
+        label.setFont(ui::Font::SystemFont(F));
         label.setText(text);
         label.setFrame({x, y0, Width(text, F), titleHeight});
     };

@@ -1,5 +1,7 @@
 #include "price_reminder_screen.h"
 
+#include "alert_settings_screen.h"
+
 #include "colour_info.h"
 #include "page_style.h"
 #include "ui/navigation_controller.h"
@@ -70,6 +72,7 @@ void ZavPriceReminderController::ShowRow() {
 
 void RegisterPriceReminderScreen(shell::ScreenRegistry& screens,
                                  core::ZAVCoreSDKDelegate& locator) {
+    RegisterAlertSettingsScreen(screens, locator);
     screens.Register(
         kPriceReminderScreenKey, [&locator, &screens](const shell::ScreenRequest& request) {
             if (request.params["ZQCODE"].StringValue().empty())

@@ -16,22 +16,41 @@ namespace quotes {
 
 namespace {
 
-// The alert datasets' session and the fields this side reads and writes.
-constexpr int kAlertSession = 6;
-constexpr uint64_t kFieldUser = 1000, kFieldCode = 1001, kFieldRise = 1003, kFieldFall = 1004,
-                   kFieldGain = 1005, kFieldLoss = 1006, kFieldId = 1010;
-constexpr uint64_t kFieldLimit = 1024;
+constexpr uint64_t kFieldUser = kAlertFieldUser, kFieldCode = kAlertFieldCode,
+                   kFieldRise = kAlertFieldRise, kFieldFall = kAlertFieldFall,
+                   kFieldGain = kAlertFieldGain, kFieldLoss = kAlertFieldLoss,
+                   kFieldId = kAlertFieldId;
+constexpr uint64_t kFieldLimit = kAlertFieldLimit;
 
 std::optional<std::string> AlertRequest(const char* structName, uint64_t field,
                                         const std::string& value) {
+    return AlertDataset(structName, {{field, value}});
+}
+
+}  // namespace
+
+std::optional<std::string> AlertDataset(const char* structName,
+                                        const std::vector<std::pair<uint64_t, std::string>>& row) {
     IXCommon ix;
     if (!ix.WriteInit(structName, 2048)) return std::nullopt;
-    ix.SetItemValue2(field, value, false);
+    for (const auto& [field, value] : row) ix.SetItemValue2(field, value, false);
     if (!ix.AddEOL() || !ix.SetEOR()) return std::nullopt;
     return ix.GetIXStr(IXTextEncoding::kUtf8);
 }
 
-}  // namespace
+std::optional<std::string> SubscriptionChangeBody(const std::string& code,
+                                                  const std::string& setcode,
+                                                  const std::string& name, int subscribe,
+                                                  int unsubscribe) {
+    platform::Dictionary item;
+    item.Set("r_account", "");
+    item.Set("stock_code", code);
+    item.Set("set_code", setcode);
+    item.Set("stock_name", name);
+    item.Set("sub_flag", std::to_string(subscribe));
+    item.Set("unsub_flag", std::to_string(unsubscribe));
+    return platform::WriteJson(platform::Value(platform::Array{platform::Value(item)}));
+}
 
 std::optional<std::string> SubscriptionListBody() {
     platform::Dictionary item;

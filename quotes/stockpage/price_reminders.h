@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "value/value.h"
@@ -26,11 +27,31 @@ inline constexpr char kSubscriptionService[] = "CMS:StockSubscribe";
 inline constexpr char kAlertListService[] = "PDataSvc.5102";
 inline constexpr char kAlertDeleteService[] = "PDataSvc.5106";
 
+inline constexpr char kAlertStoreService[] = "PDataSvc.5100";
+
+// The alert datasets' fields.
+inline constexpr uint64_t kAlertFieldUser = 1000, kAlertFieldCode = 1001, kAlertFieldMarket = 1002,
+                          kAlertFieldRise = 1003, kAlertFieldFall = 1004, kAlertFieldGain = 1005,
+                          kAlertFieldLoss = 1006, kAlertFieldId = 1010;
+// The most bytes a field of an alert answer is read with.
+inline constexpr uint64_t kAlertFieldLimit = 1024;
+
+// An alert request dataset ("5100", "5102", "5106"): one row of the fields
+// in the order given, as UTF-8 text. Nothing when it cannot be written.
+std::optional<std::string> AlertDataset(const char* structName,
+                                        const std::vector<std::pair<uint64_t, std::string>>& row);
+
 // The request bodies, written with the JSON writer (names and codes are
 // escaped as JSON requires). Nothing when a text cannot be written.
 std::optional<std::string> SubscriptionListBody();
 std::optional<std::string> SubscriptionCancelBody(const std::string& code, int32_t setcode,
                                                   const std::string& name);
+// A subscription change: the bits (1 notices, 2 news) to subscribe and to
+// unsubscribe, the market code as text.
+std::optional<std::string> SubscriptionChangeBody(const std::string& code,
+                                                  const std::string& setcode,
+                                                  const std::string& name, int subscribe,
+                                                  int unsubscribe);
 
 class PriceReminders {
 public:

@@ -212,10 +212,15 @@ void DataFulltickComponent::draw10(const ui::Rect& R) {
     const Palette p = Colours();
     const ui::Rect T = m_tickrect;
     DrawOutline(R, p.divide);
-    const double q = 2 * int(T.width() / 8);
+    // In the bid/ask-only layout the tick half stays empty, so the two book
+    // columns share the whole width: in the narrow panel beside the chart a
+    // quarter of it left no room for a price.
+    const bool bookOnly = bonlymmpflag;
+    const double q = bookOnly ? 2 * int(T.width() / 4) : 2 * int(T.width() / 8);
+    const double priceColumn = bookOnly ? int(T.width() / 4) : int(T.width() / 8);
     const double H2 = T.width() / 2;
     ctx->StrokeLine({T.x() + q, T.y() - 2}, {T.x() + q, T.y() + T.height() - 2});
-    ctx->StrokeLine({T.x() + H2, T.y() - 2}, {T.x() + H2, T.y() + T.height() - 2});
+    if (!bookOnly) ctx->StrokeLine({T.x() + H2, T.y() - 2}, {T.x() + H2, T.y() + T.height() - 2});
     ctx->SetAllowsAntialiasing(true);
 
     const ui::Font titleFont = shell::zavFontOfSize(9, false);
@@ -225,29 +230,41 @@ void DataFulltickComponent::draw10(const ui::Rect& R) {
     ctx->SetFont(titleFont);
     ctx->DrawTextInRect(Converted("买盘十档"), {(q - ts.width) / 2, ty, ts.width, ts.height});
     ctx->DrawTextInRect(Converted("卖盘十档"), {q + (q - ts.width) / 2, ty, ts.width, ts.height});
-    ctx->DrawTextInRect(Converted("成交明细"), {H2 + (H2 - ts.width) / 2, ty, ts.width, ts.height});
+    if (!bookOnly)
+        ctx->DrawTextInRect(Converted("成交明细"),
+                            {H2 + (H2 - ts.width) / 2, ty, ts.width, ts.height});
 
     const ui::Font data = ui::Font::SystemFont(OnPhoneOf736() ? 11 : 9);
     ctx->SetFont(data);
     const platform::MainScreen screen = platform::GetMainScreen();
     const bool smallPhone = screen.IsPhoneClass() && screen.LongSide() < 660;
     const double top = int(T.y() - 2) + 15;
+    // Rows are 20 high; a book-only panel shorter than ten of them (the
+    // panel beside the chart) gives each row its share, so that level 10
+    // stays on the panel.
+    const double rowH =
+        bookOnly ? std::max(1.0, std::min(20.0, double(int((T.y() + T.height() - top) / 10))))
+                 : 20.0;
     if (m_mmpData.size() == 10) {
         auto side = [&](double x0, float price, uint64_t volume, double y) {
             double w = 0;
             if (price > 0.0001f) {
                 const std::string text = PriceText(price, dataPre);
                 ctx->SetTextColor(LevelPriceColour(price));
-                ctx->DrawTextInRect(text, {x0 + 2, y, double(int(T.width() / 8)) - 2, 20});
                 w = shell::sizeWithMyFont(text, data).width;
+                // A price is never cut or wrapped: its box is at least as
+                // wide as its text, and the volume takes what is left after
+                // it (from the price's end, not 2 points before it).
+                ctx->DrawTextInRect(text, {x0 + 2, y, std::max(priceColumn - 2, w), rowH});
             }
             if (volume == 0) return;
             ctx->SetTextColor(p.volume);
-            ctx->DrawTextInRect(LevelVolumeText10(volume, smallPhone), {x0 + w, y, q - w - 2, 20},
-                                ui::TextAlignment::kRight, ui::LineBreakMode::kTruncateTail);
+            ctx->DrawTextInRect(LevelVolumeText10(volume, smallPhone),
+                                {x0 + 2 + w, y, q - w - 4, rowH}, ui::TextAlignment::kRight,
+                                ui::LineBreakMode::kTruncateTail);
         };
         for (size_t i = 0; i < 10; ++i) {
-            const double y = top + 20.0 * double(i);
+            const double y = top + rowH * double(i);
             side(T.x() + 1, m_mmpData[i].buyp, m_mmpData[i].buyv, y);
             side(T.x() + q, m_mmpData[i].sellp, m_mmpData[i].sellv, y);
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kline_fixture.h"
+#include "ui/text.h"
 
 using namespace charts;
 using namespace klinetest;
@@ -155,6 +156,39 @@ TEST_F(KLineCaption, VolumeFigures) {
     two->display();
     EXPECT_EQ(two->vol1->frame().y(), two->zbRect.y()) << "volume shown in the lower pane";
     EXPECT_NE(two->vol1->text(), "");
+}
+
+// The full-screen chart as the stock page lays it (landscape, dynamic,
+// room on the right): the volume figures stay apart, whether the caption
+// or a layout placed them last, each label as wide as its text in its own
+// font and the next one at least the gap further.
+TEST_F(KLineCaption, LandscapeVolumeFiguresStayApart) {
+    auto chart = EZavFxtView::initWithFrame({0, 0, 667, 375}, 13, 12, 30, 9, 9, true,
+                                            TestColourData(), true);
+    chart->setM_delegate(&m_page);
+    chart->setM_bdynaMode(true);
+    chart->setM_bdrawrightflag(true);
+    chart->layoutButton();
+    chart->showAnalyse(SeededBars(300), Stock());
+    auto apart = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ui::Label* labels[] = {chart->vol1.get(), chart->vol2.get(), chart->vol3.get()};
+        for (size_t i = 0; i < 3; ++i) {
+            ASSERT_FALSE(labels[i]->text().empty());
+            const double need = ui::MeasureText(labels[i]->text(), labels[i]->font()).width;
+            EXPECT_GE(labels[i]->frame().width() + 0.01, need) << labels[i]->text();
+            if (i == 0) continue;
+            const ui::Rect before = labels[i - 1]->frame();
+            EXPECT_GE(labels[i]->frame().x(), before.x() + before.width() + 4.99)
+                << labels[i - 1]->text() << " | " << labels[i]->text();
+        }
+    };
+    chart->drawCaption();
+    apart("caption");
+    chart->setFrame({0, 0, 667, 375});
+    apart("layout");
+    chart->OnSubView();
+    apart("zoomed out");
 }
 
 TEST_F(KLineCaption, CompactPricePaneCaption) {

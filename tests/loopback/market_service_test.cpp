@@ -380,9 +380,9 @@ TEST_F(MarketServiceTest, MinuteTickAndKLineSeriesWithTheQuoteAttached) {
     struct Case {
         uint16_t period;
         uint16_t count;
-        uint32_t last_time;  // 0: day bars
+        uint32_t last_time;  // seconds after midnight; 0: day bars
     };
-    for (const Case& c : {Case{4, 5, 0}, Case{0, 3, 102000}}) {
+    for (const Case& c : {Case{4, 5, 0}, Case{0, 3, 10 * 3600 + 20 * 60}}) {
         SCOPED_TRACE(c.period);
         Bytes k = SecurityRecord(48, 4654, 1, "600050");
         k[26] = static_cast<uint8_t>(c.period);
@@ -817,6 +817,14 @@ TEST_F(MarketServiceTest, KLinePagesPeriodsAndAdjustments) {
         for (size_t i = 1; i < bars.size(); ++i)
             EXPECT_TRUE(bars[i].date > bars[i - 1].date ||
                         (bars[i].date == bars[i - 1].date && bars[i].time > bars[i - 1].time));
+        // A minute bar's time of day counts seconds after midnight, in the
+        // trading day and on its period's minutes.
+        if (period <= 3)
+            for (const auto& b : bars) {
+                EXPECT_GE(b.time, 9u * 3600 + 30 * 60) << b.time;
+                EXPECT_LE(b.time, 15u * 3600) << b.time;
+                EXPECT_EQ(b.time % 300, 0u) << b.time;
+            }
     }
     // Day bars: the older page ends the day before the newer page begins.
     const auto newest = kline(4, 0, 120, 0);

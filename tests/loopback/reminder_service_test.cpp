@@ -1,8 +1,10 @@
 // The price reminder subscriptions of the message services: subscribe,
-// list and cancel per account, names in GBK in and GB18030 out, the list
-// kept in the account's file, and refused requests.
+// list and cancel per account, the notices and news bits added and taken
+// away, names in GBK in and GB18030 out, the list kept in the account's
+// file, and refused requests.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -50,32 +52,62 @@ protected:
 };
 
 TEST_F(ReminderServiceTest, SubscribeListAndCancelPerAccount) {
-    const std::string head = R"({"Content":[["id","stock_code","set_code","stock_name"])";
+    const std::string head =
+        R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"])";
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")), head + "]}");
     EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "600001", "样本\\\"一号", "1", "0"), true),
               R"({"Result":0})");
     EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "000002", "样本二号", "1", "0"), true),
               R"({"Result":0})");
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")),
-              head + R"(,["1","600001","1","样本\"一号"],["2","000002","1","样本二号"]]})");
+              head + R"(,["1","600001","1","样本\"一号","1"],["2","000002","1","样本二号","1"]]})");
     // Another account keeps its own list.
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("alice")), head + "]}");
     // Stored in the account's file.
     std::ifstream file(folder_.Path() + "/reminders/loopback.txt");
     std::stringstream stored;
     stored << file.rdbuf();
-    EXPECT_EQ(stored.str(), "600001\t1\t样本\"一号\n000002\t1\t样本二号\n");
+    EXPECT_EQ(stored.str(), "600001\t1\t样本\"一号\t1\n000002\t1\t样本二号\t1\n");
 
     EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "600001", "", "0", "3"), true),
               R"({"Result":0})");
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")),
-              head + R"(,["1","000002","1","样本二号"]]})");
+              head + R"(,["1","000002","1","样本二号","1"]]})");
+}
+
+TEST_F(ReminderServiceTest, NoticeAndNewsBitsAreAddedAndTakenAway) {
+    const std::string head =
+        R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"])";
+    struct Step {
+        const char *sub, *unsub, *listed;
+    };
+    // News alone, both, notices taken away, then news too: the code goes.
+    const Step steps[] = {{"2", "1", R"(,["1","600001","1","样本","2"]]})"},
+                          {"3", "0", R"(,["1","600001","1","样本","3"]]})"},
+                          {"0", "1", R"(,["1","600001","1","样本","2"]]})"},
+                          {"0", "2", "]}"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.sub) + "/" + step.unsub);
+        EXPECT_EQ(
+            Call("CMS:StockSubscribe", Subscribe("", "600001", "样本", step.sub, step.unsub), true),
+            R"({"Result":0})");
+        EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")), head + step.listed);
+    }
+}
+
+TEST_F(ReminderServiceTest, ListsWrittenBeforeTheFlagsReadAsNotices) {
+    std::filesystem::create_directories(folder_.Path() + "/reminders");
+    std::ofstream(folder_.Path() + "/reminders/loopback.txt") << "600001\t1\tone\n";
+    EXPECT_EQ(Call("CMS:GetStockSubscribes", List("")),
+              R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"],)"
+              R"(["1","600001","1","one","1"]]})");
 }
 
 TEST_F(ReminderServiceTest, RefusedRequests) {
     EXPECT_EQ(Call("CMS:GetStockSubscribes", List("../x")), "<error>");
     EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "", "x", "1", "0"), true), "<error>");
-    EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "600001", "x", "2", "0"), true), "<error>");
+    EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "600001", "x", "4", "0"), true), "<error>");
+    EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "600001", "x", "1", "-1"), true), "<error>");
     EXPECT_EQ(Call("CMS:StockSubscribe", Subscribe("", "60\t01", "x", "1", "0"), true), "<error>");
 }
 

@@ -6,6 +6,7 @@
 #include "price_reminders.h"
 
 #include "../shell_screens/screen_fixture.h"
+#include "alert_answers.h"
 #include "price_reminder_screen.h"
 #include "screen_registry.h"
 
@@ -13,20 +14,8 @@ namespace {
 
 using quotes::PriceReminders;
 
-platform::Dictionary Text(const std::string& text, int err = 0, const std::string& info = "") {
-    return {{"ERR_CODE", err}, {"ERR_INFO", info}, {"KEY_DATA", text}};
-}
-
-// An alert list answer: rows of code, id and the four thresholds.
-std::string Alerts(const std::vector<std::vector<std::string>>& rows) {
-    std::string t = "IX,SPEC=546,STRUCT=5103\r\n0||" + std::to_string(rows.size()) +
-                    "|||\r\n1001,code|1010,id|1003,up|1004,down|1005,gain|1006,loss|\r\n";
-    for (const auto& r : rows) {
-        for (const auto& v : r) t += v + "|";
-        t += "\r\n";
-    }
-    return t;
-}
+using alertanswers::Alerts;
+using alertanswers::Text;
 
 constexpr char kSubscribed[] =
     R"({"Content":[["id","stock_code","set_code","stock_name"],["1","600001","1","样本"],)"

@@ -5,9 +5,12 @@
 #include "tick_panel.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "../shell_screens/screen_fixture.h"
 #include "device/main_screen.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -227,6 +230,59 @@ TEST_F(TickPanelTest, TenLevelsNeedAFullBook) {
     ASSERT_NE(Text("9.90"), nullptr);  // bid level 10
     EXPECT_EQ(Text("9.90")->userRect.y(), 18 + 9 * 20);
     EXPECT_NE(Text("10.10"), nullptr);  // ask level 10
+}
+
+// The book beside the chart: a bid/ask-only panel as wide and as tall as
+// the page leaves it at each phone class. Its tick half stays empty, so the
+// two columns share the width; every price is drawn whole (its box at least
+// as wide as its text), ends before its volume begins and lies on the
+// panel, level 10 too.
+TEST_F(TickPanelTest, TenLevelsBesideTheChartDrawEveryPriceWhole) {
+    const platform::MainScreen screens[] = {{platform::InterfaceIdiom::kPhone, 320, 568},
+                                            {platform::InterfaceIdiom::kPhone, 375, 667},
+                                            {platform::InterfaceIdiom::kPhone, 414, 736}};
+    for (const auto& screen : screens)
+        for (int decimals : {2, 3}) {
+            SCOPED_TRACE(std::to_string(int(screen.width)) + " " + std::to_string(decimals));
+            platform::SetMainScreen(screen);
+            // The page's chart takes three fifths (and 15 points from the
+            // 667-point class up); the panel gets the rest.
+            const double chart = 3 * screen.width / 5 + (screen.height < 660 ? 0 : 15);
+            auto panel = Panel();
+            panel->bLevel2 = true;
+            panel->bonlymmpflag = true;
+            // As tall as beside the page's chart: less than ten rows of 20.
+            panel->setFrame({0, 0, screen.width - chart, 185});
+            std::vector<MmpInfo> book = Book(10);
+            std::set<std::string> shown;
+            for (MmpInfo& m : book) {
+                m.buyp += 100, m.sellp += 100, m.buyv *= 90, m.sellv *= 90;
+                for (float v : {m.buyp, m.sellp}) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.*f", decimals, double(v));
+                    shown.insert(text);
+                }
+            }
+            panel->showMmp(book, decimals);
+            m_driver.RunTurn();
+            const ui::Font font = ui::Font::SystemFont(screen.height == 736 ? 11 : 9);
+            const auto texts = Texts();
+            int prices = 0;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                const ui::DrawCall& c = texts[i];
+                if (shown.count(c.text) == 0) continue;
+                ++prices;
+                const double need = ui::MeasureText(c.text, font).width;
+                EXPECT_GE(c.userRect.width() + 0.01, need) << c.text;
+                // Its volume follows it in the same row.
+                ASSERT_LT(i + 1, texts.size());
+                EXPECT_GE(texts[i + 1].userRect.x() + 0.01, c.userRect.x() + need) << c.text;
+                EXPECT_LE(c.userRect.x() + need, screen.width - chart) << c.text;
+                EXPECT_LE(c.userRect.y() + c.userRect.height(), 185) << c.text;
+            }
+            EXPECT_EQ(prices, 20);
+            EXPECT_EQ(Text("成交明细"), nullptr);
+        }
 }
 
 TEST_F(TickPanelTest, TickListsDrawTwentyInTwoColumnsAndTheSmallOneItsLink) {

@@ -136,7 +136,8 @@ std::optional<Bytes> KLineAnswer(const MarketModel& model, const Bytes& request,
     for (const Bar& b : bars) {
         Record r(36);
         r.U32(0, b.date);
-        r.U32(4, b.time);
+        // The record's time of day is in seconds after midnight.
+        r.U32(4, b.time / 10000 * 3600 + b.time / 100 % 100 * 60 + b.time % 100);
         r.F32(8, b.open);
         r.F32(12, b.high);
         r.F32(16, b.low);

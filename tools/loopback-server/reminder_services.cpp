@@ -1,10 +1,14 @@
 // The message server's price reminder subscriptions: each account's list of
-// subscribed securities, one line "code<TAB>market<TAB>name" each, in a file
-// "<folder>/<account>.txt". A request names its account in "r_account";
+// subscribed securities, one line "code<TAB>market<TAB>name<TAB>flags" each
+// (flags: 1 the company's notices, 2 its news; a line without them is
+// notices only), in a file "<folder>/<account>.txt". A request names its
+// account in "r_account";
 // an empty one is the server's own test account. Names arrive in GBK from
 // the subscribe request and go out, like every named-service answer text,
 // in GB18030.
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -22,7 +26,14 @@ constexpr size_t kMaxReminders = 200;
 
 struct Subscription {
     std::string code, market, name;
+    int flags = 1;
 };
+
+// A flag mask of the subscribe request: "0" to "3"; -1 for anything else.
+int FlagMask(const std::optional<std::string>& text) {
+    if (!text || text->size() != 1 || (*text)[0] < '0' || (*text)[0] > '3') return -1;
+    return (*text)[0] - '0';
+}
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -63,16 +74,17 @@ public:
         std::string account;
         if (!Account(std::string(call.body.begin(), call.body.end()), &account))
             return Refuse("bad account");
-        std::string json = R"({"Content":[["id","stock_code","set_code","stock_name"])";
+        std::string json = R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"])";
         int id = 0;
         for (const Subscription& s : Load(account))
             json += ",[" + JsonString(std::to_string(++id)) + "," + JsonString(s.code) + "," +
-                    JsonString(s.market) + "," + JsonString(s.name) + "]";
+                    JsonString(s.market) + "," + JsonString(s.name) + "," +
+                    JsonString(std::to_string(s.flags)) + "]";
         return Reply(json + "]}");
     }
 
-    // sub_flag "1" subscribes; sub_flag "0" with unsub_flag "3" cancels
-    // every subscription of the code.
+    // The bits of sub_flag are added to the code's subscriptions and those
+    // of unsub_flag taken away; a code left with none leaves the list.
     ServiceResult Subscribe(const ServiceCall& call) {
         const std::string body =
             ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
@@ -81,17 +93,22 @@ public:
         const std::string code = JsonMember(body, "stock_code").value_or("");
         if (code.empty() || code.size() > 22 || code.find_first_of("\t\r\n") != std::string::npos)
             return Refuse("bad stock code");
+        const int sub = FlagMask(JsonMember(body, "sub_flag"));
+        const int unsub = FlagMask(JsonMember(body, "unsub_flag"));
+        if (sub < 0 || unsub < 0) return Refuse("unknown flags");
         std::vector<Subscription> list = Load(account);
+        int flags = 0;
+        for (const Subscription& s : list)
+            if (s.code == code) flags = s.flags;
         std::erase_if(list, [&](const Subscription& s) { return s.code == code; });
-        const std::string sub = JsonMember(body, "sub_flag").value_or("");
-        const std::string unsub = JsonMember(body, "unsub_flag").value_or("");
-        if (sub == "1") {
+        flags = (flags & ~unsub) | sub;
+        if (flags != 0) {
             if (list.size() >= kMaxReminders) return Refuse("too many reminders");
             std::string name = JsonMember(body, "stock_name").value_or("");
             std::erase_if(name, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
-            list.push_back({code, JsonMember(body, "set_code").value_or("0"), name});
-        } else if (!(sub == "0" && unsub == "3")) {
-            return Refuse("unknown flags");
+            std::string market = JsonMember(body, "set_code").value_or("0");
+            std::erase_if(market, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+            list.push_back({code, market, name, flags});
         }
         if (!Save(account, list)) return Refuse("cannot store");
         return Reply(R"({"Result":0})");
@@ -113,7 +130,11 @@ private:
         while (std::getline(lines, line)) {
             const size_t a = line.find('\t'), b = line.find('\t', a + 1);
             if (a == std::string::npos || b == std::string::npos) continue;
-            list.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+            const size_t c = line.find('\t', b + 1);
+            Subscription s{line.substr(0, a), line.substr(a + 1, b - a - 1),
+                           line.substr(b + 1, c == std::string::npos ? c : c - b - 1)};
+            if (c != std::string::npos) s.flags = std::atoi(line.c_str() + c + 1) & 3;
+            if (s.flags != 0) list.push_back(s);
         }
         return list;
     }
@@ -123,7 +144,9 @@ private:
         fs::create_directories(folder_, error);
         if (error) return false;
         std::string text;
-        for (const Subscription& s : list) text += s.code + "\t" + s.market + "\t" + s.name + "\n";
+        for (const Subscription& s : list)
+            text +=
+                s.code + "\t" + s.market + "\t" + s.name + "\t" + std::to_string(s.flags) + "\n";
         return WriteDataFile((fs::path(folder_) / (account + ".txt")).string(), text);
     }
 

@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "ezav_fxt_view.h"
+#include "ezav_zst_view.h"
 #include "buy_sell_screen.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
@@ -18,7 +19,10 @@
 #include "option_screen.h"
 #include "quote_list_shells.h"
 #include "self_selected_shell.h"
+#include "page_tabs.h"
 #include "stock_page_screen.h"
+#include "stock_page_view.h"
+#include "ui/root_host.h"
 #include "stock_search_screen.h"
 #include "trade_account_registry.h"
 #include "trade_data_object.h"
@@ -216,6 +220,46 @@ charts::EZavFxtView* ShownKLine(ui::ViewController& screen, int32_t period) {
     return chart;
 }
 
+// The stock page's intraday chart laid full screen, once its minutes came.
+charts::EZavZstView* ShownIntraday(ui::ViewController& screen) {
+    auto* page = ShownStockPage(screen);
+    if (page == nullptr) return nullptr;
+    page->OnInnerZstSingleClick(page->GetCurrentView()->GetSecuAsDict(), false);
+    charts::EZavZstView* chart = page->zst();
+    if (chart == nullptr || !WaitForChart([chart] { return !chart->minuteData().empty(); }))
+        return nullptr;
+    return chart;
+}
+
+// A finger's tap on a view at a point of its own, through the host the
+// window shows (the page turns its full-screen charts a quarter, so the
+// point is carried through the view's transforms to the screen).
+void TapThroughWindow(ui::View& view, ui::Point p) {
+    ui::RootHost* host = ui::RootHost::KeyHost();
+    if (host == nullptr) return;
+    const ui::Point at = view.convertPointToView(p, nullptr);
+    host->TouchDown(1, at);
+    host->TouchUp(1, at);
+}
+
+// The page's own K-line (its day tab, in the portrait page), once its bars
+// came.
+void ShowPortraitKLine(ui::ViewController& screen) {
+    auto* page = ShownStockPage(screen);
+    if (page == nullptr) return;
+    quotes::EZavGgMainView* view = page->GetCurrentView();
+    if (!WaitForChart([view] { return view->m_fxzstseg != nullptr; })) return;
+    for (size_t i = 0; i < view->m_segarr1.size(); ++i) {
+        const quotes::ChartTabKey key = quotes::ChartTabOf(view->m_segarr1[i].html);
+        if (key.tab != quotes::ChartTab::kKLine || key.period != 4) continue;
+        view->m_fxzstseg->setSelectedSegmentIndex(int(i));
+        view->segmentAction1();
+        charts::EZavFxtView* chart = view->fxt();
+        WaitForChart([chart] { return !chart->calc().m_AnalyseData.empty(); });
+        return;
+    }
+}
+
 }  // namespace
 
 void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
@@ -365,6 +409,40 @@ const std::vector<ShotRoute>& ShotRoutes() {
                  chart->m_zbsegment->OnClick(1, 0);
              }
          }},
+        // The cross-hair's read-out on both full-screen charts, a tap on a
+        // point of the day.
+        {"15-stock-page-intraday-crosshair", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (charts::EZavZstView* chart = ShownIntraday(screen))
+                 TapThroughWindow(*chart,
+                                  {chart->bounds().width() * 0.4, chart->bounds().height() * 0.4});
+         }},
+        {"15-stock-page-kline-crosshair", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (charts::EZavFxtView* chart = ShownKLine(screen, 4))
+                 TapThroughWindow(*chart, {chart->kLineRect.x() + chart->kLineRect.width() * 0.6,
+                                           chart->kLineRect.y() + chart->kLineRect.height() / 2});
+         }},
+        // The K-line zoomed out to its most bars, and with the RSI pane.
+        {"15-stock-page-kline-zoomed-out", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             charts::EZavFxtView* chart = ShownKLine(screen, 4);
+             // Each step out may first load older bars.
+             for (int i = 0; chart != nullptr && i < 12; ++i) {
+                 chart->OnSubView();
+                 platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 300);
+             }
+         }},
+        {"15-stock-page-kline-rsi", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             if (charts::EZavFxtView* chart = ShownKLine(screen, 4)) {
+                 chart->OnZbClick();
+                 chart->m_zbsegment->OnClick(3, 0);
+             }
+         }},
+        // The page's own K-line in portrait.
+        {"15-stock-page-kline-portrait", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) { ShowPortraitKLine(screen); }},
         {"20-overview",
          quotes::kOverviewPageKey,
          {{"title", "沪深"},
@@ -414,6 +492,9 @@ const std::vector<ShotRoute>& ShotRoutes() {
                  popup.reset();
              }
          }},
+        {"18-alert-settings",
+         quotes::kAlertSettingsScreenKey,
+         {{"stockCode", "600001"}, {"stockName", "样本一号"}, {"setCode", "1"}}},
         {"40-buy",
          trade::kBuySellScreenKey,
          {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}}},

@@ -1,0 +1,558 @@
+#include "alert_settings_screen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "colour_info.h"
+#include "ix_common.h"
+#include "json/value_json.h"
+#include "log/system_log.h"
+#include "nav_bar_kit.h"
+#include "object/object.h"
+#include "page_style.h"
+#include "price_reminders.h"
+#include "session_call_param.h"
+#include "session_mgr_protocol.h"
+#include "ui/navigation_controller.h"
+#include "ui/switch_view.h"
+#include "ui/text_field.h"
+#include "user_info.h"
+#include "zav_core_sdk_delegate.h"
+#include "zav_util.h"
+
+namespace quotes {
+
+namespace alert_settings {
+namespace {
+
+const ui::Color kGroupBack = ui::Color::FromRgb(239 / 255.0, 239 / 255.0, 244 / 255.0);
+const ui::Color kNoteGrey = ui::Color::FromRgb(143 / 255.0, 143 / 255.0, 147 / 255.0);
+const ui::Color kLineGrey = ui::Color::FromRgb(200 / 255.0, 199 / 255.0, 204 / 255.0);
+
+struct AlertRow {
+    const char* title;
+    const char* unit;
+    uint64_t field;
+};
+const AlertRow kAlertRows[4] = {{"股价涨到", "元", kAlertFieldRise},
+                                {"股价跌到", "元", kAlertFieldFall},
+                                {"日涨幅超", "%", kAlertFieldGain},
+                                {"日跌幅超", "%", kAlertFieldLoss}};
+
+std::string AlertText(const std::string& text) { return core::ZavUtil::F(text).value_or(text); }
+
+std::shared_ptr<ui::Label> AlertLabel(const ui::Rect& frame, const std::string& text, double size,
+                                      ui::Color colour,
+                                      ui::TextAlignment align = ui::TextAlignment::kLeft) {
+    auto label = ui::MakeView<ui::Label>(frame);
+    label->setText(text);
+    label->setFont(ui::Font::SystemFont(size));
+    label->setTextColor(colour);
+    label->setTextAlignment(align);
+    label->setBackgroundColor(ui::Color::Clear());
+    return label;
+}
+
+// A separator line across the row at y.
+void AlertLine(ui::View& content, double width, double y) {
+    auto line = ui::MakeView<ui::Label>(ui::Rect{0, y, width, 0.5});
+    line->setBackgroundColor(kLineGrey);
+    content.addSubview(line);
+}
+
+std::string AlertField(IXCommon& ix, uint64_t field) {
+    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, kAlertFieldLimit).value_or("");
+}
+
+}  // namespace
+}  // namespace alert_settings
+
+using namespace alert_settings;
+
+bool AlertThresholdSet(const std::string& text) {
+    return std::fabs(platform::TextDoubleValue(text)) >= 0.00001;
+}
+
+// Hands the bridge's answers to the screen while it lives. The answers of
+// a save come after the screen has gone: a failed subscription change is
+// still shown, the rest change nothing.
+class ZavStockNotificationDetailViewController::Receiver : public platform::Object {
+public:
+    Receiver(ZavStockNotificationDetailViewController* owner, core::ZAVCoreSDKDelegate& locator)
+        : m_owner(owner), m_locator(locator) {}
+    void Forget() { m_owner = nullptr; }
+    void OnGetCombHQ(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnGetCombHQ(a.Dict());
+    }
+    void OnGetInitNofiticationData(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnGetInitNofiticationData(a.Dict());
+    }
+    void OnGetRemindData(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->OnGetRemindData(a.Dict());
+    }
+    void OnSetRemind(const platform::Value& a, const platform::Value&) {
+        const platform::Dictionary& answer = a.Dict();
+        if (answer["ERR_CODE"].IntValue() != 0) {
+            const std::string info = answer["ERR_INFO"].StringValue();
+            m_locator.ShowStatusBarNotification(AlertText(info));
+        } else if (const std::string text = answer["KEY_DATA"].StringValue(); !text.empty()) {
+            const auto json = platform::ReadJson(text);
+            if (!json || !json->IsDictionary()) platform::SystemLog("json parse failed \r\n");
+        }
+    }
+    void OnGetResult(const platform::Value&, const platform::Value&) {}
+    void OnGetClearResult(const platform::Value&, const platform::Value&) {}
+
+private:
+    ZavStockNotificationDetailViewController* m_owner;
+    core::ZAVCoreSDKDelegate& m_locator;
+};
+
+ZavStockNotificationDetailViewController::ZavStockNotificationDetailViewController(
+    core::ZAVCoreSDKDelegate& locator)
+    : m_locator(locator), m_receiver(std::make_shared<Receiver>(this, locator)) {
+    m_idArray.reserve(5);
+    const auto colours = locator.GetColorInfo();
+    const ui::Color up =
+        shell::TableColour(colours.get(), core::ColourProperty::hq_up_Color, ui::Color::Red());
+    const ui::Color down =
+        shell::TableColour(colours.get(), core::ColourProperty::hq_down_Color, ui::Color::Green());
+    const bool reversed = colours && colours->breverse_redgreen() != 0;
+    m_upColor = reversed ? down : up;
+    m_downColor = reversed ? up : down;
+}
+
+ZavStockNotificationDetailViewController::~ZavStockNotificationDetailViewController() {
+    m_receiver->Forget();
+}
+
+void ZavStockNotificationDetailViewController::viewDidLoad() {
+    ui::ViewController::viewDidLoad();
+    setTitle(AlertText("个股订阅详情"));
+    shell::navitem::setNewTitle(navigationItem(), title());
+    shell::navitem::setSkinBackButton(navigationItem(), m_locator, [this] { back(); });
+    view()->setBackgroundColor(kGroupBack);
+    const ui::Rect bounds = view()->bounds();
+    m_tableView = ui::MakeView<ui::TableView>(ui::Rect{0, 0, bounds.width(), bounds.height()});
+    m_tableView->setBackgroundColor(kGroupBack);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableView->setTableFooterView(ui::MakeView<ui::View>(ui::Rect{}));
+    m_tableView->setAutoresizingMask(ui::kAutoresizingFlexibleWidth |
+                                     ui::kAutoresizingFlexibleHeight);
+    view()->addSubview(m_tableView);
+}
+
+void ZavStockNotificationDetailViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (!Allowed()) return;
+    initNofiticationData();
+    initData();
+    initNoticeAndNews();
+}
+
+void ZavStockNotificationDetailViewController::ShowError(const platform::Dictionary& answer) const {
+    m_locator.ShowStatusBarNotification(AlertText(answer["ERR_INFO"].StringValue()));
+}
+
+// ---- Requests ----
+
+void ZavStockNotificationDetailViewController::initNofiticationData() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto user = m_locator.GetZavUserInfo();
+    const auto body =
+        AlertDataset("5102", {{kAlertFieldUser, user ? user->m_zavid : std::string()}});
+    if (session == nullptr || !body) return;
+    session->CallKwL(kAlertListService, *body, m_locator.getSessionType(),
+                     std::make_shared<SessionCallParam>(
+                         m_receiver, platform::Operation2(&Receiver::OnGetInitNofiticationData,
+                                                          "OnGetInitNofiticationData:Option:")));
+}
+
+void ZavStockNotificationDetailViewController::initData() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    if (session == nullptr) return;
+    platform::Dictionary request;
+    request.Set("WantCol", platform::Array{platform::Value("CLOSE"), platform::Value("NOW")});
+    request.Set(
+        "Secu",
+        platform::Array{platform::Value(platform::Dictionary{
+            {"ZQCODE", m_stockCode}, {"ZQSETCODE", int(platform::TextDoubleValue(m_setCode))}})});
+    session->GetCombHQ(
+        request, 0, 0, 0,
+        std::make_shared<SessionCallParam>(
+            m_receiver, platform::Operation2(&Receiver::OnGetCombHQ, "OnGetCombHQ:Option:")));
+}
+
+void ZavStockNotificationDetailViewController::initNoticeAndNews() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto body = SubscriptionListBody();
+    if (session == nullptr || !body) return;
+    session->CallKwL(kSubscriptionListService, *body, m_locator.getSessionType(),
+                     std::make_shared<SessionCallParam>(
+                         m_receiver, platform::Operation2(&Receiver::OnGetRemindData,
+                                                          "OnGetRemindData:Option:")));
+}
+
+// ---- Answers ----
+
+void ZavStockNotificationDetailViewController::OnGetCombHQ(const platform::Dictionary& answer) {
+    if (answer["ERR_CODE"].IntValue() != 0) {
+        ShowError(answer);
+        return;
+    }
+    const platform::Array& rows = answer["KEY_DATA"].Elements();
+    if (rows.size() < 2 || rows[1].Elements().size() < 5) return;
+    const platform::Array& row = rows[1].Elements();
+    const double close = row[3].DoubleValue(), now = row[4].DoubleValue();
+    const int decimals = priceDecimals ? priceDecimals(m_stockCode, m_setCode) : 2;
+    char text[64];
+    std::snprintf(text, sizeof text, decimals == 3 ? "%.3f" : "%.2f", now);
+    m_newPrice = text;
+    if (int64_t(close) < 1) {
+        m_marketChange = "--";
+    } else {
+        std::snprintf(text, sizeof text, "%.2f%%", (now - close) / close * 100);
+        m_marketChange = text;
+    }
+    if (m_tableView) m_tableView->reloadData();
+}
+
+void ZavStockNotificationDetailViewController::OnGetInitNofiticationData(
+    const platform::Dictionary& answer) {
+    if (answer.Find("CON_ERR") != nullptr || answer["ERR_CODE"].IntValue() != 0) return;
+    m_idArray.clear();
+    IXCommon ix;
+    ix.ReadInitIXStr("5103", answer["KEY_DATA"].StringValue());
+    if (ix.GetReturnNo() != 0 || !ix.MoveToFirst()) return;
+    do {
+        if (AlertField(ix, kAlertFieldCode) != m_stockCode) continue;
+        m_idArray.push_back(AlertField(ix, kAlertFieldId));
+        for (int k = 0; k < 4; ++k) {
+            const std::string value = AlertField(ix, kAlertRows[k].field);
+            m_on[k] = AlertThresholdSet(value);
+            if (m_on[k]) m_value[k] = value;
+        }
+        break;
+    } while (ix.MoveNext());
+    if (m_tableView) m_tableView->reloadData();
+}
+
+void ZavStockNotificationDetailViewController::OnGetRemindData(const platform::Dictionary& answer) {
+    if (answer["ERR_CODE"].IntValue() != 0) {
+        ShowError(answer);
+        return;
+    }
+    const std::string text = answer["KEY_DATA"].StringValue();
+    const auto json = text.empty() ? std::nullopt : platform::ReadJson(text);
+    if (!text.empty() && (!json || !json->IsDictionary()))
+        platform::SystemLog("json parse failed \r\n");
+    if (json && json->IsDictionary()) {
+        const platform::Array& rows = json->Dict()["Content"].Elements();
+        for (size_t i = 1; rows.size() >= 2 && i < rows.size(); ++i) {
+            const platform::Array& row = rows[i].Elements();
+            if (row.size() < 5 || row[1].StringValue() != m_stockCode) continue;
+            switch (int(platform::TextDoubleValue(row[4].StringValue()))) {
+                case 3:
+                    m_bGG = m_BXW = true;
+                    break;
+                case 2:
+                    m_bGG = false;
+                    m_BXW = true;
+                    break;
+                case 1:
+                    m_bGG = true;
+                    m_BXW = false;
+                    break;
+                default:
+                    break;
+            }
+            if (m_tableView) {
+                if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNoticeSwitchTag)))
+                    s->setOn(m_bGG);
+                if (auto* s = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kNewsSwitchTag)))
+                    s->setOn(m_BXW);
+            }
+            break;
+        }
+    }
+    if (m_tableView) m_tableView->reloadData();
+}
+
+void ZavStockNotificationDetailViewController::OnSetRemind(const platform::Dictionary& answer) {
+    m_receiver->OnSetRemind(platform::Value(answer), platform::Value());
+}
+
+// ---- Saving ----
+
+bool ZavStockNotificationDetailViewController::SwitchOn(int tag, bool fallback) {
+    auto* s = m_tableView ? dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(tag)) : nullptr;
+    return s ? s->isOn() : fallback;
+}
+
+void ZavStockNotificationDetailViewController::back() {
+    if (Allowed()) {
+        uploadData();
+        uploadNoticeAndNews();
+    }
+    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+void ZavStockNotificationDetailViewController::uploadData() {
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+        const std::string key = std::to_string(kAlertRows[k].field);
+        auto* s = m_tableView
+                      ? dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kAlertSwitchTag + k))
+                      : nullptr;
+        if (s != nullptr) {
+            auto* field =
+                dynamic_cast<ui::TextField*>(m_tableView->viewWithTag(kAlertFieldTag + k));
+            m_setDic.Set(key, s->isOn() ? (field ? field->text() : std::string()) : "0");
+        }
+        if (const platform::Value* v = m_setDic.Find(key); v && AlertThresholdSet(v->StringValue()))
+            any = true;
+    }
+    if (!any) {
+        clearOldData();
+        return;
+    }
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto user = m_locator.GetZavUserInfo();
+    std::vector<std::pair<uint64_t, std::string>> row = {
+        {kAlertFieldUser, user ? user->m_zavid : std::string()},
+        {kAlertFieldCode, m_stockCode},
+        {kAlertFieldMarket, m_setCode}};
+    for (const AlertRow& r : kAlertRows)
+        row.emplace_back(r.field, m_setDic[std::to_string(r.field)].StringValue());
+    const auto body = AlertDataset("5100", row);
+    if (session == nullptr || !body) return;
+    session->CallKwL(
+        kAlertStoreService, *body, m_locator.getSessionType(),
+        std::make_shared<SessionCallParam>(
+            m_receiver, platform::Operation2(&Receiver::OnGetResult, "OnGetResult:Option:")));
+}
+
+void ZavStockNotificationDetailViewController::clearOldData() {
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    if (session == nullptr) return;
+    for (const std::string& id : m_idArray) {
+        const auto body = AlertDataset("5106", {{kAlertFieldId, id}});
+        if (!body) continue;
+        session->CallKwL(kAlertDeleteService, *body, m_locator.getSessionType(),
+                         std::make_shared<SessionCallParam>(
+                             m_receiver, platform::Operation2(&Receiver::OnGetClearResult,
+                                                              "OnGetClearResult:Option:")));
+    }
+}
+
+void ZavStockNotificationDetailViewController::uploadNoticeAndNews() {
+    int sub = 0, unsub = 0;
+    const std::pair<int, int> switches[] = {{kNoticeSwitchTag, 1}, {kNewsSwitchTag, 2}};
+    for (const auto& [tag, bit] : switches) {
+        auto* s = m_tableView ? dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(tag)) : nullptr;
+        if (s == nullptr) continue;
+        (s->isOn() ? sub : unsub) |= bit;
+    }
+    SessionMgrProtocol* session = m_locator.GetSessionMgr();
+    const auto body = SubscriptionChangeBody(m_stockCode, m_setCode, m_stockName, sub, unsub);
+    if (session == nullptr || !body) return;
+    // The message server takes this request's names in GBK.
+    session->CallKwLGBK(
+        kSubscriptionService, *body, m_locator.getSessionType(),
+        std::make_shared<SessionCallParam>(
+            m_receiver, platform::Operation2(&Receiver::OnSetRemind, "OnSetRemind:Option:")));
+}
+
+// ---- Table ----
+
+int ZavStockNotificationDetailViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return Allowed() ? 4 : 1;
+}
+
+int ZavStockNotificationDetailViewController::numberOfRowsInSection(ui::TableView&, int section) {
+    return Allowed() && section == 1 ? 4 : 1;
+}
+
+double ZavStockNotificationDetailViewController::heightForRowAtIndexPath(ui::TableView&,
+                                                                         ui::IndexPath) {
+    return Allowed() ? 44 : 88;
+}
+
+double ZavStockNotificationDetailViewController::heightForHeaderInSection(ui::TableView&,
+                                                                          int section) {
+    if (section == 0) return 44;
+    return section == 2 ? 70 : 20;
+}
+
+ui::ViewPtr ZavStockNotificationDetailViewController::StockHeading(double V) {
+    auto heading = ui::MakeView<ui::View>(ui::Rect{0, 0, V, 44});
+    heading->setBackgroundColor(kGroupBack);
+    const double gap = (V - 30 - 70) / 5;
+    const ui::Color black = ui::Color::Black();
+    auto name = AlertLabel({15, 0, 70, 44}, m_stockName, 16, black);
+    double x = 15 + 70 + gap / 6;
+    auto priceTitle = AlertLabel({x, 0, gap * 7 / 6, 44}, AlertText("最新价"), 14, black,
+                                 ui::TextAlignment::kRight);
+    x += gap * 7 / 6;
+    const std::string change = m_marketChange.substr(0, m_marketChange.find('%'));
+    const bool falling = !change.empty() && change != "--" && platform::TextDoubleValue(change) < 0;
+    const ui::Color tone = falling ? m_downColor : m_upColor;
+    auto price = AlertLabel({x, 0, gap / 12 + gap * 7 / 6, 44}, m_newPrice, 14, tone);
+    x += gap / 12 + gap * 7 / 6 + gap / 12;
+    auto changeTitle = AlertLabel({x, 0, gap * 7 / 6, 44}, AlertText("涨跌幅"), 14, black,
+                                  ui::TextAlignment::kRight);
+    x += gap * 7 / 6;
+    auto changeLabel = AlertLabel({x, 0, gap * 7 / 6 + 15, 44}, m_marketChange, 14, tone);
+    for (const ui::ViewPtr& label :
+         std::initializer_list<ui::ViewPtr>{name, priceTitle, price, changeTitle, changeLabel})
+        heading->addSubview(label);
+    return heading;
+}
+
+ui::ViewPtr ZavStockNotificationDetailViewController::viewForHeaderInSection(ui::TableView& table,
+                                                                             int section) {
+    const double V = table.bounds().width();
+    if (section == 0) return StockHeading(V);
+    auto heading = ui::MakeView<ui::View>(ui::Rect{0, 0, V, section == 2 ? 70.0 : 20.0});
+    heading->setBackgroundColor(kGroupBack);
+    if (section == 2) {
+        auto note = AlertLabel({15, 10, V - 30, 68},
+                               AlertText("Zav提醒为您提供实时股价、公告、研报提醒服务，该服务依赖于"
+                                         "苹果信息系统推送服务，个别情况下可能会出现延时"),
+                               13, kNoteGrey);
+        note->setNumberOfLines(0);
+        note->sizeToFit();
+        heading->addSubview(note);
+    }
+    return heading;
+}
+
+ui::TableViewCellPtr ZavStockNotificationDetailViewController::cellForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath path) {
+    const std::string id = "ZavSubscribeAndNotificatioViewControllerCell" +
+                           std::to_string(path.section) + std::to_string(path.row);
+    if (!Allowed() || path.section == 0) return TextCell(table, path.section, id);
+    if (path.section == 1) return AlertCell(table, path.row, id);
+    return SwitchCell(table, path.section, id);
+}
+
+ui::TableViewCellPtr ZavStockNotificationDetailViewController::TextCell(ui::TableView& table, int,
+                                                                        const std::string& id) {
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(id);
+    if (cell) return cell;
+    cell = std::make_shared<ui::TableViewCell>(id);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
+    cell->setBackgroundColor(ui::Color::White());
+    ui::View& content = cell->contentView();
+    const double V = table.bounds().width();
+    if (!Allowed()) {
+        AlertLine(content, V, 0);
+        auto note =
+            AlertLabel({15, 10, V - 30, 68},
+                       AlertText("如需开通Zav个股提醒，请在iphone的\"设置\"-\"通知\"功能中，"
+                                 "找到应用程序\"Zav\",将提醒样式打开"),
+                       13, kNoteGrey);
+        note->setNumberOfLines(0);
+        content.addSubview(note);
+        AlertLine(content, V, 87.5);
+        return cell;
+    }
+    AlertLine(content, V, 0);
+    content.addSubview(AlertLabel({15, 0, 100, 42}, AlertText("提醒方式"), 16, ui::Color::Black()));
+    content.addSubview(
+        AlertLabel({V - 105, 0, 70, 42}, AlertText("程序提醒"), 16, ui::Color::Gray()));
+    content.addSubview(AlertLabel({V - 30, 0, 15, 42}, "›", 20, ui::Color::Gray()));
+    AlertLine(content, V, 43.5);
+    return cell;
+}
+
+ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::TableView& table,
+                                                                         int row,
+                                                                         const std::string& id) {
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(id);
+    const double W = table.bounds().width(), H = 44;
+    const double half = (W - 100 - 5) * 0.5;
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(id);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
+        cell->setBackgroundColor(ui::Color::White());
+        ui::View& content = cell->contentView();
+        if (row == 0) AlertLine(content, W, 0);
+        auto title = AlertLabel({15, 0, half, H}, "", 16, ui::Color::Black());
+        title->setTag(1);
+        auto field = ui::MakeView<ui::TextField>(ui::Rect{half + 15, 7, half - 15, H - 14});
+        field->setTextColor(ui::Color::Black());
+        field->setBorderWidth(0.5);
+        field->setBorderColor(ui::Color::Gray());
+        field->setCornerRadius(5);
+        field->setKeyboardType(ui::KeyboardType::kDecimalPad);
+        auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, ui::Color::Black());
+        unit->setTag(2);
+        auto toggle = ui::MakeView<ui::Switch>(ui::Rect{W - 65, 5, 50, H - 5});
+        for (const ui::ViewPtr& v : std::initializer_list<ui::ViewPtr>{title, field, unit, toggle})
+            content.addSubview(v);
+        if (row == 3) AlertLine(content, W, H - 0.5);
+    }
+    // Every time the cell is asked for, the stored state goes back in.
+    ui::View& content = cell->contentView();
+    const AlertRow& r = kAlertRows[row];
+    if (auto* title = dynamic_cast<ui::Label*>(content.viewWithTag(1)))
+        title->setText(AlertText(r.title));
+    if (auto* unit = dynamic_cast<ui::Label*>(content.viewWithTag(2))) {
+        unit->setText(AlertText(r.unit));
+        unit->setTextColor(row == 2 ? m_upColor : row == 3 ? m_downColor : ui::Color::Black());
+    }
+    for (const ui::ViewPtr& v : content.subviews()) {
+        if (auto* toggle = dynamic_cast<ui::Switch*>(v.get())) {
+            toggle->setTag(kAlertSwitchTag + row);
+            toggle->setOn(m_on[row]);
+        } else if (auto* field = dynamic_cast<ui::TextField*>(v.get())) {
+            field->setTag(kAlertFieldTag + row);
+            field->setText(m_value[row]);
+        }
+    }
+    return cell;
+}
+
+ui::TableViewCellPtr ZavStockNotificationDetailViewController::SwitchCell(ui::TableView& table,
+                                                                          int section,
+                                                                          const std::string& id) {
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(id);
+    const double V = table.bounds().width();
+    const bool notices = section == 2;
+    if (!cell) {
+        cell = std::make_shared<ui::TableViewCell>(id);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
+        cell->setBackgroundColor(ui::Color::White());
+        ui::View& content = cell->contentView();
+        AlertLine(content, V, 0);
+        content.addSubview(AlertLabel({15, 0, 100, 39}, AlertText(notices ? "公告" : "新闻"), 16,
+                                      ui::Color::Black()));
+        auto toggle = ui::MakeView<ui::Switch>(ui::Rect{V - 65, 5, 50, 39});
+        toggle->setTag(notices ? kNoticeSwitchTag : kNewsSwitchTag);
+        content.addSubview(toggle);
+        AlertLine(content, V, 43.5);
+    }
+    if (auto* toggle = dynamic_cast<ui::Switch*>(
+            cell->contentView().viewWithTag(notices ? kNoticeSwitchTag : kNewsSwitchTag)))
+        toggle->setOn(notices ? m_bGG : m_BXW);
+    return cell;
+}
+
+void RegisterAlertSettingsScreen(shell::ScreenRegistry& screens,
+                                 core::ZAVCoreSDKDelegate& locator) {
+    screens.Register(kAlertSettingsScreenKey, [&locator](const shell::ScreenRequest& request) {
+        const std::string code = request.params["stockCode"].StringValue();
+        if (code.empty()) return std::shared_ptr<ui::ViewController>();
+        auto screen = std::make_shared<ZavStockNotificationDetailViewController>(locator);
+        screen->setStockCode(code);
+        screen->setStockName(request.params["stockName"].StringValue());
+        const platform::Value& setcode = request.params["setCode"];
+        screen->setSetCode(setcode.IsString() ? setcode.String()
+                                              : std::to_string(setcode.IntValue()));
+        return std::shared_ptr<ui::ViewController>(screen);
+    });
+}
+
+}  // namespace quotes

@@ -1,0 +1,127 @@
+// The price alerts of the personal data service through a raw client: an
+// alert stored per security and user, listed as the dataset "5103" the
+// client reads by field id, replaced under a new id, deleted by id, kept in
+// the user's file, and refused requests.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "loopback/ix_text_codec.h"
+#include "loopback/market_service.h"
+#include "service_fixture.h"
+
+using namespace rawclient;
+
+namespace {
+
+using AlertFields = std::vector<std::pair<uint16_t, std::string>>;
+
+// A request dataset as the client writes it: field ids in the tag line,
+// one row.
+std::string AlertRequest(const char* name, const AlertFields& fields) {
+    std::string tags, row;
+    for (const auto& [id, value] : fields) {
+        tags += std::to_string(id) + "|";
+        row += loopback::ixtext::Escape(value) + "|";
+    }
+    return std::string("IX,SPEC=16,STRUCT=") + name + "\r\n" + tags + "\r\n" + row + "\r\n";
+}
+
+class AlertServiceTest : public LoopbackServiceTest {
+protected:
+    void SetUp() override {
+        StartServer([&](loopback::InetServer& server) {
+            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
+                                                                folder_.Path());
+        });
+        if (HasFatalFailure()) return;
+        socket_ = std::make_unique<Socket>(server_->port());
+    }
+    // The answer's dataset, or nothing for an error answer.
+    std::optional<loopback::ixtext::Request> Call(const std::string& name,
+                                                  const std::string& body) {
+        auto answer = CallNamed(*socket_, name, body);
+        if (!answer) return std::nullopt;
+        const auto plain = p_.Plain(*answer);
+        if (!plain) return std::nullopt;
+        std::string text(plain->begin(), plain->end());
+        while (!text.empty() && text.back() == '\0') text.pop_back();
+        return loopback::ixtext::ParseDataset(text);
+    }
+    // The alerts listed for a user: "id code market rise fall gain loss" a row.
+    std::vector<std::string> Listed(const std::string& user) {
+        std::vector<std::string> out;
+        const auto list = Call("PDataSvc.5102", AlertRequest("5102", {{1000, user}}));
+        EXPECT_TRUE(list.has_value());
+        if (!list) return out;
+        EXPECT_EQ("5103", list->struct_name);
+        for (size_t r = 0; r < list->rows.size(); ++r) {
+            std::string line;
+            for (uint16_t id : {1010, 1001, 1002, 1003, 1004, 1005, 1006})
+                line += (line.empty() ? "" : " ") + list->ById(r, id).value_or("?");
+            out.push_back(line);
+        }
+        return out;
+    }
+    bool Store(const std::string& user, const std::string& code, const std::string& rise,
+               const std::string& gain) {
+        return Call("PDataSvc.5100", AlertRequest("5100", {{1000, user},
+                                                           {1001, code},
+                                                           {1002, "1"},
+                                                           {1003, rise},
+                                                           {1004, "0"},
+                                                           {1005, gain},
+                                                           {1006, "0"}}))
+            .has_value();
+    }
+    std::unique_ptr<loopback::MarketService> market_;
+    std::unique_ptr<Socket> socket_;
+};
+
+TEST_F(AlertServiceTest, StoreListReplaceAndDeletePerUser) {
+    EXPECT_TRUE(Listed("").empty());
+    ASSERT_TRUE(Store("", "600001", "12.5", "0"));
+    ASSERT_TRUE(Store("", "000002", "0", "3"));
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-1 600001 1 12.5 0 0 0",
+                                                    "loopback-2 000002 1 0 0 3 0"}));
+    // Another user keeps alerts of its own.
+    EXPECT_TRUE(Listed("alice").empty());
+    ASSERT_TRUE(Store("alice", "600001", "9", "0"));
+    EXPECT_EQ(Listed("alice"), (std::vector<std::string>{"alice-1 600001 1 9 0 0 0"}));
+
+    // A second store for a security replaces its alert under a new id.
+    ASSERT_TRUE(Store("", "600001", "13", "0"));
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-2 000002 1 0 0 3 0",
+                                                    "loopback-3 600001 1 13 0 0 0"}));
+    std::ifstream file(folder_.Path() + "/alerts/loopback.txt");
+    std::stringstream stored;
+    stored << file.rdbuf();
+    EXPECT_EQ(stored.str(),
+              "loopback-2\t000002\t1\t0\t0\t3\t0\nloopback-3\t600001\t1\t13\t0\t0\t0\n");
+
+    // Deletes by id, the id naming its user: an unknown id deletes nothing
+    // and is no error.
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "loopback-1"}})).has_value());
+    EXPECT_EQ(Listed("").size(), 2u);
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "loopback-3"}})).has_value());
+    EXPECT_EQ(Listed(""), (std::vector<std::string>{"loopback-2 000002 1 0 0 3 0"}));
+    EXPECT_EQ(Listed("alice").size(), 1u);
+    EXPECT_TRUE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "alice-1"}})).has_value());
+    EXPECT_TRUE(Listed("alice").empty());
+}
+
+TEST_F(AlertServiceTest, RefusedRequests) {
+    // A user name that would leave the folder, no code, a value that would
+    // break the file's lines, no id to delete, no dataset at all.
+    EXPECT_FALSE(Call("PDataSvc.5102", AlertRequest("5102", {{1000, "../x"}})));
+    EXPECT_FALSE(Store("", "", "1", "0"));
+    EXPECT_FALSE(Store("", "600001", "1\n2", "0"));
+    EXPECT_FALSE(Store("", "600001", std::string(40, '1'), "0"));
+    EXPECT_FALSE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, ""}})));
+    EXPECT_FALSE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "../x-1"}})));
+    EXPECT_FALSE(Call("PDataSvc.5100", "not a dataset"));
+    EXPECT_TRUE(Listed("").empty());
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The alert settings screen over the fake session manager: the three
+// queries of an appearance, the heading's price and change, the alert and
+// subscription answers put into the rows, the save (store, or deletes when
+// every threshold is off, and the subscription change) and the screen
+// without notifications allowed; and end to end against the loopback
+// server: an alert set on the screen is stored, found by the stock page's
+// reminders and shown again, then switched off and deleted.
+#include "alert_settings_screen.h"
+
+#include "../shell_screens/screen_fixture.h"
+#include "alert_answers.h"
+#include "market_client_rig.h"
+#include "milestone_locator.h"
+#include "price_reminders.h"
+#include "ui/switch_view.h"
+#include "ui/text_field.h"
+
+namespace {
+
+using quotes::ZavStockNotificationDetailViewController;
+
+class AlertSettingsTest : public ScreenTest {
+protected:
+    std::shared_ptr<ZavStockNotificationDetailViewController> Open(bool allowed = true) {
+        auto screen = std::make_shared<ZavStockNotificationDetailViewController>(m_locator);
+        screen->setStockCode("600001");
+        screen->setStockName("样本股份");
+        screen->setSetCode("1");
+        screen->notificationsAllowed = [allowed] { return allowed; };
+        ui::ViewController::SetRootViewController(m_driver, screen);
+        m_driver.RunTurn();
+        return screen;
+    }
+    std::vector<FakeSessionMgr::Call> Calls(const std::string& name) const {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.name == name) out.push_back(c);
+        return out;
+    }
+    uint32_t Last(const std::string& name) const { return Calls(name).back().jobNumber; }
+    template <class T>
+    T* Tagged(ZavStockNotificationDetailViewController& screen, int tag) {
+        return dynamic_cast<T*>(screen.tableView()->viewWithTag(tag));
+    }
+};
+
+TEST_F(AlertSettingsTest, AppearingAsksForTheAlertThePriceAndTheSubscriptions) {
+    auto screen = Open();
+    std::vector<std::string> order;
+    for (const auto& c : m_fake->Calls()) order.push_back(c.op + " " + c.name);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], std::string("CallKwL ") + quotes::kAlertListService);
+    EXPECT_EQ(order[1], "GetCombHQ 4651");
+    EXPECT_EQ(order[2], std::string("CallKwL ") + quotes::kSubscriptionListService);
+    EXPECT_EQ(m_fake->Calls()[1].sessionType, 0);
+    EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->tableView()), 4);
+    EXPECT_EQ(screen->numberOfRowsInSection(*screen->tableView(), 1), 4);
+    EXPECT_EQ(screen->title(), "个股订阅详情");
+}
+
+TEST_F(AlertSettingsTest, HeadingShowsThePriceAndTheChangeFromTheClose) {
+    auto screen = Open();
+    struct Case {
+        double close, now;
+        int decimals;
+        const char *price, *change;
+    };
+    const Case cases[] = {{10, 11, 2, "11.00", "10.00%"},
+                          {10, 9.5, 3, "9.500", "-5.00%"},
+                          {0.85, 0.9, 2, "0.90", "--"},
+                          {0, 1.2, 2, "1.20", "--"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        screen->priceDecimals = [&](const std::string&, const std::string&) { return c.decimals; };
+        platform::Array head{platform::Value("ZQSETCODE"), platform::Value("ZQCODE"),
+                             platform::Value("ZQNAME"), platform::Value("CLOSE"),
+                             platform::Value("NOW")};
+        platform::Array row{platform::Value(1), platform::Value("600001"), platform::Value("x"),
+                            platform::Value(c.close), platform::Value(c.now)};
+        screen->OnGetCombHQ(
+            {{"ERR_CODE", 0},
+             {"KEY_DATA", platform::Array{platform::Value(head), platform::Value(row)}}});
+        EXPECT_EQ(screen->newPrice(), c.price);
+        EXPECT_EQ(screen->marketChange(), c.change);
+        m_driver.RunTurn();
+        EXPECT_NE(m_driver.FindByText(c.change), nullptr);
+    }
+    // A short answer changes nothing; an error shows its text.
+    screen->OnGetCombHQ({{"ERR_CODE", 0}, {"KEY_DATA", platform::Array{}}});
+    EXPECT_EQ(screen->newPrice(), "1.20");
+}
+
+TEST_F(AlertSettingsTest, AnswersFillTheRowsAndAReloadPutsTheStoredValuesBack) {
+    auto screen = Open();
+    ASSERT_TRUE(m_fake->Answer(
+        Last(quotes::kAlertListService),
+        alertanswers::Text(alertanswers::Alerts({{"000002", "a0", "5", "0", "0", "0"},
+                                                 {"600001", "a1", "12.5", "0", "3", "0"},
+                                                 {"600001", "a2", "99", "0", "0", "0"}}))));
+    m_driver.RunTurn();
+    // The first row of the code only.
+    EXPECT_EQ(screen->idArray(), std::vector<std::string>{"a1"});
+    const bool on[4] = {true, false, true, false};
+    const char* values[4] = {"12.5", "", "3", ""};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        auto* toggle = Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag + k);
+        auto* field = Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag + k);
+        ASSERT_TRUE(toggle && field);
+        EXPECT_EQ(toggle->isOn(), on[k]);
+        EXPECT_EQ(field->text(), values[k]);
+    }
+    // Typed over, then another answer: the stored value comes back.
+    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->setText("1");
+    ASSERT_TRUE(
+        m_fake->Answer(Last(quotes::kSubscriptionListService),
+                       alertanswers::Text(R"({"Content":[["h"],["1","600001","1","x","2"]]})")));
+    m_driver.RunTurn();
+    EXPECT_EQ(Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->text(), "12.5");
+    EXPECT_FALSE(Tagged<ui::Switch>(*screen, quotes::kNoticeSwitchTag)->isOn());
+    EXPECT_TRUE(Tagged<ui::Switch>(*screen, quotes::kNewsSwitchTag)->isOn());
+}
+
+TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscriptions) {
+    {
+        // Only the day-rise row on, with 0.5: a store with "0" elsewhere;
+        // news on and notices off.
+        auto screen = Open();
+        Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag + 2)->setOn(true);
+        Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag + 2)->setText("0.5");
+        Tagged<ui::Switch>(*screen, quotes::kNewsSwitchTag)->setOn(true);
+        screen->back();
+        const auto store = Calls(quotes::kAlertStoreService);
+        ASSERT_EQ(store.size(), 1u);
+        EXPECT_EQ(store[0].body, quotes::AlertDataset("5100", {{quotes::kAlertFieldUser, ""},
+                                                               {quotes::kAlertFieldCode, "600001"},
+                                                               {quotes::kAlertFieldMarket, "1"},
+                                                               {quotes::kAlertFieldRise, "0"},
+                                                               {quotes::kAlertFieldFall, "0"},
+                                                               {quotes::kAlertFieldGain, "0.5"},
+                                                               {quotes::kAlertFieldLoss, "0"}}));
+        EXPECT_TRUE(Calls(quotes::kAlertDeleteService).empty());
+        const auto change = Calls(quotes::kSubscriptionService);
+        ASSERT_EQ(change.size(), 1u);
+        EXPECT_EQ(change[0].op, "CallKwLGBK");
+        EXPECT_EQ(change[0].body, quotes::SubscriptionChangeBody("600001", "1", "样本股份", 2, 1));
+    }
+    {
+        // Every row off (one on with an empty value) with one alert known:
+        // one delete, no store; the subscription change still goes.
+        auto screen = Open();
+        ASSERT_TRUE(m_fake->Answer(
+            Last(quotes::kAlertListService),
+            alertanswers::Text(alertanswers::Alerts({{"600001", "a7", "9", "0", "0", "0"}}))));
+        m_driver.RunTurn();
+        Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->setOn(false);
+        Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag + 1)->setOn(true);
+        const size_t stores = Calls(quotes::kAlertStoreService).size();
+        screen->back();
+        EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), stores);
+        const auto deletes = Calls(quotes::kAlertDeleteService);
+        ASSERT_EQ(deletes.size(), 1u);
+        EXPECT_EQ(deletes[0].body, quotes::AlertDataset("5106", {{quotes::kAlertFieldId, "a7"}}));
+        EXPECT_EQ(Calls(quotes::kSubscriptionService).size(), 2u);
+    }
+    EXPECT_TRUE(quotes::AlertThresholdSet("0.00002"));
+    EXPECT_FALSE(quotes::AlertThresholdSet("0.000005"));
+    EXPECT_FALSE(quotes::AlertThresholdSet("abc"));
+    EXPECT_TRUE(quotes::AlertThresholdSet("-3x"));
+}
+
+TEST_F(AlertSettingsTest, WithoutNotificationsItOnlyExplainsAndSendsNothing) {
+    auto screen = Open(false);
+    EXPECT_TRUE(m_fake->Calls().empty());
+    EXPECT_EQ(screen->numberOfSectionsInTableView(*screen->tableView()), 1);
+    EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->tableView(), {0, 0}), 88);
+    EXPECT_EQ(Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag), nullptr);
+    screen->back();
+    EXPECT_TRUE(m_fake->Calls().empty());
+}
+
+class AlertSettingsMilestone : public ScreenTest {};
+
+TEST_F(AlertSettingsMilestone, AnAlertSetHereIsStoredFoundAndDeleted) {
+    marketrig::MarketServer server(m_caches + "/home/srv");
+    ASSERT_TRUE(server.started);
+    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+    // The rig connects the quote session alone, and the loopback server
+    // serves the message services there.
+    m_settings.sessionType = 0;
+    milestone::BridgeLocator locator(m_core, m_settings, *client.bridge);
+    auto open = [&] {
+        auto screen = std::make_shared<ZavStockNotificationDetailViewController>(locator);
+        screen->setStockCode("600001");
+        screen->setStockName("样本股份");
+        screen->setSetCode("1");
+        ui::ViewController::SetRootViewController(m_driver, screen);
+        m_driver.RunTurn();
+        return screen;
+    };
+    auto toggle = [](ZavStockNotificationDetailViewController& s, int tag) {
+        return dynamic_cast<ui::Switch*>(s.tableView()->viewWithTag(tag));
+    };
+
+    // Set: the price rising to 12.5, and the notices.
+    auto screen = open();
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !screen->newPrice().empty(); }));
+    EXPECT_NE(screen->marketChange(), "");
+    toggle(*screen, quotes::kAlertSwitchTag)->setOn(true);
+    dynamic_cast<ui::TextField*>(screen->tableView()->viewWithTag(quotes::kAlertFieldTag))
+        ->setText("12.5");
+    toggle(*screen, quotes::kNoticeSwitchTag)->setOn(true);
+    screen->back();
+
+    // The stock page's reminders find it (a refresh is done when both of
+    // its answers came).
+    quotes::PriceReminders reminders(locator, "600001", 1, "样本股份");
+    int reloads = 0;
+    reminders.reloadMenu = [&] { ++reloads; };
+    auto refresh = [&] {
+        const int before = reloads;
+        reminders.getRemindStatus();
+        return marketrig::Client::RunUntil([&] { return reloads >= before + 2; });
+    };
+    ASSERT_TRUE(refresh());
+    EXPECT_TRUE(reminders.HasReminder());
+    EXPECT_EQ(reminders.idArray().size(), 1u);
+
+    // Shown again when the screen opens next.
+    screen = open();
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] {
+        auto* t = toggle(*screen, quotes::kAlertSwitchTag);
+        auto* n = toggle(*screen, quotes::kNoticeSwitchTag);
+        return t && t->isOn() && n && n->isOn() && !screen->idArray().empty();
+    }));
+    EXPECT_EQ(dynamic_cast<ui::TextField*>(screen->tableView()->viewWithTag(quotes::kAlertFieldTag))
+                  ->text(),
+              "12.5");
+
+    // Everything off: the alert is deleted and the subscription cancelled.
+    toggle(*screen, quotes::kAlertSwitchTag)->setOn(false);
+    toggle(*screen, quotes::kNoticeSwitchTag)->setOn(false);
+    screen->back();
+    screen.reset();
+    // The save's requests went before the refresh on the same connection.
+    ASSERT_TRUE(refresh());
+    EXPECT_FALSE(reminders.HasReminder());
+    EXPECT_TRUE(reminders.idArray().empty());
+    client.Close();
+}
+
+}  // namespace
