@@ -4,14 +4,9 @@
 // shares returned and cash repaid close them; collateral moves in and out
 // while the maintenance ratio allows; credit orders outlive the file.
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <map>
-
-#include "clock.h"
-#include "loopback/sim_account.h"
 #include "loopback/sim_margin.h"
-#include "scoped_time_zone.h"
+#include "sim_quote_fixture.h"
 
 namespace margin_operations_test {
 
@@ -19,52 +14,16 @@ using namespace loopback;
 
 constexpr int64_t kYuan = 1000;
 
-// 2026-12-15 10:00 in UTC+8.
-int64_t MorningWall() {
-    struct tm t {};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 15;
-    t.tm_hour = 2;
-    return static_cast<int64_t>(timegm(&t)) * 1000;
-}
-
-class MarginOperationsTest : public ::testing::Test {
+class MarginOperationsTest : public simfixture::SimQuoteFixture {
 protected:
-    MarginOperationsTest() : clock_(MorningWall()), scoped_(&clock_) {
-        Set("600001", kSimShanghai, 10 * kYuan);
-        Set("000001", kSimShenzhen, 5 * kYuan);
+    MarginOperationsTest() {
+        Set("600001", kSimShanghai, 10 * kYuan, 10 * kYuan, 100000);
+        Set("000001", kSimShenzhen, 5 * kYuan, 5 * kYuan, 100000);
         // 2,000 shares at 9.00: the credit account opens with 1,000 of them
         // as collateral on a financing contract of 9,000.00.
         account_ =
             SimAccount::Open("carol", {{kSimShanghai, "600001", "样本一", 2000, 0, 18'000'000},
                                        {kSimShenzhen, "000001", "样本二", 1000, 0, 5'000'000}});
-    }
-
-    void Set(const std::string& code, int kind, int64_t last) {
-        SimQuote& q = quotes_[code];
-        q.kind = kind;
-        q.code = code;
-        q.name = "样本" + code;
-        q.last = last;
-        q.close = last;
-        q.limit_up = last * 2;
-        q.limit_down = last / 2;
-        for (int i = 0; i < 5; ++i) {
-            q.bid[i] = last - 10 * i;
-            q.ask[i] = last + 10 * (i + 1);
-            q.bid_volume[i] = 100000;
-            q.ask_volume[i] = 100000;
-        }
-        q.tick = ++ticks_;
-    }
-
-    SimMarket Market() {
-        return [this](const std::string& code, int kind) -> std::optional<SimQuote> {
-            auto it = quotes_.find(code);
-            if (it == quotes_.end() || (kind >= 0 && it->second.kind != kind)) return std::nullopt;
-            return it->second;
-        };
     }
 
     SimResult<SimOrder> Credit(int type, const std::string& code, int64_t price, int64_t quantity) {
@@ -90,11 +49,6 @@ protected:
         return lent;
     }
 
-    ScopedTimeZone zone_{"CST-8"};
-    clib::ManualClock clock_;
-    clib::ScopedClock scoped_;
-    std::map<std::string, SimQuote> quotes_;
-    uint64_t ticks_ = 0;
     SimAccount account_;
 };
 
@@ -110,7 +64,7 @@ TEST_F(MarginOperationsTest, MarginBuyWaitsForThePriceThenOwesItsCost) {
     EXPECT_EQ(account_.Funds(Market()).frozen, 0);
     EXPECT_EQ(Summary().financing_debt, 9'000'000);
 
-    Set("600001", kSimShanghai, 9'900);
+    Set("600001", kSimShanghai, 9'900, 10 * kYuan, 100000);
     account_.Update(Market());
     EXPECT_EQ(account_.Orders(0, 0).back().state, SimOrderState::kFilled);
     EXPECT_EQ(Summary().financing_debt, 9'000'000 + 9'900'000);
@@ -155,7 +109,7 @@ TEST_F(MarginOperationsTest, ShortSaleThenBuyToReturnAndReturnHeldShares) {
     EXPECT_EQ(Summary().lending_debt, 5'000'000);
 
     // Bought back below the sale price: the debt of 600 shares goes.
-    Set("000001", kSimShenzhen, 4'500);
+    Set("000001", kSimShenzhen, 4'500, 5 * kYuan, 100000);
     ASSERT_TRUE(Credit(kSimBuyToReturn, "000001", 4'500, 600).ok());
     EXPECT_EQ(Lent("000001"), 400);
     EXPECT_EQ(account_.credit().cash, 305'000'000 - 2'700'000);
@@ -180,7 +134,7 @@ TEST_F(MarginOperationsTest, SellToRepayAndCashRepayment) {
     EXPECT_EQ(account_.credit().cash, 301'000'000);
     EXPECT_EQ(Credit(kSimSellToRepay, "600001", 10'000, 100).refusal.code, -174);
 
-    Set("600001", kSimShanghai, 9'000);
+    Set("600001", kSimShanghai, 9'000, 10 * kYuan, 100000);
     ASSERT_TRUE(Credit(kSimMarginBuy, "600001", 9'000, 1000).ok());
     EXPECT_EQ(*account_.RepayCash(4'000'000).value, 4'000'000);
     EXPECT_EQ(Summary().financing_debt, 5'000'000);
