@@ -1,8 +1,8 @@
 // The classic trade reply text over arbitrary input: the first byte picks
 // the list kind and the broker, the rest is the reply. It is parsed into a
 // table, then read as a login, shareholder, linked-client and bank reply
-// into the client state and as a list into display rows; every read must
-// stay inside what arrived.
+// into the client state, as a list into display rows and as the web pages'
+// JSON; every read must stay inside what arrived.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,5 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (rows.size() > size_t(reply.nrownum > 0 ? reply.nrownum : 0)) __builtin_trap();
     trade::ParseRecv columns = reply;
     trade::getCXInfo(*object, &reply, &columns, rows, q, total, flag, alert);
+
+    // The trade web pages' rendering of the same table, and the cleaner of
+    // half characters over the raw bytes.
+    (void)trade::ParseRecv::getJsonStringFromData(reply);
+    std::vector<uint8_t> raw(data + 1, data + size);
+    trade::ParseRecv::cleanHalfCharacter(raw.data(), raw.size());
     return 0;
 }

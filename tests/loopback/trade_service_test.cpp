@@ -12,6 +12,7 @@
 #include "loopback/http5x.h"
 #include "loopback/trade_sim.h"
 #include "scoped_time_zone.h"
+#include "sim_quote_fixture.h"
 #include "temp_folder.h"
 #include "trade_client.h"
 
@@ -20,14 +21,7 @@ using namespace tradeclient;
 namespace {
 
 // 2026-12-15 10:00 in UTC+8: the market trades.
-int64_t TradingMorningWall() {
-    struct tm t {};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 15;
-    t.tm_hour = 2;
-    return static_cast<int64_t>(timegm(&t)) * 1000;
-}
+int64_t TradingMorningWall() { return simfixture::SimWallAt(10, 0); }
 
 class TradeServiceTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include "feature/iximplv2.h"
 #include "ixkey.h"
+#include "loopback/trade_sim.h"
 #include "loopback/trading.h"
 #include "md5util.h"
 #include "raw_client.h"
@@ -233,10 +234,11 @@ protected:
     }
     // A 4000-form call (option 27: type at 13, function at 14).
     Answer14 Call4000(TradeClient& c, uint8_t type, uint16_t function, uint8_t cipher = 1,
-                      int structure = -1) {
+                      int structure = -1,
+                      std::vector<std::tuple<WORD, std::string, bool>> values = {}) {
+        values.insert(values.begin(), {1203, "1.00.1", false});
         const std::string ix =
-            RequestText(server->Dictionary(type), structure < 0 ? function : structure,
-                        {{1203, "1.00.1", false}});
+            RequestText(server->Dictionary(type), structure < 0 ? function : structure, values);
         Bytes option(27, 0);
         option[1] = type;
         Put(option, 2, 2, function);
@@ -413,6 +415,58 @@ TEST_F(TradingServerTest, CallsAnswerFromTheTableUnderTheSessionCipher) {
     ASSERT_EQ(items.count(0), 1u);
     EXPECT_NE(std::string(reinterpret_cast<const char*>(items.at(0).data())).find("system"),
               std::string::npos);
+}
+
+TEST_F(TradingServerTest, NumberedCallsTradeOnTheSimulatedAccount) {
+    // The 5X-over-HTTP trade service's account of the same login answers
+    // funds, positions and orders; the table keeps the rest.
+    const loopback::MarketModel model(7);
+    loopback::TradeSimConfig sim_config;
+    sim_config.data_folder = tmp.Path();
+    sim_config.always_open = true;
+    loopback::TradeSim sim(sim_config, model);
+    ASSERT_TRUE(sim.Load());
+    server->SetCallSource(
+        [&sim](const loopback::TradingCallRequest& call, loopback::TradingCallAnswer* answer) {
+            return sim.AnswerNumberedCall(call, answer);
+        });
+    TradeClient c(server->port());
+    ASSERT_TRUE(LogIn(c, "s3cret").ok);
+    const auto rows = [&](const Answer14& a, int structure) {
+        return ReadAnswer(server->Dictionary(0), structure, a.plain.data() + 8, Get32(&a.plain[4]));
+    };
+    EXPECT_EQ(rows(Call4000(c, 0, loopback::kTcFnFunds), 1501).rows.at(0).at(152), "1000000.00");
+    const ReadRows held = rows(Call4000(c, 0, loopback::kTcFnPositions), 1503);
+    ASSERT_EQ(held.rows.size(), 3u);
+    const std::string code = held.rows[0].at(140);
+
+    // A buy at the upper limit fills at once and is pushed again; a sell of
+    // more than is held is refused with the account's code.
+    const loopback::SimQuote quote = *sim.Market()(code, -1);
+    const Answer14 buy = Call4000(c, 0, loopback::kTcFnOrder, 1, -1,
+                                  {{140, code, false},
+                                   {142, "100", false},
+                                   {143, loopback::SimMoney(quote.limit_up), false}});
+    const ReadRows bought = rows(buy, 1505);
+    ASSERT_EQ(bought.ret, 0);
+    EXPECT_EQ(bought.rows.at(0).at(144).size(), 8u);
+    EXPECT_EQ(c.Read().function, loopback::kTcPushedAnswer);
+    EXPECT_NE(rows(Call4000(c, 0, loopback::kTcFnFunds), 1501).rows.at(0).at(152), "1000000.00");
+    const ReadRows refused = rows(Call4000(c, 0, loopback::kTcFnOrder, 1, -1,
+                                           {{140, code, false},
+                                            {142, "-99900", false},
+                                            {143, loopback::SimMoney(quote.limit_up), false}}),
+                                  1505);
+    EXPECT_EQ(refused.ret, -151);
+    EXPECT_TRUE(refused.rows.empty());
+    // The same account over the other path: the order is in its list.
+    std::vector<std::string> numbers;
+    sim.WithAccount("alice", [&](loopback::SimAccount& account, const loopback::SimMarket&) {
+        for (const loopback::SimOrder& o : account.Orders(0, 0)) numbers.push_back(o.number);
+    });
+    EXPECT_EQ(numbers, std::vector<std::string>{bought.rows.at(0).at(144)});
+    // Functions the account does not answer stay the table's.
+    EXPECT_EQ(rows(Call4000(c, 0, loopback::kTcFnBanks), 909).rows.at(0).at(147), "LOOPBANK");
 }
 
 TEST_F(TradingServerTest, DictionariesDownloadInPiecesUntilTheDigestsMatch) {

@@ -2,7 +2,8 @@
 // own trade session through the bridge, the loopback server plays the
 // account's login and shareholder functions, and the account ends up
 // registered as the active normal account with its customer, fund and
-// shareholder records. A wrong password is refused and leaves nothing.
+// shareholder records. A wrong password is refused and leaves nothing. The
+// same road runs against the loopback server's simulated account too.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "temp_folder.h"
 #include "text/text_encoding.h"
 #include "trade_account_registry.h"
+#include "loopback/trade_sim.h"
 #include "trade_login.h"
 
 namespace {
@@ -37,6 +39,34 @@ struct LoginView : trade::TradeLoginView {
     std::vector<std::string> alerts;
     std::vector<int32_t> ok;
     bool running = false;
+};
+
+// The registry of one sample broker over the bridge and a login screen's
+// road for a normal account of it, with the screen's view.
+struct LoginRoad {
+    LoginRoad(SessionMgrBridge& bridge, const std::string& user) {
+        registry.SetSessionMgr(&bridge);
+        registry.LoadHistAccountInfoFile(folder.Path() + "/h.plist");
+        ready = registry.LoadTradeXMLText(
+            R"(<R><Classification><ITEM QsTag="Sample" QsId="88" QsJc="SMP" PtjySite="102"/></Classification></R>)");
+        login = std::make_shared<trade::TradeLogin>(bridge, registry);
+        login->SetView(&view);
+        login->selectQsid = 88;
+        login->selectAccountType = 8;
+        login->selectBranchID = "1";
+        login->m_userText = user;
+    }
+    void Try(const std::string& password) {
+        login->m_passwordText.Assign(reinterpret_cast<const uint8_t*>(password.data()),
+                                     password.size());
+        login->OnDoneButtonClick();
+    }
+
+    TempFolder folder;
+    trade::TradeAccountRegistry registry;
+    LoginView view;
+    std::shared_ptr<trade::TradeLogin> login;
+    bool ready = false;
 };
 
 TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
@@ -76,19 +106,11 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
     std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
     ASSERT_TRUE(bridge->Init("3.07"));
 
-    TempFolder folder;
-    trade::TradeAccountRegistry registry;
-    registry.SetSessionMgr(bridge.get());
-    registry.LoadHistAccountInfoFile(folder.Path() + "/h.plist");
-    ASSERT_TRUE(registry.LoadTradeXMLText(
-        R"(<R><Classification><ITEM QsTag="Sample" QsId="88" QsJc="SMP" PtjySite="102"/></Classification></R>)"));
-    LoginView view;
-    auto login = std::make_shared<trade::TradeLogin>(*bridge, registry);
-    login->SetView(&view);
-    login->selectQsid = 88;
-    login->selectAccountType = 8;
-    login->selectBranchID = "1";
-    login->m_userText = "880001";
+    LoginRoad road(*bridge, "880001");
+    ASSERT_TRUE(road.ready);
+    trade::TradeAccountRegistry& registry = road.registry;
+    LoginView& view = road.view;
+    const std::shared_ptr<trade::TradeLogin>& login = road.login;
 
     login->m_passwordText.Assign(reinterpret_cast<const uint8_t*>("bad"), 3);
     login->OnDoneButtonClick();
@@ -115,6 +137,48 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
     registry.QuitAllClient();
     // The bridge's notices already queued run while its session manager
     // lives: none may reach a later test's run loop.
+    platform::RunLoop::Main().RunDue();
+}
+
+// The same road against the simulated account of the loopback server's trade
+// service: its IX-form login answer lists the customer and fund accounts.
+TEST(TradeLoginMilestone, LoginRoadAgainstTheSimulatedAccount) {
+    realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
+    loopback::MarketModel model(7);
+    loopback::TradeSimConfig config;
+    config.data_folder = core.dir.Path() + "/srv5x";
+    loopback::TradeSim sim(config, model);
+    ASSERT_TRUE(sim.Load());
+    sim.Register(*core.server5x);
+    ASSERT_TRUE(core.StartServer());
+    SessionMgr mgr(&core);
+    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
+    ASSERT_TRUE(bridge->Init("3.07"));
+
+    LoginRoad road(*bridge, "loopback");
+    ASSERT_TRUE(road.ready);
+    LoginView& view = road.view;
+    road.Try("wrong");
+    ASSERT_TRUE(RunLoginUntil([&] { return !view.alerts.empty(); }));
+    EXPECT_NE(view.alerts[0].find("账号或密码错误"), std::string::npos) << view.alerts[0];
+    EXPECT_TRUE(road.registry.GetAllClientInfo().empty());
+
+    road.login->m_bCheckYZM = false;  // the code row is the screen's; here it is passed
+    road.Try("loopback");
+    ASSERT_TRUE(RunLoginUntil([&] { return !view.ok.empty() || view.alerts.size() > 1; }))
+        << view.alerts.back();
+    ASSERT_EQ(view.ok.size(), 1u) << view.alerts.back();
+    auto active = road.registry.GetActiveClientInfo(0);
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->khh.account, "loopback");
+    std::string fundAccount;
+    sim.WithAccount("loopback", [&](loopback::SimAccount& account, const loopback::SimMarket&) {
+        fundAccount = account.fund_account();
+    });
+    EXPECT_EQ(active->mainzjzh.account, fundAccount);
+    ASSERT_EQ(active->gdinfo.size(), 2u);
+    EXPECT_EQ(active->gdinfo[0]->gddm[0], 'A');  // Shanghai first, as the account lists them
+    road.registry.QuitAllClient();
     platform::RunLoop::Main().RunDue();
 }
 

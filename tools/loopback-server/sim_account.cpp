@@ -179,6 +179,7 @@ void SimAccount::RollTo(uint32_t today) {
         o.state = o.filled > 0 ? SimOrderState::kPartCancelled : SimOrderState::kCancelled;
     }
     for (SimHolding& h : holdings_) h.bought_today = 0;
+    for (SimHolding& h : credit_.collateral) h.bought_today = 0;
     sold_today_ = 0;
     date_ = today;
 }
@@ -201,14 +202,15 @@ void SimAccount::Update(const SimMarket& market, const SimTicks& ticks) {
 int64_t SimAccount::FrozenCash() const {
     int64_t frozen = 0;
     for (const SimOrder& o : orders_)
-        if (o.open() && o.side == SimSide::kBuy) frozen += o.remaining() * o.price;
+        if (o.open() && o.credit == 0 && o.side == SimSide::kBuy) frozen += o.remaining() * o.price;
     return frozen;
 }
 
 int64_t SimAccount::FrozenShares(const std::string& code, int kind) const {
     int64_t frozen = 0;
     for (const SimOrder& o : orders_)
-        if (o.open() && o.side == SimSide::kSell && o.code == code && o.kind == kind)
+        if (o.open() && o.credit == 0 && o.side == SimSide::kSell && o.code == code &&
+            o.kind == kind)
             frozen += o.remaining();
     return frozen;
 }

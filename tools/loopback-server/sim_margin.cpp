@@ -1,8 +1,10 @@
 // The credit account: opening, its standing at the market's prices and its
-// lines in the account file:
-//   credit	<cash>	<financing limit>	<lending limit>	<financing rate>	<lending
-//   rate> credit-holding	<kind>	<code>	<name>	<quantity>	<cost> credit-contract
-//   <number>	<date>	<kind>	<code>	<name>	<financing>	<quantity>	<amount>
+// lines in the account file (fields separated by tabs):
+//   credit <cash> <financing limit> <lending limit> <financing rate>
+//          <lending rate>
+//   credit-holding <kind> <code> <name> <quantity> <cost> [<bought today>]
+//   credit-contract <number> <date> <kind> <code> <name> <financing>
+//                   <quantity> <amount>
 #include "loopback/sim_margin.h"
 
 #include <chrono>
@@ -52,7 +54,25 @@ std::chrono::sys_days Day(uint32_t yyyymmdd) {
 
 namespace sim_refusal {
 SimRefusal CreditNotOffered() { return {-171, "该信用业务暂未开通"}; }
+SimRefusal FinancingLimit() { return {-172, "融资可用额度不足"}; }
+SimRefusal LendingLimit() { return {-173, "融券可用额度不足"}; }
+SimRefusal NoDebt() { return {-174, "没有需要偿还的负债"}; }
+SimRefusal MaintenanceRatio() { return {-175, "维持担保比例不足,不能划出担保品"}; }
 }  // namespace sim_refusal
+
+bool SimCreditType(int type) {
+    switch (type) {
+        case kSimMarginBuy:
+        case kSimShortSale:
+        case kSimBuyToReturn:
+        case kSimReturnShares:
+        case kSimRepayCash:
+        case kSimSellToRepay:
+            return true;
+        default:
+            return false;
+    }
+}
 
 SimCredit SimOpenCredit(const std::vector<SimHolding>& holdings, uint32_t today) {
     SimCredit c;
@@ -137,7 +157,7 @@ std::string SimCreditLines(const SimCredit& credit) {
         << '\n';
     for (const SimHolding& h : credit.collateral)
         out << "credit-holding\t" << h.kind << '\t' << h.code << '\t' << Clean(h.name) << '\t'
-            << h.quantity << '\t' << h.cost << '\n';
+            << h.quantity << '\t' << h.cost << '\t' << h.bought_today << '\n';
     for (const SimCreditContract& c : credit.contracts)
         out << "credit-contract\t" << c.number << '\t' << c.date << '\t' << c.kind << '\t' << c.code
             << '\t' << Clean(c.name) << '\t' << (c.financing ? 1 : 0) << '\t' << c.quantity << '\t'
@@ -158,10 +178,12 @@ bool SimReadCreditLine(const std::vector<std::string>& f, SimCredit* credit) {
         credit->lending_rate = int32_t(v[5]);
         return true;
     }
-    if (f[0] == "credit-holding" && f.size() == 6) {
+    if (f[0] == "credit-holding" && (f.size() == 6 || f.size() == 7)) {
         SimHolding h;
         if (!Number(f[1], &v[1]) || !Number(f[4], &h.quantity) || !Number(f[5], &h.cost))
             return false;
+        // Files from before margin buys end with the cost.
+        if (f.size() == 7 && !Number(f[6], &h.bought_today)) return false;
         h.kind = int(v[1]);
         h.code = f[2];
         h.name = f[3];

@@ -2,10 +2,45 @@
 // makes (derived from the open orders), its fills against the market and
 // its cancellation.
 #include <algorithm>
+#include <optional>
 
 #include "loopback/sim_account.h"
 
 namespace loopback {
+
+std::optional<SimRefusal> SimAccount::CheckOrderTerms(const SimQuote& q,
+                                                      const std::string& shareholder,
+                                                      int64_t price) const {
+    // The shareholder account must be the customer's own of that market.
+    if (!shareholder.empty() && shareholder != ShareholderOf(q.kind))
+        return sim_refusal::UnknownShareholder();
+    if (!q.open) return sim_refusal::MarketClosed();
+    // Whole steps of the security's decimals: 0.01 for Shanghai and Shenzhen
+    // shares, 0.001 where the market quotes three decimals (Hong Kong).
+    const int64_t step = q.decimals >= 3 ? 1 : 10;
+    if (price <= 0 || price % step != 0) return sim_refusal::BadPriceStep();
+    if ((q.limit_up > 0 && price > q.limit_up) || (q.limit_down > 0 && price < q.limit_down))
+        return sim_refusal::OutsideLimits();
+    return std::nullopt;
+}
+
+SimOrder& SimAccount::AddOrder(const SimQuote& q, SimSide side, int64_t price, int64_t quantity,
+                               int credit) {
+    SimOrder o;
+    o.number = NextNumber(&next_order_);
+    o.date = date_;
+    o.time = SimNowTime();
+    o.kind = q.kind;
+    o.code = q.code;
+    o.name = q.name;
+    o.side = side;
+    o.price = price;
+    o.quantity = quantity;
+    o.credit = credit;
+    orders_.push_back(o);
+    CheckOrder(orders_.back(), q);
+    return orders_.back();
+}
 
 SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string& shareholder,
                                       const std::string& code, int kind, SimSide side,
@@ -17,24 +52,8 @@ SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string
         r.refusal = sim_refusal::UnknownCode();
         return r;
     }
-    // The shareholder account must be the customer's own of that market.
-    if (!shareholder.empty() && shareholder != ShareholderOf(q->kind)) {
-        r.refusal = sim_refusal::UnknownShareholder();
-        return r;
-    }
-    if (!q->open) {
-        r.refusal = sim_refusal::MarketClosed();
-        return r;
-    }
-    // Whole steps of the security's decimals: 0.01 for Shanghai and Shenzhen
-    // shares, 0.001 where the market quotes three decimals (Hong Kong).
-    const int64_t step = q->decimals >= 3 ? 1 : 10;
-    if (price <= 0 || price % step != 0) {
-        r.refusal = sim_refusal::BadPriceStep();
-        return r;
-    }
-    if ((q->limit_up > 0 && price > q->limit_up) || (q->limit_down > 0 && price < q->limit_down)) {
-        r.refusal = sim_refusal::OutsideLimits();
+    if (const std::optional<SimRefusal> refusal = CheckOrderTerms(*q, shareholder, price)) {
+        r.refusal = *refusal;
         return r;
     }
     if (side == SimSide::kBuy) {
@@ -59,19 +78,7 @@ SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string
             return r;
         }
     }
-    SimOrder o;
-    o.number = NextNumber(&next_order_);
-    o.date = date_;
-    o.time = SimNowTime();
-    o.kind = q->kind;
-    o.code = q->code;
-    o.name = q->name;
-    o.side = side;
-    o.price = price;
-    o.quantity = quantity;
-    orders_.push_back(o);
-    CheckOrder(orders_.back(), *q);
-    r.value = orders_.back();
+    r.value = AddOrder(*q, side, price, quantity, 0);
     return r;
 }
 
@@ -112,8 +119,10 @@ void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
     if (quantity < o.remaining()) quantity -= quantity % kSimLot;
     if (quantity <= 0) return;
     const int64_t amount = quantity * q.last;
-    SimHolding* h = FindHolding(o.code, o.kind);
-    if (buy) {
+    SimHolding* h = o.credit != 0 ? nullptr : FindHolding(o.code, o.kind);
+    if (o.credit != 0) {
+        CreditFill(o, quantity, q.last);
+    } else if (buy) {
         cash_ -= amount;
         if (h == nullptr) {
             holdings_.push_back(SimHolding{o.kind, o.code, o.name, 0, 0, 0});

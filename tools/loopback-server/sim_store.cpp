@@ -1,12 +1,16 @@
 // The simulated account's text form in the data folder: one record a line,
-// fields separated by tabs (names are UTF-8 and hold no tab).
-//   sim-account	1
-//   login	<login>	<fund account>	<date>	<cash>	<bank>	<sold today>	<next order>
-//   <next fill> fund-password	<salt>	<digest> shareholder	<kind>	<code>
-//   holding	<kind>	<code>	<name>	<quantity>	<bought today>	<cost>
-//   order	<number>	<date>	<time>	<kind>	<code>	<name>	<side>	<price>	<quantity>
-//   <filled>	<filled amount>	<cancelled>	<state> fill	<number>	<order> <date>
-//   <time>	<kind>	<code>	<name>	<side>	<price>	<quantity>
+// fields separated by tabs (names are UTF-8 and hold no tab):
+//   sim-account 1
+//   login <login> <fund account> <date> <cash> <bank> <sold today>
+//         <next order> <next fill>
+//   fund-password <salt> <digest>
+//   shareholder <kind> <code>
+//   holding <kind> <code> <name> <quantity> <bought today> <cost>
+//   order <number> <date> <time> <kind> <code> <name> <side> <price>
+//         <quantity> <filled> <filled amount> <cancelled> <state>
+//         <last tick> [<credit type>]
+//   fill <number> <order> <date> <time> <kind> <code> <name> <side>
+//        <price> <quantity>
 // and the credit account's lines (sim_margin.cpp).
 #include <cstdlib>
 #include <sstream>
@@ -75,7 +79,7 @@ std::string SimAccount::Serialize() const {
             << o.code << '\t' << TabFree(o.name) << '\t' << static_cast<int>(o.side) << '\t'
             << o.price << '\t' << o.quantity << '\t' << o.filled << '\t' << o.filled_amount << '\t'
             << o.cancelled << '\t' << static_cast<int>(o.state) << '\t'
-            << (o.checked ? o.last_tick : 0) << '\n';
+            << (o.checked ? o.last_tick : 0) << '\t' << o.credit << '\n';
     for (const SimFill& f : fills_)
         out << "fill\t" << f.number << '\t' << f.order << '\t' << f.date << '\t' << f.time << '\t'
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
@@ -122,7 +126,7 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             h.code = f[2];
             h.name = f[3];
             a.holdings_.push_back(h);
-        } else if (tag == "order" && f.size() == 15) {
+        } else if (tag == "order" && (f.size() == 15 || f.size() == 16)) {
             SimOrder o;
             o.number = f[1];
             o.code = f[5];
@@ -138,6 +142,8 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             o.state = static_cast<SimOrderState>(state);
             if (!StoredNumber(f[14], &o.last_tick)) return std::nullopt;
             o.checked = o.last_tick != 0;
+            // Files from before credit orders end with the tick.
+            if (f.size() == 16 && !StoredNumber(f[15], &o.credit)) return std::nullopt;
             a.orders_.push_back(o);
         } else if (tag == "fill" && f.size() == 11) {
             SimFill x;

@@ -273,9 +273,21 @@ struct TradeSim::Impl {
             {580, "港股通标志", true}, {500, "期货标志", true},    {1224, "账户类型", true}};
         const std::string branch = TradeField(text, "BranchID");
         const std::string type = TradeField(text, "F125");
-        t.rows.push_back({account.customer(), account.fund_account(), "模拟客户",
-                          "欢迎使用模拟交易", branch.empty() ? "1" : branch, "7",
-                          type.empty() ? "0" : type, "0", "0", "0", "0", "0"});
+        const auto row = [&](const std::string& number, const std::string& kind) {
+            t.rows.push_back({number, account.fund_account(), "模拟客户", "欢迎使用模拟交易",
+                              branch.empty() ? "1" : branch, "7", kind, "0", "0", "0", "0", "0"});
+        };
+        // The login road's IX form comes without the classic header's
+        // device field (MAC) and reads one row per account kind: the
+        // customer number (kind 9), then the fund account (kind 8). The
+        // classic login reads the one row of the customer with its fund
+        // account.
+        if (TradeFields(text, "MAC").empty()) {
+            row(account.customer(), "9");
+            row(account.fund_account(), "8");
+        } else {
+            row(account.customer(), type.empty() ? "0" : type);
+        }
         return TradeTableResult(t);
     }
 
@@ -316,18 +328,26 @@ struct TradeSim::Impl {
         return TradeTableResult(t);
     }
 
+    SimMarket MarketNow() {
+        return [this](const std::string& code, int kind) { return QuoteOf(code, kind); };
+    }
+
+    // A login's account with the fills the market brought since its last call.
+    SimAccount& Brought(const std::string& login, const SimMarket& market) {
+        SimAccount& account = AccountOf(login);
+        account.Update(market, [this](const std::string& code, int kind, uint64_t after) {
+            return TicksOf(code, kind, after);
+        });
+        return account;
+    }
+
     TradeResult Handle(uint32_t function, const std::string& text) {
         const std::string login = TradeField(text, "F120");
         const std::string password = TradeField(text, "F134");
         if (login.empty() || !accounts.Check(login, password))
             return TradeRefusal(sim_refusal::WrongPassword());
-        SimAccount& account = AccountOf(login);
-        const SimMarket market = [this](const std::string& code, int kind) {
-            return QuoteOf(code, kind);
-        };
-        account.Update(market, [this](const std::string& code, int kind, uint64_t after) {
-            return TicksOf(code, kind, after);
-        });
+        const SimMarket market = MarketNow();
+        SimAccount& account = Brought(login, market);
         TradeResult result;
         if (function == 100) {
             result = Login(text, account);
@@ -386,6 +406,14 @@ void TradeSim::SetRiskRating(const std::string& rating) {
 
 SimMarket TradeSim::Market() const {
     return [this](const std::string& code, int kind) { return impl_->QuoteOf(code, kind); };
+}
+
+void TradeSim::WithAccount(const std::string& login,
+                           const std::function<void(SimAccount&, const SimMarket&)>& work) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    const SimMarket market = impl_->MarketNow();
+    work(impl_->Brought(login, market), market);
+    impl_->Save(login);
 }
 
 TradeResult TradeSim::Call(uint32_t function, const std::string& gbk) {

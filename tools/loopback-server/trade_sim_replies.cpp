@@ -24,6 +24,12 @@ std::string PriceText(int64_t milli, int decimals) {
 
 std::string SideName(SimSide side) { return side == SimSide::kBuy ? "买入" : "卖出"; }
 
+// A credit order shows its credit type, name and flag.
+std::string SideName(const SimOrder& o) {
+    return o.credit != 0 ? SimCreditTypeName(o.credit) : SideName(o.side);
+}
+int ListedFlag(const SimOrder& o) { return o.credit != 0 ? o.credit : static_cast<int>(o.side); }
+
 // A buy/sell flag of a request: 0 buys, 1 sells; the market-price flags 67
 // and 68 and the credit flags buy and sell alike.
 SimSide SideFlag(const std::string& flag) {
@@ -276,12 +282,12 @@ TradeResult OrdersAnswer(const TradeRequest& r, bool open_only) {
         const int decimals = o.kind == kSimHongKong ? 3 : 2;
         char time[8];
         std::snprintf(time, sizeof(time), "%06u", o.time);
-        t.rows.push_back({IntText(o.date), time, o.number, o.code, o.name, SideName(o.side),
+        t.rows.push_back({IntText(o.date), time, o.number, o.code, o.name, SideName(o),
                           PriceText(o.price, decimals), IntText(o.quantity), IntText(o.filled),
                           PriceText(o.filled > 0 ? o.filled_amount / o.filled : 0, decimals),
                           IntText(o.cancelled), SimStateText(o.state),
-                          r.account.ShareholderOf(o.kind), IntText(o.kind),
-                          IntText(static_cast<int>(o.side)), o.open() ? "1" : "0"});
+                          r.account.ShareholderOf(o.kind), IntText(o.kind), IntText(ListedFlag(o)),
+                          o.open() ? "1" : "0"});
     }
     PageRows(r.text, &t);
     return TradeTableResult(t);
@@ -422,6 +428,7 @@ std::vector<uint32_t> TradeAccountFunctions() {
 }
 
 bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
+    if (CreditOperationReply(r, result)) return true;
     switch (r.function) {
         case 1122:
             *result = ShareholdersAnswer(r);

@@ -46,6 +46,11 @@ void TradePageRows(const std::string& text, TradeTable* table);
 // The credit account's answers (sim_margin_replies.cpp); false when the
 // function is not one of them.
 bool MarginAccountReply(const TradeRequest& request, TradeResult* result);
+// The credit account's orders, operations and maximum quantities
+// (sim_margin_operations.cpp); false when the request is not one of them.
+bool CreditOperationReply(const TradeRequest& request, TradeResult* result);
+// The name of a credit trade type as order lists show it ("" for another).
+const char* SimCreditTypeName(int type);
 
 // The functions TradeAccountReply answers.
 std::vector<uint32_t> TradeAccountFunctions();

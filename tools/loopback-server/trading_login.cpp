@@ -191,11 +191,25 @@ void TradingServer::OnCall(Connection& conn, Peer& peer, const Request& request,
     std::map<uint16_t, std::string> values;
     const bool readable = ReadTradingDataset(func_type, function, packet.data() + length_at + 4,
                                              length, config_.ix_key, &values);
-    for (auto& [id, value] : values) explicit_bzero(value.data(), value.size());
     const uint16_t answer_struct = static_cast<uint16_t>(function + 1);
+    const bool answerable = readable && TradingStructType(answer_struct) == func_type;
+    // The source (the simulated accounts) answers first; the table answers
+    // what it leaves.
+    TradingCallAnswer sourced;
+    bool from_source = false;
+    if (answerable) {
+        std::lock_guard<std::mutex> lock(source_mu_);
+        if (source_)
+            from_source =
+                source_(TradingCallRequest{func_type, function, peer.account, values}, &sourced);
+    }
+    for (auto& [id, value] : values) explicit_bzero(value.data(), value.size());
     std::string dataset;
     const auto rows = rows_.find((static_cast<uint32_t>(func_type) << 16) | function);
-    if (!readable || rows == rows_.end() || TradingStructType(answer_struct) != func_type)
+    const bool answered = from_source ? sourced.code == 0 : answerable && rows != rows_.end();
+    if (from_source)
+        dataset = TradingAnswerText(answer_struct, sourced.code, sourced.text, sourced.rows);
+    else if (!answered)
         dataset = TradingAnswerText(answer_struct, -1,
                                     "function " + std::to_string(function) + " not supported", {});
     else
@@ -204,7 +218,7 @@ void TradingServer::OnCall(Connection& conn, Peer& peer, const Request& request,
     TcPut(body, form3013 ? 8 : 4, 4, static_cast<uint32_t>(dataset.size()));
     body.insert(body.end(), dataset.begin(), dataset.end());
     Answer(conn, peer, request, body);
-    if (rows == rows_.end()) return;
+    if (!answered) return;
     // An order is answered, then reported again as a pushed answer.
     if (function == kTcFnOrder && func_type == 0) PushAnswer(conn, 0, answer_struct, dataset);
     if (function == kTcFnLogout && func_type == 0) peer.logged_in = false;

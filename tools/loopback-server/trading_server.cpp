@@ -45,6 +45,11 @@ void TradingServer::SetRows(uint16_t function, std::vector<TradingRow> rows, uin
     rows_[(static_cast<uint32_t>(func_type) << 16) | function] = std::move(rows);
 }
 
+void TradingServer::SetCallSource(TradingCallSource source) {
+    std::lock_guard<std::mutex> lock(source_mu_);
+    source_ = std::move(source);
+}
+
 const Bytes& TradingServer::Dictionary(uint8_t func_type) const {
     static const Bytes kNone;
     return func_type < dictionaries_.size() ? dictionaries_[func_type] : kNone;

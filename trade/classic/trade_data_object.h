@@ -206,6 +206,12 @@ public:
     // The connection description of home/syscfg/roved.xml under the caches
     // folder; nullopt when the file cannot be read or is empty.
     std::optional<std::vector<std::string>> GetNetState();
+    // The device's other identity accessors give nothing: no UUID, no phone
+    // number and no address of their own (the internet address reaches the
+    // machine information through the public-address query alone).
+    std::optional<std::string> GetUUID() const { return std::nullopt; }
+    std::string GetPhoneNumber() const { return {}; }
+    std::string getip() const { return {}; }
     // Overrides for tests: the vendor identifier and the build time.
     std::string vendorIdentifier;
     std::string buildTime;

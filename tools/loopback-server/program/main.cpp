@@ -92,6 +92,7 @@ loopback::Limits ConnectionLimits(const lbprogram::Options& options) {
 
 // Starts one trading server per configured load; false when one cannot.
 bool StartTrading(const lbprogram::Options& options, const loopback::Limits& limits,
+                  loopback::TradeSim& trade,
                   std::vector<std::unique_ptr<loopback::TradingServer>>* servers) {
     for (uint32_t load : options.trade_loads) {
         loopback::TradingConfig config;
@@ -99,6 +100,12 @@ bool StartTrading(const lbprogram::Options& options, const loopback::Limits& lim
         config.current_load = load;
         config.keys.renew = options.renew_keys;
         auto server = std::make_unique<loopback::TradingServer>(config);
+        // The numbered calls trade on the same simulated accounts as the
+        // 5X-over-HTTP trade service.
+        server->SetCallSource([&trade](const loopback::TradingCallRequest& call,
+                                       loopback::TradingCallAnswer* answer) {
+            return trade.AnswerNumberedCall(call, answer);
+        });
         server->server().SetListenAddress(options.host, 0);
         server->server().SetLimits(limits);
         if (!server->Start()) {
@@ -222,7 +229,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "loopback-server: the HTTP server cannot start: %s\n",
                          http.error().c_str());
             code = 1;
-        } else if (!StartTrading(options, limits, &trading)) {
+        } else if (!StartTrading(options, limits, trade, &trading)) {
             code = 1;
         } else {
             std::printf("listening inet=%u http=%u data=%s\n", inet.port(), http.port(),

@@ -88,6 +88,7 @@ struct SimOrder {
     SimOrderState state = SimOrderState::kReported;
     uint64_t last_tick = 0;  // the market tick its last fill check saw
     bool checked = false;    // last_tick holds a tick
+    int credit = 0;          // the credit trade type (sim_margin.h); 0 for an ordinary order
 
     bool open() const {
         return state == SimOrderState::kReported || state == SimOrderState::kPartial;
@@ -257,6 +258,30 @@ public:
     SimCredit& credit() { return credit_; }
     const SimCredit& credit() const { return credit_; }
 
+    // The credit account's orders and operations (sim_margin_orders.cpp).
+    // A credit order (margin buy, short sale, buy to return, sell to
+    // repay) waits in the order list and fills like an ordinary one, its
+    // fills working on the credit account; the others act at once.
+    SimResult<SimOrder> PlaceCredit(const SimMarket& market, const std::string& shareholder,
+                                    const std::string& code, int kind, int type, int64_t price,
+                                    int64_t quantity);
+    // The largest quantity of a credit order type (or of a return of
+    // held shares) at the price now.
+    SimResult<int64_t> CreditMaxQuantity(const SimMarket& market, const std::string& code, int kind,
+                                         int type, int64_t price) const;
+    // Lent shares given back from the collateral held; the quantity returned.
+    SimResult<int64_t> ReturnShares(const SimMarket& market, const std::string& code, int kind,
+                                    int64_t quantity);
+    // Financing debt repaid from the credit cash; the amount repaid.
+    SimResult<int64_t> RepayCash(int64_t amount);
+    // Shares moved between the ordinary holdings and the collateral: in
+    // takes sellable ordinary shares; out takes free collateral while the
+    // maintenance ratio stays at least 300%.
+    SimResult<int64_t> TransferCollateral(const SimMarket& market, const std::string& code,
+                                          int kind, int64_t quantity, bool into_credit);
+    // Collateral shares that a transfer out or a sell to repay could take now.
+    int64_t FreeCollateral(const std::string& code, int kind) const;
+
 private:
     friend struct SimMatcher;
     void RollTo(uint32_t today);
@@ -265,6 +290,17 @@ private:
     SimHolding* FindHolding(const std::string& code, int kind);
     const SimHolding* FindHolding(const std::string& code, int kind) const;
     void CheckOrder(SimOrder& order, const SimQuote& quote);
+    // Why an order at the price could not be placed on the quote now.
+    std::optional<SimRefusal> CheckOrderTerms(const SimQuote& quote, const std::string& shareholder,
+                                              int64_t price) const;
+    SimOrder& AddOrder(const SimQuote& quote, SimSide side, int64_t price, int64_t quantity,
+                       int credit);
+    // What the open credit orders of a type hold back: their remaining
+    // quantity times price, or their remaining shares of one code.
+    int64_t CreditFrozenAmount(int type) const;
+    int64_t CreditFrozenShares(int type, const std::string& code, int kind) const;
+    // A fill of a credit order on the credit account.
+    void CreditFill(const SimOrder& order, int64_t quantity, int64_t price);
     std::string NextNumber(uint32_t* counter);
 
     std::string login_;

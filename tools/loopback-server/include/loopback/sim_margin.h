@@ -15,6 +15,16 @@
 
 namespace loopback {
 
+// The credit trade types of an order request's buy/sell flag (field 130).
+constexpr int kSimMarginBuy = 69;     // buy with money lent
+constexpr int kSimShortSale = 70;     // sell shares lent
+constexpr int kSimBuyToReturn = 71;   // buy shares to give back lent ones
+constexpr int kSimReturnShares = 73;  // give back lent shares from collateral held
+constexpr int kSimRepayCash = 75;     // repay money lent from the credit cash
+constexpr int kSimSellToRepay = 76;   // sell collateral to repay money lent
+// Whether a flag is one of the credit types above.
+bool SimCreditType(int type);
+
 // What the credit account stands at with the market's prices.
 struct SimCreditSummary {
     int64_t cash = 0;
@@ -51,6 +61,10 @@ bool SimReadCreditLine(const std::vector<std::string>& fields, SimCredit* credit
 
 namespace sim_refusal {
 SimRefusal CreditNotOffered();
+SimRefusal FinancingLimit();
+SimRefusal LendingLimit();
+SimRefusal NoDebt();
+SimRefusal MaintenanceRatio();
 }  // namespace sim_refusal
 
 }  // namespace loopback

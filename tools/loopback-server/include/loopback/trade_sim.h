@@ -28,6 +28,7 @@
 // connection unanswered, or refuse it with a given code and text.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,7 @@
 #include "loopback/http5x.h"
 #include "loopback/market_model.h"
 #include "loopback/sim_account.h"
+#include "loopback/trading.h"
 
 namespace loopback {
 
@@ -83,6 +85,16 @@ public:
 
     // The market as the accounts see it (quotes at the clock's time).
     SimMarket Market() const;
+
+    // Runs `work` on a login's account brought to the clock's time, under
+    // the service's lock, then keeps the account's file up to date. The
+    // login is the caller's to have checked.
+    void WithAccount(const std::string& login,
+                     const std::function<void(SimAccount&, const SimMarket&)>& work);
+    // The trading server's numbered calls on the logged-in login's account
+    // (trade_sim_numbered.cpp): funds, positions and an order; false for
+    // the others, which the server's table answers.
+    bool AnswerNumberedCall(const TradingCallRequest& call, TradingCallAnswer* answer);
 
 private:
     struct Impl;

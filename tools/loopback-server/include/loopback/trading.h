@@ -29,7 +29,9 @@
 //   3008  system notices, 3009 branch notices: u32 0, 8 zero bytes, u32
 //         length of an extension container whose item 0 is the text
 //   4000, 3013  numbered trading functions (IX datasets, dictionary-driven)
-//         answered from a table of rows per function; raw calls (any other
+//         answered by the call source when one is set (the simulated
+//         account of the logged-in login), else from a table of rows per
+//         function; raw calls (any other
 //         function with option length 0) echo their data with return code 0
 // Unknown functions get an error answer (function 4200). Answers go out
 // under the cipher and compression of their request. A request whose body
@@ -38,6 +40,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,6 +89,23 @@ enum TradingCall : uint16_t {
 // One row of an answer: field id and text value, in column order.
 using TradingRow = std::vector<std::pair<uint16_t, std::string>>;
 
+// A numbered call of a logged-in account, and its answer from a source
+// other than the table (the simulated accounts): the rows, or a non-zero
+// return number with its text.
+struct TradingCallRequest {
+    uint8_t func_type = 0;
+    uint16_t function = 0;
+    const std::string& account;
+    const std::map<uint16_t, std::string>& values;
+};
+struct TradingCallAnswer {
+    int32_t code = 0;
+    std::string text;
+    std::vector<TradingRow> rows;
+};
+// False leaves the call to the table.
+using TradingCallSource = std::function<bool(const TradingCallRequest&, TradingCallAnswer*)>;
+
 struct TradingConfig {
     std::string data_folder;  // keys and accounts
     KeySettings keys;
@@ -125,6 +145,8 @@ public:
     // Replaces the rows a function answers (type 0 unless given); set
     // before Start.
     void SetRows(uint16_t function, std::vector<TradingRow> rows, uint8_t func_type = 0);
+    // Answers the numbered calls it knows from the source first (any time).
+    void SetCallSource(TradingCallSource source);
     // Loads or makes the keys and accounts, then listens; false on
     // failure, with the reason in error().
     bool Start();
@@ -181,6 +203,8 @@ private:
     Accounts accounts_;
     std::vector<Bytes> dictionaries_;                   // by function type
     std::map<uint32_t, std::vector<TradingRow>> rows_;  // type << 16 | function
+    std::mutex source_mu_;
+    TradingCallSource source_;
     std::atomic<uint32_t> current_load_;
     std::atomic<uint32_t> max_load_;
     std::atomic<bool> busy_;
