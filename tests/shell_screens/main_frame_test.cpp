@@ -38,9 +38,9 @@ TEST_F(FrameTest, TabsComeFromTheLayoutsFrameItems) {
         EXPECT_TRUE(tab->tabImgTitle.empty());
     }
     EXPECT_EQ(titles, (Texts{"行情", "自选", "概览", "交易", "更多"}));
-    // Frame items get frame pages; the settings page of the "ViewLayout"
-    // item is a base page of its item until its subsystem registers it.
-    // Each tab is its page in a navigation controller.
+    // Frame items get frame pages; the "ViewLayout" item gets the settings
+    // page, a base page with its item's bar. Each tab is its page in a
+    // navigation controller.
     Texts ids;
     for (const auto& page : frame()->tabPages()) {
         if (auto* pageFrame = dynamic_cast<shell::ZavFrameViewController*>(page.get())) {
