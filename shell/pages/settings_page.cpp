@@ -15,9 +15,9 @@
 namespace shell {
 namespace {
 
-// The page's own greys: the table behind the sections and the row lines.
-const ui::Color kSettingsTableBack = ui::Color::FromBytes(239, 239, 244);
-const ui::Color kSettingsRowLine = ui::Color::FromBytes(200, 199, 204);
+// The page's colours of the current skin: the table behind the sections,
+// the rows, their lines and texts.
+ui::Color SettingsTableBack() { return SchemeColor("Setting", "BackColor"); }
 
 // The rows that open one screen by class-name key whatever the user's state.
 struct SettingsRoute {
@@ -130,6 +130,8 @@ void SettingViewController::ShowTitle() {
         bFromLeftView ? "设置" : (m_parentItem ? m_parentItem->title : std::string());
     setTitle(DisplayText(title));
     navitem::setNewTitle(navigationItem(), title);
+    if (ui::NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->UpdateBar();
     if (bFromLeftView && services().locator) {
         ui::ViewController* page = this;
         navitem::setSkinBackButton(navigationItem(), *services().locator, [page] {
@@ -142,13 +144,13 @@ void SettingViewController::ShowTitle() {
 void SettingViewController::viewDidLoad() {
     ConfigurableBasePage::viewDidLoad();
     ui::View* root = view();
-    root->setBackgroundColor(kSettingsTableBack);
+    root->setBackgroundColor(SettingsTableBack());
     ShowTitle();
     // The page's view already stands below the bar and above the tab bar:
     // the table fills it, and follows it when the tab bar comes or goes.
     m_table = ui::MakeView<ui::TableView>(root->bounds());
     m_table->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
-    m_table->setBackgroundColor(kSettingsTableBack);
+    m_table->setBackgroundColor(SettingsTableBack());
     m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
@@ -164,7 +166,10 @@ void SettingViewController::viewWillAppear(bool) {
 
 void SettingViewController::changeScheme() {
     ConfigurableBasePage::changeScheme();
-    if (isViewLoaded()) view()->setBackgroundColor(kSettingsTableBack);
+    // The title takes the new skin's bar colour.
+    ShowTitle();
+    if (isViewLoaded()) view()->setBackgroundColor(SettingsTableBack());
+    if (m_table) m_table->setBackgroundColor(SettingsTableBack());
     if (m_table) m_table->reloadData();
 }
 
@@ -202,21 +207,18 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
     for (const ui::ViewPtr& old : std::vector<ui::ViewPtr>(cell->contentView().subviews()))
         if (old.get() != &cell->textLabel() && old.get() != &cell->detailTextLabel())
             old->removeFromSuperview();
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(SchemeColor("Setting", "BackColor1"));
     cell->setSeparator(ui::Color::Clear(), {});
     const ZavItemPtr item = RowItem(path);
     const std::string code = item ? item->itemID : std::string();
     ui::Label& text = cell->textLabel();
     text.setText(item ? DisplayText(item->title) : std::string());
-    text.setTextColor(ui::Color::Black());
+    text.setTextColor(SchemeColor("Setting", "TxtColor"));
     text.setFont(ui::Font::SystemFont(15));
     ui::Label& detail = cell->detailTextLabel();
     detail.setText(DetailOf(code));
     detail.setFont(ui::Font::SystemFont(15));
-    std::shared_ptr<core::ColourInfo> colours =
-        services().locator ? services().locator->GetColorInfo() : nullptr;
-    detail.setTextColor(colours ? TableColor(colours->table_Detail_TextColor(), ui::Color::Gray())
-                                : ui::Color::Gray());
+    detail.setTextColor(SchemeColor("Setting", "SubTxtColor"));
 
     // A line over the first row of a section and under its last.
     const double width = table.bounds().width();
@@ -224,7 +226,7 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
     const int rows = numberOfRowsInSection(table, path.section);
     auto addLine = [&](double y) {
         auto line = ui::MakeView<ui::View>(ui::Rect(0, y, width, thick));
-        line->setBackgroundColor(kSettingsRowLine);
+        line->setBackgroundColor(SchemeColor("Setting", "DivideColor"));
         cell->contentView().addSubview(line);
     };
     if (path.row == 0) addLine(0.25);
@@ -234,7 +236,7 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
 
 ui::ViewPtr SettingViewController::viewForHeaderInSection(ui::TableView& table, int) {
     auto header = ui::MakeView<ui::View>(ui::Rect(0, 0, table.bounds().width(), kHeaderHeight));
-    header->setBackgroundColor(kSettingsTableBack);
+    header->setBackgroundColor(SettingsTableBack());
     return header;
 }
 

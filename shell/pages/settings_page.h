@@ -6,7 +6,7 @@
 // screen by class-name key through the frame's router, asks before clearing
 // the cache, or opens the row's page by its template and type. The page is a
 // main tab for a "ViewLayout" frame item and is pushed for the drawer's
-// settings entry.
+// settings entry. Its colours are the skin's "Setting" group.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,8 @@
 // request bodies.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "loopback/social_services.h"
 #include "service_fixture.h"
 
@@ -67,6 +69,13 @@ std::string SocialCheckUserText(const std::string& loginType, const std::string&
            token + "|\r\n";
 }
 
+// The return number of a check-user answer: the start of its second line;
+// -100 for no answer.
+int SocialCheckUserReturn(const std::string& answer) {
+    const size_t line = answer.find("\r\n");
+    return line == std::string::npos ? -100 : std::atoi(answer.c_str() + line + 2);
+}
+
 // The sign-on token of a bound social account's answer (its first column).
 std::string SocialSignOnToken(const std::string& answer) {
     const size_t at = answer.find("[\"SSO-");
@@ -89,14 +98,13 @@ TEST_F(SocialServices, SignOnTokenLogsTheBoundUserInOnce) {
         auto packet = CallNamed(login, "ACL.checkuser", SocialCheckUserText(type, t));
         return packet ? Text(packet->body) : std::string();
     };
-    EXPECT_EQ(checkUser("2", token).find("\r\n0\r\n"), std::string::npos)
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("2", token)), -2)
         << "a sign-on token is not a remembered token";
     const std::string ok = checkUser("5", token);
-    EXPECT_NE(ok.find("\r\n0\r\n"), std::string::npos) << ok;
+    EXPECT_EQ(SocialCheckUserReturn(ok), 0) << ok;
     EXPECT_NE(ok.find("Zloopback"), std::string::npos) << ok;
-    const std::string again = checkUser("5", token);
-    EXPECT_EQ(again.find("Zloopback"), std::string::npos) << "a spent token: " << again;
-    EXPECT_EQ(checkUser("5", "SSO-000000000000000000000000").find("Zloopback"), std::string::npos);
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("5", token)), -2) << "a spent token";
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("5", "SSO-000000000000000000000000")), -2);
 }
 
 TEST_F(SocialServices, RequestsThatDoNotReadAnswerTheirStatus) {

@@ -90,10 +90,22 @@ TEST_F(SettingsPageTest, MoreTabShowsTheLayoutsRowsWithTheirValues) {
     EXPECT_DOUBLE_EQ(table.frame().height(), page->view()->bounds().height());
     EXPECT_GT(table.frame().height(), 400);
 
-    // A skin change elsewhere shows on the row.
+    // The skin's page colours: dark in the black skin.
+    const ui::Color blackBack = shell::SchemeColor("Setting", "BackColor");
+    EXPECT_EQ(table.backgroundColor(), blackBack);
+    EXPECT_LT(blackBack.r, 0.5);
+
+    // A skin change elsewhere shows on the row and the page, and the title
+    // takes the new bar's colour.
     frame()->changeScheme(0);
     Settle();
+    EXPECT_EQ(table.backgroundColor(), shell::SchemeColor("Setting", "BackColor"));
+    EXPECT_NE(table.backgroundColor(), blackBack);
     EXPECT_NE(m_driver.FindByText("圣洁白"), nullptr);
+    auto* title = dynamic_cast<ui::Label*>(page->navigationItem().titleView.get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "更多");
+    EXPECT_EQ(title->textColor(), shell::SchemeColor("TOPBAR", "TxtColor"));
 }
 
 TEST_F(SettingsPageTest, RowsOpenTheirScreensThroughTheRouters) {
