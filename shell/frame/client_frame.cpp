@@ -6,6 +6,7 @@
 #include "notice_modal.h"
 #include "pack_paths.h"
 #include "page_frame.h"
+#include "settings_page.h"
 #include "tab_strip.h"
 
 namespace shell {
@@ -133,6 +134,28 @@ void ClientFrame::RegisterPages(const Services& services) {
                 return std::shared_ptr<ui::ViewController>(strip);
             };
             return grid;
+        });
+    // The settings page of a "ViewLayout" frame item, and the one the
+    // drawer's settings entry pushes; its rows open screens through the
+    // class-name router.
+    add("SettingViewController",
+        [this, locator, layout, frame](const ScreenRequest& request) -> ui::ViewControllerPtr {
+            if (!request.item) return nullptr;
+            SettingViewController::Hooks hooks;
+            hooks.openByKey = [this](const std::string& key) {
+                if (m_router) m_router->pushViewControllerWithStringWithoutPop(key);
+            };
+            hooks.screens = &m_screens;
+            hooks.cacheFolder = core::CachesPath("home/tmp");
+            hooks.webAppRoot = core::CachesPath("home/webApp/app");
+            FrameServices services{locator, layout, [frame] {
+                                       if (auto live = frame.lock())
+                                           live->showLeftViewController(true);
+                                   }};
+            auto page = std::make_shared<SettingViewController>(std::move(services), request.item,
+                                                                std::move(hooks));
+            page->bFromLeftView = request.params["bFromLeftView"].BoolValue();
+            return page;
         });
     add("ZavTabViewController",
         [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {

@@ -42,6 +42,7 @@ public:
     // The subsystems register their screens here, before or after the
     // frame stands.
     ScreenRegistry& screens() { return m_screens; }
+    const ScreenRegistry& screens() const { return m_screens; }
 
     // Builds the main frame once and makes it the host's root screen in
     // place of the launch screen; later calls do nothing.

@@ -27,9 +27,23 @@ std::shared_ptr<ui::ViewController> ScreenRegistry::Make(const ScreenRequest& re
         return nullptr;
     }
     auto screen = it->second(request);
-    if (!screen)
+    if (!screen) {
         platform::SystemLog("screens: the screen \"" + request.key + "\" could not be made");
+        return screen;
+    }
+    std::erase_if(m_made, [](const auto& made) { return made.first.expired(); });
+    ScreenRequest kept;
+    kept.key = request.key;
+    kept.params = request.params;
+    m_made.emplace_back(screen, std::move(kept));
     return screen;
+}
+
+const ScreenRequest* ScreenRegistry::RequestOf(const ui::ViewController* screen) const {
+    if (!screen) return nullptr;
+    for (const auto& [page, request] : m_made)
+        if (auto live = page.lock(); live.get() == screen) return &request;
+    return nullptr;
 }
 
 }  // namespace shell

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/view_controller.h"
 #include "ui_layout_model.h"
@@ -34,6 +36,15 @@ struct ScreenRequest {
     std::weak_ptr<ZavVCProtocol> vcdelegate;
 };
 
+// A screen that others tell to do something by the operation's name (the
+// social binding tells the account screens "initBind", "successMessage"
+// and "afterLoginSuccess"); an operation it does not know does nothing.
+class NamedOperations {
+public:
+    virtual ~NamedOperations() = default;
+    virtual void Perform(const std::string& operation) = 0;
+};
+
 class ScreenRegistry {
 public:
     using Factory = std::function<std::shared_ptr<ui::ViewController>(const ScreenRequest&)>;
@@ -51,8 +62,15 @@ public:
     // what each route asked for, registered or not).
     std::function<void(const ScreenRequest&)> onRequest;
 
+    // The key and settings a screen still alive was made with; nullptr for
+    // a screen this table did not make.
+    const ScreenRequest* RequestOf(const ui::ViewController* screen) const;
+
 private:
     std::map<std::string, Factory, std::less<>> m_factories;
+    // The screens made, held weakly, with what they were made from (the
+    // layout item and call-backs left out).
+    mutable std::vector<std::pair<std::weak_ptr<ui::ViewController>, ScreenRequest>> m_made;
 };
 
 }  // namespace shell

@@ -1,8 +1,11 @@
 // The INET server's social-account services through a raw client: binding
 // a social account, finding the user bound to it and listing a user's
-// bindings, sign-on tokens, unbinding, and requests that do not read; and
-// the server's own reader of the request bodies.
+// bindings, sign-on tokens and the check-user login they serve, unbinding,
+// and requests that do not read; and the server's own reader of the
+// request bodies.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "loopback/social_services.h"
 #include "service_fixture.h"
@@ -58,6 +61,50 @@ TEST_F(SocialServices, BindFindSignOnAndUnbind) {
               std::string("[[\"0\",\"unbound\"],") + kHead + "]");
     EXPECT_EQ(Call(s, "PUL.connect_account", unbind),
               std::string("[[\"-2\",\"not bound\"],") + kHead + "]");
+}
+
+// A check-user login by token: one IX row of "LoginType" and "Token".
+std::string SocialCheckUserText(const std::string& loginType, const std::string& token) {
+    return "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n1,LoginType|2,Token|\r\n" + loginType + "|" +
+           token + "|\r\n";
+}
+
+// The return number of a check-user answer: the start of its second line;
+// -100 for no answer.
+int SocialCheckUserReturn(const std::string& answer) {
+    const size_t line = answer.find("\r\n");
+    return line == std::string::npos ? -100 : std::atoi(answer.c_str() + line + 2);
+}
+
+// The sign-on token of a bound social account's answer (its first column).
+std::string SocialSignOnToken(const std::string& answer) {
+    const size_t at = answer.find("[\"SSO-");
+    if (at == std::string::npos) return {};
+    return answer.substr(at + 2, answer.find('"', at + 2) - at - 2);
+}
+
+TEST_F(SocialServices, SignOnTokenLogsTheBoundUserInOnce) {
+    Socket s(server_->port());
+    const std::string bind = R"([{"BD_AID":"wx-9","OPT":"1","BD_ATYPE":"310","BD_SID":"Wei"}])";
+    ASSERT_EQ(Call(s, "PUL.connect_account", bind).rfind("[[\"0\",", 0), 0u);
+    const std::string token = SocialSignOnToken(
+        Call(s, "SSO:applysso", R"([{"ZAVID":"wx-9","YYB":"9000","ZHLB":"310","SSOMode":"2"}])"));
+    ASSERT_EQ(token.size(), 28u);
+
+    // On another connection (the client's server session), as the social
+    // login sends it: the token names the bound user.
+    Socket login(server_->port());
+    auto checkUser = [&](const std::string& type, const std::string& t) {
+        auto packet = CallNamed(login, "ACL.checkuser", SocialCheckUserText(type, t));
+        return packet ? Text(packet->body) : std::string();
+    };
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("2", token)), -2)
+        << "a sign-on token is not a remembered token";
+    const std::string ok = checkUser("5", token);
+    EXPECT_EQ(SocialCheckUserReturn(ok), 0) << ok;
+    EXPECT_NE(ok.find("Zloopback"), std::string::npos) << ok;
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("5", token)), -2) << "a spent token";
+    EXPECT_EQ(SocialCheckUserReturn(checkUser("5", "SSO-000000000000000000000000")), -2);
 }
 
 TEST_F(SocialServices, RequestsThatDoNotReadAnswerTheirStatus) {

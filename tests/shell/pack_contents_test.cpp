@@ -120,6 +120,16 @@ TEST(PackContentsTest, LayoutNamesTheTabsAndItsPagesAndIconsExist) {
             EXPECT_TRUE(fs::is_regular_file(kPack + "/home/skin/" + skin + "/TabBar/" +
                                             Attr(item, "Image") + ".png"))
                 << Attr(item, "Image");
+    // The settings tab's sections hold its rows; a pushed message's banner
+    // has its picture in each skin.
+    ASSERT_TRUE(byId.count("More"));
+    ASSERT_FALSE(Children(byId["More"], "Item").empty());
+    for (xmlNode* section : Children(byId["More"], "Item"))
+        EXPECT_FALSE(Children(section, "Item").empty()) << Attr(section, "ID");
+    for (const char* skin : {"white", "black"})
+        EXPECT_TRUE(fs::is_regular_file(kPack + "/home/skin/" + skin +
+                                        "/ZavController_Resource/status_image.png"))
+            << skin;
 
     // Quote zones named by the market entries are defined.
     std::set<std::string> zones;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "column_editor.h"
 #include "configurable_base_page.h"
 #include "main_frame_fixture.h"
 #include "main_tab_host.h"
@@ -38,9 +39,9 @@ TEST_F(FrameTest, TabsComeFromTheLayoutsFrameItems) {
         EXPECT_TRUE(tab->tabImgTitle.empty());
     }
     EXPECT_EQ(titles, (Texts{"行情", "自选", "概览", "交易", "更多"}));
-    // Frame items get frame pages; the settings page of the "ViewLayout"
-    // item is a base page of its item until its subsystem registers it.
-    // Each tab is its page in a navigation controller.
+    // Frame items get frame pages; the "ViewLayout" item gets the settings
+    // page, a base page with its item's bar. Each tab is its page in a
+    // navigation controller.
     Texts ids;
     for (const auto& page : frame()->tabPages()) {
         if (auto* pageFrame = dynamic_cast<shell::ZavFrameViewController*>(page.get())) {
@@ -524,6 +525,29 @@ TEST_F(OwnLayoutTest, NoFrameItemsMakeAnEmptyFrameThatStillAnswers) {
     // A second build does nothing.
     m_frame->GotoMainView();
     EXPECT_TRUE(m_frame->tabPages().empty());
+}
+
+// The column editor a tab strip opens slides in over the whole screen: its
+// table reaches the foot of the screen, where the tab bar was.
+TEST_F(FrameTest, ColumnEditorCoversTheScreenWhereTheTabBarWas) {
+    LaunchToFrame();
+    auto* page =
+        dynamic_cast<shell::ZavFrameViewController*>(currentTab()->viewControllers().front().get());
+    ASSERT_NE(page, nullptr);
+    platform::Array shown{platform::Value("沪深"), platform::Value("港股"), platform::Value("基金"),
+                          platform::Value("债券")};
+    page->OnPushVC(platform::Value(platform::Dictionary{
+        {"MSGTYPE", platform::Value("EditViewController")},
+        {"PARAM0", platform::Value(shown)},
+        {"PARAM1", platform::Value(platform::Array{platform::Value("期权")})}}));
+    Settle();
+    auto* editor = dynamic_cast<shell::EditViewController*>(currentTab()->topViewController());
+    ASSERT_NE(editor, nullptr);
+    const double screen = m_driver.screenSize().height;
+    const ui::Rect view = editor->view()->convertRectToView(editor->view()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(view.y() + view.height(), screen);
+    const ui::Rect table = editor->table()->convertRectToView(editor->table()->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(table.y() + table.height(), screen);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <map>
 #include <mutex>
-#include <random>
 
 #include "loopback/inet.h"
 
@@ -144,7 +143,8 @@ struct Binding {
 
 class SocialServices {
 public:
-    explicit SocialServices(SocialServiceSettings settings) : settings_(std::move(settings)) {
+    SocialServices(SocialServiceSettings settings, SignOnTokens& tokens)
+        : settings_(std::move(settings)), tokens_(tokens) {
         for (const std::string& b : settings_.bound) {
             const size_t colon = b.find(':');
             if (colon != std::string::npos)
@@ -190,7 +190,9 @@ public:
         std::lock_guard<std::mutex> lock(mu_);
         auto it = bindings_.find({m["ZHLB"], m["ZAVID"]});
         if (it == bindings_.end()) return Table("-1", "no bound user", {});
-        return Table("0", "", {{Token(), it->second.user, "", "", "", "", "", "", ""}});
+        return Table(
+            "0", "",
+            {{tokens_.Issue(it->second.user), it->second.user, "", "", "", "", "", "", ""}});
     }
 
 private:
@@ -204,17 +206,10 @@ private:
     static Row Bound(const std::string& type, const std::string& id, const std::string& nickname) {
         return {"1", type, id, nickname, "", "", "", "", ""};
     }
-    std::string Token() {
-        static const char kDigits[] = "0123456789ABCDEF";
-        std::string t = "SSO-";
-        for (int i = 0; i < 24; ++i) t += kDigits[random_() & 15];
-        return t;
-    }
-
     const SocialServiceSettings settings_;
+    SignOnTokens& tokens_;
     std::mutex mu_;
     std::map<std::pair<std::string, std::string>, Binding> bindings_;  // (type, id)
-    std::random_device random_;
 };
 
 }  // namespace
@@ -226,7 +221,7 @@ bool ReadSocialRequest(const std::string& text,
 }
 
 void AddSocialServices(InetServer& server, SocialServiceSettings settings) {
-    auto services = std::make_shared<SocialServices>(std::move(settings));
+    auto services = std::make_shared<SocialServices>(std::move(settings), server.sign_on_tokens());
     server.AddService("PUL.cget_zh_connect",
                       [services](const ServiceCall& c) { return services->Lookup(c); });
     server.AddService("PUL.connect_account",

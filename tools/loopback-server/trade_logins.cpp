@@ -45,7 +45,9 @@ ServiceResult Refusal(const std::string& struct_name, int32_t code, const std::s
 class TradeLogins {
 public:
     TradeLogins(InetServer& server, TradeLoginSettings settings)
-        : accounts_(server.accounts()), settings_(std::move(settings)) {}
+        : accounts_(server.accounts()),
+          sign_on_tokens_(server.sign_on_tokens()),
+          settings_(std::move(settings)) {}
 
     ServiceResult CheckUser(const ServiceCall& call);
     ServiceResult AnonymLogin(const ServiceCall& call);
@@ -77,6 +79,7 @@ private:
     }
 
     Accounts& accounts_;
+    SignOnTokens& sign_on_tokens_;
     const TradeLoginSettings settings_;
     std::mutex mu_;
     std::map<std::string, std::string> tokens_;          // token -> account
@@ -101,7 +104,16 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
                                           {{5, "OID", req->ByKey(0, "OID").value_or(""), false}}));
     }
     bool lasting = false;
-    if (token && (type == "2" || type == "5")) {
+    std::optional<std::string> signed_on;
+    if (token && type == "5") signed_on = sign_on_tokens_.Take(*token);
+    if (signed_on) {
+        // A single sign-on token of the social-account service names its
+        // user; it is spent by this login.
+        if (!account.empty() && *signed_on != account)
+            return Refusal(kStruct, kBadToken, "token not valid");
+        account = *signed_on;
+        lasting = true;
+    } else if (token && (type == "2" || type == "5")) {
         auto it = tokens_.find(*token);
         std::string owner = it != tokens_.end() ? it->second : FileTokenAccount(*token);
         lasting = it == tokens_.end();

@@ -218,6 +218,15 @@ Canvas LaunchImage(int width, int height) {
     return c;
 }
 
+// The picture beside a pushed message's banner title (16 points): a
+// letter, a rounded card in the skin's accent with its white flap.
+Canvas StatusImage(Colour accent) {
+    Canvas c(32, 32);
+    c.FillRoundedRect(2, 7, 28, 19, 3, accent);
+    c.Polyline({{5, 10}, {16, 19}, {27, 10}}, 2.5, kWhite);
+    return c;
+}
+
 // The pull-to-refresh arrow of the quote lists (30 by 55 points): a shaft
 // with its head pointing down, grey for the white skin ("whiteArrow") and
 // light for the black one ("blackArrow").
@@ -246,6 +255,7 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
         WritePng(skin + "ZavController_Resource/img_arrow_zk.png", SectionArrow(s.ink));
         WritePng(skin + "ZavController_Resource/img_hqscbar_more.png", MoreDots(s.ink));
+        WritePng(skin + "ZavController_Resource/status_image.png", StatusImage(s.accent));
         WritePng(skin + "ZavCore/xgrl_arrow.png", ForwardChevron(s.ink));
         if (std::string(s.skin) != "red")
             for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",

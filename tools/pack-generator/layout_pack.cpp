@@ -153,10 +153,19 @@ std::vector<Item> FrameItems() {
                {StockTradeMenu(), CreditTradeMenu(), Leaf("Trade.QQ", "Trade.QQ", "期权交易"),
                 Leaf("Trade.QH", "Trade.QH", "期货交易"), Leaf("Trade.GG", "Trade.GG", "港股通")}};
 
+    // The settings page of the last tab: its children are the sections,
+    // theirs the rows, each known by its row code.
     Item more{
         {{"Template", "ViewLayout"}, {"ID", "More"}, {"Title", "更多"}, {"Image", "tab_more"}},
-        {Leaf("LocalURL", "MoreHelp", "帮助", "help.html", "LocalURL"),
-         Leaf("Native", "MoreSetting", "设置", "SettingVC", "Native")}};
+        {Group("", "MoreShow", "显示", "",
+               {Leaf("", "PFSZ", "换肤设置"), Leaf("", "ZDYS", "涨跌颜色"),
+                Leaf("", "YYSZ", "语言设置")}),
+         Group("", "MoreSystem", "系统", "",
+               {Leaf("", "SJSZ", "刷新与锁定时间"), Leaf("", "WLZT", "网络状态"),
+                Leaf("", "QCHC", "清除缓存")}),
+         Group("", "MoreAbout", "关于", "",
+               {Leaf("LocalURL", "MoreHelp", "帮助", "help.html", "LocalURL"),
+                Leaf("", "BBXX", "关于")})}};
     return {quotes, selfSelected, overview, trade, more};
 }
 

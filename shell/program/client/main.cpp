@@ -37,6 +37,8 @@
 #include "reachability.h"
 #include "runloop/run_loop.h"
 #include "shell_services.h"
+#include "social_frame.h"
+#include "social_hooks.h"
 #include "defaults/user_defaults.h"
 #include "ui/bitmap.h"
 #include "ui/network_connection.h"
@@ -443,6 +445,26 @@ int main(int argc, char** argv) {
         services->AttachSocial(
             socialKits, webConnection,
             shell::SocialConfig::FromDefaults(platform::UserDefaults::Standard()));
+        // The binding asks the frame about the page the user is on.
+        if (shell::SocialHooks* social = services->social()) {
+            shell::ClientFrame& frame = *screens;
+            social->frame.topPage = [&frame] { return shell::socialframe::TopPageOf(frame); };
+            social->frame.topPageFromTrade = [&frame] {
+                return shell::socialframe::TopPageFromTrade(frame);
+            };
+            social->frame.popSelectedTabToRoot = [&frame] {
+                shell::socialframe::PopSelectedTabToRoot(frame);
+            };
+            social->frame.pushBindOption = [&frame](shell::SocialKind kind) {
+                shell::socialframe::PushBindOption(frame, kind);
+            };
+            social->frame.tellTopPage = [&frame](const std::string& operation) {
+                shell::socialframe::TellTopPage(frame, operation);
+            };
+            social->frame.showTopNavigationBar = [&frame] {
+                shell::socialframe::ShowTopNavigationBar(frame);
+            };
+        }
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;

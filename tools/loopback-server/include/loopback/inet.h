@@ -35,6 +35,7 @@
 #include "loopback/rpc.h"
 #include "loopback/server.h"
 #include "loopback/server_keys.h"
+#include "loopback/sign_on_tokens.h"
 
 namespace loopback {
 
@@ -163,6 +164,8 @@ public:
     Server& server() { return server_; }
     const ServerKeys& keys() const { return keys_; }
     Accounts& accounts() { return accounts_; }
+    // The single sign-on tokens its services share.
+    SignOnTokens& sign_on_tokens() { return sign_on_tokens_; }
     void SetTouchSignature(TouchSignature s) { signature_.store(s); }
     // The RPC functions' services, faults and counters (loopback/rpc.h).
     RpcSide& rpc() { return rpc_; }
@@ -203,6 +206,7 @@ private:
     Server server_{Family::k11};
     ServerKeys keys_;
     Accounts accounts_;
+    SignOnTokens sign_on_tokens_;
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<std::string, StreamHandler> stream_services_;

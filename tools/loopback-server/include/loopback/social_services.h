@@ -10,7 +10,9 @@
 //                          (OPT 1) or unbinds (OPT 0) the account to the
 //                          settings' user
 //   "SSO:applysso"         request [{"ZAVID":<social id>,"ZHLB":<type>,...}];
-//                          a single sign-on token for the user bound to it
+//                          a single sign-on token for the user bound to it,
+//                          which "ACL.checkuser" with "LoginType" 5 takes
+//                          once (the server's SignOnTokens)
 // Every answer is an answer table: row 0 the status [code, message], rows
 // 1 and 2 the field names and types, data rows from row 3. A bound account's
 // row has nine columns: ["1", type, account id, nickname, "", "", "", "", ""].

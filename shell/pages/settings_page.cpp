@@ -1,0 +1,335 @@
+#include "settings_page.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "colour_info.h"
+#include "file_size.h"
+#include "nav_bar_kit.h"
+#include "page_style.h"
+#include "ui/navigation_controller.h"
+#include "ui/style.h"
+#include "zav_util.h"
+
+namespace shell {
+namespace {
+
+// The page's colours of the current skin: the table behind the sections,
+// the rows, their lines and texts.
+ui::Color SettingsTableBack() { return SchemeColor("Setting", "BackColor"); }
+
+// The rows that open one screen by class-name key whatever the user's state.
+struct SettingsRoute {
+    const char* code;
+    const char* key;
+};
+constexpr SettingsRoute kSettingsFixedRoutes[] = {
+    {"ZXKF", "KwLoginViewController"},
+    {"SJSZ", "TimeSettingController"},
+    {"BBXX", "VersionController"},
+    {"ZDYS", "SelTableViewController_Up_Down"},
+    {"YYSZ", "SelTableViewController_Language"},
+    {"PFSZ", "SelTableViewController_Color"},
+    {"WLZT", "AboutViewController"},
+    {"ZZSZ", "ZavMainStationSettingsViewController"},
+    {"SSGG", "GGLoginViewController"},
+    {"YHFK", "ZavFeedbackController"},
+    {"TGZX", "ZavNoticeTableViewController"},
+};
+
+// The rows that need a logged-in user and open the login screen otherwise.
+constexpr SettingsRoute kSettingsLoginRoutes[] = {
+    {"XXZX", "ZavMessageCenterExViewController"},
+    {"DYHTX", "ZavSubscribeAndNotificatioViewController"},
+    {"WDSC", "ZavMyFavoriteTableViewController"},
+    {"WDTG", "ChatViewController"},
+};
+
+// A layout item's run parameter value of a name ("Name:Value;..."); empty
+// when a part does not hold exactly one ":".
+std::string RunParamValue(const std::string& runParam, const std::string& name) {
+    size_t start = 0;
+    while (start <= runParam.size()) {
+        size_t end = runParam.find(';', start);
+        if (end == std::string::npos) end = runParam.size();
+        const std::string part = runParam.substr(start, end - start);
+        const size_t colon = part.find(':');
+        if (colon != std::string::npos && part.find(':', colon + 1) == std::string::npos &&
+            part.substr(0, colon) == name)
+            return part.substr(colon + 1);
+        start = end + 1;
+    }
+    return {};
+}
+
+// The bar record the page's buttons come from: "Me" when the layout has
+// one, otherwise the parent item's own record.
+std::string SettingsBarRecord(const FrameServices& services, const ZavItemPtr& parent) {
+    if (services.layout && services.layout->fciDict.count("Me")) return "Me";
+    return parent ? parent->itemID : std::string();
+}
+
+}  // namespace
+
+SettingViewController::SettingViewController(FrameServices services, ZavItemPtr parentItem,
+                                             Hooks hooks)
+    : ConfigurableBasePage(services, SettingsBarRecord(services, parentItem)),
+      m_parentItem(std::move(parentItem)),
+      m_hooks(std::move(hooks)) {
+    delegate = this;
+}
+
+SettingViewController::~SettingViewController() {
+    if (m_alert) m_alert->setDelegate(nullptr);
+    if (m_table) {
+        m_table->setDataSource(nullptr);
+        m_table->setDelegate(nullptr);
+    }
+}
+
+std::string SettingViewController::RouteKeyOf(const std::string& code, bool loggedIn, bool hidePUL,
+                                              bool hidePULInAccountManager) {
+    for (const SettingsRoute& route : kSettingsFixedRoutes)
+        if (code == route.code) return route.key;
+    for (const SettingsRoute& route : kSettingsLoginRoutes)
+        if (code == route.code) return loggedIn ? route.key : "ZavMessageLoginViewController";
+    if (code == "GRZL") return loggedIn ? "ZavUserInfoViewController" : "";
+    if (code == "ZHGL") {
+        if (loggedIn && !hidePULInAccountManager && !hidePUL)
+            return "ZavAccountManagerWithUserViewController";
+        return "ZavAccountManagerViewController";
+    }
+    return {};
+}
+
+bool SettingViewController::LoggedIn() const {
+    return services().locator && services().locator->getLoginType() == 2;
+}
+
+std::string SettingViewController::DetailOf(const std::string& code) const {
+    if (code == "ZDYS") {
+        std::shared_ptr<core::ColourInfo> colours =
+            services().locator ? services().locator->GetColorInfo() : nullptr;
+        return DisplayText(colours && colours->breverse_redgreen() ? "涨绿跌红" : "涨红跌绿");
+    }
+    if (code == "YYSZ") return DisplayText(core::ZavUtil::GetFTFlag() ? "繁体" : "简体");
+    if (code == "PFSZ") return DisplayText(core::ZavUtil::GetSkinScheme() ? "经典黑" : "圣洁白");
+    if (code == "QCHC") {
+        char text[32];
+        std::snprintf(
+            text, sizeof text, "%.1fM",
+            m_hooks.cacheFolder.empty() ? 0.0 : double(Filesize(m_hooks.cacheFolder)) / 1048576.0);
+        return text;
+    }
+    return {};
+}
+
+void SettingViewController::ShowTitle() {
+    const std::string title =
+        bFromLeftView ? "设置" : (m_parentItem ? m_parentItem->title : std::string());
+    setTitle(DisplayText(title));
+    navitem::setNewTitle(navigationItem(), title);
+    if (ui::NavigationController* nav = navigationController())
+        if (nav->topViewController() == this) nav->UpdateBar();
+    if (bFromLeftView && services().locator) {
+        ui::ViewController* page = this;
+        navitem::setSkinBackButton(navigationItem(), *services().locator, [page] {
+            if (ui::NavigationController* nav = page->navigationController())
+                nav->popViewControllerAnimated(true);
+        });
+    }
+}
+
+void SettingViewController::viewDidLoad() {
+    ConfigurableBasePage::viewDidLoad();
+    ui::View* root = view();
+    root->setBackgroundColor(SettingsTableBack());
+    ShowTitle();
+    // The page's view already stands below the bar and above the tab bar:
+    // the table fills it, and follows it when the tab bar comes or goes.
+    m_table = ui::MakeView<ui::TableView>(root->bounds());
+    m_table->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
+    m_table->setBackgroundColor(SettingsTableBack());
+    m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    root->addSubview(m_table);
+    m_table->reloadData();
+}
+
+void SettingViewController::viewWillAppear(bool) {
+    // Values may have changed elsewhere (skin, colours, cache).
+    if (m_table) m_table->reloadData();
+    ShowTitle();
+}
+
+void SettingViewController::changeScheme() {
+    ConfigurableBasePage::changeScheme();
+    // The title takes the new skin's bar colour.
+    ShowTitle();
+    if (isViewLoaded()) view()->setBackgroundColor(SettingsTableBack());
+    if (m_table) m_table->setBackgroundColor(SettingsTableBack());
+    if (m_table) m_table->reloadData();
+}
+
+void SettingViewController::changeLanguage() {
+    ConfigurableBasePage::changeLanguage();
+    ShowTitle();
+    if (m_table) m_table->reloadData();
+}
+
+int SettingViewController::numberOfSectionsInTableView(ui::TableView&) {
+    return m_parentItem ? int(m_parentItem->childItems.size()) : 0;
+}
+
+int SettingViewController::numberOfRowsInSection(ui::TableView&, int section) {
+    if (!m_parentItem || section < 0 || size_t(section) >= m_parentItem->childItems.size())
+        return 0;
+    const ZavItemPtr& group = m_parentItem->childItems[size_t(section)];
+    return group ? int(group->childItems.size()) : 0;
+}
+
+ZavItemPtr SettingViewController::RowItem(ui::IndexPath path) const {
+    if (!m_parentItem || path.section < 0 ||
+        size_t(path.section) >= m_parentItem->childItems.size())
+        return nullptr;
+    const ZavItemPtr& group = m_parentItem->childItems[size_t(path.section)];
+    if (!group || path.row < 0 || size_t(path.row) >= group->childItems.size()) return nullptr;
+    return group->childItems[size_t(path.row)];
+}
+
+ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                  ui::IndexPath path) {
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("SettingCtrlCell");
+    if (!cell) cell = std::make_shared<ui::TableViewCell>("SettingCtrlCell");
+    // The lines of an earlier filling go.
+    for (const ui::ViewPtr& old : std::vector<ui::ViewPtr>(cell->contentView().subviews()))
+        if (old.get() != &cell->textLabel() && old.get() != &cell->detailTextLabel())
+            old->removeFromSuperview();
+    cell->setBackgroundColor(SchemeColor("Setting", "BackColor1"));
+    cell->setSeparator(ui::Color::Clear(), {});
+    const ZavItemPtr item = RowItem(path);
+    const std::string code = item ? item->itemID : std::string();
+    ui::Label& text = cell->textLabel();
+    text.setText(item ? DisplayText(item->title) : std::string());
+    text.setTextColor(SchemeColor("Setting", "TxtColor"));
+    text.setFont(ui::Font::SystemFont(15));
+    ui::Label& detail = cell->detailTextLabel();
+    detail.setText(DetailOf(code));
+    detail.setFont(ui::Font::SystemFont(15));
+    detail.setTextColor(SchemeColor("Setting", "SubTxtColor"));
+
+    // A line over the first row of a section and under its last.
+    const double width = table.bounds().width();
+    const double thick = int(MainScreenWidth()) == 414 ? 0.25 : 0.5;
+    const int rows = numberOfRowsInSection(table, path.section);
+    auto addLine = [&](double y) {
+        auto line = ui::MakeView<ui::View>(ui::Rect(0, y, width, thick));
+        line->setBackgroundColor(SchemeColor("Setting", "DivideColor"));
+        cell->contentView().addSubview(line);
+    };
+    if (path.row == 0) addLine(0.25);
+    if (path.row == rows - 1) addLine(kRowHeight - thick - 0.25);
+    return cell;
+}
+
+ui::ViewPtr SettingViewController::viewForHeaderInSection(ui::TableView& table, int) {
+    auto header = ui::MakeView<ui::View>(ui::Rect(0, 0, table.bounds().width(), kHeaderHeight));
+    header->setBackgroundColor(SettingsTableBack());
+    return header;
+}
+
+void SettingViewController::ShowAlert(const std::string& message) {
+    if (m_alert) m_alert->setDelegate(nullptr);
+    m_alert = ui::MakeView<ui::AlertView>(DisplayText("提示"), DisplayText(message), this, "ok");
+    m_alert->show();
+}
+
+void SettingViewController::Confirm(const std::string& message, int tag) {
+    if (m_alert) m_alert->setDelegate(nullptr);
+    m_alert = ui::MakeView<ui::AlertView>(DisplayText("提示"), DisplayText(message), this,
+                                          DisplayText("取消"),
+                                          std::vector<std::string>{DisplayText("清除")});
+    m_alert->setTag(tag);
+    m_alert->show();
+}
+
+void SettingViewController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) {
+    table.deselectRowAtIndexPath(path, true);
+    const ZavItemPtr item = RowItem(path);
+    if (!item) return;
+    const std::string& code = item->itemID;
+    // No trade view in this client registers the lock, quit and clearing
+    // operations: the rows answer as without a trade login.
+    if (code == "LockTrade") return ShowAlert("请先登录交易");
+    if (code == "QuitTrade") return ShowAlert("交易已经退出");
+    if (code == "ClearTradeAcc")
+        return Confirm("是否清除所有本地保存交易账号", kTagClearTradeAccounts);
+    if (code == "QCHC") return Confirm("是否清除本地缓存数据", kTagClearCache);
+    const ControllerCustomSetting* settings =
+        services().locator ? &services().locator->ctrlSetting() : nullptr;
+    const std::string key = RouteKeyOf(code, LoggedIn(), settings && settings->bHidePUL,
+                                       settings && settings->bHidePULInAccountManager);
+    if (!key.empty()) {
+        if (m_hooks.openByKey) m_hooks.openByKey(key);
+        return;
+    }
+    OpenByTemplate(item);
+}
+
+void SettingViewController::Push(std::shared_ptr<ui::ViewController> page,
+                                 const std::string& title) {
+    ui::NavigationController* nav = navigationController();
+    if (!page || !nav) return;
+    if (!title.empty()) page->setTitle(title);
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(std::move(page), true);
+}
+
+void SettingViewController::OpenByTemplate(const ZavItemPtr& item) {
+    if (item->templateName == "ViewLayout") {
+        auto nested = std::make_shared<SettingViewController>(
+            FrameServices{services().locator, services().layout, services().goToAccountCenter},
+            item, m_hooks);
+        nested->bFromLeftView = true;
+        return Push(std::move(nested), {});
+    }
+    if (!m_hooks.screens) return;
+    ScreenRequest request;
+    request.item = item;
+    if (item->type == "Native") {
+        request.key = item->runTag;
+        request.params.Set("title", item->title);
+    } else if (item->type == "NetURL" || item->type == "LocalURL") {
+        const bool local = item->type == "LocalURL";
+        request.key = "ZavFindDetailViewController";
+        request.params.Set("url", local ? m_hooks.webAppRoot + "/" + item->runTag : item->runTag);
+        request.params.Set("pageType",
+                           !local && RunParamValue(item->preParam, "NoEncodeURL") == "1" ? 100 : 0);
+        request.params.Set("menuTitleHeight", 0.0);
+        request.params.Set("title", item->title);
+    } else {
+        return;
+    }
+    if (request.key.empty()) return;
+    Push(m_hooks.screens->Make(request), item->title);
+}
+
+void SettingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (buttonIndex == 0) return;
+    if (alert.tag() == kTagClearCache) {
+        if (!m_hooks.cacheFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_hooks.cacheFolder, ignored);
+        }
+        if (m_table) m_table->reloadData();
+        ShowAlert("清除缓存成功");
+    }
+}
+
+void SettingViewController::onBtnFlush() {
+    if (m_table) m_table->reloadData();
+}
+
+}  // namespace shell

@@ -1,0 +1,99 @@
+// The settings page: the table of settings and personal-centre entries of
+// one layout item. The item's children are the sections and their children
+// the rows; a row is known by its item ID ("PFSZ", "QCHC", ...). The page
+// shows the current value of the rows that have one (rise/fall colours,
+// language, skin, cache size) and, when a row is chosen, opens the matching
+// screen by class-name key through the frame's router, asks before clearing
+// the cache, or opens the row's page by its template and type. The page is a
+// main tab for a "ViewLayout" frame item and is pushed for the drawer's
+// settings entry. Its colours are the skin's "Setting" group.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "configurable_base_page.h"
+#include "screen_registry.h"
+#include "ui/alert_view.h"
+#include "ui/table_view.h"
+
+namespace shell {
+
+class SettingViewController : public ConfigurableBasePage,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate,
+                              public ui::AlertViewDelegate,
+                              public ZavConfigBaseDelegate {
+public:
+    struct Hooks {
+        // Opens the screen of a class-name key on the selected tab's top
+        // page (the class-name router).
+        std::function<void(const std::string& key)> openByKey;
+        // Makes the pages of "Native", "NetURL" and "LocalURL" rows.
+        ScreenRegistry* screens = nullptr;
+        // The cache folder whose size the "QCHC" row shows and clears.
+        std::string cacheFolder;
+        // The folder local web pages ("LocalURL" rows) are read from.
+        std::string webAppRoot;
+    };
+
+    SettingViewController(FrameServices services, ZavItemPtr parentItem, Hooks hooks);
+    ~SettingViewController() override;
+
+    // Set by a pusher before the view loads: the page titled "设置" with a
+    // back button, as tall as the screen below the bar (no tab bar).
+    bool bFromLeftView = false;
+
+    const ZavItemPtr& parentItem() const { return m_parentItem; }
+    ui::TableView* table() const { return m_table.get(); }
+
+    // What choosing a row of a code asks of the router: the class-name key,
+    // or empty when the row is handled by its item's template and type.
+    static std::string RouteKeyOf(const std::string& code, bool loggedIn, bool hidePUL,
+                                  bool hidePULInAccountManager);
+    // The detail text of a row of a code; empty for rows without a value.
+    std::string DetailOf(const std::string& code) const;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void changeScheme() override;
+    void changeLanguage() override;
+
+    // ui::TableViewDataSource
+    int numberOfSectionsInTableView(ui::TableView&) override;
+    int numberOfRowsInSection(ui::TableView&, int section) override;
+    ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    bool canEditRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return false; }
+    // ui::TableViewDelegate
+    double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
+    double heightForHeaderInSection(ui::TableView&, int) override { return kHeaderHeight; }
+    ui::ViewPtr viewForHeaderInSection(ui::TableView&, int section) override;
+    void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    // ui::AlertViewDelegate
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // ZavConfigBaseDelegate: the bar's refresh button reloads the rows.
+    void onBtnFlush() override;
+
+    static constexpr double kRowHeight = 44;
+    static constexpr double kHeaderHeight = 20;
+    static constexpr int kTagClearTradeAccounts = 20001;
+    static constexpr int kTagClearCache = 20002;
+
+private:
+    ZavItemPtr RowItem(ui::IndexPath path) const;
+    void ShowTitle();
+    void ShowAlert(const std::string& message);
+    void Confirm(const std::string& message, int tag);
+    // Opens a row by its item's template and type.
+    void OpenByTemplate(const ZavItemPtr& item);
+    void Push(std::shared_ptr<ui::ViewController> page, const std::string& title);
+    bool LoggedIn() const;
+
+    ZavItemPtr m_parentItem;
+    Hooks m_hooks;
+    std::shared_ptr<ui::TableView> m_table;
+    std::shared_ptr<ui::AlertView> m_alert;
+};
+
+}  // namespace shell

@@ -1,0 +1,175 @@
+// The settings page as the last tab of the frame built from the generated
+// layout: its sections and rows with their current values, the rows routed
+// by class-name key or opened by their template and type, the cache row's
+// confirmation and clearing; and the routing of every row code.
+#include <filesystem>
+#include <fstream>
+
+#include "main_frame_fixture.h"
+#include "pack_paths.h"
+#include "settings_page.h"
+#include "ui/navigation_controller.h"
+
+namespace frametest {
+namespace {
+
+using shell::SettingViewController;
+
+TEST(SettingsPageRoutes, EachRowCodeOpensItsScreenByUserState) {
+    struct Case {
+        const char* code;
+        bool loggedIn;
+        bool hidePUL;
+        bool hideInManager;
+        const char* key;
+    } cases[] = {
+        {"PFSZ", false, false, false, "SelTableViewController_Color"},
+        {"ZDYS", false, false, false, "SelTableViewController_Up_Down"},
+        {"YYSZ", false, false, false, "SelTableViewController_Language"},
+        {"SJSZ", false, false, false, "TimeSettingController"},
+        {"BBXX", false, false, false, "VersionController"},
+        {"WLZT", false, false, false, "AboutViewController"},
+        {"ZZSZ", false, false, false, "ZavMainStationSettingsViewController"},
+        {"SSGG", false, false, false, "GGLoginViewController"},
+        {"YHFK", false, false, false, "ZavFeedbackController"},
+        {"TGZX", false, false, false, "ZavNoticeTableViewController"},
+        {"ZXKF", false, false, false, "KwLoginViewController"},
+        {"XXZX", true, false, false, "ZavMessageCenterExViewController"},
+        {"XXZX", false, false, false, "ZavMessageLoginViewController"},
+        {"DYHTX", false, false, false, "ZavMessageLoginViewController"},
+        {"WDSC", true, false, false, "ZavMyFavoriteTableViewController"},
+        {"WDTG", true, false, false, "ChatViewController"},
+        {"WDTG", false, false, false, "ZavMessageLoginViewController"},
+        {"GRZL", true, false, false, "ZavUserInfoViewController"},
+        // Not logged in: the row opens by its template and type.
+        {"GRZL", false, false, false, ""},
+        {"ZHGL", true, false, false, "ZavAccountManagerWithUserViewController"},
+        {"ZHGL", true, true, false, "ZavAccountManagerViewController"},
+        {"ZHGL", true, false, true, "ZavAccountManagerViewController"},
+        {"ZHGL", false, false, false, "ZavAccountManagerViewController"},
+        {"MoreHelp", true, false, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingViewController::RouteKeyOf(c.code, c.loggedIn, c.hidePUL, c.hideInManager),
+                  c.key)
+            << c.code << " logged in " << c.loggedIn;
+}
+
+class SettingsPageTest : public FrameTest {
+protected:
+    // The last tab, selected, with its settings page.
+    SettingViewController* OpenSettingsTab() {
+        frame()->selectTabByIndex(int(frame()->tabPages().size()) - 1);
+        Settle();
+        return dynamic_cast<SettingViewController*>(frame()->tabPages().back().get());
+    }
+    // The row whose title is the text.
+    void TapRow(const std::string& title) {
+        ui::View* row = m_driver.FindByText(title);
+        ASSERT_NE(row, nullptr) << title;
+        m_driver.Tap(*row);
+        Settle();
+    }
+};
+
+TEST_F(SettingsPageTest, MoreTabShowsTheLayoutsRowsWithTheirValues) {
+    LaunchToFrame();
+    SettingViewController* page = OpenSettingsTab();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentItem()->itemID, "More");
+    EXPECT_EQ(page->title(), "更多");
+    ui::TableView& table = *page->table();
+    ASSERT_EQ(table.numberOfSections(), 3);
+    for (const char* title : {"换肤设置", "涨跌颜色", "语言设置", "网络状态", "清除缓存", "帮助"})
+        EXPECT_NE(m_driver.FindByText(title), nullptr) << title;
+    // The current values: the first start's black skin, red for rising,
+    // simplified characters, an empty cache.
+    for (const char* value : {"经典黑", "涨红跌绿", "简体", "0.0M"})
+        EXPECT_NE(m_driver.FindByText(value), nullptr) << value;
+    // The table fills the page above the tab bar.
+    EXPECT_DOUBLE_EQ(table.frame().height(), page->view()->bounds().height());
+    EXPECT_GT(table.frame().height(), 400);
+
+    // The skin's page colours: dark in the black skin.
+    const ui::Color blackBack = shell::SchemeColor("Setting", "BackColor");
+    EXPECT_EQ(table.backgroundColor(), blackBack);
+    EXPECT_LT(blackBack.r, 0.5);
+
+    // A skin change elsewhere shows on the row and the page, and the title
+    // takes the new bar's colour.
+    frame()->changeScheme(0);
+    Settle();
+    EXPECT_EQ(table.backgroundColor(), shell::SchemeColor("Setting", "BackColor"));
+    EXPECT_NE(table.backgroundColor(), blackBack);
+    EXPECT_NE(m_driver.FindByText("圣洁白"), nullptr);
+    auto* title = dynamic_cast<ui::Label*>(page->navigationItem().titleView.get());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "更多");
+    EXPECT_EQ(title->textColor(), shell::SchemeColor("TOPBAR", "TxtColor"));
+}
+
+TEST_F(SettingsPageTest, RowsOpenTheirScreensThroughTheRouters) {
+    LaunchToFrame({"SelTableViewController", "ZavFindDetailViewController"});
+    SettingViewController* page = OpenSettingsTab();
+    ASSERT_NE(page, nullptr);
+    auto nav = currentTab();
+
+    // A row code: the class-name router's skin choice page, pushed.
+    TapRow("换肤设置");
+    ASSERT_FALSE(m_made.empty());
+    EXPECT_EQ(m_made.back()->request.key, "SelTableViewController");
+    EXPECT_EQ(m_made.back()->request.params["title"].StringValue(), "换肤设置");
+    EXPECT_EQ(nav->topViewController(), m_made.back().get());
+    nav->popToRootViewControllerAnimated(false);
+    Settle();
+
+    // A local web page by its template and type.
+    TapRow("帮助");
+    EXPECT_EQ(m_made.back()->request.key, "ZavFindDetailViewController");
+    EXPECT_EQ(m_made.back()->request.params["url"].StringValue(),
+              core::CachesPath("home/webApp/app") + "/help.html");
+    EXPECT_EQ(m_made.back()->request.params["pageType"].IntegerValue(), 0);
+    EXPECT_EQ(nav->topViewController(), m_made.back().get());
+    EXPECT_TRUE(m_made.back()->hidesBottomBarWhenPushed());
+    nav->popToRootViewControllerAnimated(false);
+    Settle();
+
+    // A row whose screen is not built yet opens nothing.
+    const size_t before = nav->viewControllers().size();
+    TapRow("网络状态");
+    EXPECT_EQ(nav->viewControllers().size(), before);
+}
+
+TEST_F(SettingsPageTest, ClearingTheCacheAsksFirstThenEmptiesTheFolder) {
+    LaunchToFrame();
+    const std::string folder = core::CachesPath("home/tmp");
+    std::filesystem::create_directories(folder + "/quotes");
+    std::ofstream(folder + "/quotes/big.bin") << std::string(3 * 1048576 / 2, 'x');
+    SettingViewController* page = OpenSettingsTab();
+    ASSERT_NE(page, nullptr);
+    page->viewWillAppear(false);
+    Settle();
+    EXPECT_NE(m_driver.FindByText("1.5M"), nullptr);
+
+    TapRow("清除缓存");
+    ui::AlertView* ask = ui::AlertView::Showing();
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(ask->message(), "是否清除本地缓存数据");
+    // Cancel keeps it.
+    m_driver.Tap(*ask->buttonAtIndex(0));
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/quotes/big.bin"));
+
+    TapRow("清除缓存");
+    ask = ui::AlertView::Showing();
+    ASSERT_NE(ask, nullptr);
+    m_driver.Tap(*ask->buttonAtIndex(1));
+    Settle();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_NE(m_driver.FindByText("0.0M"), nullptr);
+    ASSERT_NE(ui::AlertView::Showing(), nullptr);
+    EXPECT_EQ(ui::AlertView::Showing()->message(), "清除缓存成功");
+}
+
+}  // namespace
+}  // namespace frametest
