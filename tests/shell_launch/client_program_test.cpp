@@ -164,12 +164,13 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
     // nothing lets an unsigned server in.
     TempFolder temp;
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
+    ASSERT_TRUE(server.Start(
+        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::string shots = temp.Path() + "/shots";
     const ClientRun run =
-        RunClient({"--headless", "--shots", shots, "--shots-only", "36,37", "--server",
-                   "127.0.0.1:" + std::to_string(server.inet_port()), "--trade-server",
+        RunClient({"--headless", "--shots", shots, "--shots-only", "36,37,44-buy-result-white",
+                   "--server", "127.0.0.1:" + std::to_string(server.inet_port()), "--trade-server",
                    "127.0.0.1:" + std::to_string(server.http_port()), "--home",
                    temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
                   temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=loopback:loopback"});
@@ -178,8 +179,12 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
               std::string::npos)
         << run.out << run.err;
     EXPECT_EQ(run.err.find("trade login from the trade tab"), std::string::npos) << run.err;
-    for (const char* name : {"36-trade-login-from-tab", "37-trade-home-logged-in"})
+    for (const char* name :
+         {"36-trade-login-from-tab", "37-trade-home-logged-in", "44-buy-result-white"})
         EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
+    // Then a limit buy at the ask from the order screen, taken by the server.
+    EXPECT_NE(run.out.find("client: order result: 下单成功"), std::string::npos)
+        << run.out << run.err;
     const std::string installed = ReadFile(temp.Path() + "/home/Caches/home/syscfg/roved.xml");
     EXPECT_EQ(installed.find("AllowUnsignedServer"), std::string::npos) << installed;
     EXPECT_EQ(server.Stop(), 0);

@@ -1,5 +1,6 @@
 #include "order_shots.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -77,7 +78,14 @@ void BuyAtTheAsk(ui::ViewController& screen) {
     else
         form.ZavAlertSureBtnClick();
     trade::OrderPlacementFlow* flow = placing->flow();
-    if (flow != nullptr) WaitFor([flow] { return flow->resultAlert() != nullptr; });
+    if (flow == nullptr || !WaitFor([flow] { return flow->resultAlert() != nullptr; })) {
+        std::fprintf(stderr, "client: no result of the order within %lld ms\n",
+                     static_cast<long long>(kOrderWaitMillis));
+        return;
+    }
+    std::printf("client: order result: %s %s\n", flow->resultAlert()->TitleMessage.c_str(),
+                flow->resultAlert()->detailmeassage.c_str());
+    std::fflush(stdout);
 }
 
 void CloseOrderAlerts(ui::ViewController& screen) {
