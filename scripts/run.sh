@@ -37,8 +37,9 @@ if [[ "${1:-}" == "--server" ]]; then
 fi
 
 out="$(mktemp)"
-# The market model answers the client's quote requests.
-"$server" --market 2029 >"$out" &
+# The market model answers the client's quote requests; the simulated trade
+# account takes orders at any hour, so that the picture run places one.
+"$server" --market 2029 --trade-hours always >"$out" &
 pid=$!
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -77,7 +78,9 @@ if [[ "$mode" == client ]]; then
     shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
     echo "client: no display, running headless; pictures of the screens it reaches:"
     # The picture run also logs into the server's simulated trade account
-    # from the trade tab.
+    # from the trade tab (the trade server's key is signed by the same test
+    # root), then pictures the order screens with that account and places a
+    # limit buy.
     CLIENT_SHOTS_TRADE_LOGIN="loopback:loopback" \
       "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
   fi
@@ -97,10 +100,11 @@ if [[ "$mode" == client ]]; then
 Shown: the client started as a user starts it. It installed its
 configuration pack into $home/Caches, loaded it, started the
 session manager, connected its quote session to the loopback server and
-showed the main frame on each tab in the white and black skins (the
-pictures above). The quote lists, charts, stock pages and trade screens come
-later. scripts/run.sh --cli runs the command-line demo of the communication
-library instead.
+showed the main frame on each tab in the white and black skins, the quote
+lists, charts and stock pages; headless, it also logged into the simulated
+trade account from the trade tab and placed a limit buy from the order
+screen (the pictures above). scripts/run.sh --cli runs the command-line demo
+of the communication library instead.
 MSG
   exit 0
 fi

@@ -154,6 +154,18 @@ TEST_F(TradeLoginScreensTest, LoginTypedAndTappedRegistersTheAccount) {
     EXPECT_EQ(view.GetCurrentQSID(), 88);
 }
 
+TEST_F(TradeLoginScreensTest, SavedAccountsLoginOpensWithItsAccountFilledIn) {
+    // The multi-account manager opens the login of a saved account.
+    auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey,
+                                                {{"selectHostType", 0}, {"user", "300123"}});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->accountField()->text(), "300123") << "still there once shown";
+    auto fresh =
+        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->accountField()->text(), "");
+}
+
 TEST_F(TradeLoginScreensTest, FailureShowsTheCodeRowAndARefusalRestoresTheForm) {
     auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
     ASSERT_TRUE(screen);

@@ -225,19 +225,23 @@ void TradeAccountRegistry::FlushTradeLockTime() {
 // ---- Requests -------------------------------------------------------------
 
 std::shared_ptr<IXCommon> TradeAccountRegistry::Create5XCommon(int32_t sessionId) {
-    ClientInfoRef c = GetClientInfo(sessionId);
-    if (!c) return nullptr;
     auto ix = std::make_shared<IXCommon>();
-    ix->WriteInit("0", 4096);
+    return Write5XCommon(sessionId, *ix) ? ix : nullptr;
+}
+
+bool TradeAccountRegistry::Write5XCommon(int32_t sessionId, IXCommon& ix) {
+    ClientInfoRef c = GetClientInfo(sessionId);
+    if (!c) return false;
+    ix.WriteInit("0", 4096);
     SecretBuffer password = c->inputsave.password();
-    ix->SetItemValue2(120, c->inputsave.account, false);
-    ix->SetItemValue2(134, std::string(password.view()), false);
-    ix->SetItemValue2(121, c->mainzjzh.account, false);
-    ix->SetItemValue2(125, std::to_string(c->inputsave.accoutType), false);
-    ix->SetItemValue2(123, c->inputsave.account, false);
-    ix->SetItemValue2(1292, GetJY1292(c->qsid), false);
-    ix->SetItemValue2(110, std::to_string(c->khh.wtfs), false);
-    return ix;
+    ix.SetItemValue2(120, c->inputsave.account, false);
+    ix.SetItemValue2(134, std::string(password.view()), false);
+    ix.SetItemValue2(121, c->mainzjzh.account, false);
+    ix.SetItemValue2(125, std::to_string(c->inputsave.accoutType), false);
+    ix.SetItemValue2(123, c->inputsave.account, false);
+    ix.SetItemValue2(1292, GetJY1292(c->qsid), false);
+    ix.SetItemValue2(110, std::to_string(c->khh.wtfs), false);
+    return true;
 }
 
 std::shared_ptr<IXCommon> TradeAccountRegistry::CreateQQIXCommon(int32_t sessionId) {

@@ -133,6 +133,9 @@ public:
 
     // ---- Requests ----
     std::shared_ptr<IXCommon> Create5XCommon(int32_t sessionId);
+    // Starts the request (WriteInit) with the common fields of the account
+    // logged in on the session; false when there is none.
+    bool Write5XCommon(int32_t sessionId, IXCommon& request);
     std::shared_ptr<IXCommon> CreateQQIXCommon(int32_t sessionId);
     std::string GetJY1292(uint64_t qsid);
 

@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "ezav_fxt_view.h"
+#include "buy_sell_container.h"
 #include "ezav_zst_view.h"
 #include "buy_sell_screen.h"
 #include "full_tick_screen.h"
@@ -14,10 +15,12 @@
 #include "runloop/run_loop.h"
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
+#include "order_shots.h"
 #include "price_reminder_screen.h"
 #include "quick_trade_router.h"
 #include "option_screen.h"
 #include "quote_list_shells.h"
+#include "registry_web_account.h"
 #include "self_selected_shell.h"
 #include "page_tabs.h"
 #include "stock_page_screen.h"
@@ -26,6 +29,7 @@
 #include "stock_search_screen.h"
 #include "trade_account_registry.h"
 #include "trade_data_object.h"
+#include "trade_login_routes.h"
 #include "trade_login_screens.h"
 #include "trade_plugin_screens.h"
 #include "trade_menu_registration.h"
@@ -60,13 +64,49 @@ trade::TradeMenuScreensOptions TradeMenuOptions(shell::ClientFrame& frame,
             name, code, pLocator, hostType,
             extra ? std::optional<platform::Dictionary>(*extra) : std::nullopt, *pRegistry);
     };
+    // The trade pages act on the registry's active account of their host type.
+    static trade::RegistryWebAccounts webAccounts(registry);
+    options.webAccounts = &webAccounts;
     options.webAppRoot = core::CachesPath("home/webApp/app");
     return options;
 }
 
+// What the multi-account manager asks for: the trade tab's first screen,
+// the trade login of a saved account pushed on the trade tab, the saved
+// accounts forgotten.
+void InstallLoginRoutes(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                        trade::TradeAccountRegistry& registry) {
+    shell::ClientFrame* owner = &frame;
+    trade::TradeLoginRoutes::Hooks hooks;
+    hooks.popToLogin = [owner] {
+        shell::MainFrame* main = owner->frame();
+        if (auto nav = main ? main->GetCurTabController() : nullptr)
+            nav->popToRootViewControllerAnimated(false);
+    };
+    hooks.gotoLogin = [owner](uint64_t hostType, int32_t, const std::string& user) {
+        shell::ScreenRequest request;
+        request.key = trade::kTradeLoginScreenKey;
+        request.params = {{"selectHostType", int64_t(hostType)}, {"user", user}};
+        // The manager selects the trade tab right after asking: the login
+        // is pushed there once it shows.
+        platform::RunLoop::Main().Post([owner, request] {
+            shell::MainFrame* main = owner->frame();
+            auto nav = main ? main->GetCurTabController() : nullptr;
+            auto login = nav ? owner->screens().Make(request) : nullptr;
+            if (!login) return;
+            login->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(login, true);
+        });
+    };
+    trade::TradeAccountRegistry* pRegistry = &registry;
+    hooks.cleanAccount = [pRegistry] { pRegistry->DelAllHistAccountInfo(); };
+    trade::InstallTradeLoginRoutes(locator, std::make_shared<trade::TradeLoginRoutes>(hooks));
+}
+
 }  // namespace
 
-void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
+void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                     std::function<std::shared_ptr<platform::Object>()> tradeData) {
     shell::ScreenRegistry& screens = frame.screens();
     // A screen a route makes is pushed on the selected tab's navigation.
     shell::ClientFrame* owner = &frame;
@@ -122,20 +162,16 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         };
         trade::RegisterTradeLoginScreens(screens, *sessions, core, hooks);
         // The multi-account manager and the stock page's trade panel read the
-        // classic client state of a trade data object of their own until the
-        // application's is handed over.
-        auto classicData = [sessions] {
-            static std::shared_ptr<trade::EGetData> data;
-            if (!data) {
-                data = std::make_shared<trade::EGetData>(sessions);
-                data->InitClientInfo();
-            }
-            return data;
+        // classic client state of the application's trade data object.
+        auto classicData = [tradeData] {
+            return std::dynamic_pointer_cast<trade::EGetData>(tradeData ? tradeData() : nullptr);
         };
         trade::RegisterTradeToolScreens(screens, locator, core, classicData);
         trade::RegisterGGTradeScreen(screens, locator, sessions, classicData);
+        InstallLoginRoutes(frame, locator, core);
     }
     trade::RegisterBuySellScreen(screens, locator);
+    trade::RegisterBuySellContainer(screens, locator, core);
     trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
     trade::RegisterTradeSearchScreens(screens, locator, core);
     trade::InstallWebAlertPanels(locator);
@@ -153,6 +189,13 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     };
     quick.webAppRoot = core::CachesPath("home/webApp/app");
     quickTrade = trade::InstallQuickTrade(std::move(quick));
+}
+
+void StopTradeCore() {
+    trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
+    core.StopTicking();
+    core.SetLockMinutesSource(nullptr);
+    core.QuitAllClient();
 }
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
@@ -477,7 +520,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
          {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
-        {"43-quick-trade", quotes::kStockPageScreenKey, StockPageList(), true,
+        {"45-quick-trade", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
              if (ShotQuickTradeLocator()) OpenShotQuickTrade(screen, *ShotQuickTradeLocator());
          },
@@ -495,12 +538,33 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"18-alert-settings",
          quotes::kAlertSettingsScreenKey,
          {{"stockCode", "600001"}, {"stockName", "样本一号"}, {"setCode", "1"}}},
+        // The order screens show the book of the share once the run has
+        // logged into the trade account; then a limit buy at the ask, its
+        // confirmation and its result.
         {"40-buy",
          trade::kBuySellScreenKey,
-         {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}}},
+         {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}},
+         true,
+         WaitForOrderBook},
         {"41-sell",
          trade::kBuySellScreenKey,
-         {{"viewType", 2}, {"hostType", 0}, {"code", "600001:1"}}},
+         {{"viewType", 2}, {"hostType", 0}, {"code", "600001:1"}},
+         true,
+         WaitForOrderBook},
+        {"43-buy-confirmation",
+         trade::kBuySellScreenKey,
+         {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}},
+         true,
+         AskToBuyAtTheAsk,
+         nullptr,
+         CloseOrderAlerts},
+        {"44-buy-result",
+         trade::kBuySellScreenKey,
+         {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}},
+         true,
+         BuyAtTheAsk,
+         nullptr,
+         CloseOrderAlerts},
         {"25-option-board",
          quotes::kOptionBoardKey,
          {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,15 @@
 
 namespace client {
 
-// Registers every subsystem's screens in the frame's table.
-void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
+// Registers every subsystem's screens in the frame's table. tradeData: the
+// application's classic trade data object (null until it is made).
+void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                     std::function<std::shared_ptr<platform::Object>()> tradeData);
+
+// Logs the trade accounts out and stops the trade core's ticking, whose
+// lock time comes from the service locator: called before the locator and
+// the session bridge go.
+void StopTradeCore();
 
 // The trade core as the page frames see it.
 const shell::TradeCoreAccess* TradeCore();
@@ -34,6 +42,9 @@ struct ShotRoute {
     // Sets the client up for the picture before the screen is made (true)
     // and back after it is popped (false): a user right, a session.
     std::function<void(shell::ZavServiceLocator&, bool)> setUp = nullptr;
+    // Closes what the state pictured left over the screen (an alert shown
+    // in the window) before the screen is popped.
+    std::function<void(ui::ViewController&)> finish = nullptr;
 };
 
 // A --shots run's trade login from the trade tab with the account that

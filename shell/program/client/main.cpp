@@ -267,6 +267,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             settle();
             shot(name, kScale);
             shot(name + "-1x", 1);
+            if (route.finish) route.finish(*page);
             nav->popToRootViewControllerAnimated(false);
             if (route.setUp && locator) route.setUp(*locator, false);
         }
@@ -405,7 +406,8 @@ int main(int argc, char** argv) {
         bool registered = false;
         auto showFrame = [&] {
             if (!registered && delegate->locator()) {
-                client::RegisterScreens(*screens, *delegate->locator());
+                client::RegisterScreens(*screens, *delegate->locator(),
+                                        [&delegate] { return delegate->tradeData(); });
                 registered = true;
             }
             screens->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
@@ -487,13 +489,15 @@ int main(int argc, char** argv) {
             } else {
                 ShotNoticeAndClose(*screens, Shot);
                 ShotFrame(*screens, Shot);
-                ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
+                // The trade login comes before the routed screens, so that
+                // the order screens show and place orders on its account.
                 if (delegate->locator() != nullptr)
                     client::ShotTradeTabLogin(*screens, *delegate->locator(),
                                               [&Shot](const std::string& name) {
                                                   Shot(name, kScale);
                                                   Shot(name + "-1x", 1);
                                               });
+                ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
@@ -503,6 +507,7 @@ int main(int argc, char** argv) {
             StopOnSignals();
             platform::RunLoop::Main().Run();
         }
+        client::StopTradeCore();
         services.reset();
         guide.reset();
         screens.reset();

@@ -68,7 +68,14 @@ void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtoco
             const uint64_t hostType =
                 host != nullptr ? uint64_t(host->IntegerValue()) : registry.jyHostType;
             const bool dark = hooks.darkSkin && hooks.darkSkin();
-            return std::make_shared<TradeLoginScreen>(sessions, registry, h, hostType, dark);
+            auto screen = std::make_shared<TradeLoginScreen>(sessions, registry, h, hostType, dark);
+            // A saved account's login comes with its account filled in.
+            const std::string user = request.params["user"].StringValue();
+            if (!user.empty()) {
+                screen->view();
+                if (screen->accountField() != nullptr) screen->accountField()->setText(user);
+            }
+            return screen;
         });
     screens.Register(kTradeUnlockScreenKey, [&registry, hooks](const shell::ScreenRequest&) {
         return std::make_shared<TradeUnlockScreen>(

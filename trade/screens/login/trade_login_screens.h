@@ -59,7 +59,9 @@ void StartTradeCore(TradeAccountRegistry& registry, core::ZAVCoreSDKDelegate& lo
 const shell::TradeCoreAccess* SharedTradeCoreView();
 
 // Registers the login and unlock screens and the picker. The session manager and the
-// registry must outlive the table.
+// registry must outlive the table. The login's route parameters:
+// "selectHostType" (the registry's host type when absent) and "user" (an
+// account to fill in).
 void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtocol& sessions,
                                TradeAccountRegistry& registry, TradeScreenHooks hooks);
 
