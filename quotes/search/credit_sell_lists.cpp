@@ -53,8 +53,9 @@ void CreditSellQueries::Send(bool shortSellFirst) {
         page.StartIndex = m_data->GetStartIndex();
         page.ReqLines = page.TotleLine = shortSell ? 2000 : 1000;
         const trade::ReplyTo to{
-            m_receiver, shortSell ? platform::Operation2(&Receiver::OnQueryPtcx, "OnQueryPtcx:Option:")
-                                  : platform::Operation2(&Receiver::OnGfcx, "OnGfcx:Option:")};
+            m_receiver, shortSell
+                            ? platform::Operation2(&Receiver::OnQueryPtcx, "OnQueryPtcx:Option:")
+                            : platform::Operation2(&Receiver::OnGfcx, "OnGfcx:Option:")};
         trade::sendTradeQueryData(*m_data, int16_t(query), to, page);
     };
     send(shortSellFirst ? kShortSellQuery : kHoldingsQuery);

@@ -209,7 +209,15 @@ ui::TableViewCellPtr StockSearchScreen::cellForRowAtIndexPath(ui::TableView& tab
 namespace {
 
 // Slots of a security row's views.
-enum SecuritySlot { kNameSlot, kCodeSlot, kTypeSlot, kMarkSlot, kAddedSlot, kAddAreaSlot, kAddImageSlot };
+enum SecuritySlot {
+    kNameSlot,
+    kCodeSlot,
+    kTypeSlot,
+    kMarkSlot,
+    kAddedSlot,
+    kAddAreaSlot,
+    kAddImageSlot
+};
 // Slots of the credit-sell rows' views.
 enum CreditSlot { kCreditCodeSlot, kCreditAmountSlot, kCreditButtonSlot };
 
@@ -225,10 +233,9 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
     const bool fresh = cell.Become(SearchRowCell::Look::kSecurity);
     ui::View& content = cell.contentView();
     const double h = pos->Search_History_Height2() - 1;
-    const ui::Color back =
-        m_controller->showsHistory()
-            ? colour(core::ColourProperty::Search_History_BackColor)
-            : ui::Color::Clear();
+    const ui::Color back = m_controller->showsHistory()
+                               ? colour(core::ColourProperty::Search_History_BackColor)
+                               : ui::Color::Clear();
     cell.setBackgroundColor(back);
     content.setBackgroundColor(back);
     cell.setSelectionStyle(ui::TableViewCell::SelectionStyle::kDefault);
@@ -252,21 +259,20 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
     } else {
         cell.Hide(kMarkSlot);
     }
-    cell.LabelAt(kNameSlot, {10, 1, 105, h}, name,
-                 shell::zavFontOfSize(pos->Search_History_Font2(),
-                                      pos->Search_History_Font2Bold() != 0),
-                 colour(core::ColourProperty::Search_History_TxtColor), ui::TextAlignment::kLeft);
+    cell.LabelAt(
+        kNameSlot, {10, 1, 105, h}, name,
+        shell::zavFontOfSize(pos->Search_History_Font2(), pos->Search_History_Font2Bold() != 0),
+        colour(core::ColourProperty::Search_History_TxtColor), ui::TextAlignment::kLeft);
     cell.LabelAt(kCodeSlot, {wide ? 220.0 : 120.0, 1, 90, h}, entry["ZQCODE"].StringValue(),
                  shell::zavFontOfSize(pos->Search_History_FontCode1(),
                                       pos->Search_History_FontCode1Bold() != 0),
                  colour(core::ColourProperty::Search_History_SubTxtColor),
                  ui::TextAlignment::kLeft);
-    cell.LabelAt(kTypeSlot, {wide ? 250.0 : 150.0, 1, typeWidth, h},
-                 Shown(entry["ZQTYPE"].StringValue()),
-                 shell::zavFontOfSize(pos->Search_History_FontType(),
-                                      pos->Search_History_FontTypeBold() != 0),
-                 colour(core::ColourProperty::Search_History_TypeTxtColor),
-                 ui::TextAlignment::kRight);
+    cell.LabelAt(
+        kTypeSlot, {wide ? 250.0 : 150.0, 1, typeWidth, h}, Shown(entry["ZQTYPE"].StringValue()),
+        shell::zavFontOfSize(pos->Search_History_FontType(),
+                             pos->Search_History_FontTypeBold() != 0),
+        colour(core::ColourProperty::Search_History_TypeTxtColor), ui::TextAlignment::kRight);
 
     // The self-selected mark: "已添加", or the add control.
     const auto zxg = m_locator.GetZXGProtocol();
@@ -292,8 +298,8 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
     const ui::Size size = picture ? picture->size() : ui::Size{};
     ui::View& area = cell.ViewAt(kAddAreaSlot, {W - 60, 1, 100, h});
     ui::ImageView& image = cell.ImageAt(
-        kAddImageSlot, {W - 40, (pos->Search_History_Height2() - size.height) / 2, size.width,
-                        size.height},
+        kAddImageSlot,
+        {W - 40, (pos->Search_History_Height2() - size.height) / 2, size.width, size.height},
         picture);
     area.setTag(tag);
     image.setTag(tag);
@@ -315,9 +321,9 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
 // The trade colour set's code colour.
 static ui::Color TradeCodeColour(core::ZAVCoreSDKDelegate& locator) {
     const auto data = locator.GetEGetData();
-    const core::Colour* c =
-        data && data->clientinfos() ? data->clientinfos()->ColourNamed("BK_TABLE_Color_CODE")
-                                    : nullptr;
+    const core::Colour* c = data && data->clientinfos()
+                                ? data->clientinfos()->ColourNamed("BK_TABLE_Color_CODE")
+                                : nullptr;
     return c ? ui::Color(c->r, c->g, c->b, c->a) : ui::Color::FromWhite(0.4);
 }
 
@@ -327,8 +333,8 @@ void StockSearchScreen::BuildCreditTitle(SearchRowCell& cell) {
     const bool shortSell = m_controller->showsShortSellList();
     const ui::Font font = ui::Font::Named("Effra", 14);
     const ui::Color code = TradeCodeColour(m_locator);
-    const double width = content.bounds().width() > 0 ? content.bounds().width()
-                                                      : shell::MainScreenWidth();
+    const double width =
+        content.bounds().width() > 0 ? content.bounds().width() : shell::MainScreenWidth();
     cell.textLabel().setText("");
     cell.LabelAt(0, {15, 1, width, 30},
                  Shown(shortSell ? "以下为融券卖出标的" : "以下为可卖出股份信息"), font, code,
@@ -337,9 +343,9 @@ void StockSearchScreen::BuildCreditTitle(SearchRowCell& cell) {
     cell.LabelAt(2, {85, 21, 90, 29}, Shown("证券代码"), font, code, ui::TextAlignment::kLeft);
     cell.LabelAt(3, {150, 21, 90, 29}, Shown(shortSell ? "可融数量" : "可卖数量"), font, code,
                  ui::TextAlignment::kLeft);
-    const ui::Color back = shell::TableColour(m_locator.GetColorInfo().get(),
-                                              core::ColourProperty::Search_History_BackColor,
-                                              ui::Color::White());
+    const ui::Color back =
+        shell::TableColour(m_locator.GetColorInfo().get(),
+                           core::ColourProperty::Search_History_BackColor, ui::Color::White());
     cell.setBackgroundColor(back);
     content.setBackgroundColor(back);
     cell.setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
@@ -353,22 +359,21 @@ void StockSearchScreen::BuildCreditEntry(SearchRowCell& cell, size_t row,
     const double h = pos->Search_History_Height2() - 1;
     const ui::Font font = ui::Font::Named("Effra", 14);
     const ui::Color code = TradeCodeColour(m_locator);
-    const double width = content.bounds().width() > 0 ? content.bounds().width()
-                                                      : shell::MainScreenWidth();
+    const double width =
+        content.bounds().width() > 0 ? content.bounds().width() : shell::MainScreenWidth();
     cell.setBackgroundColor(ui::Color::Clear());
     content.setBackgroundColor(ui::Color::Clear());
     cell.setSelectionStyle(ui::TableViewCell::SelectionStyle::kDefault);
     // Here the cell's own label shows the name.
     cell.textLabel().setText(Shown(entry["ZQNAME"].StringValue()));
-    cell.textLabel().setFont(shell::zavFontOfSize(pos->Search_History_Font2(),
-                                                  pos->Search_History_Font2Bold() != 0));
+    cell.textLabel().setFont(
+        shell::zavFontOfSize(pos->Search_History_Font2(), pos->Search_History_Font2Bold() != 0));
     cell.LabelAt(kCreditCodeSlot, {85, 1, 60, h}, entry["ZQCODE"].StringValue(), font, code,
                  ui::TextAlignment::kLeft);
     std::string amount = Shown("%@股");
     if (const size_t at = amount.find("%@"); at != std::string::npos)
         amount.replace(at, 2, entry["KMSL"].StringValue());
-    cell.LabelAt(kCreditAmountSlot, {150, 1, 150, h}, amount, font, code,
-                 ui::TextAlignment::kLeft);
+    cell.LabelAt(kCreditAmountSlot, {150, 1, 150, h}, amount, font, code, ui::TextAlignment::kLeft);
     ui::Button& sell = cell.ButtonAt(kCreditButtonSlot, {width - 90, 2, 80, 36});
     sell.setTitle(Shown(m_controller->showsShortSellList() ? "融券卖出" : "担保品卖出"),
                   ui::kControlStateNormal);
@@ -388,8 +393,7 @@ void StockSearchScreen::BuildCreditEntry(SearchRowCell& cell, size_t row,
         std::weak_ptr<StockSearchController> weak = m_controller;
         sell.addTarget(
             [weak](ui::Button& button) {
-                if (auto controller = weak.lock())
-                    controller->OnRqmc(size_t(button.tag() - 20000));
+                if (auto controller = weak.lock()) controller->OnRqmc(size_t(button.tag() - 20000));
             },
             ui::kControlEventTouchUpInside);
     }

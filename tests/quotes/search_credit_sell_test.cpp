@@ -200,10 +200,11 @@ TEST_F(SearchCreditSellTest, ScreenShowsTitleAmountsAndSellButtons) {
     ASSERT_NE(title, nullptr);
     std::vector<std::string> texts;
     for (const auto& sub : title->contentView().subviews())
-        if (auto* label = dynamic_cast<ui::Label*>(sub.get()); label && label != &title->textLabel())
+        if (auto* label = dynamic_cast<ui::Label*>(sub.get());
+            label && label != &title->textLabel())
             texts.push_back(label->text());
-    EXPECT_EQ(texts, (std::vector<std::string>{"以下为融券卖出标的", "证券名称", "证券代码",
-                                               "可融数量"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"以下为融券卖出标的", "证券名称", "证券代码", "可融数量"}));
     // Typing switches to the holdings; the button of the filtered row sells
     // that row's holding.
     m_driver.Tap(*screen->field());
