@@ -70,6 +70,7 @@ void StockSearchScreen::viewDidLoad() {
         settings ? int(settings->bshowgg) : 0, settings ? int(settings->bshowqh) : 0,
         settings ? int(settings->bshownum) : 0);
     m_keyboard->theDelegate = this;
+    m_keyboard->setBackgroundColor(ui::Color::Gray());
     m_keyboard->initKeyBoard();
     m_input->setInputView(m_keyboard);
     m_input->setDelegate(this);
