@@ -165,33 +165,29 @@ ui::TableViewCellPtr StockSearchScreen::cellForRowAtIndexPath(ui::TableView& tab
     const ui::Color historyBack = colour(core::ColourProperty::Search_History_BackColor);
     switch (kind) {
         case StockSearchController::RowKind::kHistoryTitle:
+        case StockSearchController::RowKind::kClearHistory: {
+            // The history's title and its clear-history row: one note each.
+            const bool title = kind == StockSearchController::RowKind::kHistoryTitle;
             cell->Become(SearchRowCell::Look::kNote);
             cell->textLabel().setText("");
-            cell->Hide(1);
-            cell->LabelAt(0, {15, 1, width, pos->Search_History_Height1() - 1},
-                          Shown("以下为历史查询记录"),
-                          shell::zavFontOfSize(pos->Search_History_Font1(),
-                                               pos->Search_History_Font1Bold() != 0),
-                          colour(core::ColourProperty::Search_History_NoteTxtColor),
-                          ui::TextAlignment::kLeft);
+            cell->LabelAt(
+                0,
+                {15, 1, width,
+                 (title ? pos->Search_History_Height1() : pos->Search_History_Height3()) - 1},
+                Shown(title ? "以下为历史查询记录" : "点击清除历史查询记录"),
+                title ? shell::zavFontOfSize(pos->Search_History_Font1(),
+                                             pos->Search_History_Font1Bold() != 0)
+                      : shell::zavFontOfSize(pos->Search_History_Font3(),
+                                             pos->Search_History_Font3Bold() != 0),
+                colour(title ? core::ColourProperty::Search_History_NoteTxtColor
+                             : core::ColourProperty::Search_History_CtrlTxtColor),
+                title ? ui::TextAlignment::kLeft : ui::TextAlignment::kCenter);
             cell->setBackgroundColor(historyBack);
             content.setBackgroundColor(historyBack);
-            cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
+            cell->setSelectionStyle(title ? ui::TableViewCell::SelectionStyle::kNone
+                                          : ui::TableViewCell::SelectionStyle::kDefault);
             break;
-        case StockSearchController::RowKind::kClearHistory:
-            cell->Become(SearchRowCell::Look::kNote);
-            cell->textLabel().setText("");
-            cell->Hide(1);
-            cell->LabelAt(0, {15, 1, width, pos->Search_History_Height3() - 1},
-                          Shown("点击清除历史查询记录"),
-                          shell::zavFontOfSize(pos->Search_History_Font3(),
-                                               pos->Search_History_Font3Bold() != 0),
-                          colour(core::ColourProperty::Search_History_CtrlTxtColor),
-                          ui::TextAlignment::kCenter);
-            cell->setBackgroundColor(historyBack);
-            content.setBackgroundColor(historyBack);
-            cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kDefault);
-            break;
+        }
         case StockSearchController::RowKind::kCreditTitle:
             BuildCreditTitle(*cell);
             break;
