@@ -107,6 +107,14 @@ void StockSearchScreen::viewWillAppear(bool animated) {
     m_controller->viewWillAppear();
 }
 
+ui::ImagePtr StockSearchScreen::Picture(const std::string& name) {
+    const auto key = std::make_pair(core::ZavUtil::GetSkinScheme(), name);
+    auto found = m_pictures.find(key);
+    if (found == m_pictures.end())
+        found = m_pictures.emplace(key, m_locator.GetZavSkinImg2(kTradeResourceGroup, name)).first;
+    return found->second;
+}
+
 void StockSearchScreen::Reload(bool toTop) {
     if (m_input && m_input->text() != m_controller->text()) m_input->setText(m_controller->text());
     if (m_input && m_input->placeholder() != Shown(m_controller->placeholder()))
@@ -249,7 +257,7 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
                                                                                  : 100;
     // The Hong Kong mark after the name.
     if (trade::IsGgSetCode(int(entry["ZQSETCODE"].IntegerValue()))) {
-        const auto mark = m_locator.GetZavSkinImg2(kTradeResourceGroup, "mkthk");
+        const auto mark = Picture("mkthk");
         const double x = std::floor(ui::MeasureText(name, ui::Font::Named("Effra", 14)).width) + 20;
         const ui::Size size = mark ? mark->size() : ui::Size{};
         cell.ImageAt(kMarkSlot, {x, 12, size.width / 2, size.height / 2}, mark);
@@ -291,7 +299,7 @@ void StockSearchScreen::BuildSecurityRow(SearchRowCell& cell, size_t row,
     }
     cell.Hide(kAddedSlot);
     const int tag = int(row) + 20001;
-    const auto picture = m_locator.GetZavSkinImg2(kTradeResourceGroup, "zxg_add");
+    const auto picture = Picture("zxg_add");
     const ui::Size size = picture ? picture->size() : ui::Size{};
     ui::View& area = cell.ViewAt(kAddAreaSlot, {W - 60, 1, 100, h});
     ui::ImageView& image = cell.ImageAt(

@@ -5,11 +5,15 @@
 // controller's; this screen shows its lists and forwards the input.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "custom_input_field.h"
 #include "search_routes.h"
 #include "stock_search_controller.h"
+#include "ui/image.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
 #include "zav_keyboard_view.h"
@@ -70,6 +74,9 @@ public:
 
 private:
     void Reload(bool toTop);
+    // A picture of the trade resources in the skin in force, read from its
+    // file once per skin (rows ask for it at every reload).
+    ui::ImagePtr Picture(const std::string& name);
     void BuildSecurityRow(class SearchRowCell& cell, size_t row, const platform::Dictionary& entry);
     void BuildCreditTitle(class SearchRowCell& cell);
     void BuildCreditEntry(class SearchRowCell& cell, size_t row, const platform::Dictionary& entry);
@@ -79,6 +86,7 @@ private:
     std::shared_ptr<CustomInputField> m_input;
     std::shared_ptr<ZavKeyBoardView> m_keyboard;
     std::shared_ptr<ui::TableView> m_tableView;
+    std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };
 
 // Registers the search screen under its key: each screen gets a controller
