@@ -1,6 +1,7 @@
 #include "option_screen.h"
 
 #include "custom_setting.h"
+#include "device/main_screen.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
 #include "object/object.h"

@@ -1,12 +1,16 @@
 #include "stock_search_controller.h"
 
+#include "credit_sell_lists.h"
 #include "custom_setting.h"
+#include "parse_recv.h"
 #include "runloop/run_loop.h"
 #include "search_records.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "trade_data.h"
+#include "trade_data_object.h"
 #include "zav_core_sdk_delegate.h"
+#include "zxg_manager.h"
 
 namespace quotes {
 
@@ -40,18 +44,28 @@ std::shared_ptr<StockSearchController> StockSearchController::Create(
 }
 
 std::shared_ptr<StockSearchController> StockSearchController::CreateForTrade(
-    core::ZAVCoreSDKDelegate& locator, int tag, bool sell) {
+    core::ZAVCoreSDKDelegate& locator, int tag, bool sell,
+    std::shared_ptr<trade::EGetData> tradeData) {
     auto controller = std::make_shared<StockSearchController>(locator);
     controller->m_bbuysellflag = true;
     controller->m_bsellflag = sell;
     controller->m_ntag = tag;
+    controller->m_tradeData = std::move(tradeData);
+    std::weak_ptr<StockSearchController> weak = controller;
+    controller->m_queries = std::make_unique<CreditSellQueries>(
+        controller->m_tradeData, [weak](int query, const trade::ParseRecv& parser) {
+            if (auto self = weak.lock()) self->OnReceiveData(query, parser);
+        });
     return controller;
 }
 
 StockSearchController::StockSearchController(core::ZAVCoreSDKDelegate& locator)
     : m_locator(locator), m_history(SearchHistory::DefaultPath()) {
     m_filteredNames.reserve(100);
+    m_rqmcptcxarr.reserve(100);
 }
+
+StockSearchController::~StockSearchController() = default;
 
 void StockSearchController::LoadHistory() {
     m_history.Load();
@@ -77,7 +91,14 @@ void StockSearchController::Reload(bool toTop) const {
 // ---- Requests and answers ---------------------------------------------------
 
 void StockSearchController::FetchPYJC(const std::string& text) {
-    if (Background() || text.empty()) return;
+    if (Background()) return;
+    if (CreditSellState()) {
+        // No search here: the typed text filters the holdings.
+        ProcessXyRqTitle();
+        Reload(true);
+        return;
+    }
+    if (text.empty()) return;
     SessionMgrProtocol* session = m_locator.GetSessionMgr();
     if (session == nullptr) return;
     const auto settings = m_locator.GetCustomSetting();
@@ -143,8 +164,14 @@ void StockSearchController::OnReceiveResult1(const platform::Dictionary& answer)
 
 // ---- Keys ---------------------------------------------------------------------
 
+void StockSearchController::TradeActivity() {
+    if (!m_bbuysellflag) return;
+    if (m_tradeData && m_tradeData->clientinfos) m_tradeData->clientinfos->jyhasoper();
+    if (onTradeActivity) onTradeActivity();
+}
+
 void StockSearchController::ShowKeyValue(const std::string& key, int) {
-    if (m_bbuysellflag && onTradeActivity) onTradeActivity();
+    TradeActivity();
     if (key == "999999" || key == "399001" || key == "600" || key == "000" || key == "300")
         m_text = key;
     else
@@ -163,7 +190,12 @@ void StockSearchController::DeleteWithKeyType(int) {
     if (m_text.empty()) return;
     DropLastCharacter(m_text);
     Reload(false);
-    if (!m_text.empty()) FetchPYJC(m_text);
+    if (!m_text.empty()) {
+        FetchPYJC(m_text);
+    } else if (CreditSellState()) {
+        ProcessXyRqTitle();
+        Reload(true);
+    }
 }
 
 void StockSearchController::DidSelectKey(int code) {
@@ -300,6 +332,7 @@ void StockSearchController::SendGgView(platform::Dictionary entry) {
 // ---- Rows ------------------------------------------------------------------------
 
 size_t StockSearchController::RowCount() const {
+    if (CreditSellState()) return CreditRows().size() + 1;
     const size_t n = m_filteredNames.size();
     if (m_bhisflag) return n == 0 ? 0 : n + 2;
     return n;
@@ -308,6 +341,7 @@ size_t StockSearchController::RowCount() const {
 StockSearchController::RowKind StockSearchController::KindOfRow(size_t row) const {
     const size_t rows = RowCount();
     if (row >= rows) return RowKind::kNone;
+    if (CreditSellState()) return row == 0 ? RowKind::kCreditTitle : RowKind::kEntry;
     if (m_bhisflag) {
         if (row == 0) return RowKind::kHistoryTitle;
         if (row == rows - 1) return RowKind::kClearHistory;
@@ -317,11 +351,16 @@ StockSearchController::RowKind StockSearchController::KindOfRow(size_t row) cons
 
 const platform::Dictionary* StockSearchController::EntryOfRow(size_t row) const {
     if (KindOfRow(row) != RowKind::kEntry) return nullptr;
+    if (CreditSellState()) {
+        const auto rows = CreditRows();
+        return row - 1 < rows.size() ? rows[row - 1] : nullptr;
+    }
     const size_t index = m_bhisflag ? row - 1 : row;
     return index < m_filteredNames.size() ? &m_filteredNames[index] : nullptr;
 }
 
 void StockSearchController::SelectRow(size_t row) {
+    if (CreditSellState()) return ChooseCredit(row);
     const platform::Dictionary* found = EntryOfRow(row);
     if (m_bbuysellflag) {
         platform::Array chosen;
@@ -359,5 +398,126 @@ void StockSearchController::cleandata() {
     m_filteredNames.clear();
     Reload(true);
 }
+
+void StockSearchController::OnSpeekInput1() {
+    if (!vcdelegate) return;
+    if (onResignFocus) onResignFocus();
+    vcdelegate(platform::Dictionary{{"MSGTYPE", "SPEAKINPUT"}});
+}
+
+// ---- Self-selected list ---------------------------------------------------------------
+
+void StockSearchController::AddToSelfSelected(int tag) {
+    const auto zxg = m_locator.GetZXGProtocol();
+    if (!zxg) return;
+    const int64_t t = int64_t(tag) - 20001;
+    const int64_t n = int64_t(m_filteredNames.size());
+    const platform::Dictionary* entry = nullptr;
+    if (m_bhisflag) {
+        // The title row (t = 0) holds no entry; row r shows entry r − 1.
+        if (t >= 1 && t <= n) entry = &m_filteredNames[size_t(t - 1)];
+    } else if (t >= 0 && t < n) {
+        entry = &m_filteredNames[size_t(t)];
+    }
+    if (entry == nullptr) return;
+    zxg->AddZXG(platform::Value(*entry));
+    Reload(false);
+}
+
+void StockSearchController::RemoveFromSelfSelected(int tag) {
+    const auto zxg = m_locator.GetZXGProtocol();
+    const int64_t t = int64_t(tag) - 20001;
+    if (!zxg || t < 0 || t >= int64_t(m_filteredNames.size())) return;
+    zxg->DelZXG(platform::Value(m_filteredNames[size_t(t)]));
+    Reload(false);
+}
+
+// ---- Trade mode: the credit-sell lists --------------------------------------------------
+
+bool StockSearchController::CreditSellState() const {
+    return m_bbuysellflag && m_bsellflag && m_tradeData && m_tradeData->tradeLoginFlag &&
+           m_tradeData->clientinfos && m_tradeData->clientinfos->m_bxyjyflag;
+}
+
+void StockSearchController::viewWillAppear() {
+    m_brqptflag = false;
+    viewWillAppear2(true);
+    Reload(false);
+}
+
+void StockSearchController::viewWillAppear2(bool shortSell) {
+    if (!CreditSellState() || m_brqptflag == shortSell) return;
+    if (shortSell)
+        ProcessXyRqTitle2();
+    else
+        ProcessXyRqTitle();
+    // Both lists come anew from the trade servers; until they answer, the
+    // rows show nothing of an earlier account or of the search history.
+    m_filteredNames.clear();
+    m_rqmcptcxarr.clear();
+    m_bhisflag = false;
+    if (m_queries) m_queries->Send(shortSell);
+}
+
+void StockSearchController::ProcessXyRqTitle() {
+    if (!m_brqptflag) return;
+    m_brqptflag = false;
+    m_placeholder = "请输入股票代码/首字母";
+    Reload(false);
+}
+
+void StockSearchController::ProcessXyRqTitle2() {
+    if (m_brqptflag) return;
+    m_brqptflag = true;
+    m_text.clear();
+    m_placeholder = "请选择当前持仓股票";
+    Reload(false);
+}
+
+void StockSearchController::OnFieldEditing() {
+    ProcessXyRqTitle();
+    if (CreditSellState()) Reload(true);
+}
+
+bool StockSearchController::OnReceiveData(int query, const trade::ParseRecv& parser) {
+    if (query != kHoldingsQuery && query != kShortSellQuery) return true;
+    const bool shortSell = query == kShortSellQuery;
+    std::vector<platform::Dictionary>& list = shortSell ? m_rqmcptcxarr : m_filteredNames;
+    list.clear();
+    if (parser.bsucflag)
+        for (int row = 0; row < parser.nrownum; ++row)
+            list.push_back(CreditSellEntry(parser, row, query));
+    if (shortSell == m_brqptflag) Reload(true);
+    return true;
+}
+
+std::vector<const platform::Dictionary*> StockSearchController::CreditRows() const {
+    std::vector<const platform::Dictionary*> rows;
+    if (m_brqptflag) {
+        for (const auto& entry : m_rqmcptcxarr) rows.push_back(&entry);
+        return rows;
+    }
+    for (const auto& entry : m_filteredNames)
+        if (m_text.empty() || entry["ZQCODE"].StringValue().find(m_text) != std::string::npos)
+            rows.push_back(&entry);
+    return rows;
+}
+
+void StockSearchController::ChooseCredit(size_t row) {
+    const platform::Dictionary* found = EntryOfRow(row);
+    if (!found) return;
+    const bool shortSell = m_brqptflag;
+    const platform::Dictionary entry = *found;  // SaveFilter may change the lists
+    SaveFilter(entry);
+    const platform::Array chosen{platform::Value(entry)};
+    auto delegate = m_bsdelegate.lock();
+    if (!delegate) return;
+    if (shortSell)
+        delegate->OnSearchBuySell2(m_ntag, chosen);
+    else
+        delegate->OnSearchBuySell(m_ntag, chosen);
+}
+
+void StockSearchController::OnRqmc(size_t row) { ChooseCredit(row); }
 
 }  // namespace quotes

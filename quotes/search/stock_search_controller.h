@@ -19,8 +19,14 @@
 namespace core {
 class ZAVCoreSDKDelegate;
 }
+namespace trade {
+class EGetData;
+class ParseRecv;
+}  // namespace trade
 
 namespace quotes {
+
+class CreditSellQueries;
 
 // The service locator key of an outside level-2 quote service that finds
 // the market of a code. Nothing in this client registers one: without it a
@@ -54,15 +60,20 @@ public:
 
 class StockSearchController : public std::enable_shared_from_this<StockSearchController> {
 public:
-    enum class RowKind { kNone, kHistoryTitle, kEntry, kClearHistory };
+    // kCreditTitle: the title row of the credit-sell lists.
+    enum class RowKind { kNone, kHistoryTitle, kEntry, kClearHistory, kCreditTitle };
 
     // Quote mode.
     static std::shared_ptr<StockSearchController> Create(core::ZAVCoreSDKDelegate& locator);
-    // Trade mode for the order screen of `tag`, buy or sell direction.
-    static std::shared_ptr<StockSearchController> CreateForTrade(core::ZAVCoreSDKDelegate& locator,
-                                                                 int tag, bool sell);
+    // Trade mode for the order screen of `tag`, buy or sell direction, over
+    // the classic trade data object (its login state, margin flag and
+    // queries; null: never in the credit-sell state).
+    static std::shared_ptr<StockSearchController> CreateForTrade(
+        core::ZAVCoreSDKDelegate& locator, int tag, bool sell,
+        std::shared_ptr<trade::EGetData> tradeData = nullptr);
 
     explicit StockSearchController(core::ZAVCoreSDKDelegate& locator);
+    ~StockSearchController();
 
     // Reads the history; the list shows it until the first answer.
     void LoadHistory();
@@ -102,6 +113,37 @@ public:
     std::optional<platform::Dictionary> PreviewRow(size_t row);
     // Empties field and list.
     void cleandata();
+    // Asks the page router to open the speech input (its recognised text
+    // comes back through OnSpeekInput).
+    void OnSpeekInput1();
+
+    // ---- Trade mode: the credit-sell lists ---------------------------------------
+    // The trade mode's sell direction on a logged-in margin account: the
+    // search shows the holdings and short-sell lists instead of searching.
+    bool CreditSellState() const;
+    // Every appearance: the short-sell list first, both lists asked anew.
+    void viewWillAppear();
+    void viewWillAppear2(bool shortSell);
+    // Switch to the holdings list / to the short-sell list.
+    void ProcessXyRqTitle();
+    void ProcessXyRqTitle2();
+    // The field took the focus or was edited in place: the holdings list
+    // comes back in the credit-sell state.
+    void OnFieldEditing();
+    // A parsed reply of the holdings (6) or short-sell (8194) query.
+    bool OnReceiveData(int query, const trade::ParseRecv& parser);
+    // The sell button of a row of the credit-sell lists.
+    void OnRqmc(size_t row);
+    bool showsShortSellList() const { return m_brqptflag; }
+    // The field's placeholder for the list shown.
+    const std::string& placeholder() const { return m_placeholder; }
+    const std::vector<platform::Dictionary>& shortSellList() const { return m_rqmcptcxarr; }
+
+    // ---- Self-selected list ---------------------------------------------------------
+    // The add control of a row (tag row + 20001): adds the row's security.
+    void AddToSelfSelected(int tag);
+    // Removes entry (tag − 20001) of the result list from the list.
+    void RemoveFromSelfSelected(int tag);
 
     const std::vector<platform::Dictionary>& results() const { return m_filteredNames; }
     const std::vector<platform::Dictionary>& history() const { return m_history.entries(); }
@@ -128,6 +170,10 @@ private:
     void PostAnswer(bool futures, const platform::Value& answer);
     void AskLevel2(const platform::Dictionary& param);
     void SendGgView(platform::Dictionary entry);
+    void TradeActivity();
+    // The holdings the typed text selects (all of them for an empty text).
+    std::vector<const platform::Dictionary*> CreditRows() const;
+    void ChooseCredit(size_t row);
 
     core::ZAVCoreSDKDelegate& m_locator;
     SearchHistory m_history;
@@ -136,7 +182,12 @@ private:
     bool m_bhisflag = false;
     bool m_bbuysellflag = false;
     bool m_bsellflag = false;
+    bool m_brqptflag = false;
     int m_ntag = 0;
+    std::vector<platform::Dictionary> m_rqmcptcxarr;
+    std::string m_placeholder = "请输入股票代码/首字母";
+    std::shared_ptr<trade::EGetData> m_tradeData;
+    std::unique_ptr<CreditSellQueries> m_queries;
 };
 
 }  // namespace quotes

@@ -5,11 +5,15 @@
 // controller's; this screen shows its lists and forwards the input.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "custom_input_field.h"
 #include "search_routes.h"
 #include "stock_search_controller.h"
+#include "ui/image.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
 #include "zav_keyboard_view.h"
@@ -26,6 +30,7 @@ namespace quotes {
 class StockSearchScreen : public ui::ViewController,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
+                          public ui::TextFieldDelegate,
                           public ZavKeyBoardViewDelegate {
 public:
     StockSearchScreen(core::ZAVCoreSDKDelegate& locator,
@@ -44,19 +49,44 @@ public:
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
+    // ui::TextFieldDelegate: in the trade mode's credit-sell state the
+    // field taking the focus or being edited brings the holdings back.
+    bool textFieldShouldBeginEditing(ui::TextField&) override;
+    bool shouldChangeCharactersInRange(ui::TextField&, size_t location, size_t length,
+                                       const std::string& text) override;
+    void textFieldDidBeginEditing(ui::TextField&) override;
+    void textFieldDidEndEditing(ui::TextField&) override;
+
     // ZavKeyBoardViewDelegate
     void ShowKeyValue(const std::string& text, uint8_t keyboardType) override;
     void DeleteWithKeyType(uint8_t keyboardType) override;
     void DidSelectKey(int16_t code, ZavKeyBoardView& keyboard) override;
 
+    // The field gives up the focus (the keyboard goes away).
+    void clearFocus();
+    // Dismisses the screen when it was presented modally.
+    void dissmisspop();
+    void dissmisspop2() { dissmisspop(); }
+    void back() { dissmisspop(); }
+    // The security of the row under a point of the screen's view (a
+    // preview by a firm press); kept in the history in the quote mode.
+    std::optional<platform::Dictionary> GetGpInfoFrom3DTouch(ui::Point point);
+
 private:
     void Reload(bool toTop);
+    // A picture of the trade resources in the skin in force, read from its
+    // file once per skin (rows ask for it at every reload).
+    ui::ImagePtr Picture(const std::string& name);
+    void BuildSecurityRow(class SearchRowCell& cell, size_t row, const platform::Dictionary& entry);
+    void BuildCreditTitle(class SearchRowCell& cell);
+    void BuildCreditEntry(class SearchRowCell& cell, size_t row, const platform::Dictionary& entry);
 
     core::ZAVCoreSDKDelegate& m_locator;
     std::shared_ptr<StockSearchController> m_controller;
     std::shared_ptr<CustomInputField> m_input;
     std::shared_ptr<ZavKeyBoardView> m_keyboard;
     std::shared_ptr<ui::TableView> m_tableView;
+    std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };
 
 // Registers the search screen under its key: each screen gets a controller

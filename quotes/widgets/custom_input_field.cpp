@@ -1,5 +1,7 @@
 #include "custom_input_field.h"
 
+#include <algorithm>
+
 #include "ui/utf8_steps.h"
 
 namespace quotes {
@@ -12,6 +14,17 @@ bool CustomInputField::keyDown(const ui::KeyEvent& key) {
     if (PhysicalKeyHandler* handler = Handler(); handler && handler->HandlePhysicalKey(key))
         return true;
     return TextField::keyDown(key);
+}
+
+bool CustomInputField::AcceptsChange(size_t location, size_t length,
+                                     const std::string& text) const {
+    if (nlimitlen < 0) return true;
+    std::string after = this->text();
+    if (location > after.size()) return false;
+    after.replace(location, std::min(length, after.size() - location), text);
+    size_t characters = 0;
+    for (size_t i = 0; i < after.size(); i = ui::utf8::NextCharacter(after, i)) ++characters;
+    return characters <= size_t(nlimitlen);
 }
 
 bool CustomInputField::acceptsInputMethod() const {

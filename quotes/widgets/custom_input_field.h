@@ -27,6 +27,17 @@ public:
     std::string className() const override { return "CustomInputField"; }
 
     bool keyDown(const ui::KeyEvent& key) override;
+
+    // The longest text an edit in place may leave, in characters; negative:
+    // no limit. Keys reported to the keyboard's host are not cut by it.
+    int16_t nlimitlen = -1;
+    // Whether replacing `length` bytes at `location` by `text` keeps the
+    // field within its limit.
+    bool AcceptsChange(size_t location, size_t length, const std::string& text) const;
+    // A button on the system keyboard: the client's own keyboards carry
+    // their keys themselves, so these add and remove nothing.
+    void addCustomButton(const std::string& /*name*/, const std::string& /*title*/) {}
+    void delCustomButton(const std::string& /*name*/) {}
     // Codes and digits are typed key by key, not composed by an input method.
     bool acceptsInputMethod() const override;
     void commitText(const std::string& text) override;

@@ -14,7 +14,7 @@ namespace {
 const char* const kLetters[] = {"ABC", "DEF", "GHI", "JKL", "MNO", "RST", "UVW", "XYZW"};
 const ui::Color kKeyLight = ui::Color::FromBytes(252, 252, 252);
 const ui::Color kKeyDark = ui::Color::FromBytes(186, 189, 194);
-const ui::Color kSeparator = ui::Color::FromBytes(188, 192, 199);
+const ui::Color kKeypadSeparator = ui::Color::FromBytes(188, 192, 199);
 
 }  // namespace
 
@@ -26,13 +26,13 @@ NumericKeyboard::NumericKeyboard(const ui::Rect& frame) : View(frame) {
     const double C = (W - 2) / 3;
     for (double x : {C, 2 * C}) {
         auto line = ui::MakeView<ui::View>(ui::Rect{x, 0, 1, kHeight});
-        line->setBackgroundColor(kSeparator);
+        line->setBackgroundColor(kKeypadSeparator);
         line->setUserInteractionEnabled(false);
         addSubview(line);
     }
     for (double y : {54.0, 108.0, 162.0}) {
         auto line = ui::MakeView<ui::View>(ui::Rect{0, y, W, 1});
-        line->setBackgroundColor(kSeparator);
+        line->setBackgroundColor(kKeypadSeparator);
         line->setUserInteractionEnabled(false);
         addSubview(line);
     }

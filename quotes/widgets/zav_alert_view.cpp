@@ -12,7 +12,7 @@ namespace {
 
 const ui::Color kButtonGrey = ui::Color::FromBytes(249, 249, 249);
 const ui::Color kSureBlue = ui::Color::FromBytes(0, 122, 255);
-const ui::Color kSeparator = ui::Color::FromBytes(245, 245, 245);
+const ui::Color kAlertSeparator = ui::Color::FromBytes(245, 245, 245);
 constexpr int kRowGap = 7;
 
 std::shared_ptr<ZavAlertView> Make(std::string title, std::string sure, std::string quit) {
@@ -154,7 +154,7 @@ void ZavAlertView::layoutSubviews() {
     addSubview(title);
     for (double y : {titleheight - 1, H - buttonheight - 1}) {
         auto line = ui::MakeView<ui::View>(ui::Rect{0, y, W, 1});
-        line->setBackgroundColor(kSeparator);
+        line->setBackgroundColor(kAlertSeparator);
         addSubview(line);
     }
 }

@@ -8,10 +8,14 @@
 #include <set>
 
 #include "../shell_screens/screen_fixture.h"
+#include "plist/property_list.h"
 #include "screen_registry.h"
+#include "search_history.h"
 #include "search_routes.h"
 #include "text/text_encoding.h"
 #include "ui/bitmap.h"
+#include "ui/image_view.h"
+#include "ui/label.h"
 
 namespace {
 
@@ -112,6 +116,137 @@ TEST_F(SearchScreenTest, Pictures) {
             ui::ViewController::ClearRootViewController(driver);
             driver.RunTurn();
         }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<ui::View*> PartsOf(ui::TableViewCell& cell) {
+    std::vector<ui::View*> parts;
+    for (const auto& sub : cell.contentView().subviews())
+        if (!sub->isHidden() && sub.get() != &cell.textLabel()) parts.push_back(sub.get());
+    return parts;
+}
+
+template <class T>
+T* PartAt(ui::TableViewCell& cell, double x) {
+    for (ui::View* part : PartsOf(cell))
+        if (auto* found = dynamic_cast<T*>(part); found && part->frame().x() == x) return found;
+    return nullptr;
+}
+
+// Rows of Hong Kong markets carry the market mark after the name; a row
+// already in the self-selected list says so, another row's add control adds
+// exactly its own security and the row then says so too.
+TEST_F(SearchScreenTest, HongKongMarkAndSelfSelectedControls) {
+    auto screen = Open(m_driver);
+    ASSERT_TRUE(screen);
+    auto zxg = m_locator.GetZXGProtocol();
+    ASSERT_TRUE(zxg);
+    const platform::Dictionary first{
+        {"ZQCODE", "600901"}, {"ZQSETCODE", 1}, {"TARGET", 0}, {"ZQNAME", "样本沪股01"}};
+    zxg->AddZXG(platform::Value(first));
+    std::string area = Entry(1, "600901", "样本沪股01") + Entry(1, "600902", "样本沪股02") +
+                       Entry(31, "00901", "样本港股01");
+    platform::Data d{3, 0, uint8_t(area.size()), uint8_t(area.size() >> 8)};
+    d.insert(d.end(), area.begin(), area.end());
+    screen->controller().ShowKeyValue("9", 0);
+    AnswerLatest(m_driver, {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(d)}});
+    ui::TableView& table = *screen->tableView();
+    const double W = 375;
+
+    ui::TableViewCell* added = table.cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(added, nullptr);
+    auto* addedLabel = PartAt<ui::Label>(*added, W - 70);
+    ASSERT_NE(addedLabel, nullptr);
+    EXPECT_EQ(addedLabel->text(), "已添加");
+    EXPECT_EQ(PartAt<ui::ImageView>(*added, W - 40), nullptr);
+
+    ui::TableViewCell* hongKong = table.cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(hongKong, nullptr);
+    bool marked = false;
+    for (ui::View* part : PartsOf(*hongKong))
+        if (auto* image = dynamic_cast<ui::ImageView*>(part); image && part->frame().x() < W - 60)
+            marked = image->image() != nullptr && part->frame().y() == 12;
+    EXPECT_TRUE(marked);
+    ui::TableViewCell* shanghai = table.cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(shanghai, nullptr);
+    for (ui::View* part : PartsOf(*shanghai))
+        EXPECT_FALSE(dynamic_cast<ui::ImageView*>(part) && part->frame().x() < W - 60);
+
+    auto* add = PartAt<ui::ImageView>(*hongKong, W - 40);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->tag(), 20003);
+    m_driver.Tap(*add);
+    m_driver.RunTurn();
+    EXPECT_TRUE(zxg->IsInZXG2("00901", 31));
+    EXPECT_FALSE(zxg->IsInZXG2("600902", 1));
+    hongKong = table.cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(hongKong, nullptr);
+    ASSERT_NE(PartAt<ui::Label>(*hongKong, W - 70), nullptr);
+    EXPECT_EQ(PartAt<ui::Label>(*hongKong, W - 70)->text(), "已添加");
+}
+
+// While the history shows, the add control of row r adds history entry
+// r − 1; a press on a row's point previews that row's entry.
+TEST_F(SearchScreenTest, HistoryRowsAddAndPreviewTheirOwnEntries) {
+    platform::Array history;
+    for (const char* code : {"600911", "600912", "600913"})
+        history.emplace_back(platform::Dictionary{{"ZQCODE", code},
+                                                  {"ZQNAME", "样本"},
+                                                  {"ZQTYPE", "沪市A股"},
+                                                  {"ZQSETCODE", 1},
+                                                  {"TARGET", 0}});
+    WriteAt(quotes::SearchHistory::DefaultPath(), "");
+    ASSERT_TRUE(platform::WritePropertyListFile(quotes::SearchHistory::DefaultPath(),
+                                                platform::Value(history)));
+    auto screen = Open(m_driver);
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 5);
+    screen->controller().AddToSelfSelected(20001);  // the title: nothing
+    screen->controller().AddToSelfSelected(20005);  // the clear row: nothing
+    screen->controller().AddToSelfSelected(20004);  // row 3: the third entry
+    auto zxg = m_locator.GetZXGProtocol();
+    EXPECT_TRUE(zxg->IsInZXG2("600913", 1));
+    EXPECT_FALSE(zxg->IsInZXG2("600911", 1));
+    EXPECT_FALSE(zxg->IsInZXG2("600912", 1));
+
+    ui::TableView& table = *screen->tableView();
+    const ui::Rect third = table.rectForRowAtIndexPath({0, 3});
+    const ui::Point point =
+        table.convertPointToView({third.x() + 5, third.y() + third.height() / 2}, screen->view());
+    auto preview = screen->GetGpInfoFrom3DTouch(point);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ((*preview)["ZQCODE"].StringValue(), "600913");
+    EXPECT_FALSE(screen->GetGpInfoFrom3DTouch({5, 2}).has_value());  // the search bar
+}
+
+// Text put into the field in place stops at 10 characters; the keys, which
+// go through the search, do not (the hidden code has 11 digits).
+TEST_F(SearchScreenTest, FieldLimitAndSpeechRoute) {
+    auto screen = Open(m_driver);
+    ASSERT_TRUE(screen);
+    quotes::CustomInputField& field = *screen->field();
+    field.setText("123456789");
+    EXPECT_TRUE(field.AcceptsChange(9, 0, "0"));
+    EXPECT_FALSE(field.AcceptsChange(9, 0, "01"));
+    EXPECT_TRUE(field.AcceptsChange(0, 9, "样本样本样本样本样本"));
+    field.setText("");
+    std::vector<platform::Dictionary> routed;
+    screen->controller().vcdelegate = [&](const platform::Dictionary& m) { routed.push_back(m); };
+    for (char digit : std::string(quotes::kProjectModeCode))
+        screen->controller().ShowKeyValue(std::string(1, digit), 0);
+    ASSERT_EQ(routed.size(), 1u);
+    EXPECT_EQ(routed[0]["MSGTYPE"].StringValue(), "PROJECTMODE");
+    // The speech input is the router's to open (nothing registers one here).
+    m_driver.Tap(field);
+    m_driver.RunTurn();
+    ASSERT_TRUE(field.isFirstResponder());
+    screen->controller().OnSpeekInput1();
+    EXPECT_FALSE(field.isFirstResponder());
+    ASSERT_EQ(routed.size(), 2u);
+    EXPECT_EQ(routed[1], (platform::Dictionary{{"MSGTYPE", "SPEAKINPUT"}}));
 }
 
 }  // namespace

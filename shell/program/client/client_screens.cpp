@@ -348,6 +348,25 @@ void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& loca
 const std::vector<ShotRoute>& ShotRoutes() {
     static const std::vector<ShotRoute> routes = {
         {"03-search", quotes::kSearchScreenKey, {}},
+        // The search with the stock-code keyboard up and the answer to the
+        // initials typed on it (the search lies over the frame).
+        {"03-search-results",
+         quotes::kSearchScreenKey,
+         {},
+         true,
+         [](ui::ViewController& frame) {
+             std::function<quotes::StockSearchScreen*(ui::ViewController&)> find =
+                 [&find](ui::ViewController& page) -> quotes::StockSearchScreen* {
+                 if (auto* search = dynamic_cast<quotes::StockSearchScreen*>(&page)) return search;
+                 for (const auto& child : page.childViewControllers())
+                     if (auto* search = child ? find(*child) : nullptr) return search;
+                 return nullptr;
+             };
+             quotes::StockSearchScreen* search = find(frame);
+             if (search == nullptr || search->field() == nullptr) return;
+             search->field()->becomeFirstResponder();
+             for (const char* key : {"Y", "B", "H", "G"}) search->ShowKeyValue(key, 0);
+         }},
         {"05-find", "ZavFindMainPageViewController", {}},
         {"08-ranking",
          quotes::kRankingListKey,

@@ -244,6 +244,7 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             if (route.key == kSearchSlotKey) {
                 frame->PopSearchController();
                 if (!frame->IsSearchControllerPoped()) continue;
+                if (route.prepare) route.prepare(*frame);
                 settle();
                 shot(name, kScale);
                 shot(name + "-1x", 1);
