@@ -133,6 +133,10 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
 
+void SetTradeSegments(std::vector<std::pair<std::string, int>> segments) {
+    trade::SetLoginSegments(trade::TradeAccountRegistry::Shared(), segments);
+}
+
 namespace {
 
 // Two shares of a ranking list, as the list opens the stock page.

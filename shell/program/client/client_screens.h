@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_frame.h"
@@ -19,6 +20,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 
 // The trade core as the page frames see it.
 const shell::TradeCoreAccess* TradeCore();
+// Hands the layout's trade segments to the trade login.
+void SetTradeSegments(std::vector<std::pair<std::string, int>> segments);
 
 // One routed screen of a --shots run: the picture's name, the class-name key
 // of the screen, the route's parameters and whether the screen hides the

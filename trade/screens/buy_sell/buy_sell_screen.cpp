@@ -11,6 +11,7 @@
 #include "stock_order_manager.h"
 #include "trade_account_registry.h"
 #include "trade_display_settings.h"
+#include "trade_search_view.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace trade {
@@ -207,7 +208,10 @@ void ZavAStockMRMCViewController_V2::Layout() {
     const double h = (H - 60 - 44 - 50 - S) / 2;
     const double u = (W - 30) / 3;
     const double L = screen.LongSide();
-    m_form->view()->setFrame(ui::Rect(10, 10, 2 * u, L < 568 ? S + h : h + 30));
+    // The form is at least as tall as its rows, so that its order button
+    // is inside it on every screen.
+    const double rows = OrderForm::RowsHeight();
+    m_form->view()->setFrame(ui::Rect(10, 10, 2 * u, std::max(L < 568 ? S + h : h + 30, rows)));
     m_foot->setMuneHeight(m);
     double y = 0, height = 0;
     if (L < 568) {
@@ -226,6 +230,14 @@ void ZavAStockMRMCViewController_V2::Layout() {
         y = h + 30 - S;
         height = h + m + S;
     }
+    // The table's foot area starts above the form's last rows on most
+    // screens and, being opaque, would cover the order button: it starts
+    // below the rows instead and keeps its lower edge.
+    const double below = 10 + rows + 10;
+    if (y < below) {
+        height = std::max(0.0, height - (below - y));
+        y = below;
+    }
     m_foot->view()->setFrame(ui::Rect(10, y, W - 20, height));
     // The foot area lies over the lower part of the book on most screens:
     // the book ends above it so that its bid levels show.
@@ -236,6 +248,8 @@ void RegisterBuySellScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDeleg
     core::ZAVCoreSDKDelegate* pLocator = &locator;
     screens.Register(kBuySellScreenKey, [pLocator](const shell::ScreenRequest& request) {
         auto screen = std::make_shared<ZavAStockMRMCViewController_V2>(pLocator);
+        // Opened by itself, the screen is pushed: the skin's back button.
+        SetPushedBackButton(*pLocator, *screen);
         screen->hostType = request.params["hostType"].UnsignedValue();
         screen->viewType = request.params["viewType"].IntegerValue() == 2 ? 2 : 1;
         screen->stockType = int32_t(request.params["stockType"].IntegerValue());
