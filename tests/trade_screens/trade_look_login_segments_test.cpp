@@ -48,6 +48,8 @@ TEST_F(TradeLookLoginSegmentsTest, TheLoginShowsTheLayoutsTradeItems) {
     ASSERT_EQ(int(titles.size()), hosts->numberOfSegments());
     for (int i = 0; i < hosts->numberOfSegments(); ++i)
         EXPECT_EQ(titles[size_t(i)], hosts->titleForSegmentAtIndex(i));
+    // Every title shows whole in the form's width.
+    EXPECT_LE(hosts->sizeThatFits({}).width, hosts->frame().width());
     // The options segment picks the options host type, not its position.
     hosts->setSelectedSegmentIndex(2);
     ASSERT_TRUE(hosts->onValueChanged);

@@ -5,8 +5,10 @@
 #include "buy_sell_screen.h"
 #include "nav_bar_kit.h"
 #include "screen_registry.h"
+#include "stock_order_manager.h"
 #include "trade_account_registry.h"
 #include "trade_login_screens.h"
+#include "trade_screen_services.h"
 #include "ui/button.h"
 #include "ui/navigation_controller.h"
 
@@ -71,6 +73,21 @@ TEST_F(TradeLookPushedScreensTest, RoutedScreensShowTheSkinsBackButton) {
             buySell->cleandata();
         ui::ViewController::ClearRootViewController(m_driver);
         m_driver.RunTurn();
+    }
+}
+
+TEST_F(TradeLookPushedScreensTest, TheBuySellContainerOpensTheFormOfItsSide) {
+    for (const auto& [flag, side] : {std::pair{0, 1}, std::pair{1, 2}}) {
+        shell::ScreenRequest request;
+        request.key = trade::kBuySellContainerKey;
+        request.params = {{"hostType", 0}, {"buysellflag", flag}, {"zqcode", "600001"}};
+        auto screen = std::dynamic_pointer_cast<trade::ZavAStockMRMCViewController_V2>(
+            m_screens.Make(request));
+        ASSERT_TRUE(screen) << "the trade home's buy and sell tabs stay empty";
+        EXPECT_EQ(side, screen->viewType);
+        ASSERT_TRUE(screen->manager());
+        EXPECT_EQ("600001", screen->manager()->code);
+        screen->cleandata();
     }
 }
 

@@ -98,6 +98,8 @@ Rgb IndicatorColour(const Palette& p, char line) {
 // (prices and changes) or take the "Default" colour of their name.
 bool IsColourless(std::string_view group, std::string_view element) {
     if (Has(element, "PriceColor") || Has(element, "UpDownColor")) return true;
+    // The order form's code and name are plain text on the trade rows.
+    if (group == "TradeBar") return false;
     return group != "Default" && (element == "NameColor" || element == "CodeColor");
 }
 

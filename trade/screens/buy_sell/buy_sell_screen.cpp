@@ -11,6 +11,7 @@
 #include "stock_order_manager.h"
 #include "trade_account_registry.h"
 #include "trade_display_settings.h"
+#include "trade_screen_services.h"
 #include "trade_search_view.h"
 #include "zav_core_sdk_delegate.h"
 
@@ -246,19 +247,35 @@ void ZavAStockMRMCViewController_V2::Layout() {
 
 void RegisterBuySellScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
     core::ZAVCoreSDKDelegate* pLocator = &locator;
-    screens.Register(kBuySellScreenKey, [pLocator](const shell::ScreenRequest& request) {
+    auto make = [pLocator](uint64_t hostType, int32_t viewType, int32_t stockType,
+                           const std::string& code) {
         auto screen = std::make_shared<ZavAStockMRMCViewController_V2>(pLocator);
         // Opened by itself, the screen is pushed: the skin's back button.
         SetPushedBackButton(*pLocator, *screen);
-        screen->hostType = request.params["hostType"].UnsignedValue();
-        screen->viewType = request.params["viewType"].IntegerValue() == 2 ? 2 : 1;
-        screen->stockType = int32_t(request.params["stockType"].IntegerValue());
+        screen->hostType = hostType;
+        screen->viewType = viewType == 2 ? 2 : 1;
+        screen->stockType = stockType;
         screen->view();
         screen->SetGpInfo("");
-        const std::string code = request.params["code"].StringValue();
         if (!code.empty()) screen->SetGpInfo(code);
         return screen;
+    };
+    screens.Register(kBuySellScreenKey, [make](const shell::ScreenRequest& request) {
+        return make(request.params["hostType"].UnsignedValue(),
+                    int32_t(request.params["viewType"].IntegerValue()),
+                    int32_t(request.params["stockType"].IntegerValue()),
+                    request.params["code"].StringValue());
     });
+    // The trade frame's buy/sell container, asked for by the trade home's
+    // buy and sell tabs and the menus' buy and sell entries ("buysellflag"
+    // 0 buy, 1 sell), shows the screen itself until the container exists.
+    if (!screens.IsRegistered(kBuySellContainerKey))
+        screens.Register(kBuySellContainerKey, [make](const shell::ScreenRequest& request) {
+            return make(request.params["hostType"].UnsignedValue(),
+                        request.params["buysellflag"].IntegerValue() == 1 ? 2 : 1,
+                        int32_t(request.params["stockType"].IntegerValue()),
+                        request.params["zqcode"].StringValue());
+        });
 }
 
 }  // namespace trade
