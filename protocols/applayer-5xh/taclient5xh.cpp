@@ -74,7 +74,9 @@ CTAClient5XH::CTAClient5XH()
       m_u64SessionID(0),
       m_dwKeyType(3),
       m_cbOwnPublicKey(0),
-      m_pOwnPublicKey(NULL) {
+      m_pOwnPublicKey(NULL),
+      m_cbServerKey(0),
+      m_cbServerKeySign(0) {
     m_dwFamilyType = TAFAMILY_5XH;
     m_dwFamilyParam = 4;
     m_bKind = 14;
@@ -83,6 +85,7 @@ CTAClient5XH::CTAClient5XH()
     SafeSnprintf(m_szStoreKey, sizeof(m_szStoreKey), "%s", TA_DEFAULT_5XH_STORE_KEY);
     DesInit(&m_cipher, m_szStoreKey, TA5XH_DES_MODE);
     memset(m_abServerKey, 0, sizeof(m_abServerKey));
+    memset(m_abServerKeySign, 0, sizeof(m_abServerKeySign));
     memset(m_abOwnPublicKey, 0, sizeof(m_abOwnPublicKey));
     memset(m_abOwnPrivateKey, 0, sizeof(m_abOwnPrivateKey));
     TALog(TALOG_DETAIL, "CTAClient5XH()");
@@ -377,6 +380,8 @@ void CTAClient5XH::ResetCipher() {
     DesInit(&m_cipher, m_szStoreKey, TA5XH_DES_MODE);
     m_cbOwnPublicKey = 0;
     m_pOwnPublicKey = NULL;
+    m_cbServerKey = 0;
+    m_cbServerKeySign = 0;
 }
 
 void CTAClient5XH::OnConnectionClosed() { SetSessionID(0); }

@@ -107,6 +107,14 @@ public:
     // Takes the server's key (URL-encoded base64) and makes the own pair of
     // the key type and size selector (an index into the type's key sizes).
     void SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD dwKeyType);
+    // Takes the root key's signature over the server's key (URL-encoded
+    // base64) that a touch answer may carry after the key; NULL or a text
+    // that does not decode leaves none.
+    void SetServerKeySignature(LPCSTR lpszSignText);
+    // Copies the server key the touch brought and its signature (none: a
+    // length of 0) into the buffers of SKEP_ROOTCERT_KEY bytes each; FALSE
+    // without a server key.
+    BOOL GetServerKeyProof(LPBYTE lpKey, DWORD* pcbKey, LPBYTE lpSign, DWORD* pcbSign);
     // The own public key enciphered with the server's, base64 and
     // URL-encoded; FALSE without an own key pair.
     BOOL EncodeClientKey(LPSTR lpBuffer, DWORD* pcbLength);
@@ -148,6 +156,9 @@ private:
     DesContext m_cipher;
     char m_szStoreKey[64];  // the engine's stored key text; never logged
     BYTE m_abServerKey[1024];
+    DWORD m_cbServerKey;
+    BYTE m_abServerKeySign[1024];
+    DWORD m_cbServerKeySign;
     BYTE m_abOwnPublicKey[1024];
     BYTE m_abOwnPrivateKey[3072];
 };

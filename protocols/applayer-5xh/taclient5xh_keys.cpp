@@ -10,6 +10,8 @@
 void CTAClient5XH::SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD dwKeyType) {
     CAutoLock lock(&m_csCipher);
     m_dwKeyType = dwKeyType;
+    m_cbServerKey = 0;
+    m_cbServerKeySign = 0;
     char szBase64Key[512];
     const int cbBase64Key =
         lpszKeyText != NULL ? UrlDecode(lpszKeyText, szBase64Key, sizeof(szBase64Key)) : -1;
@@ -18,6 +20,7 @@ void CTAClient5XH::SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD 
     szBase64Key[cbBase64Key] = 0;
     const int cbSvrPubKey = Base64Decode(szBase64Key, m_abServerKey, sizeof(m_abServerKey));
     CLIBVERIFY(cbSvrPubKey > 0);
+    if (cbSvrPubKey > 0) m_cbServerKey = (DWORD)cbSvrPubKey;
     TPKI pki;
     // The server names a size selector; the generator takes the key bits
     // it stands for. The generators' result codes differ by key type: the
@@ -31,6 +34,29 @@ void CTAClient5XH::SetServerKey(DWORD dwSizeSelector, LPCSTR lpszKeyText, DWORD 
     if (!bMade) return;
     m_cbOwnPublicKey = pki.PkiKeyBytes(m_dwKeyType, (int)dwSizeSelector, TRUE);
     m_pOwnPublicKey = m_cbOwnPublicKey != 0 ? m_abOwnPublicKey : NULL;
+}
+
+void CTAClient5XH::SetServerKeySignature(LPCSTR lpszSignText) {
+    CAutoLock lock(&m_csCipher);
+    m_cbServerKeySign = 0;
+    if (lpszSignText == NULL || *lpszSignText == 0) return;
+    char szBase64Sign[2048];
+    const int cbBase64Sign = UrlDecode(lpszSignText, szBase64Sign, sizeof(szBase64Sign));
+    if (cbBase64Sign < 1 || (size_t)cbBase64Sign >= sizeof(szBase64Sign)) return;
+    szBase64Sign[cbBase64Sign] = 0;
+    const int cbSign = Base64Decode(szBase64Sign, m_abServerKeySign, sizeof(m_abServerKeySign));
+    if (cbSign > 0) m_cbServerKeySign = (DWORD)cbSign;
+}
+
+BOOL CTAClient5XH::GetServerKeyProof(LPBYTE lpKey, DWORD* pcbKey, LPBYTE lpSign, DWORD* pcbSign) {
+    CAutoLock lock(&m_csCipher);
+    if (m_cbServerKey == 0 || lpKey == NULL || pcbKey == NULL || lpSign == NULL || pcbSign == NULL)
+        return FALSE;
+    memcpy(lpKey, m_abServerKey, m_cbServerKey);
+    *pcbKey = m_cbServerKey;
+    memcpy(lpSign, m_abServerKeySign, m_cbServerKeySign);
+    *pcbSign = m_cbServerKeySign;
+    return TRUE;
 }
 
 BOOL CTAClient5XH::EncodeClientKey(LPSTR lpBuffer, DWORD* pcbLength) {

@@ -131,9 +131,18 @@ void CTAJob_5xhSSLTouch::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransacti
     const int nRead = sscanf(reinterpret_cast<LPCSTR>(lpContent + TA5XH_BLOCK_HEADER), szFormat,
                              &cStatus, &nNumber, &nType, lpszKey);
     if (nRead == 4 && cStatus == 'I' && nNumber == 0) {
+        // Fields after the key: "sign=" is the root key's signature over
+        // it, which servers that sign their keys send.
         char* pAmp = strchr(lpszKey, '&');
-        if (pAmp != NULL) *pAmp = 0;
+        LPCSTR lpszSign = NULL;
+        while (pAmp != NULL) {
+            *pAmp = 0;
+            char* pField = pAmp + 1;
+            pAmp = strchr(pField, '&');
+            if (strncmp(pField, "sign=", 5) == 0 && lpszSign == NULL) lpszSign = pField + 5;
+        }
         pClient->SetServerKey((DWORD)nType, lpszKey, 0);
+        pClient->SetServerKeySignature(lpszSign);
     } else {
         CompleteWithResult(TARESULT_SERVER_ERROR, (DWORD)nNumber, "%s", TA5XH_TEXT_TOUCH);
     }

@@ -36,10 +36,18 @@ BOOL CTAJob_5xhOpen::ServerKeyTrusted() {
     CTAIdentity* pIdentity = pClient != NULL ? pClient->GetIdentity() : NULL;
     const BYTE bLevel = pIdentity != NULL ? pIdentity->GetEncryptLv() : 0;
     if (bLevel < 2) return TRUE;
-    // The key comes without a signature: it passes only where no root
-    // certificate of the name is shipped and unsigned servers are allowed.
-    return m_pEngine != NULL &&
-           m_pEngine->VerifyByCert(pIdentity->GetOEMName(), NULL, 0, NULL, 0, bLevel);
+    CTAClient5XH* p5xh = dynamic_cast<CTAClient5XH*>(pClient);
+    // A signed key must verify against the root certificate of the name; a
+    // key without a signature passes only where no root certificate of the
+    // name is shipped and unsigned servers are allowed.
+    BYTE abKey[SKEP_ROOTCERT_KEY];
+    BYTE abSign[SKEP_ROOTCERT_KEY];
+    DWORD cbKey = 0, cbSign = 0;
+    if (m_pEngine == NULL || p5xh == NULL ||
+        !p5xh->GetServerKeyProof(abKey, &cbKey, abSign, &cbSign))
+        return FALSE;
+    return m_pEngine->VerifyByCert(pIdentity->GetOEMName(), abKey, cbKey,
+                                   cbSign != 0 ? abSign : NULL, cbSign, bLevel);
 }
 
 int CTAJob_5xhOpen::OnFilteredJob(zav::roved::IJob* pJob, zav::roved::IJob** ppNext) {

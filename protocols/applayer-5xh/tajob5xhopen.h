@@ -5,10 +5,12 @@
 // completion starts the next on the engine's completion path, and the
 // session layer sees only the composite job's completion.
 //
-// The touch answer carries the server's key without a signature; at
-// protection level 2 or more the key must pass the engine's root
-// certificate check (an unsigned key passes only where the engine allows
-// unsigned servers, "Security"/"AllowUnsignedServer"), or the open fails.
+// The touch answer carries the server's key, and from servers that sign
+// their keys the root key's signature over it; at protection level 2 or
+// more the key must pass the engine's root certificate check of the
+// client's OEM name (an unsigned key passes only where no such certificate
+// is shipped and the engine allows unsigned servers,
+// "Security"/"AllowUnsignedServer"), or the open fails.
 #pragma once
 
 #include "tajobfilterhook.h"

@@ -1,5 +1,6 @@
 // The 5X-over-HTTP trade session through the bridge against the loopback
-// server: it opens with the touch and the shake before any trade call, and
+// server: it opens with the touch and the shake before any trade call, a
+// server key signed by the trusted root opens it without any allowance, and
 // a server key the engine cannot trust fails the connection.
 #include <gtest/gtest.h>
 
@@ -21,8 +22,9 @@ bool RunUntil(const std::function<bool()>& done) {
 }
 
 struct Trade5xh {
-    explicit Trade5xh(const std::string& settings, const std::string& certRoot)
-        : core(settings, certRoot) {
+    explicit Trade5xh(const std::string& settings, const std::string& certRoot,
+                      realcore::TradeKey tradeKey = realcore::TradeKey::kUnsigned)
+        : core(settings, certRoot, tradeKey) {
         core.server5x->AddTrade(302, [this](const loopback::TradeCall& c) {
             ++trades;
             loopback::TradeResult r;
@@ -73,6 +75,37 @@ TEST(Bridge5xh, AServerKeyTheEngineCannotTrustFailsTheConnection) {
     // The load request and the touch went out, the shake did not.
     EXPECT_EQ(2u, t.core.server5x->requests());
     EXPECT_EQ(0, t.trades.load());
+}
+
+TEST(Bridge5xh, TheServerKeyIsCheckedAgainstTheRootCertificateOfTheSessionsName) {
+    // The root certificate "ZAV.pfx" is shipped and unsigned servers are not
+    // allowed: only a key signed by that root opens the session.
+    const struct {
+        realcore::TradeKey key;
+        bool opens;
+    } cases[] = {
+        {realcore::TradeKey::kSigned, true},
+        {realcore::TradeKey::kMissigned, false},
+        {realcore::TradeKey::kUnsigned, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        Trade5xh t("", "srv/", c.key);
+        ASSERT_TRUE(t.core.StartServer());
+        ASSERT_TRUE(t.bridge->Init("3.07"));
+        ASSERT_TRUE(t.bridge->ConnectSession(3, ConnectionTo(t.connection), "102"));
+        ASSERT_TRUE(RunUntil([&] { return !t.connection->connections.empty(); }));
+        const platform::Value& answer = t.connection->connections[0];
+        if (!c.opens) {
+            EXPECT_EQ("错误的服务器。", answer.String()) << answer.Description();
+            EXPECT_EQ(2u, t.core.server5x->requests());
+            continue;
+        }
+        ASSERT_TRUE(answer.IsNull()) << answer.Description();
+        ASSERT_EQ(1, t.bridge->Call5xHCheck(302, "acct=1", 3, AnswerTo(t.requester)));
+        ASSERT_TRUE(RunUntil([&] { return !t.requester->answers.empty(); }));
+        EXPECT_EQ(1, t.trades.load());
+    }
 }
 
 }  // namespace

@@ -69,13 +69,19 @@ public:
     std::string m_zavID;
 };
 
+// How the 5X-over-HTTP server hands out its key: unsigned, signed by the
+// INET server's root key (whose certificate is "ZAV.pfx"), or with that
+// key's signature over other bytes.
+enum class TradeKey { kUnsigned, kSigned, kMissigned };
+
 class Core final : public SessionAppCore {
 public:
     // The server keeps its keys and root certificate "ZAV.pfx" in "srv/"
     // of the work folder, where the engine's configuration finds it.
     // settings: further elements of the engine configuration; certRoot:
     // the folder of root certificates, below the work folder.
-    explicit Core(std::string settings = "", std::string certRoot = "srv/")
+    explicit Core(std::string settings = "", std::string certRoot = "srv/",
+                  TradeKey tradeKey = TradeKey::kUnsigned)
         : m_settings(std::move(settings)), m_certRoot(std::move(certRoot)) {
         loopback::InetConfig config;
         config.data_folder = dir.Path() + "/srv";
@@ -83,6 +89,13 @@ public:
         server = std::make_unique<loopback::InetServer>(config);
         loopback::Http5xConfig config5x;
         config5x.data_folder = dir.Path() + "/srv5x";
+        if (tradeKey != TradeKey::kUnsigned) {
+            config5x.sign_key = [this, tradeKey](const loopback::Bytes& key) {
+                loopback::Bytes signed_bytes = key;
+                if (tradeKey == TradeKey::kMissigned) signed_bytes.push_back(0);
+                return server->keys().Sign(signed_bytes);
+            };
+        }
         std::filesystem::create_directories(config5x.data_folder);
         server5x = std::make_unique<loopback::Http5xServer>(config5x);
     }

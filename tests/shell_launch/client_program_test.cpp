@@ -37,10 +37,10 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// Runs the client with the arguments, its output into files of a folder,
-// waiting at most the bound.
+// Runs the client with the arguments (and further environment entries),
+// its output into files of a folder, waiting at most the bound.
 ClientRun RunClient(const std::vector<std::string>& arguments, const std::string& folder,
-                    int seconds = 60) {
+                    int seconds = 60, const std::vector<std::string>& moreEnv = {}) {
     std::vector<std::string> all = {CLIENT_PROGRAM};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -58,6 +58,7 @@ ClientRun RunClient(const std::vector<std::string>& arguments, const std::string
     for (char** e = environ; *e != nullptr; ++e)
         if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0)
             env.emplace_back(*e);
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -154,6 +155,33 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
               std::string::npos);
     EXPECT_NE(ReadFile(std::string(CLIENT_PACK_DIR) + "/home/syscfg/roved.xml").find("17709"),
               std::string::npos);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCertificate) {
+    // The trade session checks the trade server's key against the root
+    // certificate the client is told to trust, as the quote session does;
+    // nothing lets an unsigned server in.
+    TempFolder temp;
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
+    ASSERT_TRUE(server.ReadPorts());
+    const std::string shots = temp.Path() + "/shots";
+    const ClientRun run =
+        RunClient({"--headless", "--shots", shots, "--shots-only", "36,37", "--server",
+                   "127.0.0.1:" + std::to_string(server.inet_port()), "--trade-server",
+                   "127.0.0.1:" + std::to_string(server.http_port()), "--home",
+                   temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
+                  temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=loopback:loopback"});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("client: logged in from the trade tab, on the trade home"),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_EQ(run.err.find("trade login from the trade tab"), std::string::npos) << run.err;
+    for (const char* name : {"36-trade-login-from-tab", "37-trade-home-logged-in"})
+        EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
+    const std::string installed = ReadFile(temp.Path() + "/home/Caches/home/syscfg/roved.xml");
+    EXPECT_EQ(installed.find("AllowUnsignedServer"), std::string::npos) << installed;
     EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -117,8 +117,14 @@ void Http5xServer::Reply(Connection& conn, Peer& peer, const Request& request,
 
 std::string Http5xServer::Touch() {
     // "type" is the size selector the client makes its own key pair with.
-    return Status(0, "type=" + std::to_string(config_.size_code) + "&pkey=" +
-                         UrlEncoded(Base64(key_.public_key.data(), key_.public_key.size())));
+    std::string text = "type=" + std::to_string(config_.size_code) + "&pkey=" +
+                       UrlEncoded(Base64(key_.public_key.data(), key_.public_key.size()));
+    if (config_.sign_key) {
+        const Bytes signature = config_.sign_key(key_.public_key);
+        if (!signature.empty())
+            text += "&sign=" + UrlEncoded(Base64(signature.data(), signature.size()));
+    }
+    return Status(0, text);
 }
 
 std::string Http5xServer::Shake(Peer&, const std::string& text, std::string* session_key) {

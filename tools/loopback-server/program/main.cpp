@@ -177,6 +177,11 @@ int main(int argc, char** argv) {
         http_config.data_folder = options.data_folder;
         http_config.renew_keys = options.renew_keys;
         loopback::InetServer inet(inet_config);
+        // The trade server's key is signed by the same test root key as the
+        // INET server's, so clients that trust loopback.pfx trust both.
+        http_config.sign_key = [&inet](const loopback::Bytes& key) {
+            return inet.keys().Sign(key);
+        };
         std::vector<std::unique_ptr<loopback::TradingServer>> trading;
         loopback::Http5xServer http(http_config);
         // The app shell's services (its logins are the INET server's own).

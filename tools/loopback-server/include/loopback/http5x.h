@@ -5,7 +5,8 @@
 // with the session key once a shake has been answered.
 //   /Session.dll?CMD=sslbalance      I|0|now=<current>&max=<maximum>
 //   /Session.dll?CMD=ssltouch        I|0|type=<size code>&pkey=<server key>
-//                                    (the key base64, then URL-encoded)
+//                                    [&sign=<root key's signature over it>]
+//                                    (both base64, then URL-encoded)
 //   /Session.dll?CMD=sslshake        body "skey=<client key>" enciphered;
 //                                    I|0|Key=<session key under the
 //                                    client's public key, base64, URL-encoded>
@@ -45,6 +46,10 @@ struct Http5xConfig {
     // A key pair file that cannot be read is replaced by a new pair instead
     // of stopping the start.
     bool renew_keys = false;
+    // Signs the server's public key for the touch answer ("&sign=" after
+    // the key, base64 and URL-encoded), so that clients check it against
+    // their root certificate; unset: the key goes unsigned.
+    std::function<Bytes(const Bytes&)> sign_key;
 };
 
 struct TradeCall {
