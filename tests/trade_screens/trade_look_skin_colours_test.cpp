@@ -4,6 +4,7 @@
 // below the list.
 #include "../shell_screens/screen_fixture.h"
 #include "buy_sell_screen.h"
+#include "order_entry_style.h"
 #include "order_form.h"
 #include "screen_registry.h"
 #include "trade_account_registry.h"
@@ -48,6 +49,21 @@ protected:
     shell::ScreenRegistry m_screens;
     std::shared_ptr<ui::NavigationController> m_nav;
 };
+
+TEST_F(TradeLookSkinColoursTest, TheOrderEntryTextsStandOutFromTheirBackground) {
+    for (int skin : {0, 1}) {
+        SetSkin(skin);
+        const ui::Color back = trade::TradeSetColour("TradeBar", "BackColor");
+        for (const char* text : {"CodeColor", "NameColor", "TxtColor", "QuotationsColor"})
+            EXPECT_GT(std::abs(TradeLookLuminance(trade::TradeSetColour("TradeBar", text)) -
+                               TradeLookLuminance(back)),
+                      0.4)
+                << (skin ? "black " : "white ") << text;
+        // The current page's dot is told from the others.
+        EXPECT_NE(trade::TradeSetColour("TradeBar", "TabDotColor1"),
+                  trade::TradeSetColour("TradeBar", "TabDotColor2"));
+    }
+}
 
 TEST_F(TradeLookSkinColoursTest, ThePriceTypeTitleStandsOutFromItsRow) {
     for (int skin : {0, 1}) {

@@ -114,6 +114,8 @@ Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) 
         return bBar ? p.bar : p.back;
     }
     if (Has(e, "ZBColor")) return IndicatorColour(p, e.back());
+    // The dots of the pages not shown, apart from the current one's.
+    if (e == "TabDotColor2") return p.subText;
     if (Has(e, "Divide") || Has(e, "Line") || Has(e, "line") || Has(e, "Border")) return p.divide;
     if (bBar) return Has(e, "_Sel") ? p.accent : p.barText;
     if (Has(e, "Sub") || Has(e, "Note") || Has(e, "Time") || Has(e, "Hint") || Has(e, "Axis") ||
@@ -144,7 +146,8 @@ const ExtraGroup kColourSetExtras[] = {
      {"BackColor", "BackColor3", "BackColor3_sel", "DivideColor", "TxtColor", "SubTxtColor",
       "TxtCancelColor", "Buy", "Sell"}},
     {"TradeBar",
-     {"BackColor", "ClickBackColor", "CodeColor", "SubTxtColor", "TabDotColor1", "TabDotColor2"}},
+     {"BackColor", "ClickBackColor", "CodeColor", "NameColor", "TxtColor", "QuotationsColor",
+      "SubTxtColor", "NoteTxtColor", "DivideColor", "TabDotColor1", "TabDotColor2"}},
     {"TradeGrid", {"BackColor", "TxtColor"}},
     {"TradeList", {"BackColor", "BackColor1", "DivideColor", "TxtColor"}},
     {"TradeLogin",

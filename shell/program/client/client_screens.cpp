@@ -1,7 +1,13 @@
 #include "client_screens.h"
 
+#include <cstdio>
+
 #include "ezav_fxt_view.h"
 #include "buy_sell_screen.h"
+#include "order_form.h"
+#include "order_manager_adapter.h"
+#include "order_placement_flow.h"
+#include "stock_order_manager.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
 #include "index_strip_page.h"
@@ -9,6 +15,7 @@
 #include "nav_bar_kit.h"
 #include "overview_page.h"
 #include "clock/clock.h"
+#include "zav_util.h"
 #include "runloop/run_loop.h"
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
@@ -177,6 +184,81 @@ charts::EZavFxtView* ShownKLine(ui::ViewController& screen, int32_t period) {
 
 }  // namespace
 
+namespace {
+
+// With the trade account logged in, in both skins: the buy screen once its
+// book and capacity came, the confirmation of a limit buy of one lot at
+// the best ask, and the result the simulated account answers.
+void ShotOrderScreens(shell::ClientFrame& frame,
+                      const std::function<void(const std::string& name)>& picture) {
+    shell::MainFrame* main = frame.frame();
+    if (!main) return;
+    auto settle = [] {
+        platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 1500);
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 15000);
+        return done();
+    };
+    const uint32_t stored = core::ZavUtil::GetSkinScheme();
+    for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
+        main->changeScheme(scheme);
+        auto nav = main->GetCurTabController();
+        if (!nav) break;
+        shell::ScreenRequest request;
+        request.key = trade::kBuySellScreenKey;
+        request.params = {{"viewType", 1}, {"hostType", 0}, {"code", "600001:1"}};
+        auto screen = std::dynamic_pointer_cast<trade::ZavAStockMRMCViewController_V2>(
+            frame.screens().Make(request));
+        if (!screen) break;
+        screen->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(screen, false);
+        // Held: an accepted order empties the screen onto new managers.
+        const std::shared_ptr<trade::ZavAStockManager> manager = screen->manager();
+        const std::shared_ptr<trade::StockOrderFormManager> placing = screen->formManager();
+        const bool ready = manager && waitFor([&manager] {
+                               return manager->futuresTradeData[0]->sellContractPrice > 0 &&
+                                      !manager->labelMaxNum.empty() && manager->labelMaxNum != "0";
+                           });
+        settle();
+        picture(std::string("43-buy-book-") + skin);
+        trade::OrderForm* form = screen->zavMRMCControlViewController();
+        if (ready && form != nullptr && placing) {
+            // 卖一, the best ask, is the last row of the asks.
+            screen->zavPKViewController()->tapRow({0, 4});
+            form->quantityField()->setText("100");
+            form->BuyBtnClick();
+            settle();
+            if (form->confirmation() != nullptr) {
+                picture(std::string("44-order-confirmation-") + skin);
+                // The user's tap on the confirmation's sure button.
+                if (quotes::ZavAlertView* confirmation = form->confirmation();
+                    confirmation->sureBtn != nullptr)
+                    confirmation->sureBtn->sendActionsForControlEvents(
+                        ui::kControlEventTouchUpInside);
+                else
+                    form->ZavAlertSureBtnClick();
+                trade::OrderPlacementFlow* flow = placing->flow();
+                if (flow != nullptr && waitFor([flow] { return flow->resultAlert() != nullptr; })) {
+                    settle();
+                    picture(std::string("45-order-result-") + skin);
+                    flow->resultAlert()->hideWithCompletion([] {});
+                    settle();
+                }
+            } else {
+                std::fprintf(stderr, "client: no order confirmation to picture\n");
+            }
+        } else {
+            std::fprintf(stderr, "client: the buy screen's book did not come\n");
+        }
+        screen->cleandata();
+        nav->popToRootViewControllerAnimated(false);
+    }
+    main->changeScheme(stored);
+}
+
+}  // namespace
+
 void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
                        const std::function<void(const std::string& name)>& picture) {
     // The account comes from the environment ("account:password"), never
@@ -210,6 +292,8 @@ void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& loca
     if (trade::LogInFromTradeTab(*main, host->handOver(), trade::TradeAccountRegistry::Shared(),
                                  *sessions, login, &reason)) {
         std::printf("client: logged in from the trade tab, on the trade home\n");
+        if (auto nav = main->GetCurTabController()) nav->popToRootViewControllerAnimated(false);
+        ShotOrderScreens(frame, picture);
     } else {
         std::fprintf(stderr, "client: trade login from the trade tab: %s\n", reason.c_str());
     }
