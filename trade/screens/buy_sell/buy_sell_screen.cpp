@@ -231,8 +231,8 @@ void ZavAStockMRMCViewController_V2::Layout() {
         y = h + 30 - S;
         height = h + m + S;
     }
-    // The table's foot area starts above the form's last rows on most
-    // screens and, being opaque, would cover the order button: it starts
+    // Placed so, the foot area would start above the form's last rows on
+    // most screens and, being opaque, cover the order button: it starts
     // below the rows instead and keeps its lower edge.
     const double below = 10 + rows + 10;
     if (y < below) {
