@@ -34,7 +34,7 @@ public:
         const TradeCoreAccess* tradeCore = nullptr;
         // Told the trade items' titles and host types of the layout, for
         // the trade login's host-type segments.
-        std::function<void(std::vector<std::pair<std::string, int>>)> setTradeSegments;
+        std::function<void(std::vector<std::pair<std::string, int>>)> setTradeSegments = nullptr;
     };
 
     ClientFrame();
