@@ -37,9 +37,12 @@ if [[ "${1:-}" == "--server" ]]; then
 fi
 
 out="$(mktemp)"
-# The market model answers the client's quote requests; the simulated trade
-# account takes orders at any hour, so that the picture run places one.
-"$server" --market 2029 --trade-hours always >"$out" &
+# The market model answers the client's quote requests. Without a display
+# the picture run places an order: the simulated account then takes orders
+# at any hour.
+hours=()
+[[ "$mode" == client && -z "${DISPLAY:-}" ]] && hours=(--trade-hours always)
+"$server" --market 2029 "${hours[@]}" >"$out" &
 pid=$!
 stop() {
   kill -TERM "$pid" 2>/dev/null || true

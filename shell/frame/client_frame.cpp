@@ -54,6 +54,7 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     o.screens = &m_screens;
     o.skinRecordPath = core::CachesPath("home/user/bindinfo.xml");
     o.makeTabHost = [](double barHeight) { return std::make_shared<MainTabHost>(barHeight); };
+    o.setTradeSegments = services.setTradeSegments;
     m_frame = std::make_shared<MainFrame>(std::move(o));
     std::weak_ptr<MainFrame> weak = m_frame;
     m_frame->setGoToAccountCenter([weak] {

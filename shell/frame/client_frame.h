@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "class_name_router.h"
 #include "frame_service_host.h"
@@ -30,6 +32,9 @@ public:
         // The trade core for the page frames' trade hand-over (an empty
         // stand-in when none).
         const TradeCoreAccess* tradeCore = nullptr;
+        // Told the trade items' titles and host types of the layout, for
+        // the trade login's host-type segments.
+        std::function<void(std::vector<std::pair<std::string, int>>)> setTradeSegments = nullptr;
     };
 
     ClientFrame();

@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     pack::WriteSkinPack(out);
     pack::WriteColourFiles(out);
     pack::WriteImagePack(out);
+    pack::WriteTradeImages(out);
     pack::WriteFrameImages(out);
     pack::WriteSizePack(out);
     pack::WriteMarketPack(out);

@@ -58,6 +58,8 @@ void WriteMarketPack(const Output& out);
 void WriteSystemPack(const Output& out);
 void WriteUserPack(const Output& out);
 void WriteTraditionalTable(const Output& out);
+// The trade screens' skin pictures.
+void WriteTradeImages(const Output& out);
 void WriteLayoutPack(const Output& out);
 void WriteColourFiles(const Output& out);
 void WriteImagePack(const Output& out);

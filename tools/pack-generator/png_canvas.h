@@ -38,6 +38,10 @@ public:
     // A polyline of a width, its joints rounded.
     void Polyline(const std::vector<Point>& points, double width, Colour colour);
 
+    // Lays a colour over one pixel with a coverage of 0 to 1 (a glyph's
+    // grey level, for instance).
+    void BlendPixel(int x, int y, Colour colour, double coverage) { Blend(x, y, colour, coverage); }
+
     // The PNG file of the canvas (8-bit RGBA, not interlaced).
     std::string Png() const;
 

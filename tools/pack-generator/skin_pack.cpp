@@ -98,6 +98,8 @@ Rgb IndicatorColour(const Palette& p, char line) {
 // (prices and changes) or take the "Default" colour of their name.
 bool IsColourless(std::string_view group, std::string_view element) {
     if (Has(element, "PriceColor") || Has(element, "UpDownColor")) return true;
+    // The order form's code and name are plain text on the trade rows.
+    if (group == "TradeBar") return false;
     return group != "Default" && (element == "NameColor" || element == "CodeColor");
 }
 
@@ -112,6 +114,8 @@ Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) 
         return bBar ? p.bar : p.back;
     }
     if (Has(e, "ZBColor")) return IndicatorColour(p, e.back());
+    // The dots of the pages not shown, apart from the current one's.
+    if (e == "TabDotColor2") return p.subText;
     if (Has(e, "Divide") || Has(e, "Line") || Has(e, "line") || Has(e, "Border")) return p.divide;
     if (bBar) return Has(e, "_Sel") ? p.accent : p.barText;
     if (Has(e, "Sub") || Has(e, "Note") || Has(e, "Time") || Has(e, "Hint") || Has(e, "Axis") ||
@@ -143,7 +147,8 @@ const ExtraGroup kColourSetExtras[] = {
      {"BackColor", "BackColor3", "BackColor3_sel", "DivideColor", "TxtColor", "SubTxtColor",
       "TxtCancelColor", "Buy", "Sell"}},
     {"TradeBar",
-     {"BackColor", "ClickBackColor", "CodeColor", "SubTxtColor", "TabDotColor1", "TabDotColor2"}},
+     {"BackColor", "ClickBackColor", "CodeColor", "NameColor", "TxtColor", "QuotationsColor",
+      "SubTxtColor", "NoteTxtColor", "DivideColor", "TabDotColor1", "TabDotColor2"}},
     {"TradeGrid", {"BackColor", "TxtColor"}},
     {"TradeList", {"BackColor", "BackColor1", "DivideColor", "TxtColor"}},
     {"TradeLogin",

@@ -1,9 +1,15 @@
 #include "client_screens.h"
 
+#include <cstdio>
+
 #include "ezav_fxt_view.h"
 #include "buy_sell_container.h"
 #include "ezav_zst_view.h"
 #include "buy_sell_screen.h"
+#include "order_form.h"
+#include "order_manager_adapter.h"
+#include "order_placement_flow.h"
+#include "stock_order_manager.h"
 #include "full_tick_screen.h"
 #include "frame_service_host.h"
 #include "gg_trade_controller.h"
@@ -12,6 +18,7 @@
 #include "nav_bar_kit.h"
 #include "overview_page.h"
 #include "clock/clock.h"
+#include "zav_util.h"
 #include "runloop/run_loop.h"
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
@@ -200,6 +207,10 @@ void StopTradeCore() {
 
 const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView(); }
 
+void SetTradeSegments(std::vector<std::pair<std::string, int>> segments) {
+    trade::SetLoginSegments(trade::TradeAccountRegistry::Shared(), segments);
+}
+
 namespace {
 
 // Two shares of a ranking list, as the list opens the stock page.
@@ -338,6 +349,7 @@ void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& loca
     if (trade::LogInFromTradeTab(*main, host->handOver(), trade::TradeAccountRegistry::Shared(),
                                  *sessions, login, &reason)) {
         std::printf("client: logged in from the trade tab, on the trade home\n");
+        if (auto nav = main->GetCurTabController()) nav->popToRootViewControllerAnimated(false);
     } else {
         std::fprintf(stderr, "client: trade login from the trade tab: %s\n", reason.c_str());
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client_frame.h"
@@ -27,6 +28,8 @@ void StopTradeCore();
 
 // The trade core as the page frames see it.
 const shell::TradeCoreAccess* TradeCore();
+// Hands the layout's trade segments to the trade login.
+void SetTradeSegments(std::vector<std::pair<std::string, int>> segments);
 
 // One routed screen of a --shots run: the picture's name, the class-name key
 // of the screen, the route's parameters and whether the screen hides the

@@ -412,7 +412,7 @@ int main(int argc, char** argv) {
                 registered = true;
             }
             screens->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
-                                 nullptr, client::TradeCore()});
+                                 nullptr, client::TradeCore(), client::SetTradeSegments});
         };
         o.gotoMainView = showFrame;
         // A first start shows the guide over the launch screen; the frame

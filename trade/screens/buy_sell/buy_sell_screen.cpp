@@ -11,6 +11,8 @@
 #include "stock_order_manager.h"
 #include "trade_account_registry.h"
 #include "trade_display_settings.h"
+#include "trade_screen_services.h"
+#include "trade_search_view.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace trade {
@@ -207,7 +209,10 @@ void ZavAStockMRMCViewController_V2::Layout() {
     const double h = (H - 60 - 44 - 50 - S) / 2;
     const double u = (W - 30) / 3;
     const double L = screen.LongSide();
-    m_form->view()->setFrame(ui::Rect(10, 10, 2 * u, L < 568 ? S + h : h + 30));
+    // The form is at least as tall as its rows, so that its order button
+    // is inside it on every screen.
+    const double rows = OrderForm::RowsHeight();
+    m_form->view()->setFrame(ui::Rect(10, 10, 2 * u, std::max(L < 568 ? S + h : h + 30, rows)));
     m_foot->setMuneHeight(m);
     double y = 0, height = 0;
     if (L < 568) {
@@ -226,6 +231,14 @@ void ZavAStockMRMCViewController_V2::Layout() {
         y = h + 30 - S;
         height = h + m + S;
     }
+    // Placed so, the foot area would start above the form's last rows on
+    // most screens and, being opaque, cover the order button: it starts
+    // below the rows instead and keeps its lower edge.
+    const double below = 10 + rows + 10;
+    if (y < below) {
+        height = std::max(0.0, height - (below - y));
+        y = below;
+    }
     m_foot->view()->setFrame(ui::Rect(10, y, W - 20, height));
     // The foot area lies over the lower part of the book on most screens:
     // the book ends above it so that its bid levels show.
@@ -234,16 +247,24 @@ void ZavAStockMRMCViewController_V2::Layout() {
 
 void RegisterBuySellScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
     core::ZAVCoreSDKDelegate* pLocator = &locator;
-    screens.Register(kBuySellScreenKey, [pLocator](const shell::ScreenRequest& request) {
+    auto make = [pLocator](uint64_t hostType, int32_t viewType, int32_t stockType,
+                           const std::string& code) {
         auto screen = std::make_shared<ZavAStockMRMCViewController_V2>(pLocator);
-        screen->hostType = request.params["hostType"].UnsignedValue();
-        screen->viewType = request.params["viewType"].IntegerValue() == 2 ? 2 : 1;
-        screen->stockType = int32_t(request.params["stockType"].IntegerValue());
+        // Opened by itself, the screen is pushed: the skin's back button.
+        SetPushedBackButton(*pLocator, *screen);
+        screen->hostType = hostType;
+        screen->viewType = viewType == 2 ? 2 : 1;
+        screen->stockType = stockType;
         screen->view();
         screen->SetGpInfo("");
-        const std::string code = request.params["code"].StringValue();
         if (!code.empty()) screen->SetGpInfo(code);
         return screen;
+    };
+    screens.Register(kBuySellScreenKey, [make](const shell::ScreenRequest& request) {
+        return make(request.params["hostType"].UnsignedValue(),
+                    int32_t(request.params["viewType"].IntegerValue()),
+                    int32_t(request.params["stockType"].IntegerValue()),
+                    request.params["code"].StringValue());
     });
 }
 

@@ -87,8 +87,10 @@ void ZavMRMCFootController::initData() {
     const double Hs = core::ZavSizeSet::sharedInstance().GetSize("SCSCROLL", "Height");
     const platform::MainScreen screen = platform::GetMainScreen();
     const double Sh = screen.height;
+    // At most the area's height: a list taller than its page would hide its
+    // last rows below the area's foot, out of reach.
     const double listHeight =
-        screen.LongSide() <= 568 ? Hs + Sh * 0.5 - 47 - 40 : Hs + Sh * 0.5 - 47 - 10;
+        std::min(H, screen.LongSide() <= 568 ? Hs + Sh * 0.5 - 47 - 40 : Hs + Sh * 0.5 - 47 - 10);
     if (m_locator == nullptr) return;
     m_list = std::make_shared<StockDisplayListView>(ui::Rect(0, 0, W, listHeight), *m_locator);
     if (m_registry) m_list->setRegistry(m_registry);

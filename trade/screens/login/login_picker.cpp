@@ -14,6 +14,7 @@ LoginPicker::LoginPicker(std::string title, std::vector<std::string> items, uint
       m_palette(LoginPalette::ForSkin(dark)) {}
 
 void LoginPicker::viewDidLoad() {
+    if (styleBackButton) styleBackButton(*this);
     ui::View* root = view();
     root->setBackgroundColor(ui::Color::Clear());
     const ui::Rect bounds = root->bounds();

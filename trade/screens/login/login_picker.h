@@ -28,6 +28,8 @@ public:
     LoginPicker(std::string title, std::vector<std::string> items, uint64_t type,
                 bool dark = false);
 
+    // Gives the picker, when it is pushed, the skin's back button.
+    std::function<void(ui::ViewController& screen)> styleBackButton;
     // Told the chosen row, or -1 for cancel.
     std::function<void(LoginPicker&, int64_t)> onSelect;
 

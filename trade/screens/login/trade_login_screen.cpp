@@ -71,6 +71,14 @@ void TradeLoginScreen::viewDidLoad() {
                                     : kHostTitles[host >= 0 && host <= 4 ? host : 0]);
     }
     m_hosts = std::make_shared<ui::SegmentedControl>(titles);
+    // Bold 14-point titles, smaller (down to 9 points) when the layout
+    // names more host types than fit the form's width at 14.
+    for (double size = 14; size >= 9; --size) {
+        for (const ui::ViewPtr& segment : m_hosts->subviews())
+            if (auto* button = dynamic_cast<ui::Button*>(segment.get()))
+                button->setTitleFont(ui::Font::BoldSystemFont(size));
+        if (m_hosts->sizeThatFits({}).width <= kWidth - 2 * kPad) break;
+    }
     m_hosts->onValueChanged = [this](ui::SegmentedControl& s) {
         const int i = s.selectedSegmentIndex();
         if (i >= 0 && size_t(i) < m_hostTypes.size())

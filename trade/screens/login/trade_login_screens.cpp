@@ -54,6 +54,16 @@ const shell::TradeCoreAccess* SharedTradeCoreView() {
     return &view;
 }
 
+void SetLoginSegments(TradeAccountRegistry& registry,
+                      const std::vector<std::pair<std::string, int>>& segments) {
+    registry.segTitleArr.clear();
+    registry.segHosTypeArr.clear();
+    for (const auto& [title, hostType] : segments) {
+        registry.segTitleArr.push_back(title);
+        registry.segHosTypeArr.push_back(hostType);
+    }
+}
+
 void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtocol& sessions,
                                TradeAccountRegistry& registry, TradeScreenHooks hooks) {
     screens.Register(
@@ -79,16 +89,19 @@ void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtoco
         });
     screens.Register(kTradeUnlockScreenKey, [&registry, hooks](const shell::ScreenRequest&) {
         return std::make_shared<TradeUnlockScreen>(
-            registry, TradeUnlockScreen::Hooks{hooks.onLockOK, hooks.onLockQuit},
+            registry,
+            TradeUnlockScreen::Hooks{hooks.onLockOK, hooks.onLockQuit, hooks.styleBackButton},
             hooks.darkSkin && hooks.darkSkin());
     });
     screens.Register(kLoginPickerKey, [hooks](const shell::ScreenRequest& request) {
         std::vector<std::string> items;
         if (const platform::Value* list = request.params.Find("items"))
             for (const platform::Value& v : list->Elements()) items.push_back(v.StringValue());
-        return std::make_shared<LoginPicker>(
+        auto picker = std::make_shared<LoginPicker>(
             request.params["title"].StringValue(), std::move(items),
             request.params["type"].UnsignedValue(), hooks.darkSkin && hooks.darkSkin());
+        picker->styleBackButton = hooks.styleBackButton;
+        return picker;
     });
 }
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "trade_core_access.h"
 
@@ -57,6 +60,11 @@ private:
 void StartTradeCore(TradeAccountRegistry& registry, core::ZAVCoreSDKDelegate& locator);
 // The page frame's view of the process's trade core.
 const shell::TradeCoreAccess* SharedTradeCoreView();
+
+// The login screen's host-type segments as the main frame reads them from
+// the layout's trade items (title shown, host type), in layout order.
+void SetLoginSegments(TradeAccountRegistry& registry,
+                      const std::vector<std::pair<std::string, int>>& segments);
 
 // Registers the login and unlock screens and the picker. The session manager and the
 // registry must outlive the table. The login's route parameters:

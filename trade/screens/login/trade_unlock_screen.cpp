@@ -9,6 +9,7 @@ TradeUnlockScreen::TradeUnlockScreen(TradeAccountRegistry& registry, Hooks hooks
     : m_registry(registry), m_hooks(std::move(hooks)), m_dark(dark) {}
 
 void TradeUnlockScreen::viewDidLoad() {
+    if (m_hooks.styleBackButton) m_hooks.styleBackButton(*this);
     const LoginPalette p = LoginPalette::ForSkin(m_dark);
     ui::View* root = view();
     root->setBackgroundColor(p.back);

@@ -21,6 +21,8 @@ public:
     struct Hooks {
         std::function<void()> onLockOK;
         std::function<void()> onLockQuit;
+        // Gives the screen, when it is pushed, the skin's back button.
+        std::function<void(ui::ViewController& screen)> styleBackButton;
     };
 
     TradeUnlockScreen(TradeAccountRegistry& registry, Hooks hooks, bool dark = false);

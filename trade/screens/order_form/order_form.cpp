@@ -55,6 +55,9 @@ OrderForm::~OrderForm() { cleandata(); }
 void OrderForm::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setAutoresizingMask(0);
+    // The form lies on the screen's own background: its rows are light
+    // tints over it and their titles take the skin's text colours.
+    view()->setBackgroundColor(ui::Color::Clear());
 }
 
 bool OrderForm::IsAShare() const { return m_manager && m_manager->data.stype_h == 1; }

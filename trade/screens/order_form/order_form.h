@@ -107,6 +107,9 @@ public:
     // A price from the order book or a limit label.
     void setPricetext(double price);
     void resignkeyboard();
+    // The height of the rows from the code row's top to the order button's
+    // foot, with the sizes the form builds them with.
+    static double RowsHeight();
     // After a successful order when the screen is wiped.
     void cleanScreen();
     void cleandata();

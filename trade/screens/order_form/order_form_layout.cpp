@@ -32,9 +32,28 @@ ui::ImageView* Row(ui::View& parent, int tag, const ui::Rect& frame,
     return row;
 }
 
+// The arrangement's sizes: edge, space, small-line height and row height.
+struct RowSizes {
+    double E, S, L, H;
+};
+
+RowSizes ReadRowSizes() {
+    // The small lines are at least one line of their font tall, so their
+    // texts show whole.
+    return {SizeOr("Edge", 10), SizeOr("Space", 8),
+            std::max(SizeOr("LabelSpace", 20), SizeOr("FontSubHeight", 18)),
+            SizeOr("ConfirmHeight", 44)};
+}
+
 }  // namespace order_form_layout_detail
 using namespace order_form_layout_detail;
 using orderform::F;
+
+double OrderForm::RowsHeight() {
+    const RowSizes r = ReadRowSizes();
+    // From the code row's top to the order button's foot.
+    return 2 * r.L + 2 * r.S + 5 * r.H;
+}
 
 void OrderForm::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
@@ -59,10 +78,7 @@ void OrderForm::BuildViews() {
     m_LFONT = SizeOr("FontSub", 12);
     m_CFONT = SizeOr("FontInput", 16);
     m_BFONT = SizeOr("FontConfirm", 18);
-    const double E = SizeOr("Edge", 10), S = SizeOr("Space", 8), H = SizeOr("ConfirmHeight", 44);
-    // The small lines are at least one line of their font tall, so their
-    // texts show whole.
-    const double L = std::max(SizeOr("LabelSpace", 20), SizeOr("FontSubHeight", 18));
+    const auto [E, S, L, H] = ReadRowSizes();
     BuildKeypad(W);
 
     const ui::Font small = ui::Font::Named("Arial", m_LFONT);

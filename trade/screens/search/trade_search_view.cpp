@@ -96,7 +96,7 @@ void TradeSearchBar::Build(core::ZAVCoreSDKDelegate& locator, ui::View& view,
     table->setSeparatorStyle(ui::TableViewSeparatorStyle::kSingleLine);
     table->setTableFooterView(ui::MakeView<ui::View>(ui::Rect{}));
     view.addSubview(table);
-    view.setBackgroundColor(ui::Color::Clear());
+    root = &view;
     ApplyScheme(locator);
 }
 
@@ -120,6 +120,10 @@ void TradeSearchBar::ApplyScheme(core::ZAVCoreSDKDelegate& locator) {
         table->setSeparatorColor(TradeSearchColour(locator, "BK_TABLE_Color_SEPLINE"));
         table->setBackgroundColor(TradeSearchColour(locator, "BK_TABLE_BackColor"));
     }
+    // The list ends above the screen's foot: the band under it shows the
+    // list's colour rather than whatever lies behind the screen (a pushed
+    // screen would show the white of the navigation behind it).
+    if (root) root->setBackgroundColor(TradeSearchColour(locator, "BK_TABLE_BackColor"));
 }
 
 void AddNameLabel(core::ZAVCoreSDKDelegate& locator, ui::View& content,

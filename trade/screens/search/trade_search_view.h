@@ -38,6 +38,8 @@ struct TradeSearchBar {
     std::shared_ptr<quotes::CustomInputField> input;
     std::shared_ptr<quotes::ZavKeyBoardView> keyboard;
     std::shared_ptr<ui::TableView> table;
+    // The screen's view the bar is built on.
+    ui::View* root = nullptr;
 
     // Builds the bar, the button, the field (its placeholder as given) and
     // the list at (X, 44, W, listHeight).
