@@ -103,7 +103,10 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                                          "--trust",
                                          temp.Path() + "/srv/loopback.pfx"};
         if (pass == 1) args.insert(args.end(), {"--shots-only", "01-launch,02-frame"});
-        const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 240 : 60);
+        // The first run opens every routed screen under the sanitizers: a few
+        // minutes on a loaded 2-core machine, so its bound is generous (it
+        // only stops a hung client).
+        const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 900 : 60);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
         // The classic trade layer's data object is made at start-up.
