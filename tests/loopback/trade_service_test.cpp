@@ -100,8 +100,11 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
     }
     client_->Send(104, "F120=nobody&F134=loopback&");
     EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误"));
-    // Margin functions the credit account does not offer are refused.
-    EXPECT_EQ(Call(3274, "F110=0&"), "E|-171|该信用业务暂未开通");
+    // A counterpart account other than the customer's is refused, its
+    // password checked; the customer's own is answered.
+    EXPECT_EQ(Call(1122, "F110=0&F113=1&F298=somebody&"), "E|-176|对方客户号不存在");
+    EXPECT_EQ(Call(3240, "F110=0&F298=loopback&F158=wrong&F166=0&"), "E|-51|账号或密码错误");
+    EXPECT_TRUE(ReadReply(Call(3240, "F110=0&F298=loopback&F158=loopback&F166=0&")).ok);
 }
 
 TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
