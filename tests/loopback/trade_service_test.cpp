@@ -380,6 +380,28 @@ TEST_F(TradeServiceTest, CreditAccountFundsBalancesAndContractsByDate) {
     EXPECT_EQ(ReadReply(Call(3258, "")).Cell(0, 1183), debt);
 }
 
+TEST_F(TradeServiceTest, MarginClientsPreparationAnswersFromTheCreditAccount) {
+    // The preparation texts a margin client sends (500 and 1124 with the
+    // credit tail) give what the credit account allows, as the credit
+    // maximum (110) does; an ordinary flag keeps the ordinary account's.
+    const std::string head = "F140=" + shanghai_ + "&F123=&";
+    const std::string tail = "F110=0&F213='X'&F113=0";
+    for (const int flag : {69, 70, 76}) {
+        const std::string flag_field = "F130=" + std::to_string(flag) + "&";
+        const ReplyTable most = ReadReply(Call(110, head + flag_field + "F949=&F110=0&F213='X'&"));
+        ASSERT_TRUE(most.ok) << flag;
+        for (const uint32_t function : {500u, 1124u}) {
+            const ReplyTable prepared =
+                ReadReply(Call(function, "F140=" + shanghai_ + "&" + flag_field + "F123=&" + tail));
+            ASSERT_TRUE(prepared.ok) << flag << " " << function;
+            EXPECT_EQ(prepared.Cell(0, 201), most.Cell(0, 201)) << flag << " " << function;
+            EXPECT_EQ(prepared.Cell(0, 301), "300000.00") << flag << " " << function;
+        }
+    }
+    const ReplyTable ordinary = ReadReply(Call(500, head + "F130=0&" + tail));
+    EXPECT_EQ(ordinary.Cell(0, 301), "1000000.00");
+}
+
 }  // namespace
 
 // The client percent-encodes "&", "=", "%", CR and LF inside values; the

@@ -3,6 +3,7 @@
 // order and fill lists, the risk rating and the bank functions.
 #include "trade_sim_replies.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -162,24 +163,34 @@ TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     const SimSide side = SideFlag(TradeField(r.text, "F130"));
     const std::string price_text = TradeField(r.text, "F949");
     int64_t price = price_text.empty() ? 0 : SimParseMilli(price_text);
-    price = MarketPrice(TradeNumber(TradeField(r.text, "F130")), *q, price);
+    const std::string flag_text = TradeField(r.text, "F130");
+    const int flag = static_cast<int>(TradeNumber(flag_text));
+    price = MarketPrice(flag, *q, price);
+    // A margin client's preparation of a credit order: what the credit
+    // account allows, with its cash.
+    const bool credit = !flag_text.empty() && SimCreditType(flag);
     const SimResult<int64_t> most =
-        r.account.MaxQuantity(r.market, q->code, q->kind, side, price > 0 ? price : 0);
+        credit
+            ? r.account.CreditMaxQuantity(r.market, q->code, q->kind, flag, price > 0 ? price : 0)
+            : r.account.MaxQuantity(r.market, q->code, q->kind, side, price > 0 ? price : 0);
     if (!most.ok()) return TradeRefusal(most.refusal);
-    const SimFunds f = r.account.Funds(r.market);
+    const int64_t available = credit ? std::max<int64_t>(0, r.account.CreditCashAvailable())
+                                     : r.account.Funds(r.market).available;
     TradeTable t;
     t.columns = {{140, "证券代码"},
                  {141, "证券名称"},
                  {125, "市场类别"},
                  {123, "股东代码"},
-                 {201, side == SimSide::kBuy ? "可买数量" : "可卖数量"},
+                 {201, credit                  ? "可交易数量"
+                       : side == SimSide::kBuy ? "可买数量"
+                                               : "可卖数量"},
                  {301, "可用资金"}};
     std::vector<std::string> row = {q->code,
                                     q->name,
                                     IntText(q->kind),
                                     r.account.ShareholderOf(q->kind),
                                     IntText(*most.value),
-                                    SimMoney(f.available)};
+                                    SimMoney(available)};
     if (with_quote) {
         t.columns.push_back({949, "最新价"});
         t.columns.push_back({946, "昨收价"});
