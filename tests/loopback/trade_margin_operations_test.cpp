@@ -5,6 +5,8 @@
 // while the maintenance ratio allows; credit orders outlive the file.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "loopback/sim_margin.h"
 #include "sim_quote_fixture.h"
 
@@ -171,6 +173,59 @@ TEST_F(MarginOperationsTest, CreditOrdersOutliveTheFile) {
     // Still holding its part of the limit after the restart.
     EXPECT_EQ(*back->CreditMaxQuantity(Market(), "600001", -1, kSimMarginBuy, 9'500).value,
               *account_.CreditMaxQuantity(Market(), "600001", -1, kSimMarginBuy, 9'500).value);
+}
+
+TEST_F(MarginOperationsTest, JournalKeepsEachMovementInOrderAcrossTheFile) {
+    ASSERT_TRUE(Credit(kSimShortSale, "000001", 5'000, 1000).ok());
+    Set("000001", kSimShenzhen, 4'500, 5 * kYuan, 100000);
+    ASSERT_TRUE(Credit(kSimBuyToReturn, "000001", 4'500, 600).ok());
+    ASSERT_TRUE(account_.TransferCollateral(Market(), "000001", -1, 400, true).ok());
+    ASSERT_TRUE(account_.ReturnShares(Market(), "000001", -1, 400).ok());
+    ASSERT_TRUE(account_.RepayCash(1'000).ok());
+
+    // Type, quantity, change of cash and cash after; a contract closes
+    // after the movement that closed it.
+    const struct {
+        int type;
+        int64_t quantity, amount, cash;
+    } kWant[] = {
+        {kSimShortSale, 1000, 5'000'000, 305'000'000},
+        {kSimBuyToReturn, 600, -2'700'000, 302'300'000},
+        {kSimCollateralIn, 400, 0, 302'300'000},
+        {kSimReturnShares, 400, 0, 302'300'000},
+        {kSimLendingClosed, 0, 0, 302'300'000},
+        {kSimRepayCash, 0, -1'000, 302'299'000},
+    };
+    const std::vector<SimCreditEvent>& events = account_.credit().events;
+    ASSERT_EQ(events.size(), std::size(kWant));
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, kWant[i].type) << i;
+        EXPECT_EQ(events[i].quantity, kWant[i].quantity) << i;
+        EXPECT_EQ(events[i].amount, kWant[i].amount) << i;
+        EXPECT_EQ(events[i].cash, kWant[i].cash) << i;
+        EXPECT_EQ(events[i].date, 20261215u) << i;
+    }
+    EXPECT_EQ(events[4].code, "000001");
+    EXPECT_EQ(events[4].reference.size(), 8u);  // the contract's number
+
+    const std::optional<SimAccount> back = SimAccount::Parse(account_.Serialize());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->Serialize(), account_.Serialize());
+    EXPECT_EQ(back->credit().events.size(), events.size());
+    // A journal line that does not read makes the file unreadable, as the
+    // other credit lines do.
+    EXPECT_FALSE(SimAccount::Parse(account_.Serialize() + "credit-event\t1\t2\n").has_value());
+}
+
+TEST_F(MarginOperationsTest, JournalKeepsOnlyTheNewestEvents) {
+    for (size_t i = 0; i < kSimCreditEventsKept / 2 + 10; ++i) {
+        ASSERT_TRUE(account_.TransferCollateral(Market(), "600001", -1, 100, true).ok());
+        ASSERT_TRUE(account_.TransferCollateral(Market(), "600001", -1, 100, false).ok());
+    }
+    const std::vector<SimCreditEvent>& events = account_.credit().events;
+    ASSERT_EQ(events.size(), kSimCreditEventsKept);
+    EXPECT_EQ(events.back().type, kSimCollateralOut);
+    EXPECT_EQ(events.front().type, kSimCollateralIn);
 }
 
 }  // namespace margin_operations_test

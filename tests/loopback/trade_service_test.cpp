@@ -100,8 +100,11 @@ TEST_F(TradeServiceTest, LoginShareholdersAndRefusalByteForByte) {
     }
     client_->Send(104, "F120=nobody&F134=loopback&");
     EXPECT_EQ(client_->Receive().second, WireGbk("E|-51|账号或密码错误"));
-    // Margin functions the credit account does not offer are refused.
-    EXPECT_EQ(Call(3274, "F110=0&"), "E|-171|该信用业务暂未开通");
+    // A counterpart account other than the customer's is refused, its
+    // password checked; the customer's own is answered.
+    EXPECT_EQ(Call(1122, "F110=0&F113=1&F298=somebody&"), "E|-176|对方客户号不存在");
+    EXPECT_EQ(Call(3240, "F110=0&F298=loopback&F158=wrong&F166=0&"), "E|-51|账号或密码错误");
+    EXPECT_TRUE(ReadReply(Call(3240, "F110=0&F298=loopback&F158=loopback&F166=0&")).ok);
 }
 
 TEST_F(TradeServiceTest, OrderFillCancelAndTheLists) {
@@ -375,6 +378,28 @@ TEST_F(TradeServiceTest, CreditAccountFundsBalancesAndContractsByDate) {
     StopServer();
     StartServer();
     EXPECT_EQ(ReadReply(Call(3258, "")).Cell(0, 1183), debt);
+}
+
+TEST_F(TradeServiceTest, MarginClientsPreparationAnswersFromTheCreditAccount) {
+    // The preparation texts a margin client sends (500 and 1124 with the
+    // credit tail) give what the credit account allows, as the credit
+    // maximum (110) does; an ordinary flag keeps the ordinary account's.
+    const std::string head = "F140=" + shanghai_ + "&F123=&";
+    const std::string tail = "F110=0&F213='X'&F113=0";
+    for (const int flag : {69, 70, 76}) {
+        const std::string flag_field = "F130=" + std::to_string(flag) + "&";
+        const ReplyTable most = ReadReply(Call(110, head + flag_field + "F949=&F110=0&F213='X'&"));
+        ASSERT_TRUE(most.ok) << flag;
+        for (const uint32_t function : {500u, 1124u}) {
+            const ReplyTable prepared =
+                ReadReply(Call(function, "F140=" + shanghai_ + "&" + flag_field + "F123=&" + tail));
+            ASSERT_TRUE(prepared.ok) << flag << " " << function;
+            EXPECT_EQ(prepared.Cell(0, 201), most.Cell(0, 201)) << flag << " " << function;
+            EXPECT_EQ(prepared.Cell(0, 301), "300000.00") << flag << " " << function;
+        }
+    }
+    const ReplyTable ordinary = ReadReply(Call(500, head + "F130=0&" + tail));
+    EXPECT_EQ(ordinary.Cell(0, 301), "1000000.00");
 }
 
 }  // namespace

@@ -465,8 +465,44 @@ TEST_F(TradingServerTest, NumberedCallsTradeOnTheSimulatedAccount) {
         for (const loopback::SimOrder& o : account.Orders(0, 0)) numbers.push_back(o.number);
     });
     EXPECT_EQ(numbers, std::vector<std::string>{bought.rows.at(0).at(144)});
-    // Functions the account does not answer stay the table's.
-    EXPECT_EQ(rows(Call4000(c, 0, loopback::kTcFnBanks), 909).rows.at(0).at(147), "LOOPBANK");
+
+    // The log-in sequence's lists are the account's: its shareholder
+    // accounts with their market kinds, and its bank account.
+    std::vector<loopback::SimShareholder> holders;
+    std::string fund;
+    sim.WithAccount("alice", [&](loopback::SimAccount& account, const loopback::SimMarket&) {
+        holders = account.shareholders();
+        fund = account.fund_account();
+    });
+    const ReadRows listed = rows(Call4000(c, 0, loopback::kTcFnShareholders), 1123);
+    ASSERT_EQ(listed.ret, 0);
+    ASSERT_EQ(listed.rows.size(), holders.size());
+    for (size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_EQ(listed.rows[i].at(146), holders[i].code);
+        EXPECT_EQ(listed.rows[i].at(125), std::to_string(holders[i].kind));
+        EXPECT_EQ(listed.rows[i].at(121), fund);
+        EXPECT_EQ(listed.rows[i].at(1212), "8");
+    }
+    const ReadRows banks = rows(Call4000(c, 0, loopback::kTcFnBanks), 909);
+    ASSERT_EQ(banks.rows.size(), 1u);
+    EXPECT_EQ(banks.rows[0].at(148), "6200000000001234");
+
+    // The quote of type 1 is the market's latest price; an unknown code is
+    // refused. The trading day of type 2 is the clock's.
+    const auto typed = [&](uint8_t type, uint16_t function, const std::string& code) {
+        std::vector<std::tuple<WORD, std::string, bool>> values;
+        if (!code.empty()) values.push_back({140, code, false});
+        const Answer14 a = Call4000(c, type, function, 1, -1, values);
+        return ReadAnswer(server->Dictionary(type), function + 1, a.plain.data() + 8,
+                          Get32(&a.plain[4]));
+    };
+    const ReadRows priced = typed(1, loopback::kTcFnQuote, code);
+    ASSERT_EQ(priced.rows.size(), 1u);
+    EXPECT_EQ(priced.rows[0].at(143), loopback::SimMoney(sim.Market()(code, -1)->last));
+    EXPECT_EQ(typed(1, loopback::kTcFnQuote, "999999").ret, -152);
+    const ReadRows day = typed(2, loopback::kTcFnCalendar, "");
+    ASSERT_EQ(day.rows.size(), 1u);
+    EXPECT_EQ(day.rows[0].at(149), std::to_string(loopback::SimToday()));
 }
 
 TEST_F(TradingServerTest, DictionariesDownloadInPiecesUntilTheDigestsMatch) {

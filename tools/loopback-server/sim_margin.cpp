@@ -5,6 +5,8 @@
 //   credit-holding <kind> <code> <name> <quantity> <cost> [<bought today>]
 //   credit-contract <number> <date> <kind> <code> <name> <financing>
 //                   <quantity> <amount>
+//   credit-event <date> <time> <type> <kind> <code> <name> <quantity>
+//                <amount> <cash> <reference>
 #include "loopback/sim_margin.h"
 
 #include <chrono>
@@ -162,7 +164,48 @@ std::string SimCreditLines(const SimCredit& credit) {
         out << "credit-contract\t" << c.number << '\t' << c.date << '\t' << c.kind << '\t' << c.code
             << '\t' << Clean(c.name) << '\t' << (c.financing ? 1 : 0) << '\t' << c.quantity << '\t'
             << c.amount << '\n';
+    for (const SimCreditEvent& e : credit.events)
+        out << "credit-event\t" << e.date << '\t' << e.time << '\t' << e.type << '\t' << e.kind
+            << '\t' << Clean(e.code) << '\t' << Clean(e.name) << '\t' << e.quantity << '\t'
+            << e.amount << '\t' << e.cash << '\t' << Clean(e.reference) << '\n';
     return out.str();
+}
+
+void SimRecordCreditEvent(SimCredit& credit, uint32_t today, SimCreditEvent event) {
+    event.date = today;
+    event.time = SimNowTime();
+    event.cash = credit.cash;
+    credit.events.push_back(std::move(event));
+    if (credit.events.size() > kSimCreditEventsKept)
+        credit.events.erase(credit.events.begin(),
+                            credit.events.end() - static_cast<long>(kSimCreditEventsKept));
+}
+
+const char* SimCreditEventName(int type) {
+    switch (type) {
+        case kSimCollateralIn:
+            return "担保品划入";
+        case kSimCollateralOut:
+            return "担保品划出";
+        case kSimFinancingClosed:
+            return "融资合约了结";
+        case kSimLendingClosed:
+            return "融券合约了结";
+        case kSimMarginBuy:
+            return "融资买入";
+        case kSimShortSale:
+            return "融券卖出";
+        case kSimBuyToReturn:
+            return "买券还券";
+        case kSimReturnShares:
+            return "现券还券";
+        case kSimRepayCash:
+            return "直接还款";
+        case kSimSellToRepay:
+            return "卖券还款";
+        default:
+            return "";
+    }
 }
 
 bool SimReadCreditLine(const std::vector<std::string>& f, SimCredit* credit) {
@@ -202,6 +245,23 @@ bool SimReadCreditLine(const std::vector<std::string>& f, SimCredit* credit) {
         c.kind = int(v[3]);
         c.financing = v[6] == 1;
         credit->contracts.push_back(c);
+        return true;
+    }
+    if (f[0] == "credit-event" && f.size() == 11) {
+        SimCreditEvent e;
+        int64_t q[6] = {};
+        if (!Number(f[1], &q[0]) || !Number(f[2], &q[1]) || !Number(f[3], &q[2]) ||
+            !Number(f[4], &q[3]) || !Number(f[7], &e.quantity) || !Number(f[8], &e.amount) ||
+            !Number(f[9], &e.cash))
+            return false;
+        e.date = uint32_t(q[0]);
+        e.time = uint32_t(q[1]);
+        e.type = int(q[2]);
+        e.kind = int(q[3]);
+        e.code = f[5];
+        e.name = f[6];
+        e.reference = f[10];
+        credit->events.push_back(std::move(e));
         return true;
     }
     return false;

@@ -136,22 +136,7 @@ bool CreditOperationReply(const TradeRequest& r, TradeResult* result) {
 }
 
 const char* SimCreditTypeName(int type) {
-    switch (type) {
-        case kSimMarginBuy:
-            return "融资买入";
-        case kSimShortSale:
-            return "融券卖出";
-        case kSimBuyToReturn:
-            return "买券还券";
-        case kSimReturnShares:
-            return "现券还券";
-        case kSimRepayCash:
-            return "直接还款";
-        case kSimSellToRepay:
-            return "卖券还款";
-        default:
-            return "";
-    }
+    return SimCreditType(type) ? SimCreditEventName(type) : "";
 }
 
 }  // namespace loopback

@@ -80,9 +80,33 @@ int64_t FinancingDebt(const SimCredit& credit) {
     return debt;
 }
 
+// A journal entry of the credit account.
+void RecordCredit(SimCredit& credit, uint32_t today, int type, int kind, const std::string& code,
+                  const std::string& name, int64_t quantity, int64_t amount = 0,
+                  const std::string& reference = {}) {
+    SimCreditEvent e;
+    e.type = type;
+    e.kind = kind;
+    e.code = code;
+    e.name = name;
+    e.quantity = quantity;
+    e.amount = amount;
+    e.reference = reference;
+    SimRecordCreditEvent(credit, today, std::move(e));
+}
+
+// The journal entries of contracts that closed.
+void RecordClosed(SimCredit& credit, uint32_t today, const std::vector<SimCreditContract>& closed) {
+    for (const SimCreditContract& c : closed)
+        RecordCredit(credit, today, c.financing ? kSimFinancingClosed : kSimLendingClosed, c.kind,
+                     c.code, c.name, 0, 0, c.number);
+}
+
 // Lowers the lending contracts of a code by the shares given back, the
-// oldest first; a contract given back whole closes.
-void ReturnLent(SimCredit& credit, const std::string& code, int kind, int64_t quantity) {
+// oldest first; a contract given back whole closes (into `closed`, for the
+// journal after the movement that closed it).
+void ReturnLent(SimCredit& credit, const std::string& code, int kind, int64_t quantity,
+                std::vector<SimCreditContract>* closed) {
     auto& list = credit.contracts;
     for (auto it = list.begin(); it != list.end() && quantity > 0;) {
         if (it->financing || it->code != code || it->kind != kind || it->quantity <= 0) {
@@ -93,13 +117,14 @@ void ReturnLent(SimCredit& credit, const std::string& code, int kind, int64_t qu
         it->amount -= it->amount * take / it->quantity;
         it->quantity -= take;
         quantity -= take;
+        if (it->quantity == 0) closed->push_back(*it);
         it = it->quantity == 0 ? list.erase(it) : it + 1;
     }
 }
 
 // Lowers the financing contracts by the money repaid, the oldest first; the
-// amount repaid (at most the debt).
-int64_t RepayFinancing(SimCredit& credit, int64_t amount) {
+// amount repaid (at most the debt). Contracts repaid whole go to `closed`.
+int64_t RepayFinancing(SimCredit& credit, int64_t amount, std::vector<SimCreditContract>* closed) {
     int64_t repaid = 0;
     auto& list = credit.contracts;
     for (auto it = list.begin(); it != list.end() && amount > 0;) {
@@ -112,6 +137,7 @@ int64_t RepayFinancing(SimCredit& credit, int64_t amount) {
         it->amount -= take;
         amount -= take;
         repaid += take;
+        if (it->amount == 0) closed->push_back(*it);
         it = it->amount == 0 ? list.erase(it) : it + 1;
     }
     return repaid;
@@ -159,8 +185,14 @@ int64_t SimAccount::FreeCollateral(const std::string& code, int kind) const {
         0, h->quantity - h->bought_today - CreditFrozenShares(kSimSellToRepay, code, kind));
 }
 
+int64_t SimAccount::CreditCashAvailable() const {
+    return credit_.cash - CreditFrozenAmount(kSimBuyToReturn);
+}
+
 void SimAccount::CreditFill(const SimOrder& o, int64_t quantity, int64_t price) {
     const int64_t amount = quantity * price;
+    const int64_t cash_before = credit_.cash;
+    std::vector<SimCreditContract> closed;
     switch (o.credit) {
         case kSimMarginBuy:
         case kSimShortSale: {
@@ -184,15 +216,18 @@ void SimAccount::CreditFill(const SimOrder& o, int64_t quantity, int64_t price) 
         }
         case kSimBuyToReturn:
             credit_.cash -= amount;
-            ReturnLent(credit_, o.code, o.kind, quantity);
+            ReturnLent(credit_, o.code, o.kind, quantity, &closed);
             break;
         case kSimSellToRepay:
             TakeShares(credit_.collateral, o.code, o.kind, quantity);
-            credit_.cash += amount - RepayFinancing(credit_, amount);
+            credit_.cash += amount - RepayFinancing(credit_, amount, &closed);
             break;
         default:
-            break;
+            return;
     }
+    RecordCredit(credit_, date_, o.credit, o.kind, o.code, o.name, quantity,
+                 credit_.cash - cash_before, o.number);
+    RecordClosed(credit_, date_, closed);
 }
 
 SimResult<SimOrder> SimAccount::PlaceCredit(const SimMarket& market, const std::string& shareholder,
@@ -286,7 +321,10 @@ SimResult<int64_t> SimAccount::ReturnShares(const SimMarket& market, const std::
     if (quantity > FreeCollateral(q->code, q->kind))
         return Refused<int64_t>(sim_refusal::InsufficientShares());
     TakeShares(credit_.collateral, q->code, q->kind, quantity);
-    ReturnLent(credit_, q->code, q->kind, quantity);
+    std::vector<SimCreditContract> closed;
+    ReturnLent(credit_, q->code, q->kind, quantity, &closed);
+    RecordCredit(credit_, date_, kSimReturnShares, q->kind, q->code, q->name, quantity);
+    RecordClosed(credit_, date_, closed);
     return Done(quantity);
 }
 
@@ -295,11 +333,13 @@ SimResult<int64_t> SimAccount::RepayCash(int64_t amount) {
     OpenIfNeeded(credit_, holdings_, date_);
     if (FinancingDebt(credit_) <= 0) return Refused<int64_t>(sim_refusal::NoDebt());
     if (amount <= 0) return Refused<int64_t>(sim_refusal::BadAmount());
-    if (amount > credit_.cash - CreditFrozenAmount(kSimBuyToReturn))
-        return Refused<int64_t>(sim_refusal::InsufficientFunds());
+    if (amount > CreditCashAvailable()) return Refused<int64_t>(sim_refusal::InsufficientFunds());
     // More than the debt repays the debt only.
-    const int64_t repaid = RepayFinancing(credit_, amount);
+    std::vector<SimCreditContract> closed;
+    const int64_t repaid = RepayFinancing(credit_, amount, &closed);
     credit_.cash -= repaid;
+    RecordCredit(credit_, date_, kSimRepayCash, kSimShanghai, "", "", 0, -repaid);
+    RecordClosed(credit_, date_, closed);
     return Done(repaid);
 }
 
@@ -315,6 +355,7 @@ SimResult<int64_t> SimAccount::TransferCollateral(const SimMarket& market, const
             return Refused<int64_t>(sim_refusal::InsufficientShares());
         const int64_t cost = TakeShares(holdings_, q->code, q->kind, quantity);
         AddShares(credit_.collateral, q->code, q->kind, q->name, quantity, cost, false);
+        RecordCredit(credit_, date_, kSimCollateralIn, q->kind, q->code, q->name, quantity);
         return Done(quantity);
     }
     if (quantity > FreeCollateral(q->code, q->kind))
@@ -327,6 +368,7 @@ SimResult<int64_t> SimAccount::TransferCollateral(const SimMarket& market, const
         return Refused<int64_t>(sim_refusal::MaintenanceRatio());
     credit_ = std::move(after);
     AddShares(holdings_, q->code, q->kind, q->name, quantity, cost, false);
+    RecordCredit(credit_, date_, kSimCollateralOut, q->kind, q->code, q->name, quantity);
     return Done(quantity);
 }
 

@@ -49,8 +49,11 @@ TradeResult CreditHoldings(const TradeRequest& r, const SimCredit& credit) {
         const int64_t cost = h.quantity > 0 ? h.cost / h.quantity : 0;
         const std::optional<SimQuote> q = r.market ? r.market(h.code, h.kind) : std::nullopt;
         const int64_t price = q && q->last > 0 ? q->last : cost;
-        t.rows.push_back({h.code, h.name, CreditInt(h.quantity), CreditInt(h.quantity),
-                          SimMoney(cost, 3), SimMoney(price, h.kind == kSimHongKong ? 3 : 2),
+        // Shares bought today and those an open sell to repay holds are not
+        // available.
+        t.rows.push_back({h.code, h.name, CreditInt(h.quantity),
+                          CreditInt(r.account.FreeCollateral(h.code, h.kind)), SimMoney(cost, 3),
+                          SimMoney(price, h.kind == kSimHongKong ? 3 : 2),
                           SimMoney(price * h.quantity), SimMoney(price * h.quantity - h.cost),
                           r.account.ShareholderOf(h.kind), CreditInt(h.kind)});
     }
@@ -121,20 +124,32 @@ TradeResult CreditContracts(const TradeRequest& r, const SimCredit& credit, bool
 }
 
 // The securities the credit account may finance, lend or hold as
-// collateral (F130: 69 financing, 70 lending, anything else collateral):
-// those of the ordinary and the credit account, with their ratio.
+// collateral (F130: 69 financing, 70 lending, anything else collateral;
+// without it 600 lists the financing targets, 602 the lending ones): those
+// of the ordinary and the credit account, with their ratio and, for
+// financing and lending, the most a margin buy or a short sale could take
+// at the latest price.
 TradeResult EligibleSecurities(const TradeRequest& r, const SimCredit& credit) {
-    const std::string kind = TradeField(r.text, "F130");
-    const char* ratio = kind == "69" || kind == "70" ? "1.00" : "0.70";
+    std::string kind = TradeField(r.text, "F130");
+    if (kind.empty() && r.function == 600) kind = "69";
+    if (kind.empty() && r.function == 602) kind = "70";
+    const bool credit_kind = kind == "69" || kind == "70";
+    const char* ratio = credit_kind ? "1.00" : "0.70";
     TradeTable t;
     t.columns = {
         {140, "证券代码"}, {141, "证券名称"}, {1186, "保证金比例"}, {125, "市场类别", true}};
+    if (credit_kind) t.columns.push_back({201, kind == "69" ? "可融资买入数量" : "可融券卖出数量"});
     std::vector<std::string> seen;
     const auto add = [&](const SimHolding& h) {
         for (const std::string& code : seen)
             if (code == h.code) return;
         seen.push_back(h.code);
         t.rows.push_back({h.code, h.name, ratio, CreditInt(h.kind)});
+        if (credit_kind) {
+            const SimResult<int64_t> most = r.account.CreditMaxQuantity(
+                r.market, h.code, h.kind, kind == "69" ? kSimMarginBuy : kSimShortSale, 0);
+            t.rows.back().push_back(CreditInt(most.ok() ? *most.value : 0));
+        }
     };
     for (const SimHolding& h : r.account.holdings()) add(h);
     for (const SimHolding& h : credit.collateral) add(h);
@@ -152,6 +167,7 @@ bool MarginAccountReply(const TradeRequest& r, TradeResult* result) {
             *result = CreditFunds(r, s);
             return true;
         case 502:
+        case 604:
             *result = CreditHoldings(r, credit);
             return true;
         case 3258:
@@ -173,12 +189,13 @@ bool MarginAccountReply(const TradeRequest& r, TradeResult* result) {
             *result = CreditContracts(r, credit, true, true);
             return true;
         case 600:
+        case 602:
         case 624:
         case 644:
             *result = EligibleSecurities(r, credit);
             return true;
         default:
-            return false;
+            return CreditListReply(r, s, result);
     }
 }
 

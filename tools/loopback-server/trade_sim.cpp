@@ -356,7 +356,9 @@ struct TradeSim::Impl {
         } else if (function == 106 || function == 108) {
             result = Password(function, text, login, account);
         } else {
-            const TradeRequest request{function, text, account, market};
+            const TradeRequest request{
+                function, text, account, market,
+                [this, &login](const std::string& pw) { return accounts.Check(login, pw); }};
             if (!TradeAccountReply(request, &result))
                 result = TradeRefusal({-1, "功能号" + std::to_string(function) + "不支持"});
         }

@@ -3,6 +3,7 @@
 // order and fill lists, the risk rating and the bank functions.
 #include "trade_sim_replies.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -162,24 +163,34 @@ TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     const SimSide side = SideFlag(TradeField(r.text, "F130"));
     const std::string price_text = TradeField(r.text, "F949");
     int64_t price = price_text.empty() ? 0 : SimParseMilli(price_text);
-    price = MarketPrice(TradeNumber(TradeField(r.text, "F130")), *q, price);
+    const std::string flag_text = TradeField(r.text, "F130");
+    const int flag = static_cast<int>(TradeNumber(flag_text));
+    price = MarketPrice(flag, *q, price);
+    // A margin client's preparation of a credit order: what the credit
+    // account allows, with its cash.
+    const bool credit = !flag_text.empty() && SimCreditType(flag);
     const SimResult<int64_t> most =
-        r.account.MaxQuantity(r.market, q->code, q->kind, side, price > 0 ? price : 0);
+        credit
+            ? r.account.CreditMaxQuantity(r.market, q->code, q->kind, flag, price > 0 ? price : 0)
+            : r.account.MaxQuantity(r.market, q->code, q->kind, side, price > 0 ? price : 0);
     if (!most.ok()) return TradeRefusal(most.refusal);
-    const SimFunds f = r.account.Funds(r.market);
+    const int64_t available = credit ? std::max<int64_t>(0, r.account.CreditCashAvailable())
+                                     : r.account.Funds(r.market).available;
     TradeTable t;
     t.columns = {{140, "证券代码"},
                  {141, "证券名称"},
                  {125, "市场类别"},
                  {123, "股东代码"},
-                 {201, side == SimSide::kBuy ? "可买数量" : "可卖数量"},
+                 {201, credit                  ? "可交易数量"
+                       : side == SimSide::kBuy ? "可买数量"
+                                               : "可卖数量"},
                  {301, "可用资金"}};
     std::vector<std::string> row = {q->code,
                                     q->name,
                                     IntText(q->kind),
                                     r.account.ShareholderOf(q->kind),
                                     IntText(*most.value),
-                                    SimMoney(f.available)};
+                                    SimMoney(available)};
     if (with_quote) {
         t.columns.push_back({949, "最新价"});
         t.columns.push_back({946, "昨收价"});
@@ -324,8 +335,8 @@ TradeResult BankAccountsAnswer(const TradeRequest& r) {
                  {1121, "转出密码标志", true},
                  {1123, "余额密码标志", true},
                  {246, "主账户标志", true}};
-    t.rows.push_back({r.account.fund_account(), "9001", "模拟银行", "6200000000001234", "0", "0",
-                      "1", "0", "1"});
+    t.rows.push_back({r.account.fund_account(), kSimBankCode, kSimBankName, kSimBankAccount, "0",
+                      "0", "1", "0", "1"});
     return TradeTableResult(t);
 }
 
@@ -353,7 +364,7 @@ TradeResult BankBalanceAnswer(const TradeRequest& r) {
                  {300, "银行余额"},
                  {149, "返回信息"}};
     const std::string balance = SimMoney(r.account.bank_balance());
-    t.rows.push_back({"9001", "6200000000001234", "0", balance, "银行余额:" + balance});
+    t.rows.push_back({kSimBankCode, kSimBankAccount, "0", balance, "银行余额:" + balance});
     return TradeTableResult(t);
 }
 
@@ -364,12 +375,27 @@ TradeResult StatusAnswer() {
     return TradeTableResult(t);
 }
 
-// The margin functions: the credit account answers its queries and refuses
-// the rest as not offered.
-const uint32_t kMarginFunctions[] = {502,  504,  600,  602,  606,  610,  620,  624,  626,  628,
-                                     630,  632,  636,  638,  640,  642,  644,  510,  514,  516,
-                                     522,  524,  570,  574,  3202, 3204, 3210, 3218, 3220, 3240,
-                                     3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
+// The margin functions: the credit account's queries and the lists of its
+// operation screens (the orders and fills of 510, 522 and 524 are the
+// account's own lists).
+const uint32_t kMarginFunctions[] = {
+    502,  504,  600,  602,  604,  606,  608,  610,  614,  620,  622,  624,  626, 628,  630,
+    632,  636,  638,  640,  642,  644,  510,  514,  516,  522,  524,  570,  574, 3202, 3204,
+    3210, 3218, 3220, 3240, 3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
+
+// A request that names a counterpart account (client number F298, its
+// trade password F158): the credit and the ordinary account are one
+// customer's, so the counterpart must be the logged-in customer, and a
+// password given must be the login's.
+std::optional<SimRefusal> CounterpartRefusal(const TradeRequest& r) {
+    const std::string client = TradeField(r.text, "F298");
+    if (!client.empty() && client != r.account.customer() && client != r.account.fund_account())
+        return SimRefusal{-176, "对方客户号不存在"};
+    const std::vector<std::string> password = TradeFields(r.text, "F158");
+    if (!password.empty() && (!r.password_ok || !r.password_ok(password.front())))
+        return sim_refusal::WrongPassword();
+    return std::nullopt;
+}
 
 bool MarginFunction(uint32_t f) {
     for (uint32_t m : kMarginFunctions)
@@ -428,6 +454,10 @@ std::vector<uint32_t> TradeAccountFunctions() {
 }
 
 bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
+    if (const std::optional<SimRefusal> refusal = CounterpartRefusal(r)) {
+        *result = TradeRefusal(*refusal);
+        return true;
+    }
     if (CreditOperationReply(r, result)) return true;
     switch (r.function) {
         case 1122:
@@ -473,7 +503,12 @@ bool TradeAccountReply(const TradeRequest& r, TradeResult* result) {
         case 506:
             *result = OrdersAnswer(r, true);
             return true;
+        case 522:
+            *result = OrdersAnswer(r, false);
+            return true;
         case 1116:
+        case 510:
+        case 524:
             *result = FillsAnswer(r);
             return true;
         case 922:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,11 @@
 #include "loopback/sim_account.h"
 
 namespace loopback {
+
+// The one bank account every simulated customer's fund account is tied to.
+constexpr char kSimBankCode[] = "9001";
+constexpr char kSimBankName[] = "模拟银行";
+constexpr char kSimBankAccount[] = "6200000000001234";
 
 struct TradeColumn {
     int field = 0;
@@ -37,6 +43,9 @@ struct TradeRequest {
     const std::string& text;
     SimAccount& account;
     const SimMarket& market;
+    // Checks a trade password of the logged-in login (a counterpart
+    // account's password the request carries); null: none passes.
+    std::function<bool(const std::string& password)> password_ok = nullptr;
 };
 
 // Keeps the page of a list's rows that the request asks for (F1287 first
@@ -46,6 +55,12 @@ void TradePageRows(const std::string& text, TradeTable* table);
 // The credit account's answers (sim_margin_replies.cpp); false when the
 // function is not one of them.
 bool MarginAccountReply(const TradeRequest& request, TradeResult* result);
+// The credit account's lists behind its operation screens and its further
+// queries (sim_margin_lists.cpp), on its standing now; false when the
+// function is not one of them.
+struct SimCreditSummary;
+bool CreditListReply(const TradeRequest& request, const SimCreditSummary& standing,
+                     TradeResult* result);
 // The credit account's orders, operations and maximum quantities
 // (sim_margin_operations.cpp); false when the request is not one of them.
 bool CreditOperationReply(const TradeRequest& request, TradeResult* result);

@@ -200,8 +200,9 @@ void TradingServer::OnCall(Connection& conn, Peer& peer, const Request& request,
     if (answerable) {
         std::lock_guard<std::mutex> lock(source_mu_);
         if (source_)
-            from_source =
-                source_(TradingCallRequest{func_type, function, peer.account, values}, &sourced);
+            from_source = source_(
+                TradingCallRequest{func_type, function, peer.account, values, config_.branch},
+                &sourced);
     }
     for (auto& [id, value] : values) explicit_bzero(value.data(), value.size());
     std::string dataset;

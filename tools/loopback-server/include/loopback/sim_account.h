@@ -185,6 +185,21 @@ struct SimCreditContract {
     int64_t amount = 0;     // money lent, or the shares' value when lent (milli)
 };
 
+// One movement of the credit account, kept for its flow, transfer and
+// closed-contract lists (the newest few hundred).
+struct SimCreditEvent {
+    uint32_t date = 0;  // YYYYMMDD
+    uint32_t time = 0;  // HHMMSS
+    int type = 0;       // a credit trade type or an event type (sim_margin.h)
+    int kind = kSimShanghai;
+    std::string code;
+    std::string name;
+    int64_t quantity = 0;   // shares moved, bought, sold or returned
+    int64_t amount = 0;     // change of the credit cash (milli; negative: paid out)
+    int64_t cash = 0;       // the credit cash after it
+    std::string reference;  // the order or contract number
+};
+
 struct SimCredit {
     bool opened = false;
     int64_t cash = 0;             // collateral cash (milli)
@@ -194,6 +209,7 @@ struct SimCredit {
     int32_t lending_rate = 0;
     std::vector<SimHolding> collateral;
     std::vector<SimCreditContract> contracts;
+    std::vector<SimCreditEvent> events;  // oldest first
 };
 
 class SimAccount {
@@ -281,6 +297,9 @@ public:
                                           int kind, int64_t quantity, bool into_credit);
     // Collateral shares that a transfer out or a sell to repay could take now.
     int64_t FreeCollateral(const std::string& code, int kind) const;
+    // Credit cash not held back by open buys to return: what a cash
+    // repayment may use.
+    int64_t CreditCashAvailable() const;
 
 private:
     friend struct SimMatcher;

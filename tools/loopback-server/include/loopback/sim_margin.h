@@ -25,6 +25,20 @@ constexpr int kSimSellToRepay = 76;   // sell collateral to repay money lent
 // Whether a flag is one of the credit types above.
 bool SimCreditType(int type);
 
+// The event types of the credit account's journal besides the credit
+// trade types above.
+constexpr int kSimCollateralIn = 1;     // shares moved from the ordinary account
+constexpr int kSimCollateralOut = 2;    // shares moved to the ordinary account
+constexpr int kSimFinancingClosed = 3;  // a financing contract repaid whole
+constexpr int kSimLendingClosed = 4;    // a lending contract given back whole
+// The most events the journal keeps; older ones drop.
+constexpr size_t kSimCreditEventsKept = 500;
+// Adds an event at the clock's time (today's date given) with the credit
+// cash after it.
+void SimRecordCreditEvent(SimCredit& credit, uint32_t today, SimCreditEvent event);
+// The name of an event or credit trade type as the lists show it.
+const char* SimCreditEventName(int type);
+
 // What the credit account stands at with the market's prices.
 struct SimCreditSummary {
     int64_t cash = 0;

@@ -30,8 +30,9 @@
 //         length of an extension container whose item 0 is the text
 //   4000, 3013  numbered trading functions (IX datasets, dictionary-driven)
 //         answered by the call source when one is set (the simulated
-//         account of the logged-in login), else from a table of rows per
-//         function; raw calls (any other
+//         account of the logged-in login: shareholders, banks, funds,
+//         positions, orders, quotes and the trading day), else from a
+//         table of rows per function; raw calls (any other
 //         function with option length 0) echo their data with return code 0
 // Unknown functions get an error answer (function 4200). Answers go out
 // under the cipher and compression of their request. A request whose body
@@ -77,8 +78,8 @@ enum TradingCall : uint16_t {
     kTcFnLogin = 100,          // answer struct 101
     kTcFnSessionInfo = 112,    // 113
     kTcFnLogout = 116,         // 117
-    kTcFnBanks = 908,          // 909
-    kTcFnShareholders = 1122,  // 1123
+    kTcFnBanks = 908,          // 909: bank name, account, currency
+    kTcFnShareholders = 1122,  // 1123: branch, shareholder code, market kind, fund account
     kTcFnFunds = 1500,         // 1501
     kTcFnPositions = 1502,     // 1503: as many rows as the table holds
     kTcFnOrder = 1504,         // 1505: the answer, then the same row pushed (4302)
@@ -97,6 +98,7 @@ struct TradingCallRequest {
     uint16_t function = 0;
     const std::string& account;
     const std::map<uint16_t, std::string>& values;
+    uint16_t branch = 0;  // the server's branch, as its log-in answer gives it
 };
 struct TradingCallAnswer {
     int32_t code = 0;
