@@ -267,6 +267,17 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     const double width = pushed->view()->bounds().width();
     ASSERT_GT(width, 300);
     EXPECT_DOUBLE_EQ(pushed->box()->frame().x(), (width - 300) / 2);
+    // So does the unlock form.
+    shell::ScreenRequest unlockRequest;
+    unlockRequest.key = trade::kTradeUnlockScreenKey;
+    auto unlock =
+        std::dynamic_pointer_cast<trade::TradeUnlockScreen>(m_screens.Make(unlockRequest));
+    ASSERT_TRUE(unlock);
+    nav->pushViewController(unlock, false);
+    m_driver.AdvanceClock(500);
+    m_driver.RunTurn();
+    ASSERT_NE(unlock->box(), nullptr);
+    EXPECT_DOUBLE_EQ(unlock->box()->frame().x(), (unlock->view()->bounds().width() - 300) / 2);
 
     // Presented: a change of the form's height (the code row after a failed
     // login) keeps it where the presenter centred it.
