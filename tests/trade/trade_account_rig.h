@@ -135,8 +135,10 @@ protected:
     clib::ManualClock m_clock;
     clib::ScopedClock m_scoped;
     loopback::MarketModel m_model;
-    realcore::Core m_core;
+    // Before the core: the core's server, whose threads may still be serving
+    // a request, stops before the simulated account it calls goes.
     std::unique_ptr<loopback::TradeSim> m_sim;
+    realcore::Core m_core;
     SessionMgr m_mgr{&m_core};
     std::shared_ptr<SessionMgrBridge> m_bridge = SessionMgrBridge::Create(&m_mgr);
     std::shared_ptr<bridgetest::Requester> m_connection = std::make_shared<bridgetest::Requester>();

@@ -10,12 +10,15 @@
 #include <mutex>
 
 #include "bridge_rig.h"
+#include "classic_account_link.h"
 #include "clock/clock.h"
+#include "files/folders.h"
 #include "real_core.h"
 #include "temp_folder.h"
 #include "text/text_encoding.h"
 #include "trade_account_registry.h"
 #include "loopback/trade_sim.h"
+#include "trade_data_object.h"
 #include "trade_login.h"
 
 namespace {
@@ -180,6 +183,57 @@ TEST(TradeLoginMilestone, LoginRoadAgainstTheSimulatedAccount) {
     EXPECT_EQ(active->gdinfo[0]->gddm[0], 'A');  // Shanghai first, as the account lists them
     road.registry.QuitAllClient();
     platform::RunLoop::Main().RunDue();
+}
+
+// The account logged in against the simulated account reaches the classic
+// trade layer: its requests carry the account, the multi-account manager's
+// lists hold it, and the manager's log-out ends its trade login.
+TEST(TradeLoginMilestone, SimulatedAccountReachesTheClassicListsAndLogsOutFromThem) {
+    realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
+    loopback::MarketModel model(7);
+    loopback::TradeSimConfig config;
+    config.data_folder = core.dir.Path() + "/srv5x";
+    loopback::TradeSim sim(config, model);
+    ASSERT_TRUE(sim.Load());
+    sim.Register(*core.server5x);
+    ASSERT_TRUE(core.StartServer());
+    SessionMgr mgr(&core);
+    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
+    ASSERT_TRUE(bridge->Init("3.07"));
+
+    LoginRoad road(*bridge, "loopback");
+    ASSERT_TRUE(road.ready);
+    platform::Folders::SetRoot(road.folder.Path());
+    auto data = std::make_shared<trade::EGetData>(bridge.get());
+    auto link = trade::ClassicAccountLink::Install(road.registry, [data] { return data; });
+    road.Try("loopback");
+    ASSERT_TRUE(RunLoginUntil([&] { return !road.view.ok.empty() || !road.view.alerts.empty(); }));
+    ASSERT_EQ(road.view.ok.size(), 1u) << road.view.alerts.back();
+
+    std::string fundAccount;
+    sim.WithAccount("loopback", [&](loopback::SimAccount& account, const loopback::SimMarket&) {
+        fundAccount = account.fund_account();
+    });
+    ASSERT_EQ(data->multizhlogin.zhinfo.size(), 1u);
+    const trade::LoginInfo entry = data->multizhlogin.zhinfo[0].zhinfo;
+    EXPECT_EQ(entry.m_rawzjzh, "loopback");
+    EXPECT_EQ(entry.m_zjzh, fundAccount);
+    EXPECT_EQ(entry.nqsid, 88);
+    EXPECT_TRUE(data->tradeLoginFlag);
+    const std::string header = data->RequestText(0, {});
+    EXPECT_NE(header.find("F120=loopback&F121=" + fundAccount + "&F134=loopback"),
+              std::string::npos)
+        << header;
+    EXPECT_EQ(data->clientinfos->gdinfos.gddms.size(), 2u);
+
+    // The manager logs it out.
+    data->multizhlogin.zhinfo.clear();
+    data->OnMultiAccountLoggedOut(entry);
+    EXPECT_TRUE(road.registry.GetAllClientInfo().empty());
+    EXPECT_FALSE(data->tradeLoginFlag);
+    link.reset();
+    platform::RunLoop::Main().RunDue();
+    platform::Folders::SetRoot("");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../shell_screens/screen_fixture.h"
+#include "frame_theme.h"
 #include "notify/notification_center.h"
 #include "order_manager_adapter.h"
 #include "quick_trade_router.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_session_mgr.h"
+#include "plist/property_list.h"
 #include "screen_registry.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
@@ -15,6 +16,7 @@
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/test_driver.h"
+#include "ui/url_opener.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ protected:
         hooks.onLoginQuit = [this] { ++m_loginQuits; };
         hooks.onLockOK = [this] { ++m_lockOK; };
         hooks.onLockQuit = [this] { ++m_lockQuits; };
+        hooks.loginTips = [this] { return m_tips; };
         trade::RegisterTradeLoginScreens(m_screens, m_sessions, m_core, hooks);
     }
     // Alerts keep themselves until closed: close every one the test left.
@@ -94,6 +97,7 @@ protected:
     shell::ScreenRegistry m_screens;
     std::vector<int32_t> m_loggedIn;
     int m_loginQuits = 0, m_lockOK = 0, m_lockQuits = 0;
+    std::vector<std::string> m_tips;
 };
 
 TEST_F(TradeLoginScreensTest, LoginTypedAndTappedRegistersTheAccount) {
@@ -263,6 +267,17 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     const double width = pushed->view()->bounds().width();
     ASSERT_GT(width, 300);
     EXPECT_DOUBLE_EQ(pushed->box()->frame().x(), (width - 300) / 2);
+    // So does the unlock form.
+    shell::ScreenRequest unlockRequest;
+    unlockRequest.key = trade::kTradeUnlockScreenKey;
+    auto unlock =
+        std::dynamic_pointer_cast<trade::TradeUnlockScreen>(m_screens.Make(unlockRequest));
+    ASSERT_TRUE(unlock);
+    nav->pushViewController(unlock, false);
+    m_driver.AdvanceClock(500);
+    m_driver.RunTurn();
+    ASSERT_NE(unlock->box(), nullptr);
+    EXPECT_DOUBLE_EQ(unlock->box()->frame().x(), (unlock->view()->bounds().width() - 300) / 2);
 
     // Presented: a change of the form's height (the code row after a failed
     // login) keeps it where the presenter centred it.
@@ -282,6 +297,154 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     EXPECT_GT(popup->view()->frame().height(), height);
     EXPECT_DOUBLE_EQ(popup->view()->center().x, centre.x);
     EXPECT_DOUBLE_EQ(popup->view()->center().y, centre.y);
+}
+
+const char kTwoBrokersCatalogue[] = R"(<Root><Classification>
+ <ITEM QsTag="Sample" QsId="88" QsJc="SMP" PtjySite="pt" XyjySite="xy">
+  <LoginMode><ITEM AccountType="8" Prompt="资金账号" HostType="0,1"/></LoginMode>
+  <Branch><ITEM HostType="0" ID="12" Name="第一营业部"/><ITEM HostType="1" ID="21" Name="信用营业部"/></Branch>
+ </ITEM>
+ <ITEM QsTag="Harbour" QsId="89" QsJc="HBR" PtjySite="pt">
+  <LoginMode><ITEM AccountType="9" Prompt="客户号" HostType="0"/></LoginMode>
+  <Branch><ITEM HostType="0" ID="31" Name="港口营业部"/></Branch>
+ </ITEM></Classification></Root>)";
+
+// A login history entry as the trade core writes it, with a key of a kind
+// no entry should carry: the screen reads the account only.
+Value LoginHistoryEntry(const std::string& qsid, const std::string& account,
+                        const std::string& host) {
+    return Value(Dictionary{{"qsid", qsid},
+                            {"account", account},
+                            {"accouttype", "8"},
+                            {"hosttype", host},
+                            {"virtualbranchid", "12"},
+                            {"khh", account},
+                            {"password", "history-secret"}});
+}
+
+TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalogue) {
+    ASSERT_TRUE(m_core.LoadTradeXMLText(kTwoBrokersCatalogue));
+    const std::string history = m_folder.Path() + "/history.plist";
+    ASSERT_TRUE(platform::WritePropertyListFile(
+        history, Value(Dictionary{{"0", platform::Array{LoginHistoryEntry("88", "1002", "0"),
+                                                        LoginHistoryEntry("88", "1001", "0")}},
+                                  {"1", platform::Array{LoginHistoryEntry("88", "5001", "1")}}})));
+    m_core.LoadHistAccountInfoFile(history);
+
+    auto screen =
+        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->accountField()->text(), "1002") << "the latest account of the host type";
+
+    // The history picker: the accounts of the host type, latest first.
+    Type(*screen->passwordField(), "123456");
+    m_driver.Tap(*screen->historyButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_EQ(screen->picker()->type(), 2u);
+    EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"1002", "1001"}));
+    EXPECT_NE(m_driver.FindByText("历史账号选择"), nullptr);
+    EXPECT_EQ(m_driver.FindByText("history-secret"), nullptr);
+    m_driver.Tap(*m_driver.FindByText("1001"));
+    m_driver.RunTurn();
+    EXPECT_FALSE(screen->picker());
+    EXPECT_EQ(screen->accountField()->text(), "1001");
+    EXPECT_EQ(screen->passwordField()->text(), "") << "another account: the password goes";
+
+    // Another host type fills its own account; one without history empties it.
+    screen->hostSwitch()->setSelectedSegmentIndex(1);
+    screen->hostSwitch()->onValueChanged(*screen->hostSwitch());
+    EXPECT_EQ(screen->accountField()->text(), "5001");
+    m_driver.Tap(*screen->historyButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_EQ(screen->picker()->items(), std::vector<std::string>{"5001"});
+    m_driver.Tap(*screen->picker()->cancelButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->accountField()->text(), "5001") << "cancel changes nothing";
+    screen->SelectHostType(2);
+    EXPECT_EQ(screen->accountField()->text(), "");
+    screen->SelectHostType(0);
+
+    // The broker picker: every broker of the catalogue. A choice takes the
+    // broker's first account type and branch and keeps the typed account.
+    ASSERT_FALSE(screen->brokerButton()->isHidden()) << "two brokers: the broker row";
+    Type(*screen->accountField(), "9");
+    const std::string typed = screen->accountField()->text();
+    m_driver.Tap(*screen->brokerButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_EQ(screen->picker()->type(), 4u);
+    EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"Sample", "Harbour"}));
+    m_driver.Tap(*m_driver.FindByText("Harbour"));
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->login().selectQsid, 89u);
+    EXPECT_EQ(screen->login().selectAccountType, 9u);
+    EXPECT_EQ(screen->login().selectBranchID, "31");
+    EXPECT_EQ(screen->titleLabel()->text(), "Harbour 交易登录");
+    EXPECT_EQ(screen->accountField()->text(), typed);
+    EXPECT_NE(m_driver.FindByText("券商：Harbour"), nullptr);
+
+    // One broker: no broker row.
+    ASSERT_TRUE(m_core.LoadTradeXMLText(kScreensCatalogue));
+    auto single =
+        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->brokerButton()->isHidden());
+}
+
+TEST_F(TradeLoginScreensTest, TipButtonCallsOnlyAPlainNumberOnceConfirmed) {
+    std::vector<std::string> opened;
+    ui::UrlHandler before = ui::SetUrlHandler([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const struct {
+        std::vector<std::string> tips;
+        const char* dialled;  // nullptr: no button
+    } cases[] = {
+        {{"客服热线", "000-0000-0000"}, "tel:000-0000-0000"},
+        {{"客服热线", "+86-000-1234", "more"}, "tel:+86-000-1234"},
+        {{"客服热线"}, nullptr},
+        {{"客服热线", ""}, nullptr},
+        {{"客服热线", "000;ext=1"}, nullptr},
+        {{"客服热线", "tel:000"}, nullptr},
+        {{"客服热线", "000 0000"}, nullptr},
+        {{"客服热线", "+-"}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tips.size() > 1 ? c.tips[1] : "one entry");
+        m_tips = c.tips;
+        opened.clear();
+        auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
+        ASSERT_TRUE(screen);
+        if (c.dialled == nullptr) {
+            EXPECT_TRUE(screen->tipButton()->isHidden());
+            screen->OnButtonTel();
+            m_driver.RunTurn();
+            EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_FALSE(screen->tipButton()->isHidden());
+        EXPECT_EQ(screen->tipButton()->currentTitle(), c.tips[0] + " " + c.tips[1]);
+        // Cancel places no call; the second button does.
+        for (int button : {0, 1}) {
+            m_driver.Tap(*screen->tipButton());
+            m_driver.AdvanceClock(500);
+            m_driver.RunTurn();
+            ui::AlertView* alert = ui::AlertView::Showing();
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->message(), c.tips[1]);
+            m_driver.Tap(*alert->buttonAtIndex(button));
+            m_driver.AdvanceClock(500);
+            m_driver.RunTurn();
+            EXPECT_EQ(opened.size(), size_t(button));
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], c.dialled);
+    }
+    ui::SetUrlHandler(std::move(before));
 }
 
 }  // namespace

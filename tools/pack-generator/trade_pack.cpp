@@ -6,6 +6,8 @@
 // classic layer reads GGjySite and QHjySite, the trade core GgjySite and
 // QhjySite.
 //
+// home/jycfg/customsetting.plist: the trade settings, with the login tip.
+//
 // home/jycfg/scinfo2.ini: the market class table (GB18030), one class per
 // key with its 17 comma-ended fields: market, code pattern, type, account
 // kind, name, price decimals, currency, bond flag (-1: not a bond), unit, then the
@@ -156,6 +158,16 @@ void WriteTradePack(const Output& out) {
         .Close();
 
     WriteOut(out.home + "/jycfg/eTrade.xml", xml.Text());
+    // The trade settings with the login tip and its (invented) number.
+    WritePlistOut(out.home + "/jycfg/customsetting.plist",
+                  platform::Value(platform::Dictionary{
+                      {"zcmmflag", -1},
+                      {"zrmmflag", -1},
+                      {"yzmsecond", 180},
+                      {"logintipinfo", platform::Array{platform::Value("客服热线"),
+                                                       platform::Value("000-0000-0000")}},
+                      {"TSTSXXFS", 0},
+                      {"IsNeedRiskAlert", 0}}));
     WriteOut(out.home + "/jycfg/scinfo2.ini", platform::Utf8ToGb18030(kMarketClasses).text);
 }
 

@@ -28,6 +28,11 @@ int64_t TradeAccountRegistry::NowMillis() const { return clib::ClockWallMillis()
 
 void TradeAccountRegistry::Changed() {
     if (m_changed) m_changed();
+    // By index: a listener may add another.
+    for (size_t i = 0; i < m_moreListeners.size(); ++i) {
+        const std::function<void()> listener = m_moreListeners[i];
+        if (listener) listener();
+    }
 }
 
 void TradeAccountRegistry::ReturnToRoot() {

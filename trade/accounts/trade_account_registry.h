@@ -71,6 +71,10 @@ public:
     }
     // Told whenever the registry or the lock changes (screens refresh).
     void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+    // Another listener told of the same changes, after the one above.
+    void AddChangeListener(std::function<void()> listener) {
+        m_moreListeners.push_back(std::move(listener));
+    }
 
     // ---- Files of the configuration pack ----
     // home/jycfg/ZavJyCoreV2.plist of the caches folder (or a given file).
@@ -170,6 +174,7 @@ private:
     std::function<uint64_t()> m_lockMinutes;
     std::function<void()> m_popToRoot;
     std::function<void()> m_changed;
+    std::vector<std::function<void()>> m_moreListeners;
     MachineSource m_machine;
     uint32_t m_unlockLimit = 5;
     uint32_t m_unlockFailures = 0;

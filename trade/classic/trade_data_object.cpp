@@ -103,6 +103,13 @@ void EGetData::logoutTrade() {
     inputSave.releaseauthPassword();
 }
 
+void EGetData::EndTradeLogin() {
+    tradeLoginFlag = false;
+    m_bloadxygdflag = false;
+    inputSave.releasePassword();
+    inputSave.releaseauthPassword();
+}
+
 std::string EGetData::RequestText(int kind, const TradeFields& fields) {
     std::string text;
     text.reserve(100);

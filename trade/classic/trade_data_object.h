@@ -115,9 +115,21 @@ public:
     // multi-account manager, which keeps its own list.
     void logoutTrade();
     void logoutTrade2() { logoutTrade(); }
+    // The trade login ended outside this object (its last account logged
+    // out): the flag is cleared and the passwords released; the client
+    // state with its saved accounts and last login stays.
+    void EndTradeLogin();
     bool m_bloadxygdflag = false;
     // The accounts logged in through the multi-account manager.
     MultiLoginInfo multizhlogin;
+    // The multi-account manager took an account off the logged-in list:
+    // the listeners end that account's trade login.
+    void AddLoggedOutListener(std::function<void(const LoginInfo&)> listener) {
+        m_loggedOutListeners.push_back(std::move(listener));
+    }
+    void OnMultiAccountLoggedOut(const LoginInfo& info) {
+        for (const auto& listener : m_loggedOutListeners) listener(info);
+    }
 
     // ---- Senders ---------------------------------------------------------------
     // Answer operations take the answer dictionary and the parameter. Each
@@ -233,6 +245,7 @@ private:
     std::shared_ptr<core::EGetData> m_pShared;
     bool m_background = false;
     std::vector<std::function<void(ClientInfo&)>> m_loginListeners;
+    std::vector<std::function<void(const LoginInfo&)>> m_loggedOutListeners;
     std::shared_ptr<PublicAddressSource> m_addressSource;
     std::string m_machinfo;
     std::vector<std::shared_ptr<platform::Timer>> m_timers;

@@ -6,6 +6,7 @@
 #include "buy_sell_container.h"
 #include "ezav_zst_view.h"
 #include "buy_sell_screen.h"
+#include "classic_account_link.h"
 #include "order_form.h"
 #include "order_manager_adapter.h"
 #include "order_placement_flow.h"
@@ -48,6 +49,11 @@
 
 namespace client {
 namespace {
+
+std::shared_ptr<trade::ClassicAccountLink>& ClassicLink() {
+    static std::shared_ptr<trade::ClassicAccountLink> link;
+    return link;
+}
 
 // The trade area's screens: the frame's trade gate, the trade core and the
 // pages of the web application.
@@ -173,6 +179,9 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         auto classicData = [tradeData] {
             return std::dynamic_pointer_cast<trade::EGetData>(tradeData ? tradeData() : nullptr);
         };
+        // The classic lists (the multi-account manager's) follow the
+        // registry's logins and log-outs.
+        ClassicLink() = trade::ClassicAccountLink::Install(core, classicData);
         trade::RegisterTradeToolScreens(screens, locator, core, classicData);
         trade::RegisterGGTradeScreen(screens, locator, sessions, classicData);
         InstallLoginRoutes(frame, locator, core);
@@ -199,6 +208,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 }
 
 void StopTradeCore() {
+    // The classic data object goes with the application: no more syncing.
+    ClassicLink().reset();
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     core.StopTicking();
     core.SetLockMinutesSource(nullptr);

@@ -1,6 +1,7 @@
 #include "multizh_manager.h"
 
 #include <cmath>
+#include <optional>
 
 #include "frame_theme.h"
 #include "multi_account_routes.h"
@@ -32,15 +33,17 @@ std::vector<loginzh>::iterator FindLoggedIn(MultiLoginInfo& logged, Same same) {
 }  // namespace
 
 const char* MultiAccountKindName(int32_t hostType) {
+    // The trade core's host types, whose logins fill these lists: 2
+    // futures, 3 Hong Kong.
     switch (hostType) {
         case 0:
             return "普通交易";
         case 1:
             return "融资融券";
         case 2:
-            return "港股交易";
-        case 3:
             return "期货交易";
+        case 3:
+            return "港股交易";
         default:
             return nullptr;
     }
@@ -140,10 +143,17 @@ void MultizhListBase::DeleteSaved(size_t index) {
     auto it = FindLoggedIn(eGetData->multizhlogin, [&](const LoginInfo& z) {
         return z.nqsid == info.nqsid && z.nyybid == info.nyybid && z.m_rawzjzh == info.m_rawzjzh;
     });
-    if (it != eGetData->multizhlogin.zhinfo.end()) eGetData->multizhlogin.zhinfo.erase(it);
+    std::optional<LoginInfo> gone;
+    if (it != eGetData->multizhlogin.zhinfo.end()) {
+        gone = it->zhinfo;
+        eGetData->multizhlogin.zhinfo.erase(it);
+    }
     saved->erase(saved->begin() + std::ptrdiff_t(index));
     eGetData->clientinfos->caches.SaveMultiloginInfo(eGetData->clientinfos->multilogininfos);
-    if (saved->empty()) CleanAccount();
+    const bool empty = saved->empty();
+    // Told last: ending the login may change the client state.
+    if (gone) eGetData->OnMultiAccountLoggedOut(*gone);
+    if (empty) CleanAccount();
 }
 
 void MultizhListBase::PopToLogin() const {
@@ -243,7 +253,10 @@ void MultizhManager::OnLogOut() {
 void MultizhManager::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     if (index != 0) return;
     if (m_alertTag == kLogOutAllTag) {
-        eGetData->multizhlogin.DelAllLoginZh();
+        // Each account's trade login ends with its entry.
+        std::vector<loginzh> gone;
+        gone.swap(eGetData->multizhlogin.zhinfo);
+        for (const loginzh& entry : gone) eGetData->OnMultiAccountLoggedOut(entry.zhinfo);
         PopToLogin();
         Reload();
         return;
@@ -256,7 +269,11 @@ void MultizhManager::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     auto it = FindLoggedIn(eGetData->multizhlogin, [&](const LoginInfo& z) {
         return z.nhosttype == info.nhosttype && z.m_rawzjzh == info.m_rawzjzh;
     });
-    if (it != eGetData->multizhlogin.zhinfo.end()) eGetData->multizhlogin.zhinfo.erase(it);
+    if (it != eGetData->multizhlogin.zhinfo.end()) {
+        const LoginInfo gone = it->zhinfo;
+        eGetData->multizhlogin.zhinfo.erase(it);
+        eGetData->OnMultiAccountLoggedOut(gone);
+    }
     Reload();
 }
 

@@ -23,7 +23,8 @@ namespace trade {
 // How a saved account stands.
 enum class SavedAccountState { kCurrent, kLoggedIn, kSavedOnly };
 
-// The kind of trading of a host type (0 to 3); none for any other.
+// The kind of trading of a host type (0 to 3: normal, credit, futures,
+// Hong Kong); none for any other.
 const char* MultiAccountKindName(int32_t hostType);
 
 // The lists' shared part: the table, the row cells and the client state.

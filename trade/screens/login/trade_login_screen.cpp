@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "trade_account_registry.h"
+#include "trade_custom_setting.h"
+#include "ui/url_opener.h"
 
 namespace trade {
 namespace {
@@ -56,9 +58,7 @@ void TradeLoginScreen::viewDidLoad() {
     m_box->setBackgroundColor(m_palette.back);
     view()->addSubview(m_box);
     ui::View* root = m_box.get();
-    const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid);
     m_title = std::make_shared<ui::Label>();
-    m_title->setText((broker != nullptr ? broker->qstag : std::string()) + " 交易登录");
     m_title->setFont(ui::Font::BoldSystemFont(17));
     m_title->setTextAlignment(ui::TextAlignment::kCenter);
     m_title->setTextColor(m_palette.text);
@@ -90,6 +90,24 @@ void TradeLoginScreen::viewDidLoad() {
     m_branchButton = MakeButton("", m_palette);
     m_branchButton->addTarget([this](ui::Button&) { Pick(3); }, ui::kControlEventTouchUpInside);
 
+    m_brokerButton = MakeButton("", m_palette);
+    m_brokerButton->addTarget([this](ui::Button&) { Pick(4); }, ui::kControlEventTouchUpInside);
+    // The account field's drop-down: the accounts logged in before.
+    m_historyButton = MakeButton("▼", m_palette);
+    m_historyButton->setTitleFont(ui::Font::SystemFont(12));
+    m_historyButton->addTarget([this](ui::Button&) { Pick(2); }, ui::kControlEventTouchUpInside);
+    // The login tip with the number to call, at the foot of the form.
+    m_tipButton = MakeButton("", m_palette);
+    m_tipButton->setBackgroundColor(ui::Color::Clear());
+    m_tipButton->setTitleColor(m_palette.note, ui::kControlStateNormal);
+    m_tipButton->setTitleFont(ui::Font::SystemFont(13));
+    m_tipButton->addTarget([this](ui::Button&) { OnButtonTel(); }, ui::kControlEventTouchUpInside);
+    const std::vector<std::string> tips = LoginTips();
+    if (tips.size() >= 2 && DialableNumber(tips[1]))
+        m_tipButton->setTitle(tips[0] + " " + tips[1], ui::kControlStateNormal);
+    else
+        m_tipButton->setHidden(true);
+
     m_account = MakeField("请输入账号", false, m_palette);
     m_password = MakeField("请输入交易密码", true, m_palette);
     m_code = MakeField("请输入验证码", false, m_palette);
@@ -118,11 +136,86 @@ void TradeLoginScreen::viewDidLoad() {
     m_progress->setTextColor(ui::Color::White());
     m_progress->setHidden(true);
 
-    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{
-             m_title, m_hosts, m_typeButton, m_branchButton, m_account, m_password, m_code,
-             m_codeButton, m_loginButton, m_closeButton, m_progress})
+    for (const ui::ViewPtr& v :
+         std::vector<ui::ViewPtr>{m_title, m_hosts, m_brokerButton, m_typeButton, m_branchButton,
+                                  m_account, m_historyButton, m_password, m_code, m_codeButton,
+                                  m_loginButton, m_closeButton, m_tipButton, m_progress})
         root->addSubview(v);
+    SelectBroker(m_login->selectQsid);
     SelectHostType(m_login->selectHostType);
+}
+
+void TradeLoginScreen::SelectBroker(uint64_t qsid) {
+    m_login->selectQsid = qsid;
+    const JYQSInfo* broker = m_registry.GetQSInfo(qsid);
+    const std::string tag = broker != nullptr ? broker->qstag : std::string();
+    if (m_title) m_title->setText(tag + " 交易登录");
+    if (m_brokerButton) m_brokerButton->setTitle("券商：" + tag, ui::kControlStateNormal);
+    // The broker's own first account type and branch; the account stays.
+    m_modeIndex = 0;
+    m_branchIndex = 0;
+    RefreshChoices();
+}
+
+std::vector<std::string> TradeLoginScreen::HistoryAccounts() const {
+    std::vector<std::string> out;
+    const auto& history = m_registry.histAccountInfo();
+    if (!history) return out;
+    const platform::Value* list = history->Find(std::to_string(m_login->selectHostType));
+    if (list == nullptr || !list->IsArray()) return out;
+    // Only the account of each entry is read.
+    for (const platform::Value& entry : list->Elements()) {
+        if (!entry.IsDictionary()) continue;
+        std::string account = entry["account"].StringValue();
+        if (!account.empty()) out.push_back(std::move(account));
+    }
+    return out;
+}
+
+void TradeLoginScreen::AutoFillInput() {
+    if (!m_account) return;
+    const std::vector<std::string> accounts = HistoryAccounts();
+    m_account->setText(accounts.empty() ? std::string() : accounts.front());
+    m_password->setText("");
+    m_code->setText("");
+    m_login->m_yzmview.GenYzm();
+    CodeRowChanged();
+}
+
+std::vector<std::string> TradeLoginScreen::LoginTips() const {
+    return m_hooks.loginTips ? m_hooks.loginTips()
+                             : JYCustomSetting::sharedInstance().arrLoginTipInfo;
+}
+
+std::optional<std::string> TradeLoginScreen::DialableNumber(const std::string& text) {
+    // Digits with "+" and "-" only: nothing in the address can do more than
+    // name the number to call.
+    bool digit = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '+' && c != '-')
+            return std::nullopt;
+    }
+    if (!digit || text.size() > 32) return std::nullopt;
+    return text;
+}
+
+void TradeLoginScreen::OnButtonTel() {
+    const std::vector<std::string> tips = LoginTips();
+    if (tips.size() < 2) return;
+    const std::optional<std::string> number = DialableNumber(tips[1]);
+    if (!number) return;
+    // The user confirms before the call is placed.
+    m_telNumber = *number;
+    m_telAlert = std::make_shared<ui::AlertView>("拨打电话", *number, this, "取消",
+                                                 std::vector<std::string>{"呼叫"});
+    m_telAlert->show();
+}
+
+void TradeLoginScreen::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != m_telAlert.get() || index != alert.firstOtherButtonIndex()) return;
+    ui::OpenURL("tel:" + m_telNumber);
 }
 
 void TradeLoginScreen::SelectHostType(uint64_t hostType) {
@@ -133,6 +226,7 @@ void TradeLoginScreen::SelectHostType(uint64_t hostType) {
     m_modeIndex = 0;
     m_branchIndex = 0;
     RefreshChoices();
+    AutoFillInput();
 }
 
 std::vector<const JYQSLoginMode*> TradeLoginScreen::Modes() const {
@@ -183,9 +277,12 @@ void TradeLoginScreen::Layout() {
     };
     place(m_title, true);
     place(m_hosts, m_hostTypes.size() > 1);
+    place(m_brokerButton, m_registry.jyqsinfos().size() >= 2);
     place(m_typeButton, !m_registry.isHideLoginZHLB && !Modes().empty());
     place(m_branchButton, !Branches().empty());
-    place(m_account, true);
+    m_account->setFrame(ui::Rect(kPad, y, w - 40, kRow - 6));
+    m_historyButton->setFrame(ui::Rect(kWidth - kPad - 36, y, 36, kRow - 6));
+    y += kRow;
     place(m_password, true);
     const bool code = m_login->m_bCheckYZM;
     m_codeButton->setHidden(!code);
@@ -200,7 +297,12 @@ void TradeLoginScreen::Layout() {
     y += 4;
     m_closeButton->setFrame(ui::Rect(kPad, y, (w - kPad) / 2, kRow));
     m_loginButton->setFrame(ui::Rect(kPad + (w + kPad) / 2, y, (w - kPad) / 2, kRow));
-    y += kRow + kPad;
+    y += kRow;
+    if (!m_tipButton->isHidden()) {
+        m_tipButton->setFrame(ui::Rect(kPad, y + 4, w, 24));
+        y += 28;
+    }
+    y += kPad;
     m_progress->setFrame(ui::Rect(0, 0, kWidth, y));
     if (navigationController() != nullptr) {
         // Pushed: the form stands centred at the top of the screen.
@@ -229,21 +331,64 @@ void TradeLoginScreen::viewDidLayoutSubviews() {
 
 void TradeLoginScreen::Pick(uint64_t type) {
     std::vector<std::string> items;
-    if (type == 1)
-        for (const JYQSLoginMode* m : Modes()) items.push_back(m->prompt);
-    else
-        for (const JYQSBranch* b : Branches()) items.push_back(b->name);
-    m_picker = std::make_shared<LoginPicker>(type == 1 ? "账号类型选择" : "营业部选择",
-                                             std::move(items), type, m_dark);
+    const char* title = "";
+    switch (type) {
+        case 1:
+            title = "账号类型选择";
+            for (const JYQSLoginMode* m : Modes()) items.push_back(m->prompt);
+            break;
+        case 2:
+            title = "历史账号选择";
+            items = HistoryAccounts();
+            break;
+        case 3:
+            title = "营业部选择";
+            for (const JYQSBranch* b : Branches()) items.push_back(b->name);
+            break;
+        case 4:
+            title = "券商选择";
+            for (const JYQSInfo& b : m_registry.jyqsinfos()) items.push_back(b.qstag);
+            break;
+        default:
+            return;
+    }
+    m_picker = std::make_shared<LoginPicker>(title, std::move(items), type, m_dark);
     m_picker->onSelect = [this](LoginPicker& picker, int64_t row) {
-        if (row >= 0) {
-            (picker.type() == 1 ? m_modeIndex : m_branchIndex) = size_t(row);
-            RefreshChoices();
-        }
+        const uint64_t kind = picker.type();
         dismissViewControllerAnimated(false);
-        m_picker.reset();
+        // Kept until the choice is taken: the call runs inside the picker.
+        std::shared_ptr<LoginPicker> shown = std::move(m_picker);
+        if (row >= 0) TakePick(kind, size_t(row));
     };
     presentViewController(m_picker, false);
+}
+
+void TradeLoginScreen::TakePick(uint64_t type, size_t row) {
+    switch (type) {
+        case 1:
+            m_modeIndex = row;
+            RefreshChoices();
+            break;
+        case 2: {
+            const std::vector<std::string> accounts = HistoryAccounts();
+            if (row >= accounts.size()) return;
+            m_account->setText(accounts[row]);
+            m_password->setText("");
+            m_code->setText("");
+            m_login->m_yzmview.GenYzm();
+            CodeRowChanged();
+            break;
+        }
+        case 3:
+            m_branchIndex = row;
+            RefreshChoices();
+            break;
+        case 4:
+            if (row < m_registry.jyqsinfos().size()) SelectBroker(m_registry.jyqsinfos()[row].qsid);
+            break;
+        default:
+            break;
+    }
 }
 
 void TradeLoginScreen::Submit() {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "login_palette.h"
@@ -23,7 +25,9 @@ namespace trade {
 
 class TradeAccountRegistry;
 
-class TradeLoginScreen : public ui::ViewController, public TradeLoginView {
+class TradeLoginScreen : public ui::ViewController,
+                         public TradeLoginView,
+                         public ui::AlertViewDelegate {
 public:
     struct Hooks {
         std::function<void(int32_t sessionId, int32_t hostType)> onLoginOK;
@@ -31,10 +35,17 @@ public:
         // Gives a pushed login screen the back button of the other pushed
         // screens.
         std::function<void(ui::ViewController& screen)> styleBackButton;
+        // The login tip (its text, then a telephone number); the trade
+        // custom settings' when unset.
+        std::function<std::vector<std::string>()> loginTips;
     };
 
     TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry, Hooks hooks,
                      uint64_t hostType, bool dark = false);
+    // An alert still up must not call back into a screen that is gone.
+    ~TradeLoginScreen() override {
+        if (m_telAlert) m_telAlert->setDelegate(nullptr);
+    }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -52,6 +63,13 @@ public:
     ui::Button* codeButton() const { return m_codeButton.get(); }
     ui::Button* accountTypeButton() const { return m_typeButton.get(); }
     ui::Button* branchButton() const { return m_branchButton.get(); }
+    // The broker row, shown when the catalogue has two brokers or more.
+    ui::Button* brokerButton() const { return m_brokerButton.get(); }
+    // The drop-down of the account field: the login history's accounts.
+    ui::Button* historyButton() const { return m_historyButton.get(); }
+    // The login tip with its telephone number; hidden without a number.
+    ui::Button* tipButton() const { return m_tipButton.get(); }
+    ui::Label* titleLabel() const { return m_title.get(); }
     ui::SegmentedControl* hostSwitch() const { return m_hosts.get(); }
     // The picker while one is shown.
     LoginPicker* picker() const { return m_picker.get(); }
@@ -61,6 +79,15 @@ public:
     // The login modes and branches of the broker for the host type.
     std::vector<const JYQSLoginMode*> Modes() const;
     std::vector<const JYQSBranch*> Branches() const;
+    // The accounts of the login history of the host type, latest first.
+    std::vector<std::string> HistoryAccounts() const;
+    // The account field from the history (emptied when it has none); the
+    // password and code fields cleared and a new code drawn.
+    void AutoFillInput();
+    // Offers to call the login tip's number (digits, "+" and "-" only).
+    void OnButtonTel();
+    // The tip's number when it is one that can be dialled.
+    static std::optional<std::string> DialableNumber(const std::string& text);
 
     // TradeLoginView
     void ShowLoginAlert(const std::string& title, const std::string& message) override;
@@ -70,12 +97,18 @@ public:
     void CodeRowChanged() override;
     void LoginOK(int32_t sessionId) override;
 
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
 private:
     void Layout();
     void RefreshChoices();
     void Submit();
-    // Shows the picker of account types (1) or branches (3).
+    // Shows the picker of account types (1), history accounts (2),
+    // branches (3) or brokers (4).
     void Pick(uint64_t type);
+    void TakePick(uint64_t type, size_t row);
+    void SelectBroker(uint64_t qsid);
+    std::vector<std::string> LoginTips() const;
 
     TradeAccountRegistry& m_registry;
     std::shared_ptr<TradeLogin> m_login;
@@ -90,6 +123,9 @@ private:
     std::shared_ptr<ui::SegmentedControl> m_hosts;
     std::shared_ptr<ui::Button> m_typeButton;
     std::shared_ptr<ui::Button> m_branchButton;
+    std::shared_ptr<ui::Button> m_brokerButton;
+    std::shared_ptr<ui::Button> m_historyButton;
+    std::shared_ptr<ui::Button> m_tipButton;
     std::shared_ptr<ui::TextField> m_account;
     std::shared_ptr<ui::TextField> m_password;
     std::shared_ptr<ui::TextField> m_code;
@@ -98,6 +134,8 @@ private:
     std::shared_ptr<ui::Button> m_closeButton;
     std::shared_ptr<ui::Label> m_progress;
     std::shared_ptr<ui::AlertView> m_alert;
+    std::shared_ptr<ui::AlertView> m_telAlert;
+    std::string m_telNumber;
     std::shared_ptr<LoginPicker> m_picker;
     bool m_dark = false;
 };

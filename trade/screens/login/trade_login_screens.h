@@ -40,6 +40,9 @@ struct TradeScreenHooks {
     std::function<bool()> darkSkin;
     // Gives a pushed trade screen the back button of the other pushed screens.
     std::function<void(ui::ViewController& screen)> styleBackButton;
+    // The login tip (text, telephone number); the trade custom settings'
+    // when unset.
+    std::function<std::vector<std::string>()> loginTips;
 };
 
 // The registry's accounts and lock for the page frame's trade hand-over.

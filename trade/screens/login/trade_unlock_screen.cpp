@@ -1,5 +1,7 @@
 #include "trade_unlock_screen.h"
 
+#include <algorithm>
+
 #include "login_palette.h"
 #include "trade_account_registry.h"
 
@@ -48,9 +50,22 @@ void TradeUnlockScreen::viewDidLoad() {
     m_unlock->setBackgroundColor(p.accent);
     m_unlock->setFrame(ui::Rect(156, 134, 132, 40));
     m_unlock->addTarget([this](ui::Button&) { Submit(); }, ui::kControlEventTouchUpInside);
+    // The form in a box of its own: a pushed screen centres it.
+    m_box = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 190));
+    m_box->setBackgroundColor(p.back);
+    root->addSubview(m_box);
     for (const ui::ViewPtr& v :
          std::vector<ui::ViewPtr>{m_title, m_account, m_password, m_close, m_unlock})
-        root->addSubview(v);
+        m_box->addSubview(v);
+}
+
+void TradeUnlockScreen::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!m_box) return;
+    const double width = view()->bounds().width();
+    const bool pushed = navigationController() != nullptr;
+    m_box->setFrame(
+        ui::Rect(pushed ? std::max(0.0, (width - 300) / 2) : 0, pushed ? 12 : 0, 300, 190));
 }
 
 void TradeUnlockScreen::Submit() {

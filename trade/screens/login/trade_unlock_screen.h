@@ -28,6 +28,9 @@ public:
     TradeUnlockScreen(TradeAccountRegistry& registry, Hooks hooks, bool dark = false);
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    // The form; centred at the top of the screen when the screen is pushed.
+    ui::View* box() const { return m_box.get(); }
 
     ui::TextField* passwordField() const { return m_password.get(); }
     ui::Button* unlockButton() const { return m_unlock.get(); }
@@ -41,6 +44,7 @@ private:
     TradeAccountRegistry& m_registry;
     Hooks m_hooks;
     bool m_dark = false;
+    std::shared_ptr<ui::View> m_box;
     std::shared_ptr<ui::Label> m_title;
     std::shared_ptr<ui::Label> m_account;
     std::shared_ptr<ui::TextField> m_password;
