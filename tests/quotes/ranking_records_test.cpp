@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "text/text_encoding.h"
+#include "le_data.h"
 #include "zav_util.h"
 
 namespace {
@@ -15,19 +16,7 @@ namespace {
 using platform::Data;
 using quotes::ListEntry;
 
-void RankingRecordsPut16(Data& d, size_t at, uint32_t v) {
-    d[at] = uint8_t(v);
-    d[at + 1] = uint8_t(v >> 8);
-}
-void RankingRecordsPut32(Data& d, size_t at, uint32_t v) {
-    RankingRecordsPut16(d, at, v);
-    RankingRecordsPut16(d, at + 2, v >> 16);
-}
-void PutF(Data& d, size_t at, float f) {
-    uint32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    RankingRecordsPut32(d, at, v);
-}
+using test_le::PutF;
 
 // One answer row: market, code, name (UTF-8, written GB18030) and the
 // values of the mask's bits as raw words, bit by bit.
@@ -46,7 +35,7 @@ uint32_t F(float f) {
 
 Data RowBytes(const Row& r, uint32_t mask) {
     Data d(quotes::QuoteEntrySize(mask), 0);
-    RankingRecordsPut16(d, 0, uint16_t(r.setcode));
+    test_le::Put16(d, 0, uint16_t(r.setcode));
     std::memcpy(d.data() + 2, r.code.data(), std::min<size_t>(r.code.size(), 22));
     const std::string gb = platform::Utf8ToGb18030(r.name).text;
     std::memcpy(d.data() + 24, gb.data(), std::min<size_t>(gb.size(), 44));
@@ -54,7 +43,7 @@ Data RowBytes(const Row& r, uint32_t mask) {
     for (int bit = 0; bit < 32; ++bit) {
         if ((mask >> bit & 1) == 0) continue;
         const auto v = r.values.find(bit);
-        RankingRecordsPut32(d, at, v == r.values.end() ? 0 : v->second);
+        test_le::Put32(d, at, v == r.values.end() ? 0 : v->second);
         at += 4;
     }
     return d;
@@ -62,9 +51,9 @@ Data RowBytes(const Row& r, uint32_t mask) {
 
 Data Answer(uint32_t mask, int32_t total, int16_t count, const std::vector<Row>& rows) {
     Data d(26, 0);
-    RankingRecordsPut32(d, 0, mask);
-    RankingRecordsPut32(d, 20, uint32_t(total));
-    RankingRecordsPut16(d, 24, uint16_t(count));
+    test_le::Put32(d, 0, mask);
+    test_le::Put32(d, 20, uint32_t(total));
+    test_le::Put16(d, 24, uint16_t(count));
     for (const Row& r : rows) {
         const Data b = RowBytes(r, mask);
         d.insert(d.end(), b.begin(), b.end());
@@ -92,14 +81,14 @@ TEST_F(RankingRecordsTest, RankingRequestByteForByte) {
     f.mask = 0x8000001F;
     f.ggqsflag = 1;
     Data want(45, 0);
-    RankingRecordsPut16(want, 0, 4652);
-    RankingRecordsPut16(want, 2, 31);
+    test_le::Put16(want, 0, 4652);
+    test_le::Put16(want, 2, 31);
     std::memcpy(want.data() + 4, "ABCDEFGHIJ", 10);
-    RankingRecordsPut16(want, 15, 0x10E);
-    RankingRecordsPut32(want, 17, 0x01020304);
-    RankingRecordsPut16(want, 21, 21);
-    RankingRecordsPut16(want, 23, 2);
-    RankingRecordsPut32(want, 25, 0x8000001F);
+    test_le::Put16(want, 15, 0x10E);
+    test_le::Put32(want, 17, 0x01020304);
+    test_le::Put16(want, 21, 21);
+    test_le::Put16(want, 23, 2);
+    test_le::Put32(want, 25, 0x8000001F);
     want[44] = 1;
     EXPECT_EQ(quotes::RankingRequest(f), want);
 
@@ -126,8 +115,8 @@ TEST_F(RankingRecordsTest, SectorAndCombinedRequestsByteForByte) {
     const std::pair<int32_t, uint8_t> types[] = {{10001, 0}, {10004, 3}, {10005, 4}, {10006, 5}};
     for (const auto& [domain, type] : types) {
         Data want(20, 0);
-        RankingRecordsPut16(want, 0, 4657);
-        RankingRecordsPut16(want, 2, 300);
+        test_le::Put16(want, 0, 4657);
+        test_le::Put16(want, 2, 300);
         want[4] = type;
         EXPECT_EQ(quotes::SectorRequest(domain), want) << domain;
     }
@@ -138,9 +127,9 @@ TEST_F(RankingRecordsTest, SectorAndCombinedRequestsByteForByte) {
     const Data d = quotes::CombinedQuoteRequest(0x11, secus, true);
     ASSERT_EQ(d.size(), 24u + 24 * 80);  // 80 at most
     Data head(24, 0);
-    RankingRecordsPut16(head, 0, 4651);
-    RankingRecordsPut32(head, 2, 0x11);
-    RankingRecordsPut16(head, 22, 80);
+    test_le::Put16(head, 0, 4651);
+    test_le::Put32(head, 2, 0x11);
+    test_le::Put16(head, 22, 80);
     EXPECT_EQ(Data(d.begin(), d.begin() + 24), head);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.data() + 26), 22), std::string(22, '7'));
     EXPECT_EQ(d[48], 31);  // 71 written as 31
@@ -241,10 +230,10 @@ TEST_F(RankingRecordsTest, EveryAnswerCutAtEveryLength) {
     // Asked for fewer than the answer holds: no more than asked.
     EXPECT_EQ(quotes::ReadCombinedAnswer(ranking, 2).entries.size(), 2u);
     Data sectors(2, 0);
-    RankingRecordsPut16(sectors, 0, 2);
+    test_le::Put16(sectors, 0, 2);
     for (int i = 0; i < 4; ++i) {
         Data rec(80, 0);
-        RankingRecordsPut16(rec, 0, 1);
+        test_le::Put16(rec, 0, 1);
         std::memcpy(rec.data() + 2, " BK 0901", 8);
         const std::string gb = platform::Utf8ToGb18030("样本行业").text;
         std::memcpy(rec.data() + 24, gb.data(), gb.size());
@@ -262,7 +251,7 @@ TEST_F(RankingRecordsTest, EveryAnswerCutAtEveryLength) {
 TEST_F(RankingRecordsTest, SectorRowsSortedByChange) {
     auto record = [](const char* code, const char* name, float now, float close) {
         Data rec(80, 0);
-        RankingRecordsPut16(rec, 0, 1);
+        test_le::Put16(rec, 0, 1);
         std::memcpy(rec.data() + 2, code, std::strlen(code));
         const std::string gb = platform::Utf8ToGb18030(name).text;
         std::memcpy(rec.data() + 24, gb.data(), gb.size());
@@ -271,7 +260,7 @@ TEST_F(RankingRecordsTest, SectorRowsSortedByChange) {
         return rec;
     };
     Data d(2, 0);
-    RankingRecordsPut16(d, 0, 3);
+    test_le::Put16(d, 0, 3);
     const std::vector<Data> recs = {
         record("BK 0901", "样本行业01", 1010, 1000), record("600001", "样本钢铁", 11, 10),
         record("BK0902", "样本行业02", 990, 1000),   record("000001", "样本银行", 9, 10),
