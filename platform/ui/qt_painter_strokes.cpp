@@ -18,6 +18,12 @@ namespace {
 // than a thin bar's pixels.
 constexpr int kWidestDirectOpaqueFill = 16;
 
+// The length of a segment of a chart line: its coordinates are pixels, far
+// from where the square root's argument could overflow, so the plain
+// formula serves where std::hypot's care costs many times more (a long
+// line takes several lengths a point).
+inline double SegmentLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 }  // namespace
 
 void PainterContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
@@ -279,7 +285,7 @@ bool PainterContext::FillSegmentsDirectly(const std::vector<Point>& corners, dou
     Point wedge[4];
     for (size_t i = 1; i < corners.size(); ++i) {
         const Point a = corners[i - 1], b = corners[i];
-        const double l = std::hypot(b.x - a.x, b.y - a.y);
+        const double l = SegmentLength(b.x - a.x, b.y - a.y);
         const double nx = -(b.y - a.y) / l * h, ny = (b.x - a.x) / l * h;
         const Point p0{a.x + nx, a.y + ny}, p1{b.x + nx, b.y + ny};
         const Point p2{b.x - nx, b.y - ny}, p3{a.x - nx, a.y - ny};
@@ -287,8 +293,8 @@ bool PainterContext::FillSegmentsDirectly(const std::vector<Point>& corners, dou
         uint8_t n = 0;
         outline[n++] = p0;
         outline[n++] = p1;
-        const int w = i + 1 < corners.size() ? JoinWedge(corners, i, width, miter, miterReach, wedge)
-                                             : 0;
+        const int w =
+            i + 1 < corners.size() ? JoinWedge(corners, i, width, miter, miterReach, wedge) : 0;
         // The wedge runs from the corner b to the outer end of this
         // segment's end edge (p1 or p2), the mitre's point, and the outer
         // edge of the next segment.
@@ -324,7 +330,7 @@ int PainterContext::JoinWedge(const std::vector<Point>& corners, size_t i, doubl
     // segments and, for a mitre within the pen's limit, out to the mitre's
     // point; for bevel joins straight across.
     const Point a = corners[i - 1], p = corners[i], b = corners[i + 1];
-    const double l1 = std::hypot(p.x - a.x, p.y - a.y), l2 = std::hypot(b.x - p.x, b.y - p.y);
+    const double l1 = SegmentLength(p.x - a.x, p.y - a.y), l2 = SegmentLength(b.x - p.x, b.y - p.y);
     const double d1x = (p.x - a.x) / l1, d1y = (p.y - a.y) / l1;
     const double d2x = (b.x - p.x) / l2, d2y = (b.y - p.y) / l2;
     const double cross = d1x * d2y - d1y * d2x;
@@ -351,7 +357,7 @@ void PainterContext::StrokeCutMitre(const std::vector<Point>& corners, size_t i,
     // its cost grows with the area a stroke spans.
     if (pen.joinStyle() != Qt::MiterJoin) return;
     const Point a = corners[i - 1], p = corners[i], b = corners[i + 1];
-    const double l1 = std::hypot(p.x - a.x, p.y - a.y), l2 = std::hypot(b.x - p.x, b.y - p.y);
+    const double l1 = SegmentLength(p.x - a.x, p.y - a.y), l2 = SegmentLength(b.x - p.x, b.y - p.y);
     const double d1x = (p.x - a.x) / l1, d1y = (p.y - a.y) / l1;
     const double d2x = (b.x - p.x) / l2, d2y = (b.y - p.y) / l2;
     const double cross = d1x * d2y - d1y * d2x;
