@@ -142,9 +142,12 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
         int x = first;
         for (; x < cx0; ++x) sum += row(x);
         auto blend = [&](int from, int to, bool accumulate) {
+            // The running sum in a local: kept in a register, not stored
+            // back through the capture at every cell.
+            double total = sum;
             for (int at = from; at < to; ++at) {
-                if (accumulate) sum += row(at);
-                const double coverage = std::min(1.0, std::fabs(sum));
+                if (accumulate) total += row(at);
+                const double coverage = std::min(1.0, std::fabs(total));
                 const uint32_t c = uint32_t(coverage * 255 + 0.5);
                 if (c == 0) continue;
                 if (c == 255 && opaque) {
@@ -154,6 +157,7 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
                 const uint32_t src = c == 255 ? premultiplied : MulPixel(premultiplied, c);
                 out[at] = src + MulPixel(out[at], 255 - (src >> 24));
             }
+            sum = total;
         };
         const int end = std::min(cx1, last + 1);
         blend(x, end, true);

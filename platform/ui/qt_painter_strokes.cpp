@@ -18,6 +18,12 @@ namespace {
 // than a thin bar's pixels.
 constexpr int kWidestDirectOpaqueFill = 16;
 
+// The length of a segment of a chart line: its coordinates are pixels, far
+// from where the square root's argument could overflow, so the plain
+// formula serves where std::hypot's care costs many times more (a long
+// line takes several lengths a point).
+inline double SegmentLength(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
 }  // namespace
 
 void PainterContext::DoFillRect(const Rect& userRect, const GraphicsState& state) {
@@ -132,12 +138,17 @@ bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& co
         uint32_t t = v * f + 128;
         return (t + (t >> 8)) >> 8;
     };
+    if (inv == 0) {
+        // Opaque: the few pixels of each row written plainly (a bar or a
+        // wick is one or two pixels wide and hundreds of rows tall).
+        const int width = x1 - x0;
+        uint32_t* row = target.pixels + size_t(y0) * size_t(target.stride) + size_t(x0);
+        for (int y = y0; y < y1; ++y, row += target.stride)
+            for (int x = 0; x < width; ++x) row[x] = src;
+        return true;
+    }
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = target.pixels + size_t(y) * size_t(target.stride);
-        if (inv == 0) {
-            std::fill(row + x0, row + x1, src);
-            continue;
-        }
         for (int x = x0; x < x1; ++x) {
             uint32_t d = row[x];
             row[x] = ((sa + mul(d >> 24, inv)) << 24) | ((sr + mul((d >> 16) & 0xff, inv)) << 16) |
@@ -257,32 +268,49 @@ bool PainterContext::FillSegmentsDirectly(const std::vector<Point>& corners, dou
                                           bool miter, double miterReach, const Color& color) {
     PixelTarget target;
     if (!DirectPixels(target)) return false;
-    // Every piece in pixels, checked before any is drawn.
+    // Each segment is one polygon with the wedge of the join at its end:
+    // the segment's quadrilateral with the part of its end edge on the
+    // outer side of the turn replaced by the wedge's outline. The wedge
+    // lies beyond that edge, so the outline stays simple and turns one
+    // way, and the pixels along the shared edge take the covered share of
+    // both pieces at once (as the general stroke gives them) instead of
+    // one blended over the other. One polygon a segment also halves the
+    // filler's set-up per point of a long line. Every piece is in pixels
+    // and checked before any is drawn.
     std::vector<Point> pieces;
     std::vector<uint8_t> sizes;
     pieces.reserve(corners.size() * 8);
-    sizes.reserve(corners.size() * 2);
+    sizes.reserve(corners.size());
     const double h = width / 2, s = m_scale;
+    Point wedge[4];
     for (size_t i = 1; i < corners.size(); ++i) {
         const Point a = corners[i - 1], b = corners[i];
-        const double l = std::hypot(b.x - a.x, b.y - a.y);
+        const double l = SegmentLength(b.x - a.x, b.y - a.y);
         const double nx = -(b.y - a.y) / l * h, ny = (b.x - a.x) / l * h;
-        const Point quad[4] = {{(a.x + nx) * s, (a.y + ny) * s},
-                               {(b.x + nx) * s, (b.y + ny) * s},
-                               {(b.x - nx) * s, (b.y - ny) * s},
-                               {(a.x - nx) * s, (a.y - ny) * s}};
-        if (!CoverageFiller::Fits(quad, 4)) return false;
-        pieces.insert(pieces.end(), quad, quad + 4);
-        sizes.push_back(4);
-    }
-    Point wedge[4];
-    for (size_t i = 1; i + 1 < corners.size(); ++i) {
-        const int n = JoinWedge(corners, i, width, miter, miterReach, wedge);
-        if (n == 0) continue;
-        for (int k = 0; k < n; ++k) wedge[k] = {wedge[k].x * s, wedge[k].y * s};
-        if (!CoverageFiller::Fits(wedge, size_t(n))) return false;
-        pieces.insert(pieces.end(), wedge, wedge + n);
-        sizes.push_back(uint8_t(n));
+        const Point p0{a.x + nx, a.y + ny}, p1{b.x + nx, b.y + ny};
+        const Point p2{b.x - nx, b.y - ny}, p3{a.x - nx, a.y - ny};
+        Point outline[8];
+        uint8_t n = 0;
+        outline[n++] = p0;
+        outline[n++] = p1;
+        const int w =
+            i + 1 < corners.size() ? JoinWedge(corners, i, width, miter, miterReach, wedge) : 0;
+        // The wedge runs from the corner b to the outer end of this
+        // segment's end edge (p1 or p2), the mitre's point, and the outer
+        // edge of the next segment.
+        if (w > 0 && wedge[1] == p1) {
+            for (int k = 2; k < w; ++k) outline[n++] = wedge[k];
+            outline[n++] = b;
+        } else if (w > 0) {
+            outline[n++] = b;
+            for (int k = w - 1; k >= 2; --k) outline[n++] = wedge[k];
+        }
+        outline[n++] = p2;
+        outline[n++] = p3;
+        for (uint8_t k = 0; k < n; ++k) outline[k] = {outline[k].x * s, outline[k].y * s};
+        if (!CoverageFiller::Fits(outline, n)) return false;
+        pieces.insert(pieces.end(), outline, outline + n);
+        sizes.push_back(n);
     }
     const uint32_t argb = 0xff000000u |
                           uint32_t(std::lround(std::clamp(color.r, 0.0, 1.0) * 255)) << 16 |
@@ -302,7 +330,7 @@ int PainterContext::JoinWedge(const std::vector<Point>& corners, size_t i, doubl
     // segments and, for a mitre within the pen's limit, out to the mitre's
     // point; for bevel joins straight across.
     const Point a = corners[i - 1], p = corners[i], b = corners[i + 1];
-    const double l1 = std::hypot(p.x - a.x, p.y - a.y), l2 = std::hypot(b.x - p.x, b.y - p.y);
+    const double l1 = SegmentLength(p.x - a.x, p.y - a.y), l2 = SegmentLength(b.x - p.x, b.y - p.y);
     const double d1x = (p.x - a.x) / l1, d1y = (p.y - a.y) / l1;
     const double d2x = (b.x - p.x) / l2, d2y = (b.y - p.y) / l2;
     const double cross = d1x * d2y - d1y * d2x;
@@ -329,7 +357,7 @@ void PainterContext::StrokeCutMitre(const std::vector<Point>& corners, size_t i,
     // its cost grows with the area a stroke spans.
     if (pen.joinStyle() != Qt::MiterJoin) return;
     const Point a = corners[i - 1], p = corners[i], b = corners[i + 1];
-    const double l1 = std::hypot(p.x - a.x, p.y - a.y), l2 = std::hypot(b.x - p.x, b.y - p.y);
+    const double l1 = SegmentLength(p.x - a.x, p.y - a.y), l2 = SegmentLength(b.x - p.x, b.y - p.y);
     const double d1x = (p.x - a.x) / l1, d1y = (p.y - a.y) / l1;
     const double d2x = (b.x - p.x) / l2, d2y = (b.y - p.y) / l2;
     const double cross = d1x * d2y - d1y * d2x;

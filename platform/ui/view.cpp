@@ -220,6 +220,9 @@ void View::insertSubviewAtIndex(std::shared_ptr<View> view, size_t index) {
     View* added = view.get();
     m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), std::move(view));
     setNeedsLayout();
+    // A view that waits for layout (a new one does), or holds one, is
+    // reached by the next pass through its new superviews.
+    if (added->m_needsLayout || added->m_branchNeedsLayout) added->MarkBranchForLayout();
     added->InvalidatePaintedArea();
 }
 
@@ -304,7 +307,18 @@ View* View::rootView() {
 void View::setNeedsLayout() {
     if (m_needsLayout) return;
     m_needsLayout = true;
-    if (host()) RootHost::ScheduleUpdate();
+    MarkBranchForLayout();
+}
+
+void View::MarkBranchForLayout() {
+    View* v = this;
+    // The superviews that knew already have theirs told: stop at the first.
+    while (v->m_superview && !v->m_superview->m_branchNeedsLayout) {
+        v = v->m_superview;
+        v->m_branchNeedsLayout = true;
+    }
+    while (v->m_superview) v = v->m_superview;
+    if (v->m_host) RootHost::ScheduleUpdate();
 }
 
 void View::layoutIfNeeded() {
@@ -312,10 +326,16 @@ void View::layoutIfNeeded() {
         m_needsLayout = false;
         layoutSubviews();
     }
+    if (!m_branchNeedsLayout) return;
+    // Cleared before the walk: a view marked while it runs (a sibling
+    // already passed, or this view's own superview chain) marks the branch
+    // again for the next pass.
+    m_branchNeedsLayout = false;
     // The list may change while a subview lays itself out.
     auto children = m_subviews;
     for (auto& child : children)
-        if (child->m_superview == this) child->layoutIfNeeded();
+        if (child->m_superview == this && (child->m_needsLayout || child->m_branchNeedsLayout))
+            child->layoutIfNeeded();
 }
 
 void View::setNeedsDisplay() {

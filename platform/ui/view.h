@@ -104,7 +104,9 @@ public:
     // Layout and display.
     void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
-    // Lays out this view (if marked) and then its subviews.
+    // Lays out this view (if marked) and then those of its subviews that
+    // are marked or hold a marked view: a pass walks only the branches
+    // that asked for layout, not the whole tree.
     void layoutIfNeeded();
     virtual void layoutSubviews() {}
     // Marks the view to be drawn again, all of it.
@@ -226,6 +228,9 @@ private:
     void Detach();
     // Moves the subviews by their masks after a change of this view's size.
     void AutoresizeSubviews(Size oldSize);
+    // This view or a view in it waits for layout: the superviews learn
+    // that their branch holds one (up to the first that knew already).
+    void MarkBranchForLayout();
 
     Rect m_bounds;
     Point m_center;
@@ -238,6 +243,10 @@ private:
     bool m_userInteraction = true;
     bool m_multipleTouch = false;
     bool m_needsLayout = true;
+    // A view below this one waits for layout. Kept true on every
+    // superview of a marked view, so that the pass finds each of them
+    // from the root.
+    bool m_branchNeedsLayout = false;
     bool m_needsDisplay = true;
     // Whether all the drawing is marked, not only rects of it.
     bool m_displayWhole = true;

@@ -207,7 +207,12 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
         content.addSubview(p.m_efxt);
     } else {
         p.m_efxt->setM_bzavvertmode(p.m_bvertfullmode);
-        p.m_efxt->setFrame({E, y, W, h});
+        // In the page the chart stays inside both edges, as in a new row:
+        // at the full width from the left edge it would reach past the
+        // page's right edge, cutting the scale texts and the adjustment
+        // label. The chart-full layout keeps the full width its own
+        // margins were made for.
+        p.m_efxt->setFrame({E, y, p.m_bvertfullmode ? W : W - 2 * E, h});
         p.m_efxt->display2();
     }
 

@@ -174,6 +174,72 @@ TEST(ViewTree, LayoutAndDisplayRunOncePerRunLoopTurn) {
     EXPECT_EQ(loose->layouts, 0);
 }
 
+// Lays out a view of its own when it is laid out: marks it during the
+// pass, as a screen's layout may mark views it has passed already.
+class TreeMarkingView : public CountingView {
+public:
+    using CountingView::CountingView;
+    void layoutSubviews() override {
+        ++layouts;
+        if (mark) mark->setNeedsLayout();
+    }
+    View* mark = nullptr;
+};
+
+TEST(ViewTree, ThePassReachesEveryMarkedViewWhereverItWasMarked) {
+    // A pass walks down only the branches that hold a marked view: each
+    // way of marking must leave the branch known up to the root.
+    TestDriver driver;
+    auto root = MakeView<CountingView>();
+    std::shared_ptr<CountingView> branch[2], leaf[2];
+    for (int i = 0; i < 2; ++i) {
+        branch[i] = MakeView<CountingView>(Rect(0, 100.0 * i, 300, 90));
+        auto middle = MakeView<View>(Rect(0, 0, 300, 90));
+        leaf[i] = MakeView<CountingView>(Rect(0, 0, 20, 20));
+        middle->addSubview(leaf[i]);
+        branch[i]->addSubview(middle);
+        root->addSubview(branch[i]);
+    }
+    driver.setRootView(root);
+    driver.RunTurn();
+    ASSERT_EQ(leaf[0]->layouts, 1);
+    ASSERT_EQ(leaf[1]->layouts, 1);
+
+    // Marked in place, deep in one branch: that view alone.
+    leaf[1]->setNeedsLayout();
+    driver.RunTurn();
+    EXPECT_EQ(leaf[1]->layouts, 2);
+    EXPECT_EQ(leaf[0]->layouts, 1);
+    EXPECT_EQ(branch[1]->layouts, 1);
+
+    // Marked while out of the tree, then added deep into it.
+    auto loose = MakeView<CountingView>(Rect(0, 0, 5, 5));
+    auto holder = MakeView<View>(Rect(0, 0, 5, 5));
+    holder->addSubview(loose);
+    driver.RunTurn();
+    EXPECT_EQ(loose->layouts, 0);
+    leaf[0]->addSubview(holder);
+    driver.RunTurn();
+    EXPECT_EQ(loose->layouts, 1);
+
+    // Marked, then moved to the other branch before the pass.
+    loose->setNeedsLayout();
+    leaf[1]->addSubview(loose);
+    driver.RunTurn();
+    EXPECT_EQ(loose->layouts, 2);
+
+    // Marked during the pass by a view laid out after it (the first
+    // branch has been passed when the second lays itself out): laid out
+    // once more, by the next pass at the latest, and no more after.
+    const int before = leaf[0]->layouts;
+    auto marker = MakeView<TreeMarkingView>(Rect(0, 0, 5, 5));
+    marker->mark = leaf[0].get();
+    branch[1]->addSubview(marker);
+    for (int turn = 0; turn < 3; ++turn) driver.RunTurn();
+    EXPECT_EQ(marker->layouts, 1);
+    EXPECT_EQ(leaf[0]->layouts, before + 1);
+}
+
 TEST(ViewTree, DumpAndFindByTagClassAndText) {
     TestDriver driver(kScreen4Inch, 1);
     auto root = MakeView<View>();

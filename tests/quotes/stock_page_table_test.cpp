@@ -385,13 +385,23 @@ TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
     EXPECT_EQ(page->m_etick->frame().origin.x, C);
     auto* header = page->baseInfo();
     auto* chartBar = page->m_fxzstseg.get();
-    // A reload reuses the row: the same views, the K-line chart full width.
+    // A reload reuses the row: the same views, the K-line chart still
+    // inside both edges (at the full width from the left edge it reached
+    // past the page and its scale texts and adjustment label were cut).
     page->m_TVContainer->reloadData();
     m_driver.RunTurn();
     EXPECT_EQ(page->baseInfo(), header);
     EXPECT_EQ(page->m_fxzstseg.get(), chartBar);
-    EXPECT_EQ(page->fxt()->frame().size.width, W);
+    EXPECT_EQ(page->fxt()->frame().origin.x, E);
+    EXPECT_EQ(page->fxt()->frame().size.width, W - 2 * E);
     EXPECT_EQ(page->m_etick->frame().origin.x, C - E);
+    // Each of its labels lies on the page: the scale texts right of the
+    // panes, the adjustment label among them.
+    for (const auto& sub : page->fxt()->subviews()) {
+        if (sub->bounds().size.width <= 0 || sub->className() != "Label") continue;
+        const ui::Rect shown = sub->convertRectToView(sub->bounds(), page.get());
+        EXPECT_LE(shown.MaxX(), W + 1e-6) << sub->accessibilityText();
+    }
 
     // The chart-full layout: the row is the page's height and the chart
     // tab bar folds away.
