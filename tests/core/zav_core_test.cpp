@@ -17,6 +17,7 @@
 namespace {
 
 using core::Colour;
+using core::EZavColorRef;
 using core::ZavCore;
 
 // Chart and trade colours of two schemes; the skin file of the black
@@ -194,22 +195,22 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     EXPECT_EQ(zc.m_ncolorstyle, 0);
     EXPECT_EQ(trade.scheme(), "white");
     EXPECT_EQ(chart.m_nstyle, 0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
 
     zc.ChangeScheme(1);
     EXPECT_NE(zc.colorInfo->Default_BackColor(), whiteBack);
     EXPECT_EQ(trade.scheme(), "black");
     EXPECT_EQ(*trade.ColourNamed("GridBackColor"), Rgb(0, 0, 0));
     EXPECT_EQ(chart.m_nstyle, 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(255, 0, 255));  // the skin file wins
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR"), Rgb(10, 250, 10));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));  // the skin file wins
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
 
     zc.ChangeScheme(2);
     EXPECT_EQ(zc.m_ncolorstyle, 2);
     EXPECT_EQ(trade.scheme(), "red");
     EXPECT_EQ(chart.scheme(), "red");
     EXPECT_EQ(chart.m_nstyle, 1);  // the red scheme loads by name and keeps the style
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(240, 60, 60));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{240, 60, 60, 1.0f}));
 
     // A number outside the three schemes changes nothing.
     zc.ChangeScheme(7);
@@ -221,10 +222,10 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     zc.reverse_redgreen(1);
     zc.reverse_redgreen(1);
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(0, 150, 0));
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR3"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{0, 150, 0, 1.0f}));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR3"), (EZavColorRef{200, 0, 0, 1.0f}));
     zc.reverse_redgreen(0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 0);
 
     // A scheme whose colour dictionary sets the reversal: the chart colours,
@@ -239,10 +240,10 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     ASSERT_TRUE(platform::WritePropertyListFile(m_bundle + "/colourInfo_black.dict", black));
     zc.ChangeScheme(1);
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(10, 250, 10));
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR"), Rgb(255, 0, 255));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
     zc.ChangeScheme(0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
 
     // The background flag reaches the trade data object.
     zc.SetBackGroundFlag(true);
