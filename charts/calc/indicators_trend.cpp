@@ -39,9 +39,10 @@ void KLineCalc::RefreshBarFields(int16_t n) {
     for (size_t i = 0; i < known; ++i) {
         const Analyse_Unit& bar = m_AnalyseData[i];
         const float value[kBarFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
-                                          float(double(bar.volumn))};
+                                             float(double(bar.volumn))};
         uint32_t changed = 0;
-        for (size_t f = 0; f < kBarFieldCount; ++f) changed |= FloatBits(value[f]) ^ FloatBits(raw[f][i]);
+        for (size_t f = 0; f < kBarFieldCount; ++f)
+            changed |= FloatBits(value[f]) ^ FloatBits(raw[f][i]);
         if (changed == 0) [[likely]]
             continue;
         for (size_t f = 0; f < kBarFieldCount; ++f) {
@@ -154,13 +155,26 @@ void QlmemaTogether(const EZavCalcZb& z, std::initializer_list<SmoothedLine> lin
     // Each line alone up to the latest start, then all together.
     for (size_t k = 0; k < count; ++k) QlmemaSteps<1>(&runs[k], runs[k].start, common);
     switch (count) {
-        case 1: QlmemaSteps<1>(runs, common, n); break;
-        case 2: QlmemaSteps<2>(runs, common, n); break;
-        case 3: QlmemaSteps<3>(runs, common, n); break;
-        case 4: QlmemaSteps<4>(runs, common, n); break;
-        case 5: QlmemaSteps<5>(runs, common, n); break;
-        case 6: QlmemaSteps<6>(runs, common, n); break;
-        default: break;
+        case 1:
+            QlmemaSteps<1>(runs, common, n);
+            break;
+        case 2:
+            QlmemaSteps<2>(runs, common, n);
+            break;
+        case 3:
+            QlmemaSteps<3>(runs, common, n);
+            break;
+        case 4:
+            QlmemaSteps<4>(runs, common, n);
+            break;
+        case 5:
+            QlmemaSteps<5>(runs, common, n);
+            break;
+        case 6:
+            QlmemaSteps<6>(runs, common, n);
+            break;
+        default:
+            break;
     }
 }
 
@@ -374,10 +388,8 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         U[k]->assign(rise.begin(), rise.end());
         W[k]->assign(fall.begin(), fall.end());
     }
-    QlmemaTogether(z,
-                   {{U[0], p.p1}, {W[0], p.p1}, {U[1], p.p2}, {W[1], p.p2}, {U[2], p.p3},
-                    {W[2], p.p3}},
-                   n);
+    QlmemaTogether(
+        z, {{U[0], p.p1}, {W[0], p.p1}, {U[1], p.p2}, {W[1], p.p2}, {U[2], p.p3}, {W[2], p.p3}}, n);
     for (int k = 0; k < 3; ++k) {
         Series& u = *U[k];
         const Series& w = *W[k];

@@ -141,7 +141,8 @@ CHART_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, s
     for (; i + 16 <= n; i += 16) {
         float block[16];
         KernelInts4 slow = {};
-        for (size_t k = 0; k < 16; k += 4) QuickTexts(LoadFloats4(in + i + k) / divisor, block + k, slow);
+        for (size_t k = 0; k < 16; k += 4)
+            QuickTexts(LoadFloats4(in + i + k) / divisor, block + k, slow);
         if (AnyLane(slow)) [[unlikely]] {
             for (int k = 0; k < 16; ++k) block[k] = AsText(in[i + size_t(k)] / divisor);
         }
@@ -182,12 +183,12 @@ CHART_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out)
 }
 
 CHART_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
-                                     size_t N, float* sums) {
+                                      size_t N, float* sums) {
     Deviations<false>(x, m, first, end, N, sums);
 }
 
-CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first,
-                                         size_t end, size_t N, float* sums) {
+CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
+                                          size_t N, float* sums) {
     Deviations<true>(x, m, first, end, N, sums);
 }
 

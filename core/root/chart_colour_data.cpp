@@ -365,8 +365,7 @@ void EZavGetData::GetNodeColor(const std::string& group, const ConfigXmlDocument
             const std::string opacity = node.GetAttributeStringValue("Opacity");
             const float alpha =
                 opacity.empty() ? 1.0f : float(std::strtod(opacity.c_str(), nullptr));
-            addColorWithKey2(
-                key, {LeadingInt32(r), LeadingInt32(g), LeadingInt32(b), alpha});
+            addColorWithKey2(key, {LeadingInt32(r), LeadingInt32(g), LeadingInt32(b), alpha});
             continue;
         }
         // No colour of its own: the price colour follows the direction, a

@@ -19,6 +19,11 @@ namespace core {
 
 class ConfigXmlDocument;
 
+// Posted on the default notification centre after the root object
+// re-coloured the shared chart scheme (a skin switch or a red/green
+// reversal), so that the charts on screen draw again with it.
+inline constexpr const char* kChartColoursChangedNotification = "ZavChartColoursChanged";
+
 // One colour: channels 0 to 255 (-1 in any: no colour) and an alpha.
 struct EZavColorRef {
     int32_t red = 0;

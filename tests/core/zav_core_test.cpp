@@ -11,6 +11,7 @@
 #include "fake_session_mgr.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "notify/notification_center.h"
 #include "pack_fixture.h"
 #include "plist/property_list.h"
 
@@ -183,6 +184,24 @@ TEST_F(ZavCoreTest, StagesMakeTheirModelsInTurnAndASecondLoadReplacesThem) {
     EXPECT_EQ(zc.GetZoneInfo("hs_zs"), nullptr);  // the zones were read again
 }
 
+// The charts share the root's scheme and re-colour themselves on its notice:
+// a reversal that changes something and every scheme switch post it.
+TEST_F(ZavCoreTest, ChartColourChangesAreAnnounced) {
+    ZavCore zc(m_fake);
+    zc.InitAfterCfg();
+    zc.InitEGetData(nullptr);
+    int notices = 0;
+    platform::Observation watch = platform::NotificationCenter::Default().AddObserver(
+        this, core::kChartColoursChangedNotification,
+        [&notices](const platform::Notification&) { ++notices; });
+    zc.reverse_redgreen(1);
+    EXPECT_EQ(notices, 1);
+    zc.reverse_redgreen(1);  // already reversed: nothing changes
+    EXPECT_EQ(notices, 1);
+    zc.ChangeScheme(1);
+    EXPECT_EQ(notices, 2);
+}
+
 TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     ZavCore zc(m_fake);
     zc.InitAfterCfg();
@@ -202,7 +221,8 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     EXPECT_EQ(trade.scheme(), "black");
     EXPECT_EQ(*trade.ColourNamed("GridBackColor"), Rgb(0, 0, 0));
     EXPECT_EQ(chart.m_nstyle, 1);
-    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));  // the skin file wins
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"),
+              (EZavColorRef{255, 0, 255, 1.0f}));  // the skin file wins
     EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
 
     zc.ChangeScheme(2);
