@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "indicator_steps.h"
+#include "line_kernels.h"
 
 namespace charts {
 
@@ -121,7 +122,7 @@ inline bool SameState(const TrixState& a, float t1, float t2, float t3) {
 void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* T1, float* T2) {
     const TrixWeights w{float(N - 1), float(N + 1)};
     TrixState exact{x[from], x[from], x[from]};
-    constexpr int kLanes = 4;
+    constexpr int kLanes = 4;  // the lockstep loops below hold four lanes
     const int warmup = 16 * (N + 1);
     const int steps = end - (from + 1);
     if (N < 1 || steps < 2 * kLanes * warmup) {
@@ -147,19 +148,24 @@ void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* 
         const float guess = x[begin[k] - 1] * scale;
         lane[k] = {guess, guess * scale, guess * scale * scale};
     }
-    int longest = 0;
-    for (int k = 0; k < kLanes; ++k) longest = std::max(longest, start[k + 1] - begin[k]);
-    for (int j = 0; j < longest; ++j) {
-#pragma GCC unroll 4
-        for (int k = 0; k < kLanes; ++k) {
-            const int i = begin[k] + j;
-            if (i >= start[k + 1]) continue;
-            TrixStep(lane[k], x[i], w);
-            if (i < start[k]) continue;
-            TR[i] = lane[k].t3;
-            T1[i] = lane[k].t1;
-            T2[i] = lane[k].t2;
-        }
+    // All lanes take the same number of steps (the last a few more), as the
+    // lanes of one vector; the guessed lanes write nothing while they warm
+    // up.
+    const int common = warmup + segment;
+    float state[3][kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        state[0][k] = lane[k].t1;
+        state[1][k] = lane[k].t2;
+        state[2][k] = lane[k].t3;
+    }
+    const int writeFrom[kLanes] = {0, warmup, warmup, warmup};
+    TrixLanes(x, begin, common, writeFrom, w.prev, w.divisor, state, TR, T1, T2);
+    for (int k = 0; k < kLanes; ++k) lane[k] = {state[0][k], state[1][k], state[2][k]};
+    for (int i = begin[kLanes - 1] + common; i < start[kLanes]; ++i) {
+        TrixStep(lane[kLanes - 1], x[i], w);
+        TR[i] = lane[kLanes - 1].t3;
+        T1[i] = lane[kLanes - 1].t1;
+        T2[i] = lane[kLanes - 1].t2;
     }
     TrixState carried = lane[0];
     for (int k = 1; k < kLanes; ++k) {

@@ -192,4 +192,43 @@ CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t
     Deviations<true>(x, m, first, end, N, sums);
 }
 
+CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,
+                            const int (&writeFrom)[4], float prev, float divisor,
+                            float (&state)[3][4], float* TR, float* T1, float* T2) {
+    KernelFloats4 t[3];
+    for (int p = 0; p < 3; ++p) t[p] = LoadFloats4(state[p]);
+    for (int j = 0; j < steps; ++j) {
+        const KernelFloats4 in = {x[begin[0] + j], x[begin[1] + j], x[begin[2] + j],
+                                  x[begin[3] + j]};
+        KernelInts4 slow = {};
+        KernelFloats4 next[3];
+        KernelFloats4 feed = in;
+        for (int p = 0; p < 3; ++p) {
+            float rounded[4];
+            QuickTexts(prev * t[p] / divisor + 2.0f * feed, rounded, slow);
+            next[p] = LoadFloats4(rounded);
+            feed = next[p];
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int k = 0; k < 4; ++k) {
+                float f = in[k];
+                for (int p = 0; p < 3; ++p) {
+                    next[p][k] = AsText(prev * t[p][k] / divisor + 2.0f * f);
+                    f = next[p][k];
+                }
+            }
+        }
+        for (int p = 0; p < 3; ++p) t[p] = next[p];
+        for (int k = 0; k < 4; ++k) {
+            if (j < writeFrom[k]) continue;
+            const int i = begin[k] + j;
+            TR[i] = t[2][k];
+            T1[i] = t[0][k];
+            T2[i] = t[1][k];
+        }
+    }
+    for (int p = 0; p < 3; ++p) std::memcpy(state[p], &t[p], sizeof t[p]);
+}
+
 }  // namespace charts
