@@ -87,8 +87,12 @@ BENCHMARK(BM_AllIndicators)
 
 constexpr int kCompareBars = 5000;
 
+// One indicator as a redraw computes it: after the pass's volume averages,
+// which also bring the bar fields that every indicator reads up to date
+// (that share of the pass is Chart/VOL).
 void RunOurs(benchmark::State& state, int32_t index) {
     KLineCalc c = Chart(kCompareBars);
+    c.calVol();
     c.zbIndex = index;
     for (auto _ : state) {
         c.calZB();
@@ -96,6 +100,17 @@ void RunOurs(benchmark::State& state, int32_t index) {
     }
     state.SetItemsProcessed(state.iterations() * kCompareBars);
 }
+
+// The volume averages with the pass's bar fields.
+void BM_Volume(benchmark::State& state) {
+    KLineCalc c = Chart(kCompareBars);
+    for (auto _ : state) {
+        c.calVol();
+        benchmark::DoNotOptimize(c.m_ZbData.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCompareBars);
+}
+BENCHMARK(BM_Volume)->Name("Chart/VOL")->Unit(benchmark::kMicrosecond);
 
 #ifdef HAVE_TULIP_REFERENCE
 struct TulipInput {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "line_kernels.h"
+
 namespace charts {
 
 namespace {
@@ -10,47 +12,6 @@ int16_t Clamp16(size_t n) { return int16_t(std::min<size_t>(n, INT16_MAX)); }
 
 // Whether a value counts as true for COUNT.
 bool IsTrue(float v) { return double(v) > 0.000001; }
-
-// out[i] = w[i] + w[i+1] + ... + w[i+N-1] for i in [0, count), each sum
-// taken in float from its oldest entry to its newest. Eight windows run
-// side by side: each keeps its own order of additions, so the sums are
-// those of one window at a time.
-void WindowSums(const float* w, int count, int N, float* out) {
-    constexpr int kLanes = 8;
-    int i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        float acc[kLanes] = {};
-        for (int j = 0; j < N; ++j)
-            for (int k = 0; k < kLanes; ++k) acc[k] += w[i + j + k];
-        for (int k = 0; k < kLanes; ++k) out[i + k] = acc[k];
-    }
-    for (; i < count; ++i) {
-        float acc = 0;
-        for (int j = 0; j < N; ++j) acc += w[i + j];
-        out[i] = acc;
-    }
-}
-
-// sums[i - first] = term(x[i] - m[i]) + term(x[i-1] - m[i]) + ... +
-// term(x[i-N+1] - m[i]) for i in [first, end), added in float from the
-// newest entry to the oldest, eight windows side by side.
-template <class Term>
-void WindowDeviations(const float* x, const float* m, int first, int end, int N, Term term,
-                      float* sums) {
-    constexpr int kLanes = 8;
-    int i = first;
-    for (; i + kLanes <= end; i += kLanes) {
-        float acc[kLanes] = {};
-        for (int k = 0; k < N; ++k)
-            for (int l = 0; l < kLanes; ++l) acc[l] += term(x[i + l - k] - m[i + l]);
-        for (int l = 0; l < kLanes; ++l) sums[i + l - first] = acc[l];
-    }
-    for (; i < end; ++i) {
-        float acc = 0;
-        for (int k = 0; k < N; ++k) acc += term(x[i - k] - m[i]);
-        sums[i - first] = acc;
-    }
-}
 
 }  // namespace
 
@@ -78,14 +39,18 @@ void EZavCalcZb::Average(Series& s, int16_t n, int16_t N, bool fullAsNumbers) co
     n = std::min(n, Clamp16(s.size()));
     if (N < 1 || n < 1 || N > n) return;
     // The mark adds nothing to a sum but still counts in its divisor.
-    std::vector<float> w(s.begin(), s.begin() + n);
-    for (float& v : w)
-        if (v == kNoValue) v = 0;
-    std::vector<float> sums(size_t(n - N + 1));
-    WindowSums(w.data(), n - N + 1, N, sums.data());
-    for (int i = N - 1; i < n; ++i) {
-        float avg = sums[size_t(i - N + 1)] / float(N);
-        s[size_t(i)] = fullAsNumbers ? avg : AsText(avg);
+    Series& w = m_work;
+    w.resize(size_t(n));
+    for (size_t i = 0; i < size_t(n); ++i) w[i] = s[i] == kNoValue ? 0.0f : s[i];
+    const size_t windows = size_t(n - N + 1);
+    Series& sums = m_sums;
+    sums.resize(windows);
+    WindowSums(w.data(), windows, size_t(N), sums.data());
+    float* out = s.data() + (N - 1);
+    if (fullAsNumbers) {
+        for (size_t k = 0; k < windows; ++k) out[k] = sums[k] / float(N);
+    } else {
+        TextsOfQuotients(sums.data(), float(N), out, windows);
     }
     float head = 0;
     for (int i = 0; i <= N - 2; ++i) {
@@ -145,15 +110,30 @@ void EZavCalcZb::SUM(Series& o, const Series& x, int16_t N) const {
     if (w < 1 || st >= C) return;
     float r = 0;
     int j = st;
+    if (&o == &x) {
+        // A sum into its own input reads back the texts it wrote.
+        for (int taken = 0; taken < w && j < C; ++taken, ++j) {
+            r = r + x[size_t(j)];
+            o[size_t(j)] = AsText(r);
+        }
+        for (; j < C; ++j) {
+            float d = x[size_t(j)] - x[size_t(j - w)];
+            r = r + d;
+            o[size_t(j)] = AsText(r);
+        }
+        return;
+    }
+    // The running sum first, its texts after, all at once.
     for (int taken = 0; taken < w && j < C; ++taken, ++j) {
         r = r + x[size_t(j)];
-        o[size_t(j)] = AsText(r);
+        o[size_t(j)] = r;
     }
     for (; j < C; ++j) {
         float d = x[size_t(j)] - x[size_t(j - w)];
         r = r + d;
-        o[size_t(j)] = AsText(r);
+        o[size_t(j)] = r;
     }
+    TextsOf(o.data() + st, o.data() + st, size_t(C - st));
 }
 
 void EZavCalcZb::SUB(const Series& a, const Series& b, int16_t n, Series& r) {
@@ -241,7 +221,8 @@ void EZavCalcZb::AVEDEV(Series& o, const Series& x, int16_t N) const {
     if (N < 1 || st + N > C) return;
     const double dN = N;
     // The moving mean: each step in double precision, kept as a float.
-    std::vector<float> means(static_cast<size_t>(C));
+    Series& means = m_work;
+    means.resize(size_t(C));
     float m = 0;
     for (int j = st; j < st + N; ++j) m = float(double(m) + double(x[size_t(j)]) / dN);
     means[size_t(st + N - 1)] = m;
@@ -251,11 +232,12 @@ void EZavCalcZb::AVEDEV(Series& o, const Series& x, int16_t N) const {
         means[size_t(i)] = m;
     }
     const int first = st + N - 1;
-    std::vector<float> sums(size_t(C - first));
-    WindowDeviations(
-        x.data(), means.data(), first, C, N, [](float d) { return std::fabs(d); }, sums.data());
-    for (int i = first; i < C; ++i)
-        o[size_t(i)] = AsText(float(double(sums[size_t(i - first)]) / dN));
+    Series& sums = m_sums;
+    sums.resize(size_t(C - first));
+    WindowAbsDeviations(x.data(), means.data(), size_t(first), size_t(C), size_t(N), sums.data());
+    // A float sum over a small whole number gives the same float in double
+    // precision as in float, so the quotients are taken as floats.
+    TextsOfQuotients(sums.data(), float(N), o.data() + first, sums.size());
 }
 
 void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
@@ -263,7 +245,8 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     int st = GetMeanlessNum1(x, C);
     if (N < 1 || st + N > C) return;
     const float fN = float(N);
-    std::vector<float> means(static_cast<size_t>(C));
+    Series& means = m_work;
+    means.resize(size_t(C));
     float m = 0;
     for (int j = st; j < st + N; ++j) m = m + x[size_t(j)] / fN;
     means[size_t(st + N - 1)] = m;
@@ -272,10 +255,12 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
         means[size_t(i)] = m;
     }
     const int first = st + N - 1;
-    std::vector<float> sums(size_t(C - first));
-    WindowDeviations(
-        x.data(), means.data(), first, C, N, [](float d) { return d * d; }, sums.data());
-    for (int i = first; i < C; ++i) o[size_t(i)] = AsText(std::sqrt(sums[size_t(i - first)] / fN));
+    Series& sums = m_sums;
+    sums.resize(size_t(C - first));
+    WindowSquaredDeviations(x.data(), means.data(), size_t(first), size_t(C), size_t(N),
+                            sums.data());
+    for (float& s : sums) s = std::sqrt(s / fN);
+    TextsOf(sums.data(), o.data() + first, sums.size());
 }
 
 void EZavCalcZb::COUNT(Series& o, const Series& x, int16_t N) const {

@@ -93,6 +93,10 @@ private:
     template <bool kHighest>
     void Extreme(Series& o, const Series& x, int16_t N) const;
     void ExponentialSeeded(Series& o, const Series& x, int16_t N, bool asText) const;
+
+    // Working lines of the averages, kept so that a calculation allocates
+    // nothing once the lines have grown to the bar count.
+    mutable Series m_work, m_sums;
 };
 
 }  // namespace charts

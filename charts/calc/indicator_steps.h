@@ -4,48 +4,53 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 #include "kline_calc.h"
+#include "line_kernels.h"
 
 namespace charts {
 
 // The bars' fields as series of n entries, as numbers and as read back from
-// six-decimal texts; each made on its first use, as most indicators read a
-// few of them only.
+// six-decimal texts (the chart's field cache, brought up to date before the
+// indicator runs).
 class BarSeries {
 public:
-    BarSeries(const std::vector<Analyse_Unit>& bars, int16_t count,
-              std::array<KLineCalc::FieldCache, 5>& cache)
-        : n(count), m_bars(bars), m_cache(cache) {}
+    BarSeries(const KLineCalc::BarFields& fields, int16_t count) : n(count), m_fields(fields) {}
     const int16_t n;
 
-    const Series& O() const { return Field(kOpen, false); }
-    const Series& H() const { return Field(kHigh, false); }
-    const Series& L() const { return Field(kLow, false); }
-    const Series& C() const { return Field(kClose, false); }
-    const Series& Ot() const { return Field(kOpen, true); }
-    const Series& Ht() const { return Field(kHigh, true); }
-    const Series& Lt() const { return Field(kLow, true); }
-    const Series& Ct() const { return Field(kClose, true); }
-    const Series& Vt() const { return Field(kVolume, true); }
+    const Series& O() const { return m_fields.raw[0]; }
+    const Series& H() const { return m_fields.raw[1]; }
+    const Series& L() const { return m_fields.raw[2]; }
+    const Series& C() const { return m_fields.raw[3]; }
+    const Series& Ot() const { return m_fields.text[0]; }
+    const Series& Ht() const { return m_fields.text[1]; }
+    const Series& Lt() const { return m_fields.text[2]; }
+    const Series& Ct() const { return m_fields.text[3]; }
+    const Series& Vt() const { return m_fields.text[4]; }
 
 private:
-    enum FieldIndex { kOpen, kHigh, kLow, kClose, kVolume, kFieldCount };
-    const Series& Field(FieldIndex field, bool asText) const;
-
-    const std::vector<Analyse_Unit>& m_bars;
-    std::array<KLineCalc::FieldCache, 5>& m_cache;
-    // The fields brought up to date by this calculation, a bit each.
-    mutable uint32_t m_verified = 0;
+    const KLineCalc::BarFields& m_fields;
 };
+
+// Working line k of the chart, n entries long; its entries hold whatever
+// the last use left in them.
+inline Series& ScratchLine(KLineCalc& v, size_t k, int16_t n) {
+    Series& line = v.scratchLines[k];
+    line.resize(size_t(std::max<int16_t>(n, 0)));
+    return line;
+}
 
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that
 // is not finite, as the guarded lines of the chart give 0.
 inline float Ratio(float num, float den) {
-    if (den == 0.0f) return 0.0f;
-    float q = num / den;
-    return std::isfinite(q) ? q : 0.0f;
+    // The quotient is taken whatever the divisor (a zero one gives an
+    // infinity or NaN that is then dropped), so that a loop of ratios runs
+    // as vector divisions.
+    const float q = num / den;
+    return (den != 0.0f && std::fabs(q) <= std::numeric_limits<float>::max()) ? q : 0.0f;
 }
 
 // A line value as a drawing gets it: prices or volumes so large that the
@@ -78,12 +83,67 @@ inline Series Averaged(const EZavCalcZb& z, Series x, int16_t n, int16_t N) {
     return x;
 }
 
+// The same steps into working lines, which keep their room between
+// calculations.
+
+// out = x as six-decimal texts.
+inline void TextsInto(const Series& x, Series& out) {
+    out.resize(x.size());
+    TextsOf(x.data(), out.data(), x.size());
+}
+
+// out = REF(x, k) over n entries on a copy of x: x held back k bars, the
+// first k entries (or all, when k does not fit) keeping x's own.
+inline void ShiftedInto(const Series& x, int16_t k, int16_t n, Series& out) {
+    out.assign(x.begin(), x.end());
+    const size_t count = std::min(size_t(std::max<int16_t>(n, 0)), x.size());
+    if (k < 0 || count <= size_t(k)) return;
+    std::copy(x.begin(), x.begin() + std::ptrdiff_t(count - size_t(k)), out.begin() + k);
+}
+
+inline void SummedInto(const EZavCalcZb& z, const Series& x, int16_t N, Series& out) {
+    out.assign(x.begin(), x.end());
+    z.SUM(out, x, N);
+}
+
+inline void AveragedInto(const EZavCalcZb& z, const Series& x, int16_t n, int16_t N, Series& out) {
+    out.assign(x.begin(), x.end());
+    z.SMA(out, n, N);
+}
+
+// Writes zb_1, then zb_2 ... of every record below n, one line per series
+// given, in one pass over the records.
+template <class... Lines>
+void StoreLines(KLineCalc& view, int16_t n, const Lines&... lines) {
+    constexpr size_t kCount = sizeof...(Lines);
+    static_assert(kCount >= 1 && kCount <= 4);
+    size_t end = std::min(size_t(std::max<int16_t>(n, 0)), view.m_ZbData.size());
+    ((end = std::min(end, lines.size())), ...);
+    const float* src[kCount] = {lines.data()...};
+    zb_Unit* records = view.m_ZbData.data();
+    for (size_t i = 0; i < end; ++i) {
+        zb_Unit& r = records[i];
+        r.zb_1 = Drawable(src[0][i]);
+        if constexpr (kCount > 1) r.zb_2 = Drawable(src[1][i]);
+        if constexpr (kCount > 2) r.zb_3 = Drawable(src[2][i]);
+        if constexpr (kCount > 3) r.zb_4 = Drawable(src[3][i]);
+    }
+}
+
 using ZbLine = float zb_Unit::*;
 
 // Writes one line of every record below n from a series.
 void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values);
 // Marks one line "no value" for every record below n.
 void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line);
+
+// QLMEMA of several lines over n entries, each with its own period, the
+// recurrences run side by side.
+struct SmoothedLine {
+    Series* series;
+    int16_t period;
+};
+void QlmemaTogether(const EZavCalcZb& z, std::initializer_list<SmoothedLine> lines, int16_t n);
 
 // The pane range over the given lines: seeded from the record before the
 // window (or from the given start values), widened by each visible bar's

@@ -1,8 +1,10 @@
 // The indicators BRAR, VR, TRIX, EMV, WR, CCI, PSY, DPO, BOLL, ASI and SAR.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "indicator_steps.h"
+#include "line_kernels.h"
 
 namespace charts {
 
@@ -15,162 +17,310 @@ constexpr std::initializer_list<ZbLine> kTwoLines = {&zb_Unit::zb_1, &zb_Unit::z
 void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series RC = PreviousClose(z, b);
-    Series U(static_cast<size_t>(n)), D(static_cast<size_t>(n)), HO(static_cast<size_t>(n)),
-        OL(static_cast<size_t>(n));
+    const Series &Ht = b.Ht(), &Lt = b.Lt(), &Ot = b.Ot();
+    Series& RC = ScratchLine(v, 0, n);
+    ShiftedInto(b.Ct(), 1, n, RC);
+    Series& U = ScratchLine(v, 1, n);
+    Series& D = ScratchLine(v, 2, n);
+    Series& HO = ScratchLine(v, 3, n);
+    Series& OL = ScratchLine(v, 4, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        float up = b.Ht()[i] - RC[i], down = RC[i] - b.Lt()[i];
-        U[i] = up >= 0 ? AsText(up) : 0.0f;
-        D[i] = down >= 0 ? AsText(down) : 0.0f;
-        HO[i] = AsText(b.Ht()[i] - b.Ot()[i]);
-        OL[i] = AsText(b.Ot()[i] - b.Lt()[i]);
+        float up = Ht[i] - RC[i], down = RC[i] - Lt[i];
+        U[i] = up >= 0 ? up : 0.0f;
+        D[i] = down >= 0 ? down : 0.0f;
+        HO[i] = Ht[i] - Ot[i];
+        OL[i] = Ot[i] - Lt[i];
     }
-    const Series SU = Summed(z, U, p.p1), SD = Summed(z, D, p.p1);
-    const Series SHO = Summed(z, HO, p.p1), SOL = Summed(z, OL, p.p1);
-    Series BR(static_cast<size_t>(n)), AR(static_cast<size_t>(n));
+    for (Series* line : {&U, &D, &HO, &OL}) TextsOf(line->data(), line->data(), line->size());
+    Series& SU = ScratchLine(v, 5, n);
+    Series& SD = ScratchLine(v, 6, n);
+    Series& SHO = ScratchLine(v, 7, n);
+    Series& SOL = ScratchLine(v, 8, n);
+    SummedInto(z, U, p.p1, SU);
+    SummedInto(z, D, p.p1, SD);
+    SummedInto(z, HO, p.p1, SHO);
+    SummedInto(z, OL, p.p1, SOL);
+    Series& BR = ScratchLine(v, 1, n);
+    Series& AR = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         BR[i] = double(SD[i]) > 0.001 ? Ratio(SU[i], SD[i]) * 100.0f : 0.0f;
         AR[i] = double(SOL[i]) > 0.001 ? Ratio(SHO[i], SOL[i]) * 100.0f : 0.0f;
     }
-    StoreLine(v, n, &zb_Unit::zb_1, BR);
-    StoreLine(v, n, &zb_Unit::zb_2, AR);
+    StoreLines(v, n, BR, AR);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
 void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series RC = PreviousClose(z, b);
-    Series UV(static_cast<size_t>(n)), DV(static_cast<size_t>(n)), PV(static_cast<size_t>(n));
+    const Series &Ct = b.Ct(), &Vt = b.Vt();
+    Series& RC = ScratchLine(v, 0, n);
+    ShiftedInto(Ct, 1, n, RC);
+    Series& UV = ScratchLine(v, 1, n);
+    Series& DV = ScratchLine(v, 2, n);
+    Series& PV = ScratchLine(v, 3, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        if (b.Ct()[i] > RC[i]) {
-            UV[i] = b.Vt()[i];
-        } else if (b.Ct()[i] < RC[i]) {
-            DV[i] = b.Vt()[i];
-        } else {
-            PV[i] = b.Vt()[i];
-        }
+        const bool up = Ct[i] > RC[i], down = Ct[i] < RC[i];
+        UV[i] = up ? Vt[i] : 0.0f;
+        DV[i] = !up && down ? Vt[i] : 0.0f;
+        PV[i] = !up && !down ? Vt[i] : 0.0f;
     }
-    const Series UVS = Summed(z, UV, p.p1), DVS = Summed(z, DV, p.p1), PVS = Summed(z, PV, p.p1);
-    Series VR(static_cast<size_t>(n));
+    Series& UVS = ScratchLine(v, 4, n);
+    Series& DVS = ScratchLine(v, 5, n);
+    Series& PVS = ScratchLine(v, 6, n);
+    SummedInto(z, UV, p.p1, UVS);
+    SummedInto(z, DV, p.p1, DVS);
+    SummedInto(z, PV, p.p1, PVS);
+    Series& VR = ScratchLine(v, 1, n);
     for (size_t i = 0; i < size_t(n); ++i)
         VR[i] = Ratio((2.0f * UVS[i] + PVS[i]) * 100.0f, 2.0f * DVS[i] + PVS[i]);
-    StoreLine(v, n, &zb_Unit::zb_1, VR);
-    StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, AsTexts(VR), n, p.p2));
+    Series& MAVR = ScratchLine(v, 2, n);
+    TextsInto(VR, MAVR);
+    z.SMA(MAVR, n, p.p2);
+    StoreLines(v, n, VR, MAVR);
     SetPaneRange(v, {.lines = kTwoLines});
 }
+
+namespace {
+
+// The state of TRIX's three smoothing passes after one entry.
+struct TrixState {
+    float t1, t2, t3;
+};
+
+struct TrixWeights {
+    float prev, divisor;
+};
+
+inline void TrixStep(TrixState& s, float x, TrixWeights w) {
+    s.t1 = AsText(w.prev * s.t1 / w.divisor + 2.0f * x);
+    s.t2 = AsText(w.prev * s.t2 / w.divisor + 2.0f * s.t1);
+    s.t3 = AsText(w.prev * s.t3 / w.divisor + 2.0f * s.t2);
+}
+
+inline bool SameState(const TrixState& a, float t1, float t2, float t3) {
+    uint32_t x[3], y[3];
+    const float b[3] = {t1, t2, t3};
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, b, sizeof y);
+    return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+}
+
+// The passes over entries from + 1 .. end - 1 of x, the state at `from`
+// being x[from] in all three; TR gets t3 of each entry.
+//
+// Each step waits on the one before, so one run is as slow as the chain of
+// operations of a step. Because every step shrinks the distance between two
+// runs (by (N - 1) / (N + 1)) and rounds both alike, a run started anywhere
+// soon holds exactly the values of the true one. So the entries are cut into
+// segments; all but the first start a while before their segment from a
+// guess, and the segments run side by side. Then, segment by segment, the
+// true state entering it is carried on step by step until it equals the
+// state the guessed run had there (from then on the guessed run is the true
+// one); where it never does, the carried values replace the guessed ones.
+// The result is the single run's, value for value.
+void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* T1, float* T2) {
+    const TrixWeights w{float(N - 1), float(N + 1)};
+    TrixState exact{x[from], x[from], x[from]};
+    constexpr int kLanes = 4;  // the lockstep loops below hold four lanes
+    const int warmup = 16 * (N + 1);
+    const int steps = end - (from + 1);
+    if (N < 1 || steps < 2 * kLanes * warmup) {
+        for (int i = from + 1; i < end; ++i) {
+            TrixStep(exact, x[i], w);
+            TR[i] = exact.t3;
+        }
+        return;
+    }
+    // Segment k covers [start[k], start[k + 1]); lane k begins at begin[k].
+    int start[kLanes + 1], begin[kLanes];
+    const int segment = (steps - warmup) / kLanes;
+    start[0] = from + 1;
+    for (int k = 1; k < kLanes; ++k) start[k] = start[0] + warmup + k * segment;
+    start[kLanes] = end;
+    TrixState lane[kLanes];
+    lane[0] = exact;
+    begin[0] = start[0];
+    const float scale = float(N + 1);
+    for (int k = 1; k < kLanes; ++k) {
+        begin[k] = start[k] - warmup;
+        // A guess near where the passes settle for a steady input.
+        const float guess = x[begin[k] - 1] * scale;
+        lane[k] = {guess, guess * scale, guess * scale * scale};
+    }
+    // All lanes take the same number of steps (the last a few more), as the
+    // lanes of one vector; the guessed lanes write nothing while they warm
+    // up.
+    const int common = warmup + segment;
+    float state[3][kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        state[0][k] = lane[k].t1;
+        state[1][k] = lane[k].t2;
+        state[2][k] = lane[k].t3;
+    }
+    const int writeFrom[kLanes] = {0, warmup, warmup, warmup};
+    TrixLanes(x, begin, common, writeFrom, w.prev, w.divisor, state, TR, T1, T2);
+    for (int k = 0; k < kLanes; ++k) lane[k] = {state[0][k], state[1][k], state[2][k]};
+    for (int i = begin[kLanes - 1] + common; i < start[kLanes]; ++i) {
+        TrixStep(lane[kLanes - 1], x[i], w);
+        TR[i] = lane[kLanes - 1].t3;
+        T1[i] = lane[kLanes - 1].t1;
+        T2[i] = lane[kLanes - 1].t2;
+    }
+    TrixState carried = lane[0];
+    for (int k = 1; k < kLanes; ++k) {
+        int i = start[k];
+        for (; i < start[k + 1]; ++i) {
+            TrixStep(carried, x[i], w);
+            if (SameState(carried, T1[i], T2[i], TR[i])) break;
+            TR[i] = carried.t3;
+            T1[i] = carried.t1;
+            T2[i] = carried.t2;
+        }
+        if (i < start[k + 1]) carried = lane[k];
+    }
+}
+
+}  // namespace
 
 void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     // Three seeded exponential averages, each over the output of the one
-    // before. They start at the same entry and run when the first does, so
-    // they run side by side: each keeps its own order of operations, and the
-    // three recurrences overlap instead of waiting for one another.
+    // before, all starting at the same entry.
     const Series& x = b.Ct();
-    Series TR = x;
+    Series& TR = ScratchLine(v, 0, n);
+    TR.assign(x.begin(), x.end());
     const int16_t N = p.p1;
     const int C = std::min<int>(z.m_nDataNum, n);
     const int st = z.GetMeanlessNum1(x, int16_t(C));
     if (N >= 0 && st < C && st + N <= C) {
-        const float prevWeight = float(N - 1), divisor = float(N + 1);
-        float t1 = x[size_t(st)], t2 = t1, t3 = t1;
-        for (int i = st + 1; i < C; ++i) {
-            t1 = AsText(prevWeight * t1 / divisor + 2.0f * x[size_t(i)]);
-            t2 = AsText(prevWeight * t2 / divisor + 2.0f * t1);
-            t3 = AsText(prevWeight * t3 / divisor + 2.0f * t2);
-            TR[size_t(i)] = t3;
-        }
+        Series& T1 = ScratchLine(v, 4, n);
+        Series& T2 = ScratchLine(v, 5, n);
+        TrixPasses(x.data(), st, C, N, TR.data(), T1.data(), T2.data());
     }
-    Series RT = TR;
-    z.REF(RT, TR, 1);
-    Series TRIX(static_cast<size_t>(n));
+    Series& RT = ScratchLine(v, 1, n);
+    ShiftedInto(TR, 1, n, RT);
+    Series& TRIX = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) TRIX[i] = Ratio(TR[i] - RT[i], RT[i]) * 100.0f;
-    StoreLine(v, n, &zb_Unit::zb_1, TRIX);
-    StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, AsTexts(TRIX), n, p.p2));
+    Series& MATRIX = ScratchLine(v, 3, n);
+    TextsInto(TRIX, MATRIX);
+    z.SMA(MATRIX, n, p.p2);
+    StoreLines(v, n, TRIX, MATRIX);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
 void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series MAV = Averaged(z, b.Vt(), n, p.p1);
-    Series HL(static_cast<size_t>(n)), HmL(static_cast<size_t>(n));
+    const Series &Ht = b.Ht(), &Lt = b.Lt(), &Vt = b.Vt();
+    Series& MAV = ScratchLine(v, 0, n);
+    AveragedInto(z, Vt, n, p.p1, MAV);
+    Series& HL = ScratchLine(v, 1, n);
+    Series& HmL = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        HL[i] = AsText(b.Ht()[i] + b.Lt()[i]);
-        HmL[i] = AsText(b.Ht()[i] - b.Lt()[i]);
+        HL[i] = Ht[i] + Lt[i];
+        HmL[i] = Ht[i] - Lt[i];
     }
-    Series RHL = HL;
-    z.REF(RHL, HL, 1);
-    const Series MAHL = Averaged(z, HmL, n, p.p1);
-    Series E(static_cast<size_t>(n));
+    TextsOf(HL.data(), HL.data(), HL.size());
+    TextsOf(HmL.data(), HmL.data(), HmL.size());
+    Series& RHL = ScratchLine(v, 3, n);
+    ShiftedInto(HL, 1, n, RHL);
+    Series& MAHL = ScratchLine(v, 4, n);
+    AveragedInto(z, HmL, n, p.p1, MAHL);
+    Series& volume = ScratchLine(v, 5, n);
+    Series& mid = ScratchLine(v, 6, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        float volume = AsText(Ratio(MAV[i], b.Vt()[i]));
-        float mid = AsText(Ratio((HL[i] - RHL[i]) * 100.0f, HL[i]));
-        E[i] = AsText(Ratio(mid * volume * HmL[i], MAHL[i]));
+        volume[i] = Ratio(MAV[i], Vt[i]);
+        mid[i] = Ratio((HL[i] - RHL[i]) * 100.0f, HL[i]);
     }
-    const Series EMV = Averaged(z, E, n, p.p1);
-    StoreLine(v, n, &zb_Unit::zb_1, EMV);
-    StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, EMV, n, p.p2));
+    TextsOf(volume.data(), volume.data(), volume.size());
+    TextsOf(mid.data(), mid.data(), mid.size());
+    Series& E = ScratchLine(v, 7, n);
+    for (size_t i = 0; i < size_t(n); ++i) E[i] = Ratio(mid[i] * volume[i] * HmL[i], MAHL[i]);
+    TextsOf(E.data(), E.data(), E.size());
+    Series& EMV = ScratchLine(v, 8, n);
+    AveragedInto(z, E, n, p.p1, EMV);
+    Series& MAEMV = ScratchLine(v, 9, n);
+    AveragedInto(z, EMV, n, p.p2, MAEMV);
+    StoreLines(v, n, EMV, MAEMV);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
 void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series H1 = b.Ht(), L1 = b.Lt(), H2 = b.Ht(), L2 = b.Lt();
-    z.HHV(H1, b.Ht(), p.p1);
-    z.LLV(L1, b.Lt(), p.p1);
-    z.HHV(H2, b.Ht(), p.p2);
-    z.LLV(L2, b.Lt(), p.p2);
-    Series WR1(static_cast<size_t>(n)), WR2(static_cast<size_t>(n));
+    const Series &Ht = b.Ht(), &Lt = b.Lt(), &Ct = b.Ct();
+    Series& H1 = ScratchLine(v, 0, n);
+    Series& L1 = ScratchLine(v, 1, n);
+    Series& H2 = ScratchLine(v, 2, n);
+    Series& L2 = ScratchLine(v, 3, n);
+    H1.assign(Ht.begin(), Ht.end());
+    L1.assign(Lt.begin(), Lt.end());
+    H2.assign(Ht.begin(), Ht.end());
+    L2.assign(Lt.begin(), Lt.end());
+    z.HHV(H1, Ht, p.p1);
+    z.LLV(L1, Lt, p.p1);
+    z.HHV(H2, Ht, p.p2);
+    z.LLV(L2, Lt, p.p2);
+    Series& WR1 = ScratchLine(v, 4, n);
+    Series& WR2 = ScratchLine(v, 5, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         // The p1 range alone decides a flat window, for both lines.
-        if (double(std::fabs(H1[i] - L1[i])) < 0.0001) continue;
-        WR1[i] = Ratio((H1[i] - b.Ct()[i]) * 100.0f, H1[i] - L1[i]);
-        WR2[i] = Ratio((H2[i] - b.Ct()[i]) * 100.0f, H2[i] - L2[i]);
+        const bool flat = double(std::fabs(H1[i] - L1[i])) < 0.0001;
+        const float wr1 = Ratio((H1[i] - Ct[i]) * 100.0f, H1[i] - L1[i]);
+        const float wr2 = Ratio((H2[i] - Ct[i]) * 100.0f, H2[i] - L2[i]);
+        WR1[i] = flat ? 0.0f : wr1;
+        WR2[i] = flat ? 0.0f : wr2;
     }
-    StoreLine(v, n, &zb_Unit::zb_1, WR1);
-    StoreLine(v, n, &zb_Unit::zb_2, WR2);
+    StoreLines(v, n, WR1, WR2);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
 void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series TP(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i)
-        TP[i] = AsText(((b.Ct()[i] + b.Lt()[i]) + b.Ht()[i]) / 3.0f);
-    const Series MA = Averaged(z, TP, n, p.p1);
-    Series AD = TP;
+    const Series &Ht = b.Ht(), &Lt = b.Lt(), &Ct = b.Ct();
+    Series& TP = ScratchLine(v, 0, n);
+    for (size_t i = 0; i < size_t(n); ++i) TP[i] = ((Ct[i] + Lt[i]) + Ht[i]) / 3.0f;
+    TextsOf(TP.data(), TP.data(), TP.size());
+    Series& MA = ScratchLine(v, 1, n);
+    AveragedInto(z, TP, n, p.p1, MA);
+    Series& AD = ScratchLine(v, 2, n);
+    AD.assign(TP.begin(), TP.end());
     z.AVEDEV(AD, TP, p.p1);
-    Series CCI(static_cast<size_t>(n));
+    Series& CCI = ScratchLine(v, 3, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         double den = double(AD[i]) * 0.015;
         double q = den == 0.0 ? 0.0 : double(TP[i] - MA[i]) / den;
         CCI[i] = std::isfinite(float(q)) ? float(q) : 0.0f;
     }
-    StoreLine(v, n, &zb_Unit::zb_1, CCI);
+    StoreLines(v, n, CCI);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1}});
 }
 
 void CalcPSY(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series RC = PreviousClose(z, b);
-    Series UP(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) UP[i] = double(b.Ct()[i] - RC[i]) > 0.0001 ? 1.0f : 0.0f;
     if (p.p1 < 1) {
         // The share of rising bars needs a window: none, no value.
         StoreNoValue(v, n, &zb_Unit::zb_1);
         StoreNoValue(v, n, &zb_Unit::zb_2);
     } else {
-        Series K = UP;
+        const Series& Ct = b.Ct();
+        Series& RC = ScratchLine(v, 0, n);
+        ShiftedInto(Ct, 1, n, RC);
+        Series& UP = ScratchLine(v, 1, n);
+        for (size_t i = 0; i < size_t(n); ++i) UP[i] = double(Ct[i] - RC[i]) > 0.0001 ? 1.0f : 0.0f;
+        Series& K = ScratchLine(v, 2, n);
+        K.assign(UP.begin(), UP.end());
         z.COUNT(K, UP, p.p1);
-        Series PSY(static_cast<size_t>(n));
+        Series& PSY = ScratchLine(v, 3, n);
         for (size_t i = 0; i < size_t(n); ++i) PSY[i] = K[i] / float(p.p1) * 100.0f;
-        StoreLine(v, n, &zb_Unit::zb_1, PSY);
-        StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, AsTexts(PSY), n, p.p2));
+        Series& MAPSY = ScratchLine(v, 4, n);
+        TextsInto(PSY, MAPSY);
+        z.SMA(MAPSY, n, p.p2);
+        StoreLines(v, n, PSY, MAPSY);
     }
     SetPaneRange(v, {.lines = kTwoLines});
 }
@@ -178,22 +328,28 @@ void CalcPSY(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series M = Averaged(z, b.Ct(), n, p.p1);
+    const Series& Ct = b.Ct();
+    Series& M = ScratchLine(v, 0, n);
+    AveragedInto(z, Ct, n, p.p1, M);
     const int16_t k = int16_t(p.p1 / 2 + 1);
-    Series RM = M;
-    z.REF(RM, M, k);
-    Series DPO(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = b.Ct()[i] - RM[i];
-    StoreLine(v, n, &zb_Unit::zb_1, DPO);
-    StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, AsTexts(DPO), n, p.p2));
+    Series& RM = ScratchLine(v, 1, n);
+    ShiftedInto(M, k, n, RM);
+    Series& DPO = ScratchLine(v, 2, n);
+    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = Ct[i] - RM[i];
+    Series& MADPO = ScratchLine(v, 3, n);
+    TextsInto(DPO, MADPO);
+    z.SMA(MADPO, n, p.p2);
+    StoreLines(v, n, DPO, MADPO);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
 void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series M = Averaged(z, b.Ct(), n, p.p1);
-    Series S = b.Ct();
+    Series& M = ScratchLine(v, 0, n);
+    AveragedInto(z, b.Ct(), n, p.p1, M);
+    Series& S = ScratchLine(v, 1, n);
+    S.assign(b.Ct().begin(), b.Ct().end());
     z.STD(S, b.Ct(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) {
@@ -227,7 +383,8 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         SetPaneRange(v, {.lines = kTwoLines});
         return;
     }
-    Series ASI(static_cast<size_t>(n));
+    Series& ASI = ScratchLine(v, 0, n);
+    ASI[0] = 0;
     const Series &Os = b.O(), &Hs = b.H(), &Ls = b.L(), &Cs = b.C();
     for (size_t i = 1; i < size_t(n); ++i) {
         const float pO = Os[i - 1], pL = Ls[i - 1], pC = Cs[i - 1];
@@ -250,8 +407,9 @@ void CalcASI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         }
         ASI[i] = AsText(ASI[i - 1] + SI);
     }
-    StoreLine(v, n, &zb_Unit::zb_1, ASI);
-    StoreLine(v, n, &zb_Unit::zb_2, Averaged(z, ASI, n, p.p1));
+    Series& MAASI = ScratchLine(v, 1, n);
+    AveragedInto(z, ASI, n, p.p1, MAASI);
+    StoreLines(v, n, ASI, MAASI);
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
@@ -263,7 +421,8 @@ void CalcSAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const std::vector<Analyse_Unit>& bars = v.m_AnalyseData;
     const size_t records = v.m_ZbData.size();
     v.positionArray.clear();
-    Series S = b.Ct();
+    Series& S = ScratchLine(v, 0, n);
+    S.assign(b.Ct().begin(), b.Ct().end());
     if (N >= 1) {
         float low = 0, high = 0;
         EZavCalcZb::LOW_HIGH(bars, int16_t(N - 1), N, low, high);

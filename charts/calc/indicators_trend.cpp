@@ -6,60 +6,82 @@
 #include <limits>
 
 #include "indicator_steps.h"
+#include "line_kernels.h"
 
 namespace charts {
 
 namespace {
 
-// A bar's field as the series hold it; the volume enters as a double's
-// text: its float reading.
-float BarField(const Analyse_Unit& bar, int field) {
-    switch (field) {
-        case 0:
-            return bar.openp;
-        case 1:
-            return bar.highp;
-        case 2:
-            return bar.lowp;
-        case 3:
-            return bar.closep;
-        default:
-            return float(double(bar.volumn));
-    }
-}
+enum BarField : size_t { kBarOpen, kBarHigh, kBarLow, kBarClose, kBarVolume, kBarFieldCount };
 
-// Compared as bits, so that a NaN is a value like any other.
-bool SameBits(float a, float b) {
-    uint32_t x, y;
-    std::memcpy(&x, &a, 4);
-    std::memcpy(&y, &b, 4);
-    return x == y;
+uint32_t FloatBits(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
 }
 
 }  // namespace
 
-const Series& BarSeries::Field(FieldIndex field, bool asText) const {
-    KLineCalc::FieldCache& c = m_cache[size_t(field)];
-    if (!(m_verified & (1u << field))) {
-        // The field is brought up to date on its first use by this
-        // calculation: the entries that still hold their bar's value stay,
-        // the others (and their texts) are made again. An indicator reads a
-        // few fields only, and an unchanged series costs one comparison a
-        // bar.
-        const size_t size = size_t(std::max<int16_t>(n, 0));
-        const size_t known = std::min(c.known, size);
-        c.raw.resize(size);
-        c.text.resize(size);
-        for (size_t i = 0; i < size; ++i) {
-            const float value = BarField(m_bars[i], field);
-            if (i < known && SameBits(value, c.raw[i])) continue;
-            c.raw[i] = value;
-            c.text[i] = AsText(value);
-        }
-        c.known = size;
-        m_verified |= 1u << field;
+void KLineCalc::RefreshBarFields(int16_t n) {
+    // The entries that still hold their bar's values (compared as bits, so
+    // that a NaN is a value like any other) stay; the others, and their
+    // texts, are made again. The volume enters as a double's text: its
+    // float reading.
+    BarFields& c = fieldCache;
+    const size_t size = size_t(std::max<int16_t>(n, 0));
+    const size_t known = std::min(c.known, size);
+    for (size_t f = 0; f < kBarFieldCount; ++f) {
+        c.raw[f].resize(size);
+        c.text[f].resize(size);
     }
-    return asText ? c.text : c.raw;
+    float* raw[kBarFieldCount];
+    for (size_t f = 0; f < kBarFieldCount; ++f) raw[f] = c.raw[f].data();
+    for (size_t i = 0; i < known; ++i) {
+        const Analyse_Unit& bar = m_AnalyseData[i];
+        const float value[kBarFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
+                                             float(double(bar.volumn))};
+        uint32_t changed = 0;
+        for (size_t f = 0; f < kBarFieldCount; ++f)
+            changed |= FloatBits(value[f]) ^ FloatBits(raw[f][i]);
+        if (changed == 0) [[likely]]
+            continue;
+        for (size_t f = 0; f < kBarFieldCount; ++f) {
+            if (FloatBits(value[f]) == FloatBits(raw[f][i])) continue;
+            raw[f][i] = value[f];
+            c.text[f][i] = AsText(value[f]);
+        }
+    }
+    for (size_t i = known; i < size; ++i) {
+        const Analyse_Unit& bar = m_AnalyseData[i];
+        raw[kBarOpen][i] = bar.openp;
+        raw[kBarHigh][i] = bar.highp;
+        raw[kBarLow][i] = bar.lowp;
+        raw[kBarClose][i] = bar.closep;
+        raw[kBarVolume][i] = float(double(bar.volumn));
+    }
+    if (size > known) {
+        for (size_t f = 0; f < kBarFieldCount; ++f)
+            TextsOf(raw[f] + known, c.text[f].data() + known, size - known);
+    }
+    c.known = size;
+    c.list = m_AnalyseData.data();
+}
+
+bool KLineCalc::BarFieldsCurrent(int16_t n) const {
+    const BarFields& c = fieldCache;
+    if (!c.refreshedByPass || n < 1 || c.known != size_t(n) || c.list != m_AnalyseData.data())
+        return false;
+    // The live merge changes the newest bar in place.
+    const Analyse_Unit& bar = m_AnalyseData[size_t(n - 1)];
+    const float value[kBarFieldCount] = {bar.openp, bar.highp, bar.lowp, bar.closep,
+                                         float(double(bar.volumn))};
+    for (size_t f = 0; f < kBarFieldCount; ++f)
+        if (FloatBits(value[f]) != FloatBits(c.raw[f][size_t(n - 1)])) return false;
+    return true;
+}
+
+int16_t KLineCalc::SeriesCount() const {
+    return int16_t(std::min<int64_t>({m_ReadNum, int64_t(m_AnalyseData.size()), INT16_MAX}));
 }
 
 void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
@@ -71,6 +93,89 @@ void StoreLine(KLineCalc& view, int16_t n, ZbLine line, const Series& values) {
 void StoreNoValue(KLineCalc& view, int16_t n, ZbLine line) {
     const size_t end = std::min(size_t(std::max<int16_t>(n, 0)), view.m_ZbData.size());
     for (size_t i = 0; i < end; ++i) view.m_ZbData[i].*line = kNoValue;
+}
+
+namespace {
+
+struct QlmemaRun {
+    float* s;
+    int start;
+    float a, b;
+};
+
+// The steps of K recurrences over [from, end), each state kept in a
+// register.
+template <size_t K>
+void QlmemaSteps(const QlmemaRun* runs, int from, int end) {
+    float p[K], a[K], b[K];
+    float* s[K];
+    for (size_t k = 0; k < K; ++k) {
+        s[k] = runs[k].s;
+        p[k] = s[k][from - 1];
+        a[k] = runs[k].a;
+        b[k] = runs[k].b;
+    }
+    for (int i = from; i < end; ++i) {
+#pragma GCC unroll 8
+        for (size_t k = 0; k < K; ++k) {
+            const float y = b[k] * p[k] + a[k] * s[k][i];
+            s[k][i] = y;
+            p[k] = y;
+        }
+    }
+}
+
+}  // namespace
+
+void QlmemaTogether(const EZavCalcZb& z, std::initializer_list<SmoothedLine> lines, int16_t n) {
+    // Each line gets exactly what QLMEMA alone gives it: its head averaged,
+    // then y[i] = b * y[i-1] + a * x[i] from entry N on. The recurrences
+    // are independent, so their steps interleave once all have started.
+    constexpr size_t kMost = 6;
+    QlmemaRun runs[kMost];
+    size_t count = 0;
+    int common = 0;
+    for (const SmoothedLine& line : lines) {
+        Series& s = *line.series;
+        const int16_t N = line.period;
+        const int16_t m = std::min<int16_t>(n, int16_t(std::min<size_t>(s.size(), INT16_MAX)));
+        if (m < n || count == kMost) {
+            // A line shorter than the others, or past what the interleaving
+            // holds, runs alone.
+            z.QLMEMA(s, m, N);
+            continue;
+        }
+        if (m < 1 || N < 1) continue;
+        z.SMA(s, std::min(m, N), N);
+        if (!(N < m)) continue;
+        const float a = 2.0f / float(N + 1);
+        runs[count++] = {s.data(), N, a, 1.0f - a};
+        common = std::max(common, int(N));
+    }
+    // Each line alone up to the latest start, then all together.
+    for (size_t k = 0; k < count; ++k) QlmemaSteps<1>(&runs[k], runs[k].start, common);
+    switch (count) {
+        case 1:
+            QlmemaSteps<1>(runs, common, n);
+            break;
+        case 2:
+            QlmemaSteps<2>(runs, common, n);
+            break;
+        case 3:
+            QlmemaSteps<3>(runs, common, n);
+            break;
+        case 4:
+            QlmemaSteps<4>(runs, common, n);
+            break;
+        case 5:
+            QlmemaSteps<5>(runs, common, n);
+            break;
+        case 6:
+            QlmemaSteps<6>(runs, common, n);
+            break;
+        default:
+            break;
+    }
 }
 
 void SetPaneRange(KLineCalc& view, const RangeRule& rule) {
@@ -113,8 +218,7 @@ void KLineCalc::calZB() {
     if (m_ReadNum <= 0 || zbIndex == 0) return;
     const int32_t t = zbIndex - 1;
     // The series are 16-bit counted and never longer than the bars held.
-    const int16_t n =
-        int16_t(std::min<int64_t>({m_ReadNum, int64_t(m_AnalyseData.size()), INT16_MAX}));
+    const int16_t n = SeriesCount();
     myCalcZb.m_nDataNum = n;
     if (m_ZbData.size() < size_t(m_ReadNum)) {
         m_ZbData.clear();
@@ -122,7 +226,11 @@ void KLineCalc::calZB() {
     }
     if (t < 0 || t > 20 || n < 1) return;
     const IndicatorParams p = ClampedParams(int16_t(t), n);
-    const BarSeries b(m_AnalyseData, n, fieldCache);
+    if (!BarFieldsCurrent(n)) {
+        RefreshBarFields(n);
+        fieldCache.refreshedByPass = false;
+    }
+    const BarSeries b(fieldCache, n);
     using Calc = void (*)(KLineCalc&, const BarSeries&, IndicatorParams);
     static constexpr Calc kCalcs[] = {CalcMACD, CalcKDJ, CalcRSI, CalcBIAS, CalcDMA,  CalcOBV,
                                       CalcROC,  CalcMTM, CalcCR,  CalcDMI,  CalcBRAR, CalcVR,
@@ -134,20 +242,29 @@ void KLineCalc::calZB() {
 void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series S = b.C(), G = b.C(), DIF(static_cast<size_t>(n));
-    z.QLMEMA(S, n, p.p1);
-    z.QLMEMA(G, n, p.p2);
+    Series& S = ScratchLine(v, 0, n);
+    Series& G = ScratchLine(v, 1, n);
+    S.assign(b.C().begin(), b.C().end());
+    G.assign(b.C().begin(), b.C().end());
+    QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, n);
+    Series& DIF = ScratchLine(v, 2, n);
     EZavCalcZb::SUB1(S, G, n, DIF);
     if (p.p2 == 0) return;
-    Series DEA = DIF;
-    Series tail(DIF.begin() + (p.p2 - 1), DIF.end());
+    // DEA: DIF, its tail from entry p2 - 1 smoothed as a series of its own.
+    Series& tail = ScratchLine(v, 3, int16_t(n - p.p2 + 1));
+    tail.assign(DIF.begin() + (p.p2 - 1), DIF.end());
     z.QLMEMA(tail, int16_t(n - p.p2 + 1), p.p3);
+    Series& DEA = ScratchLine(v, 4, n);
+    std::copy(DIF.begin(), DIF.begin() + (p.p2 - 1), DEA.begin());
     std::copy(tail.begin(), tail.end(), DEA.begin() + (p.p2 - 1));
-    for (size_t i = 0; i < size_t(n) && i < v.m_ZbData.size(); ++i) {
-        zb_Unit& r = v.m_ZbData[i];
-        r.zb_1 = Drawable(DIF[i]);
-        r.zb_2 = Drawable(DEA[i]);
-        r.zb_3 = Drawable(2.0f * (r.zb_1 - r.zb_2));
+    const size_t end = std::min(size_t(n), v.m_ZbData.size());
+    zb_Unit* records = v.m_ZbData.data();
+    for (size_t i = 0; i < end; ++i) {
+        zb_Unit& r = records[i];
+        const float dif = Drawable(DIF[i]), dea = Drawable(DEA[i]);
+        r.zb_1 = dif;
+        r.zb_2 = dea;
+        r.zb_3 = Drawable(2.0f * (dif - dea));
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
     // The upper bound is raised to a step above the largest magnitude.
@@ -176,42 +293,55 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series HH(size_t(n), kNoValue), LL(size_t(n), kNoValue);
-    z.HHV(HH, b.Ht(), p.p1);
-    z.LLV(LL, b.Lt(), p.p1);
+    const Series &Ht = b.Ht(), &Lt = b.Lt(), &Ct = b.Ct();
+    Series& HH = ScratchLine(v, 0, n);
+    Series& LL = ScratchLine(v, 1, n);
+    std::fill(HH.begin(), HH.end(), kNoValue);
+    std::fill(LL.begin(), LL.end(), kNoValue);
+    z.HHV(HH, Ht, p.p1);
+    z.LLV(LL, Lt, p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
+    Series& RSV = ScratchLine(v, 2, n);
     for (size_t i = 0; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
             rsv = double(std::fabs(HH[i] - LL[i])) < 0.00001
                       ? 50.0f
-                      : Ratio((b.Ct()[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
+                      : Ratio((Ct[i] - LL[i]) * 100.0f, HH[i] - LL[i]);
         } else {
-            float range = b.Ht()[i] - b.Lt()[i];
-            rsv = double(range) > 0.0001 ? Ratio((b.Ct()[i] - b.Lt()[i]) * 100.0f, range) : 0.0f;
+            float range = Ht[i] - Lt[i];
+            rsv = double(range) > 0.0001 ? Ratio((Ct[i] - Lt[i]) * 100.0f, range) : 0.0f;
         }
-        v.m_ZbData[i].zb_4 = Drawable(rsv);
+        RSV[i] = Drawable(rsv);
     }
     const int16_t m = p.p2;
     if (m < 1 && end > 1) {
         // No smoothing period: the lines have no value.
+        for (size_t i = 0; i < end; ++i) v.m_ZbData[i].zb_4 = RSV[i];
         for (ZbLine line : {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3})
             StoreNoValue(v, n, line);
     } else {
+        // K and D as the drawing gets them, each from the stored values.
+        Series& K = ScratchLine(v, 3, n);
+        Series& D = ScratchLine(v, 4, n);
+        Series& J = ScratchLine(v, 5, n);
         const float fm = float(m);
+        float k = 0, d = 0;
         for (size_t i = 0; i < end; ++i) {
-            zb_Unit& r = v.m_ZbData[i];
             if (i == 0) {
-                r.zb_1 = r.zb_4;
-                r.zb_2 = r.zb_1;
+                k = RSV[i];
+                d = k;
             } else {
-                r.zb_1 = (r.zb_4 + (fm - 1.0f) * v.m_ZbData[i - 1].zb_1) / fm;
-                r.zb_2 = (r.zb_1 + (fm - 1.0f) * v.m_ZbData[i - 1].zb_2) / fm;
+                // D follows K as computed, before it is made drawable.
+                const float kNew = (RSV[i] + (fm - 1.0f) * k) / fm;
+                d = Drawable((kNew + (fm - 1.0f) * d) / fm);
+                k = Drawable(kNew);
             }
-            r.zb_1 = Drawable(r.zb_1);
-            r.zb_2 = Drawable(r.zb_2);
-            r.zb_3 = Drawable(fm * r.zb_1 - (fm - 1.0f) * r.zb_2);
+            K[i] = k;
+            D[i] = d;
+            J[i] = fm * k - (fm - 1.0f) * d;
         }
+        StoreLines(v, n, K, D, J, RSV);
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3},
                      .seedFloor = 7,
@@ -219,76 +349,105 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
                      .windowFloor = 7});
 }
 
+namespace {
+
+// A price change in whole thousandths, ties to even (beyond 2^51 of them,
+// as it is).
+double Thousandths(float d) {
+    const double scaled = double(d) * 1000.0;
+    if (!(std::fabs(scaled) < 2251799813685248.0)) return double(d);
+    constexpr double kRound = 6755399441055744.0;
+    return ((scaled + kRound) - kRound) / 1000.0;
+}
+
+}  // namespace
+
 void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series R = b.C();
-    z.REF(R, b.C(), 1);
-    Series rise(static_cast<size_t>(n)), fall(static_cast<size_t>(n));
+    const Series& C = b.C();
+    Series& R = ScratchLine(v, 0, n);
+    ShiftedInto(C, 1, n, R);
+    Series& rise = ScratchLine(v, 1, n);
+    Series& fall = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        float d = b.C()[i] - R[i];
+        float d = C[i] - R[i];
         // A change under 0.01 either way goes into the rises with its sign.
-        if (double(d) >= 0.01 || double(std::fabs(d)) < 0.01) {
-            rise[i] = d;
-        } else {
-            fall[i] = -d;
-        }
+        // The split is made on the change in whole thousandths: the float
+        // prices put a one-tick change a little under or over 0.01, and a
+        // one-tick fall read as a negative rise would drive the rises below
+        // 0 and RSI out of 0 to 100.
+        const double change = Thousandths(d);
+        const bool intoRise = change >= 0.01 || std::fabs(change) < 0.01;
+        rise[i] = intoRise ? d : 0.0f;
+        fall[i] = intoRise ? 0.0f : -d;
     }
-    const ZbLine lines[3] = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3};
-    const int16_t periods[3] = {p.p1, p.p2, p.p3};
+    Series* U[3] = {&ScratchLine(v, 3, n), &ScratchLine(v, 4, n), &ScratchLine(v, 5, n)};
+    Series* W[3] = {&ScratchLine(v, 6, n), &ScratchLine(v, 7, n), &ScratchLine(v, 8, n)};
     for (int k = 0; k < 3; ++k) {
-        Series U = rise, W = fall, out(static_cast<size_t>(n));
-        z.QLMEMA(U, n, periods[k]);
-        z.QLMEMA(W, n, periods[k]);
-        for (size_t i = 0; i < size_t(n); ++i) out[i] = Ratio(U[i] * 100.0f, U[i] + W[i]);
-        StoreLine(v, n, lines[k], out);
+        U[k]->assign(rise.begin(), rise.end());
+        W[k]->assign(fall.begin(), fall.end());
     }
+    QlmemaTogether(
+        z, {{U[0], p.p1}, {W[0], p.p1}, {U[1], p.p2}, {W[1], p.p2}, {U[2], p.p3}, {W[2], p.p3}}, n);
+    for (int k = 0; k < 3; ++k) {
+        Series& u = *U[k];
+        const Series& w = *W[k];
+        for (size_t i = 0; i < size_t(n); ++i) u[i] = Ratio(u[i] * 100.0f, u[i] + w[i]);
+    }
+    StoreLines(v, n, *U[0], *U[1], *U[2]);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
 }
 
 void CalcBIAS(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const ZbLine lines[3] = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3};
+    const Series& C = b.C();
+    Series& M = ScratchLine(v, 0, n);
+    Series* out[3] = {&ScratchLine(v, 1, n), &ScratchLine(v, 2, n), &ScratchLine(v, 3, n)};
     const int16_t periods[3] = {p.p1, p.p2, p.p3};
     for (int k = 0; k < 3; ++k) {
-        Series M = b.C(), out(static_cast<size_t>(n));
+        M.assign(C.begin(), C.end());
         z.SMA2(M, n, periods[k]);
-        for (size_t i = 0; i < size_t(n); ++i) out[i] = Ratio(b.C()[i] - M[i], M[i]) * 100.0f;
-        StoreLine(v, n, lines[k], out);
+        Series& line = *out[k];
+        for (size_t i = 0; i < size_t(n); ++i) line[i] = Ratio(C[i] - M[i], M[i]) * 100.0f;
     }
+    StoreLines(v, n, *out[0], *out[1], *out[2]);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
 }
 
 void CalcDMA(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series M1 = b.Ct(), M2 = b.Ct(), DIF(static_cast<size_t>(n));
-    z.SMA(M1, n, p.p1);
-    z.SMA(M2, n, p.p2);
-    for (size_t i = 0; i < size_t(n); ++i) DIF[i] = AsText(M1[i] - M2[i]);
-    StoreLine(v, n, &zb_Unit::zb_1, DIF);
-    Series AMA = DIF;
-    z.SMA(AMA, n, p.p3);
-    StoreLine(v, n, &zb_Unit::zb_2, AMA);
+    Series& M1 = ScratchLine(v, 0, n);
+    Series& M2 = ScratchLine(v, 1, n);
+    Series& DIF = ScratchLine(v, 2, n);
+    Series& AMA = ScratchLine(v, 3, n);
+    AveragedInto(z, b.Ct(), n, p.p1, M1);
+    AveragedInto(z, b.Ct(), n, p.p2, M2);
+    for (size_t i = 0; i < size_t(n); ++i) DIF[i] = M1[i] - M2[i];
+    TextsOf(DIF.data(), DIF.data(), DIF.size());
+    AveragedInto(z, DIF, n, p.p3, AMA);
+    StoreLines(v, n, DIF, AMA);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 
 void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series R = PreviousClose(z, b);
-    Series signedVol(static_cast<size_t>(n));
+    const Series &Ct = b.Ct(), &Vt = b.Vt();
+    Series& R = ScratchLine(v, 0, n);
+    Series& signedVol = ScratchLine(v, 1, n);
+    Series& OBV = ScratchLine(v, 2, n);
+    Series& MAOBV = ScratchLine(v, 3, n);
+    ShiftedInto(Ct, 1, n, R);
     for (size_t i = 0; i < size_t(n); ++i) {
-        double d = double(b.Ct()[i] - R[i]);
-        signedVol[i] = d > 0.01 ? b.Vt()[i] : (d < -0.01 ? -b.Vt()[i] : 0.0f);
+        double d = double(Ct[i] - R[i]);
+        signedVol[i] = d > 0.01 ? Vt[i] : (d < -0.01 ? -Vt[i] : 0.0f);
     }
-    Series OBV = signedVol;
-    z.SUM(OBV, signedVol, 0);
-    StoreLine(v, n, &zb_Unit::zb_1, OBV);
-    Series MAOBV = OBV;
-    z.SMA(MAOBV, n, p.p1);
-    StoreLine(v, n, &zb_Unit::zb_2, MAOBV);
+    SummedInto(z, signedVol, 0, OBV);
+    AveragedInto(z, OBV, n, p.p1, MAOBV);
+    StoreLines(v, n, OBV, MAOBV);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 
@@ -299,17 +458,18 @@ template <bool kRate>
 void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series R = b.Ct();
-    z.REF(R, b.Ct(), p.p1);
-    Series line(static_cast<size_t>(n)), texts(static_cast<size_t>(n));
+    const Series& Ct = b.Ct();
+    Series& R = ScratchLine(v, 0, n);
+    Series& line = ScratchLine(v, 1, n);
+    Series& texts = ScratchLine(v, 2, n);
+    ShiftedInto(Ct, p.p1, n, R);
     for (size_t i = 0; i < size_t(n); ++i) {
-        float d = b.Ct()[i] - R[i];
+        float d = Ct[i] - R[i];
         line[i] = kRate ? Ratio(d * 100.0f, R[i]) : d;
-        texts[i] = AsText(line[i]);
     }
-    StoreLine(v, n, &zb_Unit::zb_1, line);
+    TextsOf(line.data(), texts.data(), line.size());
     z.SMA(texts, n, p.p2);
-    StoreLine(v, n, &zb_Unit::zb_2, texts);
+    StoreLines(v, n, line, texts);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 
@@ -326,50 +486,68 @@ void CalcMTM(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    Series HL(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) HL[i] = AsText(b.Ht()[i] + b.Lt()[i]);
-    Series RHL = HL;
-    z.REF(RHL, HL, 1);
-    Series U(static_cast<size_t>(n)), W(static_cast<size_t>(n));
+    const Series &Ht = b.Ht(), &Lt = b.Lt();
+    Series& HL = ScratchLine(v, 0, n);
+    for (size_t i = 0; i < size_t(n); ++i) HL[i] = Ht[i] + Lt[i];
+    TextsOf(HL.data(), HL.data(), HL.size());
+    Series& RHL = ScratchLine(v, 1, n);
+    ShiftedInto(HL, 1, n, RHL);
+    Series& U = ScratchLine(v, 2, n);
+    Series& W = ScratchLine(v, 3, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         float mid = RHL[i] * 0.5f;
-        float up = b.Ht()[i] - mid, down = mid - b.Lt()[i];
-        U[i] = up > 0 ? AsText(up) : 0.0f;
-        W[i] = down > 0 ? AsText(down) : 0.0f;
+        float up = Ht[i] - mid, down = mid - Lt[i];
+        U[i] = up > 0 ? up : 0.0f;
+        W[i] = down > 0 ? down : 0.0f;
     }
-    Series SU = U, SW = W;
-    z.SUM(SU, U, p.p1);
-    z.SUM(SW, W, p.p1);
-    Series CR(static_cast<size_t>(n));
+    TextsOf(U.data(), U.data(), U.size());
+    TextsOf(W.data(), W.data(), W.size());
+    Series& SU = ScratchLine(v, 4, n);
+    Series& SW = ScratchLine(v, 5, n);
+    SummedInto(z, U, p.p1, SU);
+    SummedInto(z, W, p.p1, SW);
+    Series& CR = ScratchLine(v, 6, n);
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
-    StoreLine(v, n, &zb_Unit::zb_1, CR);
     // The averages are shifted 5 and 9 bars forward; the first bars, which
     // have no shifted value, hold "no value".
-    Series A = AsTexts(CR);
+    Series& A = ScratchLine(v, 7, n);
+    TextsInto(CR, A);
     z.SMA(A, n, p.p2);
-    Series shifted(size_t(n), kNoValue);
-    z.REF(shifted, A, 5);
-    StoreLine(v, n, &zb_Unit::zb_2, shifted);
+    Series& first = ScratchLine(v, 8, n);
+    std::fill(first.begin(), first.end(), kNoValue);
+    z.REF(first, A, 5);
     z.SMA(A, n, p.p3);
-    std::fill(shifted.begin(), shifted.end(), kNoValue);
-    z.REF(shifted, A, 9);
-    StoreLine(v, n, &zb_Unit::zb_3, shifted);
+    Series& second = ScratchLine(v, 9, n);
+    std::fill(second.begin(), second.end(), kNoValue);
+    z.REF(second, A, 9);
+    StoreLines(v, n, CR, first, second);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}});
 }
 
 namespace {
 
-// EXPMEMA of several series of n entries with one period, the recurrences
-// run side by side; each series gets exactly what EXPMEMA alone gives it.
-void ExpMemaTogether(const EZavCalcZb& z, std::initializer_list<Series*> series, int16_t n,
-                     int16_t N) {
+// EXPMEMA of K series of n entries with one period, the recurrences run
+// side by side with their states in registers; each series gets exactly
+// what EXPMEMA alone gives it.
+template <size_t K>
+void ExpMemaTogether(const EZavCalcZb& z, Series* const (&series)[K], int16_t n, int16_t N) {
     if (N < 1) return;
     for (Series* s : series) z.SMA(*s, std::min(n, N), N);
+    if (N >= n) return;
     const float prevWeight = float(N - 1), divisor = float(N + 1);
-    for (int i = N; i < n; ++i)
-        for (Series* s : series)
-            (*s)[size_t(i)] =
-                AsText((prevWeight * (*s)[size_t(i - 1)] + 2.0f * (*s)[size_t(i)]) / divisor);
+    float* line[K];
+    float prev[K];
+    for (size_t k = 0; k < K; ++k) {
+        line[k] = series[k]->data();
+        prev[k] = line[k][N - 1];
+    }
+    for (int i = N; i < n; ++i) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < K; ++k) {
+            prev[k] = AsText((prevWeight * prev[k] + 2.0f * line[k][i]) / divisor);
+            line[k][i] = prev[k];
+        }
+    }
 }
 
 }  // namespace
@@ -377,20 +555,27 @@ void ExpMemaTogether(const EZavCalcZb& z, std::initializer_list<Series*> series,
 void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
-    const Series RC = PreviousClose(z, b);
-    Series TR(static_cast<size_t>(n));
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float tr = std::max(
-            {b.Ht()[i] - b.Lt()[i], std::fabs(b.Ht()[i] - RC[i]), std::fabs(RC[i] - b.Lt()[i])});
-        TR[i] = AsText(tr);
-    }
+    const Series &Ht = b.Ht(), &Lt = b.Lt();
+    Series& RC = ScratchLine(v, 0, n);
+    ShiftedInto(b.Ct(), 1, n, RC);
+    Series& TR = ScratchLine(v, 1, n);
+    for (size_t i = 0; i < size_t(n); ++i)
+        TR[i] = std::max({Ht[i] - Lt[i], std::fabs(Ht[i] - RC[i]), std::fabs(RC[i] - Lt[i])});
+    TextsOf(TR.data(), TR.data(), TR.size());
     // The previous high and low, with the first bar's close before bar 0.
-    Series RH = RC, RL = RC;
-    z.REF(RH, b.Ht(), 1);
-    z.REF(RL, b.Lt(), 1);
-    Series DMP(static_cast<size_t>(n)), DMM(static_cast<size_t>(n));
+    Series& HD = ScratchLine(v, 2, n);
+    Series& LD = ScratchLine(v, 3, n);
     for (size_t i = 0; i < size_t(n); ++i) {
-        float hd = AsText(b.Ht()[i] - RH[i]), ld = AsText(RL[i] - b.Lt()[i]);
+        const float RH = i >= 1 ? Ht[i - 1] : RC[0], RL = i >= 1 ? Lt[i - 1] : RC[0];
+        HD[i] = Ht[i] - RH;
+        LD[i] = RL - Lt[i];
+    }
+    TextsOf(HD.data(), HD.data(), HD.size());
+    TextsOf(LD.data(), LD.data(), LD.size());
+    Series& DMP = ScratchLine(v, 4, n);
+    Series& DMM = ScratchLine(v, 5, n);
+    for (size_t i = 0; i < size_t(n); ++i) {
+        const float hd = HD[i], ld = LD[i];
         DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
         DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
     }
@@ -403,34 +588,37 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     } else if (n > 14) {
         ExpMemaTogether(z, {&DMP, &DMM}, n, p.p1);
     }
-    Series PDI(static_cast<size_t>(n)), MDI(static_cast<size_t>(n)), ADX(static_cast<size_t>(n));
+    Series& PDI = ScratchLine(v, 6, n);
+    Series& MDI = ScratchLine(v, 7, n);
+    Series& ADX = ScratchLine(v, 8, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         PDI[i] = Ratio(DMP[i] * 100.0f, TR[i]);
         MDI[i] = Ratio(DMM[i] * 100.0f, TR[i]);
-        ADX[i] = AsText(Ratio(std::fabs(MDI[i] - PDI[i]), PDI[i] + MDI[i]) * 100.0f);
+        ADX[i] = Ratio(std::fabs(MDI[i] - PDI[i]), PDI[i] + MDI[i]) * 100.0f;
     }
-    StoreLine(v, n, &zb_Unit::zb_1, PDI);
-    StoreLine(v, n, &zb_Unit::zb_2, MDI);
+    TextsOf(ADX.data(), ADX.data(), ADX.size());
     // ADXR smooths the smoothed ADX again with the same period. ADX's first
     // p2 entries are final once its head is averaged, so ADXR's head can
     // follow at once and both recurrences run side by side.
-    Series ADXR;
+    Series& ADXR = ScratchLine(v, 9, n);
     const int16_t N = p.p2;
     if (N >= 1 && n > N) {
         z.SMA(ADX, N, N);
-        ADXR = ADX;
+        ADXR.assign(ADX.begin(), ADX.end());
         z.SMA(ADXR, N, N);
         const float prevWeight = float(N - 1), divisor = float(N + 1);
+        float adx = ADX[size_t(N - 1)], adxr = ADXR[size_t(N - 1)];
         for (size_t i = size_t(N); i < size_t(n); ++i) {
-            ADX[i] = AsText((prevWeight * ADX[i - 1] + 2.0f * ADX[i]) / divisor);
-            ADXR[i] = AsText((prevWeight * ADXR[i - 1] + 2.0f * ADX[i]) / divisor);
+            adx = AsText((prevWeight * adx + 2.0f * ADX[i]) / divisor);
+            adxr = AsText((prevWeight * adxr + 2.0f * adx) / divisor);
+            ADX[i] = adx;
+            ADXR[i] = adxr;
         }
     } else {
         z.EXPMEMA(ADX, n, N);
-        ADXR = ADX;
+        ADXR.assign(ADX.begin(), ADX.end());
     }
-    StoreLine(v, n, &zb_Unit::zb_3, ADX);
-    StoreLine(v, n, &zb_Unit::zb_4, ADXR);
+    StoreLines(v, n, PDI, MDI, ADX, ADXR);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3, &zb_Unit::zb_4}});
 }
 

@@ -93,11 +93,20 @@ struct KLineCalc {
     // The bars' open, high, low, close and volume as the indicators read
     // them, as numbers and as six-decimal texts, kept between calculations
     // so that only the entries of bars that changed are worked out again.
-    struct FieldCache {
-        std::vector<float> raw, text;
+    // calVol brings them up to date for the redraw's pass (it runs first in
+    // every redraw); an indicator calculation after it reads them as they
+    // are, unless the bar list was replaced, resized or its newest bar
+    // changed since, and one without a calVol before it refreshes them.
+    struct BarFields {
+        std::array<std::vector<float>, 5> raw, text;
         size_t known = 0;  // entries below this one hold a bar's values
+        bool refreshedByPass = false;
+        const Analyse_Unit* list = nullptr;
     };
-    std::array<FieldCache, 5> fieldCache;
+    BarFields fieldCache;
+    // Working lines of the indicator formulas, reused from one calculation
+    // to the next.
+    std::array<std::vector<float>, 12> scratchLines;
 
     // Cursor at the last visible bar, pitch and body width of the window.
     void calData();
@@ -117,8 +126,14 @@ struct KLineCalc {
     // The four parameters of an indicator type, each held to 0 .. n - 1.
     IndicatorParams ClampedParams(int16_t type, int16_t n) const;
 
+    // The number of bars the indicator series hold.
+    int16_t SeriesCount() const;
+    // Brings fieldCache up to date with the first n bars.
+    void RefreshBarFields(int16_t n);
+
 private:
     void BodyWidth(bool dynamicException);
+    bool BarFieldsCurrent(int16_t n) const;
 };
 
 }  // namespace charts

@@ -187,6 +187,13 @@ void KLineCalc::calVol() {
             m_ZbData[i].vol_Ten = (m_ZbData[i].vol_Five + m_ZbData[i - 5].vol_Five) * 0.5f;
         }
     }
+    // The redraw's indicator calculation follows: the bar fields it reads
+    // are brought up to date once here.
+    const int16_t n = SeriesCount();
+    if (n >= 1) {
+        RefreshBarFields(n);
+        fieldCache.refreshedByPass = true;
+    }
 }
 
 IndicatorParams KLineCalc::ClampedParams(int16_t type, int16_t n) const {

@@ -33,6 +33,11 @@ std::shared_ptr<EZavZstView> EZavZstView::Create(const ui::Rect& frame, float ti
 
 EZavZstView::EZavZstView(const ui::Rect& frame, float title, std::shared_ptr<EZavGetData> getdata)
     : ui::View(frame), m_eGetData(std::move(getdata)) {
+    // The scheme is the client's shared one: a skin switch or a red/green
+    // reversal re-colours it in place, and the chart draws again with it.
+    m_colourObservation = platform::NotificationCenter::Default().AddObserver(
+        this, core::kChartColoursChangedNotification,
+        [this](const platform::Notification&) { ReinitWithBackColor(); });
     setClipsToBounds(true);
     if (auto c = ColourOf("HQ_BACKCOLOR")) setBackgroundColor(*c);
     titleHeight = title;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "chart_colour_scheme.h"
+#include "notify/notification_center.h"
 #include "chart_records.h"
 #include "efxt_check_view.h"
 #include "quote_snapshot.h"
@@ -289,6 +290,8 @@ private:
     bool haveMineFlag = false;
     int32_t nlastsecwidth = -1;
     std::shared_ptr<EZavGetData> m_eGetData;
+    // Re-colours the chart when the shared colour scheme changes.
+    platform::Observation m_colourObservation;
     int32_t ndate = 0;
     float m_nrightblank = 0;
     std::shared_ptr<ui::Label> afullTip;

@@ -66,6 +66,11 @@ void EZavFxtView::Construct(const ui::Rect& frame, float tH, float dH, float bH,
                             bool zbFlagArg, std::shared_ptr<EZavGetData> getdata, bool twomode) {
     ui::View::setFrame(frame);
     m_eGetData = std::move(getdata);
+    // The scheme is the client's shared one: a skin switch or a red/green
+    // reversal re-colours it in place, and the chart draws again with it.
+    m_colourObservation = platform::NotificationCenter::Default().AddObserver(
+        this, core::kChartColoursChangedNotification,
+        [this](const platform::Notification&) { ReinitWithBackColor(); });
     setMultipleTouchEnabled(true);
     const bool is736 = ChartScreen::Is736Phone();
     m_nrightblank = ChartScreen::IsPad() ? 60.0f : 35.0f;

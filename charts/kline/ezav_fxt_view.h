@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart_colour_scheme.h"
+#include "notify/notification_center.h"
 #include "efxt_segment.h"
 #include "ezav_cross_view.h"
 #include "kline_calc.h"
@@ -405,6 +406,8 @@ private:
     uint64_t m_series = 1;
     int64_t m_liveAppends = 0;
     uint64_t m_dataVersion = 1;
+    // Re-colours the chart when the shared colour scheme changes.
+    platform::Observation m_colourObservation;
     CalcKey m_lastCalc;
     int m_indicatorRuns = 0;
 };

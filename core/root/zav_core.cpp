@@ -2,6 +2,7 @@
 
 #include "files/atomic_file.h"
 #include "log/system_log.h"
+#include "notify/notification_center.h"
 #include "text/text_encoding.h"
 #include "zav_util.h"
 
@@ -76,13 +77,17 @@ void ZavCore::ChangeScheme(int32_t scheme) {
         if (colorInfo && colorInfo->breverse_redgreen() == 1) m_colordata->reverse_RedGreen();
     }
     m_ncolorstyle = scheme;
+    if (m_colordata) platform::NotificationCenter::Default().Post(kChartColoursChangedNotification);
 }
 
 void ZavCore::reverse_redgreen(int32_t flag) {
     if (!colorInfo || colorInfo->breverse_redgreen() == flag) return;
     colorInfo->setBreverse_redgreen(flag);
     colorInfo->reverse_redgreen();
-    if (m_colordata) m_colordata->reverse_RedGreen();
+    if (m_colordata) {
+        m_colordata->reverse_RedGreen();
+        platform::NotificationCenter::Default().Post(kChartColoursChangedNotification);
+    }
 }
 
 platform::Value ZavCore::CenterobjectForKey(std::string_view key) const {

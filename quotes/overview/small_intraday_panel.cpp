@@ -1,6 +1,6 @@
 #include "small_intraday_panel.h"
 
-#include "chart_colour_scheme.h"
+#include "chart_widget_support.h"
 #include "device/main_screen.h"
 #include "overview_bytes.h"
 #include "stock_page_records.h"
@@ -58,8 +58,7 @@ ZavZstView::ZavZstView(const ui::Rect& frame, core::ZAVCoreSDKDelegate& locator)
           })) {
     setBackgroundColor(ui::Color::Clear());
     const float font = SmallChartFont();
-    auto colours =
-        std::make_shared<charts::EZavGetData>(locator.GetColorStyle() == 1 ? "black" : "white");
+    auto colours = charts::SharedChartColours(locator);
     const ui::Rect chart(0, 0, frame.size.width, frame.size.height);
     m_ezst = charts::EZavZstView::Create(chart, 15, font, font, colours);
     m_ezst->setM_delegate(m_host);

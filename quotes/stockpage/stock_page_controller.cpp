@@ -4,7 +4,7 @@
 
 #include <clock.h>
 
-#include "chart_colour_scheme.h"
+#include "chart_widget_support.h"
 #include "colour_info.h"
 #include "custom_setting.h"
 #include "device/main_screen.h"
@@ -138,8 +138,7 @@ void EZavGgMainViewController::viewDidLoad() {
     const platform::MainScreen screen = platform::GetMainScreen();
     const ui::Rect landscape{0, 0, screen.height, screen.width};
     const float font = LandscapeChartFontSize();
-    auto chartColours = std::make_shared<charts::EZavGetData>(
-        m_SDKDelegate.GetColorStyle() == 1 ? "black" : "white");
+    auto chartColours = charts::SharedChartColours(m_SDKDelegate);
     m_chartHost = std::make_shared<StockPageChartHost>(this, m_SDKDelegate);
     m_ezst = charts::EZavZstView::Create(landscape, 15, font, font, chartColours);
     m_ezst->setM_delegate(m_chartHost);

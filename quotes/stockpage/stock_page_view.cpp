@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "chart_colour_scheme.h"
+#include "chart_widget_support.h"
 #include "colour_info.h"
 #include "lasted_review.h"
 #include "page_style.h"
@@ -113,8 +113,7 @@ EZavGgMainView::EZavGgMainView(const ui::Rect& frame, std::string code,
     setBackgroundColor(shell::TableColour(
         locator.GetColorInfo().get(), core::ColourProperty::table_BackColor, ui::Color::White()));
     BuildHeader();
-    auto colours =
-        std::make_shared<charts::EZavGetData>(locator.GetColorStyle() == 1 ? "black" : "white");
+    auto colours = charts::SharedChartColours(locator);
     const ui::Rect chart{0, double(m_gghqheight), frame.size.width, kChartHeight};
     m_chartHost = std::make_shared<ChartHost>(*this, locator.GetTimeCfgInfo(), locator);
     m_ezst = charts::EZavZstView::Create(chart, 15, 9, 9, colours);

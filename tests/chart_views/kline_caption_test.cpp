@@ -252,4 +252,49 @@ TEST_F(KLineCaption, FullScreenQuoteHeader) {
     EXPECT_DOUBLE_EQ(t[18]->frame().x() + t[18]->frame().width(), 667 - chart->m_nrightblank);
 }
 
+// The chart's scheme is the client's shared one: when the root object
+// reverses red and green in it and posts its notice, a chart already on
+// screen re-colours its caption and draws its rising candles in the new rise
+// colour, with no call of its page.
+TEST_F(KLineCaption, RedGreenReversalReachesAnOpenChart) {
+    auto colours = TestColourData();
+    charts::tagEZAVCLRCFG record = colours->colorcfg();
+    *record.Find("HQ_KNCOLOR") = {TestColours::kDown[0], TestColours::kDown[1],
+                                  TestColours::kDown[2], 1.0f};
+    colours->setColorcfg(record);
+    auto chart = MakeChart(m_page, {0, 0, 375, 304}, false, colours);
+    std::vector<Analyse_Unit> bars = SeededBars(30);
+    bars[28].closep = 10.0f;
+    bars[29] = Bar(10.0f, 10.8f, 9.9f, 10.5f, 1000, 20240315);
+    chart->showAnalyse(bars, Stock(1, 2));
+    const ui::Color up = TestColours::Of(TestColours::kUp);
+    const ui::Color down = TestColours::Of(TestColours::kDown);
+    // Calls of the drawing surface's recorded content of a kind and colour
+    // (rising bodies are stroked in the rise colour, falling ones filled in
+    // the fall colour).
+    using Kind = ui::DrawCall::Kind;
+    auto drawn = [&](Kind kind, const ui::Color& c) {
+        size_t count = 0;
+        for (const ui::DrawCall& call : chart->drawView()->drawnContent()) {
+            const ui::Color& used =
+                kind == Kind::kStrokePath ? call.state.strokeColor : call.state.fillColor;
+            if (call.kind == kind && used.ToArgb() == c.ToArgb()) ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(chart->lClose->textColor().ToArgb(), up.ToArgb());
+    const size_t rising = drawn(Kind::kStrokePath, up), falling = drawn(Kind::kFillRect, down);
+    ASSERT_GT(rising, 0u);
+    ASSERT_GT(falling, 0u);
+    ASSERT_FALSE(chart->drawView()->needsDisplay());
+
+    colours->reverse_RedGreen();
+    platform::NotificationCenter::Default().Post(core::kChartColoursChangedNotification);
+
+    EXPECT_EQ(chart->lClose->textColor().ToArgb(), down.ToArgb());
+    EXPECT_TRUE(chart->drawView()->needsDisplay());
+    EXPECT_EQ(drawn(Kind::kStrokePath, down), rising);
+    EXPECT_EQ(drawn(Kind::kFillRect, up), falling);
+}
+
 }  // namespace

@@ -168,6 +168,57 @@ TEST(IndicatorEdges, RsiOfASeriesWithoutChangeIsZero) {
     for (const zb_Unit& r : c.m_ZbData) EXPECT_EQ(r.zb_1, 0);
 }
 
+// Two-decimal prices moving a tick or two at a time at several price levels.
+// A one-tick fall read from float prices is a little under or over 0.01;
+// either way it is a fall, so the rises never go negative and RSI stays
+// within 0 to 100 (a fall read as a negative rise once drove the pane's
+// scale to -27).
+TEST(IndicatorEdges, RsiCountsTickChangesWholeAtEveryPriceLevel) {
+    for (float level : {0.35f, 3.45f, 10.25f, 48.6f, 1688.0f}) {
+        std::vector<float> closes;
+        float c = level;
+        for (int i = 0; i < 120; ++i) {
+            // Down four ticks, up one, down two, up three: falls dominate.
+            const int ticks[4] = {-4, 1, -2, 3};
+            c = std::round((c + 0.01f * float(ticks[i % 4])) * 100.0f) / 100.0f;
+            closes.push_back(c);
+        }
+        KLineCalc c6 = MakeCalc(FlatBars(closes), kParams);
+        c6.zbIndex = kRSI;
+        c6.calZB();
+        for (size_t i = 0; i < c6.m_ZbData.size(); ++i) {
+            const zb_Unit& r = c6.m_ZbData[i];
+            for (float v : {r.zb_1, r.zb_2, r.zb_3}) {
+                ASSERT_GE(v, 0) << "level " << level << " bar " << i;
+                ASSERT_LE(v, 100) << "level " << level << " bar " << i;
+            }
+        }
+        EXPECT_GE(c6.m_MinZb, 0) << "level " << level;
+        EXPECT_LE(c6.m_MaxZb, 100) << "level " << level;
+    }
+    // Only one-tick falls: no rise at all, RSI 0 from the first change on.
+    std::vector<float> falling;
+    for (int i = 0; i < 40; ++i) falling.push_back(3.45f - 0.01f * float(i));
+    KLineCalc down = MakeCalc(FlatBars(falling), kParams);
+    down.zbIndex = kRSI;
+    down.calZB();
+    for (size_t i = 1; i < down.m_ZbData.size(); ++i) {
+        EXPECT_EQ(down.m_ZbData[i].zb_1, 0) << "bar " << i;
+        EXPECT_EQ(down.m_ZbData[i].zb_3, 0) << "bar " << i;
+    }
+}
+
+// A change under a tick either way still counts as a rise with its sign.
+TEST(IndicatorEdges, RsiSubTickChangeIsARiseWithItsSign) {
+    KLineCalc c = MakeCalc(FlatBars({10.0f, 9.995f, 10.005f}), {{2, {1, 1, 1}}});
+    c.zbIndex = kRSI;
+    c.calZB();
+    // Period 1: RSI of a bar is rise * 100 / (rise + fall) of that bar alone,
+    // here 100 for the -0.005 rise (no fall) and for the +0.01 rise.
+    EXPECT_EQ(c.m_ZbData[1].zb_1, 100);
+    EXPECT_EQ(c.m_ZbData[2].zb_1, 100);
+}
+
 TEST(IndicatorEdges, WrFlatShortRangeZeroesBothLines) {
     std::vector<Bar> bars;
     for (int i = 0; i < 20; ++i) bars.push_back({10, float(10 + i), float(10 + i), 10, 1});

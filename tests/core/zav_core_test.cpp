@@ -11,12 +11,14 @@
 #include "fake_session_mgr.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "notify/notification_center.h"
 #include "pack_fixture.h"
 #include "plist/property_list.h"
 
 namespace {
 
 using core::Colour;
+using core::EZavColorRef;
 using core::ZavCore;
 
 // Chart and trade colours of two schemes; the skin file of the black
@@ -182,6 +184,24 @@ TEST_F(ZavCoreTest, StagesMakeTheirModelsInTurnAndASecondLoadReplacesThem) {
     EXPECT_EQ(zc.GetZoneInfo("hs_zs"), nullptr);  // the zones were read again
 }
 
+// The charts share the root's scheme and re-colour themselves on its notice:
+// a reversal that changes something and every scheme switch post it.
+TEST_F(ZavCoreTest, ChartColourChangesAreAnnounced) {
+    ZavCore zc(m_fake);
+    zc.InitAfterCfg();
+    zc.InitEGetData(nullptr);
+    int notices = 0;
+    platform::Observation watch = platform::NotificationCenter::Default().AddObserver(
+        this, core::kChartColoursChangedNotification,
+        [&notices](const platform::Notification&) { ++notices; });
+    zc.reverse_redgreen(1);
+    EXPECT_EQ(notices, 1);
+    zc.reverse_redgreen(1);  // already reversed: nothing changes
+    EXPECT_EQ(notices, 1);
+    zc.ChangeScheme(1);
+    EXPECT_EQ(notices, 2);
+}
+
 TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     ZavCore zc(m_fake);
     zc.InitAfterCfg();
@@ -194,22 +214,23 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     EXPECT_EQ(zc.m_ncolorstyle, 0);
     EXPECT_EQ(trade.scheme(), "white");
     EXPECT_EQ(chart.m_nstyle, 0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
 
     zc.ChangeScheme(1);
     EXPECT_NE(zc.colorInfo->Default_BackColor(), whiteBack);
     EXPECT_EQ(trade.scheme(), "black");
     EXPECT_EQ(*trade.ColourNamed("GridBackColor"), Rgb(0, 0, 0));
     EXPECT_EQ(chart.m_nstyle, 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(255, 0, 255));  // the skin file wins
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR"), Rgb(10, 250, 10));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"),
+              (EZavColorRef{255, 0, 255, 1.0f}));  // the skin file wins
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
 
     zc.ChangeScheme(2);
     EXPECT_EQ(zc.m_ncolorstyle, 2);
     EXPECT_EQ(trade.scheme(), "red");
     EXPECT_EQ(chart.scheme(), "red");
     EXPECT_EQ(chart.m_nstyle, 1);  // the red scheme loads by name and keeps the style
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(240, 60, 60));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{240, 60, 60, 1.0f}));
 
     // A number outside the three schemes changes nothing.
     zc.ChangeScheme(7);
@@ -221,10 +242,10 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     zc.reverse_redgreen(1);
     zc.reverse_redgreen(1);
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(0, 150, 0));
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR3"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{0, 150, 0, 1.0f}));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR3"), (EZavColorRef{200, 0, 0, 1.0f}));
     zc.reverse_redgreen(0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 0);
 
     // A scheme whose colour dictionary sets the reversal: the chart colours,
@@ -239,10 +260,10 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     ASSERT_TRUE(platform::WritePropertyListFile(m_bundle + "/colourInfo_black.dict", black));
     zc.ChangeScheme(1);
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(10, 250, 10));
-    EXPECT_EQ(*chart.ColourNamed("HQ_KNCOLOR"), Rgb(255, 0, 255));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
     zc.ChangeScheme(0);
-    EXPECT_EQ(*chart.ColourNamed("HQ_KPCOLOR"), Rgb(200, 0, 0));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
 
     // The background flag reaches the trade data object.
     zc.SetBackGroundFlag(true);

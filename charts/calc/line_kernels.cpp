@@ -1,0 +1,234 @@
+#include "line_kernels.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "calc_zb.h"
+
+namespace charts {
+
+namespace {
+
+// Four or eight lanes of the element-by-element arithmetic. The compiler
+// maps them onto whatever vector registers the target has; each lane does
+// the IEEE operations of the scalar form, so the results are identical.
+typedef double KernelDoubles4 __attribute__((vector_size(32)));
+typedef int64_t KernelInts4 __attribute__((vector_size(32)));
+typedef float KernelFloats4 __attribute__((vector_size(16)));
+typedef float KernelFloats8 __attribute__((vector_size(32)));
+typedef int32_t KernelInts8 __attribute__((vector_size(32)));
+
+// AsText of four values by its quick path (see AsText), written to out.
+// Marks in `slow` (non-zero lanes) wherever that path may differ from the text's
+// value: near a float rounding point, or a value at 2^51 millionths and
+// beyond, an infinity or NaN. Those entries are redone one by one.
+inline void QuickTexts(KernelFloats4 v, float* out, KernelInts4& slow) {
+    const KernelDoubles4 scaled = __builtin_convertvector(v, KernelDoubles4) * 1e6;
+    const KernelInts4 bits = (KernelInts4)scaled;
+    const KernelInts4 sign = bits & INT64_MIN;
+    const KernelDoubles4 magnitude = (KernelDoubles4)(bits & INT64_MAX);
+    slow |= ~(magnitude < 2251799813685248.0);
+    // Adding and taking away 1.5 * 2^52 rounds to an integer, ties to even;
+    // the sign is put back so that a small negative value gives -0.
+    constexpr double kRound = 6755399441055744.0;
+    const KernelDoubles4 rounded = (scaled + kRound) - kRound;
+    const KernelDoubles4 whole = (KernelDoubles4)((KernelInts4)rounded | sign);
+    const KernelDoubles4 quick = whole * 1e-6;
+    // The 29 bits below a float's last place; 2^28 is the rounding point.
+    const KernelInts4 fromNear = (((KernelInts4)quick) & 0x1fffffff) - ((int64_t(1) << 28) - 15);
+    slow |= (fromNear >= 0) & (fromNear < 31);
+    const KernelFloats4 text = __builtin_convertvector(quick, KernelFloats4);
+    std::memcpy(out, &text, sizeof text);
+}
+
+inline bool AnyLane(const KernelInts4& mask) {
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+}
+
+inline KernelFloats4 LoadFloats4(const float* p) {
+    KernelFloats4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Adds eight entries from p to the lanes of an accumulator.
+inline void AddFloats8(KernelFloats8& acc, const float* p) {
+    KernelFloats8 v;
+    std::memcpy(&v, p, sizeof v);
+    acc += v;
+}
+
+inline void LoadFloats8(KernelFloats8& v, const float* p) { std::memcpy(&v, p, sizeof v); }
+
+// One deviation term, absolute or squared, lane by lane or alone.
+template <bool kSquared>
+inline void AddTerm(KernelFloats8& acc, const float* x, const KernelFloats8& mean) {
+    KernelFloats8 d;
+    LoadFloats8(d, x);
+    d -= mean;
+    if constexpr (kSquared) {
+        acc += d * d;
+    } else {
+        acc += (KernelFloats8)((KernelInts8)d & INT32_MAX);
+    }
+}
+
+template <bool kSquared>
+inline float Term(float d) {
+    if constexpr (kSquared) {
+        return d * d;
+    } else {
+        return std::fabs(d);
+    }
+}
+
+template <bool kSquared>
+inline void Deviations(const float* x, const float* m, size_t first, size_t end, size_t N,
+                       float* sums) {
+    size_t i = first;
+    for (; i + 32 <= end; i += 32) {
+        KernelFloats8 m0, m1, m2, m3;
+        LoadFloats8(m0, m + i);
+        LoadFloats8(m1, m + i + 8);
+        LoadFloats8(m2, m + i + 16);
+        LoadFloats8(m3, m + i + 24);
+        KernelFloats8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (size_t k = 0; k < N; ++k) {
+            const float* p = x + i - k;
+            AddTerm<kSquared>(a0, p, m0);
+            AddTerm<kSquared>(a1, p + 8, m1);
+            AddTerm<kSquared>(a2, p + 16, m2);
+            AddTerm<kSquared>(a3, p + 24, m3);
+        }
+        float* out = sums + (i - first);
+        std::memcpy(out, &a0, sizeof a0);
+        std::memcpy(out + 8, &a1, sizeof a1);
+        std::memcpy(out + 16, &a2, sizeof a2);
+        std::memcpy(out + 24, &a3, sizeof a3);
+    }
+    for (; i < end; ++i) {
+        float acc = 0;
+        for (size_t k = 0; k < N; ++k) acc += Term<kSquared>(x[i - k] - m[i]);
+        sums[i - first] = acc;
+    }
+}
+
+}  // namespace
+
+// Each kernel is built for the baseline target and for AVX2, chosen when the
+// program starts by what the processor has; both do the same IEEE
+// operations lane by lane (the library forbids fused multiply-adds).
+#define CHART_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
+
+CHART_KERNEL void TextsOf(const float* in, float* out, size_t n) {
+    // Sixteen at a time; a block with an entry off the quick path is redone
+    // one by one from its inputs, which are read before anything is written.
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        float block[16];
+        KernelInts4 slow = {};
+        for (size_t k = 0; k < 16; k += 4) QuickTexts(LoadFloats4(in + i + k), block + k, slow);
+        if (AnyLane(slow)) [[unlikely]] {
+            for (int k = 0; k < 16; ++k) block[k] = AsText(in[i + size_t(k)]);
+        }
+        std::memcpy(out + i, block, sizeof block);
+    }
+    for (; i < n; ++i) out[i] = AsText(in[i]);
+}
+
+CHART_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        float block[16];
+        KernelInts4 slow = {};
+        for (size_t k = 0; k < 16; k += 4)
+            QuickTexts(LoadFloats4(in + i + k) / divisor, block + k, slow);
+        if (AnyLane(slow)) [[unlikely]] {
+            for (int k = 0; k < 16; ++k) block[k] = AsText(in[i + size_t(k)] / divisor);
+        }
+        std::memcpy(out + i, block, sizeof block);
+    }
+    for (; i < n; ++i) out[i] = AsText(in[i] / divisor);
+}
+
+CHART_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out) {
+    // 32 windows side by side in four independent accumulators, so that
+    // the additions of one window do not wait on each other's latency more
+    // than they must; each window still adds its entries oldest first.
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        KernelFloats8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        for (size_t j = 0; j < N; ++j) {
+            const float* p = w + i + j;
+            AddFloats8(a0, p);
+            AddFloats8(a1, p + 8);
+            AddFloats8(a2, p + 16);
+            AddFloats8(a3, p + 24);
+        }
+        std::memcpy(out + i, &a0, sizeof a0);
+        std::memcpy(out + i + 8, &a1, sizeof a1);
+        std::memcpy(out + i + 16, &a2, sizeof a2);
+        std::memcpy(out + i + 24, &a3, sizeof a3);
+    }
+    for (; i + 8 <= count; i += 8) {
+        KernelFloats8 a = {};
+        for (size_t j = 0; j < N; ++j) AddFloats8(a, w + i + j);
+        std::memcpy(out + i, &a, sizeof a);
+    }
+    for (; i < count; ++i) {
+        float acc = 0;
+        for (size_t j = 0; j < N; ++j) acc += w[i + j];
+        out[i] = acc;
+    }
+}
+
+CHART_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
+                                      size_t N, float* sums) {
+    Deviations<false>(x, m, first, end, N, sums);
+}
+
+CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
+                                          size_t N, float* sums) {
+    Deviations<true>(x, m, first, end, N, sums);
+}
+
+CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,
+                            const int (&writeFrom)[4], float prev, float divisor,
+                            float (&state)[3][4], float* TR, float* T1, float* T2) {
+    KernelFloats4 t[3];
+    for (int p = 0; p < 3; ++p) t[p] = LoadFloats4(state[p]);
+    for (int j = 0; j < steps; ++j) {
+        const KernelFloats4 in = {x[begin[0] + j], x[begin[1] + j], x[begin[2] + j],
+                                  x[begin[3] + j]};
+        KernelInts4 slow = {};
+        KernelFloats4 next[3];
+        KernelFloats4 feed = in;
+        for (int p = 0; p < 3; ++p) {
+            float rounded[4];
+            QuickTexts(prev * t[p] / divisor + 2.0f * feed, rounded, slow);
+            next[p] = LoadFloats4(rounded);
+            feed = next[p];
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int k = 0; k < 4; ++k) {
+                float f = in[k];
+                for (int p = 0; p < 3; ++p) {
+                    next[p][k] = AsText(prev * t[p][k] / divisor + 2.0f * f);
+                    f = next[p][k];
+                }
+            }
+        }
+        for (int p = 0; p < 3; ++p) t[p] = next[p];
+        for (int k = 0; k < 4; ++k) {
+            if (j < writeFrom[k]) continue;
+            const int i = begin[k] + j;
+            TR[i] = t[2][k];
+            T1[i] = t[0][k];
+            T2[i] = t[1][k];
+        }
+    }
+    for (int p = 0; p < 3; ++p) std::memcpy(state[p], &t[p], sizeof t[p]);
+}
+
+}  // namespace charts

@@ -1,0 +1,39 @@
+// Whole-line kernels under the indicator primitives: the six-decimal
+// rounding of a line and the moving-window sums, each giving exactly what
+// the element-by-element form gives (the same float operations in the same
+// order per element), only many elements at a time.
+#pragma once
+
+#include <cstddef>
+
+namespace charts {
+
+// out[i] = AsText(in[i]) for i in [0, n); in and out may be the same line.
+void TextsOf(const float* in, float* out, size_t n);
+
+// out[i] = AsText(in[i] / divisor) for i in [0, n); in and out may be the
+// same line.
+void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
+
+// out[i] = w[i] + w[i+1] + ... + w[i+N-1] for i in [0, count), each sum
+// taken in float from its oldest entry to its newest.
+void WindowSums(const float* w, size_t count, size_t N, float* out);
+
+// sums[i - first] = |x[i] - m[i]| + |x[i-1] - m[i]| + ... + |x[i-N+1] - m[i]|
+// for i in [first, end), each added in float from the newest entry to the
+// oldest.
+void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
+                         float* sums);
+// The same with the squares of the differences.
+void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
+                             float* sums);
+
+// Four runs of TRIX's three chained passes side by side, one lane each:
+// per step t1 = AsText(prev * t1 / divisor + 2 * x), then t2 from t1 and t3
+// from t2 alike. Lane k takes x[begin[k] + j] for j in [0, steps) and, from
+// step writeFrom[k] on, stores its t3, t1 and t2 at that entry of TR, T1 and
+// T2. state[p][k] holds pass p + 1 of lane k on entry and on return.
+void TrixLanes(const float* x, const int (&begin)[4], int steps, const int (&writeFrom)[4],
+               float prev, float divisor, float (&state)[3][4], float* TR, float* T1, float* T2);
+
+}  // namespace charts
