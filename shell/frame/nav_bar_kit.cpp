@@ -7,6 +7,7 @@
 #include "colour_set.h"
 #include "frame_theme.h"
 #include "ui/draw_context.h"
+#include "ui/image.h"
 #include "ui/image_view.h"
 #include "ui/text.h"
 #include "view_helpers.h"
@@ -355,8 +356,16 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    // Skin pictures carry no scale: the picture is drawn 20 points square
+    // in the middle of the button, as the other screens' back buttons.
+    auto load = [&locator](const char* name) -> ui::ImagePtr {
+        ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
+        if (!image) return nullptr;
+        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+        return fitted ? fitted : image;
+    };
+    button->setImage(load("back"), ui::kControlStateNormal);
+    button->setImage(load("back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())
         button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
     button->addTarget(
