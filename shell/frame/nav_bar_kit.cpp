@@ -353,19 +353,18 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
     return BarItemWithView(button);
 }
 
+ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string& name) {
+    ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
+    if (!image) return nullptr;
+    ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+    return fitted ? fitted : image;
+}
+
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    // Skin pictures carry no scale: the picture is drawn 20 points square
-    // in the middle of the button, as the other screens' back buttons.
-    auto load = [&locator](const char* name) -> ui::ImagePtr {
-        ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
-        if (!image) return nullptr;
-        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
-        return fitted ? fitted : image;
-    };
-    button->setImage(load("back"), ui::kControlStateNormal);
-    button->setImage(load("back_p"), ui::kControlStateSelected);
+    button->setImage(SkinBarPicture(locator, "back"), ui::kControlStateNormal);
+    button->setImage(SkinBarPicture(locator, "back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())
         button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
     button->addTarget(
