@@ -525,13 +525,17 @@ void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
         m_painter.restore();
         return;
     }
-    // Nine parts: the caps keep their size, the middle stretches.
+    // Nine parts: the caps keep their size, the middle stretches. Drawn
+    // smaller than its caps, the caps share the room in proportion, so the
+    // image never reaches past the rectangle.
     const EdgeInsets& c = image.capInsets();
     double s = image.scale();
     double sx[4] = {0, c.left * s, q.width() - c.right * s, double(q.width())};
     double sy[4] = {0, c.top * s, q.height() - c.bottom * s, double(q.height())};
-    double dx[4] = {r.MinX(), r.MinX() + c.left, r.MaxX() - c.right, r.MaxX()};
-    double dy[4] = {r.MinY(), r.MinY() + c.top, r.MaxY() - c.bottom, r.MaxY()};
+    const double fx = c.left + c.right > r.width() ? r.width() / (c.left + c.right) : 1;
+    const double fy = c.top + c.bottom > r.height() ? r.height() / (c.top + c.bottom) : 1;
+    double dx[4] = {r.MinX(), r.MinX() + c.left * fx, r.MaxX() - c.right * fx, r.MaxX()};
+    double dy[4] = {r.MinY(), r.MinY() + c.top * fy, r.MaxY() - c.bottom * fy, r.MaxY()};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             QRectF src(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]);

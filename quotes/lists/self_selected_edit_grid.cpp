@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "colour_info.h"
+#include "frame_theme.h"
 #include "page_style.h"
 #include "position_info.h"
 #include "zav_core_sdk_delegate.h"
@@ -12,10 +13,6 @@
 namespace quotes {
 
 namespace {
-
-std::string Shown(std::string_view text) {
-    return core::ZavUtil::F(text).value_or(std::string(text));
-}
 
 ui::Color SelfSelectedEditGridSkin(const core::ColourInfo* info, core::ColourProperty property,
                                    ui::Color fallback) {
@@ -147,7 +144,7 @@ ui::ViewPtr EZavEditGridView::viewForHeaderInSection(ui::TableView&, int) {
         l->setBackgroundColor(ui::Color::Clear());
         l->setFont(ui::Font{"Effra", 14, ui::FontWeight::kRegular});
         l->setTextAlignment(c.align);
-        l->setText(Shown(c.title));
+        l->setText(shell::DisplayText(c.title));
         head->addSubview(l);
     }
     return head;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "colour_info.h"
+#include "frame_theme.h"
 #include "position_info.h"
 #include "self_selected_screen.h"
 #include "zav_core_sdk_delegate.h"
@@ -21,10 +22,6 @@ constexpr int kPriceTag = 10000;
 constexpr int kIndicatorTag = 10001;
 constexpr int kChangeTag = 10002;
 constexpr int kBlockTag = 10003;
-
-std::string Shown(std::string_view text) {
-    return core::ZavUtil::F(text).value_or(std::string(text));
-}
 
 std::string Format(const char* format, double v) {
     char text[64];
@@ -165,8 +162,9 @@ ui::TableViewCellPtr EZavZXGController::DataCell(size_t row) {
     if (haveRightUtilityButtons) {
         std::vector<ui::UtilityButton> buttons;
         if (haveMoreBtn)
-            buttons.push_back({Shown("更多"), ui::Color::FromRgb(0.78, 0.78, 0.80, 1)});
-        buttons.push_back({Shown("删除"), ui::Color::FromRgb(1.0, 0.231, 0.188, 1)});
+            buttons.push_back(
+                {shell::DisplayText("更多"), ui::Color::FromRgb(0.78, 0.78, 0.80, 1)});
+        buttons.push_back({shell::DisplayText("删除"), ui::Color::FromRgb(1.0, 0.231, 0.188, 1)});
         cell->setRightUtilityButtons(std::move(buttons));
     }
     ui::View& content = cell->contentView();
@@ -302,7 +300,7 @@ bool EZavZXGController::DeleteRow(size_t row) {
     ObserveList(true);
     if (!deleted) {
         // The stored list did not change: the row stays.
-        ShowNotice(Shown("删除自选失败"));
+        ShowNotice(shell::DisplayText("删除自选失败"));
         ReloadTable();
         return false;
     }

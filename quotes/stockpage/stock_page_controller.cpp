@@ -278,8 +278,6 @@ void EZavGgMainViewController::OnPopView() {
     }
 }
 
-void EZavGgMainViewController::Flush() {}
-
 void EZavGgMainViewController::OnToolbarRefresh() {
     if (m_ggview) m_ggview->_FlushHQ1();
 }

@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "runloop/run_loop.h"
+#include "pop_tip_view.h"
 #include "stock_page_records.h"
 #include "stock_page_view.h"
 #include "ui/activity_indicator.h"
+#include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/view_controller.h"
@@ -80,6 +82,7 @@ public:
     void OnTime();
     void Back();
     void OnPopView();
+    // Closes the More menu and scrolls the page back to its first row.
     void Flush();
     void OnToolbarRefresh();
     void startAnimate();
@@ -144,10 +147,29 @@ public:
     void SyncFqFlag();
     void DoAfterChangeZbParam();
 
+    // ---- More menu ----
+    // Opens the page's More menu ("更新数据" and an untitled row; its buy
+    // and sell rows stay hidden) pointing at the navigation bar's right-hand
+    // button, or at the sender when the bar has none there.
+    void More(ui::View* sender = nullptr);
+    // The menu's buy and sell rows: they only close the menu.
+    void OnBtnBuy();
+    void OnBtnSell();
+    // The menu, built on first use.
+    PopTipView* popTipView() const { return m_popTipView.get(); }
+    enum MoreMenuTag {
+        kMoreMenuTag = 10032,
+        kMoreBlankTag = 10029,
+        kMoreBuyTag = 10030,
+        kMoreSellTag = 10031
+    };
+
     // ---- Trade hand-off ----
     void OnGgBuy();
     void OnGgSell();
     void OnGgCd();
+    // The floating order button: expanded, the order button gives way to
+    // the cancel, buy, sell and withdraw buttons; collapsed, the reverse.
     void OnXd();
     void OnGgCancel();
     // The self-selected list's answer: false when it refused.
@@ -169,6 +191,14 @@ public:
     ui::NavigationController* zavGGNavigationController = nullptr;
     bool m_bFirstAppear = true;
     void setVcdelegatex(std::function<void(const platform::Dictionary&)> router);
+    // Floating buttons (order, self-select, cancel, buy, sell, withdraw,
+    // remove self-select) and the embedded trade view with its handle, for
+    // a screen that embeds the page to give it; the page makes none itself.
+    std::shared_ptr<ui::ImageView> pxdview, pzxview, pggcancelview, pggbuyview, pggsellview,
+        pggcdview, pdelzxview;
+    ui::ViewPtr m_ggjy;
+    std::shared_ptr<ui::ImageView> m_dropjyview;
+    bool jyExpandFlag() const { return m_bjyexpandflag; }
 
     // ---- State (read by tests and the shell) ----
     charts::EZavZstView* zst() const { return m_ezst.get(); }
@@ -217,6 +247,8 @@ private:
     uint64_t NewBatch();
     void RunRouter(const platform::Dictionary& message) const;
     void TradeButton(const char* page);
+    void BuildMoreMenu();
+    void CloseMoreMenu();
 
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<Receiver> m_receiver;
@@ -257,6 +289,7 @@ private:
     int64_t m_mmpSentAt = 0;
     int64_t m_fxtSentAt = 0;
     std::shared_ptr<platform::Timer> m_popTimer;
+    std::shared_ptr<PopTipView> m_popTipView;
 };
 
 }  // namespace quotes

@@ -7,6 +7,7 @@
 #include "log/system_log.h"
 #include "position_info.h"
 #include "stock_page_controller.h"
+#include "ui/responder.h"
 #include "zav_core_sdk_delegate.h"
 #include "zxg_manager.h"
 
@@ -49,10 +50,33 @@ void EZavGgMainViewController::OnGgBuy() { TradeButton("TM_GGTRADE_BUY"); }
 void EZavGgMainViewController::OnGgSell() { TradeButton("TM_GGTRADE_SELL"); }
 void EZavGgMainViewController::OnGgCd() { TradeButton("TM_GGTRADE_CD"); }
 
-// The floating buttons are never built on this page: expanding and
-// collapsing them changes nothing visible.
-void EZavGgMainViewController::OnXd() {}
-void EZavGgMainViewController::OnGgCancel() {}
+namespace {
+
+constexpr double kFloatingShownAlpha = 0.9;
+
+// A floating button shown (taking touches, nearly opaque) or gone (clear,
+// taking none); a page without that button changes nothing.
+void ShowFloatingButton(ui::View* button, bool shown) {
+    if (button == nullptr) return;
+    button->setUserInteractionEnabled(shown);
+    button->setAlpha(shown ? kFloatingShownAlpha : 0);
+}
+
+}  // namespace
+
+void EZavGgMainViewController::OnXd() {
+    ShowFloatingButton(pxdview.get(), false);
+    for (ui::View* button :
+         {pggcancelview.get(), pggbuyview.get(), pggsellview.get(), pggcdview.get()})
+        ShowFloatingButton(button, true);
+}
+
+void EZavGgMainViewController::OnGgCancel() {
+    ShowFloatingButton(pxdview.get(), true);
+    for (ui::View* button :
+         {pggcancelview.get(), pggbuyview.get(), pggsellview.get(), pggcdview.get()})
+        ShowFloatingButton(button, false);
+}
 
 bool EZavGgMainViewController::OnAddZx() {
     const auto list = m_SDKDelegate.GetZXGProtocol();
@@ -79,12 +103,21 @@ void EZavGgMainViewController::TradeIt(int32_t number) {
 }
 
 void EZavGgMainViewController::OnDropJyView() {
-    if (!m_ggview) return;
-    ui::Rect f = m_ggview->frame();
     m_bjyexpandflag = false;
-    const auto sizes = m_SDKDelegate.GetPosInfo();
-    f.size.height += sizes ? sizes->GG_JY_H() : 0;
-    m_ggview->setFrame(f);
+    if (m_ggjy) m_ggjy->setAlpha(0);
+    if (m_dropjyview) m_dropjyview->setAlpha(0);
+    if (m_ggview) {
+        ui::Rect f = m_ggview->frame();
+        const auto sizes = m_SDKDelegate.GetPosInfo();
+        f.size.height += sizes ? sizes->GG_JY_H() : 0;
+        m_ggview->setFrame(f);
+    }
+    if (m_ggjy) m_ggjy->setFrame({});
+    if (m_dropjyview) m_dropjyview->setFrame({});
+    // The trade view gives up the keyboard.
+    if (ui::Responder* focus = ui::Responder::Current();
+        m_ggjy && focus != nullptr && focus->responderView().isDescendantOfView(m_ggjy.get()))
+        focus->resignFirstResponder();
 }
 
 void EZavGgMainViewController::showWebDetail(const std::string& title, const std::string& html,

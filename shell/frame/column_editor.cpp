@@ -99,8 +99,8 @@ void EditViewController::viewDidLoad() {
     root->setBackgroundColor(TableBackColor());
 
     m_backButton = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    m_backButton->setImage(m_locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
-    m_backButton->setImage(m_locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    m_backButton->setImage(navitem::SkinBarPicture(m_locator, "back"), ui::kControlStateNormal);
+    m_backButton->setImage(navitem::SkinBarPicture(m_locator, "back_p"), ui::kControlStateSelected);
     if (m_colours)
         m_backButton->setBackgroundColor(
             TableColor(m_colours->stateBar_Color(), ui::Color::Clear()));

@@ -7,6 +7,7 @@
 #include "colour_set.h"
 #include "frame_theme.h"
 #include "ui/draw_context.h"
+#include "ui/image.h"
 #include "ui/image_view.h"
 #include "ui/text.h"
 #include "view_helpers.h"
@@ -352,11 +353,18 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
     return BarItemWithView(button);
 }
 
+ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string& name) {
+    ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
+    if (!image) return nullptr;
+    ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+    return fitted ? fitted : image;
+}
+
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    button->setImage(SkinBarPicture(locator, "back"), ui::kControlStateNormal);
+    button->setImage(SkinBarPicture(locator, "back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())
         button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
     button->addTarget(

@@ -149,6 +149,10 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
 // A bar item showing a view of its own.
 std::shared_ptr<ui::BarButtonItem> BarItemWithView(ui::ViewPtr view);
 
+// A "NavBar" skin picture as the bar buttons show it: skin pictures carry
+// no scale, so it is drawn 20 points square (nullptr when the skin has none).
+ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string& name);
+
 // The pushed pages' back button as the left item: a 40 x 40 custom button
 // with the skin's "NavBar" pictures "back" (normal) and "back_p"
 // (selected) on the colour table's status-bar colour, running the action.

@@ -419,6 +419,26 @@ TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
     // Unstretched, the caps grow with the rest: the middle is 10 points.
     ExpectColor(bmp, {20, 145}, Color::Red());
     ExpectColor(bmp, {45, 145}, Color::FromBytes(0, 255, 0), 16);
+
+    // Drawn narrower and lower than its caps, the caps share the room in
+    // proportion and nothing lands outside the view.
+    writePng("caps.png", {20, 20}, 1, [](View& v) {
+        v.setBackgroundColor(Color::Blue());
+        v.addSubview(Solid(Rect(10, 0, 10, 20), Color::Red()));
+    });
+    Image::ClearCache();
+    ImagePtr caps = Image::Named("caps");
+    ASSERT_TRUE(caps);
+    auto squeezed = MakeView<ImageView>(caps->ResizableImage(EdgeInsets{10, 10, 10, 10}));
+    squeezed->setFrame(Rect(200, 0, 10, 8));
+    auto frameRoot = Solid(Rect(), Color::White());
+    frameRoot->addSubview(squeezed);
+    driver.setRootView(frameRoot);
+    Bitmap small2 = driver.Render();
+    ExpectColor(small2, {202, 4}, Color::Blue());
+    ExpectColor(small2, {208, 4}, Color::Red());
+    for (Point outside : {Point{198, 4}, Point{213, 4}, Point{205, 10}, Point{205, 15}})
+        ExpectColor(small2, outside, Color::White());
 }
 
 TEST(Images, ScaledToASizeAtAScale) {

@@ -9,9 +9,12 @@
 #include "../shell_screens/screen_fixture.h"
 #include "le_data.h"
 #include "notify/notification_center.h"
+#include "position_info.h"
 #include "stock_page_controller.h"
 #include "stock_page_screen.h"
 #include "trade_hand_off.h"
+#include "ui/button.h"
+#include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "zxg_manager.h"
 
@@ -64,7 +67,8 @@ Data KLineData(int n) {
     return d;
 }
 
-Dictionary StockPageControllerSecu(const std::string& code, int setcode, const char* name = "样本股份") {
+Dictionary StockPageControllerSecu(const std::string& code, int setcode,
+                                   const char* name = "样本股份") {
     return {{"ZQCODE", code}, {"ZQNAME", name}, {"ZQSETCODE", setcode}, {"TARGET", 0}};
 }
 
@@ -190,7 +194,8 @@ TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
                  {12, 0, true},    {0, 0, false},    {15, 0, false},   {10, 0, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.view);
-        if (k.fullScreen && !c.IsFullScreen()) c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
+        if (k.fullScreen && !c.IsFullScreen())
+            c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
         const size_t before = m_fake->Calls().size();
         const HQCacheReqParam notice{c.PageId(), k.view, 77};
         Receiver()->OnHQViewRefresh(notice, platform::Value());
@@ -208,7 +213,8 @@ TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
 }
 
 TEST_F(StockPageControllerTest, PagerFollowsTheShownPage) {
-    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")});
+    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"),
+          StockPageControllerSecu("600300", 1, "丙")});
     EZavGgMainViewController& c = Page();
     ASSERT_EQ(c.PageCount(), 3u);
     EXPECT_EQ(c.ShownIndex(), 0u);
@@ -403,11 +409,116 @@ TEST_F(StockPageControllerTest, TradeHandOffMessages) {
     platform::NotificationCenter::Default().RemoveObserver(this);
 }
 
+// The page's first table (its rows of quote, charts and panels).
+ui::ScrollView* StockPageMoreMenuTable(ui::View& page) {
+    if (page.className() == "TableView") return dynamic_cast<ui::ScrollView*>(&page);
+    for (const auto& sub : page.subviews())
+        if (ui::ScrollView* found = StockPageMoreMenuTable(*sub)) return found;
+    return nullptr;
+}
+
+TEST_F(StockPageControllerTest, MoreMenuShowsTwoRowsAndItsRowsClose) {
+    Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
+    EZavGgMainViewController& c = Page();
+    EXPECT_EQ(c.popTipView(), nullptr) << "built on first use";
+    for (int round = 0; round < 2; ++round) {
+        c.More();
+        Advance(300);
+        quotes::PopTipView* tip = c.popTipView();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_EQ(m_driver.FindByClass("PopTipView").size(), 1u);
+        ui::View& menu = *tip->content();
+        EXPECT_EQ(menu.tag(), EZavGgMainViewController::kMoreMenuTag);
+        EXPECT_EQ(menu.frame().size, (ui::Size{100, 80})) << "two rows of four show";
+        auto* flush = dynamic_cast<ui::Button*>(m_driver.FindByText("更新数据"));
+        ASSERT_NE(flush, nullptr);
+        EXPECT_EQ(flush->frame(), (ui::Rect{0, 0, 100, 40}));
+        for (int tag :
+             {EZavGgMainViewController::kMoreBuyTag, EZavGgMainViewController::kMoreSellTag})
+            EXPECT_EQ(menu.viewWithTag(tag)->alpha(), 0.0) << "hidden every time, round " << round;
+        // It points at the navigation bar's right-hand buttons, under them.
+        ui::View* right = m_nav->navigationBar().rightCustomView();
+        ASSERT_NE(right, nullptr);
+        const ui::Rect anchor = right->convertRectToView(right->bounds(), nullptr);
+        EXPECT_TRUE(tip->pointsUp());
+        EXPECT_NEAR(tip->frame().y(), anchor.MaxY(), 0.01);
+        const double tipX = tip->frame().x() + tip->pointer().frame().MidX();
+        EXPECT_GE(tipX, anchor.MinX());
+        EXPECT_LE(tipX, anchor.MaxX());
+        EXPECT_LE(tip->frame().MaxX(), 375 - quotes::PopTipView::kScreenMargin + 0.01);
+        // A tap on the untitled row leaves it open; one elsewhere closes it.
+        m_driver.Tap(*menu.viewWithTag(EZavGgMainViewController::kMoreBlankTag));
+        Advance(300);
+        EXPECT_TRUE(tip->isShown());
+        m_driver.Tap(ui::Point{20, 400});
+        Advance(300);
+        EXPECT_TRUE(m_driver.FindByClass("PopTipView").empty()) << "round " << round;
+    }
+
+    // "更新数据" closes the menu and scrolls the page back to its top.
+    ui::ScrollView* table = StockPageMoreMenuTable(*c.GetCurrentView());
+    ASSERT_NE(table, nullptr);
+    table->setContentOffset({0, 120}, false);
+    c.More();
+    Advance(300);
+    m_driver.Tap(*m_driver.FindByText("更新数据"));
+    Advance(600);
+    EXPECT_TRUE(m_driver.FindByClass("PopTipView").empty());
+    EXPECT_EQ(table->contentOffset().y, 0.0);
+    // The buy and sell operations only close it.
+    c.More();
+    Advance(300);
+    c.OnBtnBuy();
+    Advance(300);
+    EXPECT_TRUE(m_driver.FindByClass("PopTipView").empty());
+}
+
+TEST_F(StockPageControllerTest, FloatingOrderButtonExpandsAndCollapses) {
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    // Without the buttons nothing changes and nothing fails.
+    c.OnXd();
+    c.OnGgCancel();
+    auto make = [] { return ui::MakeView<ui::ImageView>(ui::Rect{0, 0, 40, 40}); };
+    c.pxdview = make();
+    c.pggcancelview = make();
+    c.pggbuyview = make();
+    c.pggsellview = make();
+    c.pggcdview = make();
+    c.pzxview = make();
+    c.pzxview->setAlpha(0.5);
+    const std::vector<ui::View*> four = {c.pggcancelview.get(), c.pggbuyview.get(),
+                                         c.pggsellview.get(), c.pggcdview.get()};
+    for (bool expanded : {true, false, true}) {
+        expanded ? c.OnXd() : c.OnGgCancel();
+        EXPECT_EQ(c.pxdview->alpha(), expanded ? 0.0 : 0.9);
+        EXPECT_EQ(c.pxdview->isUserInteractionEnabled(), !expanded);
+        for (ui::View* v : four) {
+            EXPECT_EQ(v->alpha(), expanded ? 0.9 : 0.0) << expanded;
+            EXPECT_EQ(v->isUserInteractionEnabled(), expanded);
+        }
+        EXPECT_EQ(c.pzxview->alpha(), 0.5) << "the list buttons are not the order button's";
+    }
+
+    // The embedded trade view collapses: gone, no frame, the page taller.
+    c.m_ggjy = ui::MakeView<ui::View>(ui::Rect{0, 400, 375, 100});
+    c.m_dropjyview = make();
+    const double before = c.GetCurrentView()->frame().height();
+    c.OnDropJyView();
+    EXPECT_FALSE(c.jyExpandFlag());
+    EXPECT_EQ(c.m_ggjy->alpha(), 0.0);
+    EXPECT_EQ(c.m_ggjy->frame(), ui::Rect{});
+    EXPECT_EQ(c.m_dropjyview->alpha(), 0.0);
+    const auto sizes = m_locator.GetPosInfo();
+    EXPECT_DOUBLE_EQ(c.GetCurrentView()->frame().height(), before + (sizes ? sizes->GG_JY_H() : 0));
+}
+
 TEST_F(StockPageControllerTest, RouterOpensALinkedSecurityAndCloseReturns) {
     ZavNewGGViewController& shell =
         Open({StockPageControllerSecu("600100", 1, "甲")}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
     shell.OnPushVC({{"MSGTYPE", "GGVIEW"},
-                    {"PARAM0", platform::Array{StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")}}});
+                    {"PARAM0", platform::Array{StockPageControllerSecu("000200", 0, "乙"),
+                                               StockPageControllerSecu("600300", 1, "丙")}}});
     ASSERT_NE(shell.second(), nullptr);
     EXPECT_EQ(shell.ShowGGView(), 2u);
     EXPECT_EQ(shell.second()->PageCount(), 2u);
@@ -444,7 +555,9 @@ TEST_F(StockPageControllerTest, SelfSelectedToggleShowsWhatTheListHolds) {
     shell.buttonZXG();
     EXPECT_FALSE(shell.zxgShowsListed());
     // A full list refuses the add: the toggle keeps showing "add".
-    for (int i = 0; list->AddZXG(platform::Value(StockPageControllerSecu(std::to_string(300000 + i), 0))); ++i) {
+    for (int i = 0;
+         list->AddZXG(platform::Value(StockPageControllerSecu(std::to_string(300000 + i), 0)));
+         ++i) {
     }
     shell.buttonZXG();
     EXPECT_FALSE(list->IsInZXG(platform::Value(StockPageControllerSecu("600100", 1))));
@@ -452,7 +565,8 @@ TEST_F(StockPageControllerTest, SelfSelectedToggleShowsWhatTheListHolds) {
 }
 
 TEST_F(StockPageControllerTest, MoreMenuOpensAndClosesWithItsRows) {
-    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
+    ZavNewGGViewController& shell =
+        Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
     ASSERT_NE(shell.menu(), nullptr);
     EXPECT_EQ(shell.zxgButton(), nullptr);
     shell.btnMoreClick();

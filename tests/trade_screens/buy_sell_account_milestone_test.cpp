@@ -50,7 +50,9 @@ TEST_F(BuySellAccountMilestone, LimitBuyAtTheAskIsPlacedAndListed) {
     form.quantityField()->setText("100");
     form.BuyBtnClick();
     ASSERT_NE(nullptr, form.confirmation()) << (form.notice() ? form.notice()->singleMessage : "");
-    form.ZavAlertSureBtnClick();
+    m_driver.RunTurn();
+    ASSERT_NE(nullptr, form.confirmation()->sureBtn);
+    m_driver.Tap(*form.confirmation()->sureBtn);
     trade::OrderPlacementFlow* flow = placing->flow();
     ASSERT_NE(nullptr, flow);
     ASSERT_TRUE(Wait([&] {
@@ -60,6 +62,11 @@ TEST_F(BuySellAccountMilestone, LimitBuyAtTheAskIsPlacedAndListed) {
     const std::string result =
         flow->resultAlert()->TitleMessage + " " + flow->resultAlert()->detailmeassage;
     EXPECT_NE(std::string::npos, result.find("委托")) << result;
+    // The confirmation has closed: the result shows alone.
+    m_driver.AdvanceClock(int64_t(quotes::ZavAlertView::kHideDuration * 1000) + 50);
+    const std::vector<ui::View*> cards = m_driver.FindByClass("ZavAlertView");
+    ASSERT_EQ(1u, cards.size());
+    EXPECT_EQ(static_cast<ui::View*>(flow->resultAlert()), cards.front());
     EXPECT_EQ("", m_screen->manager()->code) << "the broker's default empties the screen";
 
     // The account's order list, asked on the same trade session, holds it

@@ -313,6 +313,33 @@ TEST_F(OrderFormTest, TheConfirmationShowsWhatIsSentAndConfirmsOnce) {
               "=" + F("价格低于跌停价格或者高于涨停价格,交易可能不会成功!"));
 }
 
+// The card closes as the order goes out, whether its own button was
+// tapped or the confirm reached the form another way (the picture run, a
+// keypad): it leaves the window, so a result shows alone.
+TEST_F(OrderFormTest, TheConfirmationLeavesTheWindowWhenConfirmed) {
+    Use(AShare());
+    m_form->quantityField()->setText("200");
+    for (bool tapped : {true, false}) {
+        m_form->BuyBtnClick();
+        ASSERT_NE(m_form->confirmation(), nullptr);
+        m_driver.RunTurn();
+        EXPECT_EQ(m_driver.FindByClass("ZavAlertView").size(), 1u);
+        if (tapped) {
+            ASSERT_NE(m_form->confirmation()->sureBtn, nullptr);
+            m_driver.Tap(*m_form->confirmation()->sureBtn);
+        } else {
+            m_form->ZavAlertSureBtnClick();
+        }
+        EXPECT_EQ(m_form->confirmation(), nullptr);
+        m_driver.AdvanceClock(int64_t(quotes::ZavAlertView::kHideDuration * 1000) + 50);
+        EXPECT_TRUE(m_driver.FindByClass("ZavAlertView").empty()) << "tapped " << tapped;
+        EXPECT_TRUE(m_driver.FindByClass("AlertBackdrop").empty()) << "tapped " << tapped;
+        // The rest of the screen takes touches again.
+        EXPECT_TRUE(m_form->view()->isUserInteractionEnabled());
+    }
+    EXPECT_EQ(m_manager->Count("202"), 2u);
+}
+
 TEST_F(OrderFormTest, BondConfirmationShowsTheScaledQuantityItSends) {
     trade::OrderFormSettings settings;
     settings.bondScaleShanghai = 1;

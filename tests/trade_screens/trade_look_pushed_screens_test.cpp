@@ -1,6 +1,6 @@
 // Trade screens opened by their routes and pushed on a navigation: each
-// shows the skin's back button (not the plain "Back"), which takes it off
-// again.
+// shows the skin's back button (not the plain "Back") at the bar's size,
+// which takes it off again.
 #include "../shell_screens/screen_fixture.h"
 #include "buy_sell_screen.h"
 #include "nav_bar_kit.h"
@@ -64,8 +64,13 @@ TEST_F(TradeLookPushedScreensTest, RoutedScreensShowTheSkinsBackButton) {
         ASSERT_TRUE(item) << "the plain back button";
         auto* button = dynamic_cast<ui::Button*>(item->customView.get());
         ASSERT_NE(nullptr, button);
-        ASSERT_TRUE(button->imageForState(ui::kControlStateNormal));
-        EXPECT_EQ(back->name(), button->imageForState(ui::kControlStateNormal)->name());
+        const ui::ImagePtr shown = button->imageForState(ui::kControlStateNormal);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(back->name() + "-scaled", shown->name());
+        // The picture carries no scale: it is drawn 20 points square inside
+        // its 40-point button, as on the quote screens, not at its pixel size.
+        EXPECT_EQ((ui::Size{20, 20}), shown->size());
+        EXPECT_EQ((ui::Size{40, 40}), button->bounds().size);
         m_driver.Tap(*button);
         m_driver.RunTurn();
         EXPECT_EQ(home.get(), nav->topViewController()) << "the back button takes the screen off";

@@ -1,5 +1,6 @@
 // The trade screens' pictures, drawn here: the order form's rows, steppers,
-// price-type arrow and order buttons, the quick keypad's keys, the trade
+// price-type arrow and order buttons, the quick pop-up's panel, rows,
+// steppers, limit arrows and value badges, the quick keypad's keys, the trade
 // tab bar's ordinary/credit switch, the order result marks (all of
 // home/skin/<scheme>/ZavJyPlugin_Resource) and the trade home grid's frame
 // and icons (ZavJyCoreV2_Resource). Skin pictures have no scale suffix, so
@@ -24,6 +25,8 @@ struct TradeInk {
     Colour key, keyPressed, keyLine, keyInk;
     Colour gridFrame, gridInk;
     Colour switchOff;
+    Colour buyRow, buyRowLine;       // the quick pop-up's buy rows
+    Colour panel, panelLine, close;  // the quick pop-up's panel
 };
 
 const TradeInk kTradeInks[] = {
@@ -39,6 +42,11 @@ const TradeInk kTradeInks[] = {
      {60, 60, 60},
      {232, 232, 236},
      {30, 110, 200},
+     {150, 150, 150},
+     {253, 242, 242},
+     {240, 204, 204},
+     {255, 255, 255},
+     {222, 226, 232},
      {150, 150, 150}},
     {"black",
      {36, 39, 46},
@@ -52,7 +60,12 @@ const TradeInk kTradeInks[] = {
      {50, 50, 50},
      {44, 46, 52},
      {60, 140, 230},
-     {150, 150, 150}},
+     {150, 150, 150},
+     {50, 34, 38},
+     {88, 54, 60},
+     {30, 32, 38},
+     {54, 58, 66},
+     {170, 170, 170}},
     {"red",
      {250, 242, 240},
      {232, 214, 210},
@@ -65,7 +78,12 @@ const TradeInk kTradeInks[] = {
      {60, 60, 60},
      {236, 224, 222},
      {196, 30, 36},
-     {150, 150, 150}},
+     {150, 150, 150},
+     {253, 238, 236},
+     {238, 200, 196},
+     {255, 252, 250},
+     {232, 214, 210},
+     {150, 130, 130}},
 };
 
 const Colour kBuyRed{228, 50, 50};
@@ -73,6 +91,7 @@ const Colour kSellBlue{63, 119, 185};
 const Colour kWhite{255, 255, 255};
 const Colour kSucceedGreen{40, 170, 90};
 const Colour kCreditOrange{236, 120, 30};
+const Colour kFallGreen{26, 160, 80};
 
 void Png(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
 
@@ -156,6 +175,41 @@ Canvas ModeSwitch(bool credit, Colour off) {
         c.Polyline(RoundedOutline(1, 1, 58, 26, 13), 1.5, off);
     }
     DrawCentredText(c, credit ? "信用" : "普通", 30, 14, 14, credit ? kWhite : off);
+    return c;
+}
+
+// The quick pop-up's panel: the skin's fill under a line along its top, and
+// the close mark in its top right corner, where the panel's close area
+// lies (its right-hand 178 points and top 74 keep their size).
+Canvas QuickPanel(Colour fill, Colour line, Colour ink) {
+    Canvas c(320, 160);
+    c.FillRect(0, 0, 320, 160, fill);
+    c.FillRect(0, 0, 320, 1, line);
+    const double cx = 320 - 23.5, cy = 23.5, arm = 6;
+    c.Line({cx - arm, cy - arm}, {cx + arm, cy + arm}, 1.8, ink);
+    c.Line({cx + arm, cy - arm}, {cx - arm, cy + arm}, 1.8, ink);
+    return c;
+}
+
+// The small arrows beside the limit prices: up in the rising colour, down
+// in the falling one.
+Canvas LimitArrow(bool up, Colour ink) {
+    Canvas c(9, 12);
+    if (up) {
+        c.FillPolygon({{4.5, 0}, {9, 5}, {0, 5}}, ink);
+        c.FillRect(3, 5, 3, 7, ink);
+    } else {
+        c.FillPolygon({{4.5, 12}, {9, 7}, {0, 7}}, ink);
+        c.FillRect(3, 0, 3, 7, ink);
+    }
+    return c;
+}
+
+// The order value's badge: a rounded block of the side's colour whose
+// corners lie inside the badge's caps (top 8, left 66, bottom 38, right 64).
+Canvas ValueBadge(Colour fill) {
+    Canvas c(132, 48);
+    c.FillRoundedRect(0, 0, 132, 48, 8, fill);
     return c;
 }
 
@@ -256,6 +310,14 @@ void WriteTradeImages(const Output& out) {
         Png(plugin + "inputdelP_quick.png", DeleteKey(s.keyPressed, s.keyLine, s.keyInk));
         Png(plugin + "Switchoff_quick.png", ModeSwitch(false, s.switchOff));
         Png(plugin + "Switchon_quick.png", ModeSwitch(true, s.switchOff));
+        Png(plugin + "bg_quick.png", QuickPanel(s.panel, s.panelLine, s.close));
+        Png(plugin + "feild_quick.png", RowBackground(s.buyRow, s.buyRowLine));
+        Png(plugin + "add_quick.png", StepperSign(true, kBuyRed, 24, 12));
+        Png(plugin + "cut_quick.png", StepperSign(false, kBuyRed, 24, 12));
+        Png(plugin + "up_quick.png", LimitArrow(true, kBuyRed));
+        Png(plugin + "down_quick.png", LimitArrow(false, kFallGreen));
+        Png(plugin + "orangecell_quick.png", ValueBadge(kCreditOrange));
+        Png(plugin + "blue_quick.png", ValueBadge(kSellBlue));
         Png(plugin + "succeedHook_type2.png", ResultMark(true));
         Png(plugin + "failHook_type2.png", ResultMark(false));
 

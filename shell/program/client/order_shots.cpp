@@ -72,7 +72,9 @@ void BuyAtTheAsk(ui::ViewController& screen) {
     // placing it is held here.
     const std::shared_ptr<trade::StockOrderFormManager> placing = order->formManager();
     g_placing = placing;
-    // The confirmation's own button: it confirms and closes the card.
+    // The confirmation's own button, as the user presses it once the card
+    // is laid out: it confirms and closes the card.
+    form.confirmation()->layoutIfNeeded();
     if (ui::Button* sure = form.confirmation()->sureBtn)
         sure->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
     else

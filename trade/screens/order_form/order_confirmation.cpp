@@ -163,9 +163,12 @@ void OrderForm::dragSelect(quotes::ZavAlertView&, const std::string& choice) {
 void OrderForm::ZavAlertSureBtnClick() {
     resignkeyboard();
     // The dialog answers once: a second tap on its confirm button finds no
-    // dialog and sends nothing.
+    // dialog and sends nothing. It closes as the order goes out, however
+    // the confirm reached the form, so that the result shows alone.
     if (!m_manager || !m_alert) return;
-    m_alert.reset();
+    const std::shared_ptr<quotes::ZavAlertView> card = std::move(m_alert);
+    card->delegate = nullptr;
+    card->ZavAlertHide();
     OrderFormData& d = m_manager->data;
     d.quantityToSend = m_quantity->text();
     const std::string price = MarketPrice(d) ? "1.00" : m_price->text();
