@@ -4,6 +4,7 @@
 #include "device/main_screen.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
+#include "option_underlying_price.h"
 #include "object/object.h"
 #include "ui/button.h"
 #include "ui/image.h"
@@ -34,7 +35,8 @@ void ZavQqViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const double width = platform::GetMainScreen().width;
     m_view = std::make_shared<ZavQqView>(ui::Rect{0, 0, width, view()->frame().height()},
-                                         m_SDKDelegate, m_zqdm, m_nsetcode, m_ndate);
+                                         m_SDKDelegate, m_zqdm, m_nsetcode, m_ndate,
+                                         UnderlyingPriceSource(m_SDKDelegate));
     m_view->vcdelegate = vcdelegate;
     const auto colours = m_SDKDelegate.GetColorInfo();
     view()->setBackgroundColor(

@@ -25,7 +25,7 @@ void Put16(Data& d, size_t at, uint32_t v) {
     d[at] = uint8_t(v);
     d[at + 1] = uint8_t(v >> 8);
 }
-void PutF(Data& d, size_t at, float f) {
+void ControllerPutF(Data& d, size_t at, float f) {
     uint32_t v = 0;
     std::memcpy(&v, &f, 4);
     for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -40,8 +40,8 @@ Data QuoteData(float close, float now) {
     const uint32_t mask = 0x80000011;
     for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
     Put16(d, 24, 1);
-    PutF(d, 94, close);
-    PutF(d, 98, now);
+    ControllerPutF(d, 94, close);
+    ControllerPutF(d, 98, now);
     d[102] = 2;
     return d;
 }
@@ -53,8 +53,8 @@ Data MinuteData(int n) {
     Put16(d, 33, uint32_t(n));
     for (int i = 0; i < n; ++i) {
         Put16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
-        PutF(d, 37 + 18 * size_t(i), 10.0f);
-        PutF(d, 41 + 18 * size_t(i), 10.0f);
+        ControllerPutF(d, 37 + 18 * size_t(i), 10.0f);
+        ControllerPutF(d, 41 + 18 * size_t(i), 10.0f);
     }
     return d;
 }
@@ -67,12 +67,13 @@ Data KLineData(int n) {
         const size_t at = 33 + 36 * size_t(i);
         const uint32_t date = 20260301 + uint32_t(i);
         for (int b = 0; b < 4; ++b) d[at + size_t(b)] = uint8_t(date >> (8 * b));
-        for (size_t f = 8; f <= 20; f += 4) PutF(d, at + f, 10.0f + float(i));
+        for (size_t f = 8; f <= 20; f += 4) ControllerPutF(d, at + f, 10.0f + float(i));
     }
     return d;
 }
 
-Dictionary StockPageControllerSecu(const std::string& code, int setcode, const char* name = "样本股份") {
+Dictionary StockPageControllerSecu(const std::string& code, int setcode,
+                                   const char* name = "样本股份") {
     return {{"ZQCODE", code}, {"ZQNAME", name}, {"ZQSETCODE", setcode}, {"TARGET", 0}};
 }
 
@@ -198,7 +199,8 @@ TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
                  {12, 0, true},    {0, 0, false},    {15, 0, false},   {10, 0, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.view);
-        if (k.fullScreen && !c.IsFullScreen()) c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
+        if (k.fullScreen && !c.IsFullScreen())
+            c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
         const size_t before = m_fake->Calls().size();
         const HQCacheReqParam notice{c.PageId(), k.view, 77};
         Receiver()->OnHQViewRefresh(notice, platform::Value());
@@ -216,7 +218,8 @@ TEST_F(StockPageControllerTest, CacheNoticesReRequestByViewId) {
 }
 
 TEST_F(StockPageControllerTest, PagerFollowsTheShownPage) {
-    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")});
+    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"),
+          StockPageControllerSecu("600300", 1, "丙")});
     EZavGgMainViewController& c = Page();
     ASSERT_EQ(c.PageCount(), 3u);
     EXPECT_EQ(c.ShownIndex(), 0u);
@@ -415,7 +418,8 @@ TEST_F(StockPageControllerTest, RouterOpensALinkedSecurityAndCloseReturns) {
     ZavNewGGViewController& shell =
         Open({StockPageControllerSecu("600100", 1, "甲")}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
     shell.OnPushVC({{"MSGTYPE", "GGVIEW"},
-                    {"PARAM0", platform::Array{StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "丙")}}});
+                    {"PARAM0", platform::Array{StockPageControllerSecu("000200", 0, "乙"),
+                                               StockPageControllerSecu("600300", 1, "丙")}}});
     ASSERT_NE(shell.second(), nullptr);
     EXPECT_EQ(shell.ShowGGView(), 2u);
     EXPECT_EQ(shell.second()->PageCount(), 2u);
@@ -452,7 +456,9 @@ TEST_F(StockPageControllerTest, SelfSelectedToggleShowsWhatTheListHolds) {
     shell.buttonZXG();
     EXPECT_FALSE(shell.zxgShowsListed());
     // A full list refuses the add: the toggle keeps showing "add".
-    for (int i = 0; list->AddZXG(platform::Value(StockPageControllerSecu(std::to_string(300000 + i), 0))); ++i) {
+    for (int i = 0;
+         list->AddZXG(platform::Value(StockPageControllerSecu(std::to_string(300000 + i), 0)));
+         ++i) {
     }
     shell.buttonZXG();
     EXPECT_FALSE(list->IsInZXG(platform::Value(StockPageControllerSecu("600100", 1))));
@@ -460,7 +466,8 @@ TEST_F(StockPageControllerTest, SelfSelectedToggleShowsWhatTheListHolds) {
 }
 
 TEST_F(StockPageControllerTest, MoreMenuOpensAndClosesWithItsRows) {
-    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
+    ZavNewGGViewController& shell =
+        Open({StockPageControllerSecu("600100", 1)}, {"GGMORE_OPZXG", "GGMORE_TJTX"});
     ASSERT_NE(shell.menu(), nullptr);
     EXPECT_EQ(shell.zxgButton(), nullptr);
     shell.btnMoreClick();
