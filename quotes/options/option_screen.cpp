@@ -87,6 +87,18 @@ void ZavQqViewController::viewDidDisappear(bool animated) {
     m_SDKDelegate.CenterRemoveObjectForKey(RegistryKey());
 }
 
+// The board is made with the view's height when the view loads, before a
+// navigation controller has laid the view out under its bar; from then on
+// it follows the view's height, so that its last rows can be scrolled into
+// view instead of lying below the screen's edge.
+void ZavQqViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!m_view) return;
+    const ui::Rect f = m_view->frame();
+    const double height = view()->bounds().height();
+    if (f.height() != height) m_view->setFrame({f.x(), f.y(), f.width(), height});
+}
+
 void ZavQqViewController::GetQqHy() {
     if (m_view) m_view->GetQqHy();
 }

@@ -41,6 +41,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     void GetQqHy();
     void SetQqInfo(const std::string& code, int32_t setcode, int32_t date);

@@ -501,6 +501,62 @@ TEST_F(OptionBoardTest, ScreenRunsItsTimerAndRegistersWhileShown) {
     EXPECT_TRUE(m_locator.CenterobjectForKey("ZavQqView_0").IsObject());
 }
 
+TEST_F(OptionBoardTest, HeadersStandUnderTheBarWithTheCallAndPutHalvesSetApart) {
+    using P = core::ColourProperty;
+    for (int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        SetSkin(skin);
+        auto screen = std::make_shared<quotes::ZavQQTViewController>(m_locator, "样本期权",
+                                                                     "510901", 1, 202603);
+        auto nav = std::make_shared<ui::NavigationController>(screen);
+        ui::ViewController::SetRootViewController(m_driver, nav);
+        m_driver.RunTurn();
+        ZavQqView& board = *screen->board();
+        // The three header strips start right under the navigation bar and
+        // the board ends with the screen.
+        const double top = ui::NavigationBar::kStatusBarHeight + ui::NavigationBar::kBarHeight;
+        const double h0 = board.leftheaderview()->frame().height();
+        ASSERT_GT(h0, 0);
+        for (const ui::View* strip : {static_cast<const ui::View*>(board.leftheaderview()),
+                                      static_cast<const ui::View*>(board.midseg()),
+                                      static_cast<const ui::View*>(board.rightheaderview())}) {
+            const ui::Rect at = strip->convertRectToView(strip->bounds(), nullptr);
+            EXPECT_DOUBLE_EQ(at.y(), top) << strip->className();
+            EXPECT_DOUBLE_EQ(at.height(), h0);
+        }
+        const ui::Rect whole = board.convertRectToView(board.bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(whole.y() + whole.height(), 667);
+
+        // 购 and 沽 each fill half the strike column, centred in it, on
+        // colours of their own that set them apart from each other and from
+        // the side headers.
+        const auto& halves = board.midseg()->segviewarr();
+        ASSERT_EQ(halves.size(), 2u);
+        const double half = double(int32_t(board.columnWidth() / 2));
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(halves[i]->frame(), (ui::Rect{half * double(i), 0, half, h0}));
+            EXPECT_EQ(halves[i]->checkLabel()->frame(), (ui::Rect{0, 0, half, h0}));
+            EXPECT_EQ(halves[i]->checkLabel()->textAlignment(), ui::TextAlignment::kCenter);
+        }
+        EXPECT_EQ(halves[0]->GetTitle(), "购");
+        EXPECT_EQ(halves[1]->GetTitle(), "沽");
+        const ui::Color gou = halves[0]->backgroundColor(), gu = halves[1]->backgroundColor();
+        EXPECT_EQ(gou, Skin(P::SCQQTHead_GouBackColor));
+        EXPECT_EQ(gu, Skin(P::SCQQTHead_GuBackColor));
+        const ui::Color calls = Skin(P::SCQQTHead_UpBackColor),
+                        puts = Skin(P::SCQQTHead_DownBackColor), body = Skin(P::SCQQT_BackColor);
+        EXPECT_NE(gou, gu);
+        for (ui::Color c : {calls, puts, body}) {
+            EXPECT_NE(gou, c);
+            EXPECT_NE(gu, c);
+        }
+        EXPECT_NE(calls, body);
+        EXPECT_NE(puts, body);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
+}
+
 TEST_F(OptionBoardTest, LockIndexComesFromTheLevel2Component) {
     struct Component : platform::Object, quotes::OptionLockIndexSource {
         int64_t GetLockIndex() override { return 3; }
