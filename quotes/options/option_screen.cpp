@@ -6,8 +6,6 @@
 #include "nav_bar_kit.h"
 #include "option_underlying_price.h"
 #include "object/object.h"
-#include "ui/button.h"
-#include "ui/image.h"
 #include "ui/navigation_controller.h"
 
 namespace quotes {
@@ -132,24 +130,7 @@ ZavQQTViewController::ZavQQTViewController(core::ZAVCoreSDKDelegate& locator,
 void ZavQQTViewController::viewDidLoad() {
     ZavQqViewController::viewDidLoad();
     shell::navitem::setNewTitle(navigationItem(), shell::DisplayText(title()));
-    auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    // The insets (10 above and below, 20 on the right) leave the picture 20
-    // points square.
-    auto picture = [this](const char* name) -> ui::ImagePtr {
-        auto image = m_SDKDelegate.GetZavSkinImg2("NavBar", name);
-        if (!image) return nullptr;
-        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
-        return fitted ? fitted : image;
-    };
-    button->setImage(picture("back"), ui::kControlStateNormal);
-    button->setImage(picture("back_p"), ui::kControlStateSelected);
-    const auto colours = m_SDKDelegate.GetColorInfo();
-    button->setBackgroundColor(
-        shell::TableColor(colours ? colours->stateBar_Color() : std::nullopt, ui::Color::Clear()));
-    button->addTarget([this](ui::Button&) { buttonBack(); }, ui::kControlEventTouchUpInside);
-    auto item = std::make_shared<ui::BarButtonItem>();
-    item->customView = button;
-    navigationItem().leftBarButtonItem = item;
+    shell::navitem::setSkinBackButton(navigationItem(), m_SDKDelegate, [this] { buttonBack(); });
 }
 
 void ZavQQTViewController::buttonBack() {

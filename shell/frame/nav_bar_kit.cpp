@@ -352,11 +352,21 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
     return BarItemWithView(button);
 }
 
+// The button's image insets (10 points above and below, 20 on the right of
+// its 40) leave the picture 20 points square; the skin's pictures are larger
+// and are fitted to that.
+ui::ImagePtr SkinBackPicture(core::ZAVCoreSDKDelegate& locator, const char* name) {
+    ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
+    if (!image) return nullptr;
+    ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
+    return fitted ? fitted : image;
+}
+
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
-    button->setImage(locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
+    button->setImage(SkinBackPicture(locator, "back"), ui::kControlStateNormal);
+    button->setImage(SkinBackPicture(locator, "back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())
         button->setBackgroundColor(TableColor(colours->stateBar_Color(), ui::Color::Clear()));
     button->addTarget(

@@ -65,7 +65,10 @@ TEST_F(TradeLookPushedScreensTest, RoutedScreensShowTheSkinsBackButton) {
         auto* button = dynamic_cast<ui::Button*>(item->customView.get());
         ASSERT_NE(nullptr, button);
         ASSERT_TRUE(button->imageForState(ui::kControlStateNormal));
-        EXPECT_EQ(back->name(), button->imageForState(ui::kControlStateNormal)->name());
+        // The skin's picture fitted to the 20-point square of the button's
+        // image insets.
+        EXPECT_EQ(back->name() + "-scaled", button->imageForState(ui::kControlStateNormal)->name());
+        EXPECT_EQ(button->imageForState(ui::kControlStateNormal)->size(), (ui::Size{20, 20}));
         m_driver.Tap(*button);
         m_driver.RunTurn();
         EXPECT_EQ(home.get(), nav->topViewController()) << "the back button takes the screen off";
