@@ -200,12 +200,14 @@ const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
     return cache.emplace(key, StaticLine{line, width}).first->second;
 }
 
-// QPainter draws glyphs larger than its glyph cache holds (64 pixels) as
-// paths, every time: a screen of large text at 3x or 4x costs tens of
-// milliseconds a frame. Such a line is drawn once into an image at the
-// pixel size and place within a pixel it is shown at, and the image shown
-// from then on; a change of text, font, colour or size is another image.
-constexpr double kLargestCachedGlyph = 64;
+// A line of one colour on an upright, unskewed transform is drawn once into
+// an image at the pixel size and place within a pixel it is shown at, and
+// the image shown from then on; a change of text, font, colour or size is
+// another image. Showing the image costs a fraction of laying the glyphs
+// over the canvas one by one (a screen of some hundred short numbers, as
+// the quote tables have, repaints in well under half the time), and glyphs
+// larger than QPainter's glyph cache (64 pixels), which it would draw as
+// paths every time, are drawn as paths once.
 
 struct TextRun {
     QImage image;
@@ -577,8 +579,7 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
         // reaching past their advance keep their anti-aliased edges.
         m_painter.setClipRect(rect.adjusted(-kTextSlack, 0, kTextSlack, 0), Qt::IntersectClip);
         const double pixelsPerUnit = t.a * m_scale;
-        if (t.b == 0 && t.c == 0 && t.a == t.d && t.a > 0 &&
-            qfont.pointSizeF() * pixelsPerUnit > kLargestCachedGlyph) {
+        if (t.b == 0 && t.c == 0 && t.a == t.d && t.a > 0) {
             // Shown from an image on whole pixels, the line's origin at the
             // same place within its pixel.
             const double px = (t.a * x + t.tx) * m_scale, py = (t.d * rect.y() + t.ty) * m_scale;

@@ -4,9 +4,8 @@
 #include "device/main_screen.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
+#include "option_underlying_price.h"
 #include "object/object.h"
-#include "ui/button.h"
-#include "ui/image.h"
 #include "ui/navigation_controller.h"
 
 namespace quotes {
@@ -34,7 +33,8 @@ void ZavQqViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     const double width = platform::GetMainScreen().width;
     m_view = std::make_shared<ZavQqView>(ui::Rect{0, 0, width, view()->frame().height()},
-                                         m_SDKDelegate, m_zqdm, m_nsetcode, m_ndate);
+                                         m_SDKDelegate, m_zqdm, m_nsetcode, m_ndate,
+                                         UnderlyingPriceSource(m_SDKDelegate));
     m_view->vcdelegate = vcdelegate;
     const auto colours = m_SDKDelegate.GetColorInfo();
     view()->setBackgroundColor(
@@ -85,6 +85,18 @@ void ZavQqViewController::viewDidDisappear(bool animated) {
     m_SDKDelegate.CenterRemoveObjectForKey(RegistryKey());
 }
 
+// The board is made with the view's height when the view loads, before a
+// navigation controller has laid the view out under its bar; from then on
+// it follows the view's height, so that its last rows can be scrolled into
+// view instead of lying below the screen's edge.
+void ZavQqViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    if (!m_view) return;
+    const ui::Rect f = m_view->frame();
+    const double height = view()->bounds().height();
+    if (f.height() != height) m_view->setFrame({f.x(), f.y(), f.width(), height});
+}
+
 void ZavQqViewController::GetQqHy() {
     if (m_view) m_view->GetQqHy();
 }
@@ -118,24 +130,7 @@ ZavQQTViewController::ZavQQTViewController(core::ZAVCoreSDKDelegate& locator,
 void ZavQQTViewController::viewDidLoad() {
     ZavQqViewController::viewDidLoad();
     shell::navitem::setNewTitle(navigationItem(), shell::DisplayText(title()));
-    auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
-    // The insets (10 above and below, 20 on the right) leave the picture 20
-    // points square.
-    auto picture = [this](const char* name) -> ui::ImagePtr {
-        auto image = m_SDKDelegate.GetZavSkinImg2("NavBar", name);
-        if (!image) return nullptr;
-        ui::ImagePtr fitted = ui::ScaledImage(*image, {20, 20}, ui::Image::ScreenScale());
-        return fitted ? fitted : image;
-    };
-    button->setImage(picture("back"), ui::kControlStateNormal);
-    button->setImage(picture("back_p"), ui::kControlStateSelected);
-    const auto colours = m_SDKDelegate.GetColorInfo();
-    button->setBackgroundColor(
-        shell::TableColor(colours ? colours->stateBar_Color() : std::nullopt, ui::Color::Clear()));
-    button->addTarget([this](ui::Button&) { buttonBack(); }, ui::kControlEventTouchUpInside);
-    auto item = std::make_shared<ui::BarButtonItem>();
-    item->customView = button;
-    navigationItem().leftBarButtonItem = item;
+    shell::navitem::setSkinBackButton(navigationItem(), m_SDKDelegate, [this] { buttonBack(); });
 }
 
 void ZavQQTViewController::buttonBack() {

@@ -1,7 +1,9 @@
 // The option board's screens. ZavQqViewController hosts one board for one
 // underlying and month, refreshes it on a repeating timer of the quote
 // refresh setting while it is on screen and registers itself under
-// "ZavQqView_<lock index>". ZavQQTViewController, the screen a route opens
+// "ZavQqView_<lock index>". It gives the board the underlying's last price
+// from the multiple quote of the underlying, asked before each quotes
+// request, for the columns that need it. ZavQQTViewController, the screen a route opens
 // (class-name key, and the route "TXQQVIEW" with the title in "PARAM0",
 // the code in "PARAM1", the market in "PARAM2" and the month in "PARAM3"),
 // adds the title and the back button and is the board's page router.
@@ -39,6 +41,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     void GetQqHy();
     void SetQqInfo(const std::string& code, int32_t setcode, int32_t date);

@@ -3,7 +3,9 @@
 #include "alert_settings_screen.h"
 
 #include "colour_info.h"
+#include "nav_bar_kit.h"
 #include "page_style.h"
+#include "ui/image.h"
 #include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_util.h"
@@ -43,6 +45,9 @@ void ZavPriceReminderController::viewDidLoad() {
     const ui::Color text = shell::TableColour(colours.get(), core::ColourProperty::table_TextColor,
                                               ui::Color::Black());
     view()->setBackgroundColor(back);
+    shell::navitem::setSkinBackButton(navigationItem(), m_locator, [this] {
+        if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+    });
     const double W = view()->bounds().width();
     m_title = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 30, 30});
     m_title->setText(m_name.empty() ? m_code : m_name + "  " + m_code);
@@ -67,7 +72,12 @@ void ZavPriceReminderController::ShowRow() {
     if (!m_row) return;
     const std::string title = m_reminders->RowTitle();
     m_row->setTitle(core::ZavUtil::F(title).value_or(title), ui::kControlStateNormal);
-    m_row->setImage(m_locator.GetZavSkinImg(m_reminders->RowIcon()), ui::kControlStateNormal);
+    // The icon stands 20 points square beside the row's title.
+    ui::ImagePtr icon = m_locator.GetZavSkinImg(m_reminders->RowIcon());
+    if (icon)
+        if (ui::ImagePtr fitted = ui::ScaledImage(*icon, {20, 20}, ui::Image::ScreenScale()))
+            icon = fitted;
+    m_row->setImage(icon, ui::kControlStateNormal);
 }
 
 void RegisterPriceReminderScreen(shell::ScreenRegistry& screens,

@@ -11,7 +11,6 @@
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
 #include "tick_rules.h"
-#include "ui/button.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 #include "zav_core_sdk_delegate.h"
@@ -333,18 +332,7 @@ void ZavFullTickController::viewDidLoad() {
     title->addSubview(code);
     navigationItem().titleView = title;
 
-    auto button = ui::MakeView<ui::Button>(ui::Rect{0, 0, 40, 40});
-    button->setImage(shell::navitem::SkinBarPicture(m_SDKDelegate, "back"),
-                     ui::kControlStateNormal);
-    button->setImage(shell::navitem::SkinBarPicture(m_SDKDelegate, "back_p"),
-                     ui::kControlStateSelected);
-    button->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),
-                                                  core::ColourProperty::stateBar_Color,
-                                                  ui::Color::Clear()));
-    button->addTarget([this](ui::Button&) { back(); }, ui::kControlEventTouchUpInside);
-    auto item = std::make_shared<ui::BarButtonItem>();
-    item->customView = button;
-    navigationItem().leftBarButtonItem = item;
+    shell::navitem::setSkinBackButton(navigationItem(), m_SDKDelegate, [this] { back(); });
 }
 
 void ZavFullTickController::back() {

@@ -353,6 +353,9 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
     return BarItemWithView(button);
 }
 
+// The button's image insets (10 points above and below, 20 on the right of
+// its 40) leave the picture 20 points square; the skin's pictures are larger
+// and are fitted to that.
 ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string& name) {
     ui::ImagePtr image = locator.GetZavSkinImg2("NavBar", name);
     if (!image) return nullptr;

@@ -155,7 +155,8 @@ ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string
 
 // The pushed pages' back button as the left item: a 40 x 40 custom button
 // with the skin's "NavBar" pictures "back" (normal) and "back_p"
-// (selected) on the colour table's status-bar colour, running the action.
+// (selected), fitted to the 20-point square its image insets leave, on the
+// colour table's status-bar colour, running the action.
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action);
 

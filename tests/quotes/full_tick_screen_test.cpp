@@ -12,6 +12,7 @@
 #include "stock_page_screen.h"
 #include "stock_page_view.h"
 #include "tick_panel.h"
+#include "ui/button.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 
@@ -144,6 +145,28 @@ TEST_F(FullTickScreenTest, RegistryKeyFollowsTheLockIndexAndAnEmptyListOpensNoth
     screen->viewDidDisappear(false);
     EXPECT_TRUE(m_locator.CenterobjectForKey("ZavTickView_7").IsNull());
     EXPECT_EQ(quotes::MakeFullTickScreen(m_locator, platform::Value(platform::Array{})), nullptr);
+}
+
+TEST_F(FullTickScreenTest, BackButtonShowsTheSkinsPictureFittedAndPops) {
+    auto home = std::make_shared<ui::ViewController>();
+    auto screen = Show(Security());
+    m_nav->setViewControllers({home, screen}, false);
+    m_driver.RunTurn();
+    const auto& item = screen->navigationItem().leftBarButtonItem;
+    ASSERT_TRUE(item);
+    auto* button = dynamic_cast<ui::Button*>(item->customView.get());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->frame().size, (ui::Size{40, 40}));
+    // The skin's pictures are larger than the 20-point square the button's
+    // insets leave them.
+    for (ui::ControlState state : {ui::kControlStateNormal, ui::kControlStateSelected}) {
+        const ui::ImagePtr picture = button->imageForState(state);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->size(), (ui::Size{20, 20}));
+    }
+    m_driver.Tap(*button);
+    m_driver.RunTurn();
+    EXPECT_EQ(m_nav->topViewController(), home.get());
 }
 
 TEST_F(FullTickScreenTest, RowsShowTimePriceVolumeAndMarkAndScrollWithReusedCells) {

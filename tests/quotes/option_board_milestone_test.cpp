@@ -2,7 +2,8 @@
 // application core, session manager and engine to the loopback server's
 // market service; the board of an invented index fund fills with the
 // server's months, strikes and option quotes, and a refresh later in the
-// session shows prices moved with the fund.
+// session shows prices moved with the fund, whose own price the board
+// takes before each quotes request.
 #include <gtest/gtest.h>
 
 #include "../shell_screens/screen_fixture.h"
@@ -10,6 +11,7 @@
 #include "market_client_rig.h"
 #include "milestone_locator.h"
 #include "option_board.h"
+#include "option_underlying_price.h"
 
 namespace option_board_milestone_test {
 
@@ -28,8 +30,9 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
     BridgeLocator locator(m_core, m_settings, *client.bridge);
     const loopback::MarketModel& model = server.market->model();
 
-    auto board =
-        std::make_shared<quotes::ZavQqView>(ui::Rect{0, 0, 375, 600}, locator, "510901", 1, -1);
+    // The board takes the fund's price as the option screen gives it.
+    auto board = std::make_shared<quotes::ZavQqView>(ui::Rect{0, 0, 375, 600}, locator, "510901", 1,
+                                                     -1, quotes::UnderlyingPriceSource(locator));
     auto complete = [&] {
         for (const auto& r : board->m_hyarr)
             if (!r.hq_left || !r.hq_right) return false;
@@ -57,13 +60,26 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
         EXPECT_EQ(r.hq_left->volInstock, int32_t(loopback::OptionOpenInterest(chain[2 * i])));
         before.push_back(r.hq_left->nowP);
     }
+    const auto fund = loopback::FundSecurity(model, 1, "510901");
+    ASSERT_TRUE(fund);
+    const auto fundQuote = loopback::FundQuoteAt(model, *fund, LocalWall(10, 15, 30));
+    ASSERT_TRUE(fundQuote);
+    EXPECT_FLOAT_EQ(board->m_fbdzqprice, fundQuote->now);
 
-    // Later in the session the fund has moved: so have the options.
+    // Later in the session the fund has moved: so have the options. (The
+    // loop above may have asked the price more than once; a refresh that
+    // follows such a surplus answer skips the price, the next one asks it.)
     const int64_t later = LocalWall(11, 5, 0);
     m_driver.clock().SetWall(later);
+    const float laterPrice = loopback::FundQuoteAt(model, *fund, later)->now;
     ASSERT_FALSE(board->m_brefflag);
     for (auto& r : board->m_hyarr) r.hq_left.reset();
-    ASSERT_TRUE(marketrig::Client::RunUntil(filled));
+    auto refreshed = [&] {
+        if (complete() && board->m_fbdzqprice == laterPrice) return true;
+        if (!board->m_brefflag) board->GetQqHy();
+        return false;
+    };
+    ASSERT_TRUE(marketrig::Client::RunUntil(refreshed));
     int moved = 0;
     for (size_t i = 0; i < board->m_hyarr.size(); ++i) {
         const auto q = loopback::OptionQuoteAt(model, chain[2 * i], later);
@@ -71,6 +87,7 @@ TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
         moved += board->m_hyarr[i].hq_left->nowP != before[i];
     }
     EXPECT_GT(moved, 0);
+    EXPECT_NE(laterPrice, fundQuote->now);
     board.reset();
     client.Close();
 }

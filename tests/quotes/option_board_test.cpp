@@ -11,6 +11,7 @@
 #include "../shell_screens/screen_fixture.h"
 #include "frame_theme.h"
 #include "option_screen.h"
+#include "option_underlying_price.h"
 #include "option_record_bytes.h"
 #include "text/text_encoding.h"
 #include "ui/label.h"
@@ -277,6 +278,95 @@ TEST_F(OptionBoardTest, UnderlyingPriceComesFirstWhenASourceIsSet) {
     EXPECT_EQ(CallsOf(4651).size(), 1u);
 }
 
+// The underlying's quote with the price mask: previous close and last.
+Data UnderlyingQuote(const std::string& code, float close, float now) {
+    Data d(26 + 76, 0);
+    Put32(d, 0, 0x11);
+    Put16(d, 24, 1);
+    Put16(d, 26, 1);
+    std::memcpy(d.data() + 28, code.data(), code.size());
+    PutText(d, 26 + 24, "样本指数ETF%");
+    PutF(d, 26 + 68, close);
+    PutF(d, 26 + 72, now);
+    return d;
+}
+
+TEST_F(OptionBoardTest, ScreenBoardTakesTheUnderlyingsPriceBeforeEachQuotesRequest) {
+    auto screen =
+        std::make_shared<quotes::ZavQQTViewController>(m_locator, "样本期权", "510901", 1, 202603);
+    auto nav = std::make_shared<ui::NavigationController>(screen);
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    ZavQqView& board = *screen->board();
+    ASSERT_TRUE(AnswerLast(4662, Answer(Contracts())));
+    // The price is asked first, as a quote of the underlying alone.
+    ASSERT_EQ(CallsOf(4651).size(), 1u);
+    Data asked(48, 0);
+    Put16(asked, 0, 4651);
+    Put32(asked, 2, 0x11);
+    Put16(asked, 22, 1);
+    Put16(asked, 24, 1);
+    std::memcpy(asked.data() + 26, "510901", 6);
+    EXPECT_EQ(CallsOf(4651)[0].body, std::string(asked.begin(), asked.end()));
+    EXPECT_EQ(CallsOf(4651)[0].sessionType, 0);
+
+    // Its answer sets the price and sends the contracts' quotes.
+    ASSERT_TRUE(AnswerLast(4651, Answer(UnderlyingQuote("510901", 3.0f, 3.1f))));
+    EXPECT_FLOAT_EQ(board.m_fbdzqprice, 3.1f);
+    ASSERT_EQ(CallsOf(4651).size(), 2u);
+    const Data quotes = quotes::OptionQuoteRequest(board.m_hyarr);
+    EXPECT_EQ(CallsOf(4651)[1].body, std::string(quotes.begin(), quotes.end()));
+    ASSERT_TRUE(AnswerLast(4651, Answer(Quotes({{"9000101", 0.1f, 0.12f},
+                                                {"9000102", 0.05f, 0.04f},
+                                                {"9000111", 0.08f, 0.08f}}))));
+    // The columns that need the underlying's price show it: at strike 2.9
+    // the call is 6.90% in the money, its premium -2.58%, its leverage
+    // 3.1 / 0.12; the put is 6.90% out of it at a premium of 7.74%.
+    auto* call = HalfRow(*board.lefttable(), 0);
+    auto* put = HalfRow(*board.righttable(), 0);
+    ASSERT_TRUE(call && put);
+    EXPECT_EQ(call->GetTitle(2), "6.90%");
+    EXPECT_EQ(call->GetTitle(1), "-2.58%");
+    EXPECT_EQ(call->GetTitle(0), "25.83%");
+    EXPECT_EQ(put->GetTitle(6), "-6.90%");
+    EXPECT_EQ(put->GetTitle(7), "7.74%");
+
+    // Each refresh asks the price again; without a trade today the previous
+    // close stands for it.
+    board.GetQqHy();
+    ASSERT_EQ(CallsOf(4651).size(), 3u);
+    ASSERT_TRUE(AnswerLast(4651, Answer(UnderlyingQuote("510901", 3.05f, 0))));
+    EXPECT_FLOAT_EQ(board.m_fbdzqprice, 3.05f);
+    ASSERT_EQ(CallsOf(4651).size(), 4u);
+    ASSERT_TRUE(AnswerLast(4651, Answer(Quotes({{"9000101", 0.1f, 0.12f}}))));
+
+    // An answer without the price keeps the last one, and the quotes still
+    // go out in the same refresh.
+    const platform::Dictionary priceless[] = {Answer(UnderlyingQuote("510901", 3.0f, 3.2f), 3),
+                                              Answer(UnderlyingQuote("159901", 1, 1)),
+                                              Answer(Data(10, 0)), platform::Dictionary{}};
+    for (const auto& answer : priceless) {
+        board.GetQqHy();
+        const size_t sent = CallsOf(4651).size();
+        ASSERT_TRUE(AnswerLast(4651, answer));
+        EXPECT_FLOAT_EQ(board.m_fbdzqprice, 3.05f);
+        ASSERT_EQ(CallsOf(4651).size(), sent + 1);
+        EXPECT_EQ(CallsOf(4651).back().body, std::string(quotes.begin(), quotes.end()));
+        ASSERT_TRUE(AnswerLast(4651, Answer(Quotes({{"9000101", 0.1f, 0.12f}}))));
+    }
+
+    // A price that arrives after the screen has gone reaches nobody.
+    board.GetQqHy();
+    const uint32_t late = CallsOf(4651).back().jobNumber;
+    ui::ViewController::SetRootViewController(m_driver, std::make_shared<ui::ViewController>());
+    nav.reset();
+    screen.reset();
+    m_driver.RunTurn();
+    const size_t sent = m_fake->Calls().size();
+    m_fake->Answer(late, Answer(UnderlyingQuote("510901", 3.0f, 3.3f)));
+    EXPECT_EQ(m_fake->Calls().size(), sent);
+}
+
 TEST_F(OptionBoardTest, RowsShowTextsAndColoursAroundTheStrikes) {
     auto board = Filled();
     ASSERT_EQ(board->midtable()->numberOfRowsInSection(0), 3);
@@ -409,6 +499,62 @@ TEST_F(OptionBoardTest, ScreenRunsItsTimerAndRegistersWhileShown) {
     m_driver.RunTurn();
     EXPECT_TRUE(screen->timerRunning());
     EXPECT_TRUE(m_locator.CenterobjectForKey("ZavQqView_0").IsObject());
+}
+
+TEST_F(OptionBoardTest, HeadersStandUnderTheBarWithTheCallAndPutHalvesSetApart) {
+    using P = core::ColourProperty;
+    for (int skin : {0, 1}) {
+        SCOPED_TRACE(skin);
+        SetSkin(skin);
+        auto screen = std::make_shared<quotes::ZavQQTViewController>(m_locator, "样本期权",
+                                                                     "510901", 1, 202603);
+        auto nav = std::make_shared<ui::NavigationController>(screen);
+        ui::ViewController::SetRootViewController(m_driver, nav);
+        m_driver.RunTurn();
+        ZavQqView& board = *screen->board();
+        // The three header strips start right under the navigation bar and
+        // the board ends with the screen.
+        const double top = ui::NavigationBar::kStatusBarHeight + ui::NavigationBar::kBarHeight;
+        const double h0 = board.leftheaderview()->frame().height();
+        ASSERT_GT(h0, 0);
+        for (const ui::View* strip : {static_cast<const ui::View*>(board.leftheaderview()),
+                                      static_cast<const ui::View*>(board.midseg()),
+                                      static_cast<const ui::View*>(board.rightheaderview())}) {
+            const ui::Rect at = strip->convertRectToView(strip->bounds(), nullptr);
+            EXPECT_DOUBLE_EQ(at.y(), top) << strip->className();
+            EXPECT_DOUBLE_EQ(at.height(), h0);
+        }
+        const ui::Rect whole = board.convertRectToView(board.bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(whole.y() + whole.height(), 667);
+
+        // 购 and 沽 each fill half the strike column, centred in it, on
+        // colours of their own that set them apart from each other and from
+        // the side headers.
+        const auto& halves = board.midseg()->segviewarr();
+        ASSERT_EQ(halves.size(), 2u);
+        const double half = double(int32_t(board.columnWidth() / 2));
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(halves[i]->frame(), (ui::Rect{half * double(i), 0, half, h0}));
+            EXPECT_EQ(halves[i]->checkLabel()->frame(), (ui::Rect{0, 0, half, h0}));
+            EXPECT_EQ(halves[i]->checkLabel()->textAlignment(), ui::TextAlignment::kCenter);
+        }
+        EXPECT_EQ(halves[0]->GetTitle(), "购");
+        EXPECT_EQ(halves[1]->GetTitle(), "沽");
+        const ui::Color gou = halves[0]->backgroundColor(), gu = halves[1]->backgroundColor();
+        EXPECT_EQ(gou, Skin(P::SCQQTHead_GouBackColor));
+        EXPECT_EQ(gu, Skin(P::SCQQTHead_GuBackColor));
+        const ui::Color calls = Skin(P::SCQQTHead_UpBackColor),
+                        puts = Skin(P::SCQQTHead_DownBackColor), body = Skin(P::SCQQT_BackColor);
+        EXPECT_NE(gou, gu);
+        for (ui::Color c : {calls, puts, body}) {
+            EXPECT_NE(gou, c);
+            EXPECT_NE(gu, c);
+        }
+        EXPECT_NE(calls, body);
+        EXPECT_NE(puts, body);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
 }
 
 TEST_F(OptionBoardTest, LockIndexComesFromTheLevel2Component) {

@@ -137,8 +137,18 @@ TEST_F(PriceRemindersTest, TheScreensRowFollowsTheState) {
     ui::ViewController::SetRootViewController(m_driver, screen);
     m_driver.RunTurn();
     EXPECT_EQ(screen->row().currentTitle(), "添加提醒");
+    // The row shows the pack's bell, struck through once there is a
+    // reminder; the screen's back button is the skin's.
+    const ui::ImagePtr bell = screen->row().imageForState(ui::kControlStateNormal);
+    ASSERT_TRUE(bell);
+    EXPECT_NE(bell->name().find("/remind.png"), std::string::npos);
+    ASSERT_TRUE(screen->navigationItem().leftBarButtonItem);
+    EXPECT_TRUE(screen->navigationItem().leftBarButtonItem->customView);
     ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionListService), Text(kSubscribed)));
     EXPECT_EQ(screen->row().currentTitle(), "取消提醒");
+    const ui::ImagePtr struck = screen->row().imageForState(ui::kControlStateNormal);
+    ASSERT_TRUE(struck);
+    EXPECT_NE(struck->name().find("disable_remind"), std::string::npos);
     m_driver.Tap(screen->row());
     EXPECT_EQ(Calls(quotes::kSubscriptionService).size(), 1u);
 }

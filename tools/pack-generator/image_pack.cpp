@@ -69,6 +69,19 @@ Canvas ForwardChevron(Colour ink) {
     return c;
 }
 
+// The reminder row's icons: a bell ("remind"), and the bell struck through
+// in red once the security has a reminder ("disable_remind").
+Canvas BellIcon(Colour ink, bool struck) {
+    Canvas c(40, 40);
+    c.FillCircle(20, 7, 2.5, ink);
+    c.FillCircle(20, 17, 9, ink);
+    c.FillRect(11, 17, 18, 9, ink);
+    c.FillPolygon({{6, 30}, {34, 30}, {30, 25}, {10, 25}}, ink);
+    c.FillCircle(20, 33, 3, ink);
+    if (struck) c.Line({7, 5}, {33, 35}, 3, kDeleteRed);
+    return c;
+}
+
 Canvas MoreDots(Colour ink) {
     Canvas c(60, 88);
     for (int i = 0; i < 3; ++i) c.FillCircle(14 + 16 * i, 44, 4, ink);
@@ -257,6 +270,8 @@ void WriteImagePack(const Output& out) {
         WritePng(skin + "ZavController_Resource/img_hqscbar_more.png", MoreDots(s.ink));
         WritePng(skin + "ZavController_Resource/status_image.png", StatusImage(s.accent));
         WritePng(skin + "ZavCore/xgrl_arrow.png", ForwardChevron(s.ink));
+        WritePng(skin + "remind.png", BellIcon(s.ink, false));
+        WritePng(skin + "disable_remind.png", BellIcon(s.ink, true));
         if (std::string(s.skin) != "red")
             for (const char* icon : {"find_news", "find_calendar", "find_school", "find_live",
                                      "find_data", "find_tools"})

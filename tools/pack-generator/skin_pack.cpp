@@ -103,7 +103,43 @@ bool IsColourless(std::string_view group, std::string_view element) {
     return group != "Default" && (element == "NameColor" || element == "CodeColor");
 }
 
+// A colour part of the way from one to another.
+Rgb Mix(Rgb from, Rgb to, double part) {
+    auto channel = [part](int a, int b) { return int(a + (b - a) * part + 0.5); };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
+}
+
+// The option board: the call side's header tinted with the rise colour and
+// the put side's with the fall colour, the 购 and 沽 halves of the middle
+// header more strongly, and every other row striped on the sides. The strike
+// column keeps the table's own background, which also shows below the last
+// row.
+bool OptionBoardColour(const Palette& p, std::string_view group, std::string_view e, Rgb& out) {
+    if (group == "SCQQTHead") {
+        if (e == "UpBackColor")
+            out = Mix(p.back, p.up, 0.08);
+        else if (e == "DownBackColor")
+            out = Mix(p.back, p.down, 0.08);
+        else if (e == "GouBackColor")
+            out = Mix(p.back, p.up, 0.22);
+        else if (e == "GuBackColor")
+            out = Mix(p.back, p.down, 0.22);
+        else
+            return false;
+        return true;
+    }
+    if (group == "SCQQT") {
+        if (e == "EvenRowBackColor")
+            out = Mix(p.back, p.levelBack, 0.5);
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
 Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) {
+    if (Rgb option{}; OptionBoardColour(p, group, e, option)) return option;
     bool bBar = group == "TOPBAR" || group == "BOTTOMBAR";
     if (e == "Up" || e == "Buy") return p.up;
     if (e == "Down" || e == "Sell") return p.down;
