@@ -20,12 +20,15 @@ void Label::setAttributedText(const AttributedString& text) {
     setNeedsDisplay();
 }
 
+// The same value again changes nothing and repaints nothing.
 void Label::setFont(const Font& font) {
+    if (font == m_font) return;
     m_font = font;
     setNeedsDisplay();
 }
 
 void Label::setTextColor(Color color) {
+    if (color == m_textColor) return;
     m_textColor = color;
     setNeedsDisplay();
 }

@@ -94,7 +94,11 @@ void ViewRenderer::Render(View& view, DrawContext& ctx, const Rect* cull) {
     // The shadow lies outside the clip; a cached view's picture holds the
     // rest of its style.
     if (ownMeets) DrawViewShadow(view, pv.bounds, ctx);
-    if (view.m_clipsToBounds) ClipToViewShape(view, pv.bounds, ctx);
+    // A rounded view with nothing in it has nothing to cut: its background
+    // is filled in its shape already, and a rounded clip is costly.
+    const bool nothingToClip = !cached && view.m_cornerRadius > 0 && view.m_subviews.empty() &&
+                               view.drawnContent().empty();
+    if (view.m_clipsToBounds && !nothingToClip) ClipToViewShape(view, pv.bounds, ctx);
     if (cached) {
         ctx.DrawLayer(Layer(view));
         ctx.RestoreGState();

@@ -93,7 +93,15 @@ void TableView::reloadData() {
     platform::RunLoop::Main().CancelDelayed(&m_reorder);
     HideDeleteConfirmation();
     RecycleAll();
-    ClearHeaders();
+    // The headers are asked for again at the next layout; one the delegate
+    // hands back again stays where it is instead of leaving and coming back
+    // (which would repaint its whole area).
+    for (auto& [s, header] : m_headers) {
+        auto& stale = m_staleHeaders[s];
+        if (stale && stale != header) stale->removeFromSuperview();
+        stale = std::move(header);
+    }
+    m_headers.clear();
     Measure();
     if (m_selected && (m_selected->section >= numberOfSections() ||
                        m_selected->row >= numberOfRowsInSection(m_selected->section)))
@@ -157,6 +165,8 @@ TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string&
     if (it == m_pool.end() || it->second.empty()) return nullptr;
     TableViewCellPtr cell = std::move(it->second.back());
     it->second.pop_back();
+    if (it->second.empty()) m_pool.erase(it);
+    std::erase(m_poolOrder, cell.get());
     ++cell->m_reuseCount;
     cell->prepareForReuse();
     return cell;
@@ -169,10 +179,35 @@ void TableView::Recycle(TableViewCellPtr cell) {
     cell->setHighlighted(false);
     // Cells without an identifier cannot be asked for again: they leave
     // once no finger is on the table.
-    if (cell->reuseIdentifier().empty())
+    if (cell->reuseIdentifier().empty()) {
         m_unpooled.push_back(std::move(cell));
-    else
-        m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
+        return;
+    }
+    m_poolOrder.push_back(cell.get());
+    m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
+}
+
+void TableView::TrimPool() {
+    const size_t bound = std::max(kMinPooledCells, 2 * m_visible.size());
+    while (m_poolOrder.size() > bound) {
+        TableViewCell* oldest = m_poolOrder.front();
+        m_poolOrder.pop_front();
+        auto it = m_pool.find(oldest->reuseIdentifier());
+        if (it == m_pool.end()) continue;
+        auto& cells = it->second;
+        auto found = std::find_if(cells.begin(), cells.end(), [oldest](const TableViewCellPtr& c) {
+            return c.get() == oldest;
+        });
+        if (found == cells.end()) continue;
+        // A finger that began on it still reaches the table through it: it
+        // then leaves with the other unpooled cells once no finger is down.
+        if (isTracking() || !(*found)->isHidden())
+            m_unpooled.push_back(std::move(*found));
+        else
+            (*found)->removeFromSuperview();
+        cells.erase(found);
+        if (cells.empty()) m_pool.erase(it);
+    }
 }
 
 void TableView::RecycleAll() {
@@ -183,6 +218,8 @@ void TableView::RecycleAll() {
 void TableView::ClearHeaders() {
     for (auto& [s, header] : m_headers) header->removeFromSuperview();
     m_headers.clear();
+    for (auto& [s, header] : m_staleHeaders) header->removeFromSuperview();
+    m_staleHeaders.clear();
 }
 
 void TableView::layoutSubviews() {
@@ -257,7 +294,14 @@ void TableView::layoutSubviews() {
         auto found = m_headers.find(s);
         if (found == m_headers.end()) {
             ViewPtr header = MakeHeaderView(s);
-            addSubview(header);
+            auto stale = m_staleHeaders.find(s);
+            const bool same = stale != m_staleHeaders.end() && stale->second == header &&
+                              header->superview() == this;
+            if (stale != m_staleHeaders.end()) {
+                if (!same) stale->second->removeFromSuperview();
+                m_staleHeaders.erase(stale);
+            }
+            if (!same) addSubview(header);
             found = m_headers.emplace(s, std::move(header)).first;
         }
         // A header stays at the top of the view while its section is under
@@ -268,8 +312,14 @@ void TableView::layoutSubviews() {
         r.origin.y = std::min(std::max(sec.top, pinned), sec.top + sec.Height() - sec.headerHeight);
         found->second->setFrame(r);
     }
+    // Headers of sections no longer in view, or replaced by the delegate.
+    for (auto& [s, header] : m_staleHeaders)
+        if (header->superview() == this) header->removeFromSuperview();
+    m_staleHeaders.clear();
     if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
     if (m_reorder) LayOutReorder();
+    // Bounded by the rows now in view.
+    TrimPool();
 }
 
 void TableView::selectRowAtIndexPath(IndexPath ip, bool animated,

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <compare>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -202,6 +203,12 @@ public:
     // again, and the rows in view for their cells on the next layout.
     void reloadData();
     TableViewCellPtr dequeueReusableCellWithIdentifier(const std::string& identifier);
+    // Cells waiting in the pool. The pool keeps at most twice the rows in
+    // view (and at least kMinPooledCells): past that the cells pooled
+    // longest leave the table, so a data source that never takes cells
+    // back, or names every cell differently, does not grow it for ever.
+    size_t pooledCellCount() const { return m_poolOrder.size(); }
+    static constexpr size_t kMinPooledCells = 16;
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
@@ -284,6 +291,8 @@ private:
     void Measure();
     void RecycleAll();
     void Recycle(TableViewCellPtr cell);
+    // Drops the cells pooled longest past the pool's bound.
+    void TrimPool();
     void ClearHeaders();
     void Highlight(bool on);
     void SelectByTap(IndexPath indexPath);
@@ -316,7 +325,11 @@ private:
     bool m_measured = false;
     std::map<IndexPath, TableViewCellPtr> m_visible;
     std::map<int, ViewPtr> m_headers;
+    // The headers before a reload, until the next layout asks again.
+    std::map<int, ViewPtr> m_staleHeaders;
     std::map<std::string, std::vector<TableViewCellPtr>> m_pool;
+    // The pooled cells in the order they were pooled, the oldest first.
+    std::deque<TableViewCell*> m_poolOrder;
     // Hidden cells without a reuse identifier, removed at the next layout
     // without a finger down.
     std::vector<TableViewCellPtr> m_unpooled;

@@ -115,16 +115,31 @@ void ApplyQuote(SelfSelectedRow& row, const SelfSelectedQuote& quote) {
 
 void SortRows(std::vector<SelfSelectedRow>& rows, int key, int indicator, uint64_t sortType) {
     if (sortType != 1 && sortType != 2) return;
+    // The keys are read once and the rows moved once: a row carries its
+    // entry, name and values, too heavy to move at every step of a sort.
+    struct Keyed {
+        float value;
+        size_t at;
+    };
+    std::vector<Keyed> keyed;
+    std::vector<size_t> unvalued;
+    keyed.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (const auto v = rows[i].SortValue(key, indicator))
+            keyed.push_back({float(*v), i});
+        else
+            unvalued.push_back(i);
+    }
     // Rows with a value first, the rest after them in their order.
-    auto split = std::stable_partition(rows.begin(), rows.end(), [&](const SelfSelectedRow& r) {
-        return r.SortValue(key, indicator).has_value();
-    });
     const bool desc = sortType == 1;
-    std::stable_sort(rows.begin(), split, [&](const SelfSelectedRow& a, const SelfSelectedRow& b) {
-        const auto x = float(*a.SortValue(key, indicator));
-        const auto y = float(*b.SortValue(key, indicator));
-        return desc ? x > y : x < y;
+    std::stable_sort(keyed.begin(), keyed.end(), [desc](const Keyed& a, const Keyed& b) {
+        return desc ? a.value > b.value : a.value < b.value;
     });
+    std::vector<SelfSelectedRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed& k : keyed) sorted.push_back(std::move(rows[k.at]));
+    for (size_t i : unvalued) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 std::vector<SelfSelectedRow> ListOrder(const std::vector<SelfSelectedRow>& rows,

@@ -126,10 +126,17 @@ std::string CSelfStockDS::ListFileName(const std::string& strGroup, size_t nMax)
     return strFile;
 }
 
+std::string CSelfStockDS::ListFolder() {
+    IAppInfo* pInfo = m_pIAppCore->GetAppInfo();
+    const char* lpszFolder = pInfo != nullptr ? pInfo->GetUserPath() : nullptr;
+    if (lpszFolder == nullptr || lpszFolder[0] == '\0') lpszFolder = m_pIAppCore->GetUserPath();
+    return lpszFolder != nullptr ? lpszFolder : "";
+}
+
 bool CSelfStockDS::ReadListFile(const std::string& strFile, std::string* pstrList,
                                 bool* pbTooLong) {
     *pbTooLong = false;
-    const std::string strPath = std::string(m_pIAppCore->GetUserPath()) + strFile;
+    const std::string strPath = ListFolder() + strFile;
     FILE* pFile = fopen(strPath.c_str(), "rb");
     if (pFile == nullptr) return false;
     // The whole file, never cut: one byte past the longest list tells it is too long.
@@ -299,8 +306,9 @@ void CSelfStockDS::OnDownSelfStock(const char* lpszName, const char* pBody, DWOR
     SetGroupRecord(strGroup, "DeviceName", strDevice);
     SetGroupRecord(strGroup, "localver", strVersion);
     const std::string strFile = ListFileName(strGroup, 47);
+    const std::string strFolder = ListFolder();
     ILocalCfg* thepILocalCfg =
-        m_pIAppCore->OpenLocalCfg(strFile.c_str(), CfgType_Other, m_pIAppCore->GetUserPath(), 0);
+        m_pIAppCore->OpenLocalCfg(strFile.c_str(), CfgType_Other, strFolder.c_str(), 0);
     XLOG_CHECK(thepILocalCfg != NULL);
     if (thepILocalCfg != nullptr) thepILocalCfg->SetCfgText(strText.c_str());
     PostResult(0, "自选股下载完成");

@@ -55,6 +55,11 @@ private:
     // Reads the whole list file (up to its first NUL); false when it does not
     // open, or holds more than a list may.
     bool ReadListFile(const std::string& strFile, std::string* pstrList, bool* pbTooLong);
+    // The folder of the list files: the application information's user
+    // folder (the per-user folder the login names, where the shell writes
+    // zxg.blk before an upload and reads it after a download), else the
+    // core's user path when the core carries no application information.
+    std::string ListFolder();
 
     ILocalCfg* m_pILocalCfgInfo = nullptr;
     BYTE m_bFroceUp = 0;

@@ -142,7 +142,10 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
     const std::string second = "0000001\r\n3100005\r\n";
     {
         Client client(dir.Path() + "/first", server.server->port(), "phone-first");
-        std::ofstream(client.Home() + "user/zxg.blk", std::ios::binary) << first;
+        // The list file lies in the per-user folder the login names; before
+        // any login that is the guest's.
+        std::filesystem::create_directories(client.Home() + "user/user_guest");
+        std::ofstream(client.Home() + "user/user_guest/zxg.blk", std::ios::binary) << first;
         ASSERT_TRUE(client.Start());
         ASSERT_TRUE(client.ConnectQuotes());
         auto done = std::make_shared<SelfStockDone>();
@@ -167,7 +170,8 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
         if (entry.path().extension() == ".pfx")
             std::filesystem::copy_file(entry.path(),
                                        client.Home() + "srv/" + entry.path().filename().string());
-    std::ofstream(client.Home() + "user/zxg.blk", std::ios::binary) << second;
+    std::filesystem::create_directories(client.Home() + "user/user_guest");
+    std::ofstream(client.Home() + "user/user_guest/zxg.blk", std::ios::binary) << second;
     ASSERT_TRUE(client.Start());
     ASSERT_TRUE(client.ConnectQuotes());
     auto done = std::make_shared<SelfStockDone>();
@@ -179,7 +183,7 @@ TEST_F(MarketMilestone, SelfSelectedListUploadedByOneClientMergedIntoAnother) {
     EXPECT_EQ(0, done->answers[0]["ERR_TYPE"].IntValue());
     EXPECT_EQ("自选股下载完成", done->answers[0]["ERR_INFO"].String());
     EXPECT_EQ("0000001\r\n3100005\r\n1600007\r\n0300002\r\n",
-              ReadFile(client.Home() + "user/zxg.blk"));
+              ReadFile(client.Home() + "user/user_guest/zxg.blk"));
     // The server's list is unchanged by a download.
     EXPECT_EQ(first, ReadFile(srv + "/selfstock/alice/zxg.blk"));
 }

@@ -22,6 +22,10 @@ public:
     std::vector<IndexPath> asked;
     int made = 0;
     bool identifiers = true;
+    // Each row's cell named after its row ("row.<r>"), as lists that
+    // rebuild their cells do; taken back from the pool only when asked.
+    bool rowIdentifiers = false;
+    bool dequeue = true;
     std::vector<std::string> events;
 
     int numberOfSectionsInTableView(TableView&) override { return int(rows.size()); }
@@ -31,10 +35,13 @@ public:
     }
     TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
         asked.push_back(ip);
+        const std::string id = !identifiers     ? ""
+                               : rowIdentifiers ? "row." + std::to_string(ip.row)
+                                                : "row";
         TableViewCellPtr cell =
-            identifiers ? table.dequeueReusableCellWithIdentifier("row") : nullptr;
+            identifiers && dequeue ? table.dequeueReusableCellWithIdentifier(id) : nullptr;
         if (!cell) {
-            cell = MakeView<TableViewCell>(identifiers ? "row" : "");
+            cell = MakeView<TableViewCell>(id);
             ++made;
         }
         cell->textLabel().setText(std::to_string(ip.section) + "." + std::to_string(ip.row));
@@ -137,6 +144,39 @@ TEST(TableViews, CellsWithoutAnIdentifierLeaveOnceOutOfView) {
     // New cells for every screen, but only those in view stay in the tree.
     EXPECT_GT(s.source.made, 500);
     EXPECT_LE(s.driver.FindByClass("TableViewCell").size(), 30u);
+}
+
+// A data source that never takes its cells back, or names each row's cell
+// differently, leaves every reload's cells in the pool: the pool keeps only
+// a bounded number, and the rest leave the table.
+TEST(TableViews, ThePoolStaysBoundedWhenItsCellsAreNeverAskedFor) {
+    struct Case {
+        bool rowIdentifiers;
+        bool dequeue;
+        int madeAtMost;  // cells made over the reloads at rest
+    } cases[] = {{false, false, 13 * 51}, {true, false, 13 * 51}, {true, true, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rowIdentifiers << c.dequeue);
+        TableViewScene s;
+        s.source.rowIdentifiers = c.rowIdentifiers;
+        s.source.dequeue = c.dequeue;
+        s.table->reloadData();
+        s.driver.RunTurn();
+        const int before = s.source.made;
+        for (int i = 0; i < 50; ++i) {
+            s.table->reloadData();
+            s.driver.RunTurn();
+        }
+        EXPECT_LE(s.source.made - before, c.madeAtMost);
+        EXPECT_EQ(s.Shown().front(), "0.0");
+        EXPECT_LE(s.table->pooledCellCount(), 2 * s.table->visibleCells().size());
+        EXPECT_LE(s.driver.FindByClass("TableViewCell").size(),
+                  s.table->visibleCells().size() + s.table->pooledCellCount());
+        // Scrolling still finds cells of the identifier in the pool.
+        s.table->setContentOffset({0, 4840});
+        s.driver.RunTurn();
+        EXPECT_EQ(s.Shown().front(), "0.100");
+    }
 }
 
 TEST(TableViews, SectionsHeadersAndRowsAtPoints) {
