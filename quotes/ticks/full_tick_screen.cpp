@@ -3,6 +3,7 @@
 #include "colour_info.h"
 #include "device/main_screen.h"
 #include "frame_theme.h"
+#include "nav_bar_kit.h"
 #include "object/object.h"
 #include "page_style.h"
 #include "position_info.h"
@@ -333,6 +334,7 @@ void ZavFullTickController::viewDidLoad() {
     navigationItem().titleView = title;
 
     auto button = ui::MakeView<ui::Button>(ui::Rect{0, 0, 40, 40});
+    button->setImageEdgeInsets(shell::navitem::kBackImageInsets);
     button->setImage(m_SDKDelegate.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
     button->setImage(m_SDKDelegate.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
     button->setBackgroundColor(shell::TableColour(m_SDKDelegate.GetColorInfo().get(),

@@ -355,6 +355,8 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+    // The picture takes a 20-point square in the left half of the button.
+    button->setImageEdgeInsets(kBackImageInsets);
     button->setImage(locator.GetZavSkinImg2("NavBar", "back"), ui::kControlStateNormal);
     button->setImage(locator.GetZavSkinImg2("NavBar", "back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())

@@ -149,6 +149,10 @@ std::shared_ptr<ui::BarButtonItem> itemWithImages(Action action, const std::stri
 // A bar item showing a view of its own.
 std::shared_ptr<ui::BarButtonItem> BarItemWithView(ui::ViewPtr view);
 
+// The image insets of the 40-point back buttons: 10 off the top and the
+// bottom and 20 off the right leave the picture a 20-point square.
+inline constexpr ui::EdgeInsets kBackImageInsets{10, 0, 10, 20};
+
 // The pushed pages' back button as the left item: a 40 x 40 custom button
 // with the skin's "NavBar" pictures "back" (normal) and "back_p"
 // (selected) on the colour table's status-bar colour, running the action.

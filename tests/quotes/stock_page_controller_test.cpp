@@ -21,11 +21,11 @@ using platform::Dictionary;
 using quotes::EZavGgMainViewController;
 using quotes::ZavNewGGViewController;
 
-void Put16(Data& d, size_t at, uint32_t v) {
+void StockPageCtlPut16(Data& d, size_t at, uint32_t v) {
     d[at] = uint8_t(v);
     d[at + 1] = uint8_t(v >> 8);
 }
-void PutF(Data& d, size_t at, float f) {
+void StockPageCtlPutF(Data& d, size_t at, float f) {
     uint32_t v = 0;
     std::memcpy(&v, &f, 4);
     for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -39,9 +39,9 @@ Data QuoteData(float close, float now) {
     Data d(94 + 12, 0);
     const uint32_t mask = 0x80000011;
     for (int i = 0; i < 4; ++i) d[size_t(i)] = uint8_t(mask >> (8 * i));
-    Put16(d, 24, 1);
-    PutF(d, 94, close);
-    PutF(d, 98, now);
+    StockPageCtlPut16(d, 24, 1);
+    StockPageCtlPutF(d, 94, close);
+    StockPageCtlPutF(d, 98, now);
     d[102] = 2;
     return d;
 }
@@ -49,12 +49,12 @@ Data QuoteData(float close, float now) {
 // A one-day minute answer of `n` points, no quote block.
 Data MinuteData(int n) {
     Data d(35 + 18 * size_t(n), 0);
-    Put16(d, 0, 1);
-    Put16(d, 33, uint32_t(n));
+    StockPageCtlPut16(d, 0, 1);
+    StockPageCtlPut16(d, 33, uint32_t(n));
     for (int i = 0; i < n; ++i) {
-        Put16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
-        PutF(d, 37 + 18 * size_t(i), 10.0f);
-        PutF(d, 41 + 18 * size_t(i), 10.0f);
+        StockPageCtlPut16(d, 35 + 18 * size_t(i), uint32_t(571 + i));
+        StockPageCtlPutF(d, 37 + 18 * size_t(i), 10.0f);
+        StockPageCtlPutF(d, 41 + 18 * size_t(i), 10.0f);
     }
     return d;
 }
@@ -62,12 +62,12 @@ Data MinuteData(int n) {
 // A K-line answer of `n` daily bars, no quote block.
 Data KLineData(int n) {
     Data d(33 + 36 * size_t(n), 0);
-    Put16(d, 27, uint32_t(n));
+    StockPageCtlPut16(d, 27, uint32_t(n));
     for (int i = 0; i < n; ++i) {
         const size_t at = 33 + 36 * size_t(i);
         const uint32_t date = 20260301 + uint32_t(i);
         for (int b = 0; b < 4; ++b) d[at + size_t(b)] = uint8_t(date >> (8 * b));
-        for (size_t f = 8; f <= 20; f += 4) PutF(d, at + f, 10.0f + float(i));
+        for (size_t f = 8; f <= 20; f += 4) StockPageCtlPutF(d, at + f, 10.0f + float(i));
     }
     return d;
 }
