@@ -37,6 +37,10 @@ void Button::setBackgroundImage(ImagePtr image, unsigned state) {
     m_backgrounds[state] = std::move(image);
     setNeedsDisplay();
 }
+void Button::setImageEdgeInsets(const EdgeInsets& insets) {
+    m_imageInsets = insets;
+    setNeedsDisplay();
+}
 void Button::setTitleFont(const Font& font) {
     m_font = font;
     setNeedsDisplay();
@@ -117,6 +121,29 @@ Size Button::sizeThatFits(Size) const {
     return s;
 }
 
+Rect Button::imageRect() const {
+    ImagePtr image = imageForState(state());
+    if (!image) return Rect();
+    const Rect& b = bounds();
+    const Size natural = image->size();
+    if (m_imageInsets == EdgeInsets{}) {
+        const std::string title = currentTitle();
+        const Size titleSize =
+            title.empty() ? Size{} : MeasureText(title, m_font, kUnbounded, LineBreakMode::kClip);
+        const double width = std::min(b.width(), titleSize.width + natural.width);
+        return Rect(b.MidX() - width / 2, b.MidY() - natural.height / 2, natural.width,
+                    natural.height);
+    }
+    const Rect room = b.Inset(m_imageInsets);
+    double scale = 1;
+    if (natural.width > 0 && natural.height > 0)
+        scale = std::min({1.0, std::max(0.0, room.width()) / natural.width,
+                          std::max(0.0, room.height()) / natural.height});
+    const Size shown{natural.width * scale, natural.height * scale};
+    return Rect(room.MidX() - shown.width / 2, room.MidY() - shown.height / 2, shown.width,
+                shown.height);
+}
+
 void Button::drawRect(const Rect&) {
     DrawContext* ctx = CurrentContext();
     if (!ctx) return;
@@ -136,9 +163,9 @@ void Button::drawRect(const Rect&) {
     double width = std::min(b.width(), titleSize.width + imageSize.width);
     double x = b.MidX() - width / 2;
     if (image) {
-        ctx->DrawImage(*image,
-                       Rect(x, b.MidY() - imageSize.height / 2, imageSize.width, imageSize.height));
-        x += imageSize.width;
+        const Rect at = imageRect();
+        ctx->DrawImage(*image, at);
+        x = m_imageInsets == EdgeInsets{} ? at.MaxX() : b.MidX() - titleSize.width / 2;
     }
     if (!title.empty()) {
         ctx->SaveGState();

@@ -47,6 +47,13 @@ public:
     void setTitleColor(Color color, unsigned state);
     void setImage(ImagePtr image, unsigned state);
     void setBackgroundImage(ImagePtr image, unsigned state);
+    // Insets of the image's room inside the bounds. With insets set, the
+    // image is centred in that room and shrunk (its shape kept) when it is
+    // larger; without, it is drawn at its own size beside the title.
+    void setImageEdgeInsets(const EdgeInsets& insets);
+    const EdgeInsets& imageEdgeInsets() const { return m_imageInsets; }
+    // Where the image of the current state is drawn (empty without one).
+    Rect imageRect() const;
     // What the state shows: its own value, else the normal state's.
     std::string titleForState(unsigned state) const;
     Color titleColorForState(unsigned state) const;
@@ -98,6 +105,7 @@ private:
     std::map<unsigned, Color> m_titleColors;
     std::map<unsigned, ImagePtr> m_images;
     std::map<unsigned, ImagePtr> m_backgrounds;
+    EdgeInsets m_imageInsets;
     Font m_font = Font::SystemFont(15);
     bool m_enabled = true;
     bool m_selected = false;

@@ -90,8 +90,11 @@ void EditViewController::viewDidLoad() {
     m_editButton->setBackgroundColor(ui::Color::Clear());
     m_editButton->setTitle("编辑", ui::kControlStateNormal);
     m_editButton->setTitle("完成", ui::kControlStateSelected);
-    m_editButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
-    m_editButton->setTitleColor(ui::Color::White(), ui::kControlStateSelected);
+    // The top bar's own text colour: white on the dark skins' bars, and
+    // readable on the white skin's light bar, where white would vanish.
+    const ui::Color barText = SchemeColor("TOPBAR", "TxtColor");
+    m_editButton->setTitleColor(barText, ui::kControlStateNormal);
+    m_editButton->setTitleColor(barText, ui::kControlStateSelected);
     m_editButton->addTarget([this](ui::Button&) { editBuPressed(); }, ui::kControlEventTouchDown);
     navigationItem().rightBarButtonItem = navitem::BarItemWithView(m_editButton);
 
@@ -99,6 +102,7 @@ void EditViewController::viewDidLoad() {
     root->setBackgroundColor(TableBackColor());
 
     m_backButton = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+    m_backButton->setImageEdgeInsets(navitem::kBackImageInsets);
     m_backButton->setImage(navitem::SkinBarPicture(m_locator, "back"), ui::kControlStateNormal);
     m_backButton->setImage(navitem::SkinBarPicture(m_locator, "back_p"), ui::kControlStateSelected);
     if (m_colours)

@@ -366,6 +366,8 @@ ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+    // The picture takes a 20-point square in the left half of the button.
+    button->setImageEdgeInsets(kBackImageInsets);
     button->setImage(SkinBarPicture(locator, "back"), ui::kControlStateNormal);
     button->setImage(SkinBarPicture(locator, "back_p"), ui::kControlStateSelected);
     if (auto colours = locator.GetColorInfo())

@@ -153,6 +153,10 @@ std::shared_ptr<ui::BarButtonItem> BarItemWithView(ui::ViewPtr view);
 // no scale, so it is drawn 20 points square (nullptr when the skin has none).
 ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string& name);
 
+// The image insets of the 40-point back buttons: 10 off the top and the
+// bottom and 20 off the right leave the picture a 20-point square.
+inline constexpr ui::EdgeInsets kBackImageInsets{10, 0, 10, 20};
+
 // The pushed pages' back button as the left item: a 40 x 40 custom button
 // with the skin's "NavBar" pictures "back" (normal) and "back_p"
 // (selected), fitted to the 20-point square its image insets leave, on the

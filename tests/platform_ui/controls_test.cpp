@@ -119,6 +119,46 @@ TEST(Buttons, BackgroundOfTheStateFillsTheBoundsWhilePressed) {
     EXPECT_EQ(colorAt({21, 21}), Color::Red());
 }
 
+// A bar button's image room: a large image shrinks into the inset room,
+// keeping its shape; a small one keeps its size; without insets the image
+// is drawn at its own size (and may spill over the bounds).
+TEST(Buttons, ImageInsetsBoundTheImageRoom) {
+    struct Case {
+        const char* name;
+        Size image;
+        EdgeInsets insets;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"large square into the back button's room", {80, 80}, {10, 0, 10, 20}, {0, 10, 20, 20}},
+        {"wide image keeps its shape", {40, 20}, {10, 0, 10, 20}, {0, 15, 20, 10}},
+        {"small image keeps its size", {10, 10}, {10, 0, 10, 20}, {5, 15, 10, 10}},
+        {"no insets: natural size, spilling over", {80, 80}, {}, {0, -20, 80, 80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = MakeView<Button>(Rect(0, 0, 40, 40));
+        button->setImage(Image::Solid(Color::Red(), c.image), kControlStateNormal);
+        button->setImageEdgeInsets(c.insets);
+        EXPECT_EQ(button->imageRect(), c.expected);
+    }
+
+    // What is painted: the shrunk image stays inside its room.
+    TestDriver driver(kScreen47Inch, 1);
+    auto root = MakeView<View>();
+    root->setBackgroundColor(Color::White());
+    auto button = MakeView<Button>(Rect(100, 100, 40, 40));
+    button->setImage(Image::Solid(Color::Red(), {80, 80}), kControlStateNormal);
+    button->setImageEdgeInsets({10, 0, 10, 20});
+    root->addSubview(button);
+    driver.setRootView(root);
+    const auto picture = driver.Render();
+    EXPECT_EQ(picture.ColorAtPoint({110, 120}), Color::Red());
+    EXPECT_EQ(picture.ColorAtPoint({125, 120}), Color::White());
+    EXPECT_EQ(picture.ColorAtPoint({110, 105}), Color::White());
+    EXPECT_EQ(picture.ColorAtPoint({110, 135}), Color::White());
+}
+
 TEST(Label, LinesAlignmentAndTruncation) {
     TestDriver driver;
     auto root = MakeView<View>();

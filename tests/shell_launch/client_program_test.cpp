@@ -145,6 +145,16 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                 EXPECT_EQ(small->PixelWidth(), 375);
                 const double page = frame->PixelAt(375, 667).r;
                 EXPECT_EQ(page > 0.5, std::string(skin) == "white") << name;
+                // The quote tab's index cells show their figures in each skin
+                // (the change of skin makes the pages again: their answers
+                // must be in before the picture), not empty cells.
+                if (std::string(tab) == "1-HQ") {
+                    std::set<std::string> inks;
+                    for (int y = 230; y < 350; y += 3)
+                        for (int x = 0; x < 750; x += 5)
+                            inks.insert(ui::ToString(frame->PixelAt(x, y)));
+                    EXPECT_GT(inks.size(), 8u) << name;
+                }
                 std::filesystem::remove(name + ".png");
                 std::filesystem::remove(name + "-1x.png");
             }

@@ -258,6 +258,21 @@ TEST_F(ColumnEditorTest, TakesItsColoursFromTheSkin) {
         EXPECT_EQ(header->backgroundColor(), scheme == 0
                                                  ? ui::Color::FromBytes(241, 245, 249)
                                                  : shell::SchemeColor("SCSCROLL", "BtnbackColor"));
+        // The edit button reads in the top bar's text colour, so it shows on
+        // the white skin's light bar too; the back picture keeps to its
+        // 20-point room whatever the skin picture's size.
+        const ui::Color barText = shell::SchemeColor("TOPBAR", "TxtColor");
+        EXPECT_EQ(editor->editButton()->titleColorForState(ui::kControlStateNormal), barText);
+        EXPECT_EQ(editor->editButton()->titleColorForState(ui::kControlStateSelected), barText);
+        if (scheme == 0) {
+            EXPECT_NE(barText, ui::Color::White());
+        }
+        const ui::Rect back = editor->backButton()->imageRect();
+        EXPECT_GT(back.width(), 0);
+        EXPECT_LE(back.width(), 20);
+        EXPECT_LE(back.height(), 20);
+        EXPECT_GE(back.MinY(), 10);
+        EXPECT_LE(back.MaxX(), 20);
         // The header texts and titles show unchanged.
         auto record = m_driver.Record();
         const auto texts = record->Texts();

@@ -314,6 +314,14 @@ TEST_F(TabStripTest, PushedStripShowsItsTitleBackButtonAndFirstTab) {
     ASSERT_NE(strip->backButton(), nullptr);
     EXPECT_EQ(strip->backButton()->frame().size, (ui::Size{40, 40}));
     EXPECT_NE(strip->backButton()->imageForState(ui::kControlStateNormal), nullptr);
+    // The skin picture is shown in the button's 20-point room (left half,
+    // 10 points from the top and bottom), not at its file's size.
+    EXPECT_EQ(strip->backButton()->imageEdgeInsets(), (ui::EdgeInsets{10, 0, 10, 20}));
+    const ui::Rect picture = strip->backButton()->imageRect();
+    EXPECT_GE(picture.MinX(), 0);
+    EXPECT_LE(picture.MaxX(), 20);
+    EXPECT_GE(picture.MinY(), 10);
+    EXPECT_LE(picture.MaxY(), 30);
     m_driver.AdvanceClock(500);
     m_driver.Tap(*strip->backButton());
     m_driver.AdvanceClock(500);

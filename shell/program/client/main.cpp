@@ -130,11 +130,11 @@ void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
         frame->changeScheme(scheme);
         for (size_t i = 0; i < tabs; ++i) {
             frame->selectTabByIndex(i);
-            // A tab's page is made and asks for its data when first shown:
-            // its answers come in before it is pictured.
-            if (scheme == 0)
-                platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
-                                                       kRouteSettleMillis);
+            // A tab's page is made and asks for its data when first shown,
+            // and made again by a change of skin: its answers come in before
+            // it is pictured, in each skin.
+            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
+                                                   kRouteSettleMillis);
             const std::string id = i < items.size() && items[i] ? items[i]->itemID : "";
             const std::string name = "02-frame-" + std::string(skin) + "-" + std::to_string(i + 1) +
                                      (id.empty() ? "" : "-" + id);
