@@ -143,8 +143,12 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                 ASSERT_NE(small, nullptr) << name;
                 EXPECT_EQ(frame->PixelWidth(), 750);
                 EXPECT_EQ(small->PixelWidth(), 375);
-                const double page = frame->PixelAt(375, 667).r;
-                EXPECT_EQ(page > 0.5, std::string(skin) == "white") << name;
+                // Most of the page is its background: light or dark.
+                int light = 0, samples = 0;
+                for (int y = 140; y < 1200; y += 19)
+                    for (int x = 3; x < 750; x += 23, ++samples)
+                        if (frame->PixelAt(x, y).r > 0.5) ++light;
+                EXPECT_EQ(light * 2 > samples, std::string(skin) == "white") << name;
                 // The quote tab's index cells show their figures in each skin
                 // (the change of skin makes the pages again: their answers
                 // must be in before the picture), not empty cells.
