@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../shell_screens/screen_fixture.h"
+#include "files/atomic_file.h"
 #include "frame_service_host.h"
 #include "market_client_rig.h"
 #include "milestone_locator.h"
