@@ -178,9 +178,10 @@ void RunLoad(bool with_session) {
     // Opening 1,000 sessions costs the server 1,000 private-key operations.
     // The deadline only keeps a stuck run from hanging: a quiet machine
     // needs a fraction of it, a loaded two-core machine with the sanitizers
-    // several times more. It stays below ctest's time-out of 300 s so the
-    // counts below are still reported.
-    const auto deadline = start + std::chrono::seconds(with_session ? 240 : 150);
+    // several times more (a run at a load of 29 on six cores needed over
+    // 240 s). Both deadlines together stay below ctest's time-out of the
+    // suite (1,800 s) so the counts below are still reported.
+    const auto deadline = start + std::chrono::seconds(with_session ? 900 : 600);
     int done = 0, failed = 0;
     long peak_kb = 0;
     auto next_sample = start;

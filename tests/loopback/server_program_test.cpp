@@ -340,7 +340,10 @@ TEST(ServerProgram, TimedPushesReachEveryConnection) {
 }
 
 // Clients that never read while pushes go out every millisecond: SIGTERM
-// drops what waits for them and the program ends within two seconds.
+// drops what waits for them and the program ends promptly. A server that
+// waited on its unread clients would never end; the bound of ten seconds
+// leaves room for a loaded machine (two seconds were once missed by 60 ms
+// there).
 TEST(ServerProgram, StopsPromptlyWhileClientsDoNotReadTheirPushes) {
     ServerProcess server;
     Started(&server, {"--push-every", "1", "--push-text", std::string(2000, 'p')});
@@ -361,8 +364,8 @@ TEST(ServerProgram, StopsPromptlyWhileClientsDoNotReadTheirPushes) {
         return true;
     }));
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(server.Stop(SIGTERM, 2000), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(2000));
+    EXPECT_EQ(server.Stop(SIGTERM, 10000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(10000));
     std::string line;
     EXPECT_TRUE(server.ReadLine(&line, 1000));
     EXPECT_EQ(line, "stopping");

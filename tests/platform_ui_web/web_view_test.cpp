@@ -17,7 +17,10 @@ namespace {
 
 using ui::WebView;
 
-constexpr int kBound = 30000;  // ms; every wait ends on an event well before
+// ms; every wait ends on an event well before. Only a hang reaches it: a web
+// engine process under the sanitizers on a loaded machine once needed more
+// than 30 s for its first frame.
+constexpr int kBound = 120000;
 
 struct RecordingDelegate : ui::WebViewDelegate {
     std::vector<std::string> asked;
@@ -275,8 +278,9 @@ protected:
         for (int attempt = 0; attempt < 5 && !started; ++attempt) {
             port = proxytest::FreeLoopbackPort();
             ASSERT_NE(port, 0);
+            // The script's start may take long on a loaded machine.
             started = server.Start({python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), www},
-                                   port, log);
+                                   port, log, 60000);
         }
         ASSERT_TRUE(started) << ServerLog();
         own = "127.0.0.1:" + std::to_string(port);

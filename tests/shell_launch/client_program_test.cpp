@@ -105,8 +105,9 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
         if (pass == 1) args.insert(args.end(), {"--shots-only", "01-launch,02-frame"});
         // The first run opens every routed screen under the sanitizers: a few
         // minutes on a loaded 2-core machine, so its bound is generous (it
-        // only stops a hung client).
-        const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 900 : 60);
+        // only stops a hung client). The second run's two pictures took over
+        // a minute at a load of 38.
+        const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 900 : 300);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
         // The classic trade layer's data object is made at start-up.
