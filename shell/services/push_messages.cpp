@@ -128,9 +128,7 @@ void PushMessages::OnPushNotify(const platform::Dictionary& push) {
         return;
     }
     platform::Dictionary info = ReadMessagePushText(data);
-    const std::string title = Text(info["title"]);
     const std::string abstract = Text(info["abstract"]);
-    const bool tappable = RowBelowOne(platform::Value(info));
     platform::Value message(platform::Dictionary{{"pushinfo", platform::Value(std::move(info))}});
 
     if (m_push.appActive && !m_push.appActive()) {
@@ -139,15 +137,20 @@ void PushMessages::OnPushNotify(const platform::Dictionary& push) {
         return;
     }
     m_bannerDic = std::move(message);
-    if (!m_push.banner) return;
+    ShowBanner();
+}
+
+void PushMessages::ShowBanner() {
+    if (m_bannerDic.IsNull() || !m_push.banner) return;
+    const platform::Value& info = m_bannerDic["pushinfo"];
     std::function<void()> onTap;
-    if (tappable) {
+    if (RowBelowOne(info)) {
         std::weak_ptr<platform::Object> weak = weak_from_this();
         onTap = [this, weak] {
             if (!weak.expired()) btnTitleClick();
         };
     }
-    m_push.banner(title, std::move(onTap));
+    m_push.banner(Text(info["title"]), std::move(onTap));
 }
 
 void PushMessages::btnTitleClick() {

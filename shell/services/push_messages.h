@@ -99,6 +99,9 @@ public:
 
     // The message of the last banner (null when none).
     const platform::Value& bannerMessage() const { return m_bannerDic; }
+    // Shows the last banner's message again, as it first showed (a picture
+    // run does so after a change of skin, whose image the banner takes).
+    void ShowBanner();
 
 private:
     int32_t SessionType() const;

@@ -5,6 +5,8 @@
 // writer on the format's texts.
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "loopback/ix_text_codec.h"
 #include "service_fixture.h"
 
@@ -112,6 +114,58 @@ TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {
     EXPECT_EQ(0, next.ret);
     EXPECT_NE(token, next.values["Token"]);
     EXPECT_EQ(-2, relogin("30001", token).ret) << "a used token";
+}
+
+// The server's hook after a user's login: told of each login that
+// succeeded, with its connection, and of nothing else.
+class TradeLoginHookTest : public LoopbackServiceTest {
+protected:
+    void SetUp() override {
+        StartServer([this](loopback::InetServer& server) {
+            server.SetUserLoginHook([this](uint64_t connection, const std::string& account) {
+                std::lock_guard<std::mutex> lock(mu_);
+                logins_.push_back({connection, account});
+            });
+        });
+        if (HasFatalFailure()) return;
+        server_->accounts().Add("30001", "right-pw");
+    }
+    std::vector<std::pair<uint64_t, std::string>> Logins() {
+        std::lock_guard<std::mutex> lock(mu_);
+        return logins_;
+    }
+    Answer Call(Socket& s, const std::vector<std::pair<std::string, std::string>>& fields) {
+        auto packet = CallNamed(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
+        return packet ? ReadAnswer(Text(packet->body)) : Answer();
+    }
+    std::mutex mu_;
+    std::vector<std::pair<uint64_t, std::string>> logins_;
+};
+
+TEST_F(TradeLoginHookTest, ToldOfEachSucceededUserLoginWithItsConnectionOnly) {
+    Socket first(server_->port());
+    EXPECT_EQ(0, Call(first, {{"LoginType", "99"}, {"OID", "device"}}).ret) << "device check";
+    EXPECT_EQ(-1,
+              Call(first, {{"InputZH", "30001"}, {"InputMM", ixtext::Protect("no", kKey)}}).ret);
+    EXPECT_TRUE(Logins().empty());
+
+    const Answer ok =
+        Call(first, {{"InputZH", "30001"}, {"InputMM", ixtext::Protect("right-pw", kKey)}});
+    ASSERT_EQ(0, ok.ret);
+    ASSERT_EQ(1u, Logins().size());
+    EXPECT_EQ("30001", Logins()[0].second);
+
+    // By its token on another connection: told with that connection; the
+    // spent token's refusal tells nothing.
+    Socket second(server_->port());
+    const std::string token = ok.values.at("Token");
+    EXPECT_EQ(0, Call(second, {{"Token", token}, {"LoginType", "2"}}).ret);
+    EXPECT_EQ(-2, Call(second, {{"Token", token}, {"LoginType", "2"}}).ret);
+    const auto logins = Logins();
+    ASSERT_EQ(2u, logins.size());
+    EXPECT_EQ("30001", logins[1].second);
+    EXPECT_NE(0u, logins[0].first);
+    EXPECT_NE(logins[0].first, logins[1].first);
 }
 
 TEST_F(TradeLoginServices, AnonymousLoginGivesAGuestAndItsToken) {

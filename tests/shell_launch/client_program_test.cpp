@@ -3,9 +3,11 @@
 // and its command line (usage, a wrong option).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "account_file.h"
+#include "hextext.h"
 #include "server_process.h"
 #include "temp_folder.h"
 #include "ui/image.h"
@@ -205,6 +209,92 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
         << run.out << run.err;
     const std::string installed = ReadFile(temp.Path() + "/home/Caches/home/syscfg/roved.xml");
     EXPECT_EQ(installed.find("AllowUnsignedServer"), std::string::npos) << installed;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// Pixels of a picture's top rows (the banner's strip at that scale): how
+// many are near black, near white, and differ from another picture's.
+struct BannerStripInk {
+    int samples = 0, dark = 0, light = 0, changed = 0;
+};
+
+BannerStripInk InkOfBannerStrip(const ui::Image& picture, const ui::Image& without, int rows) {
+    BannerStripInk ink;
+    for (int y = 1; y < rows - 1; ++y) {
+        for (int x = 0; x < picture.PixelWidth(); ++x, ++ink.samples) {
+            const auto p = picture.PixelAt(x, y);
+            const auto q = without.PixelAt(x, y);
+            if (p.r < 0.1 && p.g < 0.1 && p.b < 0.1) ++ink.dark;
+            if (p.r > 0.8 && p.g > 0.8 && p.b > 0.8) ++ink.light;
+            if (ui::ToString(p) != ui::ToString(q)) ++ink.changed;
+        }
+    }
+    return ink;
+}
+
+TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSkins) {
+    // The account file as the client keeps it (the token enciphered, mode
+    // 0600) and the server's long-lived token for that user; the server
+    // pushes a message to a user's connection after each login.
+    TempFolder temp;
+    const std::string data = temp.Path() + "/srv", home = temp.Path() + "/home";
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(home + "/Documents");
+    const std::string token = "remembered-" + std::to_string(::getpid()) + "-token";
+    unsigned char digest[32];
+    unsigned int n = 0;
+    EVP_Digest(token.data(), token.size(), digest, &n, EVP_sha256(), nullptr);
+    std::ofstream(data + "/tokens.txt") << "30001\t" << HexString(digest, 32, true) << "\n";
+    const std::string accountFile = home + "/Documents/account.txt";
+    ASSERT_TRUE(shell::WriteAccountFile("30001", token, "", accountFile));
+    const std::string title = "早盘提示已更新";
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", data, "--market", "2029", "--login-message", title}));
+    ASSERT_TRUE(server.ReadPorts());
+
+    const std::string shots = temp.Path() + "/shots";
+    const ClientRun run = RunClient(
+        {"--headless", "--shots", shots, "--shots-only", "02-frame-white-1,02-frame-black-1,19-",
+         "--server", "127.0.0.1:" + std::to_string(server.inet_port()), "--home", home, "--trust",
+         data + "/loopback.pfx"},
+        temp.Path(), 180);
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    // The token login went out and was answered, logged by job and result;
+    // the token itself shows nowhere, and the file keeps it enciphered.
+    EXPECT_NE(run.err.find("token login (type 2) sent on session"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("token login answered: code 0"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(token), std::string::npos);
+    EXPECT_EQ(run.err.find(token), std::string::npos);
+    EXPECT_EQ(ReadFile(accountFile).find(token), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(accountFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The server pushes only to a user it logged in: the message arrived.
+    EXPECT_NE(run.out.find("client: pushed message shown as a banner: " + title), std::string::npos)
+        << run.out << run.err;
+
+    // The banner: a black strip with its white title across the top of the
+    // frame, where the frame alone shows its own status area.
+    for (const char* skin : {"white", "black"}) {
+        for (const auto& [suffix, scale] : {std::pair{"", 2}, std::pair{"-1x", 1}}) {
+            const std::string name = std::string("19-push-banner-") + skin + suffix;
+            SCOPED_TRACE(name);
+            auto banner = ui::Image::FromFile(shots + "/" + name + ".png");
+            auto frame =
+                ui::Image::FromFile(shots + "/02-frame-" + skin + "-1-HQ" + suffix + ".png");
+            ASSERT_NE(banner, nullptr) << run.out << run.err;
+            ASSERT_NE(frame, nullptr) << run.out;
+            ASSERT_EQ(banner->PixelWidth(), 375 * scale);
+            const BannerStripInk ink = InkOfBannerStrip(*banner, *frame, 20 * scale);
+            EXPECT_GT(ink.dark * 2, ink.samples) << ink.dark << " of " << ink.samples;
+            EXPECT_GT(ink.light, 10 * scale * scale) << "no title ink";
+            EXPECT_GT(ink.changed * 10, ink.samples) << ink.changed << " of " << ink.samples;
+            // Under the strip the frame shows as it does alone: the banner
+            // covers the status area only.
+            const BannerStripInk below = InkOfBannerStrip(*banner, *frame, 60 * scale);
+            EXPECT_LT(below.changed - ink.changed, below.samples / 20);
+        }
+    }
+    ui::Image::ClearCache();
     EXPECT_EQ(server.Stop(), 0);
 }
 

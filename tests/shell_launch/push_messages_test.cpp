@@ -143,6 +143,17 @@ TEST_F(PushMessagesTest, ForegroundBannerTapFetchesContentMarksReadAndOpensDetai
     // A refused read flag shows the server's reason as a notice.
     ASSERT_TRUE(AnswerLast("CallKwL", "CMS:SetReadFlag", Text("", -1)));
     EXPECT_TRUE(Shows("refused"));
+
+    // Once gone, the banner shown again (after a change of skin) is the same
+    // message's, tap and all.
+    m_driver.AdvanceClock(5000);
+    ASSERT_EQ(m_driver.FindByText("Ratenotice"), nullptr);
+    m_services->pushes().ShowBanner();
+    m_driver.RunTurn();
+    ui::View* again = m_driver.FindByText("Ratenotice");
+    ASSERT_NE(again, nullptr) << m_driver.DumpTree();
+    m_driver.Tap(*again);
+    EXPECT_EQ(CallsOf("CallKwL", "CMS:ClientPMContent").size(), 2u);
 }
 
 TEST_F(PushMessagesTest, RowAndRefContentDecideWhatATapDoes) {

@@ -178,21 +178,22 @@ void ShellServices::AddMessage(const ServerMessage& message) {
     messages_[message.id] = message;
 }
 
-void ShellServices::Push(const ServerMessage& message) {
+void ShellServices::Push(const ServerMessage& message, uint64_t connection) {
     AddMessage(message);
-    PushText(kMessagePushType, "{title:" + message.title + ",abstract:" + message.abstract +
-                                   ",row:" + std::to_string(message.row) +
-                                   ",refContent:1,content:" + message.id + "}");
+    PushText(kMessagePushType,
+             "{title:" + message.title + ",abstract:" + message.abstract + ",row:" +
+                 std::to_string(message.row) + ",refContent:1,content:" + message.id + "}",
+             connection);
 }
 
-void ShellServices::PushText(uint32_t type, const std::string& text) {
+void ShellServices::PushText(uint32_t type, const std::string& text, uint64_t connection) {
     PushMessage push;
     push.command = kPushRoute;
     push.type = type;
     // The text ends with a NUL: the client takes a push's data up to its
     // first NUL and may drop the last byte.
     push.payload = MessagePayload(Gb18030(text));
-    server_.server().Post([this, push] { server_.Push(push); });
+    server_.server().Post([this, push, connection] { server_.Push(push, connection); });
 }
 
 bool ShellServices::read(const std::string& id) {

@@ -45,7 +45,8 @@ ServiceResult Refusal(const std::string& struct_name, int32_t code, const std::s
 class TradeLogins {
 public:
     TradeLogins(InetServer& server, TradeLoginSettings settings)
-        : accounts_(server.accounts()),
+        : server_(server),
+          accounts_(server.accounts()),
           sign_on_tokens_(server.sign_on_tokens()),
           settings_(std::move(settings)) {}
 
@@ -60,6 +61,9 @@ public:
     ServiceResult UserImage(const ServiceCall& call);
 
 private:
+    // The check-user answer; *user_login names the account of a user login
+    // that succeeded.
+    ServiceResult CheckUserAnswer(const ServiceCall& call, std::string* user_login);
     // The account of a long-lived token of the data folder's "tokens.txt"
     // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
     // tokens serve every time. Empty when none matches.
@@ -78,6 +82,7 @@ private:
                 {6, "ZH", zav_id.size() > 1 ? zav_id.substr(1) : "", false}};
     }
 
+    InetServer& server_;
     Accounts& accounts_;
     SignOnTokens& sign_on_tokens_;
     const TradeLoginSettings settings_;
@@ -90,6 +95,15 @@ private:
 };
 
 ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
+    std::string user_login;
+    ServiceResult result = CheckUserAnswer(call, &user_login);
+    // The hook runs outside the lock (it may call the server's services).
+    if (!user_login.empty() && server_.user_login_hook())
+        server_.user_login_hook()(call.connection, user_login);
+    return result;
+}
+
+ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string* user_login) {
     const char kStruct[] = "ACL.checkuser";
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
@@ -130,6 +144,7 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     if (token && !lasting) tokens_.erase(*token);
     tokens_[fresh] = account;
     logged_in_[call.connection] = account;
+    *user_login = account;
     return Answer(
         ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
 }

@@ -13,7 +13,10 @@
 // closes itself), then of the main frame on each tab, the routed screens and
 // the column editor in the white and the black skin (at the screen's scale
 // and at one pixel a point), prints their paths and ends once the quote
-// session's connect answer came.
+// session's connect answer came. When the home's account file remembers a
+// one-account login, the client logs in by its token after the quote
+// connection, and the run also pictures the banner of a message the server
+// pushes to that user (19-push-banner-*).
 #include <pthread.h>
 #include <signal.h>
 
@@ -39,6 +42,9 @@
 #include "shell_services.h"
 #include "social_frame.h"
 #include "social_hooks.h"
+#include "account_file.h"
+#include "push_messages.h"
+#include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
 #include "ui/bitmap.h"
 #include "ui/network_connection.h"
@@ -65,6 +71,9 @@ constexpr int64_t kRouteSettleMillis = 1500;
 // come in or go.
 constexpr int64_t kNoticeWaitMillis = 3000;
 constexpr int64_t kPopupSettleMillis = 800;
+// How long a --shots run with a remembered login waits for a message the
+// server pushes to the user.
+constexpr int64_t kPushWaitMillis = 10000;
 // The public host whose reachability stands for the network's.
 constexpr const char kProbeHost[] = "www.debian.org";
 
@@ -214,6 +223,62 @@ void ShotNoticeAndClose(shell::ClientFrame& screens, const ShotFn& shot) {
     shot("07-notice-1x", 1);
     modal->buttonQuit();
     platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kPopupSettleMillis);
+}
+
+// The push banner over the root view, when one shows.
+ui::StatusBarBanner* ShownPushBanner(ui::View& root) {
+    for (const auto& view : root.subviews())
+        if (auto* banner = dynamic_cast<ui::StatusBarBanner*>(view.get())) return banner;
+    return nullptr;
+}
+
+// With a remembered one-account login in the account file, the client logs
+// in by token after the quote connection; a message the server then pushes
+// shows as a banner. Once it came: the banner on the frame in the white and
+// the black skin (shown again after each change of skin, whose image it
+// takes), at the screen's scale and at one pixel a point; then it goes, so
+// that the later pictures are clear.
+template <class ShotFn>
+void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellServices& services,
+                    const shell::ClientOptions& options, const ShotFn& shot) {
+    shell::MainFrame* frame = screens.frame();
+    if (!frame || !root ||
+        (!shell::WantsShot(options, "19-push-banner-white") &&
+         !shell::WantsShot(options, "19-push-banner-black")))
+        return;
+    const auto remembered = shell::ReadAccountFile();
+    if (!remembered || remembered->size() < 2 || (*remembered)[0].empty() ||
+        (*remembered)[1].empty())
+        return;
+    shell::PushMessages& pushes = services.pushes();
+    platform::RunLoop::Main().RunUntil([&pushes] { return !pushes.bannerMessage().IsNull(); },
+                                       clib::ClockMonotonicMillis() + kPushWaitMillis);
+    if (pushes.bannerMessage().IsNull()) {
+        std::fprintf(stderr, "client: no message was pushed within %lld s of the token login\n",
+                     static_cast<long long>(kPushWaitMillis / 1000));
+        return;
+    }
+    std::printf("client: pushed message shown as a banner: %s\n",
+                pushes.bannerMessage()["pushinfo"]["title"].StringValue().c_str());
+    std::fflush(stdout);
+    const uint32_t stored = core::ZavUtil::GetSkinScheme();
+    for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
+        if (scheme != core::ZavUtil::GetSkinScheme()) {
+            frame->changeScheme(scheme);
+            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
+                                                   kPopupSettleMillis);
+        }
+        pushes.ShowBanner();
+        const std::string name = std::string("19-push-banner-") + skin;
+        if (ShownPushBanner(*root) == nullptr) {
+            std::fprintf(stderr, "client: the push banner did not show for %s\n", name.c_str());
+            continue;
+        }
+        shot(name, kScale);
+        shot(name + "-1x", 1);
+    }
+    if (ui::StatusBarBanner* banner = ShownPushBanner(*root)) banner->Dismiss();
+    frame->changeScheme(stored);
 }
 
 // The key the frame's stock search slot opens: that screen shows over the
@@ -489,6 +554,7 @@ int main(int argc, char** argv) {
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
                 ShotNoticeAndClose(*screens, Shot);
+                ShotPushBanner(*screens, host.rootView(), *services, options, Shot);
                 ShotFrame(*screens, Shot);
                 // The trade login comes before the routed screens, so that
                 // the order screens show and place orders on its account.

@@ -31,6 +31,9 @@
 
 namespace {
 
+// How long after a user's login its --login-message is pushed.
+constexpr int kLoginMessageDelayMs = 1000;
+
 // A fresh folder under the system temp folder; empty when it cannot be
 // made.
 std::string FreshFolder() {
@@ -197,6 +200,23 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
+        if (!options.login_message.empty()) {
+            // A message for the user just logged in, kept for its content
+            // request and pushed to that connection a while after the
+            // answer: a client's session takes pushes only once it has taken
+            // the login's answer, and a push right behind it may come first.
+            inet.SetUserLoginHook([&inet, &shell, title = options.login_message](
+                                      uint64_t connection, const std::string& account) {
+                loopback::ServerMessage message;
+                message.id = "login-" + account;
+                message.title = title;
+                message.abstract = title;
+                message.text1 = title;
+                inet.server().PostAfter(kLoginMessageDelayMs, [&shell, message, connection] {
+                    shell.Push(message, connection);
+                });
+            });
+        }
         // The trade service's accounts trade in the market of the seed
         // (--market's, or seed 0).
         const loopback::MarketModel trade_market(options.market_seed);

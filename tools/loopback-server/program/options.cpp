@@ -111,6 +111,9 @@ const char* Usage() {
            "  --trade-hours H      market (default): the trade service takes orders\n"
            "                       in the market's trading hours only; always:\n"
            "                       around the clock\n"
+           "  --login-message T    after each user login (check-user), keep a\n"
+           "                       message titled T and push it to that connection\n"
+           "                       a second later\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -133,7 +136,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                                           "--idle-timeout",
                                           "--request-timeout",
                                           "--client-upgrade",
-                                          "--trade-hours"};
+                                          "--trade-hours",
+                                          "--login-message"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -179,6 +183,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     static_cast<uint32_t>(n);
             } else if (arg == "--push-text") {
                 options->push_text = value;
+            } else if (arg == "--login-message") {
+                if (value.empty()) {
+                    *error = "--login-message: the message needs a title";
+                    return false;
+                }
+                options->login_message = value;
             } else if (arg == "--client-upgrade") {
                 if (value != "none" && value != "optional" && value != "forced") {
                     *error = "--client-upgrade: none, optional or forced, not " + value;

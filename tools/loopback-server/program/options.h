@@ -40,6 +40,9 @@ struct Options {
     // "forced".
     std::string client_upgrade = "none";
     bool trade_always_open = false;  // --trade-hours always
+    // A message pushed to a user's connection after each check-user login
+    // (its title; empty: none).
+    std::string login_message;
     bool help = false;
 };
 

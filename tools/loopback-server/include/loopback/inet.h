@@ -173,6 +173,14 @@ public:
     // Pushes to the connection with the id (0: every connection).
     void Push(const PushMessage& message, uint64_t connection = 0);
 
+    // Called on the loop thread after a user's check-user login succeeded
+    // (by token or password; not the device check), with the connection and
+    // the account, just before the login's answer is written. Set before
+    // Start.
+    using UserLoginHook = std::function<void(uint64_t connection, const std::string& account)>;
+    void SetUserLoginHook(UserLoginHook hook) { user_login_hook_ = std::move(hook); }
+    const UserLoginHook& user_login_hook() const { return user_login_hook_; }
+
     // The connection state the handlers share (loop thread only).
     struct Peer;
 
@@ -212,6 +220,7 @@ private:
     std::map<std::string, StreamHandler> stream_services_;
     std::set<std::string> session_services_;
     std::unique_ptr<FileService> files_;
+    UserLoginHook user_login_hook_;
     std::string error_;
     std::map<uint16_t, RedirectHandler> redirects_;
     std::map<uint16_t, RawHandler> raws_;

@@ -28,7 +28,7 @@
 //
 // Messages: the server keeps the messages it pushed (or that a test added)
 // by id. Push (from the loop thread or any other) sends a message push to
-// every INET connection as a data push (type 105): the text
+// one or every INET connection as a data push (type 105): the text
 //   {title:<title>,abstract:<abstract>,row:<row>,refContent:1,content:<id>}
 // and PushText pushes any text of a type. Push texts go out in GB18030 with
 // a closing NUL, as the client reads a push's data.
@@ -73,11 +73,12 @@ public:
     void Register();
 
     void SetUpgrade(ClientUpgrade upgrade);
-    // Keeps the message and pushes it to every connection.
-    void Push(const ServerMessage& message);
+    // Keeps the message and pushes it to the connection with the id (0:
+    // every connection).
+    void Push(const ServerMessage& message, uint64_t connection = 0);
     void AddMessage(const ServerMessage& message);
-    // Pushes a text as a push of the type to every connection.
-    void PushText(uint32_t type, const std::string& text);
+    // Pushes a text as a push of the type to the connection (0: every one).
+    void PushText(uint32_t type, const std::string& text, uint64_t connection = 0);
     bool read(const std::string& id);
     int version_queries();
 
