@@ -526,28 +526,135 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 
 namespace {
 
-// EXPMEMA of K series of n entries with one period, the recurrences run
-// side by side with their states in registers; each series gets exactly
-// what EXPMEMA alone gives it.
+// One line of DmiSmoothed: the entries its first pass reads, the lines its
+// one or two passes write, and their values at the entry before the first.
+struct DmiChain {
+    const float* in;
+    float* out[2];
+    float seed[2];
+};
+
+// The state of a chain's passes after entry i from its state before it.
+inline void DmiStep(const DmiChain& c, int passes, float prevWeight, float divisor, float (&s)[2],
+                    int i) {
+    float x = c.in[i];
+    for (int p = 0; p < passes; ++p) {
+        s[p] = AsText((prevWeight * s[p] + 2.0f * x) / divisor);
+        x = s[p];
+    }
+}
+
+inline bool DmiStateStored(const DmiChain& c, int passes, const float (&s)[2], int i) {
+    for (int p = 0; p < passes; ++p) {
+        uint32_t a, b;
+        std::memcpy(&a, &s[p], sizeof a);
+        std::memcpy(&b, &c.out[p][i], sizeof b);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// The smoothing y[i] = AsText(((N - 1) * y[i-1] + 2 * x[i]) / (N + 1)) of
+// one to three lines over entries [from, end); with two passes the second
+// smooths the first's values the same way. Each chain's values are those of
+// one run entry after entry.
+//
+// A run is as slow as the chain of operations of a step. Every step shrinks
+// the distance between two runs (by (N - 1) / (N + 1)) and rounds both
+// alike, so a run started anywhere from a guess soon holds exactly the true
+// values. The entries are cut into segments; all but the first start a
+// while before their segment from a guess, and all run side by side as the
+// lanes of vectors. Then, segment by segment, the true state entering it is
+// carried on step by step until it equals the state the guessed run stored
+// there (from then on the guessed run is the true one); where it never
+// does, the carried values replace the guessed ones.
+void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
+    const float prevWeight = float(N - 1), divisor = float(N + 1);
+    const int warmup = 16 * (N + 1);
+    const int steps = end - from;
+    // As many segments per chain as the vector lanes hold (four per group,
+    // at most six groups of one pass or three of two), fewer where the
+    // segments would be short next to their warm-up.
+    constexpr int kMostLanes = 24;
+    int segments = (passes == 1 ? 24 : 12) / count / 4 * 4;
+    while (segments > 0 && (N < 1 || steps < 2 * segments * warmup)) segments -= 4;
+    if (segments == 0) {
+        for (int c = 0; c < count; ++c) {
+            float s[2] = {chains[c].seed[0], chains[c].seed[1]};
+            for (int i = from; i < end; ++i) {
+                DmiStep(chains[c], passes, prevWeight, divisor, s, i);
+                for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
+            }
+        }
+        return;
+    }
+    const int S = segments;
+    // Segment k covers [start[k], start[k + 1]); its lane begins at begin[k].
+    int start[kMostLanes + 1], begin[kMostLanes];
+    const int segment = (steps - warmup) / S;
+    start[0] = from;
+    begin[0] = from;
+    for (int k = 1; k < S; ++k) {
+        start[k] = from + warmup + k * segment;
+        begin[k] = start[k] - warmup;
+    }
+    start[S] = end;
+    SmoothingLane lanes[kMostLanes];
+    float state[kMostLanes][2];
+    for (int c = 0; c < count; ++c) {
+        const DmiChain& chain = chains[c];
+        for (int k = 0; k < S; ++k) {
+            SmoothingLane& lane = lanes[S * c + k];
+            lane.in = chain.in + begin[k];
+            lane.out[0] = chain.out[0] + begin[k];
+            lane.out[1] = passes > 1 ? chain.out[1] + begin[k] : nullptr;
+            lane.writeFrom = k == 0 ? 0 : warmup;
+            // The passes settle at the input for a steady one.
+            const float guess = chain.in[begin[k] - 1];
+            for (int p = 0; p < 2; ++p) state[S * c + k][p] = k == 0 ? chain.seed[p] : guess;
+        }
+    }
+    // All lanes take the same number of steps, the last then a few more
+    // alone; the guessed lanes store nothing while they warm up.
+    const int common = warmup + segment;
+    SmoothingLanes(lanes, count * S / 4, passes, common, prevWeight, divisor, state);
+    for (int c = 0; c < count; ++c) {
+        float(&s)[2] = state[S * c + S - 1];
+        for (int i = begin[S - 1] + common; i < end; ++i) {
+            DmiStep(chains[c], passes, prevWeight, divisor, s, i);
+            for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
+        }
+        float carried[2] = {state[S * c][0], state[S * c][1]};
+        for (int k = 1; k < S; ++k) {
+            int i = start[k];
+            for (; i < start[k + 1]; ++i) {
+                DmiStep(chains[c], passes, prevWeight, divisor, carried, i);
+                if (DmiStateStored(chains[c], passes, carried, i)) break;
+                for (int p = 0; p < passes; ++p) chains[c].out[p][i] = carried[p];
+            }
+            if (i < start[k + 1]) {
+                carried[0] = state[S * c + k][0];
+                carried[1] = state[S * c + k][1];
+            }
+        }
+    }
+}
+
+// EXPMEMA of K series of n entries with one period, each getting exactly
+// what EXPMEMA alone gives it; inputs[k] is a working line that takes a copy
+// of series k's entries to be smoothed.
 template <size_t K>
-void ExpMemaTogether(const EZavCalcZb& z, Series* const (&series)[K], int16_t n, int16_t N) {
+void ExpMemaTogether(const EZavCalcZb& z, Series* const (&series)[K], Series* const (&inputs)[K],
+                     int16_t n, int16_t N) {
     if (N < 1) return;
     for (Series* s : series) z.SMA(*s, std::min(n, N), N);
     if (N >= n) return;
-    const float prevWeight = float(N - 1), divisor = float(N + 1);
-    float* line[K];
-    float prev[K];
+    DmiChain chains[K];
     for (size_t k = 0; k < K; ++k) {
-        line[k] = series[k]->data();
-        prev[k] = line[k][N - 1];
+        inputs[k]->assign(series[k]->begin(), series[k]->end());
+        chains[k] = {inputs[k]->data(), {series[k]->data(), nullptr}, {(*series[k])[N - 1], 0.0f}};
     }
-    for (int i = N; i < n; ++i) {
-#pragma GCC unroll 4
-        for (size_t k = 0; k < K; ++k) {
-            prev[k] = AsText((prevWeight * prev[k] + 2.0f * line[k][i]) / divisor);
-            line[k][i] = prev[k];
-        }
-    }
+    DmiSmoothed(chains, int(K), 1, N, n, N);
 }
 
 }  // namespace
@@ -581,12 +688,15 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.
+    // The previous close and the movements' sources are spent: their lines
+    // take the copies the smoothing reads.
+    Series* const spent[3] = {&RC, &HD, &LD};
     if (n > p.p1 && n > 14) {
-        ExpMemaTogether(z, {&TR, &DMP, &DMM}, n, p.p1);
+        ExpMemaTogether(z, {&TR, &DMP, &DMM}, spent, n, p.p1);
     } else if (n > p.p1) {
         z.EXPMEMA(TR, n, p.p1);
     } else if (n > 14) {
-        ExpMemaTogether(z, {&DMP, &DMM}, n, p.p1);
+        ExpMemaTogether(z, {&DMP, &DMM}, {spent[0], spent[1]}, n, p.p1);
     }
     Series& PDI = ScratchLine(v, 6, n);
     Series& MDI = ScratchLine(v, 7, n);
@@ -599,21 +709,19 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     TextsOf(ADX.data(), ADX.data(), ADX.size());
     // ADXR smooths the smoothed ADX again with the same period. ADX's first
     // p2 entries are final once its head is averaged, so ADXR's head can
-    // follow at once and both recurrences run side by side.
+    // follow at once and both run as the two passes of one chain.
     Series& ADXR = ScratchLine(v, 9, n);
     const int16_t N = p.p2;
     if (N >= 1 && n > N) {
         z.SMA(ADX, N, N);
         ADXR.assign(ADX.begin(), ADX.end());
         z.SMA(ADXR, N, N);
-        const float prevWeight = float(N - 1), divisor = float(N + 1);
-        float adx = ADX[size_t(N - 1)], adxr = ADXR[size_t(N - 1)];
-        for (size_t i = size_t(N); i < size_t(n); ++i) {
-            adx = AsText((prevWeight * adx + 2.0f * ADX[i]) / divisor);
-            adxr = AsText((prevWeight * adxr + 2.0f * adx) / divisor);
-            ADX[i] = adx;
-            ADXR[i] = adxr;
-        }
+        Series& unsmoothed = ScratchLine(v, 0, n);
+        unsmoothed.assign(ADX.begin(), ADX.end());
+        const DmiChain chain{unsmoothed.data(),
+                             {ADX.data(), ADXR.data()},
+                             {ADX[size_t(N - 1)], ADXR[size_t(N - 1)]}};
+        DmiSmoothed(&chain, 1, 2, N, n, N);
     } else {
         z.EXPMEMA(ADX, n, N);
         ADXR.assign(ADX.begin(), ADX.end());

@@ -113,6 +113,59 @@ inline void Deviations(const float* x, const float* m, size_t first, size_t end,
     }
 }
 
+// The lockstep of SmoothingLanes with G groups and P passes, each state in
+// a register; always inlined, so that each target's kernel has its own.
+template <int G, int P>
+__attribute__((always_inline)) inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps,
+                                                            float prevWeight, float divisor,
+                                                            float (*state)[2]) {
+    KernelFloats4 t[G][P];
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p)
+            for (int k = 0; k < 4; ++k) t[g][p][k] = state[4 * g + k][p];
+    for (int j = 0; j < steps; ++j) {
+        KernelFloats4 x[G];
+        for (int g = 0; g < G; ++g) {
+            const SmoothingLane* l = lanes + 4 * g;
+            x[g] = KernelFloats4{l[0].in[j], l[1].in[j], l[2].in[j], l[3].in[j]};
+        }
+        KernelInts4 slow = {};
+        KernelFloats4 next[G][P];
+        for (int g = 0; g < G; ++g) {
+            KernelFloats4 feed = x[g];
+            for (int p = 0; p < P; ++p) {
+                float rounded[4];
+                QuickTexts((prevWeight * t[g][p] + 2.0f * feed) / divisor, rounded, slow);
+                next[g][p] = LoadFloats4(rounded);
+                feed = next[g][p];
+            }
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                for (int k = 0; k < 4; ++k) {
+                    float f = x[g][k];
+                    for (int p = 0; p < P; ++p) {
+                        next[g][p][k] = AsText((prevWeight * t[g][p][k] + 2.0f * f) / divisor);
+                        f = next[g][p][k];
+                    }
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < P; ++p) t[g][p] = next[g][p];
+            for (int k = 0; k < 4; ++k) {
+                const SmoothingLane& l = lanes[4 * g + k];
+                if (j < l.writeFrom) continue;
+                for (int p = 0; p < P; ++p) l.out[p][j] = t[g][p][k];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p)
+            for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
+}
+
 }  // namespace
 
 // Each kernel is built for the baseline target and for AVX2, chosen when the
@@ -229,6 +282,39 @@ CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,
         }
     }
     for (int p = 0; p < 3; ++p) std::memcpy(state[p], &t[p], sizeof t[p]);
+}
+
+CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                                 float prevWeight, float divisor, float (*state)[2]) {
+    if (passes == 1) {
+        switch (groups) {
+            case 1:
+                return SmoothingLanesOf<1, 1>(lanes, steps, prevWeight, divisor, state);
+            case 2:
+                return SmoothingLanesOf<2, 1>(lanes, steps, prevWeight, divisor, state);
+            case 3:
+                return SmoothingLanesOf<3, 1>(lanes, steps, prevWeight, divisor, state);
+            case 4:
+                return SmoothingLanesOf<4, 1>(lanes, steps, prevWeight, divisor, state);
+            case 5:
+                return SmoothingLanesOf<5, 1>(lanes, steps, prevWeight, divisor, state);
+            case 6:
+                return SmoothingLanesOf<6, 1>(lanes, steps, prevWeight, divisor, state);
+            default:
+                break;
+        }
+    } else if (passes == 2) {
+        switch (groups) {
+            case 1:
+                return SmoothingLanesOf<1, 2>(lanes, steps, prevWeight, divisor, state);
+            case 2:
+                return SmoothingLanesOf<2, 2>(lanes, steps, prevWeight, divisor, state);
+            case 3:
+                return SmoothingLanesOf<3, 2>(lanes, steps, prevWeight, divisor, state);
+            default:
+                break;
+        }
+    }
 }
 
 }  // namespace charts

@@ -36,4 +36,20 @@ void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_
 void TrixLanes(const float* x, const int (&begin)[4], int steps, const int (&writeFrom)[4],
                float prev, float divisor, float (&state)[3][4], float* TR, float* T1, float* T2);
 
+// One lane of SmoothingLanes: its input and its outputs from the lane's
+// first step on, and the step from which it stores.
+struct SmoothingLane {
+    const float* in;
+    float* out[2];
+    int writeFrom;
+};
+
+// Runs of one or two chained smoothing passes, four lanes per group (one to
+// six groups of one pass, one to three of two): per step s1 = AsText((prevWeight * s1 + 2 * x) /
+// divisor) and, with two passes, s2 likewise from s1. Lane k of group g is lanes[4 * g + k]; it
+// takes in[j] for j in [0, steps) and, from step writeFrom on, stores pass p's value at out[p][j].
+// state[lane][p] holds pass p of the lane on entry and on return. Inputs are never outputs.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
+
 }  // namespace charts
