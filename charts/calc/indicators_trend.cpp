@@ -7,6 +7,7 @@
 
 #include "indicator_steps.h"
 #include "line_kernels.h"
+#include "segmented_run.h"
 
 namespace charts {
 
@@ -290,6 +291,49 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     v.m_MaxZb = std::max(v.m_MaxZb, R);
 }
 
+namespace {
+
+inline bool SameFloatBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// K and D of KDJ as the steps of RunInSegments: K starts at the first
+// bar's RSV and smooths RSV with weight 1 / m, D smooths K alike; every step
+// shrinks the distance between two runs by (m - 1) / m.
+struct KdjSmoothing {
+    const float* rsv;
+    float *K, *D;
+    float m, first;
+
+    void Seed(int, float (&s)[2]) const { s[0] = s[1] = first; }
+    // Both settle at a steady RSV.
+    void Guess(int, float (&s)[2], int i) const { s[0] = s[1] = rsv[i - 1]; }
+    void Step(int, float (&s)[2], int i) const {
+        // D follows K as computed, before it is made drawable.
+        const float kNew = (rsv[i] + (m - 1.0f) * s[0]) / m;
+        s[1] = Drawable((kNew + (m - 1.0f) * s[1]) / m);
+        s[0] = Drawable(kNew);
+    }
+    void Store(int, const float (&s)[2], int i) const {
+        K[i] = s[0];
+        D[i] = s[1];
+    }
+    bool Stored(int, const float (&s)[2], int i) const {
+        return SameFloatBits(s[0], K[i]) && SameFloatBits(s[1], D[i]);
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
+        SmoothingLane lanes[12];
+        for (int k = 0; k < S; ++k)
+            lanes[k] = {rsv + begin[k], {K + begin[k], D + begin[k]}, k == 0 ? 0 : warmup};
+        KdjLanes(lanes, S / 4, steps, m, state);
+    }
+};
+
+}  // namespace
+
 void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
@@ -326,21 +370,12 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         Series& D = ScratchLine(v, 4, n);
         Series& J = ScratchLine(v, 5, n);
         const float fm = float(m);
-        float k = 0, d = 0;
-        for (size_t i = 0; i < end; ++i) {
-            if (i == 0) {
-                k = RSV[i];
-                d = k;
-            } else {
-                // D follows K as computed, before it is made drawable.
-                const float kNew = (RSV[i] + (fm - 1.0f) * k) / fm;
-                d = Drawable((kNew + (fm - 1.0f) * d) / fm);
-                k = Drawable(kNew);
-            }
-            K[i] = k;
-            D[i] = d;
-            J[i] = fm * k - (fm - 1.0f) * d;
+        if (end > 0) K[0] = D[0] = RSV[0];
+        if (end > 1) {
+            const KdjSmoothing steps{RSV.data(), K.data(), D.data(), fm, RSV[0]};
+            RunInSegments(steps, 1, 1, int(end), 32 * m, 12);
         }
+        for (size_t i = 0; i < end; ++i) J[i] = fm * K[i] - (fm - 1.0f) * D[i];
         StoreLines(v, n, K, D, J, RSV);
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3},
@@ -526,7 +561,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 
 namespace {
 
-// One line of DmiSmoothed: the entries its first pass reads, the lines its
+// One line of DmiSmoothing: the entries its first pass reads, the lines its
 // one or two passes write, and their values at the entry before the first.
 struct DmiChain {
     const float* in;
@@ -534,110 +569,57 @@ struct DmiChain {
     float seed[2];
 };
 
-// The state of a chain's passes after entry i from its state before it.
-inline void DmiStep(const DmiChain& c, int passes, float prevWeight, float divisor, float (&s)[2],
-                    int i) {
-    float x = c.in[i];
-    for (int p = 0; p < passes; ++p) {
-        s[p] = AsText((prevWeight * s[p] + 2.0f * x) / divisor);
-        x = s[p];
-    }
-}
-
-inline bool DmiStateStored(const DmiChain& c, int passes, const float (&s)[2], int i) {
-    for (int p = 0; p < passes; ++p) {
-        uint32_t a, b;
-        std::memcpy(&a, &s[p], sizeof a);
-        std::memcpy(&b, &c.out[p][i], sizeof b);
-        if (a != b) return false;
-    }
-    return true;
-}
-
 // The smoothing y[i] = AsText(((N - 1) * y[i-1] + 2 * x[i]) / (N + 1)) of
-// one to three lines over entries [from, end); with two passes the second
-// smooths the first's values the same way. Each chain's values are those of
-// one run entry after entry.
-//
-// A run is as slow as the chain of operations of a step. Every step shrinks
-// the distance between two runs (by (N - 1) / (N + 1)) and rounds both
-// alike, so a run started anywhere from a guess soon holds exactly the true
-// values. The entries are cut into segments; all but the first start a
-// while before their segment from a guess, and all run side by side as the
-// lanes of vectors. Then, segment by segment, the true state entering it is
-// carried on step by step until it equals the state the guessed run stored
-// there (from then on the guessed run is the true one); where it never
-// does, the carried values replace the guessed ones.
-void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
-    const float prevWeight = float(N - 1), divisor = float(N + 1);
-    const int warmup = 16 * (N + 1);
-    const int steps = end - from;
-    // As many segments per chain as the vector lanes hold (four per group,
-    // at most six groups of one pass or three of two), fewer where the
-    // segments would be short next to their warm-up.
-    constexpr int kMostLanes = 24;
-    int segments = (passes == 1 ? 24 : 12) / count / 4 * 4;
-    while (segments > 0 && (N < 1 || steps < 2 * segments * warmup)) segments -= 4;
-    if (segments == 0) {
+// one to three lines, with two passes the second smoothing the first's
+// values the same way, as the steps of RunInSegments: every step shrinks
+// the distance between two runs by (N - 1) / (N + 1).
+struct DmiSmoothing {
+    const DmiChain* chains;
+    int count, passes;
+    float prevWeight, divisor;
+
+    void Seed(int c, float (&s)[2]) const {
+        s[0] = chains[c].seed[0];
+        s[1] = chains[c].seed[1];
+    }
+    // The passes settle at the input for a steady one.
+    void Guess(int c, float (&s)[2], int i) const { s[0] = s[1] = chains[c].in[i - 1]; }
+    void Step(int c, float (&s)[2], int i) const {
+        float x = chains[c].in[i];
+        for (int p = 0; p < passes; ++p) {
+            s[p] = AsText((prevWeight * s[p] + 2.0f * x) / divisor);
+            x = s[p];
+        }
+    }
+    void Store(int c, const float (&s)[2], int i) const {
+        for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
+    }
+    bool Stored(int c, const float (&s)[2], int i) const {
+        for (int p = 0; p < passes; ++p)
+            if (!SameFloatBits(s[p], chains[c].out[p][i])) return false;
+        return true;
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
+        SmoothingLane lanes[24];
         for (int c = 0; c < count; ++c) {
-            float s[2] = {chains[c].seed[0], chains[c].seed[1]};
-            for (int i = from; i < end; ++i) {
-                DmiStep(chains[c], passes, prevWeight, divisor, s, i);
-                for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
+            for (int k = 0; k < S; ++k) {
+                SmoothingLane& lane = lanes[S * c + k];
+                lane.in = chains[c].in + begin[k];
+                lane.out[0] = chains[c].out[0] + begin[k];
+                lane.out[1] = passes > 1 ? chains[c].out[1] + begin[k] : nullptr;
+                lane.writeFrom = k == 0 ? 0 : warmup;
             }
         }
-        return;
+        SmoothingLanes(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
     }
-    const int S = segments;
-    // Segment k covers [start[k], start[k + 1]); its lane begins at begin[k].
-    int start[kMostLanes + 1], begin[kMostLanes];
-    const int segment = (steps - warmup) / S;
-    start[0] = from;
-    begin[0] = from;
-    for (int k = 1; k < S; ++k) {
-        start[k] = from + warmup + k * segment;
-        begin[k] = start[k] - warmup;
-    }
-    start[S] = end;
-    SmoothingLane lanes[kMostLanes];
-    float state[kMostLanes][2];
-    for (int c = 0; c < count; ++c) {
-        const DmiChain& chain = chains[c];
-        for (int k = 0; k < S; ++k) {
-            SmoothingLane& lane = lanes[S * c + k];
-            lane.in = chain.in + begin[k];
-            lane.out[0] = chain.out[0] + begin[k];
-            lane.out[1] = passes > 1 ? chain.out[1] + begin[k] : nullptr;
-            lane.writeFrom = k == 0 ? 0 : warmup;
-            // The passes settle at the input for a steady one.
-            const float guess = chain.in[begin[k] - 1];
-            for (int p = 0; p < 2; ++p) state[S * c + k][p] = k == 0 ? chain.seed[p] : guess;
-        }
-    }
-    // All lanes take the same number of steps, the last then a few more
-    // alone; the guessed lanes store nothing while they warm up.
-    const int common = warmup + segment;
-    SmoothingLanes(lanes, count * S / 4, passes, common, prevWeight, divisor, state);
-    for (int c = 0; c < count; ++c) {
-        float(&s)[2] = state[S * c + S - 1];
-        for (int i = begin[S - 1] + common; i < end; ++i) {
-            DmiStep(chains[c], passes, prevWeight, divisor, s, i);
-            for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
-        }
-        float carried[2] = {state[S * c][0], state[S * c][1]};
-        for (int k = 1; k < S; ++k) {
-            int i = start[k];
-            for (; i < start[k + 1]; ++i) {
-                DmiStep(chains[c], passes, prevWeight, divisor, carried, i);
-                if (DmiStateStored(chains[c], passes, carried, i)) break;
-                for (int p = 0; p < passes; ++p) chains[c].out[p][i] = carried[p];
-            }
-            if (i < start[k + 1]) {
-                carried[0] = state[S * c + k][0];
-                carried[1] = state[S * c + k][1];
-            }
-        }
-    }
+};
+
+// Smooths the chains over entries [from, end) with period N.
+void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
+    const DmiSmoothing steps{chains, count, passes, float(N - 1), float(N + 1)};
+    // Four lanes a vector: six vectors of one pass or three of two.
+    const int laneRoom = passes == 1 ? 24 : 12;
+    RunInSegments(steps, count, from, end, N < 1 ? 0 : 16 * (N + 1), laneRoom);
 }
 
 // EXPMEMA of K series of n entries with one period, each getting exactly

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "calc_zb.h"
 
@@ -17,6 +18,7 @@ typedef int64_t KernelInts4 __attribute__((vector_size(32)));
 typedef float KernelFloats4 __attribute__((vector_size(16)));
 typedef float KernelFloats8 __attribute__((vector_size(32)));
 typedef int32_t KernelInts8 __attribute__((vector_size(32)));
+typedef int32_t KernelInt32s4 __attribute__((vector_size(16)));
 
 // AsText of four values by its quick path (see AsText), written to out.
 // Marks in `slow` (non-zero lanes) wherever that path may differ from the text's
@@ -113,6 +115,44 @@ inline void Deviations(const float* x, const float* m, size_t first, size_t end,
     }
 }
 
+// Folds of N entries per output, many outputs side by side. An entry
+// replaces the value so far unless that one is strictly beyond it, so ties
+// go to the newer entry (which tells -0 from +0).
+template <bool kHighest>
+inline void WindowExtremes(const float* x, size_t first, size_t end, size_t N, float* out) {
+    size_t i = first;
+    for (; i + 16 <= end; i += 16) {
+        KernelFloats8 a0, a1;
+        LoadFloats8(a0, x + i - N + 1);
+        LoadFloats8(a1, x + i - N + 9);
+        for (size_t k = N - 1; k-- > 0;) {
+            KernelFloats8 v0, v1;
+            LoadFloats8(v0, x + i - k);
+            LoadFloats8(v1, x + i - k + 8);
+            if constexpr (kHighest) {
+                a0 = a0 > v0 ? a0 : v0;
+                a1 = a1 > v1 ? a1 : v1;
+            } else {
+                a0 = a0 < v0 ? a0 : v0;
+                a1 = a1 < v1 ? a1 : v1;
+            }
+        }
+        std::memcpy(out + i, &a0, sizeof a0);
+        std::memcpy(out + i + 8, &a1, sizeof a1);
+    }
+    for (; i < end; ++i) {
+        float a = x[i - N + 1];
+        for (size_t j = i - N + 2; j <= i; ++j) {
+            if constexpr (kHighest) {
+                a = a > x[j] ? a : x[j];
+            } else {
+                a = a < x[j] ? a : x[j];
+            }
+        }
+        out[i] = a;
+    }
+}
+
 // The lockstep of SmoothingLanes with G groups and P passes, each state in
 // a register; always inlined, so that each target's kernel has its own.
 template <int G, int P>
@@ -164,6 +204,47 @@ __attribute__((always_inline)) inline void SmoothingLanesOf(const SmoothingLane*
     for (int g = 0; g < G; ++g)
         for (int p = 0; p < P; ++p)
             for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
+}
+
+// KdjLanes with G groups, each state in a register.
+template <int G>
+__attribute__((always_inline)) inline void KdjLanesOf(const SmoothingLane* lanes, int steps,
+                                                      float m, float (*state)[2]) {
+    const float older = m - 1.0f;
+    const KernelFloats4 noValue = {kNoValue, kNoValue, kNoValue, kNoValue};
+    // A value is finite when its magnitude is at most the largest float
+    // (false for NaN).
+    auto drawable = [&noValue](KernelFloats4 v) {
+        const KernelFloats4 magnitude = (KernelFloats4)((KernelInt32s4)v & INT32_MAX);
+        return magnitude <= std::numeric_limits<float>::max() ? v : noValue;
+    };
+    KernelFloats4 k[G], d[G];
+    for (int g = 0; g < G; ++g) {
+        for (int l = 0; l < 4; ++l) {
+            k[g][l] = state[4 * g + l][0];
+            d[g][l] = state[4 * g + l][1];
+        }
+    }
+    for (int j = 0; j < steps; ++j) {
+        for (int g = 0; g < G; ++g) {
+            const SmoothingLane* l = lanes + 4 * g;
+            const KernelFloats4 x = {l[0].in[j], l[1].in[j], l[2].in[j], l[3].in[j]};
+            const KernelFloats4 kNew = (x + older * k[g]) / m;
+            d[g] = drawable((kNew + older * d[g]) / m);
+            k[g] = drawable(kNew);
+            for (int q = 0; q < 4; ++q) {
+                if (j < l[q].writeFrom) continue;
+                l[q].out[0][j] = k[g][q];
+                l[q].out[1][j] = d[g][q];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        for (int l = 0; l < 4; ++l) {
+            state[4 * g + l][0] = k[g][l];
+            state[4 * g + l][1] = d[g][l];
+        }
+    }
 }
 
 }  // namespace
@@ -243,6 +324,28 @@ CHART_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t fir
 CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
                                           size_t N, float* sums) {
     Deviations<true>(x, m, first, end, N, sums);
+}
+
+CHART_KERNEL void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m,
+                           float (*state)[2]) {
+    switch (groups) {
+        case 1:
+            return KdjLanesOf<1>(lanes, steps, m, state);
+        case 2:
+            return KdjLanesOf<2>(lanes, steps, m, state);
+        case 3:
+            return KdjLanesOf<3>(lanes, steps, m, state);
+        default:
+            return;
+    }
+}
+
+CHART_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WindowExtremes<true>(x, first, end, N, out);
+}
+
+CHART_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WindowExtremes<false>(x, first, end, N, out);
 }
 
 CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,

@@ -28,6 +28,13 @@ void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t en
 void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
                              float* sums);
 
+// out[i] for i in [first, end) = the newest of the highest (lowest) entries
+// among x[i - N + 1] .. x[i]: the entries folded oldest first, each one
+// taken when it is not below (above) the value so far. N >= 1, first >=
+// N - 1, and no entry read is a NaN.
+void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);
+void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
+
 // Four runs of TRIX's three chained passes side by side, one lane each:
 // per step t1 = AsText(prev * t1 / divisor + 2 * x), then t2 from t1 and t3
 // from t2 alike. Lane k takes x[begin[k] + j] for j in [0, steps) and, from
@@ -51,5 +58,12 @@ struct SmoothingLane {
 // state[lane][p] holds pass p of the lane on entry and on return. Inputs are never outputs.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
                     float divisor, float (*state)[2]);
+
+// Runs of KDJ's K and D side by side, four lanes per group (one to three
+// groups), laid out as for SmoothingLanes: per step k' = (x + (m - 1) * k) /
+// m, d = Drawable((k' + (m - 1) * d) / m) and k = Drawable(k'), where
+// Drawable turns an infinity or NaN into the "no value" mark. out[0] gets
+// k, out[1] d; state[lane] is {k, d}.
+void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]);
 
 }  // namespace charts

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -199,6 +200,43 @@ TEST(Extremes, HighestAndLowestOverWindows) {
     Series od(6, 0);
     Calc(6).HHV(od, d, 2);
     EXPECT_EQ(od, (Series{0, 9, 1, 1, 1, 1}));
+}
+
+// Long series with many ties, +0 beside -0 among them: every full window
+// gives the newest of its highest (lowest) entries, bit for bit, whether
+// the window is short enough to be found many at a time or not.
+TEST(Extremes, LongSeriesTakeTheNewestOfTheExtremes) {
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> pick(-3, 3);
+    Series x(203);
+    for (float& v : x) v = pick(rng) == 0 ? (rng() % 2 ? -0.0f : 0.0f) : float(pick(rng));
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int16_t N : {1, 2, 3, 8, 17, 64, 65, 150}) {
+        for (bool highest : {true, false}) {
+            Series o(x.size(), 42.0f);
+            highest ? Calc(203).HHV(o, x, N) : Calc(203).LLV(o, x, N);
+            for (int i = 0; i < 203; ++i) {
+                SCOPED_TRACE(::testing::Message()
+                             << N << (highest ? " highest " : " lowest ") << i);
+                if (i < std::max(N - 1, 1)) {
+                    ASSERT_EQ(o[size_t(i)], 42.0f);
+                    continue;
+                }
+                // From the newest back, a value replaces the one found only
+                // when strictly beyond it.
+                float want = x[size_t(i)];
+                for (int j = i - 1; j > i - N; --j) {
+                    const float v = x[size_t(j)];
+                    if (highest ? v > want : v < want) want = v;
+                }
+                ASSERT_EQ(bits(o[size_t(i)]), bits(want));
+            }
+        }
+    }
 }
 
 TEST(LowHigh, WindowOfBarsWithHighFirst) {

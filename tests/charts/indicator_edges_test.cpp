@@ -161,6 +161,30 @@ TEST(IndicatorEdges, KdjRangesOfTheBarAndTheWindow) {
     for (const zb_Unit& r : c.m_ZbData) EXPECT_FLOAT_EQ(r.zb_3, 3 * r.zb_1 - 2 * r.zb_2);
 }
 
+// K and D of a long series, which run in pieces side by side, are the
+// plain steps over the stored RSV; J follows from them.
+TEST(IndicatorEdges, KdjOfALongSeriesIsItsPlainSteps) {
+    for (int16_t m : {int16_t(3), int16_t(1), int16_t(10)}) {
+        SCOPED_TRACE(m);
+        KLineCalc c = MakeCalc(MakeBars(Wave(4000, 10, 1, 100)), {{1, {9, m, 3}}});
+        c.zbIndex = kKDJ;
+        c.calZB();
+        const float fm = float(m);
+        float k = c.m_ZbData[0].zb_4, d = k;
+        for (size_t i = 0; i < c.m_ZbData.size(); ++i) {
+            const zb_Unit& r = c.m_ZbData[i];
+            if (i > 0) {
+                const float kNew = (r.zb_4 + (fm - 1.0f) * k) / fm;
+                d = (kNew + (fm - 1.0f) * d) / fm;
+                k = kNew;
+            }
+            ASSERT_EQ(r.zb_1, k) << i;
+            ASSERT_EQ(r.zb_2, d) << i;
+            ASSERT_EQ(r.zb_3, fm * k - (fm - 1.0f) * d) << i;
+        }
+    }
+}
+
 TEST(IndicatorEdges, RsiOfASeriesWithoutChangeIsZero) {
     KLineCalc c = MakeCalc(FlatBars(std::vector<float>(30, 10)), kParams);
     c.zbIndex = kRSI;
@@ -374,8 +398,8 @@ TEST(IndicatorEdges, DmiIsItsSmoothingStepsOneAfterAnother) {
         size_t n;
         int16_t period, adxPeriod;
     };
-    for (const DmiCase& t : {DmiCase{70, 14, 6}, DmiCase{5000, 14, 6}, DmiCase{5000, 30, 20},
-                             DmiCase{3000, 1, 1}}) {
+    for (const DmiCase& t :
+         {DmiCase{70, 14, 6}, DmiCase{5000, 14, 6}, DmiCase{5000, 30, 20}, DmiCase{3000, 1, 1}}) {
         SCOPED_TRACE(::testing::Message() << t.n << " bars, " << t.period << "/" << t.adxPeriod);
         const size_t n = t.n;
         KLineCalc c = MakeCalc(MakeBars(Wave(int(n), 10, 1, 100)), {{9, {t.period, t.adxPeriod}}});
