@@ -15,6 +15,7 @@ namespace {
 // the IEEE operations of the scalar form, so the results are identical.
 typedef double KernelDoubles4 __attribute__((vector_size(32)));
 typedef int64_t KernelInts4 __attribute__((vector_size(32)));
+typedef uint64_t KernelUints4 __attribute__((vector_size(32)));
 typedef float KernelFloats4 __attribute__((vector_size(16)));
 typedef float KernelFloats8 __attribute__((vector_size(32)));
 typedef int32_t KernelInts8 __attribute__((vector_size(32)));
@@ -37,8 +38,10 @@ inline void QuickTexts(KernelFloats4 v, float* out, KernelInts4& slow) {
     const KernelDoubles4 whole = (KernelDoubles4)((KernelInts4)rounded | sign);
     const KernelDoubles4 quick = whole * 1e-6;
     // The 29 bits below a float's last place; 2^28 is the rounding point.
-    const KernelInts4 fromNear = (((KernelInts4)quick) & 0x1fffffff) - ((int64_t(1) << 28) - 15);
-    slow |= (fromNear >= 0) & (fromNear < 31);
+    // Within 15 of it, as one unsigned comparison.
+    const KernelUints4 fromNear =
+        (KernelUints4)((((KernelInts4)quick) & 0x1fffffff) - ((int64_t(1) << 28) - 15));
+    slow |= (KernelInts4)(fromNear < 31);
     const KernelFloats4 text = __builtin_convertvector(quick, KernelFloats4);
     std::memcpy(out, &text, sizeof text);
 }
