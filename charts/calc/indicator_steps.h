@@ -49,8 +49,10 @@ inline float Ratio(float num, float den) {
     // The quotient is taken whatever the divisor (a zero one gives an
     // infinity or NaN that is then dropped), so that a loop of ratios runs
     // as vector divisions.
+    // Both tests are taken (no short cut), which keeps the loop branch-free.
     const float q = num / den;
-    return (den != 0.0f && std::fabs(q) <= std::numeric_limits<float>::max()) ? q : 0.0f;
+    const bool usable = (den != 0.0f) & (std::fabs(q) <= std::numeric_limits<float>::max());
+    return usable ? q : 0.0f;
 }
 
 // A line value as a drawing gets it: prices or volumes so large that the

@@ -389,10 +389,12 @@ namespace {
 // A price change in whole thousandths, ties to even (beyond 2^51 of them,
 // as it is).
 double Thousandths(float d) {
+    // Both values are worked out and one chosen, which keeps a loop of
+    // these branch-free.
     const double scaled = double(d) * 1000.0;
-    if (!(std::fabs(scaled) < 2251799813685248.0)) return double(d);
     constexpr double kRound = 6755399441055744.0;
-    return ((scaled + kRound) - kRound) / 1000.0;
+    const double whole = ((scaled + kRound) - kRound) / 1000.0;
+    return std::fabs(scaled) < 2251799813685248.0 ? whole : double(d);
 }
 
 }  // namespace
@@ -413,7 +415,7 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // one-tick fall read as a negative rise would drive the rises below
         // 0 and RSI out of 0 to 100.
         const double change = Thousandths(d);
-        const bool intoRise = change >= 0.01 || std::fabs(change) < 0.01;
+        const bool intoRise = (change >= 0.01) | (std::fabs(change) < 0.01);
         rise[i] = intoRise ? d : 0.0f;
         fall[i] = intoRise ? 0.0f : -d;
     }
