@@ -108,6 +108,14 @@ inline void SummedInto(const EZavCalcZb& z, const Series& x, int16_t N, Series& 
     z.SUM(out, x, N);
 }
 
+// SummedInto of up to four lines with one window, the running sums stepped
+// side by side when the lines start and end alike (else one by one).
+struct SummedLine {
+    const Series* x;
+    Series* out;
+};
+void SummedTogether(const EZavCalcZb& z, std::initializer_list<SummedLine> lines, int16_t N);
+
 inline void AveragedInto(const EZavCalcZb& z, const Series& x, int16_t n, int16_t N, Series& out) {
     out.assign(x.begin(), x.end());
     z.SMA(out, n, N);

@@ -36,10 +36,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& SD = ScratchLine(v, 6, n);
     Series& SHO = ScratchLine(v, 7, n);
     Series& SOL = ScratchLine(v, 8, n);
-    SummedInto(z, U, p.p1, SU);
-    SummedInto(z, D, p.p1, SD);
-    SummedInto(z, HO, p.p1, SHO);
-    SummedInto(z, OL, p.p1, SOL);
+    SummedTogether(z, {{&U, &SU}, {&D, &SD}, {&HO, &SHO}, {&OL, &SOL}}, p.p1);
     Series& BR = ScratchLine(v, 1, n);
     Series& AR = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) {
@@ -68,9 +65,7 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& UVS = ScratchLine(v, 4, n);
     Series& DVS = ScratchLine(v, 5, n);
     Series& PVS = ScratchLine(v, 6, n);
-    SummedInto(z, UV, p.p1, UVS);
-    SummedInto(z, DV, p.p1, DVS);
-    SummedInto(z, PV, p.p1, PVS);
+    SummedTogether(z, {{&UV, &UVS}, {&DV, &DVS}, {&PV, &PVS}}, p.p1);
     Series& VR = ScratchLine(v, 1, n);
     for (size_t i = 0; i < size_t(n); ++i)
         VR[i] = Ratio((2.0f * UVS[i] + PVS[i]) * 100.0f, 2.0f * DVS[i] + PVS[i]);

@@ -179,6 +179,79 @@ void QlmemaTogether(const EZavCalcZb& z, std::initializer_list<SmoothedLine> lin
     }
 }
 
+namespace {
+
+// The running sums of K lines over [st, C) with window w, stepped side by
+// side: each adds its first w entries, then each entry less the one w back.
+template <size_t K>
+void RunningSums(const float* const* x, float* const* o, int st, int C, int w) {
+    float r[K] = {};
+    int j = st;
+    for (; j < st + w && j < C; ++j) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < K; ++k) {
+            r[k] = r[k] + x[k][j];
+            o[k][j] = r[k];
+        }
+    }
+    for (; j < C; ++j) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < K; ++k) {
+            const float d = x[k][j] - x[k][j - w];
+            r[k] = r[k] + d;
+            o[k][j] = r[k];
+        }
+    }
+}
+
+}  // namespace
+
+void SummedTogether(const EZavCalcZb& z, std::initializer_list<SummedLine> lines, int16_t N) {
+    // SUM's reach for each line: its data count held to both series, its
+    // window, its first entry that is not the mark.
+    constexpr size_t kMost = 4;
+    const float* x[kMost];
+    float* o[kMost];
+    size_t count = 0;
+    int st = -1, C = -1, w = -1;
+    bool alike = lines.size() <= kMost;
+    for (const SummedLine& line : lines) {
+        line.out->assign(line.x->begin(), line.x->end());
+        const int c = std::max<int>(
+            std::min<int>(z.m_nDataNum, int(std::min<size_t>(line.x->size(), INT16_MAX))), 0);
+        const int lineW = (N >= 1 && N <= c) ? N : c;
+        const int lineSt = z.GetMeanlessNum1(*line.x, int16_t(c));
+        if (count == 0) {
+            st = lineSt;
+            C = c;
+            w = lineW;
+        } else if (lineSt != st || c != C || lineW != w) {
+            alike = false;
+        }
+        if (count < kMost) {
+            x[count] = line.x->data();
+            o[count] = line.out->data();
+        }
+        ++count;
+    }
+    if (!alike || count < 2 || w < 1 || st >= C) {
+        for (const SummedLine& line : lines) z.SUM(*line.out, *line.x, N);
+        return;
+    }
+    switch (count) {
+        case 2:
+            RunningSums<2>(x, o, st, C, w);
+            break;
+        case 3:
+            RunningSums<3>(x, o, st, C, w);
+            break;
+        default:
+            RunningSums<4>(x, o, st, C, w);
+            break;
+    }
+    for (size_t k = 0; k < count; ++k) TextsOf(o[k] + st, o[k] + st, size_t(C - st));
+}
+
 void SetPaneRange(KLineCalc& view, const RangeRule& rule) {
     const int64_t records = int64_t(std::min<size_t>(view.m_ZbData.size(), INT16_MAX));
     const int64_t bars = int64_t(view.m_AnalyseData.size());
@@ -541,8 +614,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     TextsOf(W.data(), W.data(), W.size());
     Series& SU = ScratchLine(v, 4, n);
     Series& SW = ScratchLine(v, 5, n);
-    SummedInto(z, U, p.p1, SU);
-    SummedInto(z, W, p.p1, SW);
+    SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
     Series& CR = ScratchLine(v, 6, n);
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
     // The averages are shifted 5 and 9 bars forward; the first bars, which

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "calc_zb.h"
+#include "indicator_steps.h"
 
 using namespace charts;
 
@@ -304,6 +305,51 @@ TEST(Deviation, LongWindowsMatchOneWindowAtATime) {
         }
         ASSERT_EQ(std_[size_t(i)], AsText(std::sqrt(S / float(N)))) << i;
         ASSERT_EQ(ad[size_t(i)], AsText(float(double(D) / N))) << i;
+    }
+}
+
+// Sums of several lines stepped side by side are each line's own SUM: lines
+// that start alike, one whose head holds the mark (it starts later, so all
+// run one by one), a window of 0 (the running total) and one past the data.
+TEST(Sum, SeveralLinesAsEachAlone) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> value(-5, 5);
+    Series a(150), b(150), c(150), d(150);
+    for (Series* s : {&a, &b, &c, &d})
+        for (float& v : *s) v = AsText(value(rng));
+    Series marked = d;
+    marked[0] = marked[1] = M;
+    struct Case {
+        const char* what;
+        std::vector<const Series*> lines;
+        int16_t N;
+    } cases[] = {
+        {"four alike", {&a, &b, &c, &d}, 12},
+        {"one starts later", {&a, &marked, &c}, 12},
+        {"running total", {&a, &b}, 0},
+        {"window past the data", {&c, &d, &a}, 200},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        EZavCalcZb z = Calc(140);
+        std::vector<Series> together(t.lines.size()), alone(t.lines.size());
+        std::vector<SummedLine> lines;
+        for (size_t k = 0; k < t.lines.size(); ++k) lines.push_back({t.lines[k], &together[k]});
+        switch (lines.size()) {
+            case 2:
+                SummedTogether(z, {lines[0], lines[1]}, t.N);
+                break;
+            case 3:
+                SummedTogether(z, {lines[0], lines[1], lines[2]}, t.N);
+                break;
+            default:
+                SummedTogether(z, {lines[0], lines[1], lines[2], lines[3]}, t.N);
+                break;
+        }
+        for (size_t k = 0; k < t.lines.size(); ++k) {
+            SummedInto(z, *t.lines[k], t.N, alone[k]);
+            EXPECT_EQ(together[k], alone[k]) << k;
+        }
     }
 }
 
