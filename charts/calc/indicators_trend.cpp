@@ -377,6 +377,7 @@ inline bool SameFloatBits(float a, float b) {
 // bar's RSV and smooths RSV with weight 1 / m, D smooths K alike; every step
 // shrinks the distance between two runs by (m - 1) / m.
 struct KdjSmoothing {
+    static constexpr int kState = 2;
     const float* rsv;
     float *K, *D;
     float m, first;
@@ -648,6 +649,7 @@ struct DmiChain {
 // values the same way, as the steps of RunInSegments: every step shrinks
 // the distance between two runs by (N - 1) / (N + 1).
 struct DmiSmoothing {
+    static constexpr int kState = 2;
     const DmiChain* chains;
     int count, passes;
     float prevWeight, divisor;

@@ -209,6 +209,62 @@ __attribute__((always_inline)) inline void SmoothingLanesOf(const SmoothingLane*
             for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
 }
 
+// TrixLanes with G groups, each state in a register.
+template <int G>
+__attribute__((always_inline)) inline void TrixLanesOf(const float* x, const int* begin, int steps,
+                                                       int warmup, float prev, float divisor,
+                                                       float (*state)[3], float* TR, float* T1,
+                                                       float* T2) {
+    KernelFloats4 t[G][3];
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 4; ++k) t[g][p][k] = state[4 * g + k][p];
+    for (int j = 0; j < steps; ++j) {
+        KernelFloats4 in[G];
+        for (int g = 0; g < G; ++g) {
+            const int* b = begin + 4 * g;
+            in[g] = KernelFloats4{x[b[0] + j], x[b[1] + j], x[b[2] + j], x[b[3] + j]};
+        }
+        KernelInts4 slow = {};
+        KernelFloats4 next[G][3];
+        for (int g = 0; g < G; ++g) {
+            KernelFloats4 feed = in[g];
+            for (int p = 0; p < 3; ++p) {
+                float rounded[4];
+                QuickTexts(prev * t[g][p] / divisor + 2.0f * feed, rounded, slow);
+                next[g][p] = LoadFloats4(rounded);
+                feed = next[g][p];
+            }
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                for (int k = 0; k < 4; ++k) {
+                    float f = in[g][k];
+                    for (int p = 0; p < 3; ++p) {
+                        next[g][p][k] = AsText(prev * t[g][p][k] / divisor + 2.0f * f);
+                        f = next[g][p][k];
+                    }
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < 3; ++p) t[g][p] = next[g][p];
+            for (int k = 0; k < 4; ++k) {
+                const int q = 4 * g + k;
+                if (q > 0 && j < warmup) continue;
+                const int i = begin[q] + j;
+                TR[i] = t[g][2][k];
+                T1[i] = t[g][0][k];
+                T2[i] = t[g][1][k];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
+}
+
 // KdjLanes with G groups, each state in a register.
 template <int G>
 __attribute__((always_inline)) inline void KdjLanesOf(const SmoothingLane* lanes, int steps,
@@ -351,43 +407,19 @@ CHART_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N,
     WindowExtremes<false>(x, first, end, N, out);
 }
 
-CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,
-                            const int (&writeFrom)[4], float prev, float divisor,
-                            float (&state)[3][4], float* TR, float* T1, float* T2) {
-    KernelFloats4 t[3];
-    for (int p = 0; p < 3; ++p) t[p] = LoadFloats4(state[p]);
-    for (int j = 0; j < steps; ++j) {
-        const KernelFloats4 in = {x[begin[0] + j], x[begin[1] + j], x[begin[2] + j],
-                                  x[begin[3] + j]};
-        KernelInts4 slow = {};
-        KernelFloats4 next[3];
-        KernelFloats4 feed = in;
-        for (int p = 0; p < 3; ++p) {
-            float rounded[4];
-            QuickTexts(prev * t[p] / divisor + 2.0f * feed, rounded, slow);
-            next[p] = LoadFloats4(rounded);
-            feed = next[p];
-        }
-        if (AnyLane(slow)) [[unlikely]] {
-            // Off the quick path somewhere: this step lane by lane.
-            for (int k = 0; k < 4; ++k) {
-                float f = in[k];
-                for (int p = 0; p < 3; ++p) {
-                    next[p][k] = AsText(prev * t[p][k] / divisor + 2.0f * f);
-                    f = next[p][k];
-                }
-            }
-        }
-        for (int p = 0; p < 3; ++p) t[p] = next[p];
-        for (int k = 0; k < 4; ++k) {
-            if (j < writeFrom[k]) continue;
-            const int i = begin[k] + j;
-            TR[i] = t[2][k];
-            T1[i] = t[0][k];
-            T2[i] = t[1][k];
-        }
+CHART_KERNEL void TrixLanes(const float* x, const int* begin, int groups, int steps, int warmup,
+                            float prev, float divisor, float (*state)[3], float* TR, float* T1,
+                            float* T2) {
+    switch (groups) {
+        case 1:
+            return TrixLanesOf<1>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        case 2:
+            return TrixLanesOf<2>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        case 3:
+            return TrixLanesOf<3>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        default:
+            return;
     }
-    for (int p = 0; p < 3; ++p) std::memcpy(state[p], &t[p], sizeof t[p]);
 }
 
 CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,

@@ -35,13 +35,14 @@ void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_
 void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);
 void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
 
-// Four runs of TRIX's three chained passes side by side, one lane each:
-// per step t1 = AsText(prev * t1 / divisor + 2 * x), then t2 from t1 and t3
-// from t2 alike. Lane k takes x[begin[k] + j] for j in [0, steps) and, from
-// step writeFrom[k] on, stores its t3, t1 and t2 at that entry of TR, T1 and
-// T2. state[p][k] holds pass p + 1 of lane k on entry and on return.
-void TrixLanes(const float* x, const int (&begin)[4], int steps, const int (&writeFrom)[4],
-               float prev, float divisor, float (&state)[3][4], float* TR, float* T1, float* T2);
+// Runs of TRIX's three chained passes side by side, four lanes per group
+// (one to three groups): per step t1 = AsText(prev * t1 / divisor + 2 * x),
+// then t2 from t1 and t3 from t2 alike. Lane q takes x[begin[q] + j] for j
+// in [0, steps) and, from step 0 (lane 0) or `warmup` (the others) on,
+// stores its t3, t1 and t2 at that entry of TR, T1 and T2. state[q] holds
+// lane q's three passes on entry and on return.
+void TrixLanes(const float* x, const int* begin, int groups, int steps, int warmup, float prev,
+               float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 
 // One lane of SmoothingLanes: its input and its outputs from the lane's
 // first step on, and the step from which it stores.

@@ -19,7 +19,7 @@
 namespace charts {
 
 // Runs `count` chains of a recurrence over entries [from, end). The steps
-// object gives, for chain c and a state of up to two floats:
+// object gives its state's size in floats, kState, and for chain c:
 //   Seed(c, s)           the true state before entry `from`;
 //   Guess(c, s, i)       a guess of the state before entry i;
 //   Step(c, s, i)        the state after entry i from the one before it;
@@ -39,10 +39,11 @@ void RunInSegments(const Steps& steps, int count, int from, int end, int warmup,
     const int length = end - from;
     int S = std::min(laneRoom, kMostLanes) / count / 4 * 4;
     while (S > 0 && (warmup < 1 || length < 2 * S * warmup)) S -= 4;
-    float state[kMostLanes][2];
+    constexpr int K = Steps::kState;
+    float state[kMostLanes][K];
     if (S == 0) {
         for (int c = 0; c < count; ++c) {
-            float(&s)[2] = state[c];
+            float(&s)[K] = state[c];
             steps.Seed(c, s);
             for (int i = from; i < end; ++i) {
                 steps.Step(c, s, i);
@@ -70,12 +71,13 @@ void RunInSegments(const Steps& steps, int count, int from, int end, int warmup,
     const int common = warmup + segment;
     steps.Lanes(begin, S, warmup, common, state);
     for (int c = 0; c < count; ++c) {
-        float(&last)[2] = state[S * c + S - 1];
+        float(&last)[K] = state[S * c + S - 1];
         for (int i = begin[S - 1] + common; i < end; ++i) {
             steps.Step(c, last, i);
             steps.Store(c, last, i);
         }
-        float carried[2] = {state[S * c][0], state[S * c][1]};
+        float carried[K];
+        std::copy(state[S * c], state[S * c] + K, carried);
         for (int k = 1; k < S; ++k) {
             int i = start[k];
             for (; i < start[k + 1]; ++i) {
@@ -83,7 +85,7 @@ void RunInSegments(const Steps& steps, int count, int from, int end, int warmup,
                 if (steps.Stored(c, carried, i)) break;
                 steps.Store(c, carried, i);
             }
-            if (i < start[k + 1]) std::copy(state[S * c + k], state[S * c + k] + 2, carried);
+            if (i < start[k + 1]) std::copy(state[S * c + k], state[S * c + k] + K, carried);
         }
     }
 }

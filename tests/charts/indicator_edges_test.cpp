@@ -367,22 +367,27 @@ TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
 
 namespace {
 
+// A long series runs its passes in pieces side by side; the lines must be
+// those of the three plain passes all the same.
 TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
-    KLineCalc c = MakeCalc(MakeBars(Wave(90, 10, 1, 100)), {{12, {12, 9}}});
-    c.zbIndex = kTRIX;
-    c.calZB();
-    Series close;
-    for (const Analyse_Unit& bar : c.m_AnalyseData) close.push_back(AsText(bar.closep));
-    EZavCalcZb z;
-    z.m_nDataNum = 90;
-    Series tr = close;
-    for (int pass = 0; pass < 3; ++pass) {
-        Series in = tr;
-        z.EXPMA(tr, in, 12);
-    }
-    for (size_t i = 1; i < 90; ++i) {
-        float expected = (tr[i] - tr[i - 1]) / tr[i - 1] * 100.0f;
-        ASSERT_EQ(c.m_ZbData[i].zb_1, expected) << i;
+    for (int n : {90, 4000}) {
+        SCOPED_TRACE(n);
+        KLineCalc c = MakeCalc(MakeBars(Wave(n, 10, 1, 100)), {{12, {12, 9}}});
+        c.zbIndex = kTRIX;
+        c.calZB();
+        Series close;
+        for (const Analyse_Unit& bar : c.m_AnalyseData) close.push_back(AsText(bar.closep));
+        EZavCalcZb z;
+        z.m_nDataNum = int16_t(n);
+        Series tr = close;
+        for (int pass = 0; pass < 3; ++pass) {
+            Series in = tr;
+            z.EXPMA(tr, in, 12);
+        }
+        for (size_t i = 1; i < size_t(n); ++i) {
+            float expected = (tr[i] - tr[i - 1]) / tr[i - 1] * 100.0f;
+            ASSERT_EQ(c.m_ZbData[i].zb_1, expected) << i;
+        }
     }
 }
 
