@@ -173,6 +173,30 @@ void EZavCalcZb::Extreme(Series& o, const Series& x, int16_t N) const {
     auto better = [&x](int a, int m) {
         return kHighest ? !(x[size_t(a)] < x[size_t(m)]) : !(x[size_t(a)] > x[size_t(m)]);
     };
+    // Without a NaN to read, the entry chosen is the newest of the highest
+    // (lowest) of its window, which short windows find many at a time.
+    constexpr int kShortWindow = 64;
+    if (w <= kShortWindow && &o != &x && st < C &&
+        std::none_of(x.begin() + st, x.begin() + C, [](float v) { return std::isnan(v); })) {
+        const int first = std::max(st + 1, st + w - 1);
+        if (w >= 3 && w == C) {
+            // The windows not yet full are drawn only when one spans all.
+            float soFar = x[size_t(st)];
+            for (int i = st + 1; i < first && i < C; ++i) {
+                const float v = x[size_t(i)];
+                soFar = (kHighest ? soFar > v : soFar < v) ? soFar : v;
+                o[size_t(i)] = soFar;
+            }
+        }
+        if (first < C) {
+            if constexpr (kHighest) {
+                WindowHighs(x.data(), size_t(first), size_t(C), size_t(w), o.data());
+            } else {
+                WindowLows(x.data(), size_t(first), size_t(C), size_t(w), o.data());
+            }
+        }
+        return;
+    }
     int m = st;
     int i = st + 1;
     if (w >= 3) {

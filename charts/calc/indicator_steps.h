@@ -49,8 +49,10 @@ inline float Ratio(float num, float den) {
     // The quotient is taken whatever the divisor (a zero one gives an
     // infinity or NaN that is then dropped), so that a loop of ratios runs
     // as vector divisions.
+    // Both tests are taken (no short cut), which keeps the loop branch-free.
     const float q = num / den;
-    return (den != 0.0f && std::fabs(q) <= std::numeric_limits<float>::max()) ? q : 0.0f;
+    const bool usable = (den != 0.0f) & (std::fabs(q) <= std::numeric_limits<float>::max());
+    return usable ? q : 0.0f;
 }
 
 // A line value as a drawing gets it: prices or volumes so large that the
@@ -105,6 +107,14 @@ inline void SummedInto(const EZavCalcZb& z, const Series& x, int16_t N, Series& 
     out.assign(x.begin(), x.end());
     z.SUM(out, x, N);
 }
+
+// SummedInto of up to four lines with one window, the running sums stepped
+// side by side when the lines start and end alike (else one by one).
+struct SummedLine {
+    const Series* x;
+    Series* out;
+};
+void SummedTogether(const EZavCalcZb& z, std::initializer_list<SummedLine> lines, int16_t N);
 
 inline void AveragedInto(const EZavCalcZb& z, const Series& x, int16_t n, int16_t N, Series& out) {
     out.assign(x.begin(), x.end());

@@ -5,6 +5,7 @@
 
 #include "indicator_steps.h"
 #include "line_kernels.h"
+#include "segmented_run.h"
 
 namespace charts {
 
@@ -36,10 +37,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& SD = ScratchLine(v, 6, n);
     Series& SHO = ScratchLine(v, 7, n);
     Series& SOL = ScratchLine(v, 8, n);
-    SummedInto(z, U, p.p1, SU);
-    SummedInto(z, D, p.p1, SD);
-    SummedInto(z, HO, p.p1, SHO);
-    SummedInto(z, OL, p.p1, SOL);
+    SummedTogether(z, {{&U, &SU}, {&D, &SD}, {&HO, &SHO}, {&OL, &SOL}}, p.p1);
     Series& BR = ScratchLine(v, 1, n);
     Series& AR = ScratchLine(v, 2, n);
     for (size_t i = 0; i < size_t(n); ++i) {
@@ -68,9 +66,7 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& UVS = ScratchLine(v, 4, n);
     Series& DVS = ScratchLine(v, 5, n);
     Series& PVS = ScratchLine(v, 6, n);
-    SummedInto(z, UV, p.p1, UVS);
-    SummedInto(z, DV, p.p1, DVS);
-    SummedInto(z, PV, p.p1, PVS);
+    SummedTogether(z, {{&UV, &UVS}, {&DV, &DVS}, {&PV, &PVS}}, p.p1);
     Series& VR = ScratchLine(v, 1, n);
     for (size_t i = 0; i < size_t(n); ++i)
         VR[i] = Ratio((2.0f * UVS[i] + PVS[i]) * 100.0f, 2.0f * DVS[i] + PVS[i]);
@@ -83,102 +79,53 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 
 namespace {
 
-// The state of TRIX's three smoothing passes after one entry.
-struct TrixState {
-    float t1, t2, t3;
+// TRIX's three smoothing passes as the steps of RunInSegments (see there):
+// t1 = AsText(prev * t1 / divisor + 2 * x), then t2 from t1 and t3 from t2
+// alike; every step shrinks the distance between two runs by
+// (N - 1) / (N + 1). TR gets t3 of each entry; T1 and T2 keep t1 and t2
+// for the matching.
+struct TrixSmoothing {
+    static constexpr int kState = 3;
+    const float* x;
+    float *TR, *T1, *T2;
+    float prev, divisor, first;
+
+    void Seed(int, float (&s)[3]) const { s[0] = s[1] = s[2] = first; }
+    // Near where the passes settle for a steady input.
+    void Guess(int, float (&s)[3], int i) const {
+        const float scale = divisor;
+        s[0] = x[i - 1] * scale;
+        s[1] = s[0] * scale;
+        s[2] = s[0] * scale * scale;
+    }
+    void Step(int, float (&s)[3], int i) const {
+        float f = x[i];
+        for (float& t : s) {
+            t = AsText(prev * t / divisor + 2.0f * f);
+            f = t;
+        }
+    }
+    void Store(int, const float (&s)[3], int i) const {
+        T1[i] = s[0];
+        T2[i] = s[1];
+        TR[i] = s[2];
+    }
+    bool Stored(int, const float (&s)[3], int i) const {
+        const float stored[3] = {T1[i], T2[i], TR[i]};
+        return std::memcmp(s, stored, sizeof stored) == 0;
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
+        TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
+    }
 };
-
-struct TrixWeights {
-    float prev, divisor;
-};
-
-inline void TrixStep(TrixState& s, float x, TrixWeights w) {
-    s.t1 = AsText(w.prev * s.t1 / w.divisor + 2.0f * x);
-    s.t2 = AsText(w.prev * s.t2 / w.divisor + 2.0f * s.t1);
-    s.t3 = AsText(w.prev * s.t3 / w.divisor + 2.0f * s.t2);
-}
-
-inline bool SameState(const TrixState& a, float t1, float t2, float t3) {
-    uint32_t x[3], y[3];
-    const float b[3] = {t1, t2, t3};
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, b, sizeof y);
-    return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
-}
 
 // The passes over entries from + 1 .. end - 1 of x, the state at `from`
-// being x[from] in all three; TR gets t3 of each entry.
-//
-// Each step waits on the one before, so one run is as slow as the chain of
-// operations of a step. Because every step shrinks the distance between two
-// runs (by (N - 1) / (N + 1)) and rounds both alike, a run started anywhere
-// soon holds exactly the values of the true one. So the entries are cut into
-// segments; all but the first start a while before their segment from a
-// guess, and the segments run side by side. Then, segment by segment, the
-// true state entering it is carried on step by step until it equals the
-// state the guessed run had there (from then on the guessed run is the true
-// one); where it never does, the carried values replace the guessed ones.
-// The result is the single run's, value for value.
+// being x[from] in all three.
 void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* T1, float* T2) {
-    const TrixWeights w{float(N - 1), float(N + 1)};
-    TrixState exact{x[from], x[from], x[from]};
-    constexpr int kLanes = 4;  // the lockstep loops below hold four lanes
-    const int warmup = 16 * (N + 1);
-    const int steps = end - (from + 1);
-    if (N < 1 || steps < 2 * kLanes * warmup) {
-        for (int i = from + 1; i < end; ++i) {
-            TrixStep(exact, x[i], w);
-            TR[i] = exact.t3;
-        }
-        return;
-    }
-    // Segment k covers [start[k], start[k + 1]); lane k begins at begin[k].
-    int start[kLanes + 1], begin[kLanes];
-    const int segment = (steps - warmup) / kLanes;
-    start[0] = from + 1;
-    for (int k = 1; k < kLanes; ++k) start[k] = start[0] + warmup + k * segment;
-    start[kLanes] = end;
-    TrixState lane[kLanes];
-    lane[0] = exact;
-    begin[0] = start[0];
-    const float scale = float(N + 1);
-    for (int k = 1; k < kLanes; ++k) {
-        begin[k] = start[k] - warmup;
-        // A guess near where the passes settle for a steady input.
-        const float guess = x[begin[k] - 1] * scale;
-        lane[k] = {guess, guess * scale, guess * scale * scale};
-    }
-    // All lanes take the same number of steps (the last a few more), as the
-    // lanes of one vector; the guessed lanes write nothing while they warm
-    // up.
-    const int common = warmup + segment;
-    float state[3][kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-        state[0][k] = lane[k].t1;
-        state[1][k] = lane[k].t2;
-        state[2][k] = lane[k].t3;
-    }
-    const int writeFrom[kLanes] = {0, warmup, warmup, warmup};
-    TrixLanes(x, begin, common, writeFrom, w.prev, w.divisor, state, TR, T1, T2);
-    for (int k = 0; k < kLanes; ++k) lane[k] = {state[0][k], state[1][k], state[2][k]};
-    for (int i = begin[kLanes - 1] + common; i < start[kLanes]; ++i) {
-        TrixStep(lane[kLanes - 1], x[i], w);
-        TR[i] = lane[kLanes - 1].t3;
-        T1[i] = lane[kLanes - 1].t1;
-        T2[i] = lane[kLanes - 1].t2;
-    }
-    TrixState carried = lane[0];
-    for (int k = 1; k < kLanes; ++k) {
-        int i = start[k];
-        for (; i < start[k + 1]; ++i) {
-            TrixStep(carried, x[i], w);
-            if (SameState(carried, T1[i], T2[i], TR[i])) break;
-            TR[i] = carried.t3;
-            T1[i] = carried.t1;
-            T2[i] = carried.t2;
-        }
-        if (i < start[k + 1]) carried = lane[k];
-    }
+    const TrixSmoothing steps{x, TR, T1, T2, float(N - 1), float(N + 1), x[from]};
+    // One vector of four lanes: its three passes a step keep the vector
+    // units busy already, and more lanes measured no faster.
+    RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "indicator_steps.h"
 #include "line_kernels.h"
+#include "segmented_run.h"
 
 namespace charts {
 
@@ -178,6 +179,79 @@ void QlmemaTogether(const EZavCalcZb& z, std::initializer_list<SmoothedLine> lin
     }
 }
 
+namespace {
+
+// The running sums of K lines over [st, C) with window w, stepped side by
+// side: each adds its first w entries, then each entry less the one w back.
+template <size_t K>
+void RunningSums(const float* const* x, float* const* o, int st, int C, int w) {
+    float r[K] = {};
+    int j = st;
+    for (; j < st + w && j < C; ++j) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < K; ++k) {
+            r[k] = r[k] + x[k][j];
+            o[k][j] = r[k];
+        }
+    }
+    for (; j < C; ++j) {
+#pragma GCC unroll 4
+        for (size_t k = 0; k < K; ++k) {
+            const float d = x[k][j] - x[k][j - w];
+            r[k] = r[k] + d;
+            o[k][j] = r[k];
+        }
+    }
+}
+
+}  // namespace
+
+void SummedTogether(const EZavCalcZb& z, std::initializer_list<SummedLine> lines, int16_t N) {
+    // SUM's reach for each line: its data count held to both series, its
+    // window, its first entry that is not the mark.
+    constexpr size_t kMost = 4;
+    const float* x[kMost];
+    float* o[kMost];
+    size_t count = 0;
+    int st = -1, C = -1, w = -1;
+    bool alike = lines.size() <= kMost;
+    for (const SummedLine& line : lines) {
+        line.out->assign(line.x->begin(), line.x->end());
+        const int c = std::max<int>(
+            std::min<int>(z.m_nDataNum, int(std::min<size_t>(line.x->size(), INT16_MAX))), 0);
+        const int lineW = (N >= 1 && N <= c) ? N : c;
+        const int lineSt = z.GetMeanlessNum1(*line.x, int16_t(c));
+        if (count == 0) {
+            st = lineSt;
+            C = c;
+            w = lineW;
+        } else if (lineSt != st || c != C || lineW != w) {
+            alike = false;
+        }
+        if (count < kMost) {
+            x[count] = line.x->data();
+            o[count] = line.out->data();
+        }
+        ++count;
+    }
+    if (!alike || count < 2 || w < 1 || st >= C) {
+        for (const SummedLine& line : lines) z.SUM(*line.out, *line.x, N);
+        return;
+    }
+    switch (count) {
+        case 2:
+            RunningSums<2>(x, o, st, C, w);
+            break;
+        case 3:
+            RunningSums<3>(x, o, st, C, w);
+            break;
+        default:
+            RunningSums<4>(x, o, st, C, w);
+            break;
+    }
+    for (size_t k = 0; k < count; ++k) TextsOf(o[k] + st, o[k] + st, size_t(C - st));
+}
+
 void SetPaneRange(KLineCalc& view, const RangeRule& rule) {
     const int64_t records = int64_t(std::min<size_t>(view.m_ZbData.size(), INT16_MAX));
     const int64_t bars = int64_t(view.m_AnalyseData.size());
@@ -290,6 +364,50 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     v.m_MaxZb = std::max(v.m_MaxZb, R);
 }
 
+namespace {
+
+inline bool SameFloatBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+}
+
+// K and D of KDJ as the steps of RunInSegments: K starts at the first
+// bar's RSV and smooths RSV with weight 1 / m, D smooths K alike; every step
+// shrinks the distance between two runs by (m - 1) / m.
+struct KdjSmoothing {
+    static constexpr int kState = 2;
+    const float* rsv;
+    float *K, *D;
+    float m, first;
+
+    void Seed(int, float (&s)[2]) const { s[0] = s[1] = first; }
+    // Both settle at a steady RSV.
+    void Guess(int, float (&s)[2], int i) const { s[0] = s[1] = rsv[i - 1]; }
+    void Step(int, float (&s)[2], int i) const {
+        // D follows K as computed, before it is made drawable.
+        const float kNew = (rsv[i] + (m - 1.0f) * s[0]) / m;
+        s[1] = Drawable((kNew + (m - 1.0f) * s[1]) / m);
+        s[0] = Drawable(kNew);
+    }
+    void Store(int, const float (&s)[2], int i) const {
+        K[i] = s[0];
+        D[i] = s[1];
+    }
+    bool Stored(int, const float (&s)[2], int i) const {
+        return SameFloatBits(s[0], K[i]) && SameFloatBits(s[1], D[i]);
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
+        SmoothingLane lanes[12];
+        for (int k = 0; k < S; ++k)
+            lanes[k] = {rsv + begin[k], {K + begin[k], D + begin[k]}, k == 0 ? 0 : warmup};
+        KdjLanes(lanes, S / 4, steps, m, state);
+    }
+};
+
+}  // namespace
+
 void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
@@ -326,21 +444,12 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         Series& D = ScratchLine(v, 4, n);
         Series& J = ScratchLine(v, 5, n);
         const float fm = float(m);
-        float k = 0, d = 0;
-        for (size_t i = 0; i < end; ++i) {
-            if (i == 0) {
-                k = RSV[i];
-                d = k;
-            } else {
-                // D follows K as computed, before it is made drawable.
-                const float kNew = (RSV[i] + (fm - 1.0f) * k) / fm;
-                d = Drawable((kNew + (fm - 1.0f) * d) / fm);
-                k = Drawable(kNew);
-            }
-            K[i] = k;
-            D[i] = d;
-            J[i] = fm * k - (fm - 1.0f) * d;
+        if (end > 0) K[0] = D[0] = RSV[0];
+        if (end > 1) {
+            const KdjSmoothing steps{RSV.data(), K.data(), D.data(), fm, RSV[0]};
+            RunInSegments(steps, 1, 1, int(end), 32 * m, 12);
         }
+        for (size_t i = 0; i < end; ++i) J[i] = fm * K[i] - (fm - 1.0f) * D[i];
         StoreLines(v, n, K, D, J, RSV);
     }
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3},
@@ -354,10 +463,12 @@ namespace {
 // A price change in whole thousandths, ties to even (beyond 2^51 of them,
 // as it is).
 double Thousandths(float d) {
+    // Both values are worked out and one chosen, which keeps a loop of
+    // these branch-free.
     const double scaled = double(d) * 1000.0;
-    if (!(std::fabs(scaled) < 2251799813685248.0)) return double(d);
     constexpr double kRound = 6755399441055744.0;
-    return ((scaled + kRound) - kRound) / 1000.0;
+    const double whole = ((scaled + kRound) - kRound) / 1000.0;
+    return std::fabs(scaled) < 2251799813685248.0 ? whole : double(d);
 }
 
 }  // namespace
@@ -378,7 +489,7 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         // one-tick fall read as a negative rise would drive the rises below
         // 0 and RSI out of 0 to 100.
         const double change = Thousandths(d);
-        const bool intoRise = change >= 0.01 || std::fabs(change) < 0.01;
+        const bool intoRise = (change >= 0.01) | (std::fabs(change) < 0.01);
         rise[i] = intoRise ? d : 0.0f;
         fall[i] = intoRise ? 0.0f : -d;
     }
@@ -504,8 +615,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     TextsOf(W.data(), W.data(), W.size());
     Series& SU = ScratchLine(v, 4, n);
     Series& SW = ScratchLine(v, 5, n);
-    SummedInto(z, U, p.p1, SU);
-    SummedInto(z, W, p.p1, SW);
+    SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
     Series& CR = ScratchLine(v, 6, n);
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
     // The averages are shifted 5 and 9 bars forward; the first bars, which
@@ -526,28 +636,83 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
 
 namespace {
 
-// EXPMEMA of K series of n entries with one period, the recurrences run
-// side by side with their states in registers; each series gets exactly
-// what EXPMEMA alone gives it.
+// One line of DmiSmoothing: the entries its first pass reads, the lines its
+// one or two passes write, and their values at the entry before the first.
+struct DmiChain {
+    const float* in;
+    float* out[2];
+    float seed[2];
+};
+
+// The smoothing y[i] = AsText(((N - 1) * y[i-1] + 2 * x[i]) / (N + 1)) of
+// one to three lines, with two passes the second smoothing the first's
+// values the same way, as the steps of RunInSegments: every step shrinks
+// the distance between two runs by (N - 1) / (N + 1).
+struct DmiSmoothing {
+    static constexpr int kState = 2;
+    const DmiChain* chains;
+    int count, passes;
+    float prevWeight, divisor;
+
+    void Seed(int c, float (&s)[2]) const {
+        s[0] = chains[c].seed[0];
+        s[1] = chains[c].seed[1];
+    }
+    // The passes settle at the input for a steady one.
+    void Guess(int c, float (&s)[2], int i) const { s[0] = s[1] = chains[c].in[i - 1]; }
+    void Step(int c, float (&s)[2], int i) const {
+        float x = chains[c].in[i];
+        for (int p = 0; p < passes; ++p) {
+            s[p] = AsText((prevWeight * s[p] + 2.0f * x) / divisor);
+            x = s[p];
+        }
+    }
+    void Store(int c, const float (&s)[2], int i) const {
+        for (int p = 0; p < passes; ++p) chains[c].out[p][i] = s[p];
+    }
+    bool Stored(int c, const float (&s)[2], int i) const {
+        for (int p = 0; p < passes; ++p)
+            if (!SameFloatBits(s[p], chains[c].out[p][i])) return false;
+        return true;
+    }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[2]) const {
+        SmoothingLane lanes[24];
+        for (int c = 0; c < count; ++c) {
+            for (int k = 0; k < S; ++k) {
+                SmoothingLane& lane = lanes[S * c + k];
+                lane.in = chains[c].in + begin[k];
+                lane.out[0] = chains[c].out[0] + begin[k];
+                lane.out[1] = passes > 1 ? chains[c].out[1] + begin[k] : nullptr;
+                lane.writeFrom = k == 0 ? 0 : warmup;
+            }
+        }
+        SmoothingLanes(lanes, count * S / 4, passes, steps, prevWeight, divisor, state);
+    }
+};
+
+// Smooths the chains over entries [from, end) with period N.
+void DmiSmoothed(const DmiChain* chains, int count, int passes, int from, int end, int16_t N) {
+    const DmiSmoothing steps{chains, count, passes, float(N - 1), float(N + 1)};
+    // Four lanes a vector: six vectors of one pass or three of two.
+    const int laneRoom = passes == 1 ? 24 : 12;
+    RunInSegments(steps, count, from, end, N < 1 ? 0 : 16 * (N + 1), laneRoom);
+}
+
+// EXPMEMA of K series of n entries with one period, each getting exactly
+// what EXPMEMA alone gives it; inputs[k] is a working line that takes a copy
+// of series k's entries to be smoothed.
 template <size_t K>
-void ExpMemaTogether(const EZavCalcZb& z, Series* const (&series)[K], int16_t n, int16_t N) {
+void ExpMemaTogether(const EZavCalcZb& z, Series* const (&series)[K], Series* const (&inputs)[K],
+                     int16_t n, int16_t N) {
     if (N < 1) return;
     for (Series* s : series) z.SMA(*s, std::min(n, N), N);
     if (N >= n) return;
-    const float prevWeight = float(N - 1), divisor = float(N + 1);
-    float* line[K];
-    float prev[K];
+    DmiChain chains[K];
     for (size_t k = 0; k < K; ++k) {
-        line[k] = series[k]->data();
-        prev[k] = line[k][N - 1];
+        inputs[k]->assign(series[k]->begin(), series[k]->end());
+        chains[k] = {inputs[k]->data(), {series[k]->data(), nullptr}, {(*series[k])[N - 1], 0.0f}};
     }
-    for (int i = N; i < n; ++i) {
-#pragma GCC unroll 4
-        for (size_t k = 0; k < K; ++k) {
-            prev[k] = AsText((prevWeight * prev[k] + 2.0f * line[k][i]) / divisor);
-            line[k][i] = prev[k];
-        }
-    }
+    DmiSmoothed(chains, int(K), 1, N, n, N);
 }
 
 }  // namespace
@@ -581,12 +746,15 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.
+    // The previous close and the movements' sources are spent: their lines
+    // take the copies the smoothing reads.
+    Series* const spent[3] = {&RC, &HD, &LD};
     if (n > p.p1 && n > 14) {
-        ExpMemaTogether(z, {&TR, &DMP, &DMM}, n, p.p1);
+        ExpMemaTogether(z, {&TR, &DMP, &DMM}, spent, n, p.p1);
     } else if (n > p.p1) {
         z.EXPMEMA(TR, n, p.p1);
     } else if (n > 14) {
-        ExpMemaTogether(z, {&DMP, &DMM}, n, p.p1);
+        ExpMemaTogether(z, {&DMP, &DMM}, {spent[0], spent[1]}, n, p.p1);
     }
     Series& PDI = ScratchLine(v, 6, n);
     Series& MDI = ScratchLine(v, 7, n);
@@ -599,21 +767,19 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     TextsOf(ADX.data(), ADX.data(), ADX.size());
     // ADXR smooths the smoothed ADX again with the same period. ADX's first
     // p2 entries are final once its head is averaged, so ADXR's head can
-    // follow at once and both recurrences run side by side.
+    // follow at once and both run as the two passes of one chain.
     Series& ADXR = ScratchLine(v, 9, n);
     const int16_t N = p.p2;
     if (N >= 1 && n > N) {
         z.SMA(ADX, N, N);
         ADXR.assign(ADX.begin(), ADX.end());
         z.SMA(ADXR, N, N);
-        const float prevWeight = float(N - 1), divisor = float(N + 1);
-        float adx = ADX[size_t(N - 1)], adxr = ADXR[size_t(N - 1)];
-        for (size_t i = size_t(N); i < size_t(n); ++i) {
-            adx = AsText((prevWeight * adx + 2.0f * ADX[i]) / divisor);
-            adxr = AsText((prevWeight * adxr + 2.0f * adx) / divisor);
-            ADX[i] = adx;
-            ADXR[i] = adxr;
-        }
+        Series& unsmoothed = ScratchLine(v, 0, n);
+        unsmoothed.assign(ADX.begin(), ADX.end());
+        const DmiChain chain{unsmoothed.data(),
+                             {ADX.data(), ADXR.data()},
+                             {ADX[size_t(N - 1)], ADXR[size_t(N - 1)]}};
+        DmiSmoothed(&chain, 1, 2, N, n, N);
     } else {
         z.EXPMEMA(ADX, n, N);
         ADXR.assign(ADX.begin(), ADX.end());

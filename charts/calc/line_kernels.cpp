@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "calc_zb.h"
 
@@ -14,9 +15,11 @@ namespace {
 // the IEEE operations of the scalar form, so the results are identical.
 typedef double KernelDoubles4 __attribute__((vector_size(32)));
 typedef int64_t KernelInts4 __attribute__((vector_size(32)));
+typedef uint64_t KernelUints4 __attribute__((vector_size(32)));
 typedef float KernelFloats4 __attribute__((vector_size(16)));
 typedef float KernelFloats8 __attribute__((vector_size(32)));
 typedef int32_t KernelInts8 __attribute__((vector_size(32)));
+typedef int32_t KernelInt32s4 __attribute__((vector_size(16)));
 
 // AsText of four values by its quick path (see AsText), written to out.
 // Marks in `slow` (non-zero lanes) wherever that path may differ from the text's
@@ -35,8 +38,10 @@ inline void QuickTexts(KernelFloats4 v, float* out, KernelInts4& slow) {
     const KernelDoubles4 whole = (KernelDoubles4)((KernelInts4)rounded | sign);
     const KernelDoubles4 quick = whole * 1e-6;
     // The 29 bits below a float's last place; 2^28 is the rounding point.
-    const KernelInts4 fromNear = (((KernelInts4)quick) & 0x1fffffff) - ((int64_t(1) << 28) - 15);
-    slow |= (fromNear >= 0) & (fromNear < 31);
+    // Within 15 of it, as one unsigned comparison.
+    const KernelUints4 fromNear =
+        (KernelUints4)((((KernelInts4)quick) & 0x1fffffff) - ((int64_t(1) << 28) - 15));
+    slow |= (KernelInts4)(fromNear < 31);
     const KernelFloats4 text = __builtin_convertvector(quick, KernelFloats4);
     std::memcpy(out, &text, sizeof text);
 }
@@ -110,6 +115,194 @@ inline void Deviations(const float* x, const float* m, size_t first, size_t end,
         float acc = 0;
         for (size_t k = 0; k < N; ++k) acc += Term<kSquared>(x[i - k] - m[i]);
         sums[i - first] = acc;
+    }
+}
+
+// Folds of N entries per output, many outputs side by side. An entry
+// replaces the value so far unless that one is strictly beyond it, so ties
+// go to the newer entry (which tells -0 from +0).
+template <bool kHighest>
+inline void WindowExtremes(const float* x, size_t first, size_t end, size_t N, float* out) {
+    size_t i = first;
+    for (; i + 16 <= end; i += 16) {
+        KernelFloats8 a0, a1;
+        LoadFloats8(a0, x + i - N + 1);
+        LoadFloats8(a1, x + i - N + 9);
+        for (size_t k = N - 1; k-- > 0;) {
+            KernelFloats8 v0, v1;
+            LoadFloats8(v0, x + i - k);
+            LoadFloats8(v1, x + i - k + 8);
+            if constexpr (kHighest) {
+                a0 = a0 > v0 ? a0 : v0;
+                a1 = a1 > v1 ? a1 : v1;
+            } else {
+                a0 = a0 < v0 ? a0 : v0;
+                a1 = a1 < v1 ? a1 : v1;
+            }
+        }
+        std::memcpy(out + i, &a0, sizeof a0);
+        std::memcpy(out + i + 8, &a1, sizeof a1);
+    }
+    for (; i < end; ++i) {
+        float a = x[i - N + 1];
+        for (size_t j = i - N + 2; j <= i; ++j) {
+            if constexpr (kHighest) {
+                a = a > x[j] ? a : x[j];
+            } else {
+                a = a < x[j] ? a : x[j];
+            }
+        }
+        out[i] = a;
+    }
+}
+
+// The lockstep of SmoothingLanes with G groups and P passes, each state in
+// a register; always inlined, so that each target's kernel has its own.
+template <int G, int P>
+__attribute__((always_inline)) inline void SmoothingLanesOf(const SmoothingLane* lanes, int steps,
+                                                            float prevWeight, float divisor,
+                                                            float (*state)[2]) {
+    KernelFloats4 t[G][P];
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p)
+            for (int k = 0; k < 4; ++k) t[g][p][k] = state[4 * g + k][p];
+    for (int j = 0; j < steps; ++j) {
+        KernelFloats4 x[G];
+        for (int g = 0; g < G; ++g) {
+            const SmoothingLane* l = lanes + 4 * g;
+            x[g] = KernelFloats4{l[0].in[j], l[1].in[j], l[2].in[j], l[3].in[j]};
+        }
+        KernelInts4 slow = {};
+        KernelFloats4 next[G][P];
+        for (int g = 0; g < G; ++g) {
+            KernelFloats4 feed = x[g];
+            for (int p = 0; p < P; ++p) {
+                float rounded[4];
+                QuickTexts((prevWeight * t[g][p] + 2.0f * feed) / divisor, rounded, slow);
+                next[g][p] = LoadFloats4(rounded);
+                feed = next[g][p];
+            }
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                for (int k = 0; k < 4; ++k) {
+                    float f = x[g][k];
+                    for (int p = 0; p < P; ++p) {
+                        next[g][p][k] = AsText((prevWeight * t[g][p][k] + 2.0f * f) / divisor);
+                        f = next[g][p][k];
+                    }
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < P; ++p) t[g][p] = next[g][p];
+            for (int k = 0; k < 4; ++k) {
+                const SmoothingLane& l = lanes[4 * g + k];
+                if (j < l.writeFrom) continue;
+                for (int p = 0; p < P; ++p) l.out[p][j] = t[g][p][k];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < P; ++p)
+            for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
+}
+
+// TrixLanes with G groups, each state in a register.
+template <int G>
+__attribute__((always_inline)) inline void TrixLanesOf(const float* x, const int* begin, int steps,
+                                                       int warmup, float prev, float divisor,
+                                                       float (*state)[3], float* TR, float* T1,
+                                                       float* T2) {
+    KernelFloats4 t[G][3];
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 4; ++k) t[g][p][k] = state[4 * g + k][p];
+    for (int j = 0; j < steps; ++j) {
+        KernelFloats4 in[G];
+        for (int g = 0; g < G; ++g) {
+            const int* b = begin + 4 * g;
+            in[g] = KernelFloats4{x[b[0] + j], x[b[1] + j], x[b[2] + j], x[b[3] + j]};
+        }
+        KernelInts4 slow = {};
+        KernelFloats4 next[G][3];
+        for (int g = 0; g < G; ++g) {
+            KernelFloats4 feed = in[g];
+            for (int p = 0; p < 3; ++p) {
+                float rounded[4];
+                QuickTexts(prev * t[g][p] / divisor + 2.0f * feed, rounded, slow);
+                next[g][p] = LoadFloats4(rounded);
+                feed = next[g][p];
+            }
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                for (int k = 0; k < 4; ++k) {
+                    float f = in[g][k];
+                    for (int p = 0; p < 3; ++p) {
+                        next[g][p][k] = AsText(prev * t[g][p][k] / divisor + 2.0f * f);
+                        f = next[g][p][k];
+                    }
+                }
+            }
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < 3; ++p) t[g][p] = next[g][p];
+            for (int k = 0; k < 4; ++k) {
+                const int q = 4 * g + k;
+                if (q > 0 && j < warmup) continue;
+                const int i = begin[q] + j;
+                TR[i] = t[g][2][k];
+                T1[i] = t[g][0][k];
+                T2[i] = t[g][1][k];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p = 0; p < 3; ++p)
+            for (int k = 0; k < 4; ++k) state[4 * g + k][p] = t[g][p][k];
+}
+
+// KdjLanes with G groups, each state in a register.
+template <int G>
+__attribute__((always_inline)) inline void KdjLanesOf(const SmoothingLane* lanes, int steps,
+                                                      float m, float (*state)[2]) {
+    const float older = m - 1.0f;
+    const KernelFloats4 noValue = {kNoValue, kNoValue, kNoValue, kNoValue};
+    // A value is finite when its magnitude is at most the largest float
+    // (false for NaN).
+    auto drawable = [&noValue](KernelFloats4 v) {
+        const KernelFloats4 magnitude = (KernelFloats4)((KernelInt32s4)v & INT32_MAX);
+        return magnitude <= std::numeric_limits<float>::max() ? v : noValue;
+    };
+    KernelFloats4 k[G], d[G];
+    for (int g = 0; g < G; ++g) {
+        for (int l = 0; l < 4; ++l) {
+            k[g][l] = state[4 * g + l][0];
+            d[g][l] = state[4 * g + l][1];
+        }
+    }
+    for (int j = 0; j < steps; ++j) {
+        for (int g = 0; g < G; ++g) {
+            const SmoothingLane* l = lanes + 4 * g;
+            const KernelFloats4 x = {l[0].in[j], l[1].in[j], l[2].in[j], l[3].in[j]};
+            const KernelFloats4 kNew = (x + older * k[g]) / m;
+            d[g] = drawable((kNew + older * d[g]) / m);
+            k[g] = drawable(kNew);
+            for (int q = 0; q < 4; ++q) {
+                if (j < l[q].writeFrom) continue;
+                l[q].out[0][j] = k[g][q];
+                l[q].out[1][j] = d[g][q];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        for (int l = 0; l < 4; ++l) {
+            state[4 * g + l][0] = k[g][l];
+            state[4 * g + l][1] = d[g][l];
+        }
     }
 }
 
@@ -192,43 +385,74 @@ CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t
     Deviations<true>(x, m, first, end, N, sums);
 }
 
-CHART_KERNEL void TrixLanes(const float* x, const int (&begin)[4], int steps,
-                            const int (&writeFrom)[4], float prev, float divisor,
-                            float (&state)[3][4], float* TR, float* T1, float* T2) {
-    KernelFloats4 t[3];
-    for (int p = 0; p < 3; ++p) t[p] = LoadFloats4(state[p]);
-    for (int j = 0; j < steps; ++j) {
-        const KernelFloats4 in = {x[begin[0] + j], x[begin[1] + j], x[begin[2] + j],
-                                  x[begin[3] + j]};
-        KernelInts4 slow = {};
-        KernelFloats4 next[3];
-        KernelFloats4 feed = in;
-        for (int p = 0; p < 3; ++p) {
-            float rounded[4];
-            QuickTexts(prev * t[p] / divisor + 2.0f * feed, rounded, slow);
-            next[p] = LoadFloats4(rounded);
-            feed = next[p];
+CHART_KERNEL void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m,
+                           float (*state)[2]) {
+    switch (groups) {
+        case 1:
+            return KdjLanesOf<1>(lanes, steps, m, state);
+        case 2:
+            return KdjLanesOf<2>(lanes, steps, m, state);
+        case 3:
+            return KdjLanesOf<3>(lanes, steps, m, state);
+        default:
+            return;
+    }
+}
+
+CHART_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WindowExtremes<true>(x, first, end, N, out);
+}
+
+CHART_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WindowExtremes<false>(x, first, end, N, out);
+}
+
+CHART_KERNEL void TrixLanes(const float* x, const int* begin, int groups, int steps, int warmup,
+                            float prev, float divisor, float (*state)[3], float* TR, float* T1,
+                            float* T2) {
+    switch (groups) {
+        case 1:
+            return TrixLanesOf<1>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        case 2:
+            return TrixLanesOf<2>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        case 3:
+            return TrixLanesOf<3>(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        default:
+            return;
+    }
+}
+
+CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                                 float prevWeight, float divisor, float (*state)[2]) {
+    if (passes == 1) {
+        switch (groups) {
+            case 1:
+                return SmoothingLanesOf<1, 1>(lanes, steps, prevWeight, divisor, state);
+            case 2:
+                return SmoothingLanesOf<2, 1>(lanes, steps, prevWeight, divisor, state);
+            case 3:
+                return SmoothingLanesOf<3, 1>(lanes, steps, prevWeight, divisor, state);
+            case 4:
+                return SmoothingLanesOf<4, 1>(lanes, steps, prevWeight, divisor, state);
+            case 5:
+                return SmoothingLanesOf<5, 1>(lanes, steps, prevWeight, divisor, state);
+            case 6:
+                return SmoothingLanesOf<6, 1>(lanes, steps, prevWeight, divisor, state);
+            default:
+                break;
         }
-        if (AnyLane(slow)) [[unlikely]] {
-            // Off the quick path somewhere: this step lane by lane.
-            for (int k = 0; k < 4; ++k) {
-                float f = in[k];
-                for (int p = 0; p < 3; ++p) {
-                    next[p][k] = AsText(prev * t[p][k] / divisor + 2.0f * f);
-                    f = next[p][k];
-                }
-            }
-        }
-        for (int p = 0; p < 3; ++p) t[p] = next[p];
-        for (int k = 0; k < 4; ++k) {
-            if (j < writeFrom[k]) continue;
-            const int i = begin[k] + j;
-            TR[i] = t[2][k];
-            T1[i] = t[0][k];
-            T2[i] = t[1][k];
+    } else if (passes == 2) {
+        switch (groups) {
+            case 1:
+                return SmoothingLanesOf<1, 2>(lanes, steps, prevWeight, divisor, state);
+            case 2:
+                return SmoothingLanesOf<2, 2>(lanes, steps, prevWeight, divisor, state);
+            case 3:
+                return SmoothingLanesOf<3, 2>(lanes, steps, prevWeight, divisor, state);
+            default:
+                break;
         }
     }
-    for (int p = 0; p < 3; ++p) std::memcpy(state[p], &t[p], sizeof t[p]);
 }
 
 }  // namespace charts

@@ -28,12 +28,43 @@ void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t en
 void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
                              float* sums);
 
-// Four runs of TRIX's three chained passes side by side, one lane each:
-// per step t1 = AsText(prev * t1 / divisor + 2 * x), then t2 from t1 and t3
-// from t2 alike. Lane k takes x[begin[k] + j] for j in [0, steps) and, from
-// step writeFrom[k] on, stores its t3, t1 and t2 at that entry of TR, T1 and
-// T2. state[p][k] holds pass p + 1 of lane k on entry and on return.
-void TrixLanes(const float* x, const int (&begin)[4], int steps, const int (&writeFrom)[4],
-               float prev, float divisor, float (&state)[3][4], float* TR, float* T1, float* T2);
+// out[i] for i in [first, end) = the newest of the highest (lowest) entries
+// among x[i - N + 1] .. x[i]: the entries folded oldest first, each one
+// taken when it is not below (above) the value so far. N >= 1, first >=
+// N - 1, and no entry read is a NaN.
+void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);
+void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
+
+// Runs of TRIX's three chained passes side by side, four lanes per group
+// (one to three groups): per step t1 = AsText(prev * t1 / divisor + 2 * x),
+// then t2 from t1 and t3 from t2 alike. Lane q takes x[begin[q] + j] for j
+// in [0, steps) and, from step 0 (lane 0) or `warmup` (the others) on,
+// stores its t3, t1 and t2 at that entry of TR, T1 and T2. state[q] holds
+// lane q's three passes on entry and on return.
+void TrixLanes(const float* x, const int* begin, int groups, int steps, int warmup, float prev,
+               float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+
+// One lane of SmoothingLanes: its input and its outputs from the lane's
+// first step on, and the step from which it stores.
+struct SmoothingLane {
+    const float* in;
+    float* out[2];
+    int writeFrom;
+};
+
+// Runs of one or two chained smoothing passes, four lanes per group (one to
+// six groups of one pass, one to three of two): per step s1 = AsText((prevWeight * s1 + 2 * x) /
+// divisor) and, with two passes, s2 likewise from s1. Lane k of group g is lanes[4 * g + k]; it
+// takes in[j] for j in [0, steps) and, from step writeFrom on, stores pass p's value at out[p][j].
+// state[lane][p] holds pass p of the lane on entry and on return. Inputs are never outputs.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps, float prevWeight,
+                    float divisor, float (*state)[2]);
+
+// Runs of KDJ's K and D side by side, four lanes per group (one to three
+// groups), laid out as for SmoothingLanes: per step k' = (x + (m - 1) * k) /
+// m, d = Drawable((k' + (m - 1) * d) / m) and k = Drawable(k'), where
+// Drawable turns an infinity or NaN into the "no value" mark. out[0] gets
+// k, out[1] d; state[lane] is {k, d}.
+void KdjLanes(const SmoothingLane* lanes, int groups, int steps, float m, float (*state)[2]);
 
 }  // namespace charts

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
 #include "calc_zb.h"
+#include "indicator_steps.h"
 
 using namespace charts;
 
@@ -201,6 +203,43 @@ TEST(Extremes, HighestAndLowestOverWindows) {
     EXPECT_EQ(od, (Series{0, 9, 1, 1, 1, 1}));
 }
 
+// Long series with many ties, +0 beside -0 among them: every full window
+// gives the newest of its highest (lowest) entries, bit for bit, whether
+// the window is short enough to be found many at a time or not.
+TEST(Extremes, LongSeriesTakeTheNewestOfTheExtremes) {
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> pick(-3, 3);
+    Series x(203);
+    for (float& v : x) v = pick(rng) == 0 ? (rng() % 2 ? -0.0f : 0.0f) : float(pick(rng));
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    for (int16_t N : {1, 2, 3, 8, 17, 64, 65, 150}) {
+        for (bool highest : {true, false}) {
+            Series o(x.size(), 42.0f);
+            highest ? Calc(203).HHV(o, x, N) : Calc(203).LLV(o, x, N);
+            for (int i = 0; i < 203; ++i) {
+                SCOPED_TRACE(::testing::Message()
+                             << N << (highest ? " highest " : " lowest ") << i);
+                if (i < std::max(N - 1, 1)) {
+                    ASSERT_EQ(o[size_t(i)], 42.0f);
+                    continue;
+                }
+                // From the newest back, a value replaces the one found only
+                // when strictly beyond it.
+                float want = x[size_t(i)];
+                for (int j = i - 1; j > i - N; --j) {
+                    const float v = x[size_t(j)];
+                    if (highest ? v > want : v < want) want = v;
+                }
+                ASSERT_EQ(bits(o[size_t(i)]), bits(want));
+            }
+        }
+    }
+}
+
 TEST(LowHigh, WindowOfBarsWithHighFirst) {
     std::vector<Analyse_Unit> bars(3);
     bars[0].highp = 5, bars[0].lowp = 4;
@@ -266,6 +305,51 @@ TEST(Deviation, LongWindowsMatchOneWindowAtATime) {
         }
         ASSERT_EQ(std_[size_t(i)], AsText(std::sqrt(S / float(N)))) << i;
         ASSERT_EQ(ad[size_t(i)], AsText(float(double(D) / N))) << i;
+    }
+}
+
+// Sums of several lines stepped side by side are each line's own SUM: lines
+// that start alike, one whose head holds the mark (it starts later, so all
+// run one by one), a window of 0 (the running total) and one past the data.
+TEST(Sum, SeveralLinesAsEachAlone) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> value(-5, 5);
+    Series a(150), b(150), c(150), d(150);
+    for (Series* s : {&a, &b, &c, &d})
+        for (float& v : *s) v = AsText(value(rng));
+    Series marked = d;
+    marked[0] = marked[1] = M;
+    struct Case {
+        const char* what;
+        std::vector<const Series*> lines;
+        int16_t N;
+    } cases[] = {
+        {"four alike", {&a, &b, &c, &d}, 12},
+        {"one starts later", {&a, &marked, &c}, 12},
+        {"running total", {&a, &b}, 0},
+        {"window past the data", {&c, &d, &a}, 200},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        EZavCalcZb z = Calc(140);
+        std::vector<Series> together(t.lines.size()), alone(t.lines.size());
+        std::vector<SummedLine> lines;
+        for (size_t k = 0; k < t.lines.size(); ++k) lines.push_back({t.lines[k], &together[k]});
+        switch (lines.size()) {
+            case 2:
+                SummedTogether(z, {lines[0], lines[1]}, t.N);
+                break;
+            case 3:
+                SummedTogether(z, {lines[0], lines[1], lines[2]}, t.N);
+                break;
+            default:
+                SummedTogether(z, {lines[0], lines[1], lines[2], lines[3]}, t.N);
+                break;
+        }
+        for (size_t k = 0; k < t.lines.size(); ++k) {
+            SummedInto(z, *t.lines[k], t.N, alone[k]);
+            EXPECT_EQ(together[k], alone[k]) << k;
+        }
     }
 }
 

@@ -161,6 +161,30 @@ TEST(IndicatorEdges, KdjRangesOfTheBarAndTheWindow) {
     for (const zb_Unit& r : c.m_ZbData) EXPECT_FLOAT_EQ(r.zb_3, 3 * r.zb_1 - 2 * r.zb_2);
 }
 
+// K and D of a long series, which run in pieces side by side, are the
+// plain steps over the stored RSV; J follows from them.
+TEST(IndicatorEdges, KdjOfALongSeriesIsItsPlainSteps) {
+    for (int16_t m : {int16_t(3), int16_t(1), int16_t(10)}) {
+        SCOPED_TRACE(m);
+        KLineCalc c = MakeCalc(MakeBars(Wave(4000, 10, 1, 100)), {{1, {9, m, 3}}});
+        c.zbIndex = kKDJ;
+        c.calZB();
+        const float fm = float(m);
+        float k = c.m_ZbData[0].zb_4, d = k;
+        for (size_t i = 0; i < c.m_ZbData.size(); ++i) {
+            const zb_Unit& r = c.m_ZbData[i];
+            if (i > 0) {
+                const float kNew = (r.zb_4 + (fm - 1.0f) * k) / fm;
+                d = (kNew + (fm - 1.0f) * d) / fm;
+                k = kNew;
+            }
+            ASSERT_EQ(r.zb_1, k) << i;
+            ASSERT_EQ(r.zb_2, d) << i;
+            ASSERT_EQ(r.zb_3, fm * k - (fm - 1.0f) * d) << i;
+        }
+    }
+}
+
 TEST(IndicatorEdges, RsiOfASeriesWithoutChangeIsZero) {
     KLineCalc c = MakeCalc(FlatBars(std::vector<float>(30, 10)), kParams);
     c.zbIndex = kRSI;
@@ -343,22 +367,27 @@ TEST(IndicatorEdges, ChangedBarsAreReadAgain) {
 
 namespace {
 
+// A long series runs its passes in pieces side by side; the lines must be
+// those of the three plain passes all the same.
 TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
-    KLineCalc c = MakeCalc(MakeBars(Wave(90, 10, 1, 100)), {{12, {12, 9}}});
-    c.zbIndex = kTRIX;
-    c.calZB();
-    Series close;
-    for (const Analyse_Unit& bar : c.m_AnalyseData) close.push_back(AsText(bar.closep));
-    EZavCalcZb z;
-    z.m_nDataNum = 90;
-    Series tr = close;
-    for (int pass = 0; pass < 3; ++pass) {
-        Series in = tr;
-        z.EXPMA(tr, in, 12);
-    }
-    for (size_t i = 1; i < 90; ++i) {
-        float expected = (tr[i] - tr[i - 1]) / tr[i - 1] * 100.0f;
-        ASSERT_EQ(c.m_ZbData[i].zb_1, expected) << i;
+    for (int n : {90, 4000}) {
+        SCOPED_TRACE(n);
+        KLineCalc c = MakeCalc(MakeBars(Wave(n, 10, 1, 100)), {{12, {12, 9}}});
+        c.zbIndex = kTRIX;
+        c.calZB();
+        Series close;
+        for (const Analyse_Unit& bar : c.m_AnalyseData) close.push_back(AsText(bar.closep));
+        EZavCalcZb z;
+        z.m_nDataNum = int16_t(n);
+        Series tr = close;
+        for (int pass = 0; pass < 3; ++pass) {
+            Series in = tr;
+            z.EXPMA(tr, in, 12);
+        }
+        for (size_t i = 1; i < size_t(n); ++i) {
+            float expected = (tr[i] - tr[i - 1]) / tr[i - 1] * 100.0f;
+            ASSERT_EQ(c.m_ZbData[i].zb_1, expected) << i;
+        }
     }
 }
 
@@ -366,44 +395,57 @@ TEST(IndicatorEdges, TrixIsThreeSmoothingPasses) {
 
 namespace {
 
+// The smoothings of a long series run in pieces side by side; the lines
+// must still be those of the plain steps, at every length and period (the
+// longer periods leave fewer pieces room for their warm-up).
 TEST(IndicatorEdges, DmiIsItsSmoothingStepsOneAfterAnother) {
-    KLineCalc c = MakeCalc(MakeBars(Wave(70, 10, 1, 100)), {{9, {14, 6}}});
-    c.zbIndex = kDMI;
-    c.calZB();
-    const size_t n = 70;
-    EZavCalcZb z;
-    z.m_nDataNum = int16_t(n);
-    Series C, H, L;
-    for (const Analyse_Unit& bar : c.m_AnalyseData) {
-        C.push_back(AsText(bar.closep));
-        H.push_back(AsText(bar.highp));
-        L.push_back(AsText(bar.lowp));
-    }
-    Series RC = C, TR(n), DMP(n), DMM(n), ADX(n);
-    z.REF(RC, C, 1);
-    Series RH = RC, RL = RC;
-    z.REF(RH, H, 1);
-    z.REF(RL, L, 1);
-    for (size_t i = 0; i < n; ++i) {
-        TR[i] = AsText(std::max({H[i] - L[i], std::fabs(H[i] - RC[i]), std::fabs(RC[i] - L[i])}));
-        float hd = AsText(H[i] - RH[i]), ld = AsText(RL[i] - L[i]);
-        DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
-        DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
-    }
-    for (Series* s : {&TR, &DMP, &DMM}) z.EXPMEMA(*s, int16_t(n), 14);
-    for (size_t i = 0; i < n; ++i) {
-        const float pdi = DMP[i] * 100.0f / TR[i], mdi = DMM[i] * 100.0f / TR[i];
-        ASSERT_EQ(c.m_ZbData[i].zb_1, pdi) << i;
-        ASSERT_EQ(c.m_ZbData[i].zb_2, mdi) << i;
-        // No movement either way (the first bar): 0, as the guarded ratio gives.
-        ADX[i] = pdi + mdi == 0 ? 0.0f : AsText(std::fabs(mdi - pdi) / (pdi + mdi) * 100.0f);
-    }
-    z.EXPMEMA(ADX, int16_t(n), 6);
-    Series ADXR = ADX;
-    z.EXPMEMA(ADXR, int16_t(n), 6);
-    for (size_t i = 0; i < n; ++i) {
-        ASSERT_EQ(c.m_ZbData[i].zb_3, ADX[i]) << i;
-        ASSERT_EQ(c.m_ZbData[i].zb_4, ADXR[i]) << i;
+    struct DmiCase {
+        size_t n;
+        int16_t period, adxPeriod;
+    };
+    for (const DmiCase& t :
+         {DmiCase{70, 14, 6}, DmiCase{5000, 14, 6}, DmiCase{5000, 30, 20}, DmiCase{3000, 1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << t.n << " bars, " << t.period << "/" << t.adxPeriod);
+        const size_t n = t.n;
+        KLineCalc c = MakeCalc(MakeBars(Wave(int(n), 10, 1, 100)), {{9, {t.period, t.adxPeriod}}});
+        c.zbIndex = kDMI;
+        c.calZB();
+        EZavCalcZb z;
+        z.m_nDataNum = int16_t(n);
+        Series C, H, L;
+        for (const Analyse_Unit& bar : c.m_AnalyseData) {
+            C.push_back(AsText(bar.closep));
+            H.push_back(AsText(bar.highp));
+            L.push_back(AsText(bar.lowp));
+        }
+        Series RC = C, TR(n), DMP(n), DMM(n), ADX(n);
+        z.REF(RC, C, 1);
+        Series RH = RC, RL = RC;
+        z.REF(RH, H, 1);
+        z.REF(RL, L, 1);
+        for (size_t i = 0; i < n; ++i) {
+            TR[i] =
+                AsText(std::max({H[i] - L[i], std::fabs(H[i] - RC[i]), std::fabs(RC[i] - L[i])}));
+            float hd = AsText(H[i] - RH[i]), ld = AsText(RL[i] - L[i]);
+            DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
+            DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
+        }
+        for (Series* s : {&TR, &DMP, &DMM}) z.EXPMEMA(*s, int16_t(n), t.period);
+        for (size_t i = 0; i < n; ++i) {
+            const float pdi = DMP[i] * 100.0f / TR[i], mdi = DMM[i] * 100.0f / TR[i];
+            ASSERT_EQ(c.m_ZbData[i].zb_1, pdi) << i;
+            ASSERT_EQ(c.m_ZbData[i].zb_2, mdi) << i;
+            // No movement either way (the first bar): 0, as the guarded ratio
+            // gives.
+            ADX[i] = pdi + mdi == 0 ? 0.0f : AsText(std::fabs(mdi - pdi) / (pdi + mdi) * 100.0f);
+        }
+        z.EXPMEMA(ADX, int16_t(n), t.adxPeriod);
+        Series ADXR = ADX;
+        z.EXPMEMA(ADXR, int16_t(n), t.adxPeriod);
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(c.m_ZbData[i].zb_3, ADX[i]) << i;
+            ASSERT_EQ(c.m_ZbData[i].zb_4, ADXR[i]) << i;
+        }
     }
 }
 
