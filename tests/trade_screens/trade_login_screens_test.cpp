@@ -4,13 +4,19 @@
 // its wrong-password limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "device/main_screen.h"
 #include "fake_session_mgr.h"
+#include "files/folders.h"
 #include "plist/property_list.h"
 #include "screen_registry.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
 #include "login_picker.h"
 #include "trade_login_screen.h"
+#include "trade_display_settings.h"
 #include "trade_login_screens.h"
 #include "trade_unlock_screen.h"
 #include "ui/alert_view.h"
@@ -174,7 +180,7 @@ TEST_F(TradeLoginScreensTest, FailureShowsTheCodeRowAndARefusalRestoresTheForm) 
     auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
     ASSERT_TRUE(screen);
     Type(*screen->accountField(), "1001");
-    Type(*screen->passwordField(), "bad");
+    Type(*screen->passwordField(), "999999");
     m_driver.Tap(*screen->loginButton());
     m_driver.RunTurn();
     ASSERT_TRUE(m_sessions.Connection(screen->login().WorkRecord()->sessionid, Value()));
@@ -265,8 +271,9 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     m_driver.AdvanceClock(500);
     m_driver.RunTurn();
     const double width = pushed->view()->bounds().width();
-    ASSERT_GT(width, 300);
-    EXPECT_DOUBLE_EQ(pushed->box()->frame().x(), (width - 300) / 2);
+    const double card = pushed->box()->frame().width();
+    ASSERT_GT(width, card);
+    EXPECT_DOUBLE_EQ(pushed->box()->frame().x(), (width - card) / 2);
     // So does the unlock form.
     shell::ScreenRequest unlockRequest;
     unlockRequest.key = trade::kTradeUnlockScreenKey;
@@ -291,12 +298,40 @@ TEST_F(TradeLoginScreensTest, FormStaysCentredPushedOrPresented) {
     m_driver.RunTurn();
     const ui::Point centre = popup->view()->center();
     EXPECT_NEAR(centre.x, host->view()->bounds().width() / 2, 1);
+    EXPECT_NEAR(centre.y, host->view()->bounds().height() / 2, 1);
     const double height = popup->view()->frame().height();
     popup->login().m_bCheckYZM = true;
     popup->CodeRowChanged();
     EXPECT_GT(popup->view()->frame().height(), height);
     EXPECT_DOUBLE_EQ(popup->view()->center().x, centre.x);
     EXPECT_DOUBLE_EQ(popup->view()->center().y, centre.y);
+
+    // Presented from a page of a navigation stack (the trade tab's gate):
+    // still a pop-up, the whole card centred on the page, header and all.
+    auto page = std::make_shared<ui::ViewController>();
+    auto stack = std::make_shared<ui::NavigationController>(page);
+    ui::ViewController::SetRootViewController(m_driver, stack);
+    m_driver.RunTurn();
+    for (const char* key : {trade::kTradeLoginScreenKey, trade::kTradeUnlockScreenKey}) {
+        SCOPED_TRACE(key);
+        shell::ScreenRequest gateRequest;
+        gateRequest.key = key;
+        auto gate = m_screens.Make(gateRequest);
+        ASSERT_TRUE(gate);
+        page->presentPopupViewController(gate, 1);
+        m_driver.AdvanceClock(1000);
+        m_driver.RunTurn();
+        ASSERT_NE(gate->navigationController(), nullptr);
+        const ui::Rect shown = gate->view()->frame();
+        EXPECT_NEAR(shown.MidY(), page->view()->bounds().height() / 2, 1);
+        ui::View* card = key == trade::kTradeLoginScreenKey
+                             ? std::dynamic_pointer_cast<trade::TradeLoginScreen>(gate)->box()
+                             : std::dynamic_pointer_cast<trade::TradeUnlockScreen>(gate)->box();
+        EXPECT_EQ(card->frame(), ui::Rect({0, 0}, shown.size));
+        page->dismissPopupViewControllerWithAnimationType(1);
+        m_driver.AdvanceClock(1000);
+        m_driver.RunTurn();
+    }
 }
 
 const char kTwoBrokersCatalogue[] = R"(<Root><Classification>
@@ -381,9 +416,10 @@ TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalog
     EXPECT_EQ(screen->login().selectQsid, 89u);
     EXPECT_EQ(screen->login().selectAccountType, 9u);
     EXPECT_EQ(screen->login().selectBranchID, "31");
-    EXPECT_EQ(screen->titleLabel()->text(), "Harbour 交易登录");
     EXPECT_EQ(screen->accountField()->text(), typed);
-    EXPECT_NE(m_driver.FindByText("券商：Harbour"), nullptr);
+    EXPECT_EQ(screen->brokerLabel()->text(), "Harbour");
+    EXPECT_EQ(screen->branchLabel()->text(), "港口营业部");
+    EXPECT_EQ(screen->accountTypeLabel()->text(), "客户号");
 
     // One broker: no broker row.
     ASSERT_TRUE(m_core.LoadTradeXMLText(kScreensCatalogue));
@@ -391,6 +427,199 @@ TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalog
         Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
     ASSERT_TRUE(single);
     EXPECT_TRUE(single->brokerButton()->isHidden());
+}
+
+// A one-broker catalogue with the given login modes (account type, host
+// types) and branches (host type, id).
+std::string OneBrokerCatalogue(const std::vector<std::pair<int, std::string>>& modes,
+                               const std::vector<std::pair<int, std::string>>& branches) {
+    std::string xml =
+        R"(<Root><Classification><ITEM QsTag="Sample" QsId="88" PtjySite="pt" XyjySite="xy"><LoginMode>)";
+    for (const auto& [type, hosts] : modes)
+        xml += "<ITEM AccountType=\"" + std::to_string(type) + "\" Prompt=\"P" +
+               std::to_string(type) + "\" HostType=\"" + hosts + "\"/>";
+    xml += "</LoginMode><Branch>";
+    for (const auto& [host, id] : branches)
+        xml += "<ITEM HostType=\"" + std::to_string(host) + "\" ID=\"" + id + "\" Name=\"B" + id +
+               "\"/>";
+    return xml + "</Branch></ITEM></Classification></Root>";
+}
+
+TEST_F(TradeLoginScreensTest, RowsAndTheAccountRowsTitleFollowTheBrokerAndTheSettings) {
+    using Row = trade::LoginRow;
+    const std::vector<std::pair<int, std::string>> twoModes{{8, "0,1"}, {9, "0"}};
+    const std::vector<std::pair<int, std::string>> twoNormalBranches{
+        {0, "12"}, {0, "13"}, {1, "21"}};
+    const std::string plain = "账        号";
+    const struct {
+        const char* name;
+        std::string catalogue;
+        bool hideAccountType;
+        int hostType;
+        std::vector<Row> rows;
+        std::string accountTitle;
+        std::string branchId;  // the branch sent at login
+    } cases[] = {
+        {"two branches of the ordinary trade",
+         OneBrokerCatalogue(twoModes, twoNormalBranches),
+         false,
+         0,
+         {Row::kAccountType, Row::kBranch, Row::kAccount, Row::kPassword},
+         plain,
+         "12"},
+        // The branch row counts the ordinary trade's branches whatever host
+        // type is chosen; its label shows the chosen host type's branch.
+        {"credit chosen, two ordinary branches",
+         OneBrokerCatalogue(twoModes, twoNormalBranches),
+         false,
+         1,
+         {Row::kAccountType, Row::kBranch, Row::kAccount, Row::kPassword},
+         plain,
+         "21"},
+        {"credit chosen, one ordinary branch",
+         OneBrokerCatalogue(twoModes, {{0, "12"}, {1, "21"}, {1, "22"}}),
+         false,
+         1,
+         {Row::kAccountType, Row::kAccount, Row::kPassword},
+         plain,
+         "21"},
+        {"no branch of the host type",
+         OneBrokerCatalogue(twoModes, {{1, "21"}, {1, "22"}}),
+         false,
+         0,
+         {Row::kAccountType, Row::kAccount, Row::kPassword},
+         plain,
+         ""},
+        // The account-type row hidden: a single login mode names the account.
+        {"hidden, customer number only",
+         OneBrokerCatalogue({{9, "0,1"}}, twoNormalBranches),
+         true,
+         0,
+         {Row::kBranch, Row::kAccount, Row::kPassword},
+         "客  户  号",
+         "12"},
+        {"hidden, fund account only",
+         OneBrokerCatalogue({{8, "0"}}, {}),
+         true,
+         0,
+         {Row::kAccount, Row::kPassword},
+         "资金账号",
+         ""},
+        {"hidden, another account type",
+         OneBrokerCatalogue({{3, "0"}}, {}),
+         true,
+         0,
+         {Row::kAccount, Row::kPassword},
+         plain,
+         ""},
+        {"hidden, two login modes",
+         OneBrokerCatalogue(twoModes, {}),
+         true,
+         0,
+         {Row::kAccount, Row::kPassword},
+         plain,
+         ""},
+        {"shown, single customer-number mode",
+         OneBrokerCatalogue({{9, "0"}}, {}),
+         false,
+         0,
+         {Row::kAccountType, Row::kAccount, Row::kPassword},
+         plain,
+         ""},
+        {"two brokers",
+         kTwoBrokersCatalogue,
+         false,
+         0,
+         {Row::kBroker, Row::kAccountType, Row::kAccount, Row::kPassword},
+         plain,
+         "12"},
+    };
+    const std::string allTitles[] = {"选择券商", "账号类型", "营  业  部",
+                                     "",         "交易密码", "验  证  码"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_core.LoadTradeXMLText(c.catalogue));
+        m_core.isHideLoginZHLB = c.hideAccountType;
+        auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey,
+                                                    {{"selectHostType", c.hostType}});
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->rows(), c.rows);
+        EXPECT_EQ(screen->rowTitle(Row::kAccount)->text(), c.accountTitle);
+        EXPECT_EQ(screen->login().selectBranchID, c.branchId);
+        if (c.branchId.empty()) {
+            EXPECT_EQ(screen->branchLabel()->text(), "");
+        }
+        // Each row shown has its title in the left third and lies below the
+        // one before; the rows not shown leave nothing on the form.
+        double lastY = -1;
+        for (size_t i = 0; i < trade::kLoginRowCount; ++i) {
+            const Row row = Row(i);
+            ui::Label* title = screen->rowTitle(row);
+            const bool shown = std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end();
+            EXPECT_EQ(title->isHidden(), !shown) << i;
+            if (!shown) continue;
+            if (row != Row::kAccount) {
+                EXPECT_EQ(title->text(), allTitles[i]);
+            }
+            EXPECT_GT(title->frame().y(), lastY);
+            EXPECT_LE(title->frame().MaxX(), screen->box()->frame().width() / 3);
+            lastY = title->frame().y();
+        }
+        EXPECT_EQ(screen->brokerButton()->isHidden(), c.rows.front() != Row::kBroker);
+        EXPECT_EQ(screen->branchButton()->isHidden(),
+                  std::find(c.rows.begin(), c.rows.end(), Row::kBranch) == c.rows.end());
+        EXPECT_EQ(screen->accountTypeButton()->isHidden(), c.hideAccountType);
+    }
+    m_core.isHideLoginZHLB = false;
+}
+
+TEST_F(TradeLoginScreensTest, PickingABrokerRetitlesTheAccountRowAndAFailureAddsTheCodeRow) {
+    ASSERT_TRUE(m_core.LoadTradeXMLText(kTwoBrokersCatalogue));
+    m_core.isHideLoginZHLB = true;
+    auto screen =
+        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->rowTitle(trade::LoginRow::kAccount)->text(), "资金账号");
+    m_driver.Tap(*screen->brokerButton());
+    m_driver.RunTurn();
+    ASSERT_TRUE(screen->picker());
+    m_driver.Tap(*m_driver.FindByText("Harbour"));
+    m_driver.RunTurn();
+    EXPECT_EQ(screen->rowTitle(trade::LoginRow::kAccount)->text(), "客  户  号");
+    EXPECT_NE(m_driver.FindByText("客  户  号"), nullptr);
+
+    screen->login().m_bCheckYZM = true;
+    screen->CodeRowChanged();
+    EXPECT_EQ(screen->rows().back(), trade::LoginRow::kCode);
+    EXPECT_FALSE(screen->rowTitle(trade::LoginRow::kCode)->isHidden());
+    EXPECT_GT(screen->codeField()->frame().y(), screen->passwordField()->frame().y());
+    m_core.isHideLoginZHLB = false;
+}
+
+TEST_F(TradeLoginScreensTest, CardFitsEachScreenClassWithThinnerHairlinesOnTheWidest) {
+    const platform::MainScreen before = platform::GetMainScreen();
+    for (const auto& [width, thickness] : {std::pair{414.0, 0.25}, {375.0, 0.5}, {320.0, 0.5}}) {
+        SCOPED_TRACE(width);
+        platform::MainScreen screenClass = before;
+        screenClass.width = width;
+        platform::SetMainScreen(screenClass);
+        auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
+        ASSERT_TRUE(screen);
+        // The card keeps a side margin of the size set's edge (10 points
+        // without a pack); every control of a row lies inside it.
+        const double card = screen->box()->frame().width();
+        EXPECT_DOUBLE_EQ(card, width - 20);
+        for (trade::LoginRow row : screen->rows())
+            EXPECT_DOUBLE_EQ(screen->rowLine(row)->frame().height(), thickness);
+        for (ui::View* control : std::vector<ui::View*>{
+                 screen->accountField(), screen->passwordField(), screen->historyButton(),
+                 screen->accountTypeLabel(), screen->branchLabel(), screen->closeButton(),
+                 screen->loginButton(), screen->hostSwitch()}) {
+            EXPECT_GE(control->frame().x(), 0);
+            EXPECT_LE(control->frame().MaxX(), card);
+        }
+    }
+    platform::SetMainScreen(before);
 }
 
 TEST_F(TradeLoginScreensTest, TipButtonCallsOnlyAPlainNumberOnceConfirmed) {
@@ -445,6 +674,110 @@ TEST_F(TradeLoginScreensTest, TipButtonCallsOnlyAPlainNumberOnceConfirmed) {
         EXPECT_EQ(opened[0], c.dialled);
     }
     ui::SetUrlHandler(std::move(before));
+}
+
+TEST_F(TradeLoginScreensTest, KeypadTypesAtTheCaretAndDeletesBackOnlyWhatItMay) {
+    auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
+    ASSERT_TRUE(screen);
+    ui::TextField* field = screen->accountField();
+    field->setText("");
+    using Range = ui::TextField::Range;
+    const struct {
+        const char* name;
+        std::string text;
+        Range selection;
+        int key;  // a digit, or -1 for the delete key
+        std::string after;
+        size_t caret;
+    } cases[] = {
+        {"digit at the end", "12", {2, 0}, 3, "123", 3},
+        {"digit at the caret", "1289", {2, 0}, 3, "12389", 3},
+        {"digit over a selection", "1289", {1, 2}, 0, "109", 2},
+        {"delete in an empty field", "", {0, 0}, -1, "", 0},
+        {"delete with the caret at the start", "123", {0, 0}, -1, "123", 0},
+        {"delete a selection from the start", "12345", {0, 2}, -1, "345", 0},
+        {"delete exactly the selection", "12345", {1, 3}, -1, "15", 1},
+        {"delete before the caret", "12345", {3, 0}, -1, "1245", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(c.text);
+        m_driver.Tap(*field);
+        m_driver.RunTurn();
+        ASSERT_TRUE(field->isFirstResponder());
+        field->setSelectedRange(c.selection);
+        ASSERT_EQ(screen->keypad()->target(), field);
+        if (c.key < 0)
+            screen->numberKeyboardBackspace(field);
+        else
+            screen->numberKeyboardInput(field, c.key);
+        EXPECT_EQ(field->text(), c.after);
+        EXPECT_EQ(field->selectedRange(), (Range{c.caret, 0}));
+    }
+    // The hide key ends editing.
+    screen->changeKeyboardType(field);
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(screen->keypad()->target(), nullptr);
+}
+
+TEST_F(TradeLoginScreensTest, FormSlidesClearOfTheKeypadAndBack) {
+    auto host = std::make_shared<ui::ViewController>();
+    ui::ViewController::SetRootViewController(m_driver, host);
+    m_driver.RunTurn();
+    shell::ScreenRequest request;
+    request.key = trade::kTradeLoginScreenKey;
+    auto popup = std::dynamic_pointer_cast<trade::TradeLoginScreen>(m_screens.Make(request));
+    ASSERT_TRUE(popup);
+    host->presentPopupViewController(popup, 0);
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    ui::View* root = popup->view()->rootView();
+    ASSERT_NE(root, nullptr);
+    auto inRoot = [&] { return popup->view()->convertRectToView(popup->view()->bounds(), root); };
+    const ui::Rect rest = inRoot();
+    const double keypadTop = root->bounds().height() - quotes::NumericKeyboard::kHeight;
+    const double expected = std::max(0.0, rest.MaxY() - keypadTop + 5);
+
+    m_driver.Tap(*popup->passwordField());
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    ASSERT_TRUE(popup->passwordField()->isFirstResponder());
+    EXPECT_EQ(popup->keypad()->target(), popup->passwordField());
+    EXPECT_DOUBLE_EQ(popup->slide(), expected);
+    EXPECT_DOUBLE_EQ(inRoot().y(), rest.y() - expected);
+    // Another field keeps the form where it is; the hide key brings it back.
+    m_driver.Tap(*popup->accountField());
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    EXPECT_DOUBLE_EQ(inRoot().y(), rest.y() - expected);
+    popup->changeKeyboardType(popup->accountField());
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    EXPECT_DOUBLE_EQ(popup->slide(), 0);
+    EXPECT_DOUBLE_EQ(inRoot().y(), rest.y());
+}
+
+TEST_F(TradeLoginScreensTest, PasswordKeyboardFollowsTheTradeDisplaySettings) {
+    platform::Folders::SetRoot(m_folder.Path());
+    for (int64_t keyboardType : {0, 1, 2}) {
+        SCOPED_TRACE(keyboardType);
+        const std::string path = trade::VovUruroConfig_V2::PathForBroker(0);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(platform::WritePropertyListFile(
+            path, Value(Dictionary{{"nJYXGMM_KeyboardType", keyboardType}})));
+        trade::VovUruroConfig_V2::ResetSharedForTesting();
+        auto screen = Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey);
+        ASSERT_TRUE(screen);
+        const bool numeric = keyboardType < 1;
+        EXPECT_EQ(screen->passwordField()->inputView() == screen->keypad(), numeric);
+        EXPECT_EQ(screen->passwordField()->keyboardType(),
+                  numeric ? ui::KeyboardType::kNumberPad : ui::KeyboardType::kDefault);
+        // The account and code fields keep the keypad.
+        EXPECT_EQ(screen->accountField()->inputView(), screen->keypad());
+        EXPECT_EQ(screen->codeField()->inputView(), screen->keypad());
+    }
+    trade::VovUruroConfig_V2::ResetSharedForTesting();
+    platform::Folders::SetRoot("");
 }
 
 }  // namespace

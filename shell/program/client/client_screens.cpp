@@ -167,6 +167,9 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         };
         shell::ZavServiceLocator* pLocator = &locator;
         hooks.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+        hooks.skinImage = [pLocator](const std::string& group, const std::string& name) {
+            return pLocator->GetZavSkinImg2(group, name);
+        };
         hooks.styleBackButton = [pLocator](ui::ViewController& screen) {
             ui::ViewController* page = &screen;
             shell::navitem::setSkinBackButton(screen.navigationItem(), *pLocator, [page] {

@@ -1,17 +1,32 @@
 #include "trade_login_screen.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "custom_input_field.h"
+#include "device/main_screen.h"
+#include "size_set.h"
 #include "trade_account_registry.h"
 #include "trade_custom_setting.h"
+#include "trade_display_settings.h"
+#include "ui/navigation_controller.h"
 #include "ui/url_opener.h"
 
 namespace trade {
 namespace {
 
-constexpr double kWidth = 300;
-constexpr double kRow = 40;
-constexpr double kPad = 12;
+// A size of the message-box group of the size set; the fallback when the
+// set has none (no configuration pack).
+double LoginBoxSize(const char* element, double fallback) {
+    const double size = core::ZavSizeSet::sharedInstance().GetSize("MsgBox", element);
+    return size > 0 ? size : fallback;
+}
+
+double LoginBoxFont(const char* element, double fallback) {
+    const double size = core::ZavSizeSet::sharedInstance().GetFont("MsgBox", element);
+    return size > 0 ? size : fallback;
+}
+
 const char* const kHostTitles[] = {"普通交易", "融资融券", "期货交易", "港股交易", "期权交易"};
 
 std::shared_ptr<ui::Button> MakeButton(const std::string& title, const LoginPalette& p) {
@@ -24,15 +39,34 @@ std::shared_ptr<ui::Button> MakeButton(const std::string& title, const LoginPale
 }
 
 std::shared_ptr<ui::TextField> MakeField(const std::string& placeholder, bool secure,
-                                         const LoginPalette& p) {
-    auto f = std::make_shared<ui::TextField>();
+                                         const LoginPalette& p, double font) {
+    // Keys of the desk's keyboard go through the keypad's rules too.
+    auto f = std::make_shared<quotes::CustomInputField>();
     f->setPlaceholder(placeholder);
     f->setSecureTextEntry(secure);
     f->setKeyboardType(ui::KeyboardType::kNumberPad);
-    f->setBackgroundColor(p.field);
+    f->setBackgroundColor(ui::Color::Clear());
     f->setTextColor(p.text);
+    f->setFont(ui::Font::SystemFont(font));
     return f;
 }
+
+// A chosen value of a row: left-aligned beside the row's title.
+std::shared_ptr<ui::Label> MakeLoginValueLabel(const LoginPalette& p, double font) {
+    auto l = std::make_shared<ui::Label>();
+    l->setFont(ui::Font::SystemFont(font));
+    l->setTextColor(p.text);
+    return l;
+}
+
+// The clear tap area over a row.
+std::shared_ptr<ui::Button> MakeLoginRowButton() {
+    auto b = std::make_shared<ui::Button>();
+    b->setBackgroundColor(ui::Color::Clear());
+    return b;
+}
+
+constexpr char kLoginAccountTitle[] = "账        号";
 
 }  // namespace
 
@@ -48,20 +82,26 @@ TradeLoginScreen::TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountReg
     m_login->selectHostType = hostType;
     for (int32_t host : registry.segHosTypeArr) m_hostTypes.push_back(host);
     if (m_hostTypes.empty()) m_hostTypes = {kHostNormal, kHostCredit};
+    // The card: as wide as the screen less its side margins, a header row,
+    // the input rows and the login button.
+    m_rowHeight = LoginBoxSize("Height", 44);
+    m_buttonHeight = LoginBoxSize("ButtonHeight", 44);
+    m_titleEdge = LoginBoxSize("Edge2", 10);
+    m_width = std::floor(platform::GetMainScreen().width - 2 * LoginBoxSize("Edge", 10));
+    m_valueFont = LoginBoxFont("FontTxt", 15);
+    m_titleFont = LoginBoxFont("FontNoteTxt", 12);
 }
 
 void TradeLoginScreen::viewDidLoad() {
     // The bar of a pushed login; a pop-up has no bar and never shows it.
     if (m_hooks.styleBackButton) m_hooks.styleBackButton(*this);
     view()->setBackgroundColor(m_palette.back);
-    m_box = ui::MakeView<ui::View>(ui::Rect(0, 0, kWidth, 0));
+    m_box = ui::MakeView<ui::View>(ui::Rect(0, 0, m_width, 0));
     m_box->setBackgroundColor(m_palette.back);
+    m_box->setCornerRadius(8);
+    m_box->setClipsToBounds(true);
     view()->addSubview(m_box);
     ui::View* root = m_box.get();
-    m_title = std::make_shared<ui::Label>();
-    m_title->setFont(ui::Font::BoldSystemFont(17));
-    m_title->setTextAlignment(ui::TextAlignment::kCenter);
-    m_title->setTextColor(m_palette.text);
 
     std::vector<std::string> titles;
     for (size_t i = 0; i < m_hostTypes.size(); ++i) {
@@ -71,29 +111,54 @@ void TradeLoginScreen::viewDidLoad() {
                                     : kHostTitles[host >= 0 && host <= 4 ? host : 0]);
     }
     m_hosts = std::make_shared<ui::SegmentedControl>(titles);
+    m_hosts->setTintColor(m_palette.accent);
+    m_hosts->setTitleColors(m_palette.accent, ui::Color::White());
     // Bold 14-point titles, smaller (down to 9 points) when the layout
-    // names more host types than fit the form's width at 14.
+    // names more host types than fit between the close button and its
+    // mirror at 14.
     for (double size = 14; size >= 9; --size) {
         for (const ui::ViewPtr& segment : m_hosts->subviews())
             if (auto* button = dynamic_cast<ui::Button*>(segment.get()))
                 button->setTitleFont(ui::Font::BoldSystemFont(size));
-        if (m_hosts->sizeThatFits({}).width <= kWidth - 2 * kPad) break;
+        if (m_hosts->sizeThatFits({}).width <= m_width - 2 * 35) break;
     }
+    m_headerLine = std::make_shared<ui::View>();
+    m_headerLine->setBackgroundColor(m_palette.line);
     m_hosts->onValueChanged = [this](ui::SegmentedControl& s) {
         const int i = s.selectedSegmentIndex();
         if (i >= 0 && size_t(i) < m_hostTypes.size())
             SelectHostType(uint64_t(m_hostTypes[size_t(i)]));
     };
 
-    m_typeButton = MakeButton("", m_palette);
+    // The rows' titles, the chosen values and the drop-down marks of the
+    // rows with a picker.
+    for (size_t i = 0; i < kLoginRowCount; ++i) {
+        m_rowTitles[i] = std::make_shared<ui::Label>();
+        m_rowTitles[i]->setFont(ui::Font::SystemFont(m_titleFont));
+        m_rowTitles[i]->setTextColor(m_palette.note);
+        m_rowLines[i] = std::make_shared<ui::View>();
+        m_rowLines[i]->setBackgroundColor(m_palette.line);
+        m_dropDowns[i] = std::make_shared<ui::Label>();
+        m_dropDowns[i]->setText("▼");
+        m_dropDowns[i]->setFont(ui::Font::SystemFont(12));
+        m_dropDowns[i]->setTextColor(m_palette.note);
+        m_dropDowns[i]->setTextAlignment(ui::TextAlignment::kCenter);
+    }
+    m_qsLabel = MakeLoginValueLabel(m_palette, m_valueFont);
+    m_zhlxLabel = MakeLoginValueLabel(m_palette, m_valueFont);
+    m_zhlxLabel->setText("资金账号");
+    m_yybLabel = MakeLoginValueLabel(m_palette, m_valueFont);
+    // A tap anywhere on a choice row opens its picker.
+    m_typeButton = MakeLoginRowButton();
     m_typeButton->addTarget([this](ui::Button&) { Pick(1); }, ui::kControlEventTouchUpInside);
-    m_branchButton = MakeButton("", m_palette);
+    m_branchButton = MakeLoginRowButton();
     m_branchButton->addTarget([this](ui::Button&) { Pick(3); }, ui::kControlEventTouchUpInside);
-
-    m_brokerButton = MakeButton("", m_palette);
+    m_brokerButton = MakeLoginRowButton();
     m_brokerButton->addTarget([this](ui::Button&) { Pick(4); }, ui::kControlEventTouchUpInside);
     // The account field's drop-down: the accounts logged in before.
-    m_historyButton = MakeButton("▼", m_palette);
+    m_historyButton = MakeLoginRowButton();
+    m_historyButton->setTitle("▼", ui::kControlStateNormal);
+    m_historyButton->setTitleColor(m_palette.note, ui::kControlStateNormal);
     m_historyButton->setTitleFont(ui::Font::SystemFont(12));
     m_historyButton->addTarget([this](ui::Button&) { Pick(2); }, ui::kControlEventTouchUpInside);
     // The login tip with the number to call, at the foot of the form.
@@ -108,9 +173,20 @@ void TradeLoginScreen::viewDidLoad() {
     else
         m_tipButton->setHidden(true);
 
-    m_account = MakeField("请输入账号", false, m_palette);
-    m_password = MakeField("请输入交易密码", true, m_palette);
-    m_code = MakeField("请输入验证码", false, m_palette);
+    m_account = MakeField("请输入交易账号", false, m_palette, m_valueFont);
+    m_password = MakeField("请输入交易密码", true, m_palette, m_valueFont);
+    m_code = MakeField("请输入验证码", false, m_palette, m_valueFont);
+    // The fields type with the numeric keypad; the password with the
+    // system keyboard when the trade display settings ask for it.
+    m_keyboard = std::make_shared<quotes::NumericKeyboard>(ui::Rect(0, 200, 320, 216));
+    m_keyboard->delegate = this;
+    const bool numericPassword =
+        VovUruroConfig_V2::sharedInstance(m_login->selectHostType)->nJYXGMM_KeyboardType < 1;
+    for (const auto& field : {m_account, m_password, m_code}) {
+        field->setDelegate(this);
+        if (field != m_password || numericPassword) field->setInputView(m_keyboard);
+    }
+    if (!numericPassword) m_password->setKeyboardType(ui::KeyboardType::kDefault);
     m_codeButton = MakeButton("", m_palette);
     m_codeButton->setTitleFont(ui::Font::BoldSystemFont(17));
     m_codeButton->addTarget(
@@ -119,13 +195,32 @@ void TradeLoginScreen::viewDidLoad() {
             CodeRowChanged();
         },
         ui::kControlEventTouchUpInside);
-    m_loginButton = MakeButton("登录", m_palette);
+    m_loginButton = MakeButton("交易登录", m_palette);
     m_loginButton->setBackgroundColor(m_palette.accent);
     m_loginButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+    m_loginButton->setTitleFont(ui::Font::SystemFont(LoginBoxFont("FontBottonTxt", 15)));
     m_loginButton->addTarget([this](ui::Button&) { Submit(); }, ui::kControlEventTouchUpInside);
-    m_closeButton = MakeButton("关闭", m_palette);
+    // The close button at the card's top right: the skin's close image, a
+    // cross where the skin has none.
+    m_closeButton = MakeLoginRowButton();
+    ui::ImagePtr close =
+        m_hooks.skinImage ? m_hooks.skinImage("ZavJyCoreV2_Resource", "login_close") : nullptr;
+    // The skin's pictures carry no scale: one larger than the button is
+    // shrunk into it.
+    const ui::Size closeBox(25, 25);
+    if (close && (close->size().width > closeBox.width || close->size().height > closeBox.height))
+        if (ui::ImagePtr fitted = ui::ScaledImage(*close, closeBox, ui::Image::ScreenScale()))
+            close = fitted;
+    if (close) {
+        m_closeButton->setImage(close, ui::kControlStateNormal);
+        m_closeButton->setImage(close, ui::kControlStateHighlighted);
+    } else {
+        m_closeButton->setTitle("✕", ui::kControlStateNormal);
+        m_closeButton->setTitleColor(m_palette.note, ui::kControlStateNormal);
+    }
     m_closeButton->addTarget(
         [this](ui::Button&) {
+            killtextfocus();
             if (m_hooks.onLoginQuit) m_hooks.onLoginQuit();
         },
         ui::kControlEventTouchUpInside);
@@ -136,21 +231,35 @@ void TradeLoginScreen::viewDidLoad() {
     m_progress->setTextColor(ui::Color::White());
     m_progress->setHidden(true);
 
-    for (const ui::ViewPtr& v :
-         std::vector<ui::ViewPtr>{m_title, m_hosts, m_brokerButton, m_typeButton, m_branchButton,
-                                  m_account, m_historyButton, m_password, m_code, m_codeButton,
-                                  m_loginButton, m_closeButton, m_tipButton, m_progress})
+    root->addSubview(m_hosts);
+    root->addSubview(m_headerLine);
+    for (size_t i = 0; i < kLoginRowCount; ++i) {
+        root->addSubview(m_rowLines[i]);
+        root->addSubview(m_rowTitles[i]);
+        root->addSubview(m_dropDowns[i]);
+    }
+    // The row buttons lie over the value labels they open a picker for.
+    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{
+             m_qsLabel, m_zhlxLabel, m_yybLabel, m_brokerButton, m_typeButton, m_branchButton,
+             m_account, m_historyButton, m_password, m_code, m_codeButton, m_loginButton,
+             m_closeButton, m_tipButton, m_progress})
         root->addSubview(v);
     SelectBroker(m_login->selectQsid);
     SelectHostType(m_login->selectHostType);
+}
+
+TradeLoginScreen::~TradeLoginScreen() {
+    if (m_telAlert) m_telAlert->setDelegate(nullptr);
+    if (m_keyboard) m_keyboard->delegate = nullptr;
+    for (const auto& field : {m_account, m_password, m_code})
+        if (field) field->setDelegate(nullptr);
 }
 
 void TradeLoginScreen::SelectBroker(uint64_t qsid) {
     m_login->selectQsid = qsid;
     const JYQSInfo* broker = m_registry.GetQSInfo(qsid);
     const std::string tag = broker != nullptr ? broker->qstag : std::string();
-    if (m_title) m_title->setText(tag + " 交易登录");
-    if (m_brokerButton) m_brokerButton->setTitle("券商：" + tag, ui::kControlStateNormal);
+    if (m_qsLabel) m_qsLabel->setText(tag);
     // The broker's own first account type and branch; the account stays.
     m_modeIndex = 0;
     m_branchIndex = 0;
@@ -251,85 +360,227 @@ void TradeLoginScreen::RefreshChoices() {
     if (!modes.empty()) {
         const JYQSLoginMode* mode = modes[m_modeIndex % modes.size()];
         m_login->selectAccountType = mode->accounttype;
-        if (m_typeButton)
-            m_typeButton->setTitle("账户类型：" + mode->prompt, ui::kControlStateNormal);
+        if (m_zhlxLabel) m_zhlxLabel->setText(mode->prompt);
     }
     if (!branches.empty()) {
         const JYQSBranch* branch = branches[m_branchIndex % branches.size()];
         m_login->selectBranchID = branch->branchid;
-        if (m_branchButton)
-            m_branchButton->setTitle("营业部：" + branch->name, ui::kControlStateNormal);
+        if (m_yybLabel) m_yybLabel->setText(branch->name);
     } else {
+        // No branch of the host type: none is sent at login.
         m_login->selectBranchID.clear();
+        if (m_yybLabel) m_yybLabel->setText("");
     }
     Layout();
 }
 
-void TradeLoginScreen::Layout() {
-    if (!m_title) return;
-    double y = kPad;
-    const double w = kWidth - 2 * kPad;
-    auto place = [&](const ui::ViewPtr& v, bool shown) {
-        v->setHidden(!shown);
-        if (!shown) return;
-        v->setFrame(ui::Rect(kPad, y, w, kRow - 6));
-        y += kRow;
-    };
-    place(m_title, true);
-    place(m_hosts, m_hostTypes.size() > 1);
-    place(m_brokerButton, m_registry.jyqsinfos().size() >= 2);
-    place(m_typeButton, !m_registry.isHideLoginZHLB && !Modes().empty());
-    place(m_branchButton, !Branches().empty());
-    m_account->setFrame(ui::Rect(kPad, y, w - 40, kRow - 6));
-    m_historyButton->setFrame(ui::Rect(kWidth - kPad - 36, y, 36, kRow - 6));
-    y += kRow;
-    place(m_password, true);
-    const bool code = m_login->m_bCheckYZM;
-    m_codeButton->setHidden(!code);
-    if (code) {
-        m_code->setHidden(false);
-        m_code->setFrame(ui::Rect(kPad, y, w - 80, kRow - 6));
-        m_codeButton->setFrame(ui::Rect(kWidth - kPad - 72, y, 72, kRow - 6));
-        y += kRow;
-    } else {
-        m_code->setHidden(true);
+void TradeLoginScreen::InitTableData() {
+    m_rows.clear();
+    if (m_registry.jyqsinfos().size() >= 2) m_rows.push_back(LoginRow::kBroker);
+    if (!m_registry.isHideLoginZHLB) m_rows.push_back(LoginRow::kAccountType);
+    // The branch row follows the ordinary trade's branches whatever host
+    // type is chosen.
+    const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid);
+    if (broker != nullptr && broker->GetBranchNum(kHostNormal) >= 2)
+        m_rows.push_back(LoginRow::kBranch);
+    m_rows.push_back(LoginRow::kAccount);
+    m_rows.push_back(LoginRow::kPassword);
+    if (m_login->m_bCheckYZM) m_rows.push_back(LoginRow::kCode);
+}
+
+std::string TradeLoginScreen::AccountRowTitle() const {
+    if (!m_registry.isHideLoginZHLB) return kLoginAccountTitle;
+    const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid);
+    if (broker == nullptr || broker->jsqsloginmodes.size() != 1) return kLoginAccountTitle;
+    switch (broker->jsqsloginmodes.front()->accounttype) {
+        case 9:
+            return "客  户  号";
+        case 8:
+            return "资金账号";
+        default:
+            return kLoginAccountTitle;
     }
-    y += 4;
-    m_closeButton->setFrame(ui::Rect(kPad, y, (w - kPad) / 2, kRow));
-    m_loginButton->setFrame(ui::Rect(kPad + (w + kPad) / 2, y, (w - kPad) / 2, kRow));
-    y += kRow;
+}
+
+void TradeLoginScreen::Layout() {
+    if (!m_hosts) return;
+    const double W = m_width, R = m_rowHeight;
+    // The header: the host-type switch centred at its top, the close button
+    // at its right, a divider under it.
+    const ui::Size fit = m_hosts->sizeThatFits({});
+    m_hosts->setFrame(ui::Rect(std::floor((W - fit.width) / 2), 8, fit.width, fit.height));
+    m_closeButton->setFrame(ui::Rect(W - 30, 10, 25, 25));
+    m_headerLine->setFrame(ui::Rect(0, R - 1, W, 1));
+    double y = R;
+
+    // The rows: the title in the left third, the value beside it, the
+    // drop-down mark of a row with a picker at the right edge and a
+    // hairline over each row.
+    InitTableData();
+    const double valueX = std::floor(W / 3);
+    const double valueWidth = W - valueX - 30;
+    // A field's text starts inside its own padding: the field stands that
+    // much to the left, so its text lines up with the chosen values.
+    const double pad = ui::TextField::kHorizontalPadding;
+    const double hairline = std::floor(platform::GetMainScreen().width) == 414 ? 0.25 : 0.5;
+    for (size_t i = 0; i < kLoginRowCount; ++i) {
+        m_rowTitles[i]->setHidden(true);
+        m_rowLines[i]->setHidden(true);
+        m_dropDowns[i]->setHidden(true);
+    }
+    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{
+             m_qsLabel, m_zhlxLabel, m_yybLabel, m_brokerButton, m_typeButton, m_branchButton,
+             m_account, m_historyButton, m_password, m_code, m_codeButton})
+        v->setHidden(true);
+    auto show = [](const ui::ViewPtr& v, const ui::Rect& frame) {
+        v->setHidden(false);
+        v->setFrame(frame);
+    };
+    const char* const titles[kLoginRowCount] = {"选择券商",         "账号类型", "营  业  部",
+                                                kLoginAccountTitle, "交易密码", "验  证  码"};
+    for (LoginRow row : m_rows) {
+        const size_t i = size_t(row);
+        show(m_rowLines[i], ui::Rect(0, y + 0.25, W, hairline));
+        show(m_rowTitles[i], ui::Rect(m_titleEdge, y, valueX - m_titleEdge, R));
+        m_rowTitles[i]->setText(row == LoginRow::kAccount ? AccountRowTitle() : titles[i]);
+        const ui::Rect value(valueX, y, valueWidth, R);
+        const ui::Rect dropDown(W - 25, y + (R - 20) / 2, 20, 20);
+        const ui::Rect whole(0, y, W, R);
+        switch (row) {
+            case LoginRow::kBroker:
+                show(m_qsLabel, value);
+                show(m_dropDowns[i], dropDown);
+                show(m_brokerButton, whole);
+                break;
+            case LoginRow::kAccountType:
+                show(m_zhlxLabel, value);
+                show(m_dropDowns[i], dropDown);
+                show(m_typeButton, whole);
+                break;
+            case LoginRow::kBranch:
+                show(m_yybLabel, value);
+                show(m_dropDowns[i], dropDown);
+                show(m_branchButton, whole);
+                break;
+            case LoginRow::kAccount:
+                show(m_account, ui::Rect(valueX - pad, y, valueWidth + pad, R));
+                show(m_historyButton, ui::Rect(W - 30, y, 30, R));
+                break;
+            case LoginRow::kPassword:
+                show(m_password, ui::Rect(valueX - pad, y, valueWidth + pad, R));
+                break;
+            case LoginRow::kCode:
+                show(m_code, ui::Rect(valueX - pad, y, valueWidth - 50 + pad, R));
+                show(m_codeButton, ui::Rect(W - 70, y + 4, 60, R - 8));
+                break;
+        }
+        y += R;
+    }
+    // The login button across the card's foot; under it the login tip
+    // when the trade custom settings name a number to call.
+    m_loginButton->setFrame(ui::Rect(0, y, W, m_buttonHeight));
+    y += m_buttonHeight;
     if (!m_tipButton->isHidden()) {
-        m_tipButton->setFrame(ui::Rect(kPad, y + 4, w, 24));
+        m_tipButton->setFrame(ui::Rect(m_titleEdge, y, W - 2 * m_titleEdge, 28));
         y += 28;
     }
-    y += kPad;
-    m_progress->setFrame(ui::Rect(0, 0, kWidth, y));
-    if (navigationController() != nullptr) {
-        // Pushed: the form stands centred at the top of the screen.
+    m_progress->setFrame(ui::Rect(0, 0, W, y));
+    // A pop-up's view is the card with its round corners; a pushed login's
+    // is the page behind the card.
+    const bool pushed = IsPushed();
+    view()->setBackgroundColor(pushed ? m_palette.back : ui::Color::Clear());
+    if (pushed) {
+        // Pushed: the form stands centred near the top of the screen.
         const double width = view()->bounds().width();
-        m_box->setFrame(ui::Rect(std::max(0.0, (width - kWidth) / 2), kPad, kWidth, y));
+        m_box->setFrame(ui::Rect(std::max(0.0, (width - W) / 2), 12 - m_slide, W, y));
         return;
     }
     // A pop-up is the form itself; a change of its height (the code row)
     // keeps it where the presenter centred it.
-    m_box->setFrame(ui::Rect(0, 0, kWidth, y));
+    m_box->setFrame(ui::Rect(0, 0, W, y));
     const bool placed = view()->superview() != nullptr;
     const ui::Point centre = view()->center();
-    view()->setFrame(ui::Rect(0, 0, kWidth, y));
+    view()->setFrame(ui::Rect(0, 0, W, y));
     if (placed) view()->setCenter(centre);
 }
 
 void TradeLoginScreen::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    Layout();
+    // A new code each time the form shows, and the form at rest.
+    m_login->m_yzmview.GenYzm();
+    SlideCard(0);
+    CodeRowChanged();
 }
+
+bool TradeLoginScreen::IsPushed() const {
+    // A pop-up presented from a page of a navigation stack has a
+    // navigation controller too; only a pushed login is its child.
+    return dynamic_cast<ui::NavigationController*>(parentViewController()) != nullptr;
+}
+
+ui::View* TradeLoginScreen::Card() { return IsPushed() ? m_box.get() : view(); }
+
+void TradeLoginScreen::SlideCard(double slide) {
+    if (!m_box || slide == m_slide) return;
+    ui::View* card = Card();
+    const double by = m_slide - slide;
+    m_slide = slide;
+    ui::View::animate(0.3, [card, by] { card->setFrame(card->frame().Offset(0, by)); });
+}
+
+void TradeLoginScreen::textFieldDidBeginEditing(ui::TextField& field) {
+    m_keyboard->setTarget(&field);
+    // Slide the form up by as much as its lower edge (at rest) lies below
+    // the keypad's top, and 5 points more; never down.
+    ui::View* card = Card();
+    ui::View* root = card->rootView();
+    if (root == nullptr || field.inputView() == nullptr) return;
+    const ui::Rect rest = card->convertRectToView(card->bounds(), root).Offset(0, m_slide);
+    const double keypadTop = root->bounds().height() - quotes::NumericKeyboard::kHeight;
+    SlideCard(std::max(0.0, rest.MaxY() - keypadTop + 5));
+}
+
+void TradeLoginScreen::textFieldDidEndEditing(ui::TextField& field) {
+    if (m_keyboard->target() == &field) m_keyboard->setTarget(nullptr);
+    // Back to rest unless another field took over.
+    if (ui::TextField::FirstResponder() == nullptr) SlideCard(0);
+}
+
+bool TradeLoginScreen::textFieldShouldReturn(ui::TextField&) {
+    killtextfocus();
+    return false;
+}
+
+void TradeLoginScreen::killtextfocus() {
+    for (const auto& field : {m_account, m_password, m_code})
+        if (field) field->resignFirstResponder();
+    SlideCard(0);
+}
+
+void TradeLoginScreen::numberKeyboardInput(ui::TextField* field, int64_t digit) {
+    // Typed at the caret in place of the selection. Straight into the
+    // field: the digits of a password never pass through the clipboard.
+    if (field != nullptr) field->insertText(std::to_string(digit));
+}
+
+void TradeLoginScreen::numberKeyboardBackspace(ui::TextField* field) {
+    if (field == nullptr || field->text().empty()) return;
+    const ui::TextField::Range range = field->selectedRange();
+    if (range.location == 0 && range.length == 0) return;
+    // The selection, or the character before the caret; the caret stays
+    // where the deleted text began.
+    field->deleteBackward();
+}
+
+void TradeLoginScreen::changeKeyboardType(ui::TextField*) { killtextfocus(); }
 
 void TradeLoginScreen::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if (navigationController() != nullptr) Layout();
+    if (IsPushed()) Layout();
 }
 
 void TradeLoginScreen::Pick(uint64_t type) {
+    killtextfocus();
     std::vector<std::string> items;
     const char* title = "";
     switch (type) {

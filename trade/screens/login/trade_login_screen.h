@@ -13,6 +13,7 @@
 
 #include "login_palette.h"
 #include "login_picker.h"
+#include "numeric_keyboard.h"
 #include "trade_login.h"
 #include "ui/alert_view.h"
 #include "ui/button.h"
@@ -25,9 +26,15 @@ namespace trade {
 
 class TradeAccountRegistry;
 
+// The rows of the form, in the order they stand.
+enum class LoginRow { kBroker, kAccountType, kBranch, kAccount, kPassword, kCode };
+constexpr size_t kLoginRowCount = 6;
+
 class TradeLoginScreen : public ui::ViewController,
                          public TradeLoginView,
-                         public ui::AlertViewDelegate {
+                         public ui::AlertViewDelegate,
+                         public ui::TextFieldDelegate,
+                         public quotes::NumericKeyboardDelegate {
 public:
     struct Hooks {
         std::function<void(int32_t sessionId, int32_t hostType)> onLoginOK;
@@ -38,14 +45,15 @@ public:
         // The login tip (its text, then a telephone number); the trade
         // custom settings' when unset.
         std::function<std::vector<std::string>()> loginTips;
+        // An image of the skin (group, name); none when unset.
+        std::function<ui::ImagePtr(const std::string& group, const std::string& name)> skinImage;
     };
 
     TradeLoginScreen(SessionMgrProtocol& sessions, TradeAccountRegistry& registry, Hooks hooks,
                      uint64_t hostType, bool dark = false);
-    // An alert still up must not call back into a screen that is gone.
-    ~TradeLoginScreen() override {
-        if (m_telAlert) m_telAlert->setDelegate(nullptr);
-    }
+    // An alert still up must not call back into a screen that is gone; nor
+    // may the keypad or the fields.
+    ~TradeLoginScreen() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -61,16 +69,33 @@ public:
     ui::TextField* codeField() const { return m_code.get(); }
     ui::Button* loginButton() const { return m_loginButton.get(); }
     ui::Button* codeButton() const { return m_codeButton.get(); }
+    // The account-type, branch and broker rows: a tap anywhere on one
+    // opens its picker; hidden with their rows.
     ui::Button* accountTypeButton() const { return m_typeButton.get(); }
     ui::Button* branchButton() const { return m_branchButton.get(); }
-    // The broker row, shown when the catalogue has two brokers or more.
     ui::Button* brokerButton() const { return m_brokerButton.get(); }
     // The drop-down of the account field: the login history's accounts.
     ui::Button* historyButton() const { return m_historyButton.get(); }
     // The login tip with its telephone number; hidden without a number.
     ui::Button* tipButton() const { return m_tipButton.get(); }
-    ui::Label* titleLabel() const { return m_title.get(); }
+    ui::Button* closeButton() const { return m_closeButton.get(); }
     ui::SegmentedControl* hostSwitch() const { return m_hosts.get(); }
+    // The rows shown, top to bottom, and the title each shows.
+    const std::vector<LoginRow>& rows() const { return m_rows; }
+    ui::Label* rowTitle(LoginRow row) const { return m_rowTitles[size_t(row)].get(); }
+    // The hairline over a row.
+    ui::View* rowLine(LoginRow row) const { return m_rowLines[size_t(row)].get(); }
+    // The chosen broker, account type and branch as their rows show them.
+    ui::Label* brokerLabel() const { return m_qsLabel.get(); }
+    ui::Label* accountTypeLabel() const { return m_zhlxLabel.get(); }
+    ui::Label* branchLabel() const { return m_yybLabel.get(); }
+    // The numeric keypad the fields type with (the password field only
+    // while the trade display settings keep it numeric).
+    quotes::NumericKeyboard* keypad() const { return m_keyboard.get(); }
+    // How far the form is slid up to clear the keypad; 0 at rest.
+    double slide() const { return m_slide; }
+    // Ends editing and puts the form back where it rests.
+    void killtextfocus();
     // The picker while one is shown.
     LoginPicker* picker() const { return m_picker.get(); }
     // Picks the host type of a segment; the account types and branches
@@ -99,8 +124,30 @@ public:
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
+    // TextFieldDelegate: the field edited is the keypad's target, and the
+    // form slides clear of the keypad.
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    void textFieldDidEndEditing(ui::TextField& field) override;
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    // NumericKeyboardDelegate
+    void numberKeyboardInput(ui::TextField* field, int64_t digit) override;
+    void numberKeyboardBackspace(ui::TextField* field) override;
+    void changeKeyboardType(ui::TextField* field) override;
+
 private:
     void Layout();
+    // The view that is the form on screen: the box of a pushed login, the
+    // pop-up's own view otherwise.
+    ui::View* Card();
+    // Pushed on a navigation stack, not presented as a pop-up.
+    bool IsPushed() const;
+    void SlideCard(double slide);
+    // The rows the broker and the settings call for.
+    void InitTableData();
+    // The account row's title: the one account type's name when the
+    // account-type row is hidden and the broker has a single login mode.
+    std::string AccountRowTitle() const;
     void RefreshChoices();
     void Submit();
     // Shows the picker of account types (1), history accounts (2),
@@ -119,8 +166,15 @@ private:
     size_t m_branchIndex = 0;
 
     std::shared_ptr<ui::View> m_box;
-    std::shared_ptr<ui::Label> m_title;
+    std::shared_ptr<ui::View> m_headerLine;
     std::shared_ptr<ui::SegmentedControl> m_hosts;
+    std::vector<LoginRow> m_rows;
+    std::shared_ptr<ui::Label> m_rowTitles[kLoginRowCount];
+    std::shared_ptr<ui::View> m_rowLines[kLoginRowCount];
+    std::shared_ptr<ui::Label> m_dropDowns[kLoginRowCount];
+    std::shared_ptr<ui::Label> m_qsLabel;
+    std::shared_ptr<ui::Label> m_zhlxLabel;
+    std::shared_ptr<ui::Label> m_yybLabel;
     std::shared_ptr<ui::Button> m_typeButton;
     std::shared_ptr<ui::Button> m_branchButton;
     std::shared_ptr<ui::Button> m_brokerButton;
@@ -137,6 +191,12 @@ private:
     std::shared_ptr<ui::AlertView> m_telAlert;
     std::string m_telNumber;
     std::shared_ptr<LoginPicker> m_picker;
+    std::shared_ptr<quotes::NumericKeyboard> m_keyboard;
+    double m_slide = 0;
+    // The card's sizes: width, row, login button, the rows' title margin,
+    // value and title fonts.
+    double m_width = 0, m_rowHeight = 0, m_buttonHeight = 0, m_titleEdge = 0;
+    double m_valueFont = 0, m_titleFont = 0;
     bool m_dark = false;
 };
 

@@ -75,6 +75,7 @@ void RegisterTradeLoginScreens(shell::ScreenRegistry& screens, SessionMgrProtoco
             h.onLoginQuit = hooks.onLoginQuit;
             h.styleBackButton = hooks.styleBackButton;
             h.loginTips = hooks.loginTips;
+            h.skinImage = hooks.skinImage;
             const platform::Value* host = request.params.Find("selectHostType");
             const uint64_t hostType =
                 host != nullptr ? uint64_t(host->IntegerValue()) : registry.jyHostType;

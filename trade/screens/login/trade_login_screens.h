@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "trade_core_access.h"
+#include "ui/image.h"
 
 namespace shell {
 class ScreenRegistry;
@@ -43,6 +44,8 @@ struct TradeScreenHooks {
     // The login tip (text, telephone number); the trade custom settings'
     // when unset.
     std::function<std::vector<std::string>()> loginTips;
+    // An image of the skin (group, name); none when unset.
+    std::function<ui::ImagePtr(const std::string& group, const std::string& name)> skinImage;
 };
 
 // The registry's accounts and lock for the page frame's trade hand-over.

@@ -4,6 +4,7 @@
 
 #include "login_palette.h"
 #include "trade_account_registry.h"
+#include "ui/navigation_controller.h"
 
 namespace trade {
 
@@ -63,7 +64,9 @@ void TradeUnlockScreen::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
     if (!m_box) return;
     const double width = view()->bounds().width();
-    const bool pushed = navigationController() != nullptr;
+    // A pop-up presented from a page of a navigation stack has a navigation
+    // controller too; only a pushed form is its child.
+    const bool pushed = dynamic_cast<ui::NavigationController*>(parentViewController()) != nullptr;
     m_box->setFrame(
         ui::Rect(pushed ? std::max(0.0, (width - 300) / 2) : 0, pushed ? 12 : 0, 300, 190));
 }
