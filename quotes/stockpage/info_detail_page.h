@@ -55,7 +55,6 @@ public:
     ui::Label* titleLabel() const { return m_titleLabel.get(); }
 
 private:
-    void FitTitle();
     core::ZAVCoreSDKDelegate& m_SDKDelegate;
     std::shared_ptr<const core::ColourInfo> m_ColourInfo;
     std::string m_title;

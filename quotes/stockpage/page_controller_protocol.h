@@ -1,10 +1,12 @@
 // What the stock page's views ask of the page controller that hosts them:
 // its full-screen (landscape) charts and tick screen for the page's
-// security. The controller implements it; a view holds it without owning
-// it, and an operation the controller leaves alone does nothing.
+// security, and the detail screens of its information list and web parts.
+// The controller implements it; a view holds it without owning it, and an
+// operation the controller leaves alone does nothing.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "value/value.h"
 
@@ -21,6 +23,11 @@ public:
                                        int32_t /*periodIndex*/) {}
     // The full tick screen of the security.
     virtual void OnInnerTickSingleClick(const platform::Dictionary& /*security*/) {}
+    // The text of an information item, under its title.
+    virtual void showZxinfoDetail(const std::string& /*title*/, const std::string& /*info*/) {}
+    // A link followed in a web part: the page at `html`, about the security.
+    virtual void showWebDetail(const std::string& /*title*/, const std::string& /*html*/,
+                               const std::string& /*code*/, int64_t /*setcode*/) {}
 };
 
 }  // namespace quotes

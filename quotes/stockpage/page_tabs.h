@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,13 +53,20 @@ std::optional<std::string> TypedPageAddress(const std::string& caches, const std
 std::optional<std::string> MainPageAddress(const std::string& caches, const std::string& html);
 
 // One web page slot of the stock page: it keeps the page it was asked to
-// show; the page itself is drawn by the embedded web view that hosts it.
+// show; the page itself is drawn by the embedded web view that hosts it,
+// which reports a link the user followed through FollowLink.
 class PageWebPart : public ui::View {
 public:
     explicit PageWebPart(const ui::Rect& frame) : ui::View(frame) {}
     std::string className() const override { return "PageWebPart"; }
     void loadPage(const std::string& address) { m_address = address; }
     const std::string& address() const { return m_address; }
+    // A link followed in the page (its title and address): handed to the
+    // page's opener of web detail screens, when it has one.
+    void FollowLink(const std::string& title, const std::string& address) {
+        if (linkFollowed) linkFollowed(title, address);
+    }
+    std::function<void(const std::string& title, const std::string& address)> linkFollowed;
 
 private:
     std::string m_address;

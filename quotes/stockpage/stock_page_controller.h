@@ -177,10 +177,15 @@ public:
     bool OnDelZx();
     void TradeIt(int32_t number);
     void OnDropJyView();
-    // A link followed in the page's web part: the web detail screen with
-    // the title, the page address and the security.
+    // An information item's text: its detail screen, pushed on the shell's
+    // navigation (else this controller's own).
+    void showZxinfoDetail(const std::string& title, const std::string& info) override;
+    // A link followed in a page's web part: the web detail screen with the
+    // title, the page address and the security, pushed likewise; without
+    // the shell's navigation only while this controller is the one on top
+    // of its own (else logged as "web have error!").
     void showWebDetail(const std::string& title, const std::string& html, const std::string& code,
-                       int64_t setcode);
+                       int64_t setcode) override;
 
     // ---- What the shell sets ----
     // The page router; receives every message dictionary of the page.

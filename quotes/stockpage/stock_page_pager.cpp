@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "colour_info.h"
-#include "info_detail_page.h"
 #include "custom_setting.h"
 #include "device/main_screen.h"
 #include "page_style.h"
@@ -96,19 +95,9 @@ void EZavGgMainViewController::BuildPage(size_t row) {
     if (m_SDKDelegate.GetColorStyle() == 1) page->setBackgroundColor(ui::Color::Clear());
     page->setTag(101);
     page->m_pageid = PageId();
-    // The page's chart taps open this controller's full-screen charts.
+    // The page's chart taps open this controller's full-screen charts, its
+    // information list and web parts this controller's detail screens.
     page->ggCtrlPro = this;
-    // An information item's text opens its detail page on the page's stack.
-    page->showZxinfoDetail = [this](const std::string& title, const std::string& text) {
-        ui::NavigationController* nav =
-            zavGGNavigationController ? zavGGNavigationController : navigationController();
-        if (nav == nullptr) return;
-        auto detail = std::make_shared<EZavZxinfoDetailController>(m_SDKDelegate);
-        detail->SetNavTitle(title);
-        detail->SetDetail(text);
-        detail->setHidesBottomBarWhenPushed(true);
-        nav->pushViewController(detail, true);
-    };
     m_bviewdidapear = false;
     m_tableView->addSubview(page);
     m_pages[row] = page;

@@ -275,15 +275,24 @@ void StockPageTable::BuildInfoRow(ui::View& content, int section, bool fresh) {
         p.m_xxdltable->Code = p.m_zqcode;
         p.m_xxdltable->setAlpha(1);
         EZavGgMainView* page = &p;
+        // An item's text opens in the page controller's detail screen.
         p.m_xxdltable->showZxinfoDetail = [page](const std::string& title,
                                                  const std::string& text) {
-            if (page->showZxinfoDetail) page->showZxinfoDetail(title, text);
+            if (page->ggCtrlPro != nullptr) page->ggCtrlPro->showZxinfoDetail(title, text);
         };
         if (!p.m_infos.empty()) p.m_xxdltable->setXxdlInfoArray(p.m_infos);
     }
     if (!web) {
         web = std::make_shared<PageWebPart>(R);
         web->setAlpha(section == 1 ? 0 : 1);
+        // A link followed in the part opens the page controller's web
+        // detail screen about the page's security.
+        EZavGgMainView* page = &p;
+        web->linkFollowed = [page](const std::string& title, const std::string& address) {
+            if (page->ggCtrlPro != nullptr)
+                page->ggCtrlPro->showWebDetail(title, address, page->m_zqcode,
+                                               int64_t(page->m_setcode));
+        };
         webMade = true;
     }
     if (section == 1) Place(p.m_xxdltable, R, content);

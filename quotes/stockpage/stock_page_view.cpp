@@ -216,7 +216,11 @@ void EZavGgMainView::FindName(const platform::Data* quoteAnswer) {
         std::string read = DecodeGbField(*quoteAnswer, kQuoteAnswerEntry + 24, 44);
         if (!read.empty()) name = std::move(read);
     }
-    if (name) m_zqname = std::move(name);
+    if (!name) return;
+    m_zqname = std::move(name);
+    // An information list made before the name was known titles its items'
+    // texts with it from now on.
+    if (m_xxdltable) m_xxdltable->Name = *m_zqname;
 }
 
 void EZavGgMainView::ShowHeader() {

@@ -162,8 +162,6 @@ public:
     std::shared_ptr<EZavGgXxdlView> m_xxdltable;
     std::shared_ptr<PageWebPart> m_xxdlweb, m_web3, m_web4;
     std::vector<std::shared_ptr<EZavGridController>> m_cfgarr;
-    // The page controller's opening of an information item (title, text).
-    std::function<void(const std::string&, const std::string&)> showZxinfoDetail;
     StockPageTable* table() const { return m_table.get(); }
 
     // ---- Chart taps and the page controller's reads ----

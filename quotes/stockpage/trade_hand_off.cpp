@@ -1,13 +1,16 @@
 // The stock page controller's hand-off to trading: the trade buttons that
 // switch to the trade tab and give the page's security to the registered
 // trade view, the bottom trade bar's requests, the floating order button,
-// the self-selected list and the embedded trade view's collapse.
+// the self-selected list, the embedded trade view's collapse, and the
+// detail screens of the page's information list and web parts.
 #include "trade_hand_off.h"
 
+#include "info_detail_page.h"
 #include "log/system_log.h"
 #include "position_info.h"
 #include "stock_page_controller.h"
 #include "ui/responder.h"
+#include "web_detail_page.h"
 #include "zav_core_sdk_delegate.h"
 #include "zxg_manager.h"
 
@@ -120,10 +123,20 @@ void EZavGgMainViewController::OnDropJyView() {
         focus->resignFirstResponder();
 }
 
+void EZavGgMainViewController::showZxinfoDetail(const std::string& title, const std::string& info) {
+    ui::NavigationController* nav = Navigation();
+    if (nav == nullptr) return;
+    auto detail = std::make_shared<EZavZxinfoDetailController>(m_SDKDelegate);
+    detail->SetNavTitle(title);
+    detail->SetDetail(info);
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, true);
+}
+
 void EZavGgMainViewController::showWebDetail(const std::string& title, const std::string& html,
                                              const std::string& code, int64_t setcode) {
-    // Only the page on top of its own navigation may push without the
-    // shell's navigation.
+    // Without the shell's navigation, only the page on top of its own may
+    // push.
     if (!zavGGNavigationController) {
         ui::NavigationController* own = navigationController();
         if (!own || own->topViewController() != this) {
@@ -131,12 +144,12 @@ void EZavGgMainViewController::showWebDetail(const std::string& title, const std
             return;
         }
     }
-    // The shell's router pushes the web detail screen on its navigation.
-    RunRouter({{"MSGTYPE", "EZavWebGGDetailController"},
-               {"PARAM0", code},
-               {"PARAM1", std::to_string(setcode)},
-               {"PARAM2", title},
-               {"PARAM3", html}});
+    ui::NavigationController* nav = Navigation();
+    auto detail = std::make_shared<EZavWebDetailController>(m_SDKDelegate);
+    detail->SetNavTitle(title);
+    detail->LoadHtml(html, code, setcode);
+    detail->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(detail, true);
 }
 
 }  // namespace quotes

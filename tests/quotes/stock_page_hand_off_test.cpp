@@ -2,14 +2,18 @@
 // and tapped prices posted with the page itself, what the trade side may
 // ask of that page (intraday chart, tapped prices, navigation), leaving the
 // page telling the trade side, the trade bar made by the maker the trade
-// side leaves in the registry, and the web detail screen's request.
+// side leaves in the registry, and the information and web detail screens
+// the page's parts open through the controller.
 #include "../shell_screens/screen_fixture.h"
+#include "info_detail_page.h"
+#include "log/system_log.h"
 #include "notify/notification_center.h"
 #include "stock_page_controller.h"
 #include "stock_page_screen.h"
 #include "stock_page_shell.h"
 #include "trade_hand_off.h"
 #include "ui/navigation_controller.h"
+#include "web_detail_page.h"
 
 namespace {
 
@@ -124,23 +128,98 @@ TEST_F(StockPageHandOffTest, TheTradeBarComesFromTheRegistryAndRoutesToThePage) 
     EXPECT_EQ(1u, posted.size());
 }
 
-TEST_F(StockPageHandOffTest, WebDetailGoesToTheRouterOnlyFromTheTopOrTheShellsNavigation) {
+TEST_F(StockPageHandOffTest, DetailScreensArePushedOnTheShellsNavigationWhateverIsOnTop) {
     quotes::EZavGgMainViewController& c = *m_shell->first();
-    std::vector<Dictionary> routed;
-    c.vcdelegate = [&](const Dictionary& m) { routed.push_back(m); };
-    // The shell gave its navigation: pushed whatever is on top.
-    ASSERT_NE(nullptr, c.zavGGNavigationController);
-    c.showWebDetail("公告", "https://news.example/1.html", "600100", 1);
-    ASSERT_EQ(1u, routed.size());
-    EXPECT_EQ("EZavWebGGDetailController", routed[0]["MSGTYPE"].StringValue());
-    EXPECT_EQ("600100", routed[0]["PARAM0"].StringValue());
-    EXPECT_EQ("1", routed[0]["PARAM1"].StringValue());
-    EXPECT_EQ("公告", routed[0]["PARAM2"].StringValue());
-    EXPECT_EQ("https://news.example/1.html", routed[0]["PARAM3"].StringValue());
-    // Without it, a page that is not on top of its own navigation refuses.
-    c.zavGGNavigationController = nullptr;
-    c.showWebDetail("公告", "https://news.example/2.html", "600100", 1);
-    EXPECT_EQ(1u, routed.size());
+    ASSERT_EQ(m_nav.get(), c.zavGGNavigationController);
+    // Another screen over the page: the shell's navigation takes the
+    // detail screens all the same.
+    m_nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    m_driver.RunTurn();
+    const size_t depth = m_nav->viewControllers().size();
+
+    c.showZxinfoDetail("样本科技 600100", "样本公告\n正文");
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(depth + 1, m_nav->viewControllers().size());
+    auto* info = dynamic_cast<quotes::EZavZxinfoDetailController*>(m_nav->topViewController());
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ("样本科技 600100", info->navTitle());
+    EXPECT_EQ("样本公告\n正文", info->detail());
+    ASSERT_NE(nullptr, info->textView());
+    EXPECT_EQ("样本公告\n正文", info->textView()->text());
+    EXPECT_TRUE(info->hidesBottomBarWhenPushed());
+
+    c.showWebDetail("公告", "https://news.example/1 a.html", "600100", 1);
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(depth + 2, m_nav->viewControllers().size());
+    auto* web = dynamic_cast<quotes::EZavWebDetailController*>(m_nav->topViewController());
+    ASSERT_NE(nullptr, web);
+    EXPECT_EQ("公告", web->navTitle());
+    EXPECT_EQ("公告", web->titleLabel()->text());
+    EXPECT_EQ("https://news.example/1 a.html", web->html());
+    EXPECT_EQ("600100", web->zqcode());
+    EXPECT_EQ(1, web->setcode());
+    EXPECT_TRUE(web->hidesBottomBarWhenPushed());
+    ASSERT_NE(nullptr, web->webView());
+    EXPECT_EQ("https://news.example/1%20a.html", web->loadedAddress());
+}
+
+TEST_F(StockPageHandOffTest, WithoutTheShellsNavigationOnlyTheTopPageOpensAWebDetail) {
+    auto c = std::make_shared<quotes::EZavGgMainViewController>(m_locator);
+    auto own = std::make_shared<ui::NavigationController>(c);
+    ui::ViewController::SetRootViewController(m_driver, own);
+    m_driver.RunTurn();
+    ASSERT_EQ(nullptr, c->zavGGNavigationController);
+
+    platform::LogCapture log;
+    c->showWebDetail("公告", "https://news.example/1.html", "600100", 1);
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(2u, own->viewControllers().size()) << "on top of its own: pushed there";
+    EXPECT_NE(nullptr, dynamic_cast<quotes::EZavWebDetailController*>(own->topViewController()));
+    EXPECT_FALSE(log.Contains("web have error!"));
+
+    // With the web detail over it, the page is no longer on top: refused and
+    // logged; the information detail has no such rule.
+    c->showWebDetail("公告", "https://news.example/2.html", "600100", 1);
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(2u, own->viewControllers().size());
+    EXPECT_TRUE(log.Contains("web have error!"));
+    c->showZxinfoDetail("样本科技 600100", "正文");
+    m_driver.AdvanceClock(1000);
+    ASSERT_EQ(3u, own->viewControllers().size());
+    EXPECT_NE(nullptr, dynamic_cast<quotes::EZavZxinfoDetailController*>(own->topViewController()));
+}
+
+// Records what the page's parts ask of their controller.
+class HandOffDetailRecorder : public quotes::GGControllerProtocol {
+public:
+    void showZxinfoDetail(const std::string& title, const std::string& info) override {
+        infos.push_back(title + "|" + info);
+    }
+    void showWebDetail(const std::string& title, const std::string& html, const std::string& code,
+                       int64_t setcode) override {
+        webs.push_back(title + "|" + html + "|" + code + "|" + std::to_string(setcode));
+    }
+    std::vector<std::string> infos, webs;
+};
+
+TEST_F(StockPageHandOffTest, APagesWebPartsReachItsControllerWithThePagesSecurity) {
+    quotes::EZavGgMainView* page = m_shell->first()->GetCurrentView();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(m_shell->first(), page->ggCtrlPro);
+    HandOffDetailRecorder recorder;
+    page->ggCtrlPro = &recorder;
+    for (const auto& web : {page->m_xxdlweb, page->m_web3, page->m_web4}) {
+        if (!web) continue;
+        web->FollowLink("F10", "https://f10.example/600100.html");
+    }
+    ASSERT_FALSE(recorder.webs.empty()) << "the page table made its web parts";
+    for (const std::string& w : recorder.webs)
+        EXPECT_EQ("F10|https://f10.example/600100.html|600100|1", w);
+    // Without a controller the link goes nowhere.
+    page->ggCtrlPro = nullptr;
+    const size_t before = recorder.webs.size();
+    if (page->m_xxdlweb) page->m_xxdlweb->FollowLink("F10", "https://f10.example/x.html");
+    EXPECT_EQ(before, recorder.webs.size());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // a Hong Kong share fills the header with what the server holds at that
 // moment and the intraday chart with the day's minutes so far; the
 // levels, ticks and information list arrive too, and an item of the
-// information list opens its text.
+// information list opens its text, over the stock page in its detail
+// screen.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +14,10 @@
 #include "../shell_screens/screen_fixture.h"
 #include "market_client_rig.h"
 #include "milestone_locator.h"
+#include "info_detail_page.h"
+#include "stock_page_screen.h"
 #include "stock_page_view.h"
+#include "ui/navigation_controller.h"
 
 namespace {
 
@@ -27,6 +31,16 @@ std::string Fixed(float value, int decimals) {
 }
 
 class StockPageMilestone : public ScreenTest {};
+
+// The page's controller as far as an opened information item goes.
+class MilestoneInfoOpener : public quotes::GGControllerProtocol {
+public:
+    void showZxinfoDetail(const std::string& t, const std::string& info) override {
+        title = t;
+        text = info;
+    }
+    std::string title, text;
+};
 
 TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
     const int64_t wall = LocalWall(10, 15, 30);
@@ -85,16 +99,64 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         ASSERT_NE(page->m_xxdltable, nullptr);
         ASSERT_TRUE(page->m_xxdltable->XxdlInfoArray().has_value());
         EXPECT_EQ(page->m_xxdltable->XxdlInfoArray()->size(), page->m_infos.size());
-        std::string opened;
-        page->showZxinfoDetail = [&](const std::string& title, const std::string& text) {
-            EXPECT_EQ(title, page->m_zqname.value_or("") + " " + s.code);
-            opened = text;
-        };
+        MilestoneInfoOpener opener;
+        page->ggCtrlPro = &opener;
         page->m_xxdltable->didSelectRowAtIndexPath(*page->m_xxdltable, {0, 0});
-        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !opened.empty(); }));
-        EXPECT_EQ(opened.substr(0, page->m_infos[0].title.size()), page->m_infos[0].title);
+        ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !opener.text.empty(); }));
+        EXPECT_EQ(opener.title, page->m_zqname.value_or("") + " " + s.code);
+        EXPECT_EQ(opener.text.substr(0, page->m_infos[0].title.size()), page->m_infos[0].title);
+        page->ggCtrlPro = nullptr;
         ui::ViewController::ClearRootViewController(m_driver);
     }
+    client.Close();
+}
+
+TEST_F(StockPageMilestone, AnInformationItemOpensItsDetailScreenOverTheStockPage) {
+    m_driver.clock().SetWall(LocalWall(10, 15, 30));
+    marketrig::MarketServer server(m_caches + "/home/srv");
+    ASSERT_TRUE(server.started);
+    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
+    ASSERT_TRUE(client.Start());
+    ASSERT_TRUE(client.ConnectQuotes());
+    BridgeLocator locator(m_core, m_settings, *client.bridge);
+
+    auto shell = quotes::MakeStockPage(
+        locator, platform::Value(platform::Array{
+                     platform::Dictionary{{"ZQCODE", "600001"}, {"ZQSETCODE", 1}, {"TARGET", 0}}}));
+    ASSERT_TRUE(shell);
+    auto nav = std::make_shared<ui::NavigationController>(shell);
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    m_driver.RunTurn();
+    quotes::EZavGgMainView* page = shell->shown()->GetCurrentView();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->m_btickflag; }));
+    page->FetchXxdlInfo(1);
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] {
+        return page->m_xxdltable && page->m_xxdltable->XxdlInfoArray().has_value() &&
+               !page->m_xxdltable->XxdlInfoArray()->empty();
+    }));
+    const std::string first = (*page->m_xxdltable->XxdlInfoArray())[0].title;
+
+    // The tapped item's text comes from the server and opens over the page,
+    // on the shell's navigation, without the tab bar.
+    page->m_xxdltable->didSelectRowAtIndexPath(*page->m_xxdltable, {0, 0});
+    quotes::EZavZxinfoDetailController* detail = nullptr;
+    ASSERT_TRUE(marketrig::Client::RunUntil([&] {
+        m_driver.RunTurn();
+        detail = dynamic_cast<quotes::EZavZxinfoDetailController*>(nav->topViewController());
+        return detail != nullptr;
+    }));
+    EXPECT_EQ(detail->navTitle(), page->m_zqname.value_or("") + " 600001");
+    EXPECT_EQ(detail->detail().substr(0, first.size()), first);
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    m_driver.AdvanceClock(1000);
+    ASSERT_NE(detail->textView(), nullptr);
+    EXPECT_EQ(detail->textView()->text(), detail->detail());
+    // Back returns to the page.
+    detail->Back();
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(nav->topViewController(), shell.get());
+    ui::ViewController::ClearRootViewController(m_driver);
     client.Close();
 }
 

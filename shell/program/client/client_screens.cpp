@@ -46,6 +46,8 @@
 #include "trade_search_screens.h"
 #include "vovururo_quick_view.h"
 #include "web_alert_panels.h"
+#include "web_detail_page.h"
+#include "ui/web/web_view.h"
 
 namespace client {
 namespace {
@@ -458,6 +460,32 @@ const std::vector<ShotRoute>& ShotRoutes() {
           {"DETAIL",
            "样本公告 600001 1\n\n本公司董事会发布样本公告，内容为虚构的示例文字，"
            "仅用于展示资讯详情页面的排版与滚动。"}}},
+        // The web detail screen a link followed in the page's web part
+        // opens, over a page of the local web application.
+        {"16-web-detail", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             auto* page = ShownStockPage(screen);
+             if (page == nullptr) return;
+             page->showWebDetail("样本一号 600001", core::CachesPath("home/webApp/app/news.html"),
+                                 "600001", 1);
+             ui::NavigationController* nav = page->zavGGNavigationController;
+             auto* web = nav ? dynamic_cast<quotes::EZavWebDetailController*>(
+                                   nav->topViewController())
+                             : nullptr;
+             if (web == nullptr) return;
+             web->view();
+             // The page is pictured once the engine has loaded and drawn it.
+             ui::WebView* view = web->webView();
+             if (view == nullptr) return;
+             ui::WebView::ProcessEventsUntil(
+                 [web, view] {
+                     return view->url() == web->loadedAddress() && !view->isLoading() &&
+                            !view->title().empty();
+                 },
+                 10000);
+             ui::WebView::ProcessEventsUntil([] { return false; }, 500);
+             view->RefreshSnapshot();
+         }},
         {"14-stock-page-paged", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
              screen.view();

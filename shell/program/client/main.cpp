@@ -55,11 +55,15 @@
 #include "zav_util.h"
 
 extern "C" const char* __lsan_default_suppressions() {
-    // Fontconfig, the X client libraries and Qt keep their state for the
-    // life of the process.
+    // Fontconfig, the X client libraries, Qt and its web engine keep their
+    // state for the life of the process.
     return "leak:libfontconfig.so\nleak:libX11.so\nleak:libxcb\nleak:libQt6XcbQpa\nleak:libdbus\n"
-           "leak:libQt6Gui.so\nleak:libQt6Core.so\n";
+           "leak:libQt6Gui.so\nleak:libQt6Core.so\nleak:libQt6WebEngineCore.so\n";
 }
+
+// The web engine (Debian's build, running inside this process) frees some
+// objects through a base class of another size than it made them with.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
 
 namespace {
 
