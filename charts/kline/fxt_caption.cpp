@@ -56,6 +56,22 @@ void PlaceText(ui::Label& label, const std::string& text, double x, double y, do
 
 double MaxX(const ui::Label& label) { return label.frame().x() + label.bounds().width(); }
 
+// Makes the label at least as tall as its text's line, about the same
+// centre, as a line taller than its label shows centred on it. The label
+// draws such a line from its own top and cuts it at its bottom: the
+// full-screen header's large price (38 or 42 points in a box two caption
+// lines high) and the code lost the lower part of their digits, and the
+// price's line ran down into the price pane.
+void TallEnoughForItsLine(ui::Label& label) {
+    const double line =
+        ui::MeasureText(label.text().empty() ? "0" : label.text(), label.font()).height;
+    ui::Rect frame = label.frame();
+    if (frame.height() >= line) return;
+    frame.origin.y -= (line - frame.height()) / 2;
+    frame.size.height = line;
+    label.setFrame(frame);
+}
+
 }  // namespace
 
 void EZavFxtView::drawCaption() {
@@ -268,6 +284,7 @@ void EZavFxtView::QuoteHeader(const Analyse_Unit& bar, const Analyse_Unit& prev)
             {priceRight + 5, i == 14 ? 2.0 : titleHeight + 5.0, w + 5, titleHeight});
         FitFont(*t[size_t(i)], changeSize, 8);
     }
+    for (int i : {8, 9, 10, 14, 15}) TallEnoughForItsLine(*t[size_t(i)]);
 
     // Averages and the date row.
     std::shared_ptr<core::Zbxxmx> def =

@@ -4,6 +4,7 @@
 
 #include "custom_setting.h"
 #include "device/main_screen.h"
+#include "nav_bar_kit.h"
 #include "page_style.h"
 #include "position_info.h"
 #include "screen_registry.h"
@@ -12,6 +13,7 @@
 #include "trade_display_helpers.h"
 #include "ui/gesture.h"
 #include "ui/label.h"
+#include "ui/navigation_controller.h"
 #include "ui/text.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
@@ -468,12 +470,36 @@ void StockSearchScreen::DidSelectKey(int16_t code, ZavKeyBoardView&) {
     m_controller->DidSelectKey(code);
 }
 
+ZavSearchController::ZavSearchController(core::ZAVCoreSDKDelegate& locator,
+                                         std::shared_ptr<StockSearchController> controller)
+    : StockSearchScreen(locator, std::move(controller)), m_appDelegate(locator) {}
+
+void ZavSearchController::viewDidLoad() {
+    StockSearchScreen::viewDidLoad();
+    shell::navitem::setNewTitle(navigationItem(), Shown("股票查询"));
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    shell::navitem::setSkinBackButton(navigationItem(), m_appDelegate, [this, weak] {
+        if (weak.lock()) buttonBack();
+    });
+}
+
+void ZavSearchController::buttonBack() {
+    ui::NavigationController* nav = navigationController();
+    if (nav != nullptr && nav->viewControllers().size() > 1 &&
+        nav->viewControllers().front().get() != this) {
+        nav->popViewControllerAnimated(true);
+        return;
+    }
+    if (core::MainToolBarProtocol* root = m_appDelegate.GetMainToolBarProtocol())
+        root->CloseSearchController();
+}
+
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                           ScreenPresenter present) {
     screens.Register(kSearchScreenKey, [&screens, &locator, present](const shell::ScreenRequest&) {
         auto controller = StockSearchController::Create(locator);
         controller->vcdelegate = SearchPageRouter(screens, present);
-        return std::make_shared<StockSearchScreen>(locator, controller);
+        return std::make_shared<ZavSearchController>(locator, controller);
     });
 }
 

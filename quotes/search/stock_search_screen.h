@@ -89,6 +89,23 @@ private:
     std::map<std::pair<uint32_t, std::string>, ui::ImagePtr> m_pictures;
 };
 
+// The stock search as the pop-up the root screen lays over the window: the
+// screen under the navigation bar's title "股票查询" and a back button.
+class ZavSearchController : public StockSearchScreen {
+public:
+    ZavSearchController(core::ZAVCoreSDKDelegate& locator,
+                        std::shared_ptr<StockSearchController> controller);
+
+    void viewDidLoad() override;
+    // Closes the pop-up as a whole through the root screen; pushed over
+    // another page instead (the self-selected list's add entry), it goes
+    // back to that page, which no root screen call would do.
+    void buttonBack();
+
+private:
+    core::ZAVCoreSDKDelegate& m_appDelegate;
+};
+
 // Registers the search screen under its key: each screen gets a controller
 // whose page router opens screens through the same table.
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,

@@ -216,16 +216,19 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
         p.m_efxt->display2();
     }
 
-    // The bid/ask area: below the chart, or beside it in compact mode.
+    // The bid/ask area: below the chart, or beside it in compact mode from
+    // the intraday chart's right edge. A reused row keeps the new row's
+    // frames: moved left by the edge the side panel would lie over the
+    // chart's right end and cut its last time label ("15:00"), and below
+    // the chart it would reach past the page's right edge.
     const double levelH = p.m_breed == "ABGG" && p.m_bLevel2 ? kLevelTwoArea : kH;
     ui::Rect area;
-    const double x0 = fresh ? 0 : E;
     if (!compact)
-        area = {x0, y + kH, W, levelH};
+        area = {0, y + kH, W, levelH};
     else if (index)
-        area = {x0, y, 0, h};
+        area = {0, y, 0, h};
     else
-        area = {fresh ? C : C - E, y, fresh ? W - C : W - (C - E), h};
+        area = {C, y, W - C, h};
     const ui::Rect panel{area.origin.x, area.origin.y + tabH, area.size.width,
                          area.size.height - tabH};
     if (fresh) {

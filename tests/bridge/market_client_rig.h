@@ -38,7 +38,6 @@ inline platform::Data QuoteRequest(uint16_t market, const std::string& code) {
     return r;
 }
 
-
 using bridgetest::ConnectionTo;
 using bridgetest::Requester;
 
@@ -64,6 +63,10 @@ struct MarketServer {
     bool started = false;
 };
 
+// A client's further system settings unless a test names its own: offline
+// answer cache on.
+constexpr const char* kClientSettings = R"("UserCache": 1, "UserNewCache": 0)";
+
 // One client: its folders under a root of its own (the facade finds its
 // home in the caches folder: home/, with the system configuration, offline
 // answer cache on, and the engine configuration naming the server), the
@@ -73,7 +76,7 @@ class Client {
 public:
     // settings: further members of "Public" in syscfg.json.
     Client(const std::string& root, uint16_t port, const std::string& name,
-           const std::string& settings = R"("UserCache": 1, "UserNewCache": 0)")
+           const std::string& settings = kClientSettings)
         : m_root(root), m_home(root + "/Caches/home/") {
         std::filesystem::create_directories(m_home + "syscfg");
         std::filesystem::create_directories(m_home + "log");
@@ -155,5 +158,47 @@ public:
     std::shared_ptr<Requester> connection = std::make_shared<Requester>();
     bool m_closed = false;
 };
+
+// A market server and a client "phone" under a root of its own whose quote
+// session is connected to it. The server keeps its keys in the client's
+// home ("srv/"), where the engine finds them; the client goes first when
+// this ends, while the server still answers its goodbye.
+struct ConnectedMarket {
+    explicit ConnectedMarket(const std::string& root) : server(root + "/Caches/home/srv") {}
+    MarketServer server;
+    std::unique_ptr<Client> client;
+};
+
+// Starts the server and the client under `root` and connects the client's
+// quotes; null, with the failing step recorded, when one fails.
+inline std::unique_ptr<ConnectedMarket> ConnectMarket(
+    const std::string& root, const std::string& settings = kClientSettings) {
+    auto market = std::make_unique<ConnectedMarket>(root);
+    if (!market->server.started) {
+        ADD_FAILURE() << "the market server did not start";
+        return nullptr;
+    }
+    market->client =
+        std::make_unique<Client>(root, market->server.server->port(), "phone", settings);
+    if (!market->client->Start()) {
+        ADD_FAILURE() << "the client did not start";
+        return nullptr;
+    }
+    const ::testing::AssertionResult connected = market->client->ConnectQuotes();
+    if (!connected) {
+        ADD_FAILURE() << "quotes not connected: " << connected.message();
+        return nullptr;
+    }
+    return market;
+}
+
+// The same at a wall-clock time of the tests' clock, set before anything
+// starts so the server's market and the client read one day and time.
+inline std::unique_ptr<ConnectedMarket> ConnectMarketAt(clib::ManualClock& clock,
+                                                        int64_t wallMillis,
+                                                        const std::string& root) {
+    clock.SetWall(wallMillis);
+    return ConnectMarket(root);
+}
 
 }  // namespace marketrig

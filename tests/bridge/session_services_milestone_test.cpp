@@ -27,11 +27,11 @@ namespace {
 using bridgetest::AnswerTo;
 using marketrig::Client;
 using marketrig::MarketServer;
+using marketrig::QuoteRequest;
 using platform::Value;
 using zav::mobile::IMBClient;
 using zav::mobile::ISession;
 using zav::mobile::SessionEventRecord;
-using marketrig::QuoteRequest;
 
 // A job hook that keeps the bodies of the local events of one name that its
 // session delivers (on the engine's thread or the caller's).
@@ -144,12 +144,10 @@ TEST_F(SessionServicesMilestone, QuitAndReopenGivesTheNewClientItsOwnServices) {
 }
 
 TEST_F(SessionServicesMilestone, QuoteMaintenanceForgetsTheClientOfAQuitSession) {
-    MarketServer server(Srv());
-    ASSERT_TRUE(server.started);
-    Client client(Root(), server.server->port(), "phone",
-                  R"("UserCache": 0, "UserNewCache": 0, "UseHQDataMaintain": 1)");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarket(
+        Root(), R"("UserCache": 0, "UserNewCache": 0, "UseHQDataMaintain": 1)");
+    ASSERT_TRUE(market);
+    Client& client = *market->client;
     auto* pMaintain = dynamic_cast<zav::mobile::CHQDataMaintainSvr*>(
         client.m_core.GetDataService(nullptr, "HQDataMaintainSvr"));
     ASSERT_NE(nullptr, pMaintain);
@@ -200,11 +198,9 @@ public:
 TEST_F(SessionServicesMilestone, PageCacheRefreshesAStaleAnswerInTheBackground) {
     ShiftedClock clock;
     clib::ScopedClock scoped(&clock);
-    MarketServer server(Srv());
-    ASSERT_TRUE(server.started);
-    Client client(Root(), server.server->port(), "phone", R"("UserCache": 0, "UserNewCache": 1)");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarket(Root(), R"("UserCache": 0, "UserNewCache": 1)");
+    ASSERT_TRUE(market);
+    Client& client = *market->client;
     auto notices = std::make_shared<PageNotices>();
     HQCacheNotifyParam reg(notices, Value("page"));
     reg.pageID = 7;

@@ -250,6 +250,19 @@ TEST_F(KLineCaption, FullScreenQuoteHeader) {
     EXPECT_EQ(chart->preMa5->text(), "MA5=");
     // The turnover column ends at the right-hand blank.
     EXPECT_DOUBLE_EQ(t[18]->frame().x() + t[18]->frame().width(), 667 - chart->m_nrightblank);
+    // Name, code, large price and change keep their centres and are tall
+    // enough for their lines: a label cuts a taller line at its bottom.
+    const double tH = chart->titleHeight;
+    const std::pair<size_t, double> centres[] = {{8, 3 + (tH + 5) / 2},
+                                                 {9, tH + 6 + tH / 2},
+                                                 {10, 3 + tH},
+                                                 {14, 2 + tH / 2},
+                                                 {15, 1.5 * tH + 5}};
+    for (const auto& [i, centre] : centres) {
+        EXPECT_DOUBLE_EQ(t[i]->frame().MidY(), centre) << t[i]->text();
+        EXPECT_GE(t[i]->frame().height(), ui::MeasureText(t[i]->text(), t[i]->font()).height)
+            << t[i]->text();
+    }
 }
 
 // The chart's scheme is the client's shared one: when the root object

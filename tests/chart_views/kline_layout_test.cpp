@@ -330,6 +330,33 @@ TEST(KLineLayout, CaptionRowsFollowTheirTexts) {
     EXPECT_DOUBLE_EQ(chart->vol1->frame().height(), 13.0);
 }
 
+// The stock page's daily chart of a share shows its adjustment in the
+// scale column (the right blank less a point) in the scale labels' font:
+// each name shows whole at every phone class. On the large phone the
+// 12-point names (36 points) sit in a column about 37 points wide; on the
+// others 11-point names (33 points) in one of about 34.
+TEST(KLineLayout, AdjustmentNameFitsTheScaleColumn) {
+    const struct { double w, h; } phones[] = {{320, 568}, {375, 667}, {414, 736}};
+    for (const auto& phone : phones) {
+        SCOPED_TRACE(phone.w);
+        ScreenClass screen(InterfaceIdiom::kPhone, phone.w, phone.h);
+        TestPage page;
+        auto chart = MakeChart(page, {10, 0, phone.w - 20, 304}, false);
+        chart->showAnalyse(SeededBars(60), Stock());
+        for (int32_t fq : {0, 1, 2}) {
+            chart->setfqFlagx(fq);
+            chart->display2();
+            ui::Label* label = chart->fqLabel();
+            ASSERT_NE(label, nullptr);
+            ASSERT_GT(label->alpha(), 0.5);
+            ASSERT_FALSE(label->text().empty());
+            EXPECT_LE(ui::MeasureText(label->text(), label->font()).width, label->frame().width())
+                << label->text() << " at " << label->font().pointSize;
+            EXPECT_GE(label->font().pointSize, 8);
+        }
+    }
+}
+
 TEST(KLineLayout, ButtonSlots) {
     TestPage page;
     auto chart = MakeChart(page, {0, 0, 375, 251}, true);

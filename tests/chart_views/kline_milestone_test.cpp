@@ -19,7 +19,6 @@ namespace {
 using bridgetest::AnswerTo;
 using bridgetest::Requester;
 using marketrig::Client;
-using marketrig::MarketServer;
 
 // The page of the test: it sends the chart's K-line requests through the
 // bridge and hands the bars back as a stock page does.
@@ -87,11 +86,9 @@ private:
 TEST(KLineMilestone, DayBarsPanBackTwiceThenFiveMinuteBars) {
     TempFolder dir;
     const std::string root = dir.Path() + "/client";
-    MarketServer server(root + "/Caches/home/srv");
-    ASSERT_TRUE(server.started);
-    Client client(root, server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarket(root);
+    ASSERT_TRUE(market);
+    Client& client = *market->client;
 
     charts::EZavFxtView* view = nullptr;
     KLinePage page(client, view);

@@ -17,7 +17,6 @@
 namespace {
 
 using marketrig::Client;
-using marketrig::MarketServer;
 
 // Today at a local time.
 int64_t TodayAt(int hour, int minute, int second) {
@@ -82,11 +81,9 @@ TEST(ZstMilestone, ChartFillsAndALaterPollExtendsIt) {
     clib::ScopedClock scoped(&clock);
     TempFolder dir;
     const std::string root = dir.Path() + "/client";
-    MarketServer server(root + "/Caches/home/srv");
-    ASSERT_TRUE(server.started);
-    Client client(root, server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarket(root);
+    ASSERT_TRUE(market);
+    Client& client = *market->client;
 
     zst_test::Chart chart(true, true);
     auto screen = std::make_shared<bridgetest::Requester>();

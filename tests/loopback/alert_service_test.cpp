@@ -30,14 +30,7 @@ std::string AlertRequest(const char* name, const AlertFields& fields) {
 
 class AlertServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
-                                                                folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
-    }
+    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
     // The answer's dataset, or nothing for an error answer.
     std::optional<loopback::ixtext::Request> Call(const std::string& name,
                                                   const std::string& body) {
@@ -76,7 +69,6 @@ protected:
             .has_value();
     }
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(AlertServiceTest, StoreListReplaceAndDeletePerUser) {

@@ -25,13 +25,9 @@ int64_t MarchWall(int day, int hour, int minute, int second = 0) {
 class MarketChartsTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            loopback::MarketConfig market;
-            market.seed = 77;
-            market_ = std::make_unique<loopback::MarketService>(server, market, folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
+        loopback::MarketConfig market;
+        market.seed = 77;
+        StartWith(market_, market, folder_.Path());
     }
 
     // The answer body of a chart request; nothing for an error answer.
@@ -64,7 +60,6 @@ protected:
     clib::ManualClock clock_{MarchWall(10, 10, 15, 30)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(MarketChartsTest, PastDayIsAnsweredWhole) {

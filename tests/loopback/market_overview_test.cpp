@@ -18,13 +18,9 @@ namespace overview_answers {
 class MarketOverviewTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            loopback::MarketConfig market;
-            market.seed = 91;
-            market_ = std::make_unique<loopback::MarketService>(server, market, folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
+        loopback::MarketConfig market;
+        market.seed = 91;
+        StartWith(market_, market, folder_.Path());
     }
 
     std::optional<Bytes> Redirect(uint16_t number, const Bytes& record) {
@@ -57,7 +53,6 @@ protected:
     clib::ManualClock clock_{markettime::LocalWall(10, 0)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(MarketOverviewTest, QuotasAnswerBesideTheModelsSecuritiesAndFallThroughTheDay) {

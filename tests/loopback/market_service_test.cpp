@@ -98,14 +98,10 @@ TEST(MarketModelTest, DayMovesWithinItsLimits) {
 class MarketServiceTest : public LoopbackServiceTest {
 protected:
     void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            loopback::MarketConfig market;
-            market.seed = 1234;
-            market.push_interval_ms = 3000;
-            market_ = std::make_unique<loopback::MarketService>(server, market, folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
+        loopback::MarketConfig market;
+        market.seed = 1234;
+        market.push_interval_ms = 3000;
+        StartWith(market_, market, folder_.Path());
     }
 
     Packet Send(const Packet& request) {
@@ -143,7 +139,6 @@ protected:
     clib::ManualClock clock_{LocalWall(10, 15, 30)};
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(MarketServiceTest, QuoteInformationBlocksAtTheirOffsets) {

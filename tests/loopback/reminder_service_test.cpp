@@ -19,14 +19,7 @@ namespace {
 
 class ReminderServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
-                                                                folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
-    }
+    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
     // The answer text in UTF-8, or "<error>" for an error answer.
     std::string Call(const std::string& name, const std::string& utf8Body, bool gbk = false) {
         auto answer =
@@ -48,7 +41,6 @@ protected:
         return R"([{"r_account":")" + account + R"(","flag":"-1"}])";
     }
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(ReminderServiceTest, SubscribeListAndCancelPerAccount) {

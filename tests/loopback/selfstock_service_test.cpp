@@ -118,14 +118,7 @@ std::string List(int n, int from = 0) {
 
 class SelfStockServiceTest : public LoopbackServiceTest {
 protected:
-    void SetUp() override {
-        StartServer([&](loopback::InetServer& server) {
-            market_ = std::make_unique<loopback::MarketService>(server, loopback::MarketConfig{},
-                                                                folder_.Path());
-        });
-        if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
-    }
+    void SetUp() override { StartWith(market_, loopback::MarketConfig{}, folder_.Path()); }
 
     Reply Call(const char* name, const Fields& fields, const std::vector<std::string>& keys) {
         auto answer = CallNamed(*socket_, name, Request(name, fields));
@@ -155,7 +148,6 @@ protected:
     }
 
     std::unique_ptr<loopback::MarketService> market_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(SelfStockServiceTest, UploadQueryDownloadKeptPerAccount) {

@@ -34,7 +34,7 @@ protected:
             versions_.Register(server);
         });
         if (HasFatalFailure()) return;
-        socket_ = std::make_unique<Socket>(server_->port());
+        socket_ = std::make_unique<rawclient::Socket>(server_->port());
     }
 
     std::string Call(const std::string& name, const std::string& text) {
@@ -62,7 +62,6 @@ protected:
     clib::ScopedClock scoped_{&clock_};
     std::unique_ptr<loopback::MarketService> market_;
     loopback::UpgradeService versions_;
-    std::unique_ptr<Socket> socket_;
 };
 
 TEST_F(ServiceAnswerTextTest, QuoteSubscriptionAnswers) {

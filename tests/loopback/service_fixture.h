@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "loopback/inet.h"
 #include "raw_client.h"
@@ -27,6 +28,16 @@ protected:
         server_ = std::make_unique<loopback::InetServer>(config);
         if (addServices) addServices(*server_);
         ASSERT_TRUE(server_->Start());
+    }
+    // Starts the server with one service, made of the server and `args`,
+    // held in `service`, and opens socket_ to it.
+    template <typename Service, typename... Args>
+    void StartWith(std::unique_ptr<Service>& service, Args&&... args) {
+        StartServer([&](loopback::InetServer& server) {
+            service = std::make_unique<Service>(server, std::forward<Args>(args)...);
+        });
+        if (HasFatalFailure()) return;
+        socket_ = std::make_unique<rawclient::Socket>(server_->port());
     }
     void TearDown() override {
         if (server_) server_->Stop();
@@ -48,6 +59,7 @@ protected:
 
     TempFolder folder_;
     std::unique_ptr<loopback::InetServer> server_;
+    std::unique_ptr<rawclient::Socket> socket_;  // StartWith's
     rawclient::ClientProtection p_;
     uint32_t next_ = 1;
 };

@@ -182,11 +182,9 @@ TEST_F(AlertSettingsTest, WithoutNotificationsItOnlyExplainsAndSendsNothing) {
 class AlertSettingsMilestone : public ScreenTest {};
 
 TEST_F(AlertSettingsMilestone, AnAlertSetHereIsStoredFoundAndDeleted) {
-    marketrig::MarketServer server(m_caches + "/home/srv");
-    ASSERT_TRUE(server.started);
-    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarket(m_root.Path());
+    ASSERT_TRUE(market);
+    marketrig::Client& client = *market->client;
     // The rig connects the quote session alone, and the loopback server
     // serves the message services there.
     m_settings.sessionType = 0;

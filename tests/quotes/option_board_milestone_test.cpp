@@ -21,14 +21,12 @@ using milestone::LocalWall;
 class OptionBoardMilestone : public ScreenTest {};
 
 TEST_F(OptionBoardMilestone, BoardFillsAndARefreshMovesWithTheUnderlying) {
-    m_driver.clock().SetWall(LocalWall(10, 15, 30));
-    marketrig::MarketServer server(m_caches + "/home/srv");
-    ASSERT_TRUE(server.started);
-    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market =
+        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+    ASSERT_TRUE(market);
+    marketrig::Client& client = *market->client;
     BridgeLocator locator(m_core, m_settings, *client.bridge);
-    const loopback::MarketModel& model = server.market->model();
+    const loopback::MarketModel& model = market->server.market->model();
 
     // The board takes the fund's price as the option screen gives it.
     auto board = std::make_shared<quotes::ZavQqView>(ui::Rect{0, 0, 375, 600}, locator, "510901", 1,

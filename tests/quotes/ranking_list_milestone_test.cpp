@@ -20,12 +20,10 @@ using milestone::LocalWall;
 class RankingListMilestone : public ScreenTest {};
 
 TEST_F(RankingListMilestone, FillsFromTheServerAndARefreshMovesAPrice) {
-    m_driver.clock().SetWall(LocalWall(10, 15, 30));
-    marketrig::MarketServer server(m_caches + "/home/srv");
-    ASSERT_TRUE(server.started);
-    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market =
+        marketrig::ConnectMarketAt(m_driver.clock(), LocalWall(10, 15, 30), m_root.Path());
+    ASSERT_TRUE(market);
+    marketrig::Client& client = *market->client;
 
     BridgeLocator locator(m_core, m_settings, *client.bridge);
     auto set = std::make_shared<core::multiHqInfo>();

@@ -16,6 +16,8 @@
 #include "ui/bitmap.h"
 #include "ui/image_view.h"
 #include "ui/label.h"
+#include "ui/navigation_controller.h"
+#include "ui/button.h"
 
 namespace {
 
@@ -90,6 +92,48 @@ TEST_F(SearchScreenTest, TypedKeysSearchAndATapOpensTheStockPage) {
     ASSERT_EQ(m_stockPages.size(), 1u);
     EXPECT_EQ(m_stockPages[0]["PARAM0"][0]["ZQCODE"].StringValue(), "600902");
     EXPECT_EQ(m_opened.size(), 1u);
+}
+
+class SearchPopUpRoot : public core::MainToolBarProtocol {
+public:
+    int closed = 0;
+    void CloseSearchController() override { ++closed; }
+};
+
+// The pop-up's navigation bar carries its title and a back button: as the
+// pop-up's own page the back closes the pop-up through the root screen;
+// pushed over another page it goes back to that page instead.
+TEST_F(SearchScreenTest, PopUpBarTitleAndBackButton) {
+    SearchPopUpRoot root;
+    m_locator.setMainToolBarPro(&root);
+    for (bool pushed : {false, true}) {
+        SCOPED_TRACE(pushed);
+        shell::ScreenRequest request;
+        request.key = quotes::kSearchScreenKey;
+        auto screen = m_screens.Make(request);
+        ASSERT_TRUE(screen);
+        auto under = std::make_shared<ui::ViewController>();
+        auto nav = std::make_shared<ui::NavigationController>(pushed ? under : screen);
+        if (pushed) nav->pushViewController(screen, false);
+        ui::ViewController::SetRootViewController(m_driver, nav);
+        m_driver.RunTurn();
+        auto* title = dynamic_cast<ui::Label*>(screen->navigationItem().titleView.get());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), "股票查询");
+        ASSERT_TRUE(screen->navigationItem().leftBarButtonItem);
+        auto* back =
+            dynamic_cast<ui::Button*>(screen->navigationItem().leftBarButtonItem->customView.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->imageForState(ui::kControlStateNormal));
+        const int closedBefore = root.closed;
+        m_driver.Tap(*back);
+        m_driver.RunTurn();
+        EXPECT_EQ(root.closed - closedBefore, pushed ? 0 : 1);
+        EXPECT_EQ(nav->topViewController(), pushed ? under.get() : screen.get());
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
+    m_locator.setMainToolBarPro(nullptr);
 }
 
 TEST_F(SearchScreenTest, Pictures) {

@@ -21,12 +21,10 @@ class StockPagePagingMilestone : public ScreenTest {};
 
 TEST_F(StockPagePagingMilestone, PagesToTheNextShareKeepsItsQuoteOfflineAndResumes) {
     const int64_t wall = LocalWall(10, 15, 30);
-    m_driver.clock().SetWall(wall);
-    marketrig::MarketServer server(m_caches + "/home/srv");
-    ASSERT_TRUE(server.started);
-    marketrig::Client client(m_root.Path(), server.server->port(), "phone");
-    ASSERT_TRUE(client.Start());
-    ASSERT_TRUE(client.ConnectQuotes());
+    auto market = marketrig::ConnectMarketAt(m_driver.clock(), wall, m_root.Path());
+    ASSERT_TRUE(market);
+    marketrig::Client& client = *market->client;
+    marketrig::MarketServer& server = market->server;
     BridgeLocator locator(m_core, m_settings, *client.bridge);
 
     auto shell = quotes::MakeStockPage(

@@ -394,7 +394,19 @@ TEST_F(StockPageTableTest, ReusedTopRowsOnlyMoveTheirViews) {
     EXPECT_EQ(page->m_fxzstseg.get(), chartBar);
     EXPECT_EQ(page->fxt()->frame().origin.x, E);
     EXPECT_EQ(page->fxt()->frame().size.width, W - 2 * E);
-    EXPECT_EQ(page->m_etick->frame().origin.x, C - E);
+    // The side panel stays at the intraday chart's right edge, clear of the
+    // chart's time labels (moved left by the edge it covered "15:00").
+    EXPECT_EQ(page->m_etick->frame().origin.x, C);
+    const ui::Rect panel = page->m_etick->convertRectToView(page->m_etick->bounds(), page.get());
+    int beside = 0;
+    for (const auto& sub : page->zst()->subviews()) {
+        if (sub->bounds().size.width <= 0 || sub->className() != "Label") continue;
+        const ui::Rect shown = sub->convertRectToView(sub->bounds(), page.get());
+        if (shown.MaxY() <= panel.y() || shown.y() >= panel.MaxY()) continue;
+        ++beside;
+        EXPECT_LE(shown.MaxX(), panel.x() + 1e-6) << sub->accessibilityText();
+    }
+    EXPECT_GT(beside, 0) << "the chart's labels beside the panel were checked";
     // Each of its labels lies on the page: the scale texts right of the
     // panes, the adjustment label among them.
     for (const auto& sub : page->fxt()->subviews()) {

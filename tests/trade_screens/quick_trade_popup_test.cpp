@@ -20,6 +20,7 @@
 #include "trade_hand_over.h"
 #include "trade_login_screens.h"
 #include "ui/navigation_controller.h"
+#include "ui/text.h"
 #include "vovururo_quick_view.h"
 
 namespace {
@@ -246,6 +247,28 @@ TEST_F(QuickTradePopupTest, StepsAndTheOrderValue) {
     // Before any quote a limit label gives "0.00".
     q.ZDLabelClick(true);
     EXPECT_EQ("0.00", q.priceField()->text());
+}
+
+// Each limit price's text ends before its arrow, whatever width the price
+// has: the down arrow stood over the last digit of the limit-down price.
+TEST_F(QuickTradePopupTest, LimitPricesEndBeforeTheirArrows) {
+    trade::VovUruroQuickView& q = OpenFedBuyPopup();
+    ui::View* upArrow = q.viewWithTag(trade::VovUruroQuickView::kUpArrowTag);
+    ui::View* downArrow = q.viewWithTag(trade::VovUruroQuickView::kDownArrowTag);
+    ASSERT_NE(upArrow, nullptr);
+    ASSERT_NE(downArrow, nullptr);
+    for (const char* price : {"", "9.00", "1234.56"}) {
+        SCOPED_TRACE(price);
+        q.manager()->summaryData.Set(trade::ShownText("跌停"), price);
+        q.manager()->summaryData.Set(trade::ShownText("涨停"), price);
+        platform::NotificationCenter::Default().Post(trade::kManagerShuaXin);
+        for (auto [label, arrow] :
+             {std::pair{q.limitDownLabel(), downArrow}, std::pair{q.limitUpLabel(), upArrow}}) {
+            const double textEnd =
+                label->frame().x() + ui::MeasureText(label->text(), label->font()).width;
+            EXPECT_LE(textEnd, arrow->frame().x()) << label->text();
+        }
+    }
 }
 
 TEST_F(QuickTradePopupTest, EntriesAreCheckedBeforeAnythingIsConfirmedOrSent) {

@@ -40,6 +40,14 @@ std::string QuickFormat(const std::string& format, double value) {
 
 ui::Color QuickBox(const char* key) { return shell::SchemeColor("GGFlaTrdMsgBox", key); }
 
+// The x of the limit-down label whose text is `textWidth` wide, on a row
+// whose half width is `half` and margin `m`. The text ends 0.2m before the
+// down arrow (at half + 0.25m), the gap the up arrow keeps after the
+// limit-up text; placed to end at half + m the arrow covered its last digit.
+double QuickLimitDownX(double half, double m, double textWidth) {
+    return half + 0.05 * m - textWidth;
+}
+
 constexpr double kShowSeconds = 0.25;
 constexpr double kHideSeconds = 0.2;
 
@@ -202,8 +210,9 @@ void VovUruroQuickView::BuildOrderPanel() {
     const std::string up = QuickF("涨停 0.00"), down = QuickF("跌停 0.00");
     m_ztLable = Factory::Label({m, m + 18, TextWidth(up), 3 * m}, *this, kLimitUpTag, up, font, sub,
                                ui::TextAlignment::kLeft);
-    m_dtLable = Factory::Label({half - TextWidth(down) + m, m + 18, TextWidth(down), 3 * m}, *this,
-                               kLimitDownTag, down, font, sub, ui::TextAlignment::kLeft);
+    m_dtLable =
+        Factory::Label({QuickLimitDownX(half, m, TextWidth(down)), m + 18, TextWidth(down), 3 * m},
+                       *this, kLimitDownTag, down, font, sub, ui::TextAlignment::kLeft);
     for (ui::Label* label : {m_ztLable, m_dtLable}) {
         label->setUserInteractionEnabled(true);
         const bool limitUp = label == m_ztLable;
@@ -379,8 +388,9 @@ void VovUruroQuickView::Manager_ShuaXin() {
     m_dieTNum = down;
     m_zhangTNum = up;
     const double m = m_margin, half = (quotes::MainScreenSize().width - 3 * m) / 2;
-    m_dtLable->setFrame({half - TextWidth(QuickF("跌停 ") + (down.empty() ? "0" : down)) + m,
-                         m + 18, half / 2, 3 * m});
+    m_dtLable->setFrame(
+        {QuickLimitDownX(half, m, TextWidth(QuickF("跌停 ") + (down.empty() ? "0" : down))), m + 18,
+         half / 2, 3 * m});
     m_ztLable->setFrame({m, m + 18, half / 2, 3 * m});
     m_ztView->setFrame(
         {TextWidth(QuickF("涨停 ") + (up.empty() ? "0" : up)) + 1.2 * m, 2 * m + 18, 0.75 * m, m});
