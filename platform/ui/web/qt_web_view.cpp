@@ -473,6 +473,14 @@ void WebView::goForward() { m_engine->page->triggerAction(QWebEnginePage::Forwar
 std::string WebView::url() const { return m_engine->page->url().toEncoded().toStdString(); }
 std::string WebView::title() const { return m_engine->page->title().toStdString(); }
 
+Point WebView::pageScrollOffset() const {
+    // The engine reports the position in its widget's pixels: the page's
+    // CSS pixels times the zoom factor.
+    const QPointF at = m_engine->page->scrollPosition();
+    const double zoom = m_engine->page->zoomFactor();
+    return zoom > 0 ? Point{at.x() / zoom, at.y() / zoom} : Point{at.x(), at.y()};
+}
+
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const std::string&)> completion) {
     // The engine answers pending scripts (with nothing) while the page goes

@@ -88,6 +88,9 @@ public:
     // The address shown now and the page's title.
     std::string url() const;
     std::string title() const;
+    // How far the page is scrolled, in points (CSS pixels), as the engine
+    // last reported it: (0, 0) at the page's top-left corner.
+    Point pageScrollOffset() const;
 
     // Runs script in the page; the result (converted to text, "" for
     // undefined or null) reaches the callback on the main thread once the
