@@ -36,8 +36,8 @@ protected:
         driver.RunTurn();
         web->loadHTMLString("<html><body style='margin:0;height:3000px'>tall</body></html>",
                             "file://" + folder.Path() + "/");
-        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return loads.finished == 1; },
-                                                kRefreshBound));
+        ASSERT_TRUE(
+            WebView::ProcessEventsUntil([&] { return loads.finished == 1; }, kRefreshBound));
     }
     void TearDown() override { web->setDelegate(nullptr); }
 

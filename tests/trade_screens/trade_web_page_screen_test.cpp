@@ -153,16 +153,15 @@ TEST_F(TradeWebPageScreenTest, APullReloadsThePageAndItsLoadEndsTheRefresh) {
         trade::TradeWebView& page = *screen->webView();
         ui::WebRefreshView& refresh = page.refreshView();
         const ui::PullRefreshView& header = refresh.header();
-        EXPECT_EQ(header.indicator().style(), skin ? ui::ActivityIndicatorStyle::kWhite
-                                                   : ui::ActivityIndicatorStyle::kGray);
+        EXPECT_EQ(header.indicator().style(),
+                  skin ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray);
         ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
             [&] { return page.webView().title() == "load 1"; }, kBound));
         // The blue band at the page's top, in the root: below the bar.
         const ui::Point band = page.convertPointToView({20, 20}, nullptr);
         auto bandShown = [&] {
             m_driver.RunTurn();
-            const ui::Color c =
-                m_driver.Render().PixelAt(int(band.x * 2), int(band.y * 2));
+            const ui::Color c = m_driver.Render().PixelAt(int(band.x * 2), int(band.y * 2));
             return c.b > 0.6 && c.r < 0.3;
         };
         ASSERT_TRUE(ui::WebView::ProcessEventsUntil(bandShown, kBound));
@@ -181,15 +180,15 @@ TEST_F(TradeWebPageScreenTest, APullReloadsThePageAndItsLoadEndsTheRefresh) {
         const ui::Bitmap picture = m_driver.Render();
         ASSERT_TRUE(picture.SavePng(path)) << path;
         // The page stands below the header: its band has moved down.
-        const ui::Color moved = picture.PixelAt(int(band.x * 2),
-                                                int((band.y + ui::PullRefreshView::kThreshold) * 2));
+        const ui::Color moved =
+            picture.PixelAt(int(band.x * 2), int((band.y + ui::PullRefreshView::kThreshold) * 2));
         EXPECT_GT(moved.b, 0.6) << path;
 
         // The reload ends the refresh, and the header goes back up.
         ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
             [&] { return page.webView().title() == "load 2"; }, kBound));
-        ASSERT_TRUE(ui::WebView::ProcessEventsUntil([&] { return !refresh.isRefreshing(); },
-                                                    kBound));
+        ASSERT_TRUE(
+            ui::WebView::ProcessEventsUntil([&] { return !refresh.isRefreshing(); }, kBound));
         m_driver.AdvanceClock(400);
         EXPECT_EQ(header.state(), ui::PullRefreshView::State::kNormal);
         EXPECT_EQ(refresh.contentOffset().y, 0);

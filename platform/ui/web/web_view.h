@@ -158,6 +158,13 @@ public:
         std::function<bool(WebView&, bool confirm, const std::string& message)>;
     static void SetScriptDialogHandler(ScriptDialogHandler handler);
 
+    // Lets go of the engine's shared profile once no web view lives, before
+    // the program ends: the engine wants every page and profile gone while
+    // the application still runs, not torn down behind its back at exit.
+    // False (nothing released) while a web view lives. A later web view
+    // makes a new profile.
+    static bool ReleaseEngine();
+
     // Runs Qt's events until the condition holds or the bound (ms) passes;
     // answers the condition. For tests and tools without a window.
     static bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis);

@@ -43,9 +43,9 @@ std::shared_ptr<ui::WebRefreshView> MakeRefreshView(const ui::Rect& frame,
         shell::TableColour(colours.get(), core::ColourProperty::table_TextColor,
                            black ? ui::Color::White() : ui::Color::FromWhite(0.4)),
         black ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray);
-    refresh->setBackgroundColor(shell::TableColour(colours.get(),
-                                                   core::ColourProperty::table_BackColor,
-                                                   black ? ui::Color::Black() : ui::Color::White()));
+    refresh->setBackgroundColor(
+        shell::TableColour(colours.get(), core::ColourProperty::table_BackColor,
+                           black ? ui::Color::Black() : ui::Color::White()));
     return refresh;
 }
 
@@ -60,8 +60,8 @@ TradeWebView::TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* loca
       m_sink(std::make_shared<AnswerSink>()) {
     m_sink->view = this;
     m_webView->setDelegate(this);
-    m_refresh = MakeRefreshView(ui::Rect{0, 0, frame.size.width, frame.size.height}, locator,
-                                m_webView);
+    m_refresh =
+        MakeRefreshView(ui::Rect{0, 0, frame.size.width, frame.size.height}, locator, m_webView);
     m_refresh->setRefreshAction([this] { OnHeadFlushData(); });
     addSubview(m_refresh);
 }
