@@ -42,6 +42,7 @@ public:
     Edge edge() const { return m_edge; }
     const Label& statusLabel() const { return *m_status; }
     const Label& captionLabel() const { return *m_caption; }
+    const ActivityIndicator& indicator() const { return *m_indicator; }
 
     // The list's events.
     void refreshScrollViewDidScroll(ScrollView& scroll);

@@ -12,6 +12,7 @@
 #include "temp_folder.h"
 #include "ui/test_driver.h"
 #include "ui/web/web_view.h"
+#include "web_engine_release.h"
 
 namespace {
 

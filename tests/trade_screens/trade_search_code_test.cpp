@@ -286,6 +286,35 @@ TEST_F(TradeSearchCodeTest, SellSideListsSellableHoldingsAndFiltersThem) {
     EXPECT_EQ(Codes(*screen), (std::vector<std::string>{"-"}));
 }
 
+// The sell list's pull-to-refresh asks for the holdings again; its answer,
+// refused or not, ends the refresh.
+TEST_F(TradeSearchCodeTest, SellListPullQueriesTheHoldingsAgainUntilTheAnswer) {
+    LogIn(0);
+    auto screen = Open({{"buysellflag", 1}});
+    ASSERT_TRUE(screen);
+    AnswerLatest(TradeSearchHoldings({{"600000", "样本银行", "100"}}));
+    const std::vector<ui::View*> headers = m_driver.FindByClass("PullRefreshView");
+    ASSERT_EQ(headers.size(), 1u);
+    auto& header = static_cast<ui::PullRefreshView&>(*headers[0]);
+    EXPECT_EQ(header.indicator().style(), ui::ActivityIndicatorStyle::kWhite);
+    ui::TableView& table = *screen->tableView();
+
+    const ui::Point from = ui::TestDriver::CenterOf(table);
+    m_driver.Drag(from, {from.x, from.y + 200}, 10);
+    m_driver.AdvanceClock(300);
+    const auto queries = CallsOf("Call5xHCheck");
+    ASSERT_EQ(queries.size(), 2u);
+    EXPECT_EQ(queries[1].name, "1114");
+    EXPECT_EQ(header.state(), ui::PullRefreshView::State::kLoading);
+    EXPECT_EQ(table.contentOffset().y, -ui::PullRefreshView::kThreshold);
+
+    AnswerLatest(Dictionary{{"ERR_CODE", -1}, {"ERR_INFO", "refused"}});
+    m_driver.AdvanceClock(400);
+    EXPECT_EQ(header.state(), ui::PullRefreshView::State::kNormal);
+    EXPECT_EQ(table.contentOffset().y, 0);
+    EXPECT_EQ(Codes(*screen), (std::vector<std::string>{"-"}));
+}
+
 TEST_F(TradeSearchCodeTest, CreditAndHongKongAccountsQueryTheirOwnLists) {
     LogIn(1);
     auto credit = Open({{"hostType", 1}, {"buysellflag", 1}, {"stockType", 0}});

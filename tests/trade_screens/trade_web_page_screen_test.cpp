@@ -1,10 +1,13 @@
 // The trade page screen: where its page and the cancel-order buttons
-// stand, the page address with the skin's colour, and the title with the
-// active account.
+// stand, the page address with the skin's colour, the title with the
+// active account, and the page's pull-to-refresh.
 #include "trade_web_page_screen.h"
+
+#include <filesystem>
 
 #include "../shell_screens/screen_fixture.h"
 #include "ui/alert_view.h"
+#include "ui/bitmap.h"
 #include "ui/label.h"
 #include "ui/web/web_view.h"
 
@@ -127,6 +130,71 @@ TEST_F(TradeWebPageScreenTest, OtherPagesAndHiddenButtonsHaveNone) {
     ui::ViewController::SetRootViewController(m_driver, hidden);
     m_driver.RunTurn();
     EXPECT_EQ(hidden->cdCheckButton(), nullptr);
+}
+
+// A pull on the page from its top reloads it; the load's end ends the
+// refresh. The header's indicator is white on the black skin, grey on the
+// white one. Pictures of the page mid-refresh go to trade_web_pictures/.
+TEST_F(TradeWebPageScreenTest, APullReloadsThePageAndItsLoadEndsTheRefresh) {
+    // Each load of the page counts itself in the title; a blue band at its
+    // top shows once the page's picture is in the tree.
+    WriteAt(m_app + "/jyhtml/wt.html",
+            "<html><head><meta charset='utf-8'><script>"
+            "var n = Number(sessionStorage.getItem('loads') || 0) + 1;"
+            "sessionStorage.setItem('loads', n); document.title = 'load ' + n;"
+            "</script></head><body style='margin:0'>"
+            "<div style='height:44px;background:#1e64c8;color:#fff;font:16px sans-serif;"
+            "line-height:44px;text-align:center'>当日委托</div>"
+            "<div style='font:15px sans-serif;padding:12px;color:#888'>600000 浦发银行 买入 "
+            "100 股 10.50</div></body></html>");
+    for (int skin : {0, 1}) {
+        SetSkin(skin);
+        auto screen = Show("jyhtml/wt.html", true);
+        trade::TradeWebView& page = *screen->webView();
+        ui::WebRefreshView& refresh = page.refreshView();
+        const ui::PullRefreshView& header = refresh.header();
+        EXPECT_EQ(header.indicator().style(),
+                  skin ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray);
+        ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+            [&] { return page.webView().title() == "load 1"; }, kBound));
+        // The blue band at the page's top, in the root: below the bar.
+        const ui::Point band = page.convertPointToView({20, 20}, nullptr);
+        auto bandShown = [&] {
+            m_driver.RunTurn();
+            const ui::Color c = m_driver.Render().PixelAt(int(band.x * 2), int(band.y * 2));
+            return c.b > 0.6 && c.r < 0.3;
+        };
+        ASSERT_TRUE(ui::WebView::ProcessEventsUntil(bandShown, kBound));
+
+        // Pulled down by 100 points from the page's top and released.
+        const ui::Point from = page.convertPointToView({160, 100}, nullptr);
+        m_driver.Drag(from, {from.x, from.y + 200}, 10);
+        m_driver.AdvanceClock(300);
+        ASSERT_TRUE(refresh.isRefreshing());
+        EXPECT_EQ(header.state(), ui::PullRefreshView::State::kLoading);
+        EXPECT_EQ(header.statusLabel().text(), "加载中...");
+
+        std::filesystem::create_directories("trade_web_pictures");
+        const std::string path = std::string("trade_web_pictures/trade_web_refresh_") +
+                                 (skin ? "black" : "white") + "@2x.png";
+        const ui::Bitmap picture = m_driver.Render();
+        ASSERT_TRUE(picture.SavePng(path)) << path;
+        // The page stands below the header: its band has moved down.
+        const ui::Color moved =
+            picture.PixelAt(int(band.x * 2), int((band.y + ui::PullRefreshView::kThreshold) * 2));
+        EXPECT_GT(moved.b, 0.6) << path;
+
+        // The reload ends the refresh, and the header goes back up.
+        ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+            [&] { return page.webView().title() == "load 2"; }, kBound));
+        ASSERT_TRUE(
+            ui::WebView::ProcessEventsUntil([&] { return !refresh.isRefreshing(); }, kBound));
+        m_driver.AdvanceClock(400);
+        EXPECT_EQ(header.state(), ui::PullRefreshView::State::kNormal);
+        EXPECT_EQ(refresh.contentOffset().y, 0);
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+    }
 }
 
 }  // namespace

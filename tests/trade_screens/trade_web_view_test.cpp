@@ -10,6 +10,7 @@
 
 #include "temp_folder.h"
 #include "ui/web/web_view.h"
+#include "web_engine_release.h"
 
 namespace trade {
 namespace {

@@ -200,29 +200,49 @@ QString BridgeScriptSource() {
     return source;
 }
 
+// The shared profile once made, and how many web views (each with a page
+// of that profile) live: the profile may go only after the last page.
+QWebEngineProfile* g_profile = nullptr;
+int g_liveViews = 0;
+// The user agent the client set; a profile made anew gets it too.
+std::string& ConfiguredUserAgent() {
+    static std::string agent;
+    return agent;
+}
+
 // One profile for every web view: kept in memory only (no cookies or cache
 // on disk), the host policy on every request, the bridge script in every
 // main frame.
+QWebEngineProfile* MakeSharedProfile() {
+    (void)kClientSchemeRegistered;
+    PrepareEngineSwitches();
+    EnsureQtApplication(true);
+    auto* p = new QWebEngineProfile(qApp);
+    // The profile uses its interceptor and scheme handler without owning
+    // them: as its children they go with it.
+    auto* interceptor = new HostInterceptor;
+    interceptor->setParent(p);
+    p->setUrlRequestInterceptor(interceptor);
+    auto* refusal = new ClientSchemeRefusal;
+    refusal->setParent(p);
+    p->installUrlSchemeHandler(kClientScheme, refusal);
+    p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    if (!ConfiguredUserAgent().empty())
+        p->setHttpUserAgent(QString::fromStdString(ConfiguredUserAgent()));
+    QWebEngineScript bridge;
+    bridge.setName("clientBridge");
+    bridge.setSourceCode(BridgeScriptSource());
+    bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    bridge.setWorldId(QWebEngineScript::MainWorld);
+    bridge.setRunsOnSubFrames(false);
+    p->scripts()->insert(bridge);
+    return p;
+}
+
 QWebEngineProfile& SharedProfile() {
-    static QWebEngineProfile* profile = [] {
-        (void)kClientSchemeRegistered;
-        PrepareEngineSwitches();
-        EnsureQtApplication(true);
-        auto* p = new QWebEngineProfile(qApp);
-        p->setUrlRequestInterceptor(new HostInterceptor);
-        p->installUrlSchemeHandler(kClientScheme, new ClientSchemeRefusal);
-        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        QWebEngineScript bridge;
-        bridge.setName("clientBridge");
-        bridge.setSourceCode(BridgeScriptSource());
-        bridge.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        bridge.setWorldId(QWebEngineScript::MainWorld);
-        bridge.setRunsOnSubFrames(false);
-        p->scripts()->insert(bridge);
-        return p;
-    }();
-    return *profile;
+    if (g_profile == nullptr) g_profile = MakeSharedProfile();
+    return *g_profile;
 }
 
 WebNavigationType ToNavigationType(QWebEnginePage::NavigationType type) {
@@ -359,6 +379,7 @@ WebView::WebView() : WebView(Rect{}) {}
 
 WebView::WebView(const Rect& frame) : View(frame), m_engine(std::make_unique<Engine>()) {
     QWebEngineProfile& profile = SharedProfile();
+    ++g_liveViews;
     Engine& e = *m_engine;
     e.widget = std::make_unique<QWebEngineView>();
     e.page = new GuardedPage(profile, *this);
@@ -410,6 +431,18 @@ WebView::~WebView() {
     e.widget.reset();
     e.channel.reset();
     e.bridge.reset();
+    --g_liveViews;
+}
+
+bool WebView::ReleaseEngine() {
+    if (g_profile == nullptr) return true;
+    if (g_liveViews > 0) return false;
+    delete g_profile;
+    g_profile = nullptr;
+    // The engine lets go of the profile's pages and browser context through
+    // deferred deletions: run them now, while the application still lives.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 void WebView::SizeEngine() {
@@ -472,6 +505,14 @@ void WebView::goBack() { m_engine->page->triggerAction(QWebEnginePage::Back); }
 void WebView::goForward() { m_engine->page->triggerAction(QWebEnginePage::Forward); }
 std::string WebView::url() const { return m_engine->page->url().toEncoded().toStdString(); }
 std::string WebView::title() const { return m_engine->page->title().toStdString(); }
+
+Point WebView::pageScrollOffset() const {
+    // The engine reports the position in its widget's pixels: the page's
+    // CSS pixels times the zoom factor.
+    const QPointF at = m_engine->page->scrollPosition();
+    const double zoom = m_engine->page->zoomFactor();
+    return zoom > 0 ? Point{at.x() / zoom, at.y() / zoom} : Point{at.x(), at.y()};
+}
 
 void WebView::evaluateJavaScript(const std::string& script,
                                  std::function<void(const std::string&)> completion) {
@@ -736,6 +777,7 @@ bool WebView::MayLoad(const std::string& url) {
 std::string WebView::UserAgent() { return SharedProfile().httpUserAgent().toStdString(); }
 
 void WebView::SetUserAgent(const std::string& userAgent) {
+    ConfiguredUserAgent() = userAgent;
     SharedProfile().setHttpUserAgent(QString::fromStdString(userAgent));
 }
 

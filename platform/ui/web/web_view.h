@@ -88,6 +88,9 @@ public:
     // The address shown now and the page's title.
     std::string url() const;
     std::string title() const;
+    // How far the page is scrolled, in points (CSS pixels), as the engine
+    // last reported it: (0, 0) at the page's top-left corner.
+    Point pageScrollOffset() const;
 
     // Runs script in the page; the result (converted to text, "" for
     // undefined or null) reaches the callback on the main thread once the
@@ -154,6 +157,13 @@ public:
     using ScriptDialogHandler =
         std::function<bool(WebView&, bool confirm, const std::string& message)>;
     static void SetScriptDialogHandler(ScriptDialogHandler handler);
+
+    // Lets go of the engine's shared profile once no web view lives, before
+    // the program ends: the engine wants every page and profile gone while
+    // the application still runs, not torn down behind its back at exit.
+    // False (nothing released) while a web view lives. A later web view
+    // makes a new profile.
+    static bool ReleaseEngine();
 
     // Runs Qt's events until the condition holds or the bound (ms) passes;
     // answers the condition. For tests and tools without a window.

@@ -50,6 +50,9 @@
 #include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
+#ifdef CLIENT_WEB_ENGINE
+#include "ui/web/web_view.h"
+#endif
 #include "trade_data_object.h"
 #include "zav_app_delegate.h"
 #include "zav_util.h"
@@ -584,6 +587,12 @@ int main(int argc, char** argv) {
         screens.reset();
         delegate.reset();
         stack.reset();
+#ifdef CLIENT_WEB_ENGINE
+        // The screens took their pages with them: the web engine's profile
+        // goes now, while the application lives, not behind it at exit.
+        if (!ui::WebView::ReleaseEngine())
+            std::fprintf(stderr, "client: a web page outlived its screen\n");
+#endif
         return rc;
     }
 }

@@ -56,6 +56,9 @@ void TradeCodeSearchScreen::viewDidLoad() {
                                               ui::ActivityIndicatorStyle::kWhite);
         m_refresh->setDelegate(this);
         m_bar.table->addSubview(m_refresh);
+        // A few holdings, or none after a refused query, leave the list
+        // shorter than its view: it must still take a pull.
+        m_bar.table->setAlwaysBounceVertical(true);
     }
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

@@ -57,6 +57,8 @@ ClassicTradeWebView::ClassicTradeWebView(const ui::Rect& frame, bool fullSize,
       m_sink(std::make_shared<ReplySink>()) {
     m_sink->view = this;
     m_sink->data = &data;
+    // The classic layer's pages have no pull-to-refresh header.
+    refreshView().setRefreshEnabled(false);
     if (data.clientinfos) {
         const core::Colour c = GetUIColor(data.clientinfos->colorcfg.BK_TABLE_BackColor);
         webView().setBackgroundColor(ui::Color(c.r, c.g, c.b, c.a));

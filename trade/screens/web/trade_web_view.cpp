@@ -2,11 +2,15 @@
 // handing answers back to them.
 #include "trade_web_view.h"
 
+#include "colour_info.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "page_style.h"
 #include "session_call_param.h"
 #include "web_call_record.h"
 #include "web_page_policy.h"
+#include "zav_core_sdk_delegate.h"
+#include "zav_util.h"
 
 namespace trade {
 
@@ -27,6 +31,24 @@ struct WebCallParam : platform::Object {
     WebCallRecord record;
 };
 
+// The page under a pull-to-refresh header in the skin's colours: the
+// indicator white on the black skin and grey otherwise.
+std::shared_ptr<ui::WebRefreshView> MakeRefreshView(const ui::Rect& frame,
+                                                    core::ZAVCoreSDKDelegate* locator,
+                                                    std::shared_ptr<ui::WebView> webView) {
+    const bool black = core::ZavUtil::GetSkinScheme() != 0;
+    const std::shared_ptr<core::ColourInfo> colours = locator ? locator->GetColorInfo() : nullptr;
+    auto refresh = std::make_shared<ui::WebRefreshView>(
+        frame, std::move(webView), black ? "blackArrow.png" : "whiteArrow.png",
+        shell::TableColour(colours.get(), core::ColourProperty::table_TextColor,
+                           black ? ui::Color::White() : ui::Color::FromWhite(0.4)),
+        black ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray);
+    refresh->setBackgroundColor(
+        shell::TableColour(colours.get(), core::ColourProperty::table_BackColor,
+                           black ? ui::Color::Black() : ui::Color::White()));
+    return refresh;
+}
+
 }  // namespace
 
 TradeWebView::TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* locator,
@@ -38,17 +60,21 @@ TradeWebView::TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* loca
       m_sink(std::make_shared<AnswerSink>()) {
     m_sink->view = this;
     m_webView->setDelegate(this);
-    addSubview(m_webView);
+    m_refresh =
+        MakeRefreshView(ui::Rect{0, 0, frame.size.width, frame.size.height}, locator, m_webView);
+    m_refresh->setRefreshAction([this] { OnHeadFlushData(); });
+    addSubview(m_refresh);
 }
 
 TradeWebView::~TradeWebView() {
     m_sink->view = nullptr;
     m_webView->setDelegate(nullptr);
+    m_refresh->setRefreshAction({});
     if (m_confirm) m_confirm->setDelegate(nullptr);
 }
 
 void TradeWebView::layoutSubviews() {
-    m_webView->setFrame(ui::Rect{0, 0, bounds().size.width, bounds().size.height});
+    m_refresh->setFrame(ui::Rect{0, 0, bounds().size.width, bounds().size.height});
 }
 
 bool TradeWebView::LoadPage(const std::string& pagePath, bool blackSkin) {
@@ -62,6 +88,12 @@ bool TradeWebView::LoadPage(const std::string& pagePath, bool blackSkin) {
 }
 
 void TradeWebView::OnHeadFlushData() { m_webView->reload(); }
+
+void TradeWebView::webViewDidFinishLoad(ui::WebView&) { m_refresh->endRefreshing(); }
+
+void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string&) {
+    m_refresh->endRefreshing();
+}
 
 void TradeWebView::OnCdCheck() { m_webView->evaluateJavaScript("Ret_Query('Checked',0,0,[])"); }
 

@@ -17,6 +17,7 @@
 
 #include "trade_base_view.h"
 #include "ui/alert_view.h"
+#include "ui/web/web_refresh_view.h"
 #include "ui/web/web_view.h"
 #include "value/value.h"
 #include "web_bridge_call.h"
@@ -65,6 +66,8 @@ public:
         m_externalOpener = std::move(opener);
     }
     ui::WebView& webView() { return *m_webView; }
+    // The page under its pull-to-refresh header.
+    ui::WebRefreshView& refreshView() { return *m_refresh; }
     const std::string& webAppRoot() const { return m_root; }
 
     // The answer of a trade function (the session bridge's call-back).
@@ -73,6 +76,9 @@ public:
     // ui::WebViewDelegate
     bool shouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
                                     ui::WebNavigationType type) override;
+    // A load that ends, either way, ends the pull-to-refresh.
+    void webViewDidFinishLoad(ui::WebView& webView) override;
+    void didFailLoadWithError(ui::WebView& webView, const std::string& url) override;
     // ui::AlertViewDelegate
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
@@ -93,6 +99,7 @@ private:
     std::string m_root;
     WebTradeAccounts* m_accounts;
     std::shared_ptr<ui::WebView> m_webView;
+    std::shared_ptr<ui::WebRefreshView> m_refresh;
     std::shared_ptr<AnswerSink> m_sink;
     TradeWebViewDelegate* m_menuDelegate = nullptr;
     unsigned m_hostType = 0;
