@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <vector>
 
 #include "files/folders.h"
 #include "temp_folder.h"
@@ -360,6 +361,73 @@ TEST(DrawingPixels, LongPolylinesMatchTheGeneralStroke) {
             // Only the anti-aliased rims of a few joins may differ.
             EXPECT_LE(off * 200, ink) << off << " of " << ink << ", most " << maxDiff;
         }
+}
+
+TEST(DrawingPixels, RoundedFillsMatchTheirPathFill) {
+    // Rounded rectangles are shown from kept images of them; the pixels
+    // must be the very ones the shape's path fill makes. The top half fills
+    // the shapes as rounded rectangles, the bottom half (whole pixels
+    // lower) as paths: sizes, radii (up to a circle), places within a
+    // pixel (the same shape again at another), colours opaque and
+    // see-through over one another, a view alpha and a clip cutting them.
+    struct Shape {
+        Rect r;
+        double radius;
+        Color color;
+    };
+    std::vector<Shape> shapes;
+    const Color red = Color::FromRgb(0.9, 0.2, 0.15, 1), veil = Color::White().WithAlpha(0.45);
+    int k = 0;
+    for (double fraction : {0.0, 0.25, 0.5, 0.37, 0.81}) {
+        const double x = 3 + 22 * k + fraction, y = 4 + 9 * k + fraction / 3;
+        shapes.push_back({Rect(x, y, 30, 12), 3, red});
+        shapes.push_back({Rect(x + 5, y + 6, 20, 20), 10, veil});
+        shapes.push_back({Rect(x + 2, y + 30, 41.3, 9.7), 4, k % 2 ? veil : red});
+        ++k;
+    }
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        TestDriver driver(Size{140, 200}, scale);
+        driver.setRootView(MakeView<PaintView>(Rect(0, 0, 140, 200), [&](DrawContext& ctx) {
+            ctx.SetFillColor(Color::FromRgb(0.1, 0.2, 0.3, 1));
+            ctx.FillRect(Rect(0, 0, 140, 200));
+            for (int half = 0; half < 2; ++half) {
+                const double dy = 100 * half;
+                auto fill = [&](const Rect& r, double radius) {
+                    const Rect moved(r.x(), r.y() + dy, r.width(), r.height());
+                    if (half == 0) return ctx.FillRoundedRect(moved, radius);
+                    ctx.AddRoundedRect(moved, radius);
+                    ctx.FillPath();
+                };
+                for (const Shape& s : shapes) {
+                    ctx.SetFillColor(s.color);
+                    fill(s.r, s.radius);
+                }
+                ctx.SaveGState();
+                ctx.SetAlpha(0.6);
+                ctx.SetFillColor(red);
+                fill(Rect(100.3, 60.6, 30, 14), 5);
+                ctx.RestoreGState();
+                ctx.SaveGState();
+                ctx.ClipToRect(Rect(100, 80.5 + dy, 40, 7.25));
+                ctx.SetFillColor(veil);
+                fill(Rect(104.5, 78.2, 28, 14), 6);
+                ctx.RestoreGState();
+            }
+        }));
+        Bitmap bmp = driver.Render();
+        const int half = int(std::lround(100 * scale));
+        int ink = 0, differing = 0;
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const Color a = bmp.PixelAt(x, y), b = bmp.PixelAt(x, y + half);
+                ink += a.RedByte() > 60;
+                differing += a.RedByte() != b.RedByte() || a.GreenByte() != b.GreenByte() ||
+                             a.BlueByte() != b.BlueByte() || a.AlphaByte() != b.AlphaByte();
+            }
+        ASSERT_GT(ink, 0);
+        EXPECT_EQ(differing, 0) << "of " << ink << " inked pixels";
+    }
 }
 
 TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
