@@ -363,17 +363,19 @@ TEST(DrawingPixels, LongPolylinesMatchTheGeneralStroke) {
         }
 }
 
-TEST(DrawingPixels, RoundedFillsMatchTheirPathFill) {
-    // Rounded rectangles are shown from kept images of them; the pixels
-    // must be the very ones the shape's path fill makes. The top half fills
-    // the shapes as rounded rectangles, the bottom half (whole pixels
-    // lower) as paths: sizes, radii (up to a circle), places within a
-    // pixel (the same shape again at another), colours opaque and
-    // see-through over one another, a view alpha and a clip cutting them.
+TEST(DrawingPixels, RoundedBackgroundsMatchTheirPathFill) {
+    // Rounded view backgrounds are shown from kept images of them; the
+    // pixels must be the very ones the shape's path fill makes. The top
+    // half shows rounded views, the bottom half (whole pixels lower) views
+    // filling the same shapes as paths: sizes, radii (up to a circle),
+    // places within a pixel (the same shape again at another), colours
+    // opaque and see-through over one another, a view alpha and a clipping
+    // parent cutting one.
     struct Shape {
-        Rect r;
+        Rect frame;
         double radius;
         Color color;
+        double alpha = 1;
     };
     std::vector<Shape> shapes;
     const Color red = Color::FromRgb(0.9, 0.2, 0.15, 1), veil = Color::White().WithAlpha(0.45);
@@ -385,36 +387,39 @@ TEST(DrawingPixels, RoundedFillsMatchTheirPathFill) {
         shapes.push_back({Rect(x + 2, y + 30, 41.3, 9.7), 4, k % 2 ? veil : red});
         ++k;
     }
+    shapes.push_back({Rect(100.3, 60.6, 30, 14), 5, red, 0.6});
     for (double scale : {1.0, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
         TestDriver driver(Size{140, 200}, scale);
-        driver.setRootView(MakeView<PaintView>(Rect(0, 0, 140, 200), [&](DrawContext& ctx) {
-            ctx.SetFillColor(Color::FromRgb(0.1, 0.2, 0.3, 1));
-            ctx.FillRect(Rect(0, 0, 140, 200));
-            for (int half = 0; half < 2; ++half) {
-                const double dy = 100 * half;
-                auto fill = [&](const Rect& r, double radius) {
-                    const Rect moved(r.x(), r.y() + dy, r.width(), r.height());
-                    if (half == 0) return ctx.FillRoundedRect(moved, radius);
-                    ctx.AddRoundedRect(moved, radius);
-                    ctx.FillPath();
-                };
-                for (const Shape& s : shapes) {
-                    ctx.SetFillColor(s.color);
-                    fill(s.r, s.radius);
+        auto root = Solid(Rect(0, 0, 140, 200), Color::FromRgb(0.1, 0.2, 0.3, 1));
+        for (int half = 0; half < 2; ++half) {
+            auto make = [&](const Shape& s, const Rect& frame) -> ViewPtr {
+                if (half == 0) {
+                    auto v = Solid(frame, s.color);
+                    v->setCornerRadius(s.radius);
+                    v->setAlpha(s.alpha);
+                    return v;
                 }
-                ctx.SaveGState();
-                ctx.SetAlpha(0.6);
-                ctx.SetFillColor(red);
-                fill(Rect(100.3, 60.6, 30, 14), 5);
-                ctx.RestoreGState();
-                ctx.SaveGState();
-                ctx.ClipToRect(Rect(100, 80.5 + dy, 40, 7.25));
-                ctx.SetFillColor(veil);
-                fill(Rect(104.5, 78.2, 28, 14), 6);
-                ctx.RestoreGState();
+                auto v = MakeView<PaintView>(frame, [s, frame](DrawContext& ctx) {
+                    ctx.SetFillColor(s.color);
+                    ctx.AddRoundedRect(Rect(0, 0, frame.width(), frame.height()), s.radius);
+                    ctx.FillPath();
+                });
+                v->setAlpha(s.alpha);
+                return v;
+            };
+            const double dy = 100 * half;
+            for (const Shape& s : shapes) {
+                const Rect& f = s.frame;
+                root->addSubview(make(s, Rect(f.x(), f.y() + dy, f.width(), f.height())));
             }
-        }));
+            // A parent cutting the shape at a place within a pixel.
+            auto clip = MakeView<View>(Rect(100, 80.5 + dy, 40, 7.25));
+            clip->setClipsToBounds(true);
+            clip->addSubview(make({Rect(), 6, veil}, Rect(4.5, -2.3, 28, 14)));
+            root->addSubview(clip);
+        }
+        driver.setRootView(root);
         Bitmap bmp = driver.Render();
         const int half = int(std::lround(100 * scale));
         int ink = 0, differing = 0;
