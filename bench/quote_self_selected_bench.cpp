@@ -1,11 +1,11 @@
 // The watch list at its limit (300 securities) refreshed on the main
 // thread: the refresh's requests (80 securities each) answered at once over
 // the fake session manager with moved prices, so the list is re-sorted by
-// change % after every answer, then laid out and painted as the window
-// paints it (only what changed, on the Qt painter, Qt's offscreen
-// platform). The goal is 4 ms of main-thread time for one whole refresh;
-// the counter says how many layout passes the refresh took (a view that
-// keeps asking for layout makes it a hundred).
+// change % (or put back in the list's order) after every answer, then laid
+// out and painted as the window paints it (only what changed, on the Qt
+// painter, Qt's offscreen platform). The goal is 4 ms of main-thread time
+// for one whole refresh; the counter says how many layout passes the
+// refresh took (a view that keeps asking for layout makes it a hundred).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ platform::Data Answer(int first, int count, int round) {
 
 class WatchListBench {
 public:
-    WatchListBench() {
+    // sorted: by change %, falling first; else in the list's own order.
+    explicit WatchListBench(bool sorted = true) {
         m_home = bench_pack::LayOutPackHome("watch-list-bench");
         m_core.InitAfterCfg();
         m_core.ChangeScheme(0);
@@ -61,8 +62,9 @@ public:
         ui::ViewController::SetRootViewController(m_driver, m_screen);
         m_driver.RunTurn();
         Answer(0);
-        // Sorted by change %, falling first: every refresh re-sorts.
-        m_screen->OnClickZDF();
+        // Sorted, every refresh re-sorts; in the list's order, every
+        // answer puts the rows back in it.
+        if (sorted) m_screen->OnClickZDF();
         Answer(1);
         ui::RenderChanges(m_driver, m_bitmap);
     }
@@ -116,8 +118,9 @@ private:
     int m_passes = 0;
 };
 
-void BM_WatchListRefreshSortedAndPainted(benchmark::State& state) {
-    WatchListBench bench;
+// Refreshes the list, sorted or in its own order, once per iteration.
+void RunWatchListRefreshes(benchmark::State& state, bool sorted) {
+    WatchListBench bench(sorted);
     if (!bench.ready()) {
         state.SkipWithError("the list does not hold its limit of securities");
         return;
@@ -128,6 +131,15 @@ void BM_WatchListRefreshSortedAndPainted(benchmark::State& state) {
     state.counters["quoted"] = double(bench.quoted());
     state.counters["layout_passes_max"] = bench.passes();
 }
+
+void BM_WatchListRefreshSortedAndPainted(benchmark::State& state) {
+    RunWatchListRefreshes(state, true);
+}
 BENCHMARK(BM_WatchListRefreshSortedAndPainted)->Unit(benchmark::kMillisecond);
+
+void BM_WatchListRefreshInListOrderAndPainted(benchmark::State& state) {
+    RunWatchListRefreshes(state, false);
+}
+BENCHMARK(BM_WatchListRefreshInListOrderAndPainted)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -194,6 +195,12 @@ TextConversion Utf8ToGb18030(std::string_view utf8) {
 }
 
 TextConversion Gb18030ToUtf8(std::string_view gb18030) {
+    // Bytes below 0x80 are the same characters in both: a text of them
+    // alone (codes, most short fields of the quote records) needs no
+    // converter.
+    if (std::all_of(gb18030.begin(), gb18030.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return TextConversion{std::string(gb18030)};
     return ConvertWithIconv(ThreadConverters::kFromGb18030ToUtf8, gb18030);
 }
 

@@ -131,7 +131,11 @@ void DrawContext::ClipToRoundedRect(const Rect& r, double radius) {
 
 void DrawContext::FillRoundedRect(const Rect& r, double radius) {
     if (radius <= 0) return FillRect(r);
-    DoFillPath(Path::RoundedRect(r, radius).Transformed(m_state.ctm), FillRule::kNonZero, m_state);
+    DoFillRoundedRect(r, radius, m_state);
+}
+
+void DrawContext::DoFillRoundedRect(const Rect& r, double radius, const GraphicsState& state) {
+    DoFillPath(Path::RoundedRect(r, radius).Transformed(state.ctm), FillRule::kNonZero, state);
 }
 
 void DrawContext::StrokeRoundedRect(const Rect& r, double radius) {

@@ -186,6 +186,9 @@ protected:
     // A rectangle in user space; the default fills it as a path.
     virtual void DoFillRect(const Rect& userRect, const GraphicsState& state);
     virtual void DoClearRect(const Rect& userRect, const GraphicsState& state) = 0;
+    // A rounded rectangle in user space (radius above 0); the default fills
+    // it as a path.
+    virtual void DoFillRoundedRect(const Rect& userRect, double radius, const GraphicsState& state);
     virtual void DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start,
                                       Point end, const GraphicsState& state) = 0;
     virtual void DoDrawImage(const Image& image, const Rect& userRect,

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <list>
 #include <map>
 #include <tuple>
@@ -183,13 +185,15 @@ struct StaticLine {
 
 // One line of text laid out once for a font and kept; its width measured
 // on the 72-dpi device like all text of the layer.
-const StaticLine& StaticTextFor(const QString& text, const QFont& font) {
-    // Keyed by the text and the font; emptied when it grows large, so a
+const StaticLine& StaticTextFor(const QString& text, const QFont& font, const QString& fontKey) {
+    // Keyed by the font and the text; emptied when it grows large, so a
     // screen of changing numbers cannot make it grow without bound.
     static std::unordered_map<QString, StaticLine> cache;
-    QString key = text;
+    QString key;
+    key.reserve(fontKey.size() + 1 + text.size());
+    key += fontKey;
     key += QChar(0);
-    key += font.key();
+    key += text;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     if (cache.size() >= 2048) cache.clear();
@@ -214,14 +218,31 @@ struct TextRun {
     int padX = 0, padY = 0;  // where the line's origin lies in the image
 };
 
-const TextRun& TextRunImage(const StaticLine& line, const QFont& font, const QColor& color,
-                            double pixelsPerUnit, double fx, double fy) {
+// Appends numbers to a key, each as four 16-bit units.
+void AppendKeyNumbers(QString& key, std::initializer_list<int64_t> values) {
+    char16_t units[16];
+    size_t n = 0;
+    for (int64_t v : values)
+        for (int shift = 0; shift < 64 && n < std::size(units); shift += 16)
+            units[n++] = char16_t((uint64_t(v) >> shift) & 0xFFFF);
+    key.append(reinterpret_cast<const QChar*>(units), qsizetype(n));
+}
+
+const TextRun& TextRunImage(const StaticLine& line, const QFont& font, const QString& fontKey,
+                            const QColor& color, double pixelsPerUnit, double fx, double fy) {
     static std::unordered_map<QString, TextRun> cache;
     static size_t bytes = 0;
-    QString key = line.text.text();
+    // The colour, the scale to 1/10000 and the place within the pixel to
+    // 1/1000 (a fixed length, first), then the font and the text. Numbers
+    // go in as they are: formatting them cost more than drawing the image.
+    const QString text = line.text.text();
+    QString key;
+    key.reserve(16 + fontKey.size() + 1 + text.size());
+    AppendKeyNumbers(key, {int64_t(color.rgba()), int64_t(std::nearbyint(pixelsPerUnit * 1e4)),
+                           int64_t(std::nearbyint(fx * 1e3)), int64_t(std::nearbyint(fy * 1e3))});
+    key += fontKey;
     key += QChar(0);
-    key += font.key();
-    key += QString::asprintf("|%08x|%.4f|%.3f|%.3f", color.rgba(), pixelsPerUnit, fx, fy);
+    key += text;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     // Kept within a budget; a screen's own lines fit many times over.
@@ -279,9 +300,18 @@ QImage MakeCanvas(int width, int height) {
     return image;
 }
 
-const QFont& QtFontFor(const Font& font) {
+namespace {
+
+// A Qt font and its key, kept together: the text caches key their lines by
+// the font's key, which Qt builds anew (and slowly) at every call.
+struct QtFontEntry {
+    QFont font;
+    QString key;
+};
+
+const QtFontEntry& QtFontEntryFor(const Font& font) {
     EnsureQtApplication(true);
-    static std::map<std::tuple<std::string, double, FontWeight>, QFont> cache;
+    static std::map<std::tuple<std::string, double, FontWeight>, QtFontEntry> cache;
     auto key = std::make_tuple(font.Family(), font.pointSize, font.EffectiveWeight());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
@@ -300,8 +330,13 @@ const QFont& QtFontFor(const Font& font) {
     }
     q.setStyleStrategy(QFont::PreferAntialias);
     q.setHintingPreference(QFont::PreferNoHinting);
-    return cache.emplace(key, q).first->second;
+    const QString qkey = q.key();
+    return cache.emplace(key, QtFontEntry{q, qkey}).first->second;
 }
+
+}  // namespace
+
+const QFont& QtFontFor(const Font& font) { return QtFontEntryFor(font).font; }
 
 namespace {
 
@@ -446,6 +481,72 @@ void PainterContext::DoFillPath(const Path& path, FillRule rule, const GraphicsS
     m_painter.fillPath(ToQ(path, rule), ToQ(state.fillColor));
 }
 
+namespace {
+
+// A rounded rectangle's pixels for one size, radius, colour and place
+// within a pixel (all in pixels, as exact values: the image must hold the
+// very pixels the shape's own fill would make).
+struct RoundedKey {
+    double width, height, radius, fx, fy;
+    QRgb rgba;
+    bool operator==(const RoundedKey&) const = default;
+};
+
+struct RoundedKeyHash {
+    size_t operator()(const RoundedKey& k) const {
+        size_t h = std::hash<QRgb>()(k.rgba);
+        for (double v : {k.width, k.height, k.radius, k.fx, k.fy})
+            h = h * 1000003u ^ std::hash<double>()(v);
+        return h;
+    }
+};
+
+}  // namespace
+
+void PainterContext::DoFillRoundedRect(const Rect& userRect, double radius,
+                                       const GraphicsState& state) {
+    const AffineTransform& t = state.ctm;
+    // Turned, skewed or stretched shapes, see-through drawing, hard edges
+    // and shaped clips are filled as paths: only then would the image's
+    // pixels differ from the fill's.
+    Apply(state, state.antialias);
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.a != t.d || !state.antialias || state.alpha != 1 ||
+        m_clipKind == ClipKind::kPath ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return DrawContext::DoFillRoundedRect(userRect, radius, state);
+    // The shape in device points, as the path fill would see it, then in
+    // pixels: whole pixels for the image's place, the rest kept in it.
+    const Rect d = t.ApplyToRect(userRect.Standardized());
+    const double px = d.x() * m_scale, py = d.y() * m_scale;
+    const double ix = std::floor(px), iy = std::floor(py);
+    const QColor color = ToQ(state.fillColor);
+    const RoundedKey key{
+        d.width() * m_scale, d.height() * m_scale, radius * t.a * m_scale, px - ix, py - iy,
+        color.rgba()};
+    static std::unordered_map<RoundedKey, QImage, RoundedKeyHash> cache;
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        // A list shows a few block sizes and colours; a screen that keeps
+        // making new ones cannot make the cache grow without bound.
+        if (cache.size() >= 64) cache.clear();
+        QImage image = MakeCanvas(int(std::ceil(key.fx + key.width)) + 1,
+                                  int(std::ceil(key.fy + key.height)) + 1);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.translate(-ix, -iy);
+            p.scale(m_scale, m_scale);
+            const Path shape = Path::RoundedRect(userRect, radius).Transformed(t);
+            p.fillPath(ToQ(shape, FillRule::kNonZero), color);
+        }
+        it = cache.emplace(key, std::move(image)).first;
+    }
+    m_painter.save();
+    m_painter.setTransform(QTransform());
+    m_painter.drawImage(QPoint(int(ix), int(iy)), it->second);
+    m_painter.restore();
+}
+
 void PainterContext::DoClearRect(const Rect& userRect, const GraphicsState& state) {
     Apply(state, false);
     Rect d = state.ctm.ApplyToRect(userRect);
@@ -556,7 +657,8 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
     m_painter.save();
     const AffineTransform& t = state.ctm;
     m_painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * m_base);
-    const QFont& qfont = QtFontFor(font);
+    const QtFontEntry& fontEntry = QtFontEntryFor(font);
+    const QFont& qfont = fontEntry.font;
     m_painter.setFont(qfont);
     m_painter.setPen(ToQ(state.textColor));
     QRectF rect(userRect.x(), userRect.y(), userRect.width(), userRect.height());
@@ -565,11 +667,12 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
     if (IsSingleLine(mode)) {
         // One line: laid out once and kept (a chart redraws the same
         // captions every frame), cut with "…" only when it does not fit.
-        q = q.section('\n', 0, 0);
-        const StaticLine* line = &StaticTextFor(q, qfont);
+        if (q.contains(QChar('\n'))) q = q.section('\n', 0, 0);
+        const StaticLine* line = &StaticTextFor(q, qfont, fontEntry.key);
         if (ElideOf(mode) != Qt::ElideNone && line->width > rect.width()) {
             QFontMetricsF fm(qfont, &MeasureDevice());
-            line = &StaticTextFor(fm.elidedText(q, ElideOf(mode), rect.width()), qfont);
+            line =
+                &StaticTextFor(fm.elidedText(q, ElideOf(mode), rect.width()), qfont, fontEntry.key);
         }
         double width = line->width;
         double x = alignment == TextAlignment::kCenter  ? rect.x() + (rect.width() - width) / 2
@@ -584,8 +687,8 @@ void PainterContext::DoDrawText(const std::string& text, const Rect& userRect, c
             // same place within its pixel.
             const double px = (t.a * x + t.tx) * m_scale, py = (t.d * rect.y() + t.ty) * m_scale;
             const double ix = std::floor(px), iy = std::floor(py);
-            const TextRun& run =
-                TextRunImage(*line, qfont, ToQ(state.textColor), pixelsPerUnit, px - ix, py - iy);
+            const TextRun& run = TextRunImage(*line, qfont, fontEntry.key, ToQ(state.textColor),
+                                              pixelsPerUnit, px - ix, py - iy);
             m_painter.setTransform(QTransform());
             m_painter.drawImage(QPointF(ix - run.padX, iy - run.padY), run.image);
             m_painter.restore();

@@ -55,6 +55,10 @@ protected:
     void DoStrokePath(const Path& path, const GraphicsState& state) override;
     void DoFillRect(const Rect& userRect, const GraphicsState& state) override;
     void DoClearRect(const Rect& userRect, const GraphicsState& state) override;
+    // Upright at one scale, a rounded rectangle is shown from an image of
+    // it kept for its size, radius, colour and place within a pixel.
+    void DoFillRoundedRect(const Rect& userRect, double radius,
+                           const GraphicsState& state) override;
     void DoDrawLinearGradient(const std::vector<GradientStop>& stops, Point start, Point end,
                               const GraphicsState& state) override;
     void DoDrawRadialGradient(const std::vector<GradientStop>& stops, Point center, double radius,

@@ -1,6 +1,6 @@
 // Text measuring through the measurer seam, with a bounded cache of the
 // measurements (least recently used goes first) and the fonts' metrics.
-#include <cstdio>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -34,19 +34,32 @@ Cache& TheCache() {
     return cache;
 }
 
-// Every input of a measurement, in one text: the text, the face, the size,
-// the weight, the width and the mode (the text may hold any byte but NUL
-// ends it from the rest).
+// Every input of a measurement, in one text: the numbers' bytes first (a
+// fixed length), then the face name's length and name, then the text, so
+// that no two inputs share a key whatever bytes the text holds. Formatting
+// the numbers as decimals cost more than the lookup it serves.
 std::string KeyOf(const std::string& text, const Font& font, double maxWidth, LineBreakMode mode,
                   int numberOfLines) {
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "%.17g|%d|%.17g|%d|%d", font.pointSize,
-                  int(font.EffectiveWeight()), maxWidth, int(mode), numberOfLines);
-    std::string key = text;
-    key += '\0';
+    struct Numbers {
+        double pointSize;
+        double maxWidth;
+        int32_t weight;
+        int32_t mode;
+        int32_t lines;
+        uint32_t nameLength;
+    } numbers{font.pointSize,
+              maxWidth,
+              int32_t(font.EffectiveWeight()),
+              int32_t(mode),
+              int32_t(numberOfLines),
+              uint32_t(font.name.size())};
+    // No padding: every byte of the key is set.
+    static_assert(sizeof(Numbers) == 2 * sizeof(double) + 4 * sizeof(int32_t));
+    std::string key;
+    key.reserve(sizeof numbers + font.name.size() + text.size());
+    key.append(reinterpret_cast<const char*>(&numbers), sizeof numbers);
     key += font.name;
-    key += '\0';
-    key += tail;
+    key += text;
     return key;
 }
 

@@ -1,8 +1,10 @@
 #include "self_selected_records.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <unordered_map>
 
 namespace quotes {
 
@@ -142,18 +144,36 @@ void SortRows(std::vector<SelfSelectedRow>& rows, int key, int indicator, uint64
     rows = std::move(sorted);
 }
 
-std::vector<SelfSelectedRow> ListOrder(const std::vector<SelfSelectedRow>& rows,
+std::vector<SelfSelectedRow> ListOrder(std::vector<SelfSelectedRow> rows,
                                        const platform::Array& list) {
+    // The rows by code, each code's rows in their order: every entry looks
+    // at the rows of its code only, not at all of them (a full list of 300
+    // entries would otherwise compare 90,000 pairs at every answer).
+    std::unordered_map<std::string, std::vector<size_t>> byCode;
+    byCode.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) byCode[rows[i].code()].push_back(i);
     std::vector<SelfSelectedRow> out;
+    out.reserve(std::min(rows.size(), list.size()));
+    // A row goes out moved; an entry listed again copies it from there.
+    std::vector<size_t> placedAt(rows.size(), SIZE_MAX);
     for (const platform::Value& v : list) {
         const platform::Dictionary& e = v.Dict();
-        for (const SelfSelectedRow& r : rows) {
-            const int target = e.Contains("TARGET") ? int(e["TARGET"].IntValue()) : r.target;
-            if (r.code() == e["ZQCODE"].StringValue() && r.setcode() == e["ZQSETCODE"].IntValue() &&
-                r.target == target) {
-                out.push_back(r);
-                break;
+        const auto found = byCode.find(e["ZQCODE"].StringValue());
+        if (found == byCode.end()) continue;
+        const int64_t setcode = e["ZQSETCODE"].IntValue();
+        const bool targeted = e.Contains("TARGET");
+        const int target = targeted ? int(e["TARGET"].IntValue()) : 0;
+        for (size_t i : found->second) {
+            const bool placed = placedAt[i] != SIZE_MAX;
+            const SelfSelectedRow& r = placed ? out[placedAt[i]] : rows[i];
+            if (r.setcode() != setcode || (targeted && r.target != target)) continue;
+            if (placed) {
+                out.push_back(SelfSelectedRow(r));
+            } else {
+                placedAt[i] = out.size();
+                out.push_back(std::move(rows[i]));
             }
+            break;
         }
     }
     return out;

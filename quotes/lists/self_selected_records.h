@@ -100,7 +100,7 @@ void ApplyQuote(SelfSelectedRow& row, const SelfSelectedQuote& quote);
 void SortRows(std::vector<SelfSelectedRow>& rows, int key, int indicator, uint64_t sortType);
 // The rows back in the list's order: the first row of each listed entry;
 // rows whose entry is no longer listed are dropped.
-std::vector<SelfSelectedRow> ListOrder(const std::vector<SelfSelectedRow>& rows,
+std::vector<SelfSelectedRow> ListOrder(std::vector<SelfSelectedRow> rows,
                                        const platform::Array& list);
 
 // The 16-byte new-share request.

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_map>
+#include <iterator>
+#include <string_view>
 
 #include "colour_info.h"
 #include "custom_setting.h"
@@ -142,19 +143,21 @@ std::vector<platform::Dictionary> EZavZXGController::GetSubSecuArray(int group) 
 }
 
 void EZavZXGController::FetchCombHQInfo() {
-    const std::vector<platform::Dictionary> groups[] = {GetSubSecuArray(0), GetSubSecuArray(1),
-                                                        GetSubSecuArray(3)};
+    std::vector<platform::Dictionary> groups[] = {GetSubSecuArray(0), GetSubSecuArray(1),
+                                                  GetSubSecuArray(3)};
     if (!groups[0].empty() || !groups[1].empty()) Send({{"MSGTYPE", "RefreshSart"}});
     SessionMgrProtocol* session = m_SDKDelegate.GetSessionMgr();
     if (session == nullptr) return;
     const int numbers[] = {0, 1, 3};
     for (int g = 0; g < 3; ++g) {
         const int group = numbers[g];
-        const std::vector<platform::Dictionary>& secus = groups[g];
+        std::vector<platform::Dictionary>& secus = groups[g];
         for (size_t at = 0; at < secus.size(); at += kCombinedBatch) {
             const size_t n = std::min(kCombinedBatch, secus.size() - at);
-            const std::vector<platform::Dictionary> batch(secus.begin() + std::ptrdiff_t(at),
-                                                          secus.begin() + std::ptrdiff_t(at + n));
+            // Each entry goes into one batch only: moved, not copied.
+            const std::vector<platform::Dictionary> batch(
+                std::make_move_iterator(secus.begin() + std::ptrdiff_t(at)),
+                std::make_move_iterator(secus.begin() + std::ptrdiff_t(at + n)));
             const platform::Data record =
                 CombinedQuoteRequest(SelfSelectedMask(group, show4Col), batch, group == 3);
             auto receiver = std::make_shared<Receiver>(this, m_alive, group, n);
@@ -218,16 +221,30 @@ void EZavZXGController::OnRecive(const platform::Dictionary& answer, int group, 
         StartTimer(m_timefreq * 1000);
     }
     // The rows of this request's group by code, looked up once per answer
-    // rather than reading every row's entry for every quote.
-    std::unordered_multimap<std::string, SelfSelectedRow*> byCode;
+    // rather than reading every row's entry for every quote: a sorted list
+    // of the codes as the entries hold them (a code held as a number is
+    // spelled out once), in list order among equal codes.
+    std::vector<std::string> spelled;
+    spelled.reserve(m_SecusInfo.size());
+    std::vector<std::pair<std::string_view, SelfSelectedRow*>> byCode;
     byCode.reserve(m_SecusInfo.size());
-    for (SelfSelectedRow& r : m_SecusInfo)
-        if (r.target == group) byCode.emplace(r.code(), &r);
+    for (SelfSelectedRow& r : m_SecusInfo) {
+        if (r.target != group) continue;
+        const platform::Value& code = r.entry["ZQCODE"];
+        byCode.emplace_back(code.IsString()
+                                ? std::string_view(code.String())
+                                : std::string_view(spelled.emplace_back(code.StringValue())),
+                            &r);
+    }
+    std::stable_sort(byCode.begin(), byCode.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const QuoteEntry& e : read.entries) {
         const SelfSelectedQuote q = ReadSelfSelectedQuote(e, show4Col);
         ApplyStripQuote(q, group);
-        const auto [first, last] = byCode.equal_range(q.code);
-        for (auto it = first; it != last; ++it)
+        auto it = std::lower_bound(
+            byCode.begin(), byCode.end(), std::string_view(q.code),
+            [](const auto& row, std::string_view code) { return row.first < code; });
+        for (; it != byCode.end() && it->first == q.code; ++it)
             if (it->second->setcode() == q.setcode) ApplyQuote(*it->second, q);
     }
     SortSecusInfo();
@@ -242,7 +259,7 @@ void EZavZXGController::SortSecusInfo() {
     if (m_sortType == 1 || m_sortType == 2) {
         SortRows(m_SecusInfo, key, m_nzbindex, m_sortType);
     } else if (m_ZAVZXGProtocol) {
-        m_SecusInfo = ListOrder(m_SecusInfo, m_ZAVZXGProtocol->GetAllZXG());
+        m_SecusInfo = ListOrder(std::move(m_SecusInfo), m_ZAVZXGProtocol->GetAllZXG());
     }
 }
 

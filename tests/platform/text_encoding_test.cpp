@@ -139,6 +139,7 @@ TEST(TextEncoding, FailuresAreReportedWithThePrefixAndPlace) {
         {"GBK stray 0x80", platform::GbkToUtf8, "\x80", "", 0},
         {"GB18030 cut four-byte code", platform::Gb18030ToUtf8, "a\x90\x30\x81", "a", 1},
         {"GB18030 bad second byte", platform::Gb18030ToUtf8, "\xD6\xD0\x81\x7F", "\xE4\xB8\xAD", 2},
+        {"GB18030 lead byte after plain letters", platform::Gb18030ToUtf8, "ab1\x81", "ab1", 3},
         {"bad UTF-8 to GB18030", platform::Utf8ToGb18030, "x\xFF", "x", 1},
     };
     for (const Case& c : cases) {
@@ -147,6 +148,10 @@ TEST(TextEncoding, FailuresAreReportedWithThePrefixAndPlace) {
         EXPECT_EQ(result.text, c.prefix) << c.name;
         EXPECT_EQ(result.failedAt, c.failedAt) << c.name;
     }
+    // Plain letters and digits read as they are.
+    const TextConversion plain = platform::Gb18030ToUtf8("600025 AB-x\t");
+    EXPECT_TRUE(plain.complete);
+    EXPECT_EQ(plain.text, "600025 AB-x\t");
     // GB18030 says what GBK cannot: the emoji goes through.
     const TextConversion emoji = platform::Utf8ToGb18030("a" + kEmoji);
     EXPECT_TRUE(emoji.complete);

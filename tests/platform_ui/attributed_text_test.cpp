@@ -341,6 +341,15 @@ TEST(TextMeasureCache, SecondMeasurementIsServedWithoutTheMeasurer) {
     MeasureText("成交额 12.5亿", font, 40, LineBreakMode::kCharWrap);
     MeasureText("成交额 12.6亿", font);
     EXPECT_EQ(scope.counter.measures, 6);
+    // So is a face name, a line count, and where the face name ends and
+    // the text begins.
+    MeasureText("成交额 12.5亿", Font::Named("Helvetica", 15));
+    MeasureText("成交额 12.5亿", font, 40, LineBreakMode::kWordWrap, 2);
+    MeasureText("c", Font::Named("Ab", 15));
+    MeasureText("bc", Font::Named("A", 15));
+    EXPECT_EQ(scope.counter.measures, 10);
+    MeasureText("bc", Font::Named("A", 15));
+    EXPECT_EQ(scope.counter.measures, 10);
     // Metrics are kept per font as well.
     MetricsOf(font);
     MetricsOf(font);
@@ -348,9 +357,9 @@ TEST(TextMeasureCache, SecondMeasurementIsServedWithoutTheMeasurer) {
     // Drawing measures through the same cache.
     RecordingContext rec;
     rec.DrawText("成交额 12.5亿", {0, 0}, font);
-    EXPECT_EQ(scope.counter.measures, 7);  // at a point: one line, clipped
+    EXPECT_EQ(scope.counter.measures, 11);  // at a point: one line, clipped
     rec.DrawText("成交额 12.5亿", {0, 20}, font);
-    EXPECT_EQ(scope.counter.measures, 7);
+    EXPECT_EQ(scope.counter.measures, 11);
 }
 
 TEST(TextMeasureCache, StaysWithinItsBoundDroppingTheOldestFirst) {

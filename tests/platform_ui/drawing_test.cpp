@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <vector>
 
 #include "files/folders.h"
 #include "temp_folder.h"
@@ -360,6 +361,78 @@ TEST(DrawingPixels, LongPolylinesMatchTheGeneralStroke) {
             // Only the anti-aliased rims of a few joins may differ.
             EXPECT_LE(off * 200, ink) << off << " of " << ink << ", most " << maxDiff;
         }
+}
+
+TEST(DrawingPixels, RoundedBackgroundsMatchTheirPathFill) {
+    // Rounded view backgrounds are shown from kept images of them; the
+    // pixels must be the very ones the shape's path fill makes. The top
+    // half shows rounded views, the bottom half (whole pixels lower) views
+    // filling the same shapes as paths: sizes, radii (up to a circle),
+    // places within a pixel (the same shape again at another), colours
+    // opaque and see-through over one another, a view alpha and a clipping
+    // parent cutting one.
+    struct Shape {
+        Rect frame;
+        double radius;
+        Color color;
+        double alpha = 1;
+    };
+    std::vector<Shape> shapes;
+    const Color red = Color::FromRgb(0.9, 0.2, 0.15, 1), veil = Color::White().WithAlpha(0.45);
+    int k = 0;
+    for (double fraction : {0.0, 0.25, 0.5, 0.37, 0.81}) {
+        const double x = 3 + 22 * k + fraction, y = 4 + 9 * k + fraction / 3;
+        shapes.push_back({Rect(x, y, 30, 12), 3, red});
+        shapes.push_back({Rect(x + 5, y + 6, 20, 20), 10, veil});
+        shapes.push_back({Rect(x + 2, y + 30, 41.3, 9.7), 4, k % 2 ? veil : red});
+        ++k;
+    }
+    shapes.push_back({Rect(100.3, 60.6, 30, 14), 5, red, 0.6});
+    for (double scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        TestDriver driver(Size{140, 200}, scale);
+        auto root = Solid(Rect(0, 0, 140, 200), Color::FromRgb(0.1, 0.2, 0.3, 1));
+        for (int half = 0; half < 2; ++half) {
+            auto make = [&](const Shape& s, const Rect& frame) -> ViewPtr {
+                if (half == 0) {
+                    auto v = Solid(frame, s.color);
+                    v->setCornerRadius(s.radius);
+                    v->setAlpha(s.alpha);
+                    return v;
+                }
+                auto v = MakeView<PaintView>(frame, [s, frame](DrawContext& ctx) {
+                    ctx.SetFillColor(s.color);
+                    ctx.AddRoundedRect(Rect(0, 0, frame.width(), frame.height()), s.radius);
+                    ctx.FillPath();
+                });
+                v->setAlpha(s.alpha);
+                return v;
+            };
+            const double dy = 100 * half;
+            for (const Shape& s : shapes) {
+                const Rect& f = s.frame;
+                root->addSubview(make(s, Rect(f.x(), f.y() + dy, f.width(), f.height())));
+            }
+            // A parent cutting the shape at a place within a pixel.
+            auto clip = MakeView<View>(Rect(100, 80.5 + dy, 40, 7.25));
+            clip->setClipsToBounds(true);
+            clip->addSubview(make({Rect(), 6, veil}, Rect(4.5, -2.3, 28, 14)));
+            root->addSubview(clip);
+        }
+        driver.setRootView(root);
+        Bitmap bmp = driver.Render();
+        const int half = int(std::lround(100 * scale));
+        int ink = 0, differing = 0;
+        for (int y = 0; y < half; ++y)
+            for (int x = 0; x < bmp.width(); ++x) {
+                const Color a = bmp.PixelAt(x, y), b = bmp.PixelAt(x, y + half);
+                ink += a.RedByte() > 60;
+                differing += a.RedByte() != b.RedByte() || a.GreenByte() != b.GreenByte() ||
+                             a.BlueByte() != b.BlueByte() || a.AlphaByte() != b.AlphaByte();
+            }
+        ASSERT_GT(ink, 0);
+        EXPECT_EQ(differing, 0) << "of " << ink << " inked pixels";
+    }
 }
 
 TEST(Images, ScaleVariantsByNameAndStretchableCaps) {

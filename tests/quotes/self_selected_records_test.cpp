@@ -134,6 +134,23 @@ TEST(SelfSelectedRecords, OrderingsByColumn) {
         platform::Value(platform::Dictionary{{"ZQCODE", "d"}, {"ZQSETCODE", 0}, {"TARGET", 0}}),
         platform::Value(Entry("c", 0)), platform::Value(Entry("x", 0))};
     EXPECT_EQ(Codes(ListOrder(base, list)), "dc");
+    // An entry takes the first row of its code, market and (when it names
+    // one) target; a code listed in two markets is two rows.
+    auto row = [](const char* code, int setcode, int target, double now) {
+        SelfSelectedRow r = FreshRow(Entry(code, setcode), target);
+        r.now = now;
+        return r;
+    };
+    const std::vector<SelfSelectedRow> rows = {row("a", 1, 1, 1), row("a", 0, 0, 2),
+                                               row("b", 0, 3, 3), row("a", 0, 0, 4)};
+    const platform::Array twice = {
+        platform::Value(Entry("a", 0)),
+        platform::Value(platform::Dictionary{{"ZQCODE", "b"}, {"ZQSETCODE", 0}, {"TARGET", 1}}),
+        platform::Value(platform::Dictionary{{"ZQCODE", "a"}, {"ZQSETCODE", 1}, {"TARGET", 1}}),
+        platform::Value(Entry("b", 0)), platform::Value(Entry("a", 0))};
+    std::string prices;
+    for (const SelfSelectedRow& r : ListOrder(rows, twice)) prices += std::to_string(int(r.now));
+    EXPECT_EQ(prices, "2132");
 }
 
 platform::Data Issues(const std::vector<std::array<int32_t, 3>>& dates, int16_t count) {
