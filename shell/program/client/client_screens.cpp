@@ -40,6 +40,8 @@
 #include "trade_login_routes.h"
 #include "trade_login_screens.h"
 #include "trade_plugin_screens.h"
+#include "trade_web_page_screen.h"
+#include "trade_web_view.h"
 #include "trade_menu_registration.h"
 #include "trade_plugin_factory.h"
 #include "trade_tab_login.h"
@@ -438,6 +440,24 @@ const std::vector<ShotRoute>& ShotRoutes() {
          trade::kTransferTabsScreenKey,
          {{"title", "银证转账"}, {"hostType", 0}, {"DYHFlag", 0}}},
         {"42-trade-code-search", trade::kTradeCodeSearchKey, {{"buysellflag", 0}}},
+        // The order list page (the web application's cancel-order page) of
+        // the account logged in from the trade tab.
+        {"46-order-list",
+         trade::kTradeWebPageScreenKey,
+         {{"url", "jyhtml/cd.html"}, {"title", "撤单"}, {"hostType", 0}, {"pushed", true}},
+         true,
+         [](ui::ViewController& screen) {
+             auto* page = dynamic_cast<trade::TradeWebPageScreen*>(&screen);
+             if (page == nullptr) return;
+             page->view();
+             if (page->webView() == nullptr) return;
+             // The page is pictured once the engine has loaded and drawn it.
+             ui::WebView& web = page->webView()->webView();
+             ui::WebView::ProcessEventsUntil([&web] { return !web.isLoading() && !web.url().empty(); },
+                                             10000);
+             ui::WebView::ProcessEventsUntil([] { return false; }, 1000);
+             web.RefreshSnapshot();
+         }},
         {"13-stock-page",
          quotes::kStockPageScreenKey,
          {{"ShowGG", platform::Array{platform::Dictionary{
