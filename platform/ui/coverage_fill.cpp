@@ -2,19 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ui {
 
 namespace {
-
-void Bounds(const Point* p, size_t n, double& x0, double& y0, double& x1, double& y1) {
-    x0 = x1 = p[0].x;
-    y0 = y1 = p[0].y;
-    for (size_t i = 1; i < n; ++i) {
-        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
-        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
-    }
-}
 
 // All four bytes of a pixel times f / 255, rounded, two bytes at a time.
 inline uint32_t MulPixel(uint32_t p, uint32_t f) {
@@ -25,6 +19,24 @@ inline uint32_t MulPixel(uint32_t p, uint32_t f) {
     return ag | rb;
 }
 
+// Source-over of a premultiplied source onto a pixel: the source plus the
+// pixel times what the source leaves through, by MulPixel's rounding. With
+// SSE2 the four bytes are scaled side by side in 16-bit lanes, where every
+// step of the rounding fits (at most 255 * 255 + 254 + 128), so the result
+// is the same to the bit.
+inline uint32_t OverPixel(uint32_t src, uint32_t pixel) {
+    const uint32_t through = 255 - (src >> 24);
+#if defined(__SSE2__)
+    const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
+    __m128i t = _mm_mullo_epi16(lanes, _mm_set1_epi16(short(through)));
+    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
+    t = _mm_srli_epi16(t, 8);
+    return src + uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t)));
+#else
+    return src + MulPixel(pixel, through);
+#endif
+}
+
 }  // namespace
 
 namespace {
@@ -33,10 +45,19 @@ namespace {
 bool FitsWithin(const Point* corners, size_t count, double& x0, double& y0, double& x1,
                 double& y1) {
     if (count < 3) return false;
-    // A corner not a number would slip past the box's bounds.
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
-    Bounds(corners, count, x0, y0, x1, y1);
+    x0 = x1 = corners[0].x;
+    y0 = y1 = corners[0].y;
+    // A corner not a number would slip past the box's bounds (no comparison
+    // takes it), but not past the sum of every coordinate, which it makes
+    // not a number (an infinite one makes it infinite or not a number).
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Point p = corners[i];
+        sum += p.x + p.y;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (!std::isfinite(sum)) return false;
     const double w = std::floor(x1) - std::floor(x0) + 3, h = std::ceil(y1) - std::floor(y0);
     return w * h <= CoverageFiller::kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
 }
@@ -166,8 +187,7 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
     // (the colour itself, fully covering) replaces the pixel.
     auto plot = [scaled](uint32_t& pixel, uint32_t c) {
         const uint32_t src = scaled[c];
-        const uint32_t alpha = src >> 24;
-        pixel = alpha == 255 ? src : src + MulPixel(pixel, 255 - alpha);
+        pixel = src >> 24 == 255 ? src : OverPixel(src, pixel);
     };
     for (int y = cy0; y < cy1; ++y) {
         // Left of a row's first touched cell the sum is nought, right of its

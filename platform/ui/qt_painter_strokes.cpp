@@ -156,6 +156,10 @@ bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& co
             case 3:
                 for (int y = 0; y < rows; ++y, row += stride) row[0] = row[1] = row[2] = src;
                 break;
+            case 4:
+                for (int y = 0; y < rows; ++y, row += stride)
+                    row[0] = row[1] = row[2] = row[3] = src;
+                break;
             default:
                 for (int y = 0; y < rows; ++y, row += stride) std::fill_n(row, width, src);
         }

@@ -132,7 +132,19 @@ std::string DrawCall::Describe() const {
 
 DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
     // Made in place: a call is large, and most of it stays empty.
+    const size_t at = m_calls.size();
     DrawCall& call = m_calls.emplace_back();
+    if (at < m_earlier.size()) {
+        // The call at this place in the earlier recording lends its room,
+        // so a view drawn again the same way records without allocating.
+        // Only a call that copies a path in takes that path's storage.
+        DrawCall& earlier = m_earlier[at];
+        if (kind == DrawCall::Kind::kFillPath || kind == DrawCall::Kind::kStrokePath ||
+            kind == DrawCall::Kind::kShadow)
+            call.path = std::move(earlier.path);
+        call.state.clips = std::move(earlier.state.clips);
+        call.state.dashLengths = std::move(earlier.state.dashLengths);
+    }
     call.kind = kind;
     call.state = state;
     return call;
@@ -237,6 +249,11 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
     constexpr double kGlyphRoom = 2;
     *unbounded = false;
     Rect box;
+    // The box of the clips last met: calls in a row mostly share their
+    // clip paths (a chart's hundreds of bars in its pane), whose bounds
+    // would otherwise be walked again for each.
+    const std::vector<std::shared_ptr<const Path>>* lastClips = nullptr;
+    std::vector<Rect> clipBounds;
     for (const DrawCall& call : calls) {
         Rect r;
         switch (call.kind) {
@@ -261,7 +278,13 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
                 r = call.rect.Inset(-kAntialias, -kAntialias);
                 break;
         }
-        for (const auto& clip : call.state.clips) r = r.Intersection(clip->Bounds());
+        const auto& clips = call.state.clips;
+        if (!lastClips || *lastClips != clips) {
+            clipBounds.clear();
+            for (const auto& clip : clips) clipBounds.push_back(clip->Bounds());
+            lastClips = &clips;
+        }
+        for (const Rect& bounds : clipBounds) r = r.Intersection(bounds);
         if (r.IsEmpty()) continue;
         if (r.width() >= 1e9) *unbounded = true;
         box = box.Union(r);

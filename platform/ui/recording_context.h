@@ -74,11 +74,13 @@ class RecordingContext : public DrawContext {
 public:
     const std::vector<DrawCall>& calls() const { return m_calls; }
     void Clear() { m_calls.clear(); }
-    // Records into the storage of an earlier recording (emptied first): a
-    // view drawn again each frame reuses the room its last calls took.
+    // Records with the storage of an earlier recording: a view drawn again
+    // each frame reuses the room its last calls took, each call's path and
+    // clip list taking over those of the call recorded at its place.
     void ReuseStorage(std::vector<DrawCall>&& storage) {
-        m_calls = std::move(storage);
         m_calls.clear();
+        m_earlier = std::move(storage);
+        m_calls.reserve(m_earlier.size());
     }
     // Hands the calls over, leaving the recording empty.
     std::vector<DrawCall> TakeCalls() { return std::move(m_calls); }
@@ -109,6 +111,8 @@ protected:
 private:
     DrawCall& Add(DrawCall::Kind kind, const GraphicsState& state);
     std::vector<DrawCall> m_calls;
+    // The calls of the recording whose storage this one reuses.
+    std::vector<DrawCall> m_earlier;
 };
 
 }  // namespace ui
