@@ -132,19 +132,27 @@ std::string DrawCall::Describe() const {
 
 DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
     // Made in place: a call is large, and most of it stays empty.
-    const size_t at = m_calls.size();
-    DrawCall& call = m_calls.emplace_back();
-    if (at < m_earlier.size()) {
-        // The call at this place in the earlier recording lends its room,
-        // so a view drawn again the same way records without allocating.
-        // Only a call that copies a path in takes that path's storage.
-        DrawCall& earlier = m_earlier[at];
-        if (kind == DrawCall::Kind::kFillPath || kind == DrawCall::Kind::kStrokePath ||
-            kind == DrawCall::Kind::kShadow)
-            call.path = std::move(earlier.path);
-        call.state.clips = std::move(earlier.state.clips);
-        call.state.dashLengths = std::move(earlier.state.dashLengths);
+    if (m_count == m_calls.size()) {
+        DrawCall& call = m_calls.emplace_back();
+        ++m_count;
+        call.kind = kind;
+        call.state = state;
+        return call;
     }
+    // Over the call at this place in the earlier recording: the call starts
+    // afresh but keeps the storage of its path (for a call that copies a
+    // path in) and of its state's lists, so a view drawn again the same way
+    // records without allocating.
+    DrawCall& call = m_calls[m_count++];
+    Path path = std::move(call.path);
+    auto clips = std::move(call.state.clips);
+    auto dashes = std::move(call.state.dashLengths);
+    call = DrawCall();
+    if (kind == DrawCall::Kind::kFillPath || kind == DrawCall::Kind::kStrokePath ||
+        kind == DrawCall::Kind::kShadow)
+        call.path = std::move(path);
+    call.state.clips = std::move(clips);
+    call.state.dashLengths = std::move(dashes);
     call.kind = kind;
     call.state = state;
     return call;
@@ -373,12 +381,14 @@ void DrawContext::Replay(const std::vector<DrawCall>& calls) {
 }
 
 std::string RecordingContext::Transcript() const {
+    DropStale();
     std::string out;
     for (const DrawCall& call : m_calls) out += call.Describe() + "\n";
     return out;
 }
 
 std::vector<const DrawCall*> RecordingContext::CallsOf(DrawCall::Kind kind) const {
+    DropStale();
     std::vector<const DrawCall*> out;
     for (const DrawCall& call : m_calls)
         if (call.kind == kind) out.push_back(&call);
@@ -386,6 +396,7 @@ std::vector<const DrawCall*> RecordingContext::CallsOf(DrawCall::Kind kind) cons
 }
 
 std::vector<std::string> RecordingContext::Texts() const {
+    DropStale();
     std::vector<std::string> out;
     for (const DrawCall& call : m_calls)
         if (call.kind == DrawCall::Kind::kText) out.push_back(call.text);
