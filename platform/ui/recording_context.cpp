@@ -139,11 +139,17 @@ DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state)
         call.state = state;
         return call;
     }
-    // Over the call at this place in the earlier recording: the call starts
-    // afresh but keeps the storage of its path (for a call that copies a
-    // path in) and of its state's lists, so a view drawn again the same way
-    // records without allocating.
+    // Over the call at this place in the earlier recording. One of the same
+    // kind is written over as it is: each Do* below sets every field its
+    // kind uses, whatever it draws, and the others stay as made. Another
+    // kind starts afresh but keeps the storage of its path (for a call that
+    // copies a path in) and of its state's lists. Either way a view drawn
+    // again the same way records without allocating.
     DrawCall& call = m_calls[m_count++];
+    if (call.kind == kind) {
+        call.state = state;
+        return call;
+    }
     Path path = std::move(call.path);
     auto clips = std::move(call.state.clips);
     auto dashes = std::move(call.state.dashLengths);
