@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace ui {
 
@@ -17,24 +14,6 @@ inline uint32_t MulPixel(uint32_t p, uint32_t f) {
     uint32_t ag = ((p >> 8) & 0xff00ff) * f;
     ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
     return ag | rb;
-}
-
-// Source-over of a premultiplied source onto a pixel: the source plus the
-// pixel times what the source leaves through, by MulPixel's rounding. With
-// SSE2 the four bytes are scaled side by side in 16-bit lanes, where every
-// step of the rounding fits (at most 255 * 255 + 254 + 128), so the result
-// is the same to the bit.
-inline uint32_t OverPixel(uint32_t src, uint32_t pixel) {
-    const uint32_t through = 255 - (src >> 24);
-#if defined(__SSE2__)
-    const __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128());
-    __m128i t = _mm_mullo_epi16(lanes, _mm_set1_epi16(short(through)));
-    t = _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80));
-    t = _mm_srli_epi16(t, 8);
-    return src + uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(t, t)));
-#else
-    return src + MulPixel(pixel, through);
-#endif
 }
 
 }  // namespace
@@ -187,7 +166,8 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
     // (the colour itself, fully covering) replaces the pixel.
     auto plot = [scaled](uint32_t& pixel, uint32_t c) {
         const uint32_t src = scaled[c];
-        pixel = src >> 24 == 255 ? src : OverPixel(src, pixel);
+        const uint32_t alpha = src >> 24;
+        pixel = alpha == 255 ? src : src + MulPixel(pixel, 255 - alpha);
     };
     for (int y = cy0; y < cy1; ++y) {
         // Left of a row's first touched cell the sum is nought, right of its
