@@ -134,15 +134,20 @@ public:
             return;
         }
         m_driver.RunPass();
+        // The calls recorded into the room the last frame's took, as the
+        // Qt painter draws into a canvas kept between frames.
         RecordingContext rec;
+        rec.ReuseStorage(std::move(m_recorded));
         m_driver.RenderRegionInto(rec, m_driver.TakeDirtyRegion());
         benchmark::DoNotOptimize(rec.calls().data());
+        m_recorded = rec.TakeCalls();
     }
 
 private:
     TestDriver& m_driver;
     Backend m_backend;
     Bitmap m_canvas;
+    std::vector<DrawCall> m_recorded;
 };
 
 struct ChartScreen {

@@ -7,15 +7,6 @@ namespace ui {
 
 namespace {
 
-void Bounds(const Point* p, size_t n, double& x0, double& y0, double& x1, double& y1) {
-    x0 = x1 = p[0].x;
-    y0 = y1 = p[0].y;
-    for (size_t i = 1; i < n; ++i) {
-        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
-        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
-    }
-}
-
 // All four bytes of a pixel times f / 255, rounded, two bytes at a time.
 inline uint32_t MulPixel(uint32_t p, uint32_t f) {
     uint32_t rb = (p & 0xff00ff) * f;
@@ -33,10 +24,19 @@ namespace {
 bool FitsWithin(const Point* corners, size_t count, double& x0, double& y0, double& x1,
                 double& y1) {
     if (count < 3) return false;
-    // A corner not a number would slip past the box's bounds.
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y)) return false;
-    Bounds(corners, count, x0, y0, x1, y1);
+    x0 = x1 = corners[0].x;
+    y0 = y1 = corners[0].y;
+    // A corner not a number would slip past the box's bounds (no comparison
+    // takes it), but not past the sum of every coordinate, which it makes
+    // not a number (an infinite one makes it infinite or not a number).
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Point p = corners[i];
+        sum += p.x + p.y;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (!std::isfinite(sum)) return false;
     const double w = std::floor(x1) - std::floor(x0) + 3, h = std::ceil(y1) - std::floor(y0);
     return w * h <= CoverageFiller::kMaxArea && std::fabs(x0) < 1e6 && std::fabs(y0) < 1e6;
 }
@@ -54,7 +54,10 @@ void CoverageFiller::AddEdge(Point a, Point b) {
     // a row, the cells give each pixel's winding-weighted covered share.
     // Coordinates are taken from the box's corner, so none is negative and
     // a whole part is a plain conversion (no calls into the maths library
-    // in the loop; a steep line of a chart passes many rows).
+    // in the loop; a steep line of a chart passes many rows). The cells,
+    // the row bounds and the box are read through locals: the compiler
+    // cannot tell the bounds' stores from the box's members and would
+    // load those again at every row.
     a.x -= m_x0, b.x -= m_x0, a.y -= m_y0, b.y -= m_y0;
     if (a.y == b.y) return;
     double dir = 1;
@@ -62,14 +65,18 @@ void CoverageFiller::AddEdge(Point a, Point b) {
         std::swap(a, b);
         dir = -1;
     }
+    const int width = m_width;
+    float* const cells = m_cells.data();
+    int* const rowFirst = m_rowFirst.data();
+    int* const rowLast = m_rowLast.data();
     const double dxdy = (b.x - a.x) / (b.y - a.y);
     // Every edge lies left of this; a rounding past it stays in the row.
-    const double right = m_width - 2;
+    const double right = width - 2;
     double x = a.x;
     const int yLast = int(b.y);
     const int yEnd = std::min(m_height, double(yLast) < b.y ? yLast + 1 : yLast);
     for (int y = std::max(0, int(a.y)); y < yEnd; ++y) {
-        float* row = m_cells.data() + size_t(y) * size_t(m_width);
+        float* row = cells + size_t(y) * size_t(width);
         const double dy = std::min(double(y + 1), b.y) - std::max(double(y), a.y);
         const double xNext = x + dxdy * dy;
         const double d = dy * dir;
@@ -79,8 +86,8 @@ void CoverageFiller::AddEdge(Point a, Point b) {
         const double loFloor = i0;
         const int i1 = double(int(hi)) < hi ? int(hi) + 1 : int(hi);
         const double hiCeil = i1;
-        m_rowFirst[size_t(y)] = std::min(m_rowFirst[size_t(y)], i0);
-        m_rowLast[size_t(y)] = std::max(m_rowLast[size_t(y)], std::max(i0 + 1, i1));
+        rowFirst[y] = std::min(rowFirst[y], i0);
+        rowLast[y] = std::max(rowLast[y], std::max(i0 + 1, i1));
         if (i1 <= i0 + 1) {
             // Within one pixel: the part left of the edge's middle stays in it.
             const double mid = 0.5 * (lo + hi) - loFloor;
@@ -98,7 +105,8 @@ void CoverageFiller::AddEdge(Point a, Point b) {
             } else {
                 const double a1 = s * (1.5 - f0);
                 row[i0 + 1] += float(d * (a1 - a0));
-                for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += float(d * s);
+                const float inner = float(d * s);
+                for (int i = i0 + 2; i < i1 - 1; ++i) row[i] += inner;
                 const double a2 = a1 + (i1 - i0 - 3) * s;
                 row[i1 - 1] += float(d * (1 - a2 - am));
             }
@@ -106,6 +114,18 @@ void CoverageFiller::AddEdge(Point a, Point b) {
         }
         x = xNext;
     }
+}
+
+void CoverageFiller::PrepareColor(uint32_t premultiplied) {
+    // The colour scaled by every coverage, made once a colour: a chart line
+    // is hundreds of polygons of one colour, and each partly covered pixel
+    // would otherwise scale it again. Full coverage takes the colour itself.
+    if (m_colorReady && m_color == premultiplied) return;
+    m_color = premultiplied;
+    m_colorReady = true;
+    m_scaled[0] = 0;
+    for (uint32_t c = 1; c < 255; ++c) m_scaled[c] = MulPixel(premultiplied, c);
+    m_scaled[255] = premultiplied;
 }
 
 void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t count,
@@ -126,43 +146,60 @@ void CoverageFiller::Fill(PixelTarget& target, const Point* corners, size_t coun
     m_rowFirst.assign(size_t(m_height), m_width);
     m_rowLast.assign(size_t(m_height), -1);
     for (size_t i = 0; i < count; ++i) AddEdge(corners[i], corners[(i + 1) % count]);
-    const uint32_t opaque = (premultiplied >> 24) == 255;
+    PrepareColor(premultiplied);
+    // Everything the pixel loop reads, in locals: its stores into the
+    // pixels could otherwise alias the members, which it would then load
+    // again at every pixel.
+    const uint32_t* const scaled = m_scaled;
+    const int boxX = m_x0, boxY = m_y0, width = m_width;
+    const float* const allCells = m_cells.data();
+    const int* const rowFirst = m_rowFirst.data();
+    const int* const rowLast = m_rowLast.data();
+    uint32_t* const pixels = target.pixels;
+    const size_t stride = size_t(target.stride);
+    // A pixel's share as a byte, from the winding-weighted sum of its row's
+    // cells up to it.
+    auto coverage = [](double total) {
+        return uint32_t(std::min(1.0, std::fabs(total)) * 255 + 0.5);
+    };
+    // Source-over of the colour scaled by a coverage; an opaque source
+    // (the colour itself, fully covering) replaces the pixel.
+    auto plot = [scaled](uint32_t& pixel, uint32_t c) {
+        const uint32_t src = scaled[c];
+        const uint32_t alpha = src >> 24;
+        pixel = alpha == 255 ? src : src + MulPixel(pixel, 255 - alpha);
+    };
     for (int y = cy0; y < cy1; ++y) {
         // Left of a row's first touched cell the sum is nought, right of its
         // last it no longer changes: only the cells between are walked, and
         // the rest of the row only if that last sum still covers.
-        const int first = m_x0 + m_rowFirst[size_t(y - m_y0)];
-        const int last = m_x0 + m_rowLast[size_t(y - m_y0)];
+        const int firstCell = rowFirst[y - boxY];
+        const int first = boxX + firstCell;
+        const int last = boxX + rowLast[y - boxY];
         if (first > last) continue;
-        const float* cells = m_cells.data() + size_t(y - m_y0) * size_t(m_width);
-        auto row = [&](int at) { return cells[at - m_x0]; };
-        uint32_t* out = target.pixels + size_t(y) * size_t(target.stride);
+        const float* cells = allCells + size_t(y - boxY) * size_t(width) + size_t(firstCell);
+        uint32_t* out = pixels + size_t(y) * stride;
         double sum = 0;
         // The cells left of the clip still count towards the sum.
         int x = first;
-        for (; x < cx0; ++x) sum += row(x);
-        auto blend = [&](int from, int to, bool accumulate) {
-            // The running sum in a local: kept in a register, not stored
-            // back through the capture at every cell.
-            double total = sum;
-            for (int at = from; at < to; ++at) {
-                if (accumulate) total += row(at);
-                const double coverage = std::min(1.0, std::fabs(total));
-                const uint32_t c = uint32_t(coverage * 255 + 0.5);
-                if (c == 0) continue;
-                if (c == 255 && opaque) {
-                    out[at] = premultiplied;
-                    continue;
-                }
-                const uint32_t src = c == 255 ? premultiplied : MulPixel(premultiplied, c);
-                out[at] = src + MulPixel(out[at], 255 - (src >> 24));
-            }
-            sum = total;
-        };
+        for (; x < cx0; ++x) sum += *cells++;
         const int end = std::min(cx1, last + 1);
-        blend(x, end, true);
-        if (end < cx1 && uint32_t(std::min(1.0, std::fabs(sum)) * 255 + 0.5) != 0)
-            blend(std::max(x, end), cx1, false);
+        for (int at = x; at < end; ++at) {
+            sum += *cells++;
+            const uint32_t c = coverage(sum);
+            if (c != 0) plot(out[at], c);
+        }
+        const int from = std::max(x, end);
+        if (from >= cx1) continue;
+        // Past the last touched cell every pixel takes the same share: a
+        // run of one source.
+        const uint32_t c = coverage(sum);
+        if (c == 0) continue;
+        if (scaled[c] >> 24 == 255) {
+            std::fill(out + from, out + cx1, scaled[c]);
+            continue;
+        }
+        for (int at = from; at < cx1; ++at) plot(out[at], c);
     }
 }
 

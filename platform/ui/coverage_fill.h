@@ -38,11 +38,18 @@ public:
 
 private:
     void AddEdge(Point a, Point b);
+    // Makes m_scaled the colour's table.
+    void PrepareColor(uint32_t premultiplied);
 
     std::vector<float> m_cells;  // signed area added per pixel, row by row
     // Per row, the first and last cell an edge added to (first > last: none).
     std::vector<int> m_rowFirst, m_rowLast;
     int m_x0 = 0, m_y0 = 0, m_width = 0, m_height = 0;
+    // The last colour filled, times each coverage byte (source-over's
+    // source for a pixel of that coverage).
+    uint32_t m_scaled[256] = {};
+    uint32_t m_color = 0;
+    bool m_colorReady = false;
 };
 
 }  // namespace ui

@@ -137,10 +137,8 @@ void GridView::reloadCell(GridIndex index) {
 }
 
 GridViewCellPtr GridView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = m_pool.find(identifier);
-    if (it == m_pool.end() || it->second.empty()) return nullptr;
-    GridViewCellPtr cell = std::move(it->second.back());
-    it->second.pop_back();
+    GridViewCellPtr cell = m_pool.Take(identifier);
+    if (!cell) return nullptr;
     ++cell->m_reuseCount;
     cell->setSelected(false);
     cell->prepareForReuse();
@@ -148,15 +146,8 @@ GridViewCellPtr GridView::dequeueReusableCellWithIdentifier(const std::string& i
 }
 
 void GridView::Recycle(GridViewCellPtr cell) {
-    // Pooled cells stay in the grid, hidden: a finger that began on a cell
-    // scrolled out of view still reaches the grid through it. Cells without
-    // an identifier cannot be asked for again: they leave once no finger is
-    // on the grid.
     cell->setHidden(true);
-    if (cell->reuseIdentifier().empty())
-        m_unpooled.push_back(std::move(cell));
-    else
-        m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
+    m_pool.Put(std::move(cell));
 }
 
 void GridView::RecycleAll() {
@@ -250,12 +241,7 @@ void GridView::PlaceParts() {
 
 void GridView::layoutSubviews() {
     if (!m_measured) Measure();
-    if (!isTracking()) {
-        // Unless the data source has handed one out again.
-        for (auto& cell : m_unpooled)
-            if (cell->isHidden()) cell->removeFromSuperview();
-        m_unpooled.clear();
-    }
+    m_pool.RemoveLeaving(isTracking());
     PlaceParts();
     const Point o = contentOffset();
     const double w = bounds().width(), h = bounds().height();
@@ -317,6 +303,8 @@ void GridView::layoutSubviews() {
     };
     if (header) showRow(GridIndex::kHeaderRow);
     for (int r = firstRow; r < endRow; ++r) showRow(r);
+    // Bounded by the cells now in view.
+    m_pool.Trim(m_visible.size(), isTracking());
 }
 
 void GridView::drawOverSubviews() {

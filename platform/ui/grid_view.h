@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/cell_pool.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -126,6 +127,10 @@ public:
     void reloadRow(int row);
     void reloadCell(GridIndex index);
     GridViewCellPtr dequeueReusableCellWithIdentifier(const std::string& identifier);
+    // Cells waiting in the pool: at most twice the cells in view (and at
+    // least CellPool's minimum); past that the cells pooled longest leave
+    // the grid.
+    size_t pooledCellCount() const { return m_pool.size(); }
 
     int numberOfRows() const { return m_rows; }
     int numberOfColumns() const { return int(m_columnLefts.size()) - 1; }
@@ -183,8 +188,7 @@ private:
     std::vector<double> m_columnLefts{0};  // columns + 1 entries
     ViewPtr m_parts[kPartCount];
     std::map<GridIndex, GridViewCellPtr> m_visible;
-    std::map<std::string, std::vector<GridViewCellPtr>> m_pool;
-    std::vector<GridViewCellPtr> m_unpooled;
+    CellPool<GridViewCell> m_pool;
     std::optional<int> m_selected;
     // The cell under a finger that may become a tap.
     std::optional<GridIndex> m_pressed;

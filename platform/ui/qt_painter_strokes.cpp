@@ -140,11 +140,29 @@ bool PainterContext::BlendPixels(int x0, int y0, int x1, int y1, const Color& co
     };
     if (inv == 0) {
         // Opaque: the few pixels of each row written plainly (a bar or a
-        // wick is one or two pixels wide and hundreds of rows tall).
+        // wick is one or two pixels wide and hundreds of rows tall), the
+        // common widths without a loop across the row.
         const int width = x1 - x0;
-        uint32_t* row = target.pixels + size_t(y0) * size_t(target.stride) + size_t(x0);
-        for (int y = y0; y < y1; ++y, row += target.stride)
-            for (int x = 0; x < width; ++x) row[x] = src;
+        const size_t stride = size_t(target.stride);
+        uint32_t* row = target.pixels + size_t(y0) * stride + size_t(x0);
+        const int rows = y1 - y0;
+        switch (width) {
+            case 1:
+                for (int y = 0; y < rows; ++y, row += stride) row[0] = src;
+                break;
+            case 2:
+                for (int y = 0; y < rows; ++y, row += stride) row[0] = row[1] = src;
+                break;
+            case 3:
+                for (int y = 0; y < rows; ++y, row += stride) row[0] = row[1] = row[2] = src;
+                break;
+            case 4:
+                for (int y = 0; y < rows; ++y, row += stride)
+                    row[0] = row[1] = row[2] = row[3] = src;
+                break;
+            default:
+                for (int y = 0; y < rows; ++y, row += stride) std::fill_n(row, width, src);
+        }
         return true;
     }
     for (int y = y0; y < y1; ++y) {

@@ -132,7 +132,33 @@ std::string DrawCall::Describe() const {
 
 DrawCall& RecordingContext::Add(DrawCall::Kind kind, const GraphicsState& state) {
     // Made in place: a call is large, and most of it stays empty.
-    DrawCall& call = m_calls.emplace_back();
+    if (m_count == m_calls.size()) {
+        DrawCall& call = m_calls.emplace_back();
+        ++m_count;
+        call.kind = kind;
+        call.state = state;
+        return call;
+    }
+    // Over the call at this place in the earlier recording. One of the same
+    // kind is written over as it is: each Do* below sets every field its
+    // kind uses, whatever it draws, and the others stay as made. Another
+    // kind starts afresh but keeps the storage of its path (for a call that
+    // copies a path in) and of its state's lists. Either way a view drawn
+    // again the same way records without allocating.
+    DrawCall& call = m_calls[m_count++];
+    if (call.kind == kind) {
+        call.state = state;
+        return call;
+    }
+    Path path = std::move(call.path);
+    auto clips = std::move(call.state.clips);
+    auto dashes = std::move(call.state.dashLengths);
+    call = DrawCall();
+    if (kind == DrawCall::Kind::kFillPath || kind == DrawCall::Kind::kStrokePath ||
+        kind == DrawCall::Kind::kShadow)
+        call.path = std::move(path);
+    call.state.clips = std::move(clips);
+    call.state.dashLengths = std::move(dashes);
     call.kind = kind;
     call.state = state;
     return call;
@@ -237,6 +263,11 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
     constexpr double kGlyphRoom = 2;
     *unbounded = false;
     Rect box;
+    // The box of the clips last met: calls in a row mostly share their
+    // clip paths (a chart's hundreds of bars in its pane), whose bounds
+    // would otherwise be walked again for each.
+    const std::vector<std::shared_ptr<const Path>>* lastClips = nullptr;
+    std::vector<Rect> clipBounds;
     for (const DrawCall& call : calls) {
         Rect r;
         switch (call.kind) {
@@ -261,7 +292,13 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded) {
                 r = call.rect.Inset(-kAntialias, -kAntialias);
                 break;
         }
-        for (const auto& clip : call.state.clips) r = r.Intersection(clip->Bounds());
+        const auto& clips = call.state.clips;
+        if (!lastClips || *lastClips != clips) {
+            clipBounds.clear();
+            for (const auto& clip : clips) clipBounds.push_back(clip->Bounds());
+            lastClips = &clips;
+        }
+        for (const Rect& bounds : clipBounds) r = r.Intersection(bounds);
         if (r.IsEmpty()) continue;
         if (r.width() >= 1e9) *unbounded = true;
         box = box.Union(r);
@@ -350,12 +387,14 @@ void DrawContext::Replay(const std::vector<DrawCall>& calls) {
 }
 
 std::string RecordingContext::Transcript() const {
+    DropStale();
     std::string out;
     for (const DrawCall& call : m_calls) out += call.Describe() + "\n";
     return out;
 }
 
 std::vector<const DrawCall*> RecordingContext::CallsOf(DrawCall::Kind kind) const {
+    DropStale();
     std::vector<const DrawCall*> out;
     for (const DrawCall& call : m_calls)
         if (call.kind == kind) out.push_back(&call);
@@ -363,6 +402,7 @@ std::vector<const DrawCall*> RecordingContext::CallsOf(DrawCall::Kind kind) cons
 }
 
 std::vector<std::string> RecordingContext::Texts() const {
+    DropStale();
     std::vector<std::string> out;
     for (const DrawCall& call : m_calls)
         if (call.kind == DrawCall::Kind::kText) out.push_back(call.text);

@@ -72,16 +72,28 @@ Rect InkBounds(const std::vector<DrawCall>& calls, bool* unbounded);
 
 class RecordingContext : public DrawContext {
 public:
-    const std::vector<DrawCall>& calls() const { return m_calls; }
-    void Clear() { m_calls.clear(); }
-    // Records into the storage of an earlier recording (emptied first): a
-    // view drawn again each frame reuses the room its last calls took.
+    const std::vector<DrawCall>& calls() const {
+        DropStale();
+        return m_calls;
+    }
+    void Clear() {
+        m_calls.clear();
+        m_count = 0;
+    }
+    // Records into the storage of an earlier recording: a view drawn again
+    // each frame reuses the room its last calls took, each call made in
+    // place of the call recorded there last time (keeping its path's and
+    // clip list's storage).
     void ReuseStorage(std::vector<DrawCall>&& storage) {
         m_calls = std::move(storage);
-        m_calls.clear();
+        m_count = 0;
     }
     // Hands the calls over, leaving the recording empty.
-    std::vector<DrawCall> TakeCalls() { return std::move(m_calls); }
+    std::vector<DrawCall> TakeCalls() {
+        DropStale();
+        m_count = 0;
+        return std::move(m_calls);
+    }
     // Every call described, one a line.
     std::string Transcript() const;
     // The calls of one kind, in order.
@@ -108,7 +120,15 @@ protected:
 
 private:
     DrawCall& Add(DrawCall::Kind kind, const GraphicsState& state);
-    std::vector<DrawCall> m_calls;
+    // Lets go of the calls of an earlier recording past the ones made.
+    void DropStale() const {
+        if (m_calls.size() > m_count)
+            m_calls.erase(m_calls.begin() + ptrdiff_t(m_count), m_calls.end());
+    }
+    // The calls recorded, then those of the earlier recording still to be
+    // made over (see ReuseStorage).
+    mutable std::vector<DrawCall> m_calls;
+    size_t m_count = 0;  // calls recorded
 };
 
 }  // namespace ui

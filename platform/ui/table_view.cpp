@@ -161,53 +161,17 @@ std::vector<TableViewCell*> TableView::visibleCells() const {
 }
 
 TableViewCellPtr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto it = m_pool.find(identifier);
-    if (it == m_pool.end() || it->second.empty()) return nullptr;
-    TableViewCellPtr cell = std::move(it->second.back());
-    it->second.pop_back();
-    if (it->second.empty()) m_pool.erase(it);
-    std::erase(m_poolOrder, cell.get());
+    TableViewCellPtr cell = m_pool.Take(identifier);
+    if (!cell) return nullptr;
     ++cell->m_reuseCount;
     cell->prepareForReuse();
     return cell;
 }
 
 void TableView::Recycle(TableViewCellPtr cell) {
-    // Pooled cells stay in the table, hidden: a finger that began on a cell
-    // scrolled out of view still reaches the table through it.
     cell->setHidden(true);
     cell->setHighlighted(false);
-    // Cells without an identifier cannot be asked for again: they leave
-    // once no finger is on the table.
-    if (cell->reuseIdentifier().empty()) {
-        m_unpooled.push_back(std::move(cell));
-        return;
-    }
-    m_poolOrder.push_back(cell.get());
-    m_pool[cell->reuseIdentifier()].push_back(std::move(cell));
-}
-
-void TableView::TrimPool() {
-    const size_t bound = std::max(kMinPooledCells, 2 * m_visible.size());
-    while (m_poolOrder.size() > bound) {
-        TableViewCell* oldest = m_poolOrder.front();
-        m_poolOrder.pop_front();
-        auto it = m_pool.find(oldest->reuseIdentifier());
-        if (it == m_pool.end()) continue;
-        auto& cells = it->second;
-        auto found = std::find_if(cells.begin(), cells.end(), [oldest](const TableViewCellPtr& c) {
-            return c.get() == oldest;
-        });
-        if (found == cells.end()) continue;
-        // A finger that began on it still reaches the table through it: it
-        // then leaves with the other unpooled cells once no finger is down.
-        if (isTracking() || !(*found)->isHidden())
-            m_unpooled.push_back(std::move(*found));
-        else
-            (*found)->removeFromSuperview();
-        cells.erase(found);
-        if (cells.empty()) m_pool.erase(it);
-    }
+    m_pool.Put(std::move(cell));
 }
 
 void TableView::RecycleAll() {
@@ -224,12 +188,7 @@ void TableView::ClearHeaders() {
 
 void TableView::layoutSubviews() {
     if (!m_measured) Measure();
-    if (!isTracking()) {
-        // Unless the data source has handed one out again.
-        for (auto& cell : m_unpooled)
-            if (cell->isHidden()) cell->removeFromSuperview();
-        m_unpooled.clear();
-    }
+    m_pool.RemoveLeaving(isTracking());
     Rect shown = bounds();
     double width = shown.width();
     double top = shown.MinY(), bottom = shown.MaxY();
@@ -319,7 +278,7 @@ void TableView::layoutSubviews() {
     if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
     if (m_reorder) LayOutReorder();
     // Bounded by the rows now in view.
-    TrimPool();
+    m_pool.Trim(m_visible.size(), isTracking());
 }
 
 void TableView::selectRowAtIndexPath(IndexPath ip, bool animated,

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <compare>
-#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/cell_pool.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -207,8 +207,8 @@ public:
     // view (and at least kMinPooledCells): past that the cells pooled
     // longest leave the table, so a data source that never takes cells
     // back, or names every cell differently, does not grow it for ever.
-    size_t pooledCellCount() const { return m_poolOrder.size(); }
-    static constexpr size_t kMinPooledCells = 16;
+    size_t pooledCellCount() const { return m_pool.size(); }
+    static constexpr size_t kMinPooledCells = CellPool<TableViewCell>::kMinKept;
 
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
@@ -291,8 +291,6 @@ private:
     void Measure();
     void RecycleAll();
     void Recycle(TableViewCellPtr cell);
-    // Drops the cells pooled longest past the pool's bound.
-    void TrimPool();
     void ClearHeaders();
     void Highlight(bool on);
     void SelectByTap(IndexPath indexPath);
@@ -327,12 +325,7 @@ private:
     std::map<int, ViewPtr> m_headers;
     // The headers before a reload, until the next layout asks again.
     std::map<int, ViewPtr> m_staleHeaders;
-    std::map<std::string, std::vector<TableViewCellPtr>> m_pool;
-    // The pooled cells in the order they were pooled, the oldest first.
-    std::deque<TableViewCell*> m_poolOrder;
-    // Hidden cells without a reuse identifier, removed at the next layout
-    // without a finger down.
-    std::vector<TableViewCellPtr> m_unpooled;
+    CellPool<TableViewCell> m_pool;
     std::optional<IndexPath> m_selected;
     bool m_allowsSelection = true;
     // The row under a finger that may become a tap.

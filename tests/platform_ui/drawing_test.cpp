@@ -110,6 +110,57 @@ TEST(DrawingRecord, PathsAreFixedByTheTransformWhenAdded) {
     EXPECT_EQ(ctx.State().dashPhase, 0);
 }
 
+// A recording made over the storage of an earlier one (as a view drawn
+// again each frame records) holds what a fresh recording holds, whether
+// the earlier one had more calls or fewer, and other kinds at each place:
+// nothing of an earlier call's path, clip, dashes or text stays behind.
+TEST(DrawingRecord, ARecordingOverAnEarlierOneHoldsWhatAFreshOneHolds) {
+    auto many = [](DrawContext& ctx) {
+        ctx.SaveGState();
+        ctx.ClipToRect(Rect(0, 0, 50, 50));
+        ctx.SetLineDash(0, {2, 1});
+        for (int i = 0; i < 6; ++i) {
+            ctx.MoveToPoint(i, 0);
+            ctx.AddLineToPoint(i + 5, 9);
+            ctx.AddLineToPoint(i + 9, 3);
+            ctx.StrokePath();
+        }
+        ctx.RestoreGState();
+        ctx.DrawTextInRect("caption", Rect(0, 0, 60, 20), Font::SystemFont(12));
+    };
+    auto few = [](DrawContext& ctx) {
+        ctx.SetFillColor(Color::Red());
+        ctx.FillRect(Rect(1, 2, 3, 4));
+        ctx.DrawTextInRect("price", Rect(0, 0, 40, 20), Font::SystemFont(10),
+                           TextAlignment::kRight);
+        ctx.MoveToPoint(0, 0);
+        ctx.AddLineToPoint(4, 4);
+        ctx.StrokePath();
+    };
+    const std::function<void(DrawContext&)> cases[][2] = {{many, few}, {few, many}, {many, many}};
+    for (const auto& c : cases) {
+        RecordingContext earlier;
+        c[0](earlier);
+        RecordingContext over, fresh;
+        over.ReuseStorage(earlier.TakeCalls());
+        c[1](over);
+        c[1](fresh);
+        ASSERT_EQ(over.Transcript(), fresh.Transcript());
+        const auto& got = over.calls();
+        const auto& want = fresh.calls();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].path.elements().size(), want[i].path.elements().size());
+            EXPECT_EQ(got[i].state.clips.size(), want[i].state.clips.size());
+            EXPECT_EQ(got[i].state.dashLengths, want[i].state.dashLengths);
+            EXPECT_EQ(got[i].text, want[i].text);
+            EXPECT_EQ(got[i].font, want[i].font);
+        }
+        EXPECT_EQ(over.TakeCalls().size(), want.size());
+    }
+}
+
 TEST(DrawingRecord, ArcsEllipsesAndClipsInDeviceSpace) {
     RecordingContext ctx;
     ctx.AddArc(50, 50, 10, 0, M_PI, true);  // the lower half, clockwise on the screen

@@ -23,6 +23,10 @@ public:
     int columns = 12;
     int made = 0;
     bool identifiers = true;
+    // Each row's cells under an identifier of their own ("cell7").
+    bool rowIdentifiers = false;
+    // Whether cells are taken back from the pool before new ones are made.
+    bool dequeue = true;
     std::vector<GridIndex> asked;
     std::vector<std::string> events;
 
@@ -31,10 +35,13 @@ public:
     double widthForColumn(GridView&, int column) override { return column == 0 ? 100 : -1; }
     GridViewCellPtr cellForIndex(GridView& grid, GridIndex i) override {
         asked.push_back(i);
+        const std::string id = !identifiers     ? ""
+                               : rowIdentifiers ? "cell" + std::to_string(i.row)
+                                                : "cell";
         GridViewCellPtr cell =
-            identifiers ? grid.dequeueReusableCellWithIdentifier("cell") : nullptr;
+            identifiers && dequeue ? grid.dequeueReusableCellWithIdentifier(id) : nullptr;
         if (!cell) {
-            cell = MakeView<GridViewCell>(identifiers ? "cell" : "");
+            cell = MakeView<GridViewCell>(id);
             ++made;
         }
         cell->textLabel().setText(std::to_string(i.row) + "." + std::to_string(i.column));
@@ -124,6 +131,43 @@ TEST(GridViews, CellsExistOnlyInViewAndAreReusedWhileScrollingBothWays) {
     EXPECT_TRUE(s.grid->cellAtIndex({999, 11}));
     EXPECT_EQ(s.OnScreen({999, 11}).MaxY(), 664);
     EXPECT_EQ(s.OnScreen({999, 11}).MaxX(), 375);
+}
+
+// A data source that never takes its cells back, or names each row's cells
+// differently, leaves every reload's cells in the pool: the pool keeps only
+// a bounded number, and the rest leave the grid.
+TEST(GridViews, ThePoolStaysBoundedWhenItsCellsAreNeverAskedFor) {
+    struct Case {
+        bool rowIdentifiers;
+        bool dequeue;
+        int madeAtMost;  // cells made over the reloads at rest
+    } cases[] = {{false, false, 75 * 50}, {true, false, 75 * 50}, {true, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rowIdentifiers << c.dequeue);
+        Scene s;
+        s.source.rowIdentifiers = c.rowIdentifiers;
+        s.source.dequeue = c.dequeue;
+        s.grid->reloadData();
+        s.driver.RunTurn();
+        const int before = s.source.made;
+        for (int i = 0; i < 50; ++i) {
+            s.grid->reloadData();
+            s.driver.RunTurn();
+        }
+        EXPECT_LE(s.source.made - before, c.madeAtMost);
+        ASSERT_TRUE(s.grid->cellAtIndex({0, 0}));
+        EXPECT_EQ(s.grid->cellAtIndex({0, 0})->textLabel().text(), "0.0");
+        // The grid's cells: those in view and at most twice as many waiting
+        // (the header cells are taken back by the source every time).
+        const size_t inView = s.grid->visibleCellCount();
+        EXPECT_LE(s.grid->pooledCellCount(), 2 * inView);
+        EXPECT_LE(s.driver.FindByClass("GridViewCell").size(), 3 * inView);
+        // Scrolling on shows the rows coming in, made or taken back.
+        s.ScrollTo({0, 400});
+        ASSERT_TRUE(s.grid->cellAtIndex({10, 1}));
+        EXPECT_EQ(s.grid->cellAtIndex({10, 1})->textLabel().text(), "10.1");
+        EXPECT_LE(s.source.made - before, c.madeAtMost + 10 * 5);
+    }
 }
 
 TEST(GridViews, HeaderRowAndFrozenColumnStayPutWhileTheRestScrolls) {
