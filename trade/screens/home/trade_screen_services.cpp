@@ -18,11 +18,13 @@ size_t CharacterCount(const std::string& text) {
     return count;
 }
 
-std::shared_ptr<ui::Label> WhiteLine(const ui::Rect& frame, const std::string& text, double size) {
+std::shared_ptr<ui::Label> BarTitleLine(const ui::Rect& frame, const std::string& text, double size) {
     auto label = ui::MakeView<ui::Label>(frame);
     label->setText(text);
     label->setFont(ui::Font::SystemFont(size));
-    label->setTextColor(ui::Color::White());
+    // The top bar's text colour: white on the dark skins' bars, readable
+    // on the white skin's light bar, where white would vanish.
+    label->setTextColor(shell::SchemeColor("TOPBAR", "TxtColor"));
     label->setBackgroundColor(ui::Color::Clear());
     label->setTextAlignment(ui::TextAlignment::kCenter);
     return label;
@@ -77,8 +79,8 @@ void SetTradeTitleView(ui::ViewController& screen, core::ZAVCoreSDKDelegate* loc
         const size_t length = CharacterCount(title);
         size = length >= 8 ? 10 : length == 7 ? 14 : 16;
     }
-    titleView->addSubview(WhiteLine(ui::Rect(0, 0, 120, 20), shell::DisplayText(title), size));
-    titleView->addSubview(WhiteLine(ui::Rect(0, 20, 120, 20), accountLine, 10));
+    titleView->addSubview(BarTitleLine(ui::Rect(0, 0, 120, 20), shell::DisplayText(title), size));
+    titleView->addSubview(BarTitleLine(ui::Rect(0, 20, 120, 20), accountLine, 10));
     screen.navigationItem().titleView = titleView;
     if (locator == nullptr) return;
     std::weak_ptr<ui::ViewController> weak = screen.weak_from_this();

@@ -26,7 +26,9 @@ std::shared_ptr<ui::Label> TitleLabel(const ui::Rect& frame, const std::string& 
     auto label = ui::MakeView<ui::Label>(frame);
     label->setText(text);
     label->setFont(ui::Font::SystemFont(fontSize));
-    label->setTextColor(ui::Color::White());
+    // The top bar's text colour: white on the dark skins' bars, readable
+    // on the white skin's light bar, where white would vanish.
+    label->setTextColor(shell::SchemeColor("TOPBAR", "TxtColor"));
     label->setBackgroundColor(ui::Color::Clear());
     label->setTextAlignment(ui::TextAlignment::kCenter);
     return label;
