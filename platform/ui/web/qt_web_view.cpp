@@ -535,6 +535,10 @@ void WebView::OnLoadStarted() {
 
 void WebView::OnLoadFinished(bool ok) {
     m_loading = false;
+    // The engine may put a new document at its default zoom while the page
+    // keeps reporting the factor set before (a second page of a process was
+    // seen drawn at half size on a 2x screen): set it again once loaded.
+    m_engine->page->setZoomFactor(m_engine->scale);
     ScheduleSnapshots();
     if (!m_delegate) return;
     if (ok)
