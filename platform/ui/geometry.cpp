@@ -6,11 +6,6 @@
 
 namespace ui {
 
-double Rect::MinX() const { return std::min(origin.x, origin.x + size.width); }
-double Rect::MaxX() const { return std::max(origin.x, origin.x + size.width); }
-double Rect::MinY() const { return std::min(origin.y, origin.y + size.height); }
-double Rect::MaxY() const { return std::max(origin.y, origin.y + size.height); }
-
 Rect Rect::Standardized() const { return {MinX(), MinY(), MaxX() - MinX(), MaxY() - MinY()}; }
 
 bool Rect::Contains(Point p) const {

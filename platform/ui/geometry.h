@@ -41,10 +41,24 @@ struct Rect {
     double width() const { return size.width; }
     double height() const { return size.height; }
     // Edges of the rectangle made standard (a negative size flips it).
-    double MinX() const;
-    double MaxX() const;
-    double MinY() const;
-    double MaxY() const;
+    // Inline: the painter asks them per drawn shape. The comparisons are
+    // std::min's and std::max's (a side that is not a number gives origin).
+    double MinX() const {
+        const double end = origin.x + size.width;
+        return end < origin.x ? end : origin.x;
+    }
+    double MaxX() const {
+        const double end = origin.x + size.width;
+        return origin.x < end ? end : origin.x;
+    }
+    double MinY() const {
+        const double end = origin.y + size.height;
+        return end < origin.y ? end : origin.y;
+    }
+    double MaxY() const {
+        const double end = origin.y + size.height;
+        return origin.y < end ? end : origin.y;
+    }
     double MidX() const { return (MinX() + MaxX()) / 2; }
     double MidY() const { return (MinY() + MaxY()) / 2; }
     Point Center() const { return {MidX(), MidY()}; }
