@@ -143,20 +143,37 @@ TEST(TradeLoginMilestone, LogsInOnItsOwnTradeSessionAndRegistersTheAccount) {
     platform::RunLoop::Main().RunDue();
 }
 
+// The loopback server's simulated trade account behind a real core, session
+// manager and bridge (members end in the reverse order, bridge first).
+loopback::TradeSimConfig SimulatedTradeConfig(const realcore::Core& core) {
+    loopback::TradeSimConfig config;
+    config.data_folder = core.dir.Path() + "/srv5x";
+    return config;
+}
+
+struct SimulatedTradeRig {
+    realcore::Core core{"<Security AllowUnsignedServer=\"YES\"/>", "nocerts/"};
+    loopback::MarketModel model{7};
+    loopback::TradeSim sim{SimulatedTradeConfig(core), model};
+    SessionMgr mgr{&core};
+    std::shared_ptr<SessionMgrBridge> bridge;
+
+    bool Start() {
+        if (!sim.Load()) return false;
+        sim.Register(*core.server5x);
+        if (!core.StartServer()) return false;
+        bridge = SessionMgrBridge::Create(&mgr);
+        return bridge->Init("3.07");
+    }
+};
+
 // The same road against the simulated account of the loopback server's trade
 // service: its IX-form login answer lists the customer and fund accounts.
 TEST(TradeLoginMilestone, LoginRoadAgainstTheSimulatedAccount) {
-    realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
-    loopback::MarketModel model(7);
-    loopback::TradeSimConfig config;
-    config.data_folder = core.dir.Path() + "/srv5x";
-    loopback::TradeSim sim(config, model);
-    ASSERT_TRUE(sim.Load());
-    sim.Register(*core.server5x);
-    ASSERT_TRUE(core.StartServer());
-    SessionMgr mgr(&core);
-    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
-    ASSERT_TRUE(bridge->Init("3.07"));
+    SimulatedTradeRig rig;
+    ASSERT_TRUE(rig.Start());
+    loopback::TradeSim& sim = rig.sim;
+    SessionMgrBridge* bridge = rig.bridge.get();
 
     LoginRoad road(*bridge, "loopback");
     ASSERT_TRUE(road.ready);
@@ -189,22 +206,15 @@ TEST(TradeLoginMilestone, LoginRoadAgainstTheSimulatedAccount) {
 // trade layer: its requests carry the account, the multi-account manager's
 // lists hold it, and the manager's log-out ends its trade login.
 TEST(TradeLoginMilestone, SimulatedAccountReachesTheClassicListsAndLogsOutFromThem) {
-    realcore::Core core("<Security AllowUnsignedServer=\"YES\"/>", "nocerts/");
-    loopback::MarketModel model(7);
-    loopback::TradeSimConfig config;
-    config.data_folder = core.dir.Path() + "/srv5x";
-    loopback::TradeSim sim(config, model);
-    ASSERT_TRUE(sim.Load());
-    sim.Register(*core.server5x);
-    ASSERT_TRUE(core.StartServer());
-    SessionMgr mgr(&core);
-    std::shared_ptr<SessionMgrBridge> bridge = SessionMgrBridge::Create(&mgr);
-    ASSERT_TRUE(bridge->Init("3.07"));
+    SimulatedTradeRig rig;
+    ASSERT_TRUE(rig.Start());
+    loopback::TradeSim& sim = rig.sim;
+    SessionMgrBridge* bridge = rig.bridge.get();
 
     LoginRoad road(*bridge, "loopback");
     ASSERT_TRUE(road.ready);
     platform::Folders::SetRoot(road.folder.Path());
-    auto data = std::make_shared<trade::EGetData>(bridge.get());
+    auto data = std::make_shared<trade::EGetData>(bridge);
     auto link = trade::ClassicAccountLink::Install(road.registry, [data] { return data; });
     road.Try("loopback");
     ASSERT_TRUE(RunLoginUntil([&] { return !road.view.ok.empty() || !road.view.alerts.empty(); }));
