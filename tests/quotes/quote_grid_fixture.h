@@ -43,7 +43,7 @@ struct GridOwner : quotes::EZavGridViewProtocol {
 // Row i of the invented list: a rising, falling or unchanged security in
 // turn, with latest, change percentage, change, volume and amount texts.
 inline quotes::QuoteGridRow InventedRow(int i) {
-    char name[32], code[8];
+    char name[32], code[16];
     std::snprintf(name, sizeof(name), "样本%04d", i);
     std::snprintf(code, sizeof(code), "6%05d", 900 + i);
     quotes::QuoteGridRow row;

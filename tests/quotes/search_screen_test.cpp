@@ -30,7 +30,7 @@ std::string Entry(uint8_t setcode, const std::string& code, const std::string& n
 platform::Dictionary Results(int n) {
     std::string area;
     for (int i = 1; i <= n; ++i) {
-        char code[8];
+        char code[16];
         std::snprintf(code, sizeof(code), "6009%02d", i);
         area += Entry(1, code, "样本沪股" + std::string(code + 4));
     }

@@ -214,7 +214,7 @@ TEST(ParseRecvTest, TheFilterFlagOfTodaysOrders) {
     clib::ScopedClock installed(&clock);
     struct tm tm {};
     clib::ClockLocalTime(&tm);
-    char today[16];
+    char today[40];
     std::snprintf(today, sizeof(today), "%04d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday);
     const ParseRecv t = Parse("0\r\nF130|a|0|F142|b|0|F168|c|0|\r\n1|" + std::string(today) +
