@@ -1,0 +1,224 @@
+// The line kernels in 512-bit vectors, for processors with AVX-512 (F and
+// DQ). Each lane does the IEEE operations of the element-by-element form in
+// the same order, so the results are those of the other forms bit for bit;
+// only more elements go through an instruction. The library forbids fused
+// multiply-adds and these kernels use none.
+#include <immintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+
+// The conversion and rounding intrinsics of GCC 12 start from a register
+// they leave undefined on purpose, which its flow analysis reports as
+// possibly uninitialised where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq")))
+
+namespace charts::wide {
+
+bool Available() {
+    static const bool kAvailable =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    return kAvailable;
+}
+
+namespace {
+
+// AsText of eight values by its quick path (see AsText). Sets bits of
+// `slow` for lanes where that path may differ from the text's value: near a
+// float rounding point, at 2^51 millionths and beyond, an infinity or NaN.
+WIDE_KERNEL inline __m256 WideQuickTexts(__m256 v, __mmask8& slow) {
+    const __m512d scaled = _mm512_mul_pd(_mm512_cvtps_pd(v), _mm512_set1_pd(1e6));
+    // Not below 2^51 in magnitude, or unordered (NaN).
+    slow |= _mm512_cmp_pd_mask(_mm512_abs_pd(scaled), _mm512_set1_pd(2251799813685248.0),
+                               _CMP_NLT_UQ);
+    // To the nearest integer, ties to even; the sign stays, so a small
+    // negative value gives -0 as in the scalar form.
+    const __m512d whole =
+        _mm512_roundscale_pd(scaled, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512d quick = _mm512_mul_pd(whole, _mm512_set1_pd(1e-6));
+    // The 29 bits below a float's last place, within 15 of 2^28.
+    const __m512i low = _mm512_and_si512(_mm512_castpd_si512(quick), _mm512_set1_epi64(0x1fffffff));
+    const __m512i fromNear = _mm512_sub_epi64(low, _mm512_set1_epi64((int64_t(1) << 28) - 15));
+    slow |= _mm512_cmplt_epu64_mask(fromNear, _mm512_set1_epi64(31));
+    return _mm512_cvtpd_ps(quick);
+}
+
+// What is rounded: the entry itself, its quotient by a divisor, or the
+// square root of that quotient.
+enum class WideInput { kPlain, kQuotient, kRoot };
+
+template <WideInput kInput>
+WIDE_KERNEL inline __m256 WidePrepared(__m256 v, __m256 divisor) {
+    if constexpr (kInput == WideInput::kPlain) return v;
+    const __m256 q = _mm256_div_ps(v, divisor);
+    if constexpr (kInput == WideInput::kQuotient) return q;
+    return _mm256_sqrt_ps(q);
+}
+
+template <WideInput kInput>
+inline float WidePreparedOne(float v, float divisor) {
+    if constexpr (kInput == WideInput::kPlain) return v;
+    const float q = v / divisor;
+    if constexpr (kInput == WideInput::kQuotient) return q;
+    return std::sqrt(q);
+}
+
+// out[i] = AsText of in[i] prepared, sixteen at a time; a block with an
+// entry off the quick path is redone one by one from its inputs, read
+// before anything is written, so in and out may be the same line.
+template <WideInput kInput>
+WIDE_KERNEL inline void WideTexts(const float* in, float* out, size_t n, float divisor) {
+    const __m256 d = _mm256_set1_ps(divisor);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __mmask8 slow = 0;
+        const __m256 a = WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i), d), slow);
+        const __m256 b =
+            WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i + 8), d), slow);
+        if (slow != 0) [[unlikely]] {
+            float block[16];
+            for (size_t k = 0; k < 16; ++k)
+                block[k] = AsText(WidePreparedOne<kInput>(in[i + k], divisor));
+            for (size_t k = 0; k < 16; ++k) out[i + k] = block[k];
+            continue;
+        }
+        _mm256_storeu_ps(out + i, a);
+        _mm256_storeu_ps(out + i + 8, b);
+    }
+    for (; i < n; ++i) out[i] = AsText(WidePreparedOne<kInput>(in[i], divisor));
+}
+
+template <bool kSquared>
+WIDE_KERNEL inline __m512 WideTerm(__m512 d) {
+    if constexpr (kSquared) {
+        return _mm512_mul_ps(d, d);
+    } else {
+        return _mm512_abs_ps(d);
+    }
+}
+
+template <bool kSquared>
+WIDE_KERNEL inline void WideDeviations(const float* x, const float* m, size_t first, size_t end,
+                                       size_t N, float* sums) {
+    size_t i = first;
+    for (; i + 32 <= end; i += 32) {
+        const __m512 m0 = _mm512_loadu_ps(m + i), m1 = _mm512_loadu_ps(m + i + 16);
+        __m512 a0 = _mm512_setzero_ps(), a1 = _mm512_setzero_ps();
+        for (size_t k = 0; k < N; ++k) {
+            const float* p = x + i - k;
+            a0 = _mm512_add_ps(a0, WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p), m0)));
+            a1 = _mm512_add_ps(a1,
+                               WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p + 16), m1)));
+        }
+        _mm512_storeu_ps(sums + (i - first), a0);
+        _mm512_storeu_ps(sums + (i - first) + 16, a1);
+    }
+    for (; i + 16 <= end; i += 16) {
+        const __m512 m0 = _mm512_loadu_ps(m + i);
+        __m512 a0 = _mm512_setzero_ps();
+        for (size_t k = 0; k < N; ++k)
+            a0 = _mm512_add_ps(a0,
+                               WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(x + i - k), m0)));
+        _mm512_storeu_ps(sums + (i - first), a0);
+    }
+    // The last few outputs by the portable form.
+    if constexpr (kSquared) {
+        portable::WindowSquaredDeviations(x, m, i, end, N, sums + (i - first));
+    } else {
+        portable::WindowAbsDeviations(x, m, i, end, N, sums + (i - first));
+    }
+}
+
+// Folds of N entries per output, oldest first; an entry replaces the value
+// so far unless that one is strictly beyond it (ties go to the newer entry,
+// which tells -0 from +0).
+template <bool kHighest>
+WIDE_KERNEL inline __m512 WideFold(__m512 so, __m512 v) {
+    const __mmask16 keep = _mm512_cmp_ps_mask(so, v, kHighest ? _CMP_GT_OQ : _CMP_LT_OQ);
+    return _mm512_mask_blend_ps(keep, v, so);
+}
+
+template <bool kHighest>
+WIDE_KERNEL inline void WideExtremes(const float* x, size_t first, size_t end, size_t N,
+                                     float* out) {
+    size_t i = first;
+    for (; i + 32 <= end; i += 32) {
+        __m512 a0 = _mm512_loadu_ps(x + i - N + 1), a1 = _mm512_loadu_ps(x + i - N + 17);
+        for (size_t k = N - 1; k-- > 0;) {
+            a0 = WideFold<kHighest>(a0, _mm512_loadu_ps(x + i - k));
+            a1 = WideFold<kHighest>(a1, _mm512_loadu_ps(x + i - k + 16));
+        }
+        _mm512_storeu_ps(out + i, a0);
+        _mm512_storeu_ps(out + i + 16, a1);
+    }
+    if constexpr (kHighest) {
+        portable::WindowHighs(x, i, end, N, out);
+    } else {
+        portable::WindowLows(x, i, end, N, out);
+    }
+}
+
+}  // namespace
+
+WIDE_KERNEL void TextsOf(const float* in, float* out, size_t n) {
+    WideTexts<WideInput::kPlain>(in, out, n, 1.0f);
+}
+
+WIDE_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+    WideTexts<WideInput::kQuotient>(in, out, n, divisor);
+}
+
+WIDE_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
+    WideTexts<WideInput::kRoot>(in, out, n, divisor);
+}
+
+WIDE_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out) {
+    // 64 windows side by side in four accumulators; each window still adds
+    // its entries oldest first.
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (size_t j = 0; j < N; ++j) {
+            const float* p = w + i + j;
+            a0 = _mm512_add_ps(a0, _mm512_loadu_ps(p));
+            a1 = _mm512_add_ps(a1, _mm512_loadu_ps(p + 16));
+            a2 = _mm512_add_ps(a2, _mm512_loadu_ps(p + 32));
+            a3 = _mm512_add_ps(a3, _mm512_loadu_ps(p + 48));
+        }
+        _mm512_storeu_ps(out + i, a0);
+        _mm512_storeu_ps(out + i + 16, a1);
+        _mm512_storeu_ps(out + i + 32, a2);
+        _mm512_storeu_ps(out + i + 48, a3);
+    }
+    for (; i + 16 <= count; i += 16) {
+        __m512 a = _mm512_setzero_ps();
+        for (size_t j = 0; j < N; ++j) a = _mm512_add_ps(a, _mm512_loadu_ps(w + i + j));
+        _mm512_storeu_ps(out + i, a);
+    }
+    portable::WindowSums(w + i, count - i, N, out + i);
+}
+
+WIDE_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
+                                     size_t N, float* sums) {
+    WideDeviations<false>(x, m, first, end, N, sums);
+}
+
+WIDE_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
+                                         size_t N, float* sums) {
+    WideDeviations<true>(x, m, first, end, N, sums);
+}
+
+WIDE_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WideExtremes<true>(x, first, end, N, out);
+}
+
+WIDE_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WideExtremes<false>(x, first, end, N, out);
+}
+
+}  // namespace charts::wide
