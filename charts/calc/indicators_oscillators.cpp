@@ -25,6 +25,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& D = ScratchLine(v, 2, n);
     Series& HO = ScratchLine(v, 3, n);
     Series& OL = ScratchLine(v, 4, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         float up = Ht[i] - RC[i], down = RC[i] - Lt[i];
         U[i] = up >= 0 ? up : 0.0f;
@@ -40,9 +41,12 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SummedTogether(z, {{&U, &SU}, {&D, &SD}, {&HO, &SHO}, {&OL, &SOL}}, p.p1);
     Series& BR = ScratchLine(v, 1, n);
     Series& AR = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        BR[i] = double(SD[i]) > 0.001 ? Ratio(SU[i], SD[i]) * 100.0f : 0.0f;
-        AR[i] = double(SOL[i]) > 0.001 ? Ratio(SHO[i], SOL[i]) * 100.0f : 0.0f;
+        // A float above 0.001 is one at least 0.001f, the nearest float to
+        // 0.001, which lies above it.
+        BR[i] = KeptOrZero(SD[i] >= 0.001f, Ratio(SU[i], SD[i]) * 100.0f);
+        AR[i] = KeptOrZero(SOL[i] >= 0.001f, Ratio(SHO[i], SOL[i]) * 100.0f);
     }
     StoreLines(v, n, BR, AR);
     SetPaneRange(v, {.lines = kTwoLines});
@@ -57,11 +61,13 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& UV = ScratchLine(v, 1, n);
     Series& DV = ScratchLine(v, 2, n);
     Series& PV = ScratchLine(v, 3, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         const bool up = Ct[i] > RC[i], down = Ct[i] < RC[i];
-        UV[i] = up ? Vt[i] : 0.0f;
-        DV[i] = !up && down ? Vt[i] : 0.0f;
-        PV[i] = !up && !down ? Vt[i] : 0.0f;
+        const float volume = Vt[i];
+        UV[i] = KeptOrZero(up, volume);
+        DV[i] = KeptOrZero(!up & down, volume);
+        PV[i] = KeptOrZero(!up & !down, volume);
     }
     Series& UVS = ScratchLine(v, 4, n);
     Series& DVS = ScratchLine(v, 5, n);
@@ -212,13 +218,17 @@ void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(L2, Lt, p.p2);
     Series& WR1 = ScratchLine(v, 4, n);
     Series& WR2 = ScratchLine(v, 5, n);
+    const float *h1 = H1.data(), *l1 = L1.data(), *h2 = H2.data(), *l2 = L2.data(),
+                *close = Ct.data();
+    float *wr1 = WR1.data(), *wr2 = WR2.data();
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        // The p1 range alone decides a flat window, for both lines.
-        const bool flat = double(std::fabs(H1[i] - L1[i])) < 0.0001;
-        const float wr1 = Ratio((H1[i] - Ct[i]) * 100.0f, H1[i] - L1[i]);
-        const float wr2 = Ratio((H2[i] - Ct[i]) * 100.0f, H2[i] - L2[i]);
-        WR1[i] = flat ? 0.0f : wr1;
-        WR2[i] = flat ? 0.0f : wr2;
+        // The p1 range alone decides a flat window, for both lines. A float
+        // below 0.0001 is one at most 0.0001f, the nearest float to 0.0001,
+        // which lies below it.
+        const bool flat = std::fabs(h1[i] - l1[i]) <= 0.0001f;
+        wr1[i] = KeptOrZero(!flat, Ratio((h1[i] - close[i]) * 100.0f, h1[i] - l1[i]));
+        wr2[i] = KeptOrZero(!flat, Ratio((h2[i] - close[i]) * 100.0f, h2[i] - l2[i]));
     }
     StoreLines(v, n, WR1, WR2);
     SetPaneRange(v, {.lines = kTwoLines});
@@ -237,9 +247,10 @@ void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AD.assign(TP.begin(), TP.end());
     z.AVEDEV(AD, TP, p.p1);
     Series& CCI = ScratchLine(v, 3, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        double den = double(AD[i]) * 0.015;
-        double q = den == 0.0 ? 0.0 : double(TP[i] - MA[i]) / den;
+        const double den = double(AD[i]) * 0.015;
+        const double q = KeptOrZero(den != 0.0, double(TP[i] - MA[i]) / den);
         CCI[i] = std::isfinite(float(q)) ? float(q) : 0.0f;
     }
     StoreLines(v, n, CCI);

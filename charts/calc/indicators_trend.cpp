@@ -420,6 +420,7 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(LL, Lt, p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     Series& RSV = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
@@ -481,6 +482,7 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     ShiftedInto(C, 1, n, R);
     Series& rise = ScratchLine(v, 1, n);
     Series& fall = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         float d = C[i] - R[i];
         // A change under 0.01 either way goes into the rises with its sign.
@@ -552,9 +554,21 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& OBV = ScratchLine(v, 2, n);
     Series& MAOBV = ScratchLine(v, 3, n);
     ShiftedInto(Ct, 1, n, R);
+    const float *close = Ct.data(), *previous = R.data(), *volumes = Vt.data();
+    float* out = signedVol.data();
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        double d = double(Ct[i] - R[i]);
-        signedVol[i] = d > 0.01 ? Vt[i] : (d < -0.01 ? -Vt[i] : 0.0f);
+        const double d = double(close[i] - previous[i]);
+        const float volume = volumes[i];
+        // The two choices exclude each other: their bits are merged.
+        const float rise = KeptOrZero(d > 0.01, volume), fall = KeptOrZero(d < -0.01, -volume);
+        uint32_t riseBits, fallBits;
+        std::memcpy(&riseBits, &rise, sizeof riseBits);
+        std::memcpy(&fallBits, &fall, sizeof fallBits);
+        riseBits |= fallBits;
+        float merged;
+        std::memcpy(&merged, &riseBits, sizeof merged);
+        out[i] = merged;
     }
     SummedInto(z, signedVol, 0, OBV);
     AveragedInto(z, OBV, n, p.p1, MAOBV);
@@ -617,6 +631,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& SW = ScratchLine(v, 5, n);
     SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
     Series& CR = ScratchLine(v, 6, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
     // The averages are shifted 5 and 9 bars forward; the first bars, which
     // have no shifted value, hold "no value".
@@ -724,16 +739,26 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& RC = ScratchLine(v, 0, n);
     ShiftedInto(b.Ct(), 1, n, RC);
     Series& TR = ScratchLine(v, 1, n);
-    for (size_t i = 0; i < size_t(n); ++i)
-        TR[i] = std::max({Ht[i] - Lt[i], std::fabs(Ht[i] - RC[i]), std::fabs(RC[i] - Lt[i])});
+    #pragma GCC ivdep
+    for (size_t i = 0; i < size_t(n); ++i) {
+        // The first of the largest, as std::max of a list gives it.
+        float range = Ht[i] - Lt[i];
+        const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
+        range = range < up ? up : range;
+        TR[i] = range < down ? down : range;
+    }
     TextsOf(TR.data(), TR.data(), TR.size());
     // The previous high and low, with the first bar's close before bar 0.
     Series& HD = ScratchLine(v, 2, n);
     Series& LD = ScratchLine(v, 3, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        const float RH = i >= 1 ? Ht[i - 1] : RC[0], RL = i >= 1 ? Lt[i - 1] : RC[0];
-        HD[i] = Ht[i] - RH;
-        LD[i] = RL - Lt[i];
+    if (n >= 1) {
+        HD[0] = Ht[0] - RC[0];
+        LD[0] = RC[0] - Lt[0];
+    }
+    #pragma GCC ivdep
+    for (size_t i = 1; i < size_t(n); ++i) {
+        HD[i] = Ht[i] - Ht[i - 1];
+        LD[i] = Lt[i - 1] - Lt[i];
     }
     TextsOf(HD.data(), HD.data(), HD.size());
     TextsOf(LD.data(), LD.data(), LD.size());
@@ -741,8 +766,8 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& DMM = ScratchLine(v, 5, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         const float hd = HD[i], ld = LD[i];
-        DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
-        DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
+        DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
+        DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.
@@ -759,10 +784,12 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& PDI = ScratchLine(v, 6, n);
     Series& MDI = ScratchLine(v, 7, n);
     Series& ADX = ScratchLine(v, 8, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        PDI[i] = Ratio(DMP[i] * 100.0f, TR[i]);
-        MDI[i] = Ratio(DMM[i] * 100.0f, TR[i]);
-        ADX[i] = Ratio(std::fabs(MDI[i] - PDI[i]), PDI[i] + MDI[i]) * 100.0f;
+        const float pdi = Ratio(DMP[i] * 100.0f, TR[i]), mdi = Ratio(DMM[i] * 100.0f, TR[i]);
+        PDI[i] = pdi;
+        MDI[i] = mdi;
+        ADX[i] = Ratio(std::fabs(mdi - pdi), pdi + mdi) * 100.0f;
     }
     TextsOf(ADX.data(), ADX.data(), ADX.size());
     // ADXR smooths the smoothed ADX again with the same period. ADX's first
