@@ -121,7 +121,11 @@ struct TrixSmoothing {
         return std::memcmp(s, stored, sizeof stored) == 0;
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
-        TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
+        if (S == 16) {
+            wide::TrixLanes16(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        } else {
+            TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
+        }
     }
 };
 
@@ -129,9 +133,17 @@ struct TrixSmoothing {
 // being x[from] in all three.
 void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* T1, float* T2) {
     const TrixSmoothing steps{x, TR, T1, T2, float(N - 1), float(N + 1), x[from]};
-    // One vector of four lanes: its three passes a step keep the vector
-    // units busy already, and more lanes measured no faster.
-    RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
+    // Four lanes in one vector of the portable kernels: their three passes
+    // a step keep the vector units busy already, and more lanes measured no
+    // faster. Sixteen in 512-bit vectors, with a shorter warm-up so that
+    // they fit: the rounding to millionths makes two runs meet soon after
+    // their distance falls below one, and a segment whose guessed run has
+    // not met the true one by its start is carried as it is.
+    if (wide::Available()) {
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16);
+    } else {
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
+    }
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ CHART_LINE_KERNELS(portable)
 namespace wide {
 // Whether the processor runs the 512-bit forms.
 bool Available();
+// TrixLanes (below) with four groups, sixteen lanes in all.
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

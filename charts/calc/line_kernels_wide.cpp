@@ -5,6 +5,7 @@
 // multiply-adds and these kernels use none.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -219,6 +220,126 @@ WIDE_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N,
 
 WIDE_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
     WideExtremes<false>(x, first, end, N, out);
+}
+
+// One smoothing pass of TRIX on eight lanes: AsText(prev * t / divisor +
+// 2 * in), with the lanes off the rounding's quick path marked in `slow`.
+WIDE_KERNEL inline __m256 WideTrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors,
+                                       __m256 twos, __mmask8& slow) {
+    return WideQuickTexts(
+        _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors), _mm256_mul_ps(twos, in)),
+        slow);
+}
+
+// The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in
+// t[p][h].
+struct WideTrixRun {
+    const float* x;
+    const int* begin;
+    int steps, warmup;
+    float prev, divisor;
+    float* lines[3];  // T1, T2, TR
+};
+
+// One round of the wavefront (see TrixLanes16) through the general path:
+// any pass may be idle, any lane off the quick path.
+WIDE_KERNEL inline void WideTrixRound(const WideTrixRun& run, int r, __m256 (&t)[3][2]) {
+    const int step[3] = {r, r - 1, r - 2};
+    bool active[3];
+    for (int p = 0; p < 3; ++p) active[p] = step[p] >= 0 && step[p] < run.steps;
+    float before[3][16], now[3][16];
+    for (int p = 0; p < 3; ++p)
+        for (int h = 0; h < 2; ++h) _mm256_storeu_ps(before[p] + 8 * h, t[p][h]);
+    for (int q = 0; q < 16; ++q) {
+        const float input = active[0] ? run.x[run.begin[q] + r] : 0.0f;
+        const float feed[3] = {input, before[0][q], before[1][q]};
+        for (int p = 0; p < 3; ++p) {
+            now[p][q] = active[p]
+                            ? AsText(run.prev * before[p][q] / run.divisor + 2.0f * feed[p])
+                            : before[p][q];
+        }
+    }
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) t[p][h] = _mm256_loadu_ps(now[p] + 8 * h);
+        if (!active[p]) continue;
+        // The first lane stores from its first step, the others once warm.
+        const int lanes = step[p] < run.warmup ? 1 : 16;
+        for (int q = 0; q < lanes; ++q) run.lines[p][run.begin[q] + step[p]] = now[p][q];
+    }
+}
+
+WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
+                             float divisor, float (*state)[3], float* TR, float* T1, float* T2) {
+    // The passes run as a wavefront: round r takes the first pass a step r,
+    // the second step r - 1 and the third step r - 2, each from the values
+    // the round before left, so that the three do not wait on each other.
+    const WideTrixRun run{x, begin, steps, warmup, prev, divisor, {T1, T2, TR}};
+    __m256 t[3][2];
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) {
+            float lanes[8];
+            for (int q = 0; q < 8; ++q) lanes[q] = state[8 * h + q][p];
+            t[p][h] = _mm256_loadu_ps(lanes);
+        }
+    }
+    const int rounds = steps + 2;
+    int r = 0;
+    for (; r < std::min(2, rounds); ++r) WideTrixRound(run, r, t);
+    const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+    const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + 8));
+    const __m256 prevs = _mm256_set1_ps(prev), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    __m256 a0 = t[0][0], a1 = t[0][1], b0 = t[1][0], b1 = t[1][1], c0 = t[2][0], c1 = t[2][1];
+    // Every pass busy, the lanes storing once the third pass is warm.
+    for (; r < steps; ++r) {
+        const __m256i offset = _mm256_set1_epi32(r);
+        const __m256 in0 = _mm256_i32gather_ps(x, _mm256_add_epi32(at0, offset), 4);
+        const __m256 in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
+        __mmask8 slow = 0;
+        const __m256 na0 = WideTrixPass(a0, in0, prevs, divisors, twos, slow);
+        const __m256 na1 = WideTrixPass(a1, in1, prevs, divisors, twos, slow);
+        const __m256 nb0 = WideTrixPass(b0, a0, prevs, divisors, twos, slow);
+        const __m256 nb1 = WideTrixPass(b1, a1, prevs, divisors, twos, slow);
+        const __m256 nc0 = WideTrixPass(c0, b0, prevs, divisors, twos, slow);
+        const __m256 nc1 = WideTrixPass(c1, b1, prevs, divisors, twos, slow);
+        if (slow != 0) [[unlikely]] {
+            __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
+            WideTrixRound(run, r, u);
+            a0 = u[0][0], a1 = u[0][1], b0 = u[1][0], b1 = u[1][1], c0 = u[2][0], c1 = u[2][1];
+            continue;
+        }
+        a0 = na0, a1 = na1, b0 = nb0, b1 = nb1, c0 = nc0, c1 = nc1;
+        float now[3][16];
+        _mm256_storeu_ps(now[0], a0);
+        _mm256_storeu_ps(now[0] + 8, a1);
+        _mm256_storeu_ps(now[1], b0);
+        _mm256_storeu_ps(now[1] + 8, b1);
+        _mm256_storeu_ps(now[2], c0);
+        _mm256_storeu_ps(now[2] + 8, c1);
+        if (r - 2 >= warmup) [[likely]] {
+            for (int q = 0; q < 16; ++q) {
+                const int i = begin[q] + r;
+                T1[i] = now[0][q];
+                T2[i - 1] = now[1][q];
+                TR[i - 2] = now[2][q];
+            }
+            continue;
+        }
+        // The first lane stores from its first step, the others once warm.
+        for (int p = 0; p < 3; ++p) {
+            const int lanes = r - p < warmup ? 1 : 16;
+            for (int q = 0; q < lanes; ++q) run.lines[p][begin[q] + r - p] = now[p][q];
+        }
+    }
+    t[0][0] = a0, t[0][1] = a1, t[1][0] = b0, t[1][1] = b1, t[2][0] = c0, t[2][1] = c1;
+    for (; r < rounds; ++r) WideTrixRound(run, r, t);
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) {
+            float lanes[8];
+            _mm256_storeu_ps(lanes, t[p][h]);
+            for (int q = 0; q < 8; ++q) state[8 * h + q][p] = lanes[q];
+        }
+    }
 }
 
 }  // namespace charts::wide
