@@ -35,8 +35,8 @@ namespace {
 WIDE_KERNEL inline __m256 WideQuickTexts(__m256 v, __mmask8& slow) {
     const __m512d scaled = _mm512_mul_pd(_mm512_cvtps_pd(v), _mm512_set1_pd(1e6));
     // Not below 2^51 in magnitude, or unordered (NaN).
-    slow |= _mm512_cmp_pd_mask(_mm512_abs_pd(scaled), _mm512_set1_pd(2251799813685248.0),
-                               _CMP_NLT_UQ);
+    slow |=
+        _mm512_cmp_pd_mask(_mm512_abs_pd(scaled), _mm512_set1_pd(2251799813685248.0), _CMP_NLT_UQ);
     // To the nearest integer, ties to even; the sign stays, so a small
     // negative value gives -0 as in the scalar form.
     const __m512d whole =
@@ -79,8 +79,7 @@ WIDE_KERNEL inline void WideTexts(const float* in, float* out, size_t n, float d
     for (; i + 16 <= n; i += 16) {
         __mmask8 slow = 0;
         const __m256 a = WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i), d), slow);
-        const __m256 b =
-            WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i + 8), d), slow);
+        const __m256 b = WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i + 8), d), slow);
         if (slow != 0) [[unlikely]] {
             float block[16];
             for (size_t k = 0; k < 16; ++k)
@@ -113,8 +112,7 @@ WIDE_KERNEL inline void WideDeviations(const float* x, const float* m, size_t fi
         for (size_t k = 0; k < N; ++k) {
             const float* p = x + i - k;
             a0 = _mm512_add_ps(a0, WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p), m0)));
-            a1 = _mm512_add_ps(a1,
-                               WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p + 16), m1)));
+            a1 = _mm512_add_ps(a1, WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p + 16), m1)));
         }
         _mm512_storeu_ps(sums + (i - first), a0);
         _mm512_storeu_ps(sums + (i - first) + 16, a1);
@@ -254,9 +252,8 @@ WIDE_KERNEL inline void WideTrixRound(const WideTrixRun& run, int r, __m256 (&t)
         const float input = active[0] ? run.x[run.begin[q] + r] : 0.0f;
         const float feed[3] = {input, before[0][q], before[1][q]};
         for (int p = 0; p < 3; ++p) {
-            now[p][q] = active[p]
-                            ? AsText(run.prev * before[p][q] / run.divisor + 2.0f * feed[p])
-                            : before[p][q];
+            now[p][q] = active[p] ? AsText(run.prev * before[p][q] / run.divisor + 2.0f * feed[p])
+                                  : before[p][q];
         }
     }
     for (int p = 0; p < 3; ++p) {
