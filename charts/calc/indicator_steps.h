@@ -124,6 +124,17 @@ inline void ShiftedInto(const Series& x, int16_t k, int16_t n, Series& out) {
     std::copy(x.begin(), x.begin() + std::ptrdiff_t(count - size_t(k)), out.begin() + k);
 }
 
+// f(i, held) for i in [0, n), n at most x's size: held is entry i of
+// ShiftedInto(x, k, n), read from x without making that line.
+template <class F>
+inline void ForEachHeldBack(const Series& x, int16_t k, int16_t n, F&& f) {
+    const size_t count = std::min(size_t(std::max<int16_t>(n, 0)), x.size());
+    const float* in = x.data();
+    const size_t own = (k < 0 || count <= size_t(k)) ? count : size_t(k);
+    for (size_t i = 0; i < own; ++i) f(i, in[i]);
+    for (size_t i = own; i < count; ++i) f(i, in[i - own]);
+}
+
 inline void SummedInto(const EZavCalcZb& z, const Series& x, int16_t N, Series& out) {
     out.assign(x.begin(), x.end());
     z.SUM(out, x, N);

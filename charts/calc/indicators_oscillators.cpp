@@ -155,19 +155,26 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     // before, all starting at the same entry.
     const Series& x = b.Ct();
     Series& TR = ScratchLine(v, 0, n);
-    TR.assign(x.begin(), x.end());
     const int16_t N = p.p1;
     const int C = std::min<int>(z.m_nDataNum, n);
     const int st = z.GetMeanlessNum1(x, int16_t(C));
     if (N >= 0 && st < C && st + N <= C) {
+        // The passes write entries st + 1 .. C - 1; the others are the
+        // close's own.
+        std::copy(x.begin(), x.begin() + (st + 1), TR.begin());
+        std::copy(x.begin() + C, x.end(), TR.begin() + C);
         Series& T1 = ScratchLine(v, 4, n);
         Series& T2 = ScratchLine(v, 5, n);
         TrixPasses(x.data(), st, C, N, TR.data(), T1.data(), T2.data());
+    } else {
+        TR.assign(x.begin(), x.end());
     }
-    Series& RT = ScratchLine(v, 1, n);
-    ShiftedInto(TR, 1, n, RT);
     Series& TRIX = ScratchLine(v, 2, n);
-    for (size_t i = 0; i < size_t(n); ++i) TRIX[i] = Ratio(TR[i] - RT[i], RT[i]) * 100.0f;
+    const float* tr = TR.data();
+    float* out = TRIX.data();
+    ForEachHeldBack(TR, 1, n, [tr, out](size_t i, float back) {
+        out[i] = Ratio(tr[i] - back, back) * 100.0f;
+    });
     Series& MATRIX = ScratchLine(v, 3, n);
     TextsInto(TRIX, MATRIX);
     z.SMA(MATRIX, n, p.p2);
@@ -302,10 +309,10 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& M = ScratchLine(v, 0, n);
     AveragedInto(z, Ct, n, p.p1, M);
     const int16_t k = int16_t(p.p1 / 2 + 1);
-    Series& RM = ScratchLine(v, 1, n);
-    ShiftedInto(M, k, n, RM);
     Series& DPO = ScratchLine(v, 2, n);
-    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = Ct[i] - RM[i];
+    const float* close = Ct.data();
+    float* out = DPO.data();
+    ForEachHeldBack(M, k, n, [close, out](size_t i, float back) { out[i] = close[i] - back; });
     Series& MADPO = ScratchLine(v, 3, n);
     TextsInto(DPO, MADPO);
     z.SMA(MADPO, n, p.p2);

@@ -731,14 +731,14 @@ void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& Ct = b.Ct();
-    Series& R = ScratchLine(v, 0, n);
     Series& line = ScratchLine(v, 1, n);
     Series& texts = ScratchLine(v, 2, n);
-    ShiftedInto(Ct, p.p1, n, R);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float d = Ct[i] - R[i];
-        line[i] = kRate ? Ratio(d * 100.0f, R[i]) : d;
-    }
+    const float* close = Ct.data();
+    float* out = line.data();
+    ForEachHeldBack(Ct, p.p1, n, [close, out](size_t i, float back) {
+        const float d = close[i] - back;
+        out[i] = kRate ? Ratio(d * 100.0f, back) : d;
+    });
     TextsOf(line.data(), texts.data(), line.size());
     z.SMA(texts, n, p.p2);
     StoreLines(v, n, line, texts);
