@@ -196,16 +196,16 @@ void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     TextsOf(HL.data(), HL.data(), HL.size());
     TextsOf(HmL.data(), HmL.data(), HmL.size());
-    Series& RHL = ScratchLine(v, 3, n);
-    ShiftedInto(HL, 1, n, RHL);
     Series& MAHL = ScratchLine(v, 4, n);
     AveragedInto(z, HmL, n, p.p1, MAHL);
     Series& volume = ScratchLine(v, 5, n);
     Series& mid = ScratchLine(v, 6, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        volume[i] = Ratio(MAV[i], Vt[i]);
-        mid[i] = Ratio((HL[i] - RHL[i]) * 100.0f, HL[i]);
-    }
+    for (size_t i = 0; i < size_t(n); ++i) volume[i] = Ratio(MAV[i], Vt[i]);
+    const float* hl = HL.data();
+    float* midOut = mid.data();
+    ForEachHeldBack(HL, 1, n, [hl, midOut](size_t i, float back) {
+        midOut[i] = Ratio((hl[i] - back) * 100.0f, hl[i]);
+    });
     TextsOf(volume.data(), volume.data(), volume.size());
     TextsOf(mid.data(), mid.data(), mid.size());
     Series& E = ScratchLine(v, 7, n);
