@@ -22,8 +22,12 @@
 namespace charts::wide {
 
 bool Available() {
-    static const bool kAvailable =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    static const bool kAvailable = [] {
+        // The processor's features are read here, not left to a
+        // constructor that may not have run yet when another one calls in.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    }();
     return kAvailable;
 }
 
