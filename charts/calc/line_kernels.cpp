@@ -443,6 +443,10 @@ CHART_KERNEL void TrixLanes(const float* x, const int* begin, int groups, int st
 
 CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
                                  float prevWeight, float divisor, float (*state)[2]) {
+    if (wide::Available() && groups >= 1 && groups <= 6 && (passes == 1 || groups <= 3)) {
+        wide::SmoothingLanes(lanes, groups, passes, steps, prevWeight, divisor, state);
+        return;
+    }
     if (passes == 1) {
         switch (groups) {
             case 1:

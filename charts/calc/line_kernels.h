@@ -59,9 +59,13 @@ void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
 CHART_LINE_KERNELS(wide)
 CHART_LINE_KERNELS(portable)
 #undef CHART_LINE_KERNELS
+struct SmoothingLane;
 namespace wide {
 // Whether the processor runs the 512-bit forms.
 bool Available();
+// SmoothingLanes (below), eight lanes to a vector.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                    float prevWeight, float divisor, float (*state)[2]);
 // TrixLanes (below) with four groups, sixteen lanes in all.
 void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
                  float divisor, float (*state)[3], float* TR, float* T1, float* T2);

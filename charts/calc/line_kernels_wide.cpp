@@ -343,4 +343,134 @@ WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
     }
 }
 
+namespace {
+
+// The lockstep of WideSmoothingLanes with G groups of eight lanes and P
+// passes, each pass of a group in one vector.
+template <int G, int P>
+WIDE_KERNEL inline void WideSmoothingLanesOf(const SmoothingLane* lanes, int steps,
+                                             float prevWeight, float divisor, float (*state)[2]) {
+    __m256 t[G][P];
+    __m512i at[G];
+    int storeAll = 0;
+    for (int g = 0; g < G; ++g) {
+        for (int p = 0; p < P; ++p) {
+            float values[8];
+            for (int q = 0; q < 8; ++q) values[q] = state[8 * g + q][p];
+            t[g][p] = _mm256_loadu_ps(values);
+        }
+        // The lanes' inputs by address, gathered from address 0.
+        int64_t addresses[8];
+        for (int q = 0; q < 8; ++q) {
+            addresses[q] = int64_t(reinterpret_cast<uintptr_t>(lanes[8 * g + q].in));
+            storeAll = std::max(storeAll, lanes[8 * g + q].writeFrom);
+        }
+        at[g] = _mm512_loadu_si512(addresses);
+    }
+    const __m256 weights = _mm256_set1_ps(prevWeight), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    const __m512i four = _mm512_set1_epi64(4);
+    for (int j = 0; j < steps; ++j) {
+        __m256 x[G];
+        for (int g = 0; g < G; ++g) {
+            x[g] = _mm512_i64gather_ps(at[g], nullptr, 1);
+            at[g] = _mm512_add_epi64(at[g], four);
+        }
+        __mmask8 slow = 0;
+        __m256 next[G][P];
+        for (int g = 0; g < G; ++g) {
+            __m256 feed = x[g];
+            for (int p = 0; p < P; ++p) {
+                next[g][p] = WideQuickTexts(
+                    _mm256_div_ps(
+                        _mm256_add_ps(_mm256_mul_ps(weights, t[g][p]), _mm256_mul_ps(twos, feed)),
+                        divisors),
+                    slow);
+                feed = next[g][p];
+            }
+        }
+        float now[G][P][8];
+        if (slow != 0) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                float input[8], before[P][8];
+                _mm256_storeu_ps(input, x[g]);
+                for (int p = 0; p < P; ++p) _mm256_storeu_ps(before[p], t[g][p]);
+                for (int q = 0; q < 8; ++q) {
+                    float f = input[q];
+                    for (int p = 0; p < P; ++p) {
+                        now[g][p][q] = AsText((prevWeight * before[p][q] + 2.0f * f) / divisor);
+                        f = now[g][p][q];
+                    }
+                }
+                for (int p = 0; p < P; ++p) next[g][p] = _mm256_loadu_ps(now[g][p]);
+            }
+        } else {
+            for (int g = 0; g < G; ++g)
+                for (int p = 0; p < P; ++p) _mm256_storeu_ps(now[g][p], next[g][p]);
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < P; ++p) t[g][p] = next[g][p];
+            for (int q = 0; q < 8; ++q) {
+                const SmoothingLane& l = lanes[8 * g + q];
+                if (j < storeAll && j < l.writeFrom) continue;
+                for (int p = 0; p < P; ++p) l.out[p][j] = now[g][p][q];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        for (int p = 0; p < P; ++p) {
+            float values[8];
+            _mm256_storeu_ps(values, t[g][p]);
+            for (int q = 0; q < 8; ++q) state[8 * g + q][p] = values[q];
+        }
+    }
+}
+
+}  // namespace
+
+WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                                float prevWeight, float divisor, float (*state)[2]) {
+    // Groups of four made groups of eight; an odd one is filled with
+    // copies of its last lane that store nothing.
+    constexpr int kMost = 24;
+    const int count = 4 * groups;
+    const int wideGroups = (groups + 1) / 2;
+    SmoothingLane padded[kMost];
+    float padState[kMost][2];
+    for (int k = 0; k < 8 * wideGroups; ++k) {
+        const int from = std::min(k, count - 1);
+        padded[k] = lanes[from];
+        padState[k][0] = state[from][0];
+        padState[k][1] = state[from][1];
+        if (k >= count) padded[k].writeFrom = steps;
+    }
+    if (passes == 1) {
+        switch (wideGroups) {
+            case 1:
+                WideSmoothingLanesOf<1, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            case 2:
+                WideSmoothingLanesOf<2, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                WideSmoothingLanesOf<3, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+        }
+    } else {
+        switch (wideGroups) {
+            case 1:
+                WideSmoothingLanesOf<1, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                WideSmoothingLanesOf<2, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        state[k][0] = padState[k][0];
+        state[k][1] = padState[k][1];
+    }
+}
+
 }  // namespace charts::wide
