@@ -283,8 +283,7 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     sums.resize(size_t(C - first));
     WindowSquaredDeviations(x.data(), means.data(), size_t(first), size_t(C), size_t(N),
                             sums.data());
-    for (float& s : sums) s = std::sqrt(s / fN);
-    TextsOf(sums.data(), o.data() + first, sums.size());
+    TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
 }
 
 void EZavCalcZb::COUNT(Series& o, const Series& x, int16_t N) const {
@@ -298,9 +297,12 @@ void EZavCalcZb::COUNT(Series& o, const Series& x, int16_t N) const {
         if (IsTrue(x[size_t(j)])) ++c;
         o[size_t(j)] = float(c);
     }
+    // Without branches: whether an entry is true is as good as random, and
+    // a mispredicted branch costs more than the arithmetic.
     for (; j < C; ++j) {
-        if (IsTrue(x[size_t(j - w)]) && c > 0) --c;
-        if (IsTrue(x[size_t(j)])) ++c;
+        const int leaving = IsTrue(x[size_t(j - w)]) ? 1 : 0;
+        const int entering = IsTrue(x[size_t(j)]) ? 1 : 0;
+        c = int16_t(c - (leaving & (c > 0 ? 1 : 0)) + entering);
         o[size_t(j)] = float(c);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <algorithm>
 #include <initializer_list>
 #include <limits>
@@ -43,6 +44,26 @@ inline Series& ScratchLine(KLineCalc& v, size_t k, int16_t n) {
     return line;
 }
 
+// v where `keep` holds, else +0, made on the value's bits: the value is
+// worked out either way, so a loop of these runs as vector selections (a
+// plain choice lets the compiler move v's arithmetic under a branch, which
+// then keeps the loop scalar).
+inline float KeptOrZero(bool keep, float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0u - uint32_t(keep);
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+inline double KeptOrZero(bool keep, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= uint64_t(0) - uint64_t(keep);
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // A quotient that reaches a drawing: 0 for a zero divisor or a result that
 // is not finite, as the guarded lines of the chart give 0.
 inline float Ratio(float num, float den) {
@@ -52,7 +73,7 @@ inline float Ratio(float num, float den) {
     // Both tests are taken (no short cut), which keeps the loop branch-free.
     const float q = num / den;
     const bool usable = (den != 0.0f) & (std::fabs(q) <= std::numeric_limits<float>::max());
-    return usable ? q : 0.0f;
+    return KeptOrZero(usable, q);
 }
 
 // A line value as a drawing gets it: prices or volumes so large that the
@@ -101,6 +122,17 @@ inline void ShiftedInto(const Series& x, int16_t k, int16_t n, Series& out) {
     const size_t count = std::min(size_t(std::max<int16_t>(n, 0)), x.size());
     if (k < 0 || count <= size_t(k)) return;
     std::copy(x.begin(), x.begin() + std::ptrdiff_t(count - size_t(k)), out.begin() + k);
+}
+
+// f(i, held) for i in [0, n), n at most x's size: held is entry i of
+// ShiftedInto(x, k, n), read from x without making that line.
+template <class F>
+inline void ForEachHeldBack(const Series& x, int16_t k, int16_t n, F&& f) {
+    const size_t count = std::min(size_t(std::max<int16_t>(n, 0)), x.size());
+    const float* in = x.data();
+    const size_t own = (k < 0 || count <= size_t(k)) ? count : size_t(k);
+    for (size_t i = 0; i < own; ++i) f(i, in[i]);
+    for (size_t i = own; i < count; ++i) f(i, in[i - own]);
 }
 
 inline void SummedInto(const EZavCalcZb& z, const Series& x, int16_t N, Series& out) {

@@ -25,6 +25,7 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& D = ScratchLine(v, 2, n);
     Series& HO = ScratchLine(v, 3, n);
     Series& OL = ScratchLine(v, 4, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         float up = Ht[i] - RC[i], down = RC[i] - Lt[i];
         U[i] = up >= 0 ? up : 0.0f;
@@ -40,9 +41,12 @@ void CalcBRAR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SummedTogether(z, {{&U, &SU}, {&D, &SD}, {&HO, &SHO}, {&OL, &SOL}}, p.p1);
     Series& BR = ScratchLine(v, 1, n);
     Series& AR = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        BR[i] = double(SD[i]) > 0.001 ? Ratio(SU[i], SD[i]) * 100.0f : 0.0f;
-        AR[i] = double(SOL[i]) > 0.001 ? Ratio(SHO[i], SOL[i]) * 100.0f : 0.0f;
+        // A float above 0.001 is one at least 0.001f, the nearest float to
+        // 0.001, which lies above it.
+        BR[i] = KeptOrZero(SD[i] >= 0.001f, Ratio(SU[i], SD[i]) * 100.0f);
+        AR[i] = KeptOrZero(SOL[i] >= 0.001f, Ratio(SHO[i], SOL[i]) * 100.0f);
     }
     StoreLines(v, n, BR, AR);
     SetPaneRange(v, {.lines = kTwoLines});
@@ -57,11 +61,13 @@ void CalcVR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& UV = ScratchLine(v, 1, n);
     Series& DV = ScratchLine(v, 2, n);
     Series& PV = ScratchLine(v, 3, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         const bool up = Ct[i] > RC[i], down = Ct[i] < RC[i];
-        UV[i] = up ? Vt[i] : 0.0f;
-        DV[i] = !up && down ? Vt[i] : 0.0f;
-        PV[i] = !up && !down ? Vt[i] : 0.0f;
+        const float volume = Vt[i];
+        UV[i] = KeptOrZero(up, volume);
+        DV[i] = KeptOrZero(!up & down, volume);
+        PV[i] = KeptOrZero(!up & !down, volume);
     }
     Series& UVS = ScratchLine(v, 4, n);
     Series& DVS = ScratchLine(v, 5, n);
@@ -115,7 +121,11 @@ struct TrixSmoothing {
         return std::memcmp(s, stored, sizeof stored) == 0;
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
-        TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
+        if (S == 16) {
+            wide::TrixLanes16(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+        } else {
+            TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
+        }
     }
 };
 
@@ -123,9 +133,17 @@ struct TrixSmoothing {
 // being x[from] in all three.
 void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* T1, float* T2) {
     const TrixSmoothing steps{x, TR, T1, T2, float(N - 1), float(N + 1), x[from]};
-    // One vector of four lanes: its three passes a step keep the vector
-    // units busy already, and more lanes measured no faster.
-    RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
+    // Four lanes in one vector of the portable kernels: their three passes
+    // a step keep the vector units busy already, and more lanes measured no
+    // faster. Sixteen in 512-bit vectors, with a shorter warm-up so that
+    // they fit: the rounding to millionths makes two runs meet soon after
+    // their distance falls below one, and a segment whose guessed run has
+    // not met the true one by its start is carried as it is.
+    if (wide::Available()) {
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16);
+    } else {
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
+    }
 }
 
 }  // namespace
@@ -137,19 +155,26 @@ void CalcTRIX(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     // before, all starting at the same entry.
     const Series& x = b.Ct();
     Series& TR = ScratchLine(v, 0, n);
-    TR.assign(x.begin(), x.end());
     const int16_t N = p.p1;
     const int C = std::min<int>(z.m_nDataNum, n);
     const int st = z.GetMeanlessNum1(x, int16_t(C));
     if (N >= 0 && st < C && st + N <= C) {
+        // The passes write entries st + 1 .. C - 1; the others are the
+        // close's own.
+        std::copy(x.begin(), x.begin() + (st + 1), TR.begin());
+        std::copy(x.begin() + C, x.end(), TR.begin() + C);
         Series& T1 = ScratchLine(v, 4, n);
         Series& T2 = ScratchLine(v, 5, n);
         TrixPasses(x.data(), st, C, N, TR.data(), T1.data(), T2.data());
+    } else {
+        TR.assign(x.begin(), x.end());
     }
-    Series& RT = ScratchLine(v, 1, n);
-    ShiftedInto(TR, 1, n, RT);
     Series& TRIX = ScratchLine(v, 2, n);
-    for (size_t i = 0; i < size_t(n); ++i) TRIX[i] = Ratio(TR[i] - RT[i], RT[i]) * 100.0f;
+    const float* tr = TR.data();
+    float* out = TRIX.data();
+    ForEachHeldBack(TR, 1, n, [tr, out](size_t i, float back) {
+        out[i] = Ratio(tr[i] - back, back) * 100.0f;
+    });
     Series& MATRIX = ScratchLine(v, 3, n);
     TextsInto(TRIX, MATRIX);
     z.SMA(MATRIX, n, p.p2);
@@ -171,16 +196,16 @@ void CalcEMV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     }
     TextsOf(HL.data(), HL.data(), HL.size());
     TextsOf(HmL.data(), HmL.data(), HmL.size());
-    Series& RHL = ScratchLine(v, 3, n);
-    ShiftedInto(HL, 1, n, RHL);
     Series& MAHL = ScratchLine(v, 4, n);
     AveragedInto(z, HmL, n, p.p1, MAHL);
     Series& volume = ScratchLine(v, 5, n);
     Series& mid = ScratchLine(v, 6, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        volume[i] = Ratio(MAV[i], Vt[i]);
-        mid[i] = Ratio((HL[i] - RHL[i]) * 100.0f, HL[i]);
-    }
+    for (size_t i = 0; i < size_t(n); ++i) volume[i] = Ratio(MAV[i], Vt[i]);
+    const float* hl = HL.data();
+    float* midOut = mid.data();
+    ForEachHeldBack(HL, 1, n, [hl, midOut](size_t i, float back) {
+        midOut[i] = Ratio((hl[i] - back) * 100.0f, hl[i]);
+    });
     TextsOf(volume.data(), volume.data(), volume.size());
     TextsOf(mid.data(), mid.data(), mid.size());
     Series& E = ScratchLine(v, 7, n);
@@ -212,13 +237,17 @@ void CalcWR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(L2, Lt, p.p2);
     Series& WR1 = ScratchLine(v, 4, n);
     Series& WR2 = ScratchLine(v, 5, n);
+    const float *h1 = H1.data(), *l1 = L1.data(), *h2 = H2.data(), *l2 = L2.data(),
+                *close = Ct.data();
+    float *wr1 = WR1.data(), *wr2 = WR2.data();
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        // The p1 range alone decides a flat window, for both lines.
-        const bool flat = double(std::fabs(H1[i] - L1[i])) < 0.0001;
-        const float wr1 = Ratio((H1[i] - Ct[i]) * 100.0f, H1[i] - L1[i]);
-        const float wr2 = Ratio((H2[i] - Ct[i]) * 100.0f, H2[i] - L2[i]);
-        WR1[i] = flat ? 0.0f : wr1;
-        WR2[i] = flat ? 0.0f : wr2;
+        // The p1 range alone decides a flat window, for both lines. A float
+        // below 0.0001 is one at most 0.0001f, the nearest float to 0.0001,
+        // which lies below it.
+        const bool flat = std::fabs(h1[i] - l1[i]) <= 0.0001f;
+        wr1[i] = KeptOrZero(!flat, Ratio((h1[i] - close[i]) * 100.0f, h1[i] - l1[i]));
+        wr2[i] = KeptOrZero(!flat, Ratio((h2[i] - close[i]) * 100.0f, h2[i] - l2[i]));
     }
     StoreLines(v, n, WR1, WR2);
     SetPaneRange(v, {.lines = kTwoLines});
@@ -237,9 +266,10 @@ void CalcCCI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     AD.assign(TP.begin(), TP.end());
     z.AVEDEV(AD, TP, p.p1);
     Series& CCI = ScratchLine(v, 3, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        double den = double(AD[i]) * 0.015;
-        double q = den == 0.0 ? 0.0 : double(TP[i] - MA[i]) / den;
+        const double den = double(AD[i]) * 0.015;
+        const double q = KeptOrZero(den != 0.0, double(TP[i] - MA[i]) / den);
         CCI[i] = std::isfinite(float(q)) ? float(q) : 0.0f;
     }
     StoreLines(v, n, CCI);
@@ -279,10 +309,10 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& M = ScratchLine(v, 0, n);
     AveragedInto(z, Ct, n, p.p1, M);
     const int16_t k = int16_t(p.p1 / 2 + 1);
-    Series& RM = ScratchLine(v, 1, n);
-    ShiftedInto(M, k, n, RM);
     Series& DPO = ScratchLine(v, 2, n);
-    for (size_t i = 0; i < size_t(n); ++i) DPO[i] = Ct[i] - RM[i];
+    const float* close = Ct.data();
+    float* out = DPO.data();
+    ForEachHeldBack(M, k, n, [close, out](size_t i, float back) { out[i] = close[i] - back; });
     Series& MADPO = ScratchLine(v, 3, n);
     TextsInto(DPO, MADPO);
     z.SMA(MADPO, n, p.p2);

@@ -313,6 +313,149 @@ void KLineCalc::calZB() {
     kCalcs[t](*this, b, p);
 }
 
+namespace {
+
+typedef float MacdFloats4 __attribute__((vector_size(16)));
+
+// MACD's three exponential averages from the entry where all have started:
+// the short and long ones y = b * y + a * close, their difference DIF, and
+// DEA smoothing DIF alike, as the steps of RunInSegments (every step
+// shrinks the distance between two runs of each by its b < 1). The lanes
+// write DIF and DEA only; of the averages they keep the state at the first
+// entry of their segment, which is all the matching reads (where that
+// does not match, the carried run stores every line).
+struct MacdSmoothing {
+    static constexpr int kState = 3;
+    static constexpr int kMostLanes = 8;
+    const float* close;
+    float *S, *G, *DIF, *DEA;
+    float a1, b1, a2, b2, a3, b3;
+    float seed[3];
+    mutable int segmentStart[kMostLanes] = {};
+    mutable float startState[kMostLanes][3] = {};
+    mutable int lanes = 0;
+
+    void Seed(int, float (&s)[3]) const { std::copy(seed, seed + 3, s); }
+    // The averages settle at a steady close, DIF and DEA at 0.
+    void Guess(int, float (&s)[3], int i) const {
+        s[0] = s[1] = close[i - 1];
+        s[2] = 0.0f;
+    }
+    void Step(int, float (&s)[3], int i) const {
+        const float x = close[i];
+        s[0] = b1 * s[0] + a1 * x;
+        s[1] = b2 * s[1] + a2 * x;
+        s[2] = b3 * s[2] + a3 * (s[0] - s[1]);
+    }
+    void Store(int, const float (&s)[3], int i) const {
+        S[i] = s[0];
+        G[i] = s[1];
+        DIF[i] = s[0] - s[1];
+        DEA[i] = s[2];
+    }
+    bool Stored(int, const float (&s)[3], int i) const {
+        for (int k = 1; k < lanes; ++k)
+            if (segmentStart[k] == i) return std::memcmp(s, startState[k], sizeof s) == 0;
+        return false;
+    }
+    // Steps [from, to) of the lanes, storing DIF and DEA of lanes below
+    // `storing`.
+    template <int kGroups>
+    void LaneSteps(const int* begin, int from, int to, int storing, MacdFloats4 (&s)[kGroups],
+                   MacdFloats4 (&g)[kGroups], MacdFloats4 (&d)[kGroups]) const {
+        for (int j = from; j < to; ++j) {
+#pragma GCC unroll 2
+            for (int k = 0; k < kGroups; ++k) {
+                const int* at = begin + 4 * k;
+                const MacdFloats4 x = {close[at[0] + j], close[at[1] + j], close[at[2] + j],
+                                       close[at[3] + j]};
+                s[k] = b1 * s[k] + a1 * x;
+                g[k] = b2 * g[k] + a2 * x;
+                const MacdFloats4 dif = s[k] - g[k];
+                d[k] = b3 * d[k] + a3 * dif;
+#pragma GCC unroll 4
+                for (int l = 0; l < 4; ++l) {
+                    if (4 * k + l >= storing) break;
+                    DIF[at[l] + j] = dif[l];
+                    DEA[at[l] + j] = d[k][l];
+                }
+            }
+        }
+    }
+    template <int kGroups>
+    void LanesOf(const int* begin, int warmup, int steps, float (*state)[3]) const {
+        MacdFloats4 s[kGroups], g[kGroups], d[kGroups];
+        for (int q = 0; q < 4 * kGroups; ++q) {
+            s[q / 4][q % 4] = state[q][0];
+            g[q / 4][q % 4] = state[q][1];
+            d[q / 4][q % 4] = state[q][2];
+        }
+        // The first lane stores from its first step, the others once warm;
+        // the step at the first entry of their segment is taken alone so
+        // that its state can be kept.
+        const int warm = std::min(warmup, steps);
+        LaneSteps<kGroups>(begin, 0, warm, 1, s, g, d);
+        if (warm < steps) {
+            for (int q = 0; q < 4 * kGroups; ++q) segmentStart[q] = begin[q] + warm;
+            LaneSteps<kGroups>(begin, warm, warm + 1, 4 * kGroups, s, g, d);
+            for (int q = 0; q < 4 * kGroups; ++q) {
+                startState[q][0] = s[q / 4][q % 4];
+                startState[q][1] = g[q / 4][q % 4];
+                startState[q][2] = d[q / 4][q % 4];
+            }
+            lanes = 4 * kGroups;
+            LaneSteps<kGroups>(begin, warm + 1, steps, 4 * kGroups, s, g, d);
+        }
+        for (int q = 0; q < 4 * kGroups; ++q) {
+            state[q][0] = s[q / 4][q % 4];
+            state[q][1] = g[q / 4][q % 4];
+            state[q][2] = d[q / 4][q % 4];
+        }
+    }
+    void Lanes(const int* begin, int count, int warmup, int steps, float (*state)[3]) const {
+        if (count == 4) {
+            LanesOf<1>(begin, warmup, steps, state);
+        } else {
+            LanesOf<2>(begin, warmup, steps, state);
+        }
+    }
+};
+
+// MACD's lines when every period is at least 1, the short one starts no
+// later than DEA's smoothing and that smoothing starts within the bars:
+// the heads as QLMEMA makes them, then the three recurrences in one run.
+// The values are those of the averages, DIF and DEA computed one after
+// the other.
+bool MacdInOneRun(KLineCalc& v, const BarSeries& b, IndicatorParams p, Series& S, Series& G,
+                  Series& DIF, Series& DEA) {
+    const EZavCalcZb& z = v.myCalcZb;
+    const int n = b.n;
+    const int N1 = p.p1, N2 = p.p2, N3 = p.p3;
+    // The first entry whose DEA is a smoothing step.
+    const int m = N2 - 1 + N3;
+    if (N1 < 1 || N2 < 1 || N3 < 1 || N1 > m || m >= n) return false;
+    QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, int16_t(m));
+    for (int i = 0; i < m; ++i) DIF[size_t(i)] = S[size_t(i)] - G[size_t(i)];
+    std::copy(DIF.begin(), DIF.begin() + (N2 - 1), DEA.begin());
+    Series& head = ScratchLine(v, 3, p.p3);
+    head.assign(DIF.begin() + (N2 - 1), DIF.begin() + m);
+    z.SMA(head, p.p3, p.p3);
+    std::copy(head.begin(), head.end(), DEA.begin() + (N2 - 1));
+    auto weights = [](int N, float& a, float& w) {
+        a = 2.0f / float(N + 1);
+        w = 1.0f - a;
+    };
+    MacdSmoothing steps{b.C().data(), S.data(), G.data(), DIF.data(), DEA.data(), 0, 0, 0, 0, 0,
+                        0, {S[size_t(m - 1)], G[size_t(m - 1)], DEA[size_t(m - 1)]}};
+    weights(N1, steps.a1, steps.b1);
+    weights(N2, steps.a2, steps.b2);
+    weights(N3, steps.a3, steps.b3);
+    RunInSegments(steps, 1, m, n, 16 * (std::max({N1, N2, N3}) + 1), 8);
+    return true;
+}
+
+}  // namespace
+
 void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
@@ -320,17 +463,19 @@ void CalcMACD(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& G = ScratchLine(v, 1, n);
     S.assign(b.C().begin(), b.C().end());
     G.assign(b.C().begin(), b.C().end());
-    QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, n);
     Series& DIF = ScratchLine(v, 2, n);
-    EZavCalcZb::SUB1(S, G, n, DIF);
-    if (p.p2 == 0) return;
-    // DEA: DIF, its tail from entry p2 - 1 smoothed as a series of its own.
-    Series& tail = ScratchLine(v, 3, int16_t(n - p.p2 + 1));
-    tail.assign(DIF.begin() + (p.p2 - 1), DIF.end());
-    z.QLMEMA(tail, int16_t(n - p.p2 + 1), p.p3);
     Series& DEA = ScratchLine(v, 4, n);
-    std::copy(DIF.begin(), DIF.begin() + (p.p2 - 1), DEA.begin());
-    std::copy(tail.begin(), tail.end(), DEA.begin() + (p.p2 - 1));
+    if (!MacdInOneRun(v, b, p, S, G, DIF, DEA)) {
+        QlmemaTogether(z, {{&S, p.p1}, {&G, p.p2}}, n);
+        EZavCalcZb::SUB1(S, G, n, DIF);
+        if (p.p2 == 0) return;
+        // DEA: DIF, its tail from entry p2 - 1 smoothed as a series of its own.
+        Series& tail = ScratchLine(v, 3, int16_t(n - p.p2 + 1));
+        tail.assign(DIF.begin() + (p.p2 - 1), DIF.end());
+        z.QLMEMA(tail, int16_t(n - p.p2 + 1), p.p3);
+        std::copy(DIF.begin(), DIF.begin() + (p.p2 - 1), DEA.begin());
+        std::copy(tail.begin(), tail.end(), DEA.begin() + (p.p2 - 1));
+    }
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     zb_Unit* records = v.m_ZbData.data();
     for (size_t i = 0; i < end; ++i) {
@@ -420,6 +565,7 @@ void CalcKDJ(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     z.LLV(LL, Lt, p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
     Series& RSV = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < end; ++i) {
         float rsv;
         if (HH[i] < kNoValue && LL[i] < kNoValue) {
@@ -481,6 +627,7 @@ void CalcRSI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     ShiftedInto(C, 1, n, R);
     Series& rise = ScratchLine(v, 1, n);
     Series& fall = ScratchLine(v, 2, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
         float d = C[i] - R[i];
         // A change under 0.01 either way goes into the rises with its sign.
@@ -552,9 +699,23 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& OBV = ScratchLine(v, 2, n);
     Series& MAOBV = ScratchLine(v, 3, n);
     ShiftedInto(Ct, 1, n, R);
+    const float *close = Ct.data(), *previous = R.data(), *volumes = Vt.data();
+    float* out = signedVol.data();
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        double d = double(Ct[i] - R[i]);
-        signedVol[i] = d > 0.01 ? Vt[i] : (d < -0.01 ? -Vt[i] : 0.0f);
+        // A float beyond 0.01 is one beyond 0.01f, the nearest float to
+        // 0.01, which lies below it.
+        const float d = close[i] - previous[i];
+        const float volume = volumes[i];
+        // The two choices exclude each other: their bits are merged.
+        const float rise = KeptOrZero(d > 0.01f, volume), fall = KeptOrZero(d < -0.01f, -volume);
+        uint32_t riseBits, fallBits;
+        std::memcpy(&riseBits, &rise, sizeof riseBits);
+        std::memcpy(&fallBits, &fall, sizeof fallBits);
+        riseBits |= fallBits;
+        float merged;
+        std::memcpy(&merged, &riseBits, sizeof merged);
+        out[i] = merged;
     }
     SummedInto(z, signedVol, 0, OBV);
     AveragedInto(z, OBV, n, p.p1, MAOBV);
@@ -570,14 +731,14 @@ void ChangeAndAverage(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     const Series& Ct = b.Ct();
-    Series& R = ScratchLine(v, 0, n);
     Series& line = ScratchLine(v, 1, n);
     Series& texts = ScratchLine(v, 2, n);
-    ShiftedInto(Ct, p.p1, n, R);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        float d = Ct[i] - R[i];
-        line[i] = kRate ? Ratio(d * 100.0f, R[i]) : d;
-    }
+    const float* close = Ct.data();
+    float* out = line.data();
+    ForEachHeldBack(Ct, p.p1, n, [close, out](size_t i, float back) {
+        const float d = close[i] - back;
+        out[i] = kRate ? Ratio(d * 100.0f, back) : d;
+    });
     TextsOf(line.data(), texts.data(), line.size());
     z.SMA(texts, n, p.p2);
     StoreLines(v, n, line, texts);
@@ -617,6 +778,7 @@ void CalcCR(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& SW = ScratchLine(v, 5, n);
     SummedTogether(z, {{&U, &SU}, {&W, &SW}}, p.p1);
     Series& CR = ScratchLine(v, 6, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) CR[i] = Ratio(SU[i], SW[i]) * 100.0f;
     // The averages are shifted 5 and 9 bars forward; the first bars, which
     // have no shifted value, hold "no value".
@@ -724,16 +886,26 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& RC = ScratchLine(v, 0, n);
     ShiftedInto(b.Ct(), 1, n, RC);
     Series& TR = ScratchLine(v, 1, n);
-    for (size_t i = 0; i < size_t(n); ++i)
-        TR[i] = std::max({Ht[i] - Lt[i], std::fabs(Ht[i] - RC[i]), std::fabs(RC[i] - Lt[i])});
+    #pragma GCC ivdep
+    for (size_t i = 0; i < size_t(n); ++i) {
+        // The first of the largest, as std::max of a list gives it.
+        float range = Ht[i] - Lt[i];
+        const float up = std::fabs(Ht[i] - RC[i]), down = std::fabs(RC[i] - Lt[i]);
+        range = range < up ? up : range;
+        TR[i] = range < down ? down : range;
+    }
     TextsOf(TR.data(), TR.data(), TR.size());
     // The previous high and low, with the first bar's close before bar 0.
     Series& HD = ScratchLine(v, 2, n);
     Series& LD = ScratchLine(v, 3, n);
-    for (size_t i = 0; i < size_t(n); ++i) {
-        const float RH = i >= 1 ? Ht[i - 1] : RC[0], RL = i >= 1 ? Lt[i - 1] : RC[0];
-        HD[i] = Ht[i] - RH;
-        LD[i] = RL - Lt[i];
+    if (n >= 1) {
+        HD[0] = Ht[0] - RC[0];
+        LD[0] = RC[0] - Lt[0];
+    }
+    #pragma GCC ivdep
+    for (size_t i = 1; i < size_t(n); ++i) {
+        HD[i] = Ht[i] - Ht[i - 1];
+        LD[i] = Lt[i - 1] - Lt[i];
     }
     TextsOf(HD.data(), HD.data(), HD.size());
     TextsOf(LD.data(), LD.data(), LD.size());
@@ -741,8 +913,8 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& DMM = ScratchLine(v, 5, n);
     for (size_t i = 0; i < size_t(n); ++i) {
         const float hd = HD[i], ld = LD[i];
-        DMP[i] = (hd > 0 && hd > ld) ? hd : 0.0f;
-        DMM[i] = (ld > 0 && ld > hd) ? ld : 0.0f;
+        DMP[i] = (hd > 0) & (hd > ld) ? hd : 0.0f;
+        DMM[i] = (ld > 0) & (ld > hd) ? ld : 0.0f;
     }
     // The true range is smoothed when there are more bars than its period,
     // the movements when there are more than 14.
@@ -759,10 +931,12 @@ void CalcDMI(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& PDI = ScratchLine(v, 6, n);
     Series& MDI = ScratchLine(v, 7, n);
     Series& ADX = ScratchLine(v, 8, n);
+    #pragma GCC ivdep
     for (size_t i = 0; i < size_t(n); ++i) {
-        PDI[i] = Ratio(DMP[i] * 100.0f, TR[i]);
-        MDI[i] = Ratio(DMM[i] * 100.0f, TR[i]);
-        ADX[i] = Ratio(std::fabs(MDI[i] - PDI[i]), PDI[i] + MDI[i]) * 100.0f;
+        const float pdi = Ratio(DMP[i] * 100.0f, TR[i]), mdi = Ratio(DMM[i] * 100.0f, TR[i]);
+        PDI[i] = pdi;
+        MDI[i] = mdi;
+        ADX[i] = Ratio(std::fabs(mdi - pdi), pdi + mdi) * 100.0f;
     }
     TextsOf(ADX.data(), ADX.data(), ADX.size());
     // ADXR smooths the smoothed ADX again with the same period. ADX's first

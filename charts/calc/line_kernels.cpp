@@ -1,5 +1,6 @@
 #include "line_kernels.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -313,7 +314,7 @@ __attribute__((always_inline)) inline void KdjLanesOf(const SmoothingLane* lanes
 // operations lane by lane (the library forbids fused multiply-adds).
 #define CHART_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
 
-CHART_KERNEL void TextsOf(const float* in, float* out, size_t n) {
+CHART_KERNEL void portable::TextsOf(const float* in, float* out, size_t n) {
     // Sixteen at a time; a block with an entry off the quick path is redone
     // one by one from its inputs, which are read before anything is written.
     size_t i = 0;
@@ -329,7 +330,7 @@ CHART_KERNEL void TextsOf(const float* in, float* out, size_t n) {
     for (; i < n; ++i) out[i] = AsText(in[i]);
 }
 
-CHART_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+CHART_KERNEL void portable::TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         float block[16];
@@ -344,7 +345,25 @@ CHART_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, s
     for (; i < n; ++i) out[i] = AsText(in[i] / divisor);
 }
 
-CHART_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out) {
+CHART_KERNEL void portable::TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        float block[16];
+        KernelInts4 slow = {};
+        for (size_t k = 0; k < 16; k += 4) {
+            KernelFloats4 q = LoadFloats4(in + i + k) / divisor;
+            for (int l = 0; l < 4; ++l) q[l] = std::sqrt(q[l]);
+            QuickTexts(q, block + k, slow);
+        }
+        if (AnyLane(slow)) [[unlikely]] {
+            for (int k = 0; k < 16; ++k) block[k] = AsText(std::sqrt(in[i + size_t(k)] / divisor));
+        }
+        std::memcpy(out + i, block, sizeof block);
+    }
+    for (; i < n; ++i) out[i] = AsText(std::sqrt(in[i] / divisor));
+}
+
+CHART_KERNEL void portable::WindowSums(const float* w, size_t count, size_t N, float* out) {
     // 32 windows side by side in four independent accumulators, so that
     // the additions of one window do not wait on each other's latency more
     // than they must; each window still adds its entries oldest first.
@@ -375,12 +394,12 @@ CHART_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out)
     }
 }
 
-CHART_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
+CHART_KERNEL void portable::WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
                                       size_t N, float* sums) {
     Deviations<false>(x, m, first, end, N, sums);
 }
 
-CHART_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
+CHART_KERNEL void portable::WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
                                           size_t N, float* sums) {
     Deviations<true>(x, m, first, end, N, sums);
 }
@@ -399,11 +418,11 @@ CHART_KERNEL void KdjLanes(const SmoothingLane* lanes, int groups, int steps, fl
     }
 }
 
-CHART_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+CHART_KERNEL void portable::WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
     WindowExtremes<true>(x, first, end, N, out);
 }
 
-CHART_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+CHART_KERNEL void portable::WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
     WindowExtremes<false>(x, first, end, N, out);
 }
 
@@ -424,6 +443,10 @@ CHART_KERNEL void TrixLanes(const float* x, const int* begin, int groups, int st
 
 CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
                                  float prevWeight, float divisor, float (*state)[2]) {
+    if (wide::Available() && groups >= 1 && groups <= 6 && (passes == 1 || groups <= 3)) {
+        wide::SmoothingLanes(lanes, groups, passes, steps, prevWeight, divisor, state);
+        return;
+    }
     if (passes == 1) {
         switch (groups) {
             case 1:
@@ -453,6 +476,47 @@ CHART_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pas
                 break;
         }
     }
+}
+
+// The calls take the 512-bit forms where the processor has them.
+void TextsOf(const float* in, float* out, size_t n) {
+    wide::Available() ? wide::TextsOf(in, out, n) : portable::TextsOf(in, out, n);
+}
+
+void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+    wide::Available() ? wide::TextsOfQuotients(in, divisor, out, n)
+                      : portable::TextsOfQuotients(in, divisor, out, n);
+}
+
+void TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
+    wide::Available() ? wide::TextsOfRoots(in, divisor, out, n)
+                      : portable::TextsOfRoots(in, divisor, out, n);
+}
+
+void WindowSums(const float* w, size_t count, size_t N, float* out) {
+    wide::Available() ? wide::WindowSums(w, count, N, out) : portable::WindowSums(w, count, N, out);
+}
+
+void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
+                         float* sums) {
+    wide::Available() ? wide::WindowAbsDeviations(x, m, first, end, N, sums)
+                      : portable::WindowAbsDeviations(x, m, first, end, N, sums);
+}
+
+void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,
+                             float* sums) {
+    wide::Available() ? wide::WindowSquaredDeviations(x, m, first, end, N, sums)
+                      : portable::WindowSquaredDeviations(x, m, first, end, N, sums);
+}
+
+void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+    wide::Available() ? wide::WindowHighs(x, first, end, N, out)
+                      : portable::WindowHighs(x, first, end, N, out);
+}
+
+void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+    wide::Available() ? wide::WindowLows(x, first, end, N, out)
+                      : portable::WindowLows(x, first, end, N, out);
 }
 
 }  // namespace charts

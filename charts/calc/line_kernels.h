@@ -15,6 +15,10 @@ void TextsOf(const float* in, float* out, size_t n);
 // same line.
 void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);
 
+// out[i] = AsText(sqrt(in[i] / divisor)) for i in [0, n); in and out may be
+// the same line.
+void TextsOfRoots(const float* in, float divisor, float* out, size_t n);
+
 // out[i] = w[i] + w[i+1] + ... + w[i+N-1] for i in [0, count), each sum
 // taken in float from its oldest entry to its newest.
 void WindowSums(const float* w, size_t count, size_t N, float* out);
@@ -34,6 +38,38 @@ void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_
 // N - 1, and no entry read is a NaN.
 void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);
 void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);
+
+// The kernels above come in two forms with the same results: one in
+// 512-bit vectors, taken where the processor has AVX-512, and a portable
+// one (built for AVX2 and the baseline) taken elsewhere. Both are named
+// here so that each can be checked on any machine that runs it.
+#define CHART_LINE_KERNELS(ns)                                                                     \
+    namespace ns {                                                                                 \
+    void TextsOf(const float* in, float* out, size_t n);                                           \
+    void TextsOfQuotients(const float* in, float divisor, float* out, size_t n);                   \
+    void TextsOfRoots(const float* in, float divisor, float* out, size_t n);                       \
+    void WindowSums(const float* w, size_t count, size_t N, float* out);                           \
+    void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end, size_t N,   \
+                             float* sums);                                                         \
+    void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,         \
+                                 size_t N, float* sums);                                           \
+    void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out);              \
+    void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out);               \
+    }
+CHART_LINE_KERNELS(wide)
+CHART_LINE_KERNELS(portable)
+#undef CHART_LINE_KERNELS
+struct SmoothingLane;
+namespace wide {
+// Whether the processor runs the 512-bit forms.
+bool Available();
+// SmoothingLanes (below), eight lanes to a vector.
+void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                    float prevWeight, float divisor, float (*state)[2]);
+// TrixLanes (below) with four groups, sixteen lanes in all.
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
+                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+}  // namespace wide
 
 // Runs of TRIX's three chained passes side by side, four lanes per group
 // (one to three groups): per step t1 = AsText(prev * t1 / divisor + 2 * x),

@@ -450,3 +450,47 @@ TEST(IndicatorEdges, DmiIsItsSmoothingStepsOneAfterAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// MACD's averages, DIF and DEA run as one chain, in pieces side by side
+// for a long series; the lines must be those of QLMEMA over the close, the
+// difference, and QLMEMA over its tail, taken one after the other, for
+// periods that take that chain and for those that do not (a short average
+// longer than DEA's start, periods of 1).
+TEST(IndicatorEdges, MacdIsItsAveragesOneAfterAnother) {
+    struct MacdCase {
+        int n;
+        int16_t shortPeriod, longPeriod, deaPeriod;
+    };
+    for (const MacdCase& t : {MacdCase{4000, 12, 26, 9}, MacdCase{60, 12, 26, 9},
+                              MacdCase{3000, 5, 40, 30}, MacdCase{2000, 30, 5, 3},
+                              MacdCase{1500, 1, 1, 1}, MacdCase{36, 12, 26, 9}}) {
+        SCOPED_TRACE(::testing::Message() << t.n << " bars, " << t.shortPeriod << "/"
+                                          << t.longPeriod << "/" << t.deaPeriod);
+        const int n = t.n;
+        KLineCalc c = MakeCalc(MakeBars(Wave(n, 10, 1, 100)),
+                               {{0, {t.shortPeriod, t.longPeriod, t.deaPeriod}}});
+        c.zbIndex = kMACD;
+        c.calZB();
+        EZavCalcZb z;
+        z.m_nDataNum = int16_t(n);
+        Series S, G;
+        for (const Analyse_Unit& bar : c.m_AnalyseData) S.push_back(bar.closep);
+        G = S;
+        z.QLMEMA(S, int16_t(n), t.shortPeriod);
+        z.QLMEMA(G, int16_t(n), t.longPeriod);
+        Series DIF(static_cast<size_t>(n));
+        EZavCalcZb::SUB(S, G, int16_t(n), DIF);
+        Series tail(DIF.begin() + (t.longPeriod - 1), DIF.end());
+        z.QLMEMA(tail, int16_t(tail.size()), t.deaPeriod);
+        for (int i = 0; i < n; ++i) {
+            const float dea = i < t.longPeriod - 1 ? DIF[size_t(i)]
+                                                   : tail[size_t(i - (t.longPeriod - 1))];
+            ASSERT_EQ(c.m_ZbData[size_t(i)].zb_1, DIF[size_t(i)]) << i;
+            ASSERT_EQ(c.m_ZbData[size_t(i)].zb_2, dea) << i;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// The line kernels in 512-bit vectors, for processors with AVX-512 (F and
+// DQ). Each lane does the IEEE operations of the element-by-element form in
+// the same order, so the results are those of the other forms bit for bit;
+// only more elements go through an instruction. The library forbids fused
+// multiply-adds and these kernels use none.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+
+// The conversion and rounding intrinsics of GCC 12 start from a register
+// they leave undefined on purpose, which its flow analysis reports as
+// possibly uninitialised where they are inlined.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq")))
+
+namespace charts::wide {
+
+bool Available() {
+    static const bool kAvailable = [] {
+        // The processor's features are read here, not left to a
+        // constructor that may not have run yet when another one calls in.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    }();
+    return kAvailable;
+}
+
+namespace {
+
+// AsText of eight values by its quick path (see AsText). Sets bits of
+// `slow` for lanes where that path may differ from the text's value: near a
+// float rounding point, at 2^51 millionths and beyond, an infinity or NaN.
+WIDE_KERNEL inline __m256 WideQuickTexts(__m256 v, __mmask8& slow) {
+    const __m512d scaled = _mm512_mul_pd(_mm512_cvtps_pd(v), _mm512_set1_pd(1e6));
+    // Not below 2^51 in magnitude, or unordered (NaN).
+    slow |=
+        _mm512_cmp_pd_mask(_mm512_abs_pd(scaled), _mm512_set1_pd(2251799813685248.0), _CMP_NLT_UQ);
+    // To the nearest integer, ties to even; the sign stays, so a small
+    // negative value gives -0 as in the scalar form.
+    const __m512d whole =
+        _mm512_roundscale_pd(scaled, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512d quick = _mm512_mul_pd(whole, _mm512_set1_pd(1e-6));
+    // The 29 bits below a float's last place, within 15 of 2^28.
+    const __m512i low = _mm512_and_si512(_mm512_castpd_si512(quick), _mm512_set1_epi64(0x1fffffff));
+    const __m512i fromNear = _mm512_sub_epi64(low, _mm512_set1_epi64((int64_t(1) << 28) - 15));
+    slow |= _mm512_cmplt_epu64_mask(fromNear, _mm512_set1_epi64(31));
+    return _mm512_cvtpd_ps(quick);
+}
+
+// What is rounded: the entry itself, its quotient by a divisor, or the
+// square root of that quotient.
+enum class WideInput { kPlain, kQuotient, kRoot };
+
+template <WideInput kInput>
+WIDE_KERNEL inline __m256 WidePrepared(__m256 v, __m256 divisor) {
+    if constexpr (kInput == WideInput::kPlain) return v;
+    const __m256 q = _mm256_div_ps(v, divisor);
+    if constexpr (kInput == WideInput::kQuotient) return q;
+    return _mm256_sqrt_ps(q);
+}
+
+template <WideInput kInput>
+inline float WidePreparedOne(float v, float divisor) {
+    if constexpr (kInput == WideInput::kPlain) return v;
+    const float q = v / divisor;
+    if constexpr (kInput == WideInput::kQuotient) return q;
+    return std::sqrt(q);
+}
+
+// out[i] = AsText of in[i] prepared, sixteen at a time; a block with an
+// entry off the quick path is redone one by one from its inputs, read
+// before anything is written, so in and out may be the same line.
+template <WideInput kInput>
+WIDE_KERNEL inline void WideTexts(const float* in, float* out, size_t n, float divisor) {
+    const __m256 d = _mm256_set1_ps(divisor);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __mmask8 slow = 0;
+        const __m256 a = WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i), d), slow);
+        const __m256 b = WideQuickTexts(WidePrepared<kInput>(_mm256_loadu_ps(in + i + 8), d), slow);
+        if (slow != 0) [[unlikely]] {
+            float block[16];
+            for (size_t k = 0; k < 16; ++k)
+                block[k] = AsText(WidePreparedOne<kInput>(in[i + k], divisor));
+            for (size_t k = 0; k < 16; ++k) out[i + k] = block[k];
+            continue;
+        }
+        _mm256_storeu_ps(out + i, a);
+        _mm256_storeu_ps(out + i + 8, b);
+    }
+    for (; i < n; ++i) out[i] = AsText(WidePreparedOne<kInput>(in[i], divisor));
+}
+
+template <bool kSquared>
+WIDE_KERNEL inline __m512 WideTerm(__m512 d) {
+    if constexpr (kSquared) {
+        return _mm512_mul_ps(d, d);
+    } else {
+        return _mm512_abs_ps(d);
+    }
+}
+
+template <bool kSquared>
+WIDE_KERNEL inline void WideDeviations(const float* x, const float* m, size_t first, size_t end,
+                                       size_t N, float* sums) {
+    size_t i = first;
+    for (; i + 32 <= end; i += 32) {
+        const __m512 m0 = _mm512_loadu_ps(m + i), m1 = _mm512_loadu_ps(m + i + 16);
+        __m512 a0 = _mm512_setzero_ps(), a1 = _mm512_setzero_ps();
+        for (size_t k = 0; k < N; ++k) {
+            const float* p = x + i - k;
+            a0 = _mm512_add_ps(a0, WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p), m0)));
+            a1 = _mm512_add_ps(a1, WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(p + 16), m1)));
+        }
+        _mm512_storeu_ps(sums + (i - first), a0);
+        _mm512_storeu_ps(sums + (i - first) + 16, a1);
+    }
+    for (; i + 16 <= end; i += 16) {
+        const __m512 m0 = _mm512_loadu_ps(m + i);
+        __m512 a0 = _mm512_setzero_ps();
+        for (size_t k = 0; k < N; ++k)
+            a0 = _mm512_add_ps(a0,
+                               WideTerm<kSquared>(_mm512_sub_ps(_mm512_loadu_ps(x + i - k), m0)));
+        _mm512_storeu_ps(sums + (i - first), a0);
+    }
+    // The last few outputs by the portable form.
+    if constexpr (kSquared) {
+        portable::WindowSquaredDeviations(x, m, i, end, N, sums + (i - first));
+    } else {
+        portable::WindowAbsDeviations(x, m, i, end, N, sums + (i - first));
+    }
+}
+
+// Folds of N entries per output, oldest first; an entry replaces the value
+// so far unless that one is strictly beyond it (ties go to the newer entry,
+// which tells -0 from +0).
+template <bool kHighest>
+WIDE_KERNEL inline __m512 WideFold(__m512 so, __m512 v) {
+    const __mmask16 keep = _mm512_cmp_ps_mask(so, v, kHighest ? _CMP_GT_OQ : _CMP_LT_OQ);
+    return _mm512_mask_blend_ps(keep, v, so);
+}
+
+template <bool kHighest>
+WIDE_KERNEL inline void WideExtremes(const float* x, size_t first, size_t end, size_t N,
+                                     float* out) {
+    size_t i = first;
+    for (; i + 32 <= end; i += 32) {
+        __m512 a0 = _mm512_loadu_ps(x + i - N + 1), a1 = _mm512_loadu_ps(x + i - N + 17);
+        for (size_t k = N - 1; k-- > 0;) {
+            a0 = WideFold<kHighest>(a0, _mm512_loadu_ps(x + i - k));
+            a1 = WideFold<kHighest>(a1, _mm512_loadu_ps(x + i - k + 16));
+        }
+        _mm512_storeu_ps(out + i, a0);
+        _mm512_storeu_ps(out + i + 16, a1);
+    }
+    if constexpr (kHighest) {
+        portable::WindowHighs(x, i, end, N, out);
+    } else {
+        portable::WindowLows(x, i, end, N, out);
+    }
+}
+
+}  // namespace
+
+WIDE_KERNEL void TextsOf(const float* in, float* out, size_t n) {
+    WideTexts<WideInput::kPlain>(in, out, n, 1.0f);
+}
+
+WIDE_KERNEL void TextsOfQuotients(const float* in, float divisor, float* out, size_t n) {
+    WideTexts<WideInput::kQuotient>(in, out, n, divisor);
+}
+
+WIDE_KERNEL void TextsOfRoots(const float* in, float divisor, float* out, size_t n) {
+    WideTexts<WideInput::kRoot>(in, out, n, divisor);
+}
+
+WIDE_KERNEL void WindowSums(const float* w, size_t count, size_t N, float* out) {
+    // 64 windows side by side in four accumulators; each window still adds
+    // its entries oldest first.
+    size_t i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (size_t j = 0; j < N; ++j) {
+            const float* p = w + i + j;
+            a0 = _mm512_add_ps(a0, _mm512_loadu_ps(p));
+            a1 = _mm512_add_ps(a1, _mm512_loadu_ps(p + 16));
+            a2 = _mm512_add_ps(a2, _mm512_loadu_ps(p + 32));
+            a3 = _mm512_add_ps(a3, _mm512_loadu_ps(p + 48));
+        }
+        _mm512_storeu_ps(out + i, a0);
+        _mm512_storeu_ps(out + i + 16, a1);
+        _mm512_storeu_ps(out + i + 32, a2);
+        _mm512_storeu_ps(out + i + 48, a3);
+    }
+    for (; i + 16 <= count; i += 16) {
+        __m512 a = _mm512_setzero_ps();
+        for (size_t j = 0; j < N; ++j) a = _mm512_add_ps(a, _mm512_loadu_ps(w + i + j));
+        _mm512_storeu_ps(out + i, a);
+    }
+    portable::WindowSums(w + i, count - i, N, out + i);
+}
+
+WIDE_KERNEL void WindowAbsDeviations(const float* x, const float* m, size_t first, size_t end,
+                                     size_t N, float* sums) {
+    WideDeviations<false>(x, m, first, end, N, sums);
+}
+
+WIDE_KERNEL void WindowSquaredDeviations(const float* x, const float* m, size_t first, size_t end,
+                                         size_t N, float* sums) {
+    WideDeviations<true>(x, m, first, end, N, sums);
+}
+
+WIDE_KERNEL void WindowHighs(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WideExtremes<true>(x, first, end, N, out);
+}
+
+WIDE_KERNEL void WindowLows(const float* x, size_t first, size_t end, size_t N, float* out) {
+    WideExtremes<false>(x, first, end, N, out);
+}
+
+// One smoothing pass of TRIX on eight lanes: AsText(prev * t / divisor +
+// 2 * in), with the lanes off the rounding's quick path marked in `slow`.
+WIDE_KERNEL inline __m256 WideTrixPass(__m256 t, __m256 in, __m256 prevs, __m256 divisors,
+                                       __m256 twos, __mmask8& slow) {
+    return WideQuickTexts(
+        _mm256_add_ps(_mm256_div_ps(_mm256_mul_ps(prevs, t), divisors), _mm256_mul_ps(twos, in)),
+        slow);
+}
+
+// The state and constants of TrixLanes16: pass p of lanes 8h .. 8h + 7 in
+// t[p][h].
+struct WideTrixRun {
+    const float* x;
+    const int* begin;
+    int steps, warmup;
+    float prev, divisor;
+    float* lines[3];  // T1, T2, TR
+};
+
+// One round of the wavefront (see TrixLanes16) through the general path:
+// any pass may be idle, any lane off the quick path.
+WIDE_KERNEL inline void WideTrixRound(const WideTrixRun& run, int r, __m256 (&t)[3][2]) {
+    const int step[3] = {r, r - 1, r - 2};
+    bool active[3];
+    for (int p = 0; p < 3; ++p) active[p] = step[p] >= 0 && step[p] < run.steps;
+    float before[3][16], now[3][16];
+    for (int p = 0; p < 3; ++p)
+        for (int h = 0; h < 2; ++h) _mm256_storeu_ps(before[p] + 8 * h, t[p][h]);
+    for (int q = 0; q < 16; ++q) {
+        const float input = active[0] ? run.x[run.begin[q] + r] : 0.0f;
+        const float feed[3] = {input, before[0][q], before[1][q]};
+        for (int p = 0; p < 3; ++p) {
+            now[p][q] = active[p] ? AsText(run.prev * before[p][q] / run.divisor + 2.0f * feed[p])
+                                  : before[p][q];
+        }
+    }
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) t[p][h] = _mm256_loadu_ps(now[p] + 8 * h);
+        if (!active[p]) continue;
+        // The first lane stores from its first step, the others once warm.
+        const int lanes = step[p] < run.warmup ? 1 : 16;
+        for (int q = 0; q < lanes; ++q) run.lines[p][run.begin[q] + step[p]] = now[p][q];
+    }
+}
+
+WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
+                             float divisor, float (*state)[3], float* TR, float* T1, float* T2) {
+    // The passes run as a wavefront: round r takes the first pass a step r,
+    // the second step r - 1 and the third step r - 2, each from the values
+    // the round before left, so that the three do not wait on each other.
+    const WideTrixRun run{x, begin, steps, warmup, prev, divisor, {T1, T2, TR}};
+    __m256 t[3][2];
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) {
+            float lanes[8];
+            for (int q = 0; q < 8; ++q) lanes[q] = state[8 * h + q][p];
+            t[p][h] = _mm256_loadu_ps(lanes);
+        }
+    }
+    const int rounds = steps + 2;
+    int r = 0;
+    for (; r < std::min(2, rounds); ++r) WideTrixRound(run, r, t);
+    const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+    const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin + 8));
+    const __m256 prevs = _mm256_set1_ps(prev), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    __m256 a0 = t[0][0], a1 = t[0][1], b0 = t[1][0], b1 = t[1][1], c0 = t[2][0], c1 = t[2][1];
+    // Every pass busy, the lanes storing once the third pass is warm.
+    for (; r < steps; ++r) {
+        const __m256i offset = _mm256_set1_epi32(r);
+        const __m256 in0 = _mm256_i32gather_ps(x, _mm256_add_epi32(at0, offset), 4);
+        const __m256 in1 = _mm256_i32gather_ps(x, _mm256_add_epi32(at1, offset), 4);
+        __mmask8 slow = 0;
+        const __m256 na0 = WideTrixPass(a0, in0, prevs, divisors, twos, slow);
+        const __m256 na1 = WideTrixPass(a1, in1, prevs, divisors, twos, slow);
+        const __m256 nb0 = WideTrixPass(b0, a0, prevs, divisors, twos, slow);
+        const __m256 nb1 = WideTrixPass(b1, a1, prevs, divisors, twos, slow);
+        const __m256 nc0 = WideTrixPass(c0, b0, prevs, divisors, twos, slow);
+        const __m256 nc1 = WideTrixPass(c1, b1, prevs, divisors, twos, slow);
+        if (slow != 0) [[unlikely]] {
+            __m256 u[3][2] = {{a0, a1}, {b0, b1}, {c0, c1}};
+            WideTrixRound(run, r, u);
+            a0 = u[0][0], a1 = u[0][1], b0 = u[1][0], b1 = u[1][1], c0 = u[2][0], c1 = u[2][1];
+            continue;
+        }
+        a0 = na0, a1 = na1, b0 = nb0, b1 = nb1, c0 = nc0, c1 = nc1;
+        float now[3][16];
+        _mm256_storeu_ps(now[0], a0);
+        _mm256_storeu_ps(now[0] + 8, a1);
+        _mm256_storeu_ps(now[1], b0);
+        _mm256_storeu_ps(now[1] + 8, b1);
+        _mm256_storeu_ps(now[2], c0);
+        _mm256_storeu_ps(now[2] + 8, c1);
+        if (r - 2 >= warmup) [[likely]] {
+            for (int q = 0; q < 16; ++q) {
+                const int i = begin[q] + r;
+                T1[i] = now[0][q];
+                T2[i - 1] = now[1][q];
+                TR[i - 2] = now[2][q];
+            }
+            continue;
+        }
+        // The first lane stores from its first step, the others once warm.
+        for (int p = 0; p < 3; ++p) {
+            const int lanes = r - p < warmup ? 1 : 16;
+            for (int q = 0; q < lanes; ++q) run.lines[p][begin[q] + r - p] = now[p][q];
+        }
+    }
+    t[0][0] = a0, t[0][1] = a1, t[1][0] = b0, t[1][1] = b1, t[2][0] = c0, t[2][1] = c1;
+    for (; r < rounds; ++r) WideTrixRound(run, r, t);
+    for (int p = 0; p < 3; ++p) {
+        for (int h = 0; h < 2; ++h) {
+            float lanes[8];
+            _mm256_storeu_ps(lanes, t[p][h]);
+            for (int q = 0; q < 8; ++q) state[8 * h + q][p] = lanes[q];
+        }
+    }
+}
+
+namespace {
+
+// The lockstep of WideSmoothingLanes with G groups of eight lanes and P
+// passes, each pass of a group in one vector.
+template <int G, int P>
+WIDE_KERNEL inline void WideSmoothingLanesOf(const SmoothingLane* lanes, int steps,
+                                             float prevWeight, float divisor, float (*state)[2]) {
+    __m256 t[G][P];
+    __m512i at[G];
+    int storeAll = 0;
+    for (int g = 0; g < G; ++g) {
+        for (int p = 0; p < P; ++p) {
+            float values[8];
+            for (int q = 0; q < 8; ++q) values[q] = state[8 * g + q][p];
+            t[g][p] = _mm256_loadu_ps(values);
+        }
+        // The lanes' inputs by address, gathered from address 0.
+        int64_t addresses[8];
+        for (int q = 0; q < 8; ++q) {
+            addresses[q] = int64_t(reinterpret_cast<uintptr_t>(lanes[8 * g + q].in));
+            storeAll = std::max(storeAll, lanes[8 * g + q].writeFrom);
+        }
+        at[g] = _mm512_loadu_si512(addresses);
+    }
+    const __m256 weights = _mm256_set1_ps(prevWeight), divisors = _mm256_set1_ps(divisor),
+                 twos = _mm256_set1_ps(2.0f);
+    const __m512i four = _mm512_set1_epi64(4);
+    for (int j = 0; j < steps; ++j) {
+        __m256 x[G];
+        for (int g = 0; g < G; ++g) {
+            x[g] = _mm512_i64gather_ps(at[g], nullptr, 1);
+            at[g] = _mm512_add_epi64(at[g], four);
+        }
+        __mmask8 slow = 0;
+        __m256 next[G][P];
+        for (int g = 0; g < G; ++g) {
+            __m256 feed = x[g];
+            for (int p = 0; p < P; ++p) {
+                next[g][p] = WideQuickTexts(
+                    _mm256_div_ps(
+                        _mm256_add_ps(_mm256_mul_ps(weights, t[g][p]), _mm256_mul_ps(twos, feed)),
+                        divisors),
+                    slow);
+                feed = next[g][p];
+            }
+        }
+        float now[G][P][8];
+        if (slow != 0) [[unlikely]] {
+            // Off the quick path somewhere: this step lane by lane.
+            for (int g = 0; g < G; ++g) {
+                float input[8], before[P][8];
+                _mm256_storeu_ps(input, x[g]);
+                for (int p = 0; p < P; ++p) _mm256_storeu_ps(before[p], t[g][p]);
+                for (int q = 0; q < 8; ++q) {
+                    float f = input[q];
+                    for (int p = 0; p < P; ++p) {
+                        now[g][p][q] = AsText((prevWeight * before[p][q] + 2.0f * f) / divisor);
+                        f = now[g][p][q];
+                    }
+                }
+                for (int p = 0; p < P; ++p) next[g][p] = _mm256_loadu_ps(now[g][p]);
+            }
+        } else {
+            for (int g = 0; g < G; ++g)
+                for (int p = 0; p < P; ++p) _mm256_storeu_ps(now[g][p], next[g][p]);
+        }
+        for (int g = 0; g < G; ++g) {
+            for (int p = 0; p < P; ++p) t[g][p] = next[g][p];
+            for (int q = 0; q < 8; ++q) {
+                const SmoothingLane& l = lanes[8 * g + q];
+                if (j < storeAll && j < l.writeFrom) continue;
+                for (int p = 0; p < P; ++p) l.out[p][j] = now[g][p][q];
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g) {
+        for (int p = 0; p < P; ++p) {
+            float values[8];
+            _mm256_storeu_ps(values, t[g][p]);
+            for (int q = 0; q < 8; ++q) state[8 * g + q][p] = values[q];
+        }
+    }
+}
+
+}  // namespace
+
+WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
+                                float prevWeight, float divisor, float (*state)[2]) {
+    // Groups of four made groups of eight; an odd one is filled with
+    // copies of its last lane that store nothing.
+    constexpr int kMost = 24;
+    const int count = 4 * groups;
+    const int wideGroups = (groups + 1) / 2;
+    SmoothingLane padded[kMost];
+    float padState[kMost][2];
+    for (int k = 0; k < 8 * wideGroups; ++k) {
+        const int from = std::min(k, count - 1);
+        padded[k] = lanes[from];
+        padState[k][0] = state[from][0];
+        padState[k][1] = state[from][1];
+        if (k >= count) padded[k].writeFrom = steps;
+    }
+    if (passes == 1) {
+        switch (wideGroups) {
+            case 1:
+                WideSmoothingLanesOf<1, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            case 2:
+                WideSmoothingLanesOf<2, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                WideSmoothingLanesOf<3, 1>(padded, steps, prevWeight, divisor, padState);
+                break;
+        }
+    } else {
+        switch (wideGroups) {
+            case 1:
+                WideSmoothingLanesOf<1, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+            default:
+                WideSmoothingLanesOf<2, 2>(padded, steps, prevWeight, divisor, padState);
+                break;
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        state[k][0] = padState[k][0];
+        state[k][1] = padState[k][1];
+    }
+}
+
+}  // namespace charts::wide

@@ -1,0 +1,173 @@
+// The whole-line kernels in both their forms (512-bit vectors and the
+// portable one) against the element-by-element arithmetic they stand for,
+// bit for bit: the indicators' values must not depend on the processor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+
+using namespace charts;
+
+namespace {
+
+uint32_t KernelTestBits(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The kernels of one form, as plain function pointers.
+struct KernelForm {
+    const char* name;
+    bool runs;
+    void (*texts)(const float*, float*, size_t);
+    void (*quotients)(const float*, float, float*, size_t);
+    void (*roots)(const float*, float, float*, size_t);
+    void (*sums)(const float*, size_t, size_t, float*);
+    void (*absDeviations)(const float*, const float*, size_t, size_t, size_t, float*);
+    void (*squaredDeviations)(const float*, const float*, size_t, size_t, size_t, float*);
+    void (*highs)(const float*, size_t, size_t, size_t, float*);
+    void (*lows)(const float*, size_t, size_t, size_t, float*);
+};
+
+std::vector<KernelForm> KernelForms() {
+    return {
+        {"wide", wide::Available(), wide::TextsOf, wide::TextsOfQuotients, wide::TextsOfRoots,
+         wide::WindowSums, wide::WindowAbsDeviations, wide::WindowSquaredDeviations,
+         wide::WindowHighs, wide::WindowLows},
+        {"portable", true, portable::TextsOf, portable::TextsOfQuotients, portable::TextsOfRoots,
+         portable::WindowSums, portable::WindowAbsDeviations, portable::WindowSquaredDeviations,
+         portable::WindowHighs, portable::WindowLows},
+    };
+}
+
+// Values that take every path of the rounding: all magnitudes, runs of
+// neighbouring floats whose millionths lie near float rounding points,
+// values at and past 2^51 millionths, signed zeros, tiny negatives (which
+// read back as -0), infinities, NaN and the "no value" mark, in blocks
+// where one odd value sits among ordinary ones.
+std::vector<float> RoundingInputs() {
+    std::vector<float> v;
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    for (int i = 0; i < 4000; ++i) v.push_back(std::ldexp(mantissa(rng), int(rng() % 80) - 40));
+    for (float start : {7.0f, 1234.5f, 0.001f, -96.25f, 3.0e6f}) {
+        float x = start;
+        for (int i = 0; i < 3000; ++i, x = std::nextafter(x, 1e30f)) v.push_back(x);
+    }
+    const float odd[] = {0.0f,
+                         -0.0f,
+                         -1e-7f,
+                         4e-7f,
+                         2251.799813f,
+                         2251.7998f,
+                         2.3e9f,
+                         -2.3e9f,
+                         kNoValue,
+                         std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    for (float o : odd) {
+        for (int k = 0; k < 7; ++k) v.push_back(12.25f * float(k));
+        v.push_back(o);
+    }
+    v.push_back(1.5f);  // an odd length, so the tails run too
+    return v;
+}
+
+TEST(LineKernels, RoundingFormsReadBackAsEachValueAlone) {
+    const std::vector<float> in = RoundingInputs();
+    for (const KernelForm& form : KernelForms()) {
+        if (!form.runs) continue;
+        SCOPED_TRACE(form.name);
+        for (size_t offset : {size_t(0), size_t(5)}) {
+            const size_t n = in.size() - offset;
+            const float* x = in.data() + offset;
+            std::vector<float> out(n), same(x, x + n);
+            form.texts(x, out.data(), n);
+            form.texts(same.data(), same.data(), n);
+            for (size_t i = 0; i < n; ++i) {
+                ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(AsText(x[i]))) << x[i];
+                ASSERT_EQ(KernelTestBits(same[i]), KernelTestBits(out[i])) << x[i];
+            }
+            for (float divisor : {3.0f, 7.0f, 20.0f, 0.5f, 0.0f}) {
+                form.quotients(x, divisor, out.data(), n);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(AsText(x[i] / divisor)))
+                        << x[i] << " / " << divisor;
+                same.assign(x, x + n);
+                form.roots(same.data(), divisor, same.data(), n);
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_EQ(KernelTestBits(same[i]),
+                              KernelTestBits(AsText(std::sqrt(x[i] / divisor))))
+                        << x[i] << " / " << divisor;
+            }
+        }
+    }
+}
+
+TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
+    // Prices of very different sizes, so that the order of the additions
+    // shows in the sums; ties and signed zeros for the extremes.
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> pick(-3, 3);
+    std::vector<float> x(1000 + 37);
+    for (float& v : x) {
+        const int k = pick(rng);
+        v = k == 0 ? (rng() % 2 ? -0.0f : 0.0f) : std::ldexp(float(k) * 1.1f, int(rng() % 40) - 20);
+    }
+    std::vector<float> mean(x.size());
+    for (float& m : mean) m = float(pick(rng)) * 0.37f;
+    for (const KernelForm& form : KernelForms()) {
+        if (!form.runs) continue;
+        for (size_t N : {1, 2, 5, 16, 17, 64, 130}) {
+            SCOPED_TRACE(::testing::Message() << form.name << " window " << N);
+            for (size_t count : {size_t(0), size_t(15), size_t(70), x.size() - N + 1}) {
+                std::vector<float> out(count, 42.0f);
+                form.sums(x.data(), count, N, out.data());
+                for (size_t i = 0; i < count; ++i) {
+                    float want = 0;
+                    for (size_t j = 0; j < N; ++j) want += x[i + j];
+                    ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(want)) << i;
+                }
+            }
+            const size_t first = N - 1 + 3, end = x.size() - 2;
+            std::vector<float> abs(end - first), squared(end - first);
+            form.absDeviations(x.data(), mean.data(), first, end, N, abs.data());
+            form.squaredDeviations(x.data(), mean.data(), first, end, N, squared.data());
+            std::vector<float> highs(x.size(), 42.0f), lows(x.size(), 42.0f);
+            form.highs(x.data(), first, end, N, highs.data());
+            form.lows(x.data(), first, end, N, lows.data());
+            for (size_t i = first; i < end; ++i) {
+                float a = 0, s = 0;
+                for (size_t k = 0; k < N; ++k) {
+                    const float d = x[i - k] - mean[i];
+                    a += std::fabs(d);
+                    s += d * d;
+                }
+                ASSERT_EQ(KernelTestBits(abs[i - first]), KernelTestBits(a)) << i;
+                ASSERT_EQ(KernelTestBits(squared[i - first]), KernelTestBits(s)) << i;
+                float high = x[i - N + 1], low = high;
+                for (size_t j = i - N + 2; j <= i; ++j) {
+                    high = high > x[j] ? high : x[j];
+                    low = low < x[j] ? low : x[j];
+                }
+                ASSERT_EQ(KernelTestBits(highs[i]), KernelTestBits(high)) << i;
+                ASSERT_EQ(KernelTestBits(lows[i]), KernelTestBits(low)) << i;
+            }
+            EXPECT_EQ(highs[first - 1], 42.0f);
+            EXPECT_EQ(lows[end], 42.0f);
+        }
+    }
+}
+
+}  // namespace
