@@ -31,6 +31,8 @@ long GetProcessorSeconds() { return GetClockSeconds(); }
 
 INT64 GetTimeMillis() { return clib::ClockWallMillis(); }
 
+INT64 GetTickMillis() { return clib::ClockMonotonicMillis(); }
+
 void LocalTimeOf(struct tm* lpTm, time_t tInstant) {
     if (lpTm == NULL) return;
     memset(lpTm, 0, sizeof(*lpTm));

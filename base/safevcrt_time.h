@@ -14,6 +14,10 @@ long GetClockSeconds();
 long GetProcessorSeconds();
 // The current time in milliseconds since 1970.
 INT64 GetTimeMillis();
+// Milliseconds on the monotonic clock, from an arbitrary start: what spans,
+// time-outs and deadlines are measured on, so that setting the wall clock
+// (by the user or a time service) neither ends nor stretches them.
+INT64 GetTickMillis();
 // Clears *lpTm and fills it with the local calendar fields of tInstant.
 void LocalTimeOf(struct tm* lpTm, time_t tInstant);
 // Today's local date as YYYYMMDD.

@@ -282,9 +282,9 @@ int SockRecvWait(SOCKET hSocket, void* lpBuffer, int nSize, int nHeld, int nWant
     BYTE* pBuffer = static_cast<BYTE*>(lpBuffer);
     if (nWanted > nSize) nWanted = nSize;
     if (nHeld >= nWanted) return nHeld;
-    const INT64 nStart = GetTimeMillis();
+    const INT64 nStart = GetTickMillis();
     for (;;) {
-        const INT64 nSpent = GetTimeMillis() - nStart;
+        const INT64 nSpent = GetTickMillis() - nStart;
         if (nSpent >= 10000) {
             SetError(pdwError, SOCKERR_TIMEOUT);
             return 0;
@@ -299,7 +299,7 @@ int SockRecvWait(SOCKET hSocket, void* lpBuffer, int nSize, int nHeld, int nWant
             nReady = poll(&pfd, 1, (int)nWait);
         } while (nReady < 0 && errno == EINTR);
         if (nReady <= 0) {
-            if (nReady == 0 && GetTimeMillis() - nStart >= 10000) {
+            if (nReady == 0 && GetTickMillis() - nStart >= 10000) {
                 SetError(pdwError, SOCKERR_TIMEOUT);
                 return 0;
             }

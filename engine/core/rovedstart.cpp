@@ -69,7 +69,7 @@ void CTAEngine::OnSlowTimer() { OnHeartBeatTimer(); }
 void CTAEngine::OnHeartBeatTimer() {
     TALog(TALOG_DETAIL, "CTAEngine::OnHeartBeatTimer Enter");
     CSkepCliModel::OnSlowTimer();
-    const INT64 nNowSeconds = GetTimeMillis() / 1000;
+    const INT64 nNowSeconds = GetTickMillis() / 1000;
     DeliverTimeJobs(nNowSeconds, FALSE);
     CheckChannels(nNowSeconds);
     CheckConnectWatch(nNowSeconds, (INT64)(m_settings.nTimeLimit / 1000) + 1, FALSE);
@@ -166,7 +166,7 @@ int CTAEngine::CallCheckPoint(CTAOriginJob* pJob) {
 }
 
 void CTAEngine::CheckJobTimeOut(DWORD dwQueue) {
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     const DWORD dwModelLimit = GetJobTimeout();
     CClibPtrList expired(10);
     {

@@ -27,7 +27,7 @@ CTAClientGroup::CTAClientGroup(CTAEngine* pEngine)
       m_clients(10),
       m_privateClusters(10),
       m_dwKind(TACHANNEL_NONE),
-      m_tmLastCheck(GetTimeMillis() / 1000) {}
+      m_tmLastCheck(GetTickMillis() / 1000) {}
 
 CTAClientGroup::~CTAClientGroup() {
     while (!m_clients.IsEmpty()) {

@@ -41,7 +41,7 @@ void CTAPeer::OnHeartBeatTimer() {
     CTAEngine* pEngine = GetEngine();
     if (pEngine == NULL) return;
     const TAENGINESETTINGS& s = pEngine->GetSettings();
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     const INT64 tmLastReceive = GetLastReceive();
     BOOL bDue = FALSE, bZombie = FALSE;
     TAHeartBeatRules(s, pEngine->GetSlowTimerPeriod(), tmNow, GetLastActivity(), tmLastReceive,

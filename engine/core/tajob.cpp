@@ -321,7 +321,7 @@ void CTAOriginJob::OnJobEvent(DWORD dwFlags, DWORD dwEvent, UINT_PTR a, UINT_PTR
             FailWithCode(TAJOB_ERR_CANCELLED, TATEXT_CANCELLED);
             break;
         case TAJOB_EVENT_EXECUTE:
-            m_tmStart = GetTimeMillis();
+            m_tmStart = GetTickMillis();
             OnExecute();
             OnExecuted();
             break;

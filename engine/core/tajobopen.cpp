@@ -242,7 +242,7 @@ TACONNECTENTRY* CTAJob_Open::FindEntry(CSkepPeer* pPeer) {
 void CTAJob_Open::EndEntry(TACONNECTENTRY* pEntry, BOOL bSuccess, DWORD dwType, DWORD dwCode,
                            LPCSTR lpszText) {
     pEntry->bDone = 1;
-    pEntry->tmDone = GetTimeMillis();
+    pEntry->tmDone = GetTickMillis();
     pEntry->bSuccess = bSuccess ? 1 : 0;
     pEntry->dwResultType = dwType;
     pEntry->dwResultCode = dwCode;
@@ -308,7 +308,7 @@ BOOL CTAJob_Open::StartPeer(const CTAHost& host, TACONNECTENTRY* pEntry) {
     pPeer->SetBlowfishKey(m_pEngine->GetSettings().szPeerBlowfishKey);
     pPeer->SetOptions(m_PeerOpt);
     pEntry->pPeer = pPeer;
-    pEntry->tmStart = GetTimeMillis();
+    pEntry->tmStart = GetTickMillis();
     pEntry->bDone = 0;
     pEntry->bSuccess = 0;
     if (m_dwTaskMode == TASK_PARALLEL_CONNECT) {
@@ -376,7 +376,7 @@ void CTAJob_Open::Connect() {
         m_dwTaskMode = TASK_PARALLEL_CONNECT;
     else
         m_dwTaskMode = TASK_FIND_FASTEST;
-    m_tmConnectStart = GetTimeMillis() / 1000;
+    m_tmConnectStart = GetTickMillis() / 1000;
     m_pEngine->AddConnectWatch(this);
     m_bWatched = 1;
     if (m_dwTaskMode == TASK_DIRECT_CONNECT && m_Hosts.GetHostCount() == 0)
@@ -480,9 +480,9 @@ void CTAJob_Open::OnAnswer(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
     TACONNECTENTRY* pEntry = FindEntry(pPeer);
     if (pEntry == NULL || pEntry->bDone) return;
     if (dwParam == 0)
-        pEntry->tmConnected = GetTimeMillis();
+        pEntry->tmConnected = GetTickMillis();
     else
-        pEntry->tmLoaded = GetTimeMillis();
+        pEntry->tmLoaded = GetTickMillis();
     DWORD dwType = 0, dwCode = 0;
     char szText[SKEPJOB_TEXT_MAX];
     szText[0] = 0;
@@ -541,7 +541,7 @@ void CTAJob_Open::OnJobEvent(DWORD dwFlags, DWORD dwEvent, UINT_PTR a, UINT_PTR 
 
 void CTAJob_Open::Decide(BOOL bForced) {
     if (GetCompletionCount() != 0) return;
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     // The elapsed time of an entry whose clock went backwards: the largest
     // non-negative one of the others.
     INT64 nFallback = -1;

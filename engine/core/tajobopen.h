@@ -41,7 +41,7 @@ public:
 
     CTAHost host;
     CTAPeer* pPeer;  // one reference; NULL once released
-    INT64 tmStart;   // ms since 1970
+    INT64 tmStart;   // monotonic ms (GetTickMillis), as the other times
     INT64 tmConnected;
     INT64 tmLoaded;
     BYTE bDone;

@@ -20,7 +20,7 @@ struct RouteEntry {
     INT64 tmStamp;  // seconds since 1970
 };
 
-INT64 NowSeconds() { return GetTimeMillis() / 1000; }
+INT64 NowSeconds() { return GetTickMillis() / 1000; }
 
 }  // namespace
 

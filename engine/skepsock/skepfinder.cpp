@@ -288,7 +288,7 @@ void CSiteFinder::RunSite(LPSITEPROBE pRecord) {
             usleep(10000);
         }
     }
-    pRecord->tmStart = GetTimeMillis();
+    pRecord->tmStart = GetTickMillis();
     int nTextId;
     if (pRecord->hSocket == INVALID_SOCKET) {
         dwResult = 0;
@@ -308,7 +308,7 @@ void CSiteFinder::RunSite(LPSITEPROBE pRecord) {
         dwResult = DialWithin(pRecord->hSocket, lpszHost, wPort);
     }
     if (m_bConnectSlot) __atomic_sub_fetch(&g_nConnectSlots, 1, __ATOMIC_SEQ_CST);
-    pRecord->tmEnd = GetTimeMillis();
+    pRecord->tmEnd = GetTickMillis();
     pRecord->dwResult = dwResult;
     CopyCut(pRecord->szResult, sizeof(pRecord->szResult), OutcomeText(nTextId));
     if (dwResult != 0 || pRecord->hSocket == INVALID_SOCKET) return;
@@ -328,7 +328,7 @@ static void LogStep(CClibString& strLog, INT64 tmStartSeconds, LPCSTR lpszFormat
 static void LogStep(CClibString& strLog, INT64 tmStartSeconds, LPCSTR lpszFormat, ...) {
     char szLine[512];
     const int nAt = SafeSnprintf(szLine, sizeof(szLine), "\tT+%d  ",
-                                 (int)(GetTimeMillis() / 1000 - tmStartSeconds));
+                                 (int)(GetTickMillis() / 1000 - tmStartSeconds));
     va_list args;
     va_start(args, lpszFormat);
     SafeVsnprintf(szLine + (nAt > 0 ? nAt : 0), sizeof(szLine) - (nAt > 0 ? nAt : 0), lpszFormat,
@@ -351,7 +351,7 @@ int CSiteFinder::FindNearSite(CClibString& strLog) {
         m_dwFinishedCount = 0;
     }
     m_evFinished.Reset();
-    const INT64 tmStart = GetTimeMillis() / 1000;
+    const INT64 tmStart = GetTickMillis() / 1000;
     struct tm now;
     int nMillis = 0;
     clib::ClockLocalTime(&now, &nMillis);

@@ -51,7 +51,7 @@ CSkepJob* CSkepJobQueue::GetQueuedCompletionJob(LONG nTimeout, DWORD* pdwError) 
     *pdwError = 0;
     LONG nRemaining = nTimeout;
     for (;;) {
-        const INT64 tmRound = GetTimeMillis();
+        const INT64 tmRound = GetTickMillis();
         const LONG nEvent = m_Events.WaitAny(nRemaining);
         if (nEvent == kEventClosed) {
             // The closed signal is passed on, so that every thread waiting
@@ -74,7 +74,7 @@ CSkepJob* CSkepJobQueue::GetQueuedCompletionJob(LONG nTimeout, DWORD* pdwError) 
         }
         // Woken with nothing to take: wait again for the rest of the time.
         if (nTimeout != -1) {
-            const INT64 tmSpent = GetTimeMillis() - tmRound;
+            const INT64 tmSpent = GetTickMillis() - tmRound;
             nRemaining = tmSpent >= nRemaining ? 0 : nRemaining - (LONG)tmSpent;
             if (nRemaining == 0) {
                 *pdwError = SKEPJQ_ERROR_TIMEOUT;

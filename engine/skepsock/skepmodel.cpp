@@ -167,7 +167,7 @@ BOOL CSkepCliModel::Startup(LPSTR lpszError, int nSize) {
 
     // 6. Heartbeat thread.
     if (m_dwHeartBeatThread) {
-        m_tmLastQueueTimer = GetTimeMillis();
+        m_tmLastQueueTimer = GetTickMillis();
         if (!m_HeartBeatThread.Start(m_pRSManager, HeartBeatProc, this)) {
             if (lpszError != NULL)
                 SafeSnprintf(lpszError, nSize, "%s",
@@ -194,7 +194,7 @@ void CSkepCliModel::IoThreadLoop(LPSKEPIOTHREAD pThread) {
     const DWORD dwPort = m_bPerThreadPorts ? (DWORD)pThread->nIndex : 0;
     CIocpInst* pPort = static_cast<CIocpInst*>(m_ahIOCPs[(int)dwPort]);
     LPTHREADRECORD pRecord = &pThread->Record;
-    INT64 tmLastQueueTimer = GetTimeMillis();
+    INT64 tmLastQueueTimer = GetTickMillis();
     for (;;) {
         m_pRSManager->SetThreadIdle(pRecord);
         DWORD dwBytes = 0, dwError = 0;
@@ -209,8 +209,8 @@ void CSkepCliModel::IoThreadLoop(LPSKEPIOTHREAD pThread) {
             m_evThreadExited.Set(TRUE, 1);
             return;
         }
-        if (m_bPerThreadPorts && GetTimeMillis() - tmLastQueueTimer > SKEP_QUEUE_TIMER_MS) {
-            tmLastQueueTimer = GetTimeMillis();
+        if (m_bPerThreadPorts && GetTickMillis() - tmLastQueueTimer > SKEP_QUEUE_TIMER_MS) {
+            tmLastQueueTimer = GetTickMillis();
             OnQueueTimer(dwPort);
         }
         if (pOvl == NULL) {
@@ -317,7 +317,7 @@ void CSkepCliModel::HeartBeatLoop(CSingleEvent* pStop) {
         if (pStop->Wait(SKEP_TICK_MS)) return;
         if (dwTick % dwSlowTicks == 0) OnSlowTimer();
         if (!m_bPerThreadPorts) {
-            const INT64 tmNow = GetTimeMillis();
+            const INT64 tmNow = GetTickMillis();
             if (tmNow - m_tmLastQueueTimer >= SKEP_QUEUE_TIMER_MS + 1) {
                 m_tmLastQueueTimer = tmNow;
                 OnQueueTimer(0);
@@ -340,7 +340,7 @@ void CSkepCliModel::OnSecondTimer() {
     if (!m_bTimeoutCheck) return;
     CClibPtrList peers(1024);
     CollectPeers(&peers, TRUE);
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     for (CClibPtrList::CNode* p = peers.GetHeadPosition(); p != NULL; p = p->pNext)
         static_cast<CSkepPeer*>(p->data)->OnTimeoutCheck(tmNow);
     ReleasePeers(&peers);
@@ -364,10 +364,10 @@ void CSkepCliModel::StopIoThreads(LONG nSeconds, BOOL* pbTimedOut) {
             PostQueuedCompletionStatus(static_cast<CIocpInst*>(m_ahIOCPs[(int)dwPort]), 0, 0, NULL,
                                        &dwError);
     }
-    const INT64 tmStart = GetTimeMillis();
+    const INT64 tmStart = GetTickMillis();
     while (GetRunningThreads() > 0) {
         m_evThreadExited.Wait(200);
-        if (nSeconds != 0 && !*pbTimedOut && GetTimeMillis() - tmStart >= (INT64)nSeconds * 1000) {
+        if (nSeconds != 0 && !*pbTimedOut && GetTickMillis() - tmStart >= (INT64)nSeconds * 1000) {
             *pbTimedOut = TRUE;
             OnShutdownTimeout();
         }

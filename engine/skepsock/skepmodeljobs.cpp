@@ -19,7 +19,7 @@ BOOL CSkepCliModel::RegisterJob(CSkepJob* pJob) {
     const DWORD dwQueue = PortOfSlot(pJob->GetIoSlot());
     CClibPtrList* pQueue = QueueAt(m_apExecuteQueues, dwQueue);
     if (!CLIBVERIFY(pQueue != NULL)) return FALSE;
-    pJob->m_tmRegister = GetTimeMillis();
+    pJob->m_tmRegister = GetTickMillis();
     SKEP_ADDREF(pJob);
     pJob->m_posExecute = pQueue->AddTail(pJob);
     pJob->m_dwExecuteQueue = dwQueue;
@@ -152,7 +152,7 @@ void CSkepCliModel::DispatchJobMessage(LPSKEPJOBMSG pMsg, BOOL bCleanup) {
 }
 
 void CSkepCliModel::OnQueueTimer(DWORD dwQueue) {
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     const INT64 tmLimit = (INT64)GetJobTimeout();
     CClibPtrList expired(10);
     {

@@ -36,7 +36,7 @@ CSkepPeer::CSkepPeer(CSkepCliModel* pModel)
       m_SendQueue(10),
       m_PendingList(10),
       m_CompletedList(10),
-      m_tmCreate(GetTimeMillis() / 1000),
+      m_tmCreate(GetTickMillis() / 1000),
       m_nOutstanding(0) {
     InitCriticalSectionEx(1, &m_lock);
     m_szHostLabel[0] = 0;

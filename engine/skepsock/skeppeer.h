@@ -225,6 +225,8 @@ protected:
     IPV6ADDR m_LocalAddr;  // taken when the connect succeeds
     BYTE m_abLocalMac[6];  // of the interface that owns the local address
     IPV6ADDR m_RelayAddr;  // the address the relay proxy reported
+    // Monotonic milliseconds (GetTickMillis): a change of the wall clock
+    // is no silence and no traffic.
     INT64 m_tmLastActivity;
     INT64 m_tmLastReceive;
     LPSKEPTRANSACTION m_pConning;
@@ -238,6 +240,6 @@ protected:
     CClibPtrList m_SendQueue;
     CClibPtrList m_PendingList;
     CClibPtrList m_CompletedList;
-    INT64 m_tmCreate;  // seconds
+    INT64 m_tmCreate;  // monotonic seconds
     LONG m_nOutstanding;
 };

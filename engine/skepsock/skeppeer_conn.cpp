@@ -176,7 +176,7 @@ void CSkepPeer::OnConnectDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWO
 
 void CSkepPeer::EnterConnected() {
     SetState(SKEP_PEER_CONNECTED);
-    const INT64 tmNow = GetTimeMillis();
+    const INT64 tmNow = GetTickMillis();
     SetLastActivity(tmNow);
     SetLastReceive(tmNow);
 

@@ -176,7 +176,7 @@ void CSkepPeer::OnProxySent(BOOL bSuccess, DWORD dwBytes, DWORD dwError) {
     LPSKEPMSG pReq = m_pConning->m_pReqMsg;
     const DWORD cbLeft = pReq->m_cbUsed - pReq->m_cbSentOrRecvd;
     pReq->m_cbSentOrRecvd += dwBytes < cbLeft ? dwBytes : cbLeft;
-    SetLastActivity(GetTimeMillis());
+    SetLastActivity(GetTickMillis());
     if (pReq->m_cbSentOrRecvd < pReq->m_cbUsed) {
         PostProxyChunk();
         return;
@@ -204,7 +204,7 @@ void CSkepPeer::OnProxyReply(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD d
     if (bFromIo) {
         const DWORD cbFree = pAns->m_cbBufMax - pAns->m_cbUsed;
         pAns->m_cbUsed += dwBytes < cbFree ? dwBytes : cbFree;
-        SetLastActivity(GetTimeMillis());
+        SetLastActivity(GetTickMillis());
     }
 
     const DWORD dwStep = m_pConning->m_dwStep;

@@ -24,7 +24,7 @@ void CSkepPeer::OnRecvDone(BOOL bFromIo, BOOL bSuccess, DWORD dwBytes, DWORD dwE
         LPSKEPMSG pMsg = m_pRecving->m_pAnsMsg;
         const DWORD cbFree = pMsg->m_cbBufMax - pMsg->m_cbUsed;
         pMsg->m_cbUsed += dwBytes < cbFree ? dwBytes : cbFree;
-        const INT64 tmNow = GetTimeMillis();
+        const INT64 tmNow = GetTickMillis();
         SetLastActivity(tmNow);
         SetLastReceive(tmNow);
     }

@@ -150,7 +150,7 @@ void CSkepPeer::OnSendDone(LPSKEPTRANSACTION pTransaction, BOOL bSuccess, DWORD 
     LPSKEPMSG pReq = pTransaction->m_pReqMsg;
     const DWORD cbLeft = pReq->m_cbUsed - pReq->m_cbSentOrRecvd;
     pReq->m_cbSentOrRecvd += dwBytes < cbLeft ? dwBytes : cbLeft;
-    if (dwBytes > 0) SetLastActivity(GetTimeMillis());
+    if (dwBytes > 0) SetLastActivity(GetTickMillis());
     if (pReq->m_cbSentOrRecvd < pReq->m_cbUsed) {
         PostSendChunk();
         return;

@@ -185,7 +185,7 @@ void CSkepCliModel::AttachTransaction(LPSKEPTRANSACTION pTransaction, CSkepPeer*
     if (pPeer != NULL) pPeer->AddRef();
     pTransaction->m_pCaller = pCaller;
     pTransaction->m_pPeer = pPeer;
-    pTransaction->m_tmAttach = GetTimeMillis();
+    pTransaction->m_tmAttach = GetTickMillis();
     if (pPeer != NULL) {
         CAutoLock lock(&m_lock);
         if (++pPeer->m_nBusy == 1) m_PeerSet.Add(pPeer);

@@ -39,7 +39,7 @@ BOOL CTAJob_Time::Execute() {
     // A timer runs again after each delivery: the session layer executes
     // the same job on every tick.
     if (GetCompletionCount() != 0) ResetCompletion();
-    m_tmStartSec = GetTimeMillis() / 1000;
+    m_tmStartSec = GetTickMillis() / 1000;
     if (m_pEngine != NULL && m_pEngine->AddTimeJob(this)) return TRUE;
     FailWithCode(TAJOB_TIME_ERR_CHAIN, TATEXT_TIMECHAIN);
     return FALSE;

@@ -236,7 +236,7 @@ void CTcClient::OnHeartBeat() {
         pPeer->Release();
         return;
     }
-    const INT64 tmNowMs = GetTimeMillis();
+    const INT64 tmNowMs = GetTickMillis();
     const INT64 tmNowSec = tmNowMs / 1000;
     BOOL bDue;
     if (s.bMsHeartBeat)

@@ -291,7 +291,7 @@ void CTcJob::Continue() {
         SKEP_DELREF(pClient);
         return;
     }
-    m_tmStepStart = (UINT64)GetTimeMillis();
+    m_tmStepStart = (UINT64)GetTickMillis();
     if (HasResult()) {
         CompleteWithStored();
     } else if (m_dwStep == 0) {

@@ -66,7 +66,7 @@ BOOL CTcJob::StartProbe(const TCHOSTINFO& host, DWORD dwConnectTimeout) {
              host.szAddress, (int)host.wPort);
     pProbe->dwWeights = host.dwWeights;
     pProbe->pPeer = pPeer;
-    pProbe->tmStart = (UINT64)GetTimeMillis();
+    pProbe->tmStart = (UINT64)GetTickMillis();
     if (m_Probes.AddTail(pProbe) == NULL) {
         pPeer->Release();
         delete pProbe;
@@ -181,7 +181,7 @@ void CTcJob::OnProbeEvent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
                                    : RequestSiteLoad(pProbe->pPeer);
             if (bSent || HasResult()) return;
         }
-        pProbe->tmFinish = (UINT64)GetTimeMillis();
+        pProbe->tmFinish = (UINT64)GetTickMillis();
         pProbe->bOK = 0;
         if (bError) {
             pProbe->dwType = pTransaction->m_dwErrorType;
@@ -200,7 +200,7 @@ void CTcJob::OnProbeEvent(CSkepPeer* pPeer, LPSKEPTRANSACTION pTransaction) {
         return;
     }
     if (pTransaction->m_eTransaction != SKEP_TRANSACTION_REQUEST) return;
-    pProbe->tmFinish = (UINT64)GetTimeMillis();
+    pProbe->tmFinish = (UINT64)GetTickMillis();
     if (pProbe->tmFinish == 0) pProbe->tmFinish = 1;
     pProbe->bOK = 0;
     if (TcCheckAnswer(pProbe->pPeer, pTransaction, &pProbe->dwType, &pProbe->dwCode, pProbe->szText,
@@ -266,7 +266,7 @@ void CTcJob::EvaluateProbes() {
             else
                 dwWant = s.dwSiteWantCount < 3 ? 3 : s.dwSiteWantCount;
             if (dwWant > dwCount) dwWant = dwCount;
-            const UINT64 tmSince = (UINT64)GetTimeMillis() - m_tmStepStart;
+            const UINT64 tmSince = (UINT64)GetTickMillis() - m_tmStepStart;
             if (s.dwSiteWait != 0) {
                 if (dwUsable <= dwWant && tmSince < s.dwSiteWait) return;
             } else if (dwUsable < dwWant) {

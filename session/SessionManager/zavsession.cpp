@@ -32,7 +32,7 @@ void ZavsessionCopyText(char* pField, size_t nSize, const char* lpszText) {
 
 }  // namespace
 
-DWORD CZAVSession::Now() { return (DWORD)clib::ClockWallSeconds(); }
+DWORD CZAVSession::Now() { return (DWORD)(clib::ClockMonotonicMillis() / 1000); }
 
 CZAVSession::CZAVSession(zav::mobile::ISessionManager* pManager, const char* lpszName,
                          zav::mobile::IAppCore* pAppCore)
@@ -228,7 +228,8 @@ int CZAVSession::GetOption(const char* lpszName, char* lpszBuffer, DWORD dwSize)
     } else if (strcmp(lpszName, "HostID") == 0) {
         SafeSnprintf(lpszBuffer, nSize, "%s", m_szHostID);
     } else if (strcmp(lpszName, "ServerNow") == 0) {
-        const UINT64 u64 = m_u64ServerTime != 0 ? m_u64ServerTime : (UINT64)Now();
+        const UINT64 u64 =
+            m_u64ServerTime != 0 ? m_u64ServerTime : (UINT64)clib::ClockWallSeconds();
         SafeSnprintf(lpszBuffer, nSize, "%llu", (unsigned long long)u64);
     } else if (const char* pValue = static_cast<const char*>(m_mapOptions.GetValue(lpszName))) {
         SafeSnprintf(lpszBuffer, nSize, "%s", pValue);

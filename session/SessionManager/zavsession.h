@@ -176,6 +176,9 @@ private:
     void SetOptionV(const char* lpszName, va_list& args);
     void SetOptionText(const char* lpszName, const char* lpszValue);
     void ClearOptionMap();
+    // Monotonic seconds: the idle and reconnect spans are measured on them,
+    // so setting the wall clock neither closes a live link nor holds off a
+    // reconnect.
     static DWORD Now();
 
     LONG m_nRef;

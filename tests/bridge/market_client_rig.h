@@ -114,6 +114,11 @@ public:
         platform::RunLoop::Main().RunDue();
         bridge.reset();
         m_core.Uninit();
+        // A notice the engine posted while the session was ending holds the
+        // bridge, which calls this client's session manager: run it now,
+        // while the manager lives (it finds the session gone), not in the
+        // next client's wait after the manager was destroyed.
+        platform::RunLoop::Main().RunDue();
     }
     // Runs the main loop until the condition holds, 20 s at most.
     // Runs the main loop's due work until done. The tests' clock seam may

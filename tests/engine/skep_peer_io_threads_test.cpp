@@ -322,9 +322,9 @@ TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArr
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(2, 10000));
 
     clock.Advance(kTimeout - 5000);  // r1 attached exactly the time-out ago
-    pPeer->OnTimeoutCheck(GetTimeMillis());
+    pPeer->OnTimeoutCheck(GetTickMillis());
     clock.Advance(1);
-    pPeer->OnTimeoutCheck(GetTimeMillis());
+    pPeer->OnTimeoutCheck(GetTickMillis());
     ASSERT_TRUE(pRecorder->WaitCount(2));
     EXPECT_EQ(1u + 1u, pRecorder->Count());
     Outcome o = Find(pRecorder, r1);
@@ -333,7 +333,7 @@ TEST_P(PeerIoFamily, SilentServerLetsRequestsTimeOutAtTheirEdgeAndLateAnswersArr
     EXPECT_EQ((DWORD)SKEP_LIBERR_REQUEST_TIMEOUT, o.dwErrorCode);
 
     clock.Advance(5000);
-    pPeer->OnTimeoutCheck(GetTimeMillis());
+    pPeer->OnTimeoutCheck(GetTickMillis());
     ASSERT_TRUE(pRecorder->WaitCount(3));
     EXPECT_EQ((DWORD)SKEP_STATUS_TIMED_OUT, Find(pRecorder, r2).dwStatus);
 
@@ -392,7 +392,7 @@ TEST_P(PeerIoFamily, FragmentOfATimedOutCompositeRequestIsConsumed) {
     ASSERT_TRUE(servers[dwFamily]->WaitRequests(1, 10000));
     ASSERT_TRUE(pRecorder->WaitCount(2));  // delivered once sent
     clock.Advance(kTimeout + 1);
-    pPeer->OnTimeoutCheck(GetTimeMillis());
+    pPeer->OnTimeoutCheck(GetTickMillis());
     ASSERT_TRUE(pRecorder->WaitCount(3));
     EXPECT_EQ((DWORD)SKEP_STATUS_TIMED_OUT, Find(pRecorder, r, 1).dwStatus);
 
@@ -532,7 +532,7 @@ TEST_F(PeerIo, TimeOutsRacingAnswersEndEachRequestOnce) {
     for (int i = 0; i < kRequests; ++i)
         requests.push_back(Send(pPeer, pRecorder, kEcho, IoBytes(32, (BYTE)i)));
     clock.Advance(kTimeout + 1);
-    pPeer->OnTimeoutCheck(GetTimeMillis());
+    pPeer->OnTimeoutCheck(GetTickMillis());
     ASSERT_TRUE(pRecorder->WaitCount(1 + kRequests));
     int nAnswered = 0, nTimedOut = 0;
     {

@@ -114,7 +114,7 @@ public:
         p->dwCurrent = cur;
         p->dwMaximum = max;
         p->dwBaseTime = base;
-        p->dwAnswerTime = (DWORD)(GetTimeMillis() - p->tmStart);
+        p->dwAnswerTime = (DWORD)(GetTickMillis() - p->tmStart);
         p->dwDelay = 0;
         return TRUE;
     }

@@ -3,7 +3,8 @@
 // 29.9 s, one heartbeat job at a time, the mark cleared by an answer, by a
 // lost answer's time-out and by a heartbeat that could not be built, the
 // zombie closed at 64000 ms and not at 63999 ms after the last byte received,
-// however many heartbeats went out unanswered meanwhile).
+// however many heartbeats went out unanswered meanwhile), all on monotonic
+// time whatever the wall clock does.
 #include <gtest/gtest.h>
 
 #include "clock/clock.h"
@@ -76,20 +77,20 @@ protected:
     }
     // Moves the clock to nMillis after the peer's last activity.
     void SilentFor(INT64 nMillis) {
-        clock.Advance(peer->GetLastActivity() + nMillis - clock.WallMillis());
+        clock.Advance(peer->GetLastActivity() + nMillis - clock.MonotonicMillis());
     }
     // Waits until the peer has counted the send that just reached the
     // server: it lands on the I/O thread after the bytes are out, and a
     // clock moved before that would stamp the send later than it went.
     bool SendCounted() {
-        const INT64 tmNow = clock.WallMillis();
+        const INT64 tmNow = clock.MonotonicMillis();
         return WaitUntil([&] { return peer->GetLastActivity() == tmNow; });
     }
     // 63999 ms after the last byte received the peer stays; at 64000 ms it
     // is closed and the close notice takes the client back to not connected.
     void ExpectZombieEdge() {
         const INT64 tmHeard = peer->GetLastReceive();
-        clock.Advance(tmHeard + 63999 - clock.WallMillis());
+        clock.Advance(tmHeard + 63999 - clock.MonotonicMillis());
         peer->OnHeartBeatTimer();
         EXPECT_EQ(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
         clock.Advance(1);
@@ -121,7 +122,7 @@ TEST_F(TAHeartBeatTest, HeartBeatAtThirtySecondsOneAtATime) {
     SilentFor(30000);
     peer->OnHeartBeatTimer();
     peer->OnHeartBeatTimer();
-    EXPECT_EQ(peer->GetLastHeartBeat(), clock.WallMillis() / 1000);
+    EXPECT_EQ(peer->GetLastHeartBeat(), clock.MonotonicMillis() / 1000);
     ASSERT_TRUE(host->server.WaitRequests(2, 5000));
     EXPECT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
     EXPECT_EQ(HeartBeatsAtServer(), 1u);
@@ -167,7 +168,7 @@ TEST_F(TAHeartBeatTest, UnansweredHeartBeatsDoNotHoldOffTheZombieRule) {
     Start(false);
     const INT64 tmHeard = peer->GetLastReceive();
     ASSERT_EQ(tmHeard, peer->GetLastActivity());
-    auto at = [&](INT64 nMillis) { clock.Advance(tmHeard + nMillis - clock.WallMillis()); };
+    auto at = [&](INT64 nMillis) { clock.Advance(tmHeard + nMillis - clock.MonotonicMillis()); };
     for (INT64 nSent : {30000, 60000}) {
         SCOPED_TRACE(nSent);
         at(nSent);
@@ -181,6 +182,23 @@ TEST_F(TAHeartBeatTest, UnansweredHeartBeatsDoNotHoldOffTheZombieRule) {
             ASSERT_TRUE(WaitUntil([&] { return peer->GetHeartBeatInFlight() == 0; }));
         }
     }
+    ExpectZombieEdge();
+}
+
+// The wall clock set ten minutes on (by the user or a time service) is no
+// silence: a live peer is neither closed as a zombie nor sent a heartbeat,
+// and with the wall clock then set an hour back the zombie rule still ends
+// a silent peer at its edge. A link dropped on such a jump loses the
+// requests in flight on it.
+TEST_F(TAHeartBeatTest, SettingTheWallClockIsNoSilence) {
+    Start(true);
+    clock.SetWall(clock.WallMillis() + 10 * 60 * 1000);
+    peer->OnHeartBeatTimer();
+    EXPECT_EQ(peer->GetState(), (DWORD)SKEP_PEER_CONNECTED);
+    EXPECT_EQ(peer->GetHeartBeatInFlight(), 0);
+    EXPECT_EQ(HeartBeatsAtServer(), 0u);
+    clock.SetWall(clock.WallMillis() - 70 * 60 * 1000);
+    CTestClient::s_nNoHeartBeatRequest = 1;
     ExpectZombieEdge();
 }
 

@@ -151,10 +151,10 @@ TEST_F(ChannelEngine, ChannelsStartWithTheEngineAndAreCheckedEveryInterval) {
     EXPECT_EQ(ChannelClient("inet", 0)->m_nStarts.load(), 1);
     CTestClient* pClient = ChannelClient("inet", 0);
     // The engine's own heartbeat pass checks the channels too, at the clock's
-    // time: with the clock held far in the past it can no longer ask, and a
-    // first check far in the future sets the interval's start for the test.
-    clib::ManualClock clock;
-    clock.SetWall(1000 * 1000);
+    // monotonic time: with it held far in the past (1000 s) the pass can no
+    // longer ask, and a first check far in the future sets the interval's
+    // start for the test.
+    clib::ManualClock clock(1700000000000LL, 1000 * 1000);
     clib::ScopedClock scoped(&clock);
     const INT64 nStart = 4000000000LL;
     Core()->CheckChannels(nStart);

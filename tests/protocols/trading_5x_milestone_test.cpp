@@ -371,8 +371,8 @@ TEST_F(Trading5xMilestoneTest, PropertiesFillTheParameterSet) {
 }
 
 // A job whose request the server reads and never answers ends by the
-// engine's job time-out on the clock seam: the first millisecond past it,
-// not at it, delivered once with 10001.
+// engine's job time-out on the clock seam's monotonic time: the first
+// millisecond past it, not at it, delivered once with 10001.
 TEST_F(Trading5xMilestoneTest, AJobNeverAnsweredTimesOutJustPastTheJobTimeOut) {
     clib::ManualClock clock;
     clib::ScopedClock scoped(&clock);
@@ -403,7 +403,13 @@ TEST_F(Trading5xMilestoneTest, AJobNeverAnsweredTimesOutJustPastTheJobTimeOut) {
         CSkepJob* pSkep = CTAJob::FromIJob(pJob)->ToCSkepJob();
         ASSERT_TRUE(pJob->Execute());
         ASSERT_TRUE(host.WaitRequests(before + 1, 10000));
-        EXPECT_EQ(pSkep->GetRegisterTime(), clock.WallMillis());
+        EXPECT_EQ(pSkep->GetRegisterTime(), clock.MonotonicMillis());
+        // The wall clock set an hour on, then two back (by the user or a
+        // time service), neither ends the job nor holds off its time-out.
+        clock.SetWall(clock.WallMillis() + 3600 * 1000);
+        checkTimeOuts();
+        EXPECT_TRUE(pSkep->IsRegistered());
+        clock.SetWall(clock.WallMillis() - 2 * 3600 * 1000);
         // At the time-out itself the job still waits for its answer.
         clock.Advance(limit);
         checkTimeOuts();

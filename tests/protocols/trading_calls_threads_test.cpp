@@ -235,7 +235,7 @@ TEST_F(TcCallTest, TheClientsHeartbeatTickSendsAHeartbeatJobWhoseAnswerEndsIt) {
     const size_t before = srv.server->Requests().size();
     // Silent for the heartbeat interval (20 s), not yet for the silent-peer
     // close (42 s).
-    peer->SetLastActivity(GetTimeMillis() - 30000);
+    peer->SetLastActivity(GetTickMillis() - 30000);
     client->OnHeartBeat();
     ASSERT_TRUE(WaitUntil([&] { return srv.server->Requests().size() > before; }));
     EXPECT_EQ(srv.server->Requests().back().wFunction, 3001);

@@ -179,7 +179,7 @@ TEST_F(TcLoginTest, AnUnansweredIdentityCheckTimesOutAfterTheRequestTimeExactly)
     ASSERT_TRUE(WaitUntil([&] { return Seen(srv, 3006); }));
     CTcPeer* peer = client->GetTcPeer();
     ASSERT_NE(peer, nullptr);
-    const INT64 sent = clock.WallMillis();
+    const INT64 sent = clock.MonotonicMillis();
     const DWORD timeout = peer->GetOptions().dwRequestTimeout;
     ASSERT_GT(timeout, 0u);
     peer->OnTimeoutCheck(sent + timeout);

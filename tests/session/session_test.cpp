@@ -223,6 +223,12 @@ TEST_F(Session, LazySessionClosesItsIdleLinkOnTheTimerAfterTheLazyTimeOut) {
     Job* pTimer = m_engine.LastExecuted("CTAJob_Time");
     ASSERT_NE(nullptr, pTimer);
     EXPECT_EQ(3, pTimer->Prop("Time"));
+    // The wall clock set an hour on, then two back, is no idleness.
+    m_clock.SetWall(m_clock.WallMillis() + 3600 * 1000);
+    Finish(pTimer);
+    m_clock.SetWall(m_clock.WallMillis() - 2 * 3600 * 1000);
+    Finish(pTimer);
+    EXPECT_EQ((DWORD)SS_LOGGEDIN, m_pSession->GetState());
     const size_t nMark = m_engine.Executed().size();
     m_clock.Advance(60000);
     Finish(pTimer);
@@ -245,6 +251,9 @@ TEST_F(Session, TimerReconnectsADormantSessionAfterTheInterval) {
     PostJob(SE_CLOSED, "CTAJob_Closed");
     Finish(LastOpen(), 7, 10002, "refused");
     ASSERT_EQ((DWORD)SS_DORMANT, m_pSession->GetState());
+    m_clock.SetWall(m_clock.WallMillis() + 3600 * 1000);
+    Finish(pTimer);
+    EXPECT_EQ((DWORD)SS_DORMANT, m_pSession->GetState()) << "the wall clock set on is no wait";
     const size_t nMark = m_engine.Executed().size();
     m_clock.Advance(30000);
     Finish(pTimer);

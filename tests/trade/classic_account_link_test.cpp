@@ -8,6 +8,7 @@
 #include "classic_account_link.h"
 #include "files/folders.h"
 #include "password_protection.h"
+#include "registry_login.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
 #include "trade_data_object.h"
@@ -37,17 +38,8 @@ protected:
     trade::ZavDI50ClientInfo Client(int32_t session, int16_t host, const std::string& account,
                                     const std::string& branch, const std::string& fund,
                                     const std::string& password) {
-        trade::ZavDI50ClientInfo c;
-        c.sessionid = session;
-        c.qsid = 88;
-        c.inputsave.account = account;
-        c.inputsave.accoutType = 8;
-        c.inputsave.hostType = host;
-        c.inputsave.virtualbranchId = branch;
-        c.inputsave.setPassword(password);
-        c.khh.account = account;
-        c.khh.branchId = branch;
-        c.mainzjzh.account = fund;
+        trade::ZavDI50ClientInfo c =
+            testsupport::RegistryLogin(session, host, account, branch, fund, password);
         auto holder = std::make_shared<trade::GDInfo>();
         holder->gddm = "A" + account;
         holder->zhlb = 1;

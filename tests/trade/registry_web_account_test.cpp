@@ -5,6 +5,7 @@
 
 #include "fake_session_mgr.h"
 #include "json/value_json.h"
+#include "registry_login.h"
 #include "registry_web_account.h"
 #include "trade_account_registry.h"
 
@@ -19,16 +20,9 @@ protected:
     }
     void Add(int32_t session, int16_t hostType, const std::string& account,
              const std::string& fund) {
-        trade::ZavDI50ClientInfo info;
-        info.sessionid = session;
-        info.qsid = 88;
-        info.inputsave.account = account;
-        info.inputsave.accoutType = 8;
-        info.inputsave.hostType = hostType;
-        ASSERT_TRUE(info.inputsave.setPassword("pw-" + account));
-        info.khh.account = account;
+        trade::ZavDI50ClientInfo info =
+            testsupport::RegistryLogin(session, hostType, account, "", fund, "pw-" + account);
         info.khh.wtfs = 7;
-        info.mainzjzh.account = fund;
         auto holder = std::make_shared<trade::GDInfo>();
         holder->zhlb = 1;
         holder->gddm = "A" + account;

@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "../shell_screens/screen_fixture.h"
+#include "accounts_manager_screen.h"
 #include "classic_account_link.h"
 #include "multi_account_routes.h"
 #include "multizh_manager_cell.h"
+#include "registry_login.h"
 #include "screen_registry.h"
 #include "trade_account_registry.h"
 #include "ui/alert_view.h"
-#include "ui/navigation_controller.h"
-#include "vovururo_account_set_controller.h"
 
 namespace {
 
@@ -58,32 +58,11 @@ protected:
     // A login of the pack's broker as the login road registers it.
     void LogIn(int32_t session, int16_t host, const std::string& account,
                const std::string& branch) {
-        trade::ZavDI50ClientInfo c;
-        c.sessionid = session;
-        c.qsid = 88;
-        c.inputsave.account = account;
-        c.inputsave.accoutType = 8;
-        c.inputsave.hostType = host;
-        c.inputsave.virtualbranchId = branch;
-        c.inputsave.setPassword("pw");
-        c.khh.account = account;
-        c.khh.branchId = branch;
-        c.mainzjzh.account = "F" + account;
-        ASSERT_TRUE(m_registry.AddClient(c));
+        ASSERT_TRUE(m_registry.AddClient(
+            testsupport::RegistryLogin(session, host, account, branch, "F" + account, "pw")));
     }
     std::shared_ptr<trade::VovUruroAccountSetController> Open() {
-        shell::ScreenRequest request;
-        request.key = "VovUruroAccountSetController";
-        auto screen =
-            std::dynamic_pointer_cast<trade::VovUruroAccountSetController>(m_screens.Make(request));
-        EXPECT_TRUE(screen);
-        auto nav =
-            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        ui::ViewController::SetRootViewController(m_driver, nav);
-        m_driver.RunTurn();
-        nav->pushViewController(screen, false);
-        m_driver.RunTurn();
-        return screen;
+        return OpenAccountsManager(m_screens, m_driver);
     }
     trade::ZavMultizhManagerCell* Row(ui::TableView& table, int row) {
         return dynamic_cast<trade::ZavMultizhManagerCell*>(table.cellForRowAtIndexPath({0, row}));

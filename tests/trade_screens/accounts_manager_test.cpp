@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "../shell_screens/screen_fixture.h"
+#include "accounts_manager_screen.h"
 #include "multi_account_routes.h"
 #include "multizh_manager_cell.h"
 #include "screen_registry.h"
 #include "ui/alert_view.h"
-#include "ui/navigation_controller.h"
 #include "vovururo_account_set_controller.h"
 
 namespace {
@@ -81,20 +81,7 @@ protected:
         ScreenTest::TearDown();
     }
     std::shared_ptr<trade::VovUruroAccountSetController> Open() {
-        shell::ScreenRequest request;
-        request.key = "VovUruroAccountSetController";
-        auto screen =
-            std::dynamic_pointer_cast<trade::VovUruroAccountSetController>(m_screens.Make(request));
-        EXPECT_TRUE(screen);
-        // Pushed on a navigation stack, as the router does: the bar shows
-        // its buttons.
-        auto nav =
-            std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        ui::ViewController::SetRootViewController(m_driver, nav);
-        m_driver.RunTurn();
-        nav->pushViewController(screen, false);
-        m_driver.RunTurn();
-        return screen;
+        return OpenAccountsManager(m_screens, m_driver);
     }
     ZavMultizhManagerCell* Row(ui::TableView& table, int row) {
         return dynamic_cast<ZavMultizhManagerCell*>(table.cellForRowAtIndexPath({0, row}));
