@@ -188,7 +188,7 @@ TEST_F(KLineAxis, DatesOfTheWindow) {
 }
 
 TEST_F(KLineAxis, DataSourceNoteForHongKongOnly) {
-    auto colours = TestColourData();
+    auto colours = klinetest::TestColourData();
     colours->m_nggqsflag = 1;
     auto chart = MakeChart(m_page, {0, 0, 375, 304}, false, colours);
     chart->showAnalyse(SeededBars(50), Stock(31));

@@ -164,7 +164,7 @@ TEST_F(KLineCaption, VolumeFigures) {
 // font and the next one at least the gap further.
 TEST_F(KLineCaption, LandscapeVolumeFiguresStayApart) {
     auto chart = EZavFxtView::initWithFrame({0, 0, 667, 375}, 13, 12, 30, 9, 9, true,
-                                            TestColourData(), true);
+                                            klinetest::TestColourData(), true);
     chart->setM_delegate(&m_page);
     chart->setM_bdynaMode(true);
     chart->setM_bdrawrightflag(true);
@@ -270,7 +270,7 @@ TEST_F(KLineCaption, FullScreenQuoteHeader) {
 // screen re-colours its caption and draws its rising candles in the new rise
 // colour, with no call of its page.
 TEST_F(KLineCaption, RedGreenReversalReachesAnOpenChart) {
-    auto colours = TestColourData();
+    auto colours = klinetest::TestColourData();
     charts::tagEZAVCLRCFG record = colours->colorcfg();
     *record.Find("HQ_KNCOLOR") = {TestColours::kDown[0], TestColours::kDown[1],
                                   TestColours::kDown[2], 1.0f};

@@ -21,7 +21,7 @@ using klinetest::SeededBars;
 using klinetest::Stock;
 
 // The page: counts what the chart asks of it.
-class CountingPage : public klinetest::TestPage {
+class KLineCountingPage : public klinetest::TestPage {
 public:
     int more = 0, taps = 0, reloads = 0;
     void getMoreFXTData() override { ++more; }
@@ -56,7 +56,7 @@ struct TouchChart {
     }
 
     ui::TestDriver driver;
-    CountingPage page;
+    KLineCountingPage page;
     std::shared_ptr<ui::View> root;
     std::shared_ptr<EZavFxtView> chart;
 };

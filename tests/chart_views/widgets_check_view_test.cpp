@@ -39,9 +39,9 @@ TEST(CheckView, ColoursFollowStateAndStyle) {
     for (const Case& c : cases) {
         // Built in the state, and moved into it from the other one.
         auto built = EFxtCheckView::initWithParam({0, 0, 54, 30}, "日K", c.sel, 6, 0,
-                                                  TestColourData(), c.vert);
+                                                  widgetstest::TestColourData(), c.vert);
         auto moved = EFxtCheckView::initWithParam({0, 0, 54, 30}, "日K", !c.sel, 6, 0,
-                                                  TestColourData(), c.vert);
+                                                  widgetstest::TestColourData(), c.vert);
         EXPECT_EQ(moved->setCheck(c.sel), 1);
         for (EFxtCheckView* cell : {built.get(), moved.get()}) {
             EXPECT_EQ(cell->getCheck(), c.sel);
@@ -52,7 +52,7 @@ TEST(CheckView, ColoursFollowStateAndStyle) {
     }
     // The label fills the cell, centred, tag 10, clear.
     auto cell =
-        EFxtCheckView::initWithParam({3, 4, 54, 30}, "日K", 0, 6, 0, TestColourData(), false);
+        EFxtCheckView::initWithParam({3, 4, 54, 30}, "日K", 0, 6, 0, widgetstest::TestColourData(), false);
     ui::Label* label = cell->checkLabel();
     EXPECT_EQ(cell->viewWithTag(EFxtCheckView::kLabelTag), label);
     EXPECT_EQ(label->frame(), ui::Rect(0, 0, 54, 30));
@@ -78,7 +78,7 @@ TEST(CheckView, FontShrinksToFitTheWidthAndSizesAreReported) {
                  {23, 9},  {22, 8},   {0, 8},   {-5, 8}};
     for (const Case& c : cases) {
         auto cell =
-            EFxtCheckView::initWithParam({0, 0, 10, 30}, kTitle, 0, 0, 0, TestColourData(), false);
+            EFxtCheckView::initWithParam({0, 0, 10, 30}, kTitle, 0, 0, 0, widgetstest::TestColourData(), false);
         cell->setFrame({0, 0, c.width, 30});
         EXPECT_EQ(cell->checkLabel()->font().pointSize, c.font) << c.width;
         if (c.width >= 0) {
@@ -87,7 +87,7 @@ TEST(CheckView, FontShrinksToFitTheWidthAndSizesAreReported) {
     }
 
     auto cell =
-        EFxtCheckView::initWithParam({0, 10, 60, 40}, kTitle, 0, 0, 0, TestColourData(), false);
+        EFxtCheckView::initWithParam({0, 10, 60, 40}, kTitle, 0, 0, 0, widgetstest::TestColourData(), false);
     // Base font 12: 27.6 + 15 and 15 + 15.
     EXPECT_EQ(cell->GetTotalSize(), 42);
     EXPECT_EQ(cell->GetLabelTextHeight(), 30);
@@ -123,7 +123,7 @@ TEST(CheckView, TapsAndRequestNumbersReachTheOwner) {
     driver.setRootView(root);
     Owner owner;
     auto cell =
-        EFxtCheckView::initWithParam({10, 10, 54, 30}, "周K", 0, 7, 3, TestColourData(), false);
+        EFxtCheckView::initWithParam({10, 10, 54, 30}, "周K", 0, 7, 3, widgetstest::TestColourData(), false);
     cell->setDelegate(&owner);
     root->addSubview(cell);
     driver.RunTurn();

@@ -29,7 +29,7 @@ public:
 // A K-line overlay: panes at 0-200 (candles), 210-270 (volume), 280-340
 // (indicator), 300 wide, title strip 12.
 std::shared_ptr<EZavCrossView> KLineCross(CrossChart* chart, int mode) {
-    auto view = EZavCrossView::initWithFrame({0, 0, 300, 340}, 0, TestColourData());
+    auto view = EZavCrossView::initWithFrame({0, 0, 300, 340}, 0, widgetstest::TestColourData());
     view->typeFlag = mode;
     view->topRect = {0, 0, 300, 200};
     view->midRect = {0, 210, 300, 60};
@@ -41,7 +41,7 @@ std::shared_ptr<EZavCrossView> KLineCross(CrossChart* chart, int mode) {
 
 // An intraday overlay: rows of 30, title strip 20, 300 wide.
 std::shared_ptr<EZavCrossView> IntradayCross(int mode) {
-    auto view = EZavCrossView::initWithFrame({0, 0, 300, 240}, 30, TestColourData());
+    auto view = EZavCrossView::initWithFrame({0, 0, 300, 240}, 30, widgetstest::TestColourData());
     view->typeFlag = mode;
     view->m_bzstflag = true;
     view->titleHeight = 20;

@@ -64,7 +64,7 @@ struct Screen {
 };
 
 TEST(SegmentBar, CreationSizesAndBorders) {
-    auto bar = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, kPeriods, TestColourData(), 6, 1,
+    auto bar = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, kPeriods, widgetstest::TestColourData(), 6, 1,
                                           false, false);
     // 320 / 9 is about 35.6: the whole part; all cells at the origin.
     for (const auto& cell : bar->segviewarr()) EXPECT_EQ(cell->frame(), ui::Rect(0, 0, 35, 30));
@@ -80,7 +80,7 @@ TEST(SegmentBar, CreationSizesAndBorders) {
     EXPECT_FALSE(bar->bfillresetflag);
     EXPECT_TRUE(bar->dynamicWidth());
 
-    auto one = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, {"前复权"}, TestColourData(), 0,
+    auto one = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, {"前复权"}, widgetstest::TestColourData(), 0,
                                           2, true, true);
     EXPECT_EQ(one->segviewarr()[0]->frame().width(), 100);
     EXPECT_EQ(one->backgroundColor().ToArgb(), EntryColour("HQ_FXTZQSEG_BACKCOLOR2").ToArgb());
@@ -111,7 +111,7 @@ TEST(SegmentBar, CreationSizesAndBorders) {
     };
     for (const Case& c : cases) {
         auto b = EFxtSegment::initWithFrame({0, 0, 60, 20}, false, {"A", "B"},
-                                            TestColourData(c.style), 0, 1, c.vert, c.upvert);
+                                            widgetstest::TestColourData(c.style), 0, 1, c.vert, c.upvert);
         b->setFrame({0, 0, 100, 40});
         for (int tag = 718; tag <= 723; ++tag) {
             ui::View* line = b->viewWithTag(tag);
@@ -203,7 +203,7 @@ TEST(SegmentBar, LayoutAlongTheBar) {
         {"zero frame", {"A", "B"}, false, 54, true, {0, 0, 0, 0}, {54, 0}, {54, 0}},
     };
     for (const Case& c : cases) {
-        auto bar = EFxtSegment::initWithFrame({0, 0, 0, 0}, false, c.titles, TestColourData(), 0, 1,
+        auto bar = EFxtSegment::initWithFrame({0, 0, 0, 0}, false, c.titles, widgetstest::TestColourData(), 0, 1,
                                               c.vert, false);
         if (c.fixed) bar->SetSegWidth(c.fixed);
         bar->bfillresetflag = c.fill;
@@ -221,7 +221,7 @@ TEST(SegmentBar, LayoutAlongTheBar) {
     }
     // A bar without titles lays out nothing.
     auto empty =
-        EFxtSegment::initWithFrame({0, 0, 0, 0}, false, {}, TestColourData(), 0, 1, false, false);
+        EFxtSegment::initWithFrame({0, 0, 0, 0}, false, {}, widgetstest::TestColourData(), 0, 1, false, false);
     empty->setFrame({0, 0, 200, 30});
     EXPECT_EQ(empty->GetSegNum(), 0);
     EXPECT_EQ(empty->scrollview()->frame(), ui::Rect(0, 0, 200, 30));
@@ -230,7 +230,7 @@ TEST(SegmentBar, LayoutAlongTheBar) {
 TEST(SegmentBar, TapsSelectReportAndScroll) {
     Screen s;
     WidgetsSegmentOwner owner;
-    auto bar = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, kPeriods, TestColourData(), 6, 5,
+    auto bar = EFxtSegment::initWithFrame({0, 0, 320, 30}, false, kPeriods, widgetstest::TestColourData(), 6, 5,
                                           false, false);
     bar->setM_delegate(&owner);
     bar->SetSegWidth(54);
@@ -304,7 +304,7 @@ TEST(SegmentBar, IndexesThatSkipOne) {
     Screen s;
     WidgetsSegmentOwner owner;
     auto bar = EFxtSegment::initWithFrame2({0, 100, 120, 30}, false, {"A", "B", "C", "D", "E"},
-                                           TestColourData(), 3, 4, false, false);
+                                           widgetstest::TestColourData(), 3, 4, false, false);
     std::vector<int32_t> indexes;
     for (const auto& cell : bar->segviewarr()) indexes.push_back(cell->m_nindex());
     EXPECT_EQ(indexes, (std::vector<int32_t>{0, 2, 3, 4, 5}));
@@ -329,7 +329,7 @@ TEST(SegmentBar, IndexesThatSkipOne) {
 
 TEST(SegmentBar, NewTitles) {
     ScopedFixedMeasurer measurer;
-    auto bar = EFxtSegment::initWithFrame({0, 0, 300, 30}, false, kPeriods, TestColourData(), 6, 1,
+    auto bar = EFxtSegment::initWithFrame({0, 0, 300, 30}, false, kPeriods, widgetstest::TestColourData(), 6, 1,
                                           false, false);
     bar->SetSegWidth(60);
     bar->setFrame({0, 0, 300, 30});
@@ -364,7 +364,7 @@ TEST(SegmentBar, OwnerMayReplaceCellsOrDropTheBarWhileHearingATap) {
     Screen s;
     WidgetsSegmentOwner owner;
     auto bar = EFxtSegment::initWithFrame({0, 100, 300, 30}, false, {"A", "B", "C"},
-                                          TestColourData(), 0, 1, false, false);
+                                          widgetstest::TestColourData(), 0, 1, false, false);
     bar->SetSegWidth(60);
     bar->setFrame({0, 100, 300, 30});
     bar->setM_delegate(&owner);
@@ -387,7 +387,7 @@ TEST(SegmentBar, OwnerMayReplaceCellsOrDropTheBarWhileHearingATap) {
 
 TEST(SegmentBar, FontBackgroundAndEdges) {
     ScopedScreen screen(platform::InterfaceIdiom::kPhone, 375, 667);
-    auto bar = EFxtSegment::initWithFrame({0, 0, 300, 30}, true, {"A", "B"}, TestColourData(), 0, 1,
+    auto bar = EFxtSegment::initWithFrame({0, 0, 300, 30}, true, {"A", "B"}, widgetstest::TestColourData(), 0, 1,
                                           false, false);
     EXPECT_TRUE(bar->topflag());
     bar->SetFontSize(14);

@@ -66,11 +66,11 @@ public:
 
 // A 375 x 600 grid at (0, 64): a 30-point header and 20 rows of 40 points
 // below it would fill 830 points; 600 show the header and 15 rows.
-struct Scene {
+struct GridScene {
     TestDriver driver;
     Source source;
     std::shared_ptr<GridView> grid;
-    explicit Scene(Rect frame = Rect(0, 64, 375, 600), double scale = 2)
+    explicit GridScene(Rect frame = Rect(0, 64, 375, 600), double scale = 2)
         : driver(kScreen47Inch, scale) {
         grid = MakeView<GridView>(frame);
         grid->setRowHeight(40);
@@ -94,7 +94,7 @@ struct Scene {
 };
 
 TEST(GridViews, CellsExistOnlyInViewAndAreReusedWhileScrollingBothWays) {
-    Scene s;
+    GridScene s;
     // 600 points: the header and rows 0-14; 375 points: column 0 (100) and
     // columns 1-4 (80 each, the last cut).
     const size_t inView = 16 * 5;
@@ -144,7 +144,7 @@ TEST(GridViews, ThePoolStaysBoundedWhenItsCellsAreNeverAskedFor) {
     } cases[] = {{false, false, 75 * 50}, {true, false, 75 * 50}, {true, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rowIdentifiers << c.dequeue);
-        Scene s;
+        GridScene s;
         s.source.rowIdentifiers = c.rowIdentifiers;
         s.source.dequeue = c.dequeue;
         s.grid->reloadData();
@@ -171,7 +171,7 @@ TEST(GridViews, ThePoolStaysBoundedWhenItsCellsAreNeverAskedFor) {
 }
 
 TEST(GridViews, HeaderRowAndFrozenColumnStayPutWhileTheRestScrolls) {
-    Scene s;
+    GridScene s;
     struct Case {
         Point offset;
     };
@@ -226,7 +226,7 @@ TEST(GridViews, HeaderRowAndFrozenColumnStayPutWhileTheRestScrolls) {
 }
 
 TEST(GridViews, DragsLockToTheirAxis) {
-    Scene s;
+    GridScene s;
     s.driver.Drag({200, 500}, {190, 300}, 10);
     s.driver.AdvanceClock(3000);
     EXPECT_EQ(s.grid->contentOffset().x, 0);
@@ -239,7 +239,7 @@ TEST(GridViews, DragsLockToTheirAxis) {
 }
 
 TEST(GridViews, TapsAfterScrollingReachTheCellUnderTheFinger) {
-    Scene s;
+    GridScene s;
     s.ScrollTo({170, 800});  // row 20 at the top of the rows, column 3 cut at the left
     struct Case {
         Point at;  // on the screen
@@ -289,7 +289,7 @@ TEST(GridViews, SeparatorsAreOneDevicePixelOnWholePixels) {
     };
     const Case cases[] = {{64, 2, 40}, {64.3, 2, 40}, {20, 3, 33.3}, {0.5, 1, 25.25}};
     for (const Case& c : cases) {
-        Scene s(Rect(0, c.top, 375, 300), c.scale);
+        GridScene s(Rect(0, c.top, 375, 300), c.scale);
         s.grid->setRowHeight(c.rowHeight);
         s.ScrollTo({0, 7.7});
         auto rec = s.driver.Record();
@@ -310,7 +310,7 @@ TEST(GridViews, SeparatorsAreOneDevicePixelOnWholePixels) {
 }
 
 TEST(GridViews, ReloadingARowOrACellAsksOnlyForThose) {
-    Scene s;
+    GridScene s;
     s.source.asked.clear();
     s.grid->reloadRow(3);
     s.driver.RunTurn();

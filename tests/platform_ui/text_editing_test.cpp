@@ -17,7 +17,7 @@ namespace {
 using namespace ui;
 using Range = TextField::Range;
 
-class Log : public TextFieldDelegate {
+class EditingLog : public TextFieldDelegate {
 public:
     std::vector<std::string> changes;
     bool refuse = false;
@@ -32,7 +32,7 @@ struct Form {
     TestDriver driver;
     MemoryClipboard clipboard;
     ScopedClipboard useIt{clipboard};
-    Log log;
+    EditingLog log;
     std::shared_ptr<View> root = MakeView<View>();
     std::shared_ptr<TextField> field = MakeView<TextField>(Rect(20, 100, 300, 40));
     Form() {

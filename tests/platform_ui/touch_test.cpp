@@ -37,11 +37,11 @@ private:
     }
 };
 
-struct Scene {
+struct TouchScene {
     TestDriver driver{kScreen47Inch, 2};
     std::shared_ptr<View> root = MakeView<View>();
     std::shared_ptr<TouchLog> pad = MakeView<TouchLog>(Rect(100, 100, 100, 100));
-    Scene() {
+    TouchScene() {
         root->addSubview(pad);
         driver.setRootView(root);
         driver.RunTurn();
@@ -49,7 +49,7 @@ struct Scene {
 };
 
 TEST(Touches, PhasesPositionsAndTapCounts) {
-    Scene s;
+    TouchScene s;
     s.driver.Tap({110, 120});
     s.driver.AdvanceClock(100);
     s.driver.Tap({112, 121});  // close in place and time: the second tap
@@ -75,7 +75,7 @@ TEST(Touches, PhasesPositionsAndTapCounts) {
 }
 
 TEST(Touches, MultiTouchOnlyWhereSwitchedOn) {
-    Scene s;
+    TouchScene s;
     // Without the switch a view gets the first finger only.
     s.driver.Pinch({150, 150}, 20, 60, 1);
     EXPECT_EQ(s.pad->log, (std::vector<std::string>{"began n=1 all=1 taps=1 (40,50)",
@@ -91,7 +91,7 @@ TEST(Touches, MultiTouchOnlyWhereSwitchedOn) {
 }
 
 TEST(Touches, ATransformedViewGetsPositionsInItsOwnCoordinates) {
-    Scene s;
+    TouchScene s;
     s.pad->setTransform(AffineTransform::Rotation(M_PI / 2).Concat(AffineTransform::Scale(2, 2)));
     // Shown 200 x 200 around (150,150): the top-left shown corner is its
     // bottom-left (0,100) in its own coordinates.
@@ -101,7 +101,7 @@ TEST(Touches, ATransformedViewGetsPositionsInItsOwnCoordinates) {
 }
 
 TEST(Gestures, TapsDoubleTapsAndLongPresses) {
-    Scene s;
+    TouchScene s;
     std::vector<std::string> fired;
     auto single = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer& g) {
         fired.push_back("tap " + ToString(g.locationInView(g.view())));
@@ -140,7 +140,7 @@ TEST(Gestures, TapsDoubleTapsAndLongPresses) {
 }
 
 TEST(Buttons, TargetActionHighlightAndPerStateLooks) {
-    Scene s;
+    TouchScene s;
     auto button = MakeView<Button>(Rect(10, 300, 100, 40));
     button->setTitle("买入", kControlStateNormal);
     button->setTitle("按下", kControlStateHighlighted);
@@ -178,7 +178,7 @@ TEST(Buttons, TargetActionHighlightAndPerStateLooks) {
 }
 
 TEST(Buttons, AnActionMayRemoveTheButton) {
-    Scene s;
+    TouchScene s;
     auto button = MakeView<Button>(Rect(10, 300, 100, 40));
     s.root->addSubview(button);
     std::weak_ptr<View> weak = button;
@@ -266,7 +266,7 @@ TEST(Touches, AViewLeavingTheTreeHasItsTouchesCancelled) {
 }
 
 TEST(Touches, AViewMovedWithinTheTreeKeepsItsTouch) {
-    Scene s;
+    TouchScene s;
     auto other = MakeView<View>(Rect(0, 400, 300, 200));
     s.root->addSubview(other);
     s.driver.TouchDown(1, {150, 150});
@@ -301,7 +301,7 @@ TEST(Touches, AScrollViewThatLostItsContentMidDragTakesTheNextDrag) {
 }
 
 TEST(Touches, AnAlertClosedUnderTheFingerIsNotReadAgain) {
-    Scene s;
+    TouchScene s;
     // A button shown over the screen and taken away while pressed, as an
     // alert closing on a timer is.
     auto card = MakeView<View>(Rect(50, 200, 200, 100));

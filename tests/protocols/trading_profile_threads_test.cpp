@@ -146,12 +146,12 @@ TEST_F(TcProfileTest, TheServerInfoFillsTheProfileReadingEveryItemWithinItself) 
     // The request told the server what the client holds.
     const tcwire::Request r = srv.server->Requests().at(1);
     ASSERT_EQ(r.wFunction, 3002);
-    const DWORD flags = Get32(r.body, 0);
+    const DWORD flags = tcjobkit::Get32(r.body, 0);
     EXPECT_EQ(flags & 31, 27u);
     EXPECT_EQ((flags >> 5) & 0xFFFF, 14u);
     EXPECT_TRUE(flags & (1u << 24));
     EXPECT_TRUE(flags & (1u << 26));
-    EXPECT_EQ(r.body.size(), 92u + Get32(r.body, 88));
+    EXPECT_EQ(r.body.size(), 92u + tcjobkit::Get32(r.body, 88));
     job->Release();
 }
 
@@ -263,7 +263,7 @@ TEST_F(TcProfileTest, DictionariesAreDownloadedPieceByPieceAndChecked) {
         srv.onCall = [&](const tcwire::Request& r) -> std::vector<Bytes> {
             if (r.wFunction != 3014) return {};
             indexes.push_back(r.body[4]);
-            const DWORD received = Get32(r.body, 25);
+            const DWORD received = tcjobkit::Get32(r.body, 25);
             const DWORD piece = std::min<DWORD>(100, (DWORD)dict.size() - received);
             Bytes b(28, 0);
             b[0] = (c.spoil && received != 0) ? 0xEE : 0xDD;

@@ -30,21 +30,21 @@ platform::Dictionary Answer(Data data, int err = 0) {
 
 Data Months(std::vector<int32_t> months) {
     Data d(202, 0);
-    Put16(d, 0, uint32_t(months.size()));
-    for (size_t i = 0; i < months.size(); ++i) Put32(d, 2 + 4 * i, uint32_t(months[i]));
+    option_bytes::Put16(d, 0, uint32_t(months.size()));
+    for (size_t i = 0; i < months.size(); ++i) option_bytes::Put32(d, 2 + 4 * i, uint32_t(months[i]));
     return d;
 }
 
 // Strikes 2.9, 3.0, 3.1 (codes 9xx1 calls, 9xx2 puts), the first row twice.
 Data Contracts(int16_t count = 4) {
     Data d(2 + 52 * 4, 0);
-    Put16(d, 0, uint32_t(uint16_t(count)));
+    option_bytes::Put16(d, 0, uint32_t(uint16_t(count)));
     const float strikes[] = {2.9f, 2.9f, 3.0f, 3.1f};
     for (size_t i = 0; i < 4; ++i) {
         const size_t at = 2 + 52 * i;
         PutF(d, at, strikes[i]);
-        Put16(d, at + 4, 1);
-        Put16(d, at + 28, 1);
+        option_bytes::Put16(d, at + 4, 1);
+        option_bytes::Put16(d, at + 28, 1);
         const std::string call = "9000" + std::to_string(10 + i - (i > 0)) + "1";
         const std::string put = "9000" + std::to_string(10 + i - (i > 0)) + "2";
         std::memcpy(d.data() + at + 6, call.data(), call.size());
@@ -59,20 +59,20 @@ struct Entry {
 };
 Data Quotes(const std::vector<Entry>& entries) {
     Data d(26 + 100 * entries.size(), 0);
-    Put32(d, 0, 0x804000BD);
-    Put16(d, 24, uint32_t(entries.size()));
+    option_bytes::Put32(d, 0, 0x804000BD);
+    option_bytes::Put16(d, 24, uint32_t(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         const size_t at = 26 + 100 * i;
-        Put16(d, at, 1);
+        option_bytes::Put16(d, at, 1);
         std::memcpy(d.data() + at + 2, entries[i].code.data(), entries[i].code.size());
         const std::string name = platform::Utf8ToGb18030("样本购" + entries[i].code).text;
         std::memcpy(d.data() + at + 24, name.data(), name.size());
         PutF(d, at + 68, entries[i].close);
         PutF(d, at + 68 + 12, entries[i].now);
-        Put32(d, at + 68 + 16, 2000);
+        option_bytes::Put32(d, at + 68 + 16, 2000);
         PutF(d, at + 68 + 20, 50000);
-        Put32(d, at + 68 + 24, 777);
-        Put32(d, at + 68 + 28, 4);
+        option_bytes::Put32(d, at + 68 + 24, 777);
+        option_bytes::Put32(d, at + 68 + 28, 4);
     }
     return d;
 }
@@ -281,9 +281,9 @@ TEST_F(OptionBoardTest, UnderlyingPriceComesFirstWhenASourceIsSet) {
 // The underlying's quote with the price mask: previous close and last.
 Data UnderlyingQuote(const std::string& code, float close, float now) {
     Data d(26 + 76, 0);
-    Put32(d, 0, 0x11);
-    Put16(d, 24, 1);
-    Put16(d, 26, 1);
+    option_bytes::Put32(d, 0, 0x11);
+    option_bytes::Put16(d, 24, 1);
+    option_bytes::Put16(d, 26, 1);
     std::memcpy(d.data() + 28, code.data(), code.size());
     PutText(d, 26 + 24, "样本指数ETF%");
     PutF(d, 26 + 68, close);
@@ -302,10 +302,10 @@ TEST_F(OptionBoardTest, ScreenBoardTakesTheUnderlyingsPriceBeforeEachQuotesReque
     // The price is asked first, as a quote of the underlying alone.
     ASSERT_EQ(CallsOf(4651).size(), 1u);
     Data asked(48, 0);
-    Put16(asked, 0, 4651);
-    Put32(asked, 2, 0x11);
-    Put16(asked, 22, 1);
-    Put16(asked, 24, 1);
+    option_bytes::Put16(asked, 0, 4651);
+    option_bytes::Put32(asked, 2, 0x11);
+    option_bytes::Put16(asked, 22, 1);
+    option_bytes::Put16(asked, 24, 1);
     std::memcpy(asked.data() + 26, "510901", 6);
     EXPECT_EQ(CallsOf(4651)[0].body, std::string(asked.begin(), asked.end()));
     EXPECT_EQ(CallsOf(4651)[0].sessionType, 0);

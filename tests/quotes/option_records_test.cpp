@@ -29,8 +29,8 @@ OptionRow Row(const std::string& strike, const std::string& call, const std::str
 
 TEST(OptionRecordsTest, RequestsByteForByte) {
     Data month(26, 0);
-    Put16(month, 0, 4661);
-    Put16(month, 2, 0x0001);
+    option_bytes::Put16(month, 0, 4661);
+    option_bytes::Put16(month, 2, 0x0001);
     std::memcpy(month.data() + 4, "510901", 6);
     EXPECT_EQ(quotes::OptionMonthRequest(0x10001, "510901"), month);
     // The code is cut at 22 bytes.
@@ -38,23 +38,23 @@ TEST(OptionRecordsTest, RequestsByteForByte) {
     EXPECT_EQ(std::string(longCode.begin() + 4, longCode.end()), std::string(22, 'A'));
 
     Data contract(32, 0);
-    Put16(contract, 0, 4662);
-    Put16(contract, 2, 1);
+    option_bytes::Put16(contract, 0, 4662);
+    option_bytes::Put16(contract, 2, 1);
     std::memcpy(contract.data() + 4, "510901", 6);
-    Put32(contract, 26, 202603);
-    Put16(contract, 30, 100);
+    option_bytes::Put32(contract, 26, 202603);
+    option_bytes::Put16(contract, 30, 100);
     EXPECT_EQ(quotes::OptionContractRequest(1, "510901", 202603), contract);
 
     // Empty codes send no entry; the record keeps 48 bytes a row.
     const std::vector<OptionRow> rows = {Row("2.9000", "90031000", ""),
                                          Row("3.0000", "90031010", "90032010")};
     Data quote(24 + 96, 0);
-    Put16(quote, 0, 4651);
-    Put32(quote, 2, 0x804000BD);
-    Put16(quote, 22, 3);
+    option_bytes::Put16(quote, 0, 4651);
+    option_bytes::Put32(quote, 2, 0x804000BD);
+    option_bytes::Put16(quote, 22, 3);
     const char* codes[] = {"90031000", "90031010", "90032010"};
     for (size_t i = 0; i < 3; ++i) {
-        Put16(quote, 24 + 24 * i, 1);
+        option_bytes::Put16(quote, 24 + 24 * i, 1);
         std::memcpy(quote.data() + 26 + 24 * i, codes[i], 8);
     }
     EXPECT_EQ(quotes::OptionQuoteRequest(rows), quote);
@@ -62,15 +62,15 @@ TEST(OptionRecordsTest, RequestsByteForByte) {
 
 TEST(OptionRecordsTest, MonthsAnswer) {
     Data d(202, 0);
-    Put16(d, 0, 3);
-    Put32(d, 2, 202603);
-    Put32(d, 6, 202604);
-    Put32(d, 10, 202606);
+    option_bytes::Put16(d, 0, 3);
+    option_bytes::Put32(d, 2, 202603);
+    option_bytes::Put32(d, 6, 202604);
+    option_bytes::Put32(d, 10, 202606);
     auto m = quotes::ReadOptionMonths(d);
     EXPECT_EQ(m.count, 3);
     EXPECT_EQ(m.months, (std::vector<int32_t>{202603, 202604, 202606}));
     // A count beyond the area's 50 months reads 50.
-    Put16(d, 0, 70);
+    option_bytes::Put16(d, 0, 70);
     EXPECT_EQ(quotes::ReadOptionMonths(d).months.size(), 50u);
     // A short answer reads its area as zeros; no count, no months.
     for (size_t n = 0; n < 202; ++n) {
@@ -83,22 +83,22 @@ TEST(OptionRecordsTest, MonthsAnswer) {
         ASSERT_EQ(r.months.size(), 50u) << n;
         EXPECT_EQ(r.months.front(), 0) << n;
     }
-    Put16(d, 0, uint32_t(-2));
+    option_bytes::Put16(d, 0, uint32_t(-2));
     EXPECT_TRUE(quotes::ReadOptionMonths(d).months.empty());
 }
 
 Data Contracts() {
     Data d(2 + 52 * 2, 0);
-    Put16(d, 0, 2);
+    option_bytes::Put16(d, 0, 2);
     PutF(d, 2, 2.95f);
-    Put16(d, 6, 1);
+    option_bytes::Put16(d, 6, 1);
     PutText(d, 8, "90031000");
-    Put16(d, 30, 1);
+    option_bytes::Put16(d, 30, 1);
     PutText(d, 32, "90032000");
     PutF(d, 54, 3.0f);
-    Put16(d, 58, 1);
+    option_bytes::Put16(d, 58, 1);
     PutText(d, 60, std::string(22, '9'));  // a code filling its field
-    Put16(d, 82, 1);
+    option_bytes::Put16(d, 82, 1);
     return d;
 }
 
@@ -137,9 +137,9 @@ TEST(OptionRecordsTest, ContractsAnswerAndCuts) {
 Data Quotes(uint32_t mask = 0x804000BD, float now = 0.1234f) {
     const size_t size = 68 + 4 * size_t(std::popcount(mask));
     Data d(26 + size, 0);
-    Put32(d, 0, mask);
-    Put16(d, 24, 1);
-    Put16(d, 26, 1);
+    option_bytes::Put32(d, 0, mask);
+    option_bytes::Put16(d, 24, 1);
+    option_bytes::Put16(d, 26, 1);
     PutText(d, 28, "90031000");
     PutText(d, 50, "样本ETF购3月2950");
     size_t at = 26 + 68;
@@ -150,7 +150,7 @@ Data Quotes(uint32_t mask = 0x804000BD, float now = 0.1234f) {
     for (int bit = 0; bit < 32; ++bit) {
         if ((mask >> bit & 1) == 0) continue;
         for (const auto& v : values)
-            if (v.bit == bit) Put32(d, at, v.value);
+            if (v.bit == bit) option_bytes::Put32(d, at, v.value);
         if (bit == 0) PutF(d, at, 0.1200f);
         if (bit == 2) PutF(d, at, 0.1300f);
         if (bit == 3) PutF(d, at, 0.1100f);

@@ -198,7 +198,7 @@ TEST(OverviewSectorAnswers, ChangesFlagsAndPairs) {
     for (const Case& c : {Case{11, "10.00%", 1}, Case{9, "-10.00%", 2}, Case{0, "0.00%", 0}}) {
         SCOPED_TRACE(c.change);
         platform::Data d(2 + 160, 0);
-        Put16(d, 0, 1);
+        overview_records::Put16(d, 0, 1);
         SectorRecord(d, 2, 1, "BK 0901", "样本行业01", c.now, 10);
         SectorRecord(d, 82, 1, "600001", "样本股份", 10.5f, 10);
         const auto cells = quotes::ReadSectorZone(d);
@@ -216,7 +216,7 @@ TEST(OverviewSectorAnswers, ChangesFlagsAndPairs) {
     // The count only has to be above 0: the pairs in the data fill cells.
     auto answer = [](int16_t count, size_t pairs) {
         platform::Data d(2 + 160 * pairs, 0);
-        Put16(d, 0, uint32_t(count));
+        overview_records::Put16(d, 0, uint32_t(count));
         for (size_t k = 0; k < pairs; ++k) {
             SectorRecord(d, 2 + 160 * k, 1, "BK090" + std::to_string(k), "样本行业", 1010, 1000);
             SectorRecord(d, 82 + 160 * k, 0, "00000" + std::to_string(k), "样本股份", 10, 10);
@@ -256,12 +256,12 @@ TEST(OverviewSectorAnswers, ChangesFlagsAndPairs) {
 TEST(OverviewQuotaAnswers, RequestTextsAndEntriesInAnyOrder) {
     const platform::Data request = quotes::QuotaRequest();
     platform::Data expected(72, 0);
-    Put16(expected, 0, 4651);
-    Put32(expected, 2, 0x00800000);
-    Put16(expected, 22, 2);
-    Put16(expected, 24, 71);
+    overview_records::Put16(expected, 0, 4651);
+    overview_records::Put32(expected, 2, 0x00800000);
+    overview_records::Put16(expected, 22, 2);
+    overview_records::Put16(expected, 24, 71);
     std::memcpy(expected.data() + 26, "SHGGT", 5);
-    Put16(expected, 48, 27);
+    overview_records::Put16(expected, 48, 27);
     std::memcpy(expected.data() + 50, "HSI", 3);
     EXPECT_EQ(request, expected);
     struct Case {

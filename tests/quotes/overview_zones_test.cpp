@@ -134,12 +134,12 @@ TEST_F(OverviewZonesTest, RankingTileRowsDividersAndRequestBytes) {
         const auto sent = Requests("4652");
         ASSERT_EQ(sent.size(), before + 1);
         platform::Data expected(45, 0);
-        Put16(expected, 0, 4652);
-        Put16(expected, 2, 6);
-        Put16(expected, 15, 14);
-        Put16(expected, 21, c.asked);
-        Put16(expected, 23, 1);
-        Put32(expected, 25, 0x80000011);
+        overview_records::Put16(expected, 0, 4652);
+        overview_records::Put16(expected, 2, 6);
+        overview_records::Put16(expected, 15, 14);
+        overview_records::Put16(expected, 21, c.asked);
+        overview_records::Put16(expected, 23, 1);
+        overview_records::Put32(expected, 25, 0x80000011);
         EXPECT_EQ(Bytes(sent.back()), expected);
         EXPECT_EQ(sent.back().sessionType, 0);
         AnswerLast(platform::Data(), 1);
@@ -226,15 +226,15 @@ TEST_F(OverviewZonesTest, SectorTileRequestLayoutAndCells) {
     auto sent = Requests("4657");
     ASSERT_EQ(sent.size(), 1u);
     platform::Data expected(20, 0);
-    Put16(expected, 0, 4657);
-    Put16(expected, 2, 6);
+    overview_records::Put16(expected, 0, 4657);
+    overview_records::Put16(expected, 2, 6);
     expected[4] = 2;
     EXPECT_EQ(Bytes(sent[0]), expected);
     // A second refresh while the first is under way sends nothing.
     tile->OnRefBk();
     EXPECT_EQ(Requests("4657").size(), 1u);
     platform::Data answer(2 + 160 * 4, 0);
-    Put16(answer, 0, 6);
+    overview_records::Put16(answer, 0, 6);
     for (size_t k = 0; k < 4; ++k) {
         SectorRecord(answer, 2 + 160 * k, 1, "BK090" + std::to_string(k),
                      "样本行业" + std::to_string(k), 1010, 1000);
@@ -271,12 +271,12 @@ TEST_F(OverviewZonesTest, QuotaTileThroughItsUnit) {
     EXPECT_EQ(Bytes(Requests("4651")[0]), quotes::QuotaRequest());
     // An answer listing the north quota first still fills each column.
     platform::Data answer(26 + 2 * 72, 0);
-    Put32(answer, 0, 0x00800000);
-    Put16(answer, 24, 2);
-    Put16(answer, 26, 27);
+    overview_records::Put32(answer, 0, 0x00800000);
+    overview_records::Put16(answer, 24, 2);
+    overview_records::Put16(answer, 26, 27);
     std::memcpy(answer.data() + 28, "HSI", 3);
     PutF(answer, 26 + 68, 5.2e10f);
-    Put16(answer, 98, 71);
+    overview_records::Put16(answer, 98, 71);
     std::memcpy(answer.data() + 100, "SHGGT", 5);
     PutF(answer, 98 + 68, 35000);
     ASSERT_TRUE(AnswerLast(answer));
@@ -293,7 +293,7 @@ TEST_F(OverviewZonesTest, QuotaTileThroughItsUnit) {
     }
     // A mask without the quota bit or an error leaves the texts.
     tile->SetGgtEd("x");
-    Put32(answer, 0, 0x10);
+    overview_records::Put32(answer, 0, 0x10);
     tile->OnGgtRecive({{"ERR_CODE", 0}, {"KEY_DATA", answer}});
     tile->OnGgtRecive({{"ERR_CODE", 3}, {"KEY_DATA", answer}});
     EXPECT_EQ(tile->ggtAmount().text(), "x");
@@ -314,8 +314,8 @@ TEST_F(OverviewZonesTest, SmallIntradayPanelRequestsAndAnswers) {
         {"ZQCODE", "00700"}, {"ZQNAME", "样本港股"}, {"ZQSETCODE", 71}, {"TARGET", 1}}});
     ASSERT_EQ(Requests("4653").size(), 1u);
     platform::Data expected(40, 0);
-    Put16(expected, 0, 4653);
-    Put16(expected, 2, 71);
+    overview_records::Put16(expected, 0, 4653);
+    overview_records::Put16(expected, 2, 71);
     std::memcpy(expected.data() + 4, "00700", 5);
     expected[30] = 1;
     EXPECT_EQ(Bytes(Requests("4653")[0]), expected);
@@ -327,10 +327,10 @@ TEST_F(OverviewZonesTest, SmallIntradayPanelRequestsAndAnswers) {
     EXPECT_EQ(Requests("4653").size(), 1u);
     // An answer cut inside its points changes nothing; a whole one draws.
     platform::Data answer(35 + 18 * 2, 0);
-    Put16(answer, 0, 71);
-    Put16(answer, 33, 2);
+    overview_records::Put16(answer, 0, 71);
+    overview_records::Put16(answer, 33, 2);
     for (int i = 0; i < 2; ++i) {
-        Put16(answer, 35 + 18 * size_t(i), uint32_t(571 + i));
+        overview_records::Put16(answer, 35 + 18 * size_t(i), uint32_t(571 + i));
         PutF(answer, 37 + 18 * size_t(i), 320.0f + float(i));
     }
     panel->OnHQZstRecive(

@@ -26,7 +26,7 @@ using quotes::EZavGgMainViewController;
 using quotes::ZavNewGGViewController;
 
 
-Dictionary Answer(Data data, int err = 0) {
+Dictionary StockPageAnswer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
 }
 
@@ -120,12 +120,12 @@ TEST_F(StockPageControllerTest, RefreshCycleAsksEachKindOnlyWhenNoneWaits) {
     EXPECT_EQ(Count(4651), 1u);
     // ... until the answer comes: then the chart shown and the levels follow
     // it, and the cycle 5 s on asks again.
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageAnswer(QuoteData(10.0f, 10.5f))));
     EXPECT_EQ(Count(4653), 1u);
     EXPECT_EQ(Count(4650), 1u);
     Advance(5000);
     EXPECT_EQ(Count(4651), 2u);
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageAnswer(QuoteData(10.0f, 10.6f))));
     // The minutes once a minute, the levels on every quote.
     EXPECT_EQ(Count(4653), 1u);
     EXPECT_EQ(Count(4650), 2u);
@@ -137,11 +137,11 @@ TEST_F(StockPageControllerTest, RefreshCycleAsksEachKindOnlyWhenNoneWaits) {
     Advance(5000);
     ASSERT_EQ(Count(4651), 4u);
     // A minute after the last minutes request, a quote answer asks again.
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageAnswer(QuoteData(10.0f, 10.6f))));
     EXPECT_EQ(Count(4653), 1u) << "40 s after the minutes";
     for (int i = 0; i < 4; ++i) {
         Advance(5000);
-        ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.6f))));
+        ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageAnswer(QuoteData(10.0f, 10.6f))));
     }
     EXPECT_EQ(Count(4653), 2u) << "60 s after the minutes";
 }
@@ -155,7 +155,7 @@ TEST_F(StockPageControllerTest, FullScreenChartsRefreshOnTheirOwnCycle) {
     c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false);
     ASSERT_EQ(Count(4653), 1u);
     EXPECT_NE(CallsOf(4653).back().cacheOptions.find("/11/"), std::string::npos);
-    ASSERT_TRUE(m_fake->Answer(Last(4653), Answer(MinuteData(3))));
+    ASSERT_TRUE(m_fake->Answer(Last(4653), StockPageAnswer(MinuteData(3))));
     EXPECT_EQ(c.zst()->minuteData().size(), 3u);
     for (int i = 0; i < 11; ++i) Advance(5000);
     EXPECT_EQ(Count(4653), 1u) << "55 s after the request";
@@ -175,7 +175,7 @@ TEST_F(StockPageControllerTest, FullScreenChartsRefreshOnTheirOwnCycle) {
     ASSERT_EQ(refreshes(), 1);
     Advance(5000);
     EXPECT_EQ(refreshes(), 1);
-    m_fake->Answer(Last(4654), Answer(KLineData(3)));
+    m_fake->Answer(Last(4654), StockPageAnswer(KLineData(3)));
     Advance(5000);
     EXPECT_EQ(refreshes(), 2);
 }
@@ -305,15 +305,15 @@ TEST_F(StockPageControllerTest, LateAnswersForAnotherSecurityAreDropped) {
     const uint32_t first = Last(4654);
     c.OnFxtDoubleClick();
     c.OnInnerFxtSingleClick(StockPageControllerSecu("000200", 0), 4);
-    ASSERT_TRUE(m_fake->Answer(first, Answer(KLineData(5))));
+    ASSERT_TRUE(m_fake->Answer(first, StockPageAnswer(KLineData(5))));
     EXPECT_FALSE(c.fxt()->dataFlag) << "the first security's bars are not shown";
-    ASSERT_TRUE(m_fake->Answer(Last(4654), Answer(KLineData(5))));
+    ASSERT_TRUE(m_fake->Answer(Last(4654), StockPageAnswer(KLineData(5))));
     EXPECT_TRUE(c.fxt()->dataFlag);
 }
 
 TEST_F(StockPageControllerTest, BackBeforeFirstDisappearanceStopsTheRefresh) {
     ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)});
-    ASSERT_TRUE(m_fake->Answer(Last(4651), Answer(QuoteData(10.0f, 10.5f))));
+    ASSERT_TRUE(m_fake->Answer(Last(4651), StockPageAnswer(QuoteData(10.0f, 10.5f))));
     ASSERT_TRUE(Page().timerRunning());
     auto under = std::make_shared<ui::ViewController>();
     m_nav->setViewControllers({under, m_shell}, false);
@@ -335,8 +335,8 @@ size_t CountViews(const ui::View& v) {
 
 TEST_F(StockPageControllerTest, AThousandCyclesLeaveNothingBehind) {
     ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1)});
-    const Dictionary quote = Answer(QuoteData(10.0f, 10.5f));
-    const Dictionary minutes = Answer(MinuteData(100));
+    const Dictionary quote = StockPageAnswer(QuoteData(10.0f, 10.5f));
+    const Dictionary minutes = StockPageAnswer(MinuteData(100));
     auto answerAll = [&] {
         while (!m_fake->Pending().empty()) {
             const uint32_t job = m_fake->Pending().front();

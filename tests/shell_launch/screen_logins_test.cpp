@@ -7,7 +7,7 @@ namespace {
 
 using namespace shelltest;
 
-const std::vector<std::pair<std::string, std::string>> kIdentity = {{"ZAVID", "Z13900000000"},
+const std::vector<std::pair<std::string, std::string>> kLoginIdentity = {{"ZAVID", "Z13900000000"},
                                                                     {"YYB", "0002"},
                                                                     {"QSID", "98"},
                                                                     {"ZH", "13900000000"},
@@ -32,9 +32,9 @@ TEST_F(ShellServicesTest, LoginScreenAnswerFillsTheRecordOrSaysWhy) {
         {"error", Text("", 3), "t1", "refused", nullptr, false},
         {"refused with a reason", Text("-1|密码错误|"), "t1", nullptr, "密码错误", false},
         {"refused without one", Text("nothing here"), "t1", nullptr, "登录错误", false},
-        {"no token", LoginAnswer(kIdentity), nullptr, nullptr, "sso token返回错误请检查服务器!",
+        {"no token", LoginAnswer(kLoginIdentity), nullptr, nullptr, "sso token返回错误请检查服务器!",
          false},
-        {"success", LoginAnswer(kIdentity), "t1", nullptr, nullptr, true},
+        {"success", LoginAnswer(kLoginIdentity), "t1", nullptr, nullptr, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,7 +67,7 @@ TEST_F(ShellServicesTest, LoginScreenAnswerFillsTheRecordOrSaysWhy) {
     m_delegate->bNeedDoAfterLoginSuccess = true;
     User().m_zavid = "kept";
     const size_t told = CallsOf("HQSetNeedInfo").size();
-    m_services->login().OnLoginFromClick(Value(LoginAnswer(kIdentity)), Value());
+    m_services->login().OnLoginFromClick(Value(LoginAnswer(kLoginIdentity)), Value());
     EXPECT_EQ(User().m_zavid, "kept");
     EXPECT_EQ(CallsOf("HQSetNeedInfo").size(), told + 1);
     EXPECT_EQ(after, 1);
@@ -77,7 +77,7 @@ TEST_F(ShellServicesTest, LoginOptionsRecordTheBoundPhone) {
     Launch(6, false);
     m_fake->m_tokens[6] = "t1";
     // "1": the bound phone, no head photo.
-    m_services->login().OnLoginFromClick(Value(LoginAnswer(kIdentity)), Option({Value("1")}));
+    m_services->login().OnLoginFromClick(Value(LoginAnswer(kLoginIdentity)), Option({Value("1")}));
     EXPECT_EQ(m_delegate->ctrlSetting()->bindphone, "13900000000");
     EXPECT_EQ(m_delegate->ctrlSetting()->ZAVID, "Z13900000000");
     EXPECT_EQ(shell::ControllerCustomSetting().bindphone, "13900000000");
@@ -85,14 +85,14 @@ TEST_F(ShellServicesTest, LoginOptionsRecordTheBoundPhone) {
 
     // Registration: [user id, "1"] replaces the user id and records the phone.
     m_fake->m_tokens.clear();
-    m_services->login().OnLoginFromRegister(Value(LoginAnswer(kIdentity)),
+    m_services->login().OnLoginFromRegister(Value(LoginAnswer(kLoginIdentity)),
                                             Option({Value("13700000000"), Value("1")}));
     EXPECT_EQ(User().m_uid, "13700000000");
     EXPECT_EQ(User().m_token, "");
     EXPECT_EQ(User().m_data["nick_name"].String(), "13700000000");
     EXPECT_EQ(m_delegate->ctrlSetting()->bindphone, "13700000000");
     // Fewer elements: the head photo instead.
-    m_services->login().OnLoginFromRegister(Value(LoginAnswer(kIdentity)),
+    m_services->login().OnLoginFromRegister(Value(LoginAnswer(kLoginIdentity)),
                                             Option({Value("13700000000")}));
     EXPECT_EQ(User().m_uid, "13900000000");
     // Refused and failed registrations.

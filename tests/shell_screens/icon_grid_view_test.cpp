@@ -34,7 +34,7 @@ std::shared_ptr<ZavCellList> Records(int n) {
     return list;
 }
 
-std::vector<std::string> Ids(const ZavCellList& list) {
+std::vector<std::string> IconGridIds(const ZavCellList& list) {
     std::vector<std::string> ids;
     for (const auto& r : list) ids.push_back(r.itemID);
     return ids;
@@ -125,19 +125,19 @@ TEST_F(IconGridTest, DraggingMovesRecordsButNeverTheMoreTile) {
     EXPECT_FALSE(grid->canMoveItem(-1, 2));
 
     Drag(*grid, 0, 3);
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
     EXPECT_TRUE(grid->isEditMode());
     EXPECT_EQ(m_recorder.events, std::vector<std::string>{"drag finished"});
 
     // No record is dropped on the more tile's place.
     m_recorder.events.clear();
     Drag(*grid, 1, 4);
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
     EXPECT_EQ(m_recorder.events, std::vector<std::string>{"drag finished"});
     // The more tile itself does not move.
     m_recorder.events.clear();
     Drag(*grid, 4, 0);
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"B", "C", "D", "A"}));
     EXPECT_TRUE(m_recorder.events.empty());
     EXPECT_EQ(grid->tileAtIndex(4)->frame(), grid->rectForItem(4));
 }
@@ -156,11 +156,11 @@ TEST_F(IconGridTest, CornerButtonsDeleteInEditModeOnly) {
     EXPECT_EQ(data->size(), 4u);
 
     Drag(*grid, 0, 1);
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"B", "A", "C", "D"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"B", "A", "C", "D"}));
     ASSERT_FALSE(corner(2)->isHidden());
     m_driver.RunTurn();
     m_driver.Tap(*corner(2));
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"B", "A", "D"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"B", "A", "D"}));
     EXPECT_EQ(m_recorder.events, (std::vector<std::string>{"drag finished", "delete C 2"}));
 
     // A tap on a tile leaves edit mode without opening it; the next opens.
@@ -185,7 +185,7 @@ TEST_F(IconGridTest, WithoutCornerButtonsTilesOpenAfterADrag) {
     auto data = Records(3);
     auto grid = Make(data, false);
     Drag(*grid, 2, 0);
-    EXPECT_EQ(Ids(*data), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(IconGridIds(*data), (std::vector<std::string>{"C", "A", "B"}));
     auto* tile = dynamic_cast<shell::ZavBaseCollectionViewCell*>(grid->tileAtIndex(0));
     EXPECT_TRUE(tile->rightTopButton->isHidden());
     m_recorder.events.clear();

@@ -7,9 +7,9 @@ namespace {
 
 using namespace trade;
 
-const std::string kNoValue = "\xEF\xBC\x8D";
+const std::string kDisplayNoValue = "\xEF\xBC\x8D";
 
-ParseRecv Parse(const std::string& text) {
+ParseRecv ParseDisplay(const std::string& text) {
     ParseRecv table;
     table.parseit2(&text);
     return table;
@@ -64,18 +64,18 @@ TEST(TradeDisplayHelpersTest, LimitPrices) {
 }
 
 TEST(TradeDisplayHelpersTest, PositionLookups) {
-    const ParseRecv t = Parse(
+    const ParseRecv t = ParseDisplay(
         "0\r\nF140|a|0|F123|b|0|F121|c|0|F173|d|0|F200|e|0|F201|f|0|F205|g|0|F141|h|0|"
         "F5540|i|0|\r\n"
         "600000|A001|999|S1|10|100|1000.00|样本甲||\r\n"  // another fund account
         "600000|A001|" +
-        kNoValue +
+        kDisplayNoValue +
         "|S2|20|200|2000.00|样本甲||\r\n"
         "600000|A001|550001|" +
-        kNoValue +
+        kDisplayNoValue +
         "|30|300|3000.00|样本甲||\r\n"
         "000001|B001||||" +
-        kNoValue + "|" + kNoValue + "|样本乙|12,000|\r\n");
+        kDisplayNoValue + "|" + kDisplayNoValue + "|样本乙|12,000|\r\n");
     EXPECT_EQ(GetKmsl(&t, "600000", "A001", "", "550001"), "200");
     EXPECT_EQ(GetKmsl(&t, "600000", "A001", "S3", "550001"), "300");
     EXPECT_EQ(GetKmsl(&t, "600000", "A001", "S1", ""), "100");  // short account: no test
@@ -89,9 +89,9 @@ TEST(TradeDisplayHelpersTest, PositionLookups) {
     EXPECT_EQ(GetKmsl3(&t, "999999"), "0");
     EXPECT_EQ(GetZqmc(&t, "000001"), "样本乙");
     EXPECT_EQ(GetZqmc(&t, "999999"), "");
-    const ParseRecv commas = Parse("0\r\nF140|a|0|F201|b|0|\r\n000002|12,000|\r\n");
+    const ParseRecv commas = ParseDisplay("0\r\nF140|a|0|F201|b|0|\r\n000002|12,000|\r\n");
     EXPECT_EQ(GetKmsl2(&commas, "000002"), "12000");
-    const ParseRecv failed = Parse("1|-1|x|");
+    const ParseRecv failed = ParseDisplay("1|-1|x|");
     EXPECT_EQ(GetKmsl(&failed, "600000", "A001", "", ""), "0");
     EXPECT_EQ(GetKmsl(nullptr, "600000", "A001", "", ""), "0");
     EXPECT_EQ(GetKmsl2(nullptr, "600000"), "0");
