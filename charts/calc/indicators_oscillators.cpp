@@ -92,6 +92,11 @@ namespace {
 // for the matching.
 struct TrixSmoothing {
     static constexpr int kState = 3;
+    // The entries at a segment's start within which its carried run is
+    // matched against the sixteen lanes' t1 and t2, which they store only
+    // there: a guessed run that has warmed up meets the true one within a
+    // few steps, and the stores of t1 and t2 took as long as the passes.
+    static constexpr int kTrixMatchSteps = 64;
     const float* x;
     float *TR, *T1, *T2;
     float prev, divisor, first;
@@ -122,7 +127,8 @@ struct TrixSmoothing {
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
         if (S == 16) {
-            wide::TrixLanes16(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+            wide::TrixLanes16(x, begin, steps, warmup, kTrixMatchSteps, prev, divisor, state, TR,
+                              T1, T2);
         } else {
             TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
         }
@@ -140,7 +146,8 @@ void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* 
     // their distance falls below one, and a segment whose guessed run has
     // not met the true one by its start is carried as it is.
     if (wide::Available()) {
-        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16);
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16,
+                      TrixSmoothing::kTrixMatchSteps);
     } else {
         RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
     }

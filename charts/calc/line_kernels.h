@@ -66,9 +66,11 @@ bool Available();
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
                     float prevWeight, float divisor, float (*state)[2]);
-// TrixLanes (below) with four groups, sixteen lanes in all.
-void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
-                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+// TrixLanes (below) with four groups, sixteen lanes in all, except that
+// the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
+// on (at least; t3 always).
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
+                 float prev, float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

@@ -269,8 +269,9 @@ WIDE_KERNEL inline void WideTrixRound(const WideTrixRun& run, int r, __m256 (&t)
     }
 }
 
-WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
-                             float divisor, float (*state)[3], float* TR, float* T1, float* T2) {
+WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
+                             float prev, float divisor, float (*state)[3], float* TR, float* T1,
+                             float* T2) {
     // The passes run as a wavefront: round r takes the first pass a step r,
     // the second step r - 1 and the third step r - 2, each from the values
     // the round before left, so that the three do not wait on each other.
@@ -317,7 +318,12 @@ WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         _mm256_storeu_ps(now[1] + 8, b1);
         _mm256_storeu_ps(now[2], c0);
         _mm256_storeu_ps(now[2] + 8, c1);
-        if (r - 2 >= warmup) [[likely]] {
+        if (r - 2 >= warmup + keepFor) [[likely]] {
+            // Past the entries matched against: the result only.
+            for (int q = 0; q < 16; ++q) TR[begin[q] + r - 2] = now[2][q];
+            continue;
+        }
+        if (r - 2 >= warmup) {
             for (int q = 0; q < 16; ++q) {
                 const int i = begin[q] + r;
                 T1[i] = now[0][q];
