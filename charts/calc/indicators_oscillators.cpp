@@ -1,6 +1,7 @@
 // The indicators BRAR, VR, TRIX, EMV, WR, CCI, PSY, DPO, BOLL, ASI and SAR.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "indicator_steps.h"
@@ -336,7 +337,15 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     S.assign(b.Ct().begin(), b.Ct().end());
     z.STD(S, b.Ct(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
-    for (size_t i = 0; i < end; ++i) {
+    static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
+    static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
+    if (wide::Available() && end > 0) {
+        // One masked store a record: the lines of a record share a cache
+        // line that the stores miss, and fewer stores keep more of those
+        // misses under way at once.
+        wide::StoreBands(M.data(), S.data(), end, &v.m_ZbData[0].zb_1,
+                         sizeof(zb_Unit) / sizeof(float));
+    } else for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = v.m_ZbData[i];
         r.zb_1 = Drawable(M[i]);
         r.zb_2 = Drawable(M[i] + 2.0f * S[i]);

@@ -66,6 +66,13 @@ bool Available();
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
                     float prevWeight, float divisor, float (*state)[2]);
+// BOLL's bands: for i in [0, end), the floats at first + i * stride get
+// Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and Drawable(M[i] - 2 * S[i]);
+// the float after them is left as it is.
+void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
+// The same with two lines: the floats at first + i * stride get
+// Drawable(a[i]) and Drawable(b[i]).
+void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).

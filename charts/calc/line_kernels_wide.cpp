@@ -1,5 +1,5 @@
-// The line kernels in 512-bit vectors, for processors with AVX-512 (F and
-// DQ). Each lane does the IEEE operations of the element-by-element form in
+// The line kernels in 512-bit vectors, for processors with AVX-512 (F, DQ
+// and VL). Each lane does the IEEE operations of the element-by-element form in
 // the same order, so the results are those of the other forms bit for bit;
 // only more elements go through an instruction. The library forbids fused
 // multiply-adds and these kernels use none.
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -17,7 +18,7 @@
 // possibly uninitialised where they are inlined.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq")))
+#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq,avx512vl")))
 
 namespace charts::wide {
 
@@ -26,7 +27,8 @@ bool Available() {
         // The processor's features are read here, not left to a
         // constructor that may not have run yet when another one calls in.
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
     }();
     return kAvailable;
 }
@@ -476,6 +478,68 @@ WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pass
     for (int k = 0; k < count; ++k) {
         state[k][0] = padState[k][0];
         state[k][1] = padState[k][1];
+    }
+}
+
+namespace {
+
+// A value as a drawing gets it: the "no value" mark for an infinity or NaN.
+inline float WideDrawableOne(float v) { return std::isfinite(v) ? v : kNoValue; }
+
+// The same for four values.
+WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 finite =
+        _mm_cmp_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
+    return _mm_blendv_ps(_mm_set1_ps(kNoValue), v, finite);
+}
+
+}  // namespace
+
+WIDE_KERNEL void StoreBands(const float* M, const float* S, size_t end, float* first,
+                            size_t stride) {
+    const __m128 twos = _mm_set1_ps(2.0f);
+    size_t i = 0;
+    // Four records a round, each record's three values one masked store.
+    for (; i + 4 <= end; i += 4) {
+        const __m128 m = _mm_loadu_ps(M + i), twoS = _mm_mul_ps(twos, _mm_loadu_ps(S + i));
+        const __m128 mid = WideDrawable(m), up = WideDrawable(_mm_add_ps(m, twoS)),
+                     low = WideDrawable(_mm_sub_ps(m, twoS));
+        const __m128 midUpLow = _mm_unpacklo_ps(mid, up), midUpHigh = _mm_unpackhi_ps(mid, up);
+        float* at = first + i * stride;
+        _mm_mask_storeu_ps(at, 0x7, _mm_movelh_ps(midUpLow, low));
+        _mm_mask_storeu_ps(at + stride, 0x7,
+                           _mm_shuffle_ps(midUpLow, low, _MM_SHUFFLE(1, 1, 3, 2)));
+        _mm_mask_storeu_ps(at + 2 * stride, 0x7,
+                           _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(2, 2, 1, 0)));
+        _mm_mask_storeu_ps(at + 3 * stride, 0x7,
+                           _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+    for (; i < end; ++i) {
+        float* at = first + i * stride;
+        at[0] = WideDrawableOne(M[i]);
+        at[1] = WideDrawableOne(M[i] + 2.0f * S[i]);
+        at[2] = WideDrawableOne(M[i] - 2.0f * S[i]);
+    }
+}
+
+WIDE_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
+                            size_t stride) {
+    size_t i = 0;
+    // Four records a round, each record's two values one store.
+    for (; i + 4 <= end; i += 4) {
+        const __m128 x = WideDrawable(_mm_loadu_ps(a + i)), y = WideDrawable(_mm_loadu_ps(b + i));
+        const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
+        float* at = first + i * stride;
+        _mm_mask_storeu_ps(at, 0x3, low);
+        _mm_mask_storeu_ps(at + stride, 0x3, _mm_movehl_ps(low, low));
+        _mm_mask_storeu_ps(at + 2 * stride, 0x3, high);
+        _mm_mask_storeu_ps(at + 3 * stride, 0x3, _mm_movehl_ps(high, high));
+    }
+    for (; i < end; ++i) {
+        float* at = first + i * stride;
+        at[0] = WideDrawableOne(a[i]);
+        at[1] = WideDrawableOne(b[i]);
     }
 }
 

@@ -170,4 +170,38 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     }
 }
 
+// The record stores: each record's values as the plain Drawable forms give
+// them, with infinities, NaN and overflowing sums turned into the mark, the
+// float after them and the records past the end untouched, at every tail
+// length.
+TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    const float inf = std::numeric_limits<float>::infinity(),
+                big = std::numeric_limits<float>::max();
+    const std::vector<float> mids = {1.5f,  -0.0f, big,  -big, inf,    -inf, std::nanf(""),
+                                     1e-40f, 3.0f,  big, 7.25f, -2.0f, 0.0f, 1e30f};
+    const std::vector<float> devs = {0.25f, 1.0f, big, 0.0f, 1.0f, 2.0f, 1.0f,
+                                     -inf,  big,  -big, std::nanf(""), 0.5f, 1e-45f, 1e30f};
+    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+    constexpr size_t kStride = 6;
+    for (size_t end = 0; end <= mids.size(); ++end) {
+        SCOPED_TRACE(end);
+        std::vector<float> bands((mids.size() + 1) * kStride, -9.0f), pairs = bands;
+        wide::StoreBands(mids.data(), devs.data(), end, bands.data() + 1, kStride);
+        wide::StorePairs(mids.data(), devs.data(), end, pairs.data() + 1, kStride);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+            float band = -9.0f, pair = -9.0f;
+            if (i >= 1 && record < end) {
+                const float m = mids[record], d = devs[record];
+                if (field == 0) band = pair = drawable(m);
+                if (field == 1) band = drawable(m + 2.0f * d), pair = drawable(d);
+                if (field == 2) band = drawable(m - 2.0f * d);
+            }
+            ASSERT_EQ(KernelTestBits(bands[i]), KernelTestBits(band)) << "bands at " << i;
+            ASSERT_EQ(KernelTestBits(pairs[i]), KernelTestBits(pair)) << "pairs at " << i;
+        }
+    }
+}
+
 }  // namespace
