@@ -73,6 +73,12 @@ void StoreBands(const float* M, const float* S, size_t end, float* first, size_t
 // The same with two lines: the floats at first + i * stride get
 // Drawable(a[i]) and Drawable(b[i]).
 void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);
+// The moving mean of N entries over x[st, end) and the squared deviations
+// from it: m = 0, m = m + x[j] / N for j in [st, st + N), then m = m +
+// (x[i] - x[i - N]) / N; means[i] gets the mean of each window ending at i
+// from st + N - 1 on, and sums as WindowSquaredDeviations from there.
+void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, float* means,
+                               float* sums);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).

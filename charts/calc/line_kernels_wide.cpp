@@ -543,4 +543,34 @@ WIDE_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* f
     }
 }
 
+WIDE_KERNEL void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N,
+                                           float* means, float* sums) {
+    const float fN = float(N);
+    float m = 0;
+    for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
+    const size_t first = st + N - 1;
+    means[first] = m;
+    // The moving mean is one chain of additions, each waiting for the one
+    // before; the sums of the windows whose means are known (a block behind,
+    // so that their stores have left) are worked out meanwhile.
+    size_t i = first + 1, next = first;
+    while (i < end) {
+        const size_t stop = std::min(i + 16, end);
+        for (; i < stop; ++i) {
+            m = m + (x[i] - x[i - N]) / fN;
+            means[i] = m;
+        }
+        if (next + 32 <= i) {
+            const __m512 m0 = _mm512_loadu_ps(means + next);
+            __m512 a0 = _mm512_setzero_ps();
+            for (size_t k = 0; k < N; ++k)
+                a0 = _mm512_add_ps(
+                    a0, WideTerm<true>(_mm512_sub_ps(_mm512_loadu_ps(x + next - k), m0)));
+            _mm512_storeu_ps(sums + (next - first), a0);
+            next += 16;
+        }
+    }
+    WindowSquaredDeviations(x, means, next, end, N, sums + (next - first));
+}
+
 }  // namespace charts::wide

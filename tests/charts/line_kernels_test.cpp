@@ -178,9 +178,9 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
     if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
     const float inf = std::numeric_limits<float>::infinity(),
                 big = std::numeric_limits<float>::max();
-    const std::vector<float> mids = {1.5f,  -0.0f, big,  -big, inf,    -inf, std::nanf(""),
+    const std::vector<float> mids = {1.5f,   -0.0f, big, -big,  inf,   -inf, std::nanf(""),
                                      1e-40f, 3.0f,  big, 7.25f, -2.0f, 0.0f, 1e30f};
-    const std::vector<float> devs = {0.25f, 1.0f, big, 0.0f, 1.0f, 2.0f, 1.0f,
+    const std::vector<float> devs = {0.25f, 1.0f, big,  0.0f,          1.0f, 2.0f,   1.0f,
                                      -inf,  big,  -big, std::nanf(""), 0.5f, 1e-45f, 1e30f};
     auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
     constexpr size_t kStride = 6;
@@ -200,6 +200,46 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
             }
             ASSERT_EQ(KernelTestBits(bands[i]), KernelTestBits(band)) << "bands at " << i;
             ASSERT_EQ(KernelTestBits(pairs[i]), KernelTestBits(pair)) << "pairs at " << i;
+        }
+    }
+}
+
+// The moving mean with its squared deviations, the mean's chain and the
+// windows' sums interleaved: both as the plain loops give them, for every
+// window length, start and tail, values of mixed magnitudes included.
+TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    std::vector<float> x(300);
+    for (float& v : x) v = value(rng);
+    x[100] = 3e7f;
+    x[101] = -1e-3f;
+    for (size_t N : {size_t(1), size_t(2), size_t(20), size_t(33)}) {
+        for (size_t st : {size_t(0), size_t(5)}) {
+            for (size_t end = st + N; end <= x.size(); end += 1 + end % 7) {
+                SCOPED_TRACE(::testing::Message() << N << " " << st << " " << end);
+                const float fN = float(N);
+                std::vector<float> means(end, -1.0f), sums(end - (st + N - 1), -1.0f);
+                std::vector<float> wantMeans(end, -1.0f), wantSums(sums.size());
+                float m = 0;
+                for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
+                wantMeans[st + N - 1] = m;
+                for (size_t i = st + N; i < end; ++i) wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
+                for (size_t i = st + N - 1; i < end; ++i) {
+                    float sum = 0;
+                    for (size_t k = 0; k < N; ++k) {
+                        const float d = x[i - k] - wantMeans[i];
+                        sum = sum + d * d;
+                    }
+                    wantSums[i - (st + N - 1)] = sum;
+                }
+                wide::MeansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
+                for (size_t i = st + N - 1; i < end; ++i)
+                    ASSERT_EQ(KernelTestBits(means[i]), KernelTestBits(wantMeans[i])) << i;
+                for (size_t i = 0; i < sums.size(); ++i)
+                    ASSERT_EQ(KernelTestBits(sums[i]), KernelTestBits(wantSums[i])) << i;
+            }
         }
     }
 }
