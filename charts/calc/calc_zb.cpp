@@ -123,6 +123,10 @@ void EZavCalcZb::SUM(Series& o, const Series& x, int16_t N) const {
         }
         return;
     }
+    if (wide::Available()) {
+        wide::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
+        return;
+    }
     // The running sum first, its texts after, all at once.
     for (int taken = 0; taken < w && j < C; ++taken, ++j) {
         r = r + x[size_t(j)];

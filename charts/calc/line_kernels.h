@@ -79,6 +79,10 @@ void StorePairs(const float* a, const float* b, size_t end, float* first, size_t
 // from st + N - 1 on, and sums as WindowSquaredDeviations from there.
 void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, float* means,
                                float* sums);
+// A running sum of x over [st, end) in float, each entry added in turn and,
+// once w entries are in, x[j] - x[j - w] added for entry j; o[j] gets
+// AsText of the sum at j. x and o are distinct lines.
+void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).

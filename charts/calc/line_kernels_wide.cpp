@@ -573,4 +573,31 @@ WIDE_KERNEL void MeansAndSquaredDeviations(const float* x, size_t st, size_t end
     WindowSquaredDeviations(x, means, next, end, N, sums + (next - first));
 }
 
+WIDE_KERNEL void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o) {
+    // The running sum is one chain of dependent additions; the texts of the
+    // sums a block behind (their stores gone) are taken meanwhile.
+    float r = 0;
+    size_t j = st, next = st;
+    while (j < end) {
+        const size_t stop = std::min(j + 16, end);
+        for (; j < stop; ++j) {
+            r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
+            o[j] = r;
+        }
+        if (next + 32 <= j) {
+            __mmask8 slow = 0;
+            const __m256 a = WideQuickTexts(_mm256_loadu_ps(o + next), slow);
+            const __m256 b = WideQuickTexts(_mm256_loadu_ps(o + next + 8), slow);
+            if (slow != 0) [[unlikely]] {
+                for (size_t k = next; k < next + 16; ++k) o[k] = AsText(o[k]);
+            } else {
+                _mm256_storeu_ps(o + next, a);
+                _mm256_storeu_ps(o + next + 8, b);
+            }
+            next += 16;
+        }
+    }
+    TextsOf(o + next, o + next, end - next);
+}
+
 }  // namespace charts::wide

@@ -244,4 +244,50 @@ TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
     }
 }
 
+// The running sum with its texts taken a block behind: as the plain loop and
+// the rounding of each sum give them, for whole and moving windows, every
+// start and tail, with sums beyond 2^51 millionths and infinities that leave
+// the rounding's quick path.
+TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> volume(-900000, 900000);
+    std::vector<float> x(260);
+    for (float& v : x) v = float(volume(rng)) * 0.37f;
+    x[70] = 3e9f;
+    x[71] = 1e38f;
+    x[72] = 1e38f;
+    x[73] = 1e38f;
+    x[200] = std::numeric_limits<float>::quiet_NaN();
+    for (size_t w : {size_t(1), size_t(7), size_t(30), x.size()}) {
+        for (size_t st : {size_t(0), size_t(3)}) {
+            for (size_t end = st; end <= x.size(); end += 1 + end % 5) {
+                SCOPED_TRACE(::testing::Message() << w << " " << st << " " << end);
+                std::vector<float> want(end, -1.0f), got(end, -1.0f);
+                float r = 0;
+                for (size_t j = st; j < end; ++j) {
+                    r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
+                    want[j] = AsText(r);
+                }
+                wide::RunningSumTexts(x.data(), st, end, w, got.data());
+                for (size_t j = 0; j < end; ++j)
+                    ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+            }
+        }
+    }
+    // Sums stepping through consecutive floats, some of which lie near a
+    // rounding point of their texts (off the quick path).
+    for (float start : {7.0f, 1234.5f, 3.0e6f}) {
+        SCOPED_TRACE(start);
+        std::vector<float> steps(3000, std::nextafter(start, 1e30f) - start);
+        steps[0] = start;
+        std::vector<float> want(steps.size()), got(steps.size());
+        float r = 0;
+        for (size_t j = 0; j < steps.size(); ++j) want[j] = AsText(r = r + steps[j]);
+        wide::RunningSumTexts(steps.data(), 0, steps.size(), steps.size(), got.data());
+        for (size_t j = 0; j < steps.size(); ++j)
+            ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+    }
+}
+
 }  // namespace
