@@ -123,6 +123,10 @@ void EZavCalcZb::SUM(Series& o, const Series& x, int16_t N) const {
         }
         return;
     }
+    if (wide::Available()) {
+        wide::RunningSumTexts(x.data(), size_t(st), size_t(C), size_t(w), o.data());
+        return;
+    }
     // The running sum first, its texts after, all at once.
     for (int taken = 0; taken < w && j < C; ++taken, ++j) {
         r = r + x[size_t(j)];
@@ -271,6 +275,15 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
     const float fN = float(N);
     Series& means = m_work;
     means.resize(size_t(C));
+    const int first = st + N - 1;
+    Series& sums = m_sums;
+    sums.resize(size_t(C - first));
+    if (wide::Available()) {
+        wide::MeansAndSquaredDeviations(x.data(), size_t(st), size_t(C), size_t(N), means.data(),
+                                        sums.data());
+        TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());
+        return;
+    }
     float m = 0;
     for (int j = st; j < st + N; ++j) m = m + x[size_t(j)] / fN;
     means[size_t(st + N - 1)] = m;
@@ -278,9 +291,6 @@ void EZavCalcZb::STD(Series& o, const Series& x, int16_t N) const {
         m = m + (x[size_t(i)] - x[size_t(i - N)]) / fN;
         means[size_t(i)] = m;
     }
-    const int first = st + N - 1;
-    Series& sums = m_sums;
-    sums.resize(size_t(C - first));
     WindowSquaredDeviations(x.data(), means.data(), size_t(first), size_t(C), size_t(N),
                             sums.data());
     TextsOfRoots(sums.data(), fN, o.data() + first, sums.size());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
@@ -163,6 +164,15 @@ void StoreLines(KLineCalc& view, int16_t n, const Lines&... lines) {
     ((end = std::min(end, lines.size())), ...);
     const float* src[kCount] = {lines.data()...};
     zb_Unit* records = view.m_ZbData.data();
+    if constexpr (kCount == 2) {
+        static_assert(offsetof(zb_Unit, zb_2) == offsetof(zb_Unit, zb_1) + sizeof(float));
+        if (wide::Available() && end > 0) {
+            // One store a record (see StoreBands).
+            wide::StorePairs(src[0], src[1], end, &records[0].zb_1,
+                             sizeof(zb_Unit) / sizeof(float));
+            return;
+        }
+    }
     for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = records[i];
         r.zb_1 = Drawable(src[0][i]);

@@ -1,6 +1,7 @@
 // The indicators BRAR, VR, TRIX, EMV, WR, CCI, PSY, DPO, BOLL, ASI and SAR.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "indicator_steps.h"
@@ -92,6 +93,11 @@ namespace {
 // for the matching.
 struct TrixSmoothing {
     static constexpr int kState = 3;
+    // The entries at a segment's start within which its carried run is
+    // matched against the sixteen lanes' t1 and t2, which they store only
+    // there: a guessed run that has warmed up meets the true one within a
+    // few steps, and the stores of t1 and t2 took as long as the passes.
+    static constexpr int kTrixMatchSteps = 64;
     const float* x;
     float *TR, *T1, *T2;
     float prev, divisor, first;
@@ -122,7 +128,8 @@ struct TrixSmoothing {
     }
     void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[3]) const {
         if (S == 16) {
-            wide::TrixLanes16(x, begin, steps, warmup, prev, divisor, state, TR, T1, T2);
+            wide::TrixLanes16(x, begin, steps, warmup, kTrixMatchSteps, prev, divisor, state, TR,
+                              T1, T2);
         } else {
             TrixLanes(x, begin, S / 4, steps, warmup, prev, divisor, state, TR, T1, T2);
         }
@@ -140,7 +147,8 @@ void TrixPasses(const float* x, int from, int end, int16_t N, float* TR, float* 
     // their distance falls below one, and a segment whose guessed run has
     // not met the true one by its start is carried as it is.
     if (wide::Available()) {
-        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16);
+        RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 8 * (N + 1), 16,
+                      TrixSmoothing::kTrixMatchSteps);
     } else {
         RunInSegments(steps, 1, from + 1, end, N < 1 ? 0 : 16 * (N + 1), 4);
     }
@@ -329,7 +337,15 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     S.assign(b.Ct().begin(), b.Ct().end());
     z.STD(S, b.Ct(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
-    for (size_t i = 0; i < end; ++i) {
+    static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
+    static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
+    if (wide::Available() && end > 0) {
+        // One masked store a record: the lines of a record share a cache
+        // line that the stores miss, and fewer stores keep more of those
+        // misses under way at once.
+        wide::StoreBands(M.data(), S.data(), end, &v.m_ZbData[0].zb_1,
+                         sizeof(zb_Unit) / sizeof(float));
+    } else for (size_t i = 0; i < end; ++i) {
         zb_Unit& r = v.m_ZbData[i];
         r.zb_1 = Drawable(M[i]);
         r.zb_2 = Drawable(M[i] + 2.0f * S[i]);

@@ -66,9 +66,28 @@ bool Available();
 // SmoothingLanes (below), eight lanes to a vector.
 void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int steps,
                     float prevWeight, float divisor, float (*state)[2]);
-// TrixLanes (below) with four groups, sixteen lanes in all.
-void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
-                 float divisor, float (*state)[3], float* TR, float* T1, float* T2);
+// BOLL's bands: for i in [0, end), the floats at first + i * stride get
+// Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and Drawable(M[i] - 2 * S[i]);
+// the float after them is left as it is.
+void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
+// The same with two lines: the floats at first + i * stride get
+// Drawable(a[i]) and Drawable(b[i]).
+void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);
+// The moving mean of N entries over x[st, end) and the squared deviations
+// from it: m = 0, m = m + x[j] / N for j in [st, st + N), then m = m +
+// (x[i] - x[i - N]) / N; means[i] gets the mean of each window ending at i
+// from st + N - 1 on, and sums as WindowSquaredDeviations from there.
+void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, float* means,
+                               float* sums);
+// A running sum of x over [st, end) in float, each entry added in turn and,
+// once w entries are in, x[j] - x[j - w] added for entry j; o[j] gets
+// AsText of the sum at j. x and o are distinct lines.
+void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
+// TrixLanes (below) with four groups, sixteen lanes in all, except that
+// the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
+// on (at least; t3 always).
+void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
+                 float prev, float divisor, float (*state)[3], float* TR, float* T1, float* T2);
 }  // namespace wide
 
 // Runs of TRIX's three chained passes side by side, four lanes per group

@@ -1,5 +1,5 @@
-// The line kernels in 512-bit vectors, for processors with AVX-512 (F and
-// DQ). Each lane does the IEEE operations of the element-by-element form in
+// The line kernels in 512-bit vectors, for processors with AVX-512 (F, DQ
+// and VL). Each lane does the IEEE operations of the element-by-element form in
 // the same order, so the results are those of the other forms bit for bit;
 // only more elements go through an instruction. The library forbids fused
 // multiply-adds and these kernels use none.
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -17,7 +18,7 @@
 // possibly uninitialised where they are inlined.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq")))
+#define WIDE_KERNEL __attribute__((target("avx512f,avx512dq,avx512vl")))
 
 namespace charts::wide {
 
@@ -26,7 +27,8 @@ bool Available() {
         // The processor's features are read here, not left to a
         // constructor that may not have run yet when another one calls in.
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+               __builtin_cpu_supports("avx512vl");
     }();
     return kAvailable;
 }
@@ -269,8 +271,9 @@ WIDE_KERNEL inline void WideTrixRound(const WideTrixRun& run, int r, __m256 (&t)
     }
 }
 
-WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, float prev,
-                             float divisor, float (*state)[3], float* TR, float* T1, float* T2) {
+WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int warmup, int keepFor,
+                             float prev, float divisor, float (*state)[3], float* TR, float* T1,
+                             float* T2) {
     // The passes run as a wavefront: round r takes the first pass a step r,
     // the second step r - 1 and the third step r - 2, each from the values
     // the round before left, so that the three do not wait on each other.
@@ -317,7 +320,12 @@ WIDE_KERNEL void TrixLanes16(const float* x, const int* begin, int steps, int wa
         _mm256_storeu_ps(now[1] + 8, b1);
         _mm256_storeu_ps(now[2], c0);
         _mm256_storeu_ps(now[2] + 8, c1);
-        if (r - 2 >= warmup) [[likely]] {
+        if (r - 2 >= warmup + keepFor) [[likely]] {
+            // Past the entries matched against: the result only.
+            for (int q = 0; q < 16; ++q) TR[begin[q] + r - 2] = now[2][q];
+            continue;
+        }
+        if (r - 2 >= warmup) {
             for (int q = 0; q < 16; ++q) {
                 const int i = begin[q] + r;
                 T1[i] = now[0][q];
@@ -471,6 +479,125 @@ WIDE_KERNEL void SmoothingLanes(const SmoothingLane* lanes, int groups, int pass
         state[k][0] = padState[k][0];
         state[k][1] = padState[k][1];
     }
+}
+
+namespace {
+
+// A value as a drawing gets it: the "no value" mark for an infinity or NaN.
+inline float WideDrawableOne(float v) { return std::isfinite(v) ? v : kNoValue; }
+
+// The same for four values.
+WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
+    const __m128 magnitude = _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+    const __m128 finite =
+        _mm_cmp_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
+    return _mm_blendv_ps(_mm_set1_ps(kNoValue), v, finite);
+}
+
+}  // namespace
+
+WIDE_KERNEL void StoreBands(const float* M, const float* S, size_t end, float* first,
+                            size_t stride) {
+    const __m128 twos = _mm_set1_ps(2.0f);
+    size_t i = 0;
+    // Four records a round, each record's three values one masked store.
+    for (; i + 4 <= end; i += 4) {
+        const __m128 m = _mm_loadu_ps(M + i), twoS = _mm_mul_ps(twos, _mm_loadu_ps(S + i));
+        const __m128 mid = WideDrawable(m), up = WideDrawable(_mm_add_ps(m, twoS)),
+                     low = WideDrawable(_mm_sub_ps(m, twoS));
+        const __m128 midUpLow = _mm_unpacklo_ps(mid, up), midUpHigh = _mm_unpackhi_ps(mid, up);
+        float* at = first + i * stride;
+        _mm_mask_storeu_ps(at, 0x7, _mm_movelh_ps(midUpLow, low));
+        _mm_mask_storeu_ps(at + stride, 0x7,
+                           _mm_shuffle_ps(midUpLow, low, _MM_SHUFFLE(1, 1, 3, 2)));
+        _mm_mask_storeu_ps(at + 2 * stride, 0x7,
+                           _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(2, 2, 1, 0)));
+        _mm_mask_storeu_ps(at + 3 * stride, 0x7,
+                           _mm_shuffle_ps(midUpHigh, low, _MM_SHUFFLE(3, 3, 3, 2)));
+    }
+    for (; i < end; ++i) {
+        float* at = first + i * stride;
+        at[0] = WideDrawableOne(M[i]);
+        at[1] = WideDrawableOne(M[i] + 2.0f * S[i]);
+        at[2] = WideDrawableOne(M[i] - 2.0f * S[i]);
+    }
+}
+
+WIDE_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
+                            size_t stride) {
+    size_t i = 0;
+    // Four records a round, each record's two values one store.
+    for (; i + 4 <= end; i += 4) {
+        const __m128 x = WideDrawable(_mm_loadu_ps(a + i)), y = WideDrawable(_mm_loadu_ps(b + i));
+        const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
+        float* at = first + i * stride;
+        _mm_mask_storeu_ps(at, 0x3, low);
+        _mm_mask_storeu_ps(at + stride, 0x3, _mm_movehl_ps(low, low));
+        _mm_mask_storeu_ps(at + 2 * stride, 0x3, high);
+        _mm_mask_storeu_ps(at + 3 * stride, 0x3, _mm_movehl_ps(high, high));
+    }
+    for (; i < end; ++i) {
+        float* at = first + i * stride;
+        at[0] = WideDrawableOne(a[i]);
+        at[1] = WideDrawableOne(b[i]);
+    }
+}
+
+WIDE_KERNEL void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N,
+                                           float* means, float* sums) {
+    const float fN = float(N);
+    float m = 0;
+    for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
+    const size_t first = st + N - 1;
+    means[first] = m;
+    // The moving mean is one chain of additions, each waiting for the one
+    // before; the sums of the windows whose means are known (a block behind,
+    // so that their stores have left) are worked out meanwhile.
+    size_t i = first + 1, next = first;
+    while (i < end) {
+        const size_t stop = std::min(i + 16, end);
+        for (; i < stop; ++i) {
+            m = m + (x[i] - x[i - N]) / fN;
+            means[i] = m;
+        }
+        if (next + 32 <= i) {
+            const __m512 m0 = _mm512_loadu_ps(means + next);
+            __m512 a0 = _mm512_setzero_ps();
+            for (size_t k = 0; k < N; ++k)
+                a0 = _mm512_add_ps(
+                    a0, WideTerm<true>(_mm512_sub_ps(_mm512_loadu_ps(x + next - k), m0)));
+            _mm512_storeu_ps(sums + (next - first), a0);
+            next += 16;
+        }
+    }
+    WindowSquaredDeviations(x, means, next, end, N, sums + (next - first));
+}
+
+WIDE_KERNEL void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o) {
+    // The running sum is one chain of dependent additions; the texts of the
+    // sums a block behind (their stores gone) are taken meanwhile.
+    float r = 0;
+    size_t j = st, next = st;
+    while (j < end) {
+        const size_t stop = std::min(j + 16, end);
+        for (; j < stop; ++j) {
+            r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
+            o[j] = r;
+        }
+        if (next + 32 <= j) {
+            __mmask8 slow = 0;
+            const __m256 a = WideQuickTexts(_mm256_loadu_ps(o + next), slow);
+            const __m256 b = WideQuickTexts(_mm256_loadu_ps(o + next + 8), slow);
+            if (slow != 0) [[unlikely]] {
+                for (size_t k = next; k < next + 16; ++k) o[k] = AsText(o[k]);
+            } else {
+                _mm256_storeu_ps(o + next, a);
+                _mm256_storeu_ps(o + next + 8, b);
+            }
+            next += 16;
+        }
+    }
+    TextsOf(o + next, o + next, end - next);
 }
 
 }  // namespace charts::wide

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 
 namespace charts {
 
@@ -33,8 +34,12 @@ namespace charts {
 //                        lane's last state in `state`.
 // Segments per chain are a multiple of four, at most laneRoom / count, and
 // each at least twice its warm-up long; with none the chains run one by one.
+// Lanes need keep the values that Stored reads only for the first
+// `matchWithin` entries of each segment: a carried run that has not met the
+// lane's by then is carried to the segment's end.
 template <class Steps>
-void RunInSegments(const Steps& steps, int count, int from, int end, int warmup, int laneRoom) {
+void RunInSegments(const Steps& steps, int count, int from, int end, int warmup, int laneRoom,
+                   int matchWithin = INT_MAX) {
     constexpr int kMostLanes = 24;
     const int length = end - from;
     int S = std::min(laneRoom, kMostLanes) / count / 4 * 4;
@@ -80,10 +85,17 @@ void RunInSegments(const Steps& steps, int count, int from, int end, int warmup,
         std::copy(state[S * c], state[S * c] + K, carried);
         for (int k = 1; k < S; ++k) {
             int i = start[k];
-            for (; i < start[k + 1]; ++i) {
+            const int matchEnd = start[k] + std::min(matchWithin, start[k + 1] - start[k]);
+            for (; i < matchEnd; ++i) {
                 steps.Step(c, carried, i);
                 if (steps.Stored(c, carried, i)) break;
                 steps.Store(c, carried, i);
+            }
+            if (i == matchEnd) {
+                for (; i < start[k + 1]; ++i) {
+                    steps.Step(c, carried, i);
+                    steps.Store(c, carried, i);
+                }
             }
             if (i < start[k + 1]) std::copy(state[S * c + k], state[S * c + k] + K, carried);
         }

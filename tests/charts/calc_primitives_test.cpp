@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <climits>
 #include <random>
 
 #include "calc_zb.h"
 #include "indicator_steps.h"
+#include "segmented_run.h"
 
 using namespace charts;
 
@@ -376,6 +378,66 @@ TEST(DynamicAverage, WeightPerBar) {
     Series o(3, 0);
     Calc(3).Dma(o, Series{10, 20, 30}, Series{0.5f, 0.5f, 2});
     EXPECT_EQ(o, (Series{10, 15, 30}));
+}
+
+// A settling recurrence, s = AsText(s * 0.5 + x), whose lanes
+// keep their values for the matching only in the first `kept` entries of a
+// segment (the others are left as stale garbage that happens to equal the
+// true values, so a match read there would be wrong only by luck): the
+// runs must still be the plain steps, whether the carried run meets a
+// lane's early, late or never.
+struct SlowSettlingSteps {
+    static constexpr int kState = 1;
+    const float* x;
+    float* out;     // the result
+    float* match;   // what Stored reads; kept only near segment starts
+    int kept;
+    float guess;
+
+    void Seed(int, float (&s)[1]) const { s[0] = 1.0f; }
+    void Guess(int, float (&s)[1], int) const { s[0] = guess; }
+    void Step(int, float (&s)[1], int i) const { s[0] = AsText(s[0] * 0.5f + x[i]); }
+    void Store(int, const float (&s)[1], int i) const { out[i] = match[i] = s[0]; }
+    bool Stored(int, const float (&s)[1], int i) const { return match[i] == s[0]; }
+    void Lanes(const int* begin, int S, int warmup, int steps, float (*state)[1]) const {
+        for (int k = 0; k < S; ++k) {
+            for (int j = 0; j < steps; ++j) {
+                Step(0, state[k], begin[k] + j);
+                if (k == 0 || j >= warmup) {
+                    out[begin[k] + j] = state[k][0];
+                    // Past the kept entries the matched values are not
+                    // stored: a stale one stays.
+                    if (k == 0 || j - warmup < kept) match[begin[k] + j] = state[k][0];
+                }
+            }
+        }
+    }
+};
+
+TEST(SegmentedRun, MatchesOnlyWithinTheKeptEntries) {
+    constexpr int kLength = 3000, kWarmup = 4;
+    Series x(kLength);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> cents(0, 300);
+    for (float& v : x) v = float(cents(rng)) / 100.0f;
+    Series plain(kLength);
+    float s = 1.0f;
+    for (int i = 1; i < kLength; ++i) plain[size_t(i)] = s = AsText(s * 0.5f + x[size_t(i)]);
+    // The short warm-up leaves the lanes some twenty steps (a guess near
+    // the settled value) or forty (a far one) into their segments before
+    // they meet the true run: kept windows that end before, after, or never.
+    for (float guess : {3.0f, 1.0e6f}) {
+        for (int kept : {1, 8, 64, INT_MAX}) {
+            SCOPED_TRACE(::testing::Message() << "guess " << guess << " kept " << kept);
+            Series out(kLength, -1.0f);
+            // Stale values equal to the true ones at every entry Stored may
+            // not read: a match taken there would keep a wrong lane.
+            Series match = plain;
+            const SlowSettlingSteps steps{x.data(), out.data(), match.data(), kept, guess};
+            RunInSegments(steps, 1, 1, kLength, kWarmup, 8, kept);
+            for (int i = 1; i < kLength; ++i) ASSERT_EQ(out[size_t(i)], plain[size_t(i)]) << i;
+        }
+    }
 }
 
 }  // namespace

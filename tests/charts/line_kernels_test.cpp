@@ -170,4 +170,124 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
     }
 }
 
+// The record stores: each record's values as the plain Drawable forms give
+// them, with infinities, NaN and overflowing sums turned into the mark, the
+// float after them and the records past the end untouched, at every tail
+// length.
+TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    const float inf = std::numeric_limits<float>::infinity(),
+                big = std::numeric_limits<float>::max();
+    const std::vector<float> mids = {1.5f,   -0.0f, big, -big,  inf,   -inf, std::nanf(""),
+                                     1e-40f, 3.0f,  big, 7.25f, -2.0f, 0.0f, 1e30f};
+    const std::vector<float> devs = {0.25f, 1.0f, big,  0.0f,          1.0f, 2.0f,   1.0f,
+                                     -inf,  big,  -big, std::nanf(""), 0.5f, 1e-45f, 1e30f};
+    auto drawable = [](float v) { return std::isfinite(v) ? v : kNoValue; };
+    constexpr size_t kStride = 6;
+    for (size_t end = 0; end <= mids.size(); ++end) {
+        SCOPED_TRACE(end);
+        std::vector<float> bands((mids.size() + 1) * kStride, -9.0f), pairs = bands;
+        wide::StoreBands(mids.data(), devs.data(), end, bands.data() + 1, kStride);
+        wide::StorePairs(mids.data(), devs.data(), end, pairs.data() + 1, kStride);
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+            float band = -9.0f, pair = -9.0f;
+            if (i >= 1 && record < end) {
+                const float m = mids[record], d = devs[record];
+                if (field == 0) band = pair = drawable(m);
+                if (field == 1) band = drawable(m + 2.0f * d), pair = drawable(d);
+                if (field == 2) band = drawable(m - 2.0f * d);
+            }
+            ASSERT_EQ(KernelTestBits(bands[i]), KernelTestBits(band)) << "bands at " << i;
+            ASSERT_EQ(KernelTestBits(pairs[i]), KernelTestBits(pair)) << "pairs at " << i;
+        }
+    }
+}
+
+// The moving mean with its squared deviations, the mean's chain and the
+// windows' sums interleaved: both as the plain loops give them, for every
+// window length, start and tail, values of mixed magnitudes included.
+TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> value(-50.0f, 50.0f);
+    std::vector<float> x(300);
+    for (float& v : x) v = value(rng);
+    x[100] = 3e7f;
+    x[101] = -1e-3f;
+    for (size_t N : {size_t(1), size_t(2), size_t(20), size_t(33)}) {
+        for (size_t st : {size_t(0), size_t(5)}) {
+            for (size_t end = st + N; end <= x.size(); end += 1 + end % 7) {
+                SCOPED_TRACE(::testing::Message() << N << " " << st << " " << end);
+                const float fN = float(N);
+                std::vector<float> means(end, -1.0f), sums(end - (st + N - 1), -1.0f);
+                std::vector<float> wantMeans(end, -1.0f), wantSums(sums.size());
+                float m = 0;
+                for (size_t j = st; j < st + N; ++j) m = m + x[j] / fN;
+                wantMeans[st + N - 1] = m;
+                for (size_t i = st + N; i < end; ++i) wantMeans[i] = m = m + (x[i] - x[i - N]) / fN;
+                for (size_t i = st + N - 1; i < end; ++i) {
+                    float sum = 0;
+                    for (size_t k = 0; k < N; ++k) {
+                        const float d = x[i - k] - wantMeans[i];
+                        sum = sum + d * d;
+                    }
+                    wantSums[i - (st + N - 1)] = sum;
+                }
+                wide::MeansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
+                for (size_t i = st + N - 1; i < end; ++i)
+                    ASSERT_EQ(KernelTestBits(means[i]), KernelTestBits(wantMeans[i])) << i;
+                for (size_t i = 0; i < sums.size(); ++i)
+                    ASSERT_EQ(KernelTestBits(sums[i]), KernelTestBits(wantSums[i])) << i;
+            }
+        }
+    }
+}
+
+// The running sum with its texts taken a block behind: as the plain loop and
+// the rounding of each sum give them, for whole and moving windows, every
+// start and tail, with sums beyond 2^51 millionths and infinities that leave
+// the rounding's quick path.
+TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
+    if (!wide::Available()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> volume(-900000, 900000);
+    std::vector<float> x(260);
+    for (float& v : x) v = float(volume(rng)) * 0.37f;
+    x[70] = 3e9f;
+    x[71] = 1e38f;
+    x[72] = 1e38f;
+    x[73] = 1e38f;
+    x[200] = std::numeric_limits<float>::quiet_NaN();
+    for (size_t w : {size_t(1), size_t(7), size_t(30), x.size()}) {
+        for (size_t st : {size_t(0), size_t(3)}) {
+            for (size_t end = st; end <= x.size(); end += 1 + end % 5) {
+                SCOPED_TRACE(::testing::Message() << w << " " << st << " " << end);
+                std::vector<float> want(end, -1.0f), got(end, -1.0f);
+                float r = 0;
+                for (size_t j = st; j < end; ++j) {
+                    r = j - st < w ? r + x[j] : r + (x[j] - x[j - w]);
+                    want[j] = AsText(r);
+                }
+                wide::RunningSumTexts(x.data(), st, end, w, got.data());
+                for (size_t j = 0; j < end; ++j)
+                    ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+            }
+        }
+    }
+    // Sums stepping through consecutive floats, some of which lie near a
+    // rounding point of their texts (off the quick path).
+    for (float start : {7.0f, 1234.5f, 3.0e6f}) {
+        SCOPED_TRACE(start);
+        std::vector<float> steps(3000, std::nextafter(start, 1e30f) - start);
+        steps[0] = start;
+        std::vector<float> want(steps.size()), got(steps.size());
+        float r = 0;
+        for (size_t j = 0; j < steps.size(); ++j) want[j] = AsText(r = r + steps[j]);
+        wide::RunningSumTexts(steps.data(), 0, steps.size(), steps.size(), got.data());
+        for (size_t j = 0; j < steps.size(); ++j)
+            ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+    }
+}
+
 }  // namespace
