@@ -698,28 +698,43 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& signedVol = ScratchLine(v, 1, n);
     Series& OBV = ScratchLine(v, 2, n);
     Series& MAOBV = ScratchLine(v, 3, n);
-    ShiftedInto(Ct, 1, n, R);
-    const float *close = Ct.data(), *previous = R.data(), *volumes = Vt.data();
-    float* out = signedVol.data();
-    #pragma GCC ivdep
-    for (size_t i = 0; i < size_t(n); ++i) {
-        // A float beyond 0.01 is one beyond 0.01f, the nearest float to
-        // 0.01, which lies below it.
-        const float d = close[i] - previous[i];
-        const float volume = volumes[i];
-        // The two choices exclude each other: their bits are merged.
-        const float rise = KeptOrZero(d > 0.01f, volume), fall = KeptOrZero(d < -0.01f, -volume);
-        uint32_t riseBits, fallBits;
-        std::memcpy(&riseBits, &rise, sizeof riseBits);
-        std::memcpy(&fallBits, &fall, sizeof fallBits);
-        riseBits |= fallBits;
-        float merged;
-        std::memcpy(&merged, &riseBits, sizeof merged);
-        out[i] = merged;
+    if (wide::Available() && p.p1 >= 1 && v.m_ZbData.size() >= size_t(n)) {
+        // The same lines and records in one pass (see ObvLines).
+        wide::ObvLines({.close = Ct.data(),
+                        .volume = Vt.data(),
+                        .n = size_t(n),
+                        .N = size_t(p.p1),
+                        .signedVolumes = signedVol.data(),
+                        .sums = OBV.data(),
+                        .windowed = R.data(),
+                        .averages = MAOBV.data(),
+                        .firstRecord = &v.m_ZbData[0].zb_1,
+                        .stride = sizeof(zb_Unit) / sizeof(float)});
+    } else {
+        ShiftedInto(Ct, 1, n, R);
+        const float *close = Ct.data(), *previous = R.data(), *volumes = Vt.data();
+        float* out = signedVol.data();
+        #pragma GCC ivdep
+        for (size_t i = 0; i < size_t(n); ++i) {
+            // A float beyond 0.01 is one beyond 0.01f, the nearest float to
+            // 0.01, which lies below it.
+            const float d = close[i] - previous[i];
+            const float volume = volumes[i];
+            // The two choices exclude each other: their bits are merged.
+            const float rise = KeptOrZero(d > 0.01f, volume),
+                        fall = KeptOrZero(d < -0.01f, -volume);
+            uint32_t riseBits, fallBits;
+            std::memcpy(&riseBits, &rise, sizeof riseBits);
+            std::memcpy(&fallBits, &fall, sizeof fallBits);
+            riseBits |= fallBits;
+            float merged;
+            std::memcpy(&merged, &riseBits, sizeof merged);
+            out[i] = merged;
+        }
+        SummedInto(z, signedVol, 0, OBV);
+        AveragedInto(z, OBV, n, p.p1, MAOBV);
+        StoreLines(v, n, OBV, MAOBV);
     }
-    SummedInto(z, signedVol, 0, OBV);
-    AveragedInto(z, OBV, n, p.p1, MAOBV);
-    StoreLines(v, n, OBV, MAOBV);
     SetPaneRange(v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2}});
 }
 

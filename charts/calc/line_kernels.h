@@ -83,6 +83,24 @@ void MeansAndSquaredDeviations(const float* x, size_t st, size_t end, size_t N, 
 // once w entries are in, x[j] - x[j - w] added for entry j; o[j] gets
 // AsText of the sum at j. x and o are distinct lines.
 void RunningSumTexts(const float* x, size_t st, size_t end, size_t w, float* o);
+// OBV's lines from the closes and volumes of n bars, with its moving
+// average over N bars (1 <= N <= n), straight into n chart records: for
+// each bar its signed volume (the volume where the close rose by more than
+// 0.01 on the close before, its negation where it fell by more, else +0),
+// the running sum of those in float as a text (SUM over all bars), the
+// average of the last N such texts (SMA: the "no value" mark counted as 0)
+// and both stored into the record as a drawing takes them (StorePairs).
+// The four lines hold n floats each and are left with the signed volumes,
+// the texts, the texts with the mark as 0, and the averages.
+struct ObvPass {
+    const float* close;
+    const float* volume;
+    size_t n, N;
+    float *signedVolumes, *sums, *windowed, *averages;
+    float* firstRecord;
+    size_t stride;
+};
+void ObvLines(const ObvPass& pass);
 // TrixLanes (below) with four groups, sixteen lanes in all, except that
 // the lanes store their t1 and t2 only for `keepFor` steps from `warmup`
 // on (at least; t3 always).
