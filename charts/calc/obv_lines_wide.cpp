@@ -69,9 +69,18 @@ WIDE_KERNEL inline __m512 ObvTexts(__m512 v) {
 
 // The running sums of block [b, b + 16) as texts, and the line the moving
 // average reads from them: the texts with the "no value" mark as 0.
+// A float that is a whole number is its own text: "%f" writes it exactly,
+// with six zeros after the point. Volumes are whole numbers of shares, and
+// so are their running sums, so a block is mostly left as it is.
 WIDE_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
-    const __m512 texts = ObvTexts(_mm512_loadu_ps(sums + b));
-    _mm512_storeu_ps(sums + b, texts);
+    const __m512 raw = _mm512_loadu_ps(sums + b);
+    const __mmask16 whole = _mm512_cmp_ps_mask(
+        _mm512_roundscale_ps(raw, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), raw, _CMP_EQ_OQ);
+    __m512 texts = raw;
+    if (whole != 0xffff) [[unlikely]] {
+        texts = ObvTexts(raw);
+        _mm512_storeu_ps(sums + b, texts);
+    }
     const __mmask16 marked = _mm512_cmp_ps_mask(texts, _mm512_set1_ps(kNoValue), _CMP_EQ_OQ);
     _mm512_storeu_ps(windowed + b, _mm512_mask_mov_ps(texts, marked, _mm512_setzero_ps()));
 }
