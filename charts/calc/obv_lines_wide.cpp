@@ -52,9 +52,16 @@ WIDE_KERNEL inline void ObvSignedVolumes(const float* close, const float* volume
     }
 }
 
-// AsText of sixteen values, by the quick path where it holds and the exact
-// one lane by lane where it may not.
+// AsText of sixteen values. A float that is a whole number is its own
+// text ("%f" writes it exactly, with six zeros after the point): volumes
+// are whole numbers of shares, so are their running sums, and so is every
+// float from 2^23 up, which most averages of such sums are. Other blocks
+// take the quick path where it holds and the exact one lane by lane where
+// it may not.
 WIDE_KERNEL inline __m512 ObvTexts(__m512 v) {
+    const __mmask16 whole = _mm512_cmp_ps_mask(
+        _mm512_roundscale_ps(v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), v, _CMP_EQ_OQ);
+    if (whole == 0xffff) return v;
     __mmask8 slow = 0;
     const __m256 low = WideQuickTexts(_mm512_castps512_ps256(v), slow);
     const __m256 high = WideQuickTexts(_mm512_extractf32x8_ps(v, 1), slow);
@@ -69,18 +76,9 @@ WIDE_KERNEL inline __m512 ObvTexts(__m512 v) {
 
 // The running sums of block [b, b + 16) as texts, and the line the moving
 // average reads from them: the texts with the "no value" mark as 0.
-// A float that is a whole number is its own text: "%f" writes it exactly,
-// with six zeros after the point. Volumes are whole numbers of shares, and
-// so are their running sums, so a block is mostly left as it is.
 WIDE_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
-    const __m512 raw = _mm512_loadu_ps(sums + b);
-    const __mmask16 whole = _mm512_cmp_ps_mask(
-        _mm512_roundscale_ps(raw, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), raw, _CMP_EQ_OQ);
-    __m512 texts = raw;
-    if (whole != 0xffff) [[unlikely]] {
-        texts = ObvTexts(raw);
-        _mm512_storeu_ps(sums + b, texts);
-    }
+    const __m512 texts = ObvTexts(_mm512_loadu_ps(sums + b));
+    _mm512_storeu_ps(sums + b, texts);
     const __mmask16 marked = _mm512_cmp_ps_mask(texts, _mm512_set1_ps(kNoValue), _CMP_EQ_OQ);
     _mm512_storeu_ps(windowed + b, _mm512_mask_mov_ps(texts, marked, _mm512_setzero_ps()));
 }
