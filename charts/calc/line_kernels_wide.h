@@ -6,9 +6,7 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -52,49 +50,6 @@ WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
     const __m128 finite =
         _mm_cmp_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
     return _mm_blendv_ps(_mm_set1_ps(kNoValue), v, finite);
-}
-
-// The sums of the 16 * kVectors windows of N entries (N >= 1) that start
-// at w[0], w[1] ...: sums[j] lane l gets w[16j + l] + w[16j + l + 1] + ...
-// + w[16j + l + N - 1], added oldest first to +0. Each entry is taken from
-// vectors loaded once and shifted into place, not loaded again for every
-// window it lies in: such loads mostly straddle two cache lines, which
-// halves the rate they go at. Reads nothing past w[16 * kVectors + N - 2].
-template <int kVectors>
-WIDE_KERNEL inline void WideWindowSums(const float* w, size_t N, __m512 (&sums)[kVectors]) {
-    for (__m512& s : sums) s = _mm512_setzero_ps();
-    for (size_t c = 0; 16 * c < N; ++c) {
-        const float* at = w + 16 * c;
-        const size_t terms = std::min<size_t>(16, N - 16 * c);
-        __m512 v[kVectors + 1];
-        for (int j = 0; j < kVectors; ++j) v[j] = _mm512_loadu_ps(at + 16 * j);
-        // Of the last vector only the entries that a shift brings in.
-        v[kVectors] = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 16 * kVectors);
-        for (int j = 0; j < kVectors; ++j) sums[j] = _mm512_add_ps(sums[j], v[j]);
-#define WIDE_WINDOW_TERM(r)                                                                         \
-    if ((r) < terms) {                                                                             \
-        for (int j = 0; j < kVectors; ++j)                                                         \
-            sums[j] = _mm512_add_ps(                                                               \
-                sums[j], _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(v[j + 1]),  \
-                                                                 _mm512_castps_si512(v[j]), r))); \
-    }
-        WIDE_WINDOW_TERM(1)
-        WIDE_WINDOW_TERM(2)
-        WIDE_WINDOW_TERM(3)
-        WIDE_WINDOW_TERM(4)
-        WIDE_WINDOW_TERM(5)
-        WIDE_WINDOW_TERM(6)
-        WIDE_WINDOW_TERM(7)
-        WIDE_WINDOW_TERM(8)
-        WIDE_WINDOW_TERM(9)
-        WIDE_WINDOW_TERM(10)
-        WIDE_WINDOW_TERM(11)
-        WIDE_WINDOW_TERM(12)
-        WIDE_WINDOW_TERM(13)
-        WIDE_WINDOW_TERM(14)
-        WIDE_WINDOW_TERM(15)
-#undef WIDE_WINDOW_TERM
-    }
 }
 
 }  // namespace charts::wide

@@ -1,7 +1,3 @@
-
-
-
-
 // OBV's two lines in one pass of 512-bit vectors (see ObvLines in
 // line_kernels.h). The running volume is one chain of dependent float
 // additions, each waiting for the one before; everything else a bar needs
@@ -89,8 +85,7 @@ WIDE_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
 // shifted into place, or (every other entry) loaded where it lies: the
 // shifts and the loads that straddle two cache lines are both about one a
 // cycle, and taking half the entries each way runs the two side by side.
-WIDE_KERNEL inline void ObvAveragePair(const float* windowed, size_t e, size_t N,
-                                       float* averages) {
+WIDE_KERNEL inline void ObvAveragePair(const float* windowed, size_t e, size_t N, float* averages) {
     const float* from = windowed + e + 1 - N;
     __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps();
     for (size_t c = 0; 16 * c < N; ++c) {
@@ -101,17 +96,17 @@ WIDE_KERNEL inline void ObvAveragePair(const float* windowed, size_t e, size_t N
         const __m512 v2 = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 32);
         s0 = _mm512_add_ps(s0, v0);
         s1 = _mm512_add_ps(s1, v1);
-#define OBV_SHIFTED(r)                                                                             \
-    if ((r) < terms) {                                                                             \
-        s0 = _mm512_add_ps(s0, _mm512_castsi512_ps(_mm512_alignr_epi32(                            \
-                                   _mm512_castps_si512(v1), _mm512_castps_si512(v0), (r))));       \
-        s1 = _mm512_add_ps(s1, _mm512_castsi512_ps(_mm512_alignr_epi32(                            \
-                                   _mm512_castps_si512(v2), _mm512_castps_si512(v1), (r))));       \
+#define OBV_SHIFTED(r)                                                                       \
+    if ((r) < terms) {                                                                       \
+        s0 = _mm512_add_ps(s0, _mm512_castsi512_ps(_mm512_alignr_epi32(                      \
+                                   _mm512_castps_si512(v1), _mm512_castps_si512(v0), (r)))); \
+        s1 = _mm512_add_ps(s1, _mm512_castsi512_ps(_mm512_alignr_epi32(                      \
+                                   _mm512_castps_si512(v2), _mm512_castps_si512(v1), (r)))); \
     }
-#define OBV_LOADED(r)                                                                              \
-    if ((r) < terms) {                                                                             \
-        s0 = _mm512_add_ps(s0, _mm512_loadu_ps(at + (r)));                                         \
-        s1 = _mm512_add_ps(s1, _mm512_loadu_ps(at + 16 + (r)));                                    \
+#define OBV_LOADED(r)                                           \
+    if ((r) < terms) {                                          \
+        s0 = _mm512_add_ps(s0, _mm512_loadu_ps(at + (r)));      \
+        s1 = _mm512_add_ps(s1, _mm512_loadu_ps(at + 16 + (r))); \
     }
         OBV_LOADED(1)
         OBV_SHIFTED(2)
@@ -139,10 +134,10 @@ WIDE_KERNEL inline void ObvAveragePair(const float* windowed, size_t e, size_t N
 // Sixteen values as a drawing takes them: the "no value" mark for an
 // infinity or NaN (rarely any, so the choice is made only when one is).
 WIDE_KERNEL inline __m512 ObvDrawable(__m512 v) {
-    const __mmask16 finite =
-        _mm512_cmp_ps_mask(_mm512_abs_ps(v), _mm512_set1_ps(std::numeric_limits<float>::max()),
-                           _CMP_LE_OQ);
-    if (finite == 0xffff) [[likely]] return v;
+    const __mmask16 finite = _mm512_cmp_ps_mask(
+        _mm512_abs_ps(v), _mm512_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
+    if (finite == 0xffff) [[likely]]
+        return v;
     return _mm512_mask_blend_ps(finite, _mm512_set1_ps(kNoValue), v);
 }
 
@@ -150,8 +145,7 @@ WIDE_KERNEL inline __m512 ObvDrawable(__m512 v) {
 // stores them), each record's pair one plain 8-byte store.
 WIDE_KERNEL inline void ObvStoreRecords(const float* sums, const float* averages, float* first,
                                         size_t stride) {
-    const __m512 x = ObvDrawable(_mm512_loadu_ps(sums)),
-                 y = ObvDrawable(_mm512_loadu_ps(averages));
+    const __m512 x = ObvDrawable(_mm512_loadu_ps(sums)), y = ObvDrawable(_mm512_loadu_ps(averages));
     // Per 128-bit lane q: low holds bars 4q and 4q + 1 as pairs, high
     // bars 4q + 2 and 4q + 3.
     const __m512 low = _mm512_unpacklo_ps(x, y), high = _mm512_unpackhi_ps(x, y);
@@ -223,8 +217,8 @@ WIDE_KERNEL void ObvLines(const ObvPass& p) {
             stored += kBlock;
         }
     }
-    // The sums not yet texts, the windows not yet averaged, the first N - 1 averages (of the bars so far),
-    // and the records not yet written.
+    // The sums not yet texts, the windows not yet averaged, the first N - 1
+    // averages (each of the bars so far), and the records not yet written.
     TextsOf(sums + texted, sums + texted, n - texted);
     for (size_t j = texted; j < n; ++j) windowed[j] = sums[j] == kNoValue ? 0.0f : sums[j];
     WindowSums(windowed + averaged + 1 - N, n - averaged, N, averages + averaged);
