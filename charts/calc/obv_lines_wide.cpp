@@ -20,6 +20,8 @@ namespace charts::wide {
 namespace {
 
 constexpr size_t kBlock = 16;
+// The moving average's windows are summed eight blocks at a time.
+constexpr int kWindowGroup = 8;
 
 // The signed volumes of bars [b, b + count), count <= 16: the volume where
 // the close rose by more than 0.01 on the close before, its negation where
@@ -79,56 +81,54 @@ WIDE_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
     _mm512_storeu_ps(windowed + b, _mm512_mask_mov_ps(texts, marked, _mm512_setzero_ps()));
 }
 
-// The averages of the windows ending at bars [e, e + 32), each window's
-// entries added oldest first to +0 and the sum divided by N as a text.
-// Each window entry comes from three vectors loaded per sixteen entries,
-// shifted into place, or (every other entry) loaded where it lies: the
-// shifts and the loads that straddle two cache lines are both about one a
-// cycle, and taking half the entries each way runs the two side by side.
-WIDE_KERNEL inline void ObvAveragePair(const float* windowed, size_t e, size_t N, float* averages) {
+// The averages of the windows ending at bars [e, e + 16 * G), each
+// window's entries added oldest first to +0 and the sum divided by N as a
+// text. The entries come from vectors loaded once per sixteen and shifted
+// into place: loading each one where it lies would mostly straddle two
+// cache lines, which halves the rate loads go at. G windows side by side
+// keep the additions from waiting on each other.
+template <int G>
+WIDE_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, float* averages) {
     const float* from = windowed + e + 1 - N;
-    __m512 s0 = _mm512_setzero_ps(), s1 = _mm512_setzero_ps();
+    __m512 sum[G];
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) sum[g] = _mm512_setzero_ps();
     for (size_t c = 0; 16 * c < N; ++c) {
         const float* at = from + 16 * c;
         const size_t terms = std::min<size_t>(16, N - 16 * c);
-        const __m512 v0 = _mm512_loadu_ps(at), v1 = _mm512_loadu_ps(at + 16);
-        // Of the third vector only the entries that a shift brings in.
-        const __m512 v2 = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 32);
-        s0 = _mm512_add_ps(s0, v0);
-        s1 = _mm512_add_ps(s1, v1);
-#define OBV_SHIFTED(r)                                                                       \
-    if ((r) < terms) {                                                                       \
-        s0 = _mm512_add_ps(s0, _mm512_castsi512_ps(_mm512_alignr_epi32(                      \
-                                   _mm512_castps_si512(v1), _mm512_castps_si512(v0), (r)))); \
-        s1 = _mm512_add_ps(s1, _mm512_castsi512_ps(_mm512_alignr_epi32(                      \
-                                   _mm512_castps_si512(v2), _mm512_castps_si512(v1), (r)))); \
+        __m512 v[G + 1];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) v[g] = _mm512_loadu_ps(at + 16 * g);
+        v[G] = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 16 * G);
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(sum[g], v[g]);
+#define OBV_SHIFTED(r)                                                                         \
+    if ((r) < terms) {                                                                         \
+        _Pragma("GCC unroll 8") for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(            \
+            sum[g], _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(v[g + 1]),     \
+                                                            _mm512_castps_si512(v[g]), (r)))); \
     }
-#define OBV_LOADED(r)                                           \
-    if ((r) < terms) {                                          \
-        s0 = _mm512_add_ps(s0, _mm512_loadu_ps(at + (r)));      \
-        s1 = _mm512_add_ps(s1, _mm512_loadu_ps(at + 16 + (r))); \
-    }
-        OBV_LOADED(1)
+        OBV_SHIFTED(1)
         OBV_SHIFTED(2)
-        OBV_LOADED(3)
+        OBV_SHIFTED(3)
         OBV_SHIFTED(4)
-        OBV_LOADED(5)
+        OBV_SHIFTED(5)
         OBV_SHIFTED(6)
-        OBV_LOADED(7)
+        OBV_SHIFTED(7)
         OBV_SHIFTED(8)
-        OBV_LOADED(9)
+        OBV_SHIFTED(9)
         OBV_SHIFTED(10)
-        OBV_LOADED(11)
+        OBV_SHIFTED(11)
         OBV_SHIFTED(12)
-        OBV_LOADED(13)
+        OBV_SHIFTED(13)
         OBV_SHIFTED(14)
-        OBV_LOADED(15)
+        OBV_SHIFTED(15)
 #undef OBV_SHIFTED
-#undef OBV_LOADED
     }
     const __m512 divisor = _mm512_set1_ps(float(N));
-    _mm512_storeu_ps(averages + e, ObvTexts(_mm512_div_ps(s0, divisor)));
-    _mm512_storeu_ps(averages + e + 16, ObvTexts(_mm512_div_ps(s1, divisor)));
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g)
+        _mm512_storeu_ps(averages + e + 16 * g, ObvTexts(_mm512_div_ps(sum[g], divisor)));
 }
 
 // Sixteen values as a drawing takes them: the "no value" mark for an
@@ -207,9 +207,9 @@ WIDE_KERNEL void ObvLines(const ObvPass& p) {
             ObvTextBlock(sums, windowed, texted);
             texted += kBlock;
         }
-        if (averaged + 4 * kBlock <= texted) {
-            ObvAveragePair(windowed, averaged, N, averages);
-            averaged += 2 * kBlock;
+        if (averaged + (kWindowGroup + 2) * kBlock <= texted) {
+            ObvAverages<kWindowGroup>(windowed, averaged, N, averages);
+            averaged += kWindowGroup * kBlock;
         }
         if (stored + 2 * kBlock <= averaged) {
             ObvStoreRecords(sums + stored, averages + stored, p.firstRecord + stored * p.stride,
