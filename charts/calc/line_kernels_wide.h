@@ -6,7 +6,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -51,6 +53,52 @@ WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
     const __m128 finite =
         _mm_cmp_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max()), _CMP_LE_OQ);
     return _mm_blendv_ps(_mm_set1_ps(kNoValue), v, finite);
+}
+
+// The sums of the 16 * G windows of N entries (N >= 1) that start at w[0],
+// w[1] ...: lane l of sum[g] gets w[16g + l] + w[16g + l + 1] + ... +
+// w[16g + l + N - 1], added oldest first to +0. The entries come from
+// vectors loaded once per sixteen and shifted into place: loading each one
+// where it lies would mostly straddle two cache lines, which halves the
+// rate loads go at. The G windows side by side keep the additions from
+// waiting on each other. Reads nothing past w[16G + N - 2].
+template <int G>
+WIDE_KERNEL inline void WideWindowSums(const float* w, size_t N, __m512 (&sum)[G]) {
+#pragma GCC unroll 8
+    for (int g = 0; g < G; ++g) sum[g] = _mm512_setzero_ps();
+    for (size_t c = 0; 16 * c < N; ++c) {
+        const float* at = w + 16 * c;
+        const size_t terms = std::min<size_t>(16, N - 16 * c);
+        __m512 v[G + 1];
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) v[g] = _mm512_loadu_ps(at + 16 * g);
+        // Of the last vector only the entries that a shift brings in.
+        v[G] = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 16 * G);
+#pragma GCC unroll 8
+        for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(sum[g], v[g]);
+#define WIDE_SHIFTED_TERM(r)                                                                   \
+    if ((r) < terms) {                                                                         \
+        _Pragma("GCC unroll 8") for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(            \
+            sum[g], _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(v[g + 1]),     \
+                                                            _mm512_castps_si512(v[g]), (r)))); \
+    }
+        WIDE_SHIFTED_TERM(1)
+        WIDE_SHIFTED_TERM(2)
+        WIDE_SHIFTED_TERM(3)
+        WIDE_SHIFTED_TERM(4)
+        WIDE_SHIFTED_TERM(5)
+        WIDE_SHIFTED_TERM(6)
+        WIDE_SHIFTED_TERM(7)
+        WIDE_SHIFTED_TERM(8)
+        WIDE_SHIFTED_TERM(9)
+        WIDE_SHIFTED_TERM(10)
+        WIDE_SHIFTED_TERM(11)
+        WIDE_SHIFTED_TERM(12)
+        WIDE_SHIFTED_TERM(13)
+        WIDE_SHIFTED_TERM(14)
+        WIDE_SHIFTED_TERM(15)
+#undef WIDE_SHIFTED_TERM
+    }
 }
 
 }  // namespace charts::wide

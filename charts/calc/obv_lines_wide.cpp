@@ -82,49 +82,11 @@ WIDE_KERNEL inline void ObvTextBlock(float* sums, float* windowed, size_t b) {
 }
 
 // The averages of the windows ending at bars [e, e + 16 * G), each
-// window's entries added oldest first to +0 and the sum divided by N as a
-// text. The entries come from vectors loaded once per sixteen and shifted
-// into place: loading each one where it lies would mostly straddle two
-// cache lines, which halves the rate loads go at. G windows side by side
-// keep the additions from waiting on each other.
+// window's sum (WideWindowSums) divided by N as a text.
 template <int G>
 WIDE_KERNEL inline void ObvAverages(const float* windowed, size_t e, size_t N, float* averages) {
-    const float* from = windowed + e + 1 - N;
     __m512 sum[G];
-#pragma GCC unroll 8
-    for (int g = 0; g < G; ++g) sum[g] = _mm512_setzero_ps();
-    for (size_t c = 0; 16 * c < N; ++c) {
-        const float* at = from + 16 * c;
-        const size_t terms = std::min<size_t>(16, N - 16 * c);
-        __m512 v[G + 1];
-#pragma GCC unroll 8
-        for (int g = 0; g < G; ++g) v[g] = _mm512_loadu_ps(at + 16 * g);
-        v[G] = _mm512_maskz_loadu_ps(__mmask16((1u << (terms - 1)) - 1), at + 16 * G);
-#pragma GCC unroll 8
-        for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(sum[g], v[g]);
-#define OBV_SHIFTED(r)                                                                         \
-    if ((r) < terms) {                                                                         \
-        _Pragma("GCC unroll 8") for (int g = 0; g < G; ++g) sum[g] = _mm512_add_ps(            \
-            sum[g], _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(v[g + 1]),     \
-                                                            _mm512_castps_si512(v[g]), (r)))); \
-    }
-        OBV_SHIFTED(1)
-        OBV_SHIFTED(2)
-        OBV_SHIFTED(3)
-        OBV_SHIFTED(4)
-        OBV_SHIFTED(5)
-        OBV_SHIFTED(6)
-        OBV_SHIFTED(7)
-        OBV_SHIFTED(8)
-        OBV_SHIFTED(9)
-        OBV_SHIFTED(10)
-        OBV_SHIFTED(11)
-        OBV_SHIFTED(12)
-        OBV_SHIFTED(13)
-        OBV_SHIFTED(14)
-        OBV_SHIFTED(15)
-#undef OBV_SHIFTED
-    }
+    WideWindowSums(windowed + e + 1 - N, N, sum);
     const __m512 divisor = _mm512_set1_ps(float(N));
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g)
