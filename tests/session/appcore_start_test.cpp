@@ -117,6 +117,7 @@ TEST(AppCoreStart, FromThePackAgainstTheLoopbackServer) {
     EXPECT_TRUE(home.Exists("user/user_12345"));
     EXPECT_EQ(home.Path("user/user_12345/userset.json"), pClient->GetUserSetCfg()->GetCfgPath());
 
+    collector.Unbind();
     core.Uninit();
     EXPECT_FALSE(core.IsInitialised());
     EXPECT_TRUE(core.IsUninitialised());
@@ -259,6 +260,7 @@ TEST(AppCoreStart, EngineConfigurationHandedOverAgain) {
     ASSERT_EQ(1, pSession->Open(&collector, 16, "5"));
     pSession->Connect();
     EXPECT_TRUE(collector.WaitFor(SE_CONNECTED, nullptr)) << collector.Seen();
+    collector.Unbind();
     core.Uninit();
     EXPECT_EQ(0, collector.m_nRef.load());
 }

@@ -39,6 +39,7 @@ protected:
     }
     // Shuts the manager down (the session with it), then stops the server.
     void StopRig() {
+        m_collector.Unbind();
         if (m_manager) {
             m_manager->Shutdown();
             m_manager.reset();

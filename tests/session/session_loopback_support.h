@@ -29,11 +29,19 @@ struct Delivered {
 };
 
 // Pops the session's queue on every notification (the bridge pops on its
-// main thread; the order is the same) and releases each job.
+// main thread; the order is the same) and releases each job. Notifications
+// come on the engine's threads; a test unbinds the collector before the
+// session goes, so that no notification under way pops a freed session.
 class Collector final : public zav::mobile::IMsgNotify {
 public:
-    void Bind(zav::mobile::ISession* pSession) { m_pSession = pSession; }
+    void Bind(zav::mobile::ISession* pSession) {
+        std::lock_guard<std::mutex> bound(m_sessionLock);
+        m_pSession = pSession;
+    }
+    // Waits for a notification under way to end; later ones pop nothing.
+    void Unbind() { Bind(nullptr); }
     void Notify() override {
+        std::lock_guard<std::mutex> bound(m_sessionLock);
         zav::mobile::SessionEventRecord rec = {0, nullptr, nullptr};
         while (m_pSession != nullptr && m_pSession->PopEvent(&rec) == 1) {
             Delivered d;
@@ -90,6 +98,7 @@ public:
     std::atomic<LONG> m_nRef{0};
 
 private:
+    std::mutex m_sessionLock;
     zav::mobile::ISession* m_pSession = nullptr;
     std::mutex m_lock;
     std::condition_variable m_cv;

@@ -91,6 +91,7 @@ protected:
         NewService();
     }
     void TearDown() override {
+        m_collector.Unbind();
         if (m_manager) {
             m_manager->Shutdown();
             m_manager.reset();
