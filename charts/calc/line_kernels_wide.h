@@ -14,8 +14,9 @@
 
 // The conversion and rounding intrinsics of GCC 12 start from a register
 // they leave undefined on purpose, which its flow analysis reports as
-// possibly uninitialised where they are inlined.
+// possibly (or, inlined into some callers, plainly) uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
 #define WIDE_KERNEL __attribute__((target("avx512f,avx512dq,avx512vl")))
 

@@ -1,0 +1,223 @@
+// BOLL's bands in one pass of 512-bit vectors. The moving mean under the
+// deviation is one chain of dependent additions; everything else (the
+// chain's terms, the average's window sums, the squared deviations, their
+// roundings and the stores into the records) is independent work, done in
+// blocks of sixteen bars while the chain runs ahead. Every lane does the
+// IEEE operations of the composed form (Average, STD and the band stores)
+// in the same order, so the bands are the same bit for bit.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+#include "line_kernels_wide.h"
+
+namespace charts::wide {
+
+namespace {
+
+constexpr size_t kBollBlock = 16;
+
+// Drawable of sixteen values: the mark for an infinity or NaN.
+WIDE_KERNEL inline __m512 BollDrawable16(__m512 v) {
+    // QNaN, SNaN, +infinity and -infinity.
+    const __mmask16 unfit = _mm512_fpclass_ps_mask(v, 0x01 | 0x80 | 0x08 | 0x10);
+    return _mm512_mask_blend_ps(unfit, v, _mm512_set1_ps(kNoValue));
+}
+
+// Records at, at + 4 * stride, at + 8 * stride and at + 12 * stride get the
+// first three floats of the 128-bit lanes of `row`.
+WIDE_KERNEL inline void BollStoreRow(__m512 row, float* at, size_t stride) {
+    _mm_mask_storeu_ps(at, 0x7, _mm512_castps512_ps128(row));
+    _mm_mask_storeu_ps(at + 4 * stride, 0x7, _mm512_extractf32x4_ps(row, 1));
+    _mm_mask_storeu_ps(at + 8 * stride, 0x7, _mm512_extractf32x4_ps(row, 2));
+    _mm_mask_storeu_ps(at + 12 * stride, 0x7, _mm512_extractf32x4_ps(row, 3));
+}
+
+// Writes the three bands of sixteen records from record `at` on: each
+// record's middle, upper and lower band as one masked store of three floats,
+// the float after them untouched.
+WIDE_KERNEL inline void BollStore16(__m512 mid, __m512 up, __m512 low, float* at, size_t stride) {
+    // Within each 128-bit lane l: records 4l .. 4l + 3 as {mid, up, low, -}.
+    const __m512 lowPairs = _mm512_unpacklo_ps(mid, up), highPairs = _mm512_unpackhi_ps(mid, up);
+    const __m512 r0 = _mm512_shuffle_ps(lowPairs, low, _MM_SHUFFLE(0, 0, 1, 0));
+    const __m512 r1 = _mm512_shuffle_ps(lowPairs, low, _MM_SHUFFLE(1, 1, 3, 2));
+    const __m512 r2 = _mm512_shuffle_ps(highPairs, low, _MM_SHUFFLE(2, 2, 1, 0));
+    const __m512 r3 = _mm512_shuffle_ps(highPairs, low, _MM_SHUFFLE(3, 3, 3, 2));
+    BollStoreRow(r0, at, stride);
+    BollStoreRow(r1, at + stride, stride);
+    BollStoreRow(r2, at + 2 * stride, stride);
+    BollStoreRow(r3, at + 3 * stride, stride);
+}
+
+// The bands of the sixteen records from bar i on, from their windows'
+// sums and sums of squares.
+WIDE_KERNEL __attribute__((always_inline)) inline void BollBandsOf16(__m512 sum, __m512 squares,
+                                                                     __m256 divisor, float* at,
+                                                                     size_t stride) {
+    __mmask8 slow = 0;
+    // The quotients and roots sixteen at a time (the divider takes a
+    // 512-bit vector about as fast as a 256-bit one), rounded eight at a
+    // time in double precision.
+    const __m512 divisors = _mm512_broadcast_f32x8(divisor);
+    const __m512 quotients = _mm512_div_ps(sum, divisors);
+    const __m512 roots = _mm512_sqrt_ps(_mm512_div_ps(squares, divisors));
+    const __m256 aLow = WideQuickTexts(_mm512_castps512_ps256(quotients), slow);
+    const __m256 aHigh = WideQuickTexts(_mm512_extractf32x8_ps(quotients, 1), slow);
+    const __m256 sLow = WideQuickTexts(_mm512_castps512_ps256(roots), slow);
+    const __m256 sHigh = WideQuickTexts(_mm512_extractf32x8_ps(roots, 1), slow);
+    __m512 average = _mm512_insertf32x8(_mm512_castps256_ps512(aLow), aHigh, 1);
+    __m512 deviation = _mm512_insertf32x8(_mm512_castps256_ps512(sLow), sHigh, 1);
+    if (slow != 0) [[unlikely]] {
+        // A lane off the rounding's quick path: the block's texts one by one.
+        alignas(64) float sums[kBollBlock], sq[kBollBlock];
+        _mm512_store_ps(sums, sum);
+        _mm512_store_ps(sq, squares);
+        const float fN = _mm256_cvtss_f32(divisor);
+        for (size_t k = 0; k < kBollBlock; ++k) {
+            sums[k] = AsText(sums[k] / fN);
+            sq[k] = AsText(std::sqrt(sq[k] / fN));
+        }
+        average = _mm512_load_ps(sums);
+        deviation = _mm512_load_ps(sq);
+    }
+    const __m512 twice = _mm512_mul_ps(_mm512_set1_ps(2.0f), deviation);
+    BollStore16(BollDrawable16(average), BollDrawable16(_mm512_add_ps(average, twice)),
+                BollDrawable16(_mm512_sub_ps(average, twice)), at, stride);
+}
+
+// The records of the 16 * B full windows ending at bars i, i + 1 ...: the
+// average of w's window (oldest entry first) and the root mean square of
+// x's deviations from the window's mean (newest entry first), both rounded
+// as texts, then the bands from them. B blocks side by side keep 2 * B
+// chains of additions under way.
+template <int B>
+WIDE_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* x, const float* w,
+                                                                   const float* means, size_t i,
+                                                                   size_t N, __m256 divisor,
+                                                                   float* records, size_t stride) {
+    __m512 m[B], sum[B], squares[B];
+    for (int b = 0; b < B; ++b) {
+        m[b] = _mm512_loadu_ps(means + i + 16 * b);
+        sum[b] = _mm512_setzero_ps();
+        squares[b] = _mm512_setzero_ps();
+    }
+    // The average's entries from the oldest on, the deviations' from the
+    // newest back.
+    const float* entry = w + i + 1 - N;
+    const float* back = x + i;
+    for (size_t k = 0; k < N; ++k, ++entry, --back) {
+        for (int b = 0; b < B; ++b) {
+            sum[b] = _mm512_add_ps(sum[b], _mm512_loadu_ps(entry + 16 * b));
+            const __m512 d = _mm512_sub_ps(_mm512_loadu_ps(back + 16 * b), m[b]);
+            squares[b] = _mm512_add_ps(squares[b], _mm512_mul_ps(d, d));
+        }
+    }
+    for (int b = 0; b < B; ++b)
+        BollBandsOf16(sum[b], squares[b], divisor, records + (i + 16 * b) * stride, stride);
+}
+
+// Zeroes vector registers 16 to 31, which vzeroupper leaves as they are:
+// their upper halves left dirty slow the plain SSE code that runs next
+// several times over.
+inline void BollCleanUpperRegisters() {
+    asm volatile(
+        "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
+        "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
+        "vpxord %%xmm20, %%xmm20, %%xmm20\n\tvpxord %%xmm21, %%xmm21, %%xmm21\n\t"
+        "vpxord %%xmm22, %%xmm22, %%xmm22\n\tvpxord %%xmm23, %%xmm23, %%xmm23\n\t"
+        "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
+        "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
+        "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
+        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\tvzeroupper"
+        :
+        :
+        : "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24",
+          "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
+}
+
+inline void BollStoreOne(float* at, float average, float deviation) {
+    at[0] = WideDrawableOne(average);
+    at[1] = WideDrawableOne(average + 2.0f * deviation);
+    at[2] = WideDrawableOne(average - 2.0f * deviation);
+}
+
+}  // namespace
+
+WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, float* records,
+                           size_t stride) {
+    float* w = work;
+    float* d = work + n;
+    float* means = work + 2 * n;
+    const float fN = float(N);
+    const __m512 marks = _mm512_set1_ps(kNoValue), divisors = _mm512_set1_ps(fN);
+    // The average's entries (the mark taken as 0) and the chain's terms:
+    // the first N entries over N, then what enters less what leaves, over N.
+    size_t j = 0;
+    for (; j + kBollBlock <= n; j += kBollBlock) {
+        const __m512 v = _mm512_loadu_ps(x + j);
+        _mm512_storeu_ps(w + j, _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
+                                                     _mm512_setzero_ps()));
+    }
+    for (; j < n; ++j) w[j] = x[j] == kNoValue ? 0.0f : x[j];
+    for (j = 0; j < N; ++j) d[j] = x[j] / fN;
+    for (; j + kBollBlock <= n; j += kBollBlock) {
+        const __m512 entering = _mm512_loadu_ps(x + j), leaving = _mm512_loadu_ps(x + j - N);
+        _mm512_storeu_ps(d + j, _mm512_div_ps(_mm512_sub_ps(entering, leaving), divisors));
+    }
+    for (; j < n; ++j) d[j] = (x[j] - x[j - N]) / fN;
+
+    // The bars before the first full window: the average of the bars so
+    // far, and the close itself as the deviation.
+    float head = 0;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        head += w[i];
+        BollStoreOne(records + i * stride, AsText(head / float(i + 1)), x[i]);
+    }
+
+    // The chain, 32 terms at a time; the windows two rounds behind it,
+    // whose means have been stored a round before they are read.
+    constexpr size_t kRound = 2 * kBollBlock;
+    const size_t first = N - 1;
+    const __m256 divisor = _mm256_set1_ps(fN);
+    float m = 0;
+    size_t c = 0, next = first;
+    while (c < n) {
+        const size_t stop = std::min(c + kRound, n);
+        for (; c < stop; ++c) {
+            m = m + d[c];
+            means[c] = m;
+        }
+        if (next + 2 * kRound <= c) {
+            BollWindows<2>(x, w, means, next, N, divisor, records, stride);
+            next += kRound;
+        }
+    }
+    for (; next + kRound <= n; next += kRound)
+        BollWindows<2>(x, w, means, next, N, divisor, records, stride);
+    for (; next + kBollBlock <= n; next += kBollBlock)
+        BollWindows<1>(x, w, means, next, N, divisor, records, stride);
+    if (next < n) {
+        if (n - first >= kBollBlock) {
+            // The last sixteen windows again, overlapping those done.
+            BollWindows<1>(x, w, means, n - kBollBlock, N, divisor, records, stride);
+        } else {
+            for (size_t i = next; i < n; ++i) {
+                float sum = 0, squares = 0;
+                for (size_t k = 0; k < N; ++k) sum = sum + w[i + 1 - N + k];
+                for (size_t k = 0; k < N; ++k) {
+                    const float dev = x[i - k] - means[i];
+                    squares = squares + dev * dev;
+                }
+                BollStoreOne(records + i * stride, AsText(sum / fN),
+                             AsText(std::sqrt(squares / fN)));
+            }
+        }
+    }
+    BollCleanUpperRegisters();
+}
+
+}  // namespace charts::wide
