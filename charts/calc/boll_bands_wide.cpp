@@ -28,13 +28,16 @@ WIDE_KERNEL inline __m512 BollDrawable16(__m512 v) {
     return _mm512_mask_blend_ps(unfit, v, _mm512_set1_ps(kNoValue));
 }
 
-// Records at, at + 4 * stride, at + 8 * stride and at + 12 * stride get the
-// first three floats of the 128-bit lanes of `row`.
-WIDE_KERNEL inline void BollStoreRow(__m512 row, float* at, size_t stride) {
-    _mm_mask_storeu_ps(at, 0x7, _mm512_castps512_ps128(row));
-    _mm_mask_storeu_ps(at + 4 * stride, 0x7, _mm512_extractf32x4_ps(row, 1));
-    _mm_mask_storeu_ps(at + 8 * stride, 0x7, _mm512_extractf32x4_ps(row, 2));
-    _mm_mask_storeu_ps(at + 12 * stride, 0x7, _mm512_extractf32x4_ps(row, 3));
+// Records at .. at + 3 * stride get the first three floats of 128-bit lane
+// L of r0 .. r3.
+template <int L>
+WIDE_KERNEL __attribute__((always_inline)) inline void BollStoreLane(__m512 r0, __m512 r1,
+                                                                     __m512 r2, __m512 r3,
+                                                                     float* at, size_t stride) {
+    _mm_mask_storeu_ps(at, 0x7, _mm512_extractf32x4_ps(r0, L));
+    _mm_mask_storeu_ps(at + stride, 0x7, _mm512_extractf32x4_ps(r1, L));
+    _mm_mask_storeu_ps(at + 2 * stride, 0x7, _mm512_extractf32x4_ps(r2, L));
+    _mm_mask_storeu_ps(at + 3 * stride, 0x7, _mm512_extractf32x4_ps(r3, L));
 }
 
 // Writes the three bands of sixteen records from record `at` on: each
@@ -47,10 +50,26 @@ WIDE_KERNEL inline void BollStore16(__m512 mid, __m512 up, __m512 low, float* at
     const __m512 r1 = _mm512_shuffle_ps(lowPairs, low, _MM_SHUFFLE(1, 1, 3, 2));
     const __m512 r2 = _mm512_shuffle_ps(highPairs, low, _MM_SHUFFLE(2, 2, 1, 0));
     const __m512 r3 = _mm512_shuffle_ps(highPairs, low, _MM_SHUFFLE(3, 3, 3, 2));
-    BollStoreRow(r0, at, stride);
-    BollStoreRow(r1, at + stride, stride);
-    BollStoreRow(r2, at + 2 * stride, stride);
-    BollStoreRow(r3, at + 3 * stride, stride);
+    // The records in their order in memory.
+    BollStoreLane<0>(r0, r1, r2, r3, at, stride);
+    BollStoreLane<1>(r0, r1, r2, r3, at + 4 * stride, stride);
+    BollStoreLane<2>(r0, r1, r2, r3, at + 8 * stride, stride);
+    BollStoreLane<3>(r0, r1, r2, r3, at + 12 * stride, stride);
+}
+
+// The quick path of AsText for eight values whose millionths lie below
+// 2^51 in magnitude (see WideQuickTexts): the rounded values, and in `near`
+// how far each lies above a point 15 units below a float rounding point, in
+// units of 2^-29 of the float's last place; below 31 is too close to tell.
+WIDE_KERNEL __attribute__((always_inline)) inline __m256 BollQuickTexts(__m256 v,
+                                                                        __m512i& near) {
+    const __m512d scaled = _mm512_mul_pd(_mm512_cvtps_pd(v), _mm512_set1_pd(1e6));
+    const __m512d whole =
+        _mm512_roundscale_pd(scaled, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512d quick = _mm512_mul_pd(whole, _mm512_set1_pd(1e-6));
+    const __m512i low = _mm512_and_si512(_mm512_castpd_si512(quick), _mm512_set1_epi64(0x1fffffff));
+    near = _mm512_sub_epi64(low, _mm512_set1_epi64((int64_t(1) << 28) - 15));
+    return _mm512_cvtpd_ps(quick);
 }
 
 // The bands of the sixteen records from bar i on, from their windows'
@@ -58,19 +77,29 @@ WIDE_KERNEL inline void BollStore16(__m512 mid, __m512 up, __m512 low, float* at
 WIDE_KERNEL __attribute__((always_inline)) inline void BollBandsOf16(__m512 sum, __m512 squares,
                                                                      __m256 divisor, float* at,
                                                                      size_t stride) {
-    __mmask8 slow = 0;
     // The quotients and roots sixteen at a time (the divider takes a
     // 512-bit vector about as fast as a 256-bit one), rounded eight at a
     // time in double precision.
     const __m512 divisors = _mm512_broadcast_f32x8(divisor);
     const __m512 quotients = _mm512_div_ps(sum, divisors);
     const __m512 roots = _mm512_sqrt_ps(_mm512_div_ps(squares, divisors));
-    const __m256 aLow = WideQuickTexts(_mm512_castps512_ps256(quotients), slow);
-    const __m256 aHigh = WideQuickTexts(_mm512_extractf32x8_ps(quotients, 1), slow);
-    const __m256 sLow = WideQuickTexts(_mm512_castps512_ps256(roots), slow);
-    const __m256 sHigh = WideQuickTexts(_mm512_extractf32x8_ps(roots, 1), slow);
+    __m512i near[4];
+    const __m256 aLow = BollQuickTexts(_mm512_castps512_ps256(quotients), near[0]);
+    const __m256 aHigh = BollQuickTexts(_mm512_extractf32x8_ps(quotients, 1), near[1]);
+    const __m256 sLow = BollQuickTexts(_mm512_castps512_ps256(roots), near[2]);
+    const __m256 sHigh = BollQuickTexts(_mm512_extractf32x8_ps(roots, 1), near[3]);
     __m512 average = _mm512_insertf32x8(_mm512_castps256_ps512(aLow), aHigh, 1);
     __m512 deviation = _mm512_insertf32x8(_mm512_castps256_ps512(sLow), sHigh, 1);
+    // Off the quick path where any lane lies near a rounding point, or a
+    // value is not below 2.2e9 in magnitude (its millionths at 2^51 and
+    // beyond, taken with some room) or is a NaN.
+    const __m512i nearest =
+        _mm512_min_epu64(_mm512_min_epu64(near[0], near[1]), _mm512_min_epu64(near[2], near[3]));
+    const __m512 limit = _mm512_set1_ps(2.2e9f);
+    const __mmask16 slow =
+        _mm512_cmplt_epu64_mask(nearest, _mm512_set1_epi64(31)) |
+        _mm512_cmp_ps_mask(_mm512_abs_ps(quotients), limit, _CMP_NLT_UQ) |
+        _mm512_cmp_ps_mask(_mm512_abs_ps(roots), limit, _CMP_NLT_UQ);
     if (slow != 0) [[unlikely]] {
         // A lane off the rounding's quick path: the block's texts one by one.
         alignas(64) float sums[kBollBlock], sq[kBollBlock];
@@ -89,19 +118,41 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollBandsOf16(__m512 sum,
                 BollDrawable16(_mm512_sub_ps(average, twice)), at, stride);
 }
 
+// The moving mean's chain: m = m + d[j], kept in means[j], for j up to end.
+struct BollChain {
+    const float* d;
+    float* means;
+    float m;
+    size_t at, end;
+};
+
+// One step of the chain; kGuarded where the chain may be at its end.
+template <bool kGuarded = true>
+WIDE_KERNEL __attribute__((always_inline)) inline void BollChainStep(BollChain& chain) {
+    if (!kGuarded || chain.at < chain.end) {
+        chain.m = chain.m + chain.d[chain.at];
+        chain.means[chain.at] = chain.m;
+        ++chain.at;
+    }
+}
+
 // The records of the 16 * B full windows ending at bars i, i + 1 ...: the
 // average of w's window (oldest entry first) and the root mean square of
 // x's deviations from the window's mean (newest entry first), both rounded
 // as texts, then the bands from them. B blocks side by side keep 2 * B
-// chains of additions under way.
-template <int B>
+// chains of additions under way. The moving mean's chain takes 16 * B steps
+// meanwhile, a few between the windows' additions, so that its latency
+// hides behind them.
+template <int B, bool kChainGuarded = true>
 WIDE_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* x, const float* w,
-                                                                   const float* means, size_t i,
-                                                                   size_t N, __m256 divisor,
-                                                                   float* records, size_t stride) {
+                                                                   size_t i, size_t N,
+                                                                   __m256 divisor, float* records,
+                                                                   size_t stride,
+                                                                   BollChain& chain) {
     __m512 m[B], sum[B], squares[B];
+#pragma GCC unroll 2
     for (int b = 0; b < B; ++b) {
-        m[b] = _mm512_loadu_ps(means + i + 16 * b);
+        m[b] = _mm512_loadu_ps(chain.means + i + 16 * b);
         sum[b] = _mm512_setzero_ps();
         squares[b] = _mm512_setzero_ps();
     }
@@ -109,13 +160,24 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
     // newest back.
     const float* entry = w + i + 1 - N;
     const float* back = x + i;
-    for (size_t k = 0; k < N; ++k, ++entry, --back) {
+    size_t k = 0;
+    for (; k < N; ++k, ++entry, --back) {
+#pragma GCC unroll 2
         for (int b = 0; b < B; ++b) {
             sum[b] = _mm512_add_ps(sum[b], _mm512_loadu_ps(entry + 16 * b));
             const __m512 d = _mm512_sub_ps(_mm512_loadu_ps(back + 16 * b), m[b]);
             squares[b] = _mm512_add_ps(squares[b], _mm512_mul_ps(d, d));
         }
+        if (k < kBollBlock) {
+#pragma GCC unroll 2
+            for (int b = 0; b < B; ++b) BollChainStep<kChainGuarded>(chain);
+        }
     }
+    for (; k < kBollBlock; ++k) {
+#pragma GCC unroll 2
+        for (int b = 0; b < B; ++b) BollChainStep<kChainGuarded>(chain);
+    }
+#pragma GCC unroll 2
     for (int b = 0; b < B; ++b)
         BollBandsOf16(sum[b], squares[b], divisor, records + (i + 16 * b) * stride, stride);
 }
@@ -178,32 +240,28 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, floa
         BollStoreOne(records + i * stride, AsText(head / float(i + 1)), x[i]);
     }
 
-    // The chain, 32 terms at a time; the windows two rounds behind it,
-    // whose means have been stored a round before they are read.
+    // The chain two rounds of 32 bars ahead of the windows, whose means
+    // are thus stored a round before they are read.
     constexpr size_t kRound = 2 * kBollBlock;
     const size_t first = N - 1;
     const __m256 divisor = _mm256_set1_ps(fN);
-    float m = 0;
-    size_t c = 0, next = first;
-    while (c < n) {
-        const size_t stop = std::min(c + kRound, n);
-        for (; c < stop; ++c) {
-            m = m + d[c];
-            means[c] = m;
-        }
-        if (next + 2 * kRound <= c) {
-            BollWindows<2>(x, w, means, next, N, divisor, records, stride);
-            next += kRound;
+    BollChain chain{d, means, 0.0f, 0, n};
+    const size_t ahead = std::min(n, first + 2 * kRound);
+    while (chain.at < ahead) BollChainStep(chain);
+    size_t next = first;
+    for (; next + kRound <= n; next += kRound) {
+        if (chain.at + kRound <= n) {
+            BollWindows<2, false>(x, w, next, N, divisor, records, stride, chain);
+        } else {
+            BollWindows<2>(x, w, next, N, divisor, records, stride, chain);
         }
     }
-    for (; next + kRound <= n; next += kRound)
-        BollWindows<2>(x, w, means, next, N, divisor, records, stride);
     for (; next + kBollBlock <= n; next += kBollBlock)
-        BollWindows<1>(x, w, means, next, N, divisor, records, stride);
+        BollWindows<1>(x, w, next, N, divisor, records, stride, chain);
     if (next < n) {
         if (n - first >= kBollBlock) {
             // The last sixteen windows again, overlapping those done.
-            BollWindows<1>(x, w, means, n - kBollBlock, N, divisor, records, stride);
+            BollWindows<1>(x, w, n - kBollBlock, N, divisor, records, stride, chain);
         } else {
             for (size_t i = next; i < n; ++i) {
                 float sum = 0, squares = 0;
