@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "calc_zb.h"
 #include "line_kernels.h"
@@ -182,6 +183,69 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
         BollBandsOf16(sum[b], squares[b], divisor, records + (i + 16 * b) * stride, stride);
 }
 
+// The state of BollWindowsShifted's two blocks.
+struct BollShiftedState {
+    __m512 m0, m1, sum0, sum1, squares0, squares1;
+};
+
+// Step k = 16 * c + J of BollWindowsShifted: the closes of the two blocks'
+// windows k back, shifted out of the chunks before (zc, zn) and after
+// (zp, zc) instead of loaded each on their own.
+template <int J>
+WIDE_KERNEL __attribute__((always_inline)) inline void BollShiftedStep(BollShiftedState& s,
+                                                                       const float* entry,
+                                                                       __m512 zp, __m512 zc,
+                                                                       __m512 zn) {
+    __m512 x0 = zc, x1 = zp;
+    if constexpr (J > 0) {
+        x0 = _mm512_castsi512_ps(
+            _mm512_alignr_epi32(_mm512_castps_si512(zc), _mm512_castps_si512(zn), 16 - J));
+        x1 = _mm512_castsi512_ps(
+            _mm512_alignr_epi32(_mm512_castps_si512(zp), _mm512_castps_si512(zc), 16 - J));
+    }
+    s.sum0 = _mm512_add_ps(s.sum0, _mm512_loadu_ps(entry));
+    s.sum1 = _mm512_add_ps(s.sum1, _mm512_loadu_ps(entry + 16));
+    const __m512 d0 = _mm512_sub_ps(x0, s.m0), d1 = _mm512_sub_ps(x1, s.m1);
+    s.squares0 = _mm512_add_ps(s.squares0, _mm512_mul_ps(d0, d0));
+    s.squares1 = _mm512_add_ps(s.squares1, _mm512_mul_ps(d1, d1));
+}
+
+// BollWindows<2> with 32 chain steps to take, for i at least 16 chunks of
+// sixteen closes past the oldest entry the windows read rounded up: the
+// deviations' closes come from one load per sixteen steps, shifted into
+// place, rather than from a load a step that mostly straddles two cache
+// lines.
+template <size_t... J>
+WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
+    const float* x, const float* w, size_t i, size_t N, __m256 divisor, float* records,
+    size_t stride, BollChain& chain, std::index_sequence<J...>) {
+    BollShiftedState s{_mm512_loadu_ps(chain.means + i), _mm512_loadu_ps(chain.means + i + 16),
+                       _mm512_setzero_ps(),         _mm512_setzero_ps(),
+                       _mm512_setzero_ps(),         _mm512_setzero_ps()};
+    const float* entry = w + i + 1 - N;
+    __m512 zp = _mm512_loadu_ps(x + i + 16), zc = _mm512_loadu_ps(x + i);
+    for (size_t c = 0; 16 * c < N; ++c) {
+        const __m512 zn = _mm512_loadu_ps(x + i - 16 * (c + 1));
+        const size_t k0 = 16 * c;
+        // Each step in turn while the windows last; the chain's steps
+        // among the first sixteen.
+        (void)((k0 + J < N
+                    ? (BollShiftedStep<int(J)>(s, entry + k0 + J, zp, zc, zn),
+                       c == 0 ? (BollChainStep<false>(chain), BollChainStep<false>(chain), true)
+                              : true)
+                    : false) &&
+               ...);
+        zp = zc;
+        zc = zn;
+    }
+    for (size_t j = std::min(N, kBollBlock); j < kBollBlock; ++j) {
+        BollChainStep<false>(chain);
+        BollChainStep<false>(chain);
+    }
+    BollBandsOf16(s.sum0, s.squares0, divisor, records + i * stride, stride);
+    BollBandsOf16(s.sum1, s.squares1, divisor, records + (i + 16) * stride, stride);
+}
+
 // Zeroes vector registers 16 to 31, which vzeroupper leaves as they are:
 // their upper halves left dirty slow the plain SSE code that runs next
 // several times over.
@@ -249,8 +313,13 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, floa
     const size_t ahead = std::min(n, first + 2 * kRound);
     while (chain.at < ahead) BollChainStep(chain);
     size_t next = first;
+    // From here on the deviations' chunks all lie within the closes.
+    const size_t shiftedFrom = kBollBlock * ((N - 1) / kBollBlock + 1);
     for (; next + kRound <= n; next += kRound) {
-        if (chain.at + kRound <= n) {
+        if (chain.at + kRound <= n && next >= shiftedFrom) {
+            BollWindowsShifted(x, w, next, N, divisor, records, stride, chain,
+                               std::make_index_sequence<kBollBlock>());
+        } else if (chain.at + kRound <= n) {
             BollWindows<2, false>(x, w, next, N, divisor, records, stride, chain);
         } else {
             BollWindows<2>(x, w, next, N, divisor, records, stride, chain);

@@ -372,10 +372,14 @@ bool BollTestSkip() { return !wide::Available(); }
 
 TEST(BollBands, AsTheComposedStepsAroundTheBlocks) {
     if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
-    // Every length through four blocks and a bit, each period that fits
-    // among 1, 2, 15 to 17 (a window of a block, give or take one), 20 and
-    // the whole series.
-    for (size_t n = 1; n <= 70; ++n) {
+    // Every length through four blocks and a bit and some beyond, each
+    // period that fits among 1, 2, 15 to 17 (a window of a block, give or
+    // take one), 20 and the whole series.
+    std::vector<size_t> lengths;
+    for (size_t n = 1; n <= 70; ++n) lengths.push_back(n);
+    // Rounds of 32 windows with the chain well ahead, and their tails.
+    for (size_t n : {97, 128, 129, 150, 161}) lengths.push_back(n);
+    for (size_t n : lengths) {
         const std::vector<float> x = BollTestWalk(n, unsigned(n), 20.0f, 0.05f);
         for (size_t N : {size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(20), n}) {
             if (N > n) continue;
@@ -410,8 +414,8 @@ TEST(BollBands, OddClosesAsTheComposedSteps) {
         {"huge values", {3e9f, 2.3e12f, -2.3e12f, 1e20f}},
     };
     for (const Case& c : cases) {
-        for (size_t at : {size_t(0), size_t(9), size_t(40), size_t(77)}) {
-            std::vector<float> x = BollTestWalk(100, 3, 12.0f, 0.01f);
+        for (size_t at : {size_t(0), size_t(9), size_t(40), size_t(77), size_t(150), size_t(201)}) {
+            std::vector<float> x = BollTestWalk(300, 3, 12.0f, 0.01f);
             for (size_t k = 0; k < c.odd.size(); ++k) x[at + k] = c.odd[k];
             // The pass expects a first close that is not the mark.
             if (x[0] == kNoValue) continue;
