@@ -275,20 +275,30 @@ inline void BollStoreOne(float* at, float average, float deviation) {
 
 WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, float* records,
                            size_t stride) {
-    float* w = work;
     float* d = work + n;
     float* means = work + 2 * n;
     const float fN = float(N);
     const __m512 marks = _mm512_set1_ps(kNoValue), divisors = _mm512_set1_ps(fN);
-    // The average's entries (the mark taken as 0) and the chain's terms:
-    // the first N entries over N, then what enters less what leaves, over N.
+    // The average's entries: the closes, or where some close is the mark a
+    // copy of them with the mark taken as 0.
+    const float* w = x;
     size_t j = 0;
-    for (; j + kBollBlock <= n; j += kBollBlock) {
-        const __m512 v = _mm512_loadu_ps(x + j);
-        _mm512_storeu_ps(w + j, _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
-                                                     _mm512_setzero_ps()));
+    __mmask16 marked = 0;
+    for (; j + kBollBlock <= n; j += kBollBlock)
+        marked |= _mm512_cmp_ps_mask(_mm512_loadu_ps(x + j), marks, _CMP_EQ_OQ);
+    for (; j < n; ++j) marked |= x[j] == kNoValue ? 1 : 0;
+    if (marked != 0) {
+        for (j = 0; j + kBollBlock <= n; j += kBollBlock) {
+            const __m512 v = _mm512_loadu_ps(x + j);
+            _mm512_storeu_ps(work + j, _mm512_mask_blend_ps(
+                                           _mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
+                                           _mm512_setzero_ps()));
+        }
+        for (; j < n; ++j) work[j] = x[j] == kNoValue ? 0.0f : x[j];
+        w = work;
     }
-    for (; j < n; ++j) w[j] = x[j] == kNoValue ? 0.0f : x[j];
+    // The chain's terms: the first N closes over N, then what enters less
+    // what leaves, over N.
     for (j = 0; j < N; ++j) d[j] = x[j] / fN;
     for (; j + kBollBlock <= n; j += kBollBlock) {
         const __m512 entering = _mm512_loadu_ps(x + j), leaving = _mm512_loadu_ps(x + j - N);
