@@ -210,11 +210,12 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollShiftedStep(BollShift
     s.squares1 = _mm512_add_ps(s.squares1, _mm512_mul_ps(d1, d1));
 }
 
-// BollWindows<2> with 32 chain steps to take, for i at least 16 chunks of
-// sixteen closes past the oldest entry the windows read rounded up: the
-// deviations' closes come from one load per sixteen steps, shifted into
-// place, rather than from a load a step that mostly straddles two cache
-// lines.
+// BollWindows<2> with the chain's 32 steps unguarded, for an i where every
+// chunk of sixteen closes it reads (from i + 16 back past the windows'
+// oldest entry, to the next multiple of sixteen) lies within the series:
+// the deviations' closes come from one load per sixteen steps, shifted
+// into place, rather than from a load a step that mostly straddles two
+// cache lines.
 template <size_t... J>
 WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
     const float* x, const float* w, size_t i, size_t N, __m256 divisor, float* records,
@@ -246,9 +247,10 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
     BollBandsOf16(s.sum1, s.squares1, divisor, records + (i + 16) * stride, stride);
 }
 
-// Zeroes vector registers 16 to 31, which vzeroupper leaves as they are:
-// their upper halves left dirty slow the plain SSE code that runs next
-// several times over.
+// Zeroes vector registers 16 to 31, which vzeroupper leaves as they are,
+// then the upper halves of the others: upper halves left dirty slow the
+// plain SSE code that runs next several times over. Called last, with no
+// vector value live.
 inline void BollCleanUpperRegisters() {
     asm volatile(
         "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
@@ -261,8 +263,10 @@ inline void BollCleanUpperRegisters() {
         "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\tvzeroupper"
         :
         :
-        : "xmm16", "xmm17", "xmm18", "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24",
-          "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30", "xmm31");
+        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+          "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18",
+          "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27",
+          "xmm28", "xmm29", "xmm30", "xmm31");
 }
 
 inline void BollStoreOne(float* at, float average, float deviation) {
