@@ -183,6 +183,23 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindows(const float* 
         BollBandsOf16(sum[b], squares[b], divisor, records + (i + 16 * b) * stride, stride);
 }
 
+// A round of BollWindowsShifted whose bands are still to be worked out
+// and stored: they are, halfway through the next round's additions, so
+// that the two overlap.
+struct BollPending {
+    bool held = false;
+    size_t i = 0;
+    __m512 sum0, sum1, squares0, squares1;
+};
+
+WIDE_KERNEL __attribute__((always_inline)) inline void BollFlush(BollPending& p, __m256 divisor,
+                                                                 float* records, size_t stride) {
+    if (!p.held) return;
+    BollBandsOf16(p.sum0, p.squares0, divisor, records + p.i * stride, stride);
+    BollBandsOf16(p.sum1, p.squares1, divisor, records + (p.i + 16) * stride, stride);
+    p.held = false;
+}
+
 // The state of BollWindowsShifted's two blocks.
 struct BollShiftedState {
     __m512 m0, m1, sum0, sum1, squares0, squares1;
@@ -219,7 +236,7 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollShiftedStep(BollShift
 template <size_t... J>
 WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
     const float* x, const float* w, size_t i, size_t N, __m256 divisor, float* records,
-    size_t stride, BollChain& chain, std::index_sequence<J...>) {
+    size_t stride, BollChain& chain, BollPending& pending, std::index_sequence<J...>) {
     BollShiftedState s{_mm512_loadu_ps(chain.means + i), _mm512_loadu_ps(chain.means + i + 16),
                        _mm512_setzero_ps(),         _mm512_setzero_ps(),
                        _mm512_setzero_ps(),         _mm512_setzero_ps()};
@@ -232,7 +249,9 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
         // among the first sixteen.
         (void)((k0 + J < N
                     ? (BollShiftedStep<int(J)>(s, entry + k0 + J, zp, zc, zn),
-                       c == 0 ? (BollChainStep<false>(chain), BollChainStep<false>(chain), true)
+                       c == 0 ? (BollChainStep<false>(chain), BollChainStep<false>(chain),
+                                 J == 8 ? BollFlush(pending, divisor, records, stride) : void(),
+                                 true)
                               : true)
                     : false) &&
                ...);
@@ -243,8 +262,8 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
         BollChainStep<false>(chain);
         BollChainStep<false>(chain);
     }
-    BollBandsOf16(s.sum0, s.squares0, divisor, records + i * stride, stride);
-    BollBandsOf16(s.sum1, s.squares1, divisor, records + (i + 16) * stride, stride);
+    BollFlush(pending, divisor, records, stride);
+    pending = BollPending{true, i, s.sum0, s.sum1, s.squares0, s.squares1};
 }
 
 // Zeroes vector registers 16 to 31, which vzeroupper leaves as they are,
@@ -329,9 +348,10 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, floa
     size_t next = first;
     // From here on the deviations' chunks all lie within the closes.
     const size_t shiftedFrom = kBollBlock * ((N - 1) / kBollBlock + 1);
+    BollPending pending;
     for (; next + kRound <= n; next += kRound) {
         if (chain.at + kRound <= n && next >= shiftedFrom) {
-            BollWindowsShifted(x, w, next, N, divisor, records, stride, chain,
+            BollWindowsShifted(x, w, next, N, divisor, records, stride, chain, pending,
                                std::make_index_sequence<kBollBlock>());
         } else if (chain.at + kRound <= n) {
             BollWindows<2, false>(x, w, next, N, divisor, records, stride, chain);
@@ -339,6 +359,7 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, floa
             BollWindows<2>(x, w, next, N, divisor, records, stride, chain);
         }
     }
+    BollFlush(pending, divisor, records, stride);
     for (; next + kBollBlock <= n; next += kBollBlock)
         BollWindows<1>(x, w, next, N, divisor, records, stride, chain);
     if (next < n) {
