@@ -296,10 +296,8 @@ inline void BollStoreOne(float* at, float average, float deviation) {
 
 }  // namespace
 
-WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, float* records,
-                           size_t stride) {
-    float* d = work + n;
-    float* means = work + 2 * n;
+WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, float* d,
+                           float* means, float* records, size_t stride) {
     const float fN = float(N);
     const __m512 marks = _mm512_set1_ps(kNoValue), divisors = _mm512_set1_ps(fN);
     // The average's entries: the closes, or where some close is the mark a
@@ -313,12 +311,12 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* work, floa
     if (marked != 0) {
         for (j = 0; j + kBollBlock <= n; j += kBollBlock) {
             const __m512 v = _mm512_loadu_ps(x + j);
-            _mm512_storeu_ps(work + j, _mm512_mask_blend_ps(
+            _mm512_storeu_ps(entries + j, _mm512_mask_blend_ps(
                                            _mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
                                            _mm512_setzero_ps()));
         }
-        for (; j < n; ++j) work[j] = x[j] == kNoValue ? 0.0f : x[j];
-        w = work;
+        for (; j < n; ++j) entries[j] = x[j] == kNoValue ? 0.0f : x[j];
+        w = entries;
     }
     // The chain's terms: the first N closes over N, then what enters less
     // what leaves, over N.

@@ -380,9 +380,8 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     if (wide::Available() && p.p1 >= 1 && p.p1 <= n && z.m_nDataNum >= n &&
         closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) && closes[0] != kNoValue) {
         // The average, the deviation and the bands in one pass.
-        Series& work = v.scratchLines[0];
-        work.resize(3 * size_t(n));
-        wide::BollBands(closes.data(), size_t(n), size_t(p.p1), work.data(),
+        wide::BollBands(closes.data(), size_t(n), size_t(p.p1), ScratchLine(v, 0, n).data(),
+                        ScratchLine(v, 1, n).data(), ScratchLine(v, 2, n).data(),
                         &v.m_ZbData[0].zb_1, sizeof(zb_Unit) / sizeof(float));
     } else {
         StoreBollBands(v, b, p);

@@ -76,8 +76,9 @@ void StoreBands(const float* M, const float* S, size_t end, float* first, size_t
 // Drawable(M[i] - 2 * S[i]), where M is x's simple moving average as
 // Average gives it (the mark taken as 0) and S is STD's deviation of x (the
 // close itself before bar N - 1); the float after them is left as it is.
-// work holds 3 * n floats.
-void BollBands(const float* x, size_t n, size_t N, float* work, float* records, size_t stride);
+// entries, d and means are lines of n floats for the pass's own use.
+void BollBands(const float* x, size_t n, size_t N, float* entries, float* d, float* means,
+               float* records, size_t stride);
 // The same with two lines: the floats at first + i * stride get
 // Drawable(a[i]) and Drawable(b[i]).
 void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);

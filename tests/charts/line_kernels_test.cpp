@@ -344,8 +344,10 @@ void ExpectBollAsComposed(const std::vector<float>& x, size_t N) {
     constexpr size_t kStride = 5;
     constexpr float kUntouched = -9.0f;
     const size_t n = x.size();
-    std::vector<float> records((n + 1) * kStride, kUntouched), work(3 * n, 42.0f);
-    wide::BollBands(x.data(), n, N, work.data(), records.data() + 1, kStride);
+    std::vector<float> records((n + 1) * kStride, kUntouched), entries(n, 42.0f), d(n, 42.0f),
+        means(n, 42.0f);
+    wide::BollBands(x.data(), n, N, entries.data(), d.data(), means.data(), records.data() + 1,
+                    kStride);
     const BollTestBands want = BollTestModel(x, N);
     for (size_t i = 0; i < records.size(); ++i) {
         const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
