@@ -62,8 +62,7 @@ WIDE_KERNEL inline void BollStore16(__m512 mid, __m512 up, __m512 low, float* at
 // 2^51 in magnitude (see WideQuickTexts): the rounded values, and in `near`
 // how far each lies above a point 15 units below a float rounding point, in
 // units of 2^-29 of the float's last place; below 31 is too close to tell.
-WIDE_KERNEL __attribute__((always_inline)) inline __m256 BollQuickTexts(__m256 v,
-                                                                        __m512i& near) {
+WIDE_KERNEL __attribute__((always_inline)) inline __m256 BollQuickTexts(__m256 v, __m512i& near) {
     const __m512d scaled = _mm512_mul_pd(_mm512_cvtps_pd(v), _mm512_set1_pd(1e6));
     const __m512d whole =
         _mm512_roundscale_pd(scaled, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -97,10 +96,9 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollBandsOf16(__m512 sum,
     const __m512i nearest =
         _mm512_min_epu64(_mm512_min_epu64(near[0], near[1]), _mm512_min_epu64(near[2], near[3]));
     const __m512 limit = _mm512_set1_ps(2.2e9f);
-    const __mmask16 slow =
-        _mm512_cmplt_epu64_mask(nearest, _mm512_set1_epi64(31)) |
-        _mm512_cmp_ps_mask(_mm512_abs_ps(quotients), limit, _CMP_NLT_UQ) |
-        _mm512_cmp_ps_mask(_mm512_abs_ps(roots), limit, _CMP_NLT_UQ);
+    const __mmask16 slow = _mm512_cmplt_epu64_mask(nearest, _mm512_set1_epi64(31)) |
+                           _mm512_cmp_ps_mask(_mm512_abs_ps(quotients), limit, _CMP_NLT_UQ) |
+                           _mm512_cmp_ps_mask(_mm512_abs_ps(roots), limit, _CMP_NLT_UQ);
     if (slow != 0) [[unlikely]] {
         // A lane off the rounding's quick path: the block's texts one by one.
         alignas(64) float sums[kBollBlock], sq[kBollBlock];
@@ -227,6 +225,23 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollShiftedStep(BollShift
     s.squares1 = _mm512_add_ps(s.squares1, _mm512_mul_ps(d1, d1));
 }
 
+// Step k0 + J of BollWindowsShifted if the windows reach that far (false
+// if not): the additions and, among the first sixteen steps, two of the
+// chain's and, halfway, the held round's bands.
+template <int J>
+WIDE_KERNEL __attribute__((always_inline)) inline bool BollChunkStep(
+    BollShiftedState& s, const float* entry, size_t k0, size_t N, __m512 zp, __m512 zc, __m512 zn,
+    BollChain& chain, BollPending& pending, __m256 divisor, float* records, size_t stride) {
+    if (k0 + J >= N) return false;
+    BollShiftedStep<J>(s, entry + k0 + J, zp, zc, zn);
+    if (k0 == 0) {
+        BollChainStep<false>(chain);
+        BollChainStep<false>(chain);
+        if constexpr (J == 8) BollFlush(pending, divisor, records, stride);
+    }
+    return true;
+}
+
 // BollWindows<2> with the chain's 32 steps unguarded, for an i where every
 // chunk of sixteen closes it reads (from i + 16 back past the windows'
 // oldest entry, to the next multiple of sixteen) lies within the series:
@@ -237,23 +252,20 @@ template <size_t... J>
 WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
     const float* x, const float* w, size_t i, size_t N, __m256 divisor, float* records,
     size_t stride, BollChain& chain, BollPending& pending, std::index_sequence<J...>) {
-    BollShiftedState s{_mm512_loadu_ps(chain.means + i), _mm512_loadu_ps(chain.means + i + 16),
-                       _mm512_setzero_ps(),         _mm512_setzero_ps(),
-                       _mm512_setzero_ps(),         _mm512_setzero_ps()};
+    BollShiftedState s{_mm512_loadu_ps(chain.means + i),
+                       _mm512_loadu_ps(chain.means + i + 16),
+                       _mm512_setzero_ps(),
+                       _mm512_setzero_ps(),
+                       _mm512_setzero_ps(),
+                       _mm512_setzero_ps()};
     const float* entry = w + i + 1 - N;
     __m512 zp = _mm512_loadu_ps(x + i + 16), zc = _mm512_loadu_ps(x + i);
     for (size_t c = 0; 16 * c < N; ++c) {
         const __m512 zn = _mm512_loadu_ps(x + i - 16 * (c + 1));
         const size_t k0 = 16 * c;
-        // Each step in turn while the windows last; the chain's steps
-        // among the first sixteen.
-        (void)((k0 + J < N
-                    ? (BollShiftedStep<int(J)>(s, entry + k0 + J, zp, zc, zn),
-                       c == 0 ? (BollChainStep<false>(chain), BollChainStep<false>(chain),
-                                 J == 8 ? BollFlush(pending, divisor, records, stride) : void(),
-                                 true)
-                              : true)
-                    : false) &&
+        // Each step in turn while the windows last.
+        (void)(BollChunkStep<int(J)>(s, entry, k0, N, zp, zc, zn, chain, pending, divisor, records,
+                                     stride) &&
                ...);
         zp = zc;
         zc = zn;
@@ -282,10 +294,10 @@ inline void BollCleanUpperRegisters() {
         "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\tvzeroupper"
         :
         :
-        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
-          "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18",
-          "xmm19", "xmm20", "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27",
-          "xmm28", "xmm29", "xmm30", "xmm31");
+        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+          "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20",
+          "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30",
+          "xmm31");
 }
 
 inline void BollStoreOne(float* at, float average, float deviation) {
@@ -311,9 +323,9 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
     if (marked != 0) {
         for (j = 0; j + kBollBlock <= n; j += kBollBlock) {
             const __m512 v = _mm512_loadu_ps(x + j);
-            _mm512_storeu_ps(entries + j, _mm512_mask_blend_ps(
-                                           _mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
-                                           _mm512_setzero_ps()));
+            _mm512_storeu_ps(entries + j,
+                             _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, marks, _CMP_EQ_OQ), v,
+                                                  _mm512_setzero_ps()));
         }
         for (; j < n; ++j) entries[j] = x[j] == kNoValue ? 0.0f : x[j];
         w = entries;

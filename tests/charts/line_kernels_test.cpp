@@ -353,7 +353,9 @@ void ExpectBollAsComposed(const std::vector<float>& x, size_t N) {
         const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
         float expected = kUntouched;
         if (i >= 1 && record < n && field < 3) {
-            expected = field == 0 ? want.mid[record] : field == 1 ? want.up[record] : want.low[record];
+            expected = field == 0   ? want.mid[record]
+                       : field == 1 ? want.up[record]
+                                    : want.low[record];
         }
         ASSERT_EQ(KernelTestBits(records[i]), KernelTestBits(expected))
             << "record " << record << " field " << field << " close " << x[std::min(record, n - 1)];
