@@ -14,7 +14,7 @@
 
 // The conversion and rounding intrinsics of GCC 12 start from a register
 // they leave undefined on purpose, which its flow analysis reports as
-// possibly (or, inlined into some callers, plainly) uninitialised.
+// (possibly) uninitialised where they are inlined.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
