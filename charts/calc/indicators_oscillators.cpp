@@ -328,7 +328,11 @@ void CalcDPO(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     SetPaneRange(v, {.lines = kTwoLines});
 }
 
-void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
+namespace {
+
+// The bands by the composed steps: the average, the deviation, then the
+// records.
+void StoreBollBands(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     const EZavCalcZb& z = v.myCalcZb;
     const int16_t n = b.n;
     Series& M = ScratchLine(v, 0, n);
@@ -337,8 +341,6 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     S.assign(b.Ct().begin(), b.Ct().end());
     z.STD(S, b.Ct(), p.p1);
     const size_t end = std::min(size_t(n), v.m_ZbData.size());
-    static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
-    static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
     if (wide::Available() && end > 0) {
         // One masked store a record: the lines of a record share a cache
         // line that the stores miss, and fewer stores keep more of those
@@ -351,7 +353,10 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
         r.zb_2 = Drawable(M[i] + 2.0f * S[i]);
         r.zb_3 = Drawable(M[i] - 2.0f * S[i]);
     }
-    // Visible bars numbered below 19 show their own high and low as bands.
+}
+
+// Visible bars numbered below 19 show their own high and low as bands.
+void ShowOwnRangeOnFirstBars(KLineCalc& v) {
     const int64_t records = int64_t(v.m_ZbData.size());
     if (records >= v.m_LeftNum) {
         const int64_t bars = int64_t(v.m_AnalyseData.size());
@@ -362,6 +367,26 @@ void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
             v.m_ZbData[size_t(i)].zb_3 = v.m_AnalyseData[size_t(i)].lowp;
         }
     }
+}
+
+}  // namespace
+
+void CalcBOLL(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
+    const EZavCalcZb& z = v.myCalcZb;
+    const int16_t n = b.n;
+    const Series& closes = b.Ct();
+    static_assert(sizeof(zb_Unit) % sizeof(float) == 0);
+    static_assert(offsetof(zb_Unit, zb_3) == offsetof(zb_Unit, zb_1) + 2 * sizeof(float));
+    if (wide::Available() && p.p1 >= 1 && p.p1 <= n && z.m_nDataNum >= n &&
+        closes.size() == size_t(n) && v.m_ZbData.size() >= size_t(n) && closes[0] != kNoValue) {
+        // The average, the deviation and the bands in one pass.
+        wide::BollBands(closes.data(), size_t(n), size_t(p.p1), ScratchLine(v, 0, n).data(),
+                        ScratchLine(v, 1, n).data(), ScratchLine(v, 2, n).data(),
+                        &v.m_ZbData[0].zb_1, sizeof(zb_Unit) / sizeof(float));
+    } else {
+        StoreBollBands(v, b, p);
+    }
+    ShowOwnRangeOnFirstBars(v);
     SetPaneRange(
         v, {.lines = {&zb_Unit::zb_1, &zb_Unit::zb_2, &zb_Unit::zb_3}, .seedFromPrices = true});
 }

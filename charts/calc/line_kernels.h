@@ -70,6 +70,15 @@ void SmoothingLanes(const SmoothingLane* lanes, int groups, int passes, int step
 // Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and Drawable(M[i] - 2 * S[i]);
 // the float after them is left as it is.
 void StoreBands(const float* M, const float* S, size_t end, float* first, size_t stride);
+// BOLL's bands over the closes x[0, n) with a period of N (1 <= N <= n,
+// x[0] not the mark), in one pass: for every record i in [0, n) the floats
+// at records + i * stride get Drawable(M[i]), Drawable(M[i] + 2 * S[i]) and
+// Drawable(M[i] - 2 * S[i]), where M is x's simple moving average as
+// Average gives it (the mark taken as 0) and S is STD's deviation of x (the
+// close itself before bar N - 1); the float after them is left as it is.
+// entries, d and means are lines of n floats for the pass's own use.
+void BollBands(const float* x, size_t n, size_t N, float* entries, float* d, float* means,
+               float* records, size_t stride);
 // The same with two lines: the floats at first + i * stride get
 // Drawable(a[i]) and Drawable(b[i]).
 void StorePairs(const float* a, const float* b, size_t end, float* first, size_t stride);

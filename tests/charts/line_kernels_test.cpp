@@ -3,6 +3,7 @@
 // bit for bit: the indicators' values must not depend on the processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -288,6 +289,172 @@ TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
         for (size_t j = 0; j < steps.size(); ++j)
             ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
     }
+}
+
+// BOLL's bands in one pass against the plain element-by-element arithmetic
+// of the average, the deviation and the band stores, over series lengths
+// around the pass's blocks of sixteen bars.
+float BollTestDrawable(float v) { return std::isfinite(v) ? v : kNoValue; }
+
+// The bands of bar i as the composed steps give them: the moving average
+// (the mark taken as 0, the bars before the first full window averaged over
+// the bars so far), the moving mean's chain and the root mean square of the
+// deviations from it (the close itself before the first full window).
+struct BollTestBands {
+    std::vector<float> mid, up, low;
+};
+
+BollTestBands BollTestModel(const std::vector<float>& x, size_t N) {
+    const size_t n = x.size();
+    const float fN = float(N);
+    std::vector<float> w(n), M(n), S(x), means(n);
+    for (size_t i = 0; i < n; ++i) w[i] = x[i] == kNoValue ? 0.0f : x[i];
+    float head = 0;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        head += w[i];
+        M[i] = AsText(head / float(i + 1));
+    }
+    float m = 0;
+    for (size_t j = 0; j < N; ++j) m = m + x[j] / fN;
+    means[N - 1] = m;
+    for (size_t i = N; i < n; ++i) means[i] = m = m + (x[i] - x[i - N]) / fN;
+    for (size_t i = N - 1; i < n; ++i) {
+        float sum = 0, squares = 0;
+        for (size_t j = i + 1 - N; j <= i; ++j) sum += w[j];
+        for (size_t k = 0; k < N; ++k) {
+            const float d = x[i - k] - means[i];
+            squares = squares + d * d;
+        }
+        M[i] = AsText(sum / fN);
+        S[i] = AsText(std::sqrt(squares / fN));
+    }
+    BollTestBands b;
+    for (size_t i = 0; i < n; ++i) {
+        b.mid.push_back(BollTestDrawable(M[i]));
+        b.up.push_back(BollTestDrawable(M[i] + 2.0f * S[i]));
+        b.low.push_back(BollTestDrawable(M[i] - 2.0f * S[i]));
+    }
+    return b;
+}
+
+// Runs the pass into records of kStride floats whose bands start at the
+// second float, then checks every float: the bands as the model gives
+// them, everything else as it was.
+void ExpectBollAsComposed(const std::vector<float>& x, size_t N) {
+    constexpr size_t kStride = 5;
+    constexpr float kUntouched = -9.0f;
+    const size_t n = x.size();
+    std::vector<float> records((n + 1) * kStride, kUntouched), entries(n, 42.0f), d(n, 42.0f),
+        means(n, 42.0f);
+    wide::BollBands(x.data(), n, N, entries.data(), d.data(), means.data(), records.data() + 1,
+                    kStride);
+    const BollTestBands want = BollTestModel(x, N);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t record = (i - 1) / kStride, field = (i - 1) % kStride;
+        float expected = kUntouched;
+        if (i >= 1 && record < n && field < 3) {
+            expected = field == 0   ? want.mid[record]
+                       : field == 1 ? want.up[record]
+                                    : want.low[record];
+        }
+        ASSERT_EQ(KernelTestBits(records[i]), KernelTestBits(expected))
+            << "record " << record << " field " << field << " close " << x[std::min(record, n - 1)];
+    }
+}
+
+// A random walk of prices around `start` in steps of `tick`.
+std::vector<float> BollTestWalk(size_t n, unsigned seed, float start, float tick) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> step(-3, 3);
+    std::vector<float> x(n);
+    float c = start;
+    for (float& v : x) v = c = std::max(tick, c + tick * float(step(rng)));
+    return x;
+}
+
+bool BollTestSkip() { return !wide::Available(); }
+
+TEST(BollBands, AsTheComposedStepsAroundTheBlocks) {
+    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    // Every length through four blocks and a bit and some beyond, each
+    // period that fits among 1, 2, 15 to 17 (a window of a block, give or
+    // take one), 20 and the whole series.
+    std::vector<size_t> lengths;
+    for (size_t n = 1; n <= 70; ++n) lengths.push_back(n);
+    // Rounds of 32 windows with the chain well ahead, and their tails.
+    for (size_t n : {97, 128, 129, 150, 161}) lengths.push_back(n);
+    for (size_t n : lengths) {
+        const std::vector<float> x = BollTestWalk(n, unsigned(n), 20.0f, 0.05f);
+        for (size_t N : {size_t(1), size_t(2), size_t(15), size_t(16), size_t(17), size_t(20), n}) {
+            if (N > n) continue;
+            SCOPED_TRACE(::testing::Message() << "n " << n << " N " << N);
+            ExpectBollAsComposed(x, N);
+        }
+    }
+    const std::vector<float> x = BollTestWalk(5000, 5, 20.0f, 0.05f);
+    for (size_t N : {size_t(1), size_t(2), size_t(20), size_t(63), size_t(5000)}) {
+        SCOPED_TRACE(::testing::Message() << "5000 bars, N " << N);
+        ExpectBollAsComposed(x, N);
+    }
+}
+
+TEST(BollBands, OddClosesAsTheComposedSteps) {
+    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Case {
+        const char* name;
+        std::vector<float> odd;  // placed among ordinary closes
+    };
+    const std::vector<Case> cases = {
+        {"the mark", {kNoValue, kNoValue}},
+        {"signed zeros", {0.0f, -0.0f, -0.0f, -0.0f, 0.0f}},
+        {"an infinity", {inf}},
+        {"a NaN", {nan}},
+        {"sums that overflow", {big, big, -big}},
+        {"tiny values", {tiny, -tiny, 1e-30f, 1e-7f, -4e-7f}},
+        {"huge values", {3e9f, 2.3e12f, -2.3e12f, 1e20f}},
+    };
+    for (const Case& c : cases) {
+        for (size_t at : {size_t(0), size_t(9), size_t(40), size_t(77), size_t(150), size_t(201)}) {
+            std::vector<float> x = BollTestWalk(300, 3, 12.0f, 0.01f);
+            for (size_t k = 0; k < c.odd.size(); ++k) x[at + k] = c.odd[k];
+            // The pass expects a first close that is not the mark.
+            if (x[0] == kNoValue) continue;
+            for (size_t N : {size_t(1), size_t(3), size_t(20)}) {
+                SCOPED_TRACE(::testing::Message() << c.name << " at " << at << " N " << N);
+                ExpectBollAsComposed(x, N);
+            }
+        }
+    }
+    // Whole series of one kind: every window alike.
+    for (float v : {0.0f, -0.0f, 7.0f, 1e-40f, 2e6f}) {
+        SCOPED_TRACE(v);
+        ExpectBollAsComposed(std::vector<float>(53, v), 20);
+    }
+}
+
+TEST(BollBands, ClosesNearTextRoundingPointsAsTheComposedSteps) {
+    if (BollTestSkip()) GTEST_SKIP() << "no 512-bit forms on this processor";
+    // Runs of neighbouring floats: their averages and deviations step
+    // through values whose millionths lie near a float rounding point,
+    // which the quick rounding leaves to the exact one.
+    for (float start : {7.0f, 1234.5f, 2251.799813f, 3.0e6f, 0.001f}) {
+        std::vector<float> x(300);
+        float v = start;
+        for (float& e : x) e = v = std::nextafter(v, 1e30f);
+        for (size_t N : {size_t(1), size_t(2), size_t(20)}) {
+            SCOPED_TRACE(::testing::Message() << start << " N " << N);
+            ExpectBollAsComposed(x, N);
+        }
+    }
+    // Averages that land on texts ending in 5 in the seventh decimal.
+    std::vector<float> halves(90);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i] = float(i % 7) * 0.0000005f + 1.0f;
+    ExpectBollAsComposed(halves, 2);
+    ExpectBollAsComposed(halves, 1);
 }
 
 }  // namespace
