@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "calc_zb.h"
+#include "float_bits.h"
 #include "line_kernels.h"
 
 using namespace charts;
 
 namespace {
-
-uint32_t KernelTestBits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // The kernels of one form, as plain function pointers.
 struct KernelForm {
@@ -97,19 +92,21 @@ TEST(LineKernels, RoundingFormsReadBackAsEachValueAlone) {
             form.texts(x, out.data(), n);
             form.texts(same.data(), same.data(), n);
             for (size_t i = 0; i < n; ++i) {
-                ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(AsText(x[i]))) << x[i];
-                ASSERT_EQ(KernelTestBits(same[i]), KernelTestBits(out[i])) << x[i];
+                ASSERT_EQ(chartstest::FloatBits(out[i]), chartstest::FloatBits(AsText(x[i])))
+                    << x[i];
+                ASSERT_EQ(chartstest::FloatBits(same[i]), chartstest::FloatBits(out[i])) << x[i];
             }
             for (float divisor : {3.0f, 7.0f, 20.0f, 0.5f, 0.0f}) {
                 form.quotients(x, divisor, out.data(), n);
                 for (size_t i = 0; i < n; ++i)
-                    ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(AsText(x[i] / divisor)))
+                    ASSERT_EQ(chartstest::FloatBits(out[i]),
+                              chartstest::FloatBits(AsText(x[i] / divisor)))
                         << x[i] << " / " << divisor;
                 same.assign(x, x + n);
                 form.roots(same.data(), divisor, same.data(), n);
                 for (size_t i = 0; i < n; ++i)
-                    ASSERT_EQ(KernelTestBits(same[i]),
-                              KernelTestBits(AsText(std::sqrt(x[i] / divisor))))
+                    ASSERT_EQ(chartstest::FloatBits(same[i]),
+                              chartstest::FloatBits(AsText(std::sqrt(x[i] / divisor))))
                         << x[i] << " / " << divisor;
             }
         }
@@ -138,7 +135,7 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
                 for (size_t i = 0; i < count; ++i) {
                     float want = 0;
                     for (size_t j = 0; j < N; ++j) want += x[i + j];
-                    ASSERT_EQ(KernelTestBits(out[i]), KernelTestBits(want)) << i;
+                    ASSERT_EQ(chartstest::FloatBits(out[i]), chartstest::FloatBits(want)) << i;
                 }
             }
             const size_t first = N - 1 + 3, end = x.size() - 2;
@@ -155,15 +152,15 @@ TEST(LineKernels, WindowFormsFoldEachWindowInItsOrder) {
                     a += std::fabs(d);
                     s += d * d;
                 }
-                ASSERT_EQ(KernelTestBits(abs[i - first]), KernelTestBits(a)) << i;
-                ASSERT_EQ(KernelTestBits(squared[i - first]), KernelTestBits(s)) << i;
+                ASSERT_EQ(chartstest::FloatBits(abs[i - first]), chartstest::FloatBits(a)) << i;
+                ASSERT_EQ(chartstest::FloatBits(squared[i - first]), chartstest::FloatBits(s)) << i;
                 float high = x[i - N + 1], low = high;
                 for (size_t j = i - N + 2; j <= i; ++j) {
                     high = high > x[j] ? high : x[j];
                     low = low < x[j] ? low : x[j];
                 }
-                ASSERT_EQ(KernelTestBits(highs[i]), KernelTestBits(high)) << i;
-                ASSERT_EQ(KernelTestBits(lows[i]), KernelTestBits(low)) << i;
+                ASSERT_EQ(chartstest::FloatBits(highs[i]), chartstest::FloatBits(high)) << i;
+                ASSERT_EQ(chartstest::FloatBits(lows[i]), chartstest::FloatBits(low)) << i;
             }
             EXPECT_EQ(highs[first - 1], 42.0f);
             EXPECT_EQ(lows[end], 42.0f);
@@ -199,8 +196,10 @@ TEST(LineKernels, RecordStoresWriteOnlyTheirLines) {
                 if (field == 1) band = drawable(m + 2.0f * d), pair = drawable(d);
                 if (field == 2) band = drawable(m - 2.0f * d);
             }
-            ASSERT_EQ(KernelTestBits(bands[i]), KernelTestBits(band)) << "bands at " << i;
-            ASSERT_EQ(KernelTestBits(pairs[i]), KernelTestBits(pair)) << "pairs at " << i;
+            ASSERT_EQ(chartstest::FloatBits(bands[i]), chartstest::FloatBits(band))
+                << "bands at " << i;
+            ASSERT_EQ(chartstest::FloatBits(pairs[i]), chartstest::FloatBits(pair))
+                << "pairs at " << i;
         }
     }
 }
@@ -237,9 +236,11 @@ TEST(LineKernels, MeanAndDeviationsAsThePlainLoops) {
                 }
                 wide::MeansAndSquaredDeviations(x.data(), st, end, N, means.data(), sums.data());
                 for (size_t i = st + N - 1; i < end; ++i)
-                    ASSERT_EQ(KernelTestBits(means[i]), KernelTestBits(wantMeans[i])) << i;
+                    ASSERT_EQ(chartstest::FloatBits(means[i]), chartstest::FloatBits(wantMeans[i]))
+                        << i;
                 for (size_t i = 0; i < sums.size(); ++i)
-                    ASSERT_EQ(KernelTestBits(sums[i]), KernelTestBits(wantSums[i])) << i;
+                    ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(wantSums[i]))
+                        << i;
             }
         }
     }
@@ -272,7 +273,7 @@ TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
                 }
                 wide::RunningSumTexts(x.data(), st, end, w, got.data());
                 for (size_t j = 0; j < end; ++j)
-                    ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+                    ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
             }
         }
     }
@@ -287,7 +288,7 @@ TEST(LineKernels, RunningSumTextsAsThePlainLoop) {
         for (size_t j = 0; j < steps.size(); ++j) want[j] = AsText(r = r + steps[j]);
         wide::RunningSumTexts(steps.data(), 0, steps.size(), steps.size(), got.data());
         for (size_t j = 0; j < steps.size(); ++j)
-            ASSERT_EQ(KernelTestBits(got[j]), KernelTestBits(want[j])) << j;
+            ASSERT_EQ(chartstest::FloatBits(got[j]), chartstest::FloatBits(want[j])) << j;
     }
 }
 
@@ -357,7 +358,7 @@ void ExpectBollAsComposed(const std::vector<float>& x, size_t N) {
                        : field == 1 ? want.up[record]
                                     : want.low[record];
         }
-        ASSERT_EQ(KernelTestBits(records[i]), KernelTestBits(expected))
+        ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(expected))
             << "record " << record << " field " << field << " close " << x[std::min(record, n - 1)];
     }
 }

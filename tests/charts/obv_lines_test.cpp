@@ -14,17 +14,12 @@
 #include <vector>
 
 #include "calc_zb.h"
+#include "float_bits.h"
 #include "line_kernels.h"
 
 using namespace charts;
 
 namespace {
-
-uint32_t ObvTestBits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 struct ObvTestSeries {
     const char* name;
@@ -145,12 +140,14 @@ TEST(ObvLines, RecordsAndLinesAsTheBarByBarArithmetic) {
                     float want = kUntouched;
                     if (i >= 1 && record < n && field == 0) want = drawable(obv[record]);
                     if (i >= 1 && record < n && field == 1) want = drawable(average[record]);
-                    ASSERT_EQ(ObvTestBits(records[i]), ObvTestBits(want))
+                    ASSERT_EQ(chartstest::FloatBits(records[i]), chartstest::FloatBits(want))
                         << "record " << record << " field " << field;
                 }
                 for (size_t i = 0; i < n; ++i) {
-                    ASSERT_EQ(ObvTestBits(sums[i]), ObvTestBits(obv[i])) << "sum " << i;
-                    ASSERT_EQ(ObvTestBits(averages[i]), ObvTestBits(average[i])) << "average " << i;
+                    ASSERT_EQ(chartstest::FloatBits(sums[i]), chartstest::FloatBits(obv[i]))
+                        << "sum " << i;
+                    ASSERT_EQ(chartstest::FloatBits(averages[i]), chartstest::FloatBits(average[i]))
+                        << "average " << i;
                 }
             }
         }
