@@ -278,28 +278,6 @@ WIDE_KERNEL __attribute__((always_inline)) inline void BollWindowsShifted(
     pending = BollPending{true, i, s.sum0, s.sum1, s.squares0, s.squares1};
 }
 
-// Zeroes vector registers 16 to 31, which vzeroupper leaves as they are,
-// then the upper halves of the others: upper halves left dirty slow the
-// plain SSE code that runs next several times over. Called last, with no
-// vector value live.
-inline void BollCleanUpperRegisters() {
-    asm volatile(
-        "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
-        "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
-        "vpxord %%xmm20, %%xmm20, %%xmm20\n\tvpxord %%xmm21, %%xmm21, %%xmm21\n\t"
-        "vpxord %%xmm22, %%xmm22, %%xmm22\n\tvpxord %%xmm23, %%xmm23, %%xmm23\n\t"
-        "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
-        "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
-        "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
-        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\tvzeroupper"
-        :
-        :
-        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
-          "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20",
-          "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30",
-          "xmm31");
-}
-
 inline void BollStoreOne(float* at, float average, float deviation) {
     at[0] = WideDrawableOne(average);
     at[1] = WideDrawableOne(average + 2.0f * deviation);
@@ -389,7 +367,7 @@ WIDE_KERNEL void BollBands(const float* x, size_t n, size_t N, float* entries, f
             }
         }
     }
-    BollCleanUpperRegisters();
+    WideCleanUpperRegisters();
 }
 
 }  // namespace charts::wide

@@ -486,17 +486,15 @@ WIDE_KERNEL void StoreBands(const float* M, const float* S, size_t end, float* f
 WIDE_KERNEL void StorePairs(const float* a, const float* b, size_t end, float* first,
                             size_t stride) {
     size_t i = 0;
-    // Four records a round, each record's two values one plain 8-byte
-    // store (a masked store would hold up later loads that the processor
-    // cannot yet tell apart from it).
+    // Four records a round, each record's two values one store.
     for (; i + 4 <= end; i += 4) {
         const __m128 x = WideDrawable(_mm_loadu_ps(a + i)), y = WideDrawable(_mm_loadu_ps(b + i));
         const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
         float* at = first + i * stride;
-        _mm_storel_pi(reinterpret_cast<__m64*>(at), low);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(at + stride), low);
-        _mm_storel_pi(reinterpret_cast<__m64*>(at + 2 * stride), high);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(at + 3 * stride), high);
+        _mm_mask_storeu_ps(at, 0x3, low);
+        _mm_mask_storeu_ps(at + stride, 0x3, _mm_movehl_ps(low, low));
+        _mm_mask_storeu_ps(at + 2 * stride, 0x3, high);
+        _mm_mask_storeu_ps(at + 3 * stride, 0x3, _mm_movehl_ps(high, high));
     }
     for (; i < end; ++i) {
         float* at = first + i * stride;

@@ -63,7 +63,7 @@ WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
 // rate loads go at. The G windows side by side keep the additions from
 // waiting on each other. Reads nothing past w[16G + N - 2].
 template <int G>
-WIDE_KERNEL inline void WideWindowSums(const float* w, size_t N, __m512 (&sum)[G]) {
+WIDE_KERNEL __attribute__((always_inline)) inline void WideWindowSums(const float* w, size_t N, __m512 (&sum)[G]) {
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) sum[g] = _mm512_setzero_ps();
     for (size_t c = 0; 16 * c < N; ++c) {
@@ -99,6 +99,29 @@ WIDE_KERNEL inline void WideWindowSums(const float* w, size_t N, __m512 (&sum)[G
         WIDE_SHIFTED_TERM(15)
 #undef WIDE_SHIFTED_TERM
     }
+}
+
+// Zeroes vector registers 16 to 31, which vzeroupper leaves as they are,
+// then the upper halves of the others: upper halves left dirty slow all
+// the plain SSE code that runs after (the rest of the program) by a
+// quarter to several times over. A kernel that may have used those
+// registers calls this last, with no vector value live.
+inline void WideCleanUpperRegisters() {
+    asm volatile(
+        "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
+        "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"
+        "vpxord %%xmm20, %%xmm20, %%xmm20\n\tvpxord %%xmm21, %%xmm21, %%xmm21\n\t"
+        "vpxord %%xmm22, %%xmm22, %%xmm22\n\tvpxord %%xmm23, %%xmm23, %%xmm23\n\t"
+        "vpxord %%xmm24, %%xmm24, %%xmm24\n\tvpxord %%xmm25, %%xmm25, %%xmm25\n\t"
+        "vpxord %%xmm26, %%xmm26, %%xmm26\n\tvpxord %%xmm27, %%xmm27, %%xmm27\n\t"
+        "vpxord %%xmm28, %%xmm28, %%xmm28\n\tvpxord %%xmm29, %%xmm29, %%xmm29\n\t"
+        "vpxord %%xmm30, %%xmm30, %%xmm30\n\tvpxord %%xmm31, %%xmm31, %%xmm31\n\tvzeroupper"
+        :
+        :
+        : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+          "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17", "xmm18", "xmm19", "xmm20",
+          "xmm21", "xmm22", "xmm23", "xmm24", "xmm25", "xmm26", "xmm27", "xmm28", "xmm29", "xmm30",
+          "xmm31");
 }
 
 }  // namespace charts::wide

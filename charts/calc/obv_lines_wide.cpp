@@ -193,6 +193,7 @@ WIDE_KERNEL void ObvLines(const ObvPass& p) {
     StorePairs(sums, averages, N - 1, p.firstRecord, p.stride);
     StorePairs(sums + stored, averages + stored, n - stored, p.firstRecord + stored * p.stride,
                p.stride);
+    WideCleanUpperRegisters();
 }
 
 }  // namespace charts::wide
