@@ -698,7 +698,8 @@ void CalcOBV(KLineCalc& v, const BarSeries& b, IndicatorParams p) {
     Series& signedVol = ScratchLine(v, 1, n);
     Series& OBV = ScratchLine(v, 2, n);
     Series& MAOBV = ScratchLine(v, 3, n);
-    if (wide::Available() && p.p1 >= 1 && v.m_ZbData.size() >= size_t(n)) {
+    if (wide::Available() && p.p1 >= 1 && v.m_ZbData.size() >= size_t(n) &&
+        Ct.size() >= size_t(n) && Vt.size() >= size_t(n)) {
         // The same lines and records in one pass (see ObvLines).
         wide::ObvLines({.close = Ct.data(),
                         .volume = Vt.data(),
