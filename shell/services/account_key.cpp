@@ -91,13 +91,23 @@ std::optional<std::string> MakeAccountKey(const std::string& keyPath) {
     const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, key);
     ::close(fd);
     // link() refuses an existing name: the first key made stays the key.
-    const bool linked = written && ::link(temp.c_str(), keyPath.c_str()) == 0;
-    ::unlink(temp.c_str());
-    if (linked) {
-        SyncFolder(keyPath);
-        return key;
+    bool placed = written && ::link(temp.c_str(), keyPath.c_str()) == 0;
+    if (!placed && written && errno == EEXIST) {
+        if (std::optional<std::string> made = ReadAccountKey(keyPath)) {
+            ::unlink(temp.c_str());
+            return made;
+        }
+        // A plain file that holds no key (damaged, cut short) can open no
+        // token: the new key takes its place. Anything else in the key's
+        // place (a link, a folder) is left alone and no key is made.
+        struct stat st {};
+        placed = ::lstat(keyPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                 ::rename(temp.c_str(), keyPath.c_str()) == 0;
     }
-    return ReadAccountKey(keyPath);
+    ::unlink(temp.c_str());
+    if (!placed) return ReadAccountKey(keyPath);
+    SyncFolder(keyPath);
+    return key;
 }
 
 }  // namespace shell

@@ -20,9 +20,10 @@ std::string AccountKeyPath(const std::string& accountPath);
 // it is not a key of ours (wrong length, not hexadecimal, not a plain file).
 std::optional<std::string> ReadAccountKey(const std::string& keyPath);
 
-// The installation's key, made and written when there is none yet;
-// nothing when the folder cannot take the file or the kernel gives no
-// random bytes.
+// The installation's key, made and written when there is none yet (or the
+// key file is a plain file that holds no key); nothing when the folder
+// cannot take the file, something else stands in its place, or the kernel
+// gives no random bytes.
 std::optional<std::string> MakeAccountKey(const std::string& keyPath);
 
 }  // namespace shell

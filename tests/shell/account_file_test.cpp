@@ -65,6 +65,11 @@ TEST_F(AccountFileTest, EachInstallationHasItsOwnKey) {
     EXPECT_EQ(*platform::ReadWholeFile(racing.Path() + "/account.key"), key);
     ASSERT_TRUE(platform::WriteFileAtomically(m_path, *platform::ReadWholeFile(raced)));
     EXPECT_EQ((*shell::ReadAccountFile(m_path))[1], "tok2");
+    // A key file cut short opens no token; a new key takes its place.
+    ASSERT_TRUE(platform::WriteFileAtomically(racing.Path() + "/account.key", "0123", 0600));
+    ASSERT_TRUE(shell::WriteAccountFile("u", "tok3", "O", raced));
+    EXPECT_EQ(platform::ReadWholeFile(racing.Path() + "/account.key")->size(), 64u);
+    EXPECT_EQ((*shell::ReadAccountFile(raced))[1], "tok3");
     TempFolder linked;
     const std::string target = linked.Path() + "/elsewhere";
     ASSERT_EQ(::symlink(target.c_str(), (linked.Path() + "/account.key").c_str()), 0);
