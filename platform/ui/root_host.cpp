@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "notify/notification_center.h"
+#include "notify/user_input_notice.h"
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
@@ -309,6 +311,7 @@ void RootHost::HandOver(Touch* t, View* to, const Event& event) {
 
 void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& input) {
     if (!m_root) return;
+    if (phase == TouchPhase::kBegan) NoteUserInput();
     m_root->layoutIfNeeded();
     int64_t now = clib::ClockMonotonicMillis();
     // Touches whose view leaves the tree during this delivery stay readable

@@ -4,7 +4,8 @@
 // per run-loop turn on the main loop), draws the tree into a context and
 // turns presses at root positions into touches for the views. It keeps the
 // part of the screen the views' changes touched since it was last painted,
-// so that a painter can paint that part alone.
+// so that a painter can paint that part alone. Each touch that begins, key,
+// wheel move and committed text is announced as the user's own input.
 #pragma once
 
 #include <map>
@@ -130,6 +131,8 @@ protected:
     virtual void Compose() {}
 
 private:
+    // Posts the notice of the user's own input (notify/user_input_notice.h).
+    static void NoteUserInput();
     void Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
     // A touch that moved past the slop: the view that drags it may take it.
     void OfferDrag(Touch* touch, const Event& event);

@@ -1,5 +1,7 @@
 // The root host's desktop input: keys and the input method for the first
 // responder, the wheel and the touchpad for scroll views, hover.
+#include "notify/notification_center.h"
+#include "notify/user_input_notice.h"
 #include "ui/responder.h"
 #include "ui/root_host.h"
 #include "ui/scroll_view.h"
@@ -12,8 +14,13 @@ Responder* RootHost::FocusedResponder() const {
     return r;
 }
 
+void RootHost::NoteUserInput() {
+    platform::NotificationCenter::Default().Post(platform::kUserInputNotice);
+}
+
 bool RootHost::KeyDown(const KeyEvent& key) {
     if (!m_root) return false;
+    NoteUserInput();
     if (Responder* r = FocusedResponder(); r && r->keyDown(key)) return true;
     if (key.code == KeyCode::kTab || key.code == KeyCode::kBacktab) {
         m_root->layoutIfNeeded();
@@ -26,6 +33,7 @@ void RootHost::InputMethodEvent(const std::string& composing, int cursor,
                                 const std::string& commit) {
     Responder* r = FocusedResponder();
     if (!r || !r->acceptsInputMethod()) return;
+    if (!commit.empty()) NoteUserInput();
     if (!commit.empty()) r->commitText(commit);
     r->setComposingText(composing, cursor);
 }
@@ -43,6 +51,7 @@ Rect RootHost::InputMethodCaretRect() const {
 
 void RootHost::Wheel(Point p, Point delta, WheelPhase phase) {
     if (!m_root) return;
+    if (phase == WheelPhase::kStep || phase == WheelPhase::kMoved) NoteUserInput();
     m_root->layoutIfNeeded();
     if (phase == WheelPhase::kBegan) {
         // A new stroke finds its view at its first move.

@@ -5,6 +5,7 @@
 
 #include "clock/clock.h"
 #include "ix_common.h"
+#include "notify/user_input_notice.h"
 #include "runloop/run_loop.h"
 #include "session_mgr_protocol.h"
 
@@ -15,7 +16,14 @@ constexpr char kMachineIpPlaceholder[] = "***wwipreplaceflag****";
 
 }  // namespace
 
-TradeAccountRegistry::TradeAccountRegistry() : m_lastTradeOperationTime(NowMillis()) {}
+TradeAccountRegistry::TradeAccountRegistry() : m_lastTradeOperationTime(NowMillis()) {
+    // Only the user's own input keeps the trade area open: requests go out
+    // on their own (the order screen's quote poll every few seconds) and
+    // would keep an unattended screen unlocked for ever.
+    m_userInput = platform::NotificationCenter::Default().AddObserver(
+        this, platform::kUserInputNotice,
+        [this](const platform::Notification&) { FlushTradeLockTime(); });
+}
 
 TradeAccountRegistry::~TradeAccountRegistry() { StopTicking(); }
 
@@ -269,7 +277,6 @@ std::shared_ptr<IXCommon> TradeAccountRegistry::CreateQQIXCommon(int32_t session
 }
 
 std::string TradeAccountRegistry::GetJY1292(uint64_t qsid) {
-    FlushTradeLockTime();
     if (m_pSessionMgr == nullptr) return std::string();
     const JYQSInfo* broker = GetQSInfo(qsid);
     std::string text = m_pSessionMgr->GetMachineInfo(m_machine.bindPhone, m_machine.vendorId,

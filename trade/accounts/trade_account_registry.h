@@ -18,6 +18,7 @@
 
 #include "logged_in_account.h"
 #include "market_class_table.h"
+#include "notify/notification_center.h"
 #include "value/value.h"
 
 class IXCommon;
@@ -123,6 +124,8 @@ public:
     bool QuitAllClient();
 
     // ---- Idle lock ----
+    // The idle time runs from the user's last own input in any screen
+    // (touch, key, wheel, typed text), never from requests going out.
     // Ticks once a second on the main run loop from now on.
     void StartTicking();
     void StopTicking();
@@ -187,6 +190,7 @@ private:
     std::optional<platform::Dictionary> m_history;
     std::string m_historyPath;
     std::shared_ptr<platform::Timer> m_timer;
+    platform::Observation m_userInput;
 };
 
 }  // namespace trade

@@ -12,6 +12,8 @@ namespace trade {
 namespace {
 
 constexpr std::string_view kServedCall = "Get_Ret";
+constexpr uint64_t kFirstField = 1;
+constexpr uint64_t kLastField = 65535;
 
 // An integer read as the pages write it: leading digits with an optional
 // sign; anything else gives 0.
@@ -147,6 +149,10 @@ std::vector<std::pair<uint64_t, std::string>> WebRequestFields(const platform::A
             if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
                 continue;
             }
+            // Field numbers are 16 bits on the wire; a larger one must not
+            // reach a writer that keeps only its low bits (65656 would land
+            // on 120, the login account).
+            if (fieldId < kFirstField || fieldId > kLastField) continue;
             if (IsClientFilledField(fieldId)) continue;
             const bool plain = value.IsString() || value.IsNumber();
             fields.emplace_back(fieldId, plain ? value.StringValue() : std::string());

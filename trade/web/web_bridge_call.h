@@ -73,8 +73,8 @@ bool IsClientFilledField(uint64_t fieldId);
 // The function fields of a call's arguments in the order written: object by
 // object, member by member; a member name is the field number with an
 // optional leading "F". Texts go as they are, numbers in decimal, any other
-// value as an empty text. Members that are no field number and client-filled
-// fields are left out.
+// value as an empty text. Members that are no field number, numbers outside
+// 1-65535 and client-filled fields are left out.
 std::vector<std::pair<uint64_t, std::string>> WebRequestFields(const platform::Array& args);
 
 }  // namespace trade
