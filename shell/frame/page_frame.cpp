@@ -122,7 +122,8 @@ ZavFrameViewController::Page ZavFrameViewController::MakeWebPage(const ZavItemPt
     return {PageKind::kWeb, Make(std::move(request))};
 }
 
-ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(bool* created) {
+ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(const ZavItemPtr& item,
+                                                                   bool* created) {
     // One self-selected list page serves every frame and tab strip.
     ui::ViewControllerPtr& shared = TabPages().zxgvc;
     *created = false;
@@ -131,6 +132,7 @@ ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(bool* created
         const ControllerCustomSetting* settings = m_options.settings;
         ScreenRequest request;
         request.key = "EZavZXGController";
+        request.item = item;
         request.params = {{"hideXGButton", true},
                           {"hideZSView", false},
                           {"show4Col", true},
@@ -173,7 +175,7 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
         page = MakeWebPage(item, core::CachesPath("home/webApp/app/" + item->runTag), 0);
     } else if (item->runTag == "ZXG") {
         bool created = false;
-        page = SharedZxgPage(&created);
+        page = SharedZxgPage(item, &created);
         if (page.vc) {
             auto* zxg = dynamic_cast<TabSubPage*>(page.vc.get());
             if (zxg && (created || subPage)) zxg->UpdateScheme();
@@ -190,6 +192,13 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
     if (!page.vc) return {};
     if (page.kind != PageKind::kTradeMenu) HandRouter(page);
     return page;
+}
+
+std::optional<std::pair<std::string, std::string>> ZavFrameViewController::ToolImages(
+    const std::string& tool) {
+    const std::optional<ToolRow> row = RowOf(tool);
+    if (!row) return std::nullopt;
+    return std::pair<std::string, std::string>(row->normal, row->pressed);
 }
 
 void ZavFrameViewController::viewDidLoad() {
