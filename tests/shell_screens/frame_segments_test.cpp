@@ -121,7 +121,7 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
           "ZavHQZoneViewController"},
          {"hs_zs,hs_lzbk,hs_hgt,hs_sj_xgrl,hs_gg_zfb,hs_gg_dfb,hs_gg_hslb", "hs_hgt", "hs_sj_xgrl",
           "gg_sj_xgrl"},
-         true},
+         false},
         {0,
          1,
          {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController"},
@@ -136,7 +136,7 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
          0,
          {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController"},
          {"hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb", "gg_sj_xgrl", "hs_sj_xgrl"},
-         false},
+         true},
     };
     for (const auto& p : pages) {
         frame()->selectTabByIndex(p.tab);

@@ -259,13 +259,14 @@ Item Section(const char* id, const char* title, std::vector<Item> rows) {
 }
 
 std::vector<Item> FrameItems() {
-    std::vector<Item> markets = MarketColumns("");
-    markets.push_back(ColumnEditor("SCEdit"));
+    // The markets' page holds the markets only (its children are the
+    // layout's market list); the rankings and the overview take the column
+    // editor.
     std::vector<Item> rankings = RankingColumns("PH");
     rankings.push_back(ColumnEditor("PHEdit"));
-    Item quotes = Frame("HQ", "行情", "tab_hq", kFrameTool,
-                        {TabPage("SC", "市场", std::move(markets)),
-                         TabPage("HQList", "排行", std::move(rankings))});
+    Item quotes = Frame(
+        "HQ", "行情", "tab_hq", kFrameTool,
+        {TabPage("SC", "市场", MarketColumns("")), TabPage("HQList", "排行", std::move(rankings))});
 
     Item selfSelected = Frame("ZXG", "自选", "tab_zxg", kFrameTool,
                               {SelfSelected("ZXGList", "自选股", kSelfSelectedTool),
@@ -273,12 +274,12 @@ std::vector<Item> FrameItems() {
                                        {LocalPage("ZXGNews", "资讯", "news.html"),
                                         LocalPage("ZXGNotice", "公告", "notice.html")})});
 
-    Item overview =
-        Frame("GL", "概览", "tab_gl", kFrameTool,
-              {TabPage("GLPage", "市场概览",
-                       {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
-                        Zones("GLHK", "港股", "gg_sj_xgrl"), Zones("GLXG", "新股", "hs_sj_xgrl")}),
-               LayoutGrid(), Find("GLFind", "发现")});
+    Item overview = Frame("GL", "概览", "tab_gl", kFrameTool,
+                          {TabPage("GLPage", "市场概览",
+                                   {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
+                                    Zones("GLHK", "港股", "gg_sj_xgrl"),
+                                    Zones("GLXG", "新股", "hs_sj_xgrl"), ColumnEditor("GLEdit")}),
+                           LayoutGrid(), Find("GLFind", "发现")});
 
     Item trade = Frame("Trade", "交易", "tab_jy", ",,HomeTitle,,",
                        {StockTradeMenu(), CreditTradeMenu(), OptionTradeMenu(), FuturesTradeMenu(),
@@ -363,11 +364,9 @@ std::vector<Item> Tools() {
     };
 }
 
-// The pages screens open by ID: the new-share calendar's two trade pages.
-std::vector<Item> OpenItems() {
-    return {Attrs({{"ID", "XGRL_XGSG"}, {"Title", "新股申购"}, {"RunParam", kSubscribePage}}),
-            Attrs({{"ID", "XGRL_ZQCX"}, {"Title", "中签查询"}, {"RunParam", kAllotmentPage}})};
-}
+// The pages screens open by ID: none; the new-share calendar's trade pages
+// keep their own paths.
+std::vector<Item> OpenItems() { return {}; }
 
 std::string LayoutFile() {
     XmlText xml;
