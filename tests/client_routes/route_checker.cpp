@@ -7,6 +7,7 @@
 #include "class_name_router.h"
 #include "message_router.h"
 #include "page_frame.h"
+#include "ranking_tiles.h"
 #include "settings_page.h"
 #include "stock_page_shell.h"
 #include "tab_strip.h"
@@ -154,9 +155,15 @@ void RouteChecker::Message(const Where& where, const platform::Dictionary& messa
 
 void RouteChecker::Zones(const Where& where, const shell::ZavItemPtr& item) {
     if (!item->zones || item->zones->empty()) return Miss(where, "names no quote zone");
-    for (const std::string& zone : *item->zones)
-        if (!m_locator.GetZoneInfo(zone))
-            Miss(where, "no quote zone " + Quoted(zone) + " in home/config/hqzoneinfo.xml");
+    for (const std::string& id : *item->zones) {
+        std::shared_ptr<const core::Zone> zone = m_locator.GetZoneInfo(id);
+        if (!zone) {
+            Miss(where, "no quote zone " + Quoted(id) + " in home/config/hqzoneinfo.xml");
+        } else if (zone->type == "list" && !quotes::RouteOfListKey(id, false)) {
+            // A ranking tile asks for its list by the zone's ID.
+            Miss(where, "the ranking tile knows no list " + Quoted(id) + " and asks for nothing");
+        }
+    }
 }
 
 void RouteChecker::NavTools(const Where& where, const shell::ZavItemPtr& item) {

@@ -4,6 +4,7 @@
 // are), and the self-selected list's bar opens its editing page.
 #include <algorithm>
 
+#include "column_editor.h"
 #include "find_page.h"
 #include "layout_grid_page.h"
 #include "main_frame_fixture.h"
@@ -124,8 +125,9 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
          false},
         {0,
          1,
-         {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController"},
-         {"hs_ph_zfb", "hs_ph_dfb", "hs_ph_hslb"},
+         {"ZavHQZoneViewController", "ZavHQZoneViewController", "ZavHQZoneViewController",
+          "ZavHQZoneViewController"},
+         {"sha_gg_zfb", "sha_gg_dfb", "sza_gg_zfb", "sza_gg_dfb"},
          true},
         {1,
          1,
@@ -168,6 +170,17 @@ TEST_F(FrameSegmentsTest, ColumnsOfTheTabPagesComeThroughTheClientsTable) {
         // The column editor's entry is no column but the "more" button.
         EXPECT_EQ(strip->moreButton() != nullptr, p.editor);
     }
+    // The "more" button opens the column editor over the rankings.
+    frame()->selectTabByIndex(0);
+    FramePage(0)->SelectSeg("HQList");
+    Settle();
+    auto* rankings =
+        dynamic_cast<shell::ZavTabViewController*>(FramePage(0)->subPages()[1].vc.get());
+    ASSERT_NE(rankings, nullptr);
+    ASSERT_NE(rankings->moreButton(), nullptr);
+    m_driver.Tap(*rankings->moreButton());
+    Settle();
+    EXPECT_NE(dynamic_cast<shell::EditViewController*>(currentTab()->topViewController()), nullptr);
     // The makers reach the frame's table: they go with it.
     m_client.reset();
     EXPECT_FALSE(shell::TabPages().find);

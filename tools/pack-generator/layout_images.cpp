@@ -51,19 +51,11 @@ Canvas GridIcon(const std::string& name, Colour accent) {
         c.Polyline(Ring(40, 40, 22), 4, white);
         c.Polyline({{18, 40}, {62, 40}}, 3, white);
         c.Polyline({{40, 18}, {40, 62}}, 3, white);
-    } else if (name == "grid_zf" || name == "grid_df") {  // an arrow up or down
+    } else {  // an arrow up (gainers) or down (losers)
         const bool up = name == "grid_zf";
         const double tip = up ? 14 : 66, shaft = up ? 40 : 16;
         c.FillPolygon({{20, 40}, {40, tip}, {60, 40}}, white);
         c.FillRect(33, shaft, 14, 24, white);
-    } else {  // a turning ring
-        std::vector<Point> arc;
-        for (int i = 0; i <= 40; ++i) {
-            const double t = -kPi / 3 + 5 * kPi / 3 * i / 40;
-            arc.push_back({40 + 20 * std::cos(t), 40 + 20 * std::sin(t)});
-        }
-        c.Polyline(arc, 6, white);
-        c.FillPolygon({{50, 14}, {62, 26}, {46, 30}}, white);
     }
     return c;
 }
@@ -102,8 +94,7 @@ const SkinInk kSkins[] = {{"white", {60, 60, 60}, {30, 110, 200}},
 void WriteLayoutImages(const Output& out) {
     for (const SkinInk& s : kSkins) {
         const std::string skin = out.home + "/skin/" + s.skin + "/";
-        for (const char* icon :
-             {"grid_hs", "grid_hgt", "grid_xg", "grid_gg", "grid_zf", "grid_df", "grid_hsl"})
+        for (const char* icon : {"grid_hs", "grid_hgt", "grid_xg", "grid_gg", "grid_zf", "grid_df"})
             WritePng(skin + "ZavController_Resource/" + icon + ".png", GridIcon(icon, s.accent));
         WritePng(skin + "NavBar/edit.png", EditIcon(s.ink));
         WritePng(skin + "NavBar/edit_p.png", EditIcon(s.accent));

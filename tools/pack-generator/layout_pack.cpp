@@ -89,9 +89,10 @@ std::vector<Item> MarketColumns(const std::string& prefix) {
 
 // The rankings: one list a column, each longer than the overview's tiles.
 std::vector<Item> RankingColumns(const std::string& prefix) {
-    return {Zones((prefix + "ZF").c_str(), "涨幅榜", "hs_ph_zfb"),
-            Zones((prefix + "DF").c_str(), "跌幅榜", "hs_ph_dfb"),
-            Zones((prefix + "HSL").c_str(), "换手率", "hs_ph_hslb")};
+    return {Zones((prefix + "SHZF").c_str(), "沪A涨幅", "sha_gg_zfb"),
+            Zones((prefix + "SHDF").c_str(), "沪A跌幅", "sha_gg_dfb"),
+            Zones((prefix + "SZZF").c_str(), "深A涨幅", "sza_gg_zfb"),
+            Zones((prefix + "SZDF").c_str(), "深A跌幅", "sza_gg_dfb")};
 }
 
 // ---- Trade menus ---------------------------------------------------------------
@@ -231,9 +232,10 @@ Item LayoutGrid() {
                          GridButton("GridXG", "新股", "SCTool", 2, "grid_xg"),
                          GridButton("GridGG", "港股", "SCTool", 3, "grid_gg")}),
                   Group("Grid", "GridRankings", "排行", "ColNum:4",
-                        {GridButton("GridZF", "涨幅榜", "PHTool", 0, "grid_zf"),
-                         GridButton("GridDF", "跌幅榜", "PHTool", 1, "grid_df"),
-                         GridButton("GridHSL", "换手率", "PHTool", 2, "grid_hsl")})});
+                        {GridButton("GridSHZF", "沪A涨幅", "PHTool", 0, "grid_zf"),
+                         GridButton("GridSHDF", "沪A跌幅", "PHTool", 1, "grid_df"),
+                         GridButton("GridSZZF", "深A涨幅", "PHTool", 2, "grid_zf"),
+                         GridButton("GridSZDF", "深A跌幅", "PHTool", 3, "grid_df")})});
 }
 
 // ---- The frame ------------------------------------------------------------------
