@@ -191,6 +191,34 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     EXPECT_FALSE(bar.tabBar()->isHidden());
 }
 
+// A layout of the screen while the bar slides away (a window lays out
+// whenever its views ask) leaves the bar where it belongs once it is back.
+TEST_F(FrameTest, TabBarReturnsToItsPlaceAfterALayoutDuringItsSlide) {
+    LaunchToFrame();
+    auto& bar = Bar(tabs());
+    auto nav = currentTab();
+    const ui::Size screen = m_driver.screenSize();
+    const ui::Rect home(0, screen.height - shell::MainFrame::kTabBarHeight, screen.width,
+                        shell::MainFrame::kTabBarHeight);
+    ASSERT_EQ(bar.tabBar()->frame(), home);
+    ui::View* barView = bar.tabBar()->superview();
+    ASSERT_NE(barView, nullptr);
+    nav->pushViewController(PushedPage(true), true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_TRUE(bar.isTabBarHide());
+    nav->popViewControllerAnimated(true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_FALSE(bar.isTabBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(bar.tabBar()->frame(), home);
+}
+
 // The fill colours and image names drawn for the whole screen.
 struct Painted {
     std::vector<ui::Color> fills;
