@@ -318,6 +318,12 @@ void ZavNewGGViewController::buttonSearch() {
 
 // ---- More-menu ----
 
+bool ZavNewGGViewController::IsMenuItem(const std::string& id) {
+    for (const ShellMenuRow& r : kShellMenuRows)
+        if (id == r.id) return true;
+    return false;
+}
+
 void ZavNewGGViewController::BuildMenu() {
     if (m_btnZXG && m_options.moreItems.size() == 1) return;
     if (!m_dropdownList) {

@@ -98,6 +98,9 @@ public:
     // Actions of more-menu rows that other parts of the page supply
     // (reminders, sharing), by item id.
     std::map<std::string, std::function<void()>> menuActions;
+    // Whether the more-menu has a row of its own for an item ID (any other
+    // ID gives an empty row).
+    static bool IsMenuItem(const std::string& id);
 
     // The router's page controller factory (tests give a controller of a
     // fixed page height).

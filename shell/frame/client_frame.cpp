@@ -36,6 +36,7 @@ private:
 
 ClientFrame::ClientFrame() = default;
 ClientFrame::~ClientFrame() {
+    ResetTabPageMakers();
     if (auto* modal = dynamic_cast<ZavTGModalViewController*>(m_notice.get()))
         modal->delegate = nullptr;
     if (!m_frame) return;
@@ -163,6 +164,65 @@ void ClientFrame::RegisterPages(const Services& services) {
             if (!request.item) return nullptr;
             return std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
         });
+    SetTabPageMakers(services);
+}
+
+void ClientFrame::SetTabPageMakers(const Services& services) {
+    // The columns of the tab pages come from this table as the frame pages'
+    // own pages do; makers set before (a test's) are kept.
+    TabPageMakers& makers = TabPages();
+    ControllerCustomSetting* settings = services.settings;
+    if (!makers.makeZxg) {
+        makers.makeZxg = [this, settings]() -> ui::ViewControllerPtr {
+            ScreenRequest request;
+            request.key = "EZavZXGController";
+            request.params = {{"hideXGButton", true},
+                              {"hideZSView", false},
+                              {"show4Col", true},
+                              {"showSyncView", settings && settings->haveSyncZXG != 0},
+                              {"syncTime", settings ? settings->zxgSyncTime : std::string()}};
+            return m_screens.Make(request);
+        };
+        // The list lays itself out in the column it is given.
+        makers.configureZxg = [](ui::ViewController& zxg, ui::Rect) {
+            if (auto* page = dynamic_cast<TabSubPage*>(&zxg)) page->UpdateScheme();
+        };
+        m_ownsZxgMaker = true;
+    }
+    if (!makers.find) {
+        makers.find = [this] {
+            ScreenRequest request;
+            request.key = "ZavFindMainPageViewController";
+            return m_screens.Make(request);
+        };
+        m_ownsFindMaker = true;
+    }
+    if (!makers.newsList) {
+        makers.newsList = [this](const std::string& url, int pageType, double menuTitleHeight) {
+            ScreenRequest request;
+            request.key = "ZavZXListViewController";
+            request.params = {{"url", url},
+                              {"pageType", pageType},
+                              {"menuTitleHeight", menuTitleHeight},
+                              {"hideTabBar", false}};
+            return m_screens.Make(request);
+        };
+        m_ownsNewsMaker = true;
+    }
+}
+
+void ClientFrame::ResetTabPageMakers() {
+    // The makers reach this frame's table, and the shared list page its
+    // services: neither outlives the frame.
+    TabPageMakers& makers = TabPages();
+    makers.zxgvc.reset();
+    if (m_ownsZxgMaker) {
+        makers.makeZxg = nullptr;
+        makers.configureZxg = nullptr;
+    }
+    if (m_ownsFindMaker) makers.find = nullptr;
+    if (m_ownsNewsMaker) makers.newsList = nullptr;
+    m_ownsZxgMaker = m_ownsFindMaker = m_ownsNewsMaker = false;
 }
 
 void ClientFrame::PresentNotice(const std::string& title, const std::string& content,

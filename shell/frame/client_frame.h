@@ -74,6 +74,10 @@ public:
 private:
     // The frame pages and the pages they hold that the shell builds.
     void RegisterPages(const Services& services);
+    // The tab pages' makers of the list, find and web columns, through this
+    // frame's table; reset when the frame goes.
+    void SetTabPageMakers(const Services& services);
+    void ResetTabPageMakers();
 
     class NoticeReceiver;
 
@@ -87,6 +91,9 @@ private:
     std::unique_ptr<NoticeReceiver> m_noticeReceiver;
     std::shared_ptr<ui::ViewController> m_notice;
     bool m_noticeShown = false;
+    bool m_ownsZxgMaker = false;
+    bool m_ownsFindMaker = false;
+    bool m_ownsNewsMaker = false;
 };
 
 }  // namespace shell

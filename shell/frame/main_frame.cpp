@@ -34,13 +34,25 @@ void MainFrame::Detach() {
 std::shared_ptr<ui::NavigationController> MainFrame::addTabVC(
     std::shared_ptr<ui::ViewController> page) {
     auto nav = std::make_shared<ui::NavigationController>(std::move(page));
-    ApplyNavigationBarSkin(*nav);
+    // The bar is made and skinned here, before the navigation loads: a
+    // tab's page loads when its tab first shows, not when the frame is
+    // built (its first requests then find the quote session open).
+    auto bar = ui::MakeView<ui::NavigationBar>();
+    ApplyNavigationBarSkin(*bar);
+    nav->setNavigationBar(bar);
+    m_navBars.emplace_back(nav, bar);
     return nav;
 }
 
 void MainFrame::ApplyNavigationBarSkin(ui::NavigationController& nav) const {
-    nav.navigationBar().setBackgroundColor(SchemeColor("TOPBAR", "BackColor"));
-    nav.navigationBar().titleLabel().setTextColor(SchemeColor("TOPBAR", "TxtColor"));
+    if (nav.isViewLoaded()) return ApplyNavigationBarSkin(nav.navigationBar());
+    for (const auto& [made, bar] : m_navBars)
+        if (made.lock().get() == &nav) ApplyNavigationBarSkin(*bar);
+}
+
+void MainFrame::ApplyNavigationBarSkin(ui::NavigationBar& bar) {
+    bar.setBackgroundColor(SchemeColor("TOPBAR", "BackColor"));
+    bar.titleLabel().setTextColor(SchemeColor("TOPBAR", "TxtColor"));
 }
 
 std::shared_ptr<ui::ViewController> MainFrame::MakeTabPage(const ZavItemPtr& item) {

@@ -143,12 +143,18 @@ private:
     void MakeDrawer();
     void ApplyTabColours();
     void ApplyNavigationBarSkin(ui::NavigationController& nav) const;
+    static void ApplyNavigationBarSkin(ui::NavigationBar& bar);
     void CloseDrawer();
     // The tab of the frame item at a position; -1 when it got none.
     int TabOfItem(size_t position) const;
 
     Options m_options;
     std::shared_ptr<TabHost> m_tabHost;
+    // The bars of the navigations addTabVC made, by navigation: skinned
+    // before (and while) their navigation has not loaded.
+    std::vector<
+        std::pair<std::weak_ptr<ui::NavigationController>, std::shared_ptr<ui::NavigationBar>>>
+        m_navBars;
     std::vector<std::shared_ptr<ui::ViewController>> m_tabvc;
     std::vector<int> m_itemTabs;
     std::shared_ptr<ui::ViewController> m_accountView;

@@ -310,9 +310,11 @@ void AKTabBarView::layoutSubviews() {
     const ui::Rect b = bounds();
     double barHeight = 0;
     if (m_tabBar) {
-        ui::Rect f = m_tabBar->frame();
-        barHeight = f.height();
-        m_tabBar->setFrame(ui::Rect(f.x(), b.height() - barHeight, f.width(), barHeight));
+        // The bar's place without the slide its transform adds while it
+        // hides or shows: a layout during a slide must not keep the slide
+        // in the bar's place.
+        barHeight = m_tabBar->bounds().height();
+        m_tabBar->setCenter(ui::Point(m_tabBar->center().x, b.height() - barHeight / 2));
     }
     if (m_content) {
         m_content->setFrame(

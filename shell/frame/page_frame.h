@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client_ui_settings.h"
@@ -109,6 +110,9 @@ public:
     void OnPushVC(const platform::Value& message) override;
 
     const ZavItemPtr& item() const { return m_ZavItemInfo; }
+    // The skin images (group "NavBar") of a tool name's button, normal and
+    // pressed; nothing for a name without a button of its own.
+    static std::optional<std::pair<std::string, std::string>> ToolImages(const std::string& tool);
     // The sub-pages, one slot per child ("FrameSec" only).
     const std::vector<Page>& subPages() const { return m_vcarr; }
     // The single page (not "FrameSec").
@@ -129,7 +133,7 @@ public:
 private:
     Page MakePage(const ZavItemPtr& item, bool subPage);
     Page MakeWebPage(const ZavItemPtr& item, const std::string& url, int pageType);
-    Page SharedZxgPage(bool* created);
+    Page SharedZxgPage(const ZavItemPtr& item, bool* created);
     std::shared_ptr<ui::ViewController> Make(ScreenRequest request);
     void HandRouter(const Page& page);
     void Push(const char* screen, ScreenRequest request);

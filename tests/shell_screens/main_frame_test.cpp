@@ -191,6 +191,53 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     EXPECT_FALSE(bar.tabBar()->isHidden());
 }
 
+// A tab's page loads when its tab first shows (its first requests then
+// find the quote session the start-up opens after the frame), and its
+// navigation bar has the skin of that moment.
+TEST_F(FrameTest, ATabsPageLoadsWhenItsTabFirstShows) {
+    LaunchToFrame();
+    const auto& pages = frame()->tabPages();
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_TRUE(pages[0]->isViewLoaded());
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_FALSE(pages[i]->isViewLoaded()) << i;
+    frame()->changeScheme(0);
+    Settle();
+    EXPECT_FALSE(pages[2]->isViewLoaded());
+    frame()->selectTabByIndex(2);
+    Settle();
+    EXPECT_TRUE(pages[2]->isViewLoaded());
+    EXPECT_EQ(currentTab()->navigationBar().backgroundColor(),
+              shell::SchemeColor("TOPBAR", "BackColor"));
+}
+
+// A layout of the screen while the bar slides away (a window lays out
+// whenever its views ask) leaves the bar where it belongs once it is back.
+TEST_F(FrameTest, TabBarReturnsToItsPlaceAfterALayoutDuringItsSlide) {
+    LaunchToFrame();
+    auto& bar = Bar(tabs());
+    auto nav = currentTab();
+    const ui::Size screen = m_driver.screenSize();
+    const ui::Rect home(0, screen.height - shell::MainFrame::kTabBarHeight, screen.width,
+                        shell::MainFrame::kTabBarHeight);
+    ASSERT_EQ(bar.tabBar()->frame(), home);
+    ui::View* barView = bar.tabBar()->superview();
+    ASSERT_NE(barView, nullptr);
+    nav->pushViewController(PushedPage(true), true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_TRUE(bar.isTabBarHide());
+    nav->popViewControllerAnimated(true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_FALSE(bar.isTabBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(bar.tabBar()->frame(), home);
+}
+
 // The fill colours and image names drawn for the whole screen.
 struct Painted {
     std::vector<ui::Color> fills;

@@ -419,7 +419,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
-        {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
+        {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", false}}},
         {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
         {"30-trade-login", trade::kTradeLoginScreenKey, {{"selectHostType", 0}}},
         {"31-login-picker",

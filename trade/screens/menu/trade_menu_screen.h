@@ -120,6 +120,9 @@ private:
     void DispatchCode(const std::string& name, const std::string& code);
     void OpenTool(const shell::ZavItemPtr& item);
     void OpenNewsPage(const shell::ZavItemPtr& item);
+    // The option board of the underlying the entry's run parameters name,
+    // asked of the root page's router.
+    void OpenOptionBoard(const shell::ZavItemPtr& item);
     void OpenContainer(const BuySellRequest& request);
     void OpenWebPage(const std::string& path, const std::string& title);
     void OpenFactory(const std::string& name, const std::string& code,
