@@ -153,7 +153,7 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
     const bool shown = ui::WebView::ProcessEventsUntil(
         [&] {
             m_view->webView().evaluateJavaScript(
-                "document.title = 'n' + document.querySelectorAll('#rows tr').length + '|' + "
+                "document.title = 'n' + document.querySelectorAll('#list .row').length + '|' + "
                 "document.getElementById('status').textContent");
             title = m_view->webView().title();
             return title == "n1|";

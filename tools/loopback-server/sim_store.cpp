@@ -11,12 +11,14 @@
 //         <last tick> [<credit type>]
 //   fill <number> <order> <date> <time> <kind> <code> <name> <side>
 //        <price> <quantity>
-// and the credit account's lines (sim_margin.cpp).
+// and the credit account's lines (sim_margin.cpp) and the service records'
+// lines (sim_services_store.cpp).
 #include <cstdlib>
 #include <sstream>
 
 #include "loopback/sim_account.h"
 #include "loopback/sim_margin.h"
+#include "loopback/sim_services.h"
 
 namespace loopback {
 
@@ -85,6 +87,7 @@ std::string SimAccount::Serialize() const {
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
             << static_cast<int>(f.side) << '\t' << f.price << '\t' << f.quantity << '\n';
     out << SimCreditLines(credit_);
+    out << SimServiceLines(services_);
     return out.str();
 }
 
@@ -160,6 +163,8 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             a.fills_.push_back(x);
         } else if (tag.rfind("credit", 0) == 0) {
             if (!SimReadCreditLine(f, &a.credit_)) return std::nullopt;
+        } else if (tag.rfind("service-", 0) == 0) {
+            if (!SimReadServiceLine(f, &a.services_)) return std::nullopt;
         } else {
             return std::nullopt;
         }

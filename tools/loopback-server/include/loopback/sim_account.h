@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback/sim_service_records.h"
+
 namespace loopback {
 
 // Shareholder account kinds (the market codes of the trade replies).
@@ -274,6 +276,11 @@ public:
     SimCredit& credit() { return credit_; }
     const SimCredit& credit() const { return credit_; }
 
+    // The records of its services beside trading (sim_services.h): cash
+    // journal, new-share subscriptions, risk assessment.
+    SimServices& services() { return services_; }
+    const SimServices& services() const { return services_; }
+
     // The credit account's orders and operations (sim_margin_orders.cpp).
     // A credit order (margin buy, short sale, buy to return, sell to
     // repay) waits in the order list and fills like an ordinary one, its
@@ -336,6 +343,7 @@ private:
     std::vector<SimOrder> orders_;
     std::vector<SimFill> fills_;
     SimCredit credit_;
+    SimServices services_;
 };
 
 // Local calendar of the clock seam: YYYYMMDD and HHMMSS.
