@@ -50,7 +50,7 @@ protected:
     int64_t Cash() { return loopback::SimParseMilli(Call(104, "").Cell(0, 300)); }
 
     // Today's issue of the calendar.
-    loopback::NewShare TodaysIssue() const {
+    loopback::NewShare TodaysIssue() {
         for (const loopback::NewShare& n : model_.NewSharesAt(clock_.WallMillis()))
             if (n.date == 20261215) return n;
         ADD_FAILURE() << "no issue opens today";
@@ -135,7 +135,7 @@ TEST_F(TradeAccountServicesTest, SubscriptionWithinTheQuotaOnceAndItsBallot) {
           Refused{"F140=" + std::string(code) + "&F144=x&", "-163"},
           Refused{"F140=999999&F144=500&", "-152"}}) {
         EXPECT_FALSE(Call(1134, r.fields).ok) << r.fields;
-        EXPECT_EQ(last_.substr(0, 6), std::string("E|") + r.code + "|") << r.fields << last_;
+        EXPECT_TRUE(last_.starts_with(std::string("E|") + r.code + "|")) << r.fields << last_;
     }
 
     const int64_t cash = Cash();
