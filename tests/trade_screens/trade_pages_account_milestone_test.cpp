@@ -5,9 +5,11 @@
 // leaves it; a filled order is on the positions and fills pages; history
 // and fund flow show rows; the risk assessment and new-share subscription
 // work end to end.
+#include <cstdlib>
 #include <optional>
 
 #include "registry_web_account.h"
+#include "ui/view_controller.h"
 #include "trade_screen_milestone.h"
 #include "trade_web_view.h"
 #include "ui/web/web_view.h"
@@ -44,13 +46,20 @@ protected:
             },
             kPagesBound);
     }
-    // What script gives, once it gives what `ok` accepts.
+    // What script gives, once it gives what `ok` accepts. Each look is
+    // numbered in the title, so that a title a look before this wait left
+    // is never taken for its answer.
     std::string Until(const std::string& script,
                       const std::function<bool(const std::string&)>& ok) {
+        const int first = m_look + 1;
         std::string last;
         const bool done = Wait([&] {
-            m_view->webView().evaluateJavaScript("document.title = String(" + script + ")");
-            last = m_view->webView().title();
+            m_view->webView().evaluateJavaScript("document.title = '" + std::to_string(++m_look) +
+                                                 "|' + String(" + script + ")");
+            const std::string title = m_view->webView().title();
+            const size_t bar = title.find('|');
+            if (bar == std::string::npos || std::atoi(title.c_str()) < first) return false;
+            last = title.substr(bar + 1);
             return ok(last);
         });
         if (!done) ADD_FAILURE() << script << " gave " << last;
@@ -74,9 +83,11 @@ protected:
     }
     // An order through the page's bridge; its number.
     std::string Place(const std::string& code, int side, const std::string& price) {
+        // On the account's Shanghai shareholder account.
+        const std::string holder = loopback::SimAccount::Open("loopback", {}).ShareholderOf(1);
         m_view->webView().evaluateJavaScript(
-            "document.title = ''; Zav.call(202, [{F130: '" + std::to_string(side) + "', F140: '" +
-            code + "', F144: '100', F145: '" + price +
+            "document.title = ''; Zav.call(202, [{F123: '" + holder + "', F130: '" +
+            std::to_string(side) + "', F140: '" + code + "', F144: '100', F145: '" + price +
             "'}], function (ok, rows, m) { document.title = 'placed ' + ok + ' ' + "
             "(ok ? rows[0].F146 : m); })");
         std::string title;
@@ -103,6 +114,7 @@ protected:
     trade::RegistryWebAccounts m_accounts{m_registry};
     std::shared_ptr<trade::TradeWebView> m_view;
     std::vector<std::string> m_dialogs;
+    int m_look = 0;
 };
 
 TEST_F(TradePagesAccountMilestone, AnOrderIsListedCancelledFromTheCancelPageAndGone) {

@@ -5,6 +5,7 @@
 // a refusal shows the server's text as text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "trade_web_view.h"
@@ -71,12 +72,21 @@ protected:
         return ui::WebView::ProcessEventsUntil([&] { return m_account.sent.size() >= n; },
                                                kTradePagesBound);
     }
+    // Waits until script gives the text. Each look is numbered in the
+    // title, so that a title a look before this wait left is never taken
+    // for its answer.
     bool WaitForScript(const std::string& script, const std::string& expected) {
+        const int first = m_look + 1;
         std::string last;
         const bool ok = ui::WebView::ProcessEventsUntil(
             [&] {
-                m_view->webView().evaluateJavaScript("document.title = String(" + script + ")");
-                last = m_view->webView().title();
+                m_view->webView().evaluateJavaScript("document.title = '" +
+                                                     std::to_string(++m_look) + "|' + String(" +
+                                                     script + ")");
+                const std::string title = m_view->webView().title();
+                const size_t bar = title.find('|');
+                if (bar == std::string::npos || std::atoi(title.c_str()) < first) return false;
+                last = title.substr(bar + 1);
                 return last == expected;
             },
             kTradePagesBound);
@@ -85,10 +95,8 @@ protected:
     }
     // Runs script in the page and waits until it has run.
     void Run(const std::string& script) {
-        static int n = 0;
-        const std::string mark = "ran" + std::to_string(++n);
-        m_view->webView().evaluateJavaScript(script + ";\ndocument.title = '" + mark + "'");
-        WaitForScript("document.title", mark);
+        m_view->webView().evaluateJavaScript(script);
+        WaitForScript("'ran'", "ran");
     }
     // The cancel page with two open orders (101, 103) and a filled one.
     void OpenCancelPage() {
@@ -114,6 +122,7 @@ protected:
     std::shared_ptr<trade::TradeWebView> m_view;
     std::vector<std::string> m_dialogs;
     bool m_confirm = false;
+    int m_look = 0;
 };
 
 TEST_F(TradeWebPagesTest, CancelPageListsOpenOrdersAndAsksBeforeASingleCancel) {

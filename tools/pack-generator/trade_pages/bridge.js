@@ -20,11 +20,14 @@ var Zav = (function () {
 
   // One address at a time: the engine keeps only the last of several
   // navigations started in one go, so each call waits for the one before
-  // to have been handed over.
+  // to have been handed over. None starts before the page has been read
+  // whole: a navigation begun while it is still being read ends the
+  // reading (no DOMContentLoaded, no load).
   var queue = [];
   var busy = false;
+  var ready = document.readyState !== 'loading';
   function next() {
-    if (busy || queue.length === 0) return;
+    if (!ready || busy || queue.length === 0) return;
     busy = true;
     location.href = queue.shift();
     setTimeout(function () {
@@ -149,7 +152,11 @@ var Zav = (function () {
   function applySkin() {
     if (/[?&]color=black/.test(location.search)) document.body.className += ' black';
   }
-  document.addEventListener('DOMContentLoaded', applySkin);
+  document.addEventListener('DOMContentLoaded', function () {
+    applySkin();
+    ready = true;
+    next();
+  });
 
   return {
     call: call, menu: menu, el: el, list: list, pair: pair, sign: sign, status: status,
