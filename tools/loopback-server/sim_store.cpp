@@ -36,8 +36,16 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return out;
 }
 
-// A number field; false when it is not one.
-bool StoredNumber(const std::string& text, int64_t* out) {
+template <typename T>
+bool StoredNumber(const std::string& text, T* out) {
+    return SimStoredNumber(text, out);
+}
+
+std::string TabFree(const std::string& text) { return SimTabFree(text); }
+
+}  // namespace
+
+bool SimStoredNumber(const std::string& text, int64_t* out) {
     if (text.empty()) return false;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -46,22 +54,12 @@ bool StoredNumber(const std::string& text, int64_t* out) {
     return true;
 }
 
-template <typename T>
-bool StoredNumber(const std::string& text, T* out) {
-    int64_t v = 0;
-    if (!StoredNumber(text, &v)) return false;
-    *out = static_cast<T>(v);
-    return true;
-}
-
-std::string TabFree(const std::string& text) {
+std::string SimTabFree(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return out;
 }
-
-}  // namespace
 
 std::string SimAccount::Serialize() const {
     std::ostringstream out;

@@ -95,6 +95,23 @@ var Zav = (function () {
     return p;
   }
 
+  // A list row: the data attribute that names it (as data-<name>), a head
+  // of name, code and a tag on the right, and label/value pairs, each
+  // [label, value, class].
+  function row(name, key, head, pairs) {
+    var item = el('div', 'row');
+    item.setAttribute('data-' + name, key);
+    var top = el('div', 'head');
+    top.appendChild(el('span', 'name', head[0]));
+    if (head[1]) top.appendChild(el('span', 'code', head[1]));
+    if (head[2] !== undefined) top.appendChild(el('span', 'tag', head[2]));
+    item.appendChild(top);
+    var box = el('div', 'pairs');
+    pairs.forEach(function (p) { box.appendChild(pair(p[0], p[1], p[2])); });
+    item.appendChild(box);
+    return item;
+  }
+
   // Rise and fall colours of a signed amount.
   function sign(value) {
     var v = parseFloat(value);
@@ -159,7 +176,7 @@ var Zav = (function () {
   });
 
   return {
-    call: call, menu: menu, el: el, list: list, pair: pair, sign: sign, status: status,
+    call: call, menu: menu, el: el, list: list, pair: pair, row: row, sign: sign, status: status,
     dayText: dayText, daysAgo: daysAgo, fieldDate: fieldDate, tradeDate: tradeDate,
     shownDate: shownDate, shownTime: shownTime, range: range, classic: classic
   };

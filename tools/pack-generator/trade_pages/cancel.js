@@ -20,26 +20,14 @@ function describe(row) {
 }
 
 function render(row) {
-  var item = Zav.el('div', 'row');
-  item.setAttribute('data-order', row.F146);
-  var head = Zav.el('div', 'head');
-  var box = Zav.el('input');
+  var item = Zav.row('order', row.F146, [row.F141, row.F140, row.F147], [
+    ['方向', row.F131, row.F130 === '1' ? 'down' : 'up'], ['价格', row.F145], ['数量', row.F144],
+    ['已成交', row.F152], ['时间', Zav.shownTime(row.F143)], ['编号', row.F146]]);
+  var box = Zav.el('input', 'pick');
   box.type = 'checkbox';
-  box.className = 'pick';
   box.value = row.F146;
-  head.appendChild(box);
-  head.appendChild(Zav.el('span', 'name', row.F141));
-  head.appendChild(Zav.el('span', 'code', row.F140));
-  head.appendChild(Zav.el('span', 'tag', row.F147));
-  item.appendChild(head);
-  var pairs = Zav.el('div', 'pairs');
-  pairs.appendChild(Zav.pair('方向', row.F131, row.F130 === '1' ? 'down' : 'up'));
-  pairs.appendChild(Zav.pair('价格', row.F145));
-  pairs.appendChild(Zav.pair('数量', row.F144));
-  pairs.appendChild(Zav.pair('已成交', row.F152));
-  pairs.appendChild(Zav.pair('时间', Zav.shownTime(row.F143)));
-  pairs.appendChild(Zav.pair('编号', row.F146));
-  item.appendChild(pairs);
+  var head = item.querySelector('.head');
+  head.insertBefore(box, head.firstChild);
   var actions = Zav.el('div', 'actions');
   var button = Zav.el('button', 'cancel', '撤单');
   button.onclick = function () {

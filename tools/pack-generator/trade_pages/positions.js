@@ -1,20 +1,9 @@
 // The account's funds at the top and its positions below, each with buy and
 // sell buttons that open the client's order screen for the security.
 function render(row) {
-  var item = Zav.el('div', 'row');
-  item.setAttribute('data-code', row.F140);
-  var head = Zav.el('div', 'head');
-  head.appendChild(Zav.el('span', 'name', row.F141));
-  head.appendChild(Zav.el('span', 'code', row.F140));
-  item.appendChild(head);
-  var pairs = Zav.el('div', 'pairs');
-  pairs.appendChild(Zav.pair('持仓', row.F200));
-  pairs.appendChild(Zav.pair('可用', row.F201));
-  pairs.appendChild(Zav.pair('成本', row.F202));
-  pairs.appendChild(Zav.pair('现价', row.F949));
-  pairs.appendChild(Zav.pair('市值', row.F205));
-  pairs.appendChild(Zav.pair('盈亏', row.F204, Zav.sign(row.F204)));
-  item.appendChild(pairs);
+  var item = Zav.row('code', row.F140, [row.F141, row.F140], [
+    ['持仓', row.F200], ['可用', row.F201], ['成本', row.F202], ['现价', row.F949],
+    ['市值', row.F205], ['盈亏', row.F204, Zav.sign(row.F204)]]);
   var actions = Zav.el('div', 'actions');
   var buy = Zav.el('button', 'buy', '买入');
   buy.onclick = function () { Zav.menu('CCMR', row.F140); };

@@ -5,19 +5,9 @@ var kUnit = 500;
 var kMarkets = { '1': '沪市', '0': '深市' };
 
 function render(row) {
-  var item = Zav.el('div', 'row');
-  item.setAttribute('data-code', row.F140);
-  var head = Zav.el('div', 'head');
-  head.appendChild(Zav.el('span', 'name', row.F141));
-  head.appendChild(Zav.el('span', 'code', row.F140));
-  head.appendChild(Zav.el('span', 'tag', kMarkets[row.F125] || ''));
-  item.appendChild(head);
-  var pairs = Zav.el('div', 'pairs');
-  pairs.appendChild(Zav.pair('发行价', row.F145));
-  pairs.appendChild(Zav.pair('申购上限', row.F1266));
-  pairs.appendChild(Zav.pair('可申购', row.F201));
-  pairs.appendChild(Zav.pair('中签公布', Zav.shownDate(row.F1270)));
-  item.appendChild(pairs);
+  var item = Zav.row('code', row.F140, [row.F141, row.F140, kMarkets[row.F125] || ''], [
+    ['发行价', row.F145], ['申购上限', row.F1266], ['可申购', row.F201],
+    ['中签公布', Zav.shownDate(row.F1270)]]);
   var actions = Zav.el('div', 'actions');
   var most = parseInt(row.F201, 10) || 0;
   var quantity = Zav.el('input', 'quantity');

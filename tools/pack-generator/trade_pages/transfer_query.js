@@ -1,18 +1,10 @@
 // The bank transfers of the last 30 days, newest first, from the cash
 // account's movements (business types 3 in and 4 out).
 function render(row) {
-  var item = Zav.el('div', 'row');
-  item.setAttribute('data-serial', row.F146);
-  var head = Zav.el('div', 'head');
-  head.appendChild(Zav.el('span', 'name', row.F131));
-  head.appendChild(Zav.el('span', 'tag', Zav.shownDate(row.F142) + ' ' + Zav.shownTime(row.F143)));
-  item.appendChild(head);
-  var pairs = Zav.el('div', 'pairs');
-  pairs.appendChild(Zav.pair('金额', row.F1168, Zav.sign(row.F1168)));
-  pairs.appendChild(Zav.pair('资金余额', row.F300));
-  pairs.appendChild(Zav.pair('流水号', row.F146));
-  item.appendChild(pairs);
-  return item;
+  return Zav.row('serial', row.F146,
+                 [row.F131, '', Zav.shownDate(row.F142) + ' ' + Zav.shownTime(row.F143)],
+                 [['金额', row.F1168, Zav.sign(row.F1168)], ['资金余额', row.F300],
+                  ['流水号', row.F146]]);
 }
 
 Zav.call(1120, [{ F126: Zav.dayText(Zav.daysAgo(30)), F127: Zav.dayText(new Date()) }],

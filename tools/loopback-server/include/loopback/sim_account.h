@@ -354,6 +354,18 @@ bool SimMarketOpen(int kind, uint32_t hhmmss);
 // The Hong Kong exchange's price step (milli) at a price, which the quote
 // function shows for Hong Kong securities.
 int64_t SimHongKongStep(int64_t price);
+// The account file's fields (sim_store.cpp): a whole number (false when
+// the text is not one, *out then unchanged) of any integer type, and a
+// text with its tabs and line breaks made spaces.
+bool SimStoredNumber(const std::string& text, int64_t* out);
+template <typename T>
+bool SimStoredNumber(const std::string& text, T* out) {
+    int64_t v = 0;
+    if (!SimStoredNumber(text, &v)) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
+std::string SimTabFree(const std::string& text);
 // Prices and amounts as texts with the decimals given, and back (-1 when
 // the text is not a non-negative decimal number).
 std::string SimMoney(int64_t milli, int decimals = 2);
