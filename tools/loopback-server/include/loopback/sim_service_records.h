@@ -54,7 +54,7 @@ struct SimRiskAssessment {
 };
 
 struct SimServices {
-    std::vector<SimCashEntry> cash;  // oldest first, the newest kCashKept
+    std::vector<SimCashEntry> cash;  // oldest first, the newest kSimCashKept
     std::vector<SimApplication> applications;
     SimRiskAssessment risk;
     uint32_t next_serial = 1;  // transfer and application numbers
