@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -181,9 +182,13 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(m_view->loadHtml2("query/ggcc.html"));
-    ASSERT_TRUE(WaitForCalls(1));
-    EXPECT_EQ(m_bridge.Calls().back().name, "1114");
-    ASSERT_TRUE(m_bridge.Answer(m_bridge.Pending().back(),
+    // The positions, then the funds above them.
+    ASSERT_TRUE(WaitForCalls(2));
+    const auto positions =
+        std::find_if(m_bridge.Calls().begin(), m_bridge.Calls().end(),
+                     [](const FakeSessionMgr::Call& c) { return c.name == "1114"; });
+    ASSERT_NE(positions, m_bridge.Calls().end());
+    ASSERT_TRUE(m_bridge.Answer(positions->jobNumber,
                                 {{"ERR_CODE", 0},
                                  {"KEY_DATA",
                                   "0 ok\r\nF141|证券名称|0|F200|股份余额|0|F201|可用|0|\r\n"
@@ -192,7 +197,7 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
     const bool shown = ui::WebView::ProcessEventsUntil(
         [&] {
             m_view->webView().evaluateJavaScript(
-                "document.title = 'n' + document.querySelectorAll('#rows tr').length + '|' + "
+                "document.title = 'n' + document.querySelectorAll('#list .row').length + '|' + "
                 "document.getElementById('status').textContent");
             title = m_view->webView().title();
             return title == "n1|";

@@ -73,6 +73,8 @@ void WriteWebPack(const Output& out);
 void WriteTradeSearchPack(const Output& out);
 // The trade pages of the web application and of the classic layer.
 void WriteTradeWebPages(const Output& out);
+// The cancel-order page's floating buttons, into the bundle.
+void WriteCancelImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 

@@ -97,10 +97,11 @@ std::string PercentEncode(std::string_view text) {
 bool IsBridgeAddress(std::string_view url) { return url.starts_with("js-frame"); }
 
 bool IsPageFunctionAllowed(int32_t funcId) {
-    static constexpr std::array<int32_t, 19> kAllowed{
+    static constexpr std::array<int32_t, 25> kAllowed{
         102,   // quote of a security
         104,   // funds
         110,   // maximum quantity
+        140,   // risk rating
         200,   // cancel
         202,   // order
         506,   // open orders
@@ -110,8 +111,13 @@ bool IsPageFunctionAllowed(int32_t funcId) {
         922,   // bank accounts
         1114,  // positions
         1116,  // fills
+        1120,  // fund flow
         1122,  // shareholder accounts
         1124,  // security and order preparation
+        1132,  // new issues open for subscription
+        1134,  // new-share subscription
+        1136,  // subscriptions and ballot results
+        1140,  // risk assessment
         1156,  // orders
         1158,  // position of a code
         1450,  // Hong Kong order

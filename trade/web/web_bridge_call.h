@@ -61,8 +61,9 @@ bool IsBridgeAddress(std::string_view url);
 std::optional<WebBridgeCall> ParseWebBridgeCall(std::string_view url);
 
 // The trade functions the pages may send: queries of orders, fills,
-// positions, funds, quotes and bank accounts, order entry, cancel and bank
-// transfers.
+// positions, funds, the fund flow, quotes and bank accounts, order entry,
+// cancel and bank transfers, the risk rating and assessment, and new-share
+// subscription with its results.
 bool IsPageFunctionAllowed(int32_t funcId);
 
 // Fields the client fills from the logged-in account and never takes from

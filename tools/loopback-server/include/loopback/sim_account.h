@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback/sim_service_records.h"
+
 namespace loopback {
 
 // Shareholder account kinds (the market codes of the trade replies).
@@ -286,6 +288,11 @@ public:
     SimCredit& credit() { return credit_; }
     const SimCredit& credit() const { return credit_; }
 
+    // The records of its services beside trading (sim_services.h): cash
+    // journal, new-share subscriptions, risk assessment.
+    SimServices& services() { return services_; }
+    const SimServices& services() const { return services_; }
+
     // The credit account's orders and operations (sim_margin_orders.cpp).
     // A credit order (margin buy, short sale, buy to return, sell to
     // repay) waits in the order list and fills like an ordinary one, its
@@ -348,6 +355,7 @@ private:
     std::vector<SimOrder> orders_;
     std::vector<SimFill> fills_;
     SimCredit credit_;
+    SimServices services_;
 };
 
 // Local calendar of the clock seam: YYYYMMDD and HHMMSS.
@@ -358,6 +366,18 @@ bool SimMarketOpen(int kind, uint32_t hhmmss);
 // The Hong Kong exchange's price step (milli) at a price, which the quote
 // function shows for Hong Kong securities.
 int64_t SimHongKongStep(int64_t price);
+// The account file's fields (sim_store.cpp): a whole number (false when
+// the text is not one, *out then unchanged) of any integer type, and a
+// text with its tabs and line breaks made spaces.
+bool SimStoredNumber(const std::string& text, int64_t* out);
+template <typename T>
+bool SimStoredNumber(const std::string& text, T* out) {
+    int64_t v = 0;
+    if (!SimStoredNumber(text, &v)) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
+std::string SimTabFree(const std::string& text);
 // Prices and amounts as texts with the decimals given, and back (-1 when
 // the text is not a non-negative decimal number).
 std::string SimMoney(int64_t milli, int decimals = 2);
