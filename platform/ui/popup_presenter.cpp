@@ -5,6 +5,15 @@ namespace ui {
 
 namespace {
 
+// The clear layer under a pop-up: the screens under it hear neither touches
+// nor keys while the pop-up shows.
+class PopupOverlay : public View, public KeyCommandTarget {
+public:
+    using View::View;
+    std::string className() const override { return "PopupOverlay"; }
+    bool blocksKeysBehind() const override { return true; }
+};
+
 // Where the page starts (coming in) or ends (going out) for a type, as an
 // offset from its centred place; nothing for a fade.
 Point Offscreen(int type, bool comingIn, Size area, Size page) {
@@ -42,7 +51,7 @@ void ViewController::presentPopupViewController(std::shared_ptr<ViewController> 
     AddChild(popup);
     // A clear overlay over the whole view keeps touches from what lies under
     // the page.
-    m_popupOverlay = MakeView<View>(Rect({0, 0}, host->bounds().size));
+    m_popupOverlay = MakeView<PopupOverlay>(Rect({0, 0}, host->bounds().size));
     host->addSubview(m_popupOverlay);
     View* page = popup->view();
     Size area = host->bounds().size;

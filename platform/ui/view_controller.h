@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_commands.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -48,7 +49,10 @@ struct NavigationItem {
     bool hidesBackButton = false;
 };
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+// A controller hears the keys its view's tree leaves, after that tree and
+// before the views behind it (key_commands.h).
+class ViewController : public std::enable_shared_from_this<ViewController>,
+                       public KeyCommandTarget {
 public:
     ViewController();
     virtual ~ViewController();
@@ -79,6 +83,9 @@ public:
     virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+
+    // The controller whose view this is (nullptr when none).
+    static ViewController* OwnerOf(const View* view);
 
     // The containers the controller is in (nullptr when none).
     ViewController* parentViewController() const { return m_parent; }
