@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ui/button.h"
 #include "ui/view.h"
 #include "ui/view_controller.h"
 
@@ -48,6 +49,13 @@ bool RouteKeyCommand(View& root, const KeyEvent& key) {
     root.layoutIfNeeded();
     const Rect screen = root.convertRectToView(root.bounds(), nullptr);
     return OfferKey(root, key, screen) == Offer::kTaken;
+}
+
+bool PressButton(Button* button) {
+    if (button == nullptr || button->isHidden() || !button->isEnabled() || button->alpha() <= 0)
+        return false;
+    button->sendActionsForControlEvents(kControlEventTouchUpInside);
+    return true;
 }
 
 bool IsGestureKey(const KeyEvent& key) {

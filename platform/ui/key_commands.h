@@ -19,6 +19,7 @@
 
 namespace ui {
 
+class Button;
 class View;
 
 class KeyCommandTarget {
@@ -43,6 +44,11 @@ public:
     // False leaves the step to the scroll views around it.
     virtual bool wheelStep(Point delta) = 0;
 };
+
+// Presses a button as a tap on it would (its touch-up-inside actions), when
+// it shows and is enabled; answers whether it did. What a pop-up's Escape
+// and Return press.
+bool PressButton(Button* button);
 
 // Whether a key stands for a gesture rather than for editing a one-line
 // field: Escape, Return, Up, Down, PageUp and PageDown (Left and Right move

@@ -4,6 +4,7 @@
 // tap does, as a finger's would.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "ui/grid_view.h"
 #include "ui/table_view.h"
@@ -32,33 +33,26 @@ bool TableView::keyCommand(const KeyEvent& key) {
     }
     if (key.code != KeyCode::kUp && key.code != KeyCode::kDown) return false;
     if (!m_measured) Measure();
-    // Rows in order across the sections: the next one from the selection,
-    // the first (Down) or last (Up) without one; the ends stay.
+    // Rows in order across the sections: the next one the keys may choose
+    // from the selection, the first (Down) or last (Up) without one; the
+    // ends stay.
     const bool down = key.code == KeyCode::kDown;
-    std::optional<IndexPath> next;
+    std::vector<IndexPath> order;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfRowsInSection(s); ++r) order.push_back({s, r});
+    if (!down) std::reverse(order.begin(), order.end());
+    auto choosable = [&](IndexPath ip) {
+        return !m_delegate || m_delegate->canChooseRowByKeys(*this, ip);
+    };
+    auto from = order.begin();
     if (m_selected) {
-        IndexPath ip = *m_selected;
-        if (down) {
-            if (ip.row + 1 < numberOfRowsInSection(ip.section)) {
-                next = IndexPath{ip.section, ip.row + 1};
-            } else {
-                for (int s = ip.section + 1; s < numberOfSections() && !next; ++s)
-                    if (numberOfRowsInSection(s) > 0) next = IndexPath{s, 0};
-            }
-        } else if (ip.row > 0) {
-            next = IndexPath{ip.section, ip.row - 1};
-        } else {
-            for (int s = ip.section - 1; s >= 0 && !next; --s)
-                if (numberOfRowsInSection(s) > 0) next = IndexPath{s, numberOfRowsInSection(s) - 1};
-        }
-        if (!next) next = ip;
-    } else {
-        for (int i = 0; i < numberOfSections() && !next; ++i) {
-            const int s = down ? i : numberOfSections() - 1 - i;
-            const int rows = numberOfRowsInSection(s);
-            if (rows > 0) next = IndexPath{s, down ? 0 : rows - 1};
-        }
+        from = std::find(order.begin(), order.end(), *m_selected);
+        if (from != order.end()) ++from;
     }
+    std::optional<IndexPath> next;
+    for (auto it = from; it != order.end() && !next; ++it)
+        if (choosable(*it)) next = *it;
+    if (!next && m_selected && choosable(*m_selected)) next = m_selected;
     if (!next) return false;
     m_keyChosen = true;
     selectRowAtIndexPath(*next, false, TableViewScrollPosition::kNone);

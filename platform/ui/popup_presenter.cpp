@@ -46,7 +46,11 @@ Point Offscreen(int type, bool comingIn, Size area, Size page) {
 void ViewController::presentPopupViewController(std::shared_ptr<ViewController> popup,
                                                 int animationType) {
     if (!popup || m_popup || popup.get() == this) return;
+    // A pop-up from a pop-up (a picker over a form) lies over what the
+    // first one covers: the first one's own view is only its page.
     View* host = view();
+    if (m_parent && m_parent->m_popup.get() == this && m_parent->m_popupOverlay)
+        host = m_parent->m_popupOverlay.get();
     m_popup = popup;
     AddChild(popup);
     // A clear overlay over the whole view keeps touches from what lies under

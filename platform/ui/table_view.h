@@ -169,6 +169,8 @@ public:
     virtual ViewPtr viewForHeaderInSection(TableView&, int /*section*/) { return nullptr; }
     virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
+    // Whether the keys may choose the row (a title row is passed over).
+    virtual bool canChooseRowByKeys(TableView&, IndexPath) { return true; }
     virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) {
         return TableViewCellEditingStyle::kDelete;
     }

@@ -114,8 +114,9 @@ public:
     //   bottom; 5 comes from the left and goes back left; 6 comes from the
     //   left and leaves to the right; 7 comes from the right and leaves to
     //   the left; 8 comes from the right and goes back right.
-    // Touches outside the page reach nothing under it while it shows. A
-    // second pop-up while one shows is ignored.
+    // Touches and keys outside the page reach nothing under it while it
+    // shows. A second pop-up while one shows is ignored. A pop-up presented
+    // from a pop-up lies over the same view as the one it comes from.
     void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
     void dismissPopupViewControllerWithAnimationType(int animationType);
     ViewController* popupViewController() const { return m_popup.get(); }

@@ -120,6 +120,18 @@ TEST(KeyCommands, AFieldBeingEditedHearsKeysFirstAndLeavesTheRestToTheScreen) {
     EXPECT_TRUE(log.empty());
     driver.PressKey(KeyCode::kEscape);
     EXPECT_EQ(log, std::vector<std::string>{"root"}) << "a field has no use for Escape";
+    // Return is the delegate's; a field without one leaves it.
+    driver.PressKey(KeyCode::kReturn);
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "root"}));
+    struct Returns : TextFieldDelegate {
+        int returns = 0;
+        bool textFieldShouldReturn(TextField&) override { return ++returns, true; }
+    } returns;
+    field->setDelegate(&returns);
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(returns.returns, 1);
+    EXPECT_EQ(log.size(), 2u);
+    field->setDelegate(nullptr);
 }
 
 struct KeyNavScene {
@@ -249,7 +261,9 @@ public:
         return cell;
     }
     void didSelectRowAtIndexPath(TableView&, IndexPath ip) override { picked.push_back(ip.row); }
+    bool canChooseRowByKeys(TableView&, IndexPath ip) override { return ip.row != title; }
     std::vector<int> picked;
+    int title = -1;  // a row the keys pass over
 
 private:
     int m_count;
@@ -287,6 +301,15 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     rows.picked.clear();
     EXPECT_FALSE(driver.PressKey(KeyCode::kReturn));
     EXPECT_TRUE(rows.picked.empty());
+
+    // A title row is passed over, at either end.
+    rows.title = 0;
+    if (auto selected = table->indexPathForSelectedRow())
+        table->deselectRowAtIndexPath(*selected, false);
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+    driver.PressKey(KeyCode::kUp);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
 
     // An empty list leaves the keys.
     KeyedRows none(0);
