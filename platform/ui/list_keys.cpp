@@ -27,7 +27,10 @@ bool TableView::keyCommand(const KeyEvent& key) {
         return false;
     if (key.code == KeyCode::kReturn) {
         if (!m_keyChosen || !m_selected) return false;
+        // A tap on the row: the keys' ring goes with it.
         const IndexPath chosen = *m_selected;
+        m_keyChosen = false;
+        setNeedsLayout();
         SelectByTap(chosen);
         return true;
     }

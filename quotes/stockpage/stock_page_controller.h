@@ -119,7 +119,8 @@ public:
     void scrollViewDidEndScrollingAnimation(ui::ScrollView& scroll) override;
     ui::ScrollView* pager() const { return m_tableView.get(); }
     // PageUp and PageDown at a desk: the swipe to the previous or next
-    // security of the list (not while a chart is full screen).
+    // security of the list (not while a chart is full screen); Escape over
+    // a full-screen chart: its close button.
     bool keyCommand(const ui::KeyEvent& key) override;
 
     // ---- Full-screen charts ----

@@ -134,6 +134,15 @@ void EZavGgMainViewController::selectIndex(size_t row) {
 }
 
 bool EZavGgMainViewController::keyCommand(const ui::KeyEvent& key) {
+    // Escape over a full-screen chart is its close button: back to the
+    // pager, not off the page.
+    if (key.code == ui::KeyCode::kEscape && key.modifiers == ui::kModifierNone && m_bfullscreen) {
+        if (m_efxt && m_efxt->alpha() > 0)
+            m_efxt->OnExitFullScreen();
+        else if (m_ezst)
+            m_ezst->OnExitFullScreen();
+        return true;
+    }
     if (key.code != ui::KeyCode::kPageUp && key.code != ui::KeyCode::kPageDown) return false;
     if (key.modifiers != ui::kModifierNone || m_bfullscreen || !m_tableView ||
         !m_tableView->isScrollEnabled() || m_zqinfos.size() < 2)

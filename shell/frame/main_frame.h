@@ -128,8 +128,8 @@ public:
     void viewWillLayoutSubviews() override;
     // A digit or letter typed at a desk on a quote screen (any tab but the
     // trade and settings tabs, with nothing else taking it) opens the stock
-    // search with it, or types it into the search already open
-    // (main_frame_keys.cpp).
+    // search with it, or types it into the search already open; Escape
+    // closes the account drawer (main_frame_keys.cpp).
     bool keyCommand(const ui::KeyEvent& key) override;
 
     static constexpr double kTabBarHeight = 50;

@@ -1,6 +1,7 @@
 // The main frame at a desk: a digit or letter typed on a quote screen,
 // which nothing on the screen took, opens the stock search with that key,
-// as the first key of the search's own keyboard would.
+// as the first key of the search's own keyboard would; Escape closes the
+// account drawer.
 #include <cctype>
 
 #include "main_frame.h"
@@ -54,6 +55,11 @@ bool MainFrame::OnQuoteTab() const {
 }
 
 bool MainFrame::keyCommand(const ui::KeyEvent& key) {
+    // Escape closes the account drawer, as a tap beside it does.
+    if (key.code == ui::KeyCode::kEscape && key.modifiers == ui::kModifierNone && m_drawerOpen) {
+        btnFakeClick();
+        return true;
+    }
     if (!IsSearchKey(key) || m_drawerOpen || m_bShowPopupView) return false;
     if (!m_bShowSearchVC) {
         if (!OnQuoteTab()) return false;

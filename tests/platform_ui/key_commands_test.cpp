@@ -294,6 +294,11 @@ TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
     EXPECT_TRUE(rows.picked.empty()) << "moving is no tap";
     EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
     EXPECT_EQ(rows.picked, std::vector<int>{12});
+    EXPECT_EQ(table->keyRing(), nullptr) << "a tap's ring goes";
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn)) << "once";
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 13})) << "on from the row tapped";
+    driver.PressKey(KeyCode::kUp);
 
     // A finger takes over: the ring goes and Return is free again.
     driver.Tap({100, 20});

@@ -269,12 +269,23 @@ TEST_F(StockPageControllerTest, PageDownAndPageUpSwipeToTheNextAndPreviousSecuri
     m_driver.PressKey(ui::KeyCode::kPageUp);
     Advance(1000);
     EXPECT_EQ(c.GetCurrentView()->m_zqcode, "000200");
-    // A full-screen chart has no pager to swipe.
-    c.OnInnerZstSingleClick(StockPageControllerSecu("000200", 0), false);
-    Advance(1000);
-    m_driver.PressKey(ui::KeyCode::kPageDown);
-    Advance(1000);
-    EXPECT_EQ(c.ShownIndex(), 1u);
+    // A full-screen chart has no pager to swipe; Escape is its close
+    // button, which leaves the page where it was.
+    for (bool kline : {false, true}) {
+        if (kline)
+            c.OnInnerFxtSingleClick(StockPageControllerSecu("000200", 0), 4);
+        else
+            c.OnInnerZstSingleClick(StockPageControllerSecu("000200", 0), false);
+        Advance(1000);
+        ASSERT_TRUE(c.IsFullScreen());
+        m_driver.PressKey(ui::KeyCode::kPageDown);
+        Advance(1000);
+        EXPECT_EQ(c.ShownIndex(), 1u);
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        Advance(1000);
+        EXPECT_FALSE(c.IsFullScreen()) << kline;
+        EXPECT_EQ(m_nav->topViewController(), m_shell.get());
+    }
 }
 
 TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {

@@ -410,6 +410,14 @@ TEST_F(FrameTest, DrawerSlidesOverFiveSixthsAndItsCoveringButtonIsMadeOnce) {
     EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), -drawerWidth);
     EXPECT_EQ(tabs().controller()->view()->frame(), frame()->view()->bounds());
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // At a desk Escape closes it as that button does.
+    frame()->showLeftViewController(true);
+    Settle();
+    ASSERT_TRUE(frame()->isDrawerOpen());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    EXPECT_TRUE(cover->isHidden());
 
     // A leftward swipe on the drawer closes it; the delegate's hook too.
     frame()->showLeftViewController(true);
