@@ -306,9 +306,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     void keyPressEvent(QKeyEvent* e) override {
         if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
-        // Keys go to the first responder (a field being edited, a web page).
-        if (m_window.KeyDown(KeyEventOf(e->key(), e->modifiers(), e->text()))) return;
-        if (e->key() == Qt::Key_Escape) close();
+        // Keys go to the first responder (a field being edited, a web page),
+        // then to the screens. No key closes the window: Escape is a
+        // screen's back or a pop-up's close, and closing is the window's.
+        m_window.KeyDown(KeyEventOf(e->key(), e->modifiers(), e->text()));
     }
     // Input methods (Chinese among them) show the text being composed in
     // the field being edited and then commit it there.

@@ -83,7 +83,9 @@ public:
 
     // Desktop input (root_host_input.cpp). A key goes to the first
     // responder when it is in this tree; Tab and Shift-Tab that it does not
-    // take move the focus. Answers whether anything took the key.
+    // take move the focus; any other key it leaves goes to the views that
+    // show and their controllers (key_commands.h). Answers whether anything
+    // took the key.
     bool KeyDown(const KeyEvent& key);
     // The input method, for the first responder: the text being composed
     // (cursor in its characters) and then the text committed.
@@ -97,9 +99,10 @@ public:
     // the input method to ask again.
     virtual void InputStateChanged() {}
     // The wheel or the touchpad over a root point, moving the content by
-    // delta points (positive: towards its end). It scrolls the innermost
-    // scroll view under the point that can move that way; a touchpad's
-    // strokes stay with the view their first move scrolled.
+    // delta points (positive: towards its end). A wheel step goes to the
+    // innermost view under the point that takes it itself (a WheelTarget)
+    // or scroll view that can move that way; a touchpad's strokes scroll
+    // and stay with the view their first move scrolled.
     void Wheel(Point p, Point delta, WheelPhase phase);
     // The pointer (no button held) over a root point, or off the screen:
     // the hover target under it hears it entered, the one before it left.

@@ -2,6 +2,7 @@
 // responder, the wheel and the touchpad for scroll views, hover.
 #include "notify/notification_center.h"
 #include "notify/user_input_notice.h"
+#include "ui/key_commands.h"
 #include "ui/responder.h"
 #include "ui/root_host.h"
 #include "ui/scroll_view.h"
@@ -26,7 +27,9 @@ bool RootHost::KeyDown(const KeyEvent& key) {
         m_root->layoutIfNeeded();
         return MoveFocus(*m_root, key.code == KeyCode::kBacktab || key.shift());
     }
-    return false;
+    // What the field left goes to the views that show and their screens.
+    ViewPtr root = m_root;
+    return RouteKeyCommand(*root, key);
 }
 
 void RootHost::InputMethodEvent(const std::string& composing, int cursor,
@@ -69,8 +72,12 @@ void RootHost::Wheel(Point p, Point delta, WheelPhase phase) {
         latched->ScrollByWheel(delta, WheelPhase::kMoved);
         return;
     }
-    // The innermost scroll view under the point that moves that way.
+    // The innermost view under the point that takes the step itself (a
+    // chart zooms) or scroll view that moves that way.
     for (View* v = m_root->hitTest(p, nullptr); v; v = v->superview()) {
+        if (auto* target = dynamic_cast<WheelTarget*>(v);
+            target && phase == WheelPhase::kStep && target->wheelStep(delta))
+            return;
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll) continue;
         if (phase == WheelPhase::kStep) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "ui/navigation_controller.h"
 #include "ui/root_host.h"
@@ -16,6 +17,20 @@ std::map<const RootHost*, ViewControllerPtr>& Roots() {
     return roots;
 }
 
+// Each loaded view's controller, for the keys a view leaves to it.
+std::unordered_map<const View*, ViewController*>& Owners() {
+    static std::unordered_map<const View*, ViewController*> owners;
+    return owners;
+}
+
+void SetOwner(const View* view, ViewController* owner) {
+    if (!view) return;
+    if (owner)
+        Owners()[view] = owner;
+    else
+        Owners().erase(view);
+}
+
 }  // namespace
 
 void ControllerView::layoutSubviews() {
@@ -28,6 +43,7 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
     if (auto* cv = dynamic_cast<ControllerView*>(m_view.get())) cv->Disown();
+    if (OwnerOf(m_view.get()) == this) SetOwner(m_view.get(), nullptr);
     for (auto& child : m_children) child->m_parent = nullptr;
     if (m_presented) m_presented->m_presenting = nullptr;
 }
@@ -35,7 +51,13 @@ ViewController::~ViewController() {
 void ViewController::LoadViewOnce() {
     loadView();
     if (!m_view) m_view = std::make_shared<ControllerView>(this);
+    SetOwner(m_view.get(), this);
     viewDidLoad();
+}
+
+ViewController* ViewController::OwnerOf(const View* view) {
+    auto it = Owners().find(view);
+    return it == Owners().end() ? nullptr : it->second;
 }
 
 View* ViewController::view() {
@@ -50,7 +72,9 @@ ViewPtr ViewController::viewPtr() {
 
 void ViewController::setView(ViewPtr view) {
     if (auto* cv = dynamic_cast<ControllerView*>(m_view.get())) cv->Disown();
+    if (OwnerOf(m_view.get()) == this) SetOwner(m_view.get(), nullptr);
     m_view = std::move(view);
+    SetOwner(m_view.get(), this);
 }
 
 void ViewController::loadView() {

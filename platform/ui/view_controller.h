@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_commands.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -48,7 +49,10 @@ struct NavigationItem {
     bool hidesBackButton = false;
 };
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+// A controller hears the keys its view's tree leaves, after that tree and
+// before the views behind it (key_commands.h).
+class ViewController : public std::enable_shared_from_this<ViewController>,
+                       public KeyCommandTarget {
 public:
     ViewController();
     virtual ~ViewController();
@@ -80,6 +84,9 @@ public:
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
 
+    // The controller whose view this is (nullptr when none).
+    static ViewController* OwnerOf(const View* view);
+
     // The containers the controller is in (nullptr when none).
     ViewController* parentViewController() const { return m_parent; }
     NavigationController* navigationController() const;
@@ -107,8 +114,9 @@ public:
     //   bottom; 5 comes from the left and goes back left; 6 comes from the
     //   left and leaves to the right; 7 comes from the right and leaves to
     //   the left; 8 comes from the right and goes back right.
-    // Touches outside the page reach nothing under it while it shows. A
-    // second pop-up while one shows is ignored.
+    // Touches and keys outside the page reach nothing under it while it
+    // shows. A second pop-up while one shows is ignored. A pop-up presented
+    // from a pop-up lies over the same view as the one it comes from.
     void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
     void dismissPopupViewControllerWithAnimationType(int animationType);
     ViewController* popupViewController() const { return m_popup.get(); }

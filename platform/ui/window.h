@@ -6,8 +6,8 @@
 // vertical middle line, at the same height (a pinch). The wheel and the
 // touchpad scroll the scroll view under the pointer; moving the pointer
 // shows hover. Keys go to a handler, then to the first responder (Tab and
-// Shift-Tab move the focus); Escape closes the window unless one of them
-// took it. The input method composes into the first responder, and fields
+// Shift-Tab move the focus), then to the screens (key_commands.h); no key
+// closes the window. The input method composes into the first responder, and fields
 // copy and paste through the desktop's clipboard.
 #pragma once
 

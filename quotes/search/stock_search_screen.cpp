@@ -79,6 +79,8 @@ void StockSearchScreen::viewDidLoad() {
     // Text put into the field in place (a paste) is cut at 10 characters;
     // the keys go through the search and keep the hidden code typeable.
     m_input->nlimitlen = 10;
+    // Escape, Return and the arrows are the list's and the pop-up's.
+    m_input->passesGestureKeys = true;
     view()->addSubview(m_input);
 
     const double L = view()->bounds().height() - (m_controller->tradeMode() ? 114 : 50) - 10 - H +
@@ -416,6 +418,20 @@ void StockSearchScreen::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
     m_controller->SelectRow(size_t(path.row));
 }
 
+bool StockSearchScreen::canChooseRowByKeys(ui::TableView&, ui::IndexPath path) {
+    const auto kind = m_controller->KindOfRow(size_t(path.row));
+    return kind != StockSearchController::RowKind::kHistoryTitle &&
+           kind != StockSearchController::RowKind::kCreditTitle &&
+           kind != StockSearchController::RowKind::kNone;
+}
+
+bool StockSearchScreen::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kReturn || !m_input || !m_input->isFirstResponder() || !m_keyboard)
+        return false;
+    DidSelectKey(0, *m_keyboard);
+    return true;
+}
+
 bool StockSearchScreen::textFieldShouldBeginEditing(ui::TextField&) {
     m_controller->OnFieldEditing();
     return true;
@@ -481,6 +497,17 @@ void ZavSearchController::viewDidLoad() {
     shell::navitem::setSkinBackButton(navigationItem(), m_appDelegate, [this, weak] {
         if (weak.lock()) buttonBack();
     });
+}
+
+void ZavSearchController::viewDidAppear(bool animated) {
+    StockSearchScreen::viewDidAppear(animated);
+    if (field() != nullptr && !field()->isFirstResponder()) field()->becomeFirstResponder();
+}
+
+bool ZavSearchController::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kEscape) return StockSearchScreen::keyCommand(key);
+    buttonBack();
+    return true;
 }
 
 void ZavSearchController::buttonBack() {

@@ -118,6 +118,10 @@ public:
     void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
     void scrollViewDidEndScrollingAnimation(ui::ScrollView& scroll) override;
     ui::ScrollView* pager() const { return m_tableView.get(); }
+    // PageUp and PageDown at a desk: the swipe to the previous or next
+    // security of the list (not while a chart is full screen); Escape over
+    // a full-screen chart: its close button.
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     // ---- Full-screen charts ----
     void OnInnerZstSingleClick(const platform::Dictionary& secu, bool fiveDays) override;

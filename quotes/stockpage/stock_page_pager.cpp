@@ -4,6 +4,7 @@
 // a page's small chart lays the same chart full screen in landscape over
 // the pager; inside full screen the charts switch between one day, five
 // days, a past day and the K-line, and a double tap returns to the pager.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -130,6 +131,30 @@ void EZavGgMainViewController::selectIndex(size_t row) {
     if (!m_tableView || row >= m_zqinfos.size()) return;
     m_tableView->setContentOffset({m_tableView->bounds().size.width * double(row), 0});
     ShowPage(row);
+}
+
+bool EZavGgMainViewController::keyCommand(const ui::KeyEvent& key) {
+    // Escape over a full-screen chart is its close button: back to the
+    // pager, not off the page.
+    if (key.code == ui::KeyCode::kEscape && key.modifiers == ui::kModifierNone && m_bfullscreen) {
+        if (m_efxt && m_efxt->alpha() > 0)
+            m_efxt->OnExitFullScreen();
+        else if (m_ezst)
+            m_ezst->OnExitFullScreen();
+        return true;
+    }
+    if (key.code != ui::KeyCode::kPageUp && key.code != ui::KeyCode::kPageDown) return false;
+    if (key.modifiers != ui::kModifierNone || m_bfullscreen || !m_tableView ||
+        !m_tableView->isScrollEnabled() || m_zqinfos.size() < 2)
+        return false;
+    // As a swipe: the pager glides to the neighbouring page, which shows
+    // when it comes to rest; at either end of the list it stays.
+    const size_t row = m_shownIndex;
+    const size_t next = key.code == ui::KeyCode::kPageDown ? std::min(row + 1, m_zqinfos.size() - 1)
+                                                           : (row > 0 ? row - 1 : 0);
+    if (next != row)
+        m_tableView->setContentOffset({m_tableView->bounds().size.width * double(next), 0}, true);
+    return true;
 }
 
 void EZavGgMainViewController::scrollViewDidScroll(ui::ScrollView& scroll) {

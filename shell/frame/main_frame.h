@@ -126,6 +126,11 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    // A digit or letter typed at a desk on a quote screen (any tab but the
+    // trade and settings tabs, with nothing else taking it) opens the stock
+    // search with it, or types it into the search already open; Escape
+    // closes the account drawer (main_frame_keys.cpp).
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     static constexpr double kTabBarHeight = 50;
     static constexpr double kDrawerSlideSeconds = 0.3;
@@ -147,6 +152,9 @@ private:
     void CloseDrawer();
     // The tab of the frame item at a position; -1 when it got none.
     int TabOfItem(size_t position) const;
+    // Whether the selected tab shows quotes: the tab of a frame item other
+    // than the trade, settings and custom items.
+    bool OnQuoteTab() const;
 
     Options m_options;
     std::shared_ptr<TabHost> m_tabHost;

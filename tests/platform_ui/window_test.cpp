@@ -15,9 +15,11 @@
 #include "runloop/run_loop.h"
 #include "ui/button.h"
 #include "ui/clipboard.h"
+#include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
+#include "wheel_recorder.h"
 
 namespace {
 
@@ -209,6 +211,34 @@ TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
     }
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
     window.setRootView(nullptr);
+}
+
+TEST(Window, EscapeGoesBackOnTheScreensAndNeverClosesTheWindow) {
+    Headless();
+    clib::ManualClock clock;
+    clib::ScopedClock scope(&clock);
+    Window window(kScreen47Inch, 2, "escape");
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    ViewController::SetRootViewController(window, nav);
+    auto pushed = std::make_shared<ViewController>();
+    auto chart = MakeView<WheelRecorder>(Rect(0, 100, 375, 200));
+    pushed->view()->addSubview(chart);
+    nav->pushViewController(pushed, false);
+    window.Show();
+    ASSERT_TRUE(window.WaitUntilExposed(5000));
+    window.RepaintNow();
+
+    // A notch away from the user over the chart: the chart's, not a scroll.
+    window.SendWheel({100, 250}, 0, 120);
+    EXPECT_EQ(chart->steps, std::vector<double>{-40});
+
+    window.SendKey(Window::KeyEscape(), "");
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(window.IsVisible());
+    // Nothing left to go back to: the key changes nothing.
+    window.SendKey(Window::KeyEscape(), "");
+    EXPECT_TRUE(window.IsVisible());
+    ViewController::ClearRootViewController(window);
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ using platform::Dictionary;
 using quotes::EZavGgMainViewController;
 using quotes::ZavNewGGViewController;
 
-
 Dictionary StockPageAnswer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
 }
@@ -246,6 +245,47 @@ TEST_F(StockPageControllerTest, PagerFollowsTheShownPage) {
     Page().selectIndex(1);
     EXPECT_EQ(Page().ShownIndex(), 0u);
     EXPECT_EQ(Page().PageCount(), 1u);
+}
+
+TEST_F(StockPageControllerTest, PageDownAndPageUpSwipeToTheNextAndPreviousSecurity) {
+    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"),
+          StockPageControllerSecu("600300", 1, "丙")});
+    EZavGgMainViewController& c = Page();
+    const double w = c.pager()->bounds().size.width;
+    m_driver.PressKey(ui::KeyCode::kPageUp);
+    Advance(1000);
+    EXPECT_EQ(c.ShownIndex(), 0u) << "before the first page nothing moves";
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kPageDown));
+    // The pager glides as after a swipe; the page shows when it rests.
+    Advance(1000);
+    EXPECT_DOUBLE_EQ(c.pager()->contentOffset().x, w);
+    EXPECT_EQ(c.ShownIndex(), 1u);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "000200");
+    m_driver.PressKey(ui::KeyCode::kPageDown);
+    Advance(1000);
+    m_driver.PressKey(ui::KeyCode::kPageDown);
+    Advance(1000);
+    EXPECT_EQ(c.ShownIndex(), 2u) << "the last page stays";
+    m_driver.PressKey(ui::KeyCode::kPageUp);
+    Advance(1000);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "000200");
+    // A full-screen chart has no pager to swipe; Escape is its close
+    // button, which leaves the page where it was.
+    for (bool kline : {false, true}) {
+        if (kline)
+            c.OnInnerFxtSingleClick(StockPageControllerSecu("000200", 0), 4);
+        else
+            c.OnInnerZstSingleClick(StockPageControllerSecu("000200", 0), false);
+        Advance(1000);
+        ASSERT_TRUE(c.IsFullScreen());
+        m_driver.PressKey(ui::KeyCode::kPageDown);
+        Advance(1000);
+        EXPECT_EQ(c.ShownIndex(), 1u);
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        Advance(1000);
+        EXPECT_FALSE(c.IsFullScreen()) << kline;
+        EXPECT_EQ(m_nav->topViewController(), m_shell.get());
+    }
 }
 
 TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {

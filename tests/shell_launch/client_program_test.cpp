@@ -195,7 +195,7 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
                    "--server", "127.0.0.1:" + std::to_string(server.inet_port()), "--trade-server",
                    "127.0.0.1:" + std::to_string(server.http_port()), "--home",
                    temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
-                  temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=loopback:loopback"});
+                  temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=10000001:135790"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("client: logged in from the trade tab, on the trade home"),
               std::string::npos)

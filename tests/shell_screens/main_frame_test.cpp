@@ -10,6 +10,7 @@
 #include "main_tab_host.h"
 #include "page_frame.h"
 #include "ui/recording_context.h"
+#include "ui/text_field.h"
 
 namespace frametest {
 namespace {
@@ -336,6 +337,53 @@ TEST_F(FrameTest, SearchOpensOnlyOnceItIsRegisteredAndOnlyOnce) {
     EXPECT_FALSE(frame()->IsSearchControllerPoped());
 }
 
+// Stands in for the stock search: its field takes the focus as it shows.
+class FocusingSearchPage : public ui::ViewController {
+public:
+    std::shared_ptr<ui::TextField> field = ui::MakeView<ui::TextField>(ui::Rect(10, 80, 300, 40));
+    void viewDidLoad() override { view()->addSubview(field); }
+    void viewDidAppear(bool) override { field->becomeFirstResponder(); }
+};
+
+TEST_F(FrameTest, ADigitOrLetterTypedOnAQuoteTabOpensTheSearchWithIt) {
+    LaunchToFrame();
+    std::vector<std::shared_ptr<FocusingSearchPage>> searches;
+    m_client->screens().Register("ZavSearchController", [&](const shell::ScreenRequest&) {
+        searches.push_back(std::make_shared<FocusingSearchPage>());
+        return searches.back();
+    });
+    auto type = [&](const std::string& text, unsigned modifiers = ui::kModifierNone) {
+        return m_driver.PressKey(ui::KeyCode::kCharacter, modifiers, text);
+    };
+    // The trade and settings tabs are no quote screens.
+    for (size_t tab : {size_t(3), size_t(4)}) {
+        frame()->selectTabByIndex(tab);
+        Settle();
+        EXPECT_FALSE(type("6")) << tab;
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    }
+    frame()->selectTabByIndex(1);
+    Settle();
+    // Punctuation and shortcuts open nothing.
+    EXPECT_FALSE(type("."));
+    EXPECT_FALSE(type("c", ui::kModifierControl));
+    EXPECT_FALSE(frame()->IsSearchControllerPoped());
+
+    EXPECT_TRUE(type("6"));
+    ASSERT_TRUE(frame()->IsSearchControllerPoped());
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_TRUE(searches[0]->field->isFirstResponder());
+    m_driver.TypeText("0a");
+    EXPECT_EQ(searches[0]->field->text(), "60a");
+    // The field gave up the focus: keys still type into the search open.
+    searches[0]->field->resignFirstResponder();
+    EXPECT_TRUE(type("1"));
+    EXPECT_EQ(searches[0]->field->text(), "60a1");
+    EXPECT_EQ(searches.size(), 1u);
+    frame()->CloseSearchController();
+    Settle();
+}
+
 TEST_F(FrameTest, PopupsShowOverOneDimmedCoverAndASecondIsIgnored) {
     LaunchToFrame();
     auto first = std::make_shared<ui::ViewController>();
@@ -409,6 +457,14 @@ TEST_F(FrameTest, DrawerSlidesOverFiveSixthsAndItsCoveringButtonIsMadeOnce) {
     EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), -drawerWidth);
     EXPECT_EQ(tabs().controller()->view()->frame(), frame()->view()->bounds());
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // At a desk Escape closes it as that button does.
+    frame()->showLeftViewController(true);
+    Settle();
+    ASSERT_TRUE(frame()->isDrawerOpen());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    EXPECT_TRUE(cover->isHidden());
 
     // A leftward swipe on the drawer closes it; the delegate's hook too.
     frame()->showLeftViewController(true);
