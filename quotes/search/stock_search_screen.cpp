@@ -503,6 +503,8 @@ void ZavSearchController::PushPage(std::shared_ptr<ui::ViewController> page,
         return;
     }
     if (nav->topViewController() != this) return;
+    // The stock-code keyboard goes with the search it types into.
+    clearFocus();
     page->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(std::move(page), true);
 }

@@ -103,9 +103,9 @@ public:
     void buttonBack();
     // Opens a page the search's router made: pushed, animated, on the
     // search's own navigation controller (the pop-up's), with the tab bar
-    // hidden; one page a tap: while a page already lies over the search,
-    // another is dropped. A search outside any navigation controller hands
-    // the page to `elsewhere`.
+    // hidden, the field's keyboard gone; one page a tap: while a page
+    // already lies over the search, another is dropped. A search outside
+    // any navigation controller hands the page to `elsewhere`.
     void PushPage(std::shared_ptr<ui::ViewController> page, const ScreenPresenter& elsewhere);
 
 private:

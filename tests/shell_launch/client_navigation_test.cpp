@@ -171,6 +171,7 @@ TEST_F(NavigationTest, SearchPopUpOpensTheStockPageOnItsOwnNavigation) {
     ASSERT_EQ(search->tableView()->numberOfRowsInSection(0), 3);
     ui::TableViewCell* row = search->tableView()->cellForRowAtIndexPath({0, 1});
     ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(search->field()->isFirstResponder());
     m_driver.Tap(*row);
     m_driver.RunTurn();
     // A second tap while the page slides in opens no second page.
@@ -184,6 +185,7 @@ TEST_F(NavigationTest, SearchPopUpOpensTheStockPageOnItsOwnNavigation) {
     ASSERT_NE(stockPage, nullptr);
     EXPECT_EQ(stockPage->secu1()["ZQCODE"].StringValue(), "600902");
     EXPECT_TRUE(stockPage->hidesBottomBarWhenPushed());
+    EXPECT_FALSE(search->field()->isFirstResponder()) << "the keyboard stays with the search";
     EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
     EXPECT_EQ(frame()->tabHost()->controller()->view()->alpha(), 0);
 

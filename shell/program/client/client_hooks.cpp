@@ -1,5 +1,6 @@
 #include "client_hooks.h"
 
+#include "log/system_log.h"
 #include "stock_page_shell.h"
 #include "ui/local_notifications.h"
 #include "ui/navigation_controller.h"
@@ -62,6 +63,9 @@ void HookServicesToFrame(shell::ShellServices& services, shell::ClientFrame& fra
 
 void HookLifeCycleToWindow(ui::Window& window) {
     window.setVisibilityHandler([](bool shown) {
+        platform::SystemLogf("window %s: the application goes to the %s",
+                             shown ? "shown" : "minimised or hidden",
+                             shown ? "foreground" : "background");
         ui::Application& application = ui::Application::Shared();
         if (shown)
             application.BecomeActive();
