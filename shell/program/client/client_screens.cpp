@@ -215,6 +215,7 @@ void StopTradeCore() {
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     core.StopTicking();
     core.SetLockMinutesSource(nullptr);
+    core.SetMachineSource(nullptr);
     core.QuitAllClient();
 }
 

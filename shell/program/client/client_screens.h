@@ -22,8 +22,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
                      std::function<std::shared_ptr<platform::Object>()> tradeData);
 
 // Logs the trade accounts out and stops the trade core's ticking, whose
-// lock time comes from the service locator: called before the locator and
-// the session bridge go.
+// lock time and machine information come from the service locator: called
+// before the locator and the session bridge go.
 void StopTradeCore();
 
 // The trade core as the page frames see it.
