@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "ui/finger_speed.h"
 #include "ui/gesture.h"
 #include "ui/view.h"
 
@@ -9,9 +10,7 @@ namespace ui {
 
 namespace {
 
-constexpr int64_t kPinchSpeedWindowMillis = 100;
-constexpr int64_t kPinchRestMillis = 50;
-constexpr size_t kPinchMaxSamples = 16;
+using namespace finger_speed;
 
 }  // namespace
 
@@ -25,9 +24,9 @@ void PinchGestureRecognizer::setScale(double scale) {
 double PinchGestureRecognizer::velocity() const {
     if (m_samples.size() < 2) return 0;
     const Sample& last = m_samples.back();
-    if (clib::ClockMonotonicMillis() - last.t > kPinchRestMillis) return 0;
+    if (clib::ClockMonotonicMillis() - last.t > kRestMillis) return 0;
     size_t first = m_samples.size() - 1;
-    while (first > 0 && last.t - m_samples[first - 1].t <= kPinchSpeedWindowMillis) --first;
+    while (first > 0 && last.t - m_samples[first - 1].t <= kSpeedWindowMillis) --first;
     const double dt = double(last.t - m_samples[first].t);
     return dt > 0 ? (last.scale - m_samples[first].scale) * 1000 / dt : 0;
 }
@@ -65,7 +64,7 @@ void PinchGestureRecognizer::TouchesMoved(const TouchSet& touches, const Event& 
         return;
     }
     m_scale = m_baseScale * span / m_startSpan;
-    if (m_samples.size() == kPinchMaxSamples) m_samples.erase(m_samples.begin());
+    if (m_samples.size() == kMaxSamples) m_samples.erase(m_samples.begin());
     m_samples.push_back({m_scale, event.timestamp()});
     if (Possible()) {
         if (std::abs(span - m_startSpan) > kSlop) SetState(State::kBegan);

@@ -28,6 +28,7 @@
 #include "ui/clipboard.h"
 #include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
+#include "ui/qt_window_visibility.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
 
@@ -369,6 +370,7 @@ struct Window::Impl {
     ScopedClipboard clipboardInUse{*clipboard};
     std::unique_ptr<ScreenWidget> widget;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QObject> visibility;
 };
 
 Window::Window(Size screenSize, double scale, const std::string& title)
@@ -387,6 +389,7 @@ Window::Window(Size screenSize, double scale, const std::string& title)
 }
 
 Window::~Window() {
+    m_impl->visibility.reset();
     m_impl->notifier.reset();
     m_impl->widget.reset();
     animation::SetInterpolates(false);
@@ -436,6 +439,24 @@ void Window::setKeyHandler(std::function<bool(int, const std::string&)> handler)
 
 void Window::setCloseHandler(std::function<void()> handler) {
     m_impl->widget->closeHandler = std::move(handler);
+}
+
+void Window::setVisibilityHandler(std::function<void(bool shown)> handler) {
+    m_impl->visibility.reset();
+    if (handler) m_impl->visibility = WatchWindowVisibility(*m_impl->widget, std::move(handler));
+}
+
+void Window::Minimise() {
+    QWidget& w = *m_impl->widget;
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+}
+
+void Window::Hide() { m_impl->widget->hide(); }
+
+void Window::Restore() {
+    QWidget& w = *m_impl->widget;
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    w.show();
 }
 
 void Window::Compose() {

@@ -38,6 +38,15 @@ public:
     // Answers true when it handled the key (Qt key code, text typed).
     void setKeyHandler(std::function<bool(int key, const std::string& text)> handler);
     void setCloseHandler(std::function<void()> handler);
+    // Told once of each change the desktop makes: false when the window is
+    // minimised or hidden, true when it is shown or restored again (closing
+    // it is neither). The application's background and foreground.
+    void setVisibilityHandler(std::function<void(bool shown)> handler);
+    // What the desktop's window controls do: minimise the window, hide it,
+    // restore it (shown, no longer minimised).
+    void Minimise();
+    void Hide();
+    void Restore();
 
     // Processes Qt's events until the window is on the screen, at most for
     // the time given; answers whether it is.

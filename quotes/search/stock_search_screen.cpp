@@ -521,12 +521,32 @@ void ZavSearchController::buttonBack() {
         root->CloseSearchController();
 }
 
+void ZavSearchController::PushPage(std::shared_ptr<ui::ViewController> page,
+                                   const ScreenPresenter& elsewhere) {
+    if (!page) return;
+    ui::NavigationController* nav = navigationController();
+    if (nav == nullptr) {
+        if (elsewhere) elsewhere(std::move(page));
+        return;
+    }
+    if (nav->topViewController() != this) return;
+    // The stock-code keyboard goes with the search it types into.
+    clearFocus();
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(std::move(page), true);
+}
+
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                           ScreenPresenter present) {
     screens.Register(kSearchScreenKey, [&screens, &locator, present](const shell::ScreenRequest&) {
         auto controller = StockSearchController::Create(locator);
-        controller->vcdelegate = SearchPageRouter(screens, present);
-        return std::make_shared<ZavSearchController>(locator, controller);
+        auto search = std::make_shared<ZavSearchController>(locator, controller);
+        std::weak_ptr<ZavSearchController> weak = search;
+        controller->vcdelegate =
+            SearchPageRouter(screens, [weak, present](std::shared_ptr<ui::ViewController> page) {
+                if (auto screen = weak.lock()) screen->PushPage(std::move(page), present);
+            });
+        return search;
     });
 }
 

@@ -112,13 +112,21 @@ public:
     // another page instead (the self-selected list's add entry), it goes
     // back to that page, which no root screen call would do.
     void buttonBack();
+    // Opens a page the search's router made: pushed, animated, on the
+    // search's own navigation controller (the pop-up's), with the tab bar
+    // hidden, the field's keyboard gone; one page a tap: while a page
+    // already lies over the search, another is dropped. A search outside
+    // any navigation controller hands the page to `elsewhere`.
+    void PushPage(std::shared_ptr<ui::ViewController> page, const ScreenPresenter& elsewhere);
 
 private:
     core::ZAVCoreSDKDelegate& m_appDelegate;
 };
 
 // Registers the search screen under its key: each screen gets a controller
-// whose page router opens screens through the same table.
+// whose page router opens screens through the same table, on the search's
+// own navigation controller (`present` takes them when the search stands
+// in none).
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                           ScreenPresenter present);
 

@@ -8,6 +8,7 @@
 #include "page_frame.h"
 #include "settings_page.h"
 #include "tab_strip.h"
+#include "ui/url_opener.h"
 
 namespace shell {
 
@@ -68,6 +69,10 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     hosting.screens = &m_screens;
     hosting.frame = [weak]() -> MainFrame* { return weak.lock().get(); };
     hosting.tradeCore = services.tradeCore;
+    // The phone bound to the one-account user: the trade gates ask for the
+    // phone verification while none is bound.
+    ControllerCustomSetting* settings = services.settings;
+    hosting.bindPhone = [settings] { return settings ? settings->bindphone : std::string(); };
     if (services.settings) m_services = std::make_unique<FrameServiceHost>(std::move(hosting));
 
     RegisterPages(services);
@@ -78,6 +83,7 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     r.locator = services.locator;
     r.settings = services.settings;
     r.brokerID = services.brokerID;
+    r.netState = services.netState;
     m_router = std::make_unique<ClassNameRouter>(std::move(r));
 
     ui::ViewController::SetRootViewController(host, m_frame);
@@ -95,8 +101,10 @@ void ClientFrame::RegisterPages(const Services& services) {
     ControllerCustomSetting* settings = services.settings;
     std::weak_ptr<MainFrame> frame = m_frame;
     add("ZavFrameViewController",
-        [this, locator, layout, settings,
-         frame](const ScreenRequest& request) -> ui::ViewControllerPtr {
+        [this, locator, layout, settings, frame, mainTradeHostType = services.mainTradeHostType,
+         activateTradeAccount = services.activateTradeAccount,
+         setTradeFrameDelegate = services.setTradeFrameDelegate](
+            const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
             ZavFrameViewController::Options o;
             o.services.locator = locator;
@@ -114,7 +122,20 @@ void ClientFrame::RegisterPages(const Services& services) {
                     return !host->GotoTradeLogin(hostType);
                 };
             }
-            return std::make_shared<ZavFrameViewController>(std::move(o), request.item);
+            // Addresses leave the client through the platform's opener.
+            o.routing.openUrl = [](const std::string& url) { ui::OpenURL(url); };
+            o.routing.mainTradeHostType = mainTradeHostType;
+            o.activateTradeAccount = activateTradeAccount;
+            auto page = std::make_shared<ZavFrameViewController>(std::move(o), request.item);
+            // The frame of the trade kinds is the one the trade core returns
+            // to its root when the main account changes.
+            if (request.item->itemID == "Trade" && setTradeFrameDelegate) {
+                std::weak_ptr<ZavFrameViewController> weak = page;
+                setTradeFrameDelegate([weak] {
+                    if (auto live = weak.lock()) live->popToRootViewController();
+                });
+            }
+            return page;
         });
     if (!locator) return;
     FrameConfigInfo& fci = layout ? *layout : FrameConfigInfo::sharedInstance();
@@ -162,7 +183,11 @@ void ClientFrame::RegisterPages(const Services& services) {
     add("ZavTabViewController",
         [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
-            return std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
+            auto strip = std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
+            // The pages of the strip send their requests on to the frame
+            // page that holds it.
+            strip->setVcdelegate(request.vcdelegate);
+            return strip;
         });
     SetTabPageMakers(services);
 }

@@ -35,6 +35,18 @@ public:
         // Told the trade items' titles and host types of the layout, for
         // the trade login's host-type segments.
         std::function<void(std::vector<std::pair<std::string, int>>)> setTradeSegments = nullptr;
+        // The host type of the trade core's main logged-in account (0 when
+        // none): the trade pages the frames' routers open act on it.
+        std::function<int()> mainTradeHostType = nullptr;
+        // Makes the logged-in account of a host type the trade core's main
+        // account: the "Trade" frame switched to one of its trade kinds.
+        std::function<void(int hostType)> activateTradeAccount = nullptr;
+        // Gives the trade core the frame page that holds the trade menus:
+        // the call returns that page to its root screen (the trade core
+        // does so when its main account changes).
+        std::function<void(std::function<void()> popToRoot)> setTradeFrameDelegate = nullptr;
+        // The network state rows of the settings' network page.
+        std::function<platform::Value()> netState = nullptr;
     };
 
     ClientFrame();

@@ -334,6 +334,24 @@ TEST_F(RegistryTest, CommonRequestFieldsAndTheRiskFlag) {
     }
 }
 
+// The machine information of trade requests is made from what holds at
+// each request: a phone bound or a token got since shows in the next one.
+TEST_F(RegistryTest, MachineInformationReadsItsSourceAtEachRequest) {
+    m_sessions.SetInternetIP("10.1.2.3");
+    // Up to the version: the build date follows.
+    auto head = [this] {
+        const std::string text = m_core->GetJY1292(88);
+        return text.substr(0, text.find("S88;") + 4);
+    };
+    EXPECT_EQ(head(), "2;;;;;;;IOS 0.0;10.1.2.3;;;;S88;") << "no source: empty fields";
+    trade::MachineSource source{"", "VENDOR-1", "", "1.0"};
+    m_core->SetMachineSource([&source] { return source; });
+    EXPECT_EQ(head(), "2;;;;;;VENDOR-1;IOS 0.0;10.1.2.3;;;;S88;");
+    source.bindPhone = "13800000001";
+    source.token = "T-9";
+    EXPECT_EQ(head(), "2;;;;;13800000001;VENDOR-1;IOS 0.0;10.1.2.3;;;T-9;S88;");
+}
+
 TEST(RegistryStaticsTest, RunParametersAndBuildDate) {
     struct {
         const char* key;

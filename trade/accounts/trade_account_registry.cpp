@@ -279,9 +279,10 @@ std::shared_ptr<IXCommon> TradeAccountRegistry::CreateQQIXCommon(int32_t session
 std::string TradeAccountRegistry::GetJY1292(uint64_t qsid) {
     if (m_pSessionMgr == nullptr) return std::string();
     const JYQSInfo* broker = GetQSInfo(qsid);
-    std::string text = m_pSessionMgr->GetMachineInfo(m_machine.bindPhone, m_machine.vendorId,
-                                                     m_machine.token, broker ? broker->qsbs : "",
-                                                     m_machine.appVersion, GetCompileDate2());
+    const MachineSource machine = m_machine ? m_machine() : MachineSource();
+    std::string text = m_pSessionMgr->GetMachineInfo(machine.bindPhone, machine.vendorId,
+                                                     machine.token, broker ? broker->qsbs : "",
+                                                     machine.appVersion, GetCompileDate2());
     const std::string ip = m_pSessionMgr->GetInternetIP(0);
     const std::string placeholder = kMachineIpPlaceholder;
     for (size_t at = text.find(placeholder); at != std::string::npos;

@@ -65,7 +65,9 @@ public:
     }
     // Wrong unlock passwords allowed before every account is logged out.
     void SetUnlockAttemptLimit(uint32_t limit) { m_unlockLimit = limit == 0 ? 1 : limit; }
-    void SetMachineSource(MachineSource source) { m_machine = std::move(source); }
+    // What the machine information is made of, read at each trade request
+    // (the bound phone and the token change while the client runs).
+    void SetMachineSource(std::function<MachineSource()> source) { m_machine = std::move(source); }
     // The trade frame's return to its root screen.
     void SetTradeFrameDelegate(std::function<void()> popToRoot) {
         m_popToRoot = std::move(popToRoot);
@@ -178,7 +180,7 @@ private:
     std::function<void()> m_popToRoot;
     std::function<void()> m_changed;
     std::vector<std::function<void()>> m_moreListeners;
-    MachineSource m_machine;
+    std::function<MachineSource()> m_machine;
     uint32_t m_unlockLimit = 5;
     uint32_t m_unlockFailures = 0;
 

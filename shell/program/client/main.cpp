@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "client_frame.h"
+#include "client_hooks.h"
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
@@ -47,6 +48,7 @@
 #include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
 #include "ui/bitmap.h"
+#include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -477,33 +479,52 @@ int main(int argc, char** argv) {
         // The main frame once the configuration is loaded; the guide pages
         // of a first start lead to it as well.
         bool registered = false;
+        // The classic trade layer's broker number, for the main station's
+        // settings page.
+        auto brokerNumber = [&delegate]() -> int64_t {
+            auto data = std::dynamic_pointer_cast<trade::EGetData>(delegate->tradeData());
+            return data ? data->BrokerNumber() : 0;
+        };
+        // The network state rows come from the services' checks.
+        std::weak_ptr<shell::ShellServices> checks;
+        auto netState = [&checks]() -> platform::Value {
+            auto services = checks.lock();
+            std::optional<platform::Array> rows =
+                services ? services->checks().GetNetState() : std::nullopt;
+            return rows ? platform::Value(std::move(*rows)) : platform::Value();
+        };
         auto showFrame = [&] {
             if (!registered && delegate->locator()) {
                 client::RegisterScreens(*screens, *delegate->locator(),
                                         [&delegate] { return delegate->tradeData(); });
                 registered = true;
             }
-            screens->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
-                                 nullptr, client::TradeCore(), client::SetTradeSegments});
+            screens->Show(
+                host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), brokerNumber,
+                       client::TradeCore(), client::SetTradeSegments, client::MainTradeHostType,
+                       client::ActivateTradeAccount, client::SetTradeFrameDelegate, netState});
         };
         o.gotoMainView = showFrame;
-        // A first start shows the guide over the launch screen; the frame
-        // follows once it is closed. A run with pictures pictures its pages
-        // and closes it itself.
+        // A first start shows the guide over the launch screen; once it is
+        // closed the frame follows as on any start, with the services' frame
+        // hooks. A run with pictures pictures its pages and closes it itself.
         std::shared_ptr<shell::GuidePagesOver> guide;
         o.showGuidePages = [&] {
             shell::LaunchScreen* launch = delegate->launchScreen();
             if (!launch || !delegate->ctrlSetting()) {
-                showFrame();
+                delegate->GotoMainView();
                 return;
             }
-            guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), showFrame);
+            guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), [&delegate] {
+                delegate->CloseGuideViewController();
+            });
             if (!options.shotsFolder.empty()) ShotGuideAndClose(*guide, Shot);
         };
         o.closeDrawer = [&] { screens->CloseDrawer(); };
         // The account and check services after the quote connections (they
         // follow the frame's hooks with their own work).
         auto services = shell::ShellServices::Install(o);
+        checks = services;
         services->serverHost = options.serverHost;
         services->presentNotice = [&](const std::string& title, const std::string& content,
                                       std::function<void()> onQuit,
@@ -511,6 +532,7 @@ int main(int argc, char** argv) {
             screens->PresentNotice(title, content, std::move(onQuit), std::move(onNotNotify));
         };
         services->dismissNotice = [&] { screens->DismissNotice(); };
+        client::HookServicesToFrame(*services, *screens);
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         services->Attach(delegate.get());
         // The social services: no vendor kit is built in; their web APIs go
@@ -575,8 +597,13 @@ int main(int argc, char** argv) {
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
+            // Addresses go to the desktop's browser; minimising or hiding
+            // the window is the application's background.
+            ui::SetUrlHandler(ui::DesktopUrlHandler());
+            client::HookLifeCycleToWindow(*window);
             window->Show();
             window->Exec();
+            ui::SetUrlHandler(nullptr);
         } else {
             StopOnSignals();
             platform::RunLoop::Main().Run();
