@@ -292,7 +292,10 @@ void AKTabBarView::setTabBar(std::shared_ptr<AKTabBar> bar) {
     if (bar == m_tabBar) return;
     if (m_tabBar) m_tabBar->removeFromSuperview();
     m_tabBar = std::move(bar);
-    if (m_tabBar) addSubview(m_tabBar);
+    if (m_tabBar) {
+        m_barHeight = m_tabBar->frame().height();
+        addSubview(m_tabBar);
+    }
 }
 
 void AKTabBarView::setContentView(ui::ViewPtr content) {
@@ -311,7 +314,7 @@ void AKTabBarView::layoutSubviews() {
     double barHeight = 0;
     if (m_tabBar) {
         ui::Rect f = m_tabBar->frame();
-        barHeight = f.height();
+        barHeight = m_barHeight;
         m_tabBar->setFrame(ui::Rect(f.x(), b.height() - barHeight, f.width(), barHeight));
     }
     if (m_content) {
