@@ -11,6 +11,8 @@ namespace ui {
 
 namespace {
 
+bool g_alsoToStandardError = false;
+
 void ToSystemLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const char* kind = type == QtDebugMsg      ? "debug"
                        : type == QtInfoMsg     ? "info"
@@ -28,11 +30,14 @@ void ToSystemLog(QtMsgType type, const QMessageLogContext& context, const QStrin
     platform::SystemLog(line);
     // The toolkit ends the program after a fatal message: the reason shows
     // where the user sees it.
-    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", line.c_str());
+    if (type == QtFatalMsg || g_alsoToStandardError) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace
 
-void SendToolkitMessagesToSystemLog() { qInstallMessageHandler(ToSystemLog); }
+void SendToolkitMessagesToSystemLog(bool alsoToStandardError) {
+    g_alsoToStandardError = alsoToStandardError;
+    qInstallMessageHandler(ToSystemLog);
+}
 
 }  // namespace ui

@@ -232,14 +232,16 @@ protected:
         // Beside the canvas (a window of another shape than the screen):
         // black.
         const QPoint at = Offset();
-        const QRegion beside =
-            shown - QRect(at, QSize(int(std::ceil(w / ratio)), int(std::ceil(h / ratio))));
-        for (const QRect& r : beside) painter.fillRect(r, Qt::black);
+        const QRect canvasArea(at, QSize(int(std::ceil(w / ratio)), int(std::ceil(h / ratio))));
+        for (const QRect& r : shown - canvasArea) painter.fillRect(r, Qt::black);
         auto showCanvas = [&] {
-            for (const QRect& r : shown)
+            for (const QRect& asked : shown) {
+                const QRect r = asked & canvasArea;
+                if (r.isEmpty()) continue;
                 painter.drawImage(QRectF(r), m_canvas,
                                   QRectF((r.x() - at.x()) * ratio, (r.y() - at.y()) * ratio,
                                          r.width() * ratio, r.height() * ratio));
+            }
         };
         if (full && !fresh && shown != QRegion(rect())) {
             // Qt asked for a part: it shows what the canvas has, and the

@@ -5,8 +5,10 @@
 
 namespace ui {
 
-// From now on, for the rest of the process. Fatal messages still end the
-// program as the toolkit ends it, on standard error too.
-void SendToolkitMessagesToSystemLog();
+// From now on, for the rest of the process; with alsoToStandardError
+// they show there as well (the web engine's notes asked for). Fatal
+// messages still end the program as the toolkit ends it, on standard error
+// too.
+void SendToolkitMessagesToSystemLog(bool alsoToStandardError = false);
 
 }  // namespace ui

@@ -244,6 +244,7 @@ private:
     void EnterFullScreen();
     void LeaveFullScreen(ui::View& chart);
     void ShowLandscape(ui::View& chart);
+    void PlaceFullScreenChart(ui::View& chart, const ui::Rect& frame);
     static void HideChart(ui::View& chart);
     // Asks the host for its landscape shape (a desktop window takes it,
     // and the tree is laid out in it at once), and gives it back.

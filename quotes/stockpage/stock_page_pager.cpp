@@ -56,7 +56,7 @@ void EZavGgMainViewController::Resize(const ui::Rect& frame) {
         m_maskview->setFrame(page);
         for (ui::View* chart :
              {static_cast<ui::View*>(m_ezst.get()), static_cast<ui::View*>(m_efxt.get())})
-            if (chart->alpha() > 0) chart->setFrame(page);
+            if (chart->alpha() > 0) PlaceFullScreenChart(*chart, page);
         return;
     }
     if (m_viewheight > 0) page.size.height = m_viewheight;
@@ -231,15 +231,19 @@ void EZavGgMainViewController::GiveBackLandscapeShape(bool showToolBar) {
 
 void EZavGgMainViewController::ShowLandscape(ui::View& chart) {
     chart.setTransform(ui::AffineTransform::Identity());
-    if (m_landscapeShape) {
-        // The screen itself is in landscape: the chart covers the page.
-        chart.setFrame(view()->bounds());
-    } else {
-        chart.setFrame(GetFxZstFrame());
-        chart.setTransform(ui::AffineTransform::Rotation(kPagerQuarterTurn));
-    }
+    // The screen itself in landscape: the chart covers the page unturned.
+    PlaceFullScreenChart(chart, m_landscapeShape ? view()->bounds() : GetFxZstFrame());
+    if (!m_landscapeShape) chart.setTransform(ui::AffineTransform::Rotation(kPagerQuarterTurn));
     chart.setAlpha(1.0);
     view()->bringSubviewToFront(&chart);
+}
+
+void EZavGgMainViewController::PlaceFullScreenChart(ui::View& chart, const ui::Rect& frame) {
+    // Each chart lays itself out in its own frame setter.
+    if (&chart == m_ezst.get())
+        m_ezst->setFrame(frame);
+    else if (&chart == m_efxt.get())
+        m_efxt->setFrame(frame);
 }
 
 void EZavGgMainViewController::HideChart(ui::View& chart) {

@@ -18,7 +18,8 @@ bool OpenClientLog(const shell::ClientOptions& options) {
 #else
     (void)options;
 #endif
-    ui::SendToolkitMessagesToSystemLog();
+    // The web engine's notes come through the toolkit's messages too.
+    ui::SendToolkitMessagesToSystemLog(options.webEngineLog);
     const std::string path = platform::Folders::Logs() + "/client.log";
     if (!platform::SetSystemLogFile(path)) {
         std::fprintf(stderr, "client: cannot open the log file %s; logging to standard error\n",
