@@ -313,9 +313,12 @@ void AKTabBarView::layoutSubviews() {
     const ui::Rect b = bounds();
     double barHeight = 0;
     if (m_tabBar) {
-        ui::Rect f = m_tabBar->frame();
+        // Its own place, without the slide of a hide or show under way
+        // (a layout in the middle of one would keep the slide for good).
+        const ui::Rect own = m_tabBar->bounds();
+        const double x = m_tabBar->center().x - own.width() / 2;
         barHeight = m_barHeight;
-        m_tabBar->setFrame(ui::Rect(f.x(), b.height() - barHeight, f.width(), barHeight));
+        m_tabBar->setFrame(ui::Rect(x, b.height() - barHeight, own.width(), barHeight));
     }
     if (m_content) {
         m_content->setFrame(

@@ -272,6 +272,22 @@ TEST_F(FrameTest, ANewScreenSizeLaysTheFrameOutAgain) {
     EXPECT_EQ(back.tabBar, phone.tabBar);
     EXPECT_EQ(back.pager, phone.pager);
     EXPECT_EQ(back.subPages, phone.subPages);
+
+    // A landscape screen with the bar hidden meanwhile, as a full-screen
+    // chart holds it: upright again, the bar is back on the bottom edge.
+    m_driver.setTakesLandscapeShape(true);
+    int owner = 0;
+    frame()->HideToolBar();
+    ASSERT_TRUE(m_driver.RequestLandscape(&owner));
+    Settle();
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 667, 375));
+    ui::RootHost::ReleaseLandscape(&owner);
+    frame()->ShowToolBar();
+    Settle();
+    EXPECT_FALSE(frame()->IsToolBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(laid().tabBar, phone.tabBar);
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 375, 617));
 }
 
 TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
