@@ -179,6 +179,8 @@ void MainFrame::viewWillLayoutSubviews() {
             ui::Rect(m_drawerOpen ? 0 : -width, 0, width, bounds.height()));
     }
     if (m_fakeButton) m_fakeButton->setFrame(ui::Rect(0, 0, bounds.width() / 6, bounds.height()));
+    // The pop-ups' dimmed cover keeps covering the whole screen.
+    if (ui::View* cover = popupCover()) cover->setFrame(bounds);
 }
 
 std::vector<ui::ViewController*> MainFrame::VisibleChildren() const {
