@@ -293,12 +293,15 @@ TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSk
          data + "/loopback.pfx"},
         temp.Path(), 180);
     ASSERT_EQ(run.code, 0) << run.out << run.err;
-    // The token login went out and was answered, logged by job and result;
-    // the token itself shows nowhere, and the file keeps it enciphered.
-    EXPECT_NE(run.err.find("token login (type 2) sent on session"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("token login answered: code 0"), std::string::npos) << run.err;
+    // The token login went out and was answered, logged by job and result
+    // in the diagnostic log; the token itself shows nowhere, and the file
+    // keeps it enciphered.
+    const std::string log = ReadFile(home + "/Logs/client.log");
+    EXPECT_NE(log.find("token login (type 2) sent on session"), std::string::npos) << log;
+    EXPECT_NE(log.find("token login answered: code 0"), std::string::npos) << log;
     EXPECT_EQ(run.out.find(token), std::string::npos);
     EXPECT_EQ(run.err.find(token), std::string::npos);
+    EXPECT_EQ(log.find(token), std::string::npos);
     EXPECT_EQ(ReadFile(accountFile).find(token), std::string::npos);
     EXPECT_EQ(std::filesystem::status(accountFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
