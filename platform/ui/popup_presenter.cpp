@@ -56,8 +56,14 @@ void ViewController::presentPopupViewController(std::shared_ptr<ViewController> 
     // A clear overlay over the whole view keeps touches from what lies under
     // the page.
     m_popupOverlay = MakeView<PopupOverlay>(Rect({0, 0}, host->bounds().size));
+    m_popupOverlay->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     host->addSubview(m_popupOverlay);
     View* page = popup->view();
+    // The page stays in the middle when the screen changes size.
+    if (page->autoresizingMask() == kAutoresizingNone)
+        page->setAutoresizingMask(
+            kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleRightMargin |
+            kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleBottomMargin);
     Size area = host->bounds().size;
     Point middle{area.width / 2, area.height / 2};
     Point from = Offscreen(animationType, true, area, page->bounds().size);

@@ -27,6 +27,12 @@ bool g_passScheduled = false;
 
 RootHost* RootHost::KeyHost() { return Hosts().empty() ? nullptr : Hosts().back(); }
 
+void RootHost::ReleaseLandscape(const void* owner) {
+    // Whichever host the owner asked, if it is still there.
+    auto hosts = Hosts();
+    for (RootHost* host : hosts) host->GiveBackLandscape(owner);
+}
+
 void DrawViewTree(View& view, DrawContext& ctx) {
     view.layoutIfNeeded();
     ScopedCurrentContext current(&ctx);

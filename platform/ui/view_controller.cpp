@@ -79,7 +79,11 @@ void ViewController::setView(ViewPtr view) {
 
 void ViewController::loadView() {
     auto v = std::make_shared<ControllerView>(this);
-    v->setFrame(Rect({0, 0}, m_loadSize));
+    // The screen's size, upright (a phone's screens load upright whichever
+    // way it is held), unless a root screen was given its host's.
+    Size size = m_loadSize;
+    if (size.width <= 0 || size.height <= 0) size = UprightScreenSize();
+    v->setFrame(Rect({0, 0}, size));
     v->setBackgroundColor(Color::White());
     m_view = std::move(v);
 }
@@ -160,6 +164,8 @@ void ViewController::SetRootViewController(RootHost& host, ViewControllerPtr con
     controller->m_loadSize = root->bounds().size;
     View* v = controller->view();
     v->setFrame(root->bounds());
+    // It fills the screen at every size the screen takes.
+    v->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     controller->BeginAppearanceTransition(true, false);
     root->addSubview(controller->viewPtr());
     controller->EndAppearanceTransition();
@@ -206,6 +212,7 @@ void ViewController::presentViewController(ViewControllerPtr controller, bool an
     presenter->BeginAppearanceTransition(false, animated);
     controller->BeginAppearanceTransition(true, animated);
     v->setFrame(animated ? full.Offset(0, full.height()) : full);
+    v->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     root->addSubview(controller->viewPtr());
     presenter->m_transitioning = true;
     auto finish = [weak = presenter->weak_from_this(), controller,

@@ -74,7 +74,7 @@ public:
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
 
     // Life cycle, for subclasses. loadView makes a plain view the size of
-    // the screen.
+    // the screen (the key host's, upright).
     virtual void loadView();
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool /*animated*/) {}
@@ -154,9 +154,10 @@ private:
     void LoadViewOnce();
 
     ViewPtr m_view;
-    // The size a view made by the default loadView gets: the screen's when
-    // the controller becomes a window's root before its view is loaded.
-    Size m_loadSize{375, 667};
+    // The size a view made by the default loadView gets: the host's when
+    // the controller becomes a host's root before its view is loaded; empty
+    // for the screen's (the key host's, upright).
+    Size m_loadSize;
     std::string m_title;
     NavigationItem m_navigationItem;
     bool m_hidesBottomBar = false;

@@ -43,6 +43,9 @@ public:
     void ShowGG(const platform::Array& securities);
 
     void viewDidLoad() override;
+    // The page controllers fill the shell's view at every size it gets (a
+    // resized window, the bar hidden for a full-screen chart).
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

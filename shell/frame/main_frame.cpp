@@ -184,6 +184,15 @@ void MainFrame::viewWillLayoutSubviews() {
     const double x = m_drawerOpen ? bounds.width() - bounds.width() / 6 : 0;
     host->setFrame(ui::Rect(x, 0, bounds.width(), bounds.height()));
     if (m_navsearchvc) m_navsearchvc->view()->setFrame(bounds);
+    // The drawer keeps five sixths of the screen's width, at its side.
+    if (m_accountView && m_accountView->isViewLoaded()) {
+        const double width = bounds.width() - bounds.width() / 6;
+        m_accountView->view()->setFrame(
+            ui::Rect(m_drawerOpen ? 0 : -width, 0, width, bounds.height()));
+    }
+    if (m_fakeButton) m_fakeButton->setFrame(ui::Rect(0, 0, bounds.width() / 6, bounds.height()));
+    // The pop-ups' dimmed cover keeps covering the whole screen.
+    if (ui::View* cover = popupCover()) cover->setFrame(bounds);
 }
 
 std::vector<ui::ViewController*> MainFrame::VisibleChildren() const {

@@ -292,7 +292,10 @@ void AKTabBarView::setTabBar(std::shared_ptr<AKTabBar> bar) {
     if (bar == m_tabBar) return;
     if (m_tabBar) m_tabBar->removeFromSuperview();
     m_tabBar = std::move(bar);
-    if (m_tabBar) addSubview(m_tabBar);
+    if (m_tabBar) {
+        m_barHeight = m_tabBar->frame().height();
+        addSubview(m_tabBar);
+    }
 }
 
 void AKTabBarView::setContentView(ui::ViewPtr content) {
@@ -310,11 +313,12 @@ void AKTabBarView::layoutSubviews() {
     const ui::Rect b = bounds();
     double barHeight = 0;
     if (m_tabBar) {
-        // The bar's place without the slide its transform adds while it
-        // hides or shows: a layout during a slide must not keep the slide
-        // in the bar's place.
-        barHeight = m_tabBar->bounds().height();
-        m_tabBar->setCenter(ui::Point(m_tabBar->center().x, b.height() - barHeight / 2));
+        // Its own place, without the slide of a hide or show under way
+        // (a layout in the middle of one would keep the slide for good).
+        const ui::Rect own = m_tabBar->bounds();
+        const double x = m_tabBar->center().x - own.width() / 2;
+        barHeight = m_barHeight;
+        m_tabBar->setFrame(ui::Rect(x, b.height() - barHeight, own.width(), barHeight));
     }
     if (m_content) {
         m_content->setFrame(

@@ -10,6 +10,7 @@
 #include "runloop/run_loop.h"
 #include "tab_strip.h"
 #include "ui/navigation_controller.h"
+#include "ui/root_host.h"
 
 namespace shell {
 namespace {
@@ -220,6 +221,32 @@ void ZavFrameViewController::viewDidLoad() {
     }
     initNavBar(m_ZavItemInfo);
     SetFrameTitle();
+}
+
+void ZavFrameViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    // The pages were made at the screen's size less the bars, as a phone
+    // makes them: a screen of another size gets them so again.
+    const ui::Size screen = ui::UprightScreenSize(view());
+    if (m_single.vc && m_single.vc->isViewLoaded()) {
+        ui::View* page = m_single.vc->view();
+        if (page->frame().size != screen) page->setFrame(ui::Rect(page->frame().origin, screen));
+    }
+    if (!m_ScrollView) return;
+    const double W = view()->bounds().width();
+    const double H = std::max(0.0, screen.height - kChromeHeight);
+    if (m_ScrollView->frame().size == ui::Size(W, H)) return;
+    m_ScrollView->setFrame(ui::Rect(0, 0, W, H));
+    for (size_t i = 0; i < m_vcarr.size(); ++i) {
+        const ui::ViewControllerPtr& vc = m_vcarr[i].vc;
+        if (!vc || !vc->isViewLoaded() || vc->view()->superview() != m_ScrollView.get()) continue;
+        // The self-selected page that every frame shares keeps its place.
+        const bool shared = vc == TabPages().zxgvc;
+        const ui::Point at = shared ? vc->view()->frame().origin : ui::Point(double(i) * W, 0);
+        vc->view()->setFrame(ui::Rect(at, ui::Size(W, H)));
+    }
+    m_ScrollView->setContentSize(ui::Size(W * double(m_vcarr.size()), H));
+    m_ScrollView->setContentOffset(ui::Point(W * selectedIndex(), 0), false);
 }
 
 void ZavFrameViewController::ApplyBackground() {

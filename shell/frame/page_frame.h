@@ -65,6 +65,9 @@ public:
     ~ZavFrameViewController() override;
 
     void viewDidLoad() override;
+    // Lays the pages out again for the screen's size when it changed (a
+    // resized window), by the rules they were made with.
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 

@@ -5,6 +5,7 @@
 // late answers, the trade hand-off's messages, the page router and the
 // shell's self-selected toggle and close.
 #include <cstring>
+#include <functional>
 
 #include "../shell_screens/screen_fixture.h"
 #include "le_data.h"
@@ -336,6 +337,66 @@ TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {
     EXPECT_EQ(c.fxt()->alpha(), 0.0);
     EXPECT_EQ(c.maskView()->alpha(), 0.0);
     EXPECT_TRUE(c.fullScreenSecurity().Empty());
+}
+
+// On a host that takes the landscape shape (the desktop window) the
+// full-screen charts are not turned: the screen takes the landscape shape
+// while one shows, the chart covers it unturned, the tab bar's place
+// included, and its close control is where a click finds it; closing
+// stands the screen up again.
+TEST_F(StockPageControllerTest, OnADesktopTheFullScreenChartsLieUnturnedInALandscapeScreen) {
+    m_driver.setTakesLandscapeShape(true);
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    const ui::Rect landscape(0, 0, 667, 375);
+    auto coversTheScreen = [](ui::View& chart) {
+        return chart.convertRectToView(chart.bounds(), nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<ui::View*()> chart;
+        std::function<ui::View*()> close;
+    };
+    const Case cases[] = {
+        {"five-day intraday",
+         [&] { c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), true); },
+         [&]() -> ui::View* { return c.zst(); },
+         [&]() -> ui::View* { return c.zst()->closeButtonView(); }},
+        {"one-day intraday",
+         [&] { c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false); },
+         [&]() -> ui::View* { return c.zst(); },
+         [&]() -> ui::View* { return c.zst()->closeButtonView(); }},
+        {"K-line", [&] { c.OnInnerFxtSingleClick(StockPageControllerSecu("600100", 1), 4); },
+         [&]() -> ui::View* { return c.fxt(); },
+         [&]() -> ui::View* { return c.fxt()->closeButton.get(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.open();
+        Advance(1000);
+        ASSERT_TRUE(c.IsFullScreen());
+        EXPECT_TRUE(m_driver.isLandscape());
+        EXPECT_EQ(m_driver.screenSize(), (ui::Size{667, 375}));
+        ui::View* chart = k.chart();
+        EXPECT_TRUE(chart->transform().IsIdentity());
+        EXPECT_EQ(chart->alpha(), 1.0);
+        EXPECT_EQ(coversTheScreen(*chart), landscape);
+        ui::View* close = k.close();
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->alpha(), 1.0);
+        const ui::Point middle = ui::TestDriver::CenterOf(*close);
+        EXPECT_TRUE(landscape.Contains(middle));
+        ui::View* hit = m_driver.rootView()->hitTest(middle, nullptr);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == close || hit->isDescendantOfView(close));
+        m_driver.Tap(middle);
+        Advance(1000);
+        EXPECT_FALSE(c.IsFullScreen());
+        EXPECT_FALSE(m_driver.isLandscape());
+        EXPECT_EQ(m_driver.screenSize(), ui::kScreen47Inch);
+        EXPECT_FALSE(m_nav->isNavigationBarHidden());
+    }
 }
 
 TEST_F(StockPageControllerTest, LateAnswersForAnotherSecurityAreDropped) {

@@ -267,6 +267,77 @@ bool HasImageEnding(const Texts& names, const std::string& end) {
                        [&](const std::string& n) { return n.ends_with(end); });
 }
 
+// A desktop window resized: the frame lays out again for the new screen,
+// the tab bar on the bottom edge of the new height and as wide as the new
+// class, the selected page's sub-pages side by side across the new width
+// with the shown one in view, the drawer five sixths of the new width; and
+// back at the phone's size everything is where it was.
+TEST_F(FrameTest, ANewScreenSizeLaysTheFrameOutAgain) {
+    LaunchToFrame();
+    const auto& bar = Bar(tabs());
+    auto* pages = dynamic_cast<shell::ZavFrameViewController*>(frame()->tabPages()[0].get());
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(pages->scrollView(), nullptr);
+    struct Laid {
+        ui::Rect tabBar, pager, navigation, drawer;
+        std::vector<ui::Rect> subPages;
+        ui::Point shown;
+    };
+    auto laid = [&] {
+        Laid l;
+        l.tabBar = bar.tabBar()->convertRectToView(bar.tabBar()->bounds(), nullptr);
+        l.pager = pages->scrollView()->frame();
+        l.navigation = currentTab()->navigationBar().frame();
+        l.drawer = frame()->drawer() ? frame()->drawer()->view()->frame() : ui::Rect();
+        for (const auto& sub : pages->subPages())
+            if (sub.vc && sub.vc->isViewLoaded()) l.subPages.push_back(sub.vc->view()->frame());
+        l.shown = pages->scrollView()->contentOffset();
+        return l;
+    };
+    const Laid phone = laid();
+    EXPECT_EQ(phone.tabBar, ui::Rect(0, 617, 375, 50));
+    ASSERT_FALSE(phone.subPages.empty());
+
+    const struct { ui::Size screen; } cases[] = {{{414, 800}}, {{320, 568}}, {{375, 667}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height);
+        const double W = c.screen.width, H = c.screen.height;
+        m_driver.SetScreen(c.screen, 2);
+        Settle();
+        const Laid now = laid();
+        EXPECT_EQ(now.tabBar, ui::Rect(0, H - 50, W, 50));
+        EXPECT_EQ(now.navigation.width(), W);
+        EXPECT_EQ(now.pager.width(), W);
+        EXPECT_EQ(now.pager.height(), H - shell::ZavFrameViewController::kChromeHeight);
+        for (size_t i = 0; i < now.subPages.size(); ++i)
+            EXPECT_EQ(now.subPages[i], ui::Rect(double(i) * W, 0, W, now.pager.height())) << i;
+        EXPECT_EQ(now.shown.x, W * pages->selectedIndex());
+        if (frame()->drawer()) {
+            EXPECT_EQ(now.drawer, ui::Rect(-(W - W / 6), 0, W - W / 6, H));
+        }
+    }
+    const Laid back = laid();
+    EXPECT_EQ(back.tabBar, phone.tabBar);
+    EXPECT_EQ(back.pager, phone.pager);
+    EXPECT_EQ(back.subPages, phone.subPages);
+
+    // A landscape screen with the bar hidden meanwhile, as a full-screen
+    // chart holds it: upright again, the bar is back on the bottom edge.
+    m_driver.setTakesLandscapeShape(true);
+    int owner = 0;
+    frame()->HideToolBar();
+    ASSERT_TRUE(m_driver.RequestLandscape(&owner));
+    Settle();
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 667, 375));
+    ui::RootHost::ReleaseLandscape(&owner);
+    frame()->ShowToolBar();
+    Settle();
+    EXPECT_FALSE(frame()->IsToolBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(laid().tabBar, phone.tabBar);
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 375, 617));
+}
+
 TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
     LaunchToFrame({"SelTableViewController"});
     Settle();

@@ -30,12 +30,15 @@
 
 #include "client_frame.h"
 #include "client_hooks.h"
+#include "client_log.h"
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
 #include "column_editor.h"
+#include "desktop_screen.h"
 #include "clock/clock.h"
 #include "files/folders.h"
+#include "log/system_log.h"
 #include "guide_pages.h"
 #include "notice_modal.h"
 #include "reachability.h"
@@ -386,6 +389,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder, ec);
         if (ec) return CannotStart("cannot make the folder " + folder + ": " + ec.message());
     }
+    // From here the diagnostics go to the home's log file.
+    client::OpenClientLog(options);
     if (!options.shotsFolder.empty()) {
         std::filesystem::create_directories(options.shotsFolder, ec);
         if (ec)
@@ -397,11 +402,17 @@ int main(int argc, char** argv) {
     const ui::Size screen = ScreenFor(options.screenWidth);
     std::unique_ptr<ui::Window> window;
     std::unique_ptr<ui::RootHost> offscreen;
-    if (windowed)
-        window = std::make_unique<ui::Window>(screen, kScale, "行情");
-    else
+    if (windowed) {
+        // The phone's screen class scaled to the desktop; resizable.
+        window =
+            std::make_unique<ui::Window>(screen, kScale, "行情", ui::Window::Sizing::kFitsDesktop);
+    } else {
         offscreen = std::make_unique<ui::RootHost>(screen, kScale);
+        // Laid out as the window lays it out: landscape screens unturned.
+        offscreen->setTakesLandscapeShape(true);
+    }
     ui::RootHost& host = windowed ? static_cast<ui::RootHost&>(*window) : *offscreen;
+    client::FollowMainScreen(host);
 
     Road road;
     auto Shot = [&](const std::string& name, double scale) {
@@ -456,10 +467,8 @@ int main(int argc, char** argv) {
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
             if (step == "ConnectSession") Shot("01-launch", kScale);
-            if (step == "InitEGetData" && delegate && delegate->tradeData()) {
-                std::printf("client: trade data object ready\n");
-                std::fflush(stdout);
-            }
+            if (step == "InitEGetData" && delegate && delegate->tradeData())
+                platform::SystemLog("client: trade data object ready");
             if (step == "InitFailed")
                 road.failure = "the session manager or the quote session could not start";
             EndWindowWhenDone();

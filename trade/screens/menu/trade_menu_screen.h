@@ -135,6 +135,8 @@ private:
     std::shared_ptr<ui::TableView> m_table;
     std::vector<MenuCellInfo> m_data;
     std::map<std::string, std::shared_ptr<MenuUnitView>> m_unitviews;
+    // The screen width the grids and groups were made across.
+    double m_builtWidth = 0;
     bool m_ispushedVC = false;
     std::weak_ptr<ui::ViewController> m_tabRootVC;
     std::shared_ptr<ui::AlertView> m_alert;
