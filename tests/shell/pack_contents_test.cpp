@@ -185,6 +185,18 @@ std::vector<std::pair<uint16_t, std::string>> SecuritiesOfThePack() {
     return out;
 }
 
+// The seed self-selected list carries each security's quote route as the
+// screens give it: 0 in Shanghai and Shenzhen, 1 elsewhere.
+TEST(PackContentsTest, SeedListEntriesAreTheSecuritiesTheScreensGive) {
+    auto seeds = platform::ReadPropertyListFile(kPack + "/home/user/zxg.plist");
+    ASSERT_TRUE(seeds && seeds->IsArray());
+    ASSERT_FALSE(seeds->Elements().empty());
+    for (const platform::Value& s : seeds->Elements()) {
+        const int setcode = s["ZQSETCODE"].IntValue();
+        EXPECT_EQ(s["TARGET"].IntValue(), setcode < 2 ? 0 : 1) << s["ZQCODE"].String();
+    }
+}
+
 TEST(PackContentsTest, EverySecurityAndIndustryOfThePackIsInTheMarket) {
     const loopback::MarketModel market(7);
     const auto named = SecuritiesOfThePack();
