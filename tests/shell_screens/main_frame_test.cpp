@@ -219,6 +219,24 @@ bool HasImageEnding(const Texts& names, const std::string& end) {
                        [&](const std::string& n) { return n.ends_with(end); });
 }
 
+// A page pushed on a tab that sets no left button of its own goes back
+// with the skin's back button (its "NavBar" picture), not the bar's plain
+// "Back" text; the button pops it.
+TEST_F(FrameTest, PushedPagesGoBackWithTheSkinsBackButton) {
+    LaunchToFrame();
+    auto nav = currentTab();
+    nav->pushViewController(PushedPage(true), false);
+    Settle();
+    ASSERT_EQ(nav->navigationBar().leftButton(), nullptr);
+    auto* back = dynamic_cast<ui::Button*>(nav->navigationBar().leftCustomView());
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->imageForState(ui::kControlStateNormal), nullptr);
+    EXPECT_EQ(back->frame().size, (ui::Size{40, 40}));
+    m_driver.Tap(*back);
+    Settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
 TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
     LaunchToFrame({"SelTableViewController"});
     Settle();
