@@ -21,6 +21,7 @@
 #include "clock/clock.h"
 #include "zav_util.h"
 #include "runloop/run_loop.h"
+#include "securities.h"
 #include "pack_paths.h"
 #include "new_share_calendar_shell.h"
 #include "order_shots.h"
@@ -53,6 +54,13 @@
 
 namespace client {
 namespace {
+
+// The name of a security as the loopback server's market and the pack name
+// it: one table of invented securities feeds them and these pictures.
+std::string ShotName(uint16_t market, const std::string& code) {
+    const tools::SecurityRow* row = tools::FindSecurity(market, code);
+    return row != nullptr ? row->name : std::string();
+}
 
 std::shared_ptr<trade::ClassicAccountLink>& ClassicLink() {
     static std::shared_ptr<trade::ClassicAccountLink> link;
@@ -476,7 +484,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                          {"ZQCODE", "00001"}, {"ZQNAME", ""}, {"ZQSETCODE", 31}, {"TARGET", 0}}}}}},
         {"16-info-detail",
          quotes::kInfoDetailScreenKey,
-         {{"TITLE", "样本股份 600001"},
+         {{"TITLE", ShotName(1, "600001") + " 600001"},
           {"DETAIL",
            "样本公告 600001 1\n\n本公司董事会发布样本公告，内容为虚构的示例文字，"
            "仅用于展示资讯详情页面的排版与滚动。"}}},
@@ -486,8 +494,8 @@ const std::vector<ShotRoute>& ShotRoutes() {
          [](ui::ViewController& screen) {
              auto* page = ShownStockPage(screen);
              if (page == nullptr) return;
-             page->showWebDetail("样本一号 600001", core::CachesPath("home/webApp/app/news.html"),
-                                 "600001", 1);
+             page->showWebDetail(ShotName(1, "600001") + " 600001",
+                                 core::CachesPath("home/webApp/app/news.html"), "600001", 1);
              ui::NavigationController* nav = page->zavGGNavigationController;
              auto* web = nav ? dynamic_cast<quotes::EZavWebDetailController*>(
                                    nav->topViewController())
@@ -505,6 +513,13 @@ const std::vector<ShotRoute>& ShotRoutes() {
                  10000);
              ui::WebView::ProcessEventsUntil([] { return false; }, 500);
              view->RefreshSnapshot();
+         }},
+        // The tick list beside the chart: the side panel's "明细" tab.
+        {"13-stock-page-ticks", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             auto* page = ShownStockPage(screen);
+             if (page == nullptr || page->GetCurrentView() == nullptr) return;
+             if (auto& tabs = page->GetCurrentView()->m_pkmxseg) tabs->setSelectedSegmentIndex(1);
          }},
         {"14-stock-page-paged", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
@@ -605,14 +620,14 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"17-full-ticks",
          quotes::kFullTickScreenKey,
          {{"securities", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},
-                                                              {"ZQNAME", "样本一号"},
+                                                              {"ZQNAME", ShotName(1, "600001")},
                                                               {"ZQSETCODE", 1},
                                                               {"TARGET", 0},
                                                               {"CLOSEP", "10.00"},
                                                               {"XSFLAG", "2"}}}}}},
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
-         {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
+         {{"ZQCODE", "600001"}, {"ZQNAME", ShotName(1, "600001")}, {"ZQSETCODE", 1}}},
         {"45-quick-trade", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
              if (ShotQuickTradeLocator()) OpenShotQuickTrade(screen, *ShotQuickTradeLocator());
@@ -630,7 +645,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
          }},
         {"18-alert-settings",
          quotes::kAlertSettingsScreenKey,
-         {{"stockCode", "600001"}, {"stockName", "样本一号"}, {"setCode", "1"}}},
+         {{"stockCode", "600001"}, {"stockName", ShotName(1, "600001")}, {"setCode", "1"}}},
         // The order screens show the book of the share once the run has
         // logged into the trade account; then a limit buy at the ask, its
         // confirmation and its result.
