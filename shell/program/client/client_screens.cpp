@@ -519,7 +519,10 @@ const std::vector<ShotRoute>& ShotRoutes() {
          [](ui::ViewController& screen) {
              auto* page = ShownStockPage(screen);
              if (page == nullptr || page->GetCurrentView() == nullptr) return;
-             if (auto& tabs = page->GetCurrentView()->m_pkmxseg) tabs->setSelectedSegmentIndex(1);
+             quotes::EZavGgMainView& view = *page->GetCurrentView();
+             // The switch stands once the page's table has laid its rows.
+             if (WaitForChart([&view] { return view.m_pkmxseg && view.m_pkmxseg->superview(); }))
+                 view.m_pkmxseg->setSelectedSegmentIndex(1);
          }},
         {"14-stock-page-paged", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
