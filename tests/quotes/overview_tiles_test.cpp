@@ -381,6 +381,17 @@ TEST_F(OverviewTilesTest, TipTileRequestsItsCountAndShowsIt) {
                                {{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(30, 0)}}));
     EXPECT_EQ("今日 新股3 申购2 中签1", tile->countsLabel().text());
     EXPECT_EQ(2u, Requests().size());
+    // A count that never comes holds the next request 30 seconds, not for
+    // good.
+    tile->FetchXGCount();
+    EXPECT_EQ(3u, Requests().size());
+    m_driver.AdvanceClock(29999);
+    tile->FetchXGCount();
+    EXPECT_EQ(3u, Requests().size());
+    EXPECT_TRUE(tile->requestPending());
+    m_driver.AdvanceClock(1);
+    tile->FetchXGCount();
+    EXPECT_EQ(4u, Requests().size());
 
     tile->m_zoneID = "hs_sj_xgrl";
     tile->OnButtonClick();
