@@ -322,20 +322,21 @@ void TapThroughWindow(ui::View& view, ui::Point p) {
     host->TouchUp(1, at);
 }
 
-// The page's own K-line (its day tab, in the portrait page), once its bars
-// came.
-void ShowPortraitKLine(ui::ViewController& screen) {
+// The page's own K-line (the tab of a period, in the portrait page), once
+// the bars of that period came.
+void ShowPortraitKLine(ui::ViewController& screen, int period = 4) {
     auto* page = ShownStockPage(screen);
     if (page == nullptr) return;
     quotes::EZavGgMainView* view = page->GetCurrentView();
     if (!WaitForChart([view] { return view->m_fxzstseg != nullptr; })) return;
     for (size_t i = 0; i < view->m_segarr1.size(); ++i) {
         const quotes::ChartTabKey key = quotes::ChartTabOf(view->m_segarr1[i].html);
-        if (key.tab != quotes::ChartTab::kKLine || key.period != 4) continue;
+        if (key.tab != quotes::ChartTab::kKLine || key.period != period) continue;
         view->m_fxzstseg->setSelectedSegmentIndex(int(i));
         view->segmentAction1();
         charts::EZavFxtView* chart = view->fxt();
-        WaitForChart([chart] { return !chart->calc().m_AnalyseData.empty(); });
+        // A tab starts a new series: bars are held again once its answer came.
+        WaitForChart([chart] { return chart->calc().m_ReadNum > 0; });
         return;
     }
 }
@@ -597,6 +598,12 @@ const std::vector<ShotRoute>& ShotRoutes() {
         // The page's own K-line in portrait.
         {"15-stock-page-kline-portrait", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) { ShowPortraitKLine(screen); }},
+        // The week tab chosen after the day tab: week bars replace the days.
+        {"15-stock-page-kline-week", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             ShowPortraitKLine(screen, 4);
+             ShowPortraitKLine(screen, 5);
+         }},
         {"20-overview",
          quotes::kOverviewPageKey,
          {{"title", "沪深"},
