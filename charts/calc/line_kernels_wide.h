@@ -63,7 +63,8 @@ WIDE_KERNEL inline __m128 WideDrawable(__m128 v) {
 // rate loads go at. The G windows side by side keep the additions from
 // waiting on each other. Reads nothing past w[16G + N - 2].
 template <int G>
-WIDE_KERNEL __attribute__((always_inline)) inline void WideWindowSums(const float* w, size_t N, __m512 (&sum)[G]) {
+WIDE_KERNEL __attribute__((always_inline)) inline void WideWindowSums(const float* w, size_t N,
+                                                                      __m512 (&sum)[G]) {
 #pragma GCC unroll 8
     for (int g = 0; g < G; ++g) sum[g] = _mm512_setzero_ps();
     for (size_t c = 0; 16 * c < N; ++c) {
@@ -105,8 +106,10 @@ WIDE_KERNEL __attribute__((always_inline)) inline void WideWindowSums(const floa
 // then the upper halves of the others: upper halves left dirty slow all
 // the plain SSE code that runs after (the rest of the program) by a
 // quarter to several times over. A kernel that may have used those
-// registers calls this last, with no vector value live.
-inline void WideCleanUpperRegisters() {
+// registers calls this last, with no vector value live. It names registers
+// 16 to 31, which exist only for code compiled for the wide kernels' target:
+// a build that does not inline it (-O0) compiles it for that target too.
+WIDE_KERNEL inline void WideCleanUpperRegisters() {
     asm volatile(
         "vpxord %%xmm16, %%xmm16, %%xmm16\n\tvpxord %%xmm17, %%xmm17, %%xmm17\n\t"
         "vpxord %%xmm18, %%xmm18, %%xmm18\n\tvpxord %%xmm19, %%xmm19, %%xmm19\n\t"

@@ -351,6 +351,8 @@ private:
     void StaticLayout(float w, float h);
     void DynamicLayout();
     void PlaceCaptionRows();
+    // The y of the indicator pane's caption row for a line of that height.
+    double IndicatorCaptionY(double lineHeight) const;
     void ProcessGnBtn();
     void ProcessFqLabel();
     void BringSubViews();

@@ -28,6 +28,10 @@ bool SameBarTime(const Analyse_Unit& a, const Analyse_Unit& b) {
     return a.date == b.date && a.time == b.time;
 }
 
+bool LaterBar(const Analyse_Unit& a, const Analyse_Unit& b) {
+    return a.date > b.date || (a.date == b.date && a.time > b.time);
+}
+
 }  // namespace
 
 float EZavFxtView::ScaleWidth(float volume, float price) const {
@@ -87,16 +91,27 @@ void EZavFxtView::showAnalyse(std::vector<Analyse_Unit> bars, const EZavSinHqInf
     const bool tookBars = !bars.empty();
     if (tookBars) {
         if (c.m_ReadNum != 0 && !c.m_AnalyseData.empty()) {
-            // A refresh brings the newest bar again: it replaces the held
-            // newest bar when it is the same bar, and a bar of a period
-            // that opened since is added after it.
-            const Analyse_Unit& fresh = bars.back();
-            if (SameBarTime(c.m_AnalyseData.back(), fresh)) {
-                c.m_AnalyseData.back() = fresh;
-            } else if (fresh.date > c.m_AnalyseData.back().date ||
-                       (fresh.date == c.m_AnalyseData.back().date &&
-                        fresh.time > c.m_AnalyseData.back().time)) {
-                c.m_AnalyseData.push_back(fresh);
+            // A refresh brings the newest bars again. The held newest bar
+            // takes the answer's values for it: its final ones when its
+            // period has closed since (the answer then also holds the bar
+            // that opened after it). Bars newer than it are added after it.
+            const Analyse_Unit last = c.m_AnalyseData.back();
+            size_t next = bars.size();
+            for (size_t k = bars.size(); k-- > 0;) {
+                if (SameBarTime(bars[k], last)) {
+                    c.m_AnalyseData.back() = bars[k];
+                    next = k + 1;
+                    break;
+                }
+                if (!LaterBar(bars[k], last)) {
+                    next = k + 1;
+                    break;
+                }
+                next = k;
+            }
+            for (size_t k = next; k < bars.size(); ++k) {
+                if (!LaterBar(bars[k], c.m_AnalyseData.back())) continue;
+                c.m_AnalyseData.push_back(bars[k]);
                 ++c.m_ReadNum;
                 ++m_liveAppends;
             }

@@ -112,11 +112,12 @@ void EZavFxtView::layoutLabel() {
     vol2 = add(NewLabel({V.x() + v3 + 1, V.y(), v3 - 2, h}, f1211, zb(1), A::kLeft));
     vol3 = add(NewLabel({V.x() + 2 * v3 + 1, V.y(), v3 - 2, h}, f1211, zb(2), A::kLeft));
     vol4 = add(NewLabel({V.x() + 3 * v3 + 1, V.y(), v3 - 2, h}, f1211, zb(1), A::kLeft));
-    prezb = add(NewLabel({Z.x() + 1, Z.y(), z3 - 2, h}, f1211, graph, A::kLeft));
-    zb1 = add(NewLabel({Z.x() + z3 + 1, Z.y(), z3 - 2, h}, f1211, zb(1), A::kLeft));
-    zb2 = add(NewLabel({Z.x() + z3 + 1, Z.y(), z3 - 2, h}, f1211, zb(2), A::kLeft));
-    zb3 = add(NewLabel({Z.x() + 2 * z3 + 1, Z.y(), z3 - 2, h}, f1211, zb(3), A::kLeft));
-    zb4 = add(NewLabel({Z.x() + 3 * z4 + 1, Z.y(), z4 - 2, h}, f1211, zb(4), A::kLeft));
+    const double zy = IndicatorCaptionY(h);
+    prezb = add(NewLabel({Z.x() + 1, zy, z3 - 2, h}, f1211, graph, A::kLeft));
+    zb1 = add(NewLabel({Z.x() + z3 + 1, zy, z3 - 2, h}, f1211, zb(1), A::kLeft));
+    zb2 = add(NewLabel({Z.x() + z3 + 1, zy, z3 - 2, h}, f1211, zb(2), A::kLeft));
+    zb3 = add(NewLabel({Z.x() + 2 * z3 + 1, zy, z3 - 2, h}, f1211, zb(3), A::kLeft));
+    zb4 = add(NewLabel({Z.x() + 3 * z4 + 1, zy, z4 - 2, h}, f1211, zb(4), A::kLeft));
 }
 
 void EZavFxtView::RecolourLabels() {

@@ -392,6 +392,16 @@ void EZavFxtView::BringSubViews() {
     if (m_fqlabel) bringSubviewToFront(m_fqlabel.get());
 }
 
+double EZavFxtView::IndicatorCaptionY(double lineHeight) const {
+    // The one place of the indicator pane's caption row, for the labels as
+    // they are made, as every layout moves them and as the caption fills
+    // them. In the page the pane begins with its own title row; the
+    // full-screen pane has none, and its caption stands in the band above
+    // it (above the pane in the page it would lie in the volume or price
+    // pane).
+    return IsDynamicLayout() ? zbRect.y() - lineHeight - 1.0 : zbRect.y();
+}
+
 void EZavFxtView::PlaceCaptionRows() {
     const bool pad = ChartScreen::IsPad(), is736 = ChartScreen::Is736Phone();
     if (!m_calc.m_btwomode && vol1) {
@@ -406,7 +416,7 @@ void EZavFxtView::PlaceCaptionRows() {
     if (!prezb) return;
     const double size = pad ? 12.0 : (is736 ? 13.0 : 12.0);
     const ui::Size first = ui::MeasureText(prezb->text(), ui::Font::SystemFont(size));
-    const double y = zbRect.y() - first.height - 1.0;
+    const double y = IndicatorCaptionY(first.height);
     prezb->setFrame({zbRect.x(), y, first.width, first.height});
     double x = zbRect.x() + first.width;
     for (auto* label : {&zb1, &zb2, &zb3, &zb4}) {

@@ -32,7 +32,6 @@ std::string_view CodeText(std::string_view code) {
 
 bool IsSameSecurity(const platform::Value& a, const platform::Value& b) {
     return a[kZqCode].StringValue() == b[kZqCode].StringValue() &&
-           a[kTarget].IntegerValue() == b[kTarget].IntegerValue() &&
            a[kZqSetCode].IntegerValue() == b[kZqSetCode].IntegerValue();
 }
 

@@ -14,7 +14,9 @@
 namespace core {
 
 // Two entries are the same security when "ZQCODE" is equal and the integer
-// values of "TARGET" and "ZQSETCODE" are equal.
+// values of "ZQSETCODE" are equal. "TARGET" (the quote route) does not
+// count: the screens that add a security carry it differently, and one
+// security must not be listed twice.
 bool IsSameSecurity(const platform::Value& a, const platform::Value& b);
 
 class ZAVZXGChangeProtocol {

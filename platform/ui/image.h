@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/color.h"
@@ -75,6 +76,12 @@ ImagePtr ScaledImage(const Image& image, Size size, double scale);
 // are the colour at the image's own opacity (an icon tinted to a text
 // colour). nullptr for an image without pixels.
 ImagePtr TintedImage(const Image& image, Color color);
+
+// Image bytes of any format the back end reads (PNG, JPEG, GIF, BMP, ...)
+// written again as PNG; nothing for bytes that are no image, or an image
+// wider or taller than kMaxEncodedImageSide pixels.
+inline constexpr int kMaxEncodedImageSide = 4096;
+std::optional<std::string> EncodeAsPng(const std::string& bytes);
 
 // Decoding and pixel access, served by the Qt back end.
 std::shared_ptr<const ImagePixels> DecodeImageFile(const std::string& path);

@@ -48,6 +48,38 @@ void Label::setLineBreakMode(LineBreakMode mode) {
     setNeedsDisplay();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (adjusts == m_adjusts) return;
+    m_adjusts = adjusts;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumFontSize(double size) {
+    if (size == m_minimumFontSize) return;
+    m_minimumFontSize = size;
+    setNeedsDisplay();
+}
+
+Font Label::drawnFont() const {
+    if (!m_adjusts || m_text.empty() || !m_attributed.empty()) return m_font;
+    const Rect& b = bounds();
+    return LargestFittingFont(m_font, m_minimumFontSize, [&](const Font& f) {
+        if (m_lines == 1)
+            return MeasureText(m_text, f, kUnbounded, LineBreakMode::kClip).width <=
+                   b.width() + 1e-6;
+        // Several lines: the text needs no more lines than the label allows
+        // (capping them changes nothing) and they fit its height.
+        const Size all = MeasureText(m_text, f, b.width(), DrawMode(), 0);
+        // (Capped, the last line's leading may be left out: half a line
+        // tells a line more from that.)
+        if (m_lines > 0 &&
+            all.height >
+                MeasureText(m_text, f, b.width(), DrawMode(), m_lines).height + LineHeight(f) / 2)
+            return false;
+        return all.width <= b.width() + 1e-6 && all.height <= b.height() + 1e-6;
+    });
+}
+
 Size Label::sizeThatFits(Size size) const {
     if (!m_attributed.empty())
         return MeasureAttributedText(m_attributed,
@@ -72,8 +104,9 @@ double Label::AttributedWidth() const {
 
 Rect Label::TextBox() const {
     const Rect& b = bounds();
-    Size size = m_attributed.empty() ? MeasureText(m_text, m_font, b.width(), DrawMode(), m_lines)
-                                     : MeasureAttributedText(m_attributed, AttributedWidth());
+    Size size = m_attributed.empty()
+                    ? MeasureText(m_text, drawnFont(), b.width(), DrawMode(), m_lines)
+                    : MeasureAttributedText(m_attributed, AttributedWidth());
     double height = std::min(size.height, b.height());
     return {b.x(), b.y() + (b.height() - height) / 2, b.width(), height};
 }
@@ -84,7 +117,7 @@ double Label::firstBaseline() const {
         AttributedLayout layout = LayOutAttributedText(m_attributed, AttributedWidth());
         return box.y() + (layout.baselines.empty() ? 0 : layout.baselines.front());
     }
-    return box.y() + MetricsOf(m_font).ascent;
+    return box.y() + MetricsOf(drawnFont()).ascent;
 }
 
 void Label::drawRect(const Rect&) {
@@ -97,7 +130,7 @@ void Label::drawRect(const Rect&) {
     } else {
         // The text's top lies its ascent above the baseline.
         ctx->SetTextColor(m_textColor);
-        ctx->DrawTextInRect(m_text, box, m_font, m_alignment, DrawMode());
+        ctx->DrawTextInRect(m_text, box, drawnFont(), m_alignment, DrawMode());
     }
     ctx->RestoreGState();
 }

@@ -42,6 +42,16 @@ public:
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return m_mode; }
     void setLineBreakMode(LineBreakMode mode);
+    // Plain text that does not fit is drawn smaller rather than cut: at the
+    // largest size from the font's own down to the minimum font size at
+    // which it fits the label's width (one line) or its lines and height
+    // (several). Below the minimum it is cut as the line break mode says.
+    bool adjustsFontSizeToFitWidth() const { return m_adjusts; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(double size);
+    // The font the plain text is drawn in now.
+    Font drawnFont() const;
 
     Size sizeThatFits(Size size) const override;
     void drawRect(const Rect& rect) override;
@@ -59,6 +69,8 @@ private:
     TextAlignment m_alignment = TextAlignment::kLeft;
     int m_lines = 1;
     LineBreakMode m_mode = LineBreakMode::kTruncateTail;
+    bool m_adjusts = false;
+    double m_minimumFontSize = 9;
 };
 
 }  // namespace ui

@@ -163,7 +163,34 @@ void NavigationController::UpdateBar() {
         back = m_stack[m_stack.size() - 2]->navigationItem().title;
         if (back.empty()) back = "Back";
     }
-    m_bar->Show(top->navigationItem(), back, [this] { popViewControllerAnimated(true); });
+    // Back items of screens that left the stack go with them.
+    std::erase_if(m_backItems, [this](const auto& made) {
+        return std::none_of(m_stack.begin(), m_stack.end(),
+                            [&](const auto& c) { return c.get() == made.first; });
+    });
+    const NavigationItem& own = top->navigationItem();
+    if (m_backItemMaker && m_stack.size() > 1 && !own.leftBarButtonItem && !own.hidesBackButton) {
+        auto made = std::find_if(m_backItems.begin(), m_backItems.end(),
+                                 [top](const auto& m) { return m.first == top; });
+        if (made == m_backItems.end()) {
+            m_backItems.emplace_back(top,
+                                     m_backItemMaker([this] { popViewControllerAnimated(true); }));
+            made = m_backItems.end() - 1;
+        }
+        if (made->second) {
+            NavigationItem item = own;
+            item.leftBarButtonItem = made->second;
+            m_bar->Show(item, back, [this] { popViewControllerAnimated(true); });
+            return;
+        }
+    }
+    m_bar->Show(own, back, [this] { popViewControllerAnimated(true); });
+}
+
+void NavigationController::setBackItemMaker(BackItemMaker maker) {
+    m_backItemMaker = std::move(maker);
+    m_backItems.clear();
+    UpdateBar();
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller,

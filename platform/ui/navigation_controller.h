@@ -76,6 +76,13 @@ public:
     // Shows the top screen's item again (after it changed).
     void UpdateBar();
 
+    // What a pushed screen without a left button of its own shows to go
+    // back: the item this makes for the pop action, made once per screen
+    // while it is on the stack. Unset, the bar shows its plain back button
+    // titled with the screen below.
+    using BackItemMaker = std::function<std::shared_ptr<BarButtonItem>(std::function<void()> back)>;
+    void setBackItemMaker(BackItemMaker maker);
+
     // Told before each push, pop or new stack shows its top screen (the
     // stack already changed), with the animated flag asked for. Not told
     // when a change leaves the top screen where it was.
@@ -103,6 +110,9 @@ private:
     std::shared_ptr<NavigationBar> m_bar;
     ViewPtr m_content;
     bool m_barHidden = false;
+    BackItemMaker m_backItemMaker;
+    // The back items made, by the screen that shows them.
+    std::vector<std::pair<const ViewController*, std::shared_ptr<BarButtonItem>>> m_backItems;
     std::function<void()> m_finish;
     uint64_t m_transition = 0;
 };

@@ -5,6 +5,7 @@
 // screen of quotes measures the same captions every frame.
 #pragma once
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -69,6 +70,12 @@ Size MeasureText(const std::string& text, const Font& font, double maxWidth = kU
                  LineBreakMode mode = LineBreakMode::kWordWrap, int numberOfLines = 0);
 // The height of one line of the font.
 double LineHeight(const Font& font);
+// The font at the largest size from its own down to minSize, in half-point
+// steps, for which `fits` holds: laying texts out at their measured widths
+// rather than cutting them. minSize when no size fits (a caller that must
+// not cut then takes a second line or less room).
+Font LargestFittingFont(const Font& font, double minSize,
+                        const std::function<bool(const Font&)>& fits);
 // The installed family that really draws the font (after the font table and
 // the system's font matching).
 std::string ResolvedFontFamily(const Font& font);

@@ -1,5 +1,6 @@
 // Text measuring through the measurer seam, with a bounded cache of the
 // measurements (least recently used goes first) and the fonts' metrics.
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -116,6 +117,17 @@ FontMetrics MetricsOf(const Font& font) {
     FontMetrics m = c.Measurer().Metrics(font);
     c.metrics.emplace(key, m);
     return m;
+}
+
+Font LargestFittingFont(const Font& font, double minSize,
+                        const std::function<bool(const Font&)>& fits) {
+    Font tried = font;
+    for (double size = font.pointSize; size > minSize; size -= 0.5) {
+        tried.pointSize = size;
+        if (fits(tried)) return tried;
+    }
+    tried.pointSize = std::min(minSize, font.pointSize);
+    return tried;
 }
 
 }  // namespace ui

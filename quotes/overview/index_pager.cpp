@@ -196,8 +196,12 @@ void ZavZsScrollView::SetBkDelegate(BkTableDelegate* delegate) {
 }
 
 void ZavZsScrollView::OnRefZsHq() {
-    // A refresh waits for the answers of the one before it.
-    if (m_pending > 0) return;
+    // A refresh waits for the answers of the one before it, as long as the
+    // other tiles wait for theirs: an answer lost on the way must not stop
+    // the strip for good. Late answers of the refresh given up still show.
+    if (m_pending > 0 && m_gate.Busy()) return;
+    m_pending = 0;
+    m_gate.Sent();
     std::vector<std::pair<int32_t, std::string>> lists[2];
     for (auto& tile : m_tiles) {
         const bool shanghaiShenzhen = tile->m_nsetcode == 0 || tile->m_nsetcode == 1;
@@ -225,6 +229,7 @@ void ZavZsScrollView::OnRefZsHq() {
 
 bool ZavZsScrollView::OnReceiveHq2(const platform::Dictionary& answer, const platform::Value&) {
     if (m_pending > 0) --m_pending;
+    if (m_pending == 0) m_gate.Done();
     if (answer.Empty() || answer["ERR_CODE"].IntValue() != 0) return false;
     const platform::Value& data = answer["KEY_DATA"];
     if (!data.IsData() || data.Bytes().empty()) return true;

@@ -15,6 +15,7 @@
 #include "ui/scroll_view.h"
 #include "ui/view.h"
 #include "value/value.h"
+#include "tile_requests.h"
 
 namespace core {
 class ZAVCoreSDKDelegate;
@@ -114,6 +115,8 @@ private:
     std::shared_ptr<ZavPageDots> m_dots;
     int m_ntotalpage = 1;
     int m_pending = 0;
+    // When the refresh under way was sent.
+    RequestGate m_gate;
 };
 
 }  // namespace quotes

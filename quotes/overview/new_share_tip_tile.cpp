@@ -149,18 +149,20 @@ void ZavXGTipView::OnButtonClick() {
 
 void ZavXGTipView::FetchXGCount() {
     // One count request at a time: a refresh while one is unanswered sends
-    // nothing.
-    if (m_pending) return;
+    // nothing, for 30 s as the other tiles wait: a lost answer must not
+    // stop the count for good.
+    if (m_gate.Busy()) return;
     SessionMgrProtocol* session = m_locator.GetSessionMgr();
     if (!session) return;
     auto cb = std::make_shared<SessionCallParam>(
         m_receiver, platform::Operation2(&Receiver::OnReciveXGCount, "OnReciveXGCount:Option:"));
-    m_pending =
-        session->CallRedirectJob(kCombinedQuoteJob, 0, 0, NewShareCountRequest(ggshow), 0, cb) != 0;
+    m_gate.Sent();
+    if (session->CallRedirectJob(kCombinedQuoteJob, 0, 0, NewShareCountRequest(ggshow), 0, cb) <= 0)
+        m_gate.Done();
 }
 
 void ZavXGTipView::OnReciveXGCount(const platform::Dictionary& answer) {
-    m_pending = false;
+    m_gate.Done();
     const platform::Value& data = answer["KEY_DATA"];
     if (!data.IsData() || data.Bytes().empty()) return;
     if (const std::optional<int32_t> count = ReadNewShareCount(data.Bytes()))

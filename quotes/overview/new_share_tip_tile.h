@@ -16,6 +16,7 @@
 #include "ui/label.h"
 #include "ui/view.h"
 #include "value/value.h"
+#include "tile_requests.h"
 
 namespace core {
 class ZAVCoreSDKDelegate;
@@ -60,7 +61,7 @@ public:
 
     const ui::Label& caption() const { return *m_label1; }
     const ui::Label& countsLabel() const { return *m_label2; }
-    bool requestPending() const { return m_pending; }
+    bool requestPending() const { return m_gate.Busy(); }
 
     static constexpr int kDividerTag = 999;
 
@@ -72,7 +73,7 @@ private:
     std::shared_ptr<ui::Label> m_label1, m_label2;
     std::shared_ptr<ui::ImageView> m_arrow;
     std::shared_ptr<ui::View> m_divider;
-    bool m_pending = false;
+    RequestGate m_gate;
 };
 
 }  // namespace quotes

@@ -1,5 +1,6 @@
 #include "sector_tile.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "colour_info.h"
@@ -7,6 +8,7 @@
 #include "tile_style.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
+#include "ui/text.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
 #include "zav_util.h"
@@ -79,7 +81,34 @@ void ZavBkView::SetFrame(const ui::Rect& frame) {
     const double y2 = y1 + hu + s2;
     m_zqname->setFrame(ui::Rect(0, y2, W / 2 - 7, hl));
     m_zqzf->setFrame(ui::Rect(W / 2 + 2, y2, W / 2 - 7, hl));
+    PlaceStockLine();
     setNeedsDisplay();
+}
+
+void ZavBkView::PlaceStockLine() {
+    if (m_rect.width() <= 0) return;
+    // The name ends and the change begins near the middle. A name (or a
+    // change) wider than its half takes the room the other does not need;
+    // when the two do not fit side by side they share the row by their
+    // widths and are drawn smaller: a name is never cut short.
+    constexpr double kGap = 9;
+    const int W = int(m_rect.width() - 0.5);
+    const ui::Rect name = m_zqname->frame(), change = m_zqzf->frame();
+    const double changeWidth = std::ceil(ui::MeasureText(m_zqzf->text(), m_zqzf->font()).width);
+    const double nameWidth = std::ceil(ui::MeasureText(m_zqname->text(), m_zqname->font()).width);
+    double split = W / 2 - 7;
+    if (nameWidth > split || changeWidth > W - split - kGap) {
+        if (nameWidth + changeWidth + kGap <= W)
+            split = W - kGap - changeWidth;
+        else
+            split = std::floor((W - kGap) * nameWidth / (nameWidth + changeWidth));
+    }
+    m_zqname->setFrame(ui::Rect(0, name.y(), split, name.height()));
+    m_zqzf->setFrame(ui::Rect(split + kGap, change.y(), W - split - kGap, change.height()));
+    for (ui::Label* label : {m_zqname.get(), m_zqzf.get()}) {
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumFontSize(8);
+    }
 }
 
 void ZavBkView::drawRect(const ui::Rect& rect) {
@@ -104,6 +133,7 @@ void ZavBkView::SetBkDm(const SectorTileData& d) {
     m_bkzf->setText(d.direction == 1 ? "+" + d.change : d.change);
     m_zqzf->setText(d.stockDirection == 1 ? "+" + d.stockChange : d.stockChange);
     m_zqname->setText(Converted(d.stockName));
+    PlaceStockLine();
     m_nbkflag = d.direction;
     m_zqdm = d.stockCode;
     m_nggflag = d.stockDirection;

@@ -58,6 +58,9 @@ public:
 
 private:
     void Colour();
+    // The leading stock's name and change side by side in the row the
+    // frame gives them, by their measured widths.
+    void PlaceStockLine();
 
     core::ZAVCoreSDKDelegate& m_locator;
     std::shared_ptr<core::ColourInfo> m_colours;

@@ -200,10 +200,16 @@ void EZavGgMainView::ChartTail(bool refresh) {
     if (Shown(m_etick2)) FetchTickInfo2(false, 0, false);
 }
 
+void EZavGgMainView::StartKLineSeries() {
+    // The chart's own count of bars held goes to 0: its next answer is a
+    // first load that replaces every bar, not a refresh of the newest one.
+    m_efxt->NewSeries();
+}
+
 void EZavGgMainView::ShowKLine(int period) {
     SetAlpha(m_ezst, 0);
     m_efxt->periodIndex = period;
-    m_nReadNum = 0;
+    StartKLineSeries();
     SetAlpha(m_efxt, 1);
 }
 
@@ -470,7 +476,7 @@ void EZavGgMainView::OnSelFz(int index) {
             label->setTextColor(TabColour(core::ColourProperty::GGBAR_BtnTxtColor_Sel));
         }
     }
-    m_nReadNum = 0;
+    StartKLineSeries();
     m_efxt->setAlpha(1);
     m_efxt->setFrame(m_efxt->frame());
     m_efxt->ResetDrawNum();

@@ -146,10 +146,19 @@ void EZavGgMainView::OnHQTickRecive(const platform::Dictionary& answer, int pane
     auto read = ReadTicksAnswer(*bytes, hk);
     if (!read) return;
     (panel == 3 ? m_ticks3 : m_ticks2) = std::move(*read);
-    if (panel == 2) ShowPanels(false);
+    // The side panel's own tick request (its "明细" tab) shows at once too.
+    ShowPanels(false, panel == 3 ? &m_ticks3 : &m_ticks2);
 }
 
-void EZavGgMainView::OnHQFxtRecive(const platform::Dictionary& answer) {
+void EZavGgMainView::OnHQFxtRecive(const platform::Dictionary& answer,
+                                   const platform::Value& asked) {
+    // Bars of another period, adjustment or security than the chart shows
+    // now (asked before a tab change) would be merged into its series.
+    const platform::Dictionary& a = asked.Dict();
+    if (!m_efxt || a["PERIOD"].IntValue() != m_efxt->periodIndex ||
+        a["FQ"].IntValue() != m_efxt->fqFlag || a["ZQCODE"].StringValue() != m_zqcode ||
+        a["ZQSETCODE"].IntValue() != m_setcode)
+        return;
     if (Failed(answer)) {
         if (!m_blastfxttick) m_nlastfxttick = 0;
         return;

@@ -202,6 +202,9 @@ public:
     std::function<ui::ViewPtr(const std::string& node, int index, const platform::Dictionary&)>
         m_ggoemDelegate;
     ui::NavigationController* zavGGNavigationController = nullptr;
+    // Told the security of the page that shows, each time another shows
+    // (the first page included): the shell's title and toggle follow it.
+    std::function<void(const platform::Dictionary&)> pageShown;
     bool m_bFirstAppear = true;
     void setVcdelegatex(std::function<void(const platform::Dictionary&)> router);
     // Floating buttons (order, self-select, cancel, buy, sell, withdraw,
@@ -237,6 +240,9 @@ private:
     // Builds the page of a row when it has none yet.
     void BuildPage(size_t row);
     bool PageHasBar(size_t row) const;
+    // Puts the quick-trade bar under the page of a row, made for its
+    // security.
+    void PlaceTradeBar(size_t row);
     // The shown page changed: the page operations, the cache notices and
     // the pushed-quote subscription follow it.
     void ShowPage(size_t row);
@@ -284,6 +290,8 @@ private:
     std::shared_ptr<ui::View> m_maskview;
     std::shared_ptr<ui::ActivityIndicator> progressInd;
     std::shared_ptr<ui::View> m_zavjyview;
+    // The security the quick-trade bar was made for.
+    platform::Dictionary m_zavjysecu;
     std::shared_ptr<platform::Timer> m_Timer;
     platform::Dictionary m_cur_fxzst_secu;
     std::string m_subscribedCode;

@@ -31,10 +31,11 @@ EZavGgMainView::Route EZavGgMainView::RouteFor(bool levels) const {
 void EZavGgMainView::Send(uint16_t job, const platform::Data& record, uint64_t viewId,
                           uint64_t batch, bool getCache, const std::optional<std::string>& operType,
                           void (Receiver::*answer)(const platform::Value&, const platform::Value&),
-                          const char* name, bool levels) {
+                          const char* name, bool levels, platform::Value param) {
     SessionMgrProtocol* session = m_SDKDelegate.GetSessionMgr();
     if (session == nullptr) return;
-    auto cb = std::make_shared<SessionCallParam>(m_receiver, platform::Operation2(answer, name));
+    auto cb = std::make_shared<SessionCallParam>(m_receiver, platform::Operation2(answer, name),
+                                                 std::move(param));
     const HQCacheReqParam req{m_pageid, viewId, batch};
     const Route r = RouteFor(levels);
     if (operType)
@@ -123,11 +124,22 @@ void EZavGgMainView::FetchFxtInfo(bool fromCache, uint64_t batch) {
     if (!m_efxt) return;
     KLineRequestFields f;
     f.periodIndex = m_efxt->periodIndex;
-    f.start = m_nReadNum;
+    // Every read of the page's chart asks for the newest bars: a first load
+    // takes them all, a refresh the newest one. Counted back from the bars
+    // held, a refresh would bring an old bar to put in the newest's place.
+    f.start = 0;
     f.count = uint16_t(m_efxt->m_PerReadNum);
     f.adjustment = uint16_t(m_efxt->fqFlag);
+    // What was asked travels with the request: an answer for another period,
+    // adjustment or security than the chart's by the time it arrives is not
+    // the chart's to take.
+    platform::Dictionary asked{{"PERIOD", int64_t(f.periodIndex)},
+                               {"FQ", int64_t(f.adjustment)},
+                               {"ZQCODE", m_zqcode},
+                               {"ZQSETCODE", int64_t(m_setcode)}};
     Send(kKLineJob, KLineRequest(Security(), f), kViewKLine, fromCache ? batch : m_nbatchid,
-         fromCache, std::nullopt, &Receiver::OnHQFxtRecive, "OnHQFxtRecive:Option:");
+         fromCache, std::nullopt, &Receiver::OnHQFxtRecive, "OnHQFxtRecive:Option:", false,
+         platform::Value(std::move(asked)));
     // A day request keeps the adjustment chosen for the next pages.
     const auto settings = m_SDKDelegate.GetCustomSetting();
     if (settings && m_efxt->periodIndex == 4 && settings->nfqflag != m_efxt->fqFlag) {

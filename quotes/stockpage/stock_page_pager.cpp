@@ -30,6 +30,11 @@ bool CarriesQuickTradeBar(const std::string& kind, int style) {
     return kind == "ABGG" || kind == "HKGG" || kind == "SBGG" || (style == 2 && kind == "MAINQH");
 }
 
+bool SameSecurity(const platform::Dictionary& a, const platform::Dictionary& b) {
+    return a["ZQCODE"].StringValue() == b["ZQCODE"].StringValue() &&
+           a["ZQSETCODE"].IntValue() == b["ZQSETCODE"].IntValue();
+}
+
 }  // namespace
 
 // ---- Pages ----
@@ -70,10 +75,9 @@ void EZavGgMainViewController::Resize(const ui::Rect& frame) {
         if (!m_pages[row]) continue;
         const double h = page.size.height - (PageHasBar(row) ? barHeight : 0);
         m_pages[row]->setFrame({page.size.width * double(row), 0, page.size.width, h});
-        if (m_zavjyview && m_zavjyview->superview() && PageHasBar(row) &&
-            m_zavjyview->frame().origin.x == m_pages[row]->frame().origin.x)
-            m_zavjyview->setFrame({page.size.width * double(row), h, page.size.width, barHeight});
     }
+    // The quick-trade bar at the foot of the page shown.
+    if (m_zavjyview && m_zavjyview->superview()) PlaceTradeBar(m_shownIndex);
     m_tableView->setContentOffset({page.size.width * double(m_shownIndex), 0});
 }
 
@@ -112,15 +116,26 @@ void EZavGgMainViewController::BuildPage(size_t row) {
     m_bviewdidapear = false;
     m_tableView->addSubview(page);
     m_pages[row] = page;
-    if (withBar) {
-        if (!m_zavjyview && m_ggoemDelegate)
-            m_zavjyview = m_ggoemDelegate("ZAVOEMSDJY", 999, m_zqinfos.front());
-        if (m_zavjyview) {
-            m_zavjyview->removeFromSuperview();
-            m_zavjyview->setFrame({w * double(row), pageHeight, w, barHeight});
-            m_tableView->addSubview(m_zavjyview);
-        }
+}
+
+void EZavGgMainViewController::PlaceTradeBar(size_t row) {
+    if (row >= m_zqinfos.size() || !m_pages[row] || !PageHasBar(row)) return;
+    // The bar trades the security of the page it lies under: a page shown
+    // after a swipe gets a bar of its own security, not the first one's.
+    const platform::Dictionary& s = m_zqinfos[row];
+    if ((!m_zavjyview || !SameSecurity(m_zavjysecu, s)) && m_ggoemDelegate) {
+        if (m_zavjyview) m_zavjyview->removeFromSuperview();
+        m_zavjyview = m_ggoemDelegate("ZAVOEMSDJY", 999, s);
+        m_zavjysecu = s;
     }
+    if (!m_zavjyview) return;
+    const ui::Rect page = m_pages[row]->frame();
+    const auto sizes = m_SDKDelegate.GetPosInfo();
+    const double barHeight = sizes ? sizes->GGBtnBar_Height() : 0;
+    m_zavjyview->removeFromSuperview();
+    m_zavjyview->setFrame(
+        {page.origin.x, page.origin.y + page.size.height, page.size.width, barHeight});
+    m_tableView->addSubview(m_zavjyview);
 }
 
 void EZavGgMainViewController::ShowPage(size_t row) {
@@ -130,6 +145,8 @@ void EZavGgMainViewController::ShowPage(size_t row) {
     m_shownIndex = row;
     m_ggview = m_pages[row];
     if (!changed) return;
+    PlaceTradeBar(row);
+    if (pageShown) pageShown(m_zqinfos[row]);
     // The page's first refresh; the cache notices of its requests come to
     // this controller, and the pushed quotes followed are the shown ones.
     m_ggview->_FlushHQ();

@@ -34,8 +34,8 @@ public:
     void OnHQTickRecive3(const platform::Value& a, const platform::Value&) {
         if (m_owner) m_owner->OnHQTickRecive(a.Dict(), 3);
     }
-    void OnHQFxtRecive(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->OnHQFxtRecive(a.Dict());
+    void OnHQFxtRecive(const platform::Value& a, const platform::Value& asked) {
+        if (m_owner) m_owner->OnHQFxtRecive(a.Dict(), asked);
     }
     void OnHQXxdlRecive(const platform::Value& a, const platform::Value&) {
         if (m_owner) m_owner->OnHQXxdlRecive(a.Dict());

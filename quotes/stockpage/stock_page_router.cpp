@@ -107,6 +107,7 @@ void ZavNewGGViewController::OpenLinkedSecurity(const platform::Dictionary& mess
         m_ggvc2->view()->removeFromSuperview();
         m_ggvc2->viewDidDisappear(false);
         m_ggvc2->setVcdelegatex(nullptr);
+        m_ggvc2->pageShown = nullptr;
     }
     const platform::Dictionary& first = list.Elements().front().Dict();
     m_setcode = first["ZQSETCODE"].StringValue();

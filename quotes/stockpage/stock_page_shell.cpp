@@ -104,24 +104,63 @@ ZavNewGGViewController::~ZavNewGGViewController() {
     HideQuickTrade();
     if (m_tradeHost) static_cast<ShellTradeHost&>(*m_tradeHost).Forget();
     for (auto* page : {m_ggvc1.get(), m_ggvc2.get()})
-        if (page) page->setVcdelegatex(nullptr);
+        if (page) {
+            page->setVcdelegatex(nullptr);
+            page->pageShown = nullptr;
+        }
 }
 
 void ZavNewGGViewController::ShowLearnedName() {
-    if (!m_ggvc1 || !m_secu1["ZQNAME"].StringValue().empty()) return;
-    const EZavGgMainView* shown = m_ggvc1->GetCurrentView();
-    // The title names the security the screen was opened with.
-    if (!shown || shown->m_zqcode != m_secu1["ZQCODE"].StringValue()) return;
-    if (!shown->m_zqname || shown->m_zqname->empty()) return;
-    const std::string name = core::ZavUtil::F(*shown->m_zqname).value_or(*shown->m_zqname);
+    const platform::Dictionary* secu = ShownSecurity();
+    if (secu == nullptr || !(*secu)["ZQNAME"].StringValue().empty() || !shown()) return;
+    const EZavGgMainView* page = shown()->GetCurrentView();
+    // The title names the security of the page on screen.
+    if (!page || page->m_zqcode != (*secu)["ZQCODE"].StringValue()) return;
+    if (!page->m_zqname || page->m_zqname->empty()) return;
+    const std::string name = core::ZavUtil::F(*page->m_zqname).value_or(*page->m_zqname);
     setTitle(name);
     if (m_titleName) m_titleName->setText(name);
+}
+
+void ZavNewGGViewController::FollowPage(const EZavGgMainViewController* controller,
+                                        const platform::Dictionary& secu) {
+    const bool second = controller != nullptr && controller == m_ggvc2.get();
+    if (!second && controller != m_ggvc1.get()) return;
+    platform::Dictionary& held = second ? m_secu2 : m_secu1;
+    if (held["ZQCODE"].StringValue() == secu["ZQCODE"].StringValue() &&
+        held["ZQSETCODE"].IntValue() == secu["ZQSETCODE"].IntValue())
+        return;
+    // A swipe to another security: the title, the code the reminders use,
+    // the self-selected toggle and the menu act on the page shown.
+    held = secu;
+    if (m_nShowGGView != (second ? 2u : 1u)) return;
+    m_setcode = secu["ZQSETCODE"].StringValue();
+    const std::string name = secu["ZQNAME"].StringValue();
+    setTitle(name.empty() ? secu["ZQCODE"].StringValue() : name);
+    ShowNavBar(held, second);
+    ShowLearnedName();
+}
+
+void ZavNewGGViewController::viewDidLayoutSubviews() {
+    ui::ViewController::viewDidLayoutSubviews();
+    // The view gets its place under the navigation bar only when it is laid
+    // out on the stack: the page controllers (and the quick-trade bar at
+    // the foot of a page) take its size then, and after every resize.
+    const ui::Size size = view()->bounds().size;
+    if (size.width == m_laidOut.width && size.height == m_laidOut.height) return;
+    m_laidOut = size;
+    for (auto* page : {m_ggvc1.get(), m_ggvc2.get()})
+        if (page) page->Resize(view()->bounds());
 }
 
 std::shared_ptr<EZavGgMainViewController> ZavNewGGViewController::MakePageController() {
     auto page = std::make_shared<EZavGgMainViewController>(m_locator);
     ZavNewGGViewController* self = this;
     page->setVcdelegatex([self](const platform::Dictionary& m) { self->OnPushVC(m); });
+    const EZavGgMainViewController* controller = page.get();
+    page->pageShown = [self, controller](const platform::Dictionary& secu) {
+        self->FollowPage(controller, secu);
+    };
     page->m_ggoemDelegate = [self](const std::string& node, int index,
                                    const platform::Dictionary& secu) {
         return self->zavGetHqggNodesView2(node, index, secu);
@@ -199,6 +238,7 @@ void ZavNewGGViewController::viewDidLoad() {
     navigationItem().rightBarButtonItem = std::make_shared<ui::BarButtonItem>();
     navigationItem().rightBarButtonItem->customView = right;
     m_ggvc1->Resize(view()->bounds());
+    m_laidOut = view()->bounds().size;
 }
 
 void ZavNewGGViewController::viewWillLayoutSubviews() {
@@ -310,6 +350,7 @@ void ZavNewGGViewController::buttonClose() {
         m_ggvc2->view()->removeFromSuperview();
         m_ggvc2->viewDidDisappear(false);
         m_ggvc2->setVcdelegatex(nullptr);
+        m_ggvc2->pageShown = nullptr;
         m_ggvc2.reset();
     }
     m_ggvc1->viewWillAppear(false);

@@ -50,12 +50,15 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
     // ---- The page's message router ----
     void OnPushVC(const platform::Dictionary& message);
     // Titles the screen with the shown page's name when it was opened
     // without one and has learnt it since.
     void ShowLearnedName();
+    // A page controller shows the page of another security (a swipe).
+    void FollowPage(const EZavGgMainViewController* controller, const platform::Dictionary& secu);
 
     // ---- Navigation bar ----
     void ChangeNavBar1();
@@ -132,6 +135,8 @@ private:
     std::vector<std::shared_ptr<ui::Button>> m_menuRows;
     bool m_isOpened = false;
     bool m_zxgListed = false;
+    // The view's size the page controllers were last laid out in.
+    ui::Size m_laidOut;
     std::unique_ptr<shell::MessageRouter> m_router;
     std::shared_ptr<StockPageTradeHost> m_tradeHost;
     // Tells the trade side that this page's quick-trade pop-up goes.

@@ -260,7 +260,7 @@ void EZavGgMainView::ShowFxt(int32_t periodIndex) {
     m_ezst->setAlpha(0);
     m_efxt->setAlpha(1);
     m_efxt->periodIndex = periodIndex;
-    m_nReadNum = 0;
+    StartKLineSeries();
     m_efxt->setFrame(m_efxt->frame());
     FetchFxtInfo(false, 0);
 }

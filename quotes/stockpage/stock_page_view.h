@@ -104,7 +104,8 @@ public:
     void OnHQ5ZstRecive(const platform::Dictionary& answer);
     void OnHQMmpRecive(const platform::Dictionary& answer);
     void OnHQTickRecive(const platform::Dictionary& answer, int panel);
-    void OnHQFxtRecive(const platform::Dictionary& answer);
+    // `asked` names the period, adjustment and security of the request.
+    void OnHQFxtRecive(const platform::Dictionary& answer, const platform::Value& asked);
     void OnHQXxdlRecive(const platform::Dictionary& answer);
 
     // ---- Chart switching ----
@@ -208,7 +209,6 @@ public:
     int64_t m_nlastfxttick = 0;
     int m_gghqheight = 0;
     double m_height2 = 0;
-    uint32_t m_nReadNum = 0;  // K-line bars read so far
     std::string m_breed;
     charts::EZavSinHqInfo m_sinHqInfo;
     // The bid/ask levels and the three tick lists the panels show.
@@ -249,7 +249,7 @@ private:
     void Send(uint16_t job, const platform::Data& record, uint64_t viewId, uint64_t batch,
               bool getCache, const std::optional<std::string>& operType,
               void (Receiver::*answer)(const platform::Value&, const platform::Value&),
-              const char* name, bool levels = false);
+              const char* name, bool levels = false, platform::Value param = platform::Value());
     void Message(const char* type) const;
     void BaseAnswer(const platform::Dictionary& answer, bool full);
     // Requests the data of the chart shown after a quote answer.
@@ -270,14 +270,17 @@ private:
     void HideSidePanel();
     void ChartTail(bool refresh);
     void ShowKLine(int period);
+    // The chart starts a new series of bars: the next answer replaces them.
+    void StartKLineSeries();
     void ResetMinuteLabel();
     void InfoAction(int group);
     PageTabBarStyle TabStyle(bool kTab, bool segLine) const;
     ui::Color TabColour(core::ColourProperty key) const;
     double TabSize(float (core::PositionInfo::*key)() const) const;
     void BuildTickPanel();
-    // Hands the panel the security's values and the new levels or ticks.
-    void ShowPanels(bool levels);
+    // Hands the panel the security's values and the new levels or ticks
+    // (m_ticks2 unless another list is given).
+    void ShowPanels(bool levels, const std::vector<TickInfo>* ticks = nullptr);
     // "HQ_TICK" with the security, its close and decimals, to the router.
     void OpenFullTicks();
 

@@ -19,6 +19,10 @@ void EZavGgMainView::BuildTickPanel() {
         panel->bLevel2 = m_bLevel2;
         panel->bonlymmpflag = levels;
         panel->bonlytickflag = !levels;
+        // Beside the chart the ticks take the one-column list with the link
+        // to the full list under it: two columns would leave each too
+        // narrow for a price, a volume and a mark.
+        panel->bsmallonlytickflag = !levels;
         panel->m_bsmallpktickflag = true;
         panel->m_npktickindex = levels ? 0 : 1;
         panel->m_pktickdelegate = [this](int32_t) { OpenFullTicks(); };
@@ -37,7 +41,7 @@ void EZavGgMainView::SetLevel2(bool level2) {
     }
 }
 
-void EZavGgMainView::ShowPanels(bool levels) {
+void EZavGgMainView::ShowPanels(bool levels, const std::vector<TickInfo>* ticks) {
     for (DataFulltickComponent* p : {m_tickPanel.get(), m_tickPanel2.get()}) {
         if (!p) continue;
         DataFulltickComponent& panel = *p;
@@ -52,7 +56,7 @@ void EZavGgMainView::ShowPanels(bool levels) {
             else
                 panel.showMmp(m_levels, m_levelDecimals);
         } else {
-            panel.showTick(m_ticks2);
+            panel.showTick(ticks ? *ticks : m_ticks2);
         }
     }
 }

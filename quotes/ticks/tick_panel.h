@@ -99,6 +99,11 @@ private:
     struct Palette;
     Palette Colours() const;
     ui::Font PanelFont() const;
+    // The panel font at the largest size at which the book beside the chart
+    // (column width c) or the one-column tick list (width C, price offset
+    // P, rows of rowHeight) keeps every text of a row apart.
+    ui::Font BookFont(const ui::Font& font, double c, size_t shown, int16_t type) const;
+    ui::Font SmallTickFont(const ui::Font& font, double C, double P, double rowHeight) const;
     void draw5(const ui::Rect& rect);
     void draw10(const ui::Rect& rect);
     void drawtick(const ui::Rect& rect);

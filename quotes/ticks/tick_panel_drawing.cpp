@@ -11,6 +11,7 @@
 #include "quote_texts.h"
 #include "tick_panel.h"
 #include "ui/draw_context.h"
+#include "ui/text.h"
 #include "zav_header_helpers.h"
 #include "zav_util.h"
 
@@ -115,12 +116,67 @@ void DataFulltickComponent::DrawTickRow(const TickInfo& tick, double x0, double 
     }
 }
 
+// The gap kept between two texts of a row.
+constexpr double kTextGap = 3;
+// The smallest size the panel's texts are set in to fit their columns.
+constexpr double kSmallestPanelFont = 8;
+
+ui::Font DataFulltickComponent::BookFont(const ui::Font& font, double c, size_t shown,
+                                         int16_t type) const {
+    // The book beside the chart has three columns of the width c: names,
+    // prices right-aligned in the second (from c - 5 to 2c + 5), volumes
+    // right-aligned in the third. Every row's texts must keep apart.
+    return ui::LargestFittingFont(font, kSmallestPanelFont, [&](const ui::Font& f) {
+        auto width = [&](const std::string& text) { return shell::sizeWithMyFont(text, f).width; };
+        for (size_t k = 0; k < shown && k < m_mmpData.size(); ++k) {
+            const MmpInfo& level = m_mmpData[k];
+            const char* names[2] = {k == 0 && type == kMarketTypeFutures ? "卖出" : kAskNames[k],
+                                    k == 0 && type == kMarketTypeFutures ? "买入" : kBidNames[k]};
+            const float prices[2] = {level.sellp, level.buyp};
+            const uint64_t volumes[2] = {level.sellv, level.buyv};
+            for (int side = 0; side < 2; ++side) {
+                const bool priced = prices[side] > 0.0001f && prices[side] < 10000000.0f;
+                const double price = priced ? width(PriceText(prices[side], dataPre)) : 0;
+                if (width(Converted(names[side])) + kTextGap + price > 2 * c + 5) return false;
+                if (volumes[side] != 0 && width(LevelVolumeText5(volumes[side])) + kTextGap > c - 5)
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+ui::Font DataFulltickComponent::SmallTickFont(const ui::Font& font, double C, double P,
+                                              double rowHeight) const {
+    // One column of ten ticks: the time from 5, the price from 10 + P, the
+    // volume right-aligned to C - 5 - M and the mark in the M - 5 after it;
+    // each text of a row keeps apart from the next, and a line keeps to its
+    // row.
+    const int16_t type = TickMarketType(mySetcode);
+    return ui::LargestFittingFont(font, kSmallestPanelFont, [&](const ui::Font& f) {
+        if (ui::LineHeight(f) > rowHeight) return false;
+        auto width = [&](const std::string& text) { return shell::sizeWithMyFont(text, f).width; };
+        for (size_t k = 0; k < 10 && k < m_tickData.size(); ++k) {
+            const TickInfo& tick = m_tickData[k];
+            const TickMark mark = TickMarkOf(tick, mySetcode, zsFlag, true);
+            const double M = TickMarkWidth(type, mark.shown);
+            if (5 + width(TimeFromSecond(int32_t(tick.second))) + kTextGap > 10 + P) return false;
+            const double volume =
+                width(TickVolumeText(tick.nowVol, type, zsFlag, TickStyle::kTickList, true));
+            if (10 + P + width(PriceText(tick.nowPrice, dataPre)) + kTextGap > C - 5 - M - volume)
+                return false;
+            if (mark.shown && type != kMarketTypeHongKong && width(mark.text) > M - 5) return false;
+        }
+        return true;
+    });
+}
+
 void DataFulltickComponent::draw5(const ui::Rect& R) {
     ui::DrawContext* ctx = ui::CurrentContext();
     if (ctx == nullptr) return;
     const Palette p = Colours();
     const ui::Rect T = m_tickrect;
-    const ui::Font font = PanelFont();
+    ui::Font font = PanelFont();
     double C = T.width() - 5;
     if (!bonlymmpflag) {
         DrawOutline(R, p.divide);
@@ -137,19 +193,26 @@ void DataFulltickComponent::draw5(const ui::Rect& R) {
         const double e = bonlymmpflag ? 0 : 10;
         const double h = int((T.height() - e) / 10);
         const double c = double(float((C - 2 * E) / 3));
+        // Futures and the other markets show their best level only.
+        const size_t shown =
+            type == kMarketTypeFutures || type == kMarketTypeOther ? std::min<size_t>(n, 1) : n;
+        if (bonlymmpflag) font = BookFont(font, c, shown, type);
+        ctx->SetFont(font);
         // A row's texts are centred on it: with a line taller than the row,
         // text placed from the row's top ran over the divider under 卖一.
         const double lineH = shell::sizeWithMyFont("8", font).height;
         const double lift = (h - lineH) / 2;
-        // Futures and the other markets show their best level only.
-        const size_t shown =
-            type == kMarketTypeFutures || type == kMarketTypeOther ? std::min<size_t>(n, 1) : n;
         auto price = [&](float v, double y) -> double {
             if (!(v > 0.0001f && v < 10000000.0f)) return 0;
             ctx->SetTextColor(LevelPriceColour(v));
             const std::string text = PriceText(v, dataPre);
-            ctx->DrawTextInRect(text, {c + E - 5, y + lift, c + 10, lineH},
-                                ui::TextAlignment::kCenter, ui::LineBreakMode::kTruncateTail);
+            // Beside the chart the prices stand right-aligned in their
+            // column, so that their digits line up and keep clear of the
+            // volumes (BookFont sized the texts to leave a gap).
+            ctx->DrawTextInRect(
+                text, {c + E - 5, y + lift, c + 10, lineH},
+                bonlymmpflag ? ui::TextAlignment::kRight : ui::TextAlignment::kCenter,
+                ui::LineBreakMode::kTruncateTail);
             return shell::sizeWithMyFont(text, font).width;
         };
         auto volume = [&](uint64_t v, double y, double end) {
@@ -286,9 +349,11 @@ void DataFulltickComponent::drawtick(const ui::Rect& R) {
     const double C = bsmallonlytickflag ? T.width() : T.width() / 2;
     ctx->StrokeLine({T.x() + C, T.y() - 2}, {T.x() + C, T.y() + T.height() - 2});
     ctx->SetAllowsAntialiasing(true);
-    ctx->SetFont(PanelFont());
+    ui::Font font = PanelFont();
 
-    double rowHeight = T.height() / 11;
+    // Beside the chart ten rows and the link share the height: the rows
+    // from 7 down, the link under the tenth, clear of it.
+    double rowHeight = bsmallonlytickflag ? (T.height() - 12) / 11 : T.height() / 11;
     rowHeight = bsmallonlytickflag ? std::min(rowHeight, 20.0) : std::max(rowHeight, 20.0);
     const double r = int(rowHeight);
     double top = int(T.y());
@@ -297,12 +362,18 @@ void DataFulltickComponent::drawtick(const ui::Rect& R) {
         bool fourDigits = false;
         for (const TickInfo& t : m_tickData)
             if (t.nowVol >= 1000 && t.nowVol < 10000) fourDigits = true;
-        m_morelabel->setFrame({0, T.height() - r - 5, C, r});
-        m_morelabel->setAlpha(1);
         top = 7;
         P = OnPhoneOf736() && !fourDigits ? 45 : 35;
+        font = SmallTickFont(font, C, P, r);
+        m_morelabel->setFont(font);
+        m_morelabel->setFrame({0, T.height() - r - 5, C, r});
+        m_morelabel->setAlpha(1);
     }
-    for (size_t k = 0; k < 20 && k < m_tickData.size(); ++k) {
+    ctx->SetFont(font);
+    // The one-column list shows the first ten; the second column would lie
+    // outside the panel.
+    const size_t shown = bsmallonlytickflag ? 10 : 20;
+    for (size_t k = 0; k < shown && k < m_tickData.size(); ++k) {
         const int a = k < 10 ? 0 : 1;
         const double j = double(k) - 10.0 * a;
         const double x0 = T.x() + a * C;

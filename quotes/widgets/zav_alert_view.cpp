@@ -104,20 +104,16 @@ ui::Rect ZavAlertView::alertFrameWithinScreen() {
                 Alertsize.width, Alertsize.height};
     if (!detailTips.empty()) {
         const double n = double(detailTips.size());
-        bool tallSeen = false;
-        for (const ListItemPtr& item : detailTips) {
-            if (!item || !item->isheight) continue;
-            tallSeen = true;
-            Iheight = ui::MeasureText(item->contents, ui::Font::SystemFont(itemFont),
-                                      SW - 2 * Smargin, ui::LineBreakMode::kWordWrap)
-                          .height;
-            Iheight = std::min(Iheight, 400.0);
-        }
-        const bool lastTall = detailTips.back() && detailTips.back()->isheight;
-        const double height =
-            lastTall ? (n - 1) * itemHeight + titleheight + buttonheight + Smargin + Iheight
-                     : n * itemHeight + titleheight + buttonheight + Smargin;
-        const double y = screenCenterY() - SH / 4 - (tallSeen ? Iheight : 0);
+        // A row takes as many lines as its text needs at the row's width,
+        // the rows below move down by them, and the card grows and moves up
+        // by all they add (a tall row's note, a long warning).
+        m_rowPitch = RowPitches();
+        double extra = 0;
+        for (double pitch : m_rowPitch) extra += pitch - itemHeight;
+        for (size_t i = 0; i < detailTips.size(); ++i)
+            if (detailTips[i] && detailTips[i]->isheight) Iheight = m_rowPitch[i];
+        const double height = n * itemHeight + titleheight + buttonheight + Smargin + extra;
+        const double y = screenCenterY() - SH / 4 - extra;
         return {margin, y, SW - 2 * margin, height};
     }
     if (!detailmeassage.empty()) {
@@ -135,6 +131,27 @@ ui::Rect ZavAlertView::alertFrameWithinScreen() {
 
 ui::Font ZavAlertView::RowFont() const {
     return itemsFont.value_or(ui::Font::SystemFont(itemFont));
+}
+
+std::vector<double> ZavAlertView::RowPitches() const {
+    const double width = MainScreenSize().width - 2 * margin - 2 * Smargin;
+    const double line = ui::LineHeight(RowFont());
+    std::vector<double> pitches;
+    for (const ListItemPtr& item : detailTips) {
+        double pitch = itemHeight;
+        if (item && !item->isdrag) {
+            // Measured on a copy: the caller's item takes the prompt for a
+            // missing text only when its row is built.
+            ListItem measured = *item;
+            const RowText text = MakeRowText(measured, kRowGap, RowFont());
+            const double needed =
+                ui::MeasureAttributedText(WrapAttributedText(text.text, width), ui::kUnbounded)
+                    .height;
+            if (needed > line * 1.5) pitch += needed - line;
+        }
+        pitches.push_back(pitch);
+    }
+    return pitches;
 }
 
 // The parts are built on the first layout pass, from the card's size;
@@ -211,11 +228,16 @@ void ZavAlertView::initContenView(double W, double H) {
     }
     if (!detailTips.empty()) {
         const double n = double(detailTips.size());
-        const double R = (H - titleheight - buttonheight - 2 * Smargin) / n;
+        if (m_rowPitch.size() != detailTips.size()) m_rowPitch = RowPitches();
+        // One line's row is as high as the metrics give it; a row of more
+        // lines that much higher.
+        const double R = itemHeight - Smargin / n;
+        double y = titleheight + Smargin / 2;
         for (size_t i = 0; i < detailTips.size(); ++i) {
             const ListItemPtr& item = detailTips[i];
+            const double pitch = m_rowPitch[i];
+            y += i == 0 ? 0 : m_rowPitch[i - 1];
             if (!item) continue;
-            const double y = titleheight + Smargin / 2 + double(i) * itemHeight;
             const RowText text = MakeRowText(*item, kRowGap, RowFont());
             if (item->isdrag) {
                 dragItem = item;
@@ -234,7 +256,7 @@ void ZavAlertView::initContenView(double W, double H) {
                     ui::kControlEventTouchUpInside);
                 addSubview(button);
             } else {
-                const double h = item->isheight ? Iheight : R;
+                const double h = R + pitch - itemHeight;
                 auto label = ui::MakeView<RowLabel>(ui::Rect{Smargin, y, W - 2 * Smargin, h});
                 label->setRowText(text);
                 label->setNumberOfLines(0);

@@ -112,8 +112,12 @@ private:
     void BtnClick(int tag);
     void itemsBtnClick(ui::Button& button, RowLabel& label);
     ui::Font RowFont() const;
+    // Each row's pitch: one line's rows the metric's, a row whose text
+    // takes more lines at the row's width that much more.
+    std::vector<double> RowPitches() const;
 
     std::shared_ptr<ui::View> m_backdrop;
+    std::vector<double> m_rowPitch;
     bool m_built = false;
     bool m_hiding = false;
 };

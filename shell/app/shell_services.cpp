@@ -4,6 +4,7 @@
 #include "log/system_log.h"
 #include "runloop/run_loop.h"
 #include "ui/alert_view.h"
+#include "ui/image.h"
 #include "ui/local_notifications.h"
 #include "ui/root_host.h"
 #include "ui/status_banner.h"
@@ -187,6 +188,7 @@ ServiceUi ShellServices::Ui() {
         if (s && s->openDrawer) s->openDrawer();
     };
     u.rootIsWelcome = [d] { return d() && d()->launchScreen() != nullptr; };
+    u.imageToPng = [](const std::string& bytes) { return ui::EncodeAsPng(bytes); };
     return u;
 }
 

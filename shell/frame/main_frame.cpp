@@ -7,6 +7,7 @@
 #include "configurable_base_page.h"
 #include "frame_page.h"
 #include "main_tab_host.h"
+#include "nav_bar_kit.h"
 #include "skin_record.h"
 #include "zav_core.h"
 #include "zav_util.h"
@@ -45,6 +46,13 @@ std::shared_ptr<ui::NavigationController> MainFrame::addTabVC(
 }
 
 void MainFrame::ApplyNavigationBarSkin(ui::NavigationController& nav) const {
+    // Every screen pushed on a tab goes back with the skin's back button,
+    // also one that sets no left button of its own; made anew with the
+    // skin, so that a skin change shows the new skin's picture.
+    if (ZavServiceLocator* locator = m_options.services.locator)
+        nav.setBackItemMaker([locator](std::function<void()> back) {
+            return navitem::SkinBackItem(*locator, std::move(back));
+        });
     if (nav.isViewLoaded()) return ApplyNavigationBarSkin(nav.navigationBar());
     for (const auto& [made, bar] : m_navBars)
         if (made.lock().get() == &nav) ApplyNavigationBarSkin(*bar);

@@ -363,8 +363,9 @@ ui::ImagePtr SkinBarPicture(core::ZAVCoreSDKDelegate& locator, const std::string
     return fitted ? fitted : image;
 }
 
-std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
-                                              core::ZAVCoreSDKDelegate& locator, Action action) {
+namespace {
+
+std::shared_ptr<ui::Button> SkinBackButton(core::ZAVCoreSDKDelegate& locator, Action action) {
     auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
     // The picture takes a 20-point square in the left half of the button.
     button->setImageEdgeInsets(kBackImageInsets);
@@ -377,8 +378,20 @@ std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
             if (action) action();
         },
         ui::kControlEventTouchUpInside);
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
+                                              core::ZAVCoreSDKDelegate& locator, Action action) {
+    auto button = SkinBackButton(locator, std::move(action));
     item.leftBarButtonItem = BarItemWithView(button);
     return button;
+}
+
+std::shared_ptr<ui::BarButtonItem> SkinBackItem(core::ZAVCoreSDKDelegate& locator, Action action) {
+    return BarItemWithView(SkinBackButton(locator, std::move(action)));
 }
 
 }  // namespace navitem

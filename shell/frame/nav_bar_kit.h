@@ -163,6 +163,9 @@ inline constexpr ui::EdgeInsets kBackImageInsets{10, 0, 10, 20};
 // colour table's status-bar colour, running the action.
 std::shared_ptr<ui::Button> setSkinBackButton(ui::NavigationItem& item,
                                               core::ZAVCoreSDKDelegate& locator, Action action);
+// The same button as a bar item, for a navigation controller that gives it
+// to every pushed screen without a left button of its own.
+std::shared_ptr<ui::BarButtonItem> SkinBackItem(core::ZAVCoreSDKDelegate& locator, Action action);
 
 }  // namespace navitem
 

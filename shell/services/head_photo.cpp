@@ -90,7 +90,12 @@ void HeadPhoto::OnDownLoadReceive(const platform::Value& answer, const platform:
         Base64Decode(base64.c_str(), reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
     if (n <= 0) return;
     bytes.resize(size_t(n));
-    if (!IsPng(bytes)) return;
+    // The photo is kept as PNG, whatever kind of picture the server sent.
+    if (!IsPng(bytes)) {
+        std::optional<std::string> png = m_ui.imageToPng ? m_ui.imageToPng(bytes) : std::nullopt;
+        if (!png || !IsPng(*png)) return;
+        bytes = std::move(*png);
+    }
     std::optional<std::string> path = PhotoPath(option.IsString() ? option.String() : "");
     if (!path) return;
     platform::MakeFolders(platform::Folders::Caches() + "/home/tmp", 0755);

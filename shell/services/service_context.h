@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ struct ServiceUi {
     std::function<void(const platform::Value&)> pushMessage;
     std::function<void()> openDrawer;
     std::function<bool()> rootIsWelcome;
+    // Picture bytes of any format written again as PNG; nothing when they
+    // are no picture (unset: only PNG bytes are taken).
+    std::function<std::optional<std::string>(const std::string& bytes)> imageToPng;
 };
 
 // A text as it is shown (through the character table).

@@ -92,6 +92,36 @@ TEST(KLineDataEntry, LiveBarMergesAtThePeriodEdge) {
     }
 }
 
+// The refresh after a period closed brings the bar that closed with its
+// final values and the one that opened: the held bar takes the final
+// values, not those of the refresh before; a refresh after a longer gap
+// adds every bar that opened since, in order.
+TEST(KLineDataEntry, TheBarJustClosedTakesTheAnswersFinalValues) {
+    DataChart t(0);
+    t.chart->showAnalyse(
+        {At(20250304, 37200, 7.0f), At(20250304, 37500, 7.5f), At(20250304, 37800, 8.0f)},
+        Stock(1, 2));
+    t.clock.Advance(30000);
+    t.chart->showAnalyse(
+        {At(20250304, 37500, 7.5f), At(20250304, 37800, 8.8f), At(20250304, 38100, 9.0f)},
+        Stock(1, 2));
+    ASSERT_EQ(t.c().m_ReadNum, 4);
+    ASSERT_EQ(t.c().m_AnalyseData.size(), 4u);
+    EXPECT_EQ(t.c().m_AnalyseData[2].closep, 8.8f);
+    EXPECT_EQ(t.c().m_AnalyseData[3].closep, 9.0f);
+    EXPECT_EQ(t.c().m_AnalyseData[1].closep, 7.5f);
+    t.clock.Advance(30000);
+    t.chart->showAnalyse(
+        {At(20250304, 38100, 9.2f), At(20250304, 38400, 9.4f), At(20250304, 38700, 9.6f)},
+        Stock(1, 2));
+    ASSERT_EQ(t.c().m_ReadNum, 6);
+    ASSERT_EQ(t.c().m_AnalyseData.size(), 6u);
+    const float closes[] = {7.0f, 7.5f, 8.8f, 9.2f, 9.4f, 9.6f};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(t.c().m_AnalyseData[i].closep, closes[i]) << i;
+    // The indicators cover every bar held.
+    EXPECT_EQ(t.c().m_ZbData.size(), 6u);
+}
+
 TEST(KLineDataEntry, RefreshesAreHeldBackThirtySecondsAndWhileTouching) {
     DataChart t(120);
     const float newest = t.c().m_AnalyseData.back().closep;

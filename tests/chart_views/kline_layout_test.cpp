@@ -320,7 +320,8 @@ TEST(KLineLayout, CaptionRowsFollowTheirTexts) {
     chart->setFrame({0, 0, 375, 304});
     const ui::Rect pre = chart->prezb->frame();
     EXPECT_DOUBLE_EQ(pre.x(), chart->zbRect.x());
-    EXPECT_DOUBLE_EQ(pre.y() + pre.height() + 1.0, chart->zbRect.y());
+    // In the page the indicator caption stands on its pane's title row.
+    EXPECT_DOUBLE_EQ(pre.y(), chart->zbRect.y());
     EXPECT_DOUBLE_EQ(chart->zb1->frame().x(), pre.x() + pre.width()) << "no gap after the title";
     EXPECT_DOUBLE_EQ(chart->zb2->frame().x(),
                      chart->zb1->frame().x() + chart->zb1->frame().width() + 5.0);
@@ -328,6 +329,49 @@ TEST(KLineLayout, CaptionRowsFollowTheirTexts) {
     EXPECT_DOUBLE_EQ(chart->vol2->frame().x(),
                      chart->vol1->frame().x() + chart->vol1->frame().width() + 5.0);
     EXPECT_DOUBLE_EQ(chart->vol1->frame().height(), 13.0);
+}
+
+// The indicator caption row has one place however the chart got there:
+// as made, after the caption filled it and after relayouts. In the page it
+// stands on its pane's title row (never in the volume or price pane above);
+// full screen in the band between the price and the indicator pane.
+TEST(KLineLayout, IndicatorCaptionKeepsToItsPaneThroughRelayouts) {
+    for (bool twoPanes : {false, true}) {
+        SCOPED_TRACE(twoPanes ? "two panes" : "three panes");
+        TestPage page;
+        auto chart = MakeChart(page, {0, 0, 375, twoPanes ? 251.0 : 304.0}, twoPanes);
+        auto inTitleRow = [&](const char* when) {
+            for (ui::Label* label : {chart->prezb.get(), chart->zb1.get(), chart->zb2.get()}) {
+                EXPECT_DOUBLE_EQ(label->frame().y(), chart->zbRect.y()) << when;
+                EXPECT_LE(label->frame().y() + label->frame().height(),
+                          chart->zbRect.y() + chart->titleHeight + 1e-9)
+                    << when;
+            }
+        };
+        inTitleRow("as made");
+        // MACD in the three-pane chart; the two-pane page chart keeps VOL.
+        if (!twoPanes) chart->calc().zbIndex = 1;
+        chart->showAnalyse(SeededBars(60), Stock());
+        if (!twoPanes) {
+            ASSERT_FALSE(chart->zb1->text().empty());
+        }
+        inTitleRow("filled");
+        chart->setFrame(chart->frame());
+        chart->display2();
+        inTitleRow("laid out again");
+        chart->setFrame({0, 0, 375, twoPanes ? 300.0 : 360.0});
+        chart->showAnalyse(SeededBars(60), Stock());
+        inTitleRow("resized");
+    }
+    TestPage page;
+    auto chart = MakeChart(page, {0, 0, 100, 100}, true);
+    chart->setM_bdynaMode(true);
+    chart->setFrame({0, 0, 667, 375});
+    chart->showAnalyse(SeededBars(60), Stock());
+    const ui::Rect pre = chart->prezb->frame();
+    EXPECT_GE(pre.y(), chart->kLineRect.y() + chart->kLineRect.height());
+    EXPECT_DOUBLE_EQ(pre.y() + pre.height() + 1.0, chart->zbRect.y());
+    EXPECT_DOUBLE_EQ(chart->zb1->frame().y(), pre.y());
 }
 
 // The stock page's daily chart of a share shows its adjustment in the

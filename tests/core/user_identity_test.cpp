@@ -63,7 +63,7 @@ TEST_F(UserIdentityTest, SyncFilesThroughTheUserFolder) {
     core::ZAVZXGMgr zxg;  // stores the pack's seed list
     ASSERT_TRUE(user.FlushUserZxgBlk());
     EXPECT_EQ(ReadAt(Home("user/user_guest/zxg.blk")),
-              "1999999\r\n0399001\r\n0399006\r\n1#600901\r\n0#002902\r\n");
+              "1999999\r\n0399001\r\n0399006\r\n1600901\r\n0002902\r\n");
 
     WriteHome("user/user_guest/zxg.blk", "0000001\r\n1#600000\r\n");
     EXPECT_TRUE(user.FlushUserZxgPlist(zxg));
@@ -136,14 +136,15 @@ TEST_F(UserIdentityTest, ReadingBackKeepsWhatZxgBlkCannotHold) {
     // The merged list from the server.
     WriteHome("user/user_guest/zxg.blk", "0000001\r\n31#00700\r\n");
     ASSERT_TRUE(user.FlushUserZxgPlist(zxg));
+    // 00700 of market 31 came back (by the other quote route): it stays one
+    // entry, the local one is not added beside it.
     const platform::Array& back = zxg.GetAllZXG();
-    ASSERT_EQ(back.size(), 5u);
+    ASSERT_EQ(back.size(), 4u);
     EXPECT_EQ(back[0]["ZQCODE"].String(), "000001");
     EXPECT_EQ(back[1]["ZQSETCODE"].IntegerValue(), 31);
-    EXPECT_TRUE(core::IsSameSecurity(back[2], local[1]));
-    EXPECT_EQ(back[2]["ZQNAME"].String(), "港股");
-    EXPECT_TRUE(core::IsSameSecurity(back[3], local[2]));
-    EXPECT_TRUE(core::IsSameSecurity(back[4], local[4]));
+    EXPECT_TRUE(core::IsSameSecurity(back[1], local[1]));
+    EXPECT_TRUE(core::IsSameSecurity(back[2], local[2]));
+    EXPECT_TRUE(core::IsSameSecurity(back[3], local[4]));
 
     // A full list read back has no room for them.
     std::string many;

@@ -83,11 +83,13 @@ TEST_F(UserListsTest, ChangesAreStoredReadBackAndAnnouncedOnce) {
         EXPECT_EQ(zxg.GetAllZXG()[0]["ZQCODE"].String(), "600903");
         EXPECT_FALSE(zxg.AddZXG(Security("600903", 1, 1, "another name")));
         EXPECT_TRUE(zxg.AddZXG(Security("600903", 0, 1)));
-        EXPECT_TRUE(zxg.AddZXG(Security("600903", 1, 0)));
-        EXPECT_EQ(recorder->calls, 3);
+        // The same security by another quote route is the one listed.
+        EXPECT_FALSE(zxg.AddZXG(Security("600903", 1, 0)));
+        EXPECT_TRUE(zxg.IsInZXG(Security("600903", 1, 0)));
+        EXPECT_EQ(recorder->calls, 2);
         EXPECT_TRUE(zxg.DelZXG(Security("999999", 1, 0, "x")));
         EXPECT_FALSE(zxg.DelZXG(Security("999999", 1, 0)));
-        EXPECT_EQ(recorder->calls, 4);
+        EXPECT_EQ(recorder->calls, 3);
         EXPECT_EQ(recorder->last, zxg.GetAllZXG());
         EXPECT_TRUE(zxg.IsInZXG(Security("600903", 0, 1)));
         EXPECT_FALSE(zxg.IsInZXG(Security("600903", 2, 1)));
@@ -98,8 +100,8 @@ TEST_F(UserListsTest, ChangesAreStoredReadBackAndAnnouncedOnce) {
         EXPECT_EQ(Stored(), zxg.GetAllZXG());
     }
     ZAVZXGMgr again;
-    ASSERT_EQ(again.GetAllZXG().size(), 7u);
-    EXPECT_EQ(again.GetAllZXG()[2]["ZQNAME"].String(), "样本股份03");
+    ASSERT_EQ(again.GetAllZXG().size(), 6u);
+    EXPECT_EQ(again.GetAllZXG()[1]["ZQNAME"].String(), "样本股份03");
 }
 
 TEST_F(UserListsTest, LimitsAndReplacement) {

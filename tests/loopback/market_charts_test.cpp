@@ -121,9 +121,13 @@ TEST_F(MarketChartsTest, FiveDaysNewestFirstWithEachDaysClose) {
     EXPECT_EQ(Get16(&(*a)[64]), 5);
     EXPECT_EQ((*a)[66], 1);
     ASSERT_EQ(a->size(), 71u + 14 * n + 120);
+    // Trading days only: Tuesday the 10th, Monday, then Friday to
+    // Wednesday of the week before (no weekend).
+    const int days[5] = {10, 9, 6, 5, 4};
     for (int back = 0; back < 5; ++back) {
         const auto q = market_->model().QuoteAt(
-            s, MarchWall(10 - back, back == 0 ? 10 : 17, back == 0 ? 15 : 0, back == 0 ? 30 : 0));
+            s, MarchWall(days[back], back == 0 ? 10 : 17, back == 0 ? 15 : 0, back == 0 ? 30 : 0));
+        EXPECT_EQ(Get32(&(*a)[24 + 4 * back]), 20260300u + uint32_t(days[back])) << back;
         EXPECT_EQ(Get32(&(*a)[24 + 4 * back]), q.date) << back;
         EXPECT_EQ(markettime::F32(*a, 44 + 4 * back), q.close) << back;
     }

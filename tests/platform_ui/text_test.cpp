@@ -103,4 +103,52 @@ TEST(Text, CjkLabelsDrawInsideTheirBounds) {
     EXPECT_NEAR(label->frame().width(), 8 * 14, 1);
 }
 
+TEST(Text, LargestFittingFontStepsDownByHalfPoints) {
+    const Font font = Font::BoldSystemFont(14);
+    // The largest size that passes, not the first below it; the face stays.
+    Font fitted = LargestFittingFont(font, 8, [](const Font& f) { return f.pointSize <= 12.3; });
+    EXPECT_EQ(fitted.pointSize, 12);
+    EXPECT_EQ(fitted.weight, FontWeight::kBold);
+    EXPECT_EQ(LargestFittingFont(font, 8, [](const Font&) { return true; }), font);
+    EXPECT_EQ(LargestFittingFont(font, 8, [](const Font&) { return false; }).pointSize, 8);
+    // A text measured at the size returned fits the room asked for.
+    const std::string name = "样本股份001";
+    fitted = LargestFittingFont(Font::SystemFont(17), 6,
+                                [&](const Font& f) { return MeasureText(name, f).width <= 70; });
+    EXPECT_LE(MeasureText(name, fitted).width, 70);
+    EXPECT_GT(MeasureText(name, Font::SystemFont(fitted.pointSize + 0.5)).width, 70);
+}
+
+TEST(Text, LabelsThatAdjustShrinkRatherThanCut) {
+    TestDriver driver({300, 100}, 2);
+    auto root = MakeView<View>();
+    root->setBackgroundColor(Color::White());
+    auto label = MakeView<Label>(Rect(10, 10, 80, 60));
+    label->setText("样本股份001");
+    label->setFont(Font::SystemFont(17));
+    label->setTextColor(Color::Black());
+    root->addSubview(label);
+    driver.setRootView(root);
+    // Off by default: the label keeps its font and cuts the text.
+    EXPECT_EQ(label->drawnFont(), label->font());
+    label->setAdjustsFontSizeToFitWidth(true);
+    const Font one = label->drawnFont();
+    EXPECT_LT(one.pointSize, 17);
+    EXPECT_LE(MeasureText(label->text(), one).width, 80);
+    auto [inside, outside] = DarkPixels(driver.Render(), label->frame());
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    // Two lines allowed: the text wraps at a larger size than one line takes.
+    label->setNumberOfLines(2);
+    EXPECT_GT(label->drawnFont().pointSize, one.pointSize);
+    // A text that fits keeps the font; one that fits nowhere stops at the
+    // minimum.
+    label->setNumberOfLines(1);
+    label->setText("样本");
+    EXPECT_EQ(label->drawnFont(), label->font());
+    label->setText("样本股份样本股份样本股份样本股份");
+    label->setMinimumFontSize(10);
+    EXPECT_EQ(label->drawnFont().pointSize, 10);
+}
+
 }  // namespace

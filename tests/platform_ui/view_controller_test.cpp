@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/animation.h"
+#include "ui/button.h"
 #include "ui/navigation_controller.h"
 #include "ui/tab_bar_controller.h"
 #include "ui/test_driver.h"
@@ -371,6 +372,50 @@ TEST(ViewControllers, BarShowsTheItemsAPushedScreenSetsUpAndViewsOfItsOwn) {
     // Set once the view stands, another bar is refused.
     nav->setNavigationBar(ui::MakeView<ui::NavigationBar>());
     EXPECT_EQ(nav->navigationBar().className(), "MarkedBar");
+}
+
+// A navigation controller with a back item maker gives every pushed screen
+// without a left button of its own the item made for it (once while the
+// screen is on the stack); a tap on it pops. The root screen and a screen
+// with its own left button get none.
+TEST(ViewControllers, PushedScreensGoBackWithTheItemTheControllerMakes) {
+    ui::TestDriver driver;
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(driver, nav);
+    driver.RunTurn();
+    int made = 0;
+    nav->setBackItemMaker([&made](std::function<void()> back) {
+        ++made;
+        auto button = ui::MakeView<ui::Button>(ui::Rect(0, 0, 40, 40));
+        button->addTarget([back](ui::Button&) { back(); }, ui::kControlEventTouchUpInside);
+        auto item = std::make_shared<ui::BarButtonItem>();
+        item->customView = button;
+        return item;
+    });
+    EXPECT_EQ(nav->navigationBar().leftCustomView(), nullptr) << "the root goes nowhere";
+    auto plain = std::make_shared<ui::ViewController>();
+    nav->pushViewController(plain, false);
+    driver.RunTurn();
+    ui::View* back = nav->navigationBar().leftCustomView();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(nav->navigationBar().leftButton(), nullptr) << "no plain \"Back\" text";
+    nav->UpdateBar();
+    EXPECT_EQ(nav->navigationBar().leftCustomView(), back);
+    EXPECT_EQ(made, 1);
+    // A screen with a left button of its own keeps it.
+    auto dressed = std::make_shared<DressedScreen>();
+    dressed->navigationItem().leftBarButtonItem = std::make_shared<ui::BarButtonItem>();
+    dressed->navigationItem().leftBarButtonItem->title = "关闭";
+    nav->pushViewController(dressed, false);
+    driver.RunTurn();
+    EXPECT_EQ(nav->navigationBar().leftCustomView(), nullptr);
+    ASSERT_NE(nav->navigationBar().leftButton(), nullptr);
+    nav->popViewControllerAnimated(false);
+    driver.RunTurn();
+    ASSERT_EQ(nav->navigationBar().leftCustomView(), back);
+    driver.Tap(*back);
+    driver.AdvanceClock(500);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 // A bar and a screen laid out where they already stand ask for no further

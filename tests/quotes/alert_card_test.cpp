@@ -69,7 +69,11 @@ TEST(AlertFrame, EachBodyAtEachScreenClass) {
     }
 }
 
-TEST(AlertFrame, TallRowsGrowOnlyWhenLast) {
+// A row whose text takes two lines at the row's width (the tall note of
+// the order confirmation, a long warning) is two lines high wherever it
+// stands: the card grows and moves up by the added line, and the rows
+// below it move down, so no two rows overlap.
+TEST(AlertFrame, RowsTakeTheLinesTheirTextNeeds) {
     WidgetScreen screen(ui::kScreen4Inch);
     auto tall = [] {
         auto item = ListItem::Make("", "如果股东代码有误,请选择正确的股东代码");
@@ -78,10 +82,38 @@ TEST(AlertFrame, TallRowsGrowOnlyWhenLast) {
     };
     auto last = ZavAlertView::WithTips("t", "ok", "no", {ListItem::Make("a", "1"), tall()});
     const double I = last->Iheight;
-    ASSERT_GT(I, 0);
-    ExpectRect(last->frame(), {20, 284 - 142 - I, 280, 30 + 44 + 49 + 20 + I}, "tall last");
+    ASSERT_GT(I, 30) << "the note takes two lines";
+    const double extra = I - 30;
+    ExpectRect(last->frame(), {20, 284 - 142 - extra, 280, 2 * 30 + 44 + 49 + 20 + extra},
+               "tall last");
     auto middle = ZavAlertView::WithTips("t", "ok", "no", {tall(), ListItem::Make("a", "1")});
-    ExpectRect(middle->frame(), {20, 284 - 142 - I, 280, 2 * 30 + 44 + 49 + 20}, "tall first");
+    ExpectRect(middle->frame(), {20, 284 - 142 - extra, 280, 2 * 30 + 44 + 49 + 20 + extra},
+               "tall first");
+    // The order confirmation's rows: a limit warning first, the note, the
+    // shareholder choice.
+    auto choice = ListItem::Make("股东代码", "沪A A123");
+    choice->isdrag = true;
+    auto card = ZavAlertView::WithTips(
+        "请确认以下信息", "确认", "取消",
+        {ListItem::Make("", "价格低于跌停价格或者高于涨停价格,交易可能不会成功!"),
+         ListItem::Make("操作类别", "普通买入"), ListItem::Make("证券代码", "样本股份001  600001"),
+         tall(), choice});
+    card->ZavAlertShow();
+    screen.driver().AdvanceClock(300);
+    std::vector<ui::View*> rows = screen.driver().FindByClass("RowLabel");
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        const ui::Rect a = rows[i]->convertRectToView(rows[i]->bounds(), card.get());
+        const ui::Rect b = rows[i + 1]->convertRectToView(rows[i + 1]->bounds(), card.get());
+        EXPECT_LE(a.MaxY(), b.y() + 1e-9) << i;
+        // Each row's lines fit its label.
+        auto* label = static_cast<quotes::RowLabel*>(rows[i]);
+        EXPECT_LE(ui::MeasureAttributedText(label->attributedText(), ui::kUnbounded).height,
+                  label->bounds().height() + 1e-6)
+            << i;
+    }
+    EXPECT_LE(rows.back()->convertRectToView(rows.back()->bounds(), card.get()).MaxY(),
+              card->bounds().height() - 49);
 }
 
 TEST(AlertParts, ButtonsTitleRowsAndSeparators) {

@@ -15,6 +15,7 @@
 #include "index_tile.h"
 #include "new_share_tip_tile.h"
 #include "position_info.h"
+#include "ui/text.h"
 #include "sector_tile.h"
 #include "stock_tile.h"
 #include "text/text_encoding.h"
@@ -234,6 +235,41 @@ TEST_F(OverviewTilesTest, SectorTileLinesColoursAndTaps) {
     EXPECT_EQ(0, StrokesIn(line));
 }
 
+// A leading stock's name wider than its half of the tile takes the room its
+// change does not need; where the two do not fit side by side they are drawn
+// smaller, only as far as they must: whole, never cut to "样本…", and clear
+// of each other.
+TEST_F(OverviewTilesTest, SectorTileShowsTheLeadingNameWhole) {
+    for (double width : {106.0, 125.0, 138.0}) {
+        SCOPED_TRACE(width);
+        auto tile = ui::MakeView<quotes::ZavBkView>(ui::Rect(0, 0, width, 70), m_locator);
+        m_root->addSubview(tile);
+        tile->SetFrame(ui::Rect(0, 0, width, 70));
+        for (const char* name : {"样本股份051", "样本", "样本港股01"}) {
+            SCOPED_TRACE(name);
+            quotes::SectorTileData d{"880001", "样本行业09", "0.91%", 1, 1,
+                                     "600051", name,         "3.23%", 1, 1};
+            tile->SetBkDm(d);
+            const ui::Label& label = tile->stockName();
+            const ui::Label& change = tile->stockChange();
+            const ui::Font drawn = label.drawnFont();
+            const double nameWidth = ui::MeasureText(label.text(), drawn).width;
+            EXPECT_LE(nameWidth, label.frame().width() + 1e-6);
+            EXPECT_GE(drawn.pointSize, 8);
+            if (std::string(name) == "样本") {
+                EXPECT_EQ(drawn, label.font());
+            }
+            const double changeWidth =
+                ui::MeasureText(change.text(), change.drawnFont()).width;
+            EXPECT_LE(changeWidth, change.frame().width() + 1e-6);
+            EXPECT_GE(change.drawnFont().pointSize, 8);
+            EXPECT_LE(label.frame().x() + label.frame().width(), change.frame().x());
+            EXPECT_LE(change.frame().x() + change.frame().width(), width);
+        }
+        tile->removeFromSuperview();
+    }
+}
+
 TEST_F(OverviewTilesTest, StockTileLayoutsFillingAndTaps) {
     auto tile = ui::MakeView<quotes::ZavGgView>(ui::Rect(0, 0, 320, 50), m_locator);
     EXPECT_EQ(ui::Rect(0, 0, 96, 37), tile->nameLabel().frame());
@@ -345,6 +381,17 @@ TEST_F(OverviewTilesTest, TipTileRequestsItsCountAndShowsIt) {
                                {{"ERR_CODE", 0}, {"KEY_DATA", platform::Data(30, 0)}}));
     EXPECT_EQ("今日 新股3 申购2 中签1", tile->countsLabel().text());
     EXPECT_EQ(2u, Requests().size());
+    // A count that never comes holds the next request 30 seconds, not for
+    // good.
+    tile->FetchXGCount();
+    EXPECT_EQ(3u, Requests().size());
+    m_driver.AdvanceClock(29999);
+    tile->FetchXGCount();
+    EXPECT_EQ(3u, Requests().size());
+    EXPECT_TRUE(tile->requestPending());
+    m_driver.AdvanceClock(1);
+    tile->FetchXGCount();
+    EXPECT_EQ(4u, Requests().size());
 
     tile->m_zoneID = "hs_sj_xgrl";
     tile->OnButtonClick();
@@ -444,6 +491,14 @@ TEST_F(OverviewTilesTest, IndexPagerRequestsInBatchesByTarget) {
     for (uint32_t job : m_fake->Pending()) m_fake->Answer(job, {{"ERR_CODE", -1}});
     pager->OnRefZsHq();
     EXPECT_EQ(6u, Requests().size());
+    // Answers that never come hold the strip 30 seconds, not for good.
+    m_driver.AdvanceClock(29999);
+    pager->OnRefZsHq();
+    EXPECT_EQ(6u, Requests().size());
+    m_driver.AdvanceClock(1);
+    pager->OnRefZsHq();
+    EXPECT_EQ(9u, Requests().size());
+    EXPECT_EQ(3, pager->pendingRequests());
 }
 
 TEST_F(OverviewTilesTest, IndexPagerAnswersReachTheirTilesWholeRecordsOnly) {

@@ -240,9 +240,12 @@ TEST_F(SearchScreenTest, HongKongMarkAndSelfSelectedControls) {
     ASSERT_TRUE(screen);
     auto zxg = m_locator.GetZXGProtocol();
     ASSERT_TRUE(zxg);
+    // Listed by another screen with another quote route than the search
+    // gives it: the same security all the same, offered no second add.
     const platform::Dictionary first{
-        {"ZQCODE", "600901"}, {"ZQSETCODE", 1}, {"TARGET", 0}, {"ZQNAME", "样本沪股01"}};
+        {"ZQCODE", "600901"}, {"ZQSETCODE", 1}, {"TARGET", 1}, {"ZQNAME", "样本沪股01"}};
     zxg->AddZXG(platform::Value(first));
+    const size_t listed = zxg->GetAllZXG().size();
     std::string area = Entry(1, "600901", "样本沪股01") + Entry(1, "600902", "样本沪股02") +
                        Entry(31, "00901", "样本港股01");
     platform::Data d{3, 0, uint8_t(area.size()), uint8_t(area.size() >> 8)};
@@ -282,6 +285,9 @@ TEST_F(SearchScreenTest, HongKongMarkAndSelfSelectedControls) {
     ASSERT_NE(hongKong, nullptr);
     ASSERT_NE(PartAt<ui::Label>(*hongKong, W - 70), nullptr);
     EXPECT_EQ(PartAt<ui::Label>(*hongKong, W - 70)->text(), "已添加");
+    // The first row's security, asked to be added again, stays one entry.
+    screen->controller().AddToSelfSelected(20001);
+    EXPECT_EQ(zxg->GetAllZXG().size(), listed + 1) << "one entry per security";
 }
 
 // While the history shows, the add control of row r adds history entry

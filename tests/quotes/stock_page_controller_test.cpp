@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "../shell_screens/screen_fixture.h"
+#include "kline_answer.h"
 #include "le_data.h"
 #include "notify/notification_center.h"
 #include "position_info.h"
@@ -54,18 +55,7 @@ Data MinuteData(int n) {
     return d;
 }
 
-// A K-line answer of `n` daily bars, no quote block.
-Data KLineData(int n) {
-    Data d(33 + 36 * size_t(n), 0);
-    test_le::Put16(d, 27, uint32_t(n));
-    for (int i = 0; i < n; ++i) {
-        const size_t at = 33 + 36 * size_t(i);
-        const uint32_t date = 20260301 + uint32_t(i);
-        for (int b = 0; b < 4; ++b) d[at + size_t(b)] = uint8_t(date >> (8 * b));
-        for (size_t f = 8; f <= 20; f += 4) test_le::PutF(d, at + f, 10.0f + float(i));
-    }
-    return d;
-}
+using test_kline::KLineData;
 
 Dictionary StockPageControllerSecu(const std::string& code, int setcode,
                                    const char* name = "样本股份") {
@@ -612,6 +602,43 @@ TEST_F(StockPageControllerTest, FloatingOrderButtonExpandsAndCollapses) {
     EXPECT_EQ(c.m_dropjyview->alpha(), 0.0);
     const auto sizes = m_locator.GetPosInfo();
     EXPECT_DOUBLE_EQ(c.GetCurrentView()->frame().height(), before + (sizes ? sizes->GG_JY_H() : 0));
+}
+
+TEST_F(StockPageControllerTest, TheShellsTitleAndToggleFollowTheShownPage) {
+    const auto list = m_locator.GetZXGProtocol();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->AddZXG(platform::Value(StockPageControllerSecu("000200", 0, "乙"))));
+    ZavNewGGViewController& shell =
+        Open({StockPageControllerSecu("600100", 1, "甲"),
+              StockPageControllerSecu("000200", 0, "乙"), StockPageControllerSecu("600300", 1, "")},
+             {"GGMORE_OPZXG"});
+    EZavGgMainViewController& c = Page();
+    EXPECT_EQ(shell.titleName()->text(), "甲");
+    EXPECT_FALSE(shell.zxgShowsListed());
+    // A swipe to the second page: the bar names it and its toggle acts on it.
+    c.pager()->setContentOffset({c.pager()->bounds().size.width, 0});
+    c.scrollViewDidEndDecelerating(*c.pager());
+    ASSERT_EQ(c.GetCurrentView()->m_zqcode, "000200");
+    EXPECT_EQ(shell.titleName()->text(), "乙");
+    EXPECT_EQ(shell.titleCode()->text(), "000200");
+    EXPECT_EQ(shell.title(), "乙");
+    EXPECT_EQ(shell.setcode(), "0");
+    EXPECT_TRUE(shell.zxgShowsListed());
+    shell.buttonZXG();
+    EXPECT_FALSE(list->IsInZXG(platform::Value(StockPageControllerSecu("000200", 0))));
+    EXPECT_FALSE(list->IsInZXG(platform::Value(StockPageControllerSecu("600100", 1))));
+    EXPECT_FALSE(shell.zxgShowsListed());
+    // The third page came without a name: its code titles it until its
+    // quote names it.
+    c.selectIndex(2);
+    EXPECT_EQ(shell.titleCode()->text(), "600300");
+    EXPECT_EQ(shell.title(), "600300");
+    // And back on the first page the first security is the shell's again.
+    c.selectIndex(0);
+    EXPECT_EQ(shell.titleName()->text(), "甲");
+    EXPECT_EQ(shell.setcode(), "1");
+    shell.buttonZXG();
+    EXPECT_TRUE(list->IsInZXG(platform::Value(StockPageControllerSecu("600100", 1))));
 }
 
 TEST_F(StockPageControllerTest, RouterOpensALinkedSecurityAndCloseReturns) {

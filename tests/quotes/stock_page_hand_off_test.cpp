@@ -128,6 +128,35 @@ TEST_F(StockPageHandOffTest, TheTradeBarComesFromTheRegistryAndRoutesToThePage) 
     EXPECT_EQ(1u, posted.size());
 }
 
+TEST_F(StockPageHandOffTest, TheTradeBarLiesOnScreenUnderTheShownPageForItsSecurity) {
+    Dictionary second{
+        {"ZQCODE", "600200"}, {"ZQNAME", "样本二号"}, {"ZQSETCODE", 1}, {"TARGET", 0}};
+    Dictionary first{{"ZQCODE", "600100"}, {"ZQNAME", "样本科技"}, {"ZQSETCODE", 1}, {"TARGET", 0}};
+    m_shell = quotes::MakeStockPage(m_locator, platform::Value(platform::Array{first, second}), {});
+    m_nav->pushViewController(m_shell, false);
+    m_driver.RunTurn();
+    quotes::EZavGgMainViewController& c = *m_shell->first();
+    // The shell lies below the navigation bar; the page and its bar share
+    // what is left, the bar at the foot, inside the screen.
+    const double height = m_shell->view()->bounds().height();
+    ASSERT_LT(height, m_nav->view()->bounds().height());
+    ui::View* bar = c.quickTradeBar();
+    ASSERT_NE(bar, nullptr);
+    const ui::Rect page = c.PageAt(0)->frame();
+    EXPECT_DOUBLE_EQ(page.origin.y + page.size.height, bar->frame().origin.y);
+    EXPECT_DOUBLE_EQ(bar->frame().origin.y + bar->frame().size.height, height);
+    ASSERT_FALSE(m_maker->securities.empty());
+    EXPECT_EQ(m_maker->securities.back()["ZQCODE"].StringValue(), "600100");
+    // The page of the next security gets a bar that trades that security,
+    // under that page.
+    c.selectIndex(1);
+    ASSERT_NE(c.quickTradeBar(), nullptr);
+    EXPECT_EQ(m_maker->securities.back()["ZQCODE"].StringValue(), "600200");
+    EXPECT_DOUBLE_EQ(c.quickTradeBar()->frame().origin.x, c.PageAt(1)->frame().origin.x);
+    EXPECT_DOUBLE_EQ(c.quickTradeBar()->frame().origin.y + c.quickTradeBar()->frame().size.height,
+                     height);
+}
+
 TEST_F(StockPageHandOffTest, DetailScreensArePushedOnTheShellsNavigationWhateverIsOnTop) {
     quotes::EZavGgMainViewController& c = *m_shell->first();
     ASSERT_EQ(m_nav.get(), c.zavGGNavigationController);

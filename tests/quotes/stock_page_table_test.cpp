@@ -8,6 +8,7 @@
 #include "stock_page_table.h"
 
 #include "../shell_screens/screen_fixture.h"
+#include "kline_answer.h"
 #include "page_tab_bar.h"
 #include "page_tabs.h"
 #include "position_info.h"
@@ -145,6 +146,17 @@ protected:
             if (c.op == "CallRedirectJob" && c.name == std::to_string(job)) ++n;
         return n;
     }
+    // The request number of the last request of a job.
+    uint32_t LastOf(uint16_t job) const {
+        uint32_t last = 0;
+        for (const auto& c : m_fake->Calls())
+            if (c.op == "CallRedirectJob" && c.name == std::to_string(job)) last = c.jobNumber;
+        return last;
+    }
+    bool AnswerBars(uint32_t request, std::vector<uint8_t> bars) {
+        return m_fake->Answer(request,
+                              {{"ERR_CODE", 0}, {"KEY_DATA", platform::Value(std::move(bars))}});
+    }
     std::shared_ptr<EZavGgMainView> page;
     std::shared_ptr<ui::ViewController> host;
 };
@@ -259,6 +271,47 @@ TEST_F(StockPageTableTest, ChartTabsShowTheirChartAndRequestItsData) {
     page->segmentAction11();
     EXPECT_EQ(CallsOf(4653), before);
     EXPECT_EQ(CallsOf(4655), ticks + 1);
+}
+
+TEST_F(StockPageTableTest, AChartTabShowsOnlyTheBarsOfItsOwnPeriod) {
+    using test_kline::KLineData;
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    auto& bar = *page->m_fxzstseg;
+    auto& calc = page->fxt()->calc();
+    bar.setSelectedSegmentIndex(2);  // 日K
+    const uint32_t days = LastOf(4654);
+    ASSERT_TRUE(AnswerBars(days, KLineData(30, 20261101)));
+    ASSERT_EQ(calc.m_ReadNum, 30);
+    // A refresh of the day bars is still under way when the user picks 周K.
+    page->FetchFxtInfo(false, 0);
+    const uint32_t dayRefresh = LastOf(4654);
+    bar.setSelectedSegmentIndex(3);  // 周K
+    EXPECT_EQ(page->fxt()->periodIndex, 5);
+    EXPECT_EQ(calc.m_ReadNum, 0);  // the chart, not only the page, starts anew
+    const uint32_t weeks = LastOf(4654);
+    ASSERT_NE(weeks, dayRefresh);
+    // The week answer replaces the day bars whole.
+    ASSERT_TRUE(AnswerBars(weeks, KLineData(8, 20260901, 7, 50.0f)));
+    ASSERT_EQ(calc.m_ReadNum, 8);
+    ASSERT_EQ(calc.m_AnalyseData.size(), 8u);
+    EXPECT_EQ(calc.m_AnalyseData.front().date, 20260901u);
+    EXPECT_EQ(calc.m_AnalyseData.back().closep, 57.0f);
+    // The late day answer is not the week chart's: no day bar joins it.
+    ASSERT_TRUE(AnswerBars(dayRefresh, KLineData(30, 20261101)));
+    EXPECT_EQ(calc.m_ReadNum, 8);
+    EXPECT_EQ(calc.m_AnalyseData.back().date, 20260901u + 7 * 7);
+    EXPECT_EQ(calc.m_AnalyseData.back().closep, 57.0f);
+    // Back on 日K the day bars come back whole, and the request counts from
+    // the newest bar, not from the bars the chart held.
+    bar.setSelectedSegmentIndex(2);
+    EXPECT_EQ(calc.m_ReadNum, 0);
+    const std::string body = m_fake->Calls().back().body;
+    EXPECT_EQ(uint8_t(body[26]), 4);
+    EXPECT_EQ(uint8_t(body[30]) | uint8_t(body[31]) << 8, 0);
+    ASSERT_TRUE(AnswerBars(LastOf(4654), KLineData(30, 20261101)));
+    EXPECT_EQ(calc.m_ReadNum, 30);
+    EXPECT_EQ(calc.m_AnalyseData.back().date, 20261130u);
 }
 
 TEST_F(StockPageTableTest, MinuteLabelOpensTheListAndAPeriodShowsItsBars) {

@@ -286,8 +286,9 @@ TEST_F(StockPageViewTest, FetchersCarryTheirViewIdsBatchesAndCacheFlags) {
 
 TEST_F(StockPageViewTest, MinutePeriodChoiceShowsTheKLineAndAsksForItsBars) {
     auto page = Make("600100", 1);
-    page->m_nReadNum = 240;
+    page->fxt()->calc().m_ReadNum = 240;
     page->OnSelFz(2);
+    EXPECT_EQ(page->fxt()->calc().m_ReadNum, 0);  // the chart's next answer replaces its bars
     EXPECT_EQ(page->m_nfzindex, 2);
     EXPECT_EQ(page->fxt()->periodIndex, 2);
     EXPECT_EQ(page->fxt()->alpha(), 1.0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "../shell_screens/screen_fixture.h"
@@ -282,6 +283,85 @@ TEST_F(TickPanelTest, TenLevelsBesideTheChartDrawEveryPriceWhole) {
             }
             EXPECT_EQ(prices, 20);
             EXPECT_EQ(Text("成交明细"), nullptr);
+        }
+}
+
+// Where a drawn text's ink lies along its row: from its box's left edge,
+// or (right-aligned) ending at its box's right edge.
+std::pair<double, double> Extent(const ui::DrawCall& c) {
+    const double w = ui::MeasureText(c.text, c.font).width;
+    const double x =
+        c.alignment == ui::TextAlignment::kRight    ? c.userRect.x() + c.userRect.width() - w
+        : c.alignment == ui::TextAlignment::kCenter ? c.userRect.x() + (c.userRect.width() - w) / 2
+                                                    : c.userRect.x();
+    return {x, x + w};
+}
+
+// The panels beside the page's chart, as wide and as tall as the page leaves
+// them at each phone class: the book (five levels) and the tick list of one
+// column with its link. In every row each text keeps apart from the next
+// and stays on the panel; the ticks' rows and the link do not meet.
+TEST_F(TickPanelTest, SidePanelsBesideTheChartKeepEveryTextOfARowApart) {
+    const platform::MainScreen screens[] = {{platform::InterfaceIdiom::kPhone, 320, 568},
+                                            {platform::InterfaceIdiom::kPhone, 375, 667},
+                                            {platform::InterfaceIdiom::kPhone, 414, 736}};
+    for (const auto& screen : screens)
+        for (bool levels : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(screen.width)) + (levels ? " book" : " ticks"));
+            platform::SetMainScreen(screen);
+            const double chart = 3 * screen.width / 5 + (screen.height < 660 ? 0 : 15);
+            const double width = screen.width - chart, height = 185;
+            auto panel = Panel();
+            panel->bonlymmpflag = levels;
+            panel->bonlytickflag = !levels;
+            panel->bsmallonlytickflag = !levels;
+            panel->setFrame({0, 0, width, height});
+            if (levels) {
+                std::vector<MmpInfo> book = Book(5);
+                for (MmpInfo& m : book) m.buyp += 118, m.sellp += 118, m.buyv *= 250, m.sellv *= 90;
+                panel->showMmp(book, 2);
+            } else {
+                // Prices of three digits before the point, volumes from
+                // hundreds to ten thousands, both marks.
+                std::vector<TickInfo> ticks = Ticks(12);
+                for (size_t i = 0; i < ticks.size(); ++i) {
+                    ticks[i].nowPrice = 128.88f;
+                    ticks[i].nowVol = uint32_t(i % 2 ? 98765 : 305);
+                    ticks[i].inOutFlag = int32_t(i % 2);
+                }
+                panel->showTick(ticks);
+            }
+            m_driver.RunTurn();
+            std::map<double, std::vector<ui::DrawCall>> rows;
+            for (const ui::DrawCall& c : Texts())
+                if (c.text != "点击查看更多明细") rows[c.userRect.y()].push_back(c);
+            ASSERT_EQ(rows.size(), 10u);
+            for (auto& [y, row] : rows) {
+                std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) {
+                    return Extent(a).first < Extent(b).first;
+                });
+                ASSERT_GE(row.size(), 3u) << y;
+                for (size_t k = 0; k < row.size(); ++k) {
+                    const auto [from, to] = Extent(row[k]);
+                    EXPECT_GE(from, 0) << row[k].text;
+                    EXPECT_LE(to, width) << row[k].text;
+                    if (k + 1 < row.size()) {
+                        EXPECT_LT(to, Extent(row[k + 1]).first)
+                            << row[k].text << " touches " << row[k + 1].text;
+                    }
+                    if (!levels) {
+                        EXPECT_LE(ui::LineHeight(row[k].font), row[k].userRect.height());
+                        EXPECT_LE(y + ui::LineHeight(row[k].font), panel->moreLabel().frame().y())
+                            << row[k].text;
+                    }
+                }
+            }
+            if (!levels) {
+                EXPECT_LE(panel->moreLabel().frame().y() + panel->moreLabel().frame().height(),
+                          height);
+                EXPECT_LE(ui::LineHeight(panel->moreLabel().font()),
+                          panel->moreLabel().frame().height());
+            }
         }
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/atomic_file.h"
@@ -185,6 +186,18 @@ std::vector<std::pair<uint16_t, std::string>> SecuritiesOfThePack() {
     return out;
 }
 
+// The seed self-selected list carries each security's quote route as the
+// screens give it: 0 in Shanghai and Shenzhen, 1 elsewhere.
+TEST(PackContentsTest, SeedListEntriesAreTheSecuritiesTheScreensGive) {
+    auto seeds = platform::ReadPropertyListFile(kPack + "/home/user/zxg.plist");
+    ASSERT_TRUE(seeds && seeds->IsArray());
+    ASSERT_FALSE(seeds->Elements().empty());
+    for (const platform::Value& s : seeds->Elements()) {
+        const int setcode = s["ZQSETCODE"].IntValue();
+        EXPECT_EQ(s["TARGET"].IntValue(), setcode < 2 ? 0 : 1) << s["ZQCODE"].String();
+    }
+}
+
 TEST(PackContentsTest, EverySecurityAndIndustryOfThePackIsInTheMarket) {
     const loopback::MarketModel market(7);
     const auto named = SecuritiesOfThePack();
@@ -210,6 +223,30 @@ TEST(PackContentsTest, EverySecurityAndIndustryOfThePackIsInTheMarket) {
         used.insert(s.industry);
     }
     EXPECT_EQ(used.size(), industries.size());
+}
+
+// A security the pack names (a quote zone's node, a seed of the
+// self-selected list) has the name the market's quotes give it.
+TEST(PackContentsTest, ThePackNamesEverySecurityAsTheMarketDoes) {
+    const loopback::MarketModel market(7);
+    std::vector<std::tuple<uint16_t, std::string, std::string>> named;
+    XmlFile zones(kPack + "/home/config/hqzoneinfo.xml");
+    Walk(zones.Root(), [&](xmlNode* n) {
+        if (!Attr(n, "Code").empty() && !Attr(n, "Name").empty())
+            named.emplace_back(uint16_t(std::stoi(Attr(n, "SetCode"))), Attr(n, "Code"),
+                               Attr(n, "Name"));
+    });
+    auto seeds = platform::ReadPropertyListFile(kPack + "/home/user/zxg.plist");
+    ASSERT_TRUE(seeds && seeds->IsArray());
+    for (const platform::Value& s : seeds->Elements())
+        named.emplace_back(uint16_t(s["ZQSETCODE"].IntValue()), s["ZQCODE"].String(),
+                           s["ZQNAME"].String());
+    ASSERT_GE(named.size(), 5u);
+    for (const auto& [setcode, code, name] : named) {
+        const loopback::Security* s = market.Find(setcode, code);
+        ASSERT_NE(s, nullptr) << setcode << ":" << code;
+        EXPECT_EQ(s->name, name) << setcode << ":" << code;
+    }
 }
 
 TEST(PackContentsTest, ColourFilesHoldEveryScheme) {

@@ -1,12 +1,14 @@
 // The head photo: requested once a logged-in user has none cached, stored
-// under the one-account id of the request; ids that cannot name a file and
-// answers that hold no PNG image write nothing; the cache sizes.
+// under the one-account id of the request as PNG whatever picture came;
+// ids that cannot name a file and answers that hold no picture write
+// nothing; the cache sizes.
 #include <sys/stat.h>
 
 #include <fstream>
 
 #include "files/atomic_file.h"
 #include "head_photo.h"
+#include "ui/image.h"
 #include "safevcrt_text.h"
 #include "shell_services_fixture.h"
 
@@ -96,7 +98,7 @@ TEST_F(HeadPhotoTest, IdsThatCannotNameAFileAreNeitherAskedNorWritten) {
     EXPECT_EQ(HeadPhoto::folderSizeAtPath(platform::Folders::Caches() + "/home/tmp"), 0);
 }
 
-TEST_F(HeadPhotoTest, AnswersWithoutAPngWriteNothing) {
+TEST_F(HeadPhotoTest, AnswersWithoutAPictureWriteNothing) {
     Launch(6, false);
     const struct {
         const char* name;
@@ -122,6 +124,47 @@ TEST_F(HeadPhotoTest, AnswersWithoutAPngWriteNothing) {
         EXPECT_EQ(Shows("refused"), c.notice);
         m_driver.AdvanceClock(3000);
     }
+}
+
+// The server may send any kind of picture: a JPEG or a GIF is kept as a
+// PNG of the same pixels; a header that claims a picture of 60000 pixels a
+// side is not decoded at all.
+TEST_F(HeadPhotoTest, AnyPictureIsKeptAsPng) {
+    Launch(6, false);
+    const struct {
+        const char* file;
+        ui::Color colour;
+        int width;
+    } cases[] = {{"head_photo_red.jpg", ui::Color::FromRgb(1, 0, 0, 1), 8},
+                 {"head_photo_blue.gif", ui::Color::FromRgb(0, 0, 1, 1), 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto picture =
+            platform::ReadWholeFile(std::string(CLIENT_TEST_DATA "/shell/") + c.file);
+        ASSERT_TRUE(picture.has_value());
+        const std::string path = *HeadPhoto::PhotoPath("Z1");
+        ASSERT_TRUE(platform::MakeFolders(platform::Folders::Caches() + "/home/tmp"));
+        ASSERT_TRUE(platform::WriteFileAtomically(path, ""));
+        m_services->photo().OnDownLoadReceive(Value(Text(PhotoAnswer(Base64(*picture)))),
+                                              Value("Z1"));
+        const auto stored = platform::ReadWholeFile(path);
+        ASSERT_TRUE(stored.has_value());
+        ASSERT_GT(stored->size(), 8u);
+        EXPECT_EQ(stored->substr(1, 3), "PNG");
+        ui::Image::ClearCache();
+        const auto image = ui::Image::FromFile(path);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->PixelWidth(), c.width);
+        const ui::Color centre = image->PixelAt(c.width / 2, 2);
+        EXPECT_NEAR(centre.r, c.colour.r, 0.05);
+        EXPECT_NEAR(centre.b, c.colour.b, 0.05);
+    }
+    // GIF89a, 60000 x 60000, then nothing: refused by its stated size.
+    const std::string huge =
+        std::string("GIF89a\x60\xEA\x60\xEA\x80\x00\x00", 13) + std::string(20, '\0');
+    const std::string path = *HeadPhoto::PhotoPath("Z2");
+    m_services->photo().OnDownLoadReceive(Value(Text(PhotoAnswer(Base64(huge)))), Value("Z2"));
+    EXPECT_EQ(HeadPhoto::fileSizeAtPath(path), 0);
 }
 
 TEST(HeadPhotoSizes, FileAndFolderSizes) {

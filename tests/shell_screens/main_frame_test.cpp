@@ -338,6 +338,24 @@ TEST_F(FrameTest, ANewScreenSizeLaysTheFrameOutAgain) {
     EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 375, 617));
 }
 
+// A page pushed on a tab that sets no left button of its own goes back
+// with the skin's back button (its "NavBar" picture), not the bar's plain
+// "Back" text; the button pops it.
+TEST_F(FrameTest, PushedPagesGoBackWithTheSkinsBackButton) {
+    LaunchToFrame();
+    auto nav = currentTab();
+    nav->pushViewController(PushedPage(true), false);
+    Settle();
+    ASSERT_EQ(nav->navigationBar().leftButton(), nullptr);
+    auto* back = dynamic_cast<ui::Button*>(nav->navigationBar().leftCustomView());
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back->imageForState(ui::kControlStateNormal), nullptr);
+    EXPECT_EQ(back->frame().size, (ui::Size{40, 40}));
+    m_driver.Tap(*back);
+    Settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
 TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
     LaunchToFrame({"SelTableViewController"});
     Settle();

@@ -6,6 +6,8 @@
 
 #include "../shell_screens/screen_fixture.h"
 #include "trade_account_registry.h"
+#include "ui/label.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -87,6 +89,31 @@ TEST_F(PositionListViewTest, AsksForPositionsAndTapsHandTheRowOn) {
     ASSERT_EQ(1u, recorder.records.size());
     EXPECT_EQ("000002", recorder.records[0]["140"].StringValue());
     EXPECT_EQ("0", recorder.records[0]["125"].StringValue());
+}
+
+// Names and figures wider than their column show whole, smaller, on the
+// screen widths of the phone classes: never "样本股…".
+TEST_F(PositionListViewTest, NamesAndFiguresShowWholeInTheirColumns) {
+    for (double width : {300.0, 355.0, 394.0}) {
+        SCOPED_TRACE(width);
+        auto list = Make();
+        list->setFrame(ui::Rect(0, 0, width, 300));
+        list->setHostType(0);
+        AnswerLast(
+            {{"ERR_CODE", 0},
+             {"KEY_DATA", PositionListAnswer({140, 141, 200, 201, 204, 230, 205, 949},
+                                             {{"600001", "样本股份001", "123500", "123500",
+                                               "-12345.50", "-12.35%", "2241725.00", "18.15"}})}});
+        m_driver.RunTurn();
+        for (const char* text : {"样本股份001", "123500", "-12345.50", "2241725.00"}) {
+            auto* label = dynamic_cast<ui::Label*>(m_driver.FindByText(text));
+            ASSERT_NE(label, nullptr) << text;
+            EXPECT_LE(ui::MeasureText(label->text(), label->drawnFont()).width,
+                      label->bounds().width() + 1e-6)
+                << text;
+        }
+        list->removeFromSuperview();
+    }
 }
 
 TEST_F(PositionListViewTest, PagesFollowTheFunctionsWithTheirColumnSets) {

@@ -106,8 +106,7 @@ std::string AnnouncementText(const Security& s, int n) {
 
 // The day number and date of `back` days before the time's day.
 uint32_t DateBefore(const MarketModel& model, int64_t wall_millis, int back) {
-    const Security& any = model.securities().front();
-    return model.QuoteAt(any, wall_millis - static_cast<int64_t>(back) * 86400000).date;
+    return model.DateAt(wall_millis - static_cast<int64_t>(back) * 86400000);
 }
 
 }  // namespace

@@ -17,14 +17,15 @@
 // flag (u8 at 66), minutes per trading day (i16 at 67), the point count
 // (i16 at 69), 14-byte points {minute, price, average, volume} from 71 and
 // the quote block of the day in progress. The points run newest day first
-// (today's minutes so far), then yesterday and the days before it, each a
-// whole day of minutes-per-day points. Every calendar day is a trading day
-// of the model.
+// (today's minutes so far), then the trading day before and the ones before
+// it, each a whole day of minutes-per-day points: days the market does not
+// trade (weekends, its closing days) are passed over.
 #include <algorithm>
 #include <ctime>
 
 #include "market_charts.h"
 #include "market_records.h"
+#include "trading_days.h"
 
 namespace loopback {
 namespace {
@@ -100,8 +101,14 @@ std::optional<Bytes> FiveDayMinuteAnswer(const MarketModel& model, const Bytes& 
     head.U16(67, perDay);
     Bytes points;
     uint32_t count = 0;
+    // The newest of the five is the day the quote shows (on a day without
+    // trading, the last trading day); the others the trading days before it.
+    const uint32_t newest = model.QuoteAt(*s, wall_millis).date;
+    const bool hongKong = s->market == kMarketHongKong;
     for (int back = 0; back < kFiveDays; ++back) {
-        const int64_t at = back == 0 ? wall_millis : DayEnd(wall_millis, 0, back);
+        const int64_t at =
+            back == 0 ? wall_millis
+                      : DayEnd(wall_millis, tools::TradingDaysFrom(hongKong, newest, -back), 0);
         const Quote q = model.QuoteAt(*s, at);
         head.U32(24 + 4 * static_cast<size_t>(back), q.date);
         head.F32(44 + 4 * static_cast<size_t>(back), q.close);

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "clock.h"
 #include "loopback/han_initials.h"
 #include "securities.h"
+#include "trading_days.h"
 #include "trading_times.h"
 
 namespace loopback {
@@ -85,18 +87,128 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// ---- The calendar ----
+
+// The trading days of the tools' calendar (Shanghai and Shenzhen, or Hong
+// Kong) from 1990 to 2099 as day numbers, oldest first.
+std::vector<int64_t> BuildTradingDays(bool hong_kong) {
+    std::vector<int64_t> out;
+    const int64_t last = DaysFromCivil(2099, 12, 31);
+    for (int64_t n = DaysFromCivil(1990, 1, 1); n <= last; ++n)
+        if (tools::IsTradingDay(hong_kong, DateOfDay(n))) out.push_back(n);
+    return out;
+}
+
+const std::vector<int64_t>& TradingDays(bool hong_kong) {
+    static const std::vector<int64_t> tables[2] = {BuildTradingDays(false), BuildTradingDays(true)};
+    return tables[hong_kong ? 1 : 0];
+}
+
+bool HongKongCalendar(const Security& s) { return s.market == kMarketHongKong; }
+
+// The ordinal of the last trading day on or before a day (0 before 1990).
+int64_t OrdinalOnOrBefore(bool hong_kong, int64_t day) {
+    const std::vector<int64_t>& days = TradingDays(hong_kong);
+    const auto it = std::upper_bound(days.begin(), days.end(), day);
+    return std::max<int64_t>(0, static_cast<int64_t>(it - days.begin()) - 1);
+}
+
+int64_t DayOfOrdinal(bool hong_kong, int64_t ordinal) {
+    const std::vector<int64_t>& days = TradingDays(hong_kong);
+    const auto last = static_cast<int64_t>(days.size()) - 1;
+    return days[static_cast<size_t>(std::clamp<int64_t>(ordinal, 0, last))];
+}
+
+// A standard normal number from two uniform ones in [0, 1).
+double Gauss(double u1, double u2) {
+    return std::sqrt(-2.0 * std::log(1.0 - u1)) * std::cos(2 * kPi * u2);
+}
+
+// The walk keeps every this many trading days of a security's state; the
+// days between are stepped from the one before.
+constexpr int64_t kWalkStride = 64;
+
 }  // namespace
+
+// The previous closes of a security: a random walk of the log price over
+// its market's trading days, from the first trading day of 1990 on. Each
+// day's return is a drift that changes every 120 trading days, plus noise
+// whose volatility wanders (a log-volatility that reverts slowly to the
+// security's own level), less a weak pull back to the security's base
+// level that keeps decades of history in a plausible range; a day moves at
+// most 8.8%. Everything is drawn from the seed, the security and the
+// trading day: the walk is the same for every model of one seed.
+struct MarketModel::WalkState {
+    double x = 0;  // log price (the close of the day)
+    double v = 0;  // log volatility of the day's return
+};
+
+struct MarketModel::Walk {
+    std::mutex mutex;
+    // Per security: the state at every kWalkStride-th trading day.
+    std::vector<std::vector<WalkState>> marks;
+};
+
+MarketModel::~MarketModel() = default;
+
+double MarketModel::LogVolatilityLevel(const Security& s) const {
+    const double level = s.index ? 0.011 : s.market == kMarketHongKong ? 0.021 : 0.019;
+    return std::log(level * (0.75 + 0.5 * Unit(s.ordinal, 90)));
+}
+
+MarketModel::WalkState MarketModel::Step(const Security& s, int64_t ordinal,
+                                         WalkState state) const {
+    const uint64_t key = static_cast<uint64_t>(ordinal) * 1000003ULL + s.ordinal;
+    state.v +=
+        0.04 * (LogVolatilityLevel(s) - state.v) + 0.13 * Gauss(Unit(key, 80), Unit(key, 81));
+    const double sigma = std::exp(std::clamp(state.v, std::log(0.003), std::log(0.05)));
+    const uint64_t block = static_cast<uint64_t>(ordinal / 120) * 1000003ULL + s.ordinal;
+    const double drift = 0.0016 * (2 * Unit(block, 82) - 1);
+    const double pull = 0.002 * (state.x - std::log(static_cast<double>(s.base_price)));
+    const double r = drift + sigma * Gauss(Unit(key, 83), Unit(key, 84)) - pull;
+    state.x += std::clamp(r, -0.088, 0.088);
+    return state;
+}
+
+MarketModel::WalkState MarketModel::WalkAt(const Security& s, int64_t ordinal) const {
+    ordinal = std::max<int64_t>(ordinal, 0);
+    WalkState state;
+    int64_t at = 0;
+    {
+        const std::lock_guard<std::mutex> lock(walk_->mutex);
+        std::vector<WalkState>& marks = walk_->marks[s.ordinal];
+        if (marks.empty()) {
+            WalkState first;
+            first.x = std::log(static_cast<double>(s.base_price));
+            first.v = LogVolatilityLevel(s);
+            marks.push_back(first);
+        }
+        const auto wanted = static_cast<size_t>(ordinal / kWalkStride);
+        while (marks.size() <= wanted) {
+            WalkState next = marks.back();
+            const auto from = static_cast<int64_t>(marks.size() - 1) * kWalkStride;
+            for (int64_t k = from + 1; k <= from + kWalkStride; ++k) next = Step(s, k, next);
+            marks.push_back(next);
+        }
+        state = marks[wanted];
+        at = static_cast<int64_t>(wanted) * kWalkStride;
+    }
+    for (int64_t k = at + 1; k <= ordinal; ++k) state = Step(s, k, state);
+    return state;
+}
 
 struct MarketModel::Day {
     int64_t number = 0;
     double anchor = 0;  // the previous close
     double next = 0;    // the day's close
+    double swing = 0;   // the size of the day's waves, a share of the anchor
     double phase[3] = {};
     double rate = 0;  // shares a trading second
     uint32_t length = 0;
     uint8_t decimals = 2;
 
-    // The wave whose ends are pinned: the open may gap, the close is `next`.
+    // The wave whose ends are pinned: the open may gap, the close is `next`;
+    // the price keeps within 9% of the previous close.
     double Price(uint32_t t) const {
         const double x = static_cast<double>(t) / length;
         auto g = [this](double u) {
@@ -105,7 +217,8 @@ struct MarketModel::Day {
                    0.10 * std::sin(phase[2] + 2 * kPi * 11.0 * u);
         };
         const double line = anchor + (next - anchor) * x;
-        return line + anchor * 0.04 * (g(x) - g(1.0) * x);
+        return std::clamp(line + anchor * swing * (g(x) - g(1.0) * x), anchor * 0.91,
+                          anchor * 1.09);
     }
     float RoundedPrice(uint32_t t) const { return Round(Price(t), decimals); }
     // Never decreases: the rate times the second plus a swell at the open
@@ -118,7 +231,7 @@ struct MarketModel::Day {
     }
 };
 
-MarketModel::MarketModel(uint64_t seed) : seed_(seed) {
+MarketModel::MarketModel(uint64_t seed) : seed_(seed), walk_(std::make_unique<Walk>()) {
     for (const tools::SecurityRow& row : tools::Securities()) {
         Security s;
         s.market = row.market;
@@ -154,6 +267,7 @@ MarketModel::MarketModel(uint64_t seed) : seed_(seed) {
         s.listed = row.listed;
         securities_.push_back(std::move(s));
     }
+    walk_->marks.resize(securities_.size());
 }
 
 double MarketModel::Unit(uint64_t a, uint64_t b) const {
@@ -210,18 +324,18 @@ uint32_t MarketModel::ClockSeconds(const Security& s, uint32_t trading_second) {
     return sessions.empty() ? 0 : sessions.back().second + (trading_second - before);
 }
 
-MarketModel::Day MarketModel::DayOf(const Security& s, int64_t day) const {
+MarketModel::Day MarketModel::DayOf(const Security& s, int64_t ordinal) const {
     Day d;
+    const int64_t day = DayOfOrdinal(HongKongCalendar(s), ordinal);
     d.number = day;
     d.length = DaySeconds(s);
     d.decimals = s.decimals;
-    const double drift = Unit(s.ordinal, 7) * 2 * kPi;
-    auto anchor = [&](int64_t k) {
-        return Round(s.base_price * (1 + 0.25 * std::sin(drift + 0.03 * static_cast<double>(k))),
-                     s.decimals);
-    };
-    d.anchor = anchor(day);
-    d.next = anchor(day + 1);
+    // The previous trading day's close, and the day's own.
+    const WalkState before = WalkAt(s, ordinal - 1);
+    const WalkState today = ordinal > 0 ? Step(s, ordinal, before) : before;
+    d.anchor = Round(std::exp(before.x), s.decimals);
+    d.next = Round(std::exp(today.x), s.decimals);
+    d.swing = std::clamp(1.3 * std::exp(today.v), 0.006, 0.04);
     const uint64_t key = static_cast<uint64_t>(day) * 1000003ULL + s.ordinal;
     for (int i = 0; i < 3; ++i) d.phase[i] = Unit(key, 10 + static_cast<uint64_t>(i)) * 2 * kPi;
     const double shares = s.index ? 2.0e6 : s.tradable_shares * 10000.0;
@@ -263,10 +377,30 @@ Running RunTo(const Day& d, uint32_t t, bool lots) {
 
 }  // namespace
 
-Quote MarketModel::QuoteAt(const Security& s, int64_t wall_millis) const {
+MarketModel::Moment MarketModel::MomentOf(const Security& s, int64_t wall_millis) {
     const LocalTime lt = Local(wall_millis);
-    const Day d = DayOf(s, lt.day);
-    const uint32_t t = TradingSeconds(s, wall_millis);
+    const bool hong_kong = HongKongCalendar(s);
+    Moment m;
+    m.ordinal = OrdinalOnOrBefore(hong_kong, lt.day);
+    m.day = DayOfOrdinal(hong_kong, m.ordinal);
+    m.date = DateOfDay(m.day);
+    if (m.day == lt.day) {
+        m.seconds = TradingSeconds(s, wall_millis);
+        m.hhmmss = lt.hhmmss;
+    } else {
+        // A day the market does not trade shows the last trading day,
+        // closed.
+        m.seconds = DaySeconds(s);
+        const uint32_t close = ClockSeconds(s, m.seconds);
+        m.hhmmss = close / 3600 * 10000 + close / 60 % 60 * 100 + close % 60;
+    }
+    return m;
+}
+
+Quote MarketModel::QuoteAt(const Security& s, int64_t wall_millis) const {
+    const Moment lt = MomentOf(s, wall_millis);
+    const Day d = DayOf(s, lt.ordinal);
+    const uint32_t t = lt.seconds;
     const bool lots = !s.index && s.market != kMarketHongKong;
     const Running r = RunTo(d, t, lots);
     Quote q;
@@ -317,9 +451,9 @@ Quote MarketModel::QuoteAt(const Security& s, int64_t wall_millis) const {
 Quote MarketModel::QuoteNow(const Security& s) const { return QuoteAt(s, clib::ClockWallMillis()); }
 
 std::vector<MinutePoint> MarketModel::MinutesAt(const Security& s, int64_t wall_millis) const {
-    const LocalTime lt = Local(wall_millis);
-    const Day d = DayOf(s, lt.day);
-    const uint32_t t = TradingSeconds(s, wall_millis);
+    const Moment lt = MomentOf(s, wall_millis);
+    const Day d = DayOf(s, lt.ordinal);
+    const uint32_t t = lt.seconds;
     const bool lots = !s.index && s.market != kMarketHongKong;
     std::vector<MinutePoint> out;
     double amount = 0;
@@ -349,9 +483,9 @@ std::vector<MinutePoint> MarketModel::MinutesAt(const Security& s, int64_t wall_
 
 std::vector<Tick> MarketModel::TicksAt(const Security& s, int64_t wall_millis, uint32_t count,
                                        uint32_t skip) const {
-    const LocalTime lt = Local(wall_millis);
-    const Day d = DayOf(s, lt.day);
-    const uint32_t t = TradingSeconds(s, wall_millis);
+    const Moment lt = MomentOf(s, wall_millis);
+    const Day d = DayOf(s, lt.ordinal);
+    const uint32_t t = lt.seconds;
     const bool lots = !s.index && s.market != kMarketHongKong;
     const uint32_t total = t / kTickSeconds;
     std::vector<Tick> out;
@@ -373,40 +507,39 @@ std::vector<Tick> MarketModel::TicksAt(const Security& s, int64_t wall_millis, u
 
 std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uint16_t period,
                                      uint32_t start, uint32_t count) const {
-    const LocalTime lt = Local(wall_millis);
-    const uint32_t today_t = TradingSeconds(s, wall_millis);
+    const Moment now = MomentOf(s, wall_millis);
+    const uint32_t today_t = now.seconds;
     const bool lots = !s.index && s.market != kMarketHongKong;
+    const bool hong_kong = HongKongCalendar(s);
     const uint32_t day_length = DaySeconds(s);
     static const uint32_t kMinutes[] = {5, 15, 30, 60};
     uint32_t minutes = 0;  // 0: whole days
-    uint32_t days = 1;
     if (period < 4) minutes = kMinutes[period];
     if (period == 7) minutes = 1;
-    if (period == 5) days = 5;
-    if (period == 6) days = 21;
     count = std::min<uint32_t>(count, 2000);
     std::vector<Bar> out;
-    // The bar `back` places before the newest, built from 30-second samples.
-    auto bar = [&](uint32_t back) {
-        Bar b;
-        int64_t day = lt.day;
-        uint32_t from = 0, to = 0;
-        if (minutes != 0) {
+    if (minutes != 0) {
+        // The bar `back` places before the newest, built from 30-second
+        // samples of its trading day.
+        auto bar = [&](uint32_t back) {
+            Bar b;
+            int64_t ordinal = now.ordinal;
             const uint32_t span = minutes * 60;
             const uint32_t per_day = day_length / span;
             const uint32_t today_bars = std::max<uint32_t>(1, (today_t + span - 1) / span);
             int64_t index = static_cast<int64_t>(today_bars) - 1 - back;
             while (index < 0) {
-                --day;
+                --ordinal;
                 index += per_day;
             }
-            from = static_cast<uint32_t>(index) * span;
-            to = std::min(from + span, day == lt.day ? today_t : day_length);
+            const uint32_t from = static_cast<uint32_t>(index) * span;
+            const uint32_t to =
+                std::min(from + span, ordinal == now.ordinal ? today_t : day_length);
             // Labelled with the end of its period, also while under way.
             const uint32_t end = ClockSeconds(s, from + span - 1) + 1;
             b.time = (end / 3600) * 10000 + (end / 60 % 60) * 100;
-            b.date = DateOfDay(day);
-            const Day d = DayOf(s, day);
+            b.date = DateOfDay(DayOfOrdinal(hong_kong, ordinal));
+            const Day d = DayOf(s, ordinal);
             b.open = d.RoundedPrice(from);
             b.high = b.low = b.open;
             uint32_t v0 = d.Volume(from, lots), before = v0;
@@ -425,27 +558,51 @@ std::vector<Bar> MarketModel::BarsAt(const Security& s, int64_t wall_millis, uin
             b.volume = static_cast<float>(before - v0);
             b.amount = static_cast<float>(amount);
             return b;
-        }
-        const int64_t last_day = lt.day - static_cast<int64_t>(back) * days;
-        for (uint32_t k = days; k-- > 0;) {
-            const int64_t dn = last_day - k;
-            const Day d = DayOf(s, dn);
-            const Running r = RunTo(d, dn == lt.day ? today_t : day_length, lots);
-            if (k + 1 == days) {
-                b.open = r.open;
-                b.high = r.high;
-                b.low = r.low;
-            }
-            b.high = std::max(b.high, r.high);
-            b.low = std::min(b.low, r.low);
-            b.close = r.now;
-            b.volume += static_cast<float>(r.volume);
-            b.amount += static_cast<float>(r.amount);
-        }
-        b.date = DateOfDay(last_day);
-        return b;
+        };
+        for (uint32_t i = count; i-- > 0;) out.push_back(bar(start + i));
+        return out;
+    }
+    // Day bars, and week and month bars of the trading days of a calendar
+    // week (Monday to Sunday) or month: the days are walked from the newest
+    // back, each joining the bar of its group, newest bar first.
+    auto group = [&](int64_t day) -> int64_t {
+        if (period == 5) return (day + 3) / 7;  // 1970-01-01 was a Thursday
+        if (period == 6) return DateOfDay(day) / 100;
+        return day;
     };
-    for (uint32_t i = count; i-- > 0;) out.push_back(bar(start + i));
+    const uint64_t last = uint64_t(start) + count;
+    uint64_t back = 0;
+    int64_t current = group(now.day);
+    Bar b;
+    bool open = false;
+    for (int64_t ordinal = now.ordinal; ordinal >= 0 && back < last; --ordinal) {
+        const int64_t day = DayOfOrdinal(hong_kong, ordinal);
+        if (group(day) != current) {
+            if (open) out.push_back(b);
+            open = false;
+            current = group(day);
+            if (++back >= last) break;
+        }
+        if (back < start) continue;
+        const Day d = DayOf(s, ordinal);
+        const Running r = RunTo(d, ordinal == now.ordinal ? today_t : day_length, lots);
+        if (!open) {
+            // The newest day of the bar: its close and its date.
+            b = Bar{};
+            b.date = DateOfDay(day);
+            b.close = r.now;
+            b.high = r.high;
+            b.low = r.low;
+            open = true;
+        }
+        b.open = r.open;
+        b.high = std::max(b.high, r.high);
+        b.low = std::min(b.low, r.low);
+        b.volume += static_cast<float>(r.volume);
+        b.amount += static_cast<float>(r.amount);
+        if (ordinal == 0) out.push_back(b);
+    }
+    std::reverse(out.begin(), out.end());
     return out;
 }
 

@@ -112,8 +112,10 @@ platform::Value SeedList() {
                          seed.code);
             std::exit(1);
         }
-        list.push_back(platform::Value(
-            core::MakeSecurity(row->code, row->name, row->market, row->index ? 0 : 1)));
+        // The quote route as every screen gives it: 0 for the Shanghai and
+        // Shenzhen markets, 1 for the others.
+        list.push_back(platform::Value(core::MakeSecurity(
+            row->code, row->name, row->market, row->market <= tools::kSetShanghai ? 0 : 1)));
     }
     return platform::Value(std::move(list));
 }

@@ -24,6 +24,7 @@
 #include "zav_util.h"
 #include "runloop/run_loop.h"
 #include "files/folders.h"
+#include "securities.h"
 #include "pack_paths.h"
 #include "service_context.h"
 #include "user_info.h"
@@ -58,6 +59,13 @@
 
 namespace client {
 namespace {
+
+// The name of a security as the loopback server's market and the pack name
+// it: one table of invented securities feeds them and these pictures.
+std::string ShotName(uint16_t market, const std::string& code) {
+    const tools::SecurityRow* row = tools::FindSecurity(market, code);
+    return row != nullptr ? row->name : std::string();
+}
 
 std::shared_ptr<trade::ClassicAccountLink>& ClassicLink() {
     static std::shared_ptr<trade::ClassicAccountLink> link;
@@ -328,20 +336,21 @@ void TapThroughWindow(ui::View& view, ui::Point p) {
     host->TouchUp(1, at);
 }
 
-// The page's own K-line (its day tab, in the portrait page), once its bars
-// came.
-void ShowPortraitKLine(ui::ViewController& screen) {
+// The page's own K-line (the tab of a period, in the portrait page), once
+// the bars of that period came.
+void ShowPortraitKLine(ui::ViewController& screen, int period = 4) {
     auto* page = ShownStockPage(screen);
     if (page == nullptr) return;
     quotes::EZavGgMainView* view = page->GetCurrentView();
     if (!WaitForChart([view] { return view->m_fxzstseg != nullptr; })) return;
     for (size_t i = 0; i < view->m_segarr1.size(); ++i) {
         const quotes::ChartTabKey key = quotes::ChartTabOf(view->m_segarr1[i].html);
-        if (key.tab != quotes::ChartTab::kKLine || key.period != 4) continue;
+        if (key.tab != quotes::ChartTab::kKLine || key.period != period) continue;
         view->m_fxzstseg->setSelectedSegmentIndex(int(i));
         view->segmentAction1();
         charts::EZavFxtView* chart = view->fxt();
-        WaitForChart([chart] { return !chart->calc().m_AnalyseData.empty(); });
+        // A tab starts a new series: bars are held again once its answer came.
+        WaitForChart([chart] { return chart->calc().m_ReadNum > 0; });
         return;
     }
 }
@@ -490,7 +499,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                          {"ZQCODE", "00001"}, {"ZQNAME", ""}, {"ZQSETCODE", 31}, {"TARGET", 0}}}}}},
         {"16-info-detail",
          quotes::kInfoDetailScreenKey,
-         {{"TITLE", "样本股份 600001"},
+         {{"TITLE", ShotName(1, "600001") + " 600001"},
           {"DETAIL",
            "样本公告 600001 1\n\n本公司董事会发布样本公告，内容为虚构的示例文字，"
            "仅用于展示资讯详情页面的排版与滚动。"}}},
@@ -500,8 +509,8 @@ const std::vector<ShotRoute>& ShotRoutes() {
          [](ui::ViewController& screen) {
              auto* page = ShownStockPage(screen);
              if (page == nullptr) return;
-             page->showWebDetail("样本一号 600001", core::CachesPath("home/webApp/app/news.html"),
-                                 "600001", 1);
+             page->showWebDetail(ShotName(1, "600001") + " 600001",
+                                 core::CachesPath("home/webApp/app/news.html"), "600001", 1);
              ui::NavigationController* nav = page->zavGGNavigationController;
              auto* web =
                  nav ? dynamic_cast<quotes::EZavWebDetailController*>(nav->topViewController())
@@ -519,6 +528,16 @@ const std::vector<ShotRoute>& ShotRoutes() {
                  10000);
              ui::WebView::ProcessEventsUntil([] { return false; }, 500);
              view->RefreshSnapshot();
+         }},
+        // The tick list beside the chart: the side panel's "明细" tab.
+        {"13-stock-page-ticks", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             auto* page = ShownStockPage(screen);
+             if (page == nullptr || page->GetCurrentView() == nullptr) return;
+             quotes::EZavGgMainView& view = *page->GetCurrentView();
+             // The switch stands once the page's table has laid its rows.
+             if (WaitForChart([&view] { return view.m_pkmxseg && view.m_pkmxseg->superview(); }))
+                 view.m_pkmxseg->setSelectedSegmentIndex(1);
          }},
         {"14-stock-page-paged", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
@@ -593,6 +612,12 @@ const std::vector<ShotRoute>& ShotRoutes() {
         // The page's own K-line in portrait.
         {"15-stock-page-kline-portrait", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) { ShowPortraitKLine(screen); }},
+        // The week tab chosen after the day tab: week bars replace the days.
+        {"15-stock-page-kline-week", quotes::kStockPageScreenKey, StockPageList(), true,
+         [](ui::ViewController& screen) {
+             ShowPortraitKLine(screen, 4);
+             ShowPortraitKLine(screen, 5);
+         }},
         {"20-overview",
          quotes::kOverviewPageKey,
          {{"title", "沪深"},
@@ -619,14 +644,14 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"17-full-ticks",
          quotes::kFullTickScreenKey,
          {{"securities", platform::Array{platform::Dictionary{{"ZQCODE", "600001"},
-                                                              {"ZQNAME", "样本一号"},
+                                                              {"ZQNAME", ShotName(1, "600001")},
                                                               {"ZQSETCODE", 1},
                                                               {"TARGET", 0},
                                                               {"CLOSEP", "10.00"},
                                                               {"XSFLAG", "2"}}}}}},
         {"18-price-reminders",
          quotes::kPriceReminderScreenKey,
-         {{"ZQCODE", "600001"}, {"ZQNAME", "样本一号"}, {"ZQSETCODE", 1}}},
+         {{"ZQCODE", "600001"}, {"ZQNAME", ShotName(1, "600001")}, {"ZQSETCODE", 1}}},
         {"45-quick-trade", quotes::kStockPageScreenKey, StockPageList(), true,
          [](ui::ViewController& screen) {
              if (ShotQuickTradeLocator()) OpenShotQuickTrade(screen, *ShotQuickTradeLocator());
@@ -644,7 +669,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
          }},
         {"18-alert-settings",
          quotes::kAlertSettingsScreenKey,
-         {{"stockCode", "600001"}, {"stockName", "样本一号"}, {"setCode", "1"}}},
+         {{"stockCode", "600001"}, {"stockName", ShotName(1, "600001")}, {"setCode", "1"}}},
         // The order screens show the book of the share once the run has
         // logged into the trade account; then a limit buy at the ask, its
         // confirmation and its result.

@@ -70,6 +70,10 @@ public:
                 label->setTextAlignment(c == 0 ? ui::TextAlignment::kLeft
                                                : ui::TextAlignment::kRight);
                 label->setFont(ui::Font::SystemFont(line == 0 ? 14 : 12));
+                // A name or number wider than its column is drawn smaller,
+                // whole, rather than cut to its first characters.
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumFontSize(9);
                 ui::Color colour =
                     TradeSetColour("TradeBar", line == 0 ? "TxtColor" : "SubTxtColor");
                 if (column.fields[line] == kProfitField && !text.empty()) {

@@ -4,19 +4,26 @@
 // 999999, 399001 and 399006, whose prices move
 // deterministically from a seed and the time.
 //
-// Nothing is kept between calls: every quote, minute point, tick and bar is a
-// function of the seed, the security and the wall time (local calendar), so
-// two models of one seed agree and a test that sets the clock knows what the
-// server will answer. The trading day runs by the sessions of the tools'
-// trading-time table (tools/common/trading_times.h), the one the client's
-// pack carries: 09:30-11:30 and 13:00-15:00, Hong Kong 09:30-12:00 and
-// 13:00-16:00; before the open the day's quote stands at its
-// opening price with no volume, after the close at the closing one. Prices
-// stay within 9% of the previous close and are rounded to the security's
-// decimals; the total volume and amount never decrease during a day.
+// Every quote, minute point, tick and bar is a function of the seed, the
+// security and the wall time (local calendar), so two models of one seed
+// agree and a test that sets the clock knows what the server will answer
+// (the model only keeps, for speed, points of each security's walk it has
+// worked out). The markets trade on the days of the tools' calendar
+// (tools/common/trading_days.h): no weekends, its closing days; on a day
+// without trading the quote, minutes and ticks are those of the last
+// trading day, closed. Day closes follow a seeded random walk with drift
+// and changing volatility (see Walk in the source). The trading day runs
+// by the sessions of the tools' trading-time table
+// (tools/common/trading_times.h), the one the client's pack carries:
+// 09:30-11:30 and 13:00-15:00, Hong Kong 09:30-12:00 and 13:00-16:00; before
+// the open the day's quote stands at its opening price with no volume,
+// after the close at the closing one. Prices stay within 9% of the
+// previous close and are rounded to the security's decimals; the total
+// volume and amount never decrease during a day.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,7 +112,7 @@ struct NewShare {
     float price = 0;
     float pe = 0;
     uint32_t subscribe_code = 0;
-    float max_shares = 0;     // A shares: 10,000 shares; Hong Kong: the entry fee
+    float max_shares = 0;      // A shares: 10,000 shares; Hong Kong: the entry fee
     uint32_t result_date = 0;  // ballot results (A shares); last subscription day (Hong Kong)
     uint32_t list_date = 0;    // listing day
     float upper_price = 0;     // top of the offer price range (Hong Kong), else 0
@@ -122,6 +129,9 @@ std::vector<NewShare> ShareCalendar(uint32_t today, bool hongKong);
 class MarketModel {
 public:
     explicit MarketModel(uint64_t seed);
+    ~MarketModel();
+    MarketModel(const MarketModel&) = delete;
+    MarketModel& operator=(const MarketModel&) = delete;
 
     uint64_t seed() const { return seed_; }
     const std::vector<Security>& securities() const { return securities_; }
@@ -140,9 +150,9 @@ public:
                               uint32_t skip = 0) const;
     // Bars of a period, oldest first: count bars ending `start` bars before
     // the newest (the newest is the one under way). Periods by the chart's
-    // period index: 0-3 minutes (5, 15, 30, 60), 4 day, 5 week (five
-    // days), 6 month (21 days), 7 one minute; others count as days. Every
-    // calendar day is a trading day of the model.
+    // period index: 0-3 minutes (5, 15, 30, 60), 4 day, 5 week (the trading
+    // days of a calendar week), 6 month (of a calendar month), 7 one
+    // minute; others count as days. Only trading days have bars.
     std::vector<Bar> BarsAt(const Security& s, int64_t wall_millis, uint16_t period, uint32_t start,
                             uint32_t count) const;
     // Securities whose code or initials begin with the text (case ignored)
@@ -163,12 +173,32 @@ public:
     static uint32_t ClockSeconds(const Security& s, uint32_t trading_second);
 
 private:
-    struct Day;  // one security's day: its anchors and wave phases
-    Day DayOf(const Security& s, int64_t day) const;
+    struct Day;   // one security's trading day: its anchors and wave phases
+    struct Walk;  // the walks of the day closes, as far as worked out
+    struct WalkState;
+    // The trading day a wall time shows: the day itself when its market
+    // trades then (with the trading seconds elapsed), else the last trading
+    // day, closed.
+    struct Moment {
+        int64_t ordinal = 0;  // trading days since the first of 1990
+        int64_t day = 0;      // days since 1970-01-01
+        uint32_t date = 0;    // yyyymmdd
+        uint32_t hhmmss = 0;
+        uint32_t seconds = 0;  // trading seconds of the day elapsed
+    };
+    static Moment MomentOf(const Security& s, int64_t wall_millis);
+    // The day of a trading-day ordinal of the security's market.
+    Day DayOf(const Security& s, int64_t ordinal) const;
     double Unit(uint64_t a, uint64_t b) const;  // deterministic in [0, 1)
+    // The walk: its state after the trading day of an ordinal, one day's
+    // step, and the level its log volatility returns to.
+    WalkState WalkAt(const Security& s, int64_t ordinal) const;
+    WalkState Step(const Security& s, int64_t ordinal, WalkState state) const;
+    double LogVolatilityLevel(const Security& s) const;
 
     uint64_t seed_;
     std::vector<Security> securities_;
+    std::unique_ptr<Walk> walk_;
 };
 
 }  // namespace loopback
