@@ -25,8 +25,14 @@ namespace {
 // Block numbers and sizes travel in 16 bits in the download head.
 constexpr uint32_t kMaxBlocks = 0xFFFF;
 constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
-// A download makes more blocks only while fewer bytes wait to be written.
+// A download makes more blocks only while fewer bytes than this wait to be
+// written, and never so many that the server stops reading the connection.
 constexpr size_t kQueueHighWater = 4u << 20;
+
+size_t DownloadHighWater(Connection& conn) {
+    const size_t pause = conn.server().limits().read_pause_bytes;
+    return pause != 0 ? std::min(kQueueHighWater, pause / 2) : kQueueHighWater;
+}
 
 // The 32 hexadecimal digits of the MD5 digest of the bytes.
 std::string Md5Hex(const Bytes& data, bool lower) {
@@ -365,7 +371,7 @@ void FileService::Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t) {
     while (t->next < t->count && !cut) {
         // Blocks are made only as the socket takes them, so that a large
         // file is not held in the write queue whole.
-        if (reply.connection().QueuedBytes() > kQueueHighWater) {
+        if (reply.connection().QueuedBytes() > DownloadHighWater(reply.connection())) {
             reply.After(1, [this, t](InetServer::Reply& later) { Pump(later, t); });
             return;
         }
