@@ -1,9 +1,19 @@
 // The trade service of the loopback server program: driven through the
-// control service, and its accounts kept in the given data folder across a
-// restart of the program.
+// control service, its accounts kept in the given data folder across a
+// restart of the program, and written whole when SIGTERM stops the program
+// under a flood.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "flood_client.h"
 #include "loopback/market_model.h"
+#include "loopback/sim_account.h"
 #include "server_process.h"
 #include "temp_folder.h"
 #include "trade_client.h"
@@ -61,18 +71,23 @@ TEST(TradeProgram, ControlServiceDrivesTheTradeService) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST(TradeProgram, OrdersOutliveTheProgram) {
-    TempFolder folder;
-    // A price the order waits at: the lower limit of the seed-0 market's
-    // first Shanghai security (the same all day).
+// An order that waits: a buy at the lower limit of the seed-0 market's
+// first Shanghai security (the same all day); its fields after F130.
+std::string WaitingBuy() {
     const loopback::MarketModel model(0);
     const loopback::Security* security = nullptr;
     for (const loopback::Security& s : model.securities())
         if (!s.index && s.market == loopback::kMarketShanghai && security == nullptr) security = &s;
-    ASSERT_NE(security, nullptr);
-    const loopback::Quote q = model.QuoteNow(*security);
+    if (security == nullptr) return {};
     char price[32];
-    std::snprintf(price, sizeof(price), "%.2f", q.limit_down);
+    std::snprintf(price, sizeof(price), "%.2f", model.QuoteNow(*security).limit_down);
+    return "F130=0&F140=" + security->code + "&F144=100&F145=" + price + "&";
+}
+
+TEST(TradeProgram, OrdersOutliveTheProgram) {
+    TempFolder folder;
+    const std::string buy = WaitingBuy();
+    ASSERT_FALSE(buy.empty());
 
     std::string orders;
     {
@@ -80,8 +95,7 @@ TEST(TradeProgram, OrdersOutliveTheProgram) {
         ASSERT_TRUE(server.Start({"--data", folder.Path(), "--trade-hours", "always"}));
         ASSERT_TRUE(server.ReadPorts());
         TradeClient client(server.http_port());
-        const ReplyTable placed = ReadReply(
-            client.Call(202, "F130=0&F140=" + security->code + "&F144=100&F145=" + price + "&"));
+        const ReplyTable placed = ReadReply(client.Call(202, buy));
         ASSERT_TRUE(placed.ok) << client.Call(1156, "");
         orders = client.Call(1156, "");
         EXPECT_EQ(server.Stop(), 0);
@@ -93,6 +107,75 @@ TEST(TradeProgram, OrdersOutliveTheProgram) {
     EXPECT_EQ(client.Call(1156, ""), orders);
     EXPECT_EQ(ReadReply(orders).Cell(0, 146), "00000001");
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// SIGTERM while hundreds of clients send requests and read none of the
+// answers, pushes go out every millisecond and a client places orders one
+// after the other: the program ends within two seconds, and the account file
+// it leaves reads whole and holds every order whose answer came.
+TEST(TradeProgram, StopsWithinTwoSecondsUnderAFloodWithItsAccountFileWhole) {
+    TempFolder folder;
+    const std::string buy = WaitingBuy();
+    ASSERT_FALSE(buy.empty());
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", folder.Path(), "--trade-hours", "always", "--push-every",
+                              "1", "--push-text", std::string(2000, 'p')}));
+    ASSERT_TRUE(server.ReadPorts());
+
+    std::atomic<bool> ordering{true};
+    std::atomic<int> placed{0};
+    std::thread orders([&] {
+        TradeClient client(server.http_port());
+        while (ordering.load() && ReadReply(client.Call(202, buy)).ok) ++placed;
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return placed.load() >= 3; }));
+
+    constexpr int kClients = 300;
+    const auto echo = [](uint32_t number) {
+        rawclient::Packet p;
+        p.function = kNamedService;
+        p.request = number;
+        p.body.assign(60000, static_cast<uint8_t>(number));
+        p.raw = static_cast<uint16_t>(p.body.size());
+        p.option = rawclient::Of(std::string("echo", 5));
+        return rawclient::Encode(p);
+    };
+    std::vector<std::unique_ptr<rawclient::Flooder>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<rawclient::Flooder>(server.inet_port(), echo));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        bool all = true;
+        for (auto& c : clients) all = c->Stuffed() && all;
+        return all;
+    }));
+    const int before = placed.load();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return placed.load() > before; }))
+        << "orders go on during the flood";
+
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM, 10000), 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+    std::printf(
+        "stopped in %lld ms after %d orders\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+        placed.load());
+    ordering = false;
+    orders.join();
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/trade")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto account = loopback::SimAccount::Parse(text.str());
+        ASSERT_TRUE(account) << entry.path() << " does not read";
+        EXPECT_GE(account->Orders(0, 0).size(), static_cast<size_t>(placed.load()));
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace

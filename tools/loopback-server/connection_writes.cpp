@@ -61,8 +61,8 @@ void ConnectionImpl::WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_
     // its queue eats the server's memory.
     const Limits& limits = server->limits();
     if (limits.close_bytes != 0 && queued > limits.close_bytes) {
-        server->Log("connection " + std::to_string(conn->id) + " closed: " +
-                    std::to_string(queued) +
+        server->Log("connection " + std::to_string(conn->id) +
+                    " closed: " + std::to_string(queued) +
                     " bytes wait to be written and the client does not read them");
         ++server->overflowed_;
         server->Close(conn);
@@ -81,8 +81,8 @@ void ConnectionImpl::Flush(ConnectionImpl* conn) {
     uv_stream_t* stream = reinterpret_cast<uv_stream_t*>(&conn->tcp);
     if (!conn->out.empty()) {
         // What the socket takes now needs no write record.
-        uv_buf_t now =
-            uv_buf_init(reinterpret_cast<char*>(conn->out.data()), static_cast<unsigned>(conn->out.size()));
+        uv_buf_t now = uv_buf_init(reinterpret_cast<char*>(conn->out.data()),
+                                   static_cast<unsigned>(conn->out.size()));
         const int taken = uv_try_write(stream, &now, 1);
         if (taken < 0 && taken != UV_EAGAIN) {
             server->WriteFailed(conn);

@@ -369,9 +369,9 @@ void Server::Sweep() {
                 std::to_string(m.request_timeout_ms) + " ms");
             late.push_back(c);
         } else if (c->full && FullTooLong(c, now)) {
-            Log("connection " + std::to_string(c->id) + " closed: " +
-                std::to_string(c->Queued()) + " bytes have waited " +
-                std::to_string(now - c->full_at) + " ms and the client takes none of them");
+            Log("connection " + std::to_string(c->id) + " closed: " + std::to_string(c->Queued()) +
+                " bytes have waited " + std::to_string(now - c->full_at) +
+                " ms and the client takes none of them");
             late.push_back(c);
         } else if (m.idle_timeout_ms > 0 && now - c->active_at >= m.idle_timeout_ms) {
             late.push_back(c);
