@@ -170,7 +170,8 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
     call.connection = conn.id();
     const char* option = reinterpret_cast<const char*>(request.option.data());
     const size_t size = request.option.size();
-    const size_t name_length = strnlen(option, size);
+    // An empty option has no bytes to look at (and may have no storage).
+    const size_t name_length = size == 0 ? 0 : strnlen(option, size);
     if (size == 0 || name_length == size) {
         Error(conn, request, -2, "service request without a name");
         return;
