@@ -237,20 +237,23 @@ FileCounters FileService::counters() const {
 
 void FileService::Register(InetServer& server) {
     using R = InetServer::Reply;
-    constexpr bool kSession = true;
+    // The client's own flows download on an opened session (the quote
+    // session has no login of its own) and upload only once its user has
+    // logged in; a delete changes files as an upload does.
+    constexpr InetServer::Gate kOpened = InetServer::Gate::kOpenedSession;
+    constexpr InetServer::Gate kChecked = InetServer::Gate::kCheckedAccount;
     server.AddStreamService(
-        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kSession);
+        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kSession);
+        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kOpened);
     server.AddStreamService(
-        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); },
-        kSession);
+        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); }, kOpened);
     server.AddStreamService(
-        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kSession);
+        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kSession);
+        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kSession);
+        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kChecked);
     // The uploads a connection leaves unfinished go with it.
     server.server().OnClose([this](Connection& conn) { Closed(conn.id()); });
 }
