@@ -7,6 +7,7 @@
 #include "device/device_info.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "log/system_log.h"
 #include "hextext.h"
 #include "randpool.h"
 #include "session_mgr_bridge.h"
@@ -95,12 +96,30 @@ std::string ShownText(std::string_view text) {
     return shown ? *shown : std::string(text);
 }
 
+namespace {
+
+// 8-4-4-4-12 hexadecimal digits with hyphens, as the identifier is kept.
+bool IsIdentifierText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string VendorIdentifier() {
     static std::string cached;
     if (!cached.empty()) return cached;
     const std::string path = platform::Folders::Preferences() + "/vendor-identifier";
     std::optional<std::string> kept = platform::ReadWholeFile(path);
-    if (kept && kept->size() == 36) return cached = *kept;
+    if (kept && IsIdentifierText(*kept)) return cached = *kept;
+    if (kept)
+        platform::SystemLogf("one-account: %s is not an identifier; a new one replaces it",
+                             path.c_str());
     uint8_t bytes[16] = {};
     RandKernelBytes(bytes, sizeof(bytes));
     bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);

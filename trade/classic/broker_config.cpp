@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "config_xml.h"
+#include "log/system_log.h"
 #include "pack_paths.h"
 
 namespace trade {
@@ -212,7 +213,11 @@ void QsConfig::loadjyconfig() { loadjyconfig(core::CachesPath(kBrokerFile)); }
 
 void QsConfig::loadjyconfig(const std::string& path) {
     core::ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) return;
+    if (!doc.LoadFile(path)) {
+        platform::SystemLogf("trade: %s is missing or not XML; no broker configuration",
+                             path.c_str());
+        return;
+    }
     LoadDocument(doc, *this);
 }
 
