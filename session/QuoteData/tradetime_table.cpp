@@ -116,22 +116,29 @@ bool CTradeTimeTable::LoadFile(const char* lpszPath) {
     for (TradeTimeEntry& entry : m_entries) entry = TradeTimeEntry{};
     char szLine[1024];
     int nNext = 1;
-    int nSkipped = 0;
+    // Lines that name markets and at least one session, and the others.
+    int nSessions = 0;
+    int nOthers = 0;
     while (nNext < TRADETIME_ENTRIES && fgets(szLine, sizeof(szLine), pFile) != nullptr) {
         szLine[strcspn(szLine, "\r\n")] = '\0';
         if (strlen(szLine) <= 5) continue;
-        if (ParseLine(szLine, m_entries[nNext]))
+        if (ParseLine(szLine, m_entries[nNext])) {
+            if (m_entries[nNext].sessions[0][1] != 0)
+                ++nSessions;
+            else
+                ++nOthers;
             ++nNext;
-        else
-            ++nSkipped;
+        } else {
+            ++nOthers;
+        }
     }
     fclose(pFile);
     WriteDefault(m_entries[0]);
-    if (nNext == 1)
+    if (nSessions == 0)
         platform::SystemLogf(
             "session: %s holds no trading-time line (%d lines of another form); "
             "every market takes the default trading session",
-            lpszPath, nSkipped);
+            lpszPath, nOthers);
     return true;
 }
 

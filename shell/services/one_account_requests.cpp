@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/device_info.h"
 #include "files/atomic_file.h"
@@ -113,10 +114,14 @@ bool IsIdentifierText(const std::string& text) {
 
 std::string VendorIdentifier() {
     static std::string cached;
-    if (!cached.empty()) return cached;
-    const std::string path = platform::Folders::Preferences() + "/vendor-identifier";
+    if (cached.empty())
+        cached = KeptVendorIdentifier(platform::Folders::Preferences() + "/vendor-identifier");
+    return cached;
+}
+
+std::string KeptVendorIdentifier(const std::string& path) {
     std::optional<std::string> kept = platform::ReadWholeFile(path);
-    if (kept && IsIdentifierText(*kept)) return cached = *kept;
+    if (kept && IsIdentifierText(*kept)) return *kept;
     if (kept)
         platform::SystemLogf("one-account: %s is not an identifier; a new one replaces it",
                              path.c_str());
@@ -125,11 +130,11 @@ std::string VendorIdentifier() {
     bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
     const std::string hex = HexString(bytes, sizeof(bytes), true);
-    cached = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-             hex.substr(16, 4) + "-" + hex.substr(20);
-    platform::MakeFolders(platform::Folders::Preferences());
-    platform::WriteFileAtomically(path, cached, 0600);
-    return cached;
+    const std::string made = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) +
+                             "-" + hex.substr(16, 4) + "-" + hex.substr(20);
+    platform::MakeFolders(std::filesystem::path(path).parent_path().string());
+    platform::WriteFileAtomically(path, made, 0600);
+    return made;
 }
 
 std::string MachineInfo(const std::string& versionText) {
