@@ -115,6 +115,8 @@ void Server::Log(const std::string& text) {
 bool Server::Start() {
     if (loop_) return false;
     error_.clear();
+    stop_asked_.store(false);
+    total_queued_.store(0);
     // libuv writes with write(2): a client that has gone must not end the
     // process with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
