@@ -81,9 +81,9 @@ struct Setup {
                     "", "");
             // With the account check, after which the service takes uploads.
             const char* const account[] = {"1", "2", "loopback", "s", "loopback", "r", "l"};
-            zav::roved::IJob* open = engine->CreateJob(c, "CTAJob_OpenEx", 0, 0, 0, nullptr);
-            open->_set("HasCheckACC", account);
-            Run(open);
+            zav::roved::IJob* opening = engine->CreateJob(c, "CTAJob_OpenEx", 0, 0, 0, nullptr);
+            opening->_set("HasCheckACC", account);
+            Run(opening);
             clients[level] = c;
         }
         // One transfer each way before the timed ones, so that the first
