@@ -15,6 +15,7 @@
 #include "log/system_log.h"
 #include "pack_file_list.h"
 #include "unzip.h"
+#include "upgrade_install.h"
 
 namespace shell {
 namespace {
@@ -148,6 +149,8 @@ PackCheckResult CheckInstalledPack(const std::string& caches,
         return result;
     }
     result.listed = true;
+    // What upgrades installed over the pack stays as they made it.
+    const std::set<std::string> upgraded = zav::mobile::upgrade::UpgradedFiles(caches + "/home");
     for (const core::PackFileEntry& entry : *list) {
         PackArchive* source = nullptr;
         for (auto& archive : opened)
@@ -158,7 +161,7 @@ PackCheckResult CheckInstalledPack(const std::string& caches,
         if (source == nullptr) continue;
         ++result.checked;
         const std::string path = caches + "/" + entry.path;
-        const bool written = IsClientWrittenPackFile(entry.path);
+        const bool written = IsClientWrittenPackFile(entry.path) || upgraded.count(entry.path) != 0;
         const std::string fault = Fault(path, entry, written);
         if (fault.empty()) continue;
         why.clear();

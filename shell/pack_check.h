@@ -7,10 +7,11 @@
 // every start while the version record is intact.
 //
 // Files the client itself writes after the install (the user's state, as
-// InstallFirstPack keeps it, and the settings it rewrites: the server list
+// InstallFirstPack keeps it, the settings it rewrites: the server list
 // home/syscfg/roved.xml and the trade settings
-// home/jycfg/customsetting.plist) are put back only when missing: a
-// difference there is the client's own change.
+// home/jycfg/customsetting.plist, and what its upgrade packages installed,
+// as their record names it) are put back only when missing: a difference
+// there is the client's own change.
 #pragma once
 
 #include <functional>

@@ -19,6 +19,7 @@
 #include "pack_zip_builder.h"
 #include "temp_folder.h"
 #include "unzip.h"
+#include "upgrade_install.h"
 
 namespace fs = std::filesystem;
 using shell::PackResult;
@@ -161,6 +162,13 @@ TEST_F(PackCheck, DamagedAndMissingFilesArePutBackWithOneLineEach) {
     lines.clear();
     EXPECT_TRUE(Check(&lines).repaired.empty());
     EXPECT_TRUE(lines.empty());
+
+    // A file an upgrade package installed over the pack stays as it is.
+    const std::string upgraded = Installed("home/config/zbparam.xml");
+    ASSERT_TRUE(platform::WriteFileAtomically(upgraded, "<upgraded/>"));
+    ASSERT_TRUE(zav::mobile::upgrade::RecordUpgradedFiles(Caches() + "/home/", {upgraded}));
+    EXPECT_TRUE(Check(&lines).repaired.empty());
+    EXPECT_EQ(Read("home/config/zbparam.xml"), "<upgraded/>");
 }
 
 TEST_F(PackCheck, WhatThePackCannotVouchForIsLeftAndSaid) {
