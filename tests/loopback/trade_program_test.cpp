@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -109,6 +112,66 @@ TEST(TradeProgram, OrdersOutliveTheProgram) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
+// Places waiting buys one after the other on its own connection: the first
+// few at once, the rest from Resume until its end. The pause keeps the
+// account's cash from running out while a slow machine builds the flood.
+// What ended the orders early (an answer that placed none) is kept; the
+// thread is joined on every way out of a test.
+class OrderPlacer {
+public:
+    OrderPlacer(uint16_t port, std::string buy, int first)
+        : thread_([this, port, buy = std::move(buy), first] { Run(port, buy, first); }) {}
+    ~OrderPlacer() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            ending_ = resumed_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    OrderPlacer(const OrderPlacer&) = delete;
+    OrderPlacer& operator=(const OrderPlacer&) = delete;
+    int placed() const { return placed_.load(); }
+    void Resume() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            resumed_ = true;
+        }
+        cv_.notify_all();
+    }
+    std::string stopped_by() const {
+        std::lock_guard<std::mutex> lock(mu_);
+        return stopped_by_;
+    }
+
+private:
+    void Run(uint16_t port, const std::string& buy, int first) {
+        TradeClient client(port);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                if (placed_.load() >= first) cv_.wait(lock, [this] { return resumed_; });
+                if (ending_) return;
+            }
+            const std::string answer = client.Call(202, buy);
+            if (!ReadReply(answer).ok) {
+                std::lock_guard<std::mutex> lock(mu_);
+                stopped_by_ = answer;
+                return;
+            }
+            ++placed_;
+        }
+    }
+
+    std::atomic<int> placed_{0};
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    bool resumed_ = false;
+    bool ending_ = false;
+    std::string stopped_by_;
+    std::thread thread_;
+};
+
 // SIGTERM while hundreds of clients send requests and read none of the
 // answers, pushes go out every millisecond and a client places orders one
 // after the other: the program ends within two seconds, and the account file
@@ -117,18 +180,21 @@ TEST(TradeProgram, StopsWithinTwoSecondsUnderAFloodWithItsAccountFileWhole) {
     TempFolder folder;
     const std::string buy = WaitingBuy();
     ASSERT_FALSE(buy.empty());
+    // The time is the program's own: under the sanitizers the leak check's
+    // scan of the heap at exit (half a second with the flood's memory) is
+    // left out; the server library's leaks under a flood are checked by its
+    // own tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
     ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", folder.Path(), "--trade-hours", "always", "--push-every",
-                              "1", "--push-text", std::string(2000, 'p')}));
+    ASSERT_TRUE(server.Start(
+        {"--data", folder.Path(), "--trade-hours", "always", "--push-every", "1", "--push-text",
+         std::string(2000, 'p')},
+        false, {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"}));
     ASSERT_TRUE(server.ReadPorts());
 
-    std::atomic<bool> ordering{true};
-    std::atomic<int> placed{0};
-    std::thread orders([&] {
-        TradeClient client(server.http_port());
-        while (ordering.load() && ReadReply(client.Call(202, buy)).ok) ++placed;
-    });
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return placed.load() >= 3; }));
+    OrderPlacer orders(server.http_port(), buy, 3);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return orders.placed() >= 3; }))
+        << orders.stopped_by();
 
     constexpr int kClients = 300;
     const auto echo = [](uint32_t number) {
@@ -150,20 +216,21 @@ TEST(TradeProgram, StopsWithinTwoSecondsUnderAFloodWithItsAccountFileWhole) {
         for (auto& c : clients) all = c->Stuffed() && all;
         return all;
     }));
-    const int before = placed.load();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return placed.load() > before; }))
-        << "orders go on during the flood";
+    const int before = orders.placed();
+    orders.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return orders.placed() > before + 2; }))
+        << "orders go on during the flood; " << orders.stopped_by();
 
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(server.Stop(SIGTERM, 10000), 0);
     const auto took = std::chrono::steady_clock::now() - asked;
     EXPECT_LT(took, std::chrono::milliseconds(2000));
+    // Every order whose answer came before the stop is in the file.
+    const int placed = orders.placed();
     std::printf(
         "stopped in %lld ms after %d orders\n",
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-        placed.load());
-    ordering = false;
-    orders.join();
+        placed);
 
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/trade")) {
@@ -172,7 +239,7 @@ TEST(TradeProgram, StopsWithinTwoSecondsUnderAFloodWithItsAccountFileWhole) {
         text << in.rdbuf();
         const auto account = loopback::SimAccount::Parse(text.str());
         ASSERT_TRUE(account) << entry.path() << " does not read";
-        EXPECT_GE(account->Orders(0, 0).size(), static_cast<size_t>(placed.load()));
+        EXPECT_GE(account->Orders(0, 0).size(), static_cast<size_t>(placed));
         ++files;
     }
     EXPECT_EQ(files, 1u);
