@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "collection/coll.h"
 #include "wintypes.h"
@@ -110,9 +111,25 @@ private:
     CClibPtrList* m_pAllocations;
 };
 
+// Bounds on what an extraction unpacks. Entries deliver no more than the
+// uncompressed size their central header declares, so an archive is held
+// to them by those sizes, before anything of an entry past them is written.
+struct UnzipLimits {
+    UINT64 nEntryBytes = UINT64(64) << 20;   // one entry
+    UINT64 nTotalBytes = UINT64(256) << 20;  // all entries together
+    UINT64 nEntries = 10000;                 // entries, folders included
+};
+
+// Whether an entry (its central header) of an archive stays within the
+// limits, given the entries and the bytes that came before it; when not,
+// why (naming the entry and the limit).
+std::string UnzipRefusal(const UnzipLimits& limits, const UnzipEntryInfo& info,
+                         const std::string& name, UINT64 nEntriesBefore, UINT64 nBytesBefore);
+
 // Extracts every entry of the archive under the destination folder,
 // creating the entries' folders. Entry names use '/' or '\' as separators;
 // absolute names and names with a ".." component are refused, as are
-// entries that fail their CRC check. FALSE at the first entry that cannot be
-// extracted; what was extracted before it stays.
+// entries that fail their CRC check, and archives past the default
+// UnzipLimits (with a line in the library log). FALSE at the first entry
+// that cannot be extracted; what was extracted before it stays.
 BOOL UnzipToFolder(LPCSTR lpszZipFile, LPCSTR lpszFolder);

@@ -3,13 +3,17 @@
 // Entry names come from downloaded archives, so each is checked before it is
 // joined to the destination: '\' counts as a separator, and absolute names or
 // names with a ".." component are refused rather than written outside the
-// destination folder.
+// destination folder. What the archive unpacks to is bounded too
+// (UnzipLimits): a small archive of zeros must not fill the disk.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "gnu2win.h"
+#include "safevcrt.h"
 #include "unzip.h"
 
 namespace {
@@ -79,6 +83,19 @@ BOOL CopyEntry(CUnzipFile& zip, FILE* out) {
 
 }  // namespace
 
+std::string UnzipRefusal(const UnzipLimits& limits, const UnzipEntryInfo& info,
+                         const std::string& name, UINT64 nEntriesBefore, UINT64 nBytesBefore) {
+    if (nEntriesBefore >= limits.nEntries)
+        return "more than " + std::to_string(limits.nEntries) + " entries";
+    if (info.uncompressedSize > limits.nEntryBytes)
+        return "entry \"" + name + "\" unpacks to " + std::to_string(info.uncompressedSize) +
+               " bytes, more than the " + std::to_string(limits.nEntryBytes) + " an entry may hold";
+    if (info.uncompressedSize > limits.nTotalBytes - std::min(nBytesBefore, limits.nTotalBytes))
+        return "entry \"" + name + "\" takes the archive past " +
+               std::to_string(limits.nTotalBytes) + " bytes unpacked";
+    return {};
+}
+
 BOOL UnzipToFolder(LPCSTR lpszZipFile, LPCSTR lpszFolder) {
     if (lpszZipFile == nullptr || lpszFolder == nullptr) return FALSE;
     char folder[MAX_PATH];
@@ -95,6 +112,9 @@ BOOL UnzipToFolder(LPCSTR lpszZipFile, LPCSTR lpszFolder) {
     CUnzipFile zip;
     if (!zip.OpenArchive(lpszZipFile) || zip.IsArchiveClosed()) return FALSE;
     zip.FirstEntry();
+    const UnzipLimits limits;
+    UINT64 nEntries = 0;
+    UINT64 nBytes = 0;
     for (;;) {
         UnzipEntryInfo info;
         char name[MAX_PATH];
@@ -106,6 +126,13 @@ BOOL UnzipToFolder(LPCSTR lpszZipFile, LPCSTR lpszFolder) {
         name[nameSize - 1] = '\0';
         ToSlashes(name);
         if (!IsSafeEntryName(name)) return FALSE;
+        const std::string refusal = UnzipRefusal(limits, info, name, nEntries, nBytes);
+        if (!refusal.empty()) {
+            SafeVCRTLog("UnzipToFolder: %s refused: %s", lpszZipFile, refusal.c_str());
+            return FALSE;
+        }
+        ++nEntries;
+        nBytes += info.uncompressedSize;
 
         // The entry's folders, outermost first; a folder that exists already
         // is fine.

@@ -79,7 +79,11 @@ struct Setup {
             zav::roved::IClient* c = engine->CreateClient("CT_INET", 7);
             c->_set("IdentityInfo", "dev", "build", 10u, "1.0", 1u, 0u, level, 1, 0u, "loopback",
                     "", "");
-            Run(engine->CreateJob(c, "CTAJob_OpenEx", 0, 0, 0, nullptr));
+            // With the account check, after which the service takes uploads.
+            const char* const account[] = {"1", "2", "loopback", "s", "loopback", "r", "l"};
+            zav::roved::IJob* opening = engine->CreateJob(c, "CTAJob_OpenEx", 0, 0, 0, nullptr);
+            opening->_set("HasCheckACC", account);
+            Run(opening);
             clients[level] = c;
         }
         // One transfer each way before the timed ones, so that the first

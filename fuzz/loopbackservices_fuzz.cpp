@@ -18,8 +18,10 @@
 //   5  the server's own files, read by their readers: accounts.txt
 //      (second byte even) or a key pair file of the type and size code the
 //      second byte gives.
-// A server that crashes, reads outside a request or leaks fails the run; a
-// connection that is never ended is cut after a bound and fails it too.
+// A server that crashes, reads outside a request or leaks fails the run; so
+// does a connection the server forgets: one that it still holds, silent,
+// once it has read every byte sent and its loop has gone idle (a slow
+// server on a loaded machine is waited for, however long it takes).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -31,6 +33,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -90,15 +93,35 @@ const Servers& Started() {
     return servers;
 }
 
+// Whether the server holds the connection of the id although it has read
+// every byte the client sent (and so the end of the stream behind them) and
+// its loop has turned twice since: it forgot the connection.
+bool Forgotten(loopback::Server& server, uint64_t id, uint64_t received_before, size_t sent) {
+    if (server.received() - received_before < sent) return false;  // still reading
+    std::promise<bool> held;
+    server.Post([&server, &held, id] {
+        server.Post([&server, &held, id] {
+            bool open = false;
+            server.ForEachConnection(
+                [&open, id](loopback::Connection& c) { open = open || c.id() == id; });
+            held.set_value(open);
+        });
+    });
+    return held.get_future().get();
+}
+
 // Sends the bytes on a new connection, half-closes it and reads until the
-// server ends it. A server that keeps it open past the bound is a hang.
-void Exchange(uint16_t port, const Bytes& bytes) {
+// server ends it.
+void Exchange(loopback::Server& server, const Bytes& bytes) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port);
+    address.sin_port = htons(server.port());
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Connections are made one at a time: this one's id follows the last.
+    const uint64_t id = server.accepted() + 1;
+    const uint64_t received_before = server.received();
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         close(fd);
         return;
@@ -126,9 +149,14 @@ void Exchange(uint16_t port, const Bytes& bytes) {
     shutdown(fd, SHUT_WR);
     while (open) {
         pollfd p{fd, POLLIN, 0};
-        // The servers answer at once; a connection still open after this
-        // bound was forgotten.
-        if (poll(&p, 1, 10000) <= 0) __builtin_trap();
+        const int ready = poll(&p, 1, 10000);
+        if (ready < 0) break;
+        if (ready == 0) {
+            // Silent for a while: a slow server goes on; a server that has
+            // everything and keeps the connection open forgot it.
+            if (Forgotten(server, id, received_before, sent)) __builtin_trap();
+            continue;
+        }
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
         if (n <= 0) open = false;
     }
@@ -300,19 +328,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t count = size - 1;
     switch (data[0] % 6) {
         case 0:
-            Exchange(servers.inet->port(), InetRequests(rest, count));
+            Exchange(servers.inet->server(), InetRequests(rest, count));
             break;
         case 1:
-            Exchange(servers.inet->port(), Bytes(rest, rest + count));
+            Exchange(servers.inet->server(), Bytes(rest, rest + count));
             break;
         case 2:
-            Exchange(servers.trading->port(), TradingRequests(rest, count));
+            Exchange(servers.trading->server(), TradingRequests(rest, count));
             break;
         case 3:
-            Exchange(servers.trading->port(), Bytes(rest, rest + count));
+            Exchange(servers.trading->server(), Bytes(rest, rest + count));
             break;
         case 4:
-            Exchange(servers.http->port(), Bytes(rest, rest + count));
+            Exchange(servers.http->server(), Bytes(rest, rest + count));
             break;
         default:
             ServerFiles(rest[0], rest + 1, count - 1);

@@ -5,6 +5,7 @@
 #   build/test  AddressSanitizer + UndefinedBehaviorSanitizer, all tests (ctest),
 #               among them each fuzz target run once over its seed corpus
 #               (label fuzz; libFuzzer itself is built by scripts/fuzz.sh)
+#   build/fuzz  clang with libFuzzer: the chart kernels' fuzz target alone
 #   build/tsan  ThreadSanitizer at -O2: every library but the Qt screens'
 #               layer, and the threaded tests; in CI with -Werror, so the
 #               warnings only the optimiser finds in a library fail CI, not
@@ -25,6 +26,15 @@ werror=OFF
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+# The fuzz build (clang, as scripts/fuzz.sh makes it) of the one target that
+# compiles the chart kernels, which gcc and clang build apart (clones, vector
+# options): a clang error or a wrong clang result there fails here, at the
+# cost of a few files; its seed corpus is replayed.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DCLIENT_FUZZ=ON -DCLIENT_WERROR=$werror >/dev/null
+cmake --build build/fuzz -j "$jobs" --target fuzz_linekernels
+build/fuzz/fuzz/fuzz_linekernels -runs=0 fuzz/corpus/linekernels
 
 # Threaded tests under ThreadSanitizer.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLIENT_TSAN=ON -DCLIENT_WERROR=$werror >/dev/null

@@ -17,8 +17,12 @@ constexpr const char kUserDataFile[] = "controllercustomsetting_userdata.plist";
 }  // namespace
 
 ControllerCustomSetting::ControllerCustomSetting() {
-    if (auto file = platform::ReadPropertyListFile(core::CachesPath(kSettingsFile));
-        file && file->IsDictionary()) {
+    auto file = platform::ReadPropertyListFile(core::CachesPath(kSettingsFile));
+    if (!file || !file->IsDictionary())
+        platform::SystemLog(
+            "shell settings: home/controllercustomsetting.plist is missing or "
+            "not a dictionary; the settings keep their defaults");
+    if (file && file->IsDictionary()) {
         const platform::Dictionary& d = file->Dict();
         auto number = [&d](const char* key, auto& field) {
             if (const platform::Value* v = d.Find(key))
@@ -48,8 +52,15 @@ ControllerCustomSetting::ControllerCustomSetting() {
         text("zxgSyncTime", zxgSyncTime);
         text("ZAVID", ZAVID);
     }
-    if (auto file = platform::ReadPropertyListFile(core::DocumentsPath(kUserDataFile))) {
-        if (const platform::Value* v = file->Dict().Find("bindphone")) bindphone = v->StringValue();
+    // The user's data appears with its first change: only one that is there
+    // and does not read is worth a line.
+    const std::string userData = core::DocumentsPath(kUserDataFile);
+    if (auto data = platform::ReadPropertyListFile(userData); data && data->IsDictionary()) {
+        if (const platform::Value* v = data->Dict().Find("bindphone")) bindphone = v->StringValue();
+    } else if (platform::ReadWholeFile(userData)) {
+        platform::SystemLog(
+            "shell settings: controllercustomsetting_userdata.plist is not a "
+            "dictionary; the bound phone is not known");
     }
 }
 

@@ -94,11 +94,6 @@ bool CopyEntryTo(CUnzipFile& zip, const std::string& path) {
     return ok;
 }
 
-// Files of the user's state: the archive seeds them only when absent.
-bool IsUserState(const std::string& relative) {
-    return relative == "home/controllercustomsetting.plist" || relative.rfind("home/user/", 0) == 0;
-}
-
 // A fresh scratch folder beside home/ under the caches folder (the same
 // file system, so that renames from it are atomic).
 std::string MakeScratch(const std::string& caches, const char* stem) {
@@ -137,7 +132,7 @@ bool CarryOver(const std::string& caches, const std::string& scratch, std::strin
         const std::string relative = fs::relative(it->path(), caches, ec).string();
         if (ec) break;
         const fs::path target = fs::path(scratch) / relative;
-        if (!IsUserState(relative) && fs::exists(fs::symlink_status(target, ec))) continue;
+        if (!IsPackUserState(relative) && fs::exists(fs::symlink_status(target, ec))) continue;
         if (!CopyFile(it->path(), target)) {
             SetError(error, "cannot carry over " + relative);
             return false;
@@ -189,7 +184,7 @@ bool MoveFilesIn(const std::string& scratch, const std::string& caches, std::str
     }
     for (const std::string& relative : files) {
         const fs::path target = fs::path(caches) / relative;
-        if (IsUserState(relative) && fs::exists(fs::symlink_status(target, ec))) continue;
+        if (IsPackUserState(relative) && fs::exists(fs::symlink_status(target, ec))) continue;
         fs::create_directories(target.parent_path(), ec);
         const std::string from = scratch + "/" + relative;
         if (ec || rename(from.c_str(), target.c_str()) != 0) {
@@ -201,6 +196,10 @@ bool MoveFilesIn(const std::string& scratch, const std::string& caches, std::str
 }
 
 }  // namespace
+
+bool IsPackUserState(const std::string& relative) {
+    return relative == "home/controllercustomsetting.plist" || relative.rfind("home/user/", 0) == 0;
+}
 
 std::string PackVersionRecordPath(const std::string& caches) {
     return caches + "/home/syscfg/version.plist";
@@ -222,12 +221,15 @@ bool IsSecondPackInstalled(const std::string& caches) {
     return flag != nullptr && flag->IsString() && !flag->String().empty();
 }
 
-bool ExtractPackArchive(const std::string& archive, const std::string& folder, std::string* error) {
+bool ExtractPackArchive(const std::string& archive, const std::string& folder, std::string* error,
+                        const UnzipLimits& limits) {
     CUnzipFile zip;
     if (!zip.OpenArchive(archive.c_str()) || zip.IsArchiveClosed()) {
         SetError(error, "cannot open " + archive);
         return false;
     }
+    UINT64 entries = 0;
+    UINT64 bytes = 0;
     for (bool more = zip.FirstEntry(); more; more = zip.NextEntry()) {
         UnzipEntryInfo info;
         if (!zip.GetEntryInfo(&info, nullptr, 0, nullptr, 0, nullptr, 0) ||
@@ -251,6 +253,13 @@ bool ExtractPackArchive(const std::string& archive, const std::string& folder, s
             SetError(error, "entry is a link or special file: \"" + rawName + "\"");
             return false;
         }
+        if (const std::string refusal = UnzipRefusal(limits, info, rawName, entries, bytes);
+            !refusal.empty()) {
+            SetError(error, archive + ": " + refusal);
+            return false;
+        }
+        ++entries;
+        bytes += info.uncompressedSize;
         const std::string path = folder + "/" + name;
         if (name.back() == '/' || UnixType(info) == S_IFDIR) {
             const size_t end = name.back() == '/' ? path.size() - 1 : path.size();

@@ -22,7 +22,13 @@
 
 #include <string>
 
+#include "unzip.h"
+
 namespace shell {
+
+// Whether a pack file ("home/...") is of the user's state, which the
+// archive only seeds where it is absent.
+bool IsPackUserState(const std::string& relative);
 
 // The version record's path under a caches folder.
 std::string PackVersionRecordPath(const std::string& caches);
@@ -36,11 +42,13 @@ bool IsSecondPackInstalled(const std::string& caches);
 
 // Extracts every entry of a zip archive under a folder (which must exist),
 // refusing the whole archive at the first entry that is damaged, lies
-// outside "home/", or is no regular file or folder. What was extracted
-// before a refusal stays in the folder; callers extract into scratch
-// folders. The error text says why.
+// outside "home/", is no regular file or folder, or takes the archive past
+// the limits (an entry's size, the total, the number of entries; checked
+// before the entry is written). What was extracted before a refusal stays
+// in the folder; callers extract into scratch folders. The error text says
+// why.
 bool ExtractPackArchive(const std::string& archive, const std::string& folder,
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, const UnzipLimits& limits = {});
 
 enum class PackResult {
     kCurrent,    // nothing to do: the record is of this version (or UnZip2 is set)

@@ -312,7 +312,14 @@ __attribute__((always_inline)) inline void KdjLanesOf(const SmoothingLane* lanes
 // Each kernel is built for the baseline target and for AVX2, chosen when the
 // program starts by what the processor has; both do the same IEEE
 // operations lane by lane (the library forbids fused multiply-adds).
+// clang (the fuzz build) builds the baseline form alone: its clones are
+// reached only through declarations that carry the clones too, and calls
+// from such declarations in other files land on the chooser itself.
+#if defined(__clang__)
+#define CHART_KERNEL
+#else
 #define CHART_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
 
 CHART_KERNEL void portable::TextsOf(const float* in, float* out, size_t n) {
     // Sixteen at a time; a block with an entry off the quick path is redone

@@ -17,8 +17,10 @@
 // The conversion and rounding intrinsics of GCC 12 start from a register
 // they leave undefined on purpose, which its flow analysis reports as
 // (possibly) uninitialised where they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 
 #define WIDE_KERNEL __attribute__((target("avx512f,avx512dq,avx512vl")))
 

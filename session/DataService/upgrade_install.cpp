@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -82,7 +84,7 @@ bool FitsTarget(const fs::path& scratch, const fs::path& target) {
     return !ec;
 }
 
-bool MoveTree(const fs::path& scratch, const fs::path& target) {
+bool MoveTree(const fs::path& scratch, const fs::path& target, std::vector<std::string>* pPlaced) {
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec && !fs::is_directory(target)) return false;
@@ -97,6 +99,7 @@ bool MoveTree(const fs::path& scratch, const fs::path& target) {
         } else {
             fs::rename(it->path(), there, ec);
             if (ec) return false;
+            if (pPlaced != nullptr) pPlaced->push_back(there.string());
         }
     }
     return !ec;
@@ -105,7 +108,7 @@ bool MoveTree(const fs::path& scratch, const fs::path& target) {
 }  // namespace
 
 bool UnpackInto(const std::string& strZip, const std::string& strTarget,
-                const std::string& strScratchParent) {
+                const std::string& strScratchParent, std::vector<std::string>* pPlaced) {
     std::string strTemplate = strScratchParent;
     if (strTemplate.empty() || strTemplate.back() != '/') strTemplate += '/';
     strTemplate += "unpack-XXXXXX";
@@ -114,7 +117,8 @@ bool UnpackInto(const std::string& strZip, const std::string& strTarget,
     if (mkdtemp(name.data()) == nullptr) return false;
     const fs::path scratch(name.data());
     bool bDone = UnzipToFolder(strZip.c_str(), scratch.c_str()) != FALSE;
-    if (bDone) bDone = FitsTarget(scratch, fs::path(strTarget)) && MoveTree(scratch, strTarget);
+    if (bDone)
+        bDone = FitsTarget(scratch, fs::path(strTarget)) && MoveTree(scratch, strTarget, pPlaced);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     return bDone;
@@ -127,6 +131,50 @@ bool CopyInto(const std::string& strFile, const std::string& strTarget,
     std::string strPath = strTarget;
     if (strPath.empty() || strPath.back() != '/') strPath += '/';
     return platform::WriteFileAtomically(strPath + strName, *data);
+}
+
+namespace {
+
+// The home folder without a final separator.
+fs::path HomeFolder(const std::string& strHome) {
+    std::string strPath = strHome;
+    while (strPath.size() > 1 && strPath.back() == '/') strPath.pop_back();
+    return fs::path(strPath).lexically_normal();
+}
+
+}  // namespace
+
+bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::string>& files) {
+    if (files.empty()) return true;
+    const fs::path home = HomeFolder(strHome);
+    std::set<std::string> record = UpgradedFiles(strHome);
+    for (const std::string& file : files) {
+        const fs::path relative = fs::path(file).lexically_normal().lexically_relative(home);
+        if (relative.empty() || *relative.begin() == "..") continue;
+        record.insert("home/" + relative.generic_string());
+    }
+    std::string text;
+    for (const std::string& path : record) text += path + "\n";
+    const fs::path path = home / kUpgradedFilesRecord;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    return platform::WriteFileAtomically(path.string(), text, 0600);
+}
+
+std::set<std::string> UpgradedFiles(const std::string& strHome) {
+    std::set<std::string> record;
+    const std::optional<std::string> text =
+        platform::ReadWholeFile((HomeFolder(strHome) / kUpgradedFilesRecord).string());
+    if (!text) return record;
+    size_t at = 0;
+    while (at < text->size()) {
+        const size_t end = text->find('\n', at);
+        const std::string line =
+            text->substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (!line.empty()) record.insert(line);
+        at = end == std::string::npos ? text->size() : end + 1;
+    }
+    return record;
 }
 
 }  // namespace upgrade

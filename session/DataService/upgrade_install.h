@@ -7,7 +7,9 @@
 // as they were.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace zav {
 namespace mobile {
@@ -31,12 +33,23 @@ std::string FileMD5Hex(const std::string& strPath);
 // same names. False, with strTarget untouched, when the archive cannot be
 // read whole (damaged, an absolute or ".." entry name) or a file cannot take
 // its place.
+// The paths of the files put in place are added to *pPlaced when given.
 bool UnpackInto(const std::string& strZip, const std::string& strTarget,
-                const std::string& strScratchParent);
+                const std::string& strScratchParent, std::vector<std::string>* pPlaced = nullptr);
 
 // Replaces strTarget + strName with a copy of the package file (written
 // beside it and renamed into place). False when it cannot be written.
 bool CopyInto(const std::string& strFile, const std::string& strTarget, const std::string& strName);
+
+// The record of the files upgrades put under the home folder, kept in it as
+// syscfg/upgraded-files.txt: one path a line, relative to the folder above
+// home ("home/config/..."). The start-up check of the installed
+// configuration pack leaves these files as the upgrades made them.
+inline constexpr char kUpgradedFilesRecord[] = "syscfg/upgraded-files.txt";
+// Adds the files (full paths under strHome, the home folder) to the record.
+bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::string>& files);
+// The files of the record (empty without one).
+std::set<std::string> UpgradedFiles(const std::string& strHome);
 
 }  // namespace upgrade
 }  // namespace mobile

@@ -718,13 +718,17 @@ bool CUpgradeService::Install(const UpgradePackage& pkg) {
     const std::string strFile = TempFile(pkg);
     const std::string strTarget = upgrade::InstallFolder(
         m_pIAppCore != nullptr ? m_pIAppCore->GetHomePath() : "", pkg.UnZipPath);
+    const std::string strHome = m_pIAppCore != nullptr ? m_pIAppCore->GetHomePath() : "";
     if (pkg.UNZip == 1) {
+        std::vector<std::string> placed;
         if (strFile.empty() || strTarget.empty() ||
-            !upgrade::UnpackInto(strFile, strTarget, m_pIAppCore->GetTempPath())) {
+            !upgrade::UnpackInto(strFile, strTarget, m_pIAppCore->GetTempPath(), &placed)) {
             XLOG(XLOG_WARN, 0, "解压文件失败(zip=%s;file=%s)", strFile.c_str(), strTarget.c_str());
             return false;
         }
         XLOG(XLOG_DEBUG, 0, "解压文件成功(zip=%s;file=%s)", strFile.c_str(), strTarget.c_str());
+        // The start-up check of the configuration pack keeps these.
+        upgrade::RecordUpgradedFiles(strHome, placed);
         ReloadEngineConfig(pkg);
         return true;
     }
@@ -736,6 +740,7 @@ bool CUpgradeService::Install(const UpgradePackage& pkg) {
             return false;
         }
         XLOG(XLOG_DEBUG, 0, "复制文件成功(zip=%s;file=%s)", strFile.c_str(), strTarget.c_str());
+        upgrade::RecordUpgradedFiles(strHome, {strTarget + strName});
         return true;
     }
     XLOG(XLOG_INFO, 0, "更新CurMD5(Name=%s;MD5=%s)", pkg.PKGName, pkg.PKGMD5);

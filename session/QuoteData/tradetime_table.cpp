@@ -2,12 +2,14 @@
 // and turning a clock time into the minute index of the trading day.
 #include "tradetime_table.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "clock/clock.h"
+#include "log/system_log.h"
 
 namespace {
 
@@ -104,17 +106,39 @@ bool CTradeTimeTable::Load(const char* lpszHomePath) {
 
 bool CTradeTimeTable::LoadFile(const char* lpszPath) {
     FILE* pFile = fopen(lpszPath, "rb");
-    if (pFile == nullptr) return false;
+    if (pFile == nullptr) {
+        platform::SystemLogf(
+            "session: cannot open %s (%s); every market takes the default "
+            "trading session",
+            lpszPath, strerror(errno));
+        return false;
+    }
     for (TradeTimeEntry& entry : m_entries) entry = TradeTimeEntry{};
     char szLine[1024];
     int nNext = 1;
+    // Lines that name markets and at least one session, and the others.
+    int nSessions = 0;
+    int nOthers = 0;
     while (nNext < TRADETIME_ENTRIES && fgets(szLine, sizeof(szLine), pFile) != nullptr) {
         szLine[strcspn(szLine, "\r\n")] = '\0';
         if (strlen(szLine) <= 5) continue;
-        if (ParseLine(szLine, m_entries[nNext])) ++nNext;
+        if (ParseLine(szLine, m_entries[nNext])) {
+            if (m_entries[nNext].sessions[0][1] != 0)
+                ++nSessions;
+            else
+                ++nOthers;
+            ++nNext;
+        } else {
+            ++nOthers;
+        }
     }
     fclose(pFile);
     WriteDefault(m_entries[0]);
+    if (nSessions == 0)
+        platform::SystemLogf(
+            "session: %s holds no trading-time line (%d lines of another form); "
+            "every market takes the default trading session",
+            lpszPath, nOthers);
     return true;
 }
 

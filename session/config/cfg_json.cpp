@@ -42,6 +42,7 @@ CCfgJson::CCfgJson(DWORD dwType, LPCSTR lpszPath, BOOL bEncipher, BOOL bReadOnly
         ParseText("{}", 2);
     } else if (!Load()) {
         XLOG(XLOG_ERR, 0, "JSON文件%s读取解释失败,请假检查配置", m_szPath);
+        LogUnusable("JSON");
     }
 }
 

@@ -35,7 +35,10 @@ const char* BelowRoot(CXML& doc, const char* lpszPath) {
 
 CCfgXML::CCfgXML(DWORD dwType, LPCSTR lpszPath, BOOL bEncipher, BOOL bReadOnly)
     : CLocalCfgBase(dwType, lpszPath, bEncipher, bReadOnly), m_CXMLPro("XMLPro") {
-    if (!Load()) XLOG(XLOG_ERR, 0, "加载XML(%s)失败", m_szPath);
+    if (!Load()) {
+        XLOG(XLOG_ERR, 0, "加载XML(%s)失败", m_szPath);
+        LogUnusable("XML");
+    }
 }
 
 CCfgXML::~CCfgXML() { m_CXMLPro.Clear(); }

@@ -96,6 +96,9 @@ protected:
     // given. The parser's result (1 for kinds without a document); clears
     // changed.
     int Load(char* lpBuffer = nullptr, int nSize = 0);
+    // Says in the system log that the file has bytes that do not read as
+    // the kind ("XML", "JSON"); nothing for a missing or empty file.
+    void LogUnusable(const char* lpszKind) const;
     // Writes the text of GetCfgString when the file is changed and not
     // read-only. 0, or LOCALCFG_ERR_SAVE (changed kept) when the write failed.
     int Save();

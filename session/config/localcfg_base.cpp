@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "localcfg.h"
+#include "log/system_log.h"
 #include "safevcrt.h"
 #include "security/tblowfish.h"
 #include "xlog.h"
@@ -202,6 +203,17 @@ int CLocalCfgBase::Load(char* lpBuffer, int nSize) {
     int nResult = ParseText(strData.data(), nLength);
     m_bChanged = 0;
     return nResult;
+}
+
+void CLocalCfgBase::LogUnusable(const char* lpszKind) const {
+    struct stat st;
+    // A missing or empty file is the empty document, which some files start
+    // as; one with bytes that do not read is a damaged file.
+    if (stat(m_szPath, &st) != 0 || st.st_size == 0) return;
+    platform::SystemLogf(
+        "session: configuration file %s cannot be read as %s; its values are "
+        "empty",
+        m_szPath, lpszKind);
 }
 
 int CLocalCfgBase::Save() {

@@ -1,9 +1,12 @@
 #include "launch_screen.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "config_pack.h"
+#include "pack_check.h"
 #include "files/folders.h"
 #include "pack_paths.h"
 #include "runloop/background_queue.h"
@@ -98,13 +101,19 @@ void LaunchScreen::RemoveLaunchImage() {
 void LaunchScreen::CheckPack() {
     std::weak_ptr<bool> alive = m_alive;
     const Options& o = m_options;
-    Background([this, alive, caches = o.caches, archive = o.firstArchive, version = o.version] {
+    Background([this, alive, caches = o.caches, archive = o.firstArchive, second = o.secondArchive,
+                version = o.version] {
         auto onMain = [alive](std::function<void()> call) {
             platform::RunLoop::Main().Post([alive, call = std::move(call)] {
                 if (auto a = alive.lock(); a && *a) call();
             });
         };
         if (IsPackCurrent(caches, version)) {
+            // The installed files against the pack's list: what is missing
+            // or damaged is put back before anything reads it.
+            std::vector<std::string> archives = {archive};
+            if (IsSecondPackInstalled(caches)) archives.push_back(second);
+            CheckInstalledPack(caches, archives);
             onMain([this] { PackReady(); });
             return;
         }
@@ -121,9 +130,9 @@ void LaunchScreen::CheckPack() {
             std::fprintf(stderr, "configuration pack: %s\n", error.c_str());
         const bool failed = result == PackResult::kFailed;
         const bool previousPack = failed && HasInstalledPack(caches);
-        onMain([this, failed, previousPack] {
+        onMain([this, failed, previousPack, error] {
             if (failed)
-                PackFailed(previousPack);
+                PackFailed(previousPack, error);
             else
                 PackReady();
         });
@@ -135,10 +144,13 @@ void LaunchScreen::PackReady() {
     if (m_options.onPackReady) m_options.onPackReady();
 }
 
-void LaunchScreen::PackFailed(bool previousPack) {
+void LaunchScreen::PackFailed(bool previousPack, const std::string& error) {
     ShowInitFailed();
     // An earlier pack still serves; without one there is nothing to start.
-    if (previousPack) PackReady();
+    if (previousPack)
+        PackReady();
+    else if (m_options.onPackFailed)
+        m_options.onPackFailed(error);
 }
 
 void LaunchScreen::StartSecondPack() {

@@ -6,14 +6,17 @@
 //                   pack check 1.0 s later
 //   pack check      off the main thread; when the record is not of this
 //                   version the label reads "正在进行初始化安装,请稍候！" in
-//                   the installing colour while home.zip is installed
+//                   the installing colour while home.zip is installed;
+//                   when it is, the installed files are checked against
+//                   the pack's list and the damaged ones put back
+//                   (CheckInstalledPack)
 //   pack ready      the second pack starts off the main thread, then the
 //                   owner's start-up continues (configuration load, session
 //                   manager, frame), which shows "正在连接服务器" through
 //                   ShowConnecting
 //   install failed  the alert "错误" / "初始化失败" / "确定"; the previous
 //                   pack stays and start-up goes on with it, or stops when
-//                   there is none
+//                   there is none (onPackFailed)
 //
 // Every text passes through the display conversion (traditional characters
 // when the user chose them) before it is shown.
@@ -63,6 +66,10 @@ public:
         // Told when the second pack is done (installed, current, missing or
         // failed); nothing waits for it.
         std::function<void()> onSecondPackDone;
+        // Told, after the failure alert, when home.zip could not be
+        // installed and no earlier pack serves: start-up cannot go on. The
+        // text says why.
+        std::function<void(const std::string&)> onPackFailed;
     };
 
     // Options of the installed client: the caches folder, the bundle's
@@ -96,7 +103,7 @@ public:
 private:
     void CheckPack();
     void PackReady();
-    void PackFailed(bool previousPack);
+    void PackFailed(bool previousPack, const std::string& error);
     void StartSecondPack();
     std::string Display(const std::string& text) const;
     void Background(std::function<void()> work);

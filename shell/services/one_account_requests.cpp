@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "device/device_info.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "log/system_log.h"
 #include "hextext.h"
 #include "randpool.h"
 #include "session_mgr_bridge.h"
@@ -95,22 +97,44 @@ std::string ShownText(std::string_view text) {
     return shown ? *shown : std::string(text);
 }
 
+namespace {
+
+// 8-4-4-4-12 hexadecimal digits with hyphens, as the identifier is kept.
+bool IsIdentifierText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphen ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string VendorIdentifier() {
     static std::string cached;
-    if (!cached.empty()) return cached;
-    const std::string path = platform::Folders::Preferences() + "/vendor-identifier";
+    if (cached.empty())
+        cached = KeptVendorIdentifier(platform::Folders::Preferences() + "/vendor-identifier");
+    return cached;
+}
+
+std::string KeptVendorIdentifier(const std::string& path) {
     std::optional<std::string> kept = platform::ReadWholeFile(path);
-    if (kept && kept->size() == 36) return cached = *kept;
+    if (kept && IsIdentifierText(*kept)) return *kept;
+    if (kept)
+        platform::SystemLogf("one-account: %s is not an identifier; a new one replaces it",
+                             path.c_str());
     uint8_t bytes[16] = {};
     RandKernelBytes(bytes, sizeof(bytes));
     bytes[6] = uint8_t((bytes[6] & 0x0F) | 0x40);
     bytes[8] = uint8_t((bytes[8] & 0x3F) | 0x80);
     const std::string hex = HexString(bytes, sizeof(bytes), true);
-    cached = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-             hex.substr(16, 4) + "-" + hex.substr(20);
-    platform::MakeFolders(platform::Folders::Preferences());
-    platform::WriteFileAtomically(path, cached, 0600);
-    return cached;
+    const std::string made = hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) +
+                             "-" + hex.substr(16, 4) + "-" + hex.substr(20);
+    platform::MakeFolders(std::filesystem::path(path).parent_path().string());
+    platform::WriteFileAtomically(path, made, 0600);
+    return made;
 }
 
 std::string MachineInfo(const std::string& versionText) {

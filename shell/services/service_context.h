@@ -78,5 +78,8 @@ std::string MachineInfo(const std::string& versionText);
 // The device's vendor identifier: a random UUID text made once and kept in
 // the preferences folder.
 std::string VendorIdentifier();
+// The identifier kept in the file; a new one, kept there, when the file has
+// none (a file that holds something else is replaced, with a log line).
+std::string KeptVendorIdentifier(const std::string& path);
 
 }  // namespace shell

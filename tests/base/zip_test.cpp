@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pack_zip_builder.h"
 #include "unzip.h"
 
 namespace fs = std::filesystem;
@@ -237,6 +238,26 @@ TEST_F(ZipFolder, DamagedEntriesFailTheExtraction) {
     EXPECT_EQ(fs::file_size(dest_ / "method12.bin"), 0u);
     EXPECT_FALSE(UnzipToFolder(Fixture("encrypted.zip").c_str(), dest_.c_str()));
     EXPECT_EQ(fs::file_size(dest_ / "secret.txt"), 0u);
+}
+
+// A downloaded archive that would unpack past the limits is refused before
+// the entry past them is written.
+TEST_F(ZipFolder, ArchivesPastTheLimitsAreRefused) {
+    const std::string bomb = (outer_ / "bomb.zip").string();
+    PackZipBuilder().File("first.txt", "first").Zeros("zeros.bin", 300u << 20).WriteTo(bomb);
+    EXPECT_FALSE(UnzipToFolder(bomb.c_str(), dest_.c_str()));
+    EXPECT_EQ(ReadFile(dest_ / "first.txt"), "first");
+    EXPECT_FALSE(fs::exists(dest_ / "zeros.bin"));
+
+    UnzipLimits limits;
+    UnzipEntryInfo info{};
+    info.uncompressedSize = limits.nEntryBytes;
+    EXPECT_EQ(UnzipRefusal(limits, info, "a", 0, 0), "");
+    EXPECT_EQ(UnzipRefusal(limits, info, "a", limits.nEntries, 0), "more than 10000 entries");
+    EXPECT_NE(UnzipRefusal(limits, info, "a", 1, limits.nTotalBytes - limits.nEntryBytes + 1), "");
+    EXPECT_NE(UnzipRefusal(limits, info, "a", 1, ~UINT64(0)), "") << "no wrap-around";
+    info.uncompressedSize = limits.nEntryBytes + 1;
+    EXPECT_NE(UnzipRefusal(limits, info, "a", 0, 0), "");
 }
 
 TEST_F(ZipFolder, MissingArchiveOrDestination) {

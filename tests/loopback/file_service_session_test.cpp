@@ -1,5 +1,6 @@
 // Who may use the INET server's file service, over raw sockets: only a
-// connection that has opened its session; upload handles that belong to
+// connection that has opened its session, and for uploads and deletes has
+// also passed an account check; upload handles that belong to
 // the connection that announced the upload and cannot be guessed; and the
 // temporary file of an upload its connection leaves unfinished removed when
 // the connection closes or times out.
@@ -12,6 +13,7 @@
 #include "clock.h"
 #include "loopback/file_service.h"
 #include "loopback/inet.h"
+#include "loopback/ix_text_codec.h"
 #include "raw_client.h"
 #include "raw_session.h"
 #include "temp_folder.h"
@@ -102,6 +104,35 @@ public:
         const auto answer = Call(9901, TouchBody(0, ""));
         return answer && answer->function == 9901;
     }
+    // The account check of the test account; whether it passed.
+    bool CheckAccount(const std::string& password = "loopback") {
+        const std::string text = "{'BTYPE':1 ,'ATYPE':2,'AID':'loopback','SID':'s','PSWD':'" +
+                                 password + "','RYYB':'r','LYYB':'l'}";
+        const auto answer = Service("checkacc", Of(text));
+        return answer && answer->body.size() > 10 &&
+               std::string(answer->body.begin() + 4, answer->body.begin() + 10) == "[[0, '";
+    }
+    // A check-user login of the test account (by password; with no
+    // account, the device check); its return number.
+    int LogIn(const std::string& account, const std::string& password) {
+        std::string tags = "1,InputZH|", row = loopback::ixtext::Escape(account) + "|";
+        if (!password.empty()) {
+            tags += "2,InputMM|";
+            row +=
+                loopback::ixtext::Escape(loopback::ixtext::Protect(password, "IX-placeholder!")) +
+                "|";
+        } else {
+            tags += "2,LoginType|";
+            row += "99|";
+        }
+        const std::string text =
+            "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n" + tags + "\r\n" + row + "\r\n";
+        const auto answer = Service("ACL.checkuser", Of(text));
+        if (!answer || answer->function != kService) return -100;
+        const std::string reply = Text(answer->body);
+        const size_t line = reply.find("\r\n");
+        return line == std::string::npos ? -100 : std::atoi(reply.c_str() + line + 2);
+    }
     std::optional<Packet> Service(const std::string& name, const Bytes& body) {
         return Call(kService, body, Of(std::string(name.c_str(), name.size() + 1)));
     }
@@ -154,6 +185,15 @@ protected:
     std::unique_ptr<loopback::InetServer> server_;
 };
 
+Bytes DownloadBody(const std::string& name) {
+    Bytes b;
+    Put16(b, 3502);
+    const Bytes field = Name(name);
+    b.insert(b.end(), field.begin(), field.end());
+    b.resize(b.size() + 32, 0);
+    return b;
+}
+
 TEST_F(FileServiceSession, EveryRequestBeforeTheTouchIsAServerErrorAndTouchesNothing) {
     std::filesystem::create_directories(Files());
     std::ofstream(Files() + "/kept.txt") << "kept";
@@ -161,15 +201,7 @@ TEST_F(FileServiceSession, EveryRequestBeforeTheTouchIsAServerErrorAndTouchesNot
     ASSERT_TRUE(client.connected());
     const std::pair<const char*, Bytes> requests[] = {
         {"ZAVDFS.Delete", DeleteBody("kept.txt")},
-        {"ZAVDFS.DownLoad",
-         [] {
-             Bytes b;
-             Put16(b, 3502);
-             const Bytes field = Name("kept.txt");
-             b.insert(b.end(), field.begin(), field.end());
-             b.resize(b.size() + 32, 0);
-             return b;
-         }()},
+        {"ZAVDFS.DownLoad", DownloadBody("kept.txt")},
         {"ZAVDFS.UpLoadHead", HeadBody("new.txt", "new")},
         {"ZAVDFS.UpLoadBody", BlockBody(1, "new")},
         {"ZAVDFS.UpLoadOver", OverBody(1)},
@@ -182,17 +214,71 @@ TEST_F(FileServiceSession, EveryRequestBeforeTheTouchIsAServerErrorAndTouchesNot
     EXPECT_TRUE(std::filesystem::exists(Files() + "/kept.txt"));
     EXPECT_EQ(TemporaryFiles(), 0u);
 
-    // Once touched, the same connection is served.
+    // Once touched, the same connection downloads; it changes files only
+    // after its account check.
     ASSERT_TRUE(client.Touch());
+    auto download = client.Service("ZAVDFS.DownLoad", DownloadBody("kept.txt"));
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->function, kService);
+    while (download && download->completion != 100) download = ReadPacket(client.socket());
+    ASSERT_TRUE(download) << "the download's blocks";
+    EXPECT_EQ(client.Service("ZAVDFS.Delete", DeleteBody("kept.txt"))->function, kError);
+    EXPECT_EQ(client.Head("new.txt", "new"), 0u);
+    EXPECT_EQ(TemporaryFiles(), 0u);
+    ASSERT_TRUE(client.CheckAccount());
     EXPECT_EQ(client.Result("ZAVDFS.Delete", DeleteBody("kept.txt")), 0);
     EXPECT_FALSE(std::filesystem::exists(Files() + "/kept.txt"));
+}
+
+// Uploads and deletes after each way a connection can have its account
+// checked, and after those that do not check it.
+TEST_F(FileServiceSession, UploadsAndDeletesNeedAnAccountCheckOnTheirConnection) {
+    struct Case {
+        const char* name;
+        std::function<bool(FileClient&)> step;  // false: the step failed, as meant
+        bool served;
+    };
+    const Case cases[] = {
+        {"touch alone", [](FileClient&) { return true; }, false},
+        {"account check with a wrong password",
+         [](FileClient& c) { return !c.CheckAccount("wrong"); }, false},
+        {"account check", [](FileClient& c) { return c.CheckAccount(); }, true},
+        {"user login by password",
+         [](FileClient& c) { return c.LogIn("loopback", "loopback") == 0; }, true},
+        {"user login with a wrong password",
+         [](FileClient& c) { return c.LogIn("loopback", "wrong") != 0; }, false},
+        {"device check", [](FileClient& c) { return c.LogIn("", "") == 0; }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileClient client(server_->port());
+        ASSERT_TRUE(client.Touch());
+        ASSERT_TRUE(c.step(client));
+        const std::string name = "case" + std::to_string(++n) + ".txt";
+        const uint64_t handle = client.Head(name, "x");
+        EXPECT_EQ(handle != 0, c.served);
+        if (handle != 0) {
+            EXPECT_EQ(client.Result("ZAVDFS.UpLoadBody", BlockBody(handle, "x")), 0);
+            EXPECT_EQ(client.Result("ZAVDFS.UpLoadOver", OverBody(handle)), 0);
+        }
+        EXPECT_EQ(client.Result("ZAVDFS.Delete", DeleteBody(name)), c.served ? 0 : -1);
+        EXPECT_FALSE(std::filesystem::exists(Files() + "/" + name));
+    }
+    // Another connection's check does not count for this one.
+    FileClient checked(server_->port());
+    FileClient unchecked(server_->port());
+    ASSERT_TRUE(checked.Touch());
+    ASSERT_TRUE(unchecked.Touch());
+    ASSERT_TRUE(checked.CheckAccount());
+    EXPECT_EQ(unchecked.Head("other.txt", "x"), 0u);
 }
 
 TEST_F(FileServiceSession, AnUploadHandleServesOnlyItsOwnConnectionAndIsNotACounter) {
     FileClient owner(server_->port());
     FileClient other(server_->port());
-    ASSERT_TRUE(owner.Touch());
-    ASSERT_TRUE(other.Touch());
+    ASSERT_TRUE(owner.Touch() && owner.CheckAccount());
+    ASSERT_TRUE(other.Touch() && other.CheckAccount());
     const std::string content = "the owner's bytes";
     const uint64_t handle = owner.Head("owned.txt", content);
     ASSERT_NE(handle, 0u);
@@ -213,7 +299,7 @@ TEST_F(FileServiceSession, AnUploadHandleServesOnlyItsOwnConnectionAndIsNotACoun
 
 TEST_F(FileServiceSession, AConnectionHoldsOnlyAFewUnfinishedUploads) {
     FileClient client(server_->port());
-    ASSERT_TRUE(client.Touch());
+    ASSERT_TRUE(client.Touch() && client.CheckAccount());
     for (size_t i = 0; i < loopback::FileService::kMaxUploads; ++i)
         ASSERT_NE(client.Head("many" + std::to_string(i), "x"), 0u) << i;
     EXPECT_EQ(client.Head("one.more", "x"), 0u);
@@ -222,7 +308,7 @@ TEST_F(FileServiceSession, AConnectionHoldsOnlyAFewUnfinishedUploads) {
 
 TEST_F(FileServiceSession, AnUnfinishedUploadIsRemovedWhenItsConnectionCloses) {
     auto client = std::make_unique<FileClient>(server_->port());
-    ASSERT_TRUE(client->Touch());
+    ASSERT_TRUE(client->Touch() && client->CheckAccount());
     ASSERT_NE(client->Head("left.txt", "never sent"), 0u);
     ASSERT_NE(client->Head("left2.txt", "never sent"), 0u);
     EXPECT_EQ(TemporaryFiles(), 2u);
@@ -240,7 +326,7 @@ TEST(FileServiceTimeout, AnUnfinishedUploadIsRemovedWhenItsConnectionTimesOut) {
     loopback::InetServer server(config);
     ASSERT_TRUE(server.Start());
     FileClient client(server.port());
-    ASSERT_TRUE(client.Touch());
+    ASSERT_TRUE(client.Touch() && client.CheckAccount());
     ASSERT_NE(client.Head("idle.txt", "never sent"), 0u);
     const std::string files = server.files().root();
     const auto temporary = [&] {

@@ -64,13 +64,28 @@ public:
 
     // Starts the program with the arguments; its standard output comes to
     // this object, its errors go to the test's unless capture_errors (then
-    // Errors() has them).
-    bool Start(const std::vector<std::string>& arguments, bool capture_errors = false) {
+    // Errors() has them). Each of extra_environment ("NAME=value") takes
+    // the place of the test's variable of that name.
+    bool Start(const std::vector<std::string>& arguments, bool capture_errors = false,
+               const std::vector<std::string>& extra_environment = {}) {
         std::vector<std::string> all = {LOOPBACK_SERVER_PROGRAM};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // The environment is made before the fork: the child only execs.
+        std::vector<std::string> variables = extra_environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string variable = *e;
+            bool replaced = false;
+            for (const std::string& extra : extra_environment)
+                replaced = replaced || variable.compare(0, extra.find('=') + 1, extra, 0,
+                                                        extra.find('=') + 1) == 0;
+            if (!replaced) variables.push_back(variable);
+        }
+        std::vector<char*> envp;
+        for (auto& v : variables) envp.push_back(v.data());
+        envp.push_back(nullptr);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return false;
         int errs[2] = {-1, -1};
@@ -80,7 +95,7 @@ public:
         if (pid_ == 0) {
             dup2(fds[1], 1);
             if (errs[1] >= 0) dup2(errs[1], 2);
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(fds[1]);

@@ -1,9 +1,22 @@
 // The trade service of the loopback server program: driven through the
-// control service, and its accounts kept in the given data folder across a
-// restart of the program.
+// control service, its accounts kept in the given data folder across a
+// restart of the program, and written whole when SIGTERM stops the program
+// under a flood.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "flood_client.h"
 #include "loopback/market_model.h"
+#include "loopback/sim_account.h"
 #include "server_process.h"
 #include "temp_folder.h"
 #include "trade_client.h"
@@ -61,18 +74,23 @@ TEST(TradeProgram, ControlServiceDrivesTheTradeService) {
     EXPECT_EQ(server.Stop(), 0);
 }
 
-TEST(TradeProgram, OrdersOutliveTheProgram) {
-    TempFolder folder;
-    // A price the order waits at: the lower limit of the seed-0 market's
-    // first Shanghai security (the same all day).
+// An order that waits: a buy at the lower limit of the seed-0 market's
+// first Shanghai security (the same all day); its fields after F130.
+std::string WaitingBuy() {
     const loopback::MarketModel model(0);
     const loopback::Security* security = nullptr;
     for (const loopback::Security& s : model.securities())
         if (!s.index && s.market == loopback::kMarketShanghai && security == nullptr) security = &s;
-    ASSERT_NE(security, nullptr);
-    const loopback::Quote q = model.QuoteNow(*security);
+    if (security == nullptr) return {};
     char price[32];
-    std::snprintf(price, sizeof(price), "%.2f", q.limit_down);
+    std::snprintf(price, sizeof(price), "%.2f", model.QuoteNow(*security).limit_down);
+    return "F130=0&F140=" + security->code + "&F144=100&F145=" + price + "&";
+}
+
+TEST(TradeProgram, OrdersOutliveTheProgram) {
+    TempFolder folder;
+    const std::string buy = WaitingBuy();
+    ASSERT_FALSE(buy.empty());
 
     std::string orders;
     {
@@ -80,8 +98,7 @@ TEST(TradeProgram, OrdersOutliveTheProgram) {
         ASSERT_TRUE(server.Start({"--data", folder.Path(), "--trade-hours", "always"}));
         ASSERT_TRUE(server.ReadPorts());
         TradeClient client(server.http_port());
-        const ReplyTable placed = ReadReply(
-            client.Call(202, "F130=0&F140=" + security->code + "&F144=100&F145=" + price + "&"));
+        const ReplyTable placed = ReadReply(client.Call(202, buy));
         ASSERT_TRUE(placed.ok) << client.Call(1156, "");
         orders = client.Call(1156, "");
         EXPECT_EQ(server.Stop(), 0);
@@ -93,6 +110,139 @@ TEST(TradeProgram, OrdersOutliveTheProgram) {
     EXPECT_EQ(client.Call(1156, ""), orders);
     EXPECT_EQ(ReadReply(orders).Cell(0, 146), "00000001");
     EXPECT_EQ(server.Stop(), 0);
+}
+
+// Places waiting buys one after the other on its own connection: the first
+// few at once, the rest from Resume until its end. The pause keeps the
+// account's cash from running out while a slow machine builds the flood.
+// What ended the orders early (an answer that placed none) is kept; the
+// thread is joined on every way out of a test.
+class OrderPlacer {
+public:
+    OrderPlacer(uint16_t port, std::string buy, int first)
+        : thread_([this, port, buy = std::move(buy), first] { Run(port, buy, first); }) {}
+    ~OrderPlacer() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            ending_ = resumed_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    OrderPlacer(const OrderPlacer&) = delete;
+    OrderPlacer& operator=(const OrderPlacer&) = delete;
+    int placed() const { return placed_.load(); }
+    void Resume() {
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            resumed_ = true;
+        }
+        cv_.notify_all();
+    }
+    std::string stopped_by() const {
+        std::lock_guard<std::mutex> lock(mu_);
+        return stopped_by_;
+    }
+
+private:
+    void Run(uint16_t port, const std::string& buy, int first) {
+        TradeClient client(port);
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mu_);
+                if (placed_.load() >= first) cv_.wait(lock, [this] { return resumed_; });
+                if (ending_) return;
+            }
+            const std::string answer = client.Call(202, buy);
+            if (!ReadReply(answer).ok) {
+                std::lock_guard<std::mutex> lock(mu_);
+                stopped_by_ = answer;
+                return;
+            }
+            ++placed_;
+        }
+    }
+
+    std::atomic<int> placed_{0};
+    mutable std::mutex mu_;
+    std::condition_variable cv_;
+    bool resumed_ = false;
+    bool ending_ = false;
+    std::string stopped_by_;
+    std::thread thread_;
+};
+
+// SIGTERM while hundreds of clients send requests and read none of the
+// answers, pushes go out every millisecond and a client places orders one
+// after the other: the program ends within two seconds, and the account file
+// it leaves reads whole and holds every order whose answer came.
+TEST(TradeProgram, StopsWithinTwoSecondsUnderAFloodWithItsAccountFileWhole) {
+    TempFolder folder;
+    const std::string buy = WaitingBuy();
+    ASSERT_FALSE(buy.empty());
+    // The time is the program's own: under the sanitizers the leak check's
+    // scan of the heap at exit (half a second with the flood's memory) is
+    // left out; the server library's leaks under a flood are checked by its
+    // own tests.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ServerProcess server;
+    ASSERT_TRUE(server.Start(
+        {"--data", folder.Path(), "--trade-hours", "always", "--push-every", "1", "--push-text",
+         std::string(2000, 'p')},
+        false, {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"}));
+    ASSERT_TRUE(server.ReadPorts());
+
+    OrderPlacer orders(server.http_port(), buy, 3);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return orders.placed() >= 3; }))
+        << orders.stopped_by();
+
+    constexpr int kClients = 300;
+    const auto echo = [](uint32_t number) {
+        rawclient::Packet p;
+        p.function = kNamedService;
+        p.request = number;
+        p.body.assign(60000, static_cast<uint8_t>(number));
+        p.raw = static_cast<uint16_t>(p.body.size());
+        p.option = rawclient::Of(std::string("echo", 5));
+        return rawclient::Encode(p);
+    };
+    std::vector<std::unique_ptr<rawclient::Flooder>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<rawclient::Flooder>(server.inet_port(), echo));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        bool all = true;
+        for (auto& c : clients) all = c->Stuffed() && all;
+        return all;
+    }));
+    const int before = orders.placed();
+    orders.Resume();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return orders.placed() > before + 2; }))
+        << "orders go on during the flood; " << orders.stopped_by();
+
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(server.Stop(SIGTERM, 10000), 0);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(took, std::chrono::milliseconds(2000));
+    // Every order whose answer came before the stop is in the file.
+    const int placed = orders.placed();
+    std::printf(
+        "stopped in %lld ms after %d orders\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+        placed);
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path() + "/trade")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const auto account = loopback::SimAccount::Parse(text.str());
+        ASSERT_TRUE(account) << entry.path() << " does not read";
+        EXPECT_GE(account->Orders(0, 0).size(), static_cast<size_t>(placed));
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 }  // namespace

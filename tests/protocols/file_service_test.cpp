@@ -75,7 +75,8 @@ protected:
         id.level = level;
         client = e.NewClient(id);
         ASSERT_NE(client, nullptr);
-        ASSERT_EQ(e.Open(client, nullptr), 0u);
+        // With the account check, after which the service takes uploads.
+        ASSERT_EQ(e.Open(client, inetkit::DefaultAccount()), 0u);
     }
     std::string Remote(const std::string& name) { return e.server->files().root() + "/" + name; }
     std::string Serve(const std::string& name, const std::string& content) {

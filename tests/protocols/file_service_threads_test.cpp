@@ -39,8 +39,8 @@ TEST(FileServiceThreads, UploadAndDownloadsOnTwoClientsAtOnce) {
 
     zav::roved::IClient* a = e.NewClient();
     zav::roved::IClient* b = e.NewClient();
-    ASSERT_EQ(e.Open(a, nullptr), 0u);
-    ASSERT_EQ(e.Open(b, nullptr), 0u);
+    ASSERT_EQ(e.Open(a, inetkit::DefaultAccount()), 0u);
+    ASSERT_EQ(e.Open(b, inetkit::DefaultAccount()), 0u);
     zav::roved::IJob* jobs[] = {
         e.NewJob(a, "CTAJob_TFSUpLoadEx"),
         e.NewJob(b, "CTAJob_TFSDownLoad"),

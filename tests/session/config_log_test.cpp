@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config_support.h"
+#include "log/system_log.h"
 #include "xlog.h"
 
 namespace {
@@ -61,6 +62,23 @@ TEST_F(CfgLog, FailuresAreReportedWithTheirFile) {
     for (const std::string& strLine : lines) {
         EXPECT_NE(strLog.find(strLine), std::string::npos) << strLine;
     }
+}
+
+// The session log is off unless asked for: a configuration file whose
+// bytes do not read says so in the system log too, once; a missing or empty
+// one (the empty document some files start as) does not.
+TEST_F(CfgLog, DamagedFilesSayItInTheSystemLog) {
+    platform::LogCapture capture;
+    const std::string strXml = folder.Write("roved.xml", "<TAEngine><Cluster");
+    const std::string strJson = folder.Write("syscfg.json", "{\"Public\": [1,");
+    Open(CfgType_XML, strXml, TRUE);
+    Open(CfgType_Json, strJson, TRUE);
+    Open(CfgType_XML, folder / "absent.xml", TRUE);
+    Open(CfgType_Json, folder.Write("empty.json", ""), TRUE);
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(strXml + " cannot be read as XML"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(strJson + " cannot be read as JSON"), std::string::npos) << lines[1];
 }
 
 TEST_F(CfgLog, DaxKeyIsNeverLogged) {

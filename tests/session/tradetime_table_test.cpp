@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clock/clock.h"
+#include "log/system_log.h"
 #include "temp_folder.h"
 #include "test_day.h"
 
@@ -176,6 +177,23 @@ TEST_F(TradeTimeTable, MissingFileKeepsTheTable) {
     std::filesystem::remove(folder / "syscfg/timecfg.ini");
     EXPECT_FALSE(table.Load((folder.Path() + "/").c_str()));
     EXPECT_EQ(IndexAt(31, "00700", 13, 0), 151);
+}
+
+// A file that cannot be opened, or holds no line of the table's form, says
+// so in the system log once; a sound one says nothing.
+TEST_F(TradeTimeTable, AnUnusableFileSaysItOnce) {
+    platform::LogCapture capture;
+    ASSERT_TRUE(Load(kMarkets));
+    EXPECT_TRUE(capture.Lines().empty());
+    ASSERT_TRUE(Load("\x89PNG\r\n\x1a\n garbage of a damaged file\n"));
+    std::filesystem::remove(folder / "syscfg/timecfg.ini");
+    EXPECT_FALSE(table.Load((folder.Path() + "/").c_str()));
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("timecfg.ini holds no trading-time line"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("cannot open"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("default trading session"), std::string::npos) << lines[1];
 }
 
 TEST_F(TradeTimeTable, SessionLayerFixtureNamesItsMarkets) {

@@ -6,7 +6,9 @@
 #include <openssl/evp.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 #include "upgrade_install.h"
@@ -69,6 +71,27 @@ TEST(UpgradeInstall, UnpacksWholeIntoItsFolder) {
     EXPECT_EQ(40000u, fs::file_size(dir / "home/pkgs/dir/sub/data.bin"));
     EXPECT_TRUE(fs::is_directory(dir / "home/pkgs/empty"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the scratch folder goes";
+}
+
+// What a package put in place is recorded under the home folder as paths
+// of the pack's form, so that the pack's start-up check leaves it.
+TEST(UpgradeInstall, PlacedFilesAreRecordedUnderTheHomeFolder) {
+    TempFolder dir;
+    fs::create_directories(dir / "tmp");
+    std::vector<std::string> placed;
+    ASSERT_TRUE(
+        upgrade::UnpackInto(Fixture("basic.zip"), dir / "home/pkgs/", dir / "tmp", &placed));
+    EXPECT_EQ(placed.size(), 4u) << "the files, not the folders";
+    const std::string home = dir / "home/";
+    ASSERT_TRUE(upgrade::RecordUpgradedFiles(home, placed));
+    ASSERT_TRUE(upgrade::RecordUpgradedFiles(
+        home, {home + "syscfg/roved.xml", dir / "elsewhere.txt", home + "pkgs/hello.txt"}));
+    const std::set<std::string> record = upgrade::UpgradedFiles(dir / "home");
+    EXPECT_EQ(record.count("home/pkgs/hello.txt"), 1u);
+    EXPECT_EQ(record.count("home/pkgs/dir/sub/data.bin"), 1u);
+    EXPECT_EQ(record.count("home/syscfg/roved.xml"), 1u);
+    EXPECT_EQ(record.size(), 5u) << "each once; none outside the home folder";
+    EXPECT_TRUE(upgrade::UpgradedFiles(dir / "nowhere").empty());
 }
 
 TEST(UpgradeInstall, RefusedArchivesLeaveTheInstalledFiles) {

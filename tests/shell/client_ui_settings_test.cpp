@@ -2,7 +2,12 @@
 // what flush writes back.
 #include "client_ui_settings.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "log/system_log.h"
 #include "plist/property_list.h"
+#include "service_context.h"
 #include "shell_folders.h"
 
 namespace {
@@ -37,6 +42,49 @@ TEST_F(ClientUiSettingsTest, DefaultsWithoutFiles) {
     EXPECT_TRUE(s.zxgSyncTime.empty());
     EXPECT_TRUE(s.ZAVID.empty());
     EXPECT_TRUE(s.bindphone.empty());
+}
+
+// Damaged files keep the defaults and say so, one line each; the user's
+// data, which appears only with its first change, says nothing while absent.
+TEST_F(ClientUiSettingsTest, DamagedFilesKeepTheDefaultsAndSayIt) {
+    {
+        platform::LogCapture capture;
+        std::filesystem::remove(SettingsPath());
+        ControllerCustomSetting missing;
+        ASSERT_EQ(capture.Lines().size(), 1u);
+        EXPECT_NE(capture.Lines()[0].find("controllercustomsetting.plist is missing"),
+                  std::string::npos);
+    }
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    std::filesystem::create_directories(std::filesystem::path(UserDataPath()).parent_path());
+    std::ofstream(SettingsPath()) << "<plist><dict><key>schemeType</key>";
+    std::ofstream(UserDataPath()) << "<plist><array/></plist>";
+    platform::LogCapture capture;
+    ControllerCustomSetting s;
+    EXPECT_EQ(s.schemeType, 1u);
+    EXPECT_TRUE(s.bindphone.empty());
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("home/controllercustomsetting.plist is missing or not a dictionary"),
+              std::string::npos);
+    EXPECT_NE(lines[1].find("controllercustomsetting_userdata.plist is not a dictionary"),
+              std::string::npos);
+}
+
+// The vendor identifier is kept; a damaged one is replaced with a line.
+TEST_F(ClientUiSettingsTest, DamagedVendorIdentifierIsReplacedAndSaid) {
+    const std::string path = m_documents + "/prefs/vendor-identifier";
+    platform::LogCapture capture;
+    const std::string made = shell::KeptVendorIdentifier(path);
+    EXPECT_EQ(made.size(), 36u);
+    EXPECT_EQ(shell::KeptVendorIdentifier(path), made);
+    EXPECT_TRUE(capture.Lines().empty());
+    std::ofstream(path, std::ios::trunc) << made.substr(0, 35) << "!";
+    const std::string replaced = shell::KeptVendorIdentifier(path);
+    EXPECT_NE(replaced, made);
+    EXPECT_EQ(shell::KeptVendorIdentifier(path), replaced);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_NE(capture.Lines()[0].find("vendor-identifier is not an identifier"), std::string::npos);
 }
 
 TEST_F(ClientUiSettingsTest, StoredValuesAreReadThroughTheirConversions) {

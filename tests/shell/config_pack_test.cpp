@@ -199,6 +199,77 @@ TEST_F(ConfigPackTest, HostileOrDamagedArchivesInstallNothing) {
     EXPECT_TRUE(shell::IsPackCurrent(Caches(), "1.0"));
 }
 
+// An archive past the extraction limits is refused, with the limit it
+// passed in the error, before the entry past it is written: a small entry
+// of zeros does not fill the disk.
+TEST_F(ConfigPackTest, ArchivesPastTheLimitsAreRefusedBeforeTheEntryIsWritten) {
+    ASSERT_EQ(shell::InstallFirstPack(Caches(), Zip("home.zip", Version1()), "1.0"),
+              PackResult::kInstalled);
+    std::string error;
+    const std::string bomb =
+        Zip("bomb.zip", PackZipBuilder().File("home/a", "a").Zeros("home/zeros", 300u << 20));
+    EXPECT_LT(fs::file_size(bomb), 1u << 20);
+    EXPECT_EQ(shell::InstallFirstPack(Caches(), bomb, "2.0", &error), PackResult::kFailed);
+    EXPECT_NE(error.find("\"home/zeros\" unpacks to 314572800 bytes, more than the 67108864"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(shell::IsPackCurrent(Caches(), "1.0"));
+
+    struct Case {
+        const char* what;
+        PackZipBuilder zip;
+        const char* why;  // empty: extracted
+    };
+    UnzipLimits limits;
+    limits.nEntryBytes = 100;
+    limits.nTotalBytes = 250;
+    limits.nEntries = 3;
+    const std::string hundred(100, 'h');
+    const Case cases[] = {
+        {"an entry at the limit", PackZipBuilder().File("home/a", hundred), ""},
+        {"an entry past it", PackZipBuilder().File("home/a", hundred + "!"),
+         "\"home/a\" unpacks to 101 bytes, more than the 100 an entry may hold"},
+        {"a deflated entry past it", PackZipBuilder().Zeros("home/z", 101), "unpacks to 101 bytes"},
+        {"the total at the limit",
+         PackZipBuilder()
+             .File("home/a", hundred)
+             .File("home/b", hundred)
+             .File("home/c", hundred.substr(50)),
+         ""},
+        {"the total past it",
+         PackZipBuilder()
+             .File("home/a", hundred)
+             .File("home/b", hundred)
+             .File("home/c", hundred.substr(49)),
+         "\"home/c\" takes the archive past 250 bytes unpacked"},
+        {"entries past the count",
+         PackZipBuilder()
+             .Folder("home/")
+             .File("home/a", "a")
+             .File("home/b", "b")
+             .File("home/c", "c"),
+         "more than 3 entries"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = m_temp / ("limits-" + std::to_string(++n));
+        fs::create_directories(folder);
+        error.clear();
+        const bool done =
+            shell::ExtractPackArchive(Zip("limits.zip", c.zip), folder.string(), &error, limits);
+        EXPECT_EQ(done, *c.why == '\0') << error;
+        if (!done) {
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        }
+        uintmax_t written = 0;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            if (e.is_regular_file()) written += e.file_size();
+        EXPECT_LE(written, limits.nTotalBytes);
+    }
+}
+
 TEST_F(ConfigPackTest, FirstStartWithAFailedArchiveLeavesNoTree) {
     EXPECT_EQ(shell::InstallFirstPack(Caches(), Zip("home.zip", PackZipBuilder().File("../x", "x")),
                                       "1.0"),

@@ -42,10 +42,14 @@ std::string ReadFile(const std::string& path) {
 }
 
 // Runs the client with the arguments (and further environment entries),
-// its output into files of a folder, waiting at most the bound.
+// its output into files of a folder, waiting at most the bound; through the
+// launcher's command line when one is given (the client's program and
+// arguments follow it).
 ClientRun RunClient(const std::vector<std::string>& arguments, const std::string& folder,
-                    int seconds = 60, const std::vector<std::string>& moreEnv = {}) {
-    std::vector<std::string> all = {CLIENT_PROGRAM};
+                    int seconds = 60, const std::vector<std::string>& moreEnv = {},
+                    const std::vector<std::string>& launcher = {}) {
+    std::vector<std::string> all = launcher;
+    all.push_back(CLIENT_PROGRAM);
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -124,6 +128,14 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                                          "--trust",
                                          temp.Path() + "/srv/loopback.pfx"};
         if (pass == 1) args.insert(args.end(), {"--shots-only", "01-launch,02-frame"});
+        // Installed files damaged between the runs: the second start puts
+        // them back from the pack, so its frame still has its tabs.
+        const std::string installedHome = temp.Path() + "/home/Caches/home/";
+        const std::vector<std::string> damaged = {"syscfg/UIConfig.xml", "config/zbparam.xml"};
+        if (pass == 1) {
+            std::ofstream(installedHome + damaged[0], std::ios::trunc) << "<?xml";
+            std::filesystem::remove(installedHome + damaged[1]);
+        }
         // The first run opens every routed screen under the sanitizers: a few
         // minutes on a loaded 2-core machine, so its bound is generous (it
         // only stops a hung client). The second run's two pictures took over
@@ -154,6 +166,20 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
         EXPECT_NE(run.out.find(picture), std::string::npos) << run.out;
         if (pass == 1) {
             EXPECT_EQ(run.out.find("/08-"), std::string::npos) << run.out;
+            // Put back, with a line each in the client's diagnostic log
+            // (standard error, or a log file in its home).
+            std::string log = run.err;
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(temp.Path() + "/home"))
+                if (entry.is_regular_file() && entry.path().extension() == ".log")
+                    log += ReadFile(entry.path().string());
+            for (const std::string& file : damaged) {
+                EXPECT_EQ(ReadFile(installedHome + file),
+                          ReadFile(std::string(CLIENT_PACK_DIR) + "/home/" + file))
+                    << file;
+                EXPECT_NE(log.find("configuration pack: home/" + file), std::string::npos) << file;
+            }
+            EXPECT_NE(log.find("put back from home.zip"), std::string::npos);
         }
 
         // The picture decodes at the screen's pixels and shows more than a fill.
@@ -347,6 +373,21 @@ TEST(ClientProgram, NoServerAnswerEndsWithTheReasonAfterTheBound) {
     EXPECT_NE(run.err.find("client: no connect answer of the quote session within 2 s"),
               std::string::npos)
         << run.err;
+}
+
+// A run without a window whose pack cannot be installed (here: the file
+// size limit lets no large file be written) ends with exit code 1 and the
+// reason, instead of waiting on the launch screen.
+TEST(ClientProgram, AHeadlessRunWhosePackCannotBeInstalledEndsWithTheReason) {
+    TempFolder temp;
+    const ClientRun run =
+        RunClient({"--headless", "--home", temp.Path() + "/home"}, temp.Path(), 300, {},
+                  {"/bin/sh", "-c", "ulimit -f 16; trap '' XFSZ; exec \"$0\" \"$@\""});
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("client: the configuration pack cannot be installed: cannot extract"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() + "/home/Caches/home"));
 }
 
 TEST(ClientProgram, CommandLine) {

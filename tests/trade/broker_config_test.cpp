@@ -8,6 +8,7 @@
 
 #include "broker_config.h"
 #include "config_xml.h"
+#include "log/system_log.h"
 #include "trade_pack_fixture.h"
 
 namespace {
@@ -239,7 +240,15 @@ TEST_F(BrokerFiles, HostileOrMissingFilesGiveNoBroker) {
     const std::string path = Home("jycfg/eTrade.xml");
     for (const auto& c : cases) {
         WriteFile(path, c.content);
+        platform::LogCapture capture;
         QsConfig model;
+        // A file that gives no broker says so, once.
+        EXPECT_EQ(capture.Lines().size(), model.jyconfigs ? 0u : 1u) << c.what;
+        if (!capture.Lines().empty()) {
+            EXPECT_NE(capture.Lines()[0].find(path + " is missing, not XML or lists no broker"),
+                      std::string::npos)
+                << capture.Lines()[0];
+        }
         if (!model.jyconfigs) continue;
         // Only the entity case may parse, and then without expanding.
         EXPECT_EQ("entity bomb", std::string(c.what));

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "clock/clock.h"
 #include "fake_session_mgr.h"
+#include "files/folders.h"
 #include "ix_common.h"
+#include "log/system_log.h"
 #include "notify/notification_center.h"
 #include "notify/user_input_notice.h"
 #include "plist/property_list.h"
@@ -414,6 +417,29 @@ TEST_F(RegistryTest, SettingsFileAndMarketTable) {
 
     EXPECT_EQ(m_core->GetNowSC("600000", -1), -1);
     EXPECT_FALSE(m_core->LoadSCinfoText("nothing"));
+}
+
+// The market class table and the broker catalogue in the caches folder: a
+// missing or damaged file says so in the log, once each.
+TEST_F(RegistryTest, UnusableMarketTableOrCatalogueSaysIt) {
+    TempFolder root;
+    platform::Folders::SetRoot(root.Path());
+    const std::string jycfg = platform::Folders::Caches() + "/home/jycfg";
+    std::filesystem::create_directories(jycfg);
+    platform::LogCapture capture;
+    EXPECT_FALSE(m_core->LoadSCinfo());
+    EXPECT_FALSE(m_core->LoadTradeXML());
+    std::ofstream(jycfg + "/scinfo2.ini") << "nothing of the table";
+    std::ofstream(jycfg + "/eTrade.xml") << "<Root><Classification>";
+    EXPECT_FALSE(m_core->LoadSCinfo());
+    EXPECT_FALSE(m_core->LoadTradeXML());
+    platform::Folders::SetRoot("");
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("scinfo2.ini is missing; no market class table"), std::string::npos);
+    EXPECT_NE(lines[1].find("eTrade.xml is missing; no broker catalogue"), std::string::npos);
+    EXPECT_NE(lines[2].find("scinfo2.ini is not a market class table"), std::string::npos);
+    EXPECT_NE(lines[3].find("eTrade.xml is not XML or lists no broker"), std::string::npos);
 }
 
 }  // namespace

@@ -25,8 +25,14 @@ namespace {
 // Block numbers and sizes travel in 16 bits in the download head.
 constexpr uint32_t kMaxBlocks = 0xFFFF;
 constexpr uint32_t kMaxBlockSize = 0xFFFF - 8 - 64;
-// A download makes more blocks only while fewer bytes wait to be written.
+// A download makes more blocks only while fewer bytes than this wait to be
+// written, and never so many that the server stops reading the connection.
 constexpr size_t kQueueHighWater = 4u << 20;
+
+size_t DownloadHighWater(Connection& conn) {
+    const size_t pause = conn.server().limits().read_pause_bytes;
+    return pause != 0 ? std::min(kQueueHighWater, pause / 2) : kQueueHighWater;
+}
 
 // The 32 hexadecimal digits of the MD5 digest of the bytes.
 std::string Md5Hex(const Bytes& data, bool lower) {
@@ -231,20 +237,23 @@ FileCounters FileService::counters() const {
 
 void FileService::Register(InetServer& server) {
     using R = InetServer::Reply;
-    constexpr bool kSession = true;
+    // The client's own flows download on an opened session (the quote
+    // session has no login of its own) and upload only once its user has
+    // logged in; a delete changes files as an upload does.
+    constexpr InetServer::Gate kOpened = InetServer::Gate::kOpenedSession;
+    constexpr InetServer::Gate kChecked = InetServer::Gate::kCheckedAccount;
     server.AddStreamService(
-        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kSession);
+        "ZAVDFS.Delete", [this](const ServiceCall& c, R& r) { Delete(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kSession);
+        "ZAVDFS.DownLoad", [this](const ServiceCall& c, R& r) { Download(c, r, false); }, kOpened);
     server.AddStreamService(
-        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); },
-        kSession);
+        "ZAVDFS.DownLoadEX", [this](const ServiceCall& c, R& r) { Download(c, r, true); }, kOpened);
     server.AddStreamService(
-        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kSession);
+        "ZAVDFS.UpLoadHead", [this](const ServiceCall& c, R& r) { UploadHead(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kSession);
+        "ZAVDFS.UpLoadBody", [this](const ServiceCall& c, R& r) { UploadBody(c, r); }, kChecked);
     server.AddStreamService(
-        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kSession);
+        "ZAVDFS.UpLoadOver", [this](const ServiceCall& c, R& r) { UploadOver(c, r); }, kChecked);
     // The uploads a connection leaves unfinished go with it.
     server.server().OnClose([this](Connection& conn) { Closed(conn.id()); });
 }
@@ -365,7 +374,7 @@ void FileService::Pump(InetServer::Reply& reply, std::shared_ptr<Transfer> t) {
     while (t->next < t->count && !cut) {
         // Blocks are made only as the socket takes them, so that a large
         // file is not held in the write queue whole.
-        if (reply.connection().QueuedBytes() > kQueueHighWater) {
+        if (reply.connection().QueuedBytes() > DownloadHighWater(reply.connection())) {
             reply.After(1, [this, t](InetServer::Reply& later) { Pump(later, t); });
             return;
         }

@@ -12,6 +12,9 @@ struct InetServer::Peer {
     bool touched = false;
     bool key_exchanged = false;
     bool rpc_logged_in = false;  // the RPC login of the connection
+    // An account check passed on the connection ("checkacc", or a user's
+    // check-user login by password or token).
+    bool account_checked = false;
 };
 
 }  // namespace loopback

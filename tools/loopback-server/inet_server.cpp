@@ -22,10 +22,16 @@ void InetServer::AddService(const std::string& name, ServiceHandler handler) {
     services_[name] = std::move(handler);
 }
 
-void InetServer::AddStreamService(const std::string& name, StreamHandler handler,
-                                  bool needs_session) {
+void InetServer::AddStreamService(const std::string& name, StreamHandler handler, Gate gate) {
     stream_services_[name] = std::move(handler);
-    if (needs_session) session_services_.insert(name);
+    gates_[name] = gate;
+}
+
+void InetServer::MarkAccountChecked(uint64_t connection) {
+    server_.ForEachConnection([connection](Connection& conn) {
+        if (conn.id() == connection && conn.state())
+            static_cast<Peer*>(conn.state().get())->account_checked = true;
+    });
 }
 
 void InetServer::Reply::Send(const Bytes& body, uint8_t completion) {

@@ -105,6 +105,7 @@ ServiceResult InetServer::CheckAcc(const ServiceCall& call) {
     }
     if (!accounts_.Check(fields->aid, fields->pswd))
         return One(CheckAccAnswer("[[-1, 'account or password wrong']]"));
+    MarkAccountChecked(call.connection);
     return One(CheckAccAnswer("[[0, '" + fields->aid + "']]"));
 }
 
@@ -170,7 +171,8 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
     call.connection = conn.id();
     const char* option = reinterpret_cast<const char*>(request.option.data());
     const size_t size = request.option.size();
-    const size_t name_length = strnlen(option, size);
+    // An empty option has no bytes to look at (and may have no storage).
+    const size_t name_length = size == 0 ? 0 : strnlen(option, size);
     if (size == 0 || name_length == size) {
         Error(conn, request, -2, "service request without a name");
         return;
@@ -186,11 +188,17 @@ void InetServer::OnService(Connection& conn, Peer& peer, const Request& request,
     if (auto stream = stream_services_.find(call.name); stream != stream_services_.end()) {
         // A client opens its session (touch, then the key exchange when it
         // asked for protection level 2 or more) before it uses such a
-        // service; a connection that has not is not a client of it.
+        // service, and has its account checked before it changes files; a
+        // connection that has not is not a client of it.
+        const Gate gate = gates_[call.name];
         const bool opened = peer.touched && (peer.encrypt_lv < 2 || peer.key_exchanged);
-        if (!opened && session_services_.count(call.name) != 0) {
+        if (gate != Gate::kNone && !opened) {
             Error(conn, request, -9,
                   call.name + " needs an opened session (touch and key exchange)");
+            return;
+        }
+        if (gate == Gate::kCheckedAccount && !peer.account_checked) {
+            Error(conn, request, -9, call.name + " needs an account check first");
             return;
         }
         Reply reply;

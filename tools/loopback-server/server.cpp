@@ -1,8 +1,6 @@
 // The loopback server on libuv: accept, read and cut requests, run handlers,
 // write answers under the connection's fault, end connections in order, and
 // hold every connection to the server's limits.
-#include "loopback/server.h"
-
 #include <signal.h>
 #include <uv.h>
 
@@ -13,83 +11,12 @@
 #include <deque>
 #include <set>
 
-#include "clock.h"
 #include "http_framing.h"
+#include "server_impl.h"
 
 namespace loopback {
 
-struct Server::Loop {
-    uv_loop_t loop;
-    uv_tcp_t listener;
-    uv_async_t async;
-    std::mutex mu;
-    std::deque<std::function<void()>> posted;
-    bool stopping = false;
-    bool sweep_asked = false;  // under mu: the clock moved
-    std::set<ConnectionImpl*> connections;
-    // Timers of the server-wide answer delay and of PostAfter, open and not
-    // yet closing (the AnswerDelay records below).
-    std::set<void*> answer_delays;
-    // Looks at the time-outs of every connection now and then.
-    uv_timer_t sweep;
-    // The clock the connections' times were read from: when a test installs
-    // another, the times start again from its reading.
-    clib::IClock* clock = nullptr;
-    bool turning_away = false;    // at the bound of connections (logged once)
-    bool accept_failing = false;  // accepting fails (logged once)
-};
-
-// A request held back by the delay fault until its timer fires.
-struct DelayedRequest {
-    uv_timer_t timer;
-    ConnectionImpl* conn = nullptr;  // null once the connection is gone
-    Request request;
-};
-
-struct ConnectionImpl {
-    uv_tcp_t tcp;
-    Server* server = nullptr;
-    uint64_t id = 0;
-    Fault fault = Fault::kNone;
-    uint32_t fault_argument = 0;
-    uint64_t delivered = 0;  // requests handed to handlers
-    std::set<DelayedRequest*> delayed;
-    std::vector<uint8_t> in;
-    std::vector<uint8_t> held;  // answers held back to go out together
-    int held_count = 0;
-    bool answered_early = false;  // the request being read was answered
-    bool ending = false;          // no more writes: FIN sent or being sent
-    bool closing = false;         // uv_close called
-    bool paused = false;          // not reading: too many answer bytes wait
-    bool pushes_dropped = false;  // a push was dropped (logged once)
-    // Clock seam readings (milliseconds, monotonic): the last byte read or
-    // written, the first byte of the unfinished request at the front of
-    // `in`, the end of the connection.
-    int64_t active_at = 0;
-    int64_t request_at = 0;
-    int64_t ended_at = 0;
-    uv_shutdown_t shutdown;
-    Connection facade{this};
-    std::shared_ptr<void> state;
-    uint8_t read_buffer[65536];
-
-    void NotifyClosed() {
-        for (auto& hook : server->close_hooks_) hook(facade);
-    }
-    // libuv's callbacks and the write path (members, so that they reach the
-    // server's own parts).
-    static void AllocRead(uv_handle_t* handle, size_t, uv_buf_t* buf);
-    static void OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t*);
-    static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size);
-};
-
 namespace {
-
-struct WriteReq {
-    uv_write_t req;
-    ConnectionImpl* conn;  // alive until the write's callback: a close cancels it first
-    std::vector<uint8_t> data;
-};
 
 // Readings of the clock seam are made under this lock, which a change of
 // clock also takes (OnClockChange): once a test has put its manual clock
@@ -121,171 +48,7 @@ void DropDelayed(void* delayed);
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// Connection
-
-void Connection::SetFault(Fault fault, uint32_t argument) {
-    impl_->fault = fault;
-    impl_->fault_argument = argument;
-}
-Fault Connection::fault() const { return impl_->fault; }
-uint32_t Connection::fault_argument() const { return impl_->fault_argument; }
-uint64_t Connection::id() const { return impl_->id; }
-size_t Connection::QueuedBytes() const {
-    return uv_stream_get_write_queue_size(reinterpret_cast<const uv_stream_t*>(&impl_->tcp));
-}
-Server& Connection::server() { return *impl_->server; }
-std::shared_ptr<void>& Connection::state() { return impl_->state; }
-
-void Connection::PeerAddress(uint8_t address[16]) const {
-    std::memset(address, 0, 16);
-    struct sockaddr_storage peer;
-    int length = sizeof(peer);
-    if (uv_tcp_getpeername(&impl_->tcp, reinterpret_cast<struct sockaddr*>(&peer), &length) != 0)
-        return;
-    if (peer.ss_family == AF_INET)
-        std::memcpy(address + 12, &reinterpret_cast<struct sockaddr_in*>(&peer)->sin_addr, 4);
-    else if (peer.ss_family == AF_INET6)
-        std::memcpy(address, &reinterpret_cast<struct sockaddr_in6*>(&peer)->sin6_addr, 16);
-}
-
-void ConnectionImpl::WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
-    if (conn->ending || conn->closing || size == 0) return;
-    WriteReq* w = new WriteReq;
-    w->conn = conn;
-    w->data.assign(data, data + size);
-    w->req.data = w;
-    uv_buf_t buf =
-        uv_buf_init(reinterpret_cast<char*>(w->data.data()), static_cast<unsigned>(w->data.size()));
-    if (uv_write(&w->req, reinterpret_cast<uv_stream_t*>(&conn->tcp), &buf, 1,
-                 [](uv_write_t* req, int status) {
-                     WriteReq* done = static_cast<WriteReq*>(req->data);
-                     ConnectionImpl* c = done->conn;
-                     delete done;
-                     if (status == 0) c->server->Wrote(c);
-                 }) != 0) {
-        delete w;
-        return;
-    }
-    // A client that takes nothing while the server writes (pushes, or
-    // answers it had asked for before reading stopped) is cut off before
-    // its queue eats the server's memory.
-    const size_t queued = conn->facade.QueuedBytes();
-    if (queued > conn->server->most_queued_.load()) conn->server->most_queued_.store(queued);
-    const size_t most = conn->server->limits().close_bytes;
-    if (most != 0 && queued > most) {
-        conn->server->Log("connection " + std::to_string(conn->id) +
-                          " closed: " + std::to_string(conn->facade.QueuedBytes()) +
-                          " bytes wait to be written and the client does not read them");
-        ++conn->server->overflowed_;
-        conn->server->Close(conn);
-    }
-}
-
-static void WriteBytes(ConnectionImpl* conn, const uint8_t* data, size_t size) {
-    ConnectionImpl::WriteBytes(conn, data, size);
-}
-
-bool Connection::Push(const Answer& answer) {
-    ConnectionImpl* conn = impl_;
-    const size_t mark = conn->server->limits().push_drop_bytes;
-    if (mark != 0 && QueuedBytes() > mark) {
-        ++conn->server->pushes_dropped_;
-        if (!conn->pushes_dropped) {
-            conn->pushes_dropped = true;
-            conn->server->Log("connection " + std::to_string(conn->id) + ": pushes dropped while " +
-                              std::to_string(QueuedBytes()) + " bytes wait to be written");
-        }
-        return false;
-    }
-    Reply(answer);
-    return true;
-}
-
-void Connection::End() {
-    ConnectionImpl* conn = impl_;
-    if (conn->ending || conn->closing) return;
-    conn->ending = true;
-    conn->ended_at = Now();
-    conn->shutdown.data = conn;
-    // After the FIN the server keeps reading (and discarding) until the
-    // client closes, so nothing unread turns the close into a reset.
-    if (uv_shutdown(&conn->shutdown, reinterpret_cast<uv_stream_t*>(&conn->tcp),
-                    [](uv_shutdown_t*, int) {}) != 0)
-        conn->server->Close(conn);
-}
-
-void Connection::Reply(const Answer& answer) {
-    ConnectionImpl* conn = impl_;
-    const Family family = conn->server->family();
-    const size_t header = AnswerHeaderSize(family);
-    switch (conn->fault) {
-        case Fault::kSplitBytes: {
-            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            for (uint8_t b : bytes) WriteBytes(conn, &b, 1);
-            return;
-        }
-        case Fault::kTwoInOneWrite: {
-            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            conn->held.insert(conn->held.end(), bytes.begin(), bytes.end());
-            if (++conn->held_count >= 2) {
-                WriteBytes(conn, conn->held.data(), conn->held.size());
-                conn->held.clear();
-                conn->held_count = 0;
-            }
-            return;
-        }
-        case Fault::kStopMidHeader: {
-            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            WriteBytes(conn, bytes.data(), header / 2);
-            End();
-            return;
-        }
-        case Fault::kStopMidBody: {
-            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            WriteBytes(conn, bytes.data(), header + (bytes.size() - header) / 2);
-            End();
-            return;
-        }
-        case Fault::kLengthTooLarge: {
-            std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            if (family == Family::k11) {
-                bytes[5] = 0xFF;
-                bytes[6] = bytes[7] = 0xFF;
-            } else {
-                bytes[12] = bytes[13] = 0xFF;
-            }
-            WriteBytes(conn, bytes.data(), bytes.size());
-            return;
-        }
-        case Fault::kLengthTooSmall: {
-            const std::vector<uint8_t> bytes =
-                EncodeAnswer(family, answer, -static_cast<int>(answer.body.size()));
-            WriteBytes(conn, bytes.data(), bytes.size());
-            return;
-        }
-        case Fault::kGarbage: {
-            const std::vector<uint8_t> bytes(64, 0xFF);
-            WriteBytes(conn, bytes.data(), bytes.size());
-            return;
-        }
-        default: {
-            const std::vector<uint8_t> bytes = EncodeAnswer(family, answer);
-            WriteBytes(conn, bytes.data(), bytes.size());
-            return;
-        }
-    }
-}
-
-void Connection::ReplyTo(const Request& request, std::vector<uint8_t> body, uint8_t completion) {
-    Answer a;
-    a.request = request.request;
-    a.function = request.function;
-    a.flags = static_cast<uint8_t>(request.flags & 0x0F);
-    a.completion = completion;
-    a.body = std::move(body);
-    Reply(a);
-}
+int64_t ServerNow() { return Now(); }
 
 // ---------------------------------------------------------------------------
 // Server
@@ -297,11 +60,11 @@ Server::~Server() { Stop(); }
 void Server::On(uint16_t function, Handler handler) { handlers_[function] = std::move(handler); }
 
 void ConnectionImpl::AllocRead(uv_handle_t* handle, size_t, uv_buf_t* buf) {
-    ConnectionImpl* c = static_cast<ConnectionImpl*>(handle->data);
-    *buf = uv_buf_init(reinterpret_cast<char*>(c->read_buffer), sizeof(c->read_buffer));
+    Server::Loop* loop = static_cast<ConnectionImpl*>(handle->data)->server->loop_.get();
+    *buf = uv_buf_init(reinterpret_cast<char*>(loop->read_buffer), sizeof(loop->read_buffer));
 }
 
-void ConnectionImpl::OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t*) {
+void ConnectionImpl::OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
     ConnectionImpl* c = static_cast<ConnectionImpl*>(stream->data);
     Server* server = c->server;
     if (nread < 0) {
@@ -310,10 +73,13 @@ void ConnectionImpl::OnRead(uv_stream_t* stream, ssize_t nread, const uv_buf_t*)
     }
     if (nread == 0) return;
     server->received_ += static_cast<uint64_t>(nread);
+    // A server asked to stop hands nothing more to its handlers.
+    if (server->stop_asked_.load()) return;
     c->active_at = Now();
     if (c->ending) return;  // read and discarded until the client closes
     if (c->in.empty()) c->request_at = c->active_at;
-    c->in.insert(c->in.end(), c->read_buffer, c->read_buffer + nread);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(buf->base);
+    c->in.insert(c->in.end(), bytes, bytes + nread);
     server->Read(c);
 }
 
@@ -324,6 +90,11 @@ std::string ErrorText(int code) { return uv_strerror(code); }
 void Server::Close(ConnectionImpl* conn) {
     if (conn->closing) return;
     conn->closing = true;
+    // Its waiting bytes go with it (closing the stream cancels the write
+    // under way).
+    total_queued_ -= conn->out.size() + conn->writing_bytes;
+    std::vector<uint8_t>().swap(conn->out);
+    conn->writing_bytes = 0;
     loop_->connections.erase(conn);
     uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
     Counted(closed_);
@@ -344,6 +115,8 @@ void Server::Log(const std::string& text) {
 bool Server::Start() {
     if (loop_) return false;
     error_.clear();
+    stop_asked_.store(false);
+    total_queued_.store(0);
     // libuv writes with write(2): a client that has gone must not end the
     // process with SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
@@ -439,8 +212,8 @@ bool Server::Start() {
     // The time-outs are looked at a few times within the shortest of them
     // (at least every second), and whenever a test moves the clock seam.
     int64_t shortest = 1000;
-    for (int64_t t :
-         {limits_.idle_timeout_ms, limits_.request_timeout_ms, limits_.linger_timeout_ms})
+    for (int64_t t : {limits_.idle_timeout_ms, limits_.request_timeout_ms,
+                      limits_.linger_timeout_ms, limits_.full_timeout_ms})
         if (t > 0) shortest = std::min(shortest, std::max<int64_t>(t / 4, 10));
     l->clock = &clib::Clock();
     uv_timer_start(
@@ -540,9 +313,9 @@ void Server::Read(ConnectionImpl* c) {
 // dispatches them, until the bytes run out or too many answer bytes wait.
 void Server::TakeRequests(ConnectionImpl* c) {
     size_t offset = 0;
-    const size_t mark = limits_.read_pause_bytes;
     for (;;) {
-        if (mark != 0 && c->facade.QueuedBytes() > mark) {
+        if (stop_asked_.load()) break;
+        if (ReadingHeld(c, limits_.read_pause_bytes)) {
             c->paused = true;
             ++reads_paused_;
             break;
@@ -565,24 +338,12 @@ void Server::TakeRequests(ConnectionImpl* c) {
     c->in.erase(c->in.begin(), c->in.begin() + static_cast<long>(offset));
     // What is left is the start of the next request: its time runs from now.
     if (offset != 0 && !c->in.empty()) c->request_at = Now();
-    // A large request (an HTTP body of up to a megabyte) leaves no buffer
-    // of its size behind on a connection that stays open.
-    if (c->in.empty() && c->in.capacity() > sizeof(c->read_buffer))
+    // A large request (an HTTP body of up to a megabyte) or a long run of
+    // small ones leaves no buffer of its size behind on a connection that
+    // stays open.
+    if (c->in.empty() && c->in.capacity() > sizeof(loop_->read_buffer))
         std::vector<uint8_t>().swap(c->in);
     AnswerEarly(c);
-}
-
-// An answer's bytes have gone to the socket: the client reads, and once
-// enough of what waited has gone, its requests are read again.
-void Server::Wrote(ConnectionImpl* c) {
-    if (c->closing) return;
-    c->active_at = Now();
-    if (!c->paused || c->facade.QueuedBytes() > limits_.read_pause_bytes / 2) return;
-    c->paused = false;
-    if (!c->ending) TakeRequests(c);
-    if (!c->paused && !c->closing)
-        uv_read_start(reinterpret_cast<uv_stream_t*>(&c->tcp), ConnectionImpl::AllocRead,
-                      ConnectionImpl::OnRead);
 }
 
 // Closes the connections whose time is up.
@@ -592,7 +353,8 @@ void Server::Sweep() {
     if (&clib::Clock() != l->clock) {
         // Another clock: readings of the old one mean nothing on it.
         l->clock = &clib::Clock();
-        for (ConnectionImpl* c : l->connections) c->active_at = c->request_at = c->ended_at = now;
+        for (ConnectionImpl* c : l->connections)
+            c->active_at = c->request_at = c->ended_at = c->full_at = now;
         return;
     }
     std::vector<ConnectionImpl*> late;
@@ -608,6 +370,11 @@ void Server::Sweep() {
                 std::to_string(c->in.size()) + " bytes so far is still unfinished after " +
                 std::to_string(m.request_timeout_ms) + " ms");
             late.push_back(c);
+        } else if (c->full && FullTooLong(c, now)) {
+            Log("connection " + std::to_string(c->id) + " closed: " + std::to_string(c->Queued()) +
+                " bytes have waited " + std::to_string(now - c->full_at) +
+                " ms and the client takes none of them");
+            late.push_back(c);
         } else if (m.idle_timeout_ms > 0 && now - c->active_at >= m.idle_timeout_ms) {
             late.push_back(c);
         }
@@ -618,6 +385,23 @@ void Server::Sweep() {
     }
 }
 
+// Whether a connection whose waiting bytes passed the reading mark has
+// taken none of them for the full time-out; what it took meanwhile starts
+// the time again.
+bool Server::FullTooLong(ConnectionImpl* c, int64_t now) {
+    const size_t queued = c->Queued();
+    if (queued <= limits_.read_pause_bytes) {
+        c->full = false;
+        return false;
+    }
+    if (queued < c->full_low) {
+        c->full_low = queued;
+        c->full_at = now;
+        return false;
+    }
+    return limits_.full_timeout_ms > 0 && now - c->full_at >= limits_.full_timeout_ms;
+}
+
 void Server::Run() {
     uv_run(&loop_->loop, UV_RUN_DEFAULT);
     uv_loop_close(&loop_->loop);
@@ -625,6 +409,7 @@ void Server::Run() {
 
 void Server::Stop() {
     if (!loop_) return;
+    stop_asked_.store(true);
     {
         // No clock listener reaches this server from here on.
         std::lock_guard<std::mutex> lock(g_clock_mu);

@@ -97,7 +97,10 @@ private:
 ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     std::string user_login;
     ServiceResult result = CheckUserAnswer(call, &user_login);
-    // The hook runs outside the lock (it may call the server's services).
+    // A user's login checks the account on the connection, as "checkacc"
+    // does. The hook runs outside the lock (it may call the server's
+    // services).
+    if (!user_login.empty()) server_.MarkAccountChecked(call.connection);
     if (!user_login.empty() && server_.user_login_hook())
         server_.user_login_hook()(call.connection, user_login);
     return result;

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
+#include "pack_file_list.h"
 #include "pack_writer.h"
 
 namespace {
@@ -59,5 +61,13 @@ int main(int argc, char** argv) {
     pack::WriteTradeWebPages(out);
     pack::WriteCancelImages(out);
     pack::WriteTraditionalTable(out);
+    // Last, the list of every file written above with its size and digest,
+    // against which the client checks its installed copy.
+    const std::optional<std::string> list = core::PackFileListOf(argv[1]);
+    if (!list) {
+        std::fprintf(stderr, "pack-generator: cannot read back %s\n", out.home.c_str());
+        return 1;
+    }
+    pack::WriteOut(std::string(argv[1]) + "/" + core::kPackFileListPath, *list);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "config_xml.h"
+#include "log/system_log.h"
 #include "pack_paths.h"
 #include "plist/property_list.h"
 #include "trade_account_registry.h"
@@ -57,8 +58,12 @@ void TradeAccountRegistry::LoadSettingsFile(const std::string& path) {
 }
 
 bool TradeAccountRegistry::LoadSCinfo() {
-    std::optional<std::string> text = ReadCoreFile(core::CachesPath(kCoreMarketFile));
-    return text && LoadSCinfoText(*text);
+    const std::string path = core::CachesPath(kCoreMarketFile);
+    std::optional<std::string> text = ReadCoreFile(path);
+    if (text && LoadSCinfoText(*text)) return true;
+    platform::SystemLogf("trade: %s is %s; no market class table", path.c_str(),
+                         text ? "not a market class table" : "missing");
+    return false;
 }
 
 bool TradeAccountRegistry::LoadSCinfoText(std::string_view gb18030) {
@@ -79,8 +84,12 @@ const ScStrucInfo* TradeAccountRegistry::GetScStructInfo(std::string_view code,
 }
 
 bool TradeAccountRegistry::LoadTradeXML() {
-    std::optional<std::string> text = ReadCoreFile(core::CachesPath(kCoreBrokerFile));
-    return text && LoadTradeXMLText(*text);
+    const std::string path = core::CachesPath(kCoreBrokerFile);
+    std::optional<std::string> text = ReadCoreFile(path);
+    if (text && LoadTradeXMLText(*text)) return true;
+    platform::SystemLogf("trade: %s is %s; no broker catalogue", path.c_str(),
+                         text ? "not XML or lists no broker" : "missing");
+    return false;
 }
 
 bool TradeAccountRegistry::LoadTradeXMLText(std::string_view utf8) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "config_xml.h"
+#include "log/system_log.h"
 #include "pack_paths.h"
 
 namespace trade {
@@ -145,12 +146,14 @@ JyConfig ReadBroker(const core::XmlElement& item) {
     return config;
 }
 
-void LoadDocument(const core::ConfigXmlDocument& doc, QsConfig& model) {
-    if (!doc.IsLoaded()) return;
+// Whether the document lists a broker; false leaves the model as it was.
+bool LoadDocument(const core::ConfigXmlDocument& doc, QsConfig& model) {
+    if (!doc.IsLoaded()) return false;
     std::vector<core::XmlElement> items = doc.Select("//Classification/ITEM");
-    if (items.empty()) return;
+    if (items.empty()) return false;
     model.jyconfigs.emplace();
     for (const core::XmlElement& item : items) model.jyconfigs->push_back(ReadBroker(item));
+    return true;
 }
 
 }  // namespace
@@ -212,8 +215,12 @@ void QsConfig::loadjyconfig() { loadjyconfig(core::CachesPath(kBrokerFile)); }
 
 void QsConfig::loadjyconfig(const std::string& path) {
     core::ConfigXmlDocument doc;
-    if (!doc.LoadFile(path)) return;
-    LoadDocument(doc, *this);
+    doc.LoadFile(path);
+    if (!LoadDocument(doc, *this))
+        platform::SystemLogf(
+            "trade: %s is missing, not XML or lists no broker; no broker "
+            "configuration from it",
+            path.c_str());
 }
 
 void QsConfig::loadjyconfigText(std::string_view utf8) {

@@ -448,6 +448,15 @@ int main(int argc, char** argv) {
         o.launch = shell::LaunchScreen::BundleOptions();
         o.launch.firstArchive = pack + "/home.zip";
         o.launch.secondArchive = pack + "/home2.zip";
+        // Without a pack nothing can start: a run without a window ends
+        // (with exit code 1); a window keeps the failure alert for its user.
+        std::string packFailure;
+        o.launch.onPackFailed = [&](const std::string& why) {
+            packFailure = "the configuration pack cannot be installed: " + why;
+            road.failure = packFailure;
+            if (!windowed && options.shotsFolder.empty()) platform::RunLoop::Main().Stop();
+            if (windowed && !options.shotsFolder.empty()) window->Quit();
+        };
         o.makeReachability = [] {
             return shell::ZavReachability::reachabilityWithHostName(kProbeHost);
         };
@@ -616,6 +625,7 @@ int main(int argc, char** argv) {
         } else {
             StopOnSignals();
             platform::RunLoop::Main().Run();
+            if (!packFailure.empty()) rc = CannotStart(packFailure);
         }
         client::StopTradeCore();
         services.reset();

@@ -21,11 +21,12 @@
 //                        size and digest (the blocks are written to a
 //                        temporary file beside it as they come)
 // The service answers only connections that have opened their session
-// (touch and key exchange). Upload handles are random and belong to the
-// connection that announced the upload: another connection cannot name it.
-// A connection has at most kMaxUploads uploads under way; those it leaves
-// unfinished are dropped, temporary file and all, when it closes (also by a
-// time-out).
+// (touch and key exchange); uploads and deletes only those that have also
+// passed an account check ("checkacc" or a user's login). Upload handles
+// are random and belong to the connection that announced the upload:
+// another connection cannot name it. A connection has at most kMaxUploads
+// uploads under way; those it leaves unfinished are dropped, temporary file
+// and all, when it closes (also by a time-out).
 // Names are confined to the folder: "|" separates folders, and names that
 // are absolute, empty, hold "." or ".." or any other separator, or pass
 // through a symbolic link are refused. Blocks of an upload are checked

@@ -147,11 +147,20 @@ public:
         Request request_;
     };
     using StreamHandler = std::function<void(const ServiceCall&, Reply&)>;
-    // With needs_session, a connection must have opened its session first
-    // (touched, and at protection level 2 or more exchanged its keys);
-    // before that the service answers a server error.
-    void AddStreamService(const std::string& name, StreamHandler handler,
-                          bool needs_session = false);
+    // What a connection must have done before a stream service serves it;
+    // before that the service answers a server error (-9).
+    enum class Gate {
+        kNone,
+        // opened its session: touched, and at protection level 2 or more
+        // exchanged its keys
+        kOpenedSession,
+        // and passed an account check on the connection: "checkacc", or a
+        // user's check-user login by password or token
+        kCheckedAccount,
+    };
+    void AddStreamService(const std::string& name, StreamHandler handler, Gate gate = Gate::kNone);
+    // Records that the connection passed an account check (loop thread).
+    void MarkAccountChecked(uint64_t connection);
     // The file service, confined to "files" in the data folder.
     FileService& files() { return *files_; }
 
@@ -218,7 +227,7 @@ private:
     std::atomic<TouchSignature> signature_{TouchSignature::kRight};
     std::map<std::string, ServiceHandler> services_;
     std::map<std::string, StreamHandler> stream_services_;
-    std::set<std::string> session_services_;
+    std::map<std::string, Gate> gates_;
     std::unique_ptr<FileService> files_;
     UserLoginHook user_login_hook_;
     std::string error_;

@@ -35,14 +35,18 @@
 // until the client closes, then closes.
 //
 // Every connection is held to the server's Limits: reading its requests
-// stops while too many answer bytes wait to be written to it, pushes to it
-// are dropped past a mark and it is closed past a higher one; a connection
-// idle too long, a request left unfinished too long and an ended connection
-// whose client does not close are closed; connections past the most at once
-// are closed as soon as they are accepted. The time-outs read the clock seam
-// (clib::Clock), so a test that moves a manual clock sees them at their
-// edge. What the server refuses or closes on those grounds it reports
-// through its log (stderr unless SetLog says otherwise).
+// stops while too many answer bytes wait to be written to it (or while all
+// connections together hold too many and it holds some), pushes to it are
+// dropped past a mark, and it is closed past a higher one or when its
+// waiting bytes stay past the reading mark, none of them taken, for too
+// long; a connection idle too long, a request left unfinished too long and
+// an ended connection whose client does not close are closed; connections
+// past the most at once are closed as soon as they are accepted. A client
+// that resets or closes its connection is noticed at once (also while its
+// requests are not read) and the connection freed. The time-outs read the
+// clock seam (clib::Clock), so a test that moves a manual clock sees them
+// at their edge. What the server refuses or closes on those grounds it
+// reports through its log (stderr unless SetLog says otherwise).
 #pragma once
 
 #include <atomic>
@@ -123,11 +127,18 @@ struct Limits {
     // Requests are no longer read from a connection while more answer bytes
     // than this wait to be written to it; reading resumes once half of them
     // have gone.
-    size_t read_pause_bytes = 1u << 20;
+    size_t read_pause_bytes = 256u << 10;
     // Pushes to a connection with more bytes than this waiting are dropped.
-    size_t push_drop_bytes = 256u << 10;
+    size_t push_drop_bytes = 64u << 10;
     // A connection with more bytes than this waiting is closed.
-    size_t close_bytes = 16u << 20;
+    size_t close_bytes = 4u << 20;
+    // Bytes waiting for all connections together: past it, connections
+    // that have bytes waiting are no longer read and get no pushes until
+    // theirs have gone (a client that reads its answers is still served).
+    size_t total_bytes = 64u << 20;
+    // More than read_pause_bytes waiting and none of them taken by the
+    // client for this long: the connection is closed.
+    int64_t full_timeout_ms = 30000;
     // Nothing read from the client and nothing of its answers written for
     // this long: the connection is closed.
     int64_t idle_timeout_ms = 300000;
@@ -183,7 +194,9 @@ public:
     const std::string& error() const { return error_; }
     // Closes every connection and the listener and ends the loop thread.
     // Work posted and not yet run, answers not yet written and delayed
-    // requests are dropped.
+    // requests are dropped; from the call on, no further request is handed
+    // to a handler and nothing more is written, so the loop ends after the
+    // handler it may be running.
     void Stop();
     uint16_t port() const { return port_; }
     Family family() const { return family_; }
@@ -208,19 +221,25 @@ public:
     uint64_t requests() const { return requests_.load(); }
     uint64_t accepted() const { return accepted_.load(); }
     uint64_t closed() const { return closed_.load(); }
-    // Connections closed by a time-out, connections closed at accept for
-    // the bound, connections closed for their waiting bytes, pushes
-    // dropped.
+    // Connections closed by a time-out (full_timeout_ms included),
+    // connections closed at accept for the bound, connections closed for
+    // their waiting bytes, pushes dropped, connections closed because a
+    // write to them failed (the client reset or closed it).
     uint64_t timed_out() const { return timed_out_.load(); }
     uint64_t turned_away() const { return turned_away_.load(); }
     uint64_t overflowed() const { return overflowed_.load(); }
     uint64_t pushes_dropped() const { return pushes_dropped_.load(); }
+    uint64_t write_failed() const { return write_failed_.load(); }
     // Times a connection's reading stopped for its waiting answers, and the
     // most bytes that ever waited to be written to one connection.
     uint64_t reads_paused() const { return reads_paused_.load(); }
     // Bytes read from clients (all connections).
     uint64_t received() const { return received_.load(); }
     size_t most_queued() const { return most_queued_.load(); }
+    // Bytes waiting to be written to all connections now, and the most
+    // that ever waited at once.
+    size_t total_queued() const { return total_queued_.load(); }
+    size_t most_total_queued() const { return most_total_queued_.load(); }
     bool WaitRequests(uint64_t n, int milliseconds);
     bool WaitClosed(uint64_t n, int milliseconds);
 
@@ -234,8 +253,18 @@ private:
     void Read(ConnectionImpl* conn);
     void TakeRequests(ConnectionImpl* conn);
     void Wrote(ConnectionImpl* conn);
+    void WriteFailed(ConnectionImpl* conn);
     void Close(ConnectionImpl* conn);
     void Sweep();
+    bool FullTooLong(ConnectionImpl* conn, int64_t now);
+    // Whether all connections together hold more than the total and this
+    // one holds some.
+    bool OverTotal(const ConnectionImpl* conn) const;
+    // Whether the connection's requests wait: more than the mark waits for
+    // it, or it holds some while all together hold too many.
+    bool ReadingHeld(const ConnectionImpl* conn, size_t mark) const;
+    // Whether pushes to it are dropped.
+    bool PushesHeld(const ConnectionImpl* conn) const;
     void WakeForClock();
     static void OnClockChange(void* context);
     void Log(const std::string& text);
@@ -271,9 +300,15 @@ private:
     std::atomic<uint64_t> turned_away_{0};
     std::atomic<uint64_t> overflowed_{0};
     std::atomic<uint64_t> pushes_dropped_{0};
+    std::atomic<uint64_t> write_failed_{0};
     std::atomic<uint64_t> reads_paused_{0};
     std::atomic<uint64_t> received_{0};
     std::atomic<size_t> most_queued_{0};
+    std::atomic<size_t> total_queued_{0};
+    std::atomic<size_t> most_total_queued_{0};
+    // Set by Stop before the loop is told: the loop thread stops handing
+    // requests to handlers and writing at once.
+    std::atomic<bool> stop_asked_{false};
     std::mutex mu_;
     std::condition_variable cv_;
 };

@@ -1,0 +1,134 @@
+// The chart library's whole-line kernels over lines of any floats: the
+// portable form and, where the processor has it, the 512-bit form must give
+// bit for bit what the element-by-element arithmetic they stand for gives
+// (both NaN counts as equal). The first byte picks the kernel, the second
+// the window; the rest are the line's floats (NaN entries become 0 for the
+// window extremes, which require none).
+//
+// In the fuzz build this target compiles the kernels' own sources with the
+// chart library's options and links nothing else, so that the clang build
+// of the kernels is quick to check.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "calc_zb.h"
+#include "line_kernels.h"
+
+namespace {
+
+bool Same(float a, float b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return x == y;
+}
+
+void Check(const std::vector<float>& want, const std::vector<float>& got) {
+    for (size_t i = 0; i < want.size(); ++i)
+        if (!Same(want[i], got[i])) __builtin_trap();
+}
+
+using Sums = void (*)(const float*, size_t, size_t, float*);
+using Deviations = void (*)(const float*, const float*, size_t, size_t, size_t, float*);
+using Extremes = void (*)(const float*, size_t, size_t, size_t, float*);
+using Texts = void (*)(const float*, float*, size_t);
+
+struct Form {
+    bool runs;
+    Texts texts;
+    Sums sums;
+    Deviations abs, squared;
+    Extremes highs, lows;
+};
+
+std::vector<Form> Forms() {
+    using namespace charts;
+    return {{true, portable::TextsOf, portable::WindowSums, portable::WindowAbsDeviations,
+             portable::WindowSquaredDeviations, portable::WindowHighs, portable::WindowLows},
+            {wide::Available(), wide::TextsOf, wide::WindowSums, wide::WindowAbsDeviations,
+             wide::WindowSquaredDeviations, wide::WindowHighs, wide::WindowLows}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    const int kernel = data[0] % 6;
+    const size_t N = 1 + data[1] % 24;
+    std::vector<float> x((size - 2) / 4);
+    if (!x.empty()) std::memcpy(x.data(), data + 2, x.size() * 4);
+    const size_t n = x.size();
+    // The means the deviations are taken from: the line turned around.
+    std::vector<float> m(x.rbegin(), x.rend());
+    static const std::vector<Form> forms = Forms();
+    for (const Form& form : forms) {
+        if (!form.runs) continue;
+        switch (kernel) {
+            case 0: {
+                std::vector<float> want(n), got(n);
+                for (size_t i = 0; i < n; ++i) want[i] = charts::AsText(x[i]);
+                form.texts(x.data(), got.data(), n);
+                Check(want, got);
+                // In place, as the indicators call it.
+                std::vector<float> same = x;
+                form.texts(same.data(), same.data(), n);
+                Check(want, same);
+                break;
+            }
+            case 1: {
+                if (n < N) return 0;
+                const size_t count = n - N + 1;
+                std::vector<float> want(count), got(count);
+                for (size_t i = 0; i < count; ++i) {
+                    float sum = 0;
+                    for (size_t j = 0; j < N; ++j) sum += x[i + j];
+                    want[i] = sum;
+                }
+                form.sums(x.data(), count, N, got.data());
+                Check(want, got);
+                break;
+            }
+            case 2:
+            case 3: {
+                if (n < N) return 0;
+                const bool squared = kernel == 3;
+                const size_t first = N - 1;
+                std::vector<float> want(n - first), got(n - first);
+                for (size_t i = first; i < n; ++i) {
+                    float sum = 0;
+                    for (size_t j = 0; j < N; ++j) {
+                        const float d = x[i - j] - m[i];
+                        sum += squared ? d * d : std::fabs(d);
+                    }
+                    want[i - first] = sum;
+                }
+                (squared ? form.squared : form.abs)(x.data(), m.data(), first, n, N, got.data());
+                Check(want, got);
+                break;
+            }
+            default: {
+                if (n < N) return 0;
+                const bool highs = kernel == 4;
+                std::vector<float> line = x;
+                for (float& v : line)
+                    if (std::isnan(v)) v = 0;
+                std::vector<float> want(n), got(n);
+                for (size_t i = N - 1; i < n; ++i) {
+                    float v = line[i + 1 - N];
+                    for (size_t j = i + 2 - N; j <= i; ++j)
+                        if (highs ? line[j] >= v : line[j] <= v) v = line[j];
+                    want[i] = v;
+                }
+                (highs ? form.highs : form.lows)(line.data(), N - 1, n, N, got.data());
+                for (size_t i = 0; i + 1 < N; ++i) got[i] = want[i];
+                Check(want, got);
+                break;
+            }
+        }
+    }
+    return 0;
+}
