@@ -84,7 +84,7 @@ if [[ "$mode" == client ]]; then
     # from the trade tab (the trade server's key is signed by the same test
     # root), then pictures the order screens with that account and places a
     # limit buy.
-    CLIENT_SHOTS_TRADE_LOGIN="loopback:loopback" \
+    CLIENT_SHOTS_TRADE_LOGIN="10000001:135790" \
       "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
   fi
   echo

@@ -108,9 +108,11 @@ bool IXCommon::SetItemValue(const std::string& key, const std::optional<std::str
 
 bool IXCommon::SetItemValue2(uint64_t fieldID, const std::optional<std::string>& value,
                              bool secure) {
-    if (!m_pIXCommon || !value) return false;
-    return m_pIXCommon->SetItemValue((WORD)(fieldID & 0xFFFF), value->c_str(),
-                                     secure ? TRUE : FALSE) != FALSE;
+    // Field numbers are 16 bits on the wire: a larger number is refused, never
+    // cut down to its low bits, which would write another field (a caller's
+    // 65656 is not field 120).
+    if (!m_pIXCommon || !value || fieldID > 0xFFFF) return false;
+    return m_pIXCommon->SetItemValue((WORD)fieldID, value->c_str(), secure ? TRUE : FALSE) != FALSE;
 }
 
 bool IXCommon::AddEOL() {

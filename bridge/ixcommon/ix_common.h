@@ -69,7 +69,7 @@ public:
     // caller expects; the buffer grows past it when the content needs more.
     bool WriteInit(const std::string& structName, uint64_t maxBufSize);
     // Sets a field of the current row by key or by id; false for a missing
-    // value or a field the codec refuses.
+    // value, a field id past 16 bits or a field the codec refuses.
     bool SetItemValue(const std::string& key, const std::optional<std::string>& value, bool secure);
     bool SetItemValue2(uint64_t fieldID, const std::optional<std::string>& value, bool secure);
     // Puts the store's fields in the row, then ends it.

@@ -25,6 +25,7 @@
 #include "quote_snapshot.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/key_commands.h"
 #include "ui/view.h"
 #include "zst_delegate.h"
 #include "zst_five_day_header.h"
@@ -38,7 +39,7 @@ namespace charts {
 class EFxtSegment;
 class EZavCrossView;
 
-class EZavZstView : public ui::View, public CheckViewDelegate {
+class EZavZstView : public ui::View, public CheckViewDelegate, public ui::KeyCommandTarget {
 public:
     // Market types a set code maps to (getMarketTypeFromSetCode).
     static constexpr int16_t kMarketAShare = 100;
@@ -101,6 +102,9 @@ public:
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    // Left and Right at a desk move the cross-hair a minute (showing it on
+    // the latest minute first), as a finger dragging it would (zst_keys.cpp).
+    bool keyCommand(const ui::KeyEvent& key) override;
     float GetYFromXPos(float x) const;
     void showCrossInfo(float x);
     void showzstDetail(int32_t cursor, int32_t realcursor);

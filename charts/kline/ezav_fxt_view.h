@@ -20,6 +20,7 @@
 #include "kline_calc.h"
 #include "quote_snapshot.h"
 #include "ui/draw_context.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/touch.h"
 #include "ui/view.h"
@@ -87,7 +88,9 @@ struct ChartScreen {
 class EZavFxtView : public ui::View,
                     public CrossDelegate,
                     public CheckViewDelegate,
-                    public PopActionDelegate {
+                    public PopActionDelegate,
+                    public ui::KeyCommandTarget,
+                    public ui::WheelTarget {
 public:
     // The chart as the stock page makes it: caption line height, date row
     // height, button size, the two font sizes (kept only), the indicator
@@ -214,6 +217,13 @@ public:
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    // ---- desk input (fxt_keys.cpp) ----
+    // A wheel step is a pinch: away from the user fewer bars, towards more,
+    // 20 at a time.
+    bool wheelStep(ui::Point delta) override;
+    // Left and Right move the cross-hair a bar (showing it first), the
+    // window following it at its ends.
+    bool keyCommand(const ui::KeyEvent& key) override;
     float getZBYPos(float value, int32_t secNum) const;
     bool touching() const { return m_btouching; }
     void setM_btouching(bool on) { m_btouching = on; }

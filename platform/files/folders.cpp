@@ -76,6 +76,12 @@ std::string Folders::Preferences() {
     return Made(XdgFolder("XDG_CONFIG_HOME", "/.config") + "/" + kApplicationFolder);
 }
 
+std::string Folders::Logs() {
+    const std::string root = Root();
+    if (!root.empty()) return Made(root + "/Logs");
+    return Made(XdgFolder("XDG_STATE_HOME", "/.local/state") + "/" + kApplicationFolder);
+}
+
 void Folders::SetResources(const std::string& folder) {
     std::lock_guard<std::mutex> guard(FoldersState().lock);
     FoldersState().resources = folder;

@@ -2,8 +2,9 @@
 //
 // Caches and documents lie under a root chosen at start-up: a folder set by
 // SetRoot (tests, portable installs) or, by default, the user's XDG folders
-// ($XDG_CACHE_HOME or ~/.cache, $XDG_DATA_HOME or ~/.local/share and, for
-// settings, $XDG_CONFIG_HOME or ~/.config), each with
+// ($XDG_CACHE_HOME or ~/.cache, $XDG_DATA_HOME or ~/.local/share, for
+// settings $XDG_CONFIG_HOME or ~/.config and for logs $XDG_STATE_HOME or
+// ~/.local/state), each with
 // the application's own folder below. Folders are made (owner-only) when
 // first asked for. The bundle's resource folder defaults to "resources"
 // beside the program; its short version is a setting.
@@ -26,6 +27,9 @@ public:
     static std::string Documents();
     // Where user defaults are kept: root/Preferences, or the XDG config folder.
     static std::string Preferences();
+    // Where the program's diagnostic log is kept: root/Logs, or the XDG
+    // state folder ($XDG_STATE_HOME or ~/.local/state).
+    static std::string Logs();
 
     static void SetResources(const std::string& folder);
     static std::string Resources();

@@ -1,5 +1,6 @@
 #include "system_log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,35 @@ std::mutex g_capturesLock;
 std::vector<LogCapture*> g_captures;
 int g_nQuiet = 0;
 
+// The log file, when set; lines from several threads are written whole.
+std::mutex g_fileLock;
+FILE* g_pFile = nullptr;
+std::string g_filePath;
+
 }  // namespace
+
+bool SetSystemLogFile(const std::string& path) {
+    FILE* pFile = nullptr;
+    if (!path.empty()) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        pFile = fdopen(fd, "a");
+        if (pFile == nullptr) {
+            close(fd);
+            return false;
+        }
+    }
+    std::lock_guard<std::mutex> guard(g_fileLock);
+    if (g_pFile != nullptr) fclose(g_pFile);
+    g_pFile = pFile;
+    g_filePath = path;
+    return true;
+}
+
+std::string SystemLogFile() {
+    std::lock_guard<std::mutex> guard(g_fileLock);
+    return g_filePath;
+}
 
 void SystemLog(std::string_view line) {
     bool bQuiet;
@@ -37,6 +66,14 @@ void SystemLog(std::string_view line) {
     std::string out = stamp;
     out.append(line);
     out += '\n';
+    std::lock_guard<std::mutex> guard(g_fileLock);
+    if (g_pFile != nullptr) {
+        fwrite(out.data(), 1, out.size(), g_pFile);
+        // Whole lines reach the file as they are logged: what a crash
+        // leaves behind ends with the last line before it.
+        fflush(g_pFile);
+        return;
+    }
     fwrite(out.data(), 1, out.size(), stderr);
 }
 

@@ -82,6 +82,18 @@ int AlertView::firstOtherButtonIndex() const {
 
 AlertView* AlertView::Showing() { return ShowingAlert(); }
 
+bool AlertView::keyCommand(const KeyEvent& key) {
+    if (!m_shown || m_closing || numberOfButtons() == 0) return false;
+    int index = -1;
+    if (key.code == KeyCode::kEscape)
+        index = m_cancelIndex >= 0 ? m_cancelIndex : (numberOfButtons() == 1 ? 0 : -1);
+    else if (key.code == KeyCode::kReturn)
+        index = firstOtherButtonIndex() >= 0 ? firstOtherButtonIndex() : m_cancelIndex;
+    if (index < 0) return false;
+    Tapped(index);
+    return true;
+}
+
 Button* AlertView::buttonAtIndex(int index) const {
     return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)].get()
                                                           : nullptr;

@@ -4,7 +4,9 @@
 // side, cancel on the left; more stand one under the other, cancel last.
 //
 // show() puts it on the key host (the window); while it shows nothing under
-// it takes touches. An alert shown while another shows waits until that one
+// it takes touches or keys. Escape is the cancel button (the one button of an
+// alert without one), Return the default button: the first other button, or
+// cancel when there is none. An alert shown while another shows waits until that one
 // is gone. A tap on a button tells the delegate which (clicked), then the
 // card fades out and the delegate hears that it is gone (did dismiss). The
 // alert keeps itself alive while it shows or waits.
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "ui/button.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/modal_backdrop.h"
 
@@ -30,7 +33,7 @@ public:
     virtual void alertViewDidDismissWithButtonIndex(AlertView&, int /*buttonIndex*/) {}
 };
 
-class AlertView : public View {
+class AlertView : public View, public KeyCommandTarget {
 public:
     // Empty texts leave out the title, message or cancel button. The
     // delegate is not held (nullptr for none).
@@ -65,6 +68,7 @@ public:
     Button* buttonAtIndex(int index) const;
 
     void layoutSubviews() override;
+    bool keyCommand(const KeyEvent& key) override;
 
     static constexpr double kWidth = 270;
     static constexpr double kButtonHeight = 44;

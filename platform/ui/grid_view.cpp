@@ -354,6 +354,7 @@ void GridView::touchesBegan(const TouchSet& touches, const Event& event) {
     const bool wasMoving = isDecelerating();
     ScrollView::touchesBegan(touches, event);
     m_pressed.reset();
+    m_keyChosen = false;
     const Touch* touch = touches.front();
     // A drag handed over from a view inside is no press.
     const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;

@@ -11,7 +11,9 @@
 // scrolled up and down or sideways, not both at once.
 //
 // A tap on a row selects it (every cell of the row shows it) and tells the
-// delegate, with the column tapped; a tap on a header cell tells the
+// delegate, with the column tapped; Up and Down move the selection from row
+// to row, scrolling it into view, and Return then acts as a tap on the
+// row's first cell. A tap on a header cell tells the
 // delegate its column. Rows are separated by hairlines one device pixel
 // thick. reloadRow and reloadCell ask again for the cells of one row or one
 // cell in view, for a quote that has changed.
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "ui/cell_pool.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -92,7 +95,7 @@ public:
     virtual void didTapHeaderForColumn(GridView&, int /*column*/) {}
 };
 
-class GridView : public ScrollView {
+class GridView : public ScrollView, public KeyCommandTarget {
 public:
     GridView();
     explicit GridView(const Rect& frame);
@@ -158,6 +161,7 @@ public:
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    bool keyCommand(const KeyEvent& key) override;
 
     static constexpr double kDefaultRowHeight = 44;
     static constexpr double kDefaultHeaderHeight = 30;
@@ -192,6 +196,8 @@ private:
     std::optional<int> m_selected;
     // The cell under a finger that may become a tap.
     std::optional<GridIndex> m_pressed;
+    // The selection was moved by keys: Return taps it.
+    bool m_keyChosen = false;
 };
 
 }  // namespace ui

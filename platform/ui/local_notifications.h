@@ -1,5 +1,6 @@
 // The application object's notification side: its state (active or not),
-// its badge number, and local notifications that fire at a date.
+// its life cycle between the foreground and the background, its badge
+// number, and local notifications that fire at a date.
 //
 // A scheduled notification is a delayed call on the main run loop, so it
 // fires when the clock seam reaches its fire date (tests move a manual
@@ -37,6 +38,12 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
     virtual void didReceiveLocalNotification(Application&, const LocalNotification&) {}
+    // Leaving the foreground: first no longer active, then in the
+    // background. Coming back: first entering the foreground, then active.
+    virtual void applicationWillResignActive(Application&) {}
+    virtual void applicationDidEnterBackground(Application&) {}
+    virtual void applicationWillEnterForeground(Application&) {}
+    virtual void applicationDidBecomeActive(Application&) {}
 };
 
 class Application {
@@ -48,6 +55,13 @@ public:
 
     State applicationState() const { return m_state; }
     void setApplicationState(State state) { m_state = state; }
+    // The application's window was minimised or hidden: inactive, then in
+    // the background, the delegate told of each step. Nothing when it is
+    // in the background already.
+    void EnterBackground();
+    // The window is shown again: entering the foreground, then active, the
+    // delegate told of each step. Nothing when it is active already.
+    void BecomeActive();
     // Not held.
     void setDelegate(ApplicationDelegate* delegate) { m_delegate = delegate; }
 

@@ -31,4 +31,11 @@ void ModalBackdrop::touchesEnded(const TouchSet& touches, const Event&) {
     if (m_onTap) m_onTap();
 }
 
+bool ModalBackdrop::keyCommand(const KeyEvent& key) {
+    // Escape is a tap beside the panel: it closes what a tap there closes.
+    if (key.code != KeyCode::kEscape || !m_onTap) return false;
+    m_onTap();
+    return true;
+}
+
 }  // namespace ui

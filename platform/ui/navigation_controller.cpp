@@ -177,6 +177,39 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
     Transition(std::move(from), true, animated);
 }
 
+namespace {
+
+// The button a tap on a bar's left item presses: the item's own view, or
+// the first button in it.
+Button* PressableIn(View* view) {
+    if (view == nullptr || view->isHidden() || !view->isUserInteractionEnabled()) return nullptr;
+    if (auto* button = dynamic_cast<Button*>(view)) return button->isEnabled() ? button : nullptr;
+    for (const ViewPtr& sub : view->subviews())
+        if (Button* button = PressableIn(sub.get())) return button;
+    return nullptr;
+}
+
+}  // namespace
+
+bool NavigationController::keyCommand(const KeyEvent& key) {
+    if (key.code != KeyCode::kEscape || m_stack.empty()) return false;
+    const bool pushed = m_stack.size() > 1;
+    // At the root of a stack in a tab the left button is the screen's own
+    // (a menu), not a way back.
+    if (!pushed && presentingViewController() == nullptr) return false;
+    if (m_bar && !m_barHidden) {
+        Button* back = PressableIn(m_bar->leftCustomView());
+        if (back == nullptr) back = PressableIn(m_bar->leftButton());
+        if (back != nullptr) {
+            back->sendActionsForControlEvents(kControlEventTouchUpInside);
+            return true;
+        }
+    }
+    if (!pushed) return false;
+    popViewControllerAnimated(true);
+    return true;
+}
+
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
     if (m_stack.size() < 2) return nullptr;
     FinishTransition();

@@ -1,7 +1,9 @@
 // A navigation controller: a stack of screens under a navigation bar. The
 // bar shows the top screen's title (or title view) and its left and right
 // buttons; where the top screen has no left button and is not the root, a
-// back button pops it. Pushing slides the new screen in from the right,
+// back button pops it. Escape is the back button of a pushed screen (the
+// bar's left button when the bar shows one, else a pop), and the left button
+// of the root screen of a presented stack. Pushing slides the new screen in from the right,
 // popping slides the top screen out to the right, over the transition
 // duration on the clock seam. A push or pop while another is under way
 // first finishes the one under way.
@@ -85,6 +87,7 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    bool keyCommand(const KeyEvent& key) override;
 
 protected:
     std::vector<ViewController*> VisibleChildren() const override;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "ui/finger_speed.h"
 #include "ui/gesture.h"
 #include "ui/view.h"
 
@@ -9,11 +10,7 @@ namespace ui {
 
 namespace {
 
-// The speed is measured over the last stretch of the drag; fingers that
-// rested longer than this before the question have no speed.
-constexpr int64_t kSpeedWindowMillis = 100;
-constexpr int64_t kRestMillis = 50;
-constexpr size_t kMaxSamples = 16;
+using namespace finger_speed;
 
 Point Minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point Plus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }

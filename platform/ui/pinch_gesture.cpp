@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "ui/finger_speed.h"
 #include "ui/gesture.h"
 #include "ui/view.h"
 
@@ -9,9 +10,7 @@ namespace ui {
 
 namespace {
 
-constexpr int64_t kSpeedWindowMillis = 100;
-constexpr int64_t kRestMillis = 50;
-constexpr size_t kMaxSamples = 16;
+using namespace finger_speed;
 
 }  // namespace
 

@@ -5,6 +5,15 @@ namespace ui {
 
 namespace {
 
+// The clear layer under a pop-up: the screens under it hear neither touches
+// nor keys while the pop-up shows.
+class PopupOverlay : public View, public KeyCommandTarget {
+public:
+    using View::View;
+    std::string className() const override { return "PopupOverlay"; }
+    bool blocksKeysBehind() const override { return true; }
+};
+
 // Where the page starts (coming in) or ends (going out) for a type, as an
 // offset from its centred place; nothing for a fade.
 Point Offscreen(int type, bool comingIn, Size area, Size page) {
@@ -37,14 +46,24 @@ Point Offscreen(int type, bool comingIn, Size area, Size page) {
 void ViewController::presentPopupViewController(std::shared_ptr<ViewController> popup,
                                                 int animationType) {
     if (!popup || m_popup || popup.get() == this) return;
+    // A pop-up from a pop-up (a picker over a form) lies over what the
+    // first one covers: the first one's own view is only its page.
     View* host = view();
+    if (m_parent && m_parent->m_popup.get() == this && m_parent->m_popupOverlay)
+        host = m_parent->m_popupOverlay.get();
     m_popup = popup;
     AddChild(popup);
     // A clear overlay over the whole view keeps touches from what lies under
     // the page.
-    m_popupOverlay = MakeView<View>(Rect({0, 0}, host->bounds().size));
+    m_popupOverlay = MakeView<PopupOverlay>(Rect({0, 0}, host->bounds().size));
+    m_popupOverlay->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     host->addSubview(m_popupOverlay);
     View* page = popup->view();
+    // The page stays in the middle when the screen changes size.
+    if (page->autoresizingMask() == kAutoresizingNone)
+        page->setAutoresizingMask(
+            kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleRightMargin |
+            kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleBottomMargin);
     Size area = host->bounds().size;
     Point middle{area.width / 2, area.height / 2};
     Point from = Offscreen(animationType, true, area, page->bounds().size);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -28,6 +29,8 @@
 #include "ui/clipboard.h"
 #include "ui/qt_input.h"
 #include "ui/qt_painter_context.h"
+#include "ui/qt_window_visibility.h"
+#include "ui/screen_fit.h"
 #include "ui/text_field.h"
 #include "ui/window.h"
 
@@ -157,8 +160,17 @@ private:
 
 class ScreenWidget : public QWidget {
 public:
-    ScreenWidget(Window& window, Size size, double scale) : m_window(window), m_scale(scale) {
-        setFixedSize(int(std::lround(size.width * scale)), int(std::lround(size.height * scale)));
+    ScreenWidget(Window& window, Size size, double scale, bool resizable)
+        : m_window(window), m_scale(scale) {
+        const QSize pixels(int(std::lround(size.width * scale)),
+                           int(std::lround(size.height * scale)));
+        if (resizable) {
+            setMinimumSize(int(std::ceil(kScreen4Inch.width * kMinimumCanvasScale)),
+                           int(std::ceil(kMinimumCanvasHeight * kMinimumCanvasScale)));
+            resize(pixels);
+        } else {
+            setFixedSize(pixels);
+        }
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
@@ -168,6 +180,18 @@ public:
 
     std::function<bool(int, const std::string&)> keyHandler;
     std::function<void()> closeHandler;
+    // Told the widget's new size (window pixels) when it was resized.
+    std::function<void(QSize)> resized;
+
+    // Where the canvas shows: window pixels per point and its top left
+    // corner (the rest of the window stays black).
+    Point origin() const { return m_origin; }
+    void SetShape(double scale, Point origin) {
+        if (scale == m_scale && origin.x == m_origin.x && origin.y == m_origin.y) return;
+        m_scale = scale;
+        m_origin = origin;
+        update();
+    }
     QEventLoop* loop = nullptr;
     // The canvas pixels the last paint drew again.
     std::vector<Rect> lastPainted;
@@ -179,7 +203,7 @@ public:
         const double ratio = devicePixelRatioF();
         QRegion area;
         for (const Rect& px : PixelRects(region, m_scale * ratio)) area += ToLogical(px, ratio);
-        return area;
+        return area.translated(Offset());
     }
 
 protected:
@@ -191,7 +215,9 @@ protected:
         // canvas is kept: only the part of the screen the views changed is
         // painted again, and only what Qt asks for is copied to the window.
         const double ratio = devicePixelRatioF();
-        const int w = int(std::lround(width() * ratio)), h = int(std::lround(height() * ratio));
+        const Size points = m_window.screenSize();
+        const int w = int(std::lround(points.width * m_scale * ratio)),
+                  h = int(std::lround(points.height * m_scale * ratio));
         const bool fresh = m_canvas.width() != w || m_canvas.height() != h;
         if (fresh) m_canvas = MakeCanvas(w, h);
         // While views animate they are drawn where they are at this
@@ -204,11 +230,19 @@ protected:
         if ((animating || m_animated) && now != m_fullAt) full = true;
         const QRegion shown = e->region();
         QPainter painter(this);
+        // Beside the canvas (a window of another shape than the screen):
+        // black.
+        const QPoint at = Offset();
+        const QRect canvasArea(at, QSize(int(std::ceil(w / ratio)), int(std::ceil(h / ratio))));
+        for (const QRect& r : shown - canvasArea) painter.fillRect(r, Qt::black);
         auto showCanvas = [&] {
-            for (const QRect& r : shown)
-                painter.drawImage(
-                    QRectF(r), m_canvas,
-                    QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+            for (const QRect& asked : shown) {
+                const QRect r = asked & canvasArea;
+                if (r.isEmpty()) continue;
+                painter.drawImage(QRectF(r), m_canvas,
+                                  QRectF((r.x() - at.x()) * ratio, (r.y() - at.y()) * ratio,
+                                         r.width() * ratio, r.height() * ratio));
+            }
         };
         if (full && !fresh && shown != QRegion(rect())) {
             // Qt asked for a part: it shows what the canvas has, and the
@@ -226,7 +260,7 @@ protected:
         // Painted beyond what Qt asked for (it may merge or cut updates):
         // the rest is shown on the next paint, straight from the canvas.
         QRegion rest;
-        for (const Rect& px : lastPainted) rest += ToLogical(px, ratio);
+        for (const Rect& px : lastPainted) rest += ToLogical(px, ratio).translated(at);
         rest -= shown;
         if (!rest.isEmpty()) update(rest);
         if (animation::AnyRunning()) {
@@ -235,7 +269,14 @@ protected:
         }
     }
 
-    Point ToPoints(const QPointF& p) const { return {p.x() / m_scale, p.y() / m_scale}; }
+    Point ToPoints(const QPointF& p) const {
+        return {(p.x() - m_origin.x) / m_scale, (p.y() - m_origin.y) / m_scale};
+    }
+    QPoint Offset() const { return QPoint(int(m_origin.x), int(m_origin.y)); }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (resized) resized(e->size());
+    }
     // Canvas pixels to the window's own, rounded outward.
     static QRect ToLogical(const Rect& px, double ratio) {
         const int x0 = int(std::floor(px.MinX() / ratio)), y0 = int(std::floor(px.MinY() / ratio));
@@ -244,7 +285,7 @@ protected:
     }
     // The second finger of a pinch: the first one mirrored about the
     // window's vertical middle line, at the same height.
-    Point Mirror(Point p) const { return {width() / m_scale - p.x, p.y}; }
+    Point Mirror(Point p) const { return {m_window.screenSize().width - p.x, p.y}; }
 
     void mousePressEvent(QMouseEvent* e) override {
         Point p = ToPoints(e->position());
@@ -306,9 +347,10 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
     void keyPressEvent(QKeyEvent* e) override {
         if (keyHandler && keyHandler(e->key(), e->text().toStdString())) return;
-        // Keys go to the first responder (a field being edited, a web page).
-        if (m_window.KeyDown(KeyEventOf(e->key(), e->modifiers(), e->text()))) return;
-        if (e->key() == Qt::Key_Escape) close();
+        // Keys go to the first responder (a field being edited, a web page),
+        // then to the screens. No key closes the window: Escape is a
+        // screen's back or a pop-up's close, and closing is the window's.
+        m_window.KeyDown(KeyEventOf(e->key(), e->modifiers(), e->text()));
     }
     // Input methods (Chinese among them) show the text being composed in
     // the field being edited and then commit it there.
@@ -329,8 +371,8 @@ protected:
                 return m_window.AcceptsInputMethod();
             case Qt::ImCursorRectangle: {
                 const Rect r = m_window.InputMethodCaretRect();
-                return QRectF(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale,
-                              r.height() * m_scale)
+                return QRectF(m_origin.x + r.x() * m_scale, m_origin.y + r.y() * m_scale,
+                              r.width() * m_scale, r.height() * m_scale)
                     .toAlignedRect();
             }
             default:
@@ -346,6 +388,7 @@ protected:
 private:
     Window& m_window;
     double m_scale;
+    Point m_origin;
     bool m_pinch = false;
     QImage m_canvas;
     bool m_animated = false;
@@ -368,14 +411,42 @@ struct Window::Impl {
     ScopedClipboard clipboardInUse{*clipboard};
     std::unique_ptr<ScreenWidget> widget;
     std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QObject> visibility;
+    // A window that fits the desktop: the scale it opened at (its width
+    // read at that scale picks the screen class) and its upright size
+    // while it stands in landscape.
+    bool fitsDesktop = false;
+    double classScale = 1;
+    QSize uprightPixels;
 };
 
-Window::Window(Size screenSize, double scale, const std::string& title)
+namespace {
+
+// Where the canvas starts in the widget, in window pixels.
+QPointF CanvasOffset(const ScreenWidget& widget) {
+    return QPointF(widget.origin().x, widget.origin().y);
+}
+
+}  // namespace
+
+Window::Window(Size screenSize, double scale, const std::string& title, Sizing sizing)
     : RootHost(screenSize, scale), m_impl(std::make_unique<Impl>()) {
     EnsureQtApplication(false);
     animation::SetInterpolates(true);
-    m_impl->widget = std::make_unique<ScreenWidget>(*this, screenSize, scale);
+    m_impl->fitsDesktop = sizing == Sizing::kFitsDesktop;
+    if (m_impl->fitsDesktop) {
+        // The screen class whole, as large as the desktop has room for.
+        scale = FitScale(screenSize, DesktopArea(), scale);
+        m_impl->classScale = scale;
+        SetScreen(screenSize, scale);
+        setTakesLandscapeShape(true);
+    }
+    m_impl->widget = std::make_unique<ScreenWidget>(*this, screenSize, scale, m_impl->fitsDesktop);
     m_impl->widget->setWindowTitle(QString::fromStdString(title));
+    if (m_impl->fitsDesktop)
+        m_impl->widget->resized = [this](QSize pixels) {
+            FitToWindow(pixels.width(), pixels.height());
+        };
     // Qt's loop drives the main run loop: its descriptor turns readable when
     // a call is posted or something falls due.
     platform::RunLoop& loop = platform::RunLoop::Main();
@@ -386,6 +457,7 @@ Window::Window(Size screenSize, double scale, const std::string& title)
 }
 
 Window::~Window() {
+    m_impl->visibility.reset();
     m_impl->notifier.reset();
     m_impl->widget.reset();
     animation::SetInterpolates(false);
@@ -417,6 +489,69 @@ int Window::Exec(int timeoutMillis) {
 
 void Window::Quit() { m_impl->widget->close(); }
 
+Size Window::DesktopArea() {
+    // The screen's available area less room for the window's frame and
+    // title bar.
+    constexpr int kFrameWidth = 16, kFrameHeight = 48;
+    EnsureQtApplication(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {kScreen47Inch.width * 2, kScreen47Inch.height * 2};
+    const QRect area = screen->availableGeometry();
+    return {double(std::max(1, area.width() - kFrameWidth)),
+            double(std::max(1, area.height() - kFrameHeight))};
+}
+
+Size Window::windowSize() const {
+    return {double(m_impl->widget->width()), double(m_impl->widget->height())};
+}
+
+Point Window::canvasOrigin() const { return m_impl->widget->origin(); }
+
+void Window::ResizeWindow(int width, int height) {
+    m_impl->widget->resize(width, height);
+    QCoreApplication::processEvents();
+}
+
+void Window::FitToWindow(int width, int height) {
+    const Size size{double(width), double(height)};
+    const CanvasShape shape = isLandscape()
+                                  ? LandscapeCanvas(size, NearestScreenClass(screenSize().height))
+                                  : PortraitCanvas(size, m_impl->classScale);
+    m_impl->widget->SetShape(shape.scale, {std::floor(shape.origin.x), std::floor(shape.origin.y)});
+    SetOrientation(isLandscape(), shape.points, shape.scale);
+}
+
+void Window::TurnScreen(bool landscape) {
+    ScreenWidget& widget = *m_impl->widget;
+    if (!m_impl->fitsDesktop) {
+        RootHost::TurnScreen(landscape);
+        const Size size = screenSize();
+        widget.setFixedSize(int(std::lround(size.width * scale())),
+                            int(std::lround(size.height * scale())));
+        return;
+    }
+    QSize pixels;
+    if (landscape) {
+        // The upright canvas on its side, as large as the desktop has room
+        // for; the upright window comes back as it was.
+        m_impl->uprightPixels = widget.size();
+        const Size turned{screenSize().height, screenSize().width};
+        const double fit = FitScale(turned, DesktopArea(), scale());
+        pixels = QSize(int(std::lround(turned.width * fit)), int(std::lround(turned.height * fit)));
+    } else {
+        pixels = m_impl->uprightPixels.isValid() ? m_impl->uprightPixels : widget.size();
+    }
+    const Size size{double(pixels.width()), double(pixels.height())};
+    const CanvasShape shape = landscape
+                                  ? LandscapeCanvas(size, NearestScreenClass(screenSize().width))
+                                  : PortraitCanvas(size, m_impl->classScale);
+    widget.SetShape(shape.scale, {std::floor(shape.origin.x), std::floor(shape.origin.y)});
+    SetOrientation(landscape, shape.points, shape.scale);
+    // The window follows; its resize then finds the canvas already in
+    // place.
+    widget.resize(pixels);
+}
+
 double Window::pixelScale() const {
     return scale() * (m_impl->widget ? m_impl->widget->devicePixelRatioF() : 1.0);
 }
@@ -437,6 +572,24 @@ void Window::setCloseHandler(std::function<void()> handler) {
     m_impl->widget->closeHandler = std::move(handler);
 }
 
+void Window::setVisibilityHandler(std::function<void(bool shown)> handler) {
+    m_impl->visibility.reset();
+    if (handler) m_impl->visibility = WatchWindowVisibility(*m_impl->widget, std::move(handler));
+}
+
+void Window::Minimise() {
+    QWidget& w = *m_impl->widget;
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+}
+
+void Window::Hide() { m_impl->widget->hide(); }
+
+void Window::Restore() {
+    QWidget& w = *m_impl->widget;
+    w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+    w.show();
+}
+
 void Window::Compose() {
     QRegion area = m_impl->widget->AreaOf(dirtyRegion());
     if (!area.isEmpty()) m_impl->widget->update(area);
@@ -445,11 +598,20 @@ void Window::Compose() {
 std::vector<Rect> Window::LastPaintedPixels() const { return m_impl->widget->lastPainted; }
 
 Bitmap Window::GrabScreen() const {
-    QWidget* w = m_impl->widget.get();
+    ScreenWidget* w = m_impl->widget.get();
     auto pixels = std::make_unique<Bitmap::Pixels>();
     QScreen* screen = w->screen();
     if (screen) pixels->image = screen->grabWindow(w->winId()).toImage();
     if (pixels->image.isNull()) pixels->image = w->grab().toImage();
+    // The canvas alone, without the black beside it.
+    if (!pixels->image.isNull() && w->width() > 0) {
+        const double ratio = double(pixels->image.width()) / w->width();
+        const Point at = w->origin();
+        pixels->image =
+            pixels->image.copy(int(std::lround(at.x * ratio)), int(std::lround(at.y * ratio)),
+                               int(std::lround(screenSize().width * scale() * ratio)),
+                               int(std::lround(screenSize().height * scale() * ratio)));
+    }
     // The display server hands over the screen's own pixels: as many a
     // point as the window's scale times the screen's pixel ratio.
     const double pixelsPerPoint =
@@ -486,6 +648,7 @@ void Window::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void Window::SendMouse(MouseAction action, Point p, bool ctrl) {
     QWidget* w = m_impl->widget.get();
     QPointF local(p.x * scale(), p.y * scale());
+    local += CanvasOffset(*m_impl->widget);
     if (action == MouseAction::kLeave) {
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(w, &leave);
@@ -515,7 +678,7 @@ void Window::SendKey(int key, const std::string& text, unsigned modifiers) {
 
 void Window::SendWheel(Point p, int angleX, int angleY) {
     QWidget* w = m_impl->widget.get();
-    const QPointF local(p.x * scale(), p.y * scale());
+    const QPointF local = QPointF(p.x * scale(), p.y * scale()) + CanvasOffset(*m_impl->widget);
     QWheelEvent event(local, w->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &event);
@@ -528,7 +691,9 @@ void Window::SendInputMethod(const std::string& composing, int cursor, const std
 Rect Window::InputMethodCursorRectangle() const {
     const QWidget& w = *m_impl->widget;
     const QRect r = w.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    return Rect(r.x() / scale(), r.y() / scale(), r.width() / scale(), r.height() / scale());
+    const Point at = m_impl->widget->origin();
+    return Rect((r.x() - at.x) / scale(), (r.y() - at.y) / scale(), r.width() / scale(),
+                r.height() / scale());
 }
 
 void Window::InputStateChanged() {

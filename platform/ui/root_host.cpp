@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "clock/clock.h"
+#include "notify/notification_center.h"
+#include "notify/user_input_notice.h"
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
 #include "ui/gesture.h"
@@ -24,6 +26,12 @@ bool g_passScheduled = false;
 }  // namespace
 
 RootHost* RootHost::KeyHost() { return Hosts().empty() ? nullptr : Hosts().back(); }
+
+void RootHost::ReleaseLandscape(const void* owner) {
+    // Whichever host the owner asked, if it is still there.
+    auto hosts = Hosts();
+    for (RootHost* host : hosts) host->GiveBackLandscape(owner);
+}
 
 void DrawViewTree(View& view, DrawContext& ctx) {
     view.layoutIfNeeded();
@@ -309,6 +317,7 @@ void RootHost::HandOver(Touch* t, View* to, const Event& event) {
 
 void RootHost::Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& input) {
     if (!m_root) return;
+    if (phase == TouchPhase::kBegan) NoteUserInput();
     m_root->layoutIfNeeded();
     int64_t now = clib::ClockMonotonicMillis();
     // Touches whose view leaves the tree during this delivery stay readable

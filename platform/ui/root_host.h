@@ -4,12 +4,15 @@
 // per run-loop turn on the main loop), draws the tree into a context and
 // turns presses at root positions into touches for the views. It keeps the
 // part of the screen the views' changes touched since it was last painted,
-// so that a painter can paint that part alone.
+// so that a painter can paint that part alone. Each touch that begins, key,
+// wheel move and committed text is announced as the user's own input.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/geometry.h"
 #include "ui/input_event.h"
@@ -42,6 +45,32 @@ public:
     // Device pixels per point where the tree is shown: the scale, times the
     // screen's own pixel ratio for a window on a scaled screen.
     virtual double pixelScale() const { return m_scale; }
+
+    // The screen changes size or scale (a desktop window resized): the
+    // root takes the new size and the whole tree lays out and draws again
+    // (root_host_shape.cpp).
+    void SetScreen(Size screenSize, double scale);
+    // The screen as it stands upright: the screen's size, turned back while
+    // the host is in landscape.
+    Size portraitScreenSize() const;
+
+    // Landscape screens. A screen laid out on its side (a full-screen
+    // chart) asks the host showing it for the landscape shape while it
+    // shows, under an owner of its own, and gives it back afterwards. A host
+    // that takes the landscape shape (a desktop window) then lays the tree
+    // out in landscape, the upright size turned, and stands upright again
+    // once the last owner gave it back; the screen lays itself out unturned
+    // in its new bounds. A host that does not (a phone held upright, the
+    // default) keeps its shape and the screen turns its views itself.
+    bool takesLandscapeShape() const { return m_takesLandscape; }
+    void setTakesLandscapeShape(bool takes) { m_takesLandscape = takes; }
+    // Answers whether the host is in landscape for the owner.
+    bool RequestLandscape(const void* owner);
+    // The owner gives landscape back on whichever host it asked.
+    static void ReleaseLandscape(const void* owner);
+    bool isLandscape() const { return m_landscape; }
+    // Told after the screen changed size, scale or orientation.
+    std::function<void(RootHost&)> onScreenChanged;
 
     // Lays out what asked for it, then composes the picture again when a
     // view asked to be redrawn or the tree changed. Runs by itself once per
@@ -82,7 +111,9 @@ public:
 
     // Desktop input (root_host_input.cpp). A key goes to the first
     // responder when it is in this tree; Tab and Shift-Tab that it does not
-    // take move the focus. Answers whether anything took the key.
+    // take move the focus; any other key it leaves goes to the views that
+    // show and their controllers (key_commands.h). Answers whether anything
+    // took the key.
     bool KeyDown(const KeyEvent& key);
     // The input method, for the first responder: the text being composed
     // (cursor in its characters) and then the text committed.
@@ -96,9 +127,10 @@ public:
     // the input method to ask again.
     virtual void InputStateChanged() {}
     // The wheel or the touchpad over a root point, moving the content by
-    // delta points (positive: towards its end). It scrolls the innermost
-    // scroll view under the point that can move that way; a touchpad's
-    // strokes stay with the view their first move scrolled.
+    // delta points (positive: towards its end). A wheel step goes to the
+    // innermost view under the point that takes it itself (a WheelTarget)
+    // or scroll view that can move that way; a touchpad's strokes scroll
+    // and stay with the view their first move scrolled.
     void Wheel(Point p, Point delta, WheelPhase phase);
     // The pointer (no button held) over a root point, or off the screen:
     // the hover target under it hears it entered, the one before it left.
@@ -128,8 +160,18 @@ protected:
     // Shows the tree again (the window asks Qt to repaint the dirty
     // region; off-screen keeps it for the next render).
     virtual void Compose() {}
+    // The host turns between upright and landscape: by default the screen
+    // it shows turned at the same scale; a window gives itself a new shape
+    // and sets the screen that fits it.
+    virtual void TurnScreen(bool landscape);
+    // Sets the orientation with the screen it comes with.
+    void SetOrientation(bool landscape, Size screenSize, double scale);
 
 private:
+    // Posts the notice of the user's own input (notify/user_input_notice.h).
+    static void NoteUserInput();
+    // Drops the owner's ask for landscape on this host.
+    void GiveBackLandscape(const void* owner);
     void Deliver(TouchPhase phase, const std::vector<std::pair<int, Point>>& touches);
     // A touch that moved past the slop: the view that drags it may take it.
     void OfferDrag(Touch* touch, const Event& event);
@@ -145,6 +187,9 @@ private:
 
     Size m_screenSize;
     double m_scale;
+    bool m_takesLandscape = false;
+    bool m_landscape = false;
+    std::vector<const void*> m_landscapeOwners;
     ViewPtr m_root;
     bool m_composePending = true;
     Region m_dirty;
@@ -160,6 +205,11 @@ private:
     std::weak_ptr<View> m_hovered;
     std::weak_ptr<View> m_wheelView;
 };
+
+// The screen a view is laid out for, upright: its host's, else the key
+// host's (a view not yet in a tree), else the middle phone class. Screens
+// made at the screen's size lay themselves out again by it when it changes.
+Size UprightScreenSize(const View* view = nullptr);
 
 // Draws a view and its subviews into a context with the view's bounds at
 // the context's origin (a view drawn on its own, outside its host).

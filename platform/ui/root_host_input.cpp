@@ -1,5 +1,8 @@
 // The root host's desktop input: keys and the input method for the first
 // responder, the wheel and the touchpad for scroll views, hover.
+#include "notify/notification_center.h"
+#include "notify/user_input_notice.h"
+#include "ui/key_commands.h"
 #include "ui/responder.h"
 #include "ui/root_host.h"
 #include "ui/scroll_view.h"
@@ -12,20 +15,28 @@ Responder* RootHost::FocusedResponder() const {
     return r;
 }
 
+void RootHost::NoteUserInput() {
+    platform::NotificationCenter::Default().Post(platform::kUserInputNotice);
+}
+
 bool RootHost::KeyDown(const KeyEvent& key) {
     if (!m_root) return false;
+    NoteUserInput();
     if (Responder* r = FocusedResponder(); r && r->keyDown(key)) return true;
     if (key.code == KeyCode::kTab || key.code == KeyCode::kBacktab) {
         m_root->layoutIfNeeded();
         return MoveFocus(*m_root, key.code == KeyCode::kBacktab || key.shift());
     }
-    return false;
+    // What the field left goes to the views that show and their screens.
+    ViewPtr root = m_root;
+    return RouteKeyCommand(*root, key);
 }
 
 void RootHost::InputMethodEvent(const std::string& composing, int cursor,
                                 const std::string& commit) {
     Responder* r = FocusedResponder();
     if (!r || !r->acceptsInputMethod()) return;
+    if (!commit.empty()) NoteUserInput();
     if (!commit.empty()) r->commitText(commit);
     r->setComposingText(composing, cursor);
 }
@@ -43,6 +54,7 @@ Rect RootHost::InputMethodCaretRect() const {
 
 void RootHost::Wheel(Point p, Point delta, WheelPhase phase) {
     if (!m_root) return;
+    if (phase == WheelPhase::kStep || phase == WheelPhase::kMoved) NoteUserInput();
     m_root->layoutIfNeeded();
     if (phase == WheelPhase::kBegan) {
         // A new stroke finds its view at its first move.
@@ -60,8 +72,12 @@ void RootHost::Wheel(Point p, Point delta, WheelPhase phase) {
         latched->ScrollByWheel(delta, WheelPhase::kMoved);
         return;
     }
-    // The innermost scroll view under the point that moves that way.
+    // The innermost view under the point that takes the step itself (a
+    // chart zooms) or scroll view that moves that way.
     for (View* v = m_root->hitTest(p, nullptr); v; v = v->superview()) {
+        if (auto* target = dynamic_cast<WheelTarget*>(v);
+            target && phase == WheelPhase::kStep && target->wheelStep(delta))
+            return;
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll) continue;
         if (phase == WheelPhase::kStep) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "clock/clock.h"
+#include "ui/finger_speed.h"
 #include "runloop/run_loop.h"
 #include "ui/draw_context.h"
 #include "ui/root_host.h"
@@ -20,10 +21,9 @@ constexpr double kStopSpeed = 0.01;
 constexpr double kPageFlickSpeed = 0.3;
 constexpr double kSettleMillis = 300;
 constexpr int64_t kFrameMillis = 16;
-// The lift-off speed is measured over the last stretch of the drag; a
-// finger resting longer than this before lifting throws nothing.
-constexpr int64_t kSpeedWindowMillis = 100;
-constexpr int64_t kRestMillis = 50;
+// The lift-off speed is measured over the last stretch of the drag.
+using finger_speed::kRestMillis;
+using finger_speed::kSpeedWindowMillis;
 
 }  // namespace
 

@@ -277,6 +277,7 @@ void TableView::layoutSubviews() {
     m_staleHeaders.clear();
     if (m_tableHeader) m_tableHeader->setFrame(Rect(0, 0, width, m_tableHeader->bounds().height()));
     if (m_reorder) LayOutReorder();
+    PlaceKeyRing();
     // Bounded by the rows now in view.
     m_pool.Trim(m_visible.size(), isTracking());
 }
@@ -329,6 +330,11 @@ void TableView::scrollToRowAtIndexPath(IndexPath ip, TableViewScrollPosition pos
 void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
     // While a row is dragged by its handle other fingers do nothing.
     if (m_reorder) return;
+    // A finger takes over from the keys.
+    if (m_keyChosen) {
+        m_keyChosen = false;
+        setNeedsLayout();
+    }
     const Touch* touch = touches.front();
     // A drag handed over from a view inside the row is no press on it.
     const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;

@@ -3,7 +3,10 @@
 // but cells only for the rows that show: the data source is asked for a
 // row's cell when it comes into view, and a cell leaving the view goes to
 // a pool by its reuse identifier, for dequeueReusableCellWithIdentifier.
-// Tapping a row selects it and tells the delegate; rows and sections may be
+// Tapping a row selects it and tells the delegate. Up and Down move the
+// selection from row to row with a ring round it (also over rows that show
+// no selection), scrolling it into view; Return then acts as a tap on that
+// row (list_keys.cpp). Rows and sections may be
 // inserted, deleted and reloaded, with the selection following its row.
 // Section headers stay at the top while their section scrolls under them
 // (the next one pushes the previous one up); rows are separated by
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "ui/cell_pool.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/scroll_view.h"
 
@@ -165,6 +169,8 @@ public:
     virtual ViewPtr viewForHeaderInSection(TableView&, int /*section*/) { return nullptr; }
     virtual void didSelectRowAtIndexPath(TableView&, IndexPath) {}
     virtual void didDeselectRowAtIndexPath(TableView&, IndexPath) {}
+    // Whether the keys may choose the row (a title row is passed over).
+    virtual bool canChooseRowByKeys(TableView&, IndexPath) { return true; }
     virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) {
         return TableViewCellEditingStyle::kDelete;
     }
@@ -174,7 +180,7 @@ enum class TableViewSeparatorStyle { kNone, kSingleLine };
 enum class TableViewScrollPosition { kNone, kTop, kMiddle, kBottom };
 enum class TableViewRowAnimation { kNone, kFade, kRight, kLeft, kTop, kBottom, kAutomatic };
 
-class TableView : public ScrollView {
+class TableView : public ScrollView, public KeyCommandTarget {
 public:
     TableView();
     explicit TableView(const Rect& frame);
@@ -271,6 +277,11 @@ public:
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    bool keyCommand(const KeyEvent& key) override;
+    // The ring round the row chosen by keys, while it shows.
+    View* keyRing() const {
+        return m_keyRing && !m_keyRing->isHidden() ? m_keyRing.get() : nullptr;
+    }
 
     static constexpr double kDefaultRowHeight = 44;
     // Seconds the rows take to make room for a row dragged by its handle.
@@ -312,6 +323,8 @@ private:
     // Moves the checked rows across inserted (+1) or deleted (-1) rows.
     void ShiftChecked(const std::vector<IndexPath>& paths, int direction);
     ViewPtr MakeHeaderView(int section);
+    // Puts the key ring round the selected row, or hides it.
+    void PlaceKeyRing();
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
@@ -352,6 +365,9 @@ private:
         bool scrolling = false;
     };
     std::optional<Reorder> m_reorder;
+    // The selection was moved by keys: the ring shows it and Return taps it.
+    bool m_keyChosen = false;
+    ViewPtr m_keyRing;
 };
 
 }  // namespace ui

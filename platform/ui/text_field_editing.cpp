@@ -146,6 +146,9 @@ bool TextField::keyDown(const KeyEvent& key) {
             deleteForward();
             return true;
         case KeyCode::kReturn:
+            // The delegate hears it; without one it is the screen's (a
+            // pop-up's default button).
+            if (!m_delegate) return false;
             insertText("\n");
             return true;
         case KeyCode::kLeft:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "ui/navigation_controller.h"
 #include "ui/root_host.h"
@@ -16,6 +17,20 @@ std::map<const RootHost*, ViewControllerPtr>& Roots() {
     return roots;
 }
 
+// Each loaded view's controller, for the keys a view leaves to it.
+std::unordered_map<const View*, ViewController*>& Owners() {
+    static std::unordered_map<const View*, ViewController*> owners;
+    return owners;
+}
+
+void SetOwner(const View* view, ViewController* owner) {
+    if (!view) return;
+    if (owner)
+        Owners()[view] = owner;
+    else
+        Owners().erase(view);
+}
+
 }  // namespace
 
 void ControllerView::layoutSubviews() {
@@ -28,6 +43,7 @@ ViewController::ViewController() = default;
 
 ViewController::~ViewController() {
     if (auto* cv = dynamic_cast<ControllerView*>(m_view.get())) cv->Disown();
+    if (OwnerOf(m_view.get()) == this) SetOwner(m_view.get(), nullptr);
     for (auto& child : m_children) child->m_parent = nullptr;
     if (m_presented) m_presented->m_presenting = nullptr;
 }
@@ -35,7 +51,13 @@ ViewController::~ViewController() {
 void ViewController::LoadViewOnce() {
     loadView();
     if (!m_view) m_view = std::make_shared<ControllerView>(this);
+    SetOwner(m_view.get(), this);
     viewDidLoad();
+}
+
+ViewController* ViewController::OwnerOf(const View* view) {
+    auto it = Owners().find(view);
+    return it == Owners().end() ? nullptr : it->second;
 }
 
 View* ViewController::view() {
@@ -50,12 +72,18 @@ ViewPtr ViewController::viewPtr() {
 
 void ViewController::setView(ViewPtr view) {
     if (auto* cv = dynamic_cast<ControllerView*>(m_view.get())) cv->Disown();
+    if (OwnerOf(m_view.get()) == this) SetOwner(m_view.get(), nullptr);
     m_view = std::move(view);
+    SetOwner(m_view.get(), this);
 }
 
 void ViewController::loadView() {
     auto v = std::make_shared<ControllerView>(this);
-    v->setFrame(Rect({0, 0}, m_loadSize));
+    // The screen's size, upright (a phone's screens load upright whichever
+    // way it is held), unless a root screen was given its host's.
+    Size size = m_loadSize;
+    if (size.width <= 0 || size.height <= 0) size = UprightScreenSize();
+    v->setFrame(Rect({0, 0}, size));
     v->setBackgroundColor(Color::White());
     m_view = std::move(v);
 }
@@ -136,6 +164,8 @@ void ViewController::SetRootViewController(RootHost& host, ViewControllerPtr con
     controller->m_loadSize = root->bounds().size;
     View* v = controller->view();
     v->setFrame(root->bounds());
+    // It fills the screen at every size the screen takes.
+    v->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     controller->BeginAppearanceTransition(true, false);
     root->addSubview(controller->viewPtr());
     controller->EndAppearanceTransition();
@@ -182,6 +212,7 @@ void ViewController::presentViewController(ViewControllerPtr controller, bool an
     presenter->BeginAppearanceTransition(false, animated);
     controller->BeginAppearanceTransition(true, animated);
     v->setFrame(animated ? full.Offset(0, full.height()) : full);
+    v->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     root->addSubview(controller->viewPtr());
     presenter->m_transitioning = true;
     auto finish = [weak = presenter->weak_from_this(), controller,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/key_commands.h"
 #include "ui/view.h"
 
 namespace ui {
@@ -48,7 +49,10 @@ struct NavigationItem {
     bool hidesBackButton = false;
 };
 
-class ViewController : public std::enable_shared_from_this<ViewController> {
+// A controller hears the keys its view's tree leaves, after that tree and
+// before the views behind it (key_commands.h).
+class ViewController : public std::enable_shared_from_this<ViewController>,
+                       public KeyCommandTarget {
 public:
     ViewController();
     virtual ~ViewController();
@@ -70,7 +74,7 @@ public:
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
 
     // Life cycle, for subclasses. loadView makes a plain view the size of
-    // the screen.
+    // the screen (the key host's, upright).
     virtual void loadView();
     virtual void viewDidLoad() {}
     virtual void viewWillAppear(bool /*animated*/) {}
@@ -79,6 +83,9 @@ public:
     virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+
+    // The controller whose view this is (nullptr when none).
+    static ViewController* OwnerOf(const View* view);
 
     // The containers the controller is in (nullptr when none).
     ViewController* parentViewController() const { return m_parent; }
@@ -107,8 +114,9 @@ public:
     //   bottom; 5 comes from the left and goes back left; 6 comes from the
     //   left and leaves to the right; 7 comes from the right and leaves to
     //   the left; 8 comes from the right and goes back right.
-    // Touches outside the page reach nothing under it while it shows. A
-    // second pop-up while one shows is ignored.
+    // Touches and keys outside the page reach nothing under it while it
+    // shows. A second pop-up while one shows is ignored. A pop-up presented
+    // from a pop-up lies over the same view as the one it comes from.
     void presentPopupViewController(std::shared_ptr<ViewController> popup, int animationType);
     void dismissPopupViewControllerWithAnimationType(int animationType);
     ViewController* popupViewController() const { return m_popup.get(); }
@@ -146,9 +154,10 @@ private:
     void LoadViewOnce();
 
     ViewPtr m_view;
-    // The size a view made by the default loadView gets: the screen's when
-    // the controller becomes a window's root before its view is loaded.
-    Size m_loadSize{375, 667};
+    // The size a view made by the default loadView gets: the host's when
+    // the controller becomes a host's root before its view is loaded; empty
+    // for the screen's (the key host's, upright).
+    Size m_loadSize;
     std::string m_title;
     NavigationItem m_navigationItem;
     bool m_hidesBottomBar = false;

@@ -35,6 +35,19 @@ void View::AutoresizeSubviews(Size oldSize) {
     for (auto& child : children) {
         uint32_t mask = child->autoresizingMask();
         if (mask == kAutoresizingNone) continue;
+        if (!child->transform().IsIdentity()) {
+            // A view that slides or turns is resized in its own place, the
+            // one without its transform, which it keeps: taken from its
+            // frame, the slide would stay with it for good.
+            const Rect own = child->bounds();
+            const Rect place(child->center().x - own.width() / 2,
+                             child->center().y - own.height() / 2, own.width(), own.height());
+            const Rect to = AutoresizedFrame(place, mask, oldSize, m_bounds.size);
+            if (to == place) continue;
+            child->setCenter(to.Center());
+            child->setBounds(Rect(own.origin, to.size));
+            continue;
+        }
         Rect f = child->frame();
         Rect to = AutoresizedFrame(f, mask, oldSize, m_bounds.size);
         if (to != f) child->setFrame(to);

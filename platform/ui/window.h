@@ -6,8 +6,8 @@
 // vertical middle line, at the same height (a pinch). The wheel and the
 // touchpad scroll the scroll view under the pointer; moving the pointer
 // shows hover. Keys go to a handler, then to the first responder (Tab and
-// Shift-Tab move the focus); Escape closes the window unless one of them
-// took it. The input method composes into the first responder, and fields
+// Shift-Tab move the focus), then to the screens (key_commands.h); no key
+// closes the window. The input method composes into the first responder, and fields
 // copy and paste through the desktop's clipboard.
 #pragma once
 
@@ -23,7 +23,14 @@ namespace ui {
 
 class Window : public RootHost {
 public:
-    Window(Size screenSize, double scale, const std::string& title);
+    // kFixed: the screen at the scale given, in a window of that size.
+    // kFitsDesktop: the screen class whole at the largest scale up to the
+    // one given that the desktop's free area holds; the user may resize
+    // the window: its width then picks the nearest screen class, which
+    // fills it across, and the screen's height fills it down (see
+    // screen_fit.h). Screens laid out on their side turn it to landscape.
+    enum class Sizing { kFixed, kFitsDesktop };
+    Window(Size screenSize, double scale, const std::string& title, Sizing sizing = Sizing::kFixed);
     ~Window() override;
 
     void Show();
@@ -38,6 +45,24 @@ public:
     // Answers true when it handled the key (Qt key code, text typed).
     void setKeyHandler(std::function<bool(int key, const std::string& text)> handler);
     void setCloseHandler(std::function<void()> handler);
+    // Told once of each change the desktop makes: false when the window is
+    // minimised or hidden, true when it is shown or restored again (closing
+    // it is neither). The application's background and foreground.
+    void setVisibilityHandler(std::function<void(bool shown)> handler);
+    // What the desktop's window controls do: minimise the window, hide it,
+    // restore it (shown, no longer minimised).
+    void Minimise();
+    void Hide();
+    void Restore();
+
+    // The desktop's free area for a window's contents, in window pixels.
+    static Size DesktopArea();
+    // The window's size in window pixels, and where the screen's canvas
+    // starts in it (a window wider than the canvas shows it centred).
+    Size windowSize() const;
+    Point canvasOrigin() const;
+    // Resizes the window as the user would drag its edge.
+    void ResizeWindow(int width, int height);
 
     // Processes Qt's events until the window is on the screen, at most for
     // the time given; answers whether it is.
@@ -81,8 +106,11 @@ public:
 protected:
     void Compose() override;
     void InputStateChanged() override;
+    void TurnScreen(bool landscape) override;
 
 private:
+    // The window got a new size (window pixels).
+    void FitToWindow(int width, int height);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

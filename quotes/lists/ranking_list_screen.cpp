@@ -5,6 +5,7 @@
 #include "multi_hq_xml_util.h"
 #include "page_style.h"
 #include "position_info.h"
+#include "ui/root_host.h"
 #include "ui/image_view.h"
 #include "zav_header_helpers.h"
 #include "session_call_param.h"
@@ -148,9 +149,24 @@ void EZavGridController::viewDidLoad() {
         }
     }
     view()->addSubview(m_Grid);
+    m_gridScreen = ui::UprightScreenSize(view());
     HeaderRow();
     FetchMutilHQInfo();
     StartTimer();
+}
+
+void EZavGridController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    // The list inside the stock page is sized by the page.
+    if (!m_Grid || bcfgflag) return;
+    const ui::Size screen = ui::UprightScreenSize(view());
+    if (screen == m_gridScreen) return;
+    ui::Rect frame = m_Grid->frame();
+    frame.size.width = screen.width;
+    frame.size.height += screen.height - m_gridScreen.height;
+    m_gridScreen = screen;
+    m_Grid->setFrame(frame);
+    if (m_background) m_background->setFrame(frame);
 }
 
 void EZavGridController::viewWillAppear(bool) {

@@ -59,6 +59,9 @@ public:
 
     // ---- View life -----------------------------------------------------------
     void viewDidLoad() override;
+    // A full-screen list made at the screen's size follows a screen of
+    // another size (a resized window).
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
@@ -101,6 +104,8 @@ private:
     std::shared_ptr<core::MultiHqXmlUtil> m_MultiHqXmlUtil;
     std::shared_ptr<Receiver> m_receiver;
     std::shared_ptr<EZavGridView> m_Grid;
+    // The upright screen the list was laid out for.
+    ui::Size m_gridScreen;
     std::shared_ptr<ui::View> m_background;
     std::shared_ptr<platform::Timer> m_Timer;
     uint32_t m_nStartxh = 0;

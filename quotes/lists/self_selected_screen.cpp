@@ -17,6 +17,7 @@
 #include "self_selected_edit_grid.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "ui/root_host.h"
 #include "ui/status_banner.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_header_helpers.h"
@@ -301,6 +302,7 @@ void EZavZXGController::viewDidLoad() {
     root.setBackgroundColor(Colour(back, ui::Color::White()));
     const ui::Rect R =
         m_viewrect.width() != 0 && m_viewrect.height() != 0 ? m_viewrect : root.frame();
+    m_viewrectScreen = ui::UprightScreenSize(&root);
     m_EditGrid = ui::MakeView<EZavEditGridView>(R, m_SDKDelegate);
     m_EditGrid->setAlpha(0);
     root.addSubview(m_EditGrid);
@@ -361,12 +363,38 @@ void EZavZXGController::viewDidLoad() {
 
 void EZavZXGController::viewDidLayoutSubviews() {
     ui::ViewController::viewDidLayoutSubviews();
-    if ((m_viewrect.width() != 0 && m_viewrect.height() != 0) || !m_table) return;
-    const ui::Rect bounds = view()->bounds();
-    if (m_zxgview->frame() == bounds) return;
-    m_EditGrid->setFrame(bounds);
-    m_zxgview->setFrame(bounds);
-    m_table->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
+    if (!m_table) return;
+    ui::Rect R;
+    if (m_viewrect.width() != 0 && m_viewrect.height() != 0) {
+        // The rectangle given was made for the screen of that moment: on a
+        // screen of another size (a resized window) its far edges move
+        // with the screen's.
+        const ui::Size screen = ui::UprightScreenSize(view());
+        if (screen == m_viewrectScreen) return;
+        m_viewrect.size.width += screen.width - m_viewrectScreen.width;
+        m_viewrect.size.height += screen.height - m_viewrectScreen.height;
+        m_viewrectScreen = screen;
+        R = m_viewrect;
+    } else {
+        R = view()->bounds();
+        if (m_zxgview->frame() == R) return;
+    }
+    const bool newWidth = R.width() != m_zxgview->frame().width();
+    m_EditGrid->setFrame(R);
+    m_zxgview->setFrame(R);
+    m_table->setFrame(ui::Rect(0, 0, R.width(), R.height()));
+    if (newWidth) {
+        // The index strip and the column titles are laid out across the
+        // new width; their figures come with the next refresh.
+        InitHeadView(R.width());
+        if (m_addzxgview) m_addzxgview->setCenter({R.width() / 2, m_addzxgview->center().y});
+        if (m_addzxgtip) {
+            ui::Rect tip = m_addzxgtip->frame();
+            tip.size.width = R.width();
+            m_addzxgtip->setFrame(tip);
+        }
+        GetXgNum();
+    }
     ReloadTable();
 }
 

@@ -212,6 +212,8 @@ private:
     int32_t m_nxgnum = -1;
     int32_t m_today = 0;
     ui::Rect m_viewrect;
+    // The upright screen the rectangle was given for.
+    ui::Size m_viewrectScreen;
     std::string m_notice;
 
     std::shared_ptr<ui::View> m_HeadView;

@@ -138,11 +138,18 @@ void ZavQQTViewController::buttonBack() {
 }
 
 void RegisterOptionScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator) {
+    // The frame's router names the settings ("title", "code", "market",
+    // "date"); a route that hands the message on gives them as "PARAM0" to
+    // "PARAM3".
     auto make = [&locator](const shell::ScreenRequest& request) {
         const platform::Dictionary& p = request.params;
+        auto param = [&p](const char* name, const char* message) -> const platform::Value& {
+            const platform::Value* named = p.Find(name);
+            return named ? *named : p[message];
+        };
         return std::shared_ptr<ui::ViewController>(std::make_shared<ZavQQTViewController>(
-            locator, p["PARAM0"].StringValue(), p["PARAM1"].StringValue(),
-            OptionIntParam(p["PARAM2"]), OptionIntParam(p["PARAM3"])));
+            locator, param("title", "PARAM0").StringValue(), param("code", "PARAM1").StringValue(),
+            OptionIntParam(param("market", "PARAM2")), OptionIntParam(param("date", "PARAM3"))));
     };
     screens.Register(kOptionBoardKey, make);
     screens.Register(kOptionBoardRoute, make);

@@ -139,7 +139,28 @@ void ZavHQZoneViewController::viewDidLoad() {
 }
 
 void ZavHQZoneViewController::viewDidLayoutSubviews() {
-    if (m_table) m_table->setFrame(view()->bounds());
+    if (!m_table) return;
+    const ui::Rect bounds = view()->bounds();
+    m_table->setFrame(bounds);
+    // A screen of another width (a resized window): the zones lay their
+    // tiles out across it again, and the rows take their new heights.
+    std::vector<ZavUnitView*> units;
+    for (const Row& r : m_data)
+        if (r.unit) units.push_back(r.unit.get());
+    for (auto& [index, r] : m_closed)
+        if (r.unit) units.push_back(r.unit.get());
+    bool changed = false;
+    for (ZavUnitView* unit : units) {
+        if (unit->frame().width() == bounds.width()) continue;
+        unit->SetFrame(ui::Rect(0, 0, bounds.width(), unit->GetUnitHeight()));
+        changed = true;
+    }
+    if (m_pull) {
+        ui::Rect pull = m_pull->frame();
+        pull.size.width = bounds.width();
+        m_pull->setFrame(pull);
+    }
+    if (changed) m_table->reloadData();
 }
 
 void ZavHQZoneViewController::UpdateScheme() {

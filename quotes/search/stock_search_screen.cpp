@@ -79,6 +79,8 @@ void StockSearchScreen::viewDidLoad() {
     // Text put into the field in place (a paste) is cut at 10 characters;
     // the keys go through the search and keep the hidden code typeable.
     m_input->nlimitlen = 10;
+    // Escape, Return and the arrows are the list's and the pop-up's.
+    m_input->passesGestureKeys = true;
     view()->addSubview(m_input);
 
     const double L = view()->bounds().height() - (m_controller->tradeMode() ? 114 : 50) - 10 - H +
@@ -416,6 +418,20 @@ void StockSearchScreen::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexP
     m_controller->SelectRow(size_t(path.row));
 }
 
+bool StockSearchScreen::canChooseRowByKeys(ui::TableView&, ui::IndexPath path) {
+    const auto kind = m_controller->KindOfRow(size_t(path.row));
+    return kind != StockSearchController::RowKind::kHistoryTitle &&
+           kind != StockSearchController::RowKind::kCreditTitle &&
+           kind != StockSearchController::RowKind::kNone;
+}
+
+bool StockSearchScreen::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kReturn || !m_input || !m_input->isFirstResponder() || !m_keyboard)
+        return false;
+    DidSelectKey(0, *m_keyboard);
+    return true;
+}
+
 bool StockSearchScreen::textFieldShouldBeginEditing(ui::TextField&) {
     m_controller->OnFieldEditing();
     return true;
@@ -483,6 +499,17 @@ void ZavSearchController::viewDidLoad() {
     });
 }
 
+void ZavSearchController::viewDidAppear(bool animated) {
+    StockSearchScreen::viewDidAppear(animated);
+    if (field() != nullptr && !field()->isFirstResponder()) field()->becomeFirstResponder();
+}
+
+bool ZavSearchController::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kEscape) return StockSearchScreen::keyCommand(key);
+    buttonBack();
+    return true;
+}
+
 void ZavSearchController::buttonBack() {
     ui::NavigationController* nav = navigationController();
     if (nav != nullptr && nav->viewControllers().size() > 1 &&
@@ -494,12 +521,32 @@ void ZavSearchController::buttonBack() {
         root->CloseSearchController();
 }
 
+void ZavSearchController::PushPage(std::shared_ptr<ui::ViewController> page,
+                                   const ScreenPresenter& elsewhere) {
+    if (!page) return;
+    ui::NavigationController* nav = navigationController();
+    if (nav == nullptr) {
+        if (elsewhere) elsewhere(std::move(page));
+        return;
+    }
+    if (nav->topViewController() != this) return;
+    // The stock-code keyboard goes with the search it types into.
+    clearFocus();
+    page->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(std::move(page), true);
+}
+
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                           ScreenPresenter present) {
     screens.Register(kSearchScreenKey, [&screens, &locator, present](const shell::ScreenRequest&) {
         auto controller = StockSearchController::Create(locator);
-        controller->vcdelegate = SearchPageRouter(screens, present);
-        return std::make_shared<ZavSearchController>(locator, controller);
+        auto search = std::make_shared<ZavSearchController>(locator, controller);
+        std::weak_ptr<ZavSearchController> weak = search;
+        controller->vcdelegate =
+            SearchPageRouter(screens, [weak, present](std::shared_ptr<ui::ViewController> page) {
+                if (auto screen = weak.lock()) screen->PushPage(std::move(page), present);
+            });
+        return search;
     });
 }
 

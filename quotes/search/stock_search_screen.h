@@ -48,6 +48,12 @@ public:
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
+    // Up and Down pass over the title rows.
+    bool canChooseRowByKeys(ui::TableView&, ui::IndexPath path) override;
+    // Return with no row chosen by the keys is the keyboard's 确定: the
+    // field gives up the focus. (Up, Down and Return with a row chosen are
+    // the list's; the field leaves them to it.)
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     // ui::TextFieldDelegate: in the trade mode's credit-sell state the
     // field taking the focus or being edited brings the holdings back.
@@ -97,17 +103,30 @@ public:
                         std::shared_ptr<StockSearchController> controller);
 
     void viewDidLoad() override;
+    // The field has the focus whenever the search shows, so that keys
+    // typed at a desk search at once.
+    void viewDidAppear(bool animated) override;
+    // Escape is the back button.
+    bool keyCommand(const ui::KeyEvent& key) override;
     // Closes the pop-up as a whole through the root screen; pushed over
     // another page instead (the self-selected list's add entry), it goes
     // back to that page, which no root screen call would do.
     void buttonBack();
+    // Opens a page the search's router made: pushed, animated, on the
+    // search's own navigation controller (the pop-up's), with the tab bar
+    // hidden, the field's keyboard gone; one page a tap: while a page
+    // already lies over the search, another is dropped. A search outside
+    // any navigation controller hands the page to `elsewhere`.
+    void PushPage(std::shared_ptr<ui::ViewController> page, const ScreenPresenter& elsewhere);
 
 private:
     core::ZAVCoreSDKDelegate& m_appDelegate;
 };
 
 // Registers the search screen under its key: each screen gets a controller
-// whose page router opens screens through the same table.
+// whose page router opens screens through the same table, on the search's
+// own navigation controller (`present` takes them when the search stands
+// in none).
 void RegisterSearchScreen(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
                           ScreenPresenter present);
 

@@ -30,6 +30,7 @@ EZavGgMainViewController::EZavGgMainViewController(core::ZAVCoreSDKDelegate& loc
       m_viewheight(viewHeight) {}
 
 EZavGgMainViewController::~EZavGgMainViewController() {
+    GiveBackLandscapeShape(false);
     StopTimer();
     if (m_popTimer) m_popTimer->Invalidate();
     Subscribe(false);
@@ -180,6 +181,19 @@ void EZavGgMainViewController::viewWillAppear(bool animated) {
     // The bar shows unless a full-screen chart was left open.
     if (ui::NavigationController* nav = Navigation()) nav->setNavigationBarHidden(m_bfullscreen);
     if (!m_bFirstAppear && !m_Timer) StartTimer();
+    // A full-screen chart left open lies in landscape again.
+    if (m_bfullscreen && !m_landscapeShape) {
+        TakeLandscapeShape();
+        for (ui::View* chart :
+             {static_cast<ui::View*>(m_ezst.get()), static_cast<ui::View*>(m_efxt.get())})
+            if (m_landscapeShape && chart->alpha() > 0) ShowLandscape(*chart);
+    }
+}
+
+void EZavGgMainViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
+    // The screens under it stand upright.
+    GiveBackLandscapeShape();
 }
 
 void EZavGgMainViewController::viewDidAppear(bool animated) {

@@ -76,6 +76,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
     // ---- Refresh and commands ----
@@ -118,6 +119,10 @@ public:
     void scrollViewDidEndDecelerating(ui::ScrollView& scroll) override;
     void scrollViewDidEndScrollingAnimation(ui::ScrollView& scroll) override;
     ui::ScrollView* pager() const { return m_tableView.get(); }
+    // PageUp and PageDown at a desk: the swipe to the previous or next
+    // security of the list (not while a chart is full screen); Escape over
+    // a full-screen chart: its close button.
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     // ---- Full-screen charts ----
     void OnInnerZstSingleClick(const platform::Dictionary& secu, bool fiveDays) override;
@@ -139,6 +144,9 @@ public:
     bool IsFullScreen() const { return m_bfullscreen; }
     ui::Rect GetFxZstFrame() const;
     ui::Rect GetFxZstFrame2() const;
+    // Whether the full-screen chart lies unturned in the landscape shape
+    // of its host.
+    bool InLandscapeShape() const { return m_landscapeShape; }
 
     // ---- Chart services ----
     void Refresh();
@@ -240,7 +248,13 @@ private:
     void EnterFullScreen();
     void LeaveFullScreen(ui::View& chart);
     void ShowLandscape(ui::View& chart);
+    void PlaceFullScreenChart(ui::View& chart, const ui::Rect& frame);
     static void HideChart(ui::View& chart);
+    // Asks the host for its landscape shape (a desktop window takes it,
+    // and the tree is laid out in it at once), and gives it back.
+    void TakeLandscapeShape();
+    // The tab bar it hid comes back unless the controller is going.
+    void GiveBackLandscapeShape(bool showToolBar = true);
     // The security a request's parameter names is the one the full-screen
     // charts show (late answers for another are dropped).
     bool ShowsSecurity(const platform::Value& secu) const;
@@ -286,6 +300,11 @@ private:
     bool m_bjyexpandflag = false;
     bool m_bsdjyshow = false;
     bool m_bfullscreen = false;
+    // The full-screen chart holds the landscape shape of the host showing
+    // it (a desktop window) and lies unturned in it.
+    bool m_landscapeShape = false;
+    // The tab bar this controller hid for the landscape screen.
+    bool m_hidToolBar = false;
     bool m_appeared = false;
     float m_viewheight = 0;
     // When the refresh cycle's requests of each kind were sent (monotonic

@@ -4,6 +4,7 @@
 // a page's small chart lays the same chart full screen in landscape over
 // the pager; inside full screen the charts switch between one day, five
 // days, a past day and the K-line, and a double tap returns to the pager.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,7 @@
 #include "position_info.h"
 #include "stock_page_controller.h"
 #include "ui/navigation_controller.h"
+#include "ui/root_host.h"
 #include "ui/view.h"
 #include "zav_core_sdk_delegate.h"
 
@@ -49,6 +51,15 @@ void EZavGgMainViewController::LayoutPager() {
 void EZavGgMainViewController::Resize(const ui::Rect& frame) {
     view()->setFrame(frame);
     ui::Rect page{0, 0, frame.size.width, frame.size.height};
+    if (m_landscapeShape) {
+        // The pages wait under the cover, as they were, for the upright
+        // screen to come back; the chart shown fills the landscape one.
+        m_maskview->setFrame(page);
+        for (ui::View* chart :
+             {static_cast<ui::View*>(m_ezst.get()), static_cast<ui::View*>(m_efxt.get())})
+            if (chart->alpha() > 0) PlaceFullScreenChart(*chart, page);
+        return;
+    }
     if (m_viewheight > 0) page.size.height = m_viewheight;
     m_tableView->setFrame(page);
     m_maskview->setFrame(page);
@@ -132,6 +143,30 @@ void EZavGgMainViewController::selectIndex(size_t row) {
     ShowPage(row);
 }
 
+bool EZavGgMainViewController::keyCommand(const ui::KeyEvent& key) {
+    // Escape over a full-screen chart is its close button: back to the
+    // pager, not off the page.
+    if (key.code == ui::KeyCode::kEscape && key.modifiers == ui::kModifierNone && m_bfullscreen) {
+        if (m_efxt && m_efxt->alpha() > 0)
+            m_efxt->OnExitFullScreen();
+        else if (m_ezst)
+            m_ezst->OnExitFullScreen();
+        return true;
+    }
+    if (key.code != ui::KeyCode::kPageUp && key.code != ui::KeyCode::kPageDown) return false;
+    if (key.modifiers != ui::kModifierNone || m_bfullscreen || !m_tableView ||
+        !m_tableView->isScrollEnabled() || m_zqinfos.size() < 2)
+        return false;
+    // As a swipe: the pager glides to the neighbouring page, which shows
+    // when it comes to rest; at either end of the list it stays.
+    const size_t row = m_shownIndex;
+    const size_t next = key.code == ui::KeyCode::kPageDown ? std::min(row + 1, m_zqinfos.size() - 1)
+                                                           : (row > 0 ? row - 1 : 0);
+    if (next != row)
+        m_tableView->setContentOffset({m_tableView->bounds().size.width * double(next), 0}, true);
+    return true;
+}
+
 void EZavGgMainViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
     // Pages that come into sight are built so that the scroll shows them.
     const double w = scroll.bounds().size.width;
@@ -189,17 +224,51 @@ void EZavGgMainViewController::EnterFullScreen() {
     if (ui::NavigationController* nav = Navigation()) nav->setNavigationBarHidden(true);
     m_maskview->setAlpha(1.0);
     view()->bringSubviewToFront(m_maskview.get());
+    TakeLandscapeShape();
+}
+
+void EZavGgMainViewController::TakeLandscapeShape() {
+    ui::RootHost* host = view()->host();
+    m_landscapeShape = host != nullptr && host->RequestLandscape(this);
+    if (!m_landscapeShape) return;
+    // The chart covers the whole landscape screen: a tab bar still shown
+    // goes while it does.
+    core::MainToolBarProtocol* bar = m_SDKDelegate.GetMainToolBarProtocol();
+    if (bar != nullptr && !bar->IsToolBarHide()) {
+        bar->HideToolBar();
+        m_hidToolBar = true;
+    }
+    // The containers lay out for the landscape screen before the chart
+    // takes its bounds (outside any animation: they move at once).
+    if (host->rootView()) host->rootView()->layoutIfNeeded();
+}
+
+void EZavGgMainViewController::GiveBackLandscapeShape(bool showToolBar) {
+    if (!m_landscapeShape) return;
+    m_landscapeShape = false;
+    ui::RootHost::ReleaseLandscape(this);
+    if (m_hidToolBar && showToolBar) {
+        m_hidToolBar = false;
+        if (core::MainToolBarProtocol* bar = m_SDKDelegate.GetMainToolBarProtocol())
+            bar->ShowToolBar();
+    }
 }
 
 void EZavGgMainViewController::ShowLandscape(ui::View& chart) {
     chart.setTransform(ui::AffineTransform::Identity());
-    if (&chart == m_ezst.get())
-        m_ezst->setFrame(GetFxZstFrame());
-    else
-        m_efxt->setFrame(GetFxZstFrame());
-    chart.setTransform(ui::AffineTransform::Rotation(kPagerQuarterTurn));
+    // The screen itself in landscape: the chart covers the page unturned.
+    PlaceFullScreenChart(chart, m_landscapeShape ? view()->bounds() : GetFxZstFrame());
+    if (!m_landscapeShape) chart.setTransform(ui::AffineTransform::Rotation(kPagerQuarterTurn));
     chart.setAlpha(1.0);
     view()->bringSubviewToFront(&chart);
+}
+
+void EZavGgMainViewController::PlaceFullScreenChart(ui::View& chart, const ui::Rect& frame) {
+    // Each chart lays itself out in its own frame setter.
+    if (&chart == m_ezst.get())
+        m_ezst->setFrame(frame);
+    else if (&chart == m_efxt.get())
+        m_efxt->setFrame(frame);
 }
 
 void EZavGgMainViewController::HideChart(ui::View& chart) {
@@ -259,6 +328,7 @@ void EZavGgMainViewController::LeaveFullScreen(ui::View& chart) {
     m_cur_fxzst_secu = platform::Dictionary();
     if (ui::NavigationController* nav = Navigation()) nav->setNavigationBarHidden(false);
     m_maskview->setAlpha(0);
+    GiveBackLandscapeShape();
     ui::View::animate(kPagerFlipSeconds, [&] { HideChart(chart); });
     view()->bringSubviewToFront(m_tableView.get());
     const bool refresh = m_bsyncflag && m_ggview && m_ggview->IsNeedRefreshKLine();

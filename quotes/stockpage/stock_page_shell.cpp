@@ -201,6 +201,20 @@ void ZavNewGGViewController::viewDidLoad() {
     m_ggvc1->Resize(view()->bounds());
 }
 
+void ZavNewGGViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    const ui::Rect bounds = view()->bounds();
+    for (auto* page : {m_ggvc1.get(), m_ggvc2.get()})
+        if (page && page->isViewLoaded() && page->view()->frame() != bounds) page->Resize(bounds);
+    // The More menu hangs from the bar's right end.
+    if (m_dropdownList) {
+        ui::Rect list = m_dropdownList->frame();
+        list.origin.x = bounds.width() - kShellMenuWidth;
+        m_dropdownList->setFrame(list);
+        if (m_isOpened) m_backgoundButton->setFrame(bounds);
+    }
+}
+
 // ---- Appearance: handed to the page controller shown ----
 
 void ZavNewGGViewController::viewWillAppear(bool animated) {
@@ -317,6 +331,12 @@ void ZavNewGGViewController::buttonSearch() {
 }
 
 // ---- More-menu ----
+
+bool ZavNewGGViewController::IsMenuItem(const std::string& id) {
+    for (const ShellMenuRow& r : kShellMenuRows)
+        if (id == r.id) return true;
+    return false;
+}
 
 void ZavNewGGViewController::BuildMenu() {
     if (m_btnZXG && m_options.moreItems.size() == 1) return;

@@ -43,6 +43,9 @@ public:
     void ShowGG(const platform::Array& securities);
 
     void viewDidLoad() override;
+    // The page controllers fill the shell's view at every size it gets (a
+    // resized window, the bar hidden for a full-screen chart).
+    void viewWillLayoutSubviews() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -98,6 +101,9 @@ public:
     // Actions of more-menu rows that other parts of the page supply
     // (reminders, sharing), by item id.
     std::map<std::string, std::function<void()>> menuActions;
+    // Whether the more-menu has a row of its own for an item ID (any other
+    // ID gives an empty row).
+    static bool IsMenuItem(const std::string& id);
 
     // The router's page controller factory (tests give a controller of a
     // fixed page height).

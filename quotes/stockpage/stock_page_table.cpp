@@ -123,6 +123,7 @@ ui::ViewPtr StockPageTable::viewForHeaderInSection(ui::TableView& table, int sec
             if (section == 3) page->segmentAction4();
         };
     }
+    bar->setFrame(header->frame());
     header->addSubview(bar);
     return header;
 }
@@ -185,6 +186,12 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
             p.m_fxzstseg ? p.m_fxzstseg->frame().origin.y + p.m_fxzstseg->frame().size.height + 5
                          : 5;
         p.m_dropdownList->setFrame({W - W / 6 - 20, top, W / 6, 0});
+    } else if (p.m_dropdownList) {
+        // At another width the list keeps its height (open or closed).
+        ui::Rect list = p.m_dropdownList->frame();
+        list.origin.x = W - W / 6 - 20;
+        list.size.width = W / 6;
+        p.m_dropdownList->setFrame(list);
     }
 
     // Chart area.
@@ -233,6 +240,9 @@ void StockPageTable::BuildTopRow(ui::View& content, bool fresh) {
                          area.size.height - tabH};
     if (fresh) {
         if (!p.m_pkmxseg) p.BuildSidePanels();
+        p.m_pkmxseg->setFrame({area.origin.x, area.origin.y, area.size.width, tabH});
+    } else if (p.m_pkmxseg && !index) {
+        // A row laid out again at another width (a resized window).
         p.m_pkmxseg->setFrame({area.origin.x, area.origin.y, area.size.width, tabH});
     }
     if (p.m_etick) p.m_etick->setFrame(panel);
@@ -452,6 +462,19 @@ void EZavGgMainView::BuildPageTable() {
     m_RefreshTableHeadeView->setDelegate(m_table.get());
     m_TVContainer->addSubview(m_RefreshTableHeadeView);
     m_RefreshTableHeadeView->refreshCaption();
+}
+
+void EZavGgMainView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    if (!m_TVContainer) return;
+    const ui::Rect b = bounds();
+    if (m_TVContainer->frame().size == b.size) return;
+    // The page at another size (a resized window): the table fills it and
+    // its rows are laid out across it again.
+    m_TVContainer->setFrame({0, 0, b.width(), b.height()});
+    if (m_RefreshTableHeadeView)
+        m_RefreshTableHeadeView->setFrame({0, -b.height(), b.width(), b.height()});
+    m_TVContainer->reloadData();
 }
 
 void EZavGgMainView::BuildDropdownList() {

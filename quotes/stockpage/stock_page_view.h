@@ -139,6 +139,8 @@ public:
     void OnClickFz();
     // Scrolls the page table back to its top row.
     void FlushHQ();
+    // The page table fills the page at every size it gets.
+    void layoutSubviews() override;
     // Lets go of the embedded lists and entry views before the page goes.
     void ProcessCfgView();
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/input_event.h"
+#include "ui/key_commands.h"
 #include "ui/text_field.h"
 
 namespace quotes {
@@ -27,6 +28,10 @@ public:
     std::string className() const override { return "CustomInputField"; }
 
     bool keyDown(const ui::KeyEvent& key) override;
+    // Leaves Escape, Return, Up, Down, PageUp and PageDown to the screen
+    // around it (a search whose list and pop-up act on them), keyboard or
+    // not.
+    bool passesGestureKeys = false;
 
     // The longest text an edit in place may leave, in characters; negative:
     // no limit. Keys reported to the keyboard's host are not cut by it.

@@ -15,6 +15,7 @@
 #include "ui/font.h"
 #include "ui/geometry.h"
 #include "ui/image.h"
+#include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/view.h"
 
@@ -37,8 +38,9 @@ ui::ImagePtr ImageWithColor(ui::Color color);
 ui::View* KeyWindowRoot();
 
 // A layer that takes every touch and runs a handler when it is tapped:
-// the backdrop of an open pop-up.
-class TapCatcher : public ui::View {
+// the backdrop of an open pop-up. Escape is a tap on it, and the screens
+// under it hear no keys.
+class TapCatcher : public ui::View, public ui::KeyCommandTarget {
 public:
     TapCatcher(std::string name, std::function<void()> onTap)
         : m_name(std::move(name)), m_onTap(std::move(onTap)) {}
@@ -50,6 +52,12 @@ public:
         m_pressed = false;
     }
     void touchesCancelled(const ui::TouchSet&, const ui::Event&) override { m_pressed = false; }
+    bool keyCommand(const ui::KeyEvent& key) override {
+        if (key.code != ui::KeyCode::kEscape || !m_onTap) return false;
+        m_onTap();
+        return true;
+    }
+    bool blocksKeysBehind() const override { return true; }
 
 private:
     std::string m_name;

@@ -363,4 +363,11 @@ void ZavAlertView::hideWithDelay(double seconds) {
         this);
 }
 
+bool ZavAlertView::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kReturn || m_hiding || !superview()) return false;
+    for (ui::Button* button : {sureBtn, singleBtn})
+        if (ui::PressButton(button)) return true;
+    return false;
+}
+
 }  // namespace quotes

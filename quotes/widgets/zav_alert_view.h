@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "popup_support.h"
+#include "ui/key_commands.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/label.h"
@@ -35,7 +36,7 @@ public:
     virtual void dragSelect(ZavAlertView&, const std::string& /*choice*/) {}
 };
 
-class ZavAlertView : public ui::View {
+class ZavAlertView : public ui::View, public ui::KeyCommandTarget {
 public:
     enum Tag { kSureTag = 1000, kQuitTag = 1001, kSingleTag = 1002 };
 
@@ -87,6 +88,9 @@ public:
     void hideWithDelay(double seconds);
 
     void layoutSubviews() override;
+    // Return is the confirm button (Escape, a tap beside the card, is its
+    // backdrop's).
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     // Built parts, for hosts and tests.
     ui::Label* TitleLab = nullptr;

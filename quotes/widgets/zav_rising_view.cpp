@@ -160,14 +160,15 @@ void ZavRisingView::initContenView(double W) {
                 auto panel = std::static_pointer_cast<ZavRisingView>(weakPanel.lock());
                 if (!panel || !panel->dragItem) return;
                 ListItemPtr chosenItem = panel->dragItem;
-                OpenChoices(pressed, chosenItem, kMenuColors,
-                            [weakPanel, weakLabel, chosenItem, font](const std::string& choice) {
-                                if (auto l = std::static_pointer_cast<RowLabel>(weakLabel.lock()))
-                                    l->setRowText(MakeRowText(*chosenItem, kZavRisingViewRowGap, font));
-                                auto p = std::static_pointer_cast<ZavRisingView>(weakPanel.lock());
-                                if (p && p->delegate && p->delegate->respondsToDragSelect())
-                                    p->delegate->dragSelect(*p, choice);
-                            });
+                OpenChoices(
+                    pressed, chosenItem, kMenuColors,
+                    [weakPanel, weakLabel, chosenItem, font](const std::string& choice) {
+                        if (auto l = std::static_pointer_cast<RowLabel>(weakLabel.lock()))
+                            l->setRowText(MakeRowText(*chosenItem, kZavRisingViewRowGap, font));
+                        auto p = std::static_pointer_cast<ZavRisingView>(weakPanel.lock());
+                        if (p && p->delegate && p->delegate->respondsToDragSelect())
+                            p->delegate->dragSelect(*p, choice);
+                    });
             },
             ui::kControlEventTouchUpInside);
         addSubview(button);
@@ -223,6 +224,11 @@ void ZavRisingView::ZavRisingHide() {
             self->removeFromSuperview();
             self->m_hiding = false;
         });
+}
+
+bool ZavRisingView::keyCommand(const ui::KeyEvent& key) {
+    if (key.code != ui::KeyCode::kReturn || m_hiding || !superview()) return false;
+    return ui::PressButton(sureBtn);
 }
 
 }  // namespace quotes

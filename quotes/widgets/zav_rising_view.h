@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "popup_support.h"
+#include "ui/key_commands.h"
 #include "ui/button.h"
 #include "ui/image.h"
 #include "ui/view.h"
@@ -29,7 +30,7 @@ public:
     virtual void dragSelect(ZavRisingView&, const std::string& /*choice*/) {}
 };
 
-class ZavRisingView : public ui::View {
+class ZavRisingView : public ui::View, public ui::KeyCommandTarget {
 public:
     enum Tag { kSureTag = 1000, kQuitTag = 1001 };
 
@@ -64,6 +65,9 @@ public:
     void ZavRisingHide();
 
     void layoutSubviews() override;
+    // Return is the confirm button (Escape, a tap beside the card, is its
+    // backdrop's).
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     ui::Button* sureBtn = nullptr;
     ui::Button* quitBtn = nullptr;

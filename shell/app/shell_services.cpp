@@ -70,6 +70,15 @@ std::shared_ptr<ShellServices> ShellServices::Install(ZavAppDelegate::Options& o
             });
         }
     });
+    // Closing the guide pages asks for the day's notice, which the version
+    // check does not while they are pending.
+    options.guideClosed = then(options.guideClosed, [s] {
+        const ControllerCustomSetting* setting =
+            s->m_delegate != nullptr ? s->m_delegate->ctrlSetting() : nullptr;
+        if (s->m_checks && setting != nullptr && setting->bQueryNotice &&
+            setting->guideViewCount == 0)
+            s->m_checks->FetchGongGao();
+    });
     // Opening a message: whoever else listens hears of it first.
     std::weak_ptr<ShellServices> weak = s;
     options.pushMessage = [first = std::move(options.pushMessage),

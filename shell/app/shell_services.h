@@ -32,9 +32,10 @@ namespace shell {
 class ShellServices : public std::enable_shared_from_this<ShellServices> {
 public:
     // Sets the delegate's hooks: the first-connection work (the automatic
-    // login), the user check, the re-login after each later connection, and,
+    // login), the user check, the re-login after each later connection,
     // once the tab frame is built, the OID of the account file and the
-    // anonymous device login. Hooks already set are still called first.
+    // anonymous device login, and once the guide pages closed, the notice.
+    // Hooks already set are still called first.
     static std::shared_ptr<ShellServices> Install(ZavAppDelegate::Options& options);
     void Attach(ZavAppDelegate* delegate);
     ~ShellServices();

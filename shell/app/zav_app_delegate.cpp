@@ -146,8 +146,7 @@ void ZavAppDelegate::OnPackReady() {
         Step("guide");
         if (m_options.showGuidePages) m_options.showGuidePages();
     } else {
-        Step("GotoMainView");
-        if (m_options.gotoMainView) m_options.gotoMainView();
+        GotoMainView();
     }
 
     bool opened = false;
@@ -164,6 +163,16 @@ void ZavAppDelegate::OnPackReady() {
         Step("InitFailed");
         m_welcome->ShowInitFailed();
     }
+}
+
+void ZavAppDelegate::GotoMainView() {
+    Step("GotoMainView");
+    if (m_options.gotoMainView) m_options.gotoMainView();
+}
+
+void ZavAppDelegate::CloseGuideViewController() {
+    GotoMainView();
+    if (m_options.guideClosed) m_options.guideClosed();
 }
 
 void ZavAppDelegate::InitWithCfg() {

@@ -85,6 +85,9 @@ public:
         // frame, the notice; the first-connection work.
         std::function<void()> showGuidePages;
         std::function<void()> gotoMainView;
+        // Runs once the guide pages closed and the tab frame stands (the
+        // shell's services ask for the notice there).
+        std::function<void()> guideClosed;
         std::function<void()> firstConnectionWork;
         std::function<void()> sendCheckUser;
         // Opens a push message (held by the root screen until the tab frame
@@ -120,12 +123,29 @@ public:
                                                const platform::Dictionary& launchOptions);
     // Loads the configuration once the pack is in place.
     void InitWithCfg();
+    // Builds the tab frame through the frame hook (with whatever the
+    // layers above added to it).
+    void GotoMainView();
+    // The guide pages were closed (their count already 0 and saved): the
+    // tab frame is built as on a start without them, then the guide hook
+    // runs.
+    void CloseGuideViewController();
 
     virtual void applicationDidEnterBackground();
     virtual void applicationDidBecomeActive();
     virtual void applicationWillResignActive() {}
     virtual void applicationWillEnterForeground() {}
     virtual void applicationWillTerminate() {}
+    // The platform's application tells of its moves (its window minimised,
+    // hidden or shown again).
+    void applicationDidEnterBackground(ui::Application&) override {
+        applicationDidEnterBackground();
+    }
+    void applicationDidBecomeActive(ui::Application&) override { applicationDidBecomeActive(); }
+    void applicationWillResignActive(ui::Application&) override { applicationWillResignActive(); }
+    void applicationWillEnterForeground(ui::Application&) override {
+        applicationWillEnterForeground();
+    }
 
     // Shows a text over the status bar for 2.0 s in the current skin's
     // notice style.

@@ -8,6 +8,7 @@
 #include "page_frame.h"
 #include "settings_page.h"
 #include "tab_strip.h"
+#include "ui/url_opener.h"
 
 namespace shell {
 
@@ -36,6 +37,7 @@ private:
 
 ClientFrame::ClientFrame() = default;
 ClientFrame::~ClientFrame() {
+    ResetTabPageMakers();
     if (auto* modal = dynamic_cast<ZavTGModalViewController*>(m_notice.get()))
         modal->delegate = nullptr;
     if (!m_frame) return;
@@ -67,6 +69,10 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     hosting.screens = &m_screens;
     hosting.frame = [weak]() -> MainFrame* { return weak.lock().get(); };
     hosting.tradeCore = services.tradeCore;
+    // The phone bound to the one-account user: the trade gates ask for the
+    // phone verification while none is bound.
+    ControllerCustomSetting* settings = services.settings;
+    hosting.bindPhone = [settings] { return settings ? settings->bindphone : std::string(); };
     if (services.settings) m_services = std::make_unique<FrameServiceHost>(std::move(hosting));
 
     RegisterPages(services);
@@ -77,6 +83,7 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     r.locator = services.locator;
     r.settings = services.settings;
     r.brokerID = services.brokerID;
+    r.netState = services.netState;
     m_router = std::make_unique<ClassNameRouter>(std::move(r));
 
     ui::ViewController::SetRootViewController(host, m_frame);
@@ -94,8 +101,10 @@ void ClientFrame::RegisterPages(const Services& services) {
     ControllerCustomSetting* settings = services.settings;
     std::weak_ptr<MainFrame> frame = m_frame;
     add("ZavFrameViewController",
-        [this, locator, layout, settings,
-         frame](const ScreenRequest& request) -> ui::ViewControllerPtr {
+        [this, locator, layout, settings, frame, mainTradeHostType = services.mainTradeHostType,
+         activateTradeAccount = services.activateTradeAccount,
+         setTradeFrameDelegate = services.setTradeFrameDelegate](
+            const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
             ZavFrameViewController::Options o;
             o.services.locator = locator;
@@ -113,7 +122,20 @@ void ClientFrame::RegisterPages(const Services& services) {
                     return !host->GotoTradeLogin(hostType);
                 };
             }
-            return std::make_shared<ZavFrameViewController>(std::move(o), request.item);
+            // Addresses leave the client through the platform's opener.
+            o.routing.openUrl = [](const std::string& url) { ui::OpenURL(url); };
+            o.routing.mainTradeHostType = mainTradeHostType;
+            o.activateTradeAccount = activateTradeAccount;
+            auto page = std::make_shared<ZavFrameViewController>(std::move(o), request.item);
+            // The frame of the trade kinds is the one the trade core returns
+            // to its root when the main account changes.
+            if (request.item->itemID == "Trade" && setTradeFrameDelegate) {
+                std::weak_ptr<ZavFrameViewController> weak = page;
+                setTradeFrameDelegate([weak] {
+                    if (auto live = weak.lock()) live->popToRootViewController();
+                });
+            }
+            return page;
         });
     if (!locator) return;
     FrameConfigInfo& fci = layout ? *layout : FrameConfigInfo::sharedInstance();
@@ -161,8 +183,71 @@ void ClientFrame::RegisterPages(const Services& services) {
     add("ZavTabViewController",
         [locator, &fci](const ScreenRequest& request) -> ui::ViewControllerPtr {
             if (!request.item) return nullptr;
-            return std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
+            auto strip = std::make_shared<ZavTabViewController>(*locator, request.item, &fci);
+            // The pages of the strip send their requests on to the frame
+            // page that holds it.
+            strip->setVcdelegate(request.vcdelegate);
+            return strip;
         });
+    SetTabPageMakers(services);
+}
+
+void ClientFrame::SetTabPageMakers(const Services& services) {
+    // The columns of the tab pages come from this table as the frame pages'
+    // own pages do; makers set before (a test's) are kept.
+    TabPageMakers& makers = TabPages();
+    ControllerCustomSetting* settings = services.settings;
+    if (!makers.makeZxg) {
+        makers.makeZxg = [this, settings]() -> ui::ViewControllerPtr {
+            ScreenRequest request;
+            request.key = "EZavZXGController";
+            request.params = {{"hideXGButton", true},
+                              {"hideZSView", false},
+                              {"show4Col", true},
+                              {"showSyncView", settings && settings->haveSyncZXG != 0},
+                              {"syncTime", settings ? settings->zxgSyncTime : std::string()}};
+            return m_screens.Make(request);
+        };
+        // The list lays itself out in the column it is given.
+        makers.configureZxg = [](ui::ViewController& zxg, ui::Rect) {
+            if (auto* page = dynamic_cast<TabSubPage*>(&zxg)) page->UpdateScheme();
+        };
+        m_ownsZxgMaker = true;
+    }
+    if (!makers.find) {
+        makers.find = [this] {
+            ScreenRequest request;
+            request.key = "ZavFindMainPageViewController";
+            return m_screens.Make(request);
+        };
+        m_ownsFindMaker = true;
+    }
+    if (!makers.newsList) {
+        makers.newsList = [this](const std::string& url, int pageType, double menuTitleHeight) {
+            ScreenRequest request;
+            request.key = "ZavZXListViewController";
+            request.params = {{"url", url},
+                              {"pageType", pageType},
+                              {"menuTitleHeight", menuTitleHeight},
+                              {"hideTabBar", false}};
+            return m_screens.Make(request);
+        };
+        m_ownsNewsMaker = true;
+    }
+}
+
+void ClientFrame::ResetTabPageMakers() {
+    // The makers reach this frame's table, and the shared list page its
+    // services: neither outlives the frame.
+    TabPageMakers& makers = TabPages();
+    makers.zxgvc.reset();
+    if (m_ownsZxgMaker) {
+        makers.makeZxg = nullptr;
+        makers.configureZxg = nullptr;
+    }
+    if (m_ownsFindMaker) makers.find = nullptr;
+    if (m_ownsNewsMaker) makers.newsList = nullptr;
+    m_ownsZxgMaker = m_ownsFindMaker = m_ownsNewsMaker = false;
 }
 
 void ClientFrame::PresentNotice(const std::string& title, const std::string& content,

@@ -35,6 +35,18 @@ public:
         // Told the trade items' titles and host types of the layout, for
         // the trade login's host-type segments.
         std::function<void(std::vector<std::pair<std::string, int>>)> setTradeSegments = nullptr;
+        // The host type of the trade core's main logged-in account (0 when
+        // none): the trade pages the frames' routers open act on it.
+        std::function<int()> mainTradeHostType = nullptr;
+        // Makes the logged-in account of a host type the trade core's main
+        // account: the "Trade" frame switched to one of its trade kinds.
+        std::function<void(int hostType)> activateTradeAccount = nullptr;
+        // Gives the trade core the frame page that holds the trade menus:
+        // the call returns that page to its root screen (the trade core
+        // does so when its main account changes).
+        std::function<void(std::function<void()> popToRoot)> setTradeFrameDelegate = nullptr;
+        // The network state rows of the settings' network page.
+        std::function<platform::Value()> netState = nullptr;
     };
 
     ClientFrame();
@@ -74,6 +86,10 @@ public:
 private:
     // The frame pages and the pages they hold that the shell builds.
     void RegisterPages(const Services& services);
+    // The tab pages' makers of the list, find and web columns, through this
+    // frame's table; reset when the frame goes.
+    void SetTabPageMakers(const Services& services);
+    void ResetTabPageMakers();
 
     class NoticeReceiver;
 
@@ -87,6 +103,9 @@ private:
     std::unique_ptr<NoticeReceiver> m_noticeReceiver;
     std::shared_ptr<ui::ViewController> m_notice;
     bool m_noticeShown = false;
+    bool m_ownsZxgMaker = false;
+    bool m_ownsFindMaker = false;
+    bool m_ownsNewsMaker = false;
 };
 
 }  // namespace shell

@@ -34,13 +34,25 @@ void MainFrame::Detach() {
 std::shared_ptr<ui::NavigationController> MainFrame::addTabVC(
     std::shared_ptr<ui::ViewController> page) {
     auto nav = std::make_shared<ui::NavigationController>(std::move(page));
-    ApplyNavigationBarSkin(*nav);
+    // The bar is made and skinned here, before the navigation loads: a
+    // tab's page loads when its tab first shows, not when the frame is
+    // built (its first requests then find the quote session open).
+    auto bar = ui::MakeView<ui::NavigationBar>();
+    ApplyNavigationBarSkin(*bar);
+    nav->setNavigationBar(bar);
+    m_navBars.emplace_back(nav, bar);
     return nav;
 }
 
 void MainFrame::ApplyNavigationBarSkin(ui::NavigationController& nav) const {
-    nav.navigationBar().setBackgroundColor(SchemeColor("TOPBAR", "BackColor"));
-    nav.navigationBar().titleLabel().setTextColor(SchemeColor("TOPBAR", "TxtColor"));
+    if (nav.isViewLoaded()) return ApplyNavigationBarSkin(nav.navigationBar());
+    for (const auto& [made, bar] : m_navBars)
+        if (made.lock().get() == &nav) ApplyNavigationBarSkin(*bar);
+}
+
+void MainFrame::ApplyNavigationBarSkin(ui::NavigationBar& bar) {
+    bar.setBackgroundColor(SchemeColor("TOPBAR", "BackColor"));
+    bar.titleLabel().setTextColor(SchemeColor("TOPBAR", "TxtColor"));
 }
 
 std::shared_ptr<ui::ViewController> MainFrame::MakeTabPage(const ZavItemPtr& item) {
@@ -172,6 +184,15 @@ void MainFrame::viewWillLayoutSubviews() {
     const double x = m_drawerOpen ? bounds.width() - bounds.width() / 6 : 0;
     host->setFrame(ui::Rect(x, 0, bounds.width(), bounds.height()));
     if (m_navsearchvc) m_navsearchvc->view()->setFrame(bounds);
+    // The drawer keeps five sixths of the screen's width, at its side.
+    if (m_accountView && m_accountView->isViewLoaded()) {
+        const double width = bounds.width() - bounds.width() / 6;
+        m_accountView->view()->setFrame(
+            ui::Rect(m_drawerOpen ? 0 : -width, 0, width, bounds.height()));
+    }
+    if (m_fakeButton) m_fakeButton->setFrame(ui::Rect(0, 0, bounds.width() / 6, bounds.height()));
+    // The pop-ups' dimmed cover keeps covering the whole screen.
+    if (ui::View* cover = popupCover()) cover->setFrame(bounds);
 }
 
 std::vector<ui::ViewController*> MainFrame::VisibleChildren() const {

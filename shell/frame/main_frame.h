@@ -126,6 +126,11 @@ public:
 
     void loadView() override;
     void viewWillLayoutSubviews() override;
+    // A digit or letter typed at a desk on a quote screen (any tab but the
+    // trade and settings tabs, with nothing else taking it) opens the stock
+    // search with it, or types it into the search already open; Escape
+    // closes the account drawer (main_frame_keys.cpp).
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     static constexpr double kTabBarHeight = 50;
     static constexpr double kDrawerSlideSeconds = 0.3;
@@ -143,12 +148,21 @@ private:
     void MakeDrawer();
     void ApplyTabColours();
     void ApplyNavigationBarSkin(ui::NavigationController& nav) const;
+    static void ApplyNavigationBarSkin(ui::NavigationBar& bar);
     void CloseDrawer();
     // The tab of the frame item at a position; -1 when it got none.
     int TabOfItem(size_t position) const;
+    // Whether the selected tab shows quotes: the tab of a frame item other
+    // than the trade, settings and custom items.
+    bool OnQuoteTab() const;
 
     Options m_options;
     std::shared_ptr<TabHost> m_tabHost;
+    // The bars of the navigations addTabVC made, by navigation: skinned
+    // before (and while) their navigation has not loaded.
+    std::vector<
+        std::pair<std::weak_ptr<ui::NavigationController>, std::shared_ptr<ui::NavigationBar>>>
+        m_navBars;
     std::vector<std::shared_ptr<ui::ViewController>> m_tabvc;
     std::vector<int> m_itemTabs;
     std::shared_ptr<ui::ViewController> m_accountView;

@@ -292,7 +292,10 @@ void AKTabBarView::setTabBar(std::shared_ptr<AKTabBar> bar) {
     if (bar == m_tabBar) return;
     if (m_tabBar) m_tabBar->removeFromSuperview();
     m_tabBar = std::move(bar);
-    if (m_tabBar) addSubview(m_tabBar);
+    if (m_tabBar) {
+        m_barHeight = m_tabBar->frame().height();
+        addSubview(m_tabBar);
+    }
 }
 
 void AKTabBarView::setContentView(ui::ViewPtr content) {
@@ -310,9 +313,12 @@ void AKTabBarView::layoutSubviews() {
     const ui::Rect b = bounds();
     double barHeight = 0;
     if (m_tabBar) {
-        ui::Rect f = m_tabBar->frame();
-        barHeight = f.height();
-        m_tabBar->setFrame(ui::Rect(f.x(), b.height() - barHeight, f.width(), barHeight));
+        // Its own place, without the slide of a hide or show under way
+        // (a layout in the middle of one would keep the slide for good).
+        const ui::Rect own = m_tabBar->bounds();
+        const double x = m_tabBar->center().x - own.width() / 2;
+        barHeight = m_barHeight;
+        m_tabBar->setFrame(ui::Rect(x, b.height() - barHeight, own.width(), barHeight));
     }
     if (m_content) {
         m_content->setFrame(

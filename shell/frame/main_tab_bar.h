@@ -192,6 +192,9 @@ public:
 
 private:
     std::shared_ptr<AKTabBar> m_tabBar;
+    // The bar's height as it was given: a window resized stretches the bar
+    // with the container, and the layout gives it this height back.
+    double m_barHeight = 0;
     ui::ViewPtr m_content;
     bool m_hidding = false;
 };

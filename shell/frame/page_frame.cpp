@@ -10,6 +10,7 @@
 #include "runloop/run_loop.h"
 #include "tab_strip.h"
 #include "ui/navigation_controller.h"
+#include "ui/root_host.h"
 
 namespace shell {
 namespace {
@@ -28,6 +29,13 @@ struct TradeKind {
 };
 constexpr TradeKind kTradeMenus[] = {
     {"Trade.Stock", 0}, {"Trade.Credit", 1}, {"Trade.QQ", 4}, {"Trade.QH", 2}, {"Trade.GG", 3}};
+
+// The host type of a trade kind's ID; nothing for another ID.
+std::optional<int> TradeHostType(const std::string& itemID) {
+    for (const TradeKind& kind : kTradeMenus)
+        if (itemID == kind.itemID) return kind.hostType;
+    return std::nullopt;
+}
 
 // A tool name's skin images (group "NavBar"), the state of its pressed
 // image and its action; a name without a row gets a bare button.
@@ -122,7 +130,8 @@ ZavFrameViewController::Page ZavFrameViewController::MakeWebPage(const ZavItemPt
     return {PageKind::kWeb, Make(std::move(request))};
 }
 
-ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(bool* created) {
+ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(const ZavItemPtr& item,
+                                                                   bool* created) {
     // One self-selected list page serves every frame and tab strip.
     ui::ViewControllerPtr& shared = TabPages().zxgvc;
     *created = false;
@@ -131,6 +140,7 @@ ZavFrameViewController::Page ZavFrameViewController::SharedZxgPage(bool* created
         const ControllerCustomSetting* settings = m_options.settings;
         ScreenRequest request;
         request.key = "EZavZXGController";
+        request.item = item;
         request.params = {{"hideXGButton", true},
                           {"hideZSView", false},
                           {"show4Col", true},
@@ -157,15 +167,14 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
     };
     // The trade kinds and the tab template come first for a sub-page; the
     // web, list, Find and layout rules follow in the same order for both.
-    if (subPage && item->templateName == "Tab")
-        return byScreen("ZavTabViewController", PageKind::kTab);
-    if (subPage)
-        for (const TradeKind& kind : kTradeMenus)
-            if (item->itemID == kind.itemID)
-                return byScreen("VovUruroMenuViewController", PageKind::kTradeMenu,
-                                {{"hostType", kind.hostType}});
     Page page;
-    if (!subPage && item->type == "LocalURL") {
+    if (subPage && item->templateName == "Tab") {
+        page = byScreen("ZavTabViewController", PageKind::kTab);
+    } else if (subPage && TradeHostType(item->itemID)) {
+        // A trade menu has the frame as its root page, not as its router.
+        return byScreen("VovUruroMenuViewController", PageKind::kTradeMenu,
+                        {{"hostType", *TradeHostType(item->itemID)}});
+    } else if (!subPage && item->type == "LocalURL") {
         page = MakeWebPage(item, core::CachesPath("home/webApp/app/" + item->runTag), 1);
     } else if (item->type == "NetURL") {
         page = MakeWebPage(item, item->runTag, 0);
@@ -173,7 +182,7 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
         page = MakeWebPage(item, core::CachesPath("home/webApp/app/" + item->runTag), 0);
     } else if (item->runTag == "ZXG") {
         bool created = false;
-        page = SharedZxgPage(&created);
+        page = SharedZxgPage(item, &created);
         if (page.vc) {
             auto* zxg = dynamic_cast<TabSubPage*>(page.vc.get());
             if (zxg && (created || subPage)) zxg->UpdateScheme();
@@ -188,8 +197,15 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
         page = byScreen("ZavTabViewController", PageKind::kTab);
     }
     if (!page.vc) return {};
-    if (page.kind != PageKind::kTradeMenu) HandRouter(page);
+    HandRouter(page);
     return page;
+}
+
+std::optional<std::pair<std::string, std::string>> ZavFrameViewController::ToolImages(
+    const std::string& tool) {
+    const std::optional<ToolRow> row = RowOf(tool);
+    if (!row) return std::nullopt;
+    return std::pair<std::string, std::string>(row->normal, row->pressed);
 }
 
 void ZavFrameViewController::viewDidLoad() {
@@ -205,6 +221,32 @@ void ZavFrameViewController::viewDidLoad() {
     }
     initNavBar(m_ZavItemInfo);
     SetFrameTitle();
+}
+
+void ZavFrameViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    // The pages were made at the screen's size less the bars, as a phone
+    // makes them: a screen of another size gets them so again.
+    const ui::Size screen = ui::UprightScreenSize(view());
+    if (m_single.vc && m_single.vc->isViewLoaded()) {
+        ui::View* page = m_single.vc->view();
+        if (page->frame().size != screen) page->setFrame(ui::Rect(page->frame().origin, screen));
+    }
+    if (!m_ScrollView) return;
+    const double W = view()->bounds().width();
+    const double H = std::max(0.0, screen.height - kChromeHeight);
+    if (m_ScrollView->frame().size == ui::Size(W, H)) return;
+    m_ScrollView->setFrame(ui::Rect(0, 0, W, H));
+    for (size_t i = 0; i < m_vcarr.size(); ++i) {
+        const ui::ViewControllerPtr& vc = m_vcarr[i].vc;
+        if (!vc || !vc->isViewLoaded() || vc->view()->superview() != m_ScrollView.get()) continue;
+        // The self-selected page that every frame shares keeps its place.
+        const bool shared = vc == TabPages().zxgvc;
+        const ui::Point at = shared ? vc->view()->frame().origin : ui::Point(double(i) * W, 0);
+        vc->view()->setFrame(ui::Rect(at, ui::Size(W, H)));
+    }
+    m_ScrollView->setContentSize(ui::Size(W * double(m_vcarr.size()), H));
+    m_ScrollView->setContentOffset(ui::Point(W * selectedIndex(), 0), false);
 }
 
 void ZavFrameViewController::ApplyBackground() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "client_ui_settings.h"
@@ -64,6 +65,9 @@ public:
     ~ZavFrameViewController() override;
 
     void viewDidLoad() override;
+    // Lays the pages out again for the screen's size when it changed (a
+    // resized window), by the rules they were made with.
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
@@ -109,6 +113,9 @@ public:
     void OnPushVC(const platform::Value& message) override;
 
     const ZavItemPtr& item() const { return m_ZavItemInfo; }
+    // The skin images (group "NavBar") of a tool name's button, normal and
+    // pressed; nothing for a name without a button of its own.
+    static std::optional<std::pair<std::string, std::string>> ToolImages(const std::string& tool);
     // The sub-pages, one slot per child ("FrameSec" only).
     const std::vector<Page>& subPages() const { return m_vcarr; }
     // The single page (not "FrameSec").
@@ -129,7 +136,7 @@ public:
 private:
     Page MakePage(const ZavItemPtr& item, bool subPage);
     Page MakeWebPage(const ZavItemPtr& item, const std::string& url, int pageType);
-    Page SharedZxgPage(bool* created);
+    Page SharedZxgPage(const ZavItemPtr& item, bool* created);
     std::shared_ptr<ui::ViewController> Make(ScreenRequest request);
     void HandRouter(const Page& page);
     void Push(const char* screen, ScreenRequest request);

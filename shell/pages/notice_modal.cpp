@@ -141,4 +141,12 @@ void ZavTGModalViewController::btnCheckPress() {
     if (delegate) delegate->TGModalNotNotify(m_checked);
 }
 
+bool ZavTGModalViewController::keyCommand(const ui::KeyEvent& key) {
+    if (key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kEscape)
+        return ui::PressButton(m_btnClose.get()) || ui::PressButton(m_btnQuit.get());
+    if (key.code == ui::KeyCode::kReturn) return ui::PressButton(m_btnQuit.get());
+    return false;
+}
+
 }  // namespace shell

@@ -70,6 +70,9 @@ public:
 
     void viewDidLoad() override;
     void buttonQuit();
+    // At a desk: Escape is the close button (or 我知道了 without one),
+    // Return 我知道了.
+    bool keyCommand(const ui::KeyEvent& key) override;
     void btnCheckPress();
 
     ui::View* panel() const { return m_panel.get(); }

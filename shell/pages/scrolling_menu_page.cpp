@@ -6,6 +6,7 @@
 #include "log/system_log.h"
 #include "page_style.h"
 #include "runloop/run_loop.h"
+#include "ui/root_host.h"
 
 namespace shell {
 namespace {
@@ -30,6 +31,29 @@ void ZavScrollBaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::Clear());
     layoutByTitles();
+}
+
+void ZavScrollBaseViewController::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    if (!m_ScrollView || !m_MenuView) return;
+    // Made at the screen's size less the bars, as a phone makes it.
+    const ui::Size screen = ui::UprightScreenSize(view());
+    const double height = m_MenuView->frame().height();
+    const double moreWidth = m_MoreButton ? m_MoreButton->frame().width() : 0;
+    const double W = view()->bounds().width();
+    const ui::Size pager(W, std::max(0.0, screen.height - height - kScrollingMenuPageBarsHeight));
+    if (m_ScrollView->frame().size == pager && m_MenuView->frame().width() == W - moreWidth) return;
+    m_MenuView->setFrame(ui::Rect(0, 0, W - moreWidth, height));
+    if (m_MoreButton) m_MoreButton->setFrame(ui::Rect(W - moreWidth, 0, moreWidth, height));
+    m_ScrollView->setFrame(ui::Rect(0, height, pager.width, pager.height));
+    for (size_t i = 0; i < m_vcCellArr.size(); ++i) {
+        const auto& cell = m_vcCellArr[i];
+        if (!cell->cellVC || !cell->cellVC->isViewLoaded()) continue;
+        cell->cellVC->view()->setFrame(
+            ui::Rect(double(i) * pager.width, 0, pager.width, pager.height));
+    }
+    m_ScrollView->setContentSize(ui::Size(pager.width * double(titleArr.size()), pager.height));
+    m_ScrollView->setContentOffset(ui::Point(double(m_selectindex) * pager.width, 0));
 }
 
 std::shared_ptr<ZavScrollBaseCell> ZavScrollBaseViewController::CreateVCCell(size_t index) {

@@ -67,6 +67,9 @@ public:
     std::vector<std::string> titleArr;
 
     void viewDidLoad() override;
+    // The menu, its more button and the pager again for the screen's size
+    // when it changed (a resized window), by the rules they were made with.
+    void viewWillLayoutSubviews() override;
     // Rebuilds the title bar, the More button and every record from the
     // titles; a subclass calls it again after replacing them.
     void layoutByTitles();

@@ -57,6 +57,9 @@ bool ParseHostPort(const std::string& text, std::string* host, uint16_t* port) {
 
 bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* options,
                         std::string* error) {
+    if (const char* value = std::getenv("CLIENT_WEB_ENGINE_LOG");
+        value && std::string(value) == "1")
+        options->webEngineLog = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -65,6 +68,10 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
         }
         if (arg == "--headless") {
             options->headless = true;
+            continue;
+        }
+        if (arg == "--web-engine-log") {
+            options->webEngineLog = true;
             continue;
         }
         if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
@@ -144,7 +151,10 @@ std::string ClientUsage(const char* program) {
         "                      sites; only together with --server\n"
         "  --home DIR          keep caches in DIR/Caches and documents in DIR/Documents\n"
         "                      (default: the user's XDG cache and data folders)\n"
-        "  --screen WIDTH      screen class in points: 320, 375 or 414 (default 375, scale 2)\n"
+        "  --screen WIDTH      the screen class to start with, in points across: 320, 375\n"
+        "                      or 414 (default 375); the window opens at the largest size\n"
+        "                      up to scale 2 that fits the desktop, and when resized its\n"
+        "                      width picks the nearest class and its height is filled\n"
         "  --trust FILE        also trust the server root certificate FILE (a test\n"
         "                      server's, e.g. the loopback server's loopback.pfx)\n"
         "  --headless          run without a window\n"
@@ -153,7 +163,14 @@ std::string ClientUsage(const char* program) {
         "                      (default 20)\n"
         "  --shots-only NAMES  take only the pictures whose names begin with one of the\n"
         "                      comma-separated NAMES (e.g. 01-launch,02-frame)\n"
+        "  --web-engine-log    let the web engine print its own log on standard error\n"
+        "                      (also: the environment variable CLIENT_WEB_ENGINE_LOG=1)\n"
         "  --help              this text\n"
+        "output: standard output shows the pictures' paths and the quote connection,\n"
+        "        standard error the errors; the diagnostic log goes to the file\n"
+        "        Logs/client.log of the --home DIR (without --home:\n"
+        "        $XDG_STATE_HOME/securities-client/client.log, by default under\n"
+        "        ~/.local/state), whose path is printed when the client starts\n"
         "exit codes: 0 ended normally, 1 could not start (the message says why),\n"
         "            2 bad command line\n";
     return text;

@@ -41,6 +41,9 @@ struct ClientOptions {
     // (e.g. "01-launch"); empty for all. Routed screens not pictured are not
     // opened.
     std::vector<std::string> shotsOnly;
+    // The web engine's own log on standard error (--web-engine-log, or the
+    // environment's CLIENT_WEB_ENGINE_LOG=1); quiet otherwise.
+    bool webEngineLog = false;
     bool help = false;
 };
 

@@ -83,6 +83,21 @@ TEST(IXCommonTest, NonAsciiValuesTravelInGbkInTheMobileForm) {
     EXPECT_NE(text->find("名称"), std::string::npos);
 }
 
+// A field id past 16 bits is refused; cut to its low bits it would write
+// another field (65656 is 120 there).
+TEST(IXCommonTest, FieldIdsPastSixteenBitsAreRefused) {
+    IXCommon ix;
+    ASSERT_TRUE(ix.WriteInit("0", 64));
+    ASSERT_TRUE(ix.SetItemValue2(120, std::string("10001"), false));
+    for (const uint64_t id : {uint64_t(65656), uint64_t(65536), uint64_t(1) << 32 | 120}) {
+        EXPECT_FALSE(ix.SetItemValue2(id, std::string("other"), false)) << id;
+    }
+    EXPECT_TRUE(ix.SetItemValue2(65535, std::string("top"), false));
+    ASSERT_TRUE(ix.AddEOL());
+    ASSERT_TRUE(ix.SetEOR());
+    EXPECT_EQ(ix.GetMobIXStr(), "F120=10001&F65535=top");
+}
+
 TEST(IXCommonTest, SizesAndMissingValues) {
     IXCommon ix;
     EXPECT_FALSE(ix.WriteInit("1", 0));

@@ -1,5 +1,7 @@
 // The K-line chart under a finger: pan, pinch, the cross-hair and its
-// read-out, a cancelled touch, and the requests for older bars they start.
+// read-out, a cancelled touch, and the requests for older bars they start;
+// and at a desk: the wheel zooming as the pinch does, Left and Right moving
+// the cross-hair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +165,73 @@ TEST(KLineTouch, PinchPastTheOldestBarAsksOnceAndTakesTheOlderBars) {
     t.chart->updateKLine2(older, t.chart->olderBarsRequest());
     EXPECT_EQ(t.c().m_ReadNum, 140);
     EXPECT_EQ(t.c().m_LeftNum, 40);
+}
+
+TEST(KLineTouch, WheelStepsZoomAsThePinchDoes) {
+    TouchChart t(600);
+    const ui::Point mid{187, t.PriceY()};
+    // Towards the user: more bars, the newest bar stays at the right end.
+    t.driver.WheelStep(mid, {0, 40});
+    EXPECT_EQ(t.c().m_DrawNum, 100);
+    EXPECT_EQ(t.c().m_LeftNum, 500);
+    t.driver.WheelStep(mid, {0, -40});
+    t.driver.WheelStep(mid, {0, -40});
+    EXPECT_EQ(t.c().m_DrawNum, 60);
+    EXPECT_EQ(t.c().m_LeftNum, 540);
+    // A shown cross-hair goes, as with a pinch.
+    t.Pause();
+    t.driver.Tap({t.BarX(30), t.PriceY()});
+    ASSERT_TRUE(t.chart->crossShown);
+    t.driver.WheelStep(mid, {0, 40});
+    EXPECT_FALSE(t.chart->crossShown);
+    EXPECT_EQ(t.c().m_DrawNum, 80);
+
+    // Past the oldest bar held: the older bars are asked for once.
+    TouchChart few(90);
+    few.chart->olderBarsFailed();
+    few.c().m_LeftNum = 10;
+    const int before = few.page.more;
+    few.driver.WheelStep(mid, {0, 40});
+    EXPECT_EQ(few.c().m_DrawNum, 100);
+    EXPECT_EQ(few.c().m_LeftNum, -10);
+    EXPECT_EQ(few.page.more, before + 1);
+
+    // A static chart leaves the wheel to the page.
+    t.chart->setM_bdynaMode(false);
+    EXPECT_FALSE(t.chart->wheelStep({0, 40}));
+    EXPECT_EQ(t.c().m_DrawNum, 80);
+}
+
+TEST(KLineTouch, LeftAndRightMoveTheCrossHairBarByBarAndTheWindowFollows) {
+    TouchChart t(300);
+    ASSERT_EQ(t.c().m_LeftNum, 220);
+    ASSERT_EQ(t.c().cursor, 299);
+    // The first key shows it on the bar the captions show.
+    EXPECT_TRUE(t.driver.PressKey(ui::KeyCode::kLeft));
+    ASSERT_TRUE(t.chart->crossShown);
+    EXPECT_EQ(t.c().cursor, 299);
+    t.driver.PressKey(ui::KeyCode::kLeft);
+    EXPECT_EQ(t.c().cursor, 298);
+    const Analyse_Unit& bar = t.c().m_AnalyseData[298];
+    EXPECT_FLOAT_EQ(t.chart->crossYPos(),
+                    float(double(t.chart->getYPos(bar.closep, 1)) - t.chart->kLineRect.y()));
+    char close[32];
+    std::snprintf(close, sizeof close, "%.2f", double(bar.closep));
+    EXPECT_EQ(t.chart->lClose->text(), close);
+    t.driver.PressKey(ui::KeyCode::kRight);
+    t.driver.PressKey(ui::KeyCode::kRight);
+    EXPECT_EQ(t.c().cursor, 299) << "the newest bar held is the last";
+    EXPECT_EQ(t.c().m_LeftNum, 220);
+    // Past the window's left end the window moves with it.
+    for (int i = 0; i < 81; ++i) t.driver.PressKey(ui::KeyCode::kLeft);
+    EXPECT_EQ(t.c().cursor, 218);
+    EXPECT_EQ(t.c().m_LeftNum, 218);
+    EXPECT_TRUE(t.chart->crossShown);
+    // Up and Down, and a static chart, leave the keys to the page.
+    EXPECT_FALSE(t.driver.PressKey(ui::KeyCode::kUp));
+    t.chart->setM_bdynaMode(false);
+    EXPECT_FALSE(t.driver.PressKey(ui::KeyCode::kLeft));
+    EXPECT_EQ(t.c().cursor, 218);
 }
 
 TEST(KLineTouch, TapShowsTheCrossHairOnTheBarAndItsReadOut) {

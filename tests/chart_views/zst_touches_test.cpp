@@ -2,8 +2,9 @@
 // driver: a tap shows the cross-hair on the minute under the finger and its
 // read-out equals that minute's record, a drag moves a shown cross-hair and
 // pins it to the plot, a second tap or a cancelled touch ends it, a swipe
-// over a past day asks for the neighbouring day once; and the period bar,
-// the close button and the volume read-out by market.
+// over a past day asks for the neighbouring day once; Left and Right at a
+// desk move the cross-hair minute by minute; and the period bar, the close
+// button and the volume read-out by market.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +96,27 @@ TEST(ZstTouches, TapShowsTheMinuteUnderTheFingerAndASecondTapRestoresTheQuote) {
     EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), "10.20");
     EXPECT_EQ(r.label(EZavZstView::kArrowLabel).text(), "▲");
     EXPECT_EQ(r.host->singleClicks, 2);
+}
+
+TEST(ZstTouches, LeftAndRightMoveTheCrossHairMinuteByMinute) {
+    Rig r;
+    // The first key shows the latest minute.
+    EXPECT_TRUE(r.driver.PressKey(ui::KeyCode::kRight));
+    ASSERT_TRUE(r.cross().showFlag);
+    EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), Price(r.points[199].now));
+    EXPECT_EQ(r.cross().volLabel()->text(), std::to_string(r.points[199].nowvol));
+    r.driver.PressKey(ui::KeyCode::kRight);
+    EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), Price(r.points[199].now))
+        << "no further than the latest minute";
+    for (int i = 0; i < 79; ++i) r.driver.PressKey(ui::KeyCode::kLeft);
+    // Minute 120 of 240 across the 590-point plot: its middle.
+    EXPECT_FLOAT_EQ(r.cross().xPos, 120.5f * 590 / 240);
+    const Minute_Unit& p = r.points[120];
+    EXPECT_FLOAT_EQ(r.cross().yPos, r.view->getYFromValue(p.now, 1));
+    EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), Price(p.now));
+    for (int i = 0; i < 200; ++i) r.driver.PressKey(ui::KeyCode::kLeft);
+    EXPECT_EQ(r.label(EZavZstView::kPriceLabel).text(), Price(r.points[0].now));
+    EXPECT_FALSE(r.driver.PressKey(ui::KeyCode::kDown));
 }
 
 TEST(ZstTouches, TapsOnThePlotEdgesShowNothing) {

@@ -107,6 +107,12 @@ TEST(AccountsFile, OnlyAMissingFileIsMadeAnew) {
     std::string error;
     ASSERT_TRUE(accounts.Load(folder.Path(), "loopback", "loopback", &error)) << error;
     EXPECT_TRUE(accounts.Check("loopback", "loopback"));
+    // Beside it the trade login's demo account: digits, as its fields take.
+    EXPECT_TRUE(accounts.Check(loopback::kDemoTradeAccount, loopback::kDemoTradePassword));
+    loopback::Accounts again;
+    ASSERT_TRUE(again.Load(folder.Path(), "other", "other", &error)) << error;
+    EXPECT_TRUE(again.Check(loopback::kDemoTradeAccount, loopback::kDemoTradePassword));
+    EXPECT_FALSE(again.Check("other", "other")) << "a file there gets no account added";
 
     // A folder, and a link to nothing, in its place.
     TempFolder other;

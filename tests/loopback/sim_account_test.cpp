@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "loopback/sim_margin.h"
 #include "sim_quote_fixture.h"
 
 using namespace loopback;
@@ -277,6 +278,36 @@ TEST_F(SimAccountTest, EachRefusalWithItsText) {
          100,
          "A000000000",
          {-159, "股东代码不存在"}},
+        // 92,233,720,368,547.759 x 100 wraps a 64-bit product negative: a
+        // crafted order must not pass as costing nothing.
+        {"wrapping product",
+         "00700",
+         SimSide::kBuy,
+         92233720368547759,
+         100,
+         "",
+         {-150, "可用资金不足"}},
+        {"wide product",
+         "00700",
+         SimSide::kBuy,
+         999999999999999,
+         1000000,
+         "",
+         {-150, "可用资金不足"}},
+        {"buy past the exchange's limit",
+         "600001",
+         SimSide::kBuy,
+         10 * kSimYuan,
+         1000100,
+         "",
+         {-161, "委托数量超过单笔最大委托数量(1000000股)"}},
+        {"sell past the exchange's limit",
+         "600001",
+         SimSide::kSell,
+         10 * kSimYuan,
+         INT64_MAX,
+         "",
+         {-161, "委托数量超过单笔最大委托数量(1000000股)"}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +318,7 @@ TEST_F(SimAccountTest, EachRefusalWithItsText) {
         EXPECT_EQ(r.refusal.text, c.expected.text);
     }
     EXPECT_TRUE(account_.Orders(0, 0).empty());
+    EXPECT_EQ(account_.Funds(Market()).available, 1000000 * kSimYuan);
     // The customer's own code passes; Hong Kong prices go in thousandths.
     EXPECT_TRUE(account_
                     .Place(Market(), account_.ShareholderOf(kSimShanghai), "600001", -1,
@@ -304,6 +336,63 @@ TEST_F(SimAccountTest, EachRefusalWithItsText) {
     }
     clock_.SetWall(SimWallAt(15, 30));
     EXPECT_TRUE(Buy("00700", 300 * kSimYuan, 100).ok());
+}
+
+// Amounts the account could not hold are refused, never wrapped; money
+// moves in whole fen; credit orders keep to the same limits.
+TEST_F(SimAccountTest, AmountsAreCheckedAndTheCashStaysWhole) {
+    EXPECT_EQ(*account_.MaxQuantity(Market(), "00700", -1, SimSide::kBuy, INT64_MAX).value, 0);
+
+    // Thousandths of a yuan would stay in the account for ever.
+    EXPECT_EQ(account_.TransferOut(1005, Market()).refusal.code, -160);
+    EXPECT_EQ(account_.TransferIn(1005).refusal.code, -160);
+    EXPECT_TRUE(account_.TransferIn(1010).ok());
+    EXPECT_TRUE(account_.TransferOut(1010, Market()).ok());
+
+    // Credit orders: Shanghai and Shenzhen only, within the same limit.
+    EXPECT_EQ(
+        account_.PlaceCredit(Market(), "", "00700", -1, kSimMarginBuy, 300000, 100).refusal.text,
+        sim_refusal::CreditNotOffered().text);
+    EXPECT_EQ(account_.PlaceCredit(Market(), "", "600001", -1, kSimMarginBuy, 10000, 1000100)
+                  .refusal.code,
+              -161);
+    EXPECT_EQ(account_.RepayCash(1005).refusal.code, -160);
+}
+
+// Hong Kong trades settle in the account's renminbi at the rate the
+// replies show, in whole fen: what a buy freezes, what its fill takes, the
+// maximum quantity, the positions' values and a sell's proceeds agree.
+TEST_F(SimAccountTest, HongKongTradesSettleAtTheRateTheAccountShows) {
+    EXPECT_EQ(SimHongKongRateText(), "0.9200");
+    EXPECT_EQ(SimSettled(kSimHongKong, 251, 100), 23090);  // 23.092 yuan: 23.09
+    EXPECT_EQ(SimSettled(kSimHongKong, 300 * kSimYuan, 100), 27600 * kSimYuan);
+    EXPECT_EQ(SimSettled(kSimShanghai, 10005, 1), 10010);  // half a fen up
+    EXPECT_FALSE(SimSettled(kSimHongKong, INT64_MAX, 2));
+    EXPECT_FALSE(SimSettled(kSimShanghai, -10, 100));
+
+    Set("00700", kSimHongKong, 300 * kSimYuan, 300 * kSimYuan, 100000);
+    // 1,000,000.00 pays 36 lots of 27,600.00.
+    EXPECT_EQ(*account_.MaxQuantity(Market(), "00700", -1, SimSide::kBuy, 0).value, 3600);
+    EXPECT_EQ(Buy("00700", 300 * kSimYuan, 3700).refusal.code, -150);
+    ASSERT_TRUE(Buy("00700", 300 * kSimYuan, 3600).ok());
+    SimFunds f = account_.Funds(Market());
+    EXPECT_EQ(f.balance, 6400 * kSimYuan) << "filled at once, settled at the rate";
+    EXPECT_EQ(f.available, 6400 * kSimYuan);
+    EXPECT_EQ(f.market_value, 10000 * kSimYuan + 993600 * kSimYuan);
+    EXPECT_EQ(f.total, 1010000 * kSimYuan);
+    for (const SimPosition& p : account_.Positions(Market())) {
+        if (p.holding.code != "00700") continue;
+        EXPECT_EQ(p.price, 300 * kSimYuan) << "the price in Hong Kong dollars";
+        EXPECT_EQ(p.market_value, 993600 * kSimYuan);
+        EXPECT_EQ(p.profit, 0);
+    }
+
+    // The next trading morning the shares sell, and the proceeds come back
+    // at the same rate.
+    clock_.SetWall(SimWallAt(10, 0, 16));
+    Set("00700", kSimHongKong, 310 * kSimYuan, 300 * kSimYuan, 100000);
+    ASSERT_TRUE(Sell("00700", 310 * kSimYuan, 100).ok());
+    EXPECT_EQ(account_.Funds(Market()).balance, (6400 + 28520) * kSimYuan);
 }
 
 TEST_F(SimAccountTest, MaximumQuantityInWholeLots) {

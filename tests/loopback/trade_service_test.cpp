@@ -215,12 +215,89 @@ TEST_F(TradeServiceTest, HongKongOrdersAndMarketPriceFlags) {
     // the latest price; its maximum quantity is priced at that limit too.
     const std::optional<loopback::SimQuote> a = sim_->Market()(shanghai_, 1);
     ASSERT_TRUE(a.has_value());
-    const int64_t cash = 1000000000 - q->last * 100;
+    // The Hong Kong buy settled in renminbi at the rate the preparation
+    // showed.
+    const int64_t cash = 1000000000 - *loopback::SimSettled(40, q->last, 100);
+    EXPECT_EQ(ReadReply(Call(104, "")).Cell(0, 300), loopback::SimMoney(cash));
     EXPECT_EQ(ReadReply(Call(110, "F140=" + shanghai_ + "&F130=67&F949=1.00&")).Cell(0, 201),
               std::to_string(cash / (a->limit_up * 100) * 100));
     ASSERT_TRUE(
         ReadReply(Call(202, "F130=67&F140=" + shanghai_ + "&F144=100&F145=1.00&F133=0&")).ok);
     EXPECT_EQ(ReadReply(Call(1116, "")).Cell(1, 153), loopback::SimMoney(a->last));
+}
+
+// Orders whose price x quantity is past any amount, and quantities past
+// what the exchange allows, are refused with the broker's texts; the cash
+// and what is available stay whole.
+TEST_F(TradeServiceTest, CraftedOrdersAreRefusedAndTheCashStays) {
+    std::string hong_kong;
+    for (const loopback::Security& s : model_.securities())
+        if (!s.index && s.market == loopback::kMarketHongKong && hong_kong.empty())
+            hong_kong = s.code;
+    ASSERT_FALSE(hong_kong.empty());
+    const std::optional<loopback::SimQuote> a = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(a.has_value());
+    const std::string at = "&F145=" + loopback::SimMoney(a->last);
+    const std::string before = Call(104, "");
+    struct Case {
+        std::string fields;
+        std::string answer;
+    };
+    const Case cases[] = {
+        // 99,999,999,999.999 x 100,000 wraps a 64-bit product negative.
+        {"F125=40&F130=0&F140=" + hong_kong + "&F145=99999999999.999&F144=100000&",
+         "E|-150|可用资金不足"},
+        {"F130=0&F140=" + shanghai_ + at + "&F144=1000100&",
+         "E|-161|委托数量超过单笔最大委托数量(1000000股)"},
+        {"F130=0&F140=" + shanghai_ + at + "&F144=99999999999999999999&",
+         "E|-155|委托数量错误,买入数量必须为100股的整数倍"},
+        {"F130=0&F140=" + shanghai_ + at + "&F144=100.5&",
+         "E|-155|委托数量错误,买入数量必须为100股的整数倍"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Call(202, c.fields), c.answer) << c.fields;
+    EXPECT_EQ(Call(104, ""), before);
+    EXPECT_TRUE(ReadReply(Call(506, "")).rows.empty());
+}
+
+// A market price type (F166) on an ordinary or a credit flag is a market
+// order: limited at the day's limit on its side, not at the "1.00" sent.
+TEST_F(TradeServiceTest, MarketPriceTypesTradeAtTheLimitOfTheirSide) {
+    const std::optional<loopback::SimQuote> a = sim_->Market()(shanghai_, 1);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(
+        ReadReply(Call(202, "F130=0&F166=4&F140=" + shanghai_ + "&F144=100&F145=1.00&")).ok);
+    const ReplyTable open = ReadReply(Call(1156, ""));
+    ASSERT_EQ(open.rows.size(), 1u);
+    EXPECT_EQ(open.Cell(0, 145), loopback::SimMoney(a->limit_up));
+}
+
+// The lists under the credit order screens: financing and lending targets,
+// collateral securities and the debts by contract.
+TEST_F(TradeServiceTest, CreditFootLists) {
+    // The row of the Shanghai share the account holds.
+    const auto row = [&](const ReplyTable& t) {
+        for (size_t i = 0; i < t.rows.size(); ++i)
+            if (t.Cell(i, 140) == shanghai_) return i;
+        return t.rows.size();
+    };
+    const ReplyTable targets = ReadReply(Call(1000, ""));
+    ASSERT_TRUE(targets.ok);
+    ASSERT_LT(row(targets), targets.rows.size());
+    EXPECT_EQ(targets.Cell(row(targets), 546), "100.00%");
+    const ReplyTable collateral = ReadReply(Call(1001, ""));
+    ASSERT_LT(row(collateral), collateral.rows.size());
+    EXPECT_EQ(collateral.Cell(row(collateral), 101), "上海");
+    EXPECT_EQ(collateral.Cell(row(collateral), 1187), "0.70");
+    EXPECT_FALSE(ReadReply(Call(3232, "")).rows.empty());
+    // The opening financing contract is the one debt.
+    const ReplyTable financing = ReadReply(Call(3246, ""));
+    ASSERT_EQ(financing.rows.size(), 1u);
+    EXPECT_EQ(financing.Cell(0, 5539), ReadReply(Call(3258, "")).Cell(0, 1183));
+    for (const uint32_t lending : {3234u, 3238u}) {
+        const ReplyTable owed = ReadReply(Call(lending, ""));
+        EXPECT_TRUE(owed.ok) << lending;
+        EXPECT_TRUE(owed.rows.empty()) << lending;
+    }
 }
 
 TEST_F(TradeServiceTest, OrderFillsAtTheTickThePriceCrossedBetweenCalls) {

@@ -60,6 +60,21 @@ TEST(Autoresizing, SubviewsFollowTheSuperviewsSizeByTheirMasks) {
     }
 }
 
+// A bar sliding off the screen (a translation) when its superview is
+// resized follows the new size in its own place and keeps its slide: once
+// the slide is undone it sits where a bar that never slid would.
+TEST(Autoresizing, AViewThatSlidesIsResizedInItsOwnPlace) {
+    auto parent = MakeView<View>(Rect(0, 0, 375, 667));
+    auto bar = MakeView<View>(Rect(0, 617, 375, 50));
+    bar->setAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin);
+    parent->addSubview(bar);
+    bar->setTransform(AffineTransform::Translation(375, 0));
+    parent->setFrame(Rect(0, 0, 667, 375));
+    EXPECT_EQ(bar->transform(), AffineTransform::Translation(375, 0));
+    bar->setTransform(AffineTransform::Identity());
+    EXPECT_EQ(bar->frame(), Rect(0, 325, 667, 50));
+}
+
 TEST(Autoresizing, ReachesGrandchildrenAndCanBeTurnedOff) {
     auto root = MakeView<View>(Rect(0, 0, 320, 480));
     auto bar = MakeView<View>(Rect(0, 0, 320, 44));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/desktop_urls.h"
 #include "ui/url_opener.h"
 
 namespace {
@@ -34,6 +35,31 @@ TEST(UrlOpenerTest, HandlerTakesAddressesUntilReplaced) {
     EXPECT_EQ(first.size(), 2u);
     EXPECT_EQ(second.size(), 1u);
     ui::SetUrlHandler(std::move(outer));
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's browser gets web addresses only: no other scheme, nothing
+// without a host.
+TEST(DesktopUrls, OnlyWebAddressesWithAHostGoToTheBrowser) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.com/page?q=1", true},
+        {"http://127.0.0.1:8080/", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"https://", false},
+        {"https:///etc/passwd", false},
+        {"http:example.com", false},
+        {"file:///etc/passwd", false},
+        {"tel:10086", false},
+        {"javascript:alert(1)", false},
+        {"weixin://dl/business", false},
+        {"itms-apps://itunes.apple.com/app/1", false},
+        {"example.com", false},
+        {"", false},
+    };
+    for (const auto& [url, web] : cases) EXPECT_EQ(ui::IsWebAddress(url), web) << url;
 }
 
 }  // namespace

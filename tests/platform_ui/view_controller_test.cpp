@@ -251,6 +251,35 @@ TEST(ViewControllers, PopupsComeInAndLeaveByTheirTypeAndBlockTouchesUnderThem) {
     EXPECT_EQ(taps, 1);
 }
 
+// A picker over a small form: the second pop-up lies over what the first
+// covers, is tapped there, and goes without taking the first along.
+TEST(ViewControllers, APopupFromAPopupLiesOverWhatTheFirstCovers) {
+    NavScene s;
+    s.Take();
+    auto form = std::make_shared<Screen>("F", s.log);
+    form->view()->setFrame(Rect(0, 0, 300, 120));
+    s.nav->presentPopupViewController(form, 0);
+    s.driver.AdvanceClock(400);
+    auto picker = std::make_shared<Screen>("K", s.log);
+    picker->view()->setFrame(Rect(0, 0, 300, 400));
+    int taps = 0;
+    auto row = MakeView<Button>(Rect(0, 350, 300, 50));
+    row->addTarget([&](Button&) { ++taps; }, kControlEventTouchUpInside);
+    picker->view()->addSubview(row);
+    form->presentPopupViewController(picker, 0);
+    s.driver.AdvanceClock(400);
+    // Centred on the screen the form is centred on, beyond the form's card.
+    const Rect shown = picker->view()->convertRectToView(picker->view()->bounds(), nullptr);
+    EXPECT_EQ(shown, Rect(37.5, 133.5, 300, 400));
+    s.driver.Tap({187.5, 133.5 + 375});
+    EXPECT_EQ(taps, 1);
+    form->dismissPopupViewControllerWithAnimationType(0);
+    s.driver.AdvanceClock(400);
+    EXPECT_FALSE(picker->view()->superview());
+    EXPECT_EQ(s.nav->popupViewController(), form.get());
+    EXPECT_TRUE(form->view()->superview());
+}
+
 // A root screen's view loads at the screen's size, so what viewDidLoad
 // lays out by the view's size fits the screen, whatever its class.
 TEST(ViewControllers, ARootScreenLoadsAtTheScreensSize) {

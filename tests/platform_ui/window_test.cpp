@@ -15,9 +15,12 @@
 #include "runloop/run_loop.h"
 #include "ui/button.h"
 #include "ui/clipboard.h"
+#include "ui/navigation_controller.h"
 #include "ui/scroll_view.h"
 #include "ui/text_field.h"
+#include "ui/view_controller.h"
 #include "ui/window.h"
+#include "wheel_recorder.h"
 
 namespace {
 
@@ -209,6 +212,121 @@ TEST(Window, KeysTheWheelAndTheInputMethodReachTheTree) {
     }
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
     window.setRootView(nullptr);
+}
+
+TEST(Window, EscapeGoesBackOnTheScreensAndNeverClosesTheWindow) {
+    Headless();
+    clib::ManualClock clock;
+    clib::ScopedClock scope(&clock);
+    Window window(kScreen47Inch, 2, "escape");
+    auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+    ViewController::SetRootViewController(window, nav);
+    auto pushed = std::make_shared<ViewController>();
+    auto chart = MakeView<WheelRecorder>(Rect(0, 100, 375, 200));
+    pushed->view()->addSubview(chart);
+    nav->pushViewController(pushed, false);
+    window.Show();
+    ASSERT_TRUE(window.WaitUntilExposed(5000));
+    window.RepaintNow();
+
+    // A notch away from the user over the chart: the chart's, not a scroll.
+    window.SendWheel({100, 250}, 0, 120);
+    EXPECT_EQ(chart->steps, std::vector<double>{-40});
+
+    window.SendKey(Window::KeyEscape(), "");
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(window.IsVisible());
+    // Nothing left to go back to: the key changes nothing.
+    window.SendKey(Window::KeyEscape(), "");
+    EXPECT_TRUE(window.IsVisible());
+    ViewController::ClearRootViewController(window);
+}
+
+// A root screen with a bar on its bottom edge, as the tab bar lies, and a
+// button in its top left corner.
+class EdgeScreen : public ViewController {
+public:
+    void viewDidLoad() override {
+        bar = MakeView<View>();
+        bar->setBackgroundColor(Color::Red());
+        view()->addSubview(bar);
+        button = MakeView<Button>(Rect(10, 10, 80, 40));
+        button->addTarget([this](Button&) { ++taps; }, kControlEventTouchUpInside);
+        view()->addSubview(button);
+        view()->setBackgroundColor(Color::White());
+    }
+    void viewWillLayoutSubviews() override {
+        const Rect b = view()->bounds();
+        bar->setFrame(Rect(0, b.height() - 50, b.width(), 50));
+    }
+    ViewPtr bar;
+    std::shared_ptr<Button> button;
+    int taps = 0;
+};
+
+// The window on a desktop: it opens with the whole screen class inside the
+// desktop's free area, a resize lays the screen out again (the width picks
+// the class, the height is filled: the bar stays on the bottom edge), a
+// window wider than the class shows it centred with taps still landing on
+// the views under them, and a screen that asks for landscape turns the
+// window, which stands up again at its old size afterwards.
+TEST(Window, OnTheDesktopItFitsResizesAndTurns) {
+    Headless();
+    Window window(kScreen47Inch, 2, "desktop", Window::Sizing::kFitsDesktop);
+    const Size area = Window::DesktopArea();
+    const double opened = window.scale();
+    EXPECT_EQ(window.screenSize(), kScreen47Inch);
+    EXPECT_LE(opened, 2);
+    EXPECT_LE(window.windowSize().width, area.width);
+    EXPECT_LE(window.windowSize().height, area.height);
+    // As large as fits: at scale 2, or filling the area one way.
+    EXPECT_TRUE(opened == 2 || window.windowSize().height >= area.height - 1 ||
+                window.windowSize().width >= area.width - 1);
+    auto screen = std::make_shared<EdgeScreen>();
+    ViewController::SetRootViewController(window, screen);
+    window.Show();
+    ASSERT_TRUE(window.WaitUntilExposed(5000));
+
+    // As wide as the 414 class at the opening scale and shorter (a window
+    // larger than the desktop would show black where it leaves it).
+    window.ResizeWindow(int(std::lround(414 * opened)), int(std::lround(600 * opened)));
+    window.RepaintNow();
+    EXPECT_EQ(window.screenSize().width, 414);
+    EXPECT_NEAR(window.screenSize().height, 600, 2);
+    const Rect bar = screen->bar->frame();
+    EXPECT_EQ(bar.MaxY(), window.screenSize().height);
+    EXPECT_EQ(bar.width(), 414);
+    Bitmap grab = window.GrabScreen();
+    EXPECT_EQ(grab.ColorAtPoint({200, window.screenSize().height - 10}), Color::Red());
+    EXPECT_EQ(grab.ColorAtPoint({200, window.screenSize().height - 60}), Color::White());
+
+    // Much wider than tall: the class is centred; a click on the button
+    // reaches it.
+    window.ResizeWindow(int(std::lround(1200 * opened)), int(std::lround(600 * opened)));
+    window.RepaintNow();
+    EXPECT_EQ(window.screenSize().width, 414);
+    EXPECT_GT(window.canvasOrigin().x, 0);
+    window.SendMouse(Window::MouseAction::kPress, {50, 30}, false);
+    window.SendMouse(Window::MouseAction::kRelease, {50, 30}, false);
+    EXPECT_EQ(screen->taps, 1);
+
+    // Landscape while asked for, then upright at the size it had.
+    window.ResizeWindow(int(std::lround(375 * opened)), int(std::lround(667 * opened)));
+    const Size upright = window.windowSize();
+    const Size uprightScreen = window.screenSize();
+    int owner = 0;
+    ASSERT_TRUE(window.RequestLandscape(&owner));
+    window.RepaintNow();
+    EXPECT_GT(window.windowSize().width, window.windowSize().height);
+    EXPECT_EQ(window.screenSize().height, 375);
+    EXPECT_EQ(screen->bar->frame().width(), window.screenSize().width);
+    EXPECT_EQ(window.portraitScreenSize().width, 375);
+    RootHost::ReleaseLandscape(&owner);
+    window.RepaintNow();
+    EXPECT_FALSE(window.isLandscape());
+    EXPECT_EQ(window.windowSize(), upright);
+    EXPECT_EQ(window.screenSize(), uprightScreen);
+    ViewController::ClearRootViewController(window);
 }
 
 }  // namespace

@@ -201,6 +201,25 @@ TEST(AlertShowing, CoversTheWindowUntilClosedByTheBackdrop) {
     EXPECT_EQ(underTaps, 1);
 }
 
+TEST(AlertShowing, AtADeskReturnConfirmsAndEscapeClosesAsTheBackdropDoes) {
+    for (const bool confirm : {true, false}) {
+        WidgetScreen screen;
+        Recorder recorder;
+        recorder.index = true;
+        auto card = ZavAlertView::WithButtons("请确认", "确认", "取消");
+        card->delegate = &recorder;
+        card->ZavAlertShow();
+        screen.driver().AdvanceClock(400);
+        EXPECT_TRUE(
+            screen.driver().PressKey(confirm ? ui::KeyCode::kReturn : ui::KeyCode::kEscape));
+        screen.driver().AdvanceClock(300);
+        EXPECT_EQ(card->superview(), nullptr) << confirm;
+        EXPECT_EQ(recorder.events,
+                  confirm ? std::vector<std::string>{"index:1"} : std::vector<std::string>{})
+            << confirm;
+    }
+}
+
 TEST(AlertShowing, HidesAfterADelay) {
     WidgetScreen screen;
     auto card = ZavAlertView::WithSingle("通知", "确定", "m");

@@ -501,6 +501,36 @@ TEST_F(OptionBoardTest, ScreenRunsItsTimerAndRegistersWhileShown) {
     EXPECT_TRUE(m_locator.CenterobjectForKey("ZavQqView_0").IsObject());
 }
 
+// The screen as the table of screens makes it: from the page router's
+// settings by name, and from a message handed on as it came.
+TEST_F(OptionBoardTest, TableOfScreensTakesTheUnderlyingByNameOrFromTheMessage) {
+    shell::ScreenRegistry screens;
+    quotes::RegisterOptionScreens(screens, m_locator);
+    shell::ScreenRequest named;
+    named.key = quotes::kOptionBoardKey;
+    named.params = {{"title", "样本期权"}, {"code", "510901"}, {"market", 1}, {"date", 202603}};
+    shell::ScreenRequest message;
+    message.key = quotes::kOptionBoardRoute;
+    message.params = {
+        {"PARAM0", "样本期权"}, {"PARAM1", "510901"}, {"PARAM2", "1"}, {"PARAM3", -1}};
+    const struct {
+        const shell::ScreenRequest& request;
+        int32_t date;
+    } cases[] = {{named, 202603}, {message, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.key);
+        auto screen =
+            std::dynamic_pointer_cast<quotes::ZavQQTViewController>(screens.Make(c.request));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->title(), "样本期权");
+        screen->view();
+        ASSERT_NE(screen->board(), nullptr);
+        EXPECT_EQ(screen->board()->m_zqdm, "510901");
+        EXPECT_EQ(screen->board()->m_nsetcode, 1);
+        EXPECT_EQ(screen->board()->m_ndate, c.date);
+    }
+}
+
 TEST_F(OptionBoardTest, HeadersStandUnderTheBarWithTheCallAndPutHalvesSetApart) {
     using P = core::ColourProperty;
     for (int skin : {0, 1}) {

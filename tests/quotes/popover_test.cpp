@@ -142,6 +142,17 @@ TEST(PopoverChoice, TapOutsideClosesWithoutAChoice) {
     EXPECT_EQ(menu->superview(), nullptr);
 }
 
+TEST(PopoverChoice, EscapeClosesWithoutAChoice) {
+    MenuScreen s;
+    auto menu = s.Open({150, 100, 60, 30}, {"a", "b"});
+    s.screen.driver().AdvanceClock(300);
+    EXPECT_TRUE(s.screen.driver().PressKey(ui::KeyCode::kEscape));
+    s.screen.driver().AdvanceClock(250);
+    EXPECT_TRUE(s.chosen.empty());
+    EXPECT_EQ(menu->superview(), nullptr);
+    EXPECT_FALSE(s.screen.driver().PressKey(ui::KeyCode::kEscape)) << "gone with the menu";
+}
+
 TEST(PopoverChoice, BlockIsKeptWhenReopenedWithoutOne) {
     MenuScreen s;
     auto menu = s.Open({150, 100, 60, 30}, {"a", "b"});

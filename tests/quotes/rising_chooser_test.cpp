@@ -125,6 +125,24 @@ TEST(RisingShowing, DimmedAreaClosesWithoutReport) {
     EXPECT_TRUE(under->isUserInteractionEnabled());
 }
 
+TEST(RisingShowing, AtADeskReturnConfirmsAndEscapeClosesWithoutReport) {
+    for (const bool confirm : {true, false}) {
+        WidgetScreen screen;
+        Recorder recorder;
+        auto panel = ZavRisingView::WithTips("买入", "取消", Rows(2));
+        panel->delegate = &recorder;
+        panel->ZavRisingShow();
+        screen.driver().AdvanceClock(200);
+        EXPECT_TRUE(
+            screen.driver().PressKey(confirm ? ui::KeyCode::kReturn : ui::KeyCode::kEscape));
+        screen.driver().AdvanceClock(200);
+        EXPECT_EQ(panel->superview(), nullptr) << confirm;
+        EXPECT_EQ(recorder.events,
+                  confirm ? std::vector<std::string>{"index:1"} : std::vector<std::string>{})
+            << confirm;
+    }
+}
+
 TEST(RisingShowing, EmptyRowListRisesToNothing) {
     WidgetScreen screen;
     auto panel = ZavRisingView::WithTips("买入", "取消", {});

@@ -5,6 +5,7 @@
 // late answers, the trade hand-off's messages, the page router and the
 // shell's self-selected toggle and close.
 #include <cstring>
+#include <functional>
 
 #include "../shell_screens/screen_fixture.h"
 #include "le_data.h"
@@ -24,7 +25,6 @@ using platform::Data;
 using platform::Dictionary;
 using quotes::EZavGgMainViewController;
 using quotes::ZavNewGGViewController;
-
 
 Dictionary StockPageAnswer(Data data, int err = 0) {
     return {{"ERR_CODE", err}, {"KEY_DATA", platform::Value(std::move(data))}};
@@ -248,6 +248,47 @@ TEST_F(StockPageControllerTest, PagerFollowsTheShownPage) {
     EXPECT_EQ(Page().PageCount(), 1u);
 }
 
+TEST_F(StockPageControllerTest, PageDownAndPageUpSwipeToTheNextAndPreviousSecurity) {
+    Open({StockPageControllerSecu("600100", 1, "甲"), StockPageControllerSecu("000200", 0, "乙"),
+          StockPageControllerSecu("600300", 1, "丙")});
+    EZavGgMainViewController& c = Page();
+    const double w = c.pager()->bounds().size.width;
+    m_driver.PressKey(ui::KeyCode::kPageUp);
+    Advance(1000);
+    EXPECT_EQ(c.ShownIndex(), 0u) << "before the first page nothing moves";
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kPageDown));
+    // The pager glides as after a swipe; the page shows when it rests.
+    Advance(1000);
+    EXPECT_DOUBLE_EQ(c.pager()->contentOffset().x, w);
+    EXPECT_EQ(c.ShownIndex(), 1u);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "000200");
+    m_driver.PressKey(ui::KeyCode::kPageDown);
+    Advance(1000);
+    m_driver.PressKey(ui::KeyCode::kPageDown);
+    Advance(1000);
+    EXPECT_EQ(c.ShownIndex(), 2u) << "the last page stays";
+    m_driver.PressKey(ui::KeyCode::kPageUp);
+    Advance(1000);
+    EXPECT_EQ(c.GetCurrentView()->m_zqcode, "000200");
+    // A full-screen chart has no pager to swipe; Escape is its close
+    // button, which leaves the page where it was.
+    for (bool kline : {false, true}) {
+        if (kline)
+            c.OnInnerFxtSingleClick(StockPageControllerSecu("000200", 0), 4);
+        else
+            c.OnInnerZstSingleClick(StockPageControllerSecu("000200", 0), false);
+        Advance(1000);
+        ASSERT_TRUE(c.IsFullScreen());
+        m_driver.PressKey(ui::KeyCode::kPageDown);
+        Advance(1000);
+        EXPECT_EQ(c.ShownIndex(), 1u);
+        EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+        Advance(1000);
+        EXPECT_FALSE(c.IsFullScreen()) << kline;
+        EXPECT_EQ(m_nav->topViewController(), m_shell.get());
+    }
+}
+
 TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {
     Open({StockPageControllerSecu("600100", 1)});
     EZavGgMainViewController& c = Page();
@@ -296,6 +337,66 @@ TEST_F(StockPageControllerTest, FullScreenStatesAndChartSwitches) {
     EXPECT_EQ(c.fxt()->alpha(), 0.0);
     EXPECT_EQ(c.maskView()->alpha(), 0.0);
     EXPECT_TRUE(c.fullScreenSecurity().Empty());
+}
+
+// On a host that takes the landscape shape (the desktop window) the
+// full-screen charts are not turned: the screen takes the landscape shape
+// while one shows, the chart covers it unturned, the tab bar's place
+// included, and its close control is where a click finds it; closing
+// stands the screen up again.
+TEST_F(StockPageControllerTest, OnADesktopTheFullScreenChartsLieUnturnedInALandscapeScreen) {
+    m_driver.setTakesLandscapeShape(true);
+    Open({StockPageControllerSecu("600100", 1)});
+    EZavGgMainViewController& c = Page();
+    const ui::Rect landscape(0, 0, 667, 375);
+    auto coversTheScreen = [](ui::View& chart) {
+        return chart.convertRectToView(chart.bounds(), nullptr);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<ui::View*()> chart;
+        std::function<ui::View*()> close;
+    };
+    const Case cases[] = {
+        {"five-day intraday",
+         [&] { c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), true); },
+         [&]() -> ui::View* { return c.zst(); },
+         [&]() -> ui::View* { return c.zst()->closeButtonView(); }},
+        {"one-day intraday",
+         [&] { c.OnInnerZstSingleClick(StockPageControllerSecu("600100", 1), false); },
+         [&]() -> ui::View* { return c.zst(); },
+         [&]() -> ui::View* { return c.zst()->closeButtonView(); }},
+        {"K-line", [&] { c.OnInnerFxtSingleClick(StockPageControllerSecu("600100", 1), 4); },
+         [&]() -> ui::View* { return c.fxt(); },
+         [&]() -> ui::View* { return c.fxt()->closeButton.get(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.open();
+        Advance(1000);
+        ASSERT_TRUE(c.IsFullScreen());
+        EXPECT_TRUE(m_driver.isLandscape());
+        EXPECT_EQ(m_driver.screenSize(), (ui::Size{667, 375}));
+        ui::View* chart = k.chart();
+        EXPECT_TRUE(chart->transform().IsIdentity());
+        EXPECT_EQ(chart->alpha(), 1.0);
+        EXPECT_EQ(coversTheScreen(*chart), landscape);
+        ui::View* close = k.close();
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->alpha(), 1.0);
+        const ui::Point middle = ui::TestDriver::CenterOf(*close);
+        EXPECT_TRUE(landscape.Contains(middle));
+        ui::View* hit = m_driver.rootView()->hitTest(middle, nullptr);
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit == close || hit->isDescendantOfView(close));
+        m_driver.Tap(middle);
+        Advance(1000);
+        EXPECT_FALSE(c.IsFullScreen());
+        EXPECT_FALSE(m_driver.isLandscape());
+        EXPECT_EQ(m_driver.screenSize(), ui::kScreen47Inch);
+        EXPECT_FALSE(m_nav->isNavigationBarHidden());
+    }
 }
 
 TEST_F(StockPageControllerTest, LateAnswersForAnotherSecurityAreDropped) {

@@ -84,6 +84,23 @@ ClientRun RunClient(const std::vector<std::string>& arguments, const std::string
     return run;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A line of the diagnostic log: it starts with the date and time it was
+// written ("2026-03-02 09:30:00.123 [pid] ...").
+bool IsLogLine(const std::string& line) {
+    if (line.size() < 24) return false;
+    for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u, 11u, 12u, 14u, 15u, 17u, 18u})
+        if (line[i] < '0' || line[i] > '9') return false;
+    return line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':';
+}
+
 TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenAndTheFrame) {
     TempFolder temp;
     serverprocess::ServerProcess server;
@@ -114,8 +131,25 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
         const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 900 : 300);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
+        // Standard output carries what the user needs: where the log is
+        // (once), the pictures' paths and the client's own lines; standard
+        // error no log lines. The diagnostic log is in the home's file.
+        const std::string logFile = temp.Path() + "/home/Logs/client.log";
+        EXPECT_NE(run.out.find("client: diagnostic log: " + logFile + "\n"), std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("client: diagnostic log:"),
+                  run.out.rfind("client: diagnostic log:"));
+        for (const std::string& line : Lines(run.out))
+            EXPECT_TRUE(line.rfind("client: ", 0) == 0 || line.ends_with(".png")) << line;
+        for (const std::string& line : Lines(run.err)) EXPECT_FALSE(IsLogLine(line)) << line;
+        const std::string log = ReadFile(logFile);
+        for (const char* logged : {"flushZoneData", "columns: set"}) {
+            EXPECT_NE(log.find(logged), std::string::npos) << logged;
+            EXPECT_EQ(run.out.find(logged), std::string::npos) << logged;
+            EXPECT_EQ(run.err.find(logged), std::string::npos) << logged;
+        }
         // The classic trade layer's data object is made at start-up.
-        EXPECT_NE(run.out.find("trade data object ready"), std::string::npos) << run.out;
+        EXPECT_NE(log.find("client: trade data object ready"), std::string::npos);
         const std::string picture = shots + "/01-launch.png";
         EXPECT_NE(run.out.find(picture), std::string::npos) << run.out;
         if (pass == 1) {
@@ -195,7 +229,7 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
                    "--server", "127.0.0.1:" + std::to_string(server.inet_port()), "--trade-server",
                    "127.0.0.1:" + std::to_string(server.http_port()), "--home",
                    temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
-                  temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=loopback:loopback"});
+                  temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=10000001:135790"});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("client: logged in from the trade tab, on the trade home"),
               std::string::npos)
@@ -259,12 +293,15 @@ TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSk
          data + "/loopback.pfx"},
         temp.Path(), 180);
     ASSERT_EQ(run.code, 0) << run.out << run.err;
-    // The token login went out and was answered, logged by job and result;
-    // the token itself shows nowhere, and the file keeps it enciphered.
-    EXPECT_NE(run.err.find("token login (type 2) sent on session"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("token login answered: code 0"), std::string::npos) << run.err;
+    // The token login went out and was answered, logged by job and result
+    // in the diagnostic log; the token itself shows nowhere, and the file
+    // keeps it enciphered.
+    const std::string log = ReadFile(home + "/Logs/client.log");
+    EXPECT_NE(log.find("token login (type 2) sent on session"), std::string::npos) << log;
+    EXPECT_NE(log.find("token login answered: code 0"), std::string::npos) << log;
     EXPECT_EQ(run.out.find(token), std::string::npos);
     EXPECT_EQ(run.err.find(token), std::string::npos);
+    EXPECT_EQ(log.find(token), std::string::npos);
     EXPECT_EQ(ReadFile(accountFile).find(token), std::string::npos);
     EXPECT_EQ(std::filesystem::status(accountFile).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -316,8 +353,9 @@ TEST(ClientProgram, CommandLine) {
     TempFolder temp;
     const ClientRun help = RunClient({"--help"}, temp.Path());
     EXPECT_EQ(help.code, 0);
-    for (const char* option : {"--server", "--home", "--screen", "--headless", "--shots",
-                               "--shots-wait", "--trust", "--help"})
+    for (const char* option :
+         {"--server", "--home", "--screen", "--headless", "--shots", "--shots-wait", "--trust",
+          "--web-engine-log", "CLIENT_WEB_ENGINE_LOG", "Logs/client.log", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const ClientRun bad = RunClient({"--srever", "127.0.0.1:1"}, temp.Path());

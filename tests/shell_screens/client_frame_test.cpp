@@ -120,11 +120,24 @@ TEST_F(FrameTest, NoticeShowsOverTheFrameAsTextAndReportsItsButtons) {
     EXPECT_EQ(frame()->popupViewController(), nullptr);
     EXPECT_EQ(m_client->notice(), nullptr);
 
-    // The next day's notice shows again.
-    m_client->PresentNotice("【通告】", "明日维护", nullptr, nullptr);
+    // The next day's notice shows again; at a desk Escape closes it and
+    // the frame under it hears no key.
+    m_client->PresentNotice(
+        "【通告】", "明日维护",
+        [&] {
+            ++quits;
+            m_client->DismissNotice();
+        },
+        nullptr);
     Settle();
     EXPECT_NE(m_client->notice(), nullptr);
     EXPECT_EQ(frame()->popupViewController(), m_client->notice());
+    EXPECT_FALSE(m_driver.PressKey(ui::KeyCode::kCharacter, ui::kModifierNone, "6"));
+    EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    Settle();
+    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(m_client->notice(), nullptr);
 }
 
 }  // namespace

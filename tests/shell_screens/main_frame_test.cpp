@@ -10,6 +10,7 @@
 #include "main_tab_host.h"
 #include "page_frame.h"
 #include "ui/recording_context.h"
+#include "ui/text_field.h"
 
 namespace frametest {
 namespace {
@@ -191,6 +192,53 @@ TEST_F(FrameTest, PushedPagesHideTheTabBarAndPoppingRestoresIt) {
     EXPECT_FALSE(bar.tabBar()->isHidden());
 }
 
+// A tab's page loads when its tab first shows (its first requests then
+// find the quote session the start-up opens after the frame), and its
+// navigation bar has the skin of that moment.
+TEST_F(FrameTest, ATabsPageLoadsWhenItsTabFirstShows) {
+    LaunchToFrame();
+    const auto& pages = frame()->tabPages();
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_TRUE(pages[0]->isViewLoaded());
+    for (size_t i = 1; i < pages.size(); ++i) EXPECT_FALSE(pages[i]->isViewLoaded()) << i;
+    frame()->changeScheme(0);
+    Settle();
+    EXPECT_FALSE(pages[2]->isViewLoaded());
+    frame()->selectTabByIndex(2);
+    Settle();
+    EXPECT_TRUE(pages[2]->isViewLoaded());
+    EXPECT_EQ(currentTab()->navigationBar().backgroundColor(),
+              shell::SchemeColor("TOPBAR", "BackColor"));
+}
+
+// A layout of the screen while the bar slides away (a window lays out
+// whenever its views ask) leaves the bar where it belongs once it is back.
+TEST_F(FrameTest, TabBarReturnsToItsPlaceAfterALayoutDuringItsSlide) {
+    LaunchToFrame();
+    auto& bar = Bar(tabs());
+    auto nav = currentTab();
+    const ui::Size screen = m_driver.screenSize();
+    const ui::Rect home(0, screen.height - shell::MainFrame::kTabBarHeight, screen.width,
+                        shell::MainFrame::kTabBarHeight);
+    ASSERT_EQ(bar.tabBar()->frame(), home);
+    ui::View* barView = bar.tabBar()->superview();
+    ASSERT_NE(barView, nullptr);
+    nav->pushViewController(PushedPage(true), true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_TRUE(bar.isTabBarHide());
+    nav->popViewControllerAnimated(true);
+    m_driver.AdvanceClock(100);
+    barView->setNeedsLayout();
+    barView->layoutIfNeeded();
+    Settle();
+    EXPECT_FALSE(bar.isTabBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(bar.tabBar()->frame(), home);
+}
+
 // The fill colours and image names drawn for the whole screen.
 struct Painted {
     std::vector<ui::Color> fills;
@@ -217,6 +265,77 @@ bool Has(const std::vector<ui::Color>& colours, ui::Color c) {
 bool HasImageEnding(const Texts& names, const std::string& end) {
     return std::any_of(names.begin(), names.end(),
                        [&](const std::string& n) { return n.ends_with(end); });
+}
+
+// A desktop window resized: the frame lays out again for the new screen,
+// the tab bar on the bottom edge of the new height and as wide as the new
+// class, the selected page's sub-pages side by side across the new width
+// with the shown one in view, the drawer five sixths of the new width; and
+// back at the phone's size everything is where it was.
+TEST_F(FrameTest, ANewScreenSizeLaysTheFrameOutAgain) {
+    LaunchToFrame();
+    const auto& bar = Bar(tabs());
+    auto* pages = dynamic_cast<shell::ZavFrameViewController*>(frame()->tabPages()[0].get());
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(pages->scrollView(), nullptr);
+    struct Laid {
+        ui::Rect tabBar, pager, navigation, drawer;
+        std::vector<ui::Rect> subPages;
+        ui::Point shown;
+    };
+    auto laid = [&] {
+        Laid l;
+        l.tabBar = bar.tabBar()->convertRectToView(bar.tabBar()->bounds(), nullptr);
+        l.pager = pages->scrollView()->frame();
+        l.navigation = currentTab()->navigationBar().frame();
+        l.drawer = frame()->drawer() ? frame()->drawer()->view()->frame() : ui::Rect();
+        for (const auto& sub : pages->subPages())
+            if (sub.vc && sub.vc->isViewLoaded()) l.subPages.push_back(sub.vc->view()->frame());
+        l.shown = pages->scrollView()->contentOffset();
+        return l;
+    };
+    const Laid phone = laid();
+    EXPECT_EQ(phone.tabBar, ui::Rect(0, 617, 375, 50));
+    ASSERT_FALSE(phone.subPages.empty());
+
+    const struct { ui::Size screen; } cases[] = {{{414, 800}}, {{320, 568}}, {{375, 667}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.width << "x" << c.screen.height);
+        const double W = c.screen.width, H = c.screen.height;
+        m_driver.SetScreen(c.screen, 2);
+        Settle();
+        const Laid now = laid();
+        EXPECT_EQ(now.tabBar, ui::Rect(0, H - 50, W, 50));
+        EXPECT_EQ(now.navigation.width(), W);
+        EXPECT_EQ(now.pager.width(), W);
+        EXPECT_EQ(now.pager.height(), H - shell::ZavFrameViewController::kChromeHeight);
+        for (size_t i = 0; i < now.subPages.size(); ++i)
+            EXPECT_EQ(now.subPages[i], ui::Rect(double(i) * W, 0, W, now.pager.height())) << i;
+        EXPECT_EQ(now.shown.x, W * pages->selectedIndex());
+        if (frame()->drawer()) {
+            EXPECT_EQ(now.drawer, ui::Rect(-(W - W / 6), 0, W - W / 6, H));
+        }
+    }
+    const Laid back = laid();
+    EXPECT_EQ(back.tabBar, phone.tabBar);
+    EXPECT_EQ(back.pager, phone.pager);
+    EXPECT_EQ(back.subPages, phone.subPages);
+
+    // A landscape screen with the bar hidden meanwhile, as a full-screen
+    // chart holds it: upright again, the bar is back on the bottom edge.
+    m_driver.setTakesLandscapeShape(true);
+    int owner = 0;
+    frame()->HideToolBar();
+    ASSERT_TRUE(m_driver.RequestLandscape(&owner));
+    Settle();
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 667, 375));
+    ui::RootHost::ReleaseLandscape(&owner);
+    frame()->ShowToolBar();
+    Settle();
+    EXPECT_FALSE(frame()->IsToolBarHide());
+    EXPECT_FALSE(bar.tabBar()->isHidden());
+    EXPECT_EQ(laid().tabBar, phone.tabBar);
+    EXPECT_EQ(currentTab()->view()->frame(), ui::Rect(0, 0, 375, 617));
 }
 
 TEST_F(FrameTest, SkinSwitchRepaintsTheVisiblePagesInTheNewSkin) {
@@ -287,6 +406,53 @@ TEST_F(FrameTest, SearchOpensOnlyOnceItIsRegisteredAndOnlyOnce) {
     // Closing again only clears the flag.
     frame()->CloseSearchController();
     EXPECT_FALSE(frame()->IsSearchControllerPoped());
+}
+
+// Stands in for the stock search: its field takes the focus as it shows.
+class FocusingSearchPage : public ui::ViewController {
+public:
+    std::shared_ptr<ui::TextField> field = ui::MakeView<ui::TextField>(ui::Rect(10, 80, 300, 40));
+    void viewDidLoad() override { view()->addSubview(field); }
+    void viewDidAppear(bool) override { field->becomeFirstResponder(); }
+};
+
+TEST_F(FrameTest, ADigitOrLetterTypedOnAQuoteTabOpensTheSearchWithIt) {
+    LaunchToFrame();
+    std::vector<std::shared_ptr<FocusingSearchPage>> searches;
+    m_client->screens().Register("ZavSearchController", [&](const shell::ScreenRequest&) {
+        searches.push_back(std::make_shared<FocusingSearchPage>());
+        return searches.back();
+    });
+    auto type = [&](const std::string& text, unsigned modifiers = ui::kModifierNone) {
+        return m_driver.PressKey(ui::KeyCode::kCharacter, modifiers, text);
+    };
+    // The trade and settings tabs are no quote screens.
+    for (size_t tab : {size_t(3), size_t(4)}) {
+        frame()->selectTabByIndex(tab);
+        Settle();
+        EXPECT_FALSE(type("6")) << tab;
+        EXPECT_FALSE(frame()->IsSearchControllerPoped());
+    }
+    frame()->selectTabByIndex(1);
+    Settle();
+    // Punctuation and shortcuts open nothing.
+    EXPECT_FALSE(type("."));
+    EXPECT_FALSE(type("c", ui::kModifierControl));
+    EXPECT_FALSE(frame()->IsSearchControllerPoped());
+
+    EXPECT_TRUE(type("6"));
+    ASSERT_TRUE(frame()->IsSearchControllerPoped());
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_TRUE(searches[0]->field->isFirstResponder());
+    m_driver.TypeText("0a");
+    EXPECT_EQ(searches[0]->field->text(), "60a");
+    // The field gave up the focus: keys still type into the search open.
+    searches[0]->field->resignFirstResponder();
+    EXPECT_TRUE(type("1"));
+    EXPECT_EQ(searches[0]->field->text(), "60a1");
+    EXPECT_EQ(searches.size(), 1u);
+    frame()->CloseSearchController();
+    Settle();
 }
 
 TEST_F(FrameTest, PopupsShowOverOneDimmedCoverAndASecondIsIgnored) {
@@ -362,6 +528,14 @@ TEST_F(FrameTest, DrawerSlidesOverFiveSixthsAndItsCoveringButtonIsMadeOnce) {
     EXPECT_DOUBLE_EQ(frame()->drawer()->view()->frame().x(), -drawerWidth);
     EXPECT_EQ(tabs().controller()->view()->frame(), frame()->view()->bounds());
     EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // At a desk Escape closes it as that button does.
+    frame()->showLeftViewController(true);
+    Settle();
+    ASSERT_TRUE(frame()->isDrawerOpen());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    Settle();
+    EXPECT_FALSE(frame()->isDrawerOpen());
+    EXPECT_TRUE(cover->isHidden());
 
     // A leftward swipe on the drawer closes it; the delegate's hook too.
     frame()->showLeftViewController(true);

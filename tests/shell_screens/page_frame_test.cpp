@@ -170,18 +170,27 @@ TEST_F(PageFrameTest, SinglePageByTypeRunTagOrTemplate) {
 }
 
 TEST_F(PageFrameTest, SubPagesSwitchByControlSwipeAndItemID) {
-    auto item = WithChildren(Item("Trade", "FrameSec"),
-                             {Item("Trade.Stock"), Item("Trade.Credit"), Item("Odd", "Unknown"),
-                              Item("News", "", "NetURL", "https://example.test/n")});
+    auto item = WithChildren(
+        Item("Trade", "FrameSec"),
+        {Item("Trade.Stock"), Item("Trade.Credit"), Item("Odd", "Unknown"),
+         Item("News", "", "NetURL", "https://example.test/n"), Item("Columns", "Tab")});
     auto frame = Frame(item);
-    ASSERT_EQ(frame->subPages().size(), 4u);
+    ASSERT_EQ(frame->subPages().size(), 5u);
     EXPECT_EQ(frame->subPages()[0].kind, Kind::kTradeMenu);
     EXPECT_EQ(Page(frame->subPages()[1])->request.params["hostType"].IntValue(), 1);
     // A child without a page keeps its slot, so indexes stay in step.
     EXPECT_EQ(frame->subPages()[2].vc, nullptr);
     EXPECT_EQ(frame->subPages()[3].kind, Kind::kWeb);
+    EXPECT_EQ(frame->subPages()[4].kind, Kind::kTab);
+    // Every page but the trade menus (whose root page the frame is) sends
+    // its requests to the frame: the tab page's columns and its column
+    // editor reach it through the tab page.
+    const shell::ZavVCProtocol* router = frame.get();
+    EXPECT_TRUE(Page(frame->subPages()[0])->router.expired());
+    EXPECT_EQ(Page(frame->subPages()[3])->router.lock().get(), router);
+    EXPECT_EQ(Page(frame->subPages()[4])->router.lock().get(), router);
     ASSERT_NE(frame->segmentedControl(), nullptr);
-    EXPECT_EQ(frame->segmentedControl()->numberOfSegments(), 4);
+    EXPECT_EQ(frame->segmentedControl()->numberOfSegments(), 5);
     const double width = frame->scrollView()->frame().size.width;
     EXPECT_EQ(Page(frame->subPages()[3])->view()->frame().origin.x, 3 * width);
 

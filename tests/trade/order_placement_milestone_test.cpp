@@ -121,7 +121,9 @@ TEST_F(OrderPlacementMilestone, BuyAtTheAskFillsAboveTheCashIsRefusedAndTodaysSh
             state = orders.getFieldData(row, 147);
     EXPECT_EQ(state, "已成");
 
-    const OrderOutcome tooDear = Place(0, pSecurity->code, 10'000'000, ask);
+    // The most one order may have: past the cash at any price above 1.00.
+    ASSERT_GT(ask, 1.0);
+    const OrderOutcome tooDear = Place(0, pSecurity->code, 1'000'000, ask);
     EXPECT_FALSE(tooDear.succeeded);
     EXPECT_EQ(tooDear.title, "下单失败");
     EXPECT_EQ(tooDear.message, "可用资金不足");

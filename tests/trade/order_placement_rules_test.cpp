@@ -6,6 +6,7 @@
 
 #include "order_placement.h"
 #include "order_validation.h"
+#include "quantity_step.h"
 
 namespace orderplacementrules {
 
@@ -35,6 +36,34 @@ TEST(OrderValidationTest, NumbersAreReadAsDecimalsNotFloats) {
     EXPECT_EQ(ParseWhole("0100"), 100);
     EXPECT_EQ(ParseWhole("1.0"), std::nullopt);
     EXPECT_EQ(ParseWhole("+5"), std::nullopt);
+}
+
+// The steppers read the field as its leading integer and never leave the
+// 32-bit range the forms write: up stops at the largest quantity.
+TEST(QuantityStepTest, StepsStayInsideTheQuantitiesTheFormsWrite) {
+    struct Case {
+        const char* quantity;
+        const char* unit;
+        bool up;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"", "100", true, "100"},
+        {"50", "100", false, "0"},
+        {"200", "100", false, "100"},
+        {"2147483600", "100", true, "2147483647"},
+        {"2147483647", "100", true, "2147483647"},
+        {"99999999999999999999", "100", true, "2147483647"},
+        {"99999999999999999999", "100", false, "2147483547"},
+        {"-2147483648", "100", false, "0"},
+        {"12abc", "100", true, "112"},
+        {"abc", "", true, "0"},
+        {"300", "99999999999", true, "2147483647"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trade::order::SteppedQuantity(c.quantity, c.unit, c.up), c.result)
+            << c.quantity << (c.up ? " + " : " - ") << c.unit;
+    }
 }
 
 TEST(OrderValidationTest, EveryRefusalText) {

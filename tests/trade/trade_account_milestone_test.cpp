@@ -91,7 +91,8 @@ struct Refusal {
 TEST_F(TradeAccountMilestone, OneSessionAnswersAfterEachRefusal) {
     const Refusal kRefusals[] = {
         {"wrong password", -1, 0, "", 1, "-51", "账号或密码错误"},
-        {"funds", 0, 10000000, "", 1, "-150", "可用资金不足"},
+        // The most one order may have, at a price above 1.00: past the cash.
+        {"funds", 0, 1000000, "", 1, "-150", "可用资金不足"},
         {"shares", 1, 100000, "", 1, "-151", "可用股份不足"},
         {"unknown code", 0, 100, "609999", 1, "-152", "证券代码不存在"},
         {"price outside the limits", 0, 100, "", 2, "-153", "委托价格超出涨跌停价格范围"},

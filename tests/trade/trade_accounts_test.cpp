@@ -9,6 +9,8 @@
 #include "clock/clock.h"
 #include "fake_session_mgr.h"
 #include "ix_common.h"
+#include "notify/notification_center.h"
+#include "notify/user_input_notice.h"
 #include "plist/property_list.h"
 #include "temp_folder.h"
 #include "trade_account_registry.h"
@@ -223,23 +225,28 @@ TEST_F(RegistryTest, QuittingByRecordByKeysAndAll) {
     EXPECT_EQ(Quits(c->sessionid), before + 1);
 }
 
-TEST_F(RegistryTest, IdleLockFallsAtItsExactEdgeAndRequestsRestartIt) {
+TEST_F(RegistryTest, IdleLockFallsAtItsExactEdgeAndOnlyTheUsersInputRestartsIt) {
     m_core->AddClient(*Account("1001", 0));
     m_clock.Advance(299'999);
     m_core->OnTime();
     EXPECT_FALSE(m_core->IsTradeLocked());
-    ASSERT_TRUE(m_core->Create5XCommon(m_core->GetMainClientInfo()->sessionid));
+    platform::NotificationCenter::Default().Post(platform::kUserInputNotice);
     m_clock.Advance(299'999);
+    // Requests going out on their own (a screen's quote poll) are no sign
+    // of a person at the screen.
+    ASSERT_TRUE(m_core->Create5XCommon(m_core->GetMainClientInfo()->sessionid));
     m_core->OnTime();
-    EXPECT_FALSE(m_core->IsTradeLocked()) << "building a request counts as activity";
+    EXPECT_FALSE(m_core->IsTradeLocked()) << "the user's input counts as activity";
     m_clock.Advance(1);
     m_core->OnTime();
     EXPECT_TRUE(m_core->IsTradeLocked());
     EXPECT_EQ(m_roots, 1);
     m_clock.Advance(60'000);
     m_core->FlushTradeLockTime();
+    platform::NotificationCenter::Default().Post(platform::kUserInputNotice);
     m_core->OnTime();
     EXPECT_EQ(m_roots, 1) << "locking happens once";
+    EXPECT_TRUE(m_core->IsTradeLocked()) << "input on the lock screen does not unlock";
 
     EXPECT_EQ(m_core->UnLock("pw-1001"), trade::UnlockResult::kUnlocked);
     EXPECT_FALSE(m_core->IsTradeLocked());
@@ -325,6 +332,24 @@ TEST_F(RegistryTest, CommonRequestFieldsAndTheRiskFlag) {
             platform::Value());
         EXPECT_EQ(registered->fxcpflag, c.after) << c.body;
     }
+}
+
+// The machine information of trade requests is made from what holds at
+// each request: a phone bound or a token got since shows in the next one.
+TEST_F(RegistryTest, MachineInformationReadsItsSourceAtEachRequest) {
+    m_sessions.SetInternetIP("10.1.2.3");
+    // Up to the version: the build date follows.
+    auto head = [this] {
+        const std::string text = m_core->GetJY1292(88);
+        return text.substr(0, text.find("S88;") + 4);
+    };
+    EXPECT_EQ(head(), "2;;;;;;;IOS 0.0;10.1.2.3;;;;S88;") << "no source: empty fields";
+    trade::MachineSource source{"", "VENDOR-1", "", "1.0"};
+    m_core->SetMachineSource([&source] { return source; });
+    EXPECT_EQ(head(), "2;;;;;;VENDOR-1;IOS 0.0;10.1.2.3;;;;S88;");
+    source.bindPhone = "13800000001";
+    source.token = "T-9";
+    EXPECT_EQ(head(), "2;;;;;13800000001;VENDOR-1;IOS 0.0;10.1.2.3;;;T-9;S88;");
 }
 
 TEST(RegistryStaticsTest, RunParametersAndBuildDate) {

@@ -267,6 +267,15 @@ TEST(WebRequestTest, PageFieldsFollowTheAccountsAndCannotReplaceThem) {
         BuildWebRequest(FixedAccount(), smuggling->Elements());
     ASSERT_TRUE(smuggled);
     EXPECT_EQ(smuggled->find("&F120=evil"), std::string::npos) << *smuggled;
+
+    // Numbers past 16 bits are no fields: 65656 and 65670 would be 120 and
+    // 134 once cut to the wire's width, 4294967416 would be 120 as an int.
+    const auto wide = platform::ReadJson(
+        R"([{"F65656":"other","F65670":"guess","4294967416":"x","F0":"z","F65535":"top"}])");
+    ASSERT_TRUE(wide);
+    const std::optional<std::string> widened = BuildWebRequest(FixedAccount(), wide->Elements());
+    ASSERT_TRUE(widened);
+    EXPECT_EQ(*widened, "F120=10001&F134=secret&F121=20001&F65535=top");
 }
 
 TEST(WebRequestTest, IdentityMembers) {

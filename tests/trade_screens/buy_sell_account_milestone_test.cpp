@@ -6,6 +6,7 @@
 #include "buy_sell_screen.h"
 #include "order_form.h"
 #include "order_manager_adapter.h"
+#include "position_list_view.h"
 #include "trade_screen_milestone.h"
 
 namespace {
@@ -73,6 +74,30 @@ TEST_F(BuySellAccountMilestone, LimitBuyAtTheAskIsPlacedAndListed) {
     // at that price.
     int64_t rows = 0;
     EXPECT_TRUE(Listed(manager, security->code, ask, &rows)) << rows << " orders after: " << result;
+}
+
+// The lists under the credit order screens (margin buy, short sale,
+// collateral buy and the debts) are answered by the simulated account:
+// each page shows rows, none a failure.
+TEST_F(BuySellAccountMilestone, CreditFootListsShowTheAccountsRows) {
+    ASSERT_TRUE(LogInOnItsOwnSession());
+    auto host = std::make_shared<ui::ViewController>();
+    ui::ViewController::SetRootViewController(m_driver, host);
+    auto list = std::make_shared<trade::StockDisplayListView>(ui::Rect(0, 0, 355, 300), *m_locator);
+    list->setRegistry(&m_registry);
+    const std::vector<std::string> functions = {"1000", "1001", "3232", "3246"};
+    list->setArrDisplaylistAgreementNum(functions);
+    host->view()->addSubview(list);
+    list->setHostType(0);
+    for (size_t page = 0; page < functions.size(); ++page) {
+        list->selectPage(page);
+        ASSERT_TRUE(Wait([&] {
+            m_driver.RunTurn();
+            return list->status() != "正在查询…";
+        })) << functions[page];
+        EXPECT_EQ("", list->status()) << functions[page];
+        EXPECT_FALSE(list->rows().empty()) << functions[page];
+    }
 }
 
 }  // namespace

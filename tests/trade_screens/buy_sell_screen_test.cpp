@@ -7,6 +7,7 @@
 #include "../shell_screens/screen_fixture.h"
 #include "notify/notification_center.h"
 #include "order_book_cell.h"
+#include "frame_theme.h"
 #include "order_form.h"
 #include "order_manager_adapter.h"
 #include "small_intraday_panel.h"
@@ -147,6 +148,87 @@ TEST_F(BuySellScreenTest, AnAcceptedOrderEmptiesTheScreen) {
     EXPECT_EQ(-1, screen->manager()->exchangeNameCode);
     EXPECT_EQ(nullptr, screen->zavMRMCFootController()->page()->superview());
     EXPECT_EQ(0, screen->zavPKViewController()->futuresTradeData()[0]->sellContractPrice);
+}
+
+// A price type chosen stays chosen across the quote refreshes, also where
+// no maximum is asked for (a collateral sell, Hong Kong), and the confirmed
+// order goes out with the price type and price its confirmation showed.
+TEST_F(BuySellScreenTest, AChosenPriceTypeIsWhatTheOrderSends) {
+    auto credit = trade::ZavDI50ClientInfo::Create();
+    credit->sessionid = 2001;
+    credit->inputsave.account = "1002";
+    credit->inputsave.hostType = 1;
+    ASSERT_TRUE(m_registry.AddClient(*credit));
+    m_fake->m_tcOpen[2001] = true;
+    struct Case {
+        uint64_t host;
+        int32_t stockType;
+        const char* security;
+        int entry;
+        const char* typed;     // the price field before the order
+        const char* shown;     // the confirmation's price row
+        const char* function;  // the order's function
+        const char* priceWT;   // field 166 sent
+        const char* price;     // field 145 sent
+    };
+    const Case cases[] = {
+        // 五档即成剩撤 on a Shenzhen collateral sell.
+        {1, 6, "000001:0", 4, "", "市价委托", "202", "4", "1.00"},
+        // 五档即成剩撤 on a Shanghai sell.
+        {0, 0, "600001:1", 1, "", "市价委托", "202", "4", "1.00"},
+        // 竞价限价盘 on a Hong Kong sell.
+        {0, 0, "00700", 1, "3.250", "3.250", "1450", "2", "3.250"},
+    };
+    for (const Case& c : cases) {
+        screen->hostType = c.host;
+        screen->viewType = 2;
+        screen->stockType = c.stockType;
+        screen->SetGpInfo(c.security);
+        m_driver.RunTurn();
+        trade::ZavAStockManager& m = *screen->manager();
+        m.dealJYView(m.code);
+        m.presentPrice = "3.250";
+        auto& centre = platform::NotificationCenter::Default();
+        centre.Post(trade::kManagerShuaXin);
+        centre.Post(trade::kManagerGotData);
+        m_driver.RunTurn();
+
+        trade::OrderForm& form = *screen->zavMRMCControlViewController();
+        form.XjBtnClick();
+        ui::ActionSheet& sheet = *form.priceTypeSheet();
+        form.actionSheetClickedButtonAtIndex(sheet, sheet.firstOtherButtonIndex() + c.entry);
+        sheet.dismissWithClickedButtonIndex(sheet.cancelButtonIndex(), false);
+        // The refresh hands back the type the user chose.
+        centre.Post(trade::kManagerShuaXin);
+        centre.Post(trade::kManagerGotData);
+        m_driver.RunTurn();
+        EXPECT_EQ(c.priceWT, m.priceWT) << c.security;
+
+        if (*c.typed) form.priceField()->setText(c.typed);
+        form.quantityField()->setText("100");
+        form.BuyBtnClick();
+        ASSERT_NE(nullptr, form.confirmation()) << c.security;
+        std::string shown;
+        for (const auto& item : form.confirmation()->detailTips)
+            if (item->name == shell::DisplayText("委托价格")) shown = item->contents;
+        EXPECT_EQ(shell::DisplayText(c.shown), shown) << c.security;
+        centre.Post(trade::kManagerShuaXin);  // a refresh behind the dialog
+        m_driver.RunTurn();
+        const size_t before = m_fake->Calls().size();
+        form.ZavAlertSureBtnClick();
+        ASSERT_EQ(before + 1, m_fake->Calls().size()) << c.security;
+        const FakeSessionMgr::Call& order = m_fake->Calls().back();
+        EXPECT_EQ(c.function, order.name) << c.security;
+        const std::string fields = "&" + order.body + "&";
+        EXPECT_NE(std::string::npos, fields.find(std::string("&F166=") + c.priceWT + "&"))
+            << order.body;
+        EXPECT_NE(std::string::npos, fields.find(std::string("&F145=") + c.price + "&"))
+            << order.body;
+        m_fake->Answer(order.jobNumber, {{"ERR_CODE", -1}, {"ERR_INFO", "x"}});
+        if (auto* result = screen->formManager()->flow()->resultAlert()) result->ZavAlertHide();
+        m_driver.AdvanceClock(1000);
+        m_driver.RunTurn();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +108,45 @@ TEST_F(ClassicTradeWebViewTest, FunctionGoesOutAndItsReplyReachesThePage) {
     EXPECT_TRUE(WaitForTitle("kv {\"k\":\"\"}")) << m_view->webView().title();
 }
 
+// The request counter comes round from 3995 to 2000 while the page is
+// shown: replies to the calls after the wrap still reach the page.
+TEST_F(ClassicTradeWebViewTest, RepliesAfterTheCounterWrapsReachThePage) {
+    m_data->clientinfos->nwebindex = 3995;
+    Open("query/ggcd.html");
+    const std::string call = "js-frame:Get_Ret;;7;;f1;;1114;;%5B%5D;;onRows;;1114";
+    Call(call);
+    ASSERT_TRUE(WaitForCalls(1));
+    const uint32_t before = m_bridge.Pending().back();
+    Call(call);
+    ASSERT_TRUE(WaitForCalls(2));
+    const uint32_t after = m_bridge.Pending().back();
+    EXPECT_EQ(m_data->clientinfos->nwebindex, 2001) << "3995, then 2000 were taken";
+
+    const char* reply = "0 ok\r\nF140|代码|0|\r\n600000|\r\n";
+    ASSERT_TRUE(m_bridge.Answer(after, {{"ERR_CODE", 0}, {"KEY_DATA", reply}}));
+    EXPECT_TRUE(WaitForTitle("rows 1 600000 f1 1114:1114 0")) << m_view->webView().title();
+    m_view->webView().evaluateJavaScript("document.title = 'next'");
+    ASSERT_TRUE(WaitForTitle("next"));
+    ASSERT_TRUE(m_bridge.Answer(before, {{"ERR_CODE", 0}, {"KEY_DATA", reply}}));
+    EXPECT_TRUE(WaitForTitle("rows 1 600000 f1 1114:1114 0")) << m_view->webView().title();
+    EXPECT_EQ(m_view->pendingCalls(), 0u);
+}
+
+// A page's field numbers past 16 bits never reach the request: cut down
+// they would be the login account (65656) and the password (65670).
+TEST_F(ClassicTradeWebViewTest, WideFieldNumbersCannotReplaceTheLogin) {
+    Open("query/ggcd.html");
+    Call(
+        "js-frame:Get_Ret;;7;;f1;;1114;;%5B%7B%22F65656%22%3A%22other%22%2C%22F65670%22%3A%22"
+        "guess%22%2C%224294967416%22%3A%22x%22%2C%22F140%22%3A%22600000%22%7D%5D;;onRows;;1114");
+    ASSERT_TRUE(WaitForCalls(1));
+    const std::string& body = m_bridge.Calls().back().body;
+    EXPECT_NE(body.find("F120=880001&"), std::string::npos) << body;
+    EXPECT_NE(body.find("F140=600000&"), std::string::npos) << body;
+    for (const char* smuggled : {"other", "guess", "=x&"})
+        EXPECT_EQ(body.find(smuggled), std::string::npos) << smuggled << " in " << body;
+}
+
 TEST_F(ClassicTradeWebViewTest, StoreAndPasswordCheck) {
     Open("query/ggcd.html");
     Call(
@@ -142,9 +182,13 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(m_view->loadHtml2("query/ggcc.html"));
-    ASSERT_TRUE(WaitForCalls(1));
-    EXPECT_EQ(m_bridge.Calls().back().name, "1114");
-    ASSERT_TRUE(m_bridge.Answer(m_bridge.Pending().back(),
+    // The positions, then the funds above them.
+    ASSERT_TRUE(WaitForCalls(2));
+    const auto positions =
+        std::find_if(m_bridge.Calls().begin(), m_bridge.Calls().end(),
+                     [](const FakeSessionMgr::Call& c) { return c.name == "1114"; });
+    ASSERT_NE(positions, m_bridge.Calls().end());
+    ASSERT_TRUE(m_bridge.Answer(positions->jobNumber,
                                 {{"ERR_CODE", 0},
                                  {"KEY_DATA",
                                   "0 ok\r\nF141|证券名称|0|F200|股份余额|0|F201|可用|0|\r\n"
@@ -153,7 +197,7 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
     const bool shown = ui::WebView::ProcessEventsUntil(
         [&] {
             m_view->webView().evaluateJavaScript(
-                "document.title = 'n' + document.querySelectorAll('#rows tr').length + '|' + "
+                "document.title = 'n' + document.querySelectorAll('#list .row').length + '|' + "
                 "document.getElementById('status').textContent");
             title = m_view->webView().title();
             return title == "n1|";

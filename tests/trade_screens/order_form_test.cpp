@@ -145,6 +145,12 @@ TEST_F(OrderFormTest, PriceAndQuantitySteps) {
     m_form->quantityField()->setText("50");
     m_form->buttonClick(OrderForm::kQuantityMinusTag);
     EXPECT_EQ(m_form->quantityField()->text(), "0");
+    // The plus step stops at the largest quantity; it never wraps negative.
+    m_form->quantityField()->setText("2147483600");
+    m_form->buttonClick(OrderForm::kQuantityPlusTag);
+    EXPECT_EQ(m_form->quantityField()->text(), "2147483647");
+    m_form->buttonClick(OrderForm::kQuantityPlusTag);
+    EXPECT_EQ(m_form->quantityField()->text(), "2147483647");
 
     ChoosePriceType(1);
     m_form->buttonClick(OrderForm::kPricePlusTag);

@@ -173,6 +173,34 @@ TEST_F(SingleViewFormTest, SellFormAsksPositionsAndSendsTheSell) {
     EXPECT_EQ(Alert(), "下单失败|可用数量不足");
 }
 
+// A refused order is never shown as placed, also when its refusal carries
+// no text: the reply's flag and code decide.
+TEST_F(SingleViewFormTest, RefusalsWithoutTextAreShownAsRefusals) {
+    auto form = Make(1);
+    form->SetGpInfo("600000");
+    Reply("102", Security("10"));
+    struct Case {
+        platform::Dictionary answer;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {{{"ERR_CODE", 0}, {"KEY_DATA", "E|-150|"}}, "下单失败|委托未被接受(-150)"},
+        {{{"ERR_CODE", 0}, {"KEY_DATA", "E|-151|资金不足|"}}, "下单失败|资金不足"},
+        {{{"ERR_CODE", -3}, {"ERR_INFO", ""}}, "下单失败|委托未被接受(-3)"},
+        {{{"ERR_CODE", 0}, {"KEY_DATA", Table("F149|no|0|", {"W9|"})}}, "下单成功|委托编号:W9"},
+    };
+    for (const Case& c : cases) {
+        form->labelNum()->setText("100");
+        form->btnOKClick();
+        Close(1);
+        ASSERT_EQ(Last().name, "202");
+        ASSERT_TRUE(bridge.Answer(Last().jobNumber, c.answer));
+        m_driver.RunTurn();
+        EXPECT_EQ(Alert(), c.alert);
+        Close(0);
+    }
+}
+
 TEST_F(SingleViewFormTest, CodesChooseExchangeAndShareholderAccount) {
     struct Case {
         const char* text;

@@ -84,6 +84,27 @@ protected:
         m_driver.RunTurn();
         return screen;
     }
+    // The login as the client shows it: a pop-up over the page of a tab's
+    // navigation stack.
+    std::shared_ptr<trade::TradeLoginScreen> OpenPopUp(Dictionary params = {}) {
+        shell::ScreenRequest request;
+        request.key = trade::kTradeLoginScreenKey;
+        request.params = std::move(params);
+        auto screen = std::dynamic_pointer_cast<trade::TradeLoginScreen>(m_screens.Make(request));
+        EXPECT_TRUE(screen);
+        m_page = std::make_shared<ui::ViewController>();
+        ui::ViewController::SetRootViewController(
+            m_driver, std::make_shared<ui::NavigationController>(m_page));
+        m_driver.RunTurn();
+        if (screen) m_page->presentPopupViewController(screen, 1);
+        Settle();
+        return screen;
+    }
+    // Lets a pop-up's slide in or out run its course.
+    void Settle() {
+        m_driver.AdvanceClock(500);
+        m_driver.RunTurn();
+    }
     void Type(ui::View& field, const std::string& text) {
         m_driver.Tap(field);
         m_driver.RunTurn();
@@ -104,34 +125,34 @@ protected:
     std::vector<int32_t> m_loggedIn;
     int m_loginQuits = 0, m_lockOK = 0, m_lockQuits = 0;
     std::vector<std::string> m_tips;
+    std::shared_ptr<ui::ViewController> m_page;
 };
 
 TEST_F(TradeLoginScreensTest, LoginTypedAndTappedRegistersTheAccount) {
-    auto screen =
-        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    auto screen = OpenPopUp({{"selectHostType", 0}});
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->login().selectAccountType, 8u);
     EXPECT_EQ(screen->login().selectBranchID, "12");
     // The pickers list the broker's choices of the host type.
     m_driver.Tap(*screen->branchButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"第一营业部", "第二营业部"}));
     ASSERT_NE(m_driver.FindByText("第二营业部"), nullptr);
     m_driver.Tap(*m_driver.FindByText("第二营业部"));
-    m_driver.RunTurn();
+    Settle();
     EXPECT_FALSE(screen->picker());
     m_driver.Tap(*screen->accountTypeButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     m_driver.Tap(*screen->picker()->cancelButton());
-    m_driver.RunTurn();
+    Settle();
     EXPECT_EQ(screen->login().selectAccountType, 8u) << "cancel keeps the choice";
     m_driver.Tap(*screen->accountTypeButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     m_driver.Tap(*m_driver.FindByText("客户号"));
-    m_driver.RunTurn();
+    Settle();
     EXPECT_EQ(screen->login().selectBranchID, "13");
     EXPECT_EQ(screen->login().selectAccountType, 9u);
     EXPECT_TRUE(screen->codeField()->isHidden()) << "no code before a failure";
@@ -235,6 +256,15 @@ TEST_F(TradeLoginScreensTest, UnlockWithTheLimitOfWrongPasswords) {
     EXPECT_EQ(m_lockQuits, 1);
     EXPECT_TRUE(m_core.GetAllClientInfo().empty()) << "every account logged out";
     EXPECT_FALSE(m_core.IsTradeLocked());
+
+    // At a desk Return is the unlock button and Escape the close button.
+    ASSERT_TRUE(m_core.AddClient(*info));
+    m_core.LockTrade();
+    Type(*screen->passwordField(), "123456");
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    EXPECT_EQ(m_lockOK, 2);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_EQ(m_lockQuits, 2);
 }
 
 TEST_F(TradeLoginScreensTest, PickerBoxShowsAtMostFourRows) {
@@ -366,22 +396,21 @@ TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalog
                                   {"1", platform::Array{LoginHistoryEntry("88", "5001", "1")}}})));
     m_core.LoadHistAccountInfoFile(history);
 
-    auto screen =
-        Open<trade::TradeLoginScreen>(trade::kTradeLoginScreenKey, {{"selectHostType", 0}});
+    auto screen = OpenPopUp({{"selectHostType", 0}});
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->accountField()->text(), "1002") << "the latest account of the host type";
 
     // The history picker: the accounts of the host type, latest first.
     Type(*screen->passwordField(), "123456");
     m_driver.Tap(*screen->historyButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     EXPECT_EQ(screen->picker()->type(), 2u);
     EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"1002", "1001"}));
     EXPECT_NE(m_driver.FindByText("历史账号选择"), nullptr);
     EXPECT_EQ(m_driver.FindByText("history-secret"), nullptr);
     m_driver.Tap(*m_driver.FindByText("1001"));
-    m_driver.RunTurn();
+    Settle();
     EXPECT_FALSE(screen->picker());
     EXPECT_EQ(screen->accountField()->text(), "1001");
     EXPECT_EQ(screen->passwordField()->text(), "") << "another account: the password goes";
@@ -391,11 +420,11 @@ TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalog
     screen->hostSwitch()->onValueChanged(*screen->hostSwitch());
     EXPECT_EQ(screen->accountField()->text(), "5001");
     m_driver.Tap(*screen->historyButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     EXPECT_EQ(screen->picker()->items(), std::vector<std::string>{"5001"});
     m_driver.Tap(*screen->picker()->cancelButton());
-    m_driver.RunTurn();
+    Settle();
     EXPECT_EQ(screen->accountField()->text(), "5001") << "cancel changes nothing";
     screen->SelectHostType(2);
     EXPECT_EQ(screen->accountField()->text(), "");
@@ -407,12 +436,12 @@ TEST_F(TradeLoginScreensTest, HistoryAndBrokerPickersListTheHistoryAndTheCatalog
     Type(*screen->accountField(), "9");
     const std::string typed = screen->accountField()->text();
     m_driver.Tap(*screen->brokerButton());
-    m_driver.RunTurn();
+    Settle();
     ASSERT_TRUE(screen->picker());
     EXPECT_EQ(screen->picker()->type(), 4u);
     EXPECT_EQ(screen->picker()->items(), (std::vector<std::string>{"Sample", "Harbour"}));
     m_driver.Tap(*m_driver.FindByText("Harbour"));
-    m_driver.RunTurn();
+    Settle();
     EXPECT_EQ(screen->login().selectQsid, 89u);
     EXPECT_EQ(screen->login().selectAccountType, 9u);
     EXPECT_EQ(screen->login().selectBranchID, "31");
@@ -757,6 +786,58 @@ TEST_F(TradeLoginScreensTest, FormSlidesClearOfTheKeypadAndBack) {
     EXPECT_DOUBLE_EQ(inRoot().y(), rest.y());
 }
 
+TEST_F(TradeLoginScreensTest, AtADeskThePickersGoByKeysAndTheFormByEscapeAndReturn) {
+    auto screen = OpenPopUp({{"selectHostType", 0}});
+    ASSERT_TRUE(screen);
+    // The picker lies over the page on the dark cover, not cut to the card.
+    m_driver.Tap(*screen->accountTypeButton());
+    Settle();
+    ASSERT_TRUE(screen->picker());
+    ASSERT_NE(screen->mask(), nullptr);
+    EXPECT_DOUBLE_EQ(screen->mask()->alpha(), 0.5);
+    ui::View* box = screen->picker()->box();
+    const ui::Rect shown = box->convertRectToView(box->bounds(), nullptr);
+    const ui::Rect page = m_page->view()->convertRectToView(m_page->view()->bounds(), nullptr);
+    EXPECT_TRUE(page.Contains(shown)) << "within the page";
+    EXPECT_NEAR(shown.MidY(), page.MidY(), 1);
+    // Keys under it do not reach the form: Return logs nobody in.
+    m_driver.PressKey(ui::KeyCode::kReturn);
+    EXPECT_TRUE(m_sessions.Pending().empty());
+    m_driver.PressKey(ui::KeyCode::kDown);
+    m_driver.PressKey(ui::KeyCode::kDown);
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    Settle();
+    EXPECT_FALSE(screen->picker());
+    EXPECT_EQ(screen->login().selectAccountType, 9u);
+    m_driver.AdvanceClock(600);
+    EXPECT_EQ(screen->mask(), nullptr) << "the cover faded out";
+    // The window goes on working: the next picker opens and takes a tap.
+    m_driver.Tap(*screen->branchButton());
+    Settle();
+    ASSERT_TRUE(screen->picker());
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape)) << "the picker's cancel";
+    Settle();
+    EXPECT_FALSE(screen->picker());
+    EXPECT_EQ(screen->login().selectBranchID, "12");
+    EXPECT_EQ(m_loginQuits, 0) << "the form stays";
+    m_driver.Tap(*screen->branchButton());
+    Settle();
+    ASSERT_NE(m_driver.FindByText("第二营业部"), nullptr);
+    m_driver.Tap(*m_driver.FindByText("第二营业部"));
+    Settle();
+    EXPECT_EQ(screen->login().selectBranchID, "13");
+
+    // The fields leave Escape and Return to the form: its close and login
+    // buttons.
+    Type(*screen->accountField(), "10000001");
+    Type(*screen->passwordField(), "135790");
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kReturn));
+    EXPECT_FALSE(screen->loginButton()->isEnabled()) << "the login runs";
+    EXPECT_EQ(screen->login().m_userText, "10000001");
+    EXPECT_TRUE(m_driver.PressKey(ui::KeyCode::kEscape));
+    EXPECT_EQ(m_loginQuits, 1);
+}
+
 TEST_F(TradeLoginScreensTest, PasswordKeyboardFollowsTheTradeDisplaySettings) {
     platform::Folders::SetRoot(m_folder.Path());
     for (int64_t keyboardType : {0, 1, 2}) {
@@ -775,6 +856,12 @@ TEST_F(TradeLoginScreensTest, PasswordKeyboardFollowsTheTradeDisplaySettings) {
         // The account and code fields keep the keypad.
         EXPECT_EQ(screen->accountField()->inputView(), screen->keypad());
         EXPECT_EQ(screen->codeField()->inputView(), screen->keypad());
+        // The desk's keyboard types what the field's keypad has: digits on
+        // the keypad, letters too on the system keyboard.
+        Type(*screen->accountField(), "ab12");
+        EXPECT_EQ(screen->accountField()->text(), "12");
+        Type(*screen->passwordField(), "ab12");
+        EXPECT_EQ(screen->passwordField()->text(), numeric ? "12" : "ab12");
     }
     trade::VovUruroConfig_V2::ResetSharedForTesting();
     platform::Folders::SetRoot("");

@@ -8,6 +8,7 @@
 #include "trade_menu_screen.h"
 #include "transfer_tabs_screen.h"
 #include "ui/alert_view.h"
+#include "zav_vc_protocol.h"
 
 namespace {
 
@@ -265,6 +266,34 @@ TEST_F(TradeMenuActionsTest, ContainerAndPageCodesFollowTheMenusHostType) {
         EXPECT_EQ(tabs->dyhFlag(), std::string(code) == "TM_DYHYZZZ" ? 1u : 0u);
         EXPECT_EQ(tabs->hostType(), 0u) << "the host type of the last menu shown";
     }
+}
+
+// A page that routes messages, as the frame that holds a trade menu does.
+class RoutingRoot : public ui::ViewController, public shell::ZavVCProtocol {
+public:
+    void OnPushVC(const platform::Value& message) override { messages.push_back(message); }
+    std::vector<platform::Value> messages;
+};
+
+TEST_F(TradeMenuActionsTest, OptionBoardEntryAsksTheRootsRouterWithoutAGate) {
+    Show(4);
+    const ZavItemPtr board = Item("", "OptionBoard", "样本指数ETF期权", "Native", "TXQQVIEW",
+                                  "ZQDM:510901;ZQSETCODE:1;DATE:-1");
+    // A menu of its own (no router above it) opens nothing.
+    m_menu->OnTradeItemClick(board);
+    EXPECT_EQ(Opened(), nullptr);
+    auto root = std::make_shared<RoutingRoot>();
+    m_menu->setTabRootVC(root);
+    m_menu->OnTradeItemClick(board);
+    ASSERT_EQ(root->messages.size(), 1u);
+    EXPECT_EQ(root->messages[0], platform::Value(Dictionary{{"MSGTYPE", "TXQQVIEW"},
+                                                            {"PARAM0", "样本指数ETF期权"},
+                                                            {"PARAM1", "510901"},
+                                                            {"PARAM2", 1},
+                                                            {"PARAM3", -1}}));
+    // A quote screen: no account is logged in, and no gate stood before it.
+    EXPECT_TRUE(m_host.shown.empty());
+    EXPECT_TRUE(m_made.empty());
 }
 
 TEST_F(TradeMenuActionsTest, EntryTypesAndToolItems) {

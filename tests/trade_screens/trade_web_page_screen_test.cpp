@@ -63,6 +63,12 @@ TEST_F(TradeWebPageScreenTest, CancelPageHasItsButtonsAndThePageItsColour) {
     ASSERT_NE(screen->cdAllButton(), nullptr);
     EXPECT_EQ(screen->cdCheckButton()->frame(), ui::Rect(width - 120, height - 60, 50, 50));
     EXPECT_EQ(screen->cdAllButton()->frame(), ui::Rect(width - 60, height - 60, 50, 50));
+    // Their pictures are in the application's bundle, at the screen's scale.
+    for (ui::Button* button : {screen->cdCheckButton(), screen->cdAllButton()}) {
+        const ui::ImagePtr image = button->imageForState(ui::kControlStateNormal);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->size(), ui::Size(50, 50));
+    }
     EXPECT_TRUE(ui::WebView::ProcessEventsUntil(
         [&] { return screen->webView()->webView().title() == "cd"; }, kBound));
     EXPECT_NE(screen->webView()->webView().url().find("cd.html?color=white"), std::string::npos);

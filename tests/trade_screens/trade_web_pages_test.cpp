@@ -1,9 +1,11 @@
 // The pack's trade pages in the real web engine, headless, in the trade
-// page view: the order page lists today's orders from the function's
-// answer and its cancel button sends the cancel of that order; the
-// classic layer's positions page reads its failure flag the other way.
+// page view, over an account that records what the pages send and answers
+// from tables: the cancel page lists only what can be cancelled, acts only
+// on the commands it names and asks before every cancel, single or all;
+// a refusal shows the server's text as text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "trade_web_view.h"
@@ -48,71 +50,168 @@ platform::Dictionary TradePagesAnswer(const std::vector<std::pair<int, const cha
     return {{"ERR_CODE", 0}, {"KEY_DATA", text}};
 }
 
+const std::vector<std::pair<int, const char*>> kOrderColumns = {
+    {146, "委托编号"}, {141, "证券名称"}, {140, "证券代码"}, {131, "买卖"}, {145, "价格"},
+    {144, "数量"},     {147, "状态"},     {168, "可撤"},     {130, "标志"}};
+
 class TradeWebPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_view = std::make_shared<trade::TradeWebView>(
             ui::Rect{0, 0, 375, 600}, nullptr, std::string(CLIENT_PACK_DIR) + "/home/webApp/app",
             &m_account);
+        ui::WebView::SetScriptDialogHandler(
+            [this](ui::WebView&, bool confirm, const std::string& message) {
+                m_dialogs.push_back(message);
+                return confirm && m_confirm;
+            });
     }
+    void TearDown() override { ui::WebView::SetScriptDialogHandler(nullptr); }
+
     bool WaitForSent(size_t n) {
         return ui::WebView::ProcessEventsUntil([&] { return m_account.sent.size() >= n; },
                                                kTradePagesBound);
     }
+    // Waits until script gives the text. Each look is numbered in the
+    // title, so that a title a look before this wait left is never taken
+    // for its answer.
     bool WaitForScript(const std::string& script, const std::string& expected) {
+        const int first = m_look + 1;
         std::string last;
         const bool ok = ui::WebView::ProcessEventsUntil(
             [&] {
-                m_view->webView().evaluateJavaScript("document.title = String(" + script + ")");
-                last = m_view->webView().title();
+                m_view->webView().evaluateJavaScript("document.title = '" +
+                                                     std::to_string(++m_look) + "|' + String(" +
+                                                     script + ")");
+                const std::string title = m_view->webView().title();
+                const size_t bar = title.find('|');
+                if (bar == std::string::npos || std::atoi(title.c_str()) < first) return false;
+                last = title.substr(bar + 1);
                 return last == expected;
             },
             kTradePagesBound);
         if (!ok) ADD_FAILURE() << script << " gave " << last;
         return ok;
     }
+    // Runs script in the page and waits until it has run.
+    void Run(const std::string& script) {
+        m_view->webView().evaluateJavaScript(script);
+        WaitForScript("'ran'", "ran");
+    }
+    // The cancel page with two open orders (101, 103) and a filled one.
+    void OpenCancelPage() {
+        ASSERT_TRUE(m_view->LoadPage("jyhtml/works/cd.html", false));
+        ASSERT_TRUE(WaitForSent(1));
+        EXPECT_EQ(m_account.sent[0].funcId, 1156u);
+        m_account.sent[0].record->Call(platform::Value(TradePagesAnswer(
+            kOrderColumns,
+            {{"101", "样本银行", "600001", "买入", "10.00", "100", "已报", "1", "0"},
+             {"102", "样本平安", "000002", "卖出", "12.00", "200", "已成", "0", "1"},
+             {"103", "样本科技", "600003", "卖出", "8.00", "300", "部成", "1", "1"}})));
+        ASSERT_TRUE(WaitForScript("document.querySelectorAll('#list .row').length", "2"));
+    }
+    // Sends nothing more, after the page has had every chance to: a round
+    // trip through the page that a cancel would have come before.
+    void ExpectNothingSent(size_t sent) {
+        Run("void 0");
+        ui::WebView::ProcessEventsUntil([] { return false; }, 200);
+        EXPECT_EQ(m_account.sent.size(), sent);
+    }
 
     TradePagesAccount m_account;
     std::shared_ptr<trade::TradeWebView> m_view;
+    std::vector<std::string> m_dialogs;
+    bool m_confirm = false;
+    int m_look = 0;
 };
 
-TEST_F(TradeWebPagesTest, OrderPageListsTodaysOrdersAndCancelsOne) {
-    ASSERT_TRUE(m_view->LoadPage("jyhtml/cd.html", false));
-    ASSERT_TRUE(WaitForSent(1));
-    EXPECT_EQ(m_account.sent[0].funcId, 1156u);
-    const auto orderColumns = std::vector<std::pair<int, const char*>>{
-        {146, "委托编号"}, {141, "证券名称"}, {131, "买卖"}, {145, "价格"},
-        {144, "数量"},     {147, "状态"},     {168, "可撤"}};
-    m_account.sent[0].record->Call(platform::Value(TradePagesAnswer(
-        orderColumns, {{"101", "样本银行", "买入", "10.00", "100", "已报", "1"},
-                       {"102", "样本平安", "卖出", "12.00", "200", "已成", "0"}})));
-    ASSERT_TRUE(WaitForScript("document.querySelectorAll('#rows tr').length", "2"));
-    ASSERT_TRUE(WaitForScript("document.querySelectorAll('button[data-order]').length", "1"));
+TEST_F(TradeWebPagesTest, CancelPageListsOpenOrdersAndAsksBeforeASingleCancel) {
+    OpenCancelPage();
+    // Newest first; the filled order is not there.
+    EXPECT_TRUE(WaitForScript(
+        "Array.from(document.querySelectorAll('#list .row')).map(r => r.dataset.order).join()",
+        "103,101"));
 
-    m_view->webView().evaluateJavaScript("document.querySelector('button[data-order]').click()");
+    Run("document.querySelector('[data-order=\"101\"] button.cancel').click()");
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_NE(m_dialogs[0].find("确定撤销该委托"), std::string::npos) << m_dialogs[0];
+    EXPECT_NE(m_dialogs[0].find("样本银行(600001) 100股"), std::string::npos) << m_dialogs[0];
+    ExpectNothingSent(1);
+
+    m_confirm = true;
+    Run("document.querySelector('[data-order=\"101\"] button.cancel').click()");
     ASSERT_TRUE(WaitForSent(2));
     EXPECT_EQ(m_account.sent[1].funcId, 200u);
     EXPECT_EQ(m_account.sent[1].text, "F146=101&");
-    m_account.sent[1].record->Call(platform::Value(
-        TradePagesAnswer({{146, "委托编号"}, {149, "返回信息"}}, {{"101", "撤单成功"}})));
+    m_account.sent[1].record->Call(platform::Value(TradePagesAnswer(
+        {{146, "委托编号"}, {149, "返回信息"}, {1233, "结果"}}, {{"101", "撤单成功", "0"}})));
     ASSERT_TRUE(WaitForSent(3)) << "the list is asked for again";
     EXPECT_EQ(m_account.sent[2].funcId, 1156u);
     m_account.sent[2].record->Call(platform::Value(TradePagesAnswer(
-        orderColumns, {{"101", "样本银行", "买入", "10.00", "100", "已撤", "0"},
-                       {"102", "样本平安", "卖出", "12.00", "200", "已成", "0"}})));
-    ASSERT_TRUE(WaitForScript("document.querySelectorAll('button[data-order]').length", "0"));
+        kOrderColumns, {{"101", "样本银行", "600001", "买入", "10.00", "100", "已撤", "0", "0"},
+                        {"103", "样本科技", "600003", "卖出", "8.00", "300", "部成", "1", "1"}})));
+    EXPECT_TRUE(WaitForScript("document.querySelectorAll('#list .row').length", "1"));
     EXPECT_TRUE(WaitForScript("document.getElementById('status').textContent", "撤单已提交"));
 }
 
-TEST_F(TradeWebPagesTest, RefusalShowsTheServersMessage) {
-    ASSERT_TRUE(m_view->LoadPage("jyhtml/cc.html", true));
+TEST_F(TradeWebPagesTest, CancelPageActsOnlyOnItsCommandsAndAsksBeforeCancellingAll) {
+    OpenCancelPage();
+    // A command the page does not name, and the checked-orders command
+    // with nothing checked, cancel nothing.
+    Run("Ret_Query('Other',0,0,[]); Ret_Query('', 0, 0, []); Ret_Query('Checked',0,0,[])");
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0], "请先勾选要撤销的委托");
+    ExpectNothingSent(1);
+
+    // Cancelling all asks, listing what it would cancel; "no" sends nothing.
+    Run("Ret_Query('Checkall',0,0,[])");
+    ASSERT_EQ(m_dialogs.size(), 2u);
+    EXPECT_NE(m_dialogs[1].find("确定撤销全部2笔委托"), std::string::npos) << m_dialogs[1];
+    EXPECT_NE(m_dialogs[1].find("样本科技(600003)"), std::string::npos) << m_dialogs[1];
+    ExpectNothingSent(1);
+
+    // The checked ones, after asking.
+    m_confirm = true;
+    Run("document.querySelector('[data-order=\"103\"] input.pick').checked = true;"
+        "Ret_Query('Checked',0,0,[])");
+    ASSERT_TRUE(WaitForSent(2));
+    EXPECT_EQ(m_dialogs.back(), "确定撤销选中的1笔委托?");
+    EXPECT_EQ(m_account.sent[1].text, "F146=103&");
+    m_account.sent[1].record->Call(platform::Value(TradePagesAnswer(
+        {{146, "委托编号"}, {149, "返回信息"}, {1233, "结果"}}, {{"103", "撤单成功", "0"}})));
+    ASSERT_TRUE(WaitForSent(3));
+    m_account.sent[2].record->Call(platform::Value(TradePagesAnswer(
+        kOrderColumns, {{"101", "样本银行", "600001", "买入", "10.00", "100", "已报", "1", "0"},
+                        {"103", "样本科技", "600003", "卖出", "8.00", "300", "部成", "1", "1"}})));
+    ASSERT_TRUE(WaitForScript("document.querySelectorAll('#list .row').length", "2"));
+
+    // All of them, after asking: one cancel of both numbers; a refusal of
+    // one is shown with its number.
+    Run("Ret_Query('Checkall',0,0,[])");
+    ASSERT_TRUE(WaitForSent(4));
+    EXPECT_EQ(m_account.sent[3].funcId, 200u);
+    EXPECT_EQ(m_account.sent[3].text, "F146=103,101&");
+    m_account.sent[3].record->Call(platform::Value(
+        TradePagesAnswer({{146, "委托编号"}, {149, "返回信息"}, {1233, "结果"}},
+                         {{"103", "撤单成功", "0"}, {"101", "该委托已成交", "-158"}})));
+    ASSERT_TRUE(WaitForSent(5));
+    m_account.sent[4].record->Call(platform::Value(TradePagesAnswer(kOrderColumns, {})));
+    EXPECT_TRUE(WaitForScript("document.getElementById('status').textContent",
+                              "已提交撤单1笔 101: 该委托已成交"))
+        << "a title shows the line break as a space";
+    EXPECT_TRUE(WaitForScript("document.querySelector('#list .empty').textContent",
+                              "当前没有可撤销的委托"));
+}
+
+TEST_F(TradeWebPagesTest, RefusalShowsTheServersMessageAsText) {
+    ASSERT_TRUE(m_view->LoadPage("jyhtml/works/cc.html", true));
     ASSERT_TRUE(WaitForSent(1));
     EXPECT_EQ(m_account.sent[0].funcId, 1114u);
     m_account.sent[0].record->Call(
         platform::Value(platform::Dictionary{{"ERR_CODE", -1}, {"ERR_INFO", "<b>会话超时</b>"}}));
     EXPECT_TRUE(WaitForScript("document.getElementById('status').textContent", "<b>会话超时</b>"))
         << "a server's text stays text";
-    EXPECT_TRUE(WaitForScript("document.body.className", "black"));
+    EXPECT_TRUE(WaitForScript("document.body.className.trim()", "black"));
 }
 
 }  // namespace

@@ -87,6 +87,26 @@ TEST_F(WebAlertPanelsTest, ConfirmWaitsForTheButtonAndAnswersIt) {
     EXPECT_EQ(pressed, (std::vector<std::string>{"确定", "取消", "确定"}));
 }
 
+TEST_F(WebAlertPanelsTest, AtADeskReturnConfirmsAndEscapeCancels) {
+    ui::KeyCode key = ui::KeyCode::kReturn;
+    trade::WebAlertPanels* panelsRef = nullptr;
+    trade::WebAlertPanels panels(m_locator, "交易", [&](const std::function<bool()>& done) {
+        m_driver.AdvanceClock(1000);
+        ASSERT_NE(panelsRef->currentPanel(), nullptr);
+        EXPECT_TRUE(m_driver.PressKey(key));
+        m_driver.AdvanceClock(1000);
+        EXPECT_TRUE(done());
+    });
+    panelsRef = &panels;
+    EXPECT_TRUE(panels.Confirm("买入?"));
+    key = ui::KeyCode::kEscape;
+    EXPECT_FALSE(panels.Confirm("卖出?"));
+    // The one button of a notice is both.
+    panels.Alert("已撤单");
+    key = ui::KeyCode::kReturn;
+    panels.Alert("已撤单");
+}
+
 TEST_F(WebAlertPanelsTest, LongTextsStopAt400AndOddButtonCountsHaveNone) {
     std::string text;
     for (int i = 0; i < 60; ++i) text += "第" + std::to_string(i) + "行\n";

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "loopback/hex_text.h"
 #include "loopback/protection.h"
@@ -143,9 +144,14 @@ bool Accounts::Load(const std::string& folder, const std::string& default_aid,
             *error = "cannot read " + path_ + ": " + std::strerror(errno);
             return false;
         }
-        // Missing: the first start writes the default test account.
-        entries_[default_aid] = Entry{NewSalt(), {}};
-        entries_[default_aid].digest = SaltedDigest(entries_[default_aid].salt, default_password);
+        // Missing: the first start writes the default test account and the
+        // demo account of the trade login.
+        for (const auto& [aid, password] :
+             {std::pair<std::string, std::string>{kDemoTradeAccount, kDemoTradePassword},
+              {default_aid, default_password}}) {
+            entries_[aid] = Entry{NewSalt(), {}};
+            entries_[aid].digest = SaltedDigest(entries_[aid].salt, password);
+        }
         return Save(error);
     }
     struct stat st;

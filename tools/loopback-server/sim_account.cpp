@@ -52,6 +52,7 @@ SimRefusal UnknownOrder() { return {-157, "委托不存在"}; }
 SimRefusal NotCancellable() { return {-158, "该委托已成交或已撤单,不能撤单"}; }
 SimRefusal UnknownShareholder() { return {-159, "股东代码不存在"}; }
 SimRefusal BadAmount() { return {-160, "转账金额错误或余额不足"}; }
+SimRefusal QuantityTooLarge() { return {-161, "委托数量超过单笔最大委托数量(1000000股)"}; }
 }  // namespace sim_refusal
 
 const char* SimStateText(SimOrderState state) {
@@ -146,6 +147,37 @@ int64_t SimParseMilli(const std::string& text) {
     return whole * 1000 + fraction;
 }
 
+int64_t SimParseQuantity(const std::string& text) {
+    if (text.empty() || text.size() > 18) return -1;
+    int64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string SimHongKongRateText() {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%lld.%04lld",
+                  static_cast<long long>(kSimHongKongRate / 10000),
+                  static_cast<long long>(kSimHongKongRate % 10000));
+    return text;
+}
+
+std::optional<int64_t> SimSettled(int kind, int64_t price, int64_t quantity) {
+    // No account holds more than this (a thousand billion yuan); a product
+    // past it is a crafted order, not an amount to book.
+    constexpr __int128 kMost = static_cast<__int128>(1000000000000000LL);
+    if (price < 0 || quantity < 0) return std::nullopt;
+    const __int128 amount = static_cast<__int128>(price) * quantity;
+    if (amount > kMost) return std::nullopt;
+    // Fen, half up: Hong Kong dollars through the rate's ten-thousandths.
+    const __int128 fen =
+        kind == kSimHongKong ? (amount * kSimHongKongRate + 50000) / 100000 : (amount + 5) / 10;
+    return static_cast<int64_t>(fen * 10);
+}
+
 SimAccount SimAccount::Open(const std::string& login, const std::vector<SimHolding>& holdings) {
     SimAccount a;
     a.login_ = login;
@@ -200,9 +232,12 @@ void SimAccount::Update(const SimMarket& market, const SimTicks& ticks) {
 }
 
 int64_t SimAccount::FrozenCash() const {
+    // What each open buy would settle at; every one was checked against the
+    // cash when it was placed, so the sum stays within it.
     int64_t frozen = 0;
     for (const SimOrder& o : orders_)
-        if (o.open() && o.credit == 0 && o.side == SimSide::kBuy) frozen += o.remaining() * o.price;
+        if (o.open() && o.credit == 0 && o.side == SimSide::kBuy)
+            frozen += SimSettled(o.kind, o.price, o.remaining()).value_or(0);
     return frozen;
 }
 
@@ -255,8 +290,9 @@ std::vector<SimPosition> SimAccount::Positions(const SimMarket& market) const {
         p.available = Sellable(h.code, h.kind);
         const std::optional<SimQuote> q = market(h.code, h.kind);
         p.price = q && q->last > 0 ? q->last : (h.quantity > 0 ? h.cost / h.quantity : 0);
-        p.market_value = p.price * h.quantity;
-        p.profit = p.market_value - h.cost;
+        // Values in the account's renminbi, as the funds sum them.
+        p.market_value = SimSettled(h.kind, p.price, h.quantity).value_or(0);
+        p.profit = p.market_value - SimSettled(h.kind, h.cost, 1).value_or(0);
         out.push_back(p);
     }
     return out;
@@ -287,7 +323,9 @@ std::vector<SimFill> SimAccount::Fills(uint32_t from, uint32_t to) const {
 
 SimResult<int64_t> SimAccount::TransferIn(int64_t amount) {
     SimResult<int64_t> r;
-    if (amount <= 0 || amount > bank_) {
+    // Money moves in whole fen: a thousandth of a yuan could never be taken
+    // out again.
+    if (amount <= 0 || amount % 10 != 0 || amount > bank_) {
         r.refusal = sim_refusal::BadAmount();
         return r;
     }
@@ -299,7 +337,7 @@ SimResult<int64_t> SimAccount::TransferIn(int64_t amount) {
 
 SimResult<int64_t> SimAccount::TransferOut(int64_t amount, const SimMarket& market) {
     SimResult<int64_t> r;
-    if (amount <= 0 || amount > Funds(market).withdrawable) {
+    if (amount <= 0 || amount % 10 != 0 || amount > Funds(market).withdrawable) {
         r.refusal = sim_refusal::BadAmount();
         return r;
     }

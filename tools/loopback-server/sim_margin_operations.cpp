@@ -6,6 +6,7 @@
 // collateral (F166: 0 into the credit account, 1 out of it). The maximum
 // quantity (110) answers for the credit types, and for a collateral
 // transfer when it carries F514=-1.
+#include <algorithm>
 #include <cstdlib>
 
 #include "loopback/sim_margin.h"
@@ -57,7 +58,8 @@ TradeResult Message(const std::string& text, int field, const std::string& value
 TradeResult CreditOrder(const TradeRequest& r, int type) {
     const std::string code = TradeField(r.text, "F140");
     const int kind = RequestKind(r.text);
-    const int64_t quantity = Whole(TradeField(r.text, "F144"));
+    // A quantity that is no whole number is none (refused as a bad one).
+    const int64_t quantity = std::max<int64_t>(0, SimParseQuantity(TradeField(r.text, "F144")));
     if (type == kSimReturnShares) {
         const SimResult<int64_t> done = r.account.ReturnShares(r.market, code, kind, quantity);
         if (!done.ok()) return TradeRefusal(done.refusal);
@@ -69,8 +71,10 @@ TradeResult CreditOrder(const TradeRequest& r, int type) {
         if (!done.ok()) return TradeRefusal(done.refusal);
         return Message("还款成功", 1168, SimMoney(*done.value));
     }
+    const std::optional<SimQuote> q = r.market(code, kind);
+    const int64_t limit = q ? TradeOrderPrice(r.text, *q, price) : price;
     const SimResult<SimOrder> placed = r.account.PlaceCredit(
-        r.market, TradeField(r.text, "F123"), code, kind, type, price < 0 ? 0 : price, quantity);
+        r.market, TradeField(r.text, "F123"), code, kind, type, limit < 0 ? 0 : limit, quantity);
     if (!placed.ok()) return TradeRefusal(placed.refusal);
     TradeTable t;
     t.columns = {{146, "委托编号"}, {149, "合同序号"}};
@@ -80,9 +84,9 @@ TradeResult CreditOrder(const TradeRequest& r, int type) {
 
 TradeResult CollateralTransfer(const TradeRequest& r) {
     const bool in = Whole(TradeField(r.text, "F166")) == 0;
-    const SimResult<int64_t> done =
-        r.account.TransferCollateral(r.market, TradeField(r.text, "F140"), RequestKind(r.text),
-                                     Whole(TradeField(r.text, "F144")), in);
+    const SimResult<int64_t> done = r.account.TransferCollateral(
+        r.market, TradeField(r.text, "F140"), RequestKind(r.text),
+        std::max<int64_t>(0, SimParseQuantity(TradeField(r.text, "F144"))), in);
     if (!done.ok()) return TradeRefusal(done.refusal);
     return Message(in ? "划入信用账户成功" : "划出信用账户成功", 144, std::to_string(*done.value));
 }

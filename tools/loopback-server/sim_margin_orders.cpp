@@ -166,7 +166,8 @@ SimResult<T> Done(T value) {
 int64_t SimAccount::CreditFrozenAmount(int type) const {
     int64_t frozen = 0;
     for (const SimOrder& o : orders_)
-        if (o.open() && o.credit == type) frozen += o.remaining() * o.price;
+        if (o.open() && o.credit == type)
+            frozen += SimSettled(o.kind, o.price, o.remaining()).value_or(0);
     return frozen;
 }
 
@@ -190,7 +191,7 @@ int64_t SimAccount::CreditCashAvailable() const {
 }
 
 void SimAccount::CreditFill(const SimOrder& o, int64_t quantity, int64_t price) {
-    const int64_t amount = quantity * price;
+    const int64_t amount = SimSettled(o.kind, price, quantity).value_or(0);
     const int64_t cash_before = credit_.cash;
     std::vector<SimCreditContract> closed;
     switch (o.credit) {
@@ -240,6 +241,8 @@ SimResult<SimOrder> SimAccount::PlaceCredit(const SimMarket& market, const std::
         return Refused<SimOrder>(sim_refusal::CreditNotOffered());
     const std::optional<SimQuote> q = market(code, kind);
     if (!q) return Refused<SimOrder>(sim_refusal::UnknownCode());
+    // Credit trading covers the shares of Shanghai and Shenzhen only.
+    if (q->kind == kSimHongKong) return Refused<SimOrder>(sim_refusal::CreditNotOffered());
     if (const std::optional<SimRefusal> refusal = CheckOrderTerms(*q, shareholder, price))
         return Refused<SimOrder>(*refusal);
     const int64_t free = type == kSimSellToRepay ? FreeCollateral(q->code, q->kind) : 0;
@@ -247,8 +250,11 @@ SimResult<SimOrder> SimAccount::PlaceCredit(const SimMarket& market, const std::
     if (quantity <= 0 ||
         (quantity % kSimLot != 0 && !(type == kSimSellToRepay && quantity == free)))
         return Refused<SimOrder>(sim_refusal::BadQuantity());
+    if (quantity > kSimMaxOrderQuantity) return Refused<SimOrder>(sim_refusal::QuantityTooLarge());
     const SimCreditSummary s = SimSummarizeCredit(credit_, market, date_);
-    const int64_t value = price * quantity;
+    // A product past any amount the account could hold is refused by every
+    // check below.
+    const int64_t value = SimSettled(q->kind, price, quantity).value_or(INT64_MAX);
     switch (type) {
         case kSimMarginBuy:
             if (value > s.financing_available - CreditFrozenAmount(kSimMarginBuy))
@@ -284,8 +290,10 @@ SimResult<int64_t> SimAccount::CreditMaxQuantity(const SimMarket& market, const 
     SimCredit credit = credit_;
     OpenIfNeeded(credit, holdings_, date_);
     if (price <= 0) price = q->last > 0 ? q->last : q->close;
+    const std::optional<int64_t> lot = SimSettled(q->kind, price, kSimLot);
     const auto lots = [&](int64_t money) {
-        return price > 0 ? std::max<int64_t>(0, money / (price * kSimLot)) * kSimLot : 0;
+        if (!lot || *lot <= 0) return int64_t(0);
+        return std::clamp<int64_t>(money / *lot, 0, kSimMaxOrderQuantity / kSimLot) * kSimLot;
     };
     const SimCreditSummary s = SimSummarizeCredit(credit, market, date_);
     const int64_t held = credit_.opened ? FreeCollateral(q->code, q->kind) : 0;
@@ -332,7 +340,8 @@ SimResult<int64_t> SimAccount::RepayCash(int64_t amount) {
     RollTo(SimToday());
     OpenIfNeeded(credit_, holdings_, date_);
     if (FinancingDebt(credit_) <= 0) return Refused<int64_t>(sim_refusal::NoDebt());
-    if (amount <= 0) return Refused<int64_t>(sim_refusal::BadAmount());
+    // Money moves in whole fen.
+    if (amount <= 0 || amount % 10 != 0) return Refused<int64_t>(sim_refusal::BadAmount());
     if (amount > CreditCashAvailable()) return Refused<int64_t>(sim_refusal::InsufficientFunds());
     // More than the debt repays the debt only.
     std::vector<SimCreditContract> closed;

@@ -195,7 +195,7 @@ bool MarginAccountReply(const TradeRequest& r, TradeResult* result) {
             *result = EligibleSecurities(r, credit);
             return true;
         default:
-            return CreditListReply(r, s, result);
+            return CreditFootListReply(r, s, result) || CreditListReply(r, s, result);
     }
 }
 

@@ -1,6 +1,7 @@
 // The simulated account's orders: the checks an order passes, the freeze it
 // makes (derived from the open orders), its fills against the market and
-// its cancellation.
+// its cancellation. Amounts that reach the cash go through SimSettled:
+// checked, in whole fen, Hong Kong dollars at the reference rate.
 #include <algorithm>
 #include <optional>
 
@@ -56,12 +57,17 @@ SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string
         r.refusal = *refusal;
         return r;
     }
+    if (quantity > kSimMaxOrderQuantity) {
+        r.refusal = sim_refusal::QuantityTooLarge();
+        return r;
+    }
     if (side == SimSide::kBuy) {
         if (quantity <= 0 || quantity % kSimLot != 0) {
             r.refusal = sim_refusal::BadQuantity();
             return r;
         }
-        if (price * quantity > cash_ - FrozenCash()) {
+        const std::optional<int64_t> needed = SimSettled(q->kind, price, quantity);
+        if (!needed || *needed > cash_ - FrozenCash()) {
             r.refusal = sim_refusal::InsufficientFunds();
             return r;
         }
@@ -118,12 +124,15 @@ void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
     // Whole lots, unless the order's odd remainder is what is left.
     if (quantity < o.remaining()) quantity -= quantity % kSimLot;
     if (quantity <= 0) return;
+    // The trade's amount in the market's currency, and what it settles at
+    // in the cash: whole fen, Hong Kong dollars at the reference rate.
     const int64_t amount = quantity * q.last;
+    const int64_t settled = SimSettled(o.kind, q.last, quantity).value_or(0);
     SimHolding* h = o.credit != 0 ? nullptr : FindHolding(o.code, o.kind);
     if (o.credit != 0) {
         CreditFill(o, quantity, q.last);
     } else if (buy) {
-        cash_ -= amount;
+        cash_ -= settled;
         if (h == nullptr) {
             holdings_.push_back(SimHolding{o.kind, o.code, o.name, 0, 0, 0});
             h = &holdings_.back();
@@ -132,8 +141,8 @@ void SimAccount::CheckOrder(SimOrder& o, const SimQuote& q) {
         h->bought_today += quantity;
         h->cost += amount;
     } else {
-        cash_ += amount;
-        sold_today_ += amount;
+        cash_ += settled;
+        sold_today_ += settled;
         if (h != nullptr) {
             // The cost goes down in proportion to the shares sold.
             h->cost -= h->quantity > 0 ? h->cost * quantity / h->quantity : 0;
@@ -167,16 +176,26 @@ SimResult<int64_t> SimAccount::MaxQuantity(const SimMarket& market, const std::s
         return r;
     }
     if (side == SimSide::kSell) {
-        r.value = Sellable(q->code, q->kind);
+        r.value = std::min(Sellable(q->code, q->kind), kSimMaxOrderQuantity);
         return r;
     }
     if (price <= 0) price = q->last > 0 ? q->last : q->close;
-    if (price <= 0) {
+    const std::optional<int64_t> lot = SimSettled(q->kind, price, kSimLot);
+    if (!lot || *lot <= 0) {
         r.value = 0;
         return r;
     }
-    const int64_t lots = (cash_ - FrozenCash()) / (price * kSimLot);
-    r.value = std::max<int64_t>(0, lots) * kSimLot;
+    // The most whole lots whose settled amount the available cash pays:
+    // an estimate from one lot, then put right for the rounding of the sum.
+    const int64_t available = cash_ - FrozenCash();
+    const auto pays = [&](int64_t lots) {
+        const std::optional<int64_t> cost = SimSettled(q->kind, price, lots * kSimLot);
+        return cost && *cost <= available;
+    };
+    int64_t lots = std::clamp<int64_t>(available / *lot, 0, kSimMaxOrderQuantity / kSimLot);
+    while (lots > 0 && !pays(lots)) --lots;
+    while (lots < kSimMaxOrderQuantity / kSimLot && pays(lots + 1)) ++lots;
+    r.value = lots * kSimLot;
     return r;
 }
 

@@ -11,12 +11,14 @@
 //         <last tick> [<credit type>]
 //   fill <number> <order> <date> <time> <kind> <code> <name> <side>
 //        <price> <quantity>
-// and the credit account's lines (sim_margin.cpp).
+// and the credit account's lines (sim_margin.cpp) and the service records'
+// lines (sim_services_store.cpp).
 #include <cstdlib>
 #include <sstream>
 
 #include "loopback/sim_account.h"
 #include "loopback/sim_margin.h"
+#include "loopback/sim_services.h"
 
 namespace loopback {
 
@@ -34,8 +36,16 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return out;
 }
 
-// A number field; false when it is not one.
-bool StoredNumber(const std::string& text, int64_t* out) {
+template <typename T>
+bool StoredNumber(const std::string& text, T* out) {
+    return SimStoredNumber(text, out);
+}
+
+std::string TabFree(const std::string& text) { return SimTabFree(text); }
+
+}  // namespace
+
+bool SimStoredNumber(const std::string& text, int64_t* out) {
     if (text.empty()) return false;
     char* end = nullptr;
     const long long v = std::strtoll(text.c_str(), &end, 10);
@@ -44,22 +54,12 @@ bool StoredNumber(const std::string& text, int64_t* out) {
     return true;
 }
 
-template <typename T>
-bool StoredNumber(const std::string& text, T* out) {
-    int64_t v = 0;
-    if (!StoredNumber(text, &v)) return false;
-    *out = static_cast<T>(v);
-    return true;
-}
-
-std::string TabFree(const std::string& text) {
+std::string SimTabFree(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return out;
 }
-
-}  // namespace
 
 std::string SimAccount::Serialize() const {
     std::ostringstream out;
@@ -85,6 +85,7 @@ std::string SimAccount::Serialize() const {
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
             << static_cast<int>(f.side) << '\t' << f.price << '\t' << f.quantity << '\n';
     out << SimCreditLines(credit_);
+    out << SimServiceLines(services_);
     return out.str();
 }
 
@@ -160,6 +161,8 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             a.fills_.push_back(x);
         } else if (tag.rfind("credit", 0) == 0) {
             if (!SimReadCreditLine(f, &a.credit_)) return std::nullopt;
+        } else if (tag.rfind("service-", 0) == 0) {
+            if (!SimReadServiceLine(f, &a.services_)) return std::nullopt;
         } else {
             return std::nullopt;
         }

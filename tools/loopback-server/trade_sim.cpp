@@ -15,9 +15,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "clock.h"
 #include "loopback/hex_text.h"
+#include "loopback/sim_services.h"
 #include "text_convert.h"
 #include "trade_sim_replies.h"
+#include "trade_sim_services.h"
 
 namespace loopback {
 
@@ -320,14 +323,6 @@ struct TradeSim::Impl {
         return TradeTableResult(t);
     }
 
-    TradeResult Risk(const SimAccount& account) {
-        TradeTable t;
-        t.columns = {{120, "客户号"}, {1223, "风险测评状态"}, {149, "返回信息"}};
-        t.rows.push_back({account.customer(), risk_rating,
-                          risk_rating == "3" ? "风险测评已过期,请重新测评" : "风险测评有效"});
-        return TradeTableResult(t);
-    }
-
     SimMarket MarketNow() {
         return [this](const std::string& code, int kind) { return QuoteOf(code, kind); };
     }
@@ -341,27 +336,47 @@ struct TradeSim::Impl {
         return account;
     }
 
+    // What the services beside trading need of the market now.
+    TradeServiceContext ServiceContext() const {
+        TradeServiceContext c;
+        c.issues = model.NewSharesAt(clib::ClockWallMillis());
+        const uint32_t now = SimNowTime();
+        c.market_open = always_open.load() ||
+                        (SimMarketOpen(kSimShanghai, now) && SimMarketOpen(kSimShenzhen, now));
+        c.risk_rating = risk_rating;
+        return c;
+    }
+
     TradeResult Handle(uint32_t function, const std::string& text) {
         const std::string login = TradeField(text, "F120");
         const std::string password = TradeField(text, "F134");
         if (login.empty() || !accounts.Check(login, password))
             return TradeRefusal(sim_refusal::WrongPassword());
         const SimMarket market = MarketNow();
+        // The cash journal sees what the call changed: the fills the market
+        // brought and a bank transfer.
+        const SimCashMark mark = SimMarkCash(AccountOf(login), market);
         SimAccount& account = Brought(login, market);
+        const int64_t before = account.Funds(market).balance;
         TradeResult result;
         if (function == 100) {
             result = Login(text, account);
-        } else if (function == 140) {
-            result = Risk(account);
         } else if (function == 106 || function == 108) {
             result = Password(function, text, login, account);
         } else {
             const TradeRequest request{
                 function, text, account, market,
                 [this, &login](const std::string& pw) { return accounts.Check(login, pw); }};
-            if (!TradeAccountReply(request, &result))
+            const std::vector<uint32_t> services = TradeServiceFunctions();
+            const bool service =
+                std::find(services.begin(), services.end(), function) != services.end();
+            if (!(service && TradeServiceReply(request, ServiceContext(), &result)) &&
+                !TradeAccountReply(request, &result))
                 result = TradeRefusal({-1, "功能号" + std::to_string(function) + "不支持"});
         }
+        const int64_t transfer =
+            function == 900 && result.ok ? account.Funds(market).balance - before : 0;
+        SimJournalSince(account, market, mark, transfer);
         Save(login);
         return result;
     }
@@ -381,7 +396,9 @@ void TradeSim::Register(Http5xServer& http) {
     // The account's own functions, then the login, risk and password ones
     // answered here.
     std::vector<uint32_t> functions = TradeAccountFunctions();
-    functions.insert(functions.end(), {100, 106, 108, 140});
+    const std::vector<uint32_t> services = TradeServiceFunctions();
+    functions.insert(functions.end(), services.begin(), services.end());
+    functions.insert(functions.end(), {100, 106, 108});
     for (uint32_t f : functions)
         http.AddTrade(f, [this, f](const TradeCall& call) { return Call(f, call.text); });
 }
@@ -414,7 +431,10 @@ void TradeSim::WithAccount(const std::string& login,
                            const std::function<void(SimAccount&, const SimMarket&)>& work) {
     std::lock_guard<std::mutex> lock(impl_->mu);
     const SimMarket market = impl_->MarketNow();
-    work(impl_->Brought(login, market), market);
+    const SimCashMark mark = SimMarkCash(impl_->AccountOf(login), market);
+    SimAccount& account = impl_->Brought(login, market);
+    work(account, market);
+    SimJournalSince(account, market, mark, 0);
     impl_->Save(login);
 }
 

@@ -9,8 +9,6 @@
 // (type 1, 600: code 140, latest price 143) and the trading day (type 2,
 // 700: today's date in 149). Texts go out in GBK, as the server's
 // dictionaries declare.
-#include <cstdlib>
-
 #include "loopback/trade_sim.h"
 #include "text_convert.h"
 #include "trade_sim_replies.h"
@@ -74,13 +72,15 @@ void Positions(const TradingCallRequest& call, const SimAccount& account, const 
 
 void Order(const TradingCallRequest& call, SimAccount& account, const SimMarket& market,
            TradingCallAnswer* answer) {
-    const std::string quantity_text = ValueOf(call, 142);
-    const int64_t quantity = std::strtoll(quantity_text.c_str(), nullptr, 10);
+    // A whole number, a leading "-" selling; anything else is no quantity.
+    std::string quantity_text = ValueOf(call, 142);
+    const bool sell = !quantity_text.empty() && quantity_text[0] == '-';
+    if (sell) quantity_text.erase(0, 1);
+    const int64_t quantity = SimParseQuantity(quantity_text);
     const int64_t price = SimParseMilli(ValueOf(call, 143));
-    const SimSide side = quantity < 0 ? SimSide::kSell : SimSide::kBuy;
     const SimResult<SimOrder> placed =
-        account.Place(market, "", ValueOf(call, 140), -1, side, price < 0 ? 0 : price,
-                      quantity < 0 ? -quantity : quantity);
+        account.Place(market, "", ValueOf(call, 140), -1, sell ? SimSide::kSell : SimSide::kBuy,
+                      price < 0 ? 0 : price, quantity < 0 ? 0 : quantity);
     if (!placed.ok()) {
         Refuse(placed.refusal, answer);
         return;

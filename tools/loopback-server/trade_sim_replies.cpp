@@ -38,15 +38,6 @@ SimSide SideFlag(const std::string& flag) {
     return v == 1 || v == 68 || v == 70 || v == 16 ? SimSide::kSell : SimSide::kBuy;
 }
 
-// Market-price orders (flags 67 and 68) are limited at the day's limit on
-// their side, or the latest price where there is none; other flags keep
-// the price given.
-int64_t MarketPrice(int64_t flag, const SimQuote& q, int64_t price) {
-    if (flag == 67) return q.limit_up > 0 ? q.limit_up : q.last;
-    if (flag == 68) return q.limit_down > 0 ? q.limit_down : q.last;
-    return price;
-}
-
 // The last value of a field: the common fields in front carry F125 (the
 // login's account type) before a function's own market kind.
 std::string LastField(const std::string& text, const std::string& key) {
@@ -79,6 +70,24 @@ void PageRows(const std::string& text, TradeTable* table) {
     table->columns.push_back({1289, "总行数", true});
     table->columns.push_back({1286, "定位串", true});
 }
+
+}  // namespace
+
+int64_t TradeOrderPrice(const std::string& text, const SimQuote& q, int64_t price) {
+    // Market-price orders: the flags 67 and 68, or any flag with a market
+    // price type (F166 above 0) on Shanghai or Shenzhen (Hong Kong's types
+    // are limit orders at the price given). They are limited at the day's
+    // limit on their side, or the latest price where there is none.
+    const std::string flag = TradeField(text, "F130");
+    const int64_t v = TradeNumber(flag);
+    const bool typed = q.kind != kSimHongKong && TradeNumber(TradeField(text, "F166")) > 0;
+    if (v != 67 && v != 68 && !typed) return price;
+    const bool buy = v == 67 || (v != 68 && SideFlag(flag) == SimSide::kBuy);
+    if (buy) return q.limit_up > 0 ? q.limit_up : q.last;
+    return q.limit_down > 0 ? q.limit_down : q.last;
+}
+
+namespace {
 
 TradeResult ShareholdersAnswer(const TradeRequest& r) {
     TradeTable t;
@@ -151,9 +160,8 @@ TradeResult QuoteAnswer(const TradeRequest& r) {
 }
 
 // 1124 and 110: what an order of the code could be, by side and price.
-// The reference rate of the Hong Kong dollar the Hong Kong preparation
-// shows (field 278).
-constexpr char kHongKongRate[] = "0.9200";
+// A Hong Kong preparation shows the reference rate its trades settle at
+// (field 278); its available funds and maximum are in renminbi at it.
 
 TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     const std::string code = TradeField(r.text, "F140");
@@ -165,7 +173,7 @@ TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     int64_t price = price_text.empty() ? 0 : SimParseMilli(price_text);
     const std::string flag_text = TradeField(r.text, "F130");
     const int flag = static_cast<int>(TradeNumber(flag_text));
-    price = MarketPrice(flag, *q, price);
+    price = TradeOrderPrice(r.text, *q, price);
     // A margin client's preparation of a credit order: what the credit
     // account allows, with its cash.
     const bool credit = !flag_text.empty() && SimCreditType(flag);
@@ -201,7 +209,7 @@ TradeResult PreparationAnswer(const TradeRequest& r, bool with_quote) {
     }
     if (q->kind == kSimHongKong) {
         t.columns.push_back({278, "参考汇率"});
-        row.push_back(kHongKongRate);
+        row.push_back(SimHongKongRateText());
     }
     t.rows.push_back(row);
     return TradeTableResult(t);
@@ -237,9 +245,9 @@ TradeResult OrderAnswer(const TradeRequest& r) {
     const std::optional<SimQuote> q = r.market(code, kind);
     if (!q) return TradeRefusal(sim_refusal::UnknownCode());
     int64_t price = SimParseMilli(TradeField(r.text, "F145"));
-    price = MarketPrice(TradeNumber(flag), *q, price);
-    const std::string quantity_text = TradeField(r.text, "F144");
-    const int64_t quantity = quantity_text.empty() ? 0 : TradeNumber(quantity_text);
+    price = TradeOrderPrice(r.text, *q, price);
+    // A quantity that is no whole number is none (refused as a bad one).
+    const int64_t quantity = std::max<int64_t>(0, SimParseQuantity(TradeField(r.text, "F144")));
     const SimResult<SimOrder> placed =
         r.account.Place(r.market, TradeField(r.text, "F123"), q->code, q->kind, side,
                         price < 0 ? 0 : price, quantity);
@@ -378,10 +386,11 @@ TradeResult StatusAnswer() {
 // The margin functions: the credit account's queries and the lists of its
 // operation screens (the orders and fills of 510, 522 and 524 are the
 // account's own lists).
-const uint32_t kMarginFunctions[] = {
-    502,  504,  600,  602,  604,  606,  608,  610,  614,  620,  622,  624,  626, 628,  630,
-    632,  636,  638,  640,  642,  644,  510,  514,  516,  522,  524,  570,  574, 3202, 3204,
-    3210, 3218, 3220, 3240, 3242, 3244, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
+const uint32_t kMarginFunctions[] = {502,  504,  600,  602,  604,  606,  608,  610,  614,  620,
+                                     622,  624,  626,  628,  630,  632,  636,  638,  640,  642,
+                                     644,  510,  514,  516,  522,  524,  570,  574,  1000, 1001,
+                                     3202, 3204, 3210, 3218, 3220, 3232, 3234, 3238, 3240, 3242,
+                                     3244, 3246, 3256, 3258, 3260, 3274, 3276, 3278, 3286};
 
 // A request that names a counterpart account (client number F298, its
 // trade password F158): the credit and the ordinary account are one

@@ -67,6 +67,16 @@ bool CreditOperationReply(const TradeRequest& request, TradeResult* result);
 // The name of a credit trade type as order lists show it ("" for another).
 const char* SimCreditTypeName(int type);
 
+// The price an order request trades at: the price given, or for a
+// market-price order (flag 67 or 68, or a market price type, F166 above 0, on
+// Shanghai or Shenzhen) the day's limit on its side (the latest price
+// where there is none).
+int64_t TradeOrderPrice(const std::string& text, const SimQuote& quote, int64_t price);
+// The lists under the credit order screens (sim_credit_foot_lists.cpp):
+// 1000, 1001, 3232, 3234, 3238 and 3246; false for another function.
+bool CreditFootListReply(const TradeRequest& request, const SimCreditSummary& standing,
+                         TradeResult* result);
+
 // The functions TradeAccountReply answers.
 std::vector<uint32_t> TradeAccountFunctions();
 // The answer of an account function; false when the function is not one.

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     pack::WriteImagePack(out);
     pack::WriteTradeImages(out);
     pack::WriteFrameImages(out);
+    pack::WriteLayoutImages(out);
     pack::WriteSizePack(out);
     pack::WriteMarketPack(out);
     pack::WriteSystemPack(out);
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     pack::WriteTradePack(out);
     pack::WriteTradeSearchPack(out);
     pack::WriteTradeWebPages(out);
+    pack::WriteCancelImages(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

@@ -129,21 +129,28 @@ std::string Zones() {
     xml.Attr("NoMoreBtn", 1).Close();
     // Gainers sort by the change percentage (id 14) descending (1), losers
     // by it ascending (2), the turnover list by the turnover rate (id 36)
-    // descending.
+    // descending. The overview shows five of each; the ranking pages (a
+    // list a page, of one market: 1 Shanghai, 0 Shenzhen) show twenty. A
+    // list's ID ("<market group>_gg_<list>") tells the tile how to ask.
     const struct {
         const char* id;
         const char* name;
         int sortColID, sort;
         const char* lastTitle;
         int lastColID;
-    } rankings[] = {{"hs_gg_zfb", "涨幅榜", 14, 1, "涨幅", 14},
-                    {"hs_gg_dfb", "跌幅榜", 14, 2, "涨幅", 14},
-                    {"hs_gg_hslb", "换手率榜", 36, 1, "换手率", 36}};
+        int shown, domain;
+    } rankings[] = {{"hs_gg_zfb", "涨幅榜", 14, 1, "涨幅", 14, 5, 1},
+                    {"hs_gg_dfb", "跌幅榜", 14, 2, "涨幅", 14, 5, 1},
+                    {"hs_gg_hslb", "换手率榜", 36, 1, "换手率", 36, 5, 1},
+                    {"sha_gg_zfb", "沪A涨幅榜", 14, 1, "涨幅", 14, 20, 1},
+                    {"sha_gg_dfb", "沪A跌幅榜", 14, 2, "涨幅", 14, 20, 1},
+                    {"sza_gg_zfb", "深A涨幅榜", 14, 1, "涨幅", 14, 20, 0},
+                    {"sza_gg_dfb", "深A跌幅榜", 14, 2, "涨幅", 14, 20, 0}};
     for (const auto& r : rankings) {
         xml.Open("Zone").Attr("ID", r.id).Attr("type", "list").Attr("showtype", "grid");
-        xml.Attr("name", r.name).Attr("Domain", 1).Attr("HostType", 0);
+        xml.Attr("name", r.name).Attr("Domain", r.domain).Attr("HostType", 0);
         xml.Attr("SortColID", r.sortColID);
-        xml.Attr("SortType", r.sort).Attr("shownum", 5).Attr("ColType", "HSGRID").Body();
+        xml.Attr("SortType", r.sort).Attr("shownum", r.shown).Attr("ColType", "HSGRID").Body();
         xml.Open("ShowCont").Body();
         xml.Open("Node").Attr("Name", "名称").Attr("Width", 100).Attr("ColID", 0).Close();
         xml.Open("Node").Attr("Name", "最新").Attr("Width", 80).Attr("ColID", 6).Close();

@@ -65,11 +65,16 @@ void WriteColourFiles(const Output& out);
 void WriteImagePack(const Output& out);
 // The main frame's pictures: tab bar, guide pages, notice panel.
 void WriteFrameImages(const Output& out);
+// Pictures of the layout's pages: the layout grid's icons, the list's edit
+// button and the K-line's zoom buttons.
+void WriteLayoutImages(const Output& out);
 void WriteWebPack(const Output& out);
 // The trade security pickers' pictures and the credit-buy lists.
 void WriteTradeSearchPack(const Output& out);
 // The trade pages of the web application and of the classic layer.
 void WriteTradeWebPages(const Output& out);
+// The cancel-order page's floating buttons, into the bundle.
+void WriteCancelImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 

@@ -94,12 +94,14 @@ int SelfCheck(ui::Window& window, demo::Scene& scene, const std::string& screens
         return 1;
     }
 
-    // Keys reach the handler; Escape, which it leaves, closes the window.
+    // Keys reach the handler; the demo closes its window on Escape.
     std::string typed;
     bool closed = false;
     window.setKeyHandler([&](int key, const std::string& text) {
-        if (key == ui::Window::KeyEscape()) return false;
-        typed += text;
+        if (key == ui::Window::KeyEscape())
+            window.Quit();
+        else
+            typed += text;
         return true;
     });
     window.setCloseHandler([&] { closed = true; });

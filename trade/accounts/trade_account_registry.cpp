@@ -5,6 +5,7 @@
 
 #include "clock/clock.h"
 #include "ix_common.h"
+#include "notify/user_input_notice.h"
 #include "runloop/run_loop.h"
 #include "session_mgr_protocol.h"
 
@@ -15,7 +16,14 @@ constexpr char kMachineIpPlaceholder[] = "***wwipreplaceflag****";
 
 }  // namespace
 
-TradeAccountRegistry::TradeAccountRegistry() : m_lastTradeOperationTime(NowMillis()) {}
+TradeAccountRegistry::TradeAccountRegistry() : m_lastTradeOperationTime(NowMillis()) {
+    // Only the user's own input keeps the trade area open: requests go out
+    // on their own (the order screen's quote poll every few seconds) and
+    // would keep an unattended screen unlocked for ever.
+    m_userInput = platform::NotificationCenter::Default().AddObserver(
+        this, platform::kUserInputNotice,
+        [this](const platform::Notification&) { FlushTradeLockTime(); });
+}
 
 TradeAccountRegistry::~TradeAccountRegistry() { StopTicking(); }
 
@@ -269,12 +277,12 @@ std::shared_ptr<IXCommon> TradeAccountRegistry::CreateQQIXCommon(int32_t session
 }
 
 std::string TradeAccountRegistry::GetJY1292(uint64_t qsid) {
-    FlushTradeLockTime();
     if (m_pSessionMgr == nullptr) return std::string();
     const JYQSInfo* broker = GetQSInfo(qsid);
-    std::string text = m_pSessionMgr->GetMachineInfo(m_machine.bindPhone, m_machine.vendorId,
-                                                     m_machine.token, broker ? broker->qsbs : "",
-                                                     m_machine.appVersion, GetCompileDate2());
+    const MachineSource machine = m_machine ? m_machine() : MachineSource();
+    std::string text = m_pSessionMgr->GetMachineInfo(machine.bindPhone, machine.vendorId,
+                                                     machine.token, broker ? broker->qsbs : "",
+                                                     machine.appVersion, GetCompileDate2());
     const std::string ip = m_pSessionMgr->GetInternetIP(0);
     const std::string placeholder = kMachineIpPlaceholder;
     for (size_t at = text.find(placeholder); at != std::string::npos;

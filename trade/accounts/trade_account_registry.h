@@ -18,6 +18,7 @@
 
 #include "logged_in_account.h"
 #include "market_class_table.h"
+#include "notify/notification_center.h"
 #include "value/value.h"
 
 class IXCommon;
@@ -64,7 +65,9 @@ public:
     }
     // Wrong unlock passwords allowed before every account is logged out.
     void SetUnlockAttemptLimit(uint32_t limit) { m_unlockLimit = limit == 0 ? 1 : limit; }
-    void SetMachineSource(MachineSource source) { m_machine = std::move(source); }
+    // What the machine information is made of, read at each trade request
+    // (the bound phone and the token change while the client runs).
+    void SetMachineSource(std::function<MachineSource()> source) { m_machine = std::move(source); }
     // The trade frame's return to its root screen.
     void SetTradeFrameDelegate(std::function<void()> popToRoot) {
         m_popToRoot = std::move(popToRoot);
@@ -123,6 +126,8 @@ public:
     bool QuitAllClient();
 
     // ---- Idle lock ----
+    // The idle time runs from the user's last own input in any screen
+    // (touch, key, wheel, typed text), never from requests going out.
     // Ticks once a second on the main run loop from now on.
     void StartTicking();
     void StopTicking();
@@ -175,7 +180,7 @@ private:
     std::function<void()> m_popToRoot;
     std::function<void()> m_changed;
     std::vector<std::function<void()>> m_moreListeners;
-    MachineSource m_machine;
+    std::function<MachineSource()> m_machine;
     uint32_t m_unlockLimit = 5;
     uint32_t m_unlockFailures = 0;
 
@@ -187,6 +192,7 @@ private:
     std::optional<platform::Dictionary> m_history;
     std::string m_historyPath;
     std::shared_ptr<platform::Timer> m_timer;
+    platform::Observation m_userInput;
 };
 
 }  // namespace trade

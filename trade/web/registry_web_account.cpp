@@ -16,7 +16,6 @@ int64_t RegistryWebAccount::Send(uint32_t funcId, const std::string& text,
     SessionMgrProtocol* sessions = m_registry.SessionMgr();
     if (sessions == nullptr || m_registry.GetClientInfo(m_account->sessionid) != m_account)
         return 0;
-    m_registry.FlushTradeLockTime();
     return sessions->TCJYCall5xHCheck(funcId, text, m_account->sessionid, record);
 }
 

@@ -12,6 +12,8 @@ namespace trade {
 namespace {
 
 constexpr std::string_view kServedCall = "Get_Ret";
+constexpr uint64_t kFirstField = 1;
+constexpr uint64_t kLastField = 65535;
 
 // An integer read as the pages write it: leading digits with an optional
 // sign; anything else gives 0.
@@ -95,10 +97,11 @@ std::string PercentEncode(std::string_view text) {
 bool IsBridgeAddress(std::string_view url) { return url.starts_with("js-frame"); }
 
 bool IsPageFunctionAllowed(int32_t funcId) {
-    static constexpr std::array<int32_t, 19> kAllowed{
+    static constexpr std::array<int32_t, 25> kAllowed{
         102,   // quote of a security
         104,   // funds
         110,   // maximum quantity
+        140,   // risk rating
         200,   // cancel
         202,   // order
         506,   // open orders
@@ -108,8 +111,13 @@ bool IsPageFunctionAllowed(int32_t funcId) {
         922,   // bank accounts
         1114,  // positions
         1116,  // fills
+        1120,  // fund flow
         1122,  // shareholder accounts
         1124,  // security and order preparation
+        1132,  // new issues open for subscription
+        1134,  // new-share subscription
+        1136,  // subscriptions and ballot results
+        1140,  // risk assessment
         1156,  // orders
         1158,  // position of a code
         1450,  // Hong Kong order
@@ -147,6 +155,10 @@ std::vector<std::pair<uint64_t, std::string>> WebRequestFields(const platform::A
             if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
                 continue;
             }
+            // Field numbers are 16 bits on the wire; a larger one must not
+            // reach a writer that keeps only its low bits (65656 would land
+            // on 120, the login account).
+            if (fieldId < kFirstField || fieldId > kLastField) continue;
             if (IsClientFilledField(fieldId)) continue;
             const bool plain = value.IsString() || value.IsNumber();
             fields.emplace_back(fieldId, plain ? value.StringValue() : std::string());

@@ -61,8 +61,9 @@ bool IsBridgeAddress(std::string_view url);
 std::optional<WebBridgeCall> ParseWebBridgeCall(std::string_view url);
 
 // The trade functions the pages may send: queries of orders, fills,
-// positions, funds, quotes and bank accounts, order entry, cancel and bank
-// transfers.
+// positions, funds, the fund flow, quotes and bank accounts, order entry,
+// cancel and bank transfers, the risk rating and assessment, and new-share
+// subscription with its results.
 bool IsPageFunctionAllowed(int32_t funcId);
 
 // Fields the client fills from the logged-in account and never takes from
@@ -73,8 +74,8 @@ bool IsClientFilledField(uint64_t fieldId);
 // The function fields of a call's arguments in the order written: object by
 // object, member by member; a member name is the field number with an
 // optional leading "F". Texts go as they are, numbers in decimal, any other
-// value as an empty text. Members that are no field number and client-filled
-// fields are left out.
+// value as an empty text. Members that are no field number, numbers outside
+// 1-65535 and client-filled fields are left out.
 std::vector<std::pair<uint64_t, std::string>> WebRequestFields(const platform::Array& args);
 
 }  // namespace trade

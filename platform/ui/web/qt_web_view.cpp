@@ -33,6 +33,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ui/draw_context.h"
 #include "ui/qt_input.h"
@@ -110,9 +112,12 @@ bool UrlMayLoad(const QUrl& url) {
     return IsNetworkScheme(scheme) && HostAllowed(url);
 }
 
+bool g_engineLogging = false;
+
 // Chromium reads its switches when the engine starts: no sandbox as root
 // (it cannot run there), and no background traffic of its own (update
-// checks, safe-browsing lists, metrics) since only our hosts may be reached.
+// checks, safe-browsing lists, metrics) since only our hosts may be reached;
+// its log holds fatal errors only unless the program asked for it.
 void PrepareEngineSwitches() {
     static bool done = false;
     if (done) return;
@@ -120,8 +125,12 @@ void PrepareEngineSwitches() {
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     std::string flags;
     if (const char* old = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS")) flags = old;
-    for (const char* flag : {"--disable-background-networking", "--no-pings",
-                             "--disable-component-update", "--disable-domain-reliability"}) {
+    std::vector<const char*> wanted = {"--disable-background-networking", "--no-pings",
+                                       "--disable-component-update",
+                                       "--disable-domain-reliability"};
+    if (!g_engineLogging && flags.find("--log-level") == std::string::npos)
+        wanted.push_back("--log-level=3");
+    for (const char* flag : wanted) {
         if (flags.find(flag) == std::string::npos)
             flags += std::string(flags.empty() ? "" : " ") + flag;
     }
@@ -784,6 +793,8 @@ void WebView::SetUserAgent(const std::string& userAgent) {
     ConfiguredUserAgent() = userAgent;
     SharedProfile().setHttpUserAgent(QString::fromStdString(userAgent));
 }
+
+void WebView::SetEngineLogging(bool on) { g_engineLogging = on; }
 
 bool WebView::ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMillis) {
     EnsureQtApplication(true);

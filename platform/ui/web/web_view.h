@@ -149,6 +149,10 @@ public:
     // The user agent every web view sends; the engine's own until set.
     static std::string UserAgent();
     static void SetUserAgent(const std::string& userAgent);
+    // The engine's own log (its processes' notes and errors on standard
+    // error): quiet, fatal errors only, unless turned on before the first
+    // web view.
+    static void SetEngineLogging(bool on);
 
     // A page's alert() and confirm(), for every web view: the handler shows
     // the message and returns once the user has answered (for a confirm,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "client_quote_screens.h"
+
 #include "ezav_fxt_view.h"
 #include "buy_sell_container.h"
 #include "ezav_zst_view.h"
@@ -21,7 +23,10 @@
 #include "clock/clock.h"
 #include "zav_util.h"
 #include "runloop/run_loop.h"
+#include "files/folders.h"
 #include "pack_paths.h"
+#include "service_context.h"
+#include "user_info.h"
 #include "new_share_calendar_shell.h"
 #include "order_shots.h"
 #include "price_reminder_screen.h"
@@ -125,32 +130,22 @@ void InstallLoginRoutes(shell::ClientFrame& frame, shell::ZavServiceLocator& loc
 void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
                      std::function<std::shared_ptr<platform::Object>()> tradeData) {
     shell::ScreenRegistry& screens = frame.screens();
-    // A screen a route makes is pushed on the selected tab's navigation.
     shell::ClientFrame* owner = &frame;
-    auto present = [owner](std::shared_ptr<ui::ViewController> page) {
-        shell::MainFrame* main = owner->frame();
-        if (!main || !page) return;
-        if (auto nav = main->GetCurTabController()) nav->pushViewController(std::move(page), true);
-    };
-    quotes::RegisterSearchScreen(screens, locator, present);
-    quotes::RegisterQuoteListScreens(screens, locator, present);
-    quotes::RegisterSelfSelectedScreen(screens, locator, present);
-    quotes::RegisterStockPageScreens(screens, locator, [owner] {
-        std::vector<std::string> ids;
-        shell::MainFrame* main = owner->frame();
-        if (main && main->layout())
-            for (const auto& item : main->layout()->ggMoreTool)
-                if (item) ids.push_back(item->itemID);
-        return ids;
-    });
-    quotes::RegisterInfoDetailScreen(screens, locator);
-    quotes::RegisterNewShareCalendar(screens, locator);
-    quotes::RegisterOverviewPage(screens, locator);
-    quotes::RegisterStockPagePanelScreens(screens, locator);
-    quotes::RegisterOptionScreens(screens, locator);
+    RegisterQuoteScreens(frame, locator);
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);
+    // The trade requests' machine information: the phone bound to the
+    // one-account user, this device, the user's token, the version.
+    shell::ZavServiceLocator* machineLocator = &locator;
+    core.SetMachineSource([machineLocator] {
+        trade::MachineSource source;
+        source.bindPhone = machineLocator->ctrlSetting().bindphone;
+        source.vendorId = shell::VendorIdentifier();
+        if (auto user = machineLocator->GetZavUserInfo()) source.token = user->m_token;
+        source.appVersion = platform::Folders::ShortVersion();
+        return source;
+    });
     if (SessionMgrProtocol* sessions = locator.GetSessionMgr()) {
         auto handOver = [owner]() -> shell::TradeHandOver* {
             shell::FrameServiceHost* host = owner->frameServices();
@@ -220,6 +215,7 @@ void StopTradeCore() {
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     core.StopTicking();
     core.SetLockMinutesSource(nullptr);
+    core.SetMachineSource(nullptr);
     core.QuitAllClient();
 }
 
@@ -227,6 +223,24 @@ const shell::TradeCoreAccess* TradeCore() { return trade::SharedTradeCoreView();
 
 void SetTradeSegments(std::vector<std::pair<std::string, int>> segments) {
     trade::SetLoginSegments(trade::TradeAccountRegistry::Shared(), segments);
+}
+
+int MainTradeHostType() {
+    trade::ClientInfoRef main = trade::TradeAccountRegistry::Shared().GetMainClientInfo();
+    return main ? int(main->inputsave.hostType) : 0;
+}
+
+void ActivateTradeAccount(int hostType) {
+    trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
+    trade::ClientInfoRef account = core.GetActiveClientInfo(hostType);
+    if (!account) return;
+    const trade::JYInputSave& in = account->inputsave;
+    core.SetActiveClientInfo(account->qsid, in.account, in.hostType, in.accoutType,
+                             in.virtualbranchId);
+}
+
+void SetTradeFrameDelegate(std::function<void()> popToRoot) {
+    trade::TradeAccountRegistry::Shared().SetTradeFrameDelegate(std::move(popToRoot));
 }
 
 namespace {
@@ -419,7 +433,7 @@ const std::vector<ShotRoute>& ShotRoutes() {
                platform::Dictionary{
                    {"ZQCODE", "300001"}, {"ZQNAME", ""}, {"ZQSETCODE", 0}, {"TARGET", 0}}}}}},
         {"10-index-strip", quotes::kIndexStripKey, {{"title", "指数"}}},
-        {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}}},
+        {"11-self-selected", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", false}}},
         {"12-self-selected-edit", quotes::kSelfSelectedKey, {{"title", "自选"}, {"edit", true}}},
         {"30-trade-login", trade::kTradeLoginScreenKey, {{"selectHostType", 0}}},
         {"31-login-picker",
@@ -453,8 +467,8 @@ const std::vector<ShotRoute>& ShotRoutes() {
              if (page->webView() == nullptr) return;
              // The page is pictured once the engine has loaded and drawn it.
              ui::WebView& web = page->webView()->webView();
-             ui::WebView::ProcessEventsUntil([&web] { return !web.isLoading() && !web.url().empty(); },
-                                             10000);
+             ui::WebView::ProcessEventsUntil(
+                 [&web] { return !web.isLoading() && !web.url().empty(); }, 10000);
              ui::WebView::ProcessEventsUntil([] { return false; }, 1000);
              web.RefreshSnapshot();
          }},
@@ -489,9 +503,9 @@ const std::vector<ShotRoute>& ShotRoutes() {
              page->showWebDetail("样本一号 600001", core::CachesPath("home/webApp/app/news.html"),
                                  "600001", 1);
              ui::NavigationController* nav = page->zavGGNavigationController;
-             auto* web = nav ? dynamic_cast<quotes::EZavWebDetailController*>(
-                                   nav->topViewController())
-                             : nullptr;
+             auto* web =
+                 nav ? dynamic_cast<quotes::EZavWebDetailController*>(nav->topViewController())
+                     : nullptr;
              if (web == nullptr) return;
              web->view();
              // The page is pictured once the engine has loaded and drawn it.

@@ -22,14 +22,21 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
                      std::function<std::shared_ptr<platform::Object>()> tradeData);
 
 // Logs the trade accounts out and stops the trade core's ticking, whose
-// lock time comes from the service locator: called before the locator and
-// the session bridge go.
+// lock time and machine information come from the service locator: called
+// before the locator and the session bridge go.
 void StopTradeCore();
 
 // The trade core as the page frames see it.
 const shell::TradeCoreAccess* TradeCore();
 // Hands the layout's trade segments to the trade login.
 void SetTradeSegments(std::vector<std::pair<std::string, int>> segments);
+// The host type of the trade core's main logged-in account; 0 when none.
+int MainTradeHostType();
+// Makes the logged-in account of the host type the main account (nothing
+// when none of that host type is logged in).
+void ActivateTradeAccount(int hostType);
+// What the trade core calls to return the trade frame to its root.
+void SetTradeFrameDelegate(std::function<void()> popToRoot);
 
 // One routed screen of a --shots run: the picture's name, the class-name key
 // of the screen, the route's parameters and whether the screen hides the

@@ -34,6 +34,11 @@ bool WriteAtomically(const std::filesystem::path& path, const std::string& conte
 
 SessionStack::~SessionStack() {
     m_bridge->HQQuit();
+    // The one-account sessions (the user's and the device's) are quit as
+    // well: the session manager would otherwise keep the bridge as their
+    // notifier past the application core.
+    m_bridge->TPSerQuit();
+    m_bridge->TPSer2Quit();
     platform::RunLoop::Main().RunDue();
     m_bridge.reset();
     m_core.Uninit();

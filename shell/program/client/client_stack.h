@@ -18,7 +18,8 @@ namespace client {
 class SessionStack {
 public:
     SessionStack() = default;
-    // Quits the quote session and stops the application core.
+    // Quits the quote session and the one-account sessions and stops the
+    // application core.
     ~SessionStack();
     SessionStack(const SessionStack&) = delete;
     SessionStack& operator=(const SessionStack&) = delete;

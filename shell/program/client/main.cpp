@@ -29,12 +29,16 @@
 #include <vector>
 
 #include "client_frame.h"
+#include "client_hooks.h"
+#include "client_log.h"
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
 #include "column_editor.h"
+#include "desktop_screen.h"
 #include "clock/clock.h"
 #include "files/folders.h"
+#include "log/system_log.h"
 #include "guide_pages.h"
 #include "notice_modal.h"
 #include "reachability.h"
@@ -47,6 +51,7 @@
 #include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
 #include "ui/bitmap.h"
+#include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -384,6 +389,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(folder, ec);
         if (ec) return CannotStart("cannot make the folder " + folder + ": " + ec.message());
     }
+    // From here the diagnostics go to the home's log file.
+    client::OpenClientLog(options);
     if (!options.shotsFolder.empty()) {
         std::filesystem::create_directories(options.shotsFolder, ec);
         if (ec)
@@ -395,11 +402,17 @@ int main(int argc, char** argv) {
     const ui::Size screen = ScreenFor(options.screenWidth);
     std::unique_ptr<ui::Window> window;
     std::unique_ptr<ui::RootHost> offscreen;
-    if (windowed)
-        window = std::make_unique<ui::Window>(screen, kScale, "行情");
-    else
+    if (windowed) {
+        // The phone's screen class scaled to the desktop; resizable.
+        window =
+            std::make_unique<ui::Window>(screen, kScale, "行情", ui::Window::Sizing::kFitsDesktop);
+    } else {
         offscreen = std::make_unique<ui::RootHost>(screen, kScale);
+        // Laid out as the window lays it out: landscape screens unturned.
+        offscreen->setTakesLandscapeShape(true);
+    }
     ui::RootHost& host = windowed ? static_cast<ui::RootHost&>(*window) : *offscreen;
+    client::FollowMainScreen(host);
 
     Road road;
     auto Shot = [&](const std::string& name, double scale) {
@@ -454,10 +467,8 @@ int main(int argc, char** argv) {
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
             if (step == "ConnectSession") Shot("01-launch", kScale);
-            if (step == "InitEGetData" && delegate && delegate->tradeData()) {
-                std::printf("client: trade data object ready\n");
-                std::fflush(stdout);
-            }
+            if (step == "InitEGetData" && delegate && delegate->tradeData())
+                platform::SystemLog("client: trade data object ready");
             if (step == "InitFailed")
                 road.failure = "the session manager or the quote session could not start";
             EndWindowWhenDone();
@@ -477,33 +488,52 @@ int main(int argc, char** argv) {
         // The main frame once the configuration is loaded; the guide pages
         // of a first start lead to it as well.
         bool registered = false;
+        // The classic trade layer's broker number, for the main station's
+        // settings page.
+        auto brokerNumber = [&delegate]() -> int64_t {
+            auto data = std::dynamic_pointer_cast<trade::EGetData>(delegate->tradeData());
+            return data ? data->BrokerNumber() : 0;
+        };
+        // The network state rows come from the services' checks.
+        std::weak_ptr<shell::ShellServices> checks;
+        auto netState = [&checks]() -> platform::Value {
+            auto services = checks.lock();
+            std::optional<platform::Array> rows =
+                services ? services->checks().GetNetState() : std::nullopt;
+            return rows ? platform::Value(std::move(*rows)) : platform::Value();
+        };
         auto showFrame = [&] {
             if (!registered && delegate->locator()) {
                 client::RegisterScreens(*screens, *delegate->locator(),
                                         [&delegate] { return delegate->tradeData(); });
                 registered = true;
             }
-            screens->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
-                                 nullptr, client::TradeCore(), client::SetTradeSegments});
+            screens->Show(
+                host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(), brokerNumber,
+                       client::TradeCore(), client::SetTradeSegments, client::MainTradeHostType,
+                       client::ActivateTradeAccount, client::SetTradeFrameDelegate, netState});
         };
         o.gotoMainView = showFrame;
-        // A first start shows the guide over the launch screen; the frame
-        // follows once it is closed. A run with pictures pictures its pages
-        // and closes it itself.
+        // A first start shows the guide over the launch screen; once it is
+        // closed the frame follows as on any start, with the services' frame
+        // hooks. A run with pictures pictures its pages and closes it itself.
         std::shared_ptr<shell::GuidePagesOver> guide;
         o.showGuidePages = [&] {
             shell::LaunchScreen* launch = delegate->launchScreen();
             if (!launch || !delegate->ctrlSetting()) {
-                showFrame();
+                delegate->GotoMainView();
                 return;
             }
-            guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), showFrame);
+            guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), [&delegate] {
+                delegate->CloseGuideViewController();
+            });
             if (!options.shotsFolder.empty()) ShotGuideAndClose(*guide, Shot);
         };
         o.closeDrawer = [&] { screens->CloseDrawer(); };
         // The account and check services after the quote connections (they
         // follow the frame's hooks with their own work).
         auto services = shell::ShellServices::Install(o);
+        checks = services;
         services->serverHost = options.serverHost;
         services->presentNotice = [&](const std::string& title, const std::string& content,
                                       std::function<void()> onQuit,
@@ -511,6 +541,7 @@ int main(int argc, char** argv) {
             screens->PresentNotice(title, content, std::move(onQuit), std::move(onNotNotify));
         };
         services->dismissNotice = [&] { screens->DismissNotice(); };
+        client::HookServicesToFrame(*services, *screens);
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         services->Attach(delegate.get());
         // The social services: no vendor kit is built in; their web APIs go
@@ -575,8 +606,13 @@ int main(int argc, char** argv) {
                 if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
+            // Addresses go to the desktop's browser; minimising or hiding
+            // the window is the application's background.
+            ui::SetUrlHandler(ui::DesktopUrlHandler());
+            client::HookLifeCycleToWindow(*window);
             window->Show();
             window->Exec();
+            ui::SetUrlHandler(nullptr);
         } else {
             StopOnSignals();
             platform::RunLoop::Main().Run();

@@ -200,8 +200,16 @@ void ZavAStockMRMCViewController_V2::viewDidDisappear(bool) {
     }
 }
 
+void ZavAStockMRMCViewController_V2::viewWillLayoutSubviews() {
+    ui::ViewController::viewWillLayoutSubviews();
+    const platform::MainScreen screen = platform::GetMainScreen();
+    if (m_form && (screen.width != m_laidOutFor.width || screen.height != m_laidOutFor.height))
+        Layout();
+}
+
 void ZavAStockMRMCViewController_V2::Layout() {
     const platform::MainScreen screen = platform::GetMainScreen();
+    m_laidOutFor = {screen.width, screen.height};
     const double W = screen.width;
     const double H = screen.height;
     const double S = core::ZavSizeSet::sharedInstance().GetSize("SCSCROLL", "Height");

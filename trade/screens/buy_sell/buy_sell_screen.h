@@ -58,6 +58,9 @@ public:
     ZavAStockMRMCViewController_V2_Delegate* delegate = nullptr;
 
     void viewDidLoad() override;
+    // Lays the form out again when the screen changed size (a resized
+    // window) since it was last laid out.
+    void viewWillLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
@@ -94,6 +97,8 @@ private:
     // shows no security: its placement owns the result alert on show.
     std::shared_ptr<StockOrderFormManager> m_placedFormManager;
     std::shared_ptr<OrderForm> m_form;
+    // The screen's size when the form was last laid out.
+    ui::Size m_laidOutFor;
     std::shared_ptr<ZavPKViewController> m_book;
     std::shared_ptr<ZavMRMCFootController> m_foot;
     bool m_notificated = false;

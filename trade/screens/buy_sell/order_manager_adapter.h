@@ -31,6 +31,7 @@ public:
     void Push();
 
     void SetTimerStart(bool start) override;
+    void ChoicesChanged() override { Push(); }
     void GetMRMCFlag() override;
     void SendAgreementAG() override;
     void SendAgreementGGT() override;

@@ -1,7 +1,9 @@
 // A small pop-up list from which the trade login screen picks one text (an
 // account type, a branch, a broker or a history account): a title, up to
 // four rows at a time (more scroll) and a cancel button. It reports the row,
-// or -1 for cancel, and leaves dismissing to its caller.
+// or -1 for cancel, and leaves dismissing to its caller. At a desk Up and
+// Down choose a row, Return picks it and Escape is the cancel button. The
+// box stands in the middle of the picker's view, whatever its size.
 #pragma once
 
 #include <functional>
@@ -40,6 +42,8 @@ public:
     ui::Button* cancelButton() const { return m_cancel.get(); }
 
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool keyCommand(const ui::KeyEvent& key) override;
 
     int numberOfRowsInSection(ui::TableView&, int section) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
@@ -47,11 +51,15 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
 private:
-    std::string m_title;
+    void LayoutBox();
+
+    std::string m_titleText;
     std::vector<std::string> m_items;
     uint64_t m_type = 0;
     LoginPalette m_palette;
     std::shared_ptr<ui::View> m_box;
+    std::shared_ptr<ui::Label> m_title;
+    std::shared_ptr<ui::View> m_titleLine;
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<ui::Button> m_cancel;
 };

@@ -184,6 +184,9 @@ void TradeLoginScreen::viewDidLoad() {
         VovUruroConfig_V2::sharedInstance(m_login->selectHostType)->nJYXGMM_KeyboardType < 1;
     for (const auto& field : {m_account, m_password, m_code}) {
         field->setDelegate(this);
+        // Escape and Return are the form's close and login buttons.
+        if (auto* input = dynamic_cast<quotes::CustomInputField*>(field.get()))
+            input->passesGestureKeys = true;
         if (field != m_password || numericPassword) field->setInputView(m_keyboard);
     }
     if (!numericPassword) m_password->setKeyboardType(ui::KeyboardType::kDefault);
@@ -603,15 +606,62 @@ void TradeLoginScreen::Pick(uint64_t type) {
         default:
             return;
     }
+    // A pop-up over the form, on the dark cover, covering what the form
+    // covers; it slides back out when it reports.
+    ui::View* over = PickerHost();
     m_picker = std::make_shared<LoginPicker>(title, std::move(items), type, m_dark);
+    m_picker->view()->setFrame(ui::Rect({0, 0}, over->bounds().size));
     m_picker->onSelect = [this](LoginPicker& picker, int64_t row) {
         const uint64_t kind = picker.type();
-        dismissViewControllerAnimated(false);
         // Kept until the choice is taken: the call runs inside the picker.
         std::shared_ptr<LoginPicker> shown = std::move(m_picker);
+        dismissPopupViewControllerWithAnimationType(kPickerAnimation);
+        ShowMask(false);
         if (row >= 0) TakePick(kind, size_t(row));
     };
-    presentViewController(m_picker, false);
+    ShowMask(true);
+    presentPopupViewController(m_picker, kPickerAnimation);
+}
+
+ui::View* TradeLoginScreen::PickerHost() {
+    // A pop-up's picker lies over what the pop-up covers; a pushed or root
+    // form's over the form's own view.
+    ViewController* parent = parentViewController();
+    if (parent != nullptr && parent->popupViewController() == this && view()->superview())
+        return view()->superview();
+    return view();
+}
+
+void TradeLoginScreen::ShowMask(bool shown) {
+    if (shown) {
+        ui::View* over = PickerHost();
+        if (!m_mask) {
+            m_mask = ui::MakeView<ui::View>();
+            m_mask->setTag(kMaskTag);
+            m_mask->setBackgroundColor(ui::Color::Black());
+            m_mask->setUserInteractionEnabled(false);
+        }
+        m_mask->setFrame(ui::Rect({0, 0}, over->bounds().size));
+        m_mask->setAlpha(0.5);
+        over->addSubview(m_mask);
+        return;
+    }
+    if (!m_mask || !m_mask->superview()) return;
+    auto mask = m_mask;
+    ui::View::animate(
+        0.5, [mask] { mask->setAlpha(0); },
+        [mask](bool) {
+            if (mask->alpha() == 0) mask->removeFromSuperview();
+        });
+}
+
+bool TradeLoginScreen::keyCommand(const ui::KeyEvent& key) {
+    // The form's own keys: Escape is the close button, Return the login
+    // button (the picker over it takes its keys first).
+    if (m_picker || key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kEscape) return ui::PressButton(m_closeButton.get());
+    if (key.code == ui::KeyCode::kReturn) return ui::PressButton(m_loginButton.get());
+    return false;
 }
 
 void TradeLoginScreen::TakePick(uint64_t type, size_t row) {

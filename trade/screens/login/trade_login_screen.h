@@ -96,8 +96,9 @@ public:
     double slide() const { return m_slide; }
     // Ends editing and puts the form back where it rests.
     void killtextfocus();
-    // The picker while one is shown.
+    // The picker while one is shown, and the dark cover under it.
     LoginPicker* picker() const { return m_picker.get(); }
+    ui::View* mask() const { return m_mask && m_mask->superview() ? m_mask.get() : nullptr; }
     // Picks the host type of a segment; the account types and branches
     // follow it.
     void SelectHostType(uint64_t hostType);
@@ -130,6 +131,9 @@ public:
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
 
+    // At a desk: Escape is the close button, Return the login button.
+    bool keyCommand(const ui::KeyEvent& key) override;
+
     // NumericKeyboardDelegate
     void numberKeyboardInput(ui::TextField* field, int64_t digit) override;
     void numberKeyboardBackspace(ui::TextField* field) override;
@@ -153,6 +157,10 @@ private:
     // Shows the picker of account types (1), history accounts (2),
     // branches (3) or brokers (4).
     void Pick(uint64_t type);
+    // What the picker and the dark cover under it lie over.
+    ui::View* PickerHost();
+    // The dark cover behind the picker: shown at once, faded out.
+    void ShowMask(bool shown);
     void TakePick(uint64_t type, size_t row);
     void SelectBroker(uint64_t qsid);
     std::vector<std::string> LoginTips() const;
@@ -191,6 +199,10 @@ private:
     std::shared_ptr<ui::AlertView> m_telAlert;
     std::string m_telNumber;
     std::shared_ptr<LoginPicker> m_picker;
+    std::shared_ptr<ui::View> m_mask;
+    // The cover's tag and the picker's pop-up animation type.
+    static constexpr int kMaskTag = 20000;
+    static constexpr int kPickerAnimation = 3;
     std::shared_ptr<quotes::NumericKeyboard> m_keyboard;
     double m_slide = 0;
     // The card's sizes: width, row, login button, the rows' title margin,

@@ -92,4 +92,11 @@ void TradeUnlockScreen::Submit() {
     m_alert->show();
 }
 
+bool TradeUnlockScreen::keyCommand(const ui::KeyEvent& key) {
+    if (key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kEscape) return ui::PressButton(m_close.get());
+    if (key.code == ui::KeyCode::kReturn) return ui::PressButton(m_unlock.get());
+    return false;
+}
+
 }  // namespace trade

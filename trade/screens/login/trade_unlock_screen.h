@@ -29,6 +29,8 @@ public:
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    // At a desk: Escape is the close button, Return the unlock button.
+    bool keyCommand(const ui::KeyEvent& key) override;
     // The form; centred at the top of the screen when the screen is pushed.
     ui::View* box() const { return m_box.get(); }
 

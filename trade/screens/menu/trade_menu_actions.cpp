@@ -3,8 +3,11 @@
 // then the risk-rating prompt of the active account.
 #include "trade_menu_actions.h"
 
+#include <cstdlib>
+
 #include "screen_registry.h"
 #include "ui/navigation_controller.h"
+#include "zav_vc_protocol.h"
 #include "trade_account_registry.h"
 #include "trade_home_screen.h"
 #include "trade_menu_screen.h"
@@ -12,6 +15,11 @@
 
 namespace trade {
 namespace {
+
+// The router's message that opens the option board, named by an entry's
+// run tag; the entry's run parameters "ZQDM", "ZQSETCODE" and "DATE" give
+// the underlying and the expiry month.
+const char kOptionBoardMessage[] = "TXQQVIEW";
 
 const char kExpiredMessage[] =
     "尊敬的投资者，您的风险等级已经过期，为了更好的保护您的投资权益，"
@@ -94,6 +102,9 @@ void TradeMenuScreen::OnTradeItemClick(const shell::ZavItemPtr& item) {
         nested->setTabRootVC(nested);
         nested->setIspushedVC(true);
         Push(nested);
+    } else if (item->type == "Native" && item->runTag == kOptionBoardMessage) {
+        // A quote screen: no trade gate stands before it.
+        OpenOptionBoard(item);
     } else if (item->type == "Native") {
         OnTradeMenu(9998, item->title, item->runTag, unsigned(m_HostType));
     } else if (item->type == "JyURL") {
@@ -152,24 +163,48 @@ void TradeMenuScreen::alertViewClickedButtonAtIndex(ui::AlertView& alert, int bu
     OpenWebPage(kRiskAssessmentPage, "风险评测");
 }
 
+CodeAction ActionOfCode(const std::string& code, const std::string& name, uint32_t hostType) {
+    CodeAction action;
+    action.kind = CodeAction::Kind::kFactory;
+    action.factoryName = name;
+    action.factoryCode = code;
+    if (code == "TM_XGMM" || code == "TM_XGZJMM") {
+        action.factoryCode = "TM_XGMM";
+        action.extra = platform::Dictionary{{"MMType", code == "TM_XGMM" ? "JY" : "ZJ"}};
+    } else if (code == "TM_Y2ZZZ" || code == "TM_YZZZ" || code == "TM_DYHYZZZ") {
+        action.kind = CodeAction::Kind::kTransferTabs;
+        action.dyhFlag = code == "TM_DYHYZZZ" ? 1 : 0;
+    } else if (std::optional<BuySellRequest> container = ContainerForCode(code, name, hostType)) {
+        action.kind = CodeAction::Kind::kContainer;
+        action.container = *container;
+    } else if (std::optional<MarginRepayment> repay = MarginRepaymentOf(code, name)) {
+        if (!repay->valid) return CodeAction{};
+        action.factoryName.clear();
+        action.factoryCode = repay->factoryCode;
+        action.extra = repay->extra;
+    }
+    return action;
+}
+
 void TradeMenuScreen::DispatchCode(const std::string& name, const std::string& code) {
     const uint32_t host = uint32_t(m_HostType);
-    if (code == "TM_XGMM" || code == "TM_XGZJMM") {
-        const platform::Dictionary extra{{"MMType", code == "TM_XGMM" ? "JY" : "ZJ"}};
-        OpenFactory(name, "TM_XGMM", &extra);
-    } else if (code == "TM_Y2ZZZ" || code == "TM_YZZZ" || code == "TM_DYHYZZZ") {
-        auto tabs =
-            std::make_shared<TransferTabsScreen>(m_services, host, code == "TM_DYHYZZZ" ? 1 : 0);
-        tabs->setTitle(name);
-        Push(tabs);
-    } else if (code == "TM_YHYE") {
-        OpenFactory(name, code, nullptr);
-    } else if (std::optional<BuySellRequest> container = ContainerForCode(code, name, host)) {
-        OpenContainer(*container);
-    } else if (std::optional<MarginRepayment> repay = MarginRepaymentOf(code, name)) {
-        if (repay->valid) OpenFactory(std::string(), repay->factoryCode, &repay->extra);
-    } else {
-        OpenFactory(name, code, nullptr);
+    const CodeAction action = ActionOfCode(code, name, host);
+    switch (action.kind) {
+        case CodeAction::Kind::kFactory:
+            OpenFactory(action.factoryName, action.factoryCode,
+                        action.extra ? &*action.extra : nullptr);
+            break;
+        case CodeAction::Kind::kTransferTabs: {
+            auto tabs = std::make_shared<TransferTabsScreen>(m_services, host, action.dyhFlag);
+            tabs->setTitle(name);
+            Push(tabs);
+            break;
+        }
+        case CodeAction::Kind::kContainer:
+            OpenContainer(action.container);
+            break;
+        case CodeAction::Kind::kNothing:
+            break;
     }
 }
 
@@ -196,6 +231,23 @@ void TradeMenuScreen::OpenNewsPage(const shell::ZavItemPtr& item) {
     if (!page) return;
     page->setHidesBottomBarWhenPushed(true);
     Push(page);
+}
+
+void TradeMenuScreen::OpenOptionBoard(const shell::ZavItemPtr& item) {
+    auto router = std::dynamic_pointer_cast<shell::ZavVCProtocol>(m_tabRootVC.lock());
+    if (!router) return;
+    auto param = [&item](const char* key) {
+        return TradeAccountRegistry::GetRunParamValue(key, item->preParam).value_or("");
+    };
+    auto number = [&param](const char* key) {
+        const std::string text = param(key);
+        return int64_t(std::strtoll(text.c_str(), nullptr, 10));
+    };
+    router->OnPushVC(platform::Value(platform::Dictionary{{"MSGTYPE", kOptionBoardMessage},
+                                                          {"PARAM0", item->title},
+                                                          {"PARAM1", param("ZQDM")},
+                                                          {"PARAM2", number("ZQSETCODE")},
+                                                          {"PARAM3", number("DATE")}}));
 }
 
 void TradeMenuScreen::OpenContainer(const BuySellRequest& request) {

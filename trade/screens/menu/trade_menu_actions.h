@@ -30,6 +30,22 @@ struct MarginRepayment {
 };
 std::optional<MarginRepayment> MarginRepaymentOf(const std::string& code, const std::string& name);
 
+// What a menu code (menu ids 0 and 9998) opens, behind the gates: a screen
+// of the trade screen factory (asked with the name, the code and the extra
+// parameters given here), the bank-securities transfer tabs, a buy/sell
+// container, or nothing (a margin repayment code whose name does not hold
+// its five parts).
+struct CodeAction {
+    enum class Kind { kFactory, kTransferTabs, kContainer, kNothing };
+    Kind kind = Kind::kNothing;
+    std::string factoryName;
+    std::string factoryCode;
+    std::optional<platform::Dictionary> extra;
+    BuySellRequest container;
+    uint32_t dyhFlag = 0;
+};
+CodeAction ActionOfCode(const std::string& code, const std::string& name, uint32_t hostType);
+
 // The tab a tool item opens the trade home on, and the stock type it
 // gives the home's containers (unset: the home's default).
 struct HomeOpening {

@@ -122,6 +122,7 @@ TradeMenuScreen::TradeMenuScreen(TradeScreenServices services, shell::ZavItemPtr
 }
 
 void TradeMenuScreen::BuildRows() {
+    m_builtWidth = shell::MainScreenWidth();
     if (!m_zavItemInfo) return;
     for (const shell::ZavItemPtr& child : m_zavItemInfo->childItems) {
         if (!child) continue;
@@ -189,7 +190,21 @@ void TradeMenuScreen::viewDidLoad() {
 void TradeMenuScreen::viewDidLayoutSubviews() {
     // The page is laid out between the bars by its container, so the table
     // fills whatever height the page is given.
-    if (m_table) m_table->setFrame(view()->bounds());
+    if (!m_table) return;
+    m_table->setFrame(view()->bounds());
+    // A screen of another width (a resized window): the groups are made
+    // again across it, and the rows (grids among them) with them.
+    const double width = shell::MainScreenWidth();
+    if (width == m_builtWidth) return;
+    m_builtWidth = width;
+    for (const MenuCellInfo& row : m_data) {
+        if (row.type != MenuCellInfo::kHead || !row.zavIteminfo) continue;
+        auto unit = std::make_shared<MenuUnitView>(ui::Rect(0, 0, width, 0), sdkDelegate(),
+                                                   row.zavIteminfo);
+        unit->setUnitDelgate(this);
+        m_unitviews[row.zavIteminfo->itemID] = unit;
+    }
+    m_table->reloadData();
 }
 
 void TradeMenuScreen::changeLanguage() {

@@ -120,6 +120,9 @@ private:
     void DispatchCode(const std::string& name, const std::string& code);
     void OpenTool(const shell::ZavItemPtr& item);
     void OpenNewsPage(const shell::ZavItemPtr& item);
+    // The option board of the underlying the entry's run parameters name,
+    // asked of the root page's router.
+    void OpenOptionBoard(const shell::ZavItemPtr& item);
     void OpenContainer(const BuySellRequest& request);
     void OpenWebPage(const std::string& path, const std::string& title);
     void OpenFactory(const std::string& name, const std::string& code,
@@ -132,6 +135,8 @@ private:
     std::shared_ptr<ui::TableView> m_table;
     std::vector<MenuCellInfo> m_data;
     std::map<std::string, std::shared_ptr<MenuUnitView>> m_unitviews;
+    // The screen width the grids and groups were made across.
+    double m_builtWidth = 0;
     bool m_ispushedVC = false;
     std::weak_ptr<ui::ViewController> m_tabRootVC;
     std::shared_ptr<ui::AlertView> m_alert;

@@ -144,6 +144,7 @@ void OrderForm::showDetaiinformby(const std::string& operation, const std::strin
         }
         items.push_back(item);
     }
+    m_shown = {d.priceWT, m_price->text()};
     if (m_alert) m_alert->ZavAlertHide();
     m_alert = quotes::ZavAlertView::WithTips(F("请确认以下信息"), F("确认"), F("取消"), items);
     m_alert->delegate = this;
@@ -158,6 +159,7 @@ void OrderForm::dragSelect(quotes::ZavAlertView&, const std::string& choice) {
     d.gddm = blank == std::string::npos ? choice : choice.substr(blank + 1);
     const size_t next = d.gddm.find(' ');
     if (next != std::string::npos) d.gddm.resize(next);
+    m_manager->ChoicesChanged();
 }
 
 void OrderForm::ZavAlertSureBtnClick() {
@@ -171,12 +173,15 @@ void OrderForm::ZavAlertSureBtnClick() {
     card->ZavAlertHide();
     OrderFormData& d = m_manager->data;
     d.quantityToSend = m_quantity->text();
-    const std::string price = MarketPrice(d) ? "1.00" : m_price->text();
+    // The order is the one the dialog showed: its price type and price.
+    d.priceWT = m_shown.priceWT;
+    m_manager->ChoicesChanged();
+    const std::string price = MarketPrice(d) ? "1.00" : m_shown.price;
     if (IsAShare()) {
         m_manager->GetMRMCFlag();
         m_manager->SendOrder(d.mrmcFlag, price, "0");
     } else if (IsHongKong()) {
-        m_manager->SendOrderGGT(IsBuy() ? "0" : "1", m_price->text());
+        m_manager->SendOrderGGT(IsBuy() ? "0" : "1", m_shown.price);
     } else if (IsBond()) {
         m_manager->GetMRMCFlag();
         m_manager->SendOrderZQ(d.mrmcFlag, price, "2");

@@ -9,6 +9,7 @@
 #include "frame_theme.h"
 #include "order_form_text.h"
 #include "order_validation.h"
+#include "quantity_step.h"
 #include "ui/responder.h"
 #include "ui_factory.h"
 #include "zav_core_sdk_delegate.h"
@@ -320,17 +321,9 @@ void OrderForm::buttonClick(int tag) {
         sendAgreement();
         return;
     }
-    const int unit = std::atoi(m_strMSGS.c_str());
-    int quantity = std::atoi(m_quantity->text().c_str());
-    if (tag == kQuantityPlusTag) {
-        quantity += unit;
-    } else if (tag == kQuantityMinusTag) {
-        quantity -= unit;
-        if (quantity < 1) quantity = 0;
-    } else {
-        return;
-    }
-    m_quantity->setText(std::to_string(quantity));
+    if (tag != kQuantityPlusTag && tag != kQuantityMinusTag) return;
+    m_quantity->setText(
+        order::SteppedQuantity(m_quantity->text(), m_strMSGS, tag == kQuantityPlusTag));
 }
 
 void OrderForm::setPricetext(double price) {
@@ -494,6 +487,7 @@ void OrderForm::ApplyPriceType(int i) {
         if (i == 0) d.priceWT = "3";
         if (i == 1) d.priceWT = "2";
         m_price->setEnabled(true);
+        m_manager->ChoicesChanged();
         return;
     }
     if (i == 0) {
@@ -549,6 +543,9 @@ void OrderForm::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int inde
 void OrderForm::sendAgreement() {
     if (!m_manager) return;
     OrderFormData& d = m_manager->data;
+    // Every change that asks for a new maximum is a choice of the user's;
+    // the manager holds it also where no request follows.
+    m_manager->ChoicesChanged();
     if (IsHongKong()) {
         const std::string tick = m_manager->GetMinMRChangePrice(d.presentPrice);
         d.minMQChangePrice = tick;

@@ -250,6 +250,12 @@ private:
     std::shared_ptr<ui::ActionSheet> m_priceTypeSheet;
     std::shared_ptr<ui::ActionSheet> m_productSheet;
     std::shared_ptr<quotes::ZavAlertView> m_alert;
+    // The price type and price the confirmation shows: the confirmed order
+    // goes out with these, whatever a refresh changed behind the dialog.
+    struct ShownOrder {
+        std::string priceWT;
+        std::string price;
+    } m_shown;
     std::shared_ptr<quotes::ZavAlertView> m_notice;
     std::shared_ptr<ui::AlertView> m_riskAlert;
 };

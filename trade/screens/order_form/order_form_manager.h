@@ -57,6 +57,10 @@ public:
 
     // Pauses (false) and resumes the periodic refresh while the user types.
     virtual void SetTimerStart(bool /*start*/) {}
+    // The user changed price, price type, credit product or shareholder
+    // account in data: the manager takes them at once, so that its refresh
+    // hands back what the user chose and not what it held before.
+    virtual void ChoicesChanged() {}
     // Recomputes data.mrmcFlag from side, account, credit kind and price type.
     virtual void GetMRMCFlag() {}
     // The maximum quantity at the current price, price type and account.

@@ -7,6 +7,7 @@
 #include "frame_theme.h"
 #include "order_manager_adapter.h"
 #include "order_validation.h"
+#include "quantity_step.h"
 #include "popup_support.h"
 #include "runloop/run_loop.h"
 #include "stock_order_manager.h"
@@ -24,9 +25,6 @@ namespace {
 std::string QuickF(std::string_view text) { return shell::DisplayText(text); }
 
 float QuickFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
-int32_t QuickInt(const std::string& text) {
-    return int32_t(std::strtol(text.c_str(), nullptr, 10));
-}
 
 std::string QuickFormat(const std::string& format, double value) {
     char buffer[64];
@@ -476,20 +474,11 @@ float VovUruroQuickView::getPrice(float price, bool add) const {
 void VovUruroQuickView::AddCutbuttonClick(int tag) {
     if (!m_amountField || !m_priceField || !m_manager) return;
     if (m_amountField->text().empty()) m_amountField->setText("0");
-    const int32_t amount = QuickInt(m_amountField->text());
-    const int32_t unit = QuickInt(m_strMSGS);
-    char text[32];
     switch (tag) {
-        case kAmountMinusTag: {
-            const int32_t next = amount - unit;
-            std::snprintf(text, sizeof text, "%d", next < 1 ? 0 : next);
-            m_amountField->setText(text);
-            changeNeedMoney();
-            break;
-        }
+        case kAmountMinusTag:
         case kAmountPlusTag:
-            std::snprintf(text, sizeof text, "%d", amount + unit);
-            m_amountField->setText(text);
+            m_amountField->setText(
+                order::SteppedQuantity(m_amountField->text(), m_strMSGS, tag == kAmountPlusTag));
             changeNeedMoney();
             break;
         case kPriceMinusTag:

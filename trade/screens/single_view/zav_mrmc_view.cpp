@@ -282,10 +282,19 @@ bool ZavMRMCView::OnReceiveData(int32_t nReqIndex, ParseRecv* parser) {
             }
             break;
         case kOrder:
-            if (!parser->psErrorData.empty())
-                ShowNotice("下单失败", parser->psErrorData, "确定");
-            else
+            // The reply's flag and code say whether the order was taken; a
+            // refusal may come without a text ("E|-150|", a session error
+            // with an empty message) and is still a refusal.
+            if (!parser->bsucflag || (!parser->psErrorNum.empty() && parser->psErrorNum != "0")) {
+                std::string text = parser->psErrorData;
+                if (text.empty()) {
+                    text = "委托未被接受";
+                    if (!parser->psErrorNum.empty()) text += "(" + parser->psErrorNum + ")";
+                }
+                ShowNotice("下单失败", text, "确定");
+            } else {
                 ShowNotice("下单成功", "委托编号:" + parser->getFieldData(0, 149), "确定");
+            }
             break;
         default:
             break;

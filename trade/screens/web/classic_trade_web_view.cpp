@@ -1,5 +1,6 @@
 #include "classic_trade_web_view.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "files/folders.h"
@@ -76,6 +77,8 @@ bool ClassicTradeWebView::loadHtml2(const std::string& page) {
         (m_fullSize ? c.nstartwebindex : c.nstartwebindex2) =
             m_fullSize ? c.nwebindex : c.nwebindex2;
     }
+    // The calls of the page shown until now get no answer in the new one.
+    m_pending.clear();
     const auto [path, query] = SplitQuery(page);
     platform::SystemLogf("webview width=%.0f height=%.0f", webView().bounds().width(),
                          webView().bounds().height());
@@ -170,16 +173,18 @@ void ClassicTradeWebView::OpenScreen(const ClassicWebCall& call) {
 int16_t ClassicTradeWebView::TakeIndex() {
     ClientInfo& c = *m_data.clientinfos;
     int16_t& counter = m_fullSize ? c.nwebindex : c.nwebindex2;
-    const int16_t index = counter;
-    counter = int16_t(counter + 1);
-    if (m_fullSize && counter >= kFullEndIndex) counter = kFullFirstIndex;
-    if (!m_fullSize && counter >= kOtherEndIndex) counter = kOtherFirstIndex;
+    const int16_t first = m_fullSize ? kFullFirstIndex : kOtherFirstIndex;
+    const int16_t end = m_fullSize ? kFullEndIndex : kOtherEndIndex;
+    const auto step = [&] {
+        const int16_t index = counter < first || counter >= end ? first : counter;
+        counter = index + 1 >= end ? first : int16_t(index + 1);
+        return index;
+    };
+    // The counter runs round its range; an index whose call still waits for
+    // its reply is passed over so that two calls never share one.
+    int16_t index = step();
+    for (int tries = end - first; m_pending.count(index) != 0 && tries > 0; --tries) index = step();
     return index;
-}
-
-int16_t ClassicTradeWebView::StartIndex() const {
-    if (!m_data.clientinfos) return m_fullSize ? kFullFirstIndex : kOtherFirstIndex;
-    return m_fullSize ? m_data.clientinfos->nstartwebindex : m_data.clientinfos->nstartwebindex2;
 }
 
 void ClassicTradeWebView::SendFunction(const ClassicWebCall& call) {
@@ -201,7 +206,11 @@ void ClassicTradeWebView::SendFunction(const ClassicWebCall& call) {
 }
 
 void ClassicTradeWebView::OnReply(int32_t index, ParseRecv& parser) {
-    if (!m_data.tradeLoginFlag || index < StartIndex()) return;
+    // A reply belongs to a call of the page shown now when its index is
+    // among the calls in flight: a page load drops the earlier page's calls,
+    // so no order of indexes is assumed and replies find their calls after
+    // the counter has come round to the start of its range.
+    if (!m_data.tradeLoginFlag || index < INT16_MIN || index > INT16_MAX) return;
     auto it = m_pending.find(int16_t(index));
     if (it == m_pending.end()) return;
     const WebCallRecord record = it->second;

@@ -75,7 +75,6 @@ private:
     void LocalStorage(const ClassicWebCall& call);
     void CheckPassword(const ClassicWebCall& call);
     int16_t TakeIndex();
-    int16_t StartIndex() const;
     void MarkActivity();
     void Run(const std::string& script);
 

@@ -116,4 +116,12 @@ void ModalTextPanel::buttonPressed(ui::Button& button) {
     if (m_delegate != nullptr) m_delegate->modalViewButtonPressed(*this, button);
 }
 
+bool ModalTextPanel::keyCommand(const ui::KeyEvent& key) {
+    if (key.modifiers != ui::kModifierNone) return false;
+    if (key.code == ui::KeyCode::kEscape) return ui::PressButton(m_btnLeft.get());
+    if (key.code == ui::KeyCode::kReturn)
+        return ui::PressButton(m_btnRight.get()) || ui::PressButton(m_btnLeft.get());
+    return false;
+}
+
 }  // namespace trade

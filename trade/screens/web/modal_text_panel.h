@@ -49,6 +49,9 @@ public:
 
     void viewDidLoad() override;
     void buttonPressed(ui::Button& button);
+    // At a desk: Escape is the left button, Return the right one (the one
+    // button of a panel with one).
+    bool keyCommand(const ui::KeyEvent& key) override;
 
 private:
     std::shared_ptr<ui::Button> MakeButton(const ui::Rect& frame, int index);

@@ -38,12 +38,22 @@ struct AccountLine {
 std::vector<AccountLine> ReadAccountsText(const std::string& text,
                                           std::vector<std::string>* problems);
 
+// The demo account of the trade login, written to every new accounts file
+// beside the server's default test account: a fund account of digits with a
+// six-digit password, as the login form's keypad fields take them (and as
+// the broker list's branch map and password rules of the generated
+// configuration pack expect: eight digits whose first four fall in a
+// branch's range).
+inline constexpr char kDemoTradeAccount[] = "10000001";
+inline constexpr char kDemoTradePassword[] = "135790";
+
 class Accounts {
 public:
     // Reads the file of the folder; only a missing file is written, with the
-    // one account given (the server's default test account). False with the
-    // reason in *error when the file cannot be read or written, is not a
-    // file (a folder, a link to nothing) or has lines that cannot be read.
+    // account given (the server's default test account) and the demo trade
+    // account. False with the reason in *error when the file cannot be read
+    // or written, is not a file (a folder, a link to nothing) or has lines
+    // that cannot be read.
     bool Load(const std::string& folder, const std::string& default_aid,
               const std::string& default_password, std::string* error = nullptr);
     // Adds or replaces an account (and rewrites the file when loaded from

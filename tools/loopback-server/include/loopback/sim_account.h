@@ -5,11 +5,15 @@
 // clock seam and prices from the market given to each call, so a test
 // drives it with a table of quotes and a manual clock.
 //
-// Money and prices are whole thousandths of a yuan ("milli"). Orders go in
-// lots of 100 shares (a sell may also close out an odd remainder) at whole
-// price steps (0.01, or 0.001 for securities quoted with three decimals,
-// as the market quotes Hong Kong); a buy freezes its remaining quantity times its price in
-// cash, a sell freezes its remaining shares. An open order fills when the
+// Money and prices are whole thousandths of a yuan ("milli"); the cash
+// itself only ever moves by whole fen. Orders go in lots of 100 shares (a
+// sell may also close out an odd remainder), at most 1,000,000 shares, at
+// whole price steps (0.01, or 0.001 for securities quoted with three
+// decimals, as the market quotes Hong Kong); a buy freezes what its
+// remaining quantity times its price settles at in cash (Hong Kong
+// dollars at the reference rate), a sell freezes its remaining shares.
+// Amounts are computed with checks: a price or quantity whose product is
+// past any amount the account holds is refused, never wrapped. An open order fills when the
 // market's latest price reaches its limit (a buy at or below, a sell at or
 // above), at that latest price, at most the opposite best level's volume
 // per market tick, so a large order fills in parts. Shares bought today
@@ -23,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "loopback/sim_service_records.h"
+
 namespace loopback {
 
 // Shareholder account kinds (the market codes of the trade replies).
@@ -31,6 +37,13 @@ constexpr int kSimShanghai = 1;
 constexpr int kSimHongKong = 40;
 
 constexpr int64_t kSimLot = 100;
+// The most shares one order may have (the exchanges' limit for a limit
+// order); a larger order is refused.
+constexpr int64_t kSimMaxOrderQuantity = 1000000;
+// The reference rate of the Hong Kong dollar, in ten-thousandths of a yuan
+// (0.9200). Hong Kong trades settle in the account's renminbi at this
+// rate, and every reply that shows a rate or a renminbi value uses it.
+constexpr int64_t kSimHongKongRate = 9200;
 
 // One security's quote as the account needs it.
 struct SimQuote {
@@ -83,7 +96,7 @@ struct SimOrder {
     int64_t price = 0;  // limit
     int64_t quantity = 0;
     int64_t filled = 0;
-    int64_t filled_amount = 0;  // sum of price x quantity of its fills
+    int64_t filled_amount = 0;  // sum of price x quantity of its fills, in the market's currency
     int64_t cancelled = 0;
     SimOrderState state = SimOrderState::kReported;
     uint64_t last_tick = 0;  // the market tick its last fill check saw
@@ -115,7 +128,7 @@ struct SimHolding {
     std::string name;
     int64_t quantity = 0;
     int64_t bought_today = 0;  // not sellable before the next day
-    int64_t cost = 0;          // what the quantity held cost in total
+    int64_t cost = 0;          // what the quantity held cost in total, in the market's currency
 };
 
 // A refusal as the user meets it: the code and text of the reply.
@@ -138,6 +151,7 @@ SimRefusal UnknownOrder();
 SimRefusal NotCancellable();
 SimRefusal UnknownShareholder();
 SimRefusal BadAmount();
+SimRefusal QuantityTooLarge();
 }  // namespace sim_refusal
 
 // The outcome of a call that may be refused.
@@ -165,10 +179,10 @@ struct SimFunds {
 
 struct SimPosition {
     SimHolding holding;
-    int64_t available = 0;  // sellable now
-    int64_t price = 0;      // latest price (cost price when unquoted)
-    int64_t market_value = 0;
-    int64_t profit = 0;
+    int64_t available = 0;     // sellable now
+    int64_t price = 0;         // latest price (cost price when unquoted), in the market's currency
+    int64_t market_value = 0;  // in the account's renminbi
+    int64_t profit = 0;        // in the account's renminbi
 };
 
 // The credit (margin) account beside the ordinary one: collateral cash and
@@ -274,6 +288,11 @@ public:
     SimCredit& credit() { return credit_; }
     const SimCredit& credit() const { return credit_; }
 
+    // The records of its services beside trading (sim_services.h): cash
+    // journal, new-share subscriptions, risk assessment.
+    SimServices& services() { return services_; }
+    const SimServices& services() const { return services_; }
+
     // The credit account's orders and operations (sim_margin_orders.cpp).
     // A credit order (margin buy, short sale, buy to return, sell to
     // repay) waits in the order list and fills like an ordinary one, its
@@ -336,6 +355,7 @@ private:
     std::vector<SimOrder> orders_;
     std::vector<SimFill> fills_;
     SimCredit credit_;
+    SimServices services_;
 };
 
 // Local calendar of the clock seam: YYYYMMDD and HHMMSS.
@@ -346,9 +366,31 @@ bool SimMarketOpen(int kind, uint32_t hhmmss);
 // The Hong Kong exchange's price step (milli) at a price, which the quote
 // function shows for Hong Kong securities.
 int64_t SimHongKongStep(int64_t price);
+// The account file's fields (sim_store.cpp): a whole number (false when
+// the text is not one, *out then unchanged) of any integer type, and a
+// text with its tabs and line breaks made spaces.
+bool SimStoredNumber(const std::string& text, int64_t* out);
+template <typename T>
+bool SimStoredNumber(const std::string& text, T* out) {
+    int64_t v = 0;
+    if (!SimStoredNumber(text, &v)) return false;
+    *out = static_cast<T>(v);
+    return true;
+}
+std::string SimTabFree(const std::string& text);
 // Prices and amounts as texts with the decimals given, and back (-1 when
 // the text is not a non-negative decimal number).
 std::string SimMoney(int64_t milli, int decimals = 2);
 int64_t SimParseMilli(const std::string& text);
+// A quantity as requests write it: digits alone, at most 18 of them; -1
+// otherwise (a sign, a point, letters, an empty text).
+int64_t SimParseQuantity(const std::string& text);
+// The rate as the replies show it ("0.9200").
+std::string SimHongKongRateText();
+// What price x quantity of a market's security settles at in the
+// account's cash (milli): whole fen, half a fen up; Hong Kong dollars at the
+// reference rate. Nothing when the amount is past any the account could
+// hold (a crafted price or quantity) or either is negative.
+std::optional<int64_t> SimSettled(int kind, int64_t price, int64_t quantity);
 
 }  // namespace loopback

@@ -19,7 +19,9 @@
 // cancellable orders, 1116 fills, 140 risk rating, 922 bank accounts, 900
 // bank transfer, 904 bank balance, 106 and 108 password changes, 2122
 // status; the margin functions answer that the account is not a margin
-// account. The newer trade path leaves the numbers of cancel,
+// account; the services beside trading (trade_sim_services.h): 1140 risk
+// assessment, 1120 fund flow, 1132 new issues, 1134 subscription and 1136
+// subscriptions with their ballot results. The newer trade path leaves the numbers of cancel,
 // orders, fills and funds open; it uses these same ones (200, 1156, 1116,
 // 104).
 //

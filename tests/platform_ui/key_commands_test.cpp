@@ -1,0 +1,384 @@
+// The desktop's keys and wheel mapped onto what the screens do by touch:
+// the order in which the views and controllers that show hear a key no
+// field took, pop-ups and backdrops keeping keys from what lies behind,
+// Escape as a pushed screen's back button and an alert's cancel, Return as
+// the alert's default button, Up, Down and Return choosing rows of tables
+// and grids, and the wheel going to a view that takes it before the scroll
+// view around it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/action_sheet.h"
+#include "ui/alert_view.h"
+#include "ui/button.h"
+#include "ui/grid_view.h"
+#include "ui/navigation_controller.h"
+#include "ui/scroll_view.h"
+#include "ui/table_view.h"
+#include "ui/test_driver.h"
+#include "ui/text_field.h"
+#include "wheel_recorder.h"
+
+namespace {
+
+using namespace ui;
+
+// A view that records the keys it hears under its name and takes those it
+// is told to.
+class KeyListener : public View, public KeyCommandTarget {
+public:
+    KeyListener(std::vector<std::string>& log, std::string name, const Rect& frame)
+        : View(frame), m_log(log), m_name(std::move(name)) {}
+    bool keyCommand(const KeyEvent&) override {
+        m_log.push_back(m_name);
+        return takes;
+    }
+    bool blocksKeysBehind() const override { return blocks; }
+    bool takes = false;
+    bool blocks = false;
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+class KeyedScreen : public ViewController {
+public:
+    KeyedScreen(std::vector<std::string>& log, std::string name)
+        : m_log(log), m_name(std::move(name)) {}
+    bool keyCommand(const KeyEvent&) override {
+        m_log.push_back(m_name);
+        return false;
+    }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+TEST(KeyCommands, KeysReachInnerAndFrontViewsFirstThenTheirScreensAndSkipWhatDoesNotShow) {
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto screen = std::make_shared<KeyedScreen>(log, "screen");
+    ViewController::SetRootViewController(driver, screen);
+    View& page = *screen->view();
+    auto back = MakeView<KeyListener>(log, "back", Rect(0, 0, 375, 300));
+    auto inner = MakeView<KeyListener>(log, "inner", Rect(10, 10, 100, 100));
+    auto front = MakeView<KeyListener>(log, "front", Rect(0, 0, 375, 300));
+    auto hidden = MakeView<KeyListener>(log, "hidden", Rect(0, 0, 50, 50));
+    auto faded = MakeView<KeyListener>(log, "faded", Rect(0, 0, 50, 50));
+    auto inert = MakeView<KeyListener>(log, "inert", Rect(0, 0, 50, 50));
+    // A page of a pager scrolled out of sight: its superview clips it.
+    auto pager = MakeView<ScrollView>(Rect(0, 300, 375, 300));
+    pager->setContentSize({750, 300});
+    auto offPage = MakeView<KeyListener>(log, "off-page", Rect(375, 0, 375, 300));
+    auto onPage = MakeView<KeyListener>(log, "on-page", Rect(0, 0, 375, 300));
+    back->addSubview(inner);
+    page.addSubview(back);
+    page.addSubview(pager);
+    pager->addSubview(onPage);
+    pager->addSubview(offPage);
+    page.addSubview(front);
+    front->addSubview(hidden);
+    hidden->setHidden(true);
+    front->addSubview(faded);
+    faded->setAlpha(0);
+    front->addSubview(inert);
+    inert->setUserInteractionEnabled(false);
+    driver.RunTurn();
+
+    EXPECT_FALSE(driver.PressKey(KeyCode::kPageDown));
+    EXPECT_EQ(log, (std::vector<std::string>{"front", "on-page", "inner", "back", "screen"}));
+
+    log.clear();
+    inner->takes = true;
+    EXPECT_TRUE(driver.PressKey(KeyCode::kPageDown));
+    EXPECT_EQ(log, (std::vector<std::string>{"front", "on-page", "inner"}));
+
+    // A view that blocks what lies behind it ends the search, taken or not.
+    log.clear();
+    front->blocks = true;
+    EXPECT_FALSE(driver.PressKey(KeyCode::kPageDown));
+    EXPECT_EQ(log, std::vector<std::string>{"front"});
+    ViewController::ClearRootViewController(driver);
+}
+
+TEST(KeyCommands, AFieldBeingEditedHearsKeysFirstAndLeavesTheRestToTheScreen) {
+    TestDriver driver;
+    std::vector<std::string> log;
+    auto root = MakeView<KeyListener>(log, "root", Rect(0, 0, 375, 667));
+    auto field = MakeView<TextField>(Rect(10, 10, 200, 40));
+    root->addSubview(field);
+    driver.setRootView(root);
+    driver.RunTurn();
+    driver.Tap(*field);
+    ASSERT_TRUE(field->isFirstResponder());
+    driver.TypeText("60");
+    EXPECT_EQ(field->text(), "60");
+    EXPECT_TRUE(log.empty());
+    driver.PressKey(KeyCode::kEscape);
+    EXPECT_EQ(log, std::vector<std::string>{"root"}) << "a field has no use for Escape";
+    // Return is the delegate's; a field without one leaves it.
+    driver.PressKey(KeyCode::kReturn);
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "root"}));
+    struct Returns : TextFieldDelegate {
+        int returns = 0;
+        bool textFieldShouldReturn(TextField&) override { return ++returns, true; }
+    } returns;
+    field->setDelegate(&returns);
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(returns.returns, 1);
+    EXPECT_EQ(log.size(), 2u);
+    field->setDelegate(nullptr);
+}
+
+struct KeyNavScene {
+    TestDriver driver;
+    std::vector<std::string> log;
+    std::shared_ptr<ViewController> first = std::make_shared<KeyedScreen>(log, "first");
+    std::shared_ptr<NavigationController> nav = std::make_shared<NavigationController>(first);
+    KeyNavScene() {
+        first->setTitle("First");
+        ViewController::SetRootViewController(driver, nav);
+        driver.RunTurn();
+    }
+    ~KeyNavScene() { ViewController::ClearRootViewController(driver); }
+    void Push(std::shared_ptr<ViewController> screen) {
+        nav->pushViewController(std::move(screen), true);
+        driver.AdvanceClock(1000);
+    }
+};
+
+TEST(KeyCommands, EscapeIsThePushedScreensBackButtonAndNothingAtTheRoot) {
+    KeyNavScene s;
+    EXPECT_FALSE(s.driver.PressKey(KeyCode::kEscape)) << "the root of a tab has no way back";
+    s.Push(std::make_shared<KeyedScreen>(s.log, "second"));
+    // The bar's own back button.
+    EXPECT_TRUE(s.driver.PressKey(KeyCode::kEscape));
+    s.driver.AdvanceClock(1000);
+    ASSERT_EQ(s.nav->viewControllers().size(), 1u);
+
+    // A screen's own back item is what Escape presses.
+    auto third = std::make_shared<KeyedScreen>(s.log, "third");
+    int pressed = 0;
+    auto item = std::make_shared<BarButtonItem>();
+    item->title = "Close";
+    item->action = [&] {
+        ++pressed;
+        s.nav->popViewControllerAnimated(false);
+    };
+    third->navigationItem().leftBarButtonItem = item;
+    s.Push(third);
+    EXPECT_TRUE(s.driver.PressKey(KeyCode::kEscape));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+
+    // With the bar hidden, the screen pops.
+    s.nav->setNavigationBarHidden(true);
+    s.Push(std::make_shared<KeyedScreen>(s.log, "fourth"));
+    s.log.clear();
+    EXPECT_TRUE(s.driver.PressKey(KeyCode::kEscape));
+    EXPECT_EQ(s.log, std::vector<std::string>{"fourth"}) << "the screen hears it before its stack";
+    s.driver.AdvanceClock(1000);
+    EXPECT_EQ(s.nav->viewControllers().size(), 1u);
+}
+
+TEST(KeyCommands, EscapeAndReturnAreAnAlertsCancelAndDefaultButtonsAndGoNoFurther) {
+    struct Clicks : AlertViewDelegate {
+        std::vector<int> clicked;
+        void alertViewClickedButtonAtIndex(AlertView&, int i) override { clicked.push_back(i); }
+    } clicks;
+    KeyNavScene s;
+    s.Push(std::make_shared<KeyedScreen>(s.log, "second"));
+    struct Case {
+        KeyCode key;
+        std::string cancel;
+        std::vector<std::string> others;
+        int clicked;
+    };
+    const Case cases[] = {
+        {KeyCode::kEscape, "取消", {"呼叫"}, 0},     {KeyCode::kReturn, "取消", {"呼叫"}, 1},
+        {KeyCode::kReturn, "取消", {"一", "二"}, 1}, {KeyCode::kEscape, "", {"确定"}, 0},
+        {KeyCode::kReturn, "确定", {}, 0},
+    };
+    for (const Case& c : cases) {
+        clicks.clicked.clear();
+        auto alert = std::make_shared<AlertView>("提示", "", &clicks, c.cancel, c.others);
+        alert->show();
+        s.driver.AdvanceClock(1000);
+        // Keys the alert has no use for stop at it too.
+        EXPECT_FALSE(s.driver.PressKey(KeyCode::kPageDown));
+        EXPECT_TRUE(s.driver.PressKey(c.key));
+        s.driver.AdvanceClock(1000);
+        EXPECT_EQ(clicks.clicked, std::vector<int>{c.clicked}) << c.cancel << " " << int(c.key);
+        EXPECT_EQ(AlertView::Showing(), nullptr);
+        EXPECT_EQ(s.nav->viewControllers().size(), 2u) << "the screen under it stays";
+    }
+}
+
+TEST(KeyCommands, EscapeCancelsAnActionSheetAndAPopUpKeepsKeysFromTheScreenUnderIt) {
+    struct Clicks : ActionSheetDelegate {
+        std::vector<int> clicked;
+        void actionSheetClickedButtonAtIndex(ActionSheet&, int i) override { clicked.push_back(i); }
+    } clicks;
+    KeyNavScene s;
+    s.Push(std::make_shared<KeyedScreen>(s.log, "second"));
+    auto sheet =
+        std::make_shared<ActionSheet>("", &clicks, "取消", "", std::vector<std::string>{"分享"});
+    sheet->showInView(*s.nav->view());
+    s.driver.AdvanceClock(1000);
+    EXPECT_TRUE(s.driver.PressKey(KeyCode::kEscape));
+    s.driver.AdvanceClock(1000);
+    EXPECT_EQ(clicks.clicked, std::vector<int>{sheet->cancelButtonIndex()});
+    EXPECT_EQ(s.nav->viewControllers().size(), 2u);
+
+    // A pop-up page: its own screen hears keys, the screens under it not.
+    auto popup = std::make_shared<KeyedScreen>(s.log, "popup");
+    popup->view()->setFrame(Rect(0, 0, 300, 200));
+    s.nav->topViewController()->presentPopupViewController(popup, 0);
+    s.driver.AdvanceClock(1000);
+    s.log.clear();
+    EXPECT_FALSE(s.driver.PressKey(KeyCode::kEscape));
+    EXPECT_EQ(s.log, std::vector<std::string>{"popup"});
+    EXPECT_EQ(s.nav->viewControllers().size(), 2u);
+    s.nav->topViewController()->dismissPopupViewControllerWithAnimationType(0);
+    s.driver.AdvanceClock(1000);
+    EXPECT_TRUE(s.driver.PressKey(KeyCode::kEscape)) << "gone with the pop-up";
+}
+
+class KeyedRows : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit KeyedRows(int count) : m_count(count) {}
+    int numberOfRowsInSection(TableView&, int) override { return m_count; }
+    TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath ip) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("c");
+        if (!cell) cell = std::make_shared<TableViewCell>("c");
+        // KeyedRows that show no selection still take the keys' ring.
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::kNone);
+        cell->textLabel().setText(std::to_string(ip.row));
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath ip) override { picked.push_back(ip.row); }
+    bool canChooseRowByKeys(TableView&, IndexPath ip) override { return ip.row != title; }
+    std::vector<int> picked;
+    int title = -1;  // a row the keys pass over
+
+private:
+    int m_count;
+};
+
+TEST(KeyCommands, UpDownAndReturnChooseATableRowWithARingAndScrollItIntoView) {
+    TestDriver driver;
+    KeyedRows rows(30);
+    auto table = MakeView<TableView>(Rect(0, 0, 375, 440));
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    auto root = MakeView<View>();
+    root->addSubview(table);
+    driver.setRootView(root);
+    driver.RunTurn();
+
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn)) << "nothing chosen yet";
+    EXPECT_TRUE(driver.PressKey(KeyCode::kDown));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    ASSERT_NE(table->keyRing(), nullptr);
+    EXPECT_EQ(table->keyRing()->frame(), table->rectForRowAtIndexPath({0, 0}));
+    EXPECT_TRUE(driver.PressKey(KeyCode::kUp)) << "the first row stays";
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    for (int i = 0; i < 12; ++i) driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 12}));
+    // Row 12 ends at 572: the least scroll that shows it.
+    EXPECT_EQ(table->contentOffset(), (Point{0, 13 * 44 - 440}));
+    EXPECT_TRUE(rows.picked.empty()) << "moving is no tap";
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(rows.picked, std::vector<int>{12});
+    EXPECT_EQ(table->keyRing(), nullptr) << "a tap's ring goes";
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn)) << "once";
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 13})) << "on from the row tapped";
+    driver.PressKey(KeyCode::kUp);
+
+    // A finger takes over: the ring goes and Return is free again.
+    driver.Tap({100, 20});
+    EXPECT_EQ(table->keyRing(), nullptr);
+    rows.picked.clear();
+    EXPECT_FALSE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_TRUE(rows.picked.empty());
+
+    // A title row is passed over, at either end.
+    rows.title = 0;
+    if (auto selected = table->indexPathForSelectedRow())
+        table->deselectRowAtIndexPath(*selected, false);
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+    driver.PressKey(KeyCode::kUp);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+
+    // An empty list leaves the keys.
+    KeyedRows none(0);
+    table->setDataSource(&none);
+    driver.RunTurn();
+    EXPECT_FALSE(driver.PressKey(KeyCode::kDown));
+}
+
+class KeyedCells : public GridViewDataSource, public GridViewDelegate {
+public:
+    int numberOfRowsInGridView(GridView&) override { return 20; }
+    int numberOfColumnsInGridView(GridView&) override { return 3; }
+    GridViewCellPtr cellForIndex(GridView& grid, GridIndex) override {
+        auto cell = grid.dequeueReusableCellWithIdentifier("c");
+        return cell ? cell : std::make_shared<GridViewCell>("c");
+    }
+    void didSelectRow(GridView&, int row, int column) override {
+        picked.push_back(row * 10 + column);
+    }
+    std::vector<int> picked;
+};
+
+TEST(KeyCommands, UpDownAndReturnChooseAGridRowClearOfItsHeader) {
+    TestDriver driver;
+    KeyedCells cells;
+    auto grid = MakeView<GridView>(Rect(0, 0, 375, 330));
+    grid->setDataSource(&cells);
+    grid->setDelegate(&cells);
+    auto root = MakeView<View>();
+    root->addSubview(grid);
+    driver.setRootView(root);
+    driver.RunTurn();
+    EXPECT_TRUE(driver.PressKey(KeyCode::kUp)) << "Up without a row chooses the last";
+    EXPECT_EQ(grid->selectedRow(), 19);
+    // The last row's bottom at the view's bottom.
+    EXPECT_EQ(grid->contentOffset().y, 30 + 20 * 44 - 330);
+    for (int i = 0; i < 19; ++i) driver.PressKey(KeyCode::kUp);
+    EXPECT_EQ(grid->selectedRow(), 0);
+    EXPECT_EQ(grid->contentOffset().y, 0) << "the first row below the header row";
+    driver.PressKey(KeyCode::kDown);
+    EXPECT_TRUE(driver.PressKey(KeyCode::kReturn));
+    EXPECT_EQ(cells.picked, std::vector<int>{10});
+}
+
+TEST(KeyCommands, AWheelStepGoesToTheViewThatTakesItBeforeTheScrollViewAroundIt) {
+    TestDriver driver;
+    auto scroll = MakeView<ScrollView>(Rect(0, 0, 375, 667));
+    scroll->setContentSize({375, 2000});
+    auto chart = MakeView<WheelRecorder>(Rect(0, 100, 375, 200));
+    scroll->addSubview(chart);
+    driver.setRootView(scroll);
+    driver.RunTurn();
+    driver.WheelStep({100, 150}, {0, 40});
+    driver.AdvanceClock(500);
+    EXPECT_EQ(chart->steps, std::vector<double>{40});
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
+    // Beside it the page scrolls; a touchpad's stroke scrolls over it too.
+    driver.WheelStep({100, 400}, {0, 40});
+    driver.AdvanceClock(500);
+    EXPECT_EQ(scroll->contentOffset(), (Point{0, 40}));
+    driver.TouchpadStroke({100, 150}, {{0, 10}, {0, 10}});
+    driver.AdvanceClock(2000);
+    EXPECT_EQ(chart->steps.size(), 1u);
+    EXPECT_GT(scroll->contentOffset().y, 40);
+}
+
+}  // namespace
