@@ -34,6 +34,7 @@
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
+#include "client_tour.h"
 #include "column_editor.h"
 #include "desktop_screen.h"
 #include "clock/clock.h"
@@ -592,6 +593,13 @@ int main(int argc, char** argv) {
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
                 ShotNoticeAndClose(*screens, Shot);
+                if (std::getenv("CLIENT_TOUR")) {
+                    client::Tour tour(host, *screens, [&](const std::string& name) { Shot(name, kScale); },
+                                      ui::Hand::RealTime);
+                    tour.setPendingRequests([&stack] { return stack->bridge()->PendingJobs(); });
+                    if (!tour.Run()) std::fprintf(stderr, "%s\n", tour.failure().c_str());
+                    return 0;
+                }
                 ShotPushBanner(*screens, host.rootView(), *services, options, Shot);
                 ShotFrame(*screens, Shot);
                 // The trade login comes before the routed screens, so that

@@ -1,0 +1,51 @@
+// The road a user takes through the client: from the main frame, by taps on
+// what shows (the tabs, the segments, list rows, tiles, buttons and keys),
+// to every screen the client has, back again, and on to the next. The
+// picture run follows it and pictures each stop; the tour test follows it
+// and fails where a stop cannot be reached, where a route opens no screen
+// or a page is not found.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client_frame.h"
+#include "ui/root_host.h"
+#include "ui/user_hand.h"
+
+namespace client {
+
+class Tour {
+public:
+    // shot pictures the screen under a name; pass lets time go by with the
+    // main run loop (and the web engine's events) running.
+    Tour(ui::RootHost& host, shell::ClientFrame& screens,
+         std::function<void(const std::string& name)> shot, ui::Hand::PassTime pass);
+    ~Tour();
+
+    // Follows the roads in turn (all of them when none is named), in the
+    // skin set now; false at the first stop it cannot reach, failure()
+    // then saying which, why and what the screen showed.
+    bool Run(const std::vector<std::string>& roads = {});
+    const std::string& failure() const { return m_failure; }
+    // The stops reached, in order.
+    const std::vector<std::string>& reached() const { return m_reached; }
+
+    // How many requests wait for their answers: a stop is pictured once
+    // none has for a moment.
+    void setPendingRequests(std::function<size_t()> pending);
+
+    // The road names, in the order Run follows them.
+    static std::vector<std::string> Roads();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+    std::string m_failure;
+    std::vector<std::string> m_reached;
+};
+
+}  // namespace client
