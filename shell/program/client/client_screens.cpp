@@ -192,7 +192,15 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     trade::RegisterBuySellContainer(screens, locator, core);
     trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
     trade::RegisterTradeSearchScreens(screens, locator, core);
-    trade::InstallWebAlertPanels(locator);
+    // While a page waits for the answer to its question, the client's own
+    // loop turns as well as the engine's: the panel slides in, takes the
+    // tap and the quote answers keep coming (headless nothing else turns it).
+    trade::InstallWebAlertPanels(locator, [](const std::function<bool()>& done) {
+        while (!done()) {
+            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 10);
+            ui::WebView::ProcessEventsUntil(done, 10);
+        }
+    });
 
     // The stock page's trade requests: the gate, the quick-trade pop-up,
     // the trade bar and the trade view that takes the page's security.

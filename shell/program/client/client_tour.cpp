@@ -1,29 +1,51 @@
 #include "client_tour.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <optional>
 
+#include "client_tour_walker.h"
 #include "clock/clock.h"
 #include "log/system_log.h"
 #include "main_frame.h"
+#include "runloop/run_loop.h"
 #include "ui/navigation_controller.h"
 #include "ui/segmented_control.h"
 #include "ui/view_controller.h"
+#ifdef CLIENT_WEB_ENGINE
+#include "ui/web/web_view.h"
+#endif
 
 namespace client {
+namespace tour {
 namespace {
 
-// How long a stop waits for what a tap opens, and for the answers of the
-// screen it opened.
-constexpr int64_t kOpenBoundMillis = 8000;
+// How long a stop waits for the answers of the screen it reached.
 constexpr int64_t kSettleBoundMillis = 4000;
 // A screen counts as settled once nothing it asked for has been pending
 // for this long.
 constexpr int64_t kQuietMillis = 250;
+// The most of the visible texts a failure's line quotes.
+constexpr size_t kVisibleLineChars = 600;
 
-// What the log says when a tap led nowhere.
-const char* const kDeadEnds[] = {"no screen registered", "ERR_FILE_NOT_FOUND", "page not found"};
+// What the log says when a tap led nowhere: a route to a screen nobody
+// registered, a page the pack does not hold.
+const char* const kDeadEnds[] = {"no screen registered", "ERR_FILE_NOT_FOUND", "not found"};
+
+// Screens the client does not have yet, which the frame asks for on its
+// own as it opens (the account drawer): their routes are not the tour's
+// dead ends. An entry goes once its screen is built.
+const char* const kScreensToCome[] = {"ZavAccountCenterViewController"};
+
+bool IsDeadEnd(const std::string& line) {
+    for (const char* screen : kScreensToCome)
+        if (line.find("no screen registered for \"" + std::string(screen) + "\"") !=
+            std::string::npos)
+            return false;
+    for (const char* mark : kDeadEnds)
+        if (line.find(mark) != std::string::npos) return true;
+    return false;
+}
 
 void Walk(ui::View* view, int depth, const std::function<void(ui::View*, int)>& visit) {
     if (!view) return;
@@ -33,151 +55,414 @@ void Walk(ui::View* view, int depth, const std::function<void(ui::View*, int)>& 
 
 }  // namespace
 
+Walker::Walker(ui::RootHost& host, shell::ClientFrame& screens, Shot shot, ui::Hand::PassTime pass)
+    : m_hand(host, std::move(pass)), m_screens(screens), m_shot(std::move(shot)) {}
+
+Walker::~Walker() = default;
+
+void Walker::Begin(std::vector<std::string>* reached) {
+    m_reached = reached;
+    m_failure.clear();
+    m_log = std::make_unique<platform::LogCapture>(false);
+    m_logSeen = 0;
+}
+
+void Walker::End() {
+    m_log.reset();
+    m_reached = nullptr;
+}
+
+void Walker::At(const std::string& road, const std::string& step) {
+    m_road = road;
+    m_step = step;
+}
+
+bool Walker::Fail(const std::string& why) {
+    std::string last = "the start";
+    if (m_reached && !m_reached->empty()) last = m_reached->back();
+    m_failure = "tour: road \"" + m_road + "\", step \"" + m_step + "\" (after " + last +
+                "): " + why + "; visible: " + VisibleLine();
+    platform::SystemLog("client: " + m_failure + "\n" + VisibleTree());
+    return false;
+}
+
+std::string Walker::VisibleLine() const {
+    std::string line;
+    for (ui::View* v : m_hand.VisibleViews()) {
+        std::string text = v->accessibilityText();
+        if (text.empty() || text.find('/') != std::string::npos) continue;
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        if (!line.empty()) line += " | ";
+        line += text;
+        if (line.size() > kVisibleLineChars) {
+            line.resize(kVisibleLineChars);
+            line += "...";
+            break;
+        }
+    }
+    return line.empty() ? "(no text)" : line;
+}
+
+std::string Walker::VisibleTree() const {
+    std::string out;
+    Walk(m_hand.host().rootView(), 0, [&](ui::View* v, int depth) {
+        if (!m_hand.IsVisible(*v)) return;
+        const std::string text = v->accessibilityText();
+        if (text.empty() && v->className() == "View") return;
+        char frame[96];
+        const ui::Rect r = v->convertRectToView(v->bounds(), nullptr);
+        std::snprintf(frame, sizeof frame, " (%.0f,%.0f %.0fx%.0f)", r.x(), r.y(), r.width(),
+                      r.height());
+        out.append(size_t(depth), ' ');
+        out += v->className();
+        out += frame;
+        if (!text.empty()) out += " \"" + text + "\"";
+        out += '\n';
+    });
+    return out;
+}
+
+std::string Walker::DeadEnd() {
+    if (!m_log) return {};
+    const std::vector<std::string> lines = m_log->Lines();
+    std::string found;
+    for (; m_logSeen < lines.size(); ++m_logSeen)
+        if (found.empty() && IsDeadEnd(lines[m_logSeen])) found = lines[m_logSeen];
+    return found;
+}
+
+void Walker::Settle() {
+    int64_t quietSince = clib::ClockMonotonicMillis();
+    m_hand.WaitUntil(
+        [&] {
+            const int64_t now = clib::ClockMonotonicMillis();
+            if (m_pending && m_pending() != 0) quietSince = now;
+            return now - quietSince >= kQuietMillis;
+        },
+        kSettleBoundMillis);
+}
+
+bool Walker::Stop(const std::string& name, bool pictured) {
+    Settle();
+    if (std::string dead = DeadEnd(); !dead.empty()) return Fail("dead end: " + dead);
+    std::string picture = pictured ? name : "";
+    if (const size_t at = picture.find("{skin}"); at != std::string::npos)
+        picture.replace(at, 6, m_skin);
+    else if (!picture.empty() && !m_pictured.insert(picture).second)
+        picture.clear();
+#ifdef CLIENT_WEB_ENGINE
+    // A web page draws from the engine's last picture of it.
+    if (ui::WebView* page = WebPage()) page->RefreshSnapshot();
+#endif
+    if (!picture.empty() && m_shot) m_shot(picture);
+    // What showed at the stop, for whoever reads the log after a run.
+    platform::SystemLog("client: tour stop " + name + "\n" + VisibleTree());
+    if (m_reached) m_reached->push_back(picture.empty() ? name : picture);
+    return true;
+}
+
+bool Walker::WaitFor(const std::string& what, const std::function<bool()>& done, int64_t bound) {
+    if (m_hand.WaitUntil(done, bound)) return true;
+    if (std::string dead = DeadEnd(); !dead.empty()) return Fail("dead end: " + dead);
+    return Fail(what + " did not show within " + std::to_string(bound) + " ms");
+}
+
+bool Walker::TapWhenShown(const std::string& what, const std::function<ui::View*()>& find,
+                          int64_t bound) {
+    ui::View* view = nullptr;
+    if (!WaitFor(
+            what, [&] { return (view = find()) != nullptr; }, bound))
+        return false;
+    if (!m_hand.Tap(*view)) return Fail(what + " cannot be tapped");
+    return true;
+}
+
+std::vector<ui::View*> Walker::OfClass(const std::string& className) const {
+    return m_hand.FindVisibleClass(className);
+}
+
+ui::View* Walker::OfClassWithText(const std::string& className, const std::string& text) const {
+    if (text.empty()) {
+        auto views = OfClass(className);
+        return views.empty() ? nullptr : views.front();
+    }
+    return m_hand.FindVisibleClassWithText(className, text);
+}
+
+ui::View* Walker::BackButton() const {
+    auto bars = OfClass("NavigationBar");
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        ui::View* left = nullptr;
+        double leftX = 0;
+        Walk(*bar, 0, [&](ui::View* v, int) {
+            if (v->className() != "Button" || !m_hand.IsVisible(*v)) return;
+            const ui::Rect r = v->convertRectToView(v->bounds(), nullptr);
+            if (r.x() < 60 && (!left || r.x() < leftX)) {
+                left = v;
+                leftX = r.x();
+            }
+        });
+        if (left) return left;
+    }
+    return nullptr;
+}
+
+ui::WebView* Walker::WebPage() const {
+#ifdef CLIENT_WEB_ENGINE
+    auto pages = OfClass("WebView");
+    return pages.empty() ? nullptr : static_cast<ui::WebView*>(pages.back());
+#else
+    return nullptr;
+#endif
+}
+
+bool Walker::Script(const std::string& script, std::string* answer, int64_t bound) {
+    ui::WebView* page = WebPage();
+    if (!page) return Fail("no web page shows");
+#ifdef CLIENT_WEB_ENGINE
+    auto result = std::make_shared<std::optional<std::string>>();
+    page->evaluateJavaScript(script, [result](const std::string& text) { *result = text; });
+    if (!WaitFor(
+            "the page's answer", [&] { return result->has_value(); }, bound))
+        return false;
+    *answer = **result;
+    return true;
+#else
+    (void)script;
+    (void)answer;
+    (void)bound;
+    return false;
+#endif
+}
+
+namespace {
+
+// A view that holds a view with exactly this text (or is it).
+bool Holds(ui::View* view, const std::string& text) {
+    bool found = false;
+    Walk(view, 0, [&](ui::View* v, int) { found = found || v->accessibilityText() == text; });
+    return found;
+}
+
+// Quotes text for a script.
+std::string ScriptText(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+Step Tab(const std::string& title) {
+    return {"tab " + title, [title](Walker& w) {
+                return w.TapWhenShown("the tab " + title, [&]() -> ui::View* {
+                    for (ui::View* tab : w.OfClass("AKTab"))
+                        if (tab->accessibilityText() == title || Holds(tab, title)) return tab;
+                    return nullptr;
+                });
+            }};
+}
+
+Step Segment(const std::string& title) {
+    return {"segment " + title, [title](Walker& w) {
+                ui::SegmentedControl* control = nullptr;
+                int index = -1;
+                const bool found = w.WaitFor("the segment " + title, [&] {
+                    for (ui::View* v : w.OfClass("SegmentedControl")) {
+                        auto* c = static_cast<ui::SegmentedControl*>(v);
+                        for (int i = 0; i < c->numberOfSegments(); ++i)
+                            if (c->titleForSegmentAtIndex(i) == title) {
+                                control = c;
+                                index = i;
+                            }
+                    }
+                    return control != nullptr;
+                });
+                if (!found) return false;
+                const ui::Rect b = control->bounds();
+                const int count = control->numberOfSegments();
+                if (!w.hand().TapAt(*control,
+                                    {b.x() + b.width() * (index + 0.5) / count, b.Center().y}))
+                    return w.Fail("the segment " + title + " cannot be tapped");
+                return w.WaitFor("the segment " + title + " selected",
+                                 [&] { return control->selectedSegmentIndex() == index; });
+            }};
+}
+
+Step TapText(const std::string& text) {
+    return {"tap " + text, [text](Walker& w) {
+                return w.TapWhenShown("\"" + text + "\"",
+                                      [&] { return w.hand().FindVisibleText(text); });
+            }};
+}
+
+Step TapClass(const std::string& className, const std::string& text) {
+    const std::string what = className + (text.empty() ? "" : " \"" + text + "\"");
+    return {"tap " + what, [className, text, what](Walker& w) {
+                return w.TapWhenShown(what, [&] { return w.OfClassWithText(className, text); });
+            }};
+}
+
+Step TapInside(const std::string& outerClass, const std::string& text,
+               const std::string& innerClass) {
+    const std::string what = innerClass + " in " + outerClass + " \"" + text + "\"";
+    return {"tap " + what, [=](Walker& w) {
+                return w.TapWhenShown(what, [&]() -> ui::View* {
+                    ui::View* outer = w.OfClassWithText(outerClass, text);
+                    if (!outer) return nullptr;
+                    for (ui::View* v : w.OfClass(innerClass))
+                        if (v->isDescendantOfView(outer)) return v;
+                    return nullptr;
+                });
+            }};
+}
+
+Step Expect(const std::string& className, const std::string& text) {
+    const std::string what = className + (text.empty() ? "" : " \"" + text + "\"");
+    return {"see " + what, [className, text, what](Walker& w) {
+                return w.WaitFor(what, [&] { return w.OfClassWithText(className, text); });
+            }};
+}
+
+Step ExpectText(const std::string& text) {
+    return {"see " + text, [text](Walker& w) {
+                return w.WaitFor("\"" + text + "\"",
+                                 [&] { return w.hand().FindVisibleText(text) != nullptr; });
+            }};
+}
+
+Step Keys(const std::string& keys) {
+    return {"keys " + keys, [keys](Walker& w) {
+                for (char key : keys) {
+                    const std::string text(1, key);
+                    if (!w.TapWhenShown("the key " + text, [&]() -> ui::View* {
+                            for (ui::View* board : w.OfClass("ZavKeyBoardView"))
+                                for (ui::View* key : w.OfClass("Button"))
+                                    if (key->isDescendantOfView(board) &&
+                                        key->accessibilityText() == text)
+                                        return key;
+                            return nullptr;
+                        }))
+                        return false;
+                }
+                return true;
+            }};
+}
+
+Step TypeKeys(const std::string& text) {
+    return {"type " + text, [text](Walker& w) {
+                w.hand().TypeText(text);
+                return true;
+            }};
+}
+
+Step Back() {
+    return {"back", [](Walker& w) {
+                ui::View* back = nullptr;
+                if (!w.WaitFor("a back button", [&] { return (back = w.BackButton()) != nullptr; }))
+                    return false;
+                const ui::View* tapped = back;
+                if (!w.hand().Tap(*back)) return w.Fail("the back button cannot be tapped");
+                // The screen went once its back button no longer shows.
+                return w.WaitFor("the screen behind", [&] {
+                    for (ui::View* v : w.hand().VisibleViews())
+                        if (v == tapped) return false;
+                    return true;
+                });
+            }};
+}
+
+Step Stop(const std::string& name) {
+    return {"stop " + name, [name](Walker& w) { return w.Stop(name); }};
+}
+
+Step WebExpect(const std::string& text) {
+    return {"page shows " + text, [text](Walker& w) {
+                std::string answer;
+                const std::string script = "(document.body && document.body.innerText.indexOf(" +
+                                           ScriptText(text) + ") >= 0) ? 'yes' : 'no'";
+                const int64_t until = clib::ClockMonotonicMillis() + kOpenBoundMillis;
+                while (true) {
+                    if (w.WebPage() && w.Script(script, &answer) && answer == "yes") return true;
+                    if (clib::ClockMonotonicMillis() >= until)
+                        return w.Fail("the page did not show \"" + text + "\"");
+                    w.hand().Pass(200);
+                }
+            }};
+}
+
+Step WebTap(const std::string& selector, const std::string& text) {
+    return {"page tap " + selector + (text.empty() ? "" : " \"" + text + "\""),
+            [selector, text](Walker& w) {
+                // The element's middle in the page's own pixels, scrolled
+                // into view first; the view's points take the page's width.
+                const std::string script =
+                    "(function(){var all=document.querySelectorAll(" + ScriptText(selector) +
+                    ");for(var i=0;i<all.length;i++){var e=all[i];if(" + ScriptText(text) +
+                    "&&e.innerText.indexOf(" + ScriptText(text) +
+                    ")<0)continue;if(!e.offsetParent&&e.tagName!='BODY')continue;"
+                    "e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+                    "return (r.left+r.width/2)+','+(r.top+r.height/2)+','+window.innerWidth;}"
+                    "return '';})()";
+                std::string answer;
+                const int64_t until = clib::ClockMonotonicMillis() + kOpenBoundMillis;
+                while (true) {
+                    if (w.WebPage() && w.Script(script, &answer) && !answer.empty()) break;
+                    if (clib::ClockMonotonicMillis() >= until)
+                        return w.Fail("the page has no " + selector +
+                                      (text.empty() ? "" : " holding \"" + text + "\""));
+                    w.hand().Pass(200);
+                }
+                double x = 0, y = 0, width = 0;
+                if (std::sscanf(answer.c_str(), "%lf,%lf,%lf", &x, &y, &width) != 3 || width <= 0)
+                    return w.Fail("the page answered \"" + answer + "\"");
+                ui::WebView* page = w.WebPage();
+                const double scale = page->bounds().width() / width;
+                if (!w.hand().TapAt(*page, {x * scale, y * scale}))
+                    return w.Fail(selector + " lies off the screen or under another view");
+                return true;
+            }};
+}
+
+Step Answering(const std::string& answer, Step ask) {
+    return {ask.what + ", answering " + answer, [answer, ask](Walker& w) {
+                auto answered = std::make_shared<bool>(false);
+                ui::Hand& hand = w.hand();
+                // Runs inside the question's wait: a touch down and up, no
+                // time passed meanwhile (that wait turns the loops).
+                auto timer = platform::RunLoop::Main().ScheduleTimer(
+                    100, true, [answered, answer, &hand](platform::Timer&) {
+                        if (*answered) return;
+                        ui::View* button = hand.FindVisibleText(answer);
+                        if (!button) return;
+                        const ui::Point p =
+                            button->convertRectToView(button->bounds(), nullptr).Center();
+                        hand.host().TouchDown(1, p);
+                        hand.host().TouchUp(1, p);
+                        *answered = true;
+                    });
+                const bool ok = ask.run(w) && w.WaitFor("the question answered with " + answer,
+                                                        [&] { return *answered; });
+                timer->Invalidate();
+                return ok;
+            }};
+}
+
+Step Do(const std::string& what, std::function<bool(Walker&)> run) {
+    return {what, std::move(run)};
+}
+
+}  // namespace tour
+
 struct Tour::Impl {
     Impl(ui::RootHost& host, shell::ClientFrame& screens,
          std::function<void(const std::string&)> shot, ui::Hand::PassTime pass)
-        : hand(host, std::move(pass)), screens(screens), shot(std::move(shot)) {}
-
-    ui::Hand hand;
-    shell::ClientFrame& screens;
-    std::function<void(const std::string&)> shot;
-    std::function<size_t()> pending;
-    std::string failure;
-    std::vector<std::string>* reached = nullptr;
-    std::unique_ptr<platform::LogCapture> log;
-    size_t logSeen = 0;
-
-    // A failure names the stop and what a user saw there.
-    bool Fail(const std::string& stop, const std::string& why) {
-        failure = "tour: " + stop + ": " + why + "\n" + Visible();
-        return false;
-    }
-
-    std::string Visible() const {
-        std::string out = "the screen showed:\n";
-        Walk(hand.host().rootView(), 0, [&](ui::View* v, int depth) {
-            const std::string text = v->accessibilityText();
-            if (!hand.IsVisible(*v)) return;
-            if (text.empty() && v->className() == "View") return;
-            char frame[96];
-            const ui::Rect r = v->convertRectToView(v->bounds(), nullptr);
-            std::snprintf(frame, sizeof frame, " (%.0f,%.0f %.0fx%.0f)", r.x(), r.y(), r.width(),
-                          r.height());
-            out.append(size_t(depth), ' ');
-            out += v->className();
-            out += frame;
-            if (!text.empty()) out += " \"" + text + "\"";
-            out += '\n';
-        });
-        return out;
-    }
-
-    // A dead end logged since the last look: the route that opened nothing.
-    std::string DeadEnd() {
-        if (!log) return {};
-        const std::vector<std::string> lines = log->Lines();
-        std::string found;
-        for (; logSeen < lines.size(); ++logSeen)
-            for (const char* mark : kDeadEnds)
-                if (found.empty() && lines[logSeen].find(mark) != std::string::npos)
-                    found = lines[logSeen];
-        return found;
-    }
-
-    // Lets the screen take in its answers: nothing pending for a moment,
-    // within a bound.
-    void Settle() {
-        int64_t quietSince = clib::ClockMonotonicMillis();
-        hand.WaitUntil(
-            [&] {
-                const int64_t now = clib::ClockMonotonicMillis();
-                if (pending && pending() != 0) quietSince = now;
-                return now - quietSince >= kQuietMillis;
-            },
-            kSettleBoundMillis);
-    }
-
-    bool Stop(const std::string& name) {
-        Settle();
-        if (std::string dead = DeadEnd(); !dead.empty()) return Fail(name, "dead end: " + dead);
-        if (shot) shot(name);
-        if (std::getenv("CLIENT_TOUR_DUMP")) std::fprintf(stderr, "== %s\n%s", name.c_str(), Visible().c_str());
-        if (reached) reached->push_back(name);
-        return true;
-    }
-
-    shell::MainFrame* frame() const { return screens.frame(); }
-
-    // The front-most screen of the frame: the search's over the tabs, else
-    // the selected tab's top screen.
-    ui::ViewController* TopScreen() const {
-        shell::MainFrame* main = frame();
-        if (!main) return nullptr;
-        if (auto nav = main->GetCurTabController()) return nav->topViewController();
-        return nullptr;
-    }
-
-    ui::View* Text(const std::string& text) const { return hand.FindVisibleText(text); }
-
-    bool TapText(const std::string& stop, const std::string& text) {
-        ui::View* view = Text(text);
-        if (!view) return Fail(stop, "nothing shows \"" + text + "\" to tap");
-        hand.Tap(*view);
-        return true;
-    }
-
-    ui::View* FirstOfClass(const std::string& className) const {
-        auto views = hand.FindVisibleClass(className);
-        return views.empty() ? nullptr : views.front();
-    }
-
-    bool WaitFor(const std::string& stop, const std::string& what,
-                 const std::function<bool()>& done, int64_t bound = kOpenBoundMillis) {
-        if (hand.WaitUntil(done, bound)) return true;
-        if (std::string dead = DeadEnd(); !dead.empty()) return Fail(stop, "dead end: " + dead);
-        return Fail(stop, what + " did not show");
-    }
-
-    bool WaitForClass(const std::string& stop, const std::string& className) {
-        return WaitFor(stop, className, [&] { return FirstOfClass(className) != nullptr; });
-    }
-
-    // The visible bar's segmented control of the front-most page.
-    ui::SegmentedControl* Segments() const {
-        for (ui::View* v : hand.FindVisibleClass("SegmentedControl"))
-            if (v->convertRectToView(v->bounds(), nullptr).y() < 64)
-                return static_cast<ui::SegmentedControl*>(v);
-        return nullptr;
-    }
-
-    bool TapSegment(const std::string& stop, ui::SegmentedControl& control, int index) {
-        const int count = control.numberOfSegments();
-        const ui::Rect b = control.bounds();
-        if (!hand.TapAt(control, {b.x() + b.width() * (index + 0.5) / count, b.Center().y}))
-            return Fail(stop, "segment " + std::to_string(index) + " cannot be tapped");
-        return WaitFor(stop, "segment " + std::to_string(index),
-                       [&] { return control.selectedSegmentIndex() == index; });
-    }
-
-    // Every tab and every segment of each.
-    bool FrameRoad() {
-        std::vector<std::string> tabs;
-        for (ui::View* tab : hand.FindVisibleClass("AKTab")) tabs.push_back(tab->accessibilityText());
-        if (tabs.empty()) return Fail("02-frame", "no tab shows");
-        for (size_t i = 0; i < tabs.size(); ++i) {
-            const std::string stop = "02-frame-" + std::to_string(i + 1);
-            if (!TapText(stop, tabs[i])) return false;
-            ui::SegmentedControl* segments = Segments();
-            const int count = segments ? segments->numberOfSegments() : 0;
-            if (!Stop(stop)) return false;
-            for (int s = 1; s < count; ++s) {
-                const std::string segmentStop = stop + "-" + std::to_string(s + 1);
-                if (!TapSegment(segmentStop, *segments, s) || !Stop(segmentStop)) return false;
-            }
-            if (count > 1 && !TapSegment(stop, *segments, 0)) return false;
-        }
-        return TapText("02-frame", tabs.front());
-    }
+        : walker(host, screens, std::move(shot), std::move(pass)) {}
+    tour::Walker walker;
 };
 
 Tour::Tour(ui::RootHost& host, shell::ClientFrame& screens,
@@ -187,32 +472,43 @@ Tour::Tour(ui::RootHost& host, shell::ClientFrame& screens,
 Tour::~Tour() = default;
 
 void Tour::setPendingRequests(std::function<size_t()> pending) {
-    m_impl->pending = std::move(pending);
+    m_impl->walker.setPending(std::move(pending));
 }
 
-std::vector<std::string> Tour::Roads() { return {"frame"}; }
+void Tour::setSkin(const std::string& skin) { m_impl->walker.setSkin(skin); }
+
+std::vector<std::string> Tour::Roads() {
+    std::vector<std::string> names;
+    for (const tour::Road& road : tour::Roads()) names.push_back(road.name);
+    return names;
+}
 
 bool Tour::Run(const std::vector<std::string>& roads) {
-    Impl& t = *m_impl;
-    t.reached = &m_reached;
-    t.log = std::make_unique<platform::LogCapture>(false);
-    t.logSeen = 0;
-    const std::map<std::string, bool (Impl::*)()> known = {{"frame", &Impl::FrameRoad}};
-    bool ok = true;
-    for (const std::string& road : roads.empty() ? Roads() : roads) {
-        auto it = known.find(road);
-        if (it == known.end()) {
-            t.failure = "tour: no road \"" + road + "\"";
-            ok = false;
-            break;
-        }
-        if (!(t.*(it->second))()) {
-            ok = false;
-            break;
+    tour::Walker& w = m_impl->walker;
+    for (const std::string& name : roads) {
+        bool known = false;
+        for (const tour::Road& road : tour::Roads()) known = known || road.name == name;
+        if (!known) {
+            m_failure = "tour: no road \"" + name + "\"";
+            return false;
         }
     }
-    m_failure = t.failure;
-    t.log.reset();
+    w.Begin(&m_reached);
+    bool ok = true;
+    for (const tour::Road& road : tour::Roads()) {
+        if (!roads.empty() && std::find(roads.begin(), roads.end(), road.name) == roads.end())
+            continue;
+        for (const tour::Step& step : road.steps) {
+            w.At(road.name, step.what);
+            if (!step.run(w)) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok) break;
+    }
+    m_failure = w.failure();
+    w.End();
     return ok;
 }
 

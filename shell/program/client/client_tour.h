@@ -27,7 +27,7 @@ public:
 
     // Follows the roads in turn (all of them when none is named), in the
     // skin set now; false at the first stop it cannot reach, failure()
-    // then saying which, why and what the screen showed.
+    // then saying which, why and what the screen showed (one line).
     bool Run(const std::vector<std::string>& roads = {});
     const std::string& failure() const { return m_failure; }
     // The stops reached, in order.
@@ -36,13 +36,14 @@ public:
     // How many requests wait for their answers: a stop is pictured once
     // none has for a moment.
     void setPendingRequests(std::function<size_t()> pending);
+    // The skin the pictures are named for ("white" or "black").
+    void setSkin(const std::string& skin);
 
     // The road names, in the order Run follows them.
     static std::vector<std::string> Roads();
 
-    struct Impl;
-
 private:
+    struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_failure;
     std::vector<std::string> m_reached;

@@ -294,6 +294,15 @@ void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellSer
     frame->changeScheme(stored);
 }
 
+// Whether a view of the class is in the tree.
+[[maybe_unused]] bool ContainsClass(ui::View* view, const std::string& className) {
+    if (!view) return false;
+    if (view->className() == className) return true;
+    for (const auto& child : view->subviews())
+        if (ContainsClass(child.get(), className)) return true;
+    return false;
+}
+
 // The key the frame's stock search slot opens: that screen shows over the
 // frame in a navigation of its own, not pushed on a tab.
 constexpr char kSearchSlotKey[] = "ZavSearchController";
@@ -354,6 +363,27 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
             ShotColumnEditor(*frame, locator, skin, shot);
     }
     frame->changeScheme(stored);
+}
+
+// Time passing for the tour: the main run loop turns, and Qt's events are
+// taken too once a window or a web page needs them (the window's input and
+// drawing, the web engine's loading and script answers).
+ui::Hand::PassTime TourPass(bool windowed) {
+    return [windowed](int64_t millis) {
+        const int64_t until = clib::ClockMonotonicMillis() + millis;
+        do {
+            const int64_t now = clib::ClockMonotonicMillis();
+            platform::RunLoop::Main().RunUntilTime(std::min(until, now + 10));
+#ifdef CLIENT_WEB_ENGINE
+            static bool pagesShown = false;
+            if (!pagesShown && ui::RootHost::KeyHost())
+                pagesShown = ContainsClass(ui::RootHost::KeyHost()->rootView(), "WebView");
+            if (windowed || pagesShown) ui::WebView::ProcessEventsUntil([] { return false; }, 1);
+#else
+            (void)windowed;
+#endif
+        } while (clib::ClockMonotonicMillis() < until);
+    };
 }
 
 }  // namespace
@@ -463,7 +493,8 @@ int main(int argc, char** argv) {
         };
         // A windowed run with pictures ends its window's loop once done.
         auto EndWindowWhenDone = [&] {
-            if (windowed && !options.shotsFolder.empty() && road.Done()) window->Quit();
+            if (windowed && (!options.shotsFolder.empty() || options.tour) && road.Done())
+                window->Quit();
         };
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
@@ -575,7 +606,7 @@ int main(int argc, char** argv) {
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
-        if (!options.shotsFolder.empty()) {
+        if (!options.shotsFolder.empty() || options.tour) {
             // The start-up's main road, bounded in real time.
             const int64_t waitMillis = int64_t(options.shotsWaitSeconds) * 1000;
             if (windowed) {
@@ -593,25 +624,32 @@ int main(int argc, char** argv) {
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
                 ShotNoticeAndClose(*screens, Shot);
-                if (std::getenv("CLIENT_TOUR")) {
-                    client::Tour tour(host, *screens, [&](const std::string& name) { Shot(name, kScale); },
-                                      ui::Hand::RealTime);
+                if (options.tour && options.shotsFolder.empty()) {
+                    // The tour alone: by taps along its roads, no pictures.
+                    client::Tour tour(host, *screens, nullptr, TourPass(windowed));
                     tour.setPendingRequests([&stack] { return stack->bridge()->PendingJobs(); });
-                    if (!tour.Run()) std::fprintf(stderr, "%s\n", tour.failure().c_str());
-                    return 0;
+                    if (tour.Run(options.tourRoads)) {
+                        std::printf("client: tour: %zu stops reached by taps\n",
+                                    tour.reached().size());
+                    } else {
+                        std::fprintf(stderr, "client: %s\n", tour.failure().c_str());
+                        rc = shell::kExitCannotStart;
+                    }
+                    std::fflush(stdout);
+                } else {
+                    ShotPushBanner(*screens, host.rootView(), *services, options, Shot);
+                    ShotFrame(*screens, Shot);
+                    // The trade login comes before the routed screens, so that
+                    // the order screens show and place orders on its account.
+                    if (delegate->locator() != nullptr)
+                        client::ShotTradeTabLogin(*screens, *delegate->locator(),
+                                                  [&Shot](const std::string& name) {
+                                                      Shot(name, kScale);
+                                                      Shot(name + "-1x", 1);
+                                                  });
+                    ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
+                    if (road.shots.empty()) rc = CannotStart("no screen was pictured");
                 }
-                ShotPushBanner(*screens, host.rootView(), *services, options, Shot);
-                ShotFrame(*screens, Shot);
-                // The trade login comes before the routed screens, so that
-                // the order screens show and place orders on its account.
-                if (delegate->locator() != nullptr)
-                    client::ShotTradeTabLogin(*screens, *delegate->locator(),
-                                              [&Shot](const std::string& name) {
-                                                  Shot(name, kScale);
-                                                  Shot(name + "-1x", 1);
-                                              });
-                ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
-                if (road.shots.empty()) rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
             // Addresses go to the desktop's browser; minimising or hiding
