@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "client_tour_walker.h"
 #include "clock/clock.h"
@@ -307,6 +308,20 @@ Step TapClass(const std::string& className, const std::string& text) {
             }};
 }
 
+Step TapImage(const std::string& name) {
+    return {"tap the image " + name, [name](Walker& w) {
+                return w.TapWhenShown("the image " + name, [&]() -> ui::View* {
+                    for (ui::View* v : w.OfClass("ImageView")) {
+                        std::string file = v->accessibilityText();
+                        file = file.substr(file.find_last_of('/') + 1);
+                        if (file == name || file == name + ".png" || file == name + "_b.png")
+                            return v;
+                    }
+                    return nullptr;
+                });
+            }};
+}
+
 Step TapInside(const std::string& outerClass, const std::string& text,
                const std::string& innerClass) {
     const std::string what = innerClass + " in " + outerClass + " \"" + text + "\"";
@@ -480,6 +495,29 @@ void Tour::setSkin(const std::string& skin) { m_impl->walker.setSkin(skin); }
 std::vector<std::string> Tour::Roads() {
     std::vector<std::string> names;
     for (const tour::Road& road : tour::Roads()) names.push_back(road.name);
+    return names;
+}
+
+std::vector<std::string> Tour::RoadsFor(const std::function<bool(const std::string&)>& wanted,
+                                        const std::string& skin, bool firstSkin) {
+    std::set<std::string> walked;
+    for (auto road = tour::Roads().rbegin(); road != tour::Roads().rend(); ++road) {
+        bool walks = walked.count(road->name) > 0;
+        for (const std::string& picture : road->pictures) {
+            std::string name = picture;
+            if (const size_t at = name.find("{skin}"); at != std::string::npos)
+                name.replace(at, 6, skin);
+            else if (!firstSkin)
+                continue;
+            walks = walks || wanted(name);
+        }
+        if (!walks) continue;
+        walked.insert(road->name);
+        walked.insert(road->needs.begin(), road->needs.end());
+    }
+    std::vector<std::string> names;
+    for (const tour::Road& road : tour::Roads())
+        if (walked.count(road.name)) names.push_back(road.name);
     return names;
 }
 

@@ -41,6 +41,11 @@ public:
 
     // The road names, in the order Run follows them.
     static std::vector<std::string> Roads();
+    // The roads a picture run walks in a skin to take the pictures it
+    // wants (wanted: whether a picture name is wanted), with the roads
+    // they need; firstSkin: pictures named without a skin are taken in it.
+    static std::vector<std::string> RoadsFor(const std::function<bool(const std::string&)>& wanted,
+                                             const std::string& skin, bool firstSkin);
 
 private:
     struct Impl;

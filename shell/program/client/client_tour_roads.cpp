@@ -1,7 +1,9 @@
 // The tour's roads: each a name and the steps a user takes, by taps, from
 // the main frame's first tab and back to it. A new screen adds a road of a
 // few steps here.
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "client_tour_walker.h"
 #include "main_frame.h"
@@ -146,9 +148,24 @@ Step Gone(const std::string& text) {
     });
 }
 
-// The loopback server's demo account.
-constexpr char kDemoAccount[] = "10000001";
-constexpr char kDemoPassword[] = "135790";
+// The trade account the tour logs into: CLIENT_SHOTS_TRADE_LOGIN
+// ("account:password"), by default the loopback server's demo account.
+std::pair<std::string, std::string> TradeLogin() {
+    const char* given = std::getenv("CLIENT_SHOTS_TRADE_LOGIN");
+    const std::string text = given && *given ? given : "10000001:135790";
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return {text, ""};
+    return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+// Types the account's part into the focused field.
+Step TypeLogin(bool password) {
+    return Do(password ? "type the password" : "type the account", [password](Walker& w) {
+        const auto [account, secret] = TradeLogin();
+        w.hand().TypeText(password ? secret : account);
+        return true;
+    });
+}
 
 // The steps when a text shows within a moment (a login the first time).
 Step IfShown(const std::string& text, std::vector<Step> steps) {
@@ -195,63 +212,81 @@ std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
 
 const std::vector<Road>& Roads() {
     static const std::vector<Road> roads = {
-        {"start", {Do("through the guide", ThroughTheGuide), Do("past the notice", PastTheNotice)}},
-        {"frame", {Do("every tab and segment", EveryTabAndSegment)}},
+        {"start",
+         {"04-guide", "07-notice"},
+         {},
+         {Do("through the guide", ThroughTheGuide), Do("past the notice", PastTheNotice)}},
+        {"frame", {"02-frame-{skin}"}, {}, {Do("every tab and segment", EveryTabAndSegment)}},
         // The ranking tile's "…" opens its list; a row of it the stock page.
         {"stock-from-list",
+         {"08-ranking-{skin}", "13-stock-page-{skin}"},
+         {},
          {Tab("行情"), TapInside("ZavSCHeadCell", "涨幅榜", "Button"), Expect("EZavGridViewCell"),
           Stop("08-ranking-{skin}"), TapClass("EZavGridViewCell"), Expect("EZavGgMainView"),
           Stop("13-stock-page-{skin}"), Back(), Expect("EZavGridViewCell"), Back(),
           Expect("AKTab")}},
         {"search",
+         {"03-search-{skin}", "03-search-results-{skin}", "13-stock-page-from-search-{skin}"},
+         {},
          {Tab("行情"), BarButtonRight("search"), Expect("CustomInputField"),
           Stop("03-search-{skin}"), TapClass("CustomInputField"), Keys("600001"),
           Stop("03-search-results-{skin}"), TapText("样本股份001"), Expect("EZavGgMainView"),
           Stop("13-stock-page-from-search-{skin}"), Back(), Expect("CustomInputField"), Back(),
           Expect("AKTab")}},
-        {"kline", Then(StockPageBySearch("600001", "样本股份001"),
-                       {TapText("日K"),
-                        Expect("EZavFxtView"),
-                        Stop("15-stock-page-kline-portrait-{skin}"),
-                        TapClass("EZavFxtView"),
-                        Expect("EFxtCheckView"),
-                        Stop("15-stock-page-kline-{skin}"),
-                        TapClass("EFxtCheckView", "5M"),
-                        Stop("15-stock-page-kline-minutes-{skin}"),
-                        Period("15M"),
-                        Period("30M"),
-                        Period("60M"),
-                        Period("周K"),
-                        Period("月K"),
-                        Period("季K"),
-                        Period("年K"),
-                        TapClass("EFxtCheckView", "日K"),
-                        TapClass("ImageView", "jian_b.png"),
-                        TapClass("ImageView", "jian_b.png"),
-                        TapClass("ImageView", "jian_b.png"),
-                        Stop("15-stock-page-kline-zoomed-out-{skin}"),
-                        TapClass("ImageView", "sclose"),
-                        Expect("PageTabBar"),
-                        Back(),
-                        Expect("CustomInputField"),
-                        Back(),
-                        Expect("AKTab")})},
+        {"kline",
+         {"15-stock-page-kline-portrait-{skin}", "15-stock-page-kline-{skin}",
+          "15-stock-page-kline-minutes-{skin}", "15-stock-page-kline-zoomed-out-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {TapText("日K"),
+               Expect("EZavFxtView"),
+               Stop("15-stock-page-kline-portrait-{skin}"),
+               TapClass("EZavFxtView"),
+               Expect("EFxtCheckView"),
+               Stop("15-stock-page-kline-{skin}"),
+               TapClass("EFxtCheckView", "5M"),
+               Stop("15-stock-page-kline-minutes-{skin}"),
+               Period("15M"),
+               Period("30M"),
+               Period("60M"),
+               Period("周K"),
+               Period("月K"),
+               Period("季K"),
+               Period("年K"),
+               TapClass("EFxtCheckView", "日K"),
+               TapImage("jian"),
+               TapImage("jian"),
+               TapImage("jian"),
+               Stop("15-stock-page-kline-zoomed-out-{skin}"),
+               TapImage("sclose"),
+               Expect("PageTabBar"),
+               Back(),
+               Expect("CustomInputField"),
+               Back(),
+               Expect("AKTab")})},
         {"option",
+         {"25-option-board-{skin}"},
+         {},
          {Tab("交易"), Segment("期权交易"), TapText("样本指数ETF期权"), Expect("ZavQqView"),
           Stop("25-option-board-{skin}"), Back(), Segment("普通交易")}},
         // The trade login the trade home's entry meets (once: later the
         // account stays logged in), and the trade home it opens.
         {"trade-login",
+         {"36-trade-login-from-tab", "37-trade-home-logged-in"},
+         {},
          {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
-          IfShown("交易登录",
-                  {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
-                   TypeKeys(kDemoAccount), TapClass("CustomInputField", "请输入交易密码"),
-                   TypeKeys(kDemoPassword), TapText("隐藏"), TapText("交易登录"), Gone("交易登录"),
-                   TapText("交易主页")}),
+          IfShown(
+              "交易登录",
+              {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
+               TypeLogin(false), TapClass("CustomInputField", "请输入交易密码"), TypeLogin(true),
+               TapText("隐藏"), TapText("交易登录"), Gone("交易登录"), TapText("交易主页")}),
           Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab")}},
         // A limit buy below the market, seen on the cancel page and
         // cancelled there.
         {"order-cancel",
+         {"40-buy-{skin}", "42-trade-code-search-{skin}", "43-buy-confirmation-{skin}",
+          "44-buy-result-{skin}", "46-order-list-{skin}", "47-order-cancelled-{skin}"},
+         {"trade-login"},
          Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
                    BuyOrder("买五", "40-buy-{skin}")),
               {TapClass("MenuViewBtn", "撤单"), WebExpect("样本股份001"),
@@ -261,6 +296,9 @@ const std::vector<Road>& Roads() {
         // A limit buy at the best ask, filled: the positions, today's fills
         // and orders (the cancelled one too) show it.
         {"fills",
+         {"40-buy-at-ask-{skin}", "41-sell-{skin}", "48-positions-{skin}", "49-fills-{skin}",
+          "50-orders-{skin}"},
+         {"trade-login"},
          Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
                    BuyOrder("卖一", "40-buy-at-ask-{skin}")),
               {TapClass("MenuViewBtn", "卖出"), Expect("PKTableViewCell"), Stop("41-sell-{skin}"),

@@ -107,8 +107,13 @@ struct Step {
     std::function<bool(Walker&)> run;
 };
 
+// A road: its name, the names its pictures begin with ("{skin}" in them
+// for the skin's name; those without are pictured in the first skin only),
+// the roads it needs walked before it, and its steps.
 struct Road {
     std::string name;
+    std::vector<std::string> pictures;
+    std::vector<std::string> needs;
     std::vector<Step> steps;
 };
 
@@ -117,6 +122,9 @@ Step Tab(const std::string& title);      // the tab bar's tab
 Step Segment(const std::string& title);  // a segment of a visible bar
 Step TapText(const std::string& text);   // the top-most view showing it
 Step TapClass(const std::string& className, const std::string& text = {});
+// An image by its picture's name, in either skin ("jian" for "jian.png"
+// and the black skin's "jian_b.png").
+Step TapImage(const std::string& name);
 // A view of innerClass inside the first visible outerClass holding text.
 Step TapInside(const std::string& outerClass, const std::string& text,
                const std::string& innerClass);
