@@ -172,8 +172,10 @@ Step IfShown(const std::string& text, std::vector<Step> steps) {
     return Do("when " + text + " shows", [text, steps](Walker& w) {
         if (!w.hand().WaitUntil([&] { return w.hand().FindVisibleText(text) != nullptr; }, 2000))
             return true;
-        for (const Step& step : steps)
+        for (const Step& step : steps) {
+            w.Doing(step.what);
             if (!step.run(w)) return false;
+        }
         return true;
     });
 }

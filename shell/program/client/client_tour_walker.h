@@ -49,6 +49,8 @@ public:
     void End();
     // Where the walker is: the road and the step it is doing.
     void At(const std::string& road, const std::string& step);
+    // The step inside a step (the failure names the innermost).
+    void Doing(const std::string& step) { m_step = step; }
 
     // False, with failure() naming the road, the step, why, and what
     // showed there (one line; the whole tree goes to the diagnostic log).
