@@ -204,6 +204,23 @@ std::vector<Step> BuyOrder(const std::string& bookRow, const std::string& formSt
             Gone("下单成功")};
 }
 
+// The "more" button at the right end of a column strip: it opens the
+// column editor.
+Step StripMore() {
+    return Do("the column strip's more button", [](Walker& w) {
+        return w.TapWhenShown("the column strip's more button", [&w]() -> ui::View* {
+            for (ui::View* strip : w.OfClass("MenuView")) {
+                const double right = strip->convertRectToView(strip->bounds(), nullptr).MaxX();
+                for (ui::View* button : w.OfClass("Button"))
+                    if (button->superview() == strip->superview() &&
+                        button->convertRectToView(button->bounds(), nullptr).x() >= right - 1)
+                        return button;
+            }
+            return nullptr;
+        });
+    });
+}
+
 // Steps one after the other.
 std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
     first.insert(first.end(), next.begin(), next.end());
@@ -227,6 +244,16 @@ const std::vector<Road>& Roads() {
           Stop("08-ranking-{skin}"), TapClass("EZavGridViewCell"), Expect("EZavGgMainView"),
           Stop("13-stock-page-{skin}"), Back(), Expect("EZavGridViewCell"), Back(),
           Expect("AKTab")}},
+        // The market page's tiles: an index's page, the new-share
+        // calendar; the ranking segment's column strip and its "more".
+        {"market",
+         {"13-stock-page-index-{skin}", "21-new-share-calendar-{skin}", "06-column-editor-{skin}"},
+         {},
+         {Tab("行情"), Segment("市场"), TapClass("ZavZsView"), Expect("EZavGgMainView"),
+          Stop("13-stock-page-index-{skin}"), Back(), Expect("ZavZsView"), TapClass("ZavXGTipView"),
+          ExpectText("申购日期"), Stop("21-new-share-calendar-{skin}"), Back(), Expect("ZavZsView"),
+          Segment("排行"), StripMore(), ExpectText("栏目配置"), Stop("06-column-editor-{skin}"),
+          Back(), Segment("市场")}},
         {"search",
          {"03-search-{skin}", "03-search-results-{skin}", "13-stock-page-from-search-{skin}"},
          {},
@@ -236,11 +263,18 @@ const std::vector<Road>& Roads() {
           Stop("13-stock-page-from-search-{skin}"), Back(), Expect("CustomInputField"), Back(),
           Expect("AKTab")}},
         {"kline",
-         {"15-stock-page-kline-portrait-{skin}", "15-stock-page-kline-{skin}",
+         {"15-stock-page-five-day-{skin}", "16-info-detail-{skin}",
+          "15-stock-page-kline-portrait-{skin}", "15-stock-page-kline-{skin}",
           "15-stock-page-kline-minutes-{skin}", "15-stock-page-kline-zoomed-out-{skin}"},
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
-              {TapText("日K"),
+              {TapText("五日"),
+               Stop("15-stock-page-five-day-{skin}"),
+               TapText("样本公告 600001 1"),
+               Expect("ReadOnlyTextView"),
+               Stop("16-info-detail-{skin}"),
+               Back(),
+               TapText("日K"),
                Expect("EZavFxtView"),
                Stop("15-stock-page-kline-portrait-{skin}"),
                TapClass("EZavFxtView"),
