@@ -37,8 +37,11 @@ bool ThroughTheGuide(Walker& w) {
         for (ui::View* button : w.OfClass("Button")) {
             if (button->superview() && button->superview()->className() == "ScrollView") {
                 w.hand().Tap(*button);
-                return w.WaitFor("the frame after the guide",
-                                 [&] { return !w.OfClass("AKTab").empty(); });
+                // The frame, or the notice over it.
+                return w.WaitFor("the frame after the guide", [&] {
+                    return !w.OfClass("AKTab").empty() ||
+                           w.hand().FindVisibleText(kNoticeButton) != nullptr;
+                });
             }
         }
         const ui::Size screen = w.hand().host().screenSize();
@@ -52,7 +55,9 @@ bool ThroughTheGuide(Walker& w) {
 // The start-up notice, when the server has one: pictured, closed with its
 // button.
 bool PastTheNotice(Walker& w) {
-    if (!w.WaitFor("the frame", [&] { return !w.OfClass("AKTab").empty(); })) return false;
+    auto notice = [&w] { return w.hand().FindVisibleText(kNoticeButton) != nullptr; };
+    if (!w.WaitFor("the frame", [&] { return !w.OfClass("AKTab").empty() || notice(); }))
+        return false;
     if (!w.hand().WaitUntil([&] { return w.hand().FindVisibleText(kNoticeButton) != nullptr; },
                             kNoticeBoundMillis))
         return true;

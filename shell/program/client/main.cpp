@@ -1,22 +1,23 @@
 // client: the securities-trading client.
 //
 //   client [--server HOST:PORT] [--home DIR] [--screen 320|375|414]
-//          [--headless] [--shots DIR] [--trust FILE]
+//          [--headless] [--shots DIR] [--tour] [--trust FILE]
 //
 // It installs the configuration pack into the caches folder, loads it,
 // starts the session manager and opens the quote session against the
 // server, in a window when a display is there (and --headless is not
 // given), else headless on Qt's offscreen platform. Once the configuration
 // is loaded it shows the main frame (after the guide pages on a first
-// start). With --shots it writes a picture of each screen it reaches on the
-// start-up road (the guide pages of a first start included, which it then
-// closes itself), then of the main frame on each tab, the routed screens and
-// the column editor in the white and the black skin (at the screen's scale
-// and at one pixel a point), prints their paths and ends once the quote
-// session's connect answer came. When the home's account file remembers a
-// one-account login, the client logs in by its token after the quote
-// connection, and the run also pictures the banner of a message the server
-// pushes to that user (19-push-banner-*).
+// start). With --shots it writes a picture of the launch screen while it
+// connects, then follows the tour (client_tour_roads.cpp): from the main
+// frame, by taps only, through the guide of a first start and the notice,
+// along every road of screens in the white and then the black skin, a
+// picture of each stop (at the screen's scale and at one pixel a point);
+// it prints their paths and ends, 1 with one line naming the step where a
+// road could not go on. --tour walks the roads without pictures. When the
+// home's account file remembers a one-account login, the client logs in by
+// its token after the quote connection, and the run also pictures the
+// banner of a message the server pushes to that user (19-push-banner-*).
 #include <pthread.h>
 #include <signal.h>
 
