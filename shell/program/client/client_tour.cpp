@@ -400,7 +400,7 @@ Step WebExpect(const std::string& text) {
                 std::string answer;
                 const std::string script = "(document.body && document.body.innerText.indexOf(" +
                                            ScriptText(text) + ") >= 0) ? 'yes' : 'no'";
-                const int64_t until = clib::ClockMonotonicMillis() + kOpenBoundMillis;
+                const int64_t until = clib::ClockMonotonicMillis() + kWebBoundMillis;
                 while (true) {
                     if (w.WebPage() && w.Script(script, &answer) && answer == "yes") return true;
                     if (clib::ClockMonotonicMillis() >= until)
@@ -424,7 +424,7 @@ Step WebTap(const std::string& selector, const std::string& text) {
                     "return (r.left+r.width/2)+','+(r.top+r.height/2)+','+window.innerWidth;}"
                     "return '';})()";
                 std::string answer;
-                const int64_t until = clib::ClockMonotonicMillis() + kOpenBoundMillis;
+                const int64_t until = clib::ClockMonotonicMillis() + kWebBoundMillis;
                 while (true) {
                     if (w.WebPage() && w.Script(script, &answer) && !answer.empty()) break;
                     if (clib::ClockMonotonicMillis() >= until)

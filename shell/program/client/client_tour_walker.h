@@ -26,8 +26,11 @@ class WebView;
 
 namespace client::tour {
 
-// How long a step waits for what a tap opens.
-constexpr int64_t kOpenBoundMillis = 8000;
+// How long a step waits for what a tap opens, and for a web page to load
+// and show (the engine starts with the first page: slow under the
+// sanitizers on a loaded machine).
+constexpr int64_t kOpenBoundMillis = 12000;
+constexpr int64_t kWebBoundMillis = 30000;
 
 class Walker {
 public:
