@@ -70,13 +70,17 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
             options->headless = true;
             continue;
         }
+        if (arg == "--tour") {
+            options->tour = true;
+            continue;
+        }
         if (arg == "--web-engine-log") {
             options->webEngineLog = true;
             continue;
         }
         if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
             arg != "--trust" && arg != "--shots-wait" && arg != "--shots-only" &&
-            arg != "--trade-server") {
+            arg != "--trade-server" && arg != "--tour-roads") {
             *error = "unknown option " + arg;
             return false;
         }
@@ -101,17 +105,20 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
                 return false;
             }
             options->screenWidth = std::atoi(value.c_str());
-        } else if (arg == "--shots-only") {
+        } else if (arg == "--shots-only" || arg == "--tour-roads") {
+            std::vector<std::string>& names =
+                arg == "--shots-only" ? options->shotsOnly : options->tourRoads;
             size_t start = 0;
             while (start <= value.size()) {
                 const size_t comma = std::min(value.find(',', start), value.size());
-                if (comma > start) options->shotsOnly.push_back(value.substr(start, comma - start));
+                if (comma > start) names.push_back(value.substr(start, comma - start));
                 start = comma + 1;
             }
-            if (options->shotsOnly.empty()) {
-                *error = "--shots-only: no picture names: " + value;
+            if (names.empty()) {
+                *error = arg + ": no names: " + value;
                 return false;
             }
+            if (arg == "--tour-roads") options->tour = true;
         } else if (arg == "--shots-wait") {
             char* end = nullptr;
             const long seconds = std::strtol(value.c_str(), &end, 10);
@@ -158,7 +165,12 @@ std::string ClientUsage(const char* program) {
         "  --trust FILE        also trust the server root certificate FILE (a test\n"
         "                      server's, e.g. the loopback server's loopback.pfx)\n"
         "  --headless          run without a window\n"
-        "  --shots DIR         write a PNG of each screen reached on the start-up road to DIR\n"
+        "  --shots DIR         write a PNG of each screen reached on the start-up road and\n"
+        "                      the tour (both skins) to DIR\n"
+        "  --tour              a test run: from the main frame, by taps only, along every\n"
+        "                      road of screens; exit 0 when each stop was reached, else 1\n"
+        "                      with a line naming the stop and what showed there\n"
+        "  --tour-roads NAMES  --tour along the comma-separated roads only\n"
         "  --shots-wait SECS   how long --shots waits for the server's connect answer\n"
         "                      (default 20)\n"
         "  --shots-only NAMES  take only the pictures whose names begin with one of the\n"

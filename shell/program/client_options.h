@@ -41,6 +41,11 @@ struct ClientOptions {
     // (e.g. "01-launch"); empty for all. Routed screens not pictured are not
     // opened.
     std::vector<std::string> shotsOnly;
+    // A tour run: from the main frame, by taps, along the roads named (all
+    // when empty); ends 0 when every stop was reached, else 1 naming the
+    // stop. Headless unless a window is asked for with a display.
+    bool tour = false;
+    std::vector<std::string> tourRoads;
     // The web engine's own log on standard error (--web-engine-log, or the
     // environment's CLIENT_WEB_ENGINE_LOG=1); quiet otherwise.
     bool webEngineLog = false;

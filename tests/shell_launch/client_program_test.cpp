@@ -108,14 +108,18 @@ bool IsLogLine(const std::string& line) {
 TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenAndTheFrame) {
     TempFolder temp;
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029"}));
+    // The picture run follows the tour, whose roads place orders on the
+    // simulated account: it takes them at any hour.
+    ASSERT_TRUE(server.Start(
+        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::string shots = temp.Path() + "/shots";
     for (int pass = 0; pass < 2; ++pass) {
         // The first run installs the pack; the second finds it in place.
         SCOPED_TRACE(pass == 0 ? "first run" : "second run");
-        // The first run pictures every routed screen (each opens without a
-        // fault); the second only the launch screen and the frame.
+        // The first run pictures every stop of the tour (each reached by
+        // taps, without a fault); the second only the launch screen and the
+        // frame.
         std::vector<std::string> args = {"--headless",
                                          "--shots",
                                          shots,
@@ -123,6 +127,8 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
                                          "375",
                                          "--server",
                                          "127.0.0.1:" + std::to_string(server.inet_port()),
+                                         "--trade-server",
+                                         "127.0.0.1:" + std::to_string(server.http_port()),
                                          "--home",
                                          temp.Path() + "/home",
                                          "--trust",
@@ -136,13 +142,14 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
             std::ofstream(installedHome + damaged[0], std::ios::trunc) << "<?xml";
             std::filesystem::remove(installedHome + damaged[1]);
         }
-        // The first run opens every routed screen under the sanitizers: a few
+        // The first run walks every road under the sanitizers: a few
         // minutes on a loaded 2-core machine, so its bound is generous (it
         // only stops a hung client). The second run's two pictures took over
         // a minute at a load of 38.
         const ClientRun run = RunClient(args, temp.Path(), pass == 0 ? 900 : 300);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("quote session connected"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out << run.err;
         // Standard output carries what the user needs: where the log is
         // (once), the pictures' paths and the client's own lines; standard
         // error no log lines. The diagnostic log is in the home's file.
@@ -256,17 +263,16 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
                    "127.0.0.1:" + std::to_string(server.http_port()), "--home",
                    temp.Path() + "/home", "--trust", temp.Path() + "/srv/loopback.pfx"},
                   temp.Path(), 120, {"CLIENT_SHOTS_TRADE_LOGIN=10000001:135790"});
+    // The tour's trade roads: the login the trade home's entry meets, the
+    // trade home, and a limit buy whose result the server answered.
     ASSERT_EQ(run.code, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("client: logged in from the trade tab, on the trade home"),
-              std::string::npos)
-        << run.out << run.err;
-    EXPECT_EQ(run.err.find("trade login from the trade tab"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out << run.err;
     for (const char* name :
          {"36-trade-login-from-tab", "37-trade-home-logged-in", "44-buy-result-white"})
         EXPECT_TRUE(std::filesystem::exists(shots + "/" + name + ".png")) << name;
-    // Then a limit buy at the ask from the order screen, taken by the server.
-    EXPECT_NE(run.out.find("client: order result: 下单成功"), std::string::npos)
-        << run.out << run.err;
+    // Only the pictures asked for, in the white skin only.
+    EXPECT_EQ(run.out.find("-black"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("02-frame"), std::string::npos) << run.out;
     const std::string installed = ReadFile(temp.Path() + "/home/Caches/home/syscfg/roved.xml");
     EXPECT_EQ(installed.find("AllowUnsignedServer"), std::string::npos) << installed;
     EXPECT_EQ(server.Stop(), 0);
@@ -361,6 +367,66 @@ TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSk
     EXPECT_EQ(server.Stop(), 0);
 }
 
+TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) {
+    TempFolder temp;
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start(
+        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
+    ASSERT_TRUE(server.ReadPorts());
+    const std::vector<std::string> quotes = {"--headless", "--server",
+                                             "127.0.0.1:" + std::to_string(server.inet_port()),
+                                             "--trust", temp.Path() + "/srv/loopback.pfx"};
+    auto args = [&](const std::string& home, std::vector<std::string> more) {
+        std::vector<std::string> all = quotes;
+        all.insert(all.end(), {"--home", temp.Path() + "/" + home});
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    {
+        // From the main frame (a first start: the guide and the notice
+        // first) along every road: tabs and segments, the stock page from a
+        // list row and from the search, the K-line's periods, the option
+        // board, the trade login, an order placed and cancelled on the
+        // cancel page, the positions and fills showing the filled one.
+        SCOPED_TRACE("every road");
+        const ClientRun run = RunClient(
+            args("home",
+                 {"--tour", "--trade-server", "127.0.0.1:" + std::to_string(server.http_port())}),
+            temp.Path(), 240);
+        ASSERT_EQ(run.code, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err.find("tour:"), std::string::npos) << run.err;
+        const std::string log = ReadFile(temp.Path() + "/home/Logs/client.log");
+        for (const char* stop :
+             {"tour stop 13-stock-page-from-search-{skin}", "tour stop 15-stock-page-kline-{skin}",
+              "tour stop kline 年K", "tour stop 25-option-board-{skin}",
+              "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}"})
+            EXPECT_NE(log.find(stop), std::string::npos) << stop;
+    }
+    {
+        // No trade server: the login fails and the road cannot go on. One
+        // line names the road, the step and what showed there.
+        SCOPED_TRACE("a dead end");
+        const ClientRun run =
+            RunClient(args("home2", {"--tour-roads", "trade-login"}), temp.Path(), 120);
+        EXPECT_EQ(run.code, 1) << run.out << run.err;
+        std::vector<std::string> failures;
+        for (const std::string& line : Lines(run.err))
+            if (line.rfind("client: tour:", 0) == 0) failures.push_back(line);
+        ASSERT_EQ(failures.size(), 1u) << run.err;
+        EXPECT_NE(failures[0].find("road \"trade-login\""), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find("visible: "), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find("step \"tap 交易主页\""), std::string::npos) << failures[0];
+        EXPECT_EQ(run.out.find("stops reached by taps"), std::string::npos) << run.out;
+    }
+    {
+        const ClientRun run = RunClient(args("home3", {"--tour-roads", "nowhere"}), temp.Path());
+        EXPECT_EQ(run.code, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("client: tour: no road \"nowhere\""), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 TEST(ClientProgram, NoServerAnswerEndsWithTheReasonAfterTheBound) {
     TempFolder temp;
     serverprocess::TakenPort taken;  // listens, never speaks
@@ -396,7 +462,8 @@ TEST(ClientProgram, CommandLine) {
     EXPECT_EQ(help.code, 0);
     for (const char* option :
          {"--server", "--home", "--screen", "--headless", "--shots", "--shots-wait", "--trust",
-          "--web-engine-log", "CLIENT_WEB_ENGINE_LOG", "Logs/client.log", "--help"})
+          "--tour", "--tour-roads", "--web-engine-log", "CLIENT_WEB_ENGINE_LOG", "Logs/client.log",
+          "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 
     const ClientRun bad = RunClient({"--srever", "127.0.0.1:1"}, temp.Path());

@@ -1,7 +1,6 @@
 // The screens the quote and trade subsystems build, as the client program
 // offers them: each subsystem registers its screens in the frame's table of
-// screens by class-name key before the frame shows, and names the routed
-// screens a --shots run pictures after the main frame.
+// screens by class-name key before the frame shows.
 #pragma once
 
 #include <functional>
@@ -37,34 +36,5 @@ int MainTradeHostType();
 void ActivateTradeAccount(int hostType);
 // What the trade core calls to return the trade frame to its root.
 void SetTradeFrameDelegate(std::function<void()> popToRoot);
-
-// One routed screen of a --shots run: the picture's name, the class-name key
-// of the screen, the route's parameters and whether the screen hides the
-// tab bar when pushed (as the routers push most screens).
-struct ShotRoute {
-    std::string name;
-    std::string key;
-    platform::Dictionary params;
-    bool hidesBottomBar = true;
-    // Brings the pushed screen into the state pictured (a page paged to,
-    // a chart laid full screen); runs before the answers are waited for.
-    std::function<void(ui::ViewController&)> prepare = nullptr;
-    // Sets the client up for the picture before the screen is made (true)
-    // and back after it is popped (false): a user right, a session.
-    std::function<void(shell::ZavServiceLocator&, bool)> setUp = nullptr;
-    // Closes what the state pictured left over the screen (an alert shown
-    // in the window) before the screen is popped.
-    std::function<void(ui::ViewController&)> finish = nullptr;
-};
-
-// A --shots run's trade login from the trade tab with the account that
-// CLIENT_SHOTS_TRADE_LOGIN names ("account:password"; nothing when unset):
-// pictures the login pop-up the trade home entry meets and the trade home
-// it opens once logged in.
-void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
-                       const std::function<void(const std::string& name)>& picture);
-
-// The routed screens a --shots run pictures, in order.
-const std::vector<ShotRoute>& ShotRoutes();
 
 }  // namespace client

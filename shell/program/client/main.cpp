@@ -1,22 +1,23 @@
 // client: the securities-trading client.
 //
 //   client [--server HOST:PORT] [--home DIR] [--screen 320|375|414]
-//          [--headless] [--shots DIR] [--trust FILE]
+//          [--headless] [--shots DIR] [--tour] [--trust FILE]
 //
 // It installs the configuration pack into the caches folder, loads it,
 // starts the session manager and opens the quote session against the
 // server, in a window when a display is there (and --headless is not
 // given), else headless on Qt's offscreen platform. Once the configuration
 // is loaded it shows the main frame (after the guide pages on a first
-// start). With --shots it writes a picture of each screen it reaches on the
-// start-up road (the guide pages of a first start included, which it then
-// closes itself), then of the main frame on each tab, the routed screens and
-// the column editor in the white and the black skin (at the screen's scale
-// and at one pixel a point), prints their paths and ends once the quote
-// session's connect answer came. When the home's account file remembers a
-// one-account login, the client logs in by its token after the quote
-// connection, and the run also pictures the banner of a message the server
-// pushes to that user (19-push-banner-*).
+// start). With --shots it writes a picture of the launch screen while it
+// connects, then follows the tour (client_tour_roads.cpp): from the main
+// frame, by taps only, through the guide of a first start and the notice,
+// along every road of screens in the white and then the black skin, a
+// picture of each stop (at the screen's scale and at one pixel a point);
+// it prints their paths and ends, 1 with one line naming the step where a
+// road could not go on. --tour walks the roads without pictures. When the
+// home's account file remembers a one-account login, the client logs in by
+// its token after the quote connection, and the run also pictures the
+// banner of a message the server pushes to that user (19-push-banner-*).
 #include <pthread.h>
 #include <signal.h>
 
@@ -34,6 +35,7 @@
 #include "client_options.h"
 #include "client_screens.h"
 #include "client_stack.h"
+#include "client_tour.h"
 #include "column_editor.h"
 #include "desktop_screen.h"
 #include "clock/clock.h"
@@ -76,12 +78,7 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 namespace {
 
 constexpr int kScale = 2;
-// How long a --shots run waits for the quote session's connect answer.
-// How long a routed screen of a --shots run is given for its first answers.
-constexpr int64_t kRouteSettleMillis = 1500;
-// How long a --shots run waits for the start-up notice, and lets a pop-up
-// come in or go.
-constexpr int64_t kNoticeWaitMillis = 3000;
+// How long a --shots run lets a change of skin come in.
 constexpr int64_t kPopupSettleMillis = 800;
 // How long a --shots run with a remembered login waits for a message the
 // server pushes to the user.
@@ -136,105 +133,6 @@ void StopOnSignals() {
         sigwait(&set, &signal);
         platform::RunLoop::Main().Stop();
     }).detach();
-}
-
-// The main frame on each tab in the white and the black skin, at the
-// screen's scale and at one pixel a point; the stored skin comes back after.
-template <class ShotFn>
-void ShotFrame(shell::ClientFrame& screens, const ShotFn& shot) {
-    shell::MainFrame* frame = screens.frame();
-    if (!frame || !frame->tabHost() || !frame->layout()) return;
-    const uint32_t stored = core::ZavUtil::GetSkinScheme();
-    const auto& items = frame->layout()->frameItems;
-    const size_t tabs = frame->tabHost()->viewControllers().size();
-    for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
-        frame->changeScheme(scheme);
-        for (size_t i = 0; i < tabs; ++i) {
-            frame->selectTabByIndex(i);
-            // A tab's page is made and asks for its data when first shown,
-            // and made again by a change of skin: its answers come in before
-            // it is pictured, in each skin.
-            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
-                                                   kRouteSettleMillis);
-            const std::string id = i < items.size() && items[i] ? items[i]->itemID : "";
-            const std::string name = "02-frame-" + std::string(skin) + "-" + std::to_string(i + 1) +
-                                     (id.empty() ? "" : "-" + id);
-            shot(name, kScale);
-            shot(name + "-1x", 1);
-        }
-    }
-    frame->selectTabByIndex(0);
-    frame->changeScheme(stored);
-}
-
-// The guide pages of a first start, each at the screen's scale and at one
-// pixel a point; then the guide is closed as its last button would, so that
-// the run goes on to the frame.
-template <class ShotFn>
-void ShotGuideAndClose(shell::GuidePagesOver& over, const ShotFn& shot) {
-    shell::ZavGuideViewController* guide = over.guide();
-    if (!guide) return;
-    ui::ScrollView* pager = guide->pager();
-    const size_t pages = guide->pictures().size();
-    for (size_t i = 0; pager && i < pages; ++i) {
-        pager->setContentOffset(ui::Point{double(i) * pager->bounds().width(), 0}, false);
-        const std::string name = "04-guide-" + std::to_string(i + 1);
-        shot(name, kScale);
-        shot(name + "-1x", 1);
-    }
-    guide->buttonPressed();
-}
-
-// The column editor as a tab strip's "more" button opens it, for the first
-// tab strip item of the layout: its tabs shown but the last, which waits
-// among the hidden ones; pushed on the first tab, pictured, popped.
-template <class ShotFn>
-void ShotColumnEditor(shell::MainFrame& frame, shell::ZavServiceLocator* locator, const char* skin,
-                      const ShotFn& shot) {
-    auto nav = frame.GetCurTabController();
-    if (!locator || !nav || !frame.layout()) return;
-    shell::ZavItemPtr strip;
-    std::vector<shell::ZavItemPtr> items(frame.layout()->frameItems.begin(),
-                                         frame.layout()->frameItems.end());
-    for (size_t i = 0; i < items.size() && !strip; ++i) {
-        if (!items[i]) continue;
-        if (items[i]->templateName == "Tab" && items[i]->childItems.size() > 1) strip = items[i];
-        for (const auto& child : items[i]->childItems) items.push_back(child);
-    }
-    if (!strip) return;
-    std::vector<std::string> shown, hidden;
-    for (const auto& child : strip->childItems)
-        (&child == &strip->childItems.back() ? hidden : shown).push_back(child->title);
-    auto editor = std::make_shared<shell::EditViewController>(*locator);
-    editor->setHidesBottomBarWhenPushed(true);
-    editor->setRetainItemsNum(1);
-    editor->setShowItemsList(shown);
-    editor->setHideItemsList(hidden);
-    nav->pushViewController(editor, false);
-    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kRouteSettleMillis);
-    const std::string name = std::string("06-column-editor-") + skin;
-    shot(name, kScale);
-    shot(name + "-1x", 1);
-    nav->popToRootViewControllerAnimated(false);
-}
-
-// The start-up notice, when the server has one: it comes shortly after the
-// connection; pictured, then closed with its button as the user would, so
-// that it leaves the other pictures clear.
-template <class ShotFn>
-void ShotNoticeAndClose(shell::ClientFrame& screens, const ShotFn& shot) {
-    auto notice = [&screens] {
-        return dynamic_cast<shell::ZavTGModalViewController*>(screens.notice());
-    };
-    platform::RunLoop::Main().RunUntil([&] { return notice() != nullptr; },
-                                       clib::ClockMonotonicMillis() + kNoticeWaitMillis);
-    shell::ZavTGModalViewController* modal = notice();
-    if (!modal) return;
-    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kPopupSettleMillis);
-    shot("07-notice", kScale);
-    shot("07-notice-1x", 1);
-    modal->buttonQuit();
-    platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kPopupSettleMillis);
 }
 
 // The push banner over the root view, when one shows.
@@ -293,66 +191,86 @@ void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellSer
     frame->changeScheme(stored);
 }
 
-// The key the frame's stock search slot opens: that screen shows over the
-// frame in a navigation of its own, not pushed on a tab.
-constexpr char kSearchSlotKey[] = "ZavSearchController";
+// Whether a view of the class is in the tree.
+[[maybe_unused]] bool ContainsClass(ui::View* view, const std::string& className) {
+    if (!view) return false;
+    if (view->className() == className) return true;
+    for (const auto& child : view->subviews())
+        if (ContainsClass(child.get(), className)) return true;
+    return false;
+}
 
-// Each routed screen of the subsystems in the white and the black skin: made
-// for its route, pushed on the first tab (a change of skin rebuilds the
-// tabs) with the tab bar hidden as the routers push it, given a moment of
-// the run loop for its first answers, pictured at the screen's scale and at
-// one pixel a point, then popped. The stock search shows in the frame's
-// search slot instead.
-template <class ShotFn>
-void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* locator,
-                       const shell::ClientOptions& options, const ShotFn& shot) {
-    shell::MainFrame* frame = screens.frame();
-    if (!frame) return;
-    const uint32_t stored = core::ZavUtil::GetSkinScheme();
-    auto settle = [] {
-        platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + kRouteSettleMillis);
+// Time passing for the tour: the main run loop turns, and Qt's events are
+// taken too once a window or a web page needs them (the window's input and
+// drawing, the web engine's loading and script answers).
+ui::Hand::PassTime TourPass(bool windowed) {
+    return [windowed](int64_t millis) {
+        const int64_t until = clib::ClockMonotonicMillis() + millis;
+        do {
+            const int64_t now = clib::ClockMonotonicMillis();
+            platform::RunLoop::Main().RunUntilTime(std::min(until, now + 10));
+#ifdef CLIENT_WEB_ENGINE
+            static bool pagesShown = false;
+            if (!pagesShown && ui::RootHost::KeyHost())
+                pagesShown = ContainsClass(ui::RootHost::KeyHost()->rootView(), "WebView");
+            if (windowed || pagesShown) ui::WebView::ProcessEventsUntil([] { return false; }, 1);
+#else
+            (void)windowed;
+#endif
+        } while (clib::ClockMonotonicMillis() < until);
     };
+}
+
+// The tour after start-up: past the guide and the notice, then (for a
+// picture run, after the push banner's pictures) along the roads, in each
+// skin the run wants; one line names the stop where it failed.
+int RunTour(client::Tour& tour, shell::ClientFrame& screens, const shell::ClientOptions& options,
+            const std::function<void()>& afterStart, std::function<size_t()> pending) {
+    tour.setPendingRequests(std::move(pending));
+    const bool pictures = !options.shotsFolder.empty();
+    // A picture is wanted when its name and a wanted prefix agree as far
+    // as the shorter goes (a road's picture names are prefixes too).
+    auto wanted = [&options](const std::string& picture) {
+        if (options.shotsOnly.empty()) return true;
+        for (const std::string& prefix : options.shotsOnly)
+            if (picture.rfind(prefix, 0) == 0 || prefix.rfind(picture, 0) == 0) return true;
+        return false;
+    };
+    bool ok = tour.Run({"start"});
+    if (ok && afterStart) afterStart();
+    shell::MainFrame* frame = screens.frame();
+    const uint32_t stored = core::ZavUtil::GetSkinScheme();
     for (const auto& [scheme, skin] : {std::pair{0u, "white"}, std::pair{1u, "black"}}) {
-        frame->changeScheme(scheme);
-        frame->selectTabByIndex(0);
-        for (const client::ShotRoute& route : client::ShotRoutes()) {
-            const std::string name = route.name + "-" + skin;
-            if (!shell::WantsShot(options, name)) continue;
-            if (route.key == kSearchSlotKey) {
-                frame->PopSearchController();
-                if (!frame->IsSearchControllerPoped()) continue;
-                if (route.prepare) route.prepare(*frame);
-                settle();
-                shot(name, kScale);
-                shot(name + "-1x", 1);
-                frame->CloseSearchController();
-                continue;
-            }
-            auto nav = frame->GetCurTabController();
-            if (!nav) return;
-            if (route.setUp && locator) route.setUp(*locator, true);
-            shell::ScreenRequest request;
-            request.key = route.key;
-            request.params = route.params;
-            auto page = screens.screens().Make(request);
-            if (!page) {
-                if (route.setUp && locator) route.setUp(*locator, false);
-                continue;
-            }
-            page->setHidesBottomBarWhenPushed(route.hidesBottomBar);
-            nav->pushViewController(page, false);
-            if (route.prepare) route.prepare(*page);
-            settle();
-            shot(name, kScale);
-            shot(name + "-1x", 1);
-            if (route.finish) route.finish(*page);
-            nav->popToRootViewControllerAnimated(false);
-            if (route.setUp && locator) route.setUp(*locator, false);
+        if (!ok) break;
+        std::vector<std::string> roads;
+        if (!options.tourRoads.empty())
+            roads = options.tourRoads;
+        else if (pictures)
+            roads = client::Tour::RoadsFor(wanted, skin, scheme == 0);
+        else
+            roads = client::Tour::Roads();
+        std::erase(roads, std::string("start"));
+        if (roads.empty()) continue;
+        if (pictures) {
+            // The skin as the user's setting changes it: the frame is made
+            // again in it and the tour starts over there.
+            if (frame) frame->changeScheme(scheme);
+            platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() +
+                                                   kPopupSettleMillis);
         }
-        if (shell::WantsShot(options, std::string("06-column-editor-") + skin))
-            ShotColumnEditor(*frame, locator, skin, shot);
+        tour.setSkin(skin);
+        ok = tour.Run(roads);
+        // The tour alone walks once, in the skin set.
+        if (!pictures) break;
     }
-    frame->changeScheme(stored);
+    if (pictures && frame) frame->changeScheme(stored);
+    if (!ok) {
+        std::fprintf(stderr, "client: %s\n", tour.failure().c_str());
+        return shell::kExitCannotStart;
+    }
+    std::printf("client: tour: %zu stops reached by taps\n", tour.reached().size());
+    std::fflush(stdout);
+    return shell::kExitOk;
 }
 
 }  // namespace
@@ -471,7 +389,8 @@ int main(int argc, char** argv) {
         };
         // A windowed run with pictures ends its window's loop once done.
         auto EndWindowWhenDone = [&] {
-            if (windowed && !options.shotsFolder.empty() && road.Done()) window->Quit();
+            if (windowed && (!options.shotsFolder.empty() || options.tour) && road.Done())
+                window->Quit();
         };
         o.onStep = [&](std::string_view step) {
             // The launch screen as start-up leaves it: "正在连接服务器".
@@ -536,7 +455,6 @@ int main(int argc, char** argv) {
             guide = shell::GuidePagesOver::Show(*launch, *delegate->ctrlSetting(), [&delegate] {
                 delegate->CloseGuideViewController();
             });
-            if (!options.shotsFolder.empty()) ShotGuideAndClose(*guide, Shot);
         };
         o.closeDrawer = [&] { screens->CloseDrawer(); };
         // The account and check services after the quote connections (they
@@ -583,7 +501,7 @@ int main(int argc, char** argv) {
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());
 
         int rc = shell::kExitOk;
-        if (!options.shotsFolder.empty()) {
+        if (!options.shotsFolder.empty() || options.tour) {
             // The start-up's main road, bounded in real time.
             const int64_t waitMillis = int64_t(options.shotsWaitSeconds) * 1000;
             if (windowed) {
@@ -600,19 +518,23 @@ int main(int argc, char** argv) {
                                  std::to_string(options.shotsWaitSeconds) + " s" +
                                  (road.lastError.empty() ? "" : ": " + road.lastError));
             } else {
-                ShotNoticeAndClose(*screens, Shot);
-                ShotPushBanner(*screens, host.rootView(), *services, options, Shot);
-                ShotFrame(*screens, Shot);
-                // The trade login comes before the routed screens, so that
-                // the order screens show and place orders on its account.
-                if (delegate->locator() != nullptr)
-                    client::ShotTradeTabLogin(*screens, *delegate->locator(),
-                                              [&Shot](const std::string& name) {
-                                                  Shot(name, kScale);
-                                                  Shot(name + "-1x", 1);
-                                              });
-                ShotRoutedScreens(*screens, delegate->locator(), options, Shot);
-                if (road.shots.empty()) rc = CannotStart("no screen was pictured");
+                // By taps along the tour's roads: the tour alone (in the
+                // skin set), or the picture run, which pictures each stop
+                // in the white and then the black skin.
+                const bool pictures = !options.shotsFolder.empty();
+                std::function<void(const std::string&)> picture;
+                if (pictures)
+                    picture = [&Shot](const std::string& name) {
+                        Shot(name, kScale);
+                        Shot(name + "-1x", 1);
+                    };
+                client::Tour tour(host, *screens, picture, TourPass(windowed));
+                rc = RunTour(
+                    tour, *screens, options,
+                    [&] { ShotPushBanner(*screens, host.rootView(), *services, options, Shot); },
+                    [&stack] { return stack->bridge()->PendingJobs(); });
+                if (rc == shell::kExitOk && pictures && road.shots.empty())
+                    rc = CannotStart("no screen was pictured");
             }
         } else if (windowed) {
             // Addresses go to the desktop's browser; minimising or hiding

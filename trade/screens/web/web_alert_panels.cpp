@@ -101,10 +101,10 @@ void WebAlertPanels::modalViewButtonPressed(ModalTextPanel& panel, ui::Button& b
     m_done = true;
 }
 
-void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator) {
+void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator, WebAlertPanels::Wait wait) {
     static std::unique_ptr<WebAlertPanels> panels;
     if (panels) return;
-    panels = std::make_unique<WebAlertPanels>(locator, "提示");
+    panels = std::make_unique<WebAlertPanels>(locator, "提示", std::move(wait));
     panels->Install();
 }
 

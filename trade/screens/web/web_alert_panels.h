@@ -59,6 +59,8 @@ private:
 // Installs the process's one set of panels over the locator (which must
 // live as long as the process) for every web view; later calls do nothing.
 // The panels are titled "提示", as the trade core's other alerts are.
-void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator);
+// wait: how a page's question waits for the user's answer (the engine's
+// events only, when empty).
+void InstallWebAlertPanels(core::ZAVCoreSDKDelegate& locator, WebAlertPanels::Wait wait = {});
 
 }  // namespace trade

@@ -1,0 +1,354 @@
+// The tour's roads: each a name and the steps a user takes, by taps, from
+// the main frame's first tab and back to it. A new screen adds a road of a
+// few steps here.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "client_tour_walker.h"
+#include "main_frame.h"
+#include "ui/segmented_control.h"
+
+namespace client::tour {
+namespace {
+
+// How long a first start's guide and the start-up notice are waited for.
+constexpr int64_t kGuideBoundMillis = 3000;
+constexpr int64_t kNoticeBoundMillis = 3000;
+constexpr int kMostGuidePages = 10;
+// The notice's button.
+constexpr char kNoticeButton[] = "我知道了";
+
+// A first start's guide: each page pictured, swiped on to the next, its
+// last page's button tapped.
+bool ThroughTheGuide(Walker& w) {
+    auto pager = [&w]() -> ui::View* {
+        for (ui::View* v : w.OfClass("ZavPageControl")) return v;
+        return nullptr;
+    };
+    if (!w.hand().WaitUntil([&] { return pager() || !w.OfClass("AKTab").empty(); },
+                            kGuideBoundMillis) ||
+        !pager())
+        return true;
+    for (int page = 1; page <= kMostGuidePages; ++page) {
+        if (!w.Stop("04-guide-" + std::to_string(page))) return false;
+        // The last page's button shows on the pager (the page control's
+        // parent's scroll view).
+        for (ui::View* button : w.OfClass("Button")) {
+            if (button->superview() && button->superview()->className() == "ScrollView") {
+                w.hand().Tap(*button);
+                // The frame, or the notice over it.
+                return w.WaitFor("the frame after the guide", [&] {
+                    return !w.OfClass("AKTab").empty() ||
+                           w.hand().FindVisibleText(kNoticeButton) != nullptr;
+                });
+            }
+        }
+        const ui::Size screen = w.hand().host().screenSize();
+        w.hand().Drag({screen.width * 0.85, screen.height / 2},
+                      {screen.width * 0.1, screen.height / 2});
+        w.hand().Pass(400);
+    }
+    return w.Fail("the guide's last page did not come");
+}
+
+// The start-up notice, when the server has one: pictured, closed with its
+// button.
+bool PastTheNotice(Walker& w) {
+    auto notice = [&w] { return w.hand().FindVisibleText(kNoticeButton) != nullptr; };
+    if (!w.WaitFor("the frame", [&] { return !w.OfClass("AKTab").empty() || notice(); }))
+        return false;
+    if (!w.hand().WaitUntil([&] { return w.hand().FindVisibleText(kNoticeButton) != nullptr; },
+                            kNoticeBoundMillis))
+        return true;
+    w.hand().Pass(500);
+    if (!w.Stop("07-notice")) return false;
+    ui::View* button = w.hand().FindVisibleText(kNoticeButton);
+    if (!button || !w.hand().Tap(*button)) return w.Fail("the notice's button cannot be tapped");
+    return w.WaitFor("the frame behind the notice", [&] {
+        return w.hand().FindVisibleText(kNoticeButton) == nullptr && !w.OfClass("AKTab").empty();
+    });
+}
+
+// The segmented control of the front page's bar.
+ui::SegmentedControl* BarSegments(Walker& w) {
+    for (ui::View* v : w.OfClass("SegmentedControl"))
+        if (v->convertRectToView(v->bounds(), nullptr).y() < 64)
+            return static_cast<ui::SegmentedControl*>(v);
+    return nullptr;
+}
+
+// Every tab, and every segment of each tab's bar; back on the first tab.
+bool EveryTabAndSegment(Walker& w) {
+    shell::MainFrame* frame = w.frame();
+    if (!frame || !frame->layout()) return w.Fail("no main frame");
+    const auto& items = frame->layout()->frameItems;
+    std::vector<std::string> tabs;
+    for (ui::View* tab : w.OfClass("AKTab")) tabs.push_back(tab->accessibilityText());
+    if (tabs.empty()) return w.Fail("no tab shows");
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        if (!Tab(tabs[i]).run(w)) return false;
+        const std::string id = i < items.size() && items[i] ? items[i]->itemID : "";
+        const std::string stop =
+            "02-frame-{skin}-" + std::to_string(i + 1) + (id.empty() ? "" : "-" + id);
+        if (!w.Stop(stop)) return false;
+        ui::SegmentedControl* segments = BarSegments(w);
+        const int count = segments ? segments->numberOfSegments() : 0;
+        for (int s = 1; s < count; ++s) {
+            if (!Segment(segments->titleForSegmentAtIndex(s)).run(w) ||
+                !w.Stop(stop + "-" + std::to_string(s + 1)))
+                return false;
+        }
+        if (count > 1 && !Segment(segments->titleForSegmentAtIndex(0)).run(w)) return false;
+    }
+    return Tab(tabs.front()).run(w);
+}
+
+// A button of the front-most navigation bar at its right end (the search,
+// a menu): the right-most one.
+Step BarButtonRight(const std::string& what) {
+    return Do("the bar's " + what + " button", [what](Walker& w) {
+        return w.TapWhenShown("the bar's " + what + " button", [&w]() -> ui::View* {
+            auto bars = w.OfClass("NavigationBar");
+            if (bars.empty()) return nullptr;
+            ui::View* right = nullptr;
+            double rightX = 0;
+            for (ui::View* v : w.OfClass("Button")) {
+                if (!v->isDescendantOfView(bars.back())) continue;
+                const ui::Rect r = v->convertRectToView(v->bounds(), nullptr);
+                if (r.x() > 250 && (!right || r.x() > rightX)) {
+                    right = v;
+                    rightX = r.x();
+                }
+            }
+            return right;
+        });
+    });
+}
+
+// The search typed on its own keyboard, and its answer tapped: the stock
+// page of a share.
+std::vector<Step> StockPageBySearch(const std::string& code, const std::string& name) {
+    return {Tab("行情"),
+            BarButtonRight("search"),
+            Expect("CustomInputField"),
+            TapClass("CustomInputField"),
+            Keys(code),
+            TapText(name),
+            Expect("EZavGgMainView")};
+}
+
+// A period of the full-screen K-line, its bars come in.
+Step Period(const std::string& title) {
+    return Do("period " + title, [title](Walker& w) {
+        return TapClass("EFxtCheckView", title).run(w) && w.Stop("kline " + title, false);
+    });
+}
+
+// Waits until a text no longer shows (a pop-up closed).
+Step Gone(const std::string& text) {
+    return Do("until " + text + " goes", [text](Walker& w) {
+        return w.WaitFor("\"" + text + "\" gone",
+                         [&] { return w.hand().FindVisibleText(text) == nullptr; });
+    });
+}
+
+// The trade account the tour logs into: CLIENT_SHOTS_TRADE_LOGIN
+// ("account:password"), by default the loopback server's demo account.
+std::pair<std::string, std::string> TradeLogin() {
+    const char* given = std::getenv("CLIENT_SHOTS_TRADE_LOGIN");
+    const std::string text = given && *given ? given : "10000001:135790";
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return {text, ""};
+    return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+// Types the account's part into the focused field.
+Step TypeLogin(bool password) {
+    return Do(password ? "type the password" : "type the account", [password](Walker& w) {
+        const auto [account, secret] = TradeLogin();
+        w.hand().TypeText(password ? secret : account);
+        return true;
+    });
+}
+
+// The steps when a text shows within a moment (a login the first time).
+Step IfShown(const std::string& text, std::vector<Step> steps) {
+    return Do("when " + text + " shows", [text, steps](Walker& w) {
+        if (!w.hand().WaitUntil([&] { return w.hand().FindVisibleText(text) != nullptr; }, 2000))
+            return true;
+        for (const Step& step : steps) {
+            w.Doing(step.what);
+            if (!step.run(w)) return false;
+        }
+        return true;
+    });
+}
+
+// On the trade home: a limit buy of 100 shares of 600001 at the price of a
+// row of the book, confirmed; the result's alert closed.
+std::vector<Step> BuyOrder(const std::string& bookRow, const std::string& formStop) {
+    return {TapClass("MenuViewBtn", "买入"),
+            TapText("请输入股票代码"),
+            Expect("CustomInputField", "请输入查询代码/首字母"),
+            Stop("42-trade-code-search-{skin}"),
+            Keys("600001"),
+            TapText("样本股份001"),
+            Expect("PKTableViewCell"),
+            Stop(formStop),
+            TapClass("PKTableViewCell", bookRow),
+            TapClass("TextField", "买入量"),
+            TypeKeys("100"),
+            TapClass("Button", "买入"),
+            ExpectText("确认"),
+            Stop("43-buy-confirmation-{skin}"),
+            TapText("确认"),
+            ExpectText("下单成功"),
+            Stop("44-buy-result-{skin}"),
+            TapText("确定"),
+            Gone("下单成功")};
+}
+
+// The "more" button at the right end of a column strip: it opens the
+// column editor.
+Step StripMore() {
+    return Do("the column strip's more button", [](Walker& w) {
+        return w.TapWhenShown("the column strip's more button", [&w]() -> ui::View* {
+            for (ui::View* strip : w.OfClass("MenuView")) {
+                const double right = strip->convertRectToView(strip->bounds(), nullptr).MaxX();
+                for (ui::View* button : w.OfClass("Button"))
+                    if (button->superview() == strip->superview() &&
+                        button->convertRectToView(button->bounds(), nullptr).x() >= right - 1)
+                        return button;
+            }
+            return nullptr;
+        });
+    });
+}
+
+// Steps one after the other.
+std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+}
+
+}  // namespace
+
+const std::vector<Road>& Roads() {
+    static const std::vector<Road> roads = {
+        {"start",
+         {"04-guide", "07-notice"},
+         {},
+         {Do("through the guide", ThroughTheGuide), Do("past the notice", PastTheNotice)}},
+        {"frame", {"02-frame-{skin}"}, {}, {Do("every tab and segment", EveryTabAndSegment)}},
+        // The ranking tile's "…" opens its list; a row of it the stock page.
+        {"stock-from-list",
+         {"08-ranking-{skin}", "13-stock-page-{skin}"},
+         {},
+         {Tab("行情"), TapInside("ZavSCHeadCell", "涨幅榜", "Button"), Expect("EZavGridViewCell"),
+          Stop("08-ranking-{skin}"), TapClass("EZavGridViewCell"), Expect("EZavGgMainView"),
+          Stop("13-stock-page-{skin}"), Back(), Expect("EZavGridViewCell"), Back(),
+          Expect("AKTab")}},
+        // The market page's tiles: an index's page, the new-share
+        // calendar; the ranking segment's column strip and its "more".
+        {"market",
+         {"13-stock-page-index-{skin}", "21-new-share-calendar-{skin}", "06-column-editor-{skin}"},
+         {},
+         {Tab("行情"), Segment("市场"), TapClass("ZavZsView"), Expect("EZavGgMainView"),
+          Stop("13-stock-page-index-{skin}"), Back(), Expect("ZavZsView"), TapClass("ZavXGTipView"),
+          ExpectText("申购日期"), Stop("21-new-share-calendar-{skin}"), Back(), Expect("ZavZsView"),
+          Segment("排行"), StripMore(), ExpectText("栏目配置"), Stop("06-column-editor-{skin}"),
+          Back(), Segment("市场")}},
+        {"search",
+         {"03-search-{skin}", "03-search-results-{skin}", "13-stock-page-from-search-{skin}"},
+         {},
+         {Tab("行情"), BarButtonRight("search"), Expect("CustomInputField"),
+          Stop("03-search-{skin}"), TapClass("CustomInputField"), Keys("600001"),
+          Stop("03-search-results-{skin}"), TapText("样本股份001"), Expect("EZavGgMainView"),
+          Stop("13-stock-page-from-search-{skin}"), Back(), Expect("CustomInputField"), Back(),
+          Expect("AKTab")}},
+        {"kline",
+         {"15-stock-page-five-day-{skin}", "16-info-detail-{skin}",
+          "15-stock-page-kline-portrait-{skin}", "15-stock-page-kline-{skin}",
+          "15-stock-page-kline-minutes-{skin}", "15-stock-page-kline-zoomed-out-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {TapText("五日"),
+               Stop("15-stock-page-five-day-{skin}"),
+               TapText("样本公告 600001 1"),
+               Expect("ReadOnlyTextView"),
+               Stop("16-info-detail-{skin}"),
+               Back(),
+               TapText("日K"),
+               Expect("EZavFxtView"),
+               Stop("15-stock-page-kline-portrait-{skin}"),
+               TapClass("EZavFxtView"),
+               Expect("EFxtCheckView"),
+               Stop("15-stock-page-kline-{skin}"),
+               TapClass("EFxtCheckView", "5M"),
+               Stop("15-stock-page-kline-minutes-{skin}"),
+               Period("15M"),
+               Period("30M"),
+               Period("60M"),
+               Period("周K"),
+               Period("月K"),
+               Period("季K"),
+               Period("年K"),
+               TapClass("EFxtCheckView", "日K"),
+               TapImage("jian"),
+               TapImage("jian"),
+               TapImage("jian"),
+               Stop("15-stock-page-kline-zoomed-out-{skin}"),
+               TapImage("sclose"),
+               Expect("PageTabBar"),
+               Back(),
+               Expect("CustomInputField"),
+               Back(),
+               Expect("AKTab")})},
+        {"option",
+         {"25-option-board-{skin}"},
+         {},
+         {Tab("交易"), Segment("期权交易"), TapText("样本指数ETF期权"), Expect("ZavQqView"),
+          Stop("25-option-board-{skin}"), Back(), Segment("普通交易")}},
+        // The trade login the trade home's entry meets (once: later the
+        // account stays logged in), and the trade home it opens.
+        {"trade-login",
+         {"36-trade-login-from-tab", "37-trade-home-logged-in"},
+         {},
+         {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
+          IfShown(
+              "交易登录",
+              {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
+               TypeLogin(false), TapClass("CustomInputField", "请输入交易密码"), TypeLogin(true),
+               TapText("隐藏"), TapText("交易登录"), Gone("交易登录"), TapText("交易主页")}),
+          Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab")}},
+        // A limit buy below the market, seen on the cancel page and
+        // cancelled there.
+        {"order-cancel",
+         {"40-buy-{skin}", "42-trade-code-search-{skin}", "43-buy-confirmation-{skin}",
+          "44-buy-result-{skin}", "46-order-list-{skin}", "47-order-cancelled-{skin}"},
+         {"trade-login"},
+         Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
+                   BuyOrder("买五", "40-buy-{skin}")),
+              {TapClass("MenuViewBtn", "撤单"), WebExpect("样本股份001"),
+               Stop("46-order-list-{skin}"), Answering("确定", WebTap("button.cancel")),
+               WebExpect("撤单已提交"), Stop("47-order-cancelled-{skin}"), Back(),
+               Expect("AKTab")})},
+        // A limit buy at the best ask, filled: the positions, today's fills
+        // and orders (the cancelled one too) show it.
+        {"fills",
+         {"40-buy-at-ask-{skin}", "41-sell-{skin}", "48-positions-{skin}", "49-fills-{skin}",
+          "50-orders-{skin}"},
+         {"trade-login"},
+         Then(Then({Tab("交易"), TapText("交易主页"), Expect("MenuViewBtn", "撤单")},
+                   BuyOrder("卖一", "40-buy-at-ask-{skin}")),
+              {TapClass("MenuViewBtn", "卖出"), Expect("PKTableViewCell"), Stop("41-sell-{skin}"),
+               TapClass("MenuViewBtn", "持仓"), WebExpect("样本股份001"),
+               Stop("48-positions-{skin}"), TapClass("MenuViewBtn", "成交"),
+               WebExpect("样本股份001"), Stop("49-fills-{skin}"), TapClass("MenuViewBtn", "委托"),
+               WebExpect("已撤"), Stop("50-orders-{skin}"), Back(), Expect("AKTab")})},
+    };
+    return roads;
+}
+
+}  // namespace client::tour
