@@ -44,16 +44,16 @@ std::string ChatField(const ixtext::Request& request, uint16_t id) {
     return request.ById(0, id).value_or(std::string());
 }
 
-struct Person {
+struct ChatPerson {
     const char* name;
     const char* kwid;
     const char* online;
     const char* gender;
 };
-const Person kAdvisers[] = {{"李明远", "adv_li", "1", "0"},
+const ChatPerson kAdvisers[] = {{"李明远", "adv_li", "1", "0"},
                             {"王佳怡", "adv_wang", "", "1"},
                             {"赵启航", "adv_zhao", "0", "0"}};
-const Person kServiceTeam[] = {{"周小满", "svc_zhou", "1", "1"}};
+const ChatPerson kServiceTeam[] = {{"周小满", "svc_zhou", "1", "1"}};
 
 std::string ChatTextBody(const std::string& text) {
     std::string cdata;
@@ -68,7 +68,7 @@ std::string ChatTextBody(const std::string& text) {
     return "<msg><text><![CDATA[" + cdata + "]]></text></msg>";
 }
 
-std::string PictureName() {
+std::string ChatPictureName() {
     static std::mt19937 engine{std::random_device{}()};
     std::uniform_int_distribution<int> letter(0, 25);
     std::string name = "{";
@@ -120,9 +120,9 @@ ServiceResult ChatServices::DepartmentMembers(const ServiceCall& call) {
     const std::string department = request ? ChatField(*request, 5103) : std::string();
     std::vector<std::vector<std::string>> rows;
     const auto& people = department == "D002"
-                             ? std::vector<Person>(std::begin(kServiceTeam), std::end(kServiceTeam))
-                             : std::vector<Person>(std::begin(kAdvisers), std::end(kAdvisers));
-    for (const Person& p : people) rows.push_back({p.name, p.kwid, p.online, p.gender});
+                             ? std::vector<ChatPerson>(std::begin(kServiceTeam), std::end(kServiceTeam))
+                             : std::vector<ChatPerson>(std::begin(kAdvisers), std::end(kAdvisers));
+    for (const ChatPerson& p : people) rows.push_back({p.name, p.kwid, p.online, p.gender});
     return ChatAnswer("5831", 0, "", {5087, 5080, 5084, 5088}, rows);
 }
 
@@ -141,9 +141,9 @@ ServiceResult ChatServices::TeamMembers(const ServiceCall& call) {
     const std::string type = request ? ChatField(*request, 5124) : std::string();
     std::vector<std::vector<std::string>> rows;
     if (type == "3")
-        for (const Person& p : kAdvisers) rows.push_back({p.name, p.kwid, p.online, p.gender});
+        for (const ChatPerson& p : kAdvisers) rows.push_back({p.name, p.kwid, p.online, p.gender});
     else if (type == "1")
-        for (const Person& p : kServiceTeam) rows.push_back({p.name, p.kwid, p.online, p.gender});
+        for (const ChatPerson& p : kServiceTeam) rows.push_back({p.name, p.kwid, p.online, p.gender});
     return ChatAnswer("5721", 0, "", {5146, 5080, 5084, 5083}, rows);
 }
 
@@ -166,7 +166,7 @@ std::string ChatServices::PushMessage(const Message& message) {
     std::string body = ChatTextBody(message.picture && message.text.empty() ? " " : message.text);
     std::string name;
     if (message.picture) {
-        name = PictureName();
+        name = ChatPictureName();
         // The picture lies where the file service finds "mypic|<from>|<name>".
         const std::string folder = data_folder_ + "/files/mypic/" + message.from;
         std::error_code ec;
