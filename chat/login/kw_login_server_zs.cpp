@@ -8,6 +8,7 @@
 #include "log/system_log.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "user_info.h"
 #include "zav_core_sdk_delegate.h"
 
 namespace chat {
@@ -35,6 +36,11 @@ std::optional<std::string> Written(IXCommon& ix) {
 }  // namespace
 
 void KwLoginServerZS::setZAVCoreSDKDelegate(core::ZAVCoreSDKDelegate& locator) {
+    // The account ID is the one-account user's, kept in the user record,
+    // unless the opener gave one.
+    if (zavid.empty())
+        if (std::shared_ptr<core::ZavUserInfo> user = locator.GetZavUserInfo())
+            zavid = user->m_zavid;
     setSessionMgr(locator.GetSessionMgr());
 }
 

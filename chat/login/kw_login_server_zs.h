@@ -47,7 +47,8 @@ public:
     bool b_isLogin = false;
     std::string docPath;
 
-    // Takes the bridge from the locator and logs in at once.
+    // Takes the bridge from the locator and logs in at once; without a zavid
+    // the one-account user's (the locator's user record) is taken.
     void setZAVCoreSDKDelegate(core::ZAVCoreSDKDelegate& locator);
     // The same with the bridge itself.
     void setSessionMgr(SessionMgrProtocol* bridge);
