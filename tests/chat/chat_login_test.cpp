@@ -204,6 +204,34 @@ TEST_F(ChatLogin, ShortOrMalformedContactAnswersStopOrYieldNothing) {
     EXPECT_EQ((*receiver->tree)[0]->groupType, "3");
 }
 
+TEST_F(ChatLogin, DepartmentTreeAsksEachDepartmentsMembersThenHandsItOver) {
+    for (size_t departments : {1u, 2u}) {
+        auto login = Start(false);
+        ASSERT_TRUE(Reply(LoginAnswer("kw_88", "x")));
+        receiver->calls = 0;
+        login->getDepartmendList();
+        ASSERT_EQ(Last().name, "IMS.5718");
+        EXPECT_EQ(Sent().ById(0, 5136).value_or(""), "D7");
+        EXPECT_EQ(Sent().ById(0, 120).value_or(""), "kw_88");
+        std::vector<std::vector<std::string>> rows = {{"D1", "一部", "D0"}, {"D2", "二部", "D0"}};
+        rows.resize(departments);
+        ASSERT_TRUE(Reply(Dataset("5719", 0, {5136, 5137, 5138}, rows)));
+        for (size_t i = 0; i < departments; ++i) {
+            ASSERT_EQ(Last().name, "IMS.5830");
+            EXPECT_EQ(Sent().ById(0, 5103).value_or(""), rows[i][0]);
+            EXPECT_EQ(Sent().ById(0, 5124).value_or(""), "4");
+            ASSERT_TRUE(Reply(Dataset("5831", 0, {5087, 5080, 5084, 5088},
+                                      {{"成员", "m" + std::to_string(i), "0", "1"}})));
+        }
+        ASSERT_EQ(receiver->calls, 1) << departments;
+        ASSERT_TRUE(receiver->tree.has_value());
+        EXPECT_EQ(receiver->tree->size(), departments);
+        EXPECT_EQ(receiver->tree->back()->clients.size(), 1u);
+    }
+    // Departments carry no team type: nothing reaches the contact store.
+    EXPECT_FALSE(chat::DBManagerClientInfo::getSharedInstance().findGenderByClientID("m0"));
+}
+
 TEST_F(ChatLogin, GroupHelpersStaySafePastTheEnd) {
     chat::KwGroupList groups = {std::make_shared<chat::KwGroupInfo>()};
     chat::KwGroupManage::setGroupOpenFlag(true, 0, groups);
