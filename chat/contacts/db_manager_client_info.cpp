@@ -17,12 +17,10 @@ constexpr const char kCreateTable[] =
 }  // namespace
 
 DBManagerClientInfo& DBManagerClientInfo::getSharedInstance() {
-    static DBManagerClientInfo* store = [] {
-        auto* s = new DBManagerClientInfo;
-        s->createDB();
-        return s;
-    }();
-    return *store;
+    static DBManagerClientInfo store;
+    static const bool created = (store.createDB(), true);
+    (void)created;
+    return store;
 }
 
 void DBManagerClientInfo::createDB() {

@@ -19,12 +19,12 @@ std::string ChatResourcePath(std::string_view file) {
 }
 
 KwConfig& KwConfig::getSharedInstance() {
-    static KwConfig* config = [] {
-        auto* c = new KwConfig;
-        c->fillData();
+    static KwConfig config = [] {
+        KwConfig c;
+        c.fillData();
         return c;
     }();
-    return *config;
+    return config;
 }
 
 void KwConfig::fillData() {

@@ -84,12 +84,10 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 DBManager& DBManager::getSharedInstance() {
-    static DBManager* manager = [] {
-        auto* m = new DBManager;
-        m->createDB();
-        return m;
-    }();
-    return *manager;
+    static DBManager manager;
+    static const bool created = (manager.createDB(), true);
+    (void)created;
+    return manager;
 }
 
 DBManager::DBManager() = default;
