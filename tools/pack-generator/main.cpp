@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     pack::WriteTradeSearchPack(out);
     pack::WriteTradeWebPages(out);
     pack::WriteCancelImages(out);
+    pack::WriteChatPack(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,
     // against which the client checks its installed copy.

@@ -77,5 +77,7 @@ void WriteTradeWebPages(const Output& out);
 void WriteCancelImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
+// The chat resource bundle: settings, emoji tables and pictures.
+void WriteChatPack(const Output& out);
 
 }  // namespace pack

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "client_chat.h"
 #include "client_frame.h"
 #include "client_hooks.h"
 #include "client_log.h"
@@ -471,6 +472,8 @@ int main(int argc, char** argv) {
         client::HookServicesToFrame(*services, *screens);
         delegate = std::make_shared<shell::AppDelegate>(std::move(o));
         services->Attach(delegate.get());
+        client::HookChatPushes(*services,
+                               [&delegate] { return delegate ? delegate->bridge() : nullptr; });
         // The social services: no vendor kit is built in; their web APIs go
         // through the platform's connection, their ids come from settings.
         shell::NoSocialPlatform socialKits;

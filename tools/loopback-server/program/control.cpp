@@ -133,14 +133,33 @@ loopback::ServiceResult TradeControl(const std::string& text, loopback::TradeSim
     return Ok();
 }
 
+// "chat=push&from=<id>[&to=<kwid>][&picture=1]&text=<text>": the text runs
+// to the end of the body.
+loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServices& chat) {
+    if (Field(text, "chat") != "push") return Failure("unknown chat control");
+    const size_t body = text.find("&text=");
+    const std::string head = text.substr(0, body);
+    loopback::ChatServices::Message message;
+    if (!Field(head, "from").empty()) message.from = Field(head, "from");
+    message.to = Field(head, "to");
+    message.picture = Field(head, "picture") == "1";
+    if (body != std::string::npos) message.text = text.substr(body + 6);
+    const std::string name = chat.PushMessage(message);
+    if (chat.users().empty()) return Failure("no chat user logged in");
+    loopback::ServiceResult r = Ok();
+    if (!name.empty()) r.fragments.back().body.assign(name.begin(), name.end());
+    return r;
+}
+
 }  // namespace
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
-                       const std::string& data_folder) {
-    inet.AddService("control", [&inet, &http, &shell, &trade,
+                       const std::string& data_folder, loopback::ChatServices* chat) {
+    inet.AddService("control", [&inet, &http, &shell, &trade, chat,
                                 data_folder](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
+        if (text.rfind("chat=", 0) == 0 && chat != nullptr) return ChatControl(text, *chat);
         if (text.rfind("trade", 0) == 0) return TradeControl(text, trade);
         if (text.rfind("selfstock=", 0) == 0) return SelfStockControl(text, data_folder);
         if (Field(text, "fault").empty() && text.rfind("fault=", 0) != 0)

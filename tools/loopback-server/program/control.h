@@ -27,11 +27,17 @@
 //   trade-hours=always|market      orders taken around the clock, or only in
 //                                  the market's trading hours (the default)
 //   trade-risk=<rating>            the risk rating function 140 answers
+//   chat=push&from=<id>[&to=<kwid>][&picture=1]&text=<text>
+//        pushes a chat message of the adviser <id> to the chat users logged
+//        in (as <kwid>), with a picture and its file push when asked; the
+//        text runs to the end of the body; answers the picture's file name
+//        ("ok" without one), a server error while no chat user is logged in
 //   selfstock=<account>&group=<group>&device=<name>&list=<text>
 //        stores the account's list of the group as another device would (a
 //        conflict for the next sync); the list runs to the end of the body
 #pragma once
 
+#include "loopback/chat_services.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "loopback/shell_services.h"
@@ -41,6 +47,6 @@ namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
-                       const std::string& data_folder);
+                       const std::string& data_folder, loopback::ChatServices* chat = nullptr);
 
 }  // namespace lbprogram

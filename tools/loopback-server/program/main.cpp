@@ -225,7 +225,10 @@ int main(int argc, char** argv) {
         trade_config.always_open = options.trade_always_open;
         loopback::TradeSim trade(trade_config, trade_market);
         trade.Register(http);
-        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder);
+        // The chat service on the server session's connections.
+        loopback::ChatServices chat(inet, shell, options.data_folder);
+        chat.Register();
+        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {

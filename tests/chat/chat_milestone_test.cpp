@@ -1,0 +1,217 @@
+// The chat against the loopback server program, over the client's own
+// session stack and application delegate: log into the chat service with
+// the one-account ID, load the adviser teams, receive a pushed message with
+// a picture (the file fetched through the file service into the user's
+// folder), then restart the client and page the conversation back from the
+// store. Real time, bounded waits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/atomic_file.h"
+
+#include "chat_model.h"
+#include "client_stack.h"
+#include "ix_common.h"
+#include "clock/clock.h"
+#include "db_manager.h"
+#include "files/atomic_file.h"
+#include "files/folders.h"
+#include "kw_config.h"
+#include "kw_login_server_zs.h"
+#include "notify/notification_center.h"
+#include "push_notify_listening.h"
+#include "real_stack_rig.h"
+#include "runloop/run_loop.h"
+#include "server_process.h"
+#include "shell_services.h"
+#include "temp_folder.h"
+#include "ui/image.h"
+#include "ui/root_host.h"
+#include "zav_app_delegate.h"
+
+namespace {
+
+class Receiver : public chat::PassContactDataToChatViewDelegate {
+public:
+    void passContactData(const chat::KwGroupList* groups) override {
+        ++calls;
+        if (groups) tree = *groups;
+    }
+    int calls = 0;
+    chat::KwGroupList tree;
+};
+
+class Answers : public platform::Object {
+public:
+    void OnAnswer(const platform::Value& answer, const platform::Value&) {
+        last = answer;
+        ++count;
+    }
+    platform::Value last;
+    int count = 0;
+};
+
+bool RunUntil(const std::function<bool()>& done) {
+    platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 30000);
+    return done();
+}
+
+// One launch of the client: the session stack, the shell's services with
+// the chat's push receiver, the application delegate up to the tab frame.
+struct Launch {
+    Launch(ui::RootHost& host, uint16_t port, const std::string& data) {
+        stack = std::make_unique<client::SessionStack>();
+        shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, port, data);
+        o.initTradeCore = [] {
+            shell::ControllerCustomSetting settings;
+            settings.guideViewCount = 0;
+            settings.bQueryNotice = false;
+            settings.bHidePUL = true;
+            settings.flush();
+        };
+        o.gotoMainView = [this] { framed = true; };
+        services = shell::ShellServices::Install(o);
+        delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        services->Attach(delegate.get());
+        SessionMgrProtocol* const* bridge = &bridgePtr;
+        services->chatPush = [bridge](const platform::Dictionary& push, int32_t sessionType) {
+            auto listener = chat::PushNotifyListening::getSharedInstance();
+            listener->initWithDelegate(*bridge);
+            listener->getPushNotifyData(push, sessionType);
+        };
+        EXPECT_TRUE(delegate->didFinishLaunchingWithOptions(host, {}));
+        bridgePtr = delegate->bridge();
+        EXPECT_TRUE(RunUntil([this] { return framed; }));
+    }
+    ~Launch() {
+        services.reset();
+        delegate.reset();
+        stack.reset();
+        chat::DBManager::getSharedInstance().Close();
+    }
+    // The one-account user's login, which opens the server session the chat
+    // travels on; the user's ZAVID from its answer.
+    std::string OneAccountLogin(const std::string& account, const std::string& password) {
+        IXCommon ix;
+        EXPECT_TRUE(ix.WriteInit("ACL.checkuser", 1024));
+        ix.SetItemValue("InputZH", account, false);
+        ix.SetItemValue("InputMM", password, true);
+        ix.SetItemValue("MachineInfo", std::string("2;;***wwipreplaceflag****;"), false);
+        EXPECT_TRUE(ix.AddEOL() && ix.SetEOR());
+        std::string text = ix.GetIXStr(IXTextEncoding::kUtf8).value_or("");
+        text = text.substr(0, text.find('\0'));
+        auto answers = std::make_shared<Answers>();
+        EXPECT_EQ(bridgePtr->TPSerLogin(
+                      "ACL.checkuser", text,
+                      std::make_shared<SessionCallParam>(
+                          answers, platform::Operation2(&Answers::OnAnswer, "OnAnswer")),
+                      "200"),
+                  6);
+        EXPECT_TRUE(RunUntil([&] { return answers->count > 0; }));
+        IXCommon reader;
+        if (!reader.ReadInitIXStr("ACL.checkuser", answers->last["KEY_DATA"].StringValue()))
+            return {};
+        reader.MoveToFirst();
+        return reader.GetItemValue("ZAVID", false, IXTextEncoding::kUtf8, 64).value_or("");
+    }
+    // Logs into the chat with the account and waits for the contact tree.
+    std::shared_ptr<Receiver> ChatLogin(const std::string& account) {
+        auto receiver = std::make_shared<Receiver>();
+        login = std::make_shared<chat::KwLoginServerZS>();
+        login->delegate = receiver;
+        login->zavid = account;
+        login->b_isLogin = true;
+        login->setSessionMgr(bridgePtr);
+        EXPECT_TRUE(RunUntil([&] { return receiver->calls > 0; }));
+        return receiver;
+    }
+    void Control(const std::string& body) {
+        auto answers = std::make_shared<Answers>();
+        ASSERT_NE(
+            bridgePtr->CallKwL("control", body, 0,
+                               std::make_shared<SessionCallParam>(
+                                   answers, platform::Operation2(&Answers::OnAnswer, "OnAnswer"))),
+            0);
+        ASSERT_TRUE(RunUntil([&] { return answers->count > 0; }));
+        ASSERT_EQ(answers->last["ERR_CODE"].IntegerValue(), 0) << answers->last.Description();
+    }
+
+    std::unique_ptr<client::SessionStack> stack;
+    std::shared_ptr<shell::ShellServices> services;
+    std::shared_ptr<shell::AppDelegate> delegate;
+    SessionMgrProtocol* bridgePtr = nullptr;
+    std::shared_ptr<chat::KwLoginServerZS> login;
+    bool framed = false;
+};
+
+TEST(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
+    TempFolder temp;
+    const std::string data = temp.Path() + "/srv";
+    ASSERT_TRUE(platform::MakeFolders(data));
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", data}));
+    ASSERT_TRUE(server.ReadPorts());
+    realstack::PrepareFolders(temp.Path());
+    if (HasFatalFailure()) return;
+    chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+
+    ui::RootHost host(ui::kScreen47Inch, 2);
+    std::vector<std::shared_ptr<chat::KwMsgStruct>> texts, files;
+    auto& centre = platform::NotificationCenter::Default();
+    platform::Observation textWatch = centre.AddObserver(
+        &texts, chat::kSendRealTimeMsgToRootVC, [&texts](const platform::Notification& n) {
+            texts.push_back(std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()));
+        });
+    platform::Observation fileWatch = centre.AddObserver(
+        &files, chat::kSendRealTimeImageToRootVC, [&files](const platform::Notification& n) {
+            files.push_back(std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()));
+        });
+    std::string picture;
+    {
+        Launch launch(host, server.inet_port(), data);
+        const std::string zavid = launch.OneAccountLogin("loopback", "loopback");
+        ASSERT_FALSE(zavid.empty());
+        std::shared_ptr<Receiver> contacts = launch.ChatLogin(zavid);
+        const auto& user = chat::KwSharePublicData::shareDataModle();
+        ASSERT_EQ(user.kwid, "kw_" + zavid);
+        EXPECT_EQ(user.name, "客户" + zavid);
+        EXPECT_TRUE(std::filesystem::is_directory(user.dirPath));
+        ASSERT_EQ(contacts->tree.size(), 2u);
+        EXPECT_EQ(contacts->tree[0]->groupName, "财富顾问团队");
+        ASSERT_EQ(contacts->tree[0]->clients.size(), 3u);
+        EXPECT_EQ(contacts->tree[0]->clients[0].kwid, "adv_li");
+        EXPECT_EQ(contacts->tree[1]->clients[0].name, "周小满");
+
+        launch.Control("chat=push&from=adv_li&to=" + user.kwid + "&text=您好，今天的策略请查收");
+        ASSERT_TRUE(RunUntil([&] { return !texts.empty(); }));
+        EXPECT_EQ(texts[0]->textContent, "您好，今天的策略请查收");
+        launch.Control("chat=push&from=adv_li&to=" + user.kwid + "&picture=1&text=");
+        ASSERT_TRUE(RunUntil([&] { return !files.empty(); }));
+        picture = files[0]->imageContent;
+        EXPECT_EQ(files[0]->sendMsgID, "adv_li");
+        EXPECT_TRUE(ui::Image::FromFile(user.dirPath + "/" + picture) != nullptr) << picture;
+    }
+
+    // A new launch: the store in the user's folder still holds both.
+    chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+    {
+        Launch launch(host, server.inet_port(), data);
+        launch.ChatLogin(launch.OneAccountLogin("loopback", "loopback"));
+        auto& user = chat::KwSharePublicData::shareDataModle();
+        user.receiveMsgID = "adv_li";
+        chat::ChatModel model;
+        model.setZavid("loopback");
+        model.populateRandomDataSource();
+        ASSERT_EQ(model.dataSource.size(), 2u);
+        EXPECT_EQ(model.dataSource[0]->message().strContent, "您好，今天的策略请查收");
+        EXPECT_EQ(model.dataSource[1]->message().type, 1);
+        ASSERT_NE(model.dataSource[1]->message().picture, nullptr);
+        EXPECT_EQ(model.dataSource[1]->message().strIcon, "malehead");
+    }
+    platform::Folders::SetRoot("");
+    ui::Image::ClearCache();
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace
