@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client_account_screens.h"
 #include "client_quote_screens.h"
 
 #include "ezav_fxt_view.h"
@@ -132,6 +133,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
     RegisterQuoteScreens(frame, locator);
+    RegisterAccountScreens(frame, locator);
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);
