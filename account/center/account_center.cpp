@@ -179,6 +179,10 @@ void ZavAccountCenterViewController::updateData() {
     view()->setNeedsDisplay();
 }
 
+void ZavAccountCenterViewController::Perform(const std::string& operation) {
+    if (operation == "updateData") updateData();
+}
+
 int ZavAccountCenterViewController::numberOfSectionsInTableView(ui::TableView&) {
     return m_parentItem ? int(m_parentItem->childItems.size()) : 0;
 }

@@ -47,6 +47,8 @@ public:
     void viewWillAppear(bool animated) override;
     // The drawer slides in: unread count, head photo, texts, rows.
     void updateData();
+    // "updateData" from the root screen.
+    void Perform(const std::string& operation) override;
 
     void btnIDClick();
     void btnSettingClick();
