@@ -5,7 +5,9 @@
 // trade gates' phone verification.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "client_frame.h"
 #include "shell_services.h"
@@ -17,5 +19,12 @@ namespace client {
 // services exist, before the frame is shown).
 void SetAccountServices(std::weak_ptr<shell::ShellServices> services);
 void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
+
+// A --shots run's account drawer of the skin: slid in with nobody logged in
+// ("53-drawer-<skin>") and with a user in the record ("54-drawer-user-
+// <skin>"), the record restored after. settle waits for the slide.
+void ShotAccountDrawer(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                       const std::string& skin, const std::function<void()>& settle,
+                       const std::function<void(const std::string& name)>& shot);
 
 }  // namespace client

@@ -677,6 +677,10 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"25-option-board",
          quotes::kOptionBoardKey,
          {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},
+        // The account screens: login, registration, phone verification.
+        {"50-account-login", "ZavMessageLoginViewController", {{"bGoToAccountCenter", true}}},
+        {"51-account-register", "ZavMessageSignInViewController", {}},
+        {"52-phone-verify", "ZavBaseSignInViewController", {{"bRegisterFromTrade", true}}},
     };
     return routes;
 }

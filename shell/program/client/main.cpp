@@ -352,6 +352,13 @@ void ShotRoutedScreens(shell::ClientFrame& screens, shell::ZavServiceLocator* lo
         }
         if (shell::WantsShot(options, std::string("06-column-editor-") + skin))
             ShotColumnEditor(*frame, locator, skin, shot);
+        if (locator)
+            client::ShotAccountDrawer(screens, *locator, skin, settle,
+                                      [&options, &shot](const std::string& name) {
+                                          if (!shell::WantsShot(options, name)) return;
+                                          shot(name, kScale);
+                                          shot(name + "-1x", 1);
+                                      });
     }
     frame->changeScheme(stored);
 }
