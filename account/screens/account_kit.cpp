@@ -128,6 +128,45 @@ AnswerReceiver::Handler AccountScreen::NoticeFailure() const {
     };
 }
 
+void AccountScreen::Later(int64_t millis, std::function<void()> action) {
+    platform::RunLoop::Main().CancelDelayed(this);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    platform::RunLoop::Main().PostDelayed(
+        millis,
+        [weak, action = std::move(action)] {
+            if (weak.lock()) action();
+        },
+        this);
+}
+
+void AccountScreen::SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
+                                    const std::string& purpose) {
+    countdown.Start();
+    if (phone.size() != 11) {
+        ShowPrompt("手机号输入有误，请重新输入");
+        return;
+    }
+    const int64_t sent =
+        Call("PUL.new_yzm", NewCodeBody(phone, purpose),
+             LoginStateSessionType(configuredSessionType(), loginType()), NoticeFailure());
+    if (sent != 1) Notice("获取验证码失败!");
+}
+
+void AccountScreen::SendSocialBinding(bool weibo, bool qq, bool weChat, int32_t sessionType) {
+    const SocialIds ids = m_env.socialIds ? m_env.socialIds() : SocialIds();
+    std::string id, nick;
+    int type = 0;
+    if (weibo) {
+        id = ids.wbCurrentUserID, nick = ids.wbNickname, type = 320;
+    } else if (qq) {
+        id = ids.qqCurrentUserID, nick = ids.qqNickname, type = 311;
+    } else if (weChat) {
+        id = ids.wxopenid, nick = ids.wxNickname, type = 310;
+    }
+    Call("PUL.connect_account", ConnectAccountBody(id, 1, type, nick), sessionType, NoticeFailure(),
+         true);
+}
+
 void AccountScreen::SetUpBar(const std::string& title, std::function<void()> back) {
     shell::navitem::setNewTitle(navigationItem(), shell::DisplayText(title));
     setTitle(shell::DisplayText(title));

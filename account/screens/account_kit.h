@@ -10,6 +10,7 @@
 #include <string>
 
 #include "account_env.h"
+#include "code_countdown.h"
 #include "one_account_calls.h"
 #include "object/object.h"
 #include "ui/button.h"
@@ -78,6 +79,18 @@ protected:
                  int32_t sessionType, AnswerReceiver::Handler handler, bool gbk = false);
     // The answer operation that only shows a failure's "ERR_INFO".
     AnswerReceiver::Handler NoticeFailure() const;
+    // Runs the action after the delay, dropping one still waiting (taps
+    // within the delay run it once); nothing once the screen is gone.
+    void Later(int64_t millis, std::function<void()> action);
+    // The SMS-code request of the login and registration screens: the
+    // countdown starts first, then a number that is not 11 characters is
+    // refused, else "PUL.new_yzm" goes for the purpose on the session of the
+    // login state.
+    void SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
+                         const std::string& purpose);
+    // Binds the social account of the first flag set (Weibo, QQ, WeChat)
+    // to the logged-in user with the ids of the last authorisation.
+    void SendSocialBinding(bool weibo, bool qq, bool weChat, int32_t sessionType);
 
     // The title and the skin's back button running the action.
     void SetUpBar(const std::string& title, std::function<void()> back);

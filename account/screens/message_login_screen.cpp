@@ -245,34 +245,10 @@ void ZavMessageLoginViewController::btnLoginClick() {
 }
 
 void ZavMessageLoginViewController::getCodeClick() {
-    // Taps within the debounce send one request.
-    platform::RunLoop::Main().CancelDelayed(this);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::RunLoop::Main().PostDelayed(
-        kCodeDebounceMillis,
-        [this, weak] {
-            if (weak.lock()) todoSomething();
-        },
-        this);
-}
-
-void ZavMessageLoginViewController::todoSomething() {
-    m_countdown.Start();
-    const std::string phone = m_account ? m_account->text() : std::string();
-    if (phone.size() != 11) {
-        ShowPrompt("手机号输入有误，请重新输入");
-        return;
-    }
-    auto self = std::static_pointer_cast<ZavMessageLoginViewController>(shared_from_this());
-    const int64_t sent = Call(
-        "PUL.new_yzm", NewCodeBody(phone, "PUL.login_by_yzm"),
-        LoginStateSessionType(configuredSessionType(), loginType()),
-        [self](const platform::Value& answer, const platform::Value&) { self->OnGetCode(answer); });
-    if (sent != 1) Notice("获取验证码失败!");
-}
-
-void ZavMessageLoginViewController::OnGetCode(const platform::Value& answer) {
-    if (ErrCode(answer) != 0) Notice(ErrInfo(answer));
+    Later(kCodeDebounceMillis, [this] {
+        SendCodeRequest(m_countdown, m_account ? m_account->text() : std::string(),
+                        "PUL.login_by_yzm");
+    });
 }
 
 void ZavMessageLoginViewController::btnSocialClick(SocialKind kind) {
@@ -341,18 +317,7 @@ void ZavMessageLoginViewController::OnGetInitBindResult(const platform::Value& a
 }
 
 void ZavMessageLoginViewController::SendBinding() {
-    const SocialIds ids = m_env.socialIds ? m_env.socialIds() : SocialIds();
-    std::string id, nick;
-    int type = 0;
-    if (bWeibo) {
-        id = ids.wbCurrentUserID, nick = ids.wbNickname, type = 320;
-    } else if (bQQ) {
-        id = ids.qqCurrentUserID, nick = ids.qqNickname, type = 311;
-    } else if (bWx) {
-        id = ids.wxopenid, nick = ids.wxNickname, type = 310;
-    }
-    Call("PUL.connect_account", ConnectAccountBody(id, 1, type, nick), configuredSessionType(),
-         NoticeFailure(), true);
+    SendSocialBinding(bWeibo, bQQ, bWx, configuredSessionType());
 }
 
 }  // namespace account

@@ -60,8 +60,6 @@ public:
 
 private:
     void initAccount();
-    void todoSomething();
-    void OnGetCode(const platform::Value& answer);
     void bindWeiboOrQQ();
     void OnGetInitBindResult(const platform::Value& answer);
     void SendBinding();

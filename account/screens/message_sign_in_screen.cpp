@@ -142,27 +142,10 @@ void ZavMessageSignInViewController::btnQuickRegisterClick() {
 }
 
 void ZavMessageSignInViewController::getCodeClick() {
-    platform::RunLoop::Main().CancelDelayed(this);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::RunLoop::Main().PostDelayed(
-        kCodeDebounceMillis,
-        [this, weak] {
-            if (weak.lock()) todoSomething();
-        },
-        this);
-}
-
-void ZavMessageSignInViewController::todoSomething() {
-    m_countdown.Start();
-    const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
-    if (phone.size() != 11) {
-        ShowPrompt("手机号输入有误，请重新输入");
-        return;
-    }
-    const int64_t sent =
-        Call("PUL.new_yzm", NewCodeBody(phone, "PUL.register_account.0"),
-             LoginStateSessionType(configuredSessionType(), loginType()), NoticeFailure());
-    if (sent != 1) Notice("获取验证码失败!");
+    Later(kCodeDebounceMillis, [this] {
+        SendCodeRequest(m_countdown, m_phoneNumber ? m_phoneNumber->text() : std::string(),
+                        "PUL.register_account.0");
+    });
 }
 
 void ZavMessageSignInViewController::btnSigninClick() {
@@ -191,13 +174,14 @@ void ZavMessageSignInViewController::btnSigninClick() {
          [self](const platform::Value& answer, const platform::Value&) {
              self->OnGetSignInResult(answer);
          });
+    // Owned apart from the code request's debounce, which must not drop it.
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     platform::RunLoop::Main().PostDelayed(
         kRegisterRestMillis,
         [this, weak] {
             if (weak.lock()) btnRestRegister();
         },
-        this);
+        &m_btnRegister);
 }
 
 void ZavMessageSignInViewController::btnRestRegister() {
@@ -272,20 +256,10 @@ void ZavMessageSignInViewController::afterLoginSuccess() {
 }
 
 void ZavMessageSignInViewController::bindWeiboOrQQ() {
-    const SocialIds ids = m_env.socialIds ? m_env.socialIds() : SocialIds();
-    std::string id, nick;
-    int type = 0;
-    if (bWeibo) {
-        id = ids.wbCurrentUserID, nick = ids.wbNickname, type = 320;
-    } else if (bQQ) {
-        id = ids.qqCurrentUserID, nick = ids.qqNickname, type = 311;
-    } else if (bWx) {
-        id = ids.wxopenid, nick = ids.wxNickname, type = 310;
-    }
     core::ZavUserInfo* record = user();
-    Call("PUL.connect_account", ConnectAccountBody(id, 1, type, nick),
-         TokenSessionType(configuredSessionType(), record ? record->m_token : std::string()),
-         NoticeFailure(), true);
+    SendSocialBinding(
+        bWeibo, bQQ, bWx,
+        TokenSessionType(configuredSessionType(), record ? record->m_token : std::string()));
 }
 
 }  // namespace account

@@ -56,7 +56,6 @@ public:
     }
 
 private:
-    void todoSomething();
     void OnGetSignInResult(const platform::Value& answer);
     void OnGetTokenResult(const platform::Value& answer);
     void bindWeiboOrQQ();

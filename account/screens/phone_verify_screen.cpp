@@ -124,14 +124,7 @@ void ZavBaseSignInViewController::getCodeClick() {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }
-    platform::RunLoop::Main().CancelDelayed(this);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    platform::RunLoop::Main().PostDelayed(
-        kCodeDebounceMillis,
-        [this, weak, phone] {
-            if (weak.lock()) SendCode(phone);
-        },
-        this);
+    Later(kCodeDebounceMillis, [this, phone] { SendCode(phone); });
 }
 
 void ZavBaseSignInViewController::SendCode(const std::string& phone) {

@@ -299,6 +299,8 @@ TEST_F(AccountScreensTest, RegistrationChecksInOrderAndRemembersTheNewAccount) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].sessionType, 7) << "no token: the guest session";
     EXPECT_FALSE(reg->registerButton()->isEnabled());
+    // A code request meanwhile does not drop the button's return.
+    reg->getCodeClick();
     m_driver.AdvanceClock(ZavMessageSignInViewController::kRegisterRestMillis - 1);
     EXPECT_FALSE(reg->registerButton()->isEnabled());
     m_driver.AdvanceClock(1);
