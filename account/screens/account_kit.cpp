@@ -174,6 +174,12 @@ void AccountScreen::SetUpBar(const std::string& title, std::function<void()> bac
         shell::navitem::setSkinBackButton(navigationItem(), *m_env.locator, std::move(back));
 }
 
+ui::ViewPtr AccountScreen::viewForHeaderInSection(ui::TableView&, int) {
+    auto header = std::make_shared<ui::View>();
+    header->setBackgroundColor(TableBack());
+    return header;
+}
+
 void AccountScreen::MakeTable() {
     ui::View* root = view();
     root->setBackgroundColor(TableBack());

@@ -54,6 +54,8 @@ public:
     const AccountEnv& env() const { return m_env; }
     ui::TableView* tableView() const { return m_tableView.get(); }
     void Perform(const std::string&) override {}
+    // Section headers are plain views in the table's background.
+    ui::ViewPtr viewForHeaderInSection(ui::TableView&, int section) override;
 
 protected:
     shell::ZavServiceLocator* locator() const { return m_env.locator; }

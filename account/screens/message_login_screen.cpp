@@ -180,8 +180,9 @@ void ZavMessageLoginViewController::FillRow(ui::TableViewCell& cell, int row) {
             for (const Social& s : socials) {
                 auto image = std::make_shared<ui::Button>(ui::Rect(s.x, 0, 70, 70));
                 if (locator())
-                    image->setImage(locator()->GetZavSkinImg2("ZavController_Resource", s.image),
-                                    ui::kControlStateNormal);
+                    image->setBackgroundImage(
+                        locator()->GetZavSkinImg2("ZavController_Resource", s.image),
+                        ui::kControlStateNormal);
                 const SocialKind kind = s.kind;
                 image->addTarget([this, kind](ui::Button&) { btnSocialClick(kind); },
                                  ui::kControlEventTouchUpInside);
