@@ -57,6 +57,10 @@ void ClientFrame::Show(ui::RootHost& host, const Services& services) {
     o.skinRecordPath = core::CachesPath("home/user/bindinfo.xml");
     o.makeTabHost = [](double barHeight) { return std::make_shared<MainTabHost>(barHeight); };
     o.setTradeSegments = services.setTradeSegments;
+    // The drawer refreshes its user, badge and rows as it slides in.
+    o.drawerUpdateData = [](ui::ViewController& drawer) {
+        if (auto* named = dynamic_cast<NamedOperations*>(&drawer)) named->Perform("updateData");
+    };
     m_frame = std::make_shared<MainFrame>(std::move(o));
     std::weak_ptr<MainFrame> weak = m_frame;
     m_frame->setGoToAccountCenter([weak] {

@@ -31,12 +31,10 @@ const std::string kPack = CLIENT_PACK_DIR;
 // yet: the layout may name them.
 const std::set<std::string> kScreensToCome = {
     // Account centre.
-    "ZavAccountCenterViewController",
     "ZavUserInfoViewController",
     "ZavAccountManagerViewController",
     "ZavAccountManagerWithUserViewController",
     "ZavAccountManagerWithLimitUserViewController",
-    "ZavMessageLoginViewController",
     "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.

@@ -116,6 +116,21 @@ public:
         return text;
     }
 
+    // What the program has written to its standard error so far (started
+    // with capture_errors), without waiting for more.
+    std::string ErrorsSoFar() {
+        std::string text;
+        char chunk[512];
+        for (;;) {
+            pollfd p{err_, POLLIN, 0};
+            if (err_ < 0 || poll(&p, 1, 0) <= 0) break;
+            const ssize_t n = read(err_, chunk, sizeof(chunk));
+            if (n <= 0) break;
+            text.append(chunk, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
     // The next line of its output (without the newline); false at its end
     // or when none comes within the bound.
     bool ReadLine(std::string* line, int milliseconds = 20000) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ protected:
         o.launch.secondArchive = std::string(CLIENT_PACK_DIR) + "/home2.zip";
         o.launch.runInBackground = [](std::function<void()> work) { work(); };
         auto show = [this] {
+            if (beforeShow) beforeShow();
             m_client->Show(m_driver, {m_delegate->locator(), m_delegate->fci(),
                                       m_delegate->ctrlSetting(), [this] { return m_broker; }});
         };
@@ -103,6 +105,10 @@ protected:
         return frame()->GetCurTabController();
     }
     void Settle() { m_driver.AdvanceClock(1000); }
+
+    // Run once the delegate stands, before the frame is shown (a test
+    // registers the screens the frame makes as it is built).
+    std::function<void()> beforeShow;
 
     TempFolder m_root;
     ui::TestDriver m_driver{ui::kScreen47Inch, 2};

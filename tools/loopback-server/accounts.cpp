@@ -190,6 +190,11 @@ void Accounts::Add(const std::string& aid, const std::string& password) {
     if (!path_.empty()) Save();
 }
 
+bool Accounts::Has(const std::string& aid) const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return entries_.count(aid) != 0;
+}
+
 bool Accounts::Check(const std::string& aid, const std::string& password) const {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = entries_.find(aid);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "inet_peer.h"
+#include "loopback/one_account.h"
 #include "loopback/sim_sms.h"
 #include "loopback/trade_logins.h"
 
@@ -91,6 +92,10 @@ void InetServer::AddBuiltinServices() {
     AddService("checkacc", [this](const ServiceCall& c) { return CheckAcc(c); });
     TradeLoginSettings logins;
     logins.data_folder = config_.data_folder;
+    // The one-account codes serve both their own services and the SMS-code
+    // login of "ACL.checkuser".
+    logins.one_account = std::make_shared<OneAccountCodes>();
+    AddOneAccountServices(*this, logins.one_account);
     AddTradeLoginServices(*this, logins);
     AddSmsServices(*this);
 }

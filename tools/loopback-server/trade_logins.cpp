@@ -13,6 +13,7 @@
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
+#include "loopback/one_account.h"
 #include "loopback/shell_services.h"
 
 namespace loopback {
@@ -138,8 +139,22 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         if (owner.empty() || (!account.empty() && owner != account))
             return Refusal(kStruct, kBadToken, "token not valid");
         account = owner;
+    } else if (type == "3") {
+        // An SMS code of the login purpose, or the token of a phone
+        // verification, which names its account and serves once.
+        if (account.empty() || !token || !accounts_.Has(account))
+            return Refusal(kStruct, kRefused, "account or code wrong");
+        const std::optional<std::string> verified = sign_on_tokens_.Take(*token);
+        const bool byCode =
+            !verified && settings_.one_account &&
+            settings_.one_account->Check("PUL.login_by_yzm", account, *token) == 0;
+        if (!(verified && *verified == account) && !byCode)
+            return Refusal(kStruct, kRefused, "account or code wrong");
     } else {
-        const std::optional<std::string> password = Password(req->ByKey(0, "InputMM"));
+        // The password: protected in "InputMM", or as "Token" with the login
+        // type 1.
+        std::optional<std::string> password = Password(req->ByKey(0, "InputMM"));
+        if (!password && type == "1") password = token;
         if (account.empty() || !password || !accounts_.Check(account, *password))
             return Refusal(kStruct, kRefused, "account or password wrong");
     }

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     pack::WriteTradeImages(out);
     pack::WriteFrameImages(out);
     pack::WriteLayoutImages(out);
+    pack::WriteAccountImages(out);
     pack::WriteSizePack(out);
     pack::WriteMarketPack(out);
     pack::WriteSystemPack(out);

@@ -68,6 +68,8 @@ void WriteFrameImages(const Output& out);
 // Pictures of the layout's pages: the layout grid's icons, the list's edit
 // button and the K-line's zoom buttons.
 void WriteLayoutImages(const Output& out);
+// The account screens' pictures (account_images.cpp).
+void WriteAccountImages(const Output& out);
 void WriteWebPack(const Output& out);
 // The trade security pickers' pictures and the credit-buy lists.
 void WriteTradeSearchPack(const Output& out);

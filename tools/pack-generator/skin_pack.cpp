@@ -141,6 +141,9 @@ bool OptionBoardColour(const Palette& p, std::string_view group, std::string_vie
 Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) {
     if (Rgb option{}; OptionBoardColour(p, group, e, option)) return option;
     bool bBar = group == "TOPBAR" || group == "BOTTOMBAR";
+    // The phone verification's buttons carry their text in white over the
+    // accent.
+    if (group == "TradeLogin" && e == "BtnTxtPhone") return Rgb{255, 255, 255};
     if (e == "Up" || e == "Buy") return p.up;
     if (e == "Down" || e == "Sell") return p.down;
     if (e == "Level") return p.level;

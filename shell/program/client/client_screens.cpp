@@ -1,5 +1,6 @@
 #include "client_screens.h"
 
+#include "client_account_screens.h"
 #include "client_quote_screens.h"
 
 #include "buy_sell_container.h"
@@ -102,6 +103,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
     RegisterQuoteScreens(frame, locator);
+    RegisterAccountScreens(frame, locator);
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);

@@ -33,16 +33,7 @@ constexpr size_t kVisibleLineChars = 600;
 // registered, a page the pack does not hold.
 const char* const kDeadEnds[] = {"no screen registered", "ERR_FILE_NOT_FOUND", "not found"};
 
-// Screens the client does not have yet, which the frame asks for on its
-// own as it opens (the account drawer): their routes are not the tour's
-// dead ends. An entry goes once its screen is built.
-const char* const kScreensToCome[] = {"ZavAccountCenterViewController"};
-
 bool IsDeadEnd(const std::string& line) {
-    for (const char* screen : kScreensToCome)
-        if (line.find("no screen registered for \"" + std::string(screen) + "\"") !=
-            std::string::npos)
-            return false;
     for (const char* mark : kDeadEnds)
         if (line.find(mark) != std::string::npos) return true;
     return false;

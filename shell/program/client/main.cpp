@@ -34,6 +34,7 @@
 #include "client_hooks.h"
 #include "client_log.h"
 #include "client_options.h"
+#include "client_account_screens.h"
 #include "client_screens.h"
 #include "client_stack.h"
 #include "client_tour.h"
@@ -462,6 +463,7 @@ int main(int argc, char** argv) {
         // follow the frame's hooks with their own work).
         auto services = shell::ShellServices::Install(o);
         checks = services;
+        client::SetAccountServices(services);
         services->serverHost = options.serverHost;
         services->presentNotice = [&](const std::string& title, const std::string& content,
                                       std::function<void()> onQuit,

@@ -60,6 +60,7 @@ public:
     // one).
     void Add(const std::string& aid, const std::string& password);
     bool Check(const std::string& aid, const std::string& password) const;
+    bool Has(const std::string& aid) const;
 
 private:
     struct Entry {

@@ -2,8 +2,12 @@
 // accounts of the data folder's "accounts.txt":
 //   "ACL.checkuser"    request "ACL.checkuser": "InputZH" (account) and the
 //                      protected "InputMM" (password), or a re-login with
-//                      "Token" and "LoginType" 2; answers "ZAVID", "YYB",
-//                      "QSID", "Token" and "OID"
+//                      "Token" and "LoginType" 2; "LoginType" 1 takes the
+//                      password as "Token"; "LoginType" 3 takes an SMS code
+//                      of "PUL.login_by_yzm" for "InputZH", or the login
+//                      token of a phone verification (loopback/one_account.h),
+//                      as "Token"; answers "ZAVID", "YYB", "QSID", "Token",
+//                      "OID" and "ZH"
 //   "ACL.anonymlogin"  request "ACL.anonymlogin": "LoginType" 99 for a new
 //                      guest, or "Token" with "LoginType" 2; answers as above
 //                      ("ZH" too); "LoginType" 5 logs in with a single
@@ -46,6 +50,7 @@
 namespace loopback {
 
 class InetServer;
+class OneAccountCodes;
 
 struct TradeLoginSettings {
     // Key of protected IX values: the client's IX key setting's default.
@@ -57,6 +62,8 @@ struct TradeLoginSettings {
     uint32_t broker = 99;
     // The folder of "tokens.txt" and images/ (empty: none).
     std::string data_folder;
+    // The SMS codes of the one-account logins by code (none: refused).
+    std::shared_ptr<OneAccountCodes> one_account;
 };
 
 // Registers the services on the server (before Start).

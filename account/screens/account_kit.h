@@ -1,0 +1,124 @@
+// The parts every account screen shares: the accent colour of the forms,
+// the answer receiver of their named-service calls, the alerts and notices
+// of the one-account conventions, and the form screen's base (back button,
+// title, one plain table of rows, text fields and buttons styled from the
+// skin colour table).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "account_env.h"
+#include "code_countdown.h"
+#include "one_account_calls.h"
+#include "object/object.h"
+#include "ui/button.h"
+#include "ui/table_view.h"
+#include "ui/text_field.h"
+#include "ui/view_controller.h"
+
+namespace account {
+
+// The forms' buttons and underlines.
+ui::Color AccentColor();
+
+// Receives one named-service answer and hands it to a handler (which keeps
+// its screen alive until the answer came, as the bridge keeps the record).
+class AnswerReceiver : public platform::Object {
+public:
+    using Handler =
+        std::function<void(const platform::Value& answer, const platform::Value& param)>;
+    explicit AnswerReceiver(Handler handler) : m_handler(std::move(handler)) {}
+    void OnAnswer(const platform::Value& answer, const platform::Value& param);
+
+private:
+    Handler m_handler;
+};
+SessionCallParamRef AnswerRecord(AnswerReceiver::Handler handler,
+                                 platform::Value param = platform::Value());
+
+// The alert of an input error or a refused check: "提示", the message, "确定".
+void ShowPrompt(const std::string& message);
+// An alert without buttons that goes away after 0.3 s.
+void ShowFlash(const std::string& message);
+
+// The base of the account screens.
+class AccountScreen : public ui::ViewController,
+                      public ui::TableViewDataSource,
+                      public ui::TableViewDelegate,
+                      public shell::NamedOperations {
+public:
+    explicit AccountScreen(AccountEnv env) : m_env(std::move(env)) {}
+
+    const AccountEnv& env() const { return m_env; }
+    ui::TableView* tableView() const { return m_tableView.get(); }
+    void Perform(const std::string&) override {}
+    // Section headers are plain views in the table's background.
+    ui::ViewPtr viewForHeaderInSection(ui::TableView&, int section) override;
+
+protected:
+    shell::ZavServiceLocator* locator() const { return m_env.locator; }
+    SessionMgrProtocol* bridge() const;
+    core::ZavUserInfo* user() const;
+    shell::ControllerCustomSetting* settings() const;
+    int64_t loginType() const;
+    int32_t configuredSessionType() const;
+    std::string BrokerSetting(const std::string& key,
+                              IXTextEncoding encoding = IXTextEncoding::kUtf8) const;
+    void Notice(const std::string& text) const;
+    // The check-user login of the kind through the bridge: with the
+    // configured session type 6 as the server session's own login on the
+    // configured cluster, else as a named service; the answer goes to the
+    // application delegate (OnLoginFromRegister when fromRegister, else
+    // OnLoginFromClick) with the parameter. False when nothing was sent.
+    bool SendLogin(LoginKind kind, const std::string& account, const std::string& credential,
+                   platform::Value param, bool fromRegister = false);
+    // Hands the user record's identity to the quote session.
+    void TellIdentity() const;
+    // A named service with the screen's handler; the bridge's result.
+    int64_t Call(const std::string& function, const std::optional<std::string>& body,
+                 int32_t sessionType, AnswerReceiver::Handler handler, bool gbk = false);
+    // The answer operation that only shows a failure's "ERR_INFO".
+    AnswerReceiver::Handler NoticeFailure() const;
+    // Runs the action after the delay, dropping one still waiting (taps
+    // within the delay run it once); nothing once the screen is gone.
+    void Later(int64_t millis, std::function<void()> action);
+    // The SMS-code request of the login and registration screens: the
+    // countdown starts first, then a number that is not 11 characters is
+    // refused, else "PUL.new_yzm" goes for the purpose on the session of the
+    // login state.
+    void SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
+                         const std::string& purpose);
+    // Binds the social account of the first flag set (Weibo, QQ, WeChat)
+    // to the logged-in user with the ids of the last authorisation.
+    void SendSocialBinding(bool weibo, bool qq, bool weChat, int32_t sessionType);
+
+    // The title and the skin's back button running the action.
+    void SetUpBar(const std::string& title, std::function<void()> back);
+    // The plain table of the form over the whole view.
+    void MakeTable();
+    // Pushes the screen of the key made by the registry with the settings;
+    // the bottom bar hidden. Nothing when the key has no screen.
+    void PushScreen(const std::string& key, platform::Dictionary params);
+
+    ui::Color TableBack() const;
+    ui::Color TableText() const;
+    ui::Color DetailText() const;
+    ui::Color LabelText() const;
+
+    std::shared_ptr<ui::TextField> MakeField(const std::string& placeholder, bool secure) const;
+    std::shared_ptr<ui::Button> MakeAccentButton(const std::string& title,
+                                                 std::function<void()> action) const;
+    // A row icon at (20, 12, 20, 20) of the skin group "ZavController_Resource".
+    void AddIcon(ui::View& cell, const std::string& name) const;
+    void AddLine(ui::View& cell, const ui::Rect& frame, ui::Color colour) const;
+    // A cell of the form: reuse identifier "LoginCell<row>", no selection
+    // style, the table's background.
+    ui::TableViewCellPtr FormCell(ui::TableView& table, int row) const;
+
+    AccountEnv m_env;
+    std::shared_ptr<ui::TableView> m_tableView;
+};
+
+}  // namespace account

@@ -1,0 +1,145 @@
+#include "client_account_screens.h"
+
+#include <filesystem>
+
+#include "account_screens.h"
+#include "user_info.h"
+#include "head_photo.h"
+#include "log/system_log.h"
+#include "pack_paths.h"
+#include "zav_qs_cfg.h"
+
+namespace client {
+namespace {
+
+std::weak_ptr<shell::ShellServices>& Services() {
+    static std::weak_ptr<shell::ShellServices> services;
+    return services;
+}
+
+SessionCallParamRef LoginRecord(bool fromRegister, platform::Value param) {
+    std::shared_ptr<shell::ShellServices> services = Services().lock();
+    if (!services) return nullptr;
+    shell::AccountLogin& login = services->login();
+    auto receiver = std::dynamic_pointer_cast<shell::AccountLogin>(login.shared_from_this());
+    if (fromRegister)
+        return std::make_shared<SessionCallParam>(
+            receiver,
+            platform::Operation2(&shell::AccountLogin::OnLoginFromRegister, "OnLoginFromRegister"),
+            std::move(param));
+    return std::make_shared<SessionCallParam>(
+        receiver, platform::Operation2(&shell::AccountLogin::OnLoginFromClick, "OnLoginFromClick"),
+        std::move(param));
+}
+
+}  // namespace
+
+void SetAccountServices(std::weak_ptr<shell::ShellServices> services) {
+    Services() = std::move(services);
+}
+
+void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
+    shell::ClientFrame* client = &frame;
+    account::AccountEnv env;
+    env.locator = &locator;
+    env.layout = [client]() -> shell::FrameConfigInfo* {
+        return client->frame() ? client->frame()->layout() : nullptr;
+    };
+    env.loginFromClick = [](platform::Value param) { return LoginRecord(false, std::move(param)); };
+    env.loginFromRegister = [](platform::Value param) {
+        return LoginRecord(true, std::move(param));
+    };
+    env.showLeftViewController = [client](bool open) {
+        if (client->frame()) client->frame()->showLeftViewController(open);
+    };
+    env.pushViewControllerWithString = [client](const std::string& key) {
+        if (client->router()) client->router()->pushViewControllerWithString(key);
+    };
+    env.rootIsWelcome = [client] { return client->frame() != nullptr; };
+    env.anonymousCheckUser = [] {
+        if (auto services = Services().lock()) services->login().AnonymousCheckUser();
+    };
+    env.downloadHeadPhoto = [] {
+        if (auto services = Services().lock()) services->photo().downloadHeadPhoto();
+    };
+    env.setNeedDoAfterLoginSuccess = [](bool done) {
+        if (auto services = Services().lock())
+            if (shell::ZavAppDelegate* delegate = services->delegate())
+                delegate->bNeedDoAfterLoginSuccess = done;
+    };
+    env.versionText = [] {
+        auto services = Services().lock();
+        return services && services->delegate() ? services->delegate()->VersionText()
+                                                : std::string("1.00");
+    };
+    env.brokerSetting = [](const std::string& key, IXTextEncoding encoding) {
+        return ZavQsCfg::SharedInstance().GetValue("Frame", key, encoding);
+    };
+    env.startSocialLogin = [](account::SocialKind) {
+        // The next authorisation is a login; no vendor kit is built into
+        // this client to start one.
+        if (auto services = Services().lock())
+            if (shell::SocialHooks* social = services->social())
+                social->login().bNeedLoginFromOpenPlatform = true;
+        platform::SystemLog("social login: no platform kit in this client");
+    };
+    env.socialIds = [] {
+        account::SocialIds ids;
+        auto services = Services().lock();
+        shell::SocialHooks* social = services ? services->social() : nullptr;
+        if (!social) return ids;
+        const shell::ZavSocialLogin& l = social->login();
+        ids.wbCurrentUserID = l.wbCurrentUserID, ids.wbNickname = l.wbNickname;
+        ids.qqCurrentUserID = l.qqCurrentUserID, ids.qqNickname = l.qqNickname;
+        ids.wxopenid = l.wxopenid, ids.wxNickname = l.wxNickname;
+        return ids;
+    };
+    env.signInOK = [client] {
+        if (shell::FrameServiceHost* host = client->frameServices()) host->handOver().OnSignInOK();
+    };
+    env.signInQuit = [client] {
+        if (shell::FrameServiceHost* host = client->frameServices())
+            host->handOver().OnSignInQuit();
+    };
+    env.setIconBadge = [](int64_t count) {
+        platform::SystemLogf("application badge %lld", static_cast<long long>(count));
+    };
+    env.cacheSize = [] {
+        return double(shell::HeadPhoto::folderSizeAtPath(core::CachesPath("home/tmp")));
+    };
+    env.deleteCache = [] {
+        std::error_code ec;
+        std::filesystem::remove_all(core::CachesPath("home/tmp"), ec);
+    };
+    account::RegisterAccountScreens(frame.screens(), env);
+}
+
+void ShotAccountDrawer(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                       const std::string& skin, const std::function<void()>& settle,
+                       const std::function<void(const std::string& name)>& shot) {
+    shell::MainFrame* main = frame.frame();
+    std::shared_ptr<core::ZavUserInfo> user = locator.GetZavUserInfo();
+    if (!main || !user) return;
+    const core::ZavUserInfo kept = *user;
+    for (const bool loggedIn : {false, true}) {
+        if (loggedIn) {
+            // An invented user of the picture only.
+            user->m_zavid = "Z13900000000";
+            user->m_uid = "13900000000";
+            user->m_token = "picture";
+            user->m_data.Set("nick_name", platform::Value("13900000000"));
+        } else {
+            user->m_zavid.clear();
+            user->m_uid.clear();
+            user->m_token.clear();
+        }
+        main->showLeftViewController(true);
+        settle();
+        shot((loggedIn ? "54-drawer-user-" : "53-drawer-") + skin);
+        main->showLeftViewController(false);
+        settle();
+    }
+    *user = kept;
+}
+
+}  // namespace client

@@ -1,0 +1,272 @@
+// The account screens end to end over the client program's session stack
+// against the loopback server program on 127.0.0.1: a new mobile number
+// registers with the SMS code the server "sends" (read from the server's
+// code log), the user logs out from the drawer, logs in with the password,
+// logs out again, logs in with an SMS code, and the drawer shows the user.
+// Real time, bounded waits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "account_center.h"
+#include "account_file.h"
+#include "client_account_screens.h"
+#include "client_frame.h"
+#include "client_stack.h"
+#include "clock/clock.h"
+#include "files/atomic_file.h"
+#include "files/folders.h"
+#include "message_login_screen.h"
+#include "message_sign_in_screen.h"
+#include "pack_paths.h"
+#include "real_stack_rig.h"
+#include "runloop/run_loop.h"
+#include "server_process.h"
+#include "shell_services.h"
+#include "social_frame.h"
+#include "social_hooks.h"
+#include "social_platform.h"
+#include "ui/network_connection.h"
+#include "temp_folder.h"
+#include "ui/alert_view.h"
+#include "ui/image.h"
+#include "ui/navigation_controller.h"
+#include "ui/root_host.h"
+#include "user_info.h"
+#include "zav_app_delegate.h"
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int64_t millis = 30000) {
+    platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + millis);
+    return done();
+}
+
+// The screen on top of the selected tab, as its class.
+template <class T>
+T* Top(shell::ClientFrame& frame) {
+    auto nav = frame.frame() ? frame.frame()->GetCurTabController() : nullptr;
+    return nav ? dynamic_cast<T*>(nav->topViewController()) : nullptr;
+}
+
+// Lays a screen's form out so that its rows (and their fields) are built.
+void Build(account::AccountScreen& screen) {
+    screen.view()->setFrame(ui::Rect(0, 0, 375, 603));
+    screen.view()->layoutIfNeeded();
+    if (screen.tableView()) {
+        screen.tableView()->setFrame(screen.view()->bounds());
+        screen.tableView()->reloadData();
+        screen.tableView()->layoutIfNeeded();
+    }
+}
+
+// Turns the registration by SMS code on in the broker settings.
+void SetVerify(const std::string& value) {
+    const std::string path = core::CachesPath("home/syscfg/qscfg.ini");
+    std::string text = platform::ReadWholeFile(path).value_or("");
+    text = std::regex_replace(text, std::regex("VERIFY01=[^\r\n]*"), "VERIFY01=" + value);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, text, 0644));
+}
+
+TEST(AccountMilestone, RegisterLogOutAndLogInByPasswordAndByCodeAgainstTheServerProgram) {
+    TempFolder temp;
+    const std::string data = temp.Path() + "/srv";
+    ASSERT_TRUE(platform::MakeFolders(data));
+    serverprocess::ServerProcess server;
+    ASSERT_TRUE(server.Start({"--data", data}, true));
+    ASSERT_TRUE(server.ReadPorts());
+    std::string codeLog;
+    // The last code the server "sent" to the phone for the purpose.
+    auto CodeFor = [&](const std::string& phone, const std::string& purpose) {
+        std::string code;
+        RunUntil([&] {
+            codeLog += server.ErrorsSoFar();
+            std::smatch m;
+            const std::regex line("one-account code " + phone + " " + purpose + " ([0-9]{6})");
+            for (std::sregex_iterator it(codeLog.begin(), codeLog.end(), line), end; it != end;
+                 ++it)
+                code = (*it)[1];
+            return !code.empty();
+        });
+        return code;
+    };
+
+    realstack::PrepareFolders(temp.Path());
+    if (HasFatalFailure()) return;
+    ui::RootHost host(ui::kScreen47Inch, 2);
+    std::vector<std::string> notices;
+    {
+        // The social kits outlive the services.
+        shell::NoSocialPlatform socialKits;
+        ui::NetworkUrlConnection webConnection;
+        auto stack = std::make_unique<client::SessionStack>();
+        // The frame goes before the delegate, whose locator it holds.
+        std::shared_ptr<shell::AppDelegate> delegate;
+        auto frame = std::make_unique<shell::ClientFrame>();
+        shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, server.inet_port(), data);
+        o.initTradeCore = [] {
+            shell::ControllerCustomSetting settings;
+            settings.guideViewCount = 0;
+            settings.flush();
+        };
+        bool registered = false;
+        o.gotoMainView = [&] {
+            if (!registered) {
+                client::RegisterAccountScreens(*frame, *delegate->locator());
+                registered = true;
+            }
+            delegate->locator()->statusBarNotice = [&notices](std::string_view text) {
+                notices.emplace_back(text);
+            };
+            frame->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
+                               [] { return int64_t(0); }});
+        };
+        o.showGuidePages = o.gotoMainView;
+        o.closeDrawer = [&] { frame->CloseDrawer(); };
+        auto services = shell::ShellServices::Install(o);
+        client::SetAccountServices(services);
+        delegate = std::make_shared<shell::AppDelegate>(std::move(o));
+        services->Attach(delegate.get());
+        // The root screen's end of a login goes to the page on top, as the
+        // client program wires it.
+        services->AttachSocial(socialKits, webConnection, shell::SocialConfig());
+        shell::SocialHooks* social = services->social();
+        ASSERT_NE(social, nullptr);
+        social->frame.topPage = [&frame] { return shell::socialframe::TopPageOf(*frame); };
+        social->frame.topPageFromTrade = [&frame] {
+            return shell::socialframe::TopPageFromTrade(*frame);
+        };
+        social->frame.popSelectedTabToRoot = [&frame] {
+            shell::socialframe::PopSelectedTabToRoot(*frame);
+        };
+        social->frame.tellTopPage = [&frame](const std::string& operation) {
+            shell::socialframe::TellTopPage(*frame, operation);
+        };
+        social->frame.showTopNavigationBar = [&frame] {
+            shell::socialframe::ShowTopNavigationBar(*frame);
+        };
+        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(host, platform::Dictionary()));
+
+        core::ZavUserInfo& user = *delegate->zavcore()->zavuserinfo;
+        // The frame stands and the device has logged in anonymously.
+        ASSERT_TRUE(RunUntil([&] { return frame->frame() && !user.m_zavid.empty(); }))
+            << "zavid " << user.m_zavid;
+        SetVerify("DOWN");
+        auto* drawer =
+            dynamic_cast<account::ZavAccountCenterViewController*>(frame->frame()->drawer());
+        ASSERT_NE(drawer, nullptr);
+        frame->frame()->showLeftViewController(true);
+        EXPECT_EQ(drawer->nameButton()->currentTitle(), "尚未登录");
+        EXPECT_EQ(drawer->loginOutButton()->currentTitle(), "登录");
+
+        // Registration: drawer → login → 注册 → the form.
+        drawer->btnLoginOutClick();
+        RunUntil([&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; },
+                 3000);
+        auto* login = Top<account::ZavMessageLoginViewController>(*frame);
+        ASSERT_NE(login, nullptr);
+        EXPECT_TRUE(login->bGoToAccountCenter);
+        login->btnSignInClick();
+        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; },
+                 3000);
+        auto* signIn = Top<account::ZavMessageSignInViewController>(*frame);
+        ASSERT_NE(signIn, nullptr);
+        Build(*signIn);
+        ASSERT_NE(signIn->phoneField(), nullptr);
+        ASSERT_NE(signIn->passwordAgainField(), nullptr);
+        const std::string phone =
+            "139" + std::to_string(10000000 + clib::ClockWallMillis() % 89999999);
+        signIn->phoneField()->setText(phone);
+        signIn->passwordField()->setText("pass\"word");
+        signIn->passwordAgainField()->setText("pass\"word");
+        signIn->getCodeClick();
+        const std::string registerCode = CodeFor(phone, "PUL.register_account.0");
+        ASSERT_FALSE(registerCode.empty()) << codeLog;
+        EXPECT_FALSE(signIn->codeButton()->isEnabled()) << "counting down";
+        signIn->codeField()->setText(registerCode);
+        signIn->btnSigninClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return frame->frame()->isDrawerOpen() && delegate->ctrlSetting()->bindphone == phone;
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(shell::ReadAccountFile().value_or(std::vector<std::string>{})[0], phone);
+
+        // A plain registration logs nobody in: the password login follows.
+        auto LogInFromDrawer = [&]() -> account::ZavMessageLoginViewController* {
+            drawer->btnLoginOutClick();
+            RunUntil([&] { return Top<account::ZavMessageLoginViewController>(*frame) != nullptr; },
+                     3000);
+            auto* screen = Top<account::ZavMessageLoginViewController>(*frame);
+            if (screen) Build(*screen);
+            return screen;
+        };
+        login = LogInFromDrawer();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->accountField()->text(), phone) << "the remembered account";
+        login->passwordField()->setText("pass\"word");
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
+            << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(user.m_uid, phone);
+        EXPECT_EQ(user.m_zavid, "Z" + phone);
+        ASSERT_TRUE(RunUntil([&] { return frame->frame()->isDrawerOpen(); }));
+        EXPECT_EQ(drawer->nameButton()->currentTitle(), phone);
+        EXPECT_EQ(drawer->loginOutButton()->currentTitle(), "退出");
+        std::optional<std::vector<std::string>> remembered = shell::ReadAccountFile();
+        ASSERT_TRUE(remembered && remembered->size() == 3);
+        EXPECT_EQ((*remembered)[1], user.m_token);
+
+        // Log out: the confirmation's left button, then the server's answer.
+        auto LogOut = [&] {
+            while (ui::AlertView* shown = ui::AlertView::Showing())
+                shown->dismissWithClickedButtonIndex(0, false);
+            drawer->btnLoginOutClick();
+            RunUntil([] { return ui::AlertView::Showing() != nullptr; }, 3000);
+            ui::AlertView* alert = ui::AlertView::Showing();
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->message(), "是否退出帐号？");
+            ASSERT_NE(alert->buttonAtIndex(0), nullptr);
+            EXPECT_EQ(alert->buttonAtIndex(0)->currentTitle(), "确定");
+            alert->buttonAtIndex(0)->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+            ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() != 2; }));
+            EXPECT_EQ(drawer->nameButton()->currentTitle(), "尚未登录");
+            EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), phone + ":");
+        };
+        LogOut();
+        if (HasFatalFailure()) return;
+
+        // The SMS-code login.
+        frame->frame()->showLeftViewController(true);
+        login = LogInFromDrawer();
+        ASSERT_NE(login, nullptr);
+        login->btnCodeSignInClick();
+        Build(*login);
+        ASSERT_NE(login->codeField(), nullptr);
+        EXPECT_EQ(login->accountField()->text(), phone);
+        login->getCodeClick();
+        const std::string loginCode = CodeFor(phone, "PUL.login_by_yzm");
+        ASSERT_FALSE(loginCode.empty()) << codeLog;
+        login->codeField()->setText(loginCode);
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return delegate->locator()->getLoginType() == 2 && frame->frame()->isDrawerOpen();
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(drawer->nameButton()->currentTitle(), phone);
+        // The SMS-code login binds the phone to the device.
+        EXPECT_EQ(delegate->ctrlSetting()->bindphone, phone);
+        EXPECT_EQ(delegate->ctrlSetting()->ZAVID, "Z" + phone);
+
+        while (ui::AlertView* alert = ui::AlertView::Showing())
+            alert->dismissWithClickedButtonIndex(0, false);
+        client::SetAccountServices({});
+        frame.reset();
+        services.reset();
+        delegate.reset();
+        stack.reset();
+    }
+    platform::Folders::SetRoot("");
+    ui::Image::ClearCache();
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+}  // namespace

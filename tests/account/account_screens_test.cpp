@@ -1,0 +1,415 @@
+// The account screens headless over the generated pack and the fake session
+// manager, on the manual clock: the drawer's rows from the UI layout with
+// the unread badge and the trade-lock switch, the login screen's checks,
+// its debounced code request and its password login, and the registration
+// screen's checks in their order and its answers.
+#include <gtest/gtest.h>
+
+#include "account_center.h"
+#include "account_file.h"
+#include "account_screens.h"
+#include "bind_option_screen.h"
+#include "phone_verify_screen.h"
+#include "files/atomic_file.h"
+#include "main_frame_fixture.h"
+#include "message_login_screen.h"
+#include "message_sign_in_screen.h"
+#include "ui/navigation_controller.h"
+#include "user_info.h"
+
+namespace {
+
+using namespace account;
+
+class AccountScreensTest : public frametest::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        beforeShow = [this] { Register(); };
+        LaunchToFrame();
+    }
+    void Register() {
+        m_env.locator = m_delegate->locator();
+        m_env.screens = &m_client->screens();
+        shell::FrameConfigInfo* layout = m_delegate->fci();
+        m_env.layout = [layout] { return layout; };
+        m_env.pushViewControllerWithString = [this](const std::string& key) {
+            m_keys.push_back(key);
+        };
+        m_env.showLeftViewController = [this](bool open) { m_drawerMoves.push_back(open); };
+        m_env.rootIsWelcome = [] { return true; };
+        m_env.loginFromClick = [](platform::Value param) {
+            return AnswerRecord([](const platform::Value&, const platform::Value&) {},
+                                std::move(param));
+        };
+        m_env.brokerSetting = [this](const std::string& key, IXTextEncoding) {
+            return key == "VERIFY01" ? std::optional<std::string>(m_verify) : std::nullopt;
+        };
+        m_env.cacheSize = [] { return 3.0 * 1048576; };
+        RegisterAccountScreens(m_client->screens(), m_env);
+    }
+    void TearDown() override {
+        m_screen.reset();
+        FrameTest::TearDown();
+    }
+
+    // A screen pushed on the current tab and laid out.
+    template <class T>
+    T* Push(std::shared_ptr<T> screen) {
+        m_screen = screen;
+        currentTab()->pushViewController(screen, false);
+        Settle();
+        return screen.get();
+    }
+    std::vector<FakeSessionMgr::Call> CallsNamed(const std::string& name) const {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.name == name) out.push_back(c);
+        return out;
+    }
+    std::string AlertMessage() const {
+        ui::AlertView* alert = ui::AlertView::Showing();
+        return alert ? alert->message() : std::string();
+    }
+    void DismissAlerts() {
+        while (ui::AlertView* alert = ui::AlertView::Showing()) {
+            alert->dismissWithClickedButtonIndex(0, false);
+            m_driver.AdvanceClock(500);
+        }
+    }
+    void LogIn() {
+        core::ZavUserInfo& user = *m_delegate->locator()->GetZavUserInfo();
+        user.m_zavid = "Z13800000009";
+        user.m_uid = "13800000009";
+        user.m_token = "t";
+        user.m_data.Set("nick_name", platform::Value("小明\"的号"));
+    }
+
+    AccountEnv m_env;
+    std::vector<std::string> m_keys;
+    std::vector<bool> m_drawerMoves;
+    std::string m_verify;
+    std::shared_ptr<ui::ViewController> m_screen;
+};
+
+TEST_F(AccountScreensTest, DrawerShowsTheLayoutsRowsAndTheUserState) {
+    auto* drawer = dynamic_cast<ZavAccountCenterViewController*>(frame()->drawer());
+    ASSERT_NE(drawer, nullptr) << "the frame makes the drawer from the table of screens";
+    frame()->showLeftViewController(true);
+    Settle();
+    EXPECT_TRUE(frame()->isDrawerOpen());
+    ui::TableView& table = *drawer->tableView();
+    // The generated layout: three sections of the GrzxCenter item.
+    ASSERT_EQ(table.numberOfSections(), 3);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 4);
+    EXPECT_EQ(drawer->RowItem({0, 2})->itemID, "XXZX");
+    EXPECT_EQ(drawer->RowItem({1, 0})->itemID, "LockTrade");
+    EXPECT_EQ(drawer->RowItem({9, 0}), nullptr);
+    EXPECT_EQ(drawer->nameButton()->currentTitle(), "尚未登录");
+    EXPECT_EQ(drawer->loginOutButton()->currentTitle(), "登录");
+    EXPECT_FALSE(drawer->settingButton()->isHidden());
+    EXPECT_TRUE(drawer->loadsUnreadMessages()) << "the message row was built";
+    EXPECT_TRUE(CallsNamed("CMS:QueryMsgCount").empty()) << "nobody logged in";
+
+    LogIn();
+    frame()->showLeftViewController(true);
+    Settle();
+    EXPECT_EQ(drawer->nameButton()->currentTitle(), "小明\"的号");
+    EXPECT_EQ(drawer->loginOutButton()->currentTitle(), "退出");
+    ASSERT_EQ(CallsNamed("CMS:QueryMsgCount").size(), 1u);
+}
+
+TEST_F(AccountScreensTest, DrawerRowsOpenTheirScreensByLoginState) {
+    auto drawer = std::make_shared<ZavAccountCenterViewController>(m_env, ui::Rect(0, 0, 312, 667));
+    drawer->view();
+    drawer->tableView()->layoutIfNeeded();
+    ui::TableView& table = *drawer->tableView();
+    // Not logged in: a row that needs a login opens the login screen (the
+    // drawer closing first), the others their screens.
+    drawer->didSelectRowAtIndexPath(table, {0, 0});  // GRZL
+    drawer->didSelectRowAtIndexPath(table, {0, 1});  // ZHGL
+    drawer->didSelectRowAtIndexPath(table, {2, 0});  // ZXKF
+    drawer->btnIDClick();
+    drawer->btnSettingClick();
+    EXPECT_EQ(m_keys,
+              (std::vector<std::string>{"ZavMessageLoginViewController",
+                                        "ZavAccountManagerViewController", "KwLoginViewController",
+                                        "ZavMessageLoginViewController", "SettingViewController"}));
+    EXPECT_EQ(m_drawerMoves, (std::vector<bool>{false, false}));
+    m_keys.clear();
+    LogIn();
+    drawer->didSelectRowAtIndexPath(table, {0, 0});
+    drawer->didSelectRowAtIndexPath(table, {0, 1});
+    drawer->didSelectRowAtIndexPath(table, {0, 2});
+    drawer->btnIDClick();
+    EXPECT_EQ(m_keys, (std::vector<std::string>{
+                          "ZavUserInfoViewController", "ZavAccountManagerWithUserViewController",
+                          "ZavMessageCenterExViewController", "ZavUserInfoViewController"}));
+    // No trade view object: the lock row and the switch answer "请先登录交易",
+    // the switch turns off again.
+    drawer->didSelectRowAtIndexPath(table, {1, 0});
+    EXPECT_EQ(AlertMessage(), "请先登录交易");
+    DismissAlerts();
+    ASSERT_NE(drawer->lockSwitch(), nullptr);
+    drawer->lockSwitch()->setOn(true);
+    drawer->switchAction();
+    EXPECT_FALSE(drawer->lockSwitch()->isOn());
+    DismissAlerts();
+    drawer->didSelectRowAtIndexPath(table, {1, 1});
+    EXPECT_EQ(AlertMessage(), "交易已经退出");
+    DismissAlerts();
+}
+
+TEST_F(AccountScreensTest, UnreadBadgeFollowsTheCount) {
+    LogIn();
+    auto drawer = std::make_shared<ZavAccountCenterViewController>(m_env, ui::Rect(0, 0, 312, 667));
+    drawer->view();
+    drawer->tableView()->layoutIfNeeded();
+    drawer->updateData();
+    ASSERT_NE(drawer->unreadBadge(), nullptr);
+    struct Case {
+        const char* data;
+        bool shown;
+        double width;
+        const char* text;
+    } cases[] = {
+        {"[[0,\"\"],[],[],[\"0\",\"10\"]]", true, 19, "10"},
+        {"[[0,\"\"],[],[],[\"0\",11]]", true, 26, "11"},
+        {"[[0,\"\"],[],[],[\"0\",\"100\"]]", true, 30, "99+"},
+        {"[[0,\"\"],[],[],[\"0\",\"0\"]]", false, 0, ""},
+        // Short or malformed answers keep the last count.
+        {"[[0,\"\"],[],[],[\"0\",\"7\"]]", true, 19, "7"},
+        {"[[0,\"\"],[],[]]", true, 19, "7"},
+        {"[[0,\"\"],[],[],[\"0\"]]", true, 19, "7"},
+        {"not json", true, 19, "7"},
+    };
+    for (const Case& c : cases) {
+        drawer->updateData();
+        std::vector<uint32_t> pending = m_fake->Pending();
+        ASSERT_FALSE(pending.empty());
+        m_fake->Answer(pending.back(), {{"ERR_CODE", "0"}, {"KEY_DATA", c.data}});
+        m_driver.RunTurn();
+        ui::Button* badge = drawer->unreadBadge();
+        EXPECT_EQ(!badge->isHidden(), c.shown) << c.data;
+        if (c.shown) {
+            EXPECT_DOUBLE_EQ(badge->frame().width(), c.width) << c.data;
+            EXPECT_EQ(badge->currentTitle(), c.text) << c.data;
+        }
+    }
+}
+
+TEST_F(AccountScreensTest, LoginChecksInputAndSendsOneDebouncedCodeRequest) {
+    auto* login = Push(std::make_shared<ZavMessageLoginViewController>(m_env));
+    ASSERT_NE(login->accountField(), nullptr);
+    EXPECT_EQ(login->tableView()->numberOfRowsInSection(0), 12);
+    // Password mode: an account of any length goes, empty fields do not.
+    login->btnLoginClick();
+    EXPECT_EQ(AlertMessage(), "请输入账号和密码");
+    DismissAlerts();
+    login->accountField()->setText("12");
+    login->passwordField()->setText("p\"w");
+    login->btnLoginClick();
+    std::vector<FakeSessionMgr::Call> logins = CallsNamed("ACL.checkuser");
+    ASSERT_FALSE(logins.empty());
+    EXPECT_EQ(logins.back().op, "TPSerLogin");
+    EXPECT_NE(logins.back().body.find("EncryptType"), std::string::npos);
+
+    // Code mode: a wrong number or an empty code is refused alike.
+    login->btnCodeSignInClick();
+    Settle();
+    ASSERT_NE(login->codeField(), nullptr);
+    EXPECT_EQ(login->accountField()->text(), "12") << "the typed account stays";
+    login->btnLoginClick();
+    EXPECT_EQ(AlertMessage(), "手机号输入有误，请重新输入");
+    DismissAlerts();
+    login->accountField()->setText("13800000001");
+    const size_t before = CallsNamed("ACL.checkuser").size();
+    login->btnLoginClick();
+    EXPECT_EQ(AlertMessage(), "手机号输入有误，请重新输入") << "empty code";
+    DismissAlerts();
+    EXPECT_EQ(CallsNamed("ACL.checkuser").size(), before);
+
+    // Two taps within 0.2 s send one code request, on session 7 while nobody
+    // is logged in; the button counts down from 180.
+    login->getCodeClick();
+    m_driver.AdvanceClock(100);
+    login->getCodeClick();
+    m_driver.AdvanceClock(199);
+    EXPECT_TRUE(CallsNamed("PUL.new_yzm").empty());
+    m_driver.AdvanceClock(1);
+    std::vector<FakeSessionMgr::Call> codes = CallsNamed("PUL.new_yzm");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].sessionType, 7);
+    EXPECT_EQ(codes[0].body, "[{\"PHONE\":\"13800000001\",\"FUNCID\":\"PUL.login_by_yzm\"}]");
+    EXPECT_FALSE(login->codeButton()->isEnabled());
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(login->codeButton()->currentTitle(), "180秒");
+}
+
+TEST_F(AccountScreensTest, BindModeFormAndRegistrationByBrokerSetting) {
+    auto* login = Push(std::make_shared<ZavMessageLoginViewController>(m_env));
+    login->btnSignInClick();
+    Settle();
+    EXPECT_EQ(currentTab()->topViewController(), login) << "no VERIFY01: 注册 does nothing";
+    m_verify = "DOWN";
+    login->btnSignInClick();
+    Settle();
+    EXPECT_NE(dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController()),
+              nullptr);
+    currentTab()->popToRootViewControllerAnimated(false);
+    Settle();
+
+    auto bind = std::make_shared<ZavMessageLoginViewController>(m_env);
+    bind->bQQ = true;
+    Push(bind);
+    EXPECT_EQ(bind->tableView()->numberOfRowsInSection(0), 6);
+    EXPECT_EQ(bind->title(), "已有账号");
+    EXPECT_EQ(bind->loginButton()->currentTitle(), "绑  定");
+}
+
+TEST_F(AccountScreensTest, RegistrationChecksInOrderAndRemembersTheNewAccount) {
+    auto* reg = Push(std::make_shared<ZavMessageSignInViewController>(m_env));
+    ASSERT_NE(reg->phoneField(), nullptr);
+    ASSERT_NE(reg->passwordAgainField(), nullptr);
+    struct Case {
+        const char* phone;
+        const char* pw;
+        const char* again;
+        bool agreed;
+        const char* message;
+    } cases[] = {
+        {"123", "", "", false, "密码有误，请重新输入"},
+        {"123", "a", "b", false, "密码有误，请重新输入"},
+        {"123", "a", "a", false, "手机号输入有误，请重新输入"},
+        {"13800000005", "a", "a", false, "请先同意条款"},
+    };
+    for (const Case& c : cases) {
+        reg->phoneField()->setText(c.phone);
+        reg->passwordField()->setText(c.pw);
+        reg->passwordAgainField()->setText(c.again);
+        reg->checkButton()->setSelected(c.agreed);
+        reg->btnSigninClick();
+        EXPECT_EQ(AlertMessage(), c.message) << c.phone << "/" << c.pw << "/" << c.again;
+        DismissAlerts();
+    }
+    EXPECT_TRUE(CallsNamed("PUL.register_account").empty());
+    reg->checkButton()->setSelected(true);
+    reg->btnSigninClick();
+    std::vector<FakeSessionMgr::Call> sent = CallsNamed("PUL.register_account");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sessionType, 7) << "no token: the guest session";
+    EXPECT_FALSE(reg->registerButton()->isEnabled());
+    // A code request meanwhile does not drop the button's return.
+    reg->getCodeClick();
+    m_driver.AdvanceClock(ZavMessageSignInViewController::kRegisterRestMillis - 1);
+    EXPECT_FALSE(reg->registerButton()->isEnabled());
+    m_driver.AdvanceClock(1);
+    EXPECT_TRUE(reg->registerButton()->isEnabled()) << "usable again after 5 s";
+
+    // A refusal shows the service's own text; the form stays.
+    m_fake->Answer(sent[0].jobNumber,
+                   {{"ERR_CODE", "0"}, {"KEY_DATA", "[[-5,\"该手机号已注册\",0,\"\",0]]"}});
+    m_driver.RunTurn();
+    EXPECT_EQ(AlertMessage(), "该手机号已注册");
+    DismissAlerts();
+    EXPECT_EQ(currentTab()->topViewController(), reg);
+
+    // A success with the account id in the status row remembers it.
+    reg->btnSigninClick();
+    sent = CallsNamed("PUL.register_account");
+    ASSERT_EQ(sent.size(), 2u);
+    m_fake->Answer(
+        sent[1].jobNumber,
+        {{"ERR_CODE", "0"}, {"KEY_DATA", "[[0,\"ok\",1,\"\",0,\"\",\"13800000005\"],[],[],[]]"}});
+    Settle();
+    EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), "13800000005::");
+    EXPECT_EQ(m_delegate->ctrlSetting()->bindphone, "13800000005");
+    EXPECT_EQ(m_drawerMoves, (std::vector<bool>{true}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace account;
+
+TEST_F(AccountScreensTest, BindChoiceCarriesItsFlagToTheChosenScreen) {
+    auto choice = std::make_shared<ZavBindOptionViewController>(m_env);
+    choice->isWeiBo = true;
+    Push(choice);
+    EXPECT_EQ(choice->title(), "绑定");
+    choice->didSelectRowAtIndexPath(*choice->tableView(), {0, 1});
+    Settle();
+    auto* reg = dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController());
+    ASSERT_NE(reg, nullptr);
+    EXPECT_TRUE(reg->bWeibo);
+    EXPECT_FALSE(reg->bQQ || reg->bWx);
+    EXPECT_EQ(reg->title(), "注册并绑定");
+    EXPECT_EQ(reg->registerButton()->currentTitle(), "注册并绑定");
+    currentTab()->popViewControllerAnimated(false);
+    Settle();
+    choice->didSelectRowAtIndexPath(*choice->tableView(), {0, 0});
+    Settle();
+    auto* login = dynamic_cast<ZavMessageLoginViewController*>(currentTab()->topViewController());
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->bWeibo && login->bindMode());
+    // Back leaves the whole stack down to the tab's root.
+    currentTab()->popViewControllerAnimated(false);
+    Settle();
+    choice->back();
+    Settle();
+    EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
+}
+
+TEST_F(AccountScreensTest, PhoneVerificationSendsOnTheQuoteSessionAndLogsTheNumberIn) {
+    int oks = 0;
+    m_env.signInOK = [&oks] { ++oks; };
+    auto verify = std::make_shared<ZavBaseSignInViewController>(m_env);
+    verify->bRegisterFromTrade = true;
+    Push(verify);
+    ASSERT_NE(verify->phoneField(), nullptr);
+    verify->getCodeClick();
+    EXPECT_EQ(AlertMessage(), "手机号输入有误，请重新输入");
+    DismissAlerts();
+    EXPECT_TRUE(verify->codeButton()->isEnabled()) << "no countdown for a wrong number";
+    verify->phoneField()->setText("13800000007");
+    verify->codeField()->setText("123456");
+    verify->getCodeClick();
+    m_driver.AdvanceClock(ZavBaseSignInViewController::kCodeDebounceMillis);
+    std::vector<FakeSessionMgr::Call> codes = CallsNamed("PUL.new_yzm");
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].sessionType, 0);
+    EXPECT_NE(codes[0].body.find("PUL.register_account.1"), std::string::npos);
+    DismissAlerts();
+    verify->btnSigninClick();
+    std::vector<FakeSessionMgr::Call> sent = CallsNamed("PUL.register_account");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].sessionType, 0);
+    EXPECT_NE(sent[0].body.find("\"AUTOLOGIN\":\"1\""), std::string::npos);
+    EXPECT_FALSE(verify->signInButton()->isEnabled());
+    // A wrong code: the button is usable again.
+    m_fake->Answer(sent[0].jobNumber,
+                   {{"ERR_CODE", "0"}, {"KEY_DATA", "[[-1,\"验证码错误\",0,\"\",0]]"}});
+    m_driver.RunTurn();
+    EXPECT_EQ(AlertMessage(), "验证码错误，请重新输入");
+    DismissAlerts();
+    EXPECT_TRUE(verify->signInButton()->isEnabled());
+    // Accepted for a new user: the token of the status row logs in by type 3.
+    verify->btnSigninClick();
+    sent = CallsNamed("PUL.register_account");
+    ASSERT_EQ(sent.size(), 2u);
+    m_fake->Answer(
+        sent[1].jobNumber,
+        {{"ERR_CODE", "0"}, {"KEY_DATA", "[[0,\"ok\",1,\"TOKEN-1\",0,\"\",\"13800000007\"]]"}});
+    m_driver.RunTurn();
+    std::vector<FakeSessionMgr::Call> logins = CallsNamed("ACL.checkuser");
+    ASSERT_FALSE(logins.empty());
+    EXPECT_NE(logins.back().body.find("TOKEN-1"), std::string::npos);
+    EXPECT_NE(logins.back().body.find("13800000007"), std::string::npos);
+    // The shell's after-login step ends it for the gate.
+    verify->Perform("successMessage");
+    EXPECT_EQ(oks, 1);
+    DismissAlerts();
+}
+
+}  // namespace
