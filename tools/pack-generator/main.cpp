@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     pack::WriteTradeSearchPack(out);
     pack::WriteTradeWebPages(out);
     pack::WriteCancelImages(out);
+    pack::WriteSettingsImages(out);
     pack::WriteTraditionalTable(out);
     return 0;
 }

@@ -35,6 +35,12 @@
 #include "quote_list_shells.h"
 #include "registry_web_account.h"
 #include "self_selected_shell.h"
+#include "about_view_controller.h"
+#include "feedback_controller.h"
+#include "sel_table_view_controller.h"
+#include "settings_screens.h"
+#include "time_setting_controller.h"
+#include "zav_app_delegate.h"
 #include "page_tabs.h"
 #include "stock_page_screen.h"
 #include "stock_page_view.h"
@@ -193,6 +199,36 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     trade::RegisterTradeMenuScreens(screens, TradeMenuOptions(frame, locator, core));
     trade::RegisterTradeSearchScreens(screens, locator, core);
     trade::InstallWebAlertPanels(locator);
+
+    // The settings pages: the version, the broker's sites for the main
+    // station's rows and its tag for the feedback's thanks.
+    settings::SettingsScreenOptions settingsOptions;
+    settingsOptions.locator = &locator;
+    settingsOptions.version = [] {
+        settings::VersionFacts facts;
+        shell::ZavAppDelegate::ParseVersion(platform::Folders::ShortVersion(), &facts.major,
+                                            &facts.minor);
+        std::string date = trade::TradeAccountRegistry::GetCompileDate2();
+        std::erase(date, '-');
+        facts.build = date;
+        return facts;
+    };
+    settingsOptions.brokerSites = [] {
+        settings::BrokerSites sites;
+        if (const trade::JYQSInfo* broker =
+                trade::TradeAccountRegistry::Shared().GetCurrentQSInfo())
+            sites = {broker->ptjysite, broker->xyjysite, broker->ggjysite};
+        return sites;
+    };
+    settingsOptions.brokerTag = []() -> std::string {
+        const trade::JYQSInfo* broker = trade::TradeAccountRegistry::Shared().GetCurrentQSInfo();
+        return broker ? broker->qstag : std::string();
+    };
+    settingsOptions.brokerNumber = [tradeData]() -> int64_t {
+        auto data = std::dynamic_pointer_cast<trade::EGetData>(tradeData ? tradeData() : nullptr);
+        return data ? data->BrokerNumber() : 0;
+    };
+    settings::RegisterSettingsScreens(screens, std::move(settingsOptions));
 
     // The stock page's trade requests: the gate, the quick-trade pop-up,
     // the trade bar and the trade view that takes the page's security.
@@ -675,8 +711,34 @@ const std::vector<ShotRoute>& ShotRoutes() {
         {"25-option-board",
          quotes::kOptionBoardKey,
          {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},
+        // The settings pages as the settings page's rows open them.
+        {"70-time-settings", settings::TimeSettingController::kClassName, {}},
+        {"71-single-choice",
+         settings::SelTableViewController::kClassName,
+         {{"title", "换肤设置"},
+          {"selectItems", platform::Array{"经典黑", "圣洁白"}},
+          {"type", 1002},
+          {"selected", 1}}},
+        {"72-network-status",
+         settings::AboutViewController::kClassName,
+         {{"title", "网络状态"}},
+         true,
+         [](ui::ViewController& screen) {
+             if (auto* page = dynamic_cast<settings::AboutViewController*>(&screen))
+                 if (ShotNetState()) page->setInfos(ShotNetState()().Elements());
+         }},
+        {"73-version", settings::VersionController::kClassName, {{"title", "关于"}}},
+        {"74-feedback", settings::ZavFeedbackController::kClassName, {}},
+        {"75-main-station",
+         settings::ZavMainStationSettingsViewController_V2::kClassName,
+         {{"gnname", "主站设置"}, {"sType", 2}}},
     };
     return routes;
+}
+
+std::function<platform::Value()>& ShotNetState() {
+    static std::function<platform::Value()> rows;
+    return rows;
 }
 
 }  // namespace client

@@ -66,5 +66,8 @@ void ShotTradeTabLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& loca
 
 // The routed screens a --shots run pictures, in order.
 const std::vector<ShotRoute>& ShotRoutes();
+// The network page's rows as the class-name router gives them, for its
+// picture (set by the program).
+std::function<platform::Value()>& ShotNetState();
 
 }  // namespace client

@@ -502,6 +502,7 @@ int main(int argc, char** argv) {
                 services ? services->checks().GetNetState() : std::nullopt;
             return rows ? platform::Value(std::move(*rows)) : platform::Value();
         };
+        client::ShotNetState() = netState;
         auto showFrame = [&] {
             if (!registered && delegate->locator()) {
                 client::RegisterScreens(*screens, *delegate->locator(),
