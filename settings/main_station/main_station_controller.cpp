@@ -39,7 +39,12 @@ ZavMainStationSettingsViewController_V2::ZavMainStationSettingsViewController_V2
 ZavMainStationSettingsViewController_V2::~ZavMainStationSettingsViewController_V2() {
     platform::NotificationCenter::Default().RemoveObserver(this);
     platform::RunLoop::Main().CancelDelayed(this);
-    if (m_sheet) m_sheet->setDelegate(nullptr);
+    platform::RunLoop::Main().CancelDelayed(&m_pending);
+    if (m_sheet) {
+        m_sheet->setDelegate(nullptr);
+        if (m_sheet->isVisible())
+            m_sheet->dismissWithClickedButtonIndex(m_sheet->cancelButtonIndex(), false);
+    }
     if (m_table) {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);
@@ -283,6 +288,15 @@ void ZavMainStationSettingsViewController_V2::chooseHost(int row, size_t hostInd
         // The quote notice ends the wait; a failure puts the old host back.
         m_pending = pending;
         StartWaiting();
+        platform::RunLoop::Main().CancelDelayed(&m_pending);
+        platform::RunLoop::Main().PostDelayed(
+            kQuoteWaitMillis,
+            [this] {
+                if (m_pending && m_pending->row == 1)
+                    ConnectHQStat(platform::Value(
+                        platform::Dictionary{{kHQConnectErrorInfo, "no connection result"}}));
+            },
+            &m_pending);
         return;
     }
     if (connected < 0) {
@@ -305,6 +319,7 @@ void ZavMainStationSettingsViewController_V2::StopWaiting() {
 }
 
 void ZavMainStationSettingsViewController_V2::ConnectHQStat(const platform::Value& userInfo) {
+    platform::RunLoop::Main().CancelDelayed(&m_pending);
     StopWaiting();
     const bool ok = userInfo[kHQConnectErrorInfo].StringValue().empty();
     if (!ok && m_pending && m_pending->row == 1) {

@@ -5,8 +5,9 @@
 // host itself. Choosing a host hands the cluster's host policy to the
 // session layer and waits for the affected session's connection notice,
 // then tells the outcome in an alert that goes by itself after 2 seconds. A
-// quote host that cannot be reached puts the previous policy back, so the
-// quote session returns to the host it had.
+// quote host that cannot be reached (a failed result, or none within 15
+// seconds) puts the previous policy back, so the quote session returns to
+// the host it had.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,10 @@ public:
     static constexpr char kJYConnectErrorInfo[] = "ZAV_JY_CONNECT_ERROR_INFO";
     static constexpr char kAutoSearchRow[] = "自动查找最快主站";
     static constexpr int64_t kAlertMillis = 2000;
+    // A quote host choice that has no connection result after this long
+    // counts as failed: the session is not left trying a host that never
+    // answers.
+    static constexpr int64_t kQuoteWaitMillis = 15000;
 
     // brokerNumber: the classic trade layer's broker number (119 shows host
     // names without address and port).

@@ -153,6 +153,20 @@ TEST_F(MainStationTest, AnUnreachableQuoteHostIsUndoneToTheHostInUse) {
     EXPECT_EQ(chooser->clusters().at("100").DefHost, "1");
 }
 
+TEST_F(MainStationTest, AQuoteHostWithoutAResultIsUndoneAfterFifteenSeconds) {
+    Chooser* chooser = Open();
+    ASSERT_NE(chooser, nullptr);
+    ChooseFromSheet("行情主站", "二号站(127.0.0.2:7710)");
+    // The tap's settling took a second of the wait.
+    m_driver.AdvanceClock(Chooser::kQuoteWaitMillis - 1000 - 1);
+    EXPECT_TRUE(chooser->isWaiting());
+    EXPECT_EQ(Policies(), std::vector<std::string>{"100:0/2"});
+    m_driver.AdvanceClock(1);
+    EXPECT_FALSE(chooser->isWaiting());
+    EXPECT_EQ(ShowingAlertMessage(), "设置失败，请重连!");
+    EXPECT_EQ(Policies(), (std::vector<std::string>{"100:0/2", "100:0/1"}));
+}
+
 TEST_F(MainStationTest, ATradeHostForASessionNotConnectedIsSetAtOnce) {
     Chooser* chooser = Open();
     ASSERT_NE(chooser, nullptr);
