@@ -4,13 +4,15 @@
 // the quote session does not use moves the session there, the shell's
 // connection notice reaches the chooser and it says so; choosing the dead
 // host ends in the failure notice and the session back on the host it had.
-// Real time, bounded waits.
+// The feedback form's request is kept by the server and answered with
+// thanks. Real time, bounded waits.
 #include <gtest/gtest.h>
 
 #include "client_stack.h"
 #include "clock/clock.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "feedback_controller.h"
 #include "main_station_controller.h"
 #include "real_stack_rig.h"
 #include "runloop/run_loop.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-TEST(SettingsMilestone, TheOtherQuoteHostIsTakenAndTheChooserSaysSo) {
+TEST(SettingsMilestone, QuoteHostChoicesAndFeedbackOverTheRealStack) {
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
     ASSERT_TRUE(platform::MakeFolders(data));
@@ -102,6 +104,23 @@ TEST(SettingsMilestone, TheOtherQuoteHostIsTakenAndTheChooserSaysSo) {
         EXPECT_TRUE(RunUntil([&] { return bridge->GetCurentConnectID(0) == inUse; }))
             << bridge->GetCurentConnectID(0);
         EXPECT_EQ(chooser->shownHost("行情主站"), inUse == 1 ? "server" : "server-2");
+
+        // The feedback form's request reaches the server, which keeps it
+        // and thanks the user.
+        auto feedback = std::make_shared<settings::ZavFeedbackController>(
+            *delegate->locator(), [] { return std::string("样例证券"); });
+        nav->pushViewController(feedback, false);
+        platform::RunLoop::Main().RunDue();
+        feedback->phoneField()->setText("13800138000");
+        feedback->contentField()->setText("行情\"很快\"");
+        feedback->btnSubmitClick();
+        ASSERT_TRUE(RunUntil([&] { return ui::AlertView::Showing() != nullptr; }));
+        EXPECT_EQ(ui::AlertView::Showing()->message(),
+                  "非常感谢您对样例证券的支持,我们会尽快评估您的意见！");
+        ui::AlertView::Showing()->dismissWithClickedButtonIndex(0, false);
+        EXPECT_EQ(platform::ReadWholeFile(data + "/feedback.log").value_or(""),
+                  "13800138000\t行情\"很快\"\n");
+        feedback.reset();
 
         ui::ViewController::ClearRootViewController(host);
         platform::RunLoop::Main().RunDue();
