@@ -94,7 +94,7 @@ CustomSetting::CustomSetting() {
     }
 }
 
-void CustomSetting::flush() const {
+bool CustomSetting::flush() const {
     platform::Dictionary d;
     for (const SettingKey& s : kSettings) {
         std::visit(
@@ -112,8 +112,9 @@ void CustomSetting::flush() const {
             s.member);
     }
     std::string path = CachesPath(kSettingsFile);
-    if (!platform::WritePropertyListFile(path, platform::Value(std::move(d))))
-        platform::SystemLogf("settings: cannot write %s", path.c_str());
+    if (platform::WritePropertyListFile(path, platform::Value(std::move(d)))) return true;
+    platform::SystemLogf("settings: cannot write %s", path.c_str());
+    return false;
 }
 
 }  // namespace core

@@ -13,8 +13,9 @@ class CustomSetting {
 public:
     // The defaults, then the file's values.
     CustomSetting();
-    // Writes all 24 settings to the file, atomically.
-    void flush() const;
+    // Writes all 24 settings to the file, atomically; false (the file as it
+    // was) when the write failed.
+    bool flush() const;
 
     uint64_t nHQReflushTime = 5;
     uint64_t nJYLockTime = 5;

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "ui/cell_accessory.h"
 #include "ui/draw_context.h"
 #include "ui/hairline.h"
 #include "ui/root_host.h"
@@ -227,7 +228,10 @@ void TableViewCell::layoutSubviews() {
     if (m_reorderView && m_showsReorder) m_reorderView->setFrame(reorderControlRect());
     if (m_deleteButton && m_confirmingDelete) m_deleteButton->setFrame(deleteConfirmationRect());
     if (m_selectedBackground) m_selectedBackground->setFrame(b);
-    Rect text = Rect({0, 0}, content.size).Inset(EdgeInsets{0, 15, 0, 15});
+    // A row mark at the right end (chevron, check mark) keeps the texts off it.
+    const double rightInset =
+        m_contentView->viewWithTag(CellAccessoryView::kTag) ? CellAccessoryView::kWidth : 15;
+    Rect text = Rect({0, 0}, content.size).Inset(EdgeInsets{0, 15, 0, rightInset});
     if (m_style == Style::kSubtitle && m_detailTextLabel) {
         // The text over the upper part, the detail under it.
         const double split = std::round(text.height() * 0.58);

@@ -8,6 +8,7 @@
 #include "file_size.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
+#include "ui/cell_accessory.h"
 #include "ui/navigation_controller.h"
 #include "ui/style.h"
 #include "zav_util.h"
@@ -231,6 +232,23 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
     };
     if (path.row == 0) addLine(0.25);
     if (path.row == rows - 1) addLine(kRowHeight - thick - 0.25);
+
+    // The trade and cache commands act in place; every other row opens a
+    // page. The trade lock row carries its switch, made anew with the row:
+    // without a trade login it stands off.
+    const bool command =
+        code == "LockTrade" || code == "QuitTrade" || code == "ClearTradeAcc" || code == "QCHC";
+    ui::SetCellAccessory(*cell, command || !item ? ui::CellAccessoryType::kNone
+                                                 : ui::CellAccessoryType::kDisclosureIndicator);
+    if (code == "LockTrade") {
+        m_jyLockSwitch = ui::MakeView<ui::Switch>(ui::Rect(width - 12 - 50, 7, 50, 30));
+        m_jyLockSwitch->setOn(false);
+        m_jyLockSwitch->onValueChanged = [this](ui::Switch& lock) {
+            lock.setOn(false);
+            ShowAlert("请先登录交易");
+        };
+        cell->contentView().addSubview(m_jyLockSwitch);
+    }
     return cell;
 }
 

@@ -16,6 +16,7 @@
 #include "configurable_base_page.h"
 #include "screen_registry.h"
 #include "ui/alert_view.h"
+#include "ui/switch_view.h"
 #include "ui/table_view.h"
 
 namespace shell {
@@ -47,6 +48,7 @@ public:
 
     const ZavItemPtr& parentItem() const { return m_parentItem; }
     ui::TableView* table() const { return m_table.get(); }
+    ui::Switch* lockSwitch() const { return m_jyLockSwitch.get(); }
 
     // What choosing a row of a code asks of the router: the class-name key,
     // or empty when the row is handled by its item's template and type.
@@ -94,6 +96,8 @@ private:
     Hooks m_hooks;
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<ui::AlertView> m_alert;
+    // The trade lock row's switch (the latest filling's).
+    std::shared_ptr<ui::Switch> m_jyLockSwitch;
 };
 
 }  // namespace shell

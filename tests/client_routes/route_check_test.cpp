@@ -26,9 +26,9 @@ namespace {
 
 const std::string kPack = CLIENT_PACK_DIR;
 
-// The screens of the account centre, the messages, news and web pages, the
-// adviser chat and the settings and tools, which the client does not have
-// yet: the layout may name them.
+// The screens of the account centre, the messages, news and web pages and
+// the adviser chat, which the client does not have yet: the layout may name
+// them.
 const std::set<std::string> kScreensToCome = {
     // Account centre.
     "ZavUserInfoViewController",
@@ -48,13 +48,6 @@ const std::set<std::string> kScreensToCome = {
     "ZavNoticeTableViewController",
     // Adviser chat.
     "ChatViewController",
-    // Settings and tools.
-    "SelTableViewController",
-    "TimeSettingController",
-    "VersionController",
-    "AboutViewController",
-    "ZavFeedbackController",
-    "ZavMainStationSettingsViewController_V2",
 };
 
 class RouteCheckTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "main_frame_fixture.h"
 #include "pack_paths.h"
 #include "settings_page.h"
+#include "ui/cell_accessory.h"
+#include "ui/switch_view.h"
 #include "ui/navigation_controller.h"
 
 namespace frametest {
@@ -169,6 +171,47 @@ TEST_F(SettingsPageTest, ClearingTheCacheAsksFirstThenEmptiesTheFolder) {
     EXPECT_NE(m_driver.FindByText("0.0M"), nullptr);
     ASSERT_NE(ui::AlertView::Showing(), nullptr);
     EXPECT_EQ(ui::AlertView::Showing()->message(), "清除缓存成功");
+}
+
+// The trade rows of a drawer's section: the lock row's switch stands off
+// without a trade login and turns back off with the login prompt; command
+// rows carry no chevron, rows that open a page do.
+TEST_F(SettingsPageTest, TradeLockSwitchStaysOffWithoutALoginAndPagesHaveChevrons) {
+    LaunchToFrame();
+    auto row = [](const char* id, const char* title) {
+        auto item = std::make_shared<shell::ZavItemInfo>();
+        item->itemID = id;
+        item->title = title;
+        return item;
+    };
+    auto section = row("Trade", "交易");
+    section->childItems = {row("LockTrade", "交易锁定"), row("QuitTrade", "退出交易"),
+                           row("SJSZ", "刷新与锁定时间")};
+    auto parent = row("Center", "个人中心");
+    parent->childItems = {section};
+    auto page = std::make_shared<SettingViewController>(
+        shell::FrameServices{m_delegate->locator(), m_delegate->fci(), nullptr}, parent,
+        SettingViewController::Hooks{});
+    page->bFromLeftView = true;
+    currentTab()->pushViewController(page, false);
+    Settle();
+    ui::TableView& table = *page->table();
+    auto mark = [&](int r) {
+        ui::TableViewCell* cell = table.cellForRowAtIndexPath({0, r});
+        return cell ? ui::CellAccessoryOf(*cell) : ui::CellAccessoryType::kCheckmark;
+    };
+    EXPECT_EQ(mark(0), ui::CellAccessoryType::kNone);
+    EXPECT_EQ(mark(1), ui::CellAccessoryType::kNone);
+    EXPECT_EQ(mark(2), ui::CellAccessoryType::kDisclosureIndicator);
+    ui::Switch* lock = page->lockSwitch();
+    ASSERT_NE(lock, nullptr);
+    EXPECT_FALSE(lock->isOn());
+    EXPECT_DOUBLE_EQ(lock->frame().x() + lock->frame().width(), table.bounds().width() - 12);
+    m_driver.Tap(*lock);
+    Settle();
+    EXPECT_FALSE(page->lockSwitch()->isOn());
+    ASSERT_NE(ui::AlertView::Showing(), nullptr);
+    EXPECT_EQ(ui::AlertView::Showing()->message(), "请先登录交易");
 }
 
 }  // namespace

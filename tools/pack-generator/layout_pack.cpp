@@ -294,9 +294,11 @@ std::vector<Item> FrameItems() {
         {Section("MoreShow", "显示",
                  {Row("PFSZ", "换肤设置"), Row("ZDYS", "涨跌颜色"), Row("YYSZ", "语言设置")}),
          Section("MoreSystem", "系统",
-                 {Row("SJSZ", "刷新与锁定时间"), Row("WLZT", "网络状态"), Row("QCHC", "清除缓存")}),
+                 {Row("SJSZ", "刷新与锁定时间"), Row("WLZT", "网络状态"), Row("ZZSZ", "主站设置"),
+                  Row("QCHC", "清除缓存")}),
          Section("MoreAbout", "关于",
-                 {LocalPage("MoreHelp", "帮助", "help.html"), Row("BBXX", "关于")})});
+                 {LocalPage("MoreHelp", "帮助", "help.html"), Row("YHFK", "意见反馈"),
+                  Row("BBXX", "关于")})});
     return {quotes, selfSelected, overview, trade, more};
 }
 
@@ -318,8 +320,8 @@ std::vector<Item> LeftSide() {
         {Section("SetShow", "显示",
                  {Row("PFSZ", "换肤设置"), Row("ZDYS", "涨跌颜色"), Row("YYSZ", "语言设置")}),
          Section("SetSystem", "系统",
-                 {Row("SJSZ", "刷新与锁定时间"), Row("WLZT", "网络状态"), Row("QCHC", "清除缓存"),
-                  Row("BBXX", "关于")})});
+                 {Row("SJSZ", "刷新与锁定时间"), Row("WLZT", "网络状态"), Row("ZZSZ", "主站设置"),
+                  Row("QCHC", "清除缓存"), Row("YHFK", "意见反馈"), Row("BBXX", "关于")})});
     return {center, head, bottom};
 }
 

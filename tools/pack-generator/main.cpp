@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     pack::WriteTradeWebPages(out);
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
+    pack::WriteSettingsImages(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,
     // against which the client checks its installed copy.

@@ -77,6 +77,8 @@ void WriteTradeSearchPack(const Output& out);
 void WriteTradeWebPages(const Output& out);
 // The cancel-order page's floating buttons, into the bundle.
 void WriteCancelImages(const Output& out);
+// The settings pages' pictures (the version page's application icon).
+void WriteSettingsImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 // The chat resource bundle: settings, emoji tables and pictures.

@@ -16,6 +16,12 @@
 #include "service_context.h"
 #include "quick_trade_router.h"
 #include "registry_web_account.h"
+#include "about_view_controller.h"
+#include "feedback_controller.h"
+#include "sel_table_view_controller.h"
+#include "settings_screens.h"
+#include "time_setting_controller.h"
+#include "zav_app_delegate.h"
 #include "trade_account_registry.h"
 #include "trade_data_object.h"
 #include "trade_login_routes.h"
@@ -173,6 +179,36 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
             ui::WebView::ProcessEventsUntil(done, 10);
         }
     });
+
+    // The settings pages: the version, the broker's sites for the main
+    // station's rows and its tag for the feedback's thanks.
+    settings::SettingsScreenOptions settingsOptions;
+    settingsOptions.locator = &locator;
+    settingsOptions.version = [] {
+        settings::VersionFacts facts;
+        shell::ZavAppDelegate::ParseVersion(platform::Folders::ShortVersion(), &facts.major,
+                                            &facts.minor);
+        std::string date = trade::TradeAccountRegistry::GetCompileDate2();
+        std::erase(date, '-');
+        facts.build = date;
+        return facts;
+    };
+    settingsOptions.brokerSites = [] {
+        settings::BrokerSites sites;
+        if (const trade::JYQSInfo* broker =
+                trade::TradeAccountRegistry::Shared().GetCurrentQSInfo())
+            sites = {broker->ptjysite, broker->xyjysite, broker->ggjysite};
+        return sites;
+    };
+    settingsOptions.brokerTag = []() -> std::string {
+        const trade::JYQSInfo* broker = trade::TradeAccountRegistry::Shared().GetCurrentQSInfo();
+        return broker ? broker->qstag : std::string();
+    };
+    settingsOptions.brokerNumber = [tradeData]() -> int64_t {
+        auto data = std::dynamic_pointer_cast<trade::EGetData>(tradeData ? tradeData() : nullptr);
+        return data ? data->BrokerNumber() : 0;
+    };
+    settings::RegisterSettingsScreens(screens, std::move(settingsOptions));
 
     // The stock page's trade requests: the gate, the quick-trade pop-up,
     // the trade bar and the trade view that takes the page's security.

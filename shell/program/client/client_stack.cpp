@@ -51,11 +51,17 @@ std::string ServerList(const std::string& host, uint16_t port, const std::string
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
         "<CertRoot><Root Path=\"certs/\"/></CertRoot><ClusterGroup>";
+    // Two hosts per cluster, both the given server: the main-station
+    // chooser and the engine's search then have a choice to make, and the
+    // network page shows which host is in use.
     for (const char* cluster : {"100", "200"}) {
         xml += std::string("<Cluster ID=\"") + cluster +
-               "\" Name=\"quotes\" DefHost=\"1\" Balance=\"0\"><Host ID=\"1\" Name=\"server\" "
-               "Addr=\"" +
-               addr + "\" Port=\"" + p + "\"/></Cluster>";
+               "\" Name=\"quotes\" DefHost=\"1\" Balance=\"0\">";
+        for (const char* host : {"1", "2"})
+            xml += std::string("<Host ID=\"") + host + "\" Name=\"" +
+                   (host[0] == '1' ? "server" : "server-2") + "\" Addr=\"" + addr + "\" Port=\"" +
+                   p + "\"/>";
+        xml += "</Cluster>";
     }
     if (tradePort != 0) {
         xml +=

@@ -24,6 +24,7 @@
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
 #include "loopback/push.h"
+#include "loopback/feedback_service.h"
 #include "loopback/shell_services.h"
 #include "loopback/trade_sim.h"
 #include "loopback/trading.h"
@@ -200,6 +201,8 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
+        loopback::FeedbackService feedback(inet, options.data_folder);
+        feedback.Register();
         if (!options.login_message.empty()) {
             // A message for the user just logged in, kept for its content
             // request and pushed to that connection a while after the
