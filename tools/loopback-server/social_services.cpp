@@ -99,7 +99,7 @@ private:
     size_t i_ = 0;
 };
 
-std::string Quote(const std::string& text) {
+std::string QuotedJson(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') {
@@ -122,12 +122,12 @@ using Row = std::vector<std::string>;
 // An answer table: status row, names, types, then the data rows.
 ServiceResult Table(const std::string& code, const std::string& message,
                     const std::vector<Row>& rows) {
-    std::string text = "[[" + Quote(code) + "," + Quote(message) + "]," +
+    std::string text = "[[" + QuotedJson(code) + "," + QuotedJson(message) + "]," +
                        R"(["ID","ATYPE","AID","SID","R1","R2","R3","R4","R5"],)" +
                        R"(["1","1","1","1","1","1","1","1","1"])";
     for (const Row& row : rows) {
         text += ",[";
-        for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + Quote(row[i]);
+        for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + QuotedJson(row[i]);
         text += "]";
     }
     text += "]";
