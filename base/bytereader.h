@@ -57,6 +57,13 @@ public:
     DWORD U32At(size_t at) { return At<DWORD>(at); }
     UINT64 U64At(size_t at) { return At<UINT64>(at); }
 
+    // The little-endian integer at `p`, for a caller that has already checked
+    // that its bytes lie inside the buffer (a record walked by a checked
+    // count); the same loads the cursor's reads use.
+    static WORD LoadU16(const BYTE* p) { return Load<WORD>(p); }
+    static DWORD LoadU32(const BYTE* p) { return Load<DWORD>(p); }
+    static UINT64 LoadU64(const BYTE* p) { return Load<UINT64>(p); }
+
 private:
     template <class T>
     static T Load(const BYTE* p) {

@@ -11,6 +11,15 @@
 # (GoogleTest's gtest_discover_tests), for a close look at one case's run.
 option(CLIENT_TESTS_BY_CASE "Register each GoogleTest case as its own ctest test" OFF)
 
+# The suites that run for minutes under the sanitizers (programs started and
+# driven end to end, loads of a thousand connections). ctest starts the
+# costliest tests first; on a fresh checkout it has no times of an earlier
+# run, and these would start wherever they are declared, one of them
+# perhaps last, running alone on a core while the other waits. Their cost
+# makes ctest start them first, beside the short suites.
+set(CLIENT_LONG_SUITES ClientProgram ServerLoad CliEndToEnd ServerProgram PackContentsTest
+    FileServiceTest TradeProgram)
+
 function(client_gtest_suites target)
   cmake_parse_arguments(G "" "LABELS;TIMEOUT;WORKING_DIRECTORY" "" ${ARGN})
   if(NOT G_WORKING_DIRECTORY)
@@ -38,6 +47,7 @@ if(NOT status EQUAL 0)
   add_test([==[${target}_LISTING]==] \"\${exe}\" --gtest_list_tests)
   return()
 endif()
+set(long_suites [==[${CLIENT_LONG_SUITES}]==])
 string(REPLACE \";\" \"\\\\;\" listing \"\${listing}\")
 string(REPLACE \"\\n\" \";\" lines \"\${listing}\")
 foreach(line IN LISTS lines)
@@ -56,6 +66,10 @@ foreach(line IN LISTS lines)
     set_tests_properties(\"\${name}\" PROPERTIES LABELS [==[${G_LABELS}]==]
                          TIMEOUT ${G_TIMEOUT}
                          WORKING_DIRECTORY [==[${G_WORKING_DIRECTORY}]==])
+    list(FIND long_suites \"\${suite}\" long)
+    if(NOT long EQUAL -1)
+      set_tests_properties(\"\${name}\" PROPERTIES COST 1000)
+    endif()
   endif()
 endforeach()
 ")

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "bytereader.h"
 namespace charts {
 
 namespace {
@@ -11,11 +12,8 @@ namespace {
 constexpr size_t kBarSize = 36;
 constexpr size_t kPointSize = 18;
 
-int32_t ReadI32(const uint8_t* p) {
-    uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    return int32_t(v);
-}
-int16_t ReadI16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+int32_t ReadI32(const uint8_t* p) { return int32_t(CByteReader::LoadU32(p)); }
+int16_t ReadI16(const uint8_t* p) { return int16_t(CByteReader::LoadU16(p)); }
 float ReadF32(const uint8_t* p) {
     uint32_t v = uint32_t(ReadI32(p));
     float f;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytereader.h"
 #include "quote_texts.h"
 #include "text/text_encoding.h"
 #include "zav_util.h"
@@ -28,13 +29,10 @@ void PutLe32(platform::Data& d, size_t at, uint64_t v) {
     PutLe16(d, at + 2, v >> 16);
 }
 
-uint32_t U32At(const platform::Data& d, size_t at) {
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-           uint32_t(d[at + 3]) << 24;
-}
+uint32_t U32At(const platform::Data& d, size_t at) { return CByteReader::LoadU32(d.data() + at); }
 
 int16_t I16At(const platform::Data& d, size_t at) {
-    return int16_t(uint16_t(d[at] | d[at + 1] << 8));
+    return int16_t(CByteReader::LoadU16(d.data() + at));
 }
 
 float F32At(const platform::Data& d, size_t at) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytereader.h"
 #include "text/text_encoding.h"
 
 namespace quotes {
@@ -34,13 +35,10 @@ bool OptInside(const platform::Data& d, size_t at, size_t width) {
     return at <= d.size() && width <= d.size() - at;
 }
 uint32_t OptU32(const platform::Data& d, size_t at) {
-    if (!OptInside(d, at, 4)) return 0;
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-           uint32_t(d[at + 3]) << 24;
+    return CByteReader(d.data(), d.size()).U32At(at);
 }
 int16_t OptI16(const platform::Data& d, size_t at) {
-    if (!OptInside(d, at, 2)) return 0;
-    return int16_t(uint16_t(d[at] | d[at + 1] << 8));
+    return int16_t(CByteReader(d.data(), d.size()).U16At(at));
 }
 float OptF32(const platform::Data& d, size_t at) {
     const uint32_t bits = OptU32(d, at);

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytereader.h"
 #include "ranking_records.h"
 
 namespace quotes {
 namespace {
 
 int32_t CalendarI32(const platform::Data& d, size_t at) {
-    return int32_t(uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-                   uint32_t(d[at + 3]) << 24);
+    return int32_t(CByteReader::LoadU32(d.data() + at));
 }
 
 int16_t CalendarI16(const platform::Data& d, size_t at) {
-    return int16_t(uint16_t(d[at]) | uint16_t(d[at + 1]) << 8);
+    return int16_t(CByteReader::LoadU16(d.data() + at));
 }
 
 double CalendarF32(const platform::Data& d, size_t at) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytereader.h"
 #include "ranking_records.h"
 #include "session_mgr_protocol.h"
 #include "size_set.h"
@@ -29,10 +30,7 @@ constexpr size_t kCountRequestSize = 48;
 constexpr size_t kCountRecordHead = 68;
 constexpr char kGroup[] = "SCXGRL";
 
-uint32_t Le32(const platform::Data& d, size_t at) {
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-           uint32_t(d[at + 3]) << 24;
-}
+uint32_t Le32(const platform::Data& d, size_t at) { return CByteReader::LoadU32(d.data() + at); }
 
 double XgSize(const char* attr) { return core::ZavSizeSet::sharedInstance().GetSize(kGroup, attr); }
 
@@ -59,7 +57,7 @@ std::optional<int32_t> ReadNewShareCount(const platform::Data& data) {
     if (data.size() < kQuoteAnswerHead) return std::nullopt;
     const uint32_t mask = Le32(data, 0);
     if ((mask & kNewShareCountBit) == 0) return std::nullopt;
-    const int16_t count = int16_t(uint16_t(data[24]) | uint16_t(data[25]) << 8);
+    const int16_t count = int16_t(CByteReader::LoadU16(data.data() + 24));
     const size_t record = kCountRecordHead + 4;
     std::optional<int32_t> value;
     size_t at = kQuoteAnswerHead;

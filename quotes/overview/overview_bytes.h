@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "bytereader.h"
 #include "value/value.h"
 
 namespace quotes::overview_bytes {
@@ -16,12 +17,10 @@ inline bool Inside(const platform::Data& d, size_t at, size_t size) {
     return at <= d.size() && size <= d.size() - at;
 }
 inline uint32_t U32(const platform::Data& d, size_t at) {
-    if (!Inside(d, at, 4)) return 0;
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-           uint32_t(d[at + 3]) << 24;
+    return CByteReader(d.data(), d.size()).U32At(at);
 }
 inline uint16_t U16(const platform::Data& d, size_t at) {
-    return Inside(d, at, 2) ? uint16_t(d[at] | d[at + 1] << 8) : 0;
+    return CByteReader(d.data(), d.size()).U16At(at);
 }
 inline int16_t I16(const platform::Data& d, size_t at) { return int16_t(U16(d, at)); }
 inline float F32(const platform::Data& d, size_t at) {

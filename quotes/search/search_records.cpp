@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytereader.h"
 #include "device/main_screen.h"
 #include "text/text_encoding.h"
 
@@ -241,7 +242,7 @@ std::vector<platform::Dictionary> ParseSymbolSearchAnswer(const platform::Data& 
     std::vector<platform::Dictionary> out;
     if (data.size() < 4) return out;
     const size_t count = data[0];
-    const size_t length = size_t(data[2]) | size_t(data[3]) << 8;
+    const size_t length = CByteReader::LoadU16(data.data() + 2);
     // The entry area ends where its stated length ends or where the bytes
     // end, whichever comes first.
     const size_t end = std::min(data.size(), 4 + length);
@@ -265,15 +266,14 @@ std::vector<platform::Dictionary> ParseFuturesListAnswer(const platform::Data& d
                                                          bool ggqsFlag) {
     std::vector<platform::Dictionary> out;
     if (data.size() < 26) return out;
-    const uint32_t flags = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-                           uint32_t(data[3]) << 24;
+    const uint32_t flags = CByteReader::LoadU32(data.data());
     const size_t recordSize = (flags & 0x10) != 0 ? 72 : 68;
-    const int16_t count = int16_t(uint16_t(data[24]) | uint16_t(data[25]) << 8);
+    const int16_t count = int16_t(CByteReader::LoadU16(data.data() + 24));
     for (int16_t i = 0; i < count; ++i) {
         const size_t at = 26 + size_t(i) * recordSize;
         if (at + 68 > data.size()) break;
         const int setcode =
-            HongKongSetcode(int16_t(uint16_t(data[at]) | uint16_t(data[at + 1]) << 8), ggqsFlag);
+            HongKongSetcode(int16_t(CByteReader::LoadU16(data.data() + at)), ggqsFlag);
         std::string code = Decode(Field(data, at + 2, 22));
         std::string name = Decode(Field(data, at + 24, 44));
         std::string type = MarketName(setcode, code);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "bytereader.h"
 #include "ranking_records.h"
 
 namespace quotes {
@@ -34,12 +35,9 @@ void PutCode(platform::Data& d, size_t at, std::string_view code) {
     std::memcpy(d.data() + at, code.data(), std::min(code.size(), kCodeField));
 }
 
-uint32_t U32(const platform::Data& d, size_t at) {
-    return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 |
-           uint32_t(d[at + 3]) << 24;
-}
+uint32_t U32(const platform::Data& d, size_t at) { return CByteReader::LoadU32(d.data() + at); }
 int32_t I32(const platform::Data& d, size_t at) { return int32_t(U32(d, at)); }
-uint16_t U16(const platform::Data& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
+uint16_t U16(const platform::Data& d, size_t at) { return CByteReader::LoadU16(d.data() + at); }
 int16_t I16(const platform::Data& d, size_t at) { return int16_t(U16(d, at)); }
 float F32(const platform::Data& d, size_t at) {
     const uint32_t bits = U32(d, at);

@@ -35,6 +35,11 @@ TEST(ByteReader, ReadsLittleEndianValuesInOrder) {
     EXPECT_EQ(r.U64At(0), 0x0807060504030201ull);
     EXPECT_EQ(r.U8At(11), 0xFC);
     EXPECT_FALSE(r.Failed());
+
+    // The unchecked loads the record readers use read the same values.
+    EXPECT_EQ(CByteReader::LoadU16(kBytes + 8), 0xFAF9);
+    EXPECT_EQ(CByteReader::LoadU32(kBytes + 8), 0xFCFBFAF9u);
+    EXPECT_EQ(CByteReader::LoadU64(kBytes + 4), 0xFCFBFAF908070605ull);
 }
 
 // Each width, sequential and at an offset, one byte short of the end and

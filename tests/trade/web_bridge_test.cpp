@@ -166,7 +166,7 @@ TEST_F(WebPagePolicyTest, PagePathsStayInTheFolder) {
     EXPECT_EQ(ConfinePagePath(m_root, "jyhtml/./cd.html?a=1"), m_root + "/jyhtml/cd.html?a=1");
     EXPECT_EQ(ConfinePagePath(m_root, "jyhtml/../jyhtml/cd.html"), m_root + "/jyhtml/cd.html");
     for (const char* path : {"", "/etc/passwd", "../secret.html", "jyhtml/../../secret.html",
-                             "jyhtml/link.html", ".", "jyhtml/.."}) {
+                             "jyhtml/link.html", ".", "jyhtml/..", "missing/..", "a/b/../.."}) {
         EXPECT_FALSE(ConfinePagePath(m_root, path)) << path;
     }
 }

@@ -42,6 +42,13 @@ bool IsUnder(const fs::path& path, const fs::path& root) {
     return true;
 }
 
+// A path whose part past the last folder that exists was resolved by its
+// text keeps a trailing separator ("missing/.." under the folder resolves to
+// the folder followed by "/"): without it, it compares equal to the folder.
+fs::path WithoutTrailingSeparator(const fs::path& path) {
+    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
+}
+
 bool IsPhoneNumber(std::string_view number) {
     if (number.empty()) return false;
     for (const char c : number) {
@@ -140,7 +147,8 @@ std::optional<std::string> ConfinePagePath(const std::string& root, std::string_
     const std::optional<fs::path> base = Resolved(root);
     if (!base) return std::nullopt;
     const std::optional<fs::path> file = Resolved(*base / fs::path(filePart));
-    if (!file || !IsUnder(*file, *base) || *file == *base) return std::nullopt;
+    if (!file || !IsUnder(*file, *base) || WithoutTrailingSeparator(*file) == *base)
+        return std::nullopt;
     std::string result = file->string();
     if (queryAt != std::string_view::npos) result.append(pagePath.substr(queryAt));
     return result;
