@@ -46,15 +46,17 @@ namespace ui {
 
 namespace {
 
-// The scheme of the pages' requests to the client ("js-frame:..."). The
-// engine hands a navigation to the page's check only for schemes it knows,
-// and it must know them before Qt's application starts: registered when
-// the program starts.
-constexpr char kClientScheme[] = "js-frame";
+// The schemes of the pages' requests to the client ("js-frame:..." and the
+// news pages' "zav-frame:..."). The engine hands a navigation to the page's
+// check only for schemes it knows, and it must know them before Qt's
+// application starts: registered when the program starts.
+constexpr const char* kClientSchemes[] = {"js-frame", "zav-frame"};
 const bool kClientSchemeRegistered = [] {
-    QWebEngineUrlScheme scheme(kClientScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    for (const char* name : kClientSchemes) {
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
     return true;
 }();
 
@@ -234,7 +236,7 @@ QWebEngineProfile* MakeSharedProfile() {
     p->setUrlRequestInterceptor(interceptor);
     auto* refusal = new ClientSchemeRefusal;
     refusal->setParent(p);
-    p->installUrlSchemeHandler(kClientScheme, refusal);
+    for (const char* name : kClientSchemes) p->installUrlSchemeHandler(name, refusal);
     p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     if (!ConfiguredUserAgent().empty())

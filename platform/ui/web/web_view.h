@@ -5,10 +5,10 @@
 // Debian ships gets no security updates, so every other address is blocked:
 // page navigations, redirects, sub-frames and every resource or request a
 // page makes (images, scripts, XHR). The delegate is asked about each
-// navigation the policy lets through and may refuse it; an address whose
-// scheme is not a web scheme (the pages' "js-frame:" requests) never loads
-// but still reaches the delegate, which is how pages ask the client for a
-// screen.
+// navigation the policy lets through and may refuse it; an address of the
+// client's own schemes (the pages' "js-frame:" and "zav-frame:" requests)
+// never loads but still reaches the delegate, which is how pages ask the
+// client for a screen.
 //
 // Script bridge: every page gets `clientBridge.postMessage(name, body)`,
 // which returns a promise of the native message handler's answer (a text).

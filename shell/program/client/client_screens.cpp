@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "client_news_screens.h"
 #include "client_quote_screens.h"
 
 #include "ezav_fxt_view.h"
@@ -132,6 +133,9 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
     RegisterQuoteScreens(frame, locator);
+    // Before the trade screens, whose stand-in of the news list page only
+    // fills a key nobody registered.
+    RegisterNewsScreens(frame, locator);
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);
@@ -676,7 +680,13 @@ const std::vector<ShotRoute>& ShotRoutes() {
          quotes::kOptionBoardKey,
          {{"PARAM0", "样本指数ETF期权"}, {"PARAM1", "510901"}, {"PARAM2", 1}, {"PARAM3", -1}}},
     };
-    return routes;
+    // The news screens' pictures follow.
+    static const std::vector<ShotRoute> all = [] {
+        std::vector<ShotRoute> out = routes;
+        for (ShotRoute& route : NewsShotRoutes()) out.push_back(std::move(route));
+        return out;
+    }();
+    return all;
 }
 
 }  // namespace client
