@@ -82,6 +82,8 @@ TEST_F(NewsMilestone, ColumnArticleAndStockPageFromTheServer) {
             return EvalInPage(list, "String(document.querySelectorAll('#items li').length)") ==
                    "10";
         })) << list.url();
+        // The page's calls while it loads leave its load whole: no cover.
+        EXPECT_FALSE(column->webView()->coverShown());
         EXPECT_NE(
             EvalInPage(list, "document.querySelector('#items .title').textContent").find("样本"),
             std::string::npos);

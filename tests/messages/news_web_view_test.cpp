@@ -144,6 +144,8 @@ TEST_F(NewsWebViewTest, NamedServiceCallReachesTheBridgeAndItsAnswerThePage) {
     EXPECT_EQ(CallsOf("CallKwLGBK")[1].sessionType, 0);
     m_fake->Answer(LastJob(), {{"ERR_CODE", "-2"}, {"ERR_INFO", "无权限 x"}});
     EXPECT_TRUE(WaitForTitle("f2_UrlEncode|CMS:R|-2|无权限 x")) << m_view->webView().title();
+    // The page's calls leave it shown: no load-failed cover.
+    EXPECT_FALSE(m_view->coverShown());
 }
 
 TEST_F(NewsWebViewTest, TradeCallsGoOnTheLoggedInAccountNeverAsThePageSays) {

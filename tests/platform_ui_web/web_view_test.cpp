@@ -147,6 +147,20 @@ TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
         EXPECT_EQ(web->title(), "menu");
         EXPECT_EQ(web->url(), LocalBase());
     }
+    // A request made once the page has loaded is no failure of the page.
+    delegate.finished = 0;
+    web->loadHTMLString("<title>loaded</title>", LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished > 0; }, kBound));
+    delegate.failed.clear();
+    delegate.asked.clear();
+    web->evaluateJavaScript(
+        "location.href = 'zav-frame:WebCall;;f;;zavJumpPage;;%7B%7D;;'; document.title = 'asked'");
+    ASSERT_TRUE(WaitForTitle("asked"));
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !delegate.asked.empty(); }, kBound));
+    web->evaluateJavaScript("document.title = 'after'");
+    ASSERT_TRUE(WaitForTitle("after"));
+    EXPECT_TRUE(delegate.failed.empty()) << delegate.failed.front();
+    EXPECT_FALSE(web->isLoading());
 }
 
 TEST_F(WebViewTest, DelegateMayRefuseANavigation) {

@@ -283,13 +283,17 @@ protected:
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
             m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+            if (isMainFrame) m_owner.OnRefused();
             return false;
         }
         if (!UrlMayLoad(url)) {
             m_owner.OnBlocked(text);
+            if (isMainFrame) m_owner.OnRefused();
             return false;
         }
-        return m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+        const bool load = m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+        if (!load && isMainFrame) m_owner.OnRefused();
+        return load;
     }
     // Pages may not open windows of their own.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -539,6 +543,13 @@ void WebView::evaluateJavaScript(const std::string& script,
     ScheduleSnapshots();
 }
 
+void WebView::OnRefused() {
+    // The engine starts a navigation, asks about it and ends the one it was
+    // told not to make as a failed load of the page that stays: not a
+    // failure of that page once it had loaded.
+    if (m_pageLoaded) m_refusedWhileLoaded = true;
+}
+
 void WebView::OnLoadStarted() {
     m_loading = true;
     if (m_delegate) m_delegate->webViewDidStartLoad(*this);
@@ -551,6 +562,10 @@ void WebView::OnLoadFinished(bool ok) {
     // seen drawn at half size on a 2x screen): set it again once loaded.
     m_engine->page->setZoomFactor(m_engine->scale);
     ScheduleSnapshots();
+    const bool refused = m_refusedWhileLoaded;
+    m_refusedWhileLoaded = false;
+    if (!ok && refused) return;
+    m_pageLoaded = ok;
     if (!m_delegate) return;
     if (ok)
         m_delegate->webViewDidFinishLoad(*this);

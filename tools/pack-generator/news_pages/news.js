@@ -11,11 +11,12 @@
 var News = (function () {
   'use strict';
 
-  // One address at a time, and none before the page has been read whole:
-  // the engine keeps only the last of several navigations started at once.
+  // One address at a time, and none before the page has loaded whole: the
+  // engine keeps only the last of several navigations started at once, and
+  // one started while the page still loads ends that load as failed.
   var queue = [];
   var busy = false;
-  var ready = document.readyState !== 'loading';
+  var ready = document.readyState === 'complete';
   function next() {
     if (!ready || busy || queue.length === 0) return;
     busy = true;
@@ -30,9 +31,11 @@ var News = (function () {
     next();
   }
   if (!ready) {
-    document.addEventListener('DOMContentLoaded', function () {
-      ready = true;
-      next();
+    window.addEventListener('load', function () {
+      setTimeout(function () {
+        ready = true;
+        next();
+      }, 0);
     });
   }
 
