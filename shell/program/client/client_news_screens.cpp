@@ -2,7 +2,6 @@
 
 #include "client_frame.h"
 #include "client_screens.h"
-#include "clock/clock.h"
 #include "ezav_web_gg_detail_controller.h"
 #include "runloop/run_loop.h"
 #include "ui/root_host.h"
@@ -74,10 +73,17 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
 namespace client {
 namespace {
 
-// Waits until the engine has loaded the page and drawn it (with the page's
-// own title set once its script has run), then takes its picture.
+// Waits until the engine has loaded the page and done says its content
+// shows (the news pages set their title once their answer is in), then
+// takes its picture.
 void SettleWeb(ui::WebView& web, const std::function<bool()>& done) {
-    ui::WebView::ProcessEventsUntil([&] { return !web.isLoading() && done(); }, 10000);
+    // The session bridge's answers come on the main run loop: run it too.
+    ui::WebView::ProcessEventsUntil(
+        [&] {
+            platform::RunLoop::Main().RunDue();
+            return !web.isLoading() && done();
+        },
+        10000);
     ui::WebView::ProcessEventsUntil([] { return false; }, 800);
     web.RefreshSnapshot();
 }
@@ -98,7 +104,7 @@ std::vector<ShotRoute> NewsShotRoutes() {
              auto* list = dynamic_cast<messages::ZavZXListViewController*>(first);
              if (!list || !list->webView()) return;
              ui::WebView& web = list->webView()->webView();
-             SettleWeb(web, [&web] { return !web.url().empty(); });
+             SettleWeb(web, [&web] { return !web.title().empty() && web.title() != "资讯"; });
          }});
     routes.push_back(
         {"61-news-article",
@@ -112,29 +118,24 @@ std::vector<ShotRoute> NewsShotRoutes() {
              auto* page = dynamic_cast<messages::ZavZXListViewController*>(&screen);
              if (!page || !page->webView()) return;
              ui::WebView& web = page->webView()->webView();
-             SettleWeb(web, [&web] { return !web.url().empty(); });
+             SettleWeb(web, [&web] { return !web.title().empty() && web.title() != "资讯"; });
          }});
-    routes.push_back(
-        {"62-web-stock-detail",
-         messages::kWebStockDetailScreenKey,
-         {{"PARAM0", "600001"},
-          {"PARAM1", "1"},
-          {"PARAM2", "公司资料"},
-          {"PARAM3", NewsPage("f10/f10.html?color=white")}},
-         true,
-         [](ui::ViewController& screen) {
-             screen.view();
-             auto* page = dynamic_cast<messages::EZavWebGGDetailController*>(&screen);
-             if (!page || !page->webView()) return;
-             ui::WebView& web = *page->webView();
-             // The block is asked for a second after the page asks.
-             SettleWeb(web, [&web] {
-                 platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 50);
-                 return web.url().find("f10.html") != std::string::npos;
-             });
-             platform::RunLoop::Main().RunUntilTime(clib::ClockMonotonicMillis() + 1500);
-             SettleWeb(web, [] { return true; });
-         }});
+    routes.push_back({"62-web-stock-detail",
+                      messages::kWebStockDetailScreenKey,
+                      {{"PARAM0", "600001"},
+                       {"PARAM1", "1"},
+                       {"PARAM2", "公司资料"},
+                       {"PARAM3", NewsPage("f10/f10.html?color=white")}},
+                      true,
+                      [](ui::ViewController& screen) {
+                          screen.view();
+                          auto* page = dynamic_cast<messages::EZavWebGGDetailController*>(&screen);
+                          if (!page || !page->webView()) return;
+                          ui::WebView& web = *page->webView();
+                          // The block is asked for a second after the page asks; the page
+                          // names itself once it shows.
+                          SettleWeb(web, [&web] { return web.title() == "行业信息"; });
+                      }});
     // The disclaimer in the web page alert, over the news screen.
     static std::shared_ptr<messages::ZavWebURLAlertview> alert;
     routes.push_back({"63-web-page-alert",

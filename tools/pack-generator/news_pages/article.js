@@ -10,6 +10,7 @@
     }
     var article = JSON.parse(data);
     document.getElementById('title').textContent = article.title;
+    document.title = article.title;
     document.getElementById('time').textContent = article.time + '  ' + article.name + ' ' +
         article.code;
     News.paragraphs(document.getElementById('body'), article.body);

@@ -5,6 +5,7 @@
   document.addEventListener('DOMContentLoaded', function () {
     News.block('HYXX', function (text) {
       document.getElementById('block').textContent = text;
+      document.title = '行业信息';
     });
   });
 })();

@@ -40,6 +40,8 @@
       list.appendChild(row);
     });
     document.getElementById('more').style.display = answer.Items.length ? 'block' : 'none';
+    // The column's name once its articles show.
+    document.title = answer.Column;
   }
 
   function load() {
