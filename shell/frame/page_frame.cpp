@@ -187,6 +187,9 @@ ZavFrameViewController::Page ZavFrameViewController::MakePage(const ZavItemPtr& 
             auto* zxg = dynamic_cast<TabSubPage*>(page.vc.get());
             if (zxg && (created || subPage)) zxg->UpdateScheme();
         }
+    } else if (item->runTag == "ZX") {
+        // The news screen with its tabs.
+        page = byScreen("ZavZXMainPageViewController", PageKind::kWeb);
     } else if (item->runTag == "FIND") {
         page = byScreen("ZavFindMainPageViewController", PageKind::kFind);
         if (page.vc) m_singlefindvc = page;

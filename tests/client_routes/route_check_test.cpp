@@ -38,7 +38,6 @@ const std::set<std::string> kScreensToCome = {
     "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.
-    "ZavZXListViewController",
     "ZavZXDetailViewController",
     "ZavFindDetailViewController",
     "ZavMessageMainPageViewController",

@@ -6,6 +6,7 @@
 
 #include "class_name_router.h"
 #include "message_router.h"
+#include "news_tab_file.h"
 #include "page_frame.h"
 #include "ranking_tiles.h"
 #include "settings_page.h"
@@ -93,6 +94,14 @@ void RouteChecker::WebPage(const Where& where, const std::string& path) {
     if (path.empty()) return Miss(where, "names no page");
     const std::string file = m_pack + "/home/webApp/app/" + FilePart(path);
     if (!fs::is_regular_file(file)) Miss(where, "no page home/webApp/app/" + FilePart(path));
+}
+
+void RouteChecker::NewsTabs(const Where& where) {
+    const std::string file = "mainhtml/zxinfo/zxinfo.xml";
+    const messages::NewsTabs tabs = messages::LoadNewsTabs(m_pack + "/home/webApp/app/" + file);
+    if (tabs.shown.empty()) return Miss(where, "no news tabs in home/webApp/app/" + file);
+    for (const auto& [name, address] : tabs.addresses) WebPage(where + " [" + name + "]", address);
+    SkinImage(where, "ZavController_Resource", "load_failed");
 }
 
 void RouteChecker::SkinImage(const Where& where, const std::string& group,
@@ -261,6 +270,9 @@ void RouteChecker::FollowPage(const Where& where, const shell::ZavItemPtr& item,
             LayoutGrid(where, item);
         } else if (r.key == "VovUruroMenuViewController") {
             TradeMenu(where, item, uint32_t(r.params["hostType"].IntegerValue()));
+        } else if (r.key == "ZavZXMainPageViewController") {
+            // The news screen's tabs: the tab file and each tab's page.
+            NewsTabs(where);
         } else if (r.key == "ZavZXListViewController" && item->type == "LocalURL") {
             // A page of the web application, by its path under the caches
             // folder where the pack is unpacked.

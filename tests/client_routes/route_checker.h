@@ -44,6 +44,8 @@ private:
     // The names themselves.
     void Screen(const Where& where, const std::string& key);
     void WebPage(const Where& where, const std::string& path);
+    // The news screen's tab file and the pages its tabs name.
+    void NewsTabs(const Where& where);
     void SkinImage(const Where& where, const std::string& group, const std::string& name);
     void TabImage(const Where& where, const std::string& name);
     void ClassKey(const Where& where, const std::string& key);

@@ -120,24 +120,47 @@ TEST_F(WebViewTest, ScriptCompletionsNeverRunAfterTheViewIsGone) {
 }
 
 TEST_F(WebViewTest, ClientRequestsReachTheDelegateAndNeverLoad) {
-    web->loadHTMLString(R"(<html><head><title>menu</title></head><body><script>
-        window.location.href = "js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D";
+    // Both of the client's schemes: the pages' and the news pages'.
+    for (const std::string address :
+         {"js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D",
+          "zav-frame:WebCall;;f;;zavOpenUrl;;%7B%22OpenUrl%22%3A%22a.html%22%7D;;cb"}) {
+        const std::string scheme = address.substr(0, address.find(':') + 1);
+        delegate.asked.clear();
+        web->loadHTMLString(R"(<html><head><title>menu</title></head><body><script>
+        window.location.href = ")" +
+                                address + R"(";
         </script></body></html>)",
-                        LocalBase());
-    ASSERT_TRUE(WebView::ProcessEventsUntil(
-        [&] {
-            for (const auto& u : delegate.asked)
-                if (u.rfind("js-frame:", 0) == 0) return true;
-            return false;
-        },
-        kBound));
-    std::string request;
-    for (const auto& u : delegate.asked)
-        if (u.rfind("js-frame:", 0) == 0) request = u;
-    // The address keeps its escapes, as the pages wrote it.
-    EXPECT_EQ(request, "js-frame:showList;;x;;y;;OpenPage;;%5B%7B%22gntype%22%3A1%7D%5D");
-    EXPECT_EQ(web->title(), "menu");
-    EXPECT_EQ(web->url(), LocalBase());
+                            LocalBase());
+        ASSERT_TRUE(WebView::ProcessEventsUntil(
+            [&] {
+                for (const auto& u : delegate.asked)
+                    if (u.rfind(scheme, 0) == 0) return true;
+                return false;
+            },
+            kBound))
+            << address;
+        std::string request;
+        for (const auto& u : delegate.asked)
+            if (u.rfind(scheme, 0) == 0) request = u;
+        // The address keeps its escapes, as the pages wrote it.
+        EXPECT_EQ(request, address);
+        EXPECT_EQ(web->title(), "menu");
+        EXPECT_EQ(web->url(), LocalBase());
+    }
+    // A request made once the page has loaded is no failure of the page.
+    delegate.finished = 0;
+    web->loadHTMLString("<title>loaded</title>", LocalBase());
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.finished > 0; }, kBound));
+    delegate.failed.clear();
+    delegate.asked.clear();
+    web->evaluateJavaScript(
+        "location.href = 'zav-frame:WebCall;;f;;zavJumpPage;;%7B%7D;;'; document.title = 'asked'");
+    ASSERT_TRUE(WaitForTitle("asked"));
+    ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return !delegate.asked.empty(); }, kBound));
+    web->evaluateJavaScript("document.title = 'after'");
+    ASSERT_TRUE(WaitForTitle("after"));
+    EXPECT_TRUE(delegate.failed.empty()) << delegate.failed.front();
+    EXPECT_FALSE(web->isLoading());
 }
 
 TEST_F(WebViewTest, DelegateMayRefuseANavigation) {
@@ -245,6 +268,7 @@ TEST(WebPolicyTest, OnlyLocalPagesAndConfiguredOriginsMayLoad) {
         {"https://evil.test/?quotes.example.test", false},
         {"ftp://quotes.example.test/", false},  // not a web scheme
         {"js-frame:a;;b;;c;;d;;e", false},
+        {"zav-frame:a;;b;;c;;d;;e", false},
         {"not a url at all", false},
     };
     for (const Case& c : cases) EXPECT_EQ(WebView::MayLoad(c.url), c.mayLoad) << c.url;

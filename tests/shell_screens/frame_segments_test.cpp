@@ -19,7 +19,7 @@ using Texts = std::vector<std::string>;
 
 // The screens of the quote and trade subsystems the layout's pages name.
 const Texts kOtherScreens = {"EZavZXGController", "ZavZXGController", "VovUruroMenuViewController",
-                             "ZavZXListViewController"};
+                             "ZavZXListViewController", "ZavZXMainPageViewController"};
 
 class FrameSegmentsTest : public FrameTest {
 protected:
@@ -63,7 +63,9 @@ TEST_F(FrameSegmentsTest, EverySegmentOfEveryTabShowsItsPage) {
     } tabs[] = {
         {0, {"市场", "排行"}, {"ZavTabViewController", "ZavTabViewController"}},
         {1, {"自选股", "自选资讯"}, {"EZavZXGController", "ZavTabViewController"}},
-        {2, {"市场概览", "导航", "发现"}, {"ZavTabViewController", "shell page", "shell page"}},
+        {2,
+         {"市场概览", "导航", "发现", "资讯"},
+         {"ZavTabViewController", "shell page", "shell page", "ZavZXMainPageViewController"}},
         {3,
          {"普通交易", "融资融券", "期权交易", "期货交易", "港股通"},
          {"VovUruroMenuViewController", "VovUruroMenuViewController", "VovUruroMenuViewController",

@@ -30,6 +30,8 @@ void AddReminderServices(InetServer& server, const std::string& folder);
 // "PDataSvc.5100", "PDataSvc.5102" and "PDataSvc.5106": each user's price
 // alerts (thresholds per security) in a file of its own under `folder`.
 void AddAlertServices(InetServer& server, const std::string& folder);
+// "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages.
+void AddNewsServices(InetServer& server);
 
 // The quote records, the ranking, the information records, the new shares
 // and the symbol search (redirects 4611-4680; raw 10003).

@@ -173,6 +173,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddSelfStockServices(server, data_folder + "/selfstock");
     AddReminderServices(server, data_folder + "/reminders");
     AddAlertServices(server, data_folder + "/alerts");
+    AddNewsServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
         auto self = weak.lock();

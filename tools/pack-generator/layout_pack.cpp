@@ -73,6 +73,12 @@ Item ColumnEditor(const char* id) {
     return Attrs({{"ID", id}, {"Title", "编辑"}, {"RunTag", "ZDYTabEdit"}});
 }
 
+// The news screen: its tabs come from the web application's tab file.
+Item News(const char* id, const char* title) {
+    return Attrs(
+        {{"ID", id}, {"Title", title}, {"RunTag", "ZX"}, {"Tool", "Grzx,,HomeTitle,,ReFresh"}});
+}
+
 // A tab page of columns.
 Item TabPage(const char* id, const char* title, std::vector<Item> columns) {
     return Attrs({{"Template", "Tab"}, {"ID", id}, {"Title", title}}, std::move(columns));
@@ -281,7 +287,7 @@ std::vector<Item> FrameItems() {
                                    {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
                                     Zones("GLHK", "港股", "gg_sj_xgrl"),
                                     Zones("GLXG", "新股", "hs_sj_xgrl"), ColumnEditor("GLEdit")}),
-                           LayoutGrid(), Find("GLFind", "发现")});
+                           LayoutGrid(), Find("GLFind", "发现"), News("ZX", "资讯")});
 
     Item trade = Frame("Trade", "交易", "tab_jy", ",,HomeTitle,,",
                        {StockTradeMenu(), CreditTradeMenu(), OptionTradeMenu(), FuturesTradeMenu(),

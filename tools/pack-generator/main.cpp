@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     pack::WriteTradePack(out);
     pack::WriteTradeSearchPack(out);
     pack::WriteTradeWebPages(out);
+    pack::WriteNewsWebPages(out);
+    pack::WriteNewsImages(out);
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
     pack::WriteSettingsImages(out);

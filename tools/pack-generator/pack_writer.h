@@ -75,6 +75,10 @@ void WriteWebPack(const Output& out);
 void WriteTradeSearchPack(const Output& out);
 // The trade pages of the web application and of the classic layer.
 void WriteTradeWebPages(const Output& out);
+// The news pages of the web application (news_web_pages.cpp).
+void WriteNewsWebPages(const Output& out);
+// The news web view's load-failed picture (news_images.cpp).
+void WriteNewsImages(const Output& out);
 // The cancel-order page's floating buttons, into the bundle.
 void WriteCancelImages(const Output& out);
 // The settings pages' pictures (the version page's application icon).

@@ -46,15 +46,17 @@ namespace ui {
 
 namespace {
 
-// The scheme of the pages' requests to the client ("js-frame:..."). The
-// engine hands a navigation to the page's check only for schemes it knows,
-// and it must know them before Qt's application starts: registered when
-// the program starts.
-constexpr char kClientScheme[] = "js-frame";
+// The schemes of the pages' requests to the client ("js-frame:..." and the
+// news pages' "zav-frame:..."). The engine hands a navigation to the page's
+// check only for schemes it knows, and it must know them before Qt's
+// application starts: registered when the program starts.
+constexpr const char* kClientSchemes[] = {"js-frame", "zav-frame"};
 const bool kClientSchemeRegistered = [] {
-    QWebEngineUrlScheme scheme(kClientScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    for (const char* name : kClientSchemes) {
+        QWebEngineUrlScheme scheme(name);
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
     return true;
 }();
 
@@ -234,7 +236,7 @@ QWebEngineProfile* MakeSharedProfile() {
     p->setUrlRequestInterceptor(interceptor);
     auto* refusal = new ClientSchemeRefusal;
     refusal->setParent(p);
-    p->installUrlSchemeHandler(kClientScheme, refusal);
+    for (const char* name : kClientSchemes) p->installUrlSchemeHandler(name, refusal);
     p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     if (!ConfiguredUserAgent().empty())
@@ -281,13 +283,17 @@ protected:
         if (!IsLocalScheme(scheme) && !IsNetworkScheme(scheme)) {
             // A request to the client ("js-frame:..."): it never loads.
             m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+            if (isMainFrame) m_owner.OnRefused();
             return false;
         }
         if (!UrlMayLoad(url)) {
             m_owner.OnBlocked(text);
+            if (isMainFrame) m_owner.OnRefused();
             return false;
         }
-        return m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+        const bool load = m_owner.AskDelegate(text, ToNavigationType(type), isMainFrame);
+        if (!load && isMainFrame) m_owner.OnRefused();
+        return load;
     }
     // Pages may not open windows of their own.
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -537,6 +543,13 @@ void WebView::evaluateJavaScript(const std::string& script,
     ScheduleSnapshots();
 }
 
+void WebView::OnRefused() {
+    // The engine starts a navigation, asks about it and ends the one it was
+    // told not to make as a failed load of the page that stays: not a
+    // failure of that page once it had loaded.
+    if (m_pageLoaded) m_refusedWhileLoaded = true;
+}
+
 void WebView::OnLoadStarted() {
     m_loading = true;
     if (m_delegate) m_delegate->webViewDidStartLoad(*this);
@@ -549,6 +562,10 @@ void WebView::OnLoadFinished(bool ok) {
     // seen drawn at half size on a 2x screen): set it again once loaded.
     m_engine->page->setZoomFactor(m_engine->scale);
     ScheduleSnapshots();
+    const bool refused = m_refusedWhileLoaded;
+    m_refusedWhileLoaded = false;
+    if (!ok && refused) return;
+    m_pageLoaded = ok;
     if (!m_delegate) return;
     if (ok)
         m_delegate->webViewDidFinishLoad(*this);

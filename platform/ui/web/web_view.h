@@ -5,10 +5,10 @@
 // Debian ships gets no security updates, so every other address is blocked:
 // page navigations, redirects, sub-frames and every resource or request a
 // page makes (images, scripts, XHR). The delegate is asked about each
-// navigation the policy lets through and may refuse it; an address whose
-// scheme is not a web scheme (the pages' "js-frame:" requests) never loads
-// but still reaches the delegate, which is how pages ask the client for a
-// screen.
+// navigation the policy lets through and may refuse it; an address of the
+// client's own schemes (the pages' "js-frame:" and "zav-frame:" requests)
+// never loads but still reaches the delegate, which is how pages ask the
+// client for a screen.
 //
 // Script bridge: every page gets `clientBridge.postMessage(name, body)`,
 // which returns a promise of the native message handler's answer (a text).
@@ -51,7 +51,9 @@ public:
     }
     virtual void webViewDidStartLoad(WebView&) {}
     virtual void webViewDidFinishLoad(WebView&) {}
-    // A load that failed or was blocked.
+    // A load that failed or was blocked. A navigation refused while a page
+    // stands loaded (a request to the client among them) leaves that page
+    // as it is and reports nothing.
     virtual void didFailLoadWithError(WebView&, const std::string& /*url*/) {}
 };
 
@@ -180,6 +182,9 @@ public:
     void OnLoadFinished(bool ok);
     bool AskDelegate(const std::string& url, WebNavigationType type, bool mainFrame);
     void OnBlocked(const std::string& url);
+    // A navigation of the main frame that did not happen (refused by the
+    // delegate or the policy, or a request to the client).
+    void OnRefused();
     std::string OnScriptMessage(const std::string& name, const std::string& body);
     bool OnScriptDialog(bool confirm, const std::string& message);
 
@@ -194,6 +199,10 @@ private:
     ImagePtr m_snapshot;
     bool m_loading = false;
     bool m_askingMainFrame = true;
+    // A main-frame navigation was refused while the page stood loaded: the
+    // failed load the engine reports for it is not the page's.
+    bool m_refusedWhileLoaded = false;
+    bool m_pageLoaded = false;  // the last load ended well
     Point m_dragFrom;
     bool m_dragged = false;
 };

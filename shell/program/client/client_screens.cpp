@@ -1,6 +1,7 @@
 #include "client_screens.h"
 
 #include "client_account_screens.h"
+#include "client_news_screens.h"
 #include "client_quote_screens.h"
 
 #include "buy_sell_container.h"
@@ -110,6 +111,9 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
     shell::ClientFrame* owner = &frame;
     RegisterQuoteScreens(frame, locator);
     RegisterAccountScreens(frame, locator);
+    // Before the trade screens, whose stand-in of the news list page only
+    // fills a key nobody registered.
+    RegisterNewsScreens(frame, locator);
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);

@@ -1,0 +1,71 @@
+#include "client_news_screens.h"
+
+#include "client_frame.h"
+#include "client_screens.h"
+#include "ezav_web_gg_detail_controller.h"
+#include "runloop/run_loop.h"
+#include "ui/root_host.h"
+#include "ui/web/web_view.h"
+#include "zav_web_url_alertview.h"
+#include "zav_zx_list_view_controller.h"
+#include "zav_zx_main_page_view_controller.h"
+#include "main_frame.h"
+#include "news_screens.h"
+#include "pack_paths.h"
+#include "registry_web_account.h"
+#include "trade_account_registry.h"
+#include "ui_layout_model.h"
+#include "zav_service_locator.h"
+
+namespace client {
+
+void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
+    trade::TradeAccountRegistry& registry = trade::TradeAccountRegistry::Shared();
+    // The news pages trade on the registry's active account of a host type.
+    static trade::RegistryWebAccounts webAccounts(registry);
+    shell::ClientFrame* owner = &frame;
+    messages::NewsScreensOptions options;
+    options.webAppFolder = core::CachesPath("home/webApp/app");
+    options.tabFile = core::CachesPath("home/webApp/app/mainhtml/zxinfo/zxinfo.xml");
+    const std::string webApp = options.webAppFolder;
+    options.environment = [owner, &registry, webApp] {
+        messages::NewsWebEnvironment env;
+        env.webAppFolder = webApp;
+        env.tradeAccounts = &webAccounts;
+        env.brokerId = [&registry]() -> uint64_t {
+            const trade::ClientInfoRef main = registry.GetMainClientInfo();
+            return main ? main->qsid : 0;
+        };
+        env.loggedInAccounts = [&registry] {
+            std::vector<messages::PageTradeAccount> out;
+            for (const trade::ClientInfoRef& a : registry.GetAllClientInfo()) {
+                if (!a) continue;
+                messages::PageTradeAccount page;
+                page.customer = a->khh.account;
+                page.name = a->khh.accountname;
+                page.fundAccounts.push_back(a->mainzjzh.account);
+                for (const auto& sub : a->subzjzh)
+                    if (sub) page.fundAccounts.push_back(sub->account);
+                page.hostType = a->inputsave.hostType;
+                page.sessionId = a->sessionid;
+                out.push_back(std::move(page));
+            }
+            return out;
+        };
+        env.openItem = [owner](const std::string& id) {
+            messages::NewsWebEnvironment::OpenItem item;
+            shell::MainFrame* main = owner->frame();
+            shell::FrameConfigInfo* layout = main ? main->layout() : nullptr;
+            if (shell::ZavItemPtr found = layout ? layout->GetOpenItem(id) : nullptr)
+                item = {found->type, found->runTag, found->title};
+            return item;
+        };
+        env.selectTab = [owner](const std::string& id) {
+            if (shell::MainFrame* main = owner->frame()) main->selectTab(id);
+        };
+        return env;
+    };
+    messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
+}
+
+}  // namespace client

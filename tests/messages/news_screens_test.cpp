@@ -1,0 +1,209 @@
+// The news screen over the generated pack: its tabs from the pack's tab
+// file, pages made only when they come into view and kept four at a time,
+// the column editor's result written back; the pushed news list page's
+// router; the web page alert.
+#include "../shell_screens/screen_fixture.h"
+#include "column_editor.h"
+#include "news_screens.h"
+#include "screen_registry.h"
+#include "ui/navigation_controller.h"
+#include "zav_web_url_alertview.h"
+#include "zav_zx_list_view_controller.h"
+#include "zav_zx_main_page_view_controller.h"
+
+namespace {
+
+using Titles = std::vector<std::string>;
+
+class NewsScreensTest : public ScreenTest {
+protected:
+    std::string TabFile() const { return m_caches + "/home/webApp/app/mainhtml/zxinfo/zxinfo.xml"; }
+    // The news screen as the frame's tab shows it, its pages plain screens
+    // that remember their address.
+    std::shared_ptr<messages::ZavZXMainPageViewController> Show() {
+        auto page = std::make_shared<messages::ZavZXMainPageViewController>(m_locator, TabFile());
+        page->setPageMaker([this](const std::string& url, double) {
+            auto vc = std::make_shared<ui::ViewController>();
+            vc->setTitle(url);
+            m_made.push_back(url);
+            return vc;
+        });
+        m_nav = std::make_shared<ui::NavigationController>(page);
+        ui::ViewController::SetRootViewController(m_driver, m_nav);
+        m_driver.RunTurn();
+        return page;
+    }
+    std::shared_ptr<ui::NavigationController> m_nav;
+    std::vector<std::string> m_made;
+};
+
+TEST_F(NewsScreensTest, TabsComeFromTheTabFileAndPagesAreMadeWhenSeen) {
+    auto page = Show();
+    EXPECT_EQ(page->menuTitles, (Titles{"要闻", "公司", "市场"}));
+    ASSERT_NE(page->menuView(), nullptr);
+    ASSERT_EQ(page->menuView()->buttons().size(), 3u);
+    // Only the first page, at the first layout.
+    ASSERT_EQ(m_made.size(), 1u);
+    EXPECT_EQ(m_made[0], "mainhtml/zxinfo/list.html?column=yw");
+
+    // The third title: the first page goes to the cache, the second is
+    // never made.
+    m_driver.Tap(*page->menuView()->buttons()[2]);
+    m_driver.RunTurn();
+    ASSERT_EQ(m_made.size(), 2u);
+    EXPECT_EQ(m_made[1], "mainhtml/zxinfo/list.html?column=sc");
+    EXPECT_EQ(page->selectedIndex(), 2);
+    EXPECT_EQ(page->controllerCache().size(), 1u);
+    EXPECT_EQ(page->selectedViewConTroller()->title(), m_made[1]);
+
+    // Back to the first: the cached page comes back, nothing new is made.
+    const std::shared_ptr<ui::ViewController> first = page->controllerCache().Find(0);
+    m_driver.Tap(*page->menuView()->buttons()[0]);
+    m_driver.RunTurn();
+    EXPECT_EQ(m_made.size(), 2u);
+    EXPECT_EQ(page->DisplayedAt(0), first);
+
+    // The pager half-way between pages 1 and 2: page 1 is made, the current
+    // page is page 2's, the selection page 1.
+    const double w = page->detailScrollView()->frame().size.width;
+    page->detailScrollView()->setContentOffset(ui::Point(1.5 * w, 0));
+    EXPECT_EQ(page->selectedIndex(), 1);
+    EXPECT_EQ(m_made.size(), 3u);
+    EXPECT_EQ(page->selectedViewConTroller(), page->DisplayedAt(2).get());
+}
+
+TEST(NewsPageCache, KeepsFourAndTheFirstEntryOfAPosition) {
+    messages::PageCache cache;
+    std::vector<std::shared_ptr<ui::ViewController>> pages;
+    for (int i = 0; i < 6; ++i) pages.push_back(std::make_shared<ui::ViewController>());
+    cache.Keep(0, pages[0]);
+    cache.Keep(0, pages[1]);  // the entry of 0 stays
+    EXPECT_EQ(cache.Find(0), pages[0]);
+    for (int i = 1; i <= 4; ++i) cache.Keep(i, pages[size_t(i)]);
+    EXPECT_EQ(cache.size(), 4u);
+    EXPECT_EQ(cache.Find(0), nullptr);  // the oldest went
+    EXPECT_EQ(cache.Find(4), pages[4]);
+}
+
+TEST_F(NewsScreensTest, TheEditorsResultIsShownAndWrittenBack) {
+    auto page = Show();
+    page->btnMoreClick();
+    m_driver.RunTurn();
+    // The fixed tab is not offered.
+    auto* editor = dynamic_cast<shell::EditViewController*>(m_nav->topViewController());
+    ASSERT_NE(editor, nullptr);
+    page->ApplyEdit({"市场", "公司"}, {"研报"});
+    EXPECT_EQ(page->menuTitles, (Titles{"要闻", "市场", "公司"}));
+    EXPECT_EQ(page->menuView()->buttons().size(), 3u);
+    const messages::NewsTabs again = messages::LoadNewsTabs(TabFile());
+    EXPECT_EQ(again.shown, (Titles{"要闻", "市场", "公司"}));
+    EXPECT_EQ(again.fixed, (Titles{"要闻"}));
+    EXPECT_EQ(again.hidden, (Titles{"研报"}));
+    EXPECT_EQ(again.addresses.at("研报"), "mainhtml/zxinfo/list.html?column=yb");
+}
+
+struct ScreensRouter : shell::ZavVCProtocol {
+    std::vector<std::string> types;
+    void OnPushVC(const platform::Value& message) override {
+        types.push_back(message["MSGTYPE"].StringValue());
+    }
+};
+
+TEST_F(NewsScreensTest, PushedListPageRoutesItsPagesMessages) {
+    shell::ScreenRegistry screens;
+    messages::RegisterNewsScreens(screens, m_locator, {});
+    auto router = std::make_shared<ScreensRouter>();
+    shell::ScreenRequest request;
+    request.key = messages::kNewsListScreenKey;
+    request.params = {{"message", platform::Dictionary{{"MSGTYPE", "ZavOpenWebViewController"},
+                                                       {"PARAM0", "标题"},
+                                                       {"PARAM1", "https://h/a"},
+                                                       {"PARAM2", "100"}}}};
+    request.vcdelegate = router;
+    auto first =
+        std::dynamic_pointer_cast<messages::ZavZXListViewController>(screens.Make(request));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->bPushViewController());
+    EXPECT_EQ(first->pageType(), 100);
+    auto root = std::make_shared<ui::ViewController>();
+    m_nav = std::make_shared<ui::NavigationController>(root);
+    ui::ViewController::SetRootViewController(m_driver, m_nav);
+    m_nav->pushViewController(first, false);
+    m_driver.RunTurn();
+    ASSERT_NE(first->webView(), nullptr);
+    // A pushed page under the bars, its bottom bar hidden: 64 points less.
+    EXPECT_EQ(first->webView()->frame().size.height, ui::kScreen47Inch.height - 64);
+
+    first->OnPushVC(platform::Dictionary{
+        {"MSGTYPE", "ZavOpenWebViewController"}, {"PARAM0", "二"}, {"PARAM1", "https://h/b"}});
+    m_driver.AdvanceClock(1000);
+    auto* second = dynamic_cast<messages::ZavZXListViewController*>(m_nav->topViewController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->url(), "https://h/b");
+    EXPECT_EQ(second->pageType(), 0);
+    // Trade pages, the trade login and outside addresses go to the router;
+    // a stock page or an article message does nothing on a pushed page.
+    for (const char* type : {"JyURL", "LoginTrade", "ZavOpenUrl", "GGVIEW", "NetURLDetail"})
+        second->OnPushVC(platform::Dictionary{{"MSGTYPE", type}});
+    EXPECT_EQ(router->types, (Titles{"JyURL", "LoginTrade", "ZavOpenUrl"}));
+    second->OnPushVC(platform::Dictionary{{"MSGTYPE", "ReturnToSuperior"}});
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(m_nav->topViewController(), first.get());
+
+    // An embedded page of a frame: no title, the creator's router.
+    request.params = {
+        {"url", "https://h/c"}, {"pageType", 0}, {"menuTitleHeight", 40.0}, {"hideTabBar", false}};
+    auto embedded =
+        std::dynamic_pointer_cast<messages::ZavZXListViewController>(screens.Make(request));
+    ASSERT_TRUE(embedded);
+    EXPECT_FALSE(embedded->bPushViewController());
+    embedded->view()->setFrame(ui::Rect(0, 0, 375, 667));
+    embedded->view();
+    ASSERT_NE(embedded->webView(), nullptr);
+    EXPECT_EQ(embedded->webView()->frame().size.height, 667 - 154);
+}
+
+struct Clicks : messages::ZavWebURLAlertviewDelegate {
+    std::vector<int> indexes;
+    void didClickButtonAtIndex(int index) override { indexes.push_back(index); }
+};
+
+TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
+    auto root = std::make_shared<ui::ViewController>();
+    ui::ViewController::SetRootViewController(m_driver, root);
+    m_driver.RunTurn();
+    const std::string page = m_caches + "/home/webApp/app/mainhtml/mianze/mianze.html";
+    const ui::Size screen{320, 568};
+    auto clicks = std::make_shared<Clicks>();
+
+    auto alert = std::make_shared<messages::ZavWebURLAlertview>("免责条款", page, "我知道了",
+                                                                "取消", screen);
+    EXPECT_NEAR(alert->alertview()->frame().size.width, 266.67, 0.01);
+    EXPECT_NEAR(alert->alertview()->frame().size.height, 424.57, 0.01);
+    EXPECT_EQ(alert->loadedUrl(), "file://" + page);
+    ASSERT_NE(alert->okButton(), nullptr);
+    alert->setDelegate(clicks);
+    ASSERT_TRUE(alert->show());
+    m_driver.AdvanceClock(400);
+    EXPECT_TRUE(alert->isShowing());
+    m_driver.Tap(*alert->okButton());
+    m_driver.RunTurn();
+    EXPECT_EQ(clicks->indexes, (std::vector<int>{1}));
+    EXPECT_FALSE(alert->isShowing());
+
+    // One button as wide as the box; a tap outside closes without a word.
+    alert =
+        std::make_shared<messages::ZavWebURLAlertview>("免责条款", page, "我知道了", "", screen);
+    EXPECT_EQ(alert->okButton(), nullptr);
+    EXPECT_NEAR(alert->cancelButton()->frame().size.width, alert->alertview()->frame().size.width,
+                0.01);
+    alert->setDelegate(clicks);
+    ASSERT_TRUE(alert->show());
+    m_driver.AdvanceClock(400);
+    m_driver.Tap(ui::Point(5, 5));
+    m_driver.RunTurn();
+    EXPECT_FALSE(alert->isShowing());
+    EXPECT_EQ(clicks->indexes.size(), 1u);
+}
+
+}  // namespace

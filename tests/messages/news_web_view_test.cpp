@@ -1,0 +1,247 @@
+// The news web view in the real web engine, headless, over the fake session
+// manager: page addresses as loaded, a page's calls through the bridge to
+// the session bridge and the router, answers back into the page, and the
+// calls refused to pages that are not the web application's own.
+#include "zav_zx_base_web_view.h"
+
+#include "../shell_screens/screen_fixture.h"
+#include "log/system_log.h"
+#include "web_engine_release.h"
+#include "web_trade_account.h"
+
+namespace {
+
+constexpr int kBound = 30000;  // ms; every wait ends on an event well before
+
+// A page that shows each answer in its title.
+constexpr const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
+<title>ready</title><script>
+function call(u) { location.href = u; }
+function onAnswer(form, func, code, data) { document.title = [form, func, code, data].join('|'); }
+function onList(list) { document.title = 'list ' + JSON.parse(list).length; }
+</script></head><body></body></html>)";
+
+struct PageRouter : shell::ZavVCProtocol {
+    std::vector<platform::Dictionary> messages;
+    void OnPushVC(const platform::Value& message) override { messages.push_back(message.Dict()); }
+};
+
+struct Resize : messages::ZavZXBaseWebViewDelegate {
+    double height = 0;
+    void OnResize(messages::ZavZXBaseWebView&, double h) override { height = h; }
+};
+
+// A logged-in account of host type 0 that keeps what is sent.
+struct Account : trade::WebTradeAccount, trade::WebTradeAccounts {
+    bool WriteCommonFields(IXCommon&) const override { return false; }
+    std::optional<std::string> RequestText(const Fields& fields) const override {
+        std::string text;
+        for (const auto& [id, value] : fields) text += std::to_string(id) + "=" + value + ";";
+        return text;
+    }
+    int64_t Send(uint32_t funcId, const std::string& text,
+                 const SessionCallParamRef& record) override {
+        sent.push_back({funcId, text, record});
+        return 1;
+    }
+    platform::Dictionary Identity() const override { return {}; }
+    WebTradeAccount* ActiveAccount(unsigned hostType) override {
+        return hostType == 0 ? this : nullptr;
+    }
+    struct Sent {
+        uint32_t funcId;
+        std::string text;
+        SessionCallParamRef record;
+    };
+    std::vector<Sent> sent;
+};
+
+class NewsWebViewTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        m_app = m_caches + "/home/webApp/app";
+        WriteAt(m_app + "/t/page.html", kPage);
+        WriteAt(m_caches + "/home/outside.html", kPage);
+    }
+    void TearDown() override {
+        m_view.reset();
+        ScreenTest::TearDown();
+    }
+    void Make(const std::string& url, int pageType = 0) {
+        messages::NewsWebEnvironment env;
+        env.webAppFolder = m_app;
+        env.brokerId = [] { return uint64_t(12); };
+        env.tradeAccounts = &m_account;
+        env.loggedInAccounts = [] {
+            return std::vector<messages::PageTradeAccount>{{"K1", "张三", {"F1"}, 0, 7}};
+        };
+        env.dial = [this](const std::string& number) { m_dialled.push_back(number); };
+        m_view = std::make_shared<messages::ZavZXBaseWebView>(ui::Rect{0, 0, 375, 500}, m_locator,
+                                                              env, url, pageType);
+        m_view->setVcdelegate(m_router);
+        m_view->setNotify(&m_resize);
+        m_view->loadPage();
+    }
+    bool Wait(const std::function<bool()>& condition) {
+        return ui::WebView::ProcessEventsUntil(
+            [&] {
+                m_driver.RunTurn();
+                return condition();
+            },
+            kBound);
+    }
+    bool WaitForTitle(const std::string& title) {
+        return Wait([&] { return m_view->webView().title() == title; });
+    }
+    void Call(const std::string& url) {
+        m_view->webView().evaluateJavaScript("call('" + url + "')");
+    }
+    // The fake's calls of an operation.
+    std::vector<FakeSessionMgr::Call> CallsOf(const std::string& op) const {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.op == op) out.push_back(c);
+        return out;
+    }
+    uint32_t LastJob() const { return m_fake->Pending().back(); }
+
+    std::string m_app;
+    Account m_account;
+    std::shared_ptr<PageRouter> m_router = std::make_shared<PageRouter>();
+    Resize m_resize;
+    std::vector<std::string> m_dialled;
+    std::shared_ptr<messages::ZavZXBaseWebView> m_view;
+};
+
+TEST_F(NewsWebViewTest, NamedServiceCallReachesTheBridgeAndItsAnswerThePage) {
+    Make(m_app + "/t/page.html");
+    EXPECT_EQ(m_view->loadedUrl(), "file://" + m_app + "/t/page.html?color=white&qsid=12");
+    ASSERT_TRUE(WaitForTitle("ready"));
+    EXPECT_FALSE(m_view->coverShown());
+
+    // {"SessionType":"FWSession","KwLParam":{"a":"中"}}
+    Call(
+        "zav-frame:CallKwL;;form1;;CMS:Q;;"
+        "%7B%22SessionType%22%3A%22FWSession%22%2C%22KwLParam%22%3A%7B%22a%22%3A%22%E4%B8%AD%22%7D%"
+        "7D"
+        ";;onAnswer");
+    ASSERT_TRUE(Wait([&] { return !CallsOf("CallKwLGBK").empty(); }));
+    const FakeSessionMgr::Call sent = CallsOf("CallKwLGBK").front();
+    EXPECT_EQ(sent.name, "CMS:Q");
+    EXPECT_EQ(sent.sessionType, 6);
+    EXPECT_EQ(sent.body, R"({"a":"中"})");
+
+    // Whatever the server says stays data: quotes, "</script>", breaks.
+    m_fake->Answer(LastJob(), {{"ERR_CODE", "0"}, {"KEY_DATA", "a'b\"</script>\r\nc"}});
+    EXPECT_TRUE(WaitForTitle("form1|CMS:Q|0|a'b\"</script><br>c")) << m_view->webView().title();
+
+    // An error answer hands over its text; "HQSession" goes to session 0.
+    Call(
+        "zav-frame:CallKwL;;f2_UrlEncode;;CMS:R;;"
+        "%7B%22SessionType%22%3A%22HQSession%22%2C%22KwLParam%22%3A%5B1%5D%7D;;onAnswer");
+    ASSERT_TRUE(Wait([&] { return CallsOf("CallKwLGBK").size() == 2; }));
+    EXPECT_EQ(CallsOf("CallKwLGBK")[1].sessionType, 0);
+    m_fake->Answer(LastJob(), {{"ERR_CODE", "-2"}, {"ERR_INFO", "无权限 x"}});
+    EXPECT_TRUE(WaitForTitle("f2_UrlEncode|CMS:R|-2|无权限 x")) << m_view->webView().title();
+    // The page's calls leave it shown: no load-failed cover.
+    EXPECT_FALSE(m_view->coverShown());
+}
+
+TEST_F(NewsWebViewTest, TradeCallsGoOnTheLoggedInAccountNeverAsThePageSays) {
+    Make(m_app + "/t/page.html");
+    ASSERT_TRUE(WaitForTitle("ready"));
+    // The page names the account (field 120) and a price (field 140): the
+    // account's own fields are the client's.
+    Call(
+        "zav-frame:CallKwL;;fm;;1156;;"
+        "%7B%22SessionType%22%3A%22JYSession%22%2C%22JYParam%22%3A%5B%7B%22F120%22%3A%22evil%22%2C"
+        "%22F140%22%3A%22600000%22%7D%5D%7D;;onAnswer");
+    ASSERT_TRUE(Wait([&] { return !m_account.sent.empty(); }));
+    EXPECT_EQ(m_account.sent[0].funcId, 1156u);
+    EXPECT_EQ(m_account.sent[0].text, "140=600000;");
+
+    // No credit account: -10000 on the next turn, after the decision.
+    Call(
+        "zav-frame:CallKwL;;fm;;1156;;"
+        "%7B%22SessionType%22%3A%22JYSession%22%2C%22SessionID%22%3A%22CurrentXY%22%2C"
+        "%22JYParam%22%3A%5B%5D%7D;;onAnswer");
+    EXPECT_TRUE(WaitForTitle("fm|1156|-10000|")) << m_view->webView().title();
+    EXPECT_EQ(m_account.sent.size(), 1u);
+
+    // The account list and the location, answered on the next turn.
+    Call("zav-frame:WebCall;;fa;;zavEnumTradeAcc;;%7B%7D;;onAnswer");
+    EXPECT_TRUE(WaitForTitle(
+        R"(fa|zavEnumTradeAcc|0|[{"KHH":"K1","Name":"张三","ZJZH":["F1"],"HostType":"0","SessionID":"7"}])"))
+        << m_view->webView().title();
+    Call("zav-frame:WebCall;;fl;;zavGetLocation;;%7B%7D;;onAnswer");
+    EXPECT_TRUE(WaitForTitle("fl|zavGetLocation|1|需要开启定位服务,请到设置->隐私,打开定位服务"))
+        << m_view->webView().title();
+}
+
+TEST_F(NewsWebViewTest, BlocksFilesAndTheSelfSelectedList) {
+    Make(m_app + "/t/page.html");
+    m_view->setCode("600001");
+    m_view->setSetcode(1);
+    ASSERT_TRUE(WaitForTitle("ready"));
+    Call("js-frame:onAnswer;;0;;0;;HYXX;;%5B%5D;;");
+    ASSERT_TRUE(Wait([&] { return !CallsOf("CallRedirectJob").empty(); }));
+    EXPECT_EQ(CallsOf("CallRedirectJob")[0].name, "4632");
+    platform::Data answer(27, 0);
+    answer[23] = 3;
+    answer.insert(answer.end(), {'a', '\'', 'c'});
+    m_fake->Answer(LastJob(), {{"ERR_CODE", "0"}, {"KEY_DATA", answer}});
+    EXPECT_TRUE(WaitForTitle("|||a'c")) << m_view->webView().title();
+
+    // A file name that climbs out is never asked for.
+    Call(
+        "js-frame:onAnswer;;0;;0;;GetLocalFile;;"
+        "%5B%7B%22filename%22%3A%22..%2Fetc%22%2C%22filetype%22%3A1%7D%5D;;");
+    Call(
+        "js-frame:onAnswer;;0;;0;;GetLocalFile;;"
+        "%5B%7B%22filename%22%3A%22n%2F1.txt%22%2C%22filetype%22%3A1%7D%5D;;");
+    ASSERT_TRUE(Wait([&] { return CallsOf("CallRedirectJob").size() == 2; }));
+    EXPECT_EQ(CallsOf("CallRedirectJob")[1].name, "4631");
+
+    Call(
+        "js-frame:Get_Ret;;0;;0;;x;;%5B%7B%22gntype%22%3A%22zxg%22%7D%2C%7B%7D%2C%7B%7D%2C%7B%7D%"
+        "5D;;onList");
+    EXPECT_TRUE(Wait([&] { return m_view->webView().title().starts_with("list "); }));
+}
+
+TEST_F(NewsWebViewTest, NavigationGoesToTheRouterAndOtherPagesGetNoData) {
+    Make(m_caches + "/home/outside.html");
+    ASSERT_TRUE(WaitForTitle("ready"));
+    platform::LogCapture log;
+    Call("zav-frame:CallKwL;;f;;CMS:Q;;%7B%22KwLParam%22%3A%7B%7D%7D;;onAnswer");
+    Call("zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;");
+    Call(
+        "zav-frame:WebCall;;f;;zavOpenUrl;;%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22https%"
+        "3A%2F%2Fh%2Fa%22%7D;;");
+    ASSERT_TRUE(Wait([&] { return !m_router->messages.empty(); }));
+    EXPECT_EQ(m_router->messages[0]["MSGTYPE"].StringValue(), "ZavOpenWebViewController");
+    EXPECT_TRUE(CallsOf("CallKwLGBK").empty());
+    EXPECT_TRUE(m_dialled.empty());
+    EXPECT_TRUE(log.Contains("news page call refused (CallKwL CMS:Q)"));
+
+    // The page asks its container for a height.
+    Call("js-frame:Get_Size;;0;;0;;x;;%5B%7B%22resizewebview%22%3A%22321.5%22%7D%5D;;");
+    EXPECT_TRUE(Wait([&] { return m_resize.height == 321.5; }));
+}
+
+TEST_F(NewsWebViewTest, AFailedLoadShowsTheCoverAndATapLoadsAgain) {
+    Make(m_app + "/t/missing.html");
+    ASSERT_TRUE(Wait([&] { return m_view->coverShown(); }));
+    EXPECT_FALSE(m_view->activity().isAnimating());
+    WriteAt(m_app + "/t/missing.html", kPage);
+    m_view->imageClick();
+    EXPECT_TRUE(WaitForTitle("ready"));
+    EXPECT_TRUE(Wait([&] { return !m_view->coverShown(); }));
+
+    // A 404 of the page's host covers even a page that loaded.
+    m_view->setStatusCode(404);
+    m_view->refreshWebView();
+    EXPECT_TRUE(Wait([&] { return m_view->coverShown(); }));
+}
+
+}  // namespace

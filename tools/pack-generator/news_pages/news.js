@@ -1,0 +1,99 @@
+// The news pages' link to the client and the helpers they share.
+//
+// News.service(name, params, done) calls a named service of the quote
+// server through the client's script bridge ("zav-frame:CallKwL", an
+// address the client serves and never loads); done(code, data) gets the
+// answer's code (0: success) and its text (the error text otherwise).
+// News.open(id, args) asks the client for a native action ("zav-frame:
+// WebCall"): zavOpenUrl opens another page, zavOpenNativeModule a screen.
+// News.block(name, done) asks for an information block of the page's
+// security ("js-frame:", answered by done(text)).
+var News = (function () {
+  'use strict';
+
+  // One address at a time, and none before the page has loaded whole: the
+  // engine keeps only the last of several navigations started at once, and
+  // one started while the page still loads ends that load as failed.
+  var queue = [];
+  var busy = false;
+  var ready = document.readyState === 'complete';
+  function next() {
+    if (!ready || busy || queue.length === 0) return;
+    busy = true;
+    location.href = queue.shift();
+    setTimeout(function () {
+      busy = false;
+      next();
+    }, 30);
+  }
+  function go(address) {
+    queue.push(address);
+    next();
+  }
+  if (!ready) {
+    window.addEventListener('load', function () {
+      setTimeout(function () {
+        ready = true;
+        next();
+      }, 0);
+    });
+  }
+
+  var sequence = 0;
+  function answerFunction(handle) {
+    var name = 'newsAnswer' + (++sequence);
+    window[name] = function () {
+      delete window[name];
+      handle.apply(null, arguments);
+    };
+    return name;
+  }
+
+  function service(name, params, done) {
+    var fn = answerFunction(function (form, funcId, code, data) {
+      done(Number(code), data);
+    });
+    var args = {SessionType: 'HQSession', KwLParam: params};
+    go('zav-frame:CallKwL;;news' + sequence + ';;' + name + ';;' +
+       encodeURIComponent(JSON.stringify(args)) + ';;' + fn);
+  }
+
+  function open(id, args) {
+    go('zav-frame:WebCall;;news;;' + id + ';;' + encodeURIComponent(JSON.stringify(args)) + ';;');
+  }
+
+  function block(name, done) {
+    var fn = answerFunction(function (a, b, c, text) {
+      done(text);
+    });
+    go('js-frame:' + fn + ';;0;;0;;' + encodeURIComponent(name) + ';;%5B%5D;;');
+  }
+
+  function param(name) {
+    var match = new RegExp('[?&]' + name + '=([^&#]*)').exec(location.search);
+    return match ? decodeURIComponent(match[1]) : '';
+  }
+
+  // The skin's colours: the client adds color=black or color=white.
+  function applySkin() {
+    if (param('color') === 'black') document.documentElement.className += ' black';
+  }
+
+  function text(tag, content, className) {
+    var element = document.createElement(tag);
+    element.textContent = content;
+    if (className) element.className = className;
+    return element;
+  }
+
+  // The client hands line breaks over as "<br>": shown as paragraphs, the
+  // text itself never as markup.
+  function paragraphs(parent, body) {
+    body.split('<br>').forEach(function (line) {
+      if (line) parent.appendChild(text('p', line));
+    });
+  }
+
+  return {service: service, open: open, block: block, param: param, applySkin: applySkin,
+          text: text, paragraphs: paragraphs};
+})();

@@ -1,0 +1,56 @@
+// The news pages of the web application, copied from their sources in
+// tools/pack-generator/news_pages into home/webApp/app/mainhtml: the news
+// tab file and the column and article pages (zxinfo), a security's
+// information page (f10) and the disclaimer (mianze). Each folder gets its
+// own copy of the shared script and style sheet.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pack_writer.h"
+
+namespace pack {
+namespace {
+
+struct NewsFolder {
+    const char* folder;  // under webApp/app/mainhtml
+    std::vector<const char*> files;
+};
+
+const std::vector<NewsFolder>& Folders() {
+    static const std::vector<NewsFolder> folders = {
+        {"zxinfo", {"zxinfo.xml", "list.html", "list.js", "article.html", "article.js"}},
+        {"f10", {"f10.html", "f10.js"}},
+        {"mianze", {"mianze.html"}},
+    };
+    return folders;
+}
+
+const char* const kShared[] = {"news.js", "news.css"};
+
+std::string NewsSource(const std::string& name) {
+    const std::string path = std::string(PACK_NEWS_PAGES_DIR) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "pack-generator: cannot read %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+void WriteNewsWebPages(const Output& out) {
+    for (const NewsFolder& folder : Folders()) {
+        const std::string target = out.home + "/webApp/app/mainhtml/" + folder.folder + "/";
+        for (const char* file : folder.files) WriteOut(target + file, NewsSource(file));
+        for (const char* shared : kShared) WriteOut(target + shared, NewsSource(shared));
+    }
+}
+
+}  // namespace pack
