@@ -79,14 +79,14 @@ Article MakeArticle(const Column& column, int n) {
     return a;
 }
 
-ServiceResult Reply(const std::string& utf8) {
+ServiceResult NewsReply(const std::string& utf8) {
     const std::string text = ConvertText(utf8, "GB18030", "UTF-8");
     ServiceResult r;
     r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
     return r;
 }
 
-ServiceResult Refuse(const std::string& why) {
+ServiceResult NewsRefuse(const std::string& why) {
     ServiceResult r;
     r.error = -1;
     r.error_text = why;
@@ -100,9 +100,9 @@ std::string Body(const ServiceCall& call) {
 ServiceResult List(const ServiceCall& call) {
     const std::string body = Body(call);
     const Column* column = FindColumn(JsonMember(body, "column").value_or(""));
-    if (column == nullptr) return Refuse("没有这个栏目");
+    if (column == nullptr) return NewsRefuse("没有这个栏目");
     const int page = std::atoi(JsonMember(body, "page").value_or("1").c_str());
-    if (page < 1) return Refuse("bad page");
+    if (page < 1) return NewsRefuse("bad page");
     std::string json = "{\"Column\":" + Quoted(column->name) + ",\"Page\":" + std::to_string(page) +
                        ",\"Items\":[";
     if (page <= kPages) {
@@ -116,7 +116,7 @@ ServiceResult List(const ServiceCall& call) {
                     ",\"name\":" + Quoted(a.security->name) + "}";
         }
     }
-    return Reply(json + "]}");
+    return NewsReply(json + "]}");
 }
 
 ServiceResult Read(const ServiceCall& call) {
@@ -124,7 +124,7 @@ ServiceResult Read(const ServiceCall& call) {
     const size_t dash = id.find('-');
     const Column* column = dash == std::string::npos ? nullptr : FindColumn(id.substr(0, dash));
     const int n = column ? std::atoi(id.c_str() + dash + 1) : 0;
-    if (column == nullptr || n < 1 || n > kPerPage * kPages) return Refuse("没有这篇资讯");
+    if (column == nullptr || n < 1 || n > kPerPage * kPages) return NewsRefuse("没有这篇资讯");
     const Article a = MakeArticle(*column, n);
     // The body keeps its line breaks: the client hands them to the page as
     // "<br>".
@@ -137,7 +137,7 @@ ServiceResult Read(const ServiceCall& call) {
         if (c == '"' || c == '\\') json += '\\';
         json += c;
     }
-    return Reply(json + "\"}");
+    return NewsReply(json + "\"}");
 }
 
 }  // namespace
