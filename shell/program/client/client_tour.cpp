@@ -451,8 +451,11 @@ Step Answering(const std::string& answer, Step ask) {
                         hand.host().TouchUp(1, p);
                         *answered = true;
                     });
+                // The question often comes from a web page's script: the
+                // web engine's bound.
                 const bool ok = ask.run(w) && w.WaitFor("the question answered with " + answer,
-                                                        [&] { return *answered; });
+                                                        [&] { return *answered; },
+                                                        kWebBoundMillis);
                 timer->Invalidate();
                 return ok;
             }};
