@@ -453,9 +453,9 @@ Step Answering(const std::string& answer, Step ask) {
                     });
                 // The question often comes from a web page's script: the
                 // web engine's bound.
-                const bool ok = ask.run(w) && w.WaitFor("the question answered with " + answer,
-                                                        [&] { return *answered; },
-                                                        kWebBoundMillis);
+                const bool ok = ask.run(w) && w.WaitFor(
+                                                  "the question answered with " + answer,
+                                                  [&] { return *answered; }, kWebBoundMillis);
                 timer->Invalidate();
                 return ok;
             }};
