@@ -269,6 +269,8 @@ Step CloseDrawer() {
 // count as reachable.
 Step Row(const std::string& title) { return TapClass("TableViewCell", title); }
 Step ExpectRow(const std::string& title) { return Expect("TableViewCell", title); }
+// The page whose bar shows this title.
+Step Page(const std::string& title) { return Expect("NavigationBar", title); }
 
 // Steps one after the other.
 std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
@@ -432,6 +434,7 @@ const std::vector<Road>& Roads() {
          {},
          {Tab("更多"),
           Row("刷新与锁定时间"),
+          Page("时间设置"),
           ExpectRow("行情刷新间隔（秒）"),
           Stop("70-time-settings-{skin}"),
           Row("行情刷新间隔（秒）"),
@@ -445,15 +448,19 @@ const std::vector<Road>& Roads() {
           Stop("72-single-choice-{skin}"),
           Back(),
           Row("网络状态"),
+          Page("网络状态"),
           Stop("73-network-{skin}"),
           Back(),
           Row("关于"),
+          Page("关于"),
           Stop("74-version-{skin}"),
           Back(),
           Row("意见反馈"),
+          Page("用户反馈"),
           Stop("75-feedback-{skin}"),
           Back(),
           Row("主站设置"),
+          Page("主站设置"),
           Stop("76-main-station-{skin}"),
           Back(),
           ExpectRow("换肤设置"),
