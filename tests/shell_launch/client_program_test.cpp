@@ -387,7 +387,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // first) along every road: tabs and segments, the stock page from a
         // list row and from the search, the K-line's periods, the option
         // board, the trade login, an order placed and cancelled on the
-        // cancel page, the positions and fills showing the filled one.
+        // cancel page, the positions and fills showing the filled one; the
+        // account drawer before and after the user's login, and each page
+        // the settings tab opens.
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -400,7 +402,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         for (const char* stop :
              {"tour stop 13-stock-page-from-search-{skin}", "tour stop 15-stock-page-kline-{skin}",
               "tour stop kline 年K", "tour stop 25-option-board-{skin}",
-              "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}"})
+              "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
+              "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
+              "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "account_screens.h"
-#include "user_info.h"
 #include "head_photo.h"
 #include "log/system_log.h"
 #include "pack_paths.h"
@@ -112,34 +111,6 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
         std::filesystem::remove_all(core::CachesPath("home/tmp"), ec);
     };
     account::RegisterAccountScreens(frame.screens(), env);
-}
-
-void ShotAccountDrawer(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
-                       const std::string& skin, const std::function<void()>& settle,
-                       const std::function<void(const std::string& name)>& shot) {
-    shell::MainFrame* main = frame.frame();
-    std::shared_ptr<core::ZavUserInfo> user = locator.GetZavUserInfo();
-    if (!main || !user) return;
-    const core::ZavUserInfo kept = *user;
-    for (const bool loggedIn : {false, true}) {
-        if (loggedIn) {
-            // An invented user of the picture only.
-            user->m_zavid = "Z13900000000";
-            user->m_uid = "13900000000";
-            user->m_token = "picture";
-            user->m_data.Set("nick_name", platform::Value("13900000000"));
-        } else {
-            user->m_zavid.clear();
-            user->m_uid.clear();
-            user->m_token.clear();
-        }
-        main->showLeftViewController(true);
-        settle();
-        shot((loggedIn ? "54-drawer-user-" : "53-drawer-") + skin);
-        main->showLeftViewController(false);
-        settle();
-    }
-    *user = kept;
 }
 
 }  // namespace client

@@ -20,11 +20,4 @@ namespace client {
 void SetAccountServices(std::weak_ptr<shell::ShellServices> services);
 void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
 
-// A --shots run's account drawer of the skin: slid in with nobody logged in
-// ("53-drawer-<skin>") and with a user in the record ("54-drawer-user-
-// <skin>"), the record restored after. settle waits for the slide.
-void ShotAccountDrawer(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
-                       const std::string& skin, const std::function<void()>& settle,
-                       const std::function<void(const std::string& name)>& shot);
-
 }  // namespace client

@@ -153,21 +153,27 @@ Step Gone(const std::string& text) {
     });
 }
 
-// The trade account the tour logs into: CLIENT_SHOTS_TRADE_LOGIN
-// ("account:password"), by default the loopback server's demo account.
-std::pair<std::string, std::string> TradeLogin() {
-    const char* given = std::getenv("CLIENT_SHOTS_TRADE_LOGIN");
-    const std::string text = given && *given ? given : "10000001:135790";
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return {text, ""};
-    return {text.substr(0, colon), text.substr(colon + 1)};
-}
+// A login the tour types, "account:password": from the environment
+// variable when set, else the given one.
+struct Login {
+    const char* variable;
+    const char* byDefault;
+};
+// The trade account: by default the loopback server's demo account.
+constexpr Login kTradeLogin{"CLIENT_SHOTS_TRADE_LOGIN", "10000001:135790"};
+// The one-account user: by default the loopback server's own test account.
+constexpr Login kUserLogin{"CLIENT_SHOTS_USER_LOGIN", "loopback:loopback"};
 
-// Types the account's part into the focused field.
-Step TypeLogin(bool password) {
-    return Do(password ? "type the password" : "type the account", [password](Walker& w) {
-        const auto [account, secret] = TradeLogin();
-        w.hand().TypeText(password ? secret : account);
+// Types the login's account or password into the focused field.
+Step TypeLogin(Login login, bool password) {
+    return Do(password ? "type the password" : "type the account", [login, password](Walker& w) {
+        const char* given = std::getenv(login.variable);
+        const std::string text = given && *given ? given : login.byDefault;
+        const size_t colon = text.find(':');
+        if (!password)
+            w.hand().TypeText(text.substr(0, colon));
+        else if (colon != std::string::npos)
+            w.hand().TypeText(text.substr(colon + 1));
         return true;
     });
 }
@@ -225,6 +231,46 @@ Step StripMore() {
         });
     });
 }
+
+// Whether the main frame has its account drawer in.
+bool DrawerShows(Walker& w) { return w.frame() && w.frame()->isDrawerOpen(); }
+
+// The account drawer: slid in by the person button at the left end of the
+// front page's bar, unless it shows already (a login from it slides it
+// back in).
+Step Drawer() {
+    return Do("the account drawer", [](Walker& w) {
+        if (DrawerShows(w)) return true;
+        return w.TapWhenShown("the bar's person button", [&w] { return w.BackButton(); }) &&
+               w.WaitFor("the drawer", [&] { return DrawerShows(w); });
+    });
+}
+
+// Waits until the drawer has gone (the logout takes the user back to the
+// page).
+Step DrawerGone() {
+    return Do("until the drawer goes", [](Walker& w) {
+        return w.WaitFor("the frame behind the drawer", [&] { return !DrawerShows(w); });
+    });
+}
+
+// The drawer closes by a tap on the strip of the page it leaves showing at
+// the right.
+Step CloseDrawer() {
+    return Do("close the drawer", [](Walker& w) {
+        const ui::Size screen = w.hand().host().screenSize();
+        w.hand().TapRoot({screen.width - 10, screen.height / 2});
+        return w.WaitFor("the frame behind the drawer", [&] { return !DrawerShows(w); });
+    });
+}
+
+// A table's row by its title. The row is what takes the tap: a row's
+// title and its value lie over each other, so the title alone may not
+// count as reachable.
+Step Row(const std::string& title) { return TapClass("TableViewCell", title); }
+Step ExpectRow(const std::string& title) { return Expect("TableViewCell", title); }
+// The page whose bar shows this title.
+Step Page(const std::string& title) { return Expect("NavigationBar", title); }
 
 // Steps one after the other.
 std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
@@ -316,11 +362,11 @@ const std::vector<Road>& Roads() {
          {"36-trade-login-from-tab", "37-trade-home-logged-in"},
          {},
          {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
-          IfShown(
-              "交易登录",
-              {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
-               TypeLogin(false), TapClass("CustomInputField", "请输入交易密码"), TypeLogin(true),
-               TapText("隐藏"), TapText("交易登录"), Gone("交易登录"), TapText("交易主页")}),
+          IfShown("交易登录",
+                  {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
+                   TypeLogin(kTradeLogin, false), TapClass("CustomInputField", "请输入交易密码"),
+                   TypeLogin(kTradeLogin, true), TapText("隐藏"), TapText("交易登录"),
+                   Gone("交易登录"), TapText("交易主页")}),
           Expect("MenuViewBtn", "撤单"), Stop("37-trade-home-logged-in"), Back(), Expect("AKTab")}},
         // A limit buy below the market, seen on the cancel page and
         // cancelled there.
@@ -347,6 +393,78 @@ const std::vector<Road>& Roads() {
                Stop("48-positions-{skin}"), TapClass("MenuViewBtn", "成交"),
                WebExpect("样本股份001"), Stop("49-fills-{skin}"), TapClass("MenuViewBtn", "委托"),
                WebExpect("已撤"), Stop("50-orders-{skin}"), Back(), Expect("AKTab")})},
+        // The account drawer from the person button, with nobody logged
+        // in; the login from its footer, the one-account user logged in
+        // there, the drawer again (the login slides it back in) with the
+        // user; logged out at the end (the logout closes the drawer), so the
+        // road walks the same in the next skin.
+        {"account",
+         {"53-drawer-logged-out-{skin}", "50-account-login-{skin}", "54-drawer-logged-in-{skin}"},
+         {},
+         {Tab("行情"),
+          Drawer(),
+          ExpectText("尚未登录"),
+          Stop("53-drawer-logged-out-{skin}"),
+          TapText("登录"),
+          ExpectText("账号登录"),
+          Stop("50-account-login-{skin}"),
+          TapClass("TextField", "请输入账号"),
+          TypeLogin(kUserLogin, false),
+          TapClass("TextField", "请输入密码"),
+          TypeLogin(kUserLogin, true),
+          TapText("登  录"),
+          Gone("账号登录"),
+          Drawer(),
+          Gone("尚未登录"),
+          ExpectText("退出"),
+          Stop("54-drawer-logged-in-{skin}"),
+          TapText("退出"),
+          ExpectText("是否退出帐号？"),
+          TapText("确定"),
+          DrawerGone(),
+          Drawer(),
+          ExpectText("尚未登录"),
+          CloseDrawer()}},
+        // The settings pages of the "more" tab, each opened from its row and
+        // left by the bar's back button; the skin's choice is only looked at
+        // (the picture run changes the skin itself).
+        {"settings",
+         {"70-time-settings-{skin}", "71-interval-input-{skin}", "72-single-choice-{skin}",
+          "73-network-{skin}", "74-version-{skin}", "75-feedback-{skin}", "76-main-station-{skin}"},
+         {},
+         {Tab("更多"),
+          Row("刷新与锁定时间"),
+          Page("时间设置"),
+          ExpectRow("行情刷新间隔（秒）"),
+          Stop("70-time-settings-{skin}"),
+          Row("行情刷新间隔（秒）"),
+          Expect("TextField"),
+          Stop("71-interval-input-{skin}"),
+          Back(),
+          ExpectRow("行情刷新间隔（秒）"),
+          Back(),
+          Row("换肤设置"),
+          ExpectRow("圣洁白"),
+          Stop("72-single-choice-{skin}"),
+          Back(),
+          Row("网络状态"),
+          Page("网络状态"),
+          Stop("73-network-{skin}"),
+          Back(),
+          Row("关于"),
+          Page("关于"),
+          Stop("74-version-{skin}"),
+          Back(),
+          Row("意见反馈"),
+          Page("用户反馈"),
+          Stop("75-feedback-{skin}"),
+          Back(),
+          Row("主站设置"),
+          Page("主站设置"),
+          Stop("76-main-station-{skin}"),
+          Back(),
+          ExpectRow("换肤设置"),
+          Tab("行情")}},
     };
     return roads;
 }
