@@ -82,12 +82,17 @@ protected:
                               lpszOption != NULL ? (DWORD)strlen(lpszOption) : 0);
     }
     CTAClient* Client() { return CTAClient::FromIClient(m_pClient); }
+
+    // The tests' manual clock: a member, so that it outlives the engine's
+    // I/O threads, which still read the clock until the fixture's tear-down
+    // stops them.
+    clib::ManualClock m_clock{1700000000000LL};
 };
 
 }  // namespace
 
 TEST_F(RouteEngine, RouteIsSentUntilItExpires) {
-    clib::ManualClock clock(1700000000000LL);
+    clib::ManualClock& clock = m_clock;
     clib::ScopedClock scoped(&clock);
     EXPECT_EQ(Hint("quote.list"), "RIR=1");  // none yet: ask for one
     Answer("quote.list", "{\"RI\":\"srv-3\",\"other\":1}");
@@ -109,7 +114,7 @@ TEST_F(RouteEngine, RouteIsSentUntilItExpires) {
 }
 
 TEST_F(RouteEngine, AnswersKeepReplaceOrEmptyTheRoute) {
-    clib::ManualClock clock(1700000000000LL);
+    clib::ManualClock& clock = m_clock;
     clib::ScopedClock scoped(&clock);
     Answer("quote.list", "{\"RI\":\"srv-1\"}");
     Answer("quote.list", "{\"other\":\"x\"}");  // no "RI": kept
