@@ -11,6 +11,7 @@
 
 #include "json_member.h"
 #include "market_registrations.h"
+#include "service_replies.h"
 #include "securities.h"
 #include "text_convert.h"
 
@@ -79,20 +80,6 @@ Article MakeArticle(const Column& column, int n) {
     return a;
 }
 
-ServiceResult NewsReply(const std::string& utf8) {
-    const std::string text = ConvertText(utf8, "GB18030", "UTF-8");
-    ServiceResult r;
-    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
-    return r;
-}
-
-ServiceResult NewsRefuse(const std::string& why) {
-    ServiceResult r;
-    r.error = -1;
-    r.error_text = why;
-    return r;
-}
-
 std::string Body(const ServiceCall& call) {
     return ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
 }
@@ -100,9 +87,9 @@ std::string Body(const ServiceCall& call) {
 ServiceResult List(const ServiceCall& call) {
     const std::string body = Body(call);
     const Column* column = FindColumn(JsonMember(body, "column").value_or(""));
-    if (column == nullptr) return NewsRefuse("没有这个栏目");
+    if (column == nullptr) return ServiceRefusal("没有这个栏目");
     const int page = std::atoi(JsonMember(body, "page").value_or("1").c_str());
-    if (page < 1) return NewsRefuse("bad page");
+    if (page < 1) return ServiceRefusal("bad page");
     std::string json = "{\"Column\":" + Quoted(column->name) + ",\"Page\":" + std::to_string(page) +
                        ",\"Items\":[";
     if (page <= kPages) {
@@ -116,7 +103,7 @@ ServiceResult List(const ServiceCall& call) {
                     ",\"name\":" + Quoted(a.security->name) + "}";
         }
     }
-    return NewsReply(json + "]}");
+    return GbkReply(json + "]}");
 }
 
 ServiceResult Read(const ServiceCall& call) {
@@ -124,7 +111,7 @@ ServiceResult Read(const ServiceCall& call) {
     const size_t dash = id.find('-');
     const Column* column = dash == std::string::npos ? nullptr : FindColumn(id.substr(0, dash));
     const int n = column ? std::atoi(id.c_str() + dash + 1) : 0;
-    if (column == nullptr || n < 1 || n > kPerPage * kPages) return NewsRefuse("没有这篇资讯");
+    if (column == nullptr || n < 1 || n > kPerPage * kPages) return ServiceRefusal("没有这篇资讯");
     const Article a = MakeArticle(*column, n);
     // The body keeps its line breaks: the client hands them to the page as
     // "<br>".
@@ -137,7 +124,7 @@ ServiceResult Read(const ServiceCall& call) {
         if (c == '"' || c == '\\') json += '\\';
         json += c;
     }
-    return NewsReply(json + "\"}");
+    return GbkReply(json + "\"}");
 }
 
 }  // namespace

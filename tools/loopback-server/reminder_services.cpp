@@ -14,6 +14,7 @@
 
 #include "json_member.h"
 #include "market_registrations.h"
+#include "service_replies.h"
 #include "text_convert.h"
 
 namespace loopback {
@@ -52,20 +53,6 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-ServiceResult Reply(const std::string& utf8) {
-    const std::string text = ConvertText(utf8, "GB18030", "UTF-8");
-    ServiceResult r;
-    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
-    return r;
-}
-
-ServiceResult Refuse(const std::string& why) {
-    ServiceResult r;
-    r.error = -1;
-    r.error_text = why;
-    return r;
-}
-
 class Reminders {
 public:
     explicit Reminders(std::string folder) : folder_(std::move(folder)) {}
@@ -73,14 +60,14 @@ public:
     ServiceResult List(const ServiceCall& call) {
         std::string account;
         if (!Account(std::string(call.body.begin(), call.body.end()), &account))
-            return Refuse("bad account");
+            return ServiceRefusal("bad account");
         std::string json = R"({"Content":[["id","stock_code","set_code","stock_name","sub_flag"])";
         int id = 0;
         for (const Subscription& s : Load(account))
             json += ",[" + JsonString(std::to_string(++id)) + "," + JsonString(s.code) + "," +
                     JsonString(s.market) + "," + JsonString(s.name) + "," +
                     JsonString(std::to_string(s.flags)) + "]";
-        return Reply(json + "]}");
+        return GbkReply(json + "]}");
     }
 
     // The bits of sub_flag are added to the code's subscriptions and those
@@ -89,13 +76,13 @@ public:
         const std::string body =
             ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
         std::string account;
-        if (!Account(body, &account)) return Refuse("bad account");
+        if (!Account(body, &account)) return ServiceRefusal("bad account");
         const std::string code = JsonMember(body, "stock_code").value_or("");
         if (code.empty() || code.size() > 22 || code.find_first_of("\t\r\n") != std::string::npos)
-            return Refuse("bad stock code");
+            return ServiceRefusal("bad stock code");
         const int sub = FlagMask(JsonMember(body, "sub_flag"));
         const int unsub = FlagMask(JsonMember(body, "unsub_flag"));
-        if (sub < 0 || unsub < 0) return Refuse("unknown flags");
+        if (sub < 0 || unsub < 0) return ServiceRefusal("unknown flags");
         std::vector<Subscription> list = Load(account);
         int flags = 0;
         for (const Subscription& s : list)
@@ -103,15 +90,15 @@ public:
         std::erase_if(list, [&](const Subscription& s) { return s.code == code; });
         flags = (flags & ~unsub) | sub;
         if (flags != 0) {
-            if (list.size() >= kMaxReminders) return Refuse("too many reminders");
+            if (list.size() >= kMaxReminders) return ServiceRefusal("too many reminders");
             std::string name = JsonMember(body, "stock_name").value_or("");
             std::erase_if(name, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
             std::string market = JsonMember(body, "set_code").value_or("0");
             std::erase_if(market, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
             list.push_back({code, market, name, flags});
         }
-        if (!Save(account, list)) return Refuse("cannot store");
-        return Reply(R"({"Result":0})");
+        if (!Save(account, list)) return ServiceRefusal("cannot store");
+        return GbkReply(R"({"Result":0})");
     }
 
 private:
