@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "service_replies.h"
 #include "market_registrations.h"
 
 namespace loopback {
@@ -67,13 +68,6 @@ ServiceResult AlertAnswer(int return_no, const std::string& message,
     return r;
 }
 
-ServiceResult AlertRefuse(const std::string& why) {
-    ServiceResult r;
-    r.error = -1;
-    r.error_text = why;
-    return r;
-}
-
 class Alerts {
 public:
     explicit Alerts(std::string folder) : folder_(std::move(folder)) {}
@@ -81,7 +75,7 @@ public:
     ServiceResult List(const ServiceCall& call) {
         ixtext::Request req;
         std::string user;
-        if (!Read(call, &req, &user)) return AlertRefuse("bad alert query");
+        if (!Read(call, &req, &user)) return ServiceRefusal("bad alert query");
         std::lock_guard<std::mutex> lock(mu_);
         return AlertAnswer(0, "", Load(user));
     }
@@ -89,7 +83,7 @@ public:
     ServiceResult Store(const ServiceCall& call) {
         ixtext::Request req;
         std::string user;
-        if (!Read(call, &req, &user)) return AlertRefuse("bad alert");
+        if (!Read(call, &req, &user)) return ServiceRefusal("bad alert");
         auto value = [&req](uint16_t id) { return req.ById(0, id).value_or(""); };
         Alert alert{"",
                     value(kFieldCode),
@@ -98,33 +92,33 @@ public:
                     value(kFieldFall),
                     value(kFieldGain),
                     value(kFieldLoss)};
-        if (alert.code.empty()) return AlertRefuse("no security code");
+        if (alert.code.empty()) return ServiceRefusal("no security code");
         for (const std::string* v :
              {&alert.code, &alert.market, &alert.rise, &alert.fall, &alert.gain, &alert.loss})
-            if (!Storable(*v)) return AlertRefuse("bad alert value");
+            if (!Storable(*v)) return ServiceRefusal("bad alert value");
         std::lock_guard<std::mutex> lock(mu_);
         std::vector<Alert> list = Load(user);
         std::erase_if(list, [&](const Alert& a) { return a.code == alert.code; });
-        if (list.size() >= kMaxAlerts) return AlertRefuse("too many alerts");
+        if (list.size() >= kMaxAlerts) return ServiceRefusal("too many alerts");
         alert.id = user + "-" + std::to_string(NextId(list));
         list.push_back(alert);
-        if (!Save(user, list)) return AlertRefuse("cannot store");
+        if (!Save(user, list)) return ServiceRefusal("cannot store");
         return AlertAnswer(0, "");
     }
 
     ServiceResult Delete(const ServiceCall& call) {
         auto req = ReadServiceRequest(call.body);
-        if (!req) return AlertRefuse("bad alert delete");
+        if (!req) return ServiceRefusal("bad alert delete");
         const std::string id = req->ById(0, kFieldId).value_or("");
         const size_t dash = id.rfind('-');
-        if (dash == std::string::npos) return AlertRefuse("no alert id");
+        if (dash == std::string::npos) return ServiceRefusal("no alert id");
         const std::string user = id.substr(0, dash);
-        if (!SafeName(user)) return AlertRefuse("bad alert id");
+        if (!SafeName(user)) return ServiceRefusal("bad alert id");
         std::lock_guard<std::mutex> lock(mu_);
         std::vector<Alert> list = Load(user);
         if (std::erase_if(list, [&](const Alert& a) { return a.id == id; }) == 0)
             return AlertAnswer(0, "");
-        if (!Save(user, list)) return AlertRefuse("cannot store");
+        if (!Save(user, list)) return ServiceRefusal("cannot store");
         return AlertAnswer(0, "");
     }
 
