@@ -163,7 +163,8 @@ std::optional<std::string> ClusterFault(const ClusterRecord& cluster) {
         if (!IsHostAddress(host->Addr)) return "服务器" + host->ID + "的IP地址不正确";
         if (!IsWholeNumberIn(host->Port, 1, 65535))
             return "服务器" + host->ID + "的端口号应为1-65535";
-        if (!IsWholeNumberIn(host->WeightFactor, 0, 100))
+        // An absent weight is the engine's 0.
+        if (!host->WeightFactor.empty() && !IsWholeNumberIn(host->WeightFactor, 0, 100))
             return "服务器" + host->ID + "的权重因子应为0-100";
     }
     return std::nullopt;

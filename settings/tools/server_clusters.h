@@ -72,7 +72,7 @@ HostRecordPtr NewHostRecord(const std::string& id);
 // none. An empty name or default host, a host without name, address or
 // port, two hosts of one ID, a default host that names no host (so no
 // hosts at all), an address that is not a host name or IP address, a port
-// outside 1-65535, a weight factor other than a whole number 0-100.
+// outside 1-65535, a weight factor other than a whole number 0-100 (or none).
 std::optional<std::string> ClusterFault(const ClusterRecord& cluster);
 
 // What the tool refuses to save: the first cluster's fault, or two

@@ -126,7 +126,7 @@ TEST(ClusterChecks, RefuseEachBadFieldAndPassAGoodCluster) {
          "服务器1的端口号应为1-65535"},
         {"weight 101", [](auto& c) { c.hosts[1]->WeightFactor = "101"; },
          "服务器2的权重因子应为0-100"},
-        {"weight empty", [](auto& c) { c.hosts[1]->WeightFactor.clear(); },
+        {"weight not a number", [](auto& c) { c.hosts[1]->WeightFactor = "5kg"; },
          "服务器2的权重因子应为0-100"},
     };
     for (const Case& c : cases) {
@@ -134,12 +134,13 @@ TEST(ClusterChecks, RefuseEachBadFieldAndPassAGoodCluster) {
         c.spoil(cluster);
         EXPECT_EQ(ClusterFault(cluster).value_or("passed"), c.message) << c.what;
     }
-    // The edges that pass: port 1 and 65535, weight 0 and 100, an IPv6
-    // address.
+    // The edges that pass: port 1 and 65535, weight 100 and none (the
+    // engine's 0, as the shipped document has it), an IPv6 address.
     settings::ClusterRecord edges = GoodCluster();
     edges.hosts[0]->Port = "1";
     edges.hosts[1]->Port = "65535";
     edges.hosts[0]->WeightFactor = "100";
+    edges.hosts[1]->WeightFactor.clear();
     edges.hosts[1]->Addr = "::1";
     EXPECT_FALSE(ClusterFault(edges).has_value());
 }
