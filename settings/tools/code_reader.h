@@ -5,19 +5,15 @@
 // on as data: nothing here opens or runs it.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "ui/camera_feed.h"
 
 namespace settings {
 
-// Eight bits a pixel, rows top to bottom.
-struct GreyFrame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
+// A camera frame as the camera seam gives it.
+using GreyFrame = ui::GreyPicture;
 
 // A part of the frame in frame pixels.
 struct FrameRegion {

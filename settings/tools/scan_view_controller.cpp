@@ -120,8 +120,7 @@ std::optional<FrameRegion> CodeScanController::RegionIn(const ui::GreyPicture& f
 void CodeScanController::OnFrame(const ui::GreyPicture& frame, ui::ImagePtr preview) {
     if (m_done) return;
     if (m_preview && preview) m_preview->setImage(std::move(preview));
-    const CodeReading reading =
-        ReadCode(GreyFrame{frame.width, frame.height, frame.pixels}, m_kinds, RegionIn(frame));
+    const CodeReading reading = ReadCode(frame, m_kinds, RegionIn(frame));
     if (reading.found) Result(reading);
 }
 
