@@ -16,6 +16,7 @@ const Font kButtonFont = Font::SystemFont(17);
 const Font kCancelFont = Font::BoldSystemFont(17);
 constexpr double kPadding = 16;
 constexpr double kGap = 4;
+constexpr double kTextFieldHeight = 28;
 constexpr double kCornerRadius = 12;
 const Color kButtonBlue = Color::FromBytes(0, 122, 255);
 const Color kSeparator = Color::FromWhite(0.8);
@@ -99,6 +100,24 @@ Button* AlertView::buttonAtIndex(int index) const {
                                                           : nullptr;
 }
 
+void AlertView::setAlertViewStyle(AlertViewStyle style) {
+    m_style = style;
+    if (style == AlertViewStyle::kPlainTextInput && !m_textField) {
+        m_textField = MakeView<TextField>();
+        m_textField->setFont(kMessageFont);
+        m_textField->setBackgroundColor(Color::White());
+        m_textField->setBorderWidth(0.5);
+        m_textField->setBorderColor(Color::FromWhite(0.7));
+        addSubview(m_textField);
+    }
+    if (m_textField) m_textField->setHidden(style != AlertViewStyle::kPlainTextInput);
+    setNeedsLayout();
+}
+
+TextField* AlertView::textFieldAtIndex(int index) const {
+    return index == 0 && m_style == AlertViewStyle::kPlainTextInput ? m_textField.get() : nullptr;
+}
+
 void AlertView::show() {
     if (m_shown || m_self) return;
     m_self = std::static_pointer_cast<AlertView>(shared_from_this());
@@ -123,6 +142,7 @@ void AlertView::Present() {
     m_shown = true;
     m_closing = false;
     layoutSubviews();
+    if (TextField* field = textFieldAtIndex(0)) field->becomeFirstResponder();
     m_backdrop->setAlpha(0);
     auto backdrop = m_backdrop;
     View::animate(ModalBackdrop::kFadeDuration, [backdrop] { backdrop->setAlpha(1); });
@@ -162,6 +182,10 @@ void AlertView::layoutSubviews() {
         const Size s = MeasureText(label->text(), label->font(), inner);
         label->setFrame({kPadding, y, inner, std::ceil(s.height)});
         y += std::ceil(s.height) + kGap;
+    }
+    if (TextField* field = textFieldAtIndex(0)) {
+        field->setFrame({kPadding, y, inner, kTextFieldHeight});
+        y += kTextFieldHeight + kGap;
     }
     y += kPadding - kGap;
     // Buttons with a one-point line above each, and between two side by side.

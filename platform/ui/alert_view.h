@@ -9,7 +9,9 @@
 // cancel when there is none. An alert shown while another shows waits until that one
 // is gone. A tap on a button tells the delegate which (clicked), then the
 // card fades out and the delegate hears that it is gone (did dismiss). The
-// alert keeps itself alive while it shows or waits.
+// alert keeps itself alive while it shows or waits. An alert of the plain
+// text-input style shows one text field under its message, which takes the
+// keyboard when the alert shows.
 #pragma once
 
 #include <memory>
@@ -20,6 +22,7 @@
 #include "ui/key_commands.h"
 #include "ui/label.h"
 #include "ui/modal_backdrop.h"
+#include "ui/text_field.h"
 
 namespace ui {
 
@@ -32,6 +35,8 @@ public:
     virtual void alertViewWillDismissWithButtonIndex(AlertView&, int /*buttonIndex*/) {}
     virtual void alertViewDidDismissWithButtonIndex(AlertView&, int /*buttonIndex*/) {}
 };
+
+enum class AlertViewStyle { kDefault, kPlainTextInput };
 
 class AlertView : public View, public KeyCommandTarget {
 public:
@@ -47,6 +52,11 @@ public:
     const std::string& message() const { return m_message; }
     void setDelegate(AlertViewDelegate* delegate) { m_delegate = delegate; }
     AlertViewDelegate* delegate() const { return m_delegate; }
+
+    AlertViewStyle alertViewStyle() const { return m_style; }
+    void setAlertViewStyle(AlertViewStyle style);
+    // The text field of the text-input style (index 0); none otherwise.
+    TextField* textFieldAtIndex(int index) const;
 
     // Adds a button after the others; its index.
     int addButtonWithTitle(const std::string& title);
@@ -88,6 +98,8 @@ private:
     int m_cancelIndex = -1;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_messageLabel;
+    AlertViewStyle m_style = AlertViewStyle::kDefault;
+    std::shared_ptr<TextField> m_textField;
     ViewPtr m_lines;
     std::vector<std::shared_ptr<Button>> m_buttons;  // by index
     std::shared_ptr<ModalBackdrop> m_backdrop;

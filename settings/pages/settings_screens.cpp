@@ -4,6 +4,7 @@
 #include "feedback_controller.h"
 #include "sel_table_view_controller.h"
 #include "time_setting_controller.h"
+#include "zav_tools.h"
 
 namespace settings {
 
@@ -49,6 +50,10 @@ void RegisterSettingsScreens(shell::ScreenRegistry& screens, SettingsScreenOptio
                          return std::make_shared<ZavFeedbackController>(*locator, brokerTag);
                      });
     auto sites = options.brokerSites;
+    screens.Register(kToolsScreenKey, [locator, sites](const shell::ScreenRequest& request) {
+        return CreateZavToolsController(request.params["name"].StringValue(),
+                                        request.params["param"].StringValue(), locator, sites);
+    });
     auto number = options.brokerNumber;
     screens.Register(ZavMainStationSettingsViewController_V2::kClassName,
                      [locator, sites, number](const shell::ScreenRequest& request) {

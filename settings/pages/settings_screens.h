@@ -1,7 +1,7 @@
 // Registers the settings sub-pages with the shell's table of screens under
 // the class names the class-name router asks for: the time settings, the
 // single-choice list, the network status page, the version page, the
-// feedback form and the main-station chooser.
+// feedback form, the main-station chooser and the hidden tools.
 #pragma once
 
 #include <cstdint>

@@ -191,3 +191,37 @@ TEST_F(AlertTest, ActionSheetIndicesAndItsBackdropCancels) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace ui;
+
+// The text-input style: the field stands between the message and the
+// buttons, takes the keyboard when the alert shows, and its text is there
+// when the delegate hears of a button.
+TEST_F(AlertTest, TextInputStyleTakesTypingAndHandsItToTheDelegate) {
+    struct Reader : AlertViewDelegate {
+        std::string typed;
+        void alertViewClickedButtonAtIndex(AlertView& a, int) override {
+            typed = a.textFieldAtIndex(0)->text();
+        }
+    } reader;
+    auto alert =
+        MakeView<AlertView>("请输入HostID", "", &reader, "取消", std::vector<std::string>{"确定"});
+    EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
+    alert->setAlertViewStyle(AlertViewStyle::kPlainTextInput);
+    ASSERT_NE(alert->textFieldAtIndex(0), nullptr);
+    EXPECT_EQ(alert->textFieldAtIndex(1), nullptr);
+    alert->show();
+    driver.RunTurn();
+    TextField* field = alert->textFieldAtIndex(0);
+    EXPECT_EQ(TextField::FirstResponder(), field);
+    EXPECT_LT(field->frame().MaxY(), alert->buttonAtIndex(1)->frame().y());
+    driver.TypeText("7a");
+    driver.Tap(*alert->buttonAtIndex(1));
+    EXPECT_EQ(reader.typed, "7a");
+    Settle();
+    EXPECT_EQ(AlertView::Showing(), nullptr);
+}
+
+}  // namespace

@@ -3,30 +3,14 @@
 // layer and engine: choosing the other host moves the connected quote
 // session to the other server and is stored for the next start; a host the
 // cluster does not list is not taken.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 
+#include "dead_port.h"
 #include "market_client_rig.h"
 #include "temp_folder.h"
 
 namespace settingstest {
 namespace {
-
-// A port where nothing listens: bound, then closed.
-uint16_t DeadPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 std::string TwoServers(uint16_t first, uint16_t second, uint16_t dead) {
     auto host = [](const char* id, const char* name, uint16_t port) {

@@ -8,6 +8,7 @@
 #include "client_tour_walker.h"
 #include "main_frame.h"
 #include "ui/segmented_control.h"
+#include "ui/table_view.h"
 
 namespace client::tour {
 namespace {
@@ -465,6 +466,45 @@ const std::vector<Road>& Roads() {
           Back(),
           ExpectRow("换肤设置"),
           Tab("行情")}},
+        // The hidden server tool, opened by the search's hidden code: its
+        // cluster list, the second cluster's editor and its first host's
+        // editor, left by their back buttons (the tool saves on leaving).
+        {
+            "server-tool",
+            {"90-server-tool-{skin}", "91-cluster-editor-{skin}", "92-host-editor-{skin}"},
+            {},
+            {Tab("行情"),
+             BarButtonRight("search"),
+             Expect("CustomInputField"),
+             TapClass("CustomInputField"),
+             Keys("59314260153"),
+             ExpectText("集群服务器管理"),
+             Stop("90-server-tool-{skin}"),
+             Row("2"),
+             ExpectText("负载均衡: "),
+             Stop("91-cluster-editor-{skin}"),
+             Do("the cluster's first host",
+                [](Walker& w) {
+                    // Rows 0 to 6 of the front-most table are the cluster's own.
+                    const std::vector<ui::View*> tables = w.OfClass("TableView");
+                    auto* table =
+                        tables.empty() ? nullptr : dynamic_cast<ui::TableView*>(tables.back());
+                    ui::TableViewCell* cell =
+                        table ? table->cellForRowAtIndexPath({0, 7}) : nullptr;
+                    if (!cell) return w.Fail("no host row");
+                    w.hand().Tap(*cell);
+                    return true;
+                }),
+             ExpectText("权重因子: "),
+             Stop("92-host-editor-{skin}"),
+             Back(),
+             ExpectText("负载均衡: "),
+             Back(),
+             ExpectText("集群服务器管理"),
+             Back(),
+             Expect("CustomInputField"),
+             Back(),
+             Tab("行情")}},
     };
     return roads;
 }

@@ -1,0 +1,88 @@
+// The server clusters of the engine configuration document as the server
+// tool edits them: cluster and host records shared by reference between the
+// tool's list and its editors (an edit in an editor is an edit of the list),
+// the document they were read from, which is rebuilt from the records when
+// the tool saves, the checks a cluster passes before the editors or the
+// tool let it go, and the group IDs still free for a new cluster.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CXML;
+
+namespace settings {
+
+// The attributes of a "Host" element, as texts exactly as read (an absent
+// attribute is the empty text).
+struct HostRecord {
+    std::string ID, Name, Addr, Port, WeightFactor;
+};
+using HostRecordPtr = std::shared_ptr<HostRecord>;
+
+// The attributes of a "Cluster" element with its hosts in document order.
+// "Balance" "YES" (any case, as the engine compares it) lets the engine seek
+// the fastest host; any other text keeps it on DefHost.
+struct ClusterRecord {
+    std::string ID, Name, DefHost, Balance;
+    std::vector<HostRecordPtr> hosts;
+};
+using ClusterRecordPtr = std::shared_ptr<ClusterRecord>;
+using ClusterList = std::vector<ClusterRecordPtr>;
+
+// The engine configuration document held between reading and saving.
+class EngineClusterDocument {
+public:
+    EngineClusterDocument();
+    ~EngineClusterDocument();
+    EngineClusterDocument(const EngineClusterDocument&) = delete;
+    EngineClusterDocument& operator=(const EngineClusterDocument&) = delete;
+
+    // Parses the session layer's text ("gb2312" and "GB2312" in it read as
+    // "UTF-8", since the text is decoded already); false when it does not
+    // parse, and the document is then empty.
+    bool Load(std::string text);
+    bool IsLoaded() const { return m_loaded; }
+
+    // Every cluster of every "ClusterGroup" of the "TAEngine" element (the
+    // root's child, whatever the root is named, or the root itself), in
+    // document order.
+    ClusterList Clusters() const;
+
+    // Replaces each "ClusterGroup" of each "TAEngine" by one rebuilt from
+    // the records, appended as that element's last child; the rest of the
+    // document stays as parsed. The document as UTF-8 text, its declaration
+    // naming "UTF-8"; none when nothing is loaded.
+    std::optional<std::string> Save(const ClusterList& clusters);
+
+private:
+    std::unique_ptr<CXML> m_xml;
+    bool m_loaded = false;
+};
+
+// A new cluster for a picked group ID: no name, no balance text, default
+// host "<id>1" and that one host, empty but for weight "0".
+ClusterRecordPtr NewClusterRecord(const std::string& id);
+// A host added in the cluster editor under the ID typed.
+HostRecordPtr NewHostRecord(const std::string& id);
+
+// What the cluster editor refuses to leave with: the fault's message, or
+// none. An empty name or default host, a host without name, address or
+// port, two hosts of one ID, a default host that names no host (so no
+// hosts at all), an address that is not a host name or IP address, a port
+// outside 1-65535, a weight factor other than a whole number 0-100 (or none).
+std::optional<std::string> ClusterFault(const ClusterRecord& cluster);
+
+// What the tool refuses to save: the first cluster's fault, or two
+// clusters of one group ID.
+std::optional<std::string> ClusterListFault(const ClusterList& clusters);
+
+// The group IDs a new cluster may take: "100", "101", the normal-trade
+// site, the credit-trade site, "200", "201", the HK-trade site (an empty
+// site as "102", "103", "202"), less every ID a cluster has; repeats kept.
+std::vector<std::string> FreeGroupIDs(const ClusterList& clusters, std::string ptjysite,
+                                      std::string xyjysite, std::string ggjysite);
+
+}  // namespace settings
