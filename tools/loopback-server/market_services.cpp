@@ -172,7 +172,8 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddQuoteRecords(server, model_);
     AddSelfStockServices(server, data_folder + "/selfstock");
     AddReminderServices(server, data_folder + "/reminders");
-    AddAlertServices(server, data_folder + "/alerts");
+    AddAlertServices(server, data_folder + "/alerts", model_);
+    AddColumnServices(server, data_folder + "/columns");
     AddNewsServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
