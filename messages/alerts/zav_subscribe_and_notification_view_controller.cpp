@@ -1,19 +1,12 @@
 #include "zav_subscribe_and_notification_view_controller.h"
 
 #include "device/main_screen.h"
-#include "json/value_json.h"
 #include "alert_page_style.h"
-#include "log/system_log.h"
 #include "nav_bar_kit.h"
-#include "object/object.h"
 #include "screen_registry.h"
-#include "session_call_param.h"
-#include "session_mgr_protocol.h"
-#include "stock_alert_answers.h"
 #include "ui/label.h"
 #include "ui/navigation_controller.h"
 #include "ui/switch_view.h"
-#include "zav_core_sdk_delegate.h"
 #include "zav_stock_remind_list_view_controller.h"
 
 namespace messages {
@@ -42,32 +35,6 @@ const SettingsRow* RowAt(ui::IndexPath path) {
 
 }  // namespace
 
-class ZavSubscribeAndNotificatioViewController::Receiver : public platform::Object {
-public:
-    explicit Receiver(ZavSubscribeAndNotificatioViewController* owner) : m_owner(owner) {}
-    void Forget() { m_owner = nullptr; }
-    void OnGetInitdata(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->OnGetInitdata(a.Dict());
-    }
-    void OnGetInitdata2(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->OnGetInitdata2(a.Dict());
-    }
-    void OnSetdata(const platform::Value& a, const platform::Value&) {
-        if (m_owner) m_owner->OnSetdata(a.Dict());
-    }
-
-private:
-    ZavSubscribeAndNotificatioViewController* m_owner;
-};
-
-ZavSubscribeAndNotificatioViewController::ZavSubscribeAndNotificatioViewController(
-    core::ZAVCoreSDKDelegate& locator, const shell::ScreenRegistry& screens)
-    : m_locator(locator), m_screens(screens), m_receiver(std::make_shared<Receiver>(this)) {}
-
-ZavSubscribeAndNotificatioViewController::~ZavSubscribeAndNotificatioViewController() {
-    m_receiver->Forget();
-}
-
 void ZavSubscribeAndNotificatioViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     setTitle(ShownText("订阅提醒"));
@@ -83,54 +50,18 @@ void ZavSubscribeAndNotificatioViewController::viewDidAppear(bool animated) {
     initData();
 }
 
-void ZavSubscribeAndNotificatioViewController::Call(
-    const char* service, const std::string& body,
-    void (Receiver::*answer)(const platform::Value&, const platform::Value&),
-    const char* selector) {
-    SessionMgrProtocol* session = m_locator.GetSessionMgr();
-    if (session == nullptr) return;
-    session->CallKwL(
-        service, body, m_locator.getSessionType(),
-        std::make_shared<SessionCallParam>(m_receiver, platform::Operation2(answer, selector)));
-}
-
-void ZavSubscribeAndNotificatioViewController::initData() {
-    if (const auto body = ColumnListBody())
-        Call(kColumnListService, *body, &Receiver::OnGetInitdata, "OnGetInitdata:Option:");
-}
-
-void ZavSubscribeAndNotificatioViewController::OnGetInitdata(const platform::Dictionary& answer) {
-    if (answer["ERR_CODE"].IntValue() != 0) {
-        m_locator.ShowStatusBarNotification(ShownText(answer["ERR_INFO"].StringValue()));
-        return;
-    }
-    const NewsColumnAnswer columns = ReadNewsColumns(answer["KEY_DATA"].StringValue());
-    if (columns.kind == NewsColumnAnswer::Kind::kNotObject)
-        platform::SystemLog("json parse failed");
-    if (columns.kind == NewsColumnAnswer::Kind::kNotObject ||
-        columns.kind == NewsColumnAnswer::Kind::kUnreadable)
-        return;
+void ZavSubscribeAndNotificatioViewController::TakeColumns(const NewsColumnAnswer& columns) {
+    // The last row of a tag wins; a tag not in this answer keeps its id.
     for (const NewsColumn& c : columns.rows) {
         if (c.tag == "zxg") m_zxgID = c.id;
         if (c.tag == "cc") m_ccgID = c.id;
     }
-    if (const auto body = SubscribedColumnsBody())
-        Call(kSubscribedColumnsService, *body, &Receiver::OnGetInitdata2, "OnGetInitdata2:Option:");
 }
 
-void ZavSubscribeAndNotificatioViewController::OnGetInitdata2(const platform::Dictionary& answer) {
-    if (answer["ERR_CODE"].IntValue() != 0) {
-        m_locator.ShowStatusBarNotification(ShownText(answer["ERR_INFO"].StringValue()));
-        return;
-    }
-    const ColumnSubscriptionAnswer subs = ReadColumnSubscriptions(answer["KEY_DATA"].StringValue());
+void ZavSubscribeAndNotificatioViewController::TakeSubscriptions(
+    const ColumnSubscriptionAnswer& subs) {
     using Kind = ColumnSubscriptionAnswer::Kind;
-    if (subs.kind == Kind::kEmpty) {
-        if (m_tableView) m_tableView->reloadData();
-        return;
-    }
-    if (subs.kind == Kind::kUnreadable) platform::SystemLog("json parse failed");
-    if (subs.kind != Kind::kRows) return;
+    if (subs.kind == Kind::kNoTable) return;
     for (const ColumnSubscription& s : subs.rows) {
         if (s.source != kColumnSource) continue;
         int tag = 0;
@@ -139,6 +70,7 @@ void ZavSubscribeAndNotificatioViewController::OnGetInitdata2(const platform::Di
         else if (s.id == m_ccgID)
             tag = kHeldStockNewsTag;
         if (tag == 0 || !m_tableView) continue;
+        // Set on the switch shown: each place keeps its own cell.
         if (auto* toggle = dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(tag)))
             toggle->setOn(s.subscribed);
     }
@@ -155,20 +87,7 @@ void ZavSubscribeAndNotificatioViewController::switchAction(int tag, bool on) {
         column = m_ccgID;
         seq = 101;
     }
-    if (const auto body = ColumnSubscribeBody(column, on, seq))
-        Call(kColumnSubscribeService, *body, &Receiver::OnSetdata, "OnSetdata:Option:");
-}
-
-void ZavSubscribeAndNotificatioViewController::OnSetdata(const platform::Dictionary& answer) {
-    if (answer["ERR_CODE"].IntValue() != 0) {
-        m_locator.ShowStatusBarNotification(ShownText(answer["ERR_INFO"].StringValue()));
-        return;
-    }
-    const std::string text = answer["KEY_DATA"].StringValue();
-    if (!text.empty()) {
-        const auto json = platform::ReadJson(text);
-        if (!json || !json->IsDictionary()) platform::SystemLog("json parse failed");
-    }
+    SendSubscription(column, on, seq);
 }
 
 void ZavSubscribeAndNotificatioViewController::back() {

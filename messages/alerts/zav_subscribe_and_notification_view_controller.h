@@ -9,13 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/table_view.h"
-#include "ui/view_controller.h"
-#include "value/value.h"
+#include "news_column_page.h"
 
-namespace core {
-class ZAVCoreSDKDelegate;
-}
 namespace shell {
 class ScreenRegistry;
 }
@@ -29,21 +24,15 @@ inline constexpr int kSelfStockNewsTag = 10000;
 inline constexpr int kHeldStockNewsTag = 10001;
 inline constexpr int kTradeReportTag = 10002;
 
-class ZavSubscribeAndNotificatioViewController : public ui::ViewController,
-                                                 public ui::TableViewDataSource,
-                                                 public ui::TableViewDelegate {
+class ZavSubscribeAndNotificatioViewController : public NewsColumnPage {
 public:
     ZavSubscribeAndNotificatioViewController(core::ZAVCoreSDKDelegate& locator,
-                                             const shell::ScreenRegistry& screens);
-    ~ZavSubscribeAndNotificatioViewController() override;
+                                             const shell::ScreenRegistry& screens)
+        : NewsColumnPage(locator), m_screens(screens) {}
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
-    void initData();
-    void OnGetInitdata(const platform::Dictionary& answer);
-    void OnGetInitdata2(const platform::Dictionary& answer);
-    void OnSetdata(const platform::Dictionary& answer);
     void switchAction(int tag, bool on);
     void back();
 
@@ -55,21 +44,17 @@ public:
     ui::ViewPtr viewForHeaderInSection(ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
-    ui::TableView* tableView() const { return m_tableView.get(); }
     const std::string& selfStockColumn() const { return m_zxgID; }
     const std::string& heldStockColumn() const { return m_ccgID; }
 
+protected:
+    void TakeColumns(const NewsColumnAnswer& columns) override;
+    void TakeSubscriptions(const ColumnSubscriptionAnswer& subscriptions) override;
+
 private:
-    class Receiver;
-    void Call(const char* service, const std::string& body,
-              void (Receiver::*answer)(const platform::Value&, const platform::Value&),
-              const char* selector);
     void Open(const char* key);
 
-    core::ZAVCoreSDKDelegate& m_locator;
     const shell::ScreenRegistry& m_screens;
-    std::shared_ptr<Receiver> m_receiver;
-    std::shared_ptr<ui::TableView> m_tableView;
     std::string m_zxgID, m_ccgID;
 };
 
