@@ -189,7 +189,7 @@ public:
         return AlertAnswer(0, "");
     }
 
-    uint64_t pushes() const { return pushes_.load(); }
+    std::shared_ptr<const AlertWatchCounts> counts() const { return counts_; }
 
 private:
     // Remembers the user's connection and starts the watch when it is the
@@ -238,6 +238,7 @@ private:
             }
             for (const Alert& a : list) Observe(a, connection);
         }
+        counts_->checks.fetch_add(1);
         Arm();
     }
 
@@ -259,7 +260,7 @@ private:
             push.command = kPushRoute;
             push.type = kMessagePushType;
             push.payload = MessagePayload(ConvertText(NoticeText(*s, c, q), "GB18030", "UTF-8"));
-            pushes_.fetch_add(1);
+            counts_->pushes.fetch_add(1);
             server_->Push(push, connection);
         }
     }
@@ -322,19 +323,21 @@ private:
     std::map<std::string, uint64_t> watchers_;  // user to connection
     bool watching_ = false;
     std::map<std::string, bool> crossed_;  // loop thread only (the services too)
-    std::atomic<uint64_t> pushes_{0};
+    std::shared_ptr<AlertWatchCounts> counts_ = std::make_shared<AlertWatchCounts>();
 };
 
 }  // namespace
 }  // namespace alert_store
 
-void AddAlertServices(InetServer& server, const std::string& folder,
-                      std::shared_ptr<const MarketModel> model) {
+std::shared_ptr<const AlertWatchCounts> AddAlertServices(InetServer& server,
+                                                         const std::string& folder,
+                                                         std::shared_ptr<const MarketModel> model) {
     auto alerts = std::make_shared<alert_store::Alerts>(folder, &server, std::move(model));
     server.AddService("PDataSvc.5100", [alerts](const ServiceCall& c) { return alerts->Store(c); });
     server.AddService("PDataSvc.5102", [alerts](const ServiceCall& c) { return alerts->List(c); });
     server.AddService("PDataSvc.5106",
                       [alerts](const ServiceCall& c) { return alerts->Delete(c); });
+    return alerts->counts();
 }
 
 }  // namespace loopback
