@@ -13,6 +13,7 @@
 #include "price_reminders.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "trade_account_registry.h"
 #include "ui/navigation_controller.h"
 #include "ui/switch_view.h"
 #include "ui/text_field.h"
@@ -92,6 +93,7 @@ public:
     }
     void OnSetRemind(const platform::Value& a, const platform::Value&) {
         const platform::Dictionary& answer = a.Dict();
+        if (m_owner) m_owner->SaveAnswered(answer["ERR_CODE"].IntValue() == 0, answer);
         if (answer["ERR_CODE"].IntValue() != 0) {
             const std::string info = answer["ERR_INFO"].StringValue();
             m_locator.ShowStatusBarNotification(AlertText(info));
@@ -100,8 +102,14 @@ public:
             if (!json || !json->IsDictionary()) platform::SystemLog("json parse failed \r\n");
         }
     }
-    void OnGetResult(const platform::Value&, const platform::Value&) {}
-    void OnGetClearResult(const platform::Value&, const platform::Value&) {}
+    // The store and delete answers: a failure keeps the screen open with
+    // what the user entered.
+    void OnGetResult(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->SaveAnswered(a.Dict()["ERR_CODE"].IntValue() == 0, a.Dict(), true);
+    }
+    void OnGetClearResult(const platform::Value& a, const platform::Value&) {
+        if (m_owner) m_owner->SaveAnswered(a.Dict()["ERR_CODE"].IntValue() == 0, a.Dict(), true);
+    }
 
 private:
     ZavStockNotificationDetailViewController* m_owner;
@@ -283,6 +291,54 @@ void ZavStockNotificationDetailViewController::OnSetRemind(const platform::Dicti
     m_receiver->OnSetRemind(platform::Value(answer), platform::Value());
 }
 
+void ZavStockNotificationDetailViewController::SaveAnswered(bool ok,
+                                                            const platform::Dictionary& answer,
+                                                            bool alertStore) {
+    if (m_pendingSaves == 0) return;
+    --m_pendingSaves;
+    if (!ok) {
+        m_saveFailed = true;
+        // The subscription change shows its own error text.
+        if (alertStore) {
+            const std::string info = answer["ERR_INFO"].StringValue();
+            m_locator.ShowStatusBarNotification(AlertText("提醒保存失败") +
+                                                (info.empty() ? "" : ": " + AlertText(info)));
+        }
+    }
+    if (m_pendingSaves > 0) return;
+    if (m_saveFailed) {
+        m_saveFailed = false;
+        return;
+    }
+    if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
+}
+
+std::string AlertValueProblem(int row, const std::string& text, int decimals) {
+    const char* priceProblem = "请输入大于0的价格";
+    const char* changeProblem = "请输入0到100之间的幅度";
+    const bool price = row < 2;
+    // The whole text must be one plain decimal number.
+    size_t digits = 0, point = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            ++digits;
+        else if (text[i] == '.' && point == std::string::npos)
+            point = i;
+        else
+            return price ? priceProblem : changeProblem;
+    }
+    if (digits == 0) return price ? priceProblem : changeProblem;
+    const double value = platform::TextDoubleValue(text);
+    if (price) {
+        if (value <= 0 || value > kAlertPriceLimit) return priceProblem;
+        if (point != std::string::npos && int(text.size() - point - 1) > decimals)
+            return decimals == 3 ? "价格最多三位小数" : "价格最多两位小数";
+        return {};
+    }
+    if (value <= 0 || value > 100) return changeProblem;
+    return {};
+}
+
 // ---- Saving ----
 
 bool ZavStockNotificationDetailViewController::SwitchOn(int tag, bool fallback) {
@@ -290,10 +346,49 @@ bool ZavStockNotificationDetailViewController::SwitchOn(int tag, bool fallback) 
     return s ? s->isOn() : fallback;
 }
 
+bool ZavStockNotificationDetailViewController::CheckValues() {
+    const int decimals = priceDecimals ? priceDecimals(m_stockCode, m_setCode) : 2;
+    bool good = true;
+    std::string first;
+    for (int k = 0; k < 4; ++k) {
+        m_problem[k].clear();
+        auto* s = m_tableView
+                      ? dynamic_cast<ui::Switch*>(m_tableView->viewWithTag(kAlertSwitchTag + k))
+                      : nullptr;
+        auto* field =
+            m_tableView ? dynamic_cast<ui::TextField*>(m_tableView->viewWithTag(kAlertFieldTag + k))
+                        : nullptr;
+        if (s != nullptr && s->isOn())
+            m_problem[k] = AlertValueProblem(k, field ? field->text() : std::string(), decimals);
+        if (!m_problem[k].empty()) {
+            good = false;
+            if (first.empty()) first = AlertText(m_problem[k]);
+        }
+        ShowProblem(k);
+    }
+    if (!good) m_locator.ShowStatusBarNotification(first);
+    return good;
+}
+
+void ZavStockNotificationDetailViewController::ShowProblem(int row) {
+    if (!m_tableView) return;
+    auto* field = dynamic_cast<ui::TextField*>(m_tableView->viewWithTag(kAlertFieldTag + row));
+    if (field == nullptr || field->superview() == nullptr) return;
+    auto* note = dynamic_cast<ui::Label*>(field->superview()->viewWithTag(3));
+    const bool bad = !m_problem[row].empty();
+    field->setBorderColor(bad ? m_upColor : ui::Color::Gray());
+    if (note) note->setText(bad ? AlertText(m_problem[row]) : std::string());
+}
+
 void ZavStockNotificationDetailViewController::back() {
+    if (m_pendingSaves > 0) return;
     if (Allowed()) {
+        // A value that cannot be an alert stays on screen with its message.
+        if (!CheckValues()) return;
         uploadData();
         uploadNoticeAndNews();
+        // Leave once the server took the save; a failure keeps the values.
+        if (m_pendingSaves > 0) return;
     }
     if (auto* nav = navigationController()) nav->popViewControllerAnimated(true);
 }
@@ -327,6 +422,7 @@ void ZavStockNotificationDetailViewController::uploadData() {
         row.emplace_back(r.field, m_setDic[std::to_string(r.field)].StringValue());
     const auto body = AlertDataset("5100", row);
     if (session == nullptr || !body) return;
+    ++m_pendingSaves;
     session->CallKwL(
         kAlertStoreService, *body, m_locator.getSessionType(),
         std::make_shared<SessionCallParam>(
@@ -339,6 +435,7 @@ void ZavStockNotificationDetailViewController::clearOldData() {
     for (const std::string& id : m_idArray) {
         const auto body = AlertDataset("5106", {{kAlertFieldId, id}});
         if (!body) continue;
+        ++m_pendingSaves;
         session->CallKwL(kAlertDeleteService, *body, m_locator.getSessionType(),
                          std::make_shared<SessionCallParam>(
                              m_receiver, platform::Operation2(&Receiver::OnGetClearResult,
@@ -358,6 +455,7 @@ void ZavStockNotificationDetailViewController::uploadNoticeAndNews() {
     const auto body = SubscriptionChangeBody(m_stockCode, m_setCode, m_stockName, sub, unsub);
     if (session == nullptr || !body) return;
     // The message server takes this request's names in GBK.
+    ++m_pendingSaves;
     session->CallKwLGBK(
         kSubscriptionService, *body, m_locator.getSessionType(),
         std::make_shared<SessionCallParam>(
@@ -490,7 +588,11 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
         auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, ui::Color::Black());
         unit->setTag(2);
         auto toggle = ui::MakeView<ui::Switch>(ui::Rect{W - 65, 5, 50, H - 5});
-        for (const ui::ViewPtr& v : std::initializer_list<ui::ViewPtr>{title, field, unit, toggle})
+        // What is wrong with the value, under the title.
+        auto note = AlertLabel({15, H - 13, half + 60, 12}, "", 10, m_upColor);
+        note->setTag(3);
+        for (const ui::ViewPtr& v :
+             std::initializer_list<ui::ViewPtr>{title, field, unit, toggle, note})
             content.addSubview(v);
         if (row == 3) AlertLine(content, W, H - 0.5);
     }
@@ -512,6 +614,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
             field->setText(m_value[row]);
         }
     }
+    ShowProblem(row);
     return cell;
 }
 
@@ -551,6 +654,14 @@ void RegisterAlertSettingsScreen(shell::ScreenRegistry& screens,
         const platform::Value& setcode = request.params["setCode"];
         screen->setSetCode(setcode.IsString() ? setcode.String()
                                               : std::to_string(setcode.IntValue()));
+        // The market class records of the classic trade layer say how many
+        // decimals the security's prices have.
+        screen->priceDecimals = [](const std::string& code, const std::string& market) {
+            const trade::ScStrucInfo* record =
+                trade::TradeAccountRegistry::Shared().GetScStructInfo(
+                    code, int32_t(platform::TextDoubleValue(market)));
+            return record && record->nxsflag == 3 ? 3 : 2;
+        };
         return std::shared_ptr<ui::ViewController>(screen);
     });
 }

@@ -34,6 +34,15 @@ inline constexpr int kAlertFieldTag = 200100;   // + row 0..3
 inline constexpr int kNoticeSwitchTag = 100007;
 inline constexpr int kNewsSwitchTag = 100008;
 
+// The highest price an alert may name.
+inline constexpr double kAlertPriceLimit = 100000;
+
+// What is wrong with the value of an alert row that is switched on (rows 0
+// and 1 prices with at most `decimals` decimals, rows 2 and 3 day changes
+// in percent): "" when it can be sent, else the message the field shows.
+// Only plain decimal numbers are taken.
+std::string AlertValueProblem(int row, const std::string& text, int decimals);
+
 // Whether a threshold text is set: its leading number is at least 0.00001
 // away from 0.
 bool AlertThresholdSet(const std::string& text);
@@ -65,8 +74,14 @@ public:
     void OnGetInitNofiticationData(const platform::Dictionary& answer);
     void OnGetRemindData(const platform::Dictionary& answer);
     void OnSetRemind(const platform::Dictionary& answer);
-    // The back button: saves and leaves.
+    // The back button: checks the values, saves and leaves once the server
+    // took the save; a refused value or a failed save keeps the screen.
     void back();
+    // A save request answered; the store and delete say so by alertStore.
+    void SaveAnswered(bool ok, const platform::Dictionary& answer, bool alertStore = false);
+    // The message of an alert row's value ("" when good) after the last
+    // check.
+    const std::string& problem(int row) const { return m_problem[row]; }
 
     // ---- Table ----
     int numberOfSectionsInTableView(ui::TableView&) override;
@@ -93,6 +108,8 @@ private:
     ui::TableViewCellPtr TextCell(ui::TableView& table, int section, const std::string& id);
     ui::ViewPtr StockHeading(double width);
     bool SwitchOn(int tag, bool fallback);
+    bool CheckValues();
+    void ShowProblem(int row);
 
     core::ZAVCoreSDKDelegate& m_locator;
     std::shared_ptr<Receiver> m_receiver;
@@ -106,6 +123,9 @@ private:
     platform::Dictionary m_setDic;
     std::string m_newPrice, m_marketChange;
     ui::Color m_upColor, m_downColor;
+    std::string m_problem[4];
+    int m_pendingSaves = 0;
+    bool m_saveFailed = false;
 };
 
 // Registers the screen (parameters "stockCode", "stockName", "setCode").

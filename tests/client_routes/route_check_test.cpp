@@ -42,7 +42,6 @@ const std::set<std::string> kScreensToCome = {
     "ZavFindDetailViewController",
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",
-    "ZavSubscribeAndNotificatioViewController",
     "ZavMyFavoriteTableViewController",
     "ZavNoticeTableViewController",
     // Adviser chat.

@@ -7,9 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "clock.h"
 #include "loopback/ix_text_codec.h"
+#include "loopback/market_model.h"
 #include "loopback/market_service.h"
+#include "market_time.h"
 #include "service_fixture.h"
+#include "wait_until.h"
 
 using namespace rawclient;
 
@@ -114,6 +118,71 @@ TEST_F(AlertServiceTest, RefusedRequests) {
     EXPECT_FALSE(Call("PDataSvc.5106", AlertRequest("5106", {{1010, "../x-1"}})));
     EXPECT_FALSE(Call("PDataSvc.5100", "not a dataset"));
     EXPECT_TRUE(Listed("").empty());
+}
+
+// The watch over the market model: a price alert set below the price it
+// rises to pushes once when the quote crosses it, not again while the
+// quote stays beyond, and again after it has gone back and crossed anew.
+class AlertWatchTest : public AlertServiceTest {
+protected:
+    // Waits (bounded) until the watch has looked at the quotes twice more,
+    // so a push that was due would have gone.
+    void AwaitChecks() {
+        const uint64_t from = market_->alert_checks();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return market_->alert_checks() >= from + 2; }));
+    }
+    clib::ManualClock clock_{markettime::LocalWall(10, 0)};
+    clib::ScopedClock scoped_{&clock_};
+};
+
+TEST_F(AlertWatchTest, OnePushPerCrossing) {
+    const loopback::MarketModel& model = market_->model();
+    const loopback::Security* s = model.Find(1, "600001");
+    ASSERT_NE(s, nullptr);
+    const int64_t start = clock_.WallMillis();
+    // Half-minute steps of the day: the first above the start's price
+    // names the threshold, then when the quote is at or above it.
+    auto at = [&](int k) { return double(model.QuoteAt(*s, start + k * 30000).now); };
+    const double now = at(0);
+    int up = 0;
+    for (int k = 1; k <= 300 && up == 0; ++k)
+        if (at(k) >= now + 0.05) up = k;
+    ASSERT_NE(up, 0) << "the price does not rise from " << now;
+    char threshold[32];
+    std::snprintf(threshold, sizeof threshold, "%.2f", now + 0.03);
+    const double t = std::atof(threshold);
+    ASSERT_TRUE(Store("", "600001", threshold, "0"));
+    AwaitChecks();
+    EXPECT_EQ(market_->alert_pushes(), 0u);
+
+    clock_.SetWall(start + up * 30000);
+    AwaitChecks();
+    EXPECT_EQ(market_->alert_pushes(), 1u);
+    auto push = rawclient::ReadPacket(*socket_);
+    ASSERT_TRUE(push.has_value());
+    EXPECT_EQ(push->function, 200);
+    ASSERT_GE(push->body.size(), 4u);
+    EXPECT_EQ(push->body[0] | push->body[1] << 8 | push->body[2] << 16 | push->body[3] << 24, 105);
+
+    // Still beyond: nothing more. Back below and across again: one more.
+    auto first = [&](int from, bool above) {
+        for (int k = from; k <= 900; ++k)
+            if ((at(k) >= t) == above) return k;
+        return 0;
+    };
+    if (at(up + 1) >= t) {
+        clock_.SetWall(start + (up + 1) * 30000);
+        AwaitChecks();
+    }
+    const int below = first(up + 1, false);
+    const int again = below ? first(below + 1, true) : 0;
+    EXPECT_EQ(market_->alert_pushes(), 1u);
+    if (below == 0 || again == 0) GTEST_SKIP() << "the price does not fall back and rise again";
+    clock_.SetWall(start + below * 30000);
+    AwaitChecks();
+    clock_.SetWall(start + again * 30000);
+    AwaitChecks();
+    EXPECT_EQ(market_->alert_pushes(), 2u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "market_client_rig.h"
 #include "milestone_locator.h"
 #include "price_reminders.h"
+#include "ui/navigation_controller.h"
 #include "ui/switch_view.h"
 #include "ui/text_field.h"
 
@@ -146,8 +147,9 @@ TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscripti
         EXPECT_EQ(change[0].body, quotes::SubscriptionChangeBody("600001", "1", "样本股份", 2, 1));
     }
     {
-        // Every row off (one on with an empty value) with one alert known:
-        // one delete, no store; the subscription change still goes.
+        // Every row off with one alert known: one delete, no store; the
+        // subscription change still goes. A row switched on with an empty
+        // value is refused first, not taken as off.
         auto screen = Open();
         ASSERT_TRUE(m_fake->Answer(
             Last(quotes::kAlertListService),
@@ -156,6 +158,12 @@ TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscripti
         Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->setOn(false);
         Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag + 1)->setOn(true);
         const size_t stores = Calls(quotes::kAlertStoreService).size();
+        const size_t changes = Calls(quotes::kSubscriptionService).size();
+        screen->back();
+        EXPECT_TRUE(Calls(quotes::kAlertDeleteService).empty());
+        EXPECT_EQ(Calls(quotes::kSubscriptionService).size(), changes);
+        EXPECT_FALSE(screen->problem(1).empty());
+        Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag + 1)->setOn(false);
         screen->back();
         EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), stores);
         const auto deletes = Calls(quotes::kAlertDeleteService);
@@ -167,6 +175,97 @@ TEST_F(AlertSettingsTest, SavingStoresTheAlertOrDeletesItAndChangesTheSubscripti
     EXPECT_FALSE(quotes::AlertThresholdSet("0.000005"));
     EXPECT_FALSE(quotes::AlertThresholdSet("abc"));
     EXPECT_TRUE(quotes::AlertThresholdSet("-3x"));
+}
+
+TEST_F(AlertSettingsTest, ValuesThatCannotBeAlertsAreRefusedOnTheirField) {
+    struct Case {
+        int row;
+        const char* text;
+        int decimals;
+        bool good;
+    };
+    const Case cases[] = {
+        {0, "12.5", 2, true},   {0, "12.505", 3, true}, {1, "0.01", 2, true},
+        {2, "0.5", 2, true},    {3, "100", 2, true},    {0, "", 2, false},
+        {0, "abc", 2, false},   {0, "12a", 2, false},   {0, "-3", 2, false},
+        {0, "0", 2, false},     {0, "1e3", 2, false},   {0, "12.505", 2, false},
+        {0, "1.2.3", 2, false}, {1, ".", 2, false},     {1, "100001", 2, false},
+        {2, "", 2, false},      {2, "101", 2, false},   {3, "0", 2, false},
+        {3, "5%", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " '" + c.text + "'");
+        EXPECT_EQ(quotes::AlertValueProblem(c.row, c.text, c.decimals).empty(), c.good);
+    }
+
+    // On the screen: a switched-on row with a bad value keeps the screen,
+    // sends nothing and shows the message on the field; a row switched off
+    // is not checked.
+    auto screen = Open();
+    std::vector<std::string> notices;
+    m_locator.statusBarNotice = [&](std::string_view t) { notices.emplace_back(t); };
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    nav->pushViewController(screen, false);
+    m_driver.RunTurn();
+    Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->setOn(true);
+    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->setText("abc");
+    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag + 2)->setText("500");
+    const size_t calls = m_fake->Calls().size();
+    screen->back();
+    m_driver.RunTurn();
+    EXPECT_EQ(m_fake->Calls().size(), calls);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_FALSE(screen->problem(0).empty());
+    EXPECT_TRUE(screen->problem(2).empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], screen->problem(0));
+    EXPECT_NE(m_driver.FindByText(screen->problem(0)), nullptr);
+    EXPECT_EQ(Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->text(), "abc");
+    // Mended: the save goes, and the message goes with it.
+    const std::string message = screen->problem(0);
+    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->setText("13");
+    screen->back();
+    EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), 1u);
+    EXPECT_TRUE(screen->problem(0).empty());
+    m_driver.RunTurn();
+    EXPECT_EQ(m_driver.FindByText(message), nullptr);
+}
+
+TEST_F(AlertSettingsTest, TheScreenLeavesOnceSavedAndStaysWithItsValuesWhenTheSaveFails) {
+    auto screen = Open();
+    std::vector<std::string> notices;
+    m_locator.statusBarNotice = [&](std::string_view t) { notices.emplace_back(t); };
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    ui::ViewController::SetRootViewController(m_driver, nav);
+    nav->pushViewController(screen, false);
+    m_driver.RunTurn();
+    Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->setOn(true);
+    Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->setText("12.5");
+    screen->back();
+    // Still there while the server has not answered; a second tap sends
+    // nothing more.
+    m_driver.RunTurn();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    screen->back();
+    EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), 1u);
+    ASSERT_TRUE(
+        m_fake->Answer(Last(quotes::kAlertStoreService), alertanswers::Text("", -1, "存储失败")));
+    ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
+    m_driver.RunTurn();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("存储失败"), std::string::npos);
+    EXPECT_EQ(Tagged<ui::TextField>(*screen, quotes::kAlertFieldTag)->text(), "12.5");
+    EXPECT_TRUE(Tagged<ui::Switch>(*screen, quotes::kAlertSwitchTag)->isOn());
+    // Tried again and taken: the screen leaves.
+    screen->back();
+    EXPECT_EQ(Calls(quotes::kAlertStoreService).size(), 2u);
+    ASSERT_TRUE(m_fake->Answer(Last(quotes::kAlertStoreService), alertanswers::Text("")));
+    ASSERT_TRUE(m_fake->Answer(Last(quotes::kSubscriptionService), alertanswers::Text("")));
+    m_driver.RunTurn();
+    m_driver.AdvanceClock(1000);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(AlertSettingsTest, WithoutNotificationsItOnlyExplainsAndSendsNothing) {

@@ -388,8 +388,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // list row and from the search, the K-line's periods, the option
         // board, the trade login, an order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
-        // account drawer before and after the user's login, and each page
-        // the settings tab opens.
+        // account drawer before and after the user's login, a security's
+        // alert set from its stock page and listed from the drawer's
+        // subscription settings, and each page the settings tab opens.
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -405,6 +406,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
+              "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",
               "tour stop 92-host-editor-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }

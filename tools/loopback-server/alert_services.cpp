@@ -7,15 +7,30 @@
 // gain<TAB>loss". An id names its user and a number ("alice-3"): the
 // delete carries the id alone. A new store for a security replaces its
 // alert under a new id, so an id the client kept from an earlier list
-// deletes nothing else.
+// deletes nothing else. The list names each security as the market model
+// does.
+//
+// While a user's connection lives (the last one that listed or stored its
+// alerts), the market model's quote is checked against each threshold, and
+// a threshold that the price or the day's change crosses sends one message
+// push to that connection; it sends again only after the quote has gone
+// back across.
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
-#include "service_replies.h"
+#include "clock.h"
+#include "loopback/push.h"
 #include "market_registrations.h"
+#include "service_replies.h"
+#include "text_convert.h"
 
 namespace loopback {
 namespace alert_store {
@@ -26,6 +41,11 @@ namespace fs = std::filesystem;
 constexpr char kDefaultUser[] = "loopback";
 constexpr size_t kMaxAlerts = 200;
 constexpr size_t kMaxValue = 32;
+// How often the watch looks at the quotes: the clock may be a test's, moved
+// by hand, so the loop cannot sleep until a crossing.
+constexpr int kWatchCheckMs = 50;
+// The message push the client shows as a notice with its title.
+constexpr uint32_t kMessagePushType = 105;
 // The answer's option word: an answer (0x20) whose tag line carries each
 // column's id and key (0x200), lines ended by "\r\n".
 constexpr uint32_t kAlertAnswerSpec = 0x222;
@@ -52,13 +72,19 @@ bool Storable(const std::string& value) {
 }
 
 ServiceResult AlertAnswer(int return_no, const std::string& message,
-                          const std::vector<Alert>& alerts = {}) {
+                          const std::vector<Alert>& alerts = {},
+                          const MarketModel* model = nullptr) {
     const std::vector<ixtext::AnswerColumn> columns = {
         {kFieldId, "id"},     {kFieldCode, "code"}, {kFieldMarket, "market"}, {kFieldRise, "rise"},
         {kFieldFall, "fall"}, {kFieldGain, "gain"}, {kFieldLoss, "loss"},     {kFieldName, "name"}};
     std::vector<std::vector<std::string>> rows;
-    for (const Alert& a : alerts)
-        rows.push_back({a.id, a.code, a.market, a.rise, a.fall, a.gain, a.loss, ""});
+    for (const Alert& a : alerts) {
+        const Security* s =
+            model ? model->Find(uint16_t(std::atoi(a.market.c_str())), a.code) : nullptr;
+        // Named-service answers go out in GB18030, as the client reads them.
+        rows.push_back({a.id, a.code, a.market, a.rise, a.fall, a.gain, a.loss,
+                        s ? s->name_gbk : std::string()});
+    }
     const std::string text =
         ixtext::WriteAnswer(kAlertAnswerSpec, "5103", return_no, message, columns, rows);
     ServiceResult r;
@@ -68,16 +94,53 @@ ServiceResult AlertAnswer(int return_no, const std::string& message,
     return r;
 }
 
-class Alerts {
+// A threshold a quote stands beyond: the price at or above the rise, at or
+// below the fall, the day's change at or above the gain, at or below minus
+// the loss. An unset threshold ("0") never stands crossed.
+struct Crossing {
+    const char* what;
+    bool crossed;
+    std::string threshold;
+};
+
+std::vector<Crossing> Crossings(const Alert& a, const Quote& q) {
+    const double now = q.now, close = q.close;
+    const double change = close > 0 ? (now - close) / close * 100 : 0;
+    auto set = [](const std::string& v, double* out) {
+        *out = std::strtod(v.c_str(), nullptr);
+        return std::fabs(*out) >= 0.00001;
+    };
+    std::vector<Crossing> out;
+    double t = 0;
+    if (set(a.rise, &t)) out.push_back({"股价涨到", now > 0 && now >= t, a.rise + "元"});
+    if (set(a.fall, &t)) out.push_back({"股价跌到", now > 0 && now <= t, a.fall + "元"});
+    if (set(a.gain, &t)) out.push_back({"日涨幅超", close > 0 && change >= t, a.gain + "%"});
+    if (set(a.loss, &t)) out.push_back({"日跌幅超", close > 0 && -change >= t, a.loss + "%"});
+    return out;
+}
+
+// The push's text in the client's notice form ({key:value,...}); the values
+// hold no commas or braces.
+std::string NoticeText(const Security& s, const Crossing& c, const Quote& q) {
+    char price[32];
+    std::snprintf(price, sizeof price, s.decimals == 3 ? "%.3f" : "%.2f", double(q.now));
+    std::string title = "个股提醒 " + s.name + "(" + s.code + ") " + c.what + c.threshold;
+    std::erase_if(title, [](char ch) { return ch == ',' || ch == '{' || ch == '}'; });
+    return "{title:" + title + ",abstract:最新价 " + price + ",row:1,refContent:0,content:}";
+}
+
+class Alerts : public std::enable_shared_from_this<Alerts> {
 public:
-    explicit Alerts(std::string folder) : folder_(std::move(folder)) {}
+    Alerts(std::string folder, InetServer* server, std::shared_ptr<const MarketModel> model)
+        : folder_(std::move(folder)), server_(server), model_(std::move(model)) {}
 
     ServiceResult List(const ServiceCall& call) {
         ixtext::Request req;
         std::string user;
         if (!Read(call, &req, &user)) return ServiceRefusal("bad alert query");
+        Watch(user, call.connection);
         std::lock_guard<std::mutex> lock(mu_);
-        return AlertAnswer(0, "", Load(user));
+        return AlertAnswer(0, "", Load(user), model_.get());
     }
 
     ServiceResult Store(const ServiceCall& call) {
@@ -103,6 +166,10 @@ public:
         alert.id = user + "-" + std::to_string(NextId(list));
         list.push_back(alert);
         if (!Save(user, list)) return ServiceRefusal("cannot store");
+        // The quote as it stands when the alert is set is where crossings
+        // are counted from.
+        if (model_) Observe(alert, 0);
+        Watch(user, call.connection);
         return AlertAnswer(0, "");
     }
 
@@ -122,7 +189,82 @@ public:
         return AlertAnswer(0, "");
     }
 
+    std::shared_ptr<const AlertWatchCounts> counts() const { return counts_; }
+
 private:
+    // Remembers the user's connection and starts the watch when it is the
+    // first.
+    void Watch(const std::string& user, uint64_t connection) {
+        if (!server_ || !model_ || connection == 0) return;
+        bool start = false;
+        {
+            std::lock_guard<std::mutex> lock(watch_mu_);
+            watchers_[user] = connection;
+            start = !watching_;
+            watching_ = true;
+        }
+        if (start) Arm();
+    }
+
+    void Arm() {
+        std::weak_ptr<Alerts> weak = weak_from_this();
+        server_->server().PostAfter(kWatchCheckMs, [weak] {
+            if (auto self = weak.lock()) self->Check();
+        });
+    }
+
+    // On the loop thread: each watched user's alerts against the quotes now.
+    // A crossing seen for the first time only sets the state: an alert
+    // already beyond its threshold when set does not push until the quote
+    // has gone back and crossed again.
+    void Check() {
+        std::set<uint64_t> live;
+        server_->server().ForEachConnection([&live](Connection& c) { live.insert(c.id()); });
+        std::map<std::string, uint64_t> users;
+        {
+            std::lock_guard<std::mutex> lock(watch_mu_);
+            std::erase_if(watchers_, [&](const auto& w) { return live.count(w.second) == 0; });
+            users = watchers_;
+            if (users.empty()) {
+                watching_ = false;
+                return;
+            }
+        }
+        for (const auto& [user, connection] : users) {
+            std::vector<Alert> list;
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                list = Load(user);
+            }
+            for (const Alert& a : list) Observe(a, connection);
+        }
+        counts_->checks.fetch_add(1);
+        Arm();
+    }
+
+    // Compares the alert with the quote now and pushes for each threshold
+    // crossed since the last look (with no connection: only looks). On the
+    // loop thread, where the services run too.
+    void Observe(const Alert& a, uint64_t connection) {
+        const Security* s = model_->Find(uint16_t(std::atoi(a.market.c_str())), a.code);
+        if (s == nullptr) return;
+        const Quote q = model_->QuoteNow(*s);
+        for (const Crossing& c : Crossings(a, q)) {
+            const std::string key = a.id + "/" + c.what + "/" + c.threshold;
+            auto it = crossed_.find(key);
+            const bool first = it == crossed_.end();
+            const bool was = !first && it->second;
+            crossed_[key] = c.crossed;
+            if (first || was || !c.crossed || connection == 0) continue;
+            PushMessage push;
+            push.command = kPushRoute;
+            push.type = kMessagePushType;
+            push.payload = MessagePayload(ConvertText(NoticeText(*s, c, q), "GB18030", "UTF-8"));
+            counts_->pushes.fetch_add(1);
+            server_->Push(push, connection);
+        }
+    }
+
     // The request's dataset and the user it names (a name that may name a
     // file; none is the test user).
     static bool Read(const ServiceCall& call, ixtext::Request* req, std::string* user) {
@@ -174,18 +316,28 @@ private:
     }
 
     std::string folder_;
+    InetServer* server_;
+    std::shared_ptr<const MarketModel> model_;
     std::mutex mu_;
+    std::mutex watch_mu_;
+    std::map<std::string, uint64_t> watchers_;  // user to connection
+    bool watching_ = false;
+    std::map<std::string, bool> crossed_;  // loop thread only (the services too)
+    std::shared_ptr<AlertWatchCounts> counts_ = std::make_shared<AlertWatchCounts>();
 };
 
 }  // namespace
 }  // namespace alert_store
 
-void AddAlertServices(InetServer& server, const std::string& folder) {
-    auto alerts = std::make_shared<alert_store::Alerts>(folder);
+std::shared_ptr<const AlertWatchCounts> AddAlertServices(InetServer& server,
+                                                         const std::string& folder,
+                                                         std::shared_ptr<const MarketModel> model) {
+    auto alerts = std::make_shared<alert_store::Alerts>(folder, &server, std::move(model));
     server.AddService("PDataSvc.5100", [alerts](const ServiceCall& c) { return alerts->Store(c); });
     server.AddService("PDataSvc.5102", [alerts](const ServiceCall& c) { return alerts->List(c); });
     server.AddService("PDataSvc.5106",
                       [alerts](const ServiceCall& c) { return alerts->Delete(c); });
+    return alerts->counts();
 }
 
 }  // namespace loopback

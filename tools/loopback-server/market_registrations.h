@@ -2,6 +2,7 @@
 // INET server (before it starts).
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,8 +29,19 @@ bool WriteDataFile(const std::string& path, const std::string& data);
 // reminder subscriptions in a file of its own under `folder`.
 void AddReminderServices(InetServer& server, const std::string& folder);
 // "PDataSvc.5100", "PDataSvc.5102" and "PDataSvc.5106": each user's price
-// alerts (thresholds per security) in a file of its own under `folder`.
-void AddAlertServices(InetServer& server, const std::string& folder);
+// alerts (thresholds per security) in a file of its own under `folder`,
+// the securities named and watched in `model`: a threshold crossed pushes
+// one message notice to the user's connection.
+struct AlertWatchCounts {
+    std::atomic<uint64_t> checks{0};  // looks at the quotes
+    std::atomic<uint64_t> pushes{0};  // alert pushes sent
+};
+std::shared_ptr<const AlertWatchCounts> AddAlertServices(
+    InetServer& server, const std::string& folder,
+    std::shared_ptr<const MarketModel> model = nullptr);
+// "CMS:GetColumns2", "CMS:GetSubColumns2" and "CMS:Subscribe2": the news
+// columns and each account's column subscriptions under `folder`.
+void AddColumnServices(InetServer& server, const std::string& folder);
 // "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages.
 void AddNewsServices(InetServer& server);
 

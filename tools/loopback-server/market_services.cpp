@@ -172,7 +172,8 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddQuoteRecords(server, model_);
     AddSelfStockServices(server, data_folder + "/selfstock");
     AddReminderServices(server, data_folder + "/reminders");
-    AddAlertServices(server, data_folder + "/alerts");
+    alert_counts_ = AddAlertServices(server, data_folder + "/alerts", model_);
+    AddColumnServices(server, data_folder + "/columns");
     AddNewsServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
@@ -192,5 +193,9 @@ size_t MarketService::subscriptions() const {
 uint64_t MarketService::pushes() const { return pushes_->sent.load(); }
 
 uint64_t MarketService::push_checks() const { return pushes_->checks.load(); }
+
+uint64_t MarketService::alert_checks() const { return alert_counts_->checks.load(); }
+
+uint64_t MarketService::alert_pushes() const { return alert_counts_->pushes.load(); }
 
 }  // namespace loopback

@@ -314,7 +314,7 @@ std::vector<Item> LeftSide() {
         "GrzxCenter", "个人中心",
         {Section("GrzxUser", "账户",
                  {Row("GRZL", "个人资料"), Row("ZHGL", "账户管理"), Row("XXZX", "消息中心"),
-                  Row("WDSC", "我的收藏")}),
+                  Row("DYHTX", "订阅提醒"), Row("WDSC", "我的收藏")}),
          Section("GrzxTrade", "交易",
                  {Row("LockTrade", "交易锁定"), Row("QuitTrade", "退出交易"),
                   Row("ClearTradeAcc", "清除交易账号")}),

@@ -1,5 +1,6 @@
 #include "client_news_screens.h"
 
+#include "alert_screens.h"
 #include "client_frame.h"
 #include "client_screens.h"
 #include "ezav_web_gg_detail_controller.h"
@@ -66,6 +67,7 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
         return env;
     };
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
+    messages::RegisterAlertScreens(frame.screens(), locator);
 }
 
 }  // namespace client

@@ -17,6 +17,8 @@ namespace {
 constexpr int64_t kGuideBoundMillis = 3000;
 constexpr int64_t kNoticeBoundMillis = 3000;
 constexpr int kMostGuidePages = 10;
+// How long the alert settings' three answers are given to come in.
+constexpr int64_t kAlertAnswersMillis = 1500;
 // The notice's button.
 constexpr char kNoticeButton[] = "我知道了";
 
@@ -426,6 +428,56 @@ const std::vector<Road>& Roads() {
           Drawer(),
           ExpectText("尚未登录"),
           CloseDrawer()}},
+        // Alerts, logged in as the one-account user: an alert set on a
+        // security's settings from the stock page's more-menu; the drawer's
+        // subscription settings, their news columns and the alert list,
+        // whose row opens the settings again, where the alert is switched
+        // off (deleted); logged out, so the next skin walks the same.
+        {
+            "alerts",
+            {"86-alert-settings-{skin}", "87-subscription-settings-{skin}",
+             "88-column-subscriptions-{skin}", "89-alert-list-{skin}"},
+            {},
+            {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
+             TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
+             TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
+             Gone("账号登录"), Drawer(), CloseDrawer(),
+             // The stock page from the search.
+             Do("the stock page from the search",
+                [](Walker& w) {
+                    for (const Step& step : StockPageBySearch("600001", "样本股份001"))
+                        if (!step.run(w)) return false;
+                    return true;
+                }),
+             BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
+             ExpectText("股价涨到"),
+             // Each answer of the screen's queries puts the stored state back
+             // into the rows: the user waits for them before changing one.
+             Do("the alert settings' answers",
+                [](Walker& w) {
+                    w.hand().Pass(kAlertAnswersMillis);
+                    return true;
+                }),
+             TapInside("TableViewCell", "股价涨到", "Switch"),
+             TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("999"),
+             Stop("86-alert-settings-{skin}"), Back(), ExpectText("取消提醒"), Back(),
+             Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(), Expect("AKTab"),
+             Drawer(), TapText("订阅提醒"), Page("订阅提醒"), ExpectRow("持仓股新闻订阅"),
+             Stop("87-subscription-settings-{skin}"), Row("资讯订阅"), Page("资讯订阅"),
+             ExpectRow("要闻"), Stop("88-column-subscriptions-{skin}"), Back(), Row("个股提醒"),
+             Page("个股提醒"), ExpectText("已设置提醒"), Stop("89-alert-list-{skin}"),
+             TapText("已设置提醒"), ExpectText("股价涨到"),
+             // Each answer of the screen's queries puts the stored state back
+             // into the rows: the user waits for them before changing one.
+             Do("the alert settings' answers",
+                [](Walker& w) {
+                    w.hand().Pass(kAlertAnswersMillis);
+                    return true;
+                }),
+             TapInside("TableViewCell", "股价涨到", "Switch"), Back(),
+             ExpectText("还未设置个股提醒"), Back(), Page("订阅提醒"), Back(), Expect("AKTab"),
+             Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
+             Tab("行情")}},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).

@@ -30,6 +30,8 @@ struct MarketConfig {
     int64_t push_interval_ms = 3000;
 };
 
+struct AlertWatchCounts;
+
 class MarketService {
 public:
     // Registers the functions on the server, which must not have started.
@@ -45,12 +47,17 @@ public:
     size_t subscriptions() const;
     uint64_t pushes() const;
     uint64_t push_checks() const;
+    // The alert watch's looks at the quotes and the alert pushes it sent
+    // (any thread).
+    uint64_t alert_checks() const;
+    uint64_t alert_pushes() const;
 
     struct Pushes;  // subscriptions and the push timer
 
 private:
     std::shared_ptr<const MarketModel> model_;
     std::shared_ptr<Pushes> pushes_;
+    std::shared_ptr<const AlertWatchCounts> alert_counts_;
 };
 
 // Replaces an account's stored self-selected list of a group as another
