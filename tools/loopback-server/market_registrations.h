@@ -30,6 +30,10 @@ void AddReminderServices(InetServer& server, const std::string& folder);
 // "PDataSvc.5100", "PDataSvc.5102" and "PDataSvc.5106": each user's price
 // alerts (thresholds per security) in a file of its own under `folder`.
 void AddAlertServices(InetServer& server, const std::string& folder);
+// "ZXG.CLOUD_COLLECT_QUERY", "_ADD", "_DELETE" and "_ISEXIST": each
+// one-account user's favourites, kept in memory; "SHARE:shareinsert": a
+// link for shared content.
+void AddFavouriteServices(InetServer& server);
 // "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages.
 void AddNewsServices(InetServer& server);
 

@@ -174,6 +174,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     AddReminderServices(server, data_folder + "/reminders");
     AddAlertServices(server, data_folder + "/alerts");
     AddNewsServices(server);
+    AddFavouriteServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
         auto self = weak.lock();
