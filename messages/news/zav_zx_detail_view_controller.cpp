@@ -315,37 +315,26 @@ void ZavZXDetailViewController::back() {
 void ZavZXDetailViewController::btnMoreClick() {
     if (!m_dropdownList) return;
     ui::Rect list = m_dropdownList->frame();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    // The state changes with the tap, not at the animation's end: a tap
+    // before the end turns the menu back.
     if (!isOpened_) {
         list.size.height = double(menuItems().size()) * kMenuRowHeight;
         const ui::Rect cover = view()->frame();
         view()->bringSubviewToFront(m_backgoundButton.get());
         view()->bringSubviewToFront(m_dropdownList.get());
-        ui::View::animate(
-            kMenuSeconds,
-            [&] {
-                m_dropdownList->setFrame(list);
-                m_backgoundButton->setFrame(ui::Rect(0, 0, cover.size.width, cover.size.height));
-            },
-            [this, weak](bool) {
-                if (weak.lock()) isOpened_ = true;
-            });
-        // The state follows at once too, so a second tap before the end
-        // closes the menu.
+        ui::View::animate(kMenuSeconds, [&] {
+            m_dropdownList->setFrame(list);
+            m_backgoundButton->setFrame(ui::Rect(0, 0, cover.size.width, cover.size.height));
+        });
         isOpened_ = true;
     } else {
         list.size.height = 0;
         ui::Rect cover = m_backgoundButton->frame();
         cover.size.height = 0;
-        ui::View::animate(
-            kMenuSeconds,
-            [&] {
-                m_dropdownList->setFrame(list);
-                m_backgoundButton->setFrame(cover);
-            },
-            [this, weak](bool) {
-                if (weak.lock()) isOpened_ = false;
-            });
+        ui::View::animate(kMenuSeconds, [&] {
+            m_dropdownList->setFrame(list);
+            m_backgoundButton->setFrame(cover);
+        });
         isOpened_ = false;
     }
 }

@@ -38,12 +38,9 @@ const std::set<std::string> kScreensToCome = {
     "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.
-    "ZavZXDetailViewController",
-    "ZavFindDetailViewController",
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",
     "ZavSubscribeAndNotificatioViewController",
-    "ZavMyFavoriteTableViewController",
     "ZavNoticeTableViewController",
     // Adviser chat.
     "ChatViewController",

@@ -388,8 +388,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // list row and from the search, the K-line's periods, the option
         // board, the trade login, an order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
-        // account drawer before and after the user's login, and each page
-        // the settings tab opens.
+        // account drawer before and after the user's login, an article of
+        // the news list with its menu, shared and added to the favourites
+        // list, and each page the settings tab opens.
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -404,7 +405,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop kline 年K", "tour stop 25-option-board-{skin}",
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
-              "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}"})
+              "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
+              "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {
