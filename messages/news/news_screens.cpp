@@ -3,6 +3,8 @@
 
 #include "ezav_web_gg_detail_controller.h"
 #include "screen_registry.h"
+#include "zav_my_favorite_table_view_controller.h"
+#include "zav_find_detail_view_controller.h"
 #include "zav_zx_list_view_controller.h"
 #include "zav_zx_main_page_view_controller.h"
 
@@ -12,6 +14,12 @@ void RegisterNewsScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegat
                          NewsScreensOptions options) {
     RegisterNewsListScreen(screens, locator, options.environment);
     RegisterWebStockDetailScreen(screens, locator, options.webAppFolder);
+    if (options.appDelegate != nullptr)
+        RegisterNewsDetailScreen(screens, *options.appDelegate, options.environment,
+                                 options.articleMenus);
+    if (options.appDelegate != nullptr)
+        RegisterFindDetailScreen(screens, *options.appDelegate, options.environment);
+    if (options.appDelegate != nullptr) RegisterFavouritesScreen(screens, *options.appDelegate);
     shell::ScreenRegistry* table = &screens;
     core::ZAVCoreSDKDelegate* services = &locator;
     const std::string tabFile = options.tabFile;

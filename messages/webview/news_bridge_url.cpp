@@ -297,7 +297,9 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
     if (share != nullptr && share->IsDictionary() && share->Count() > 0) {
         auto text = [share](const char* key) { return (*share)[key].StringValue(); };
         std::string shareUrl = text("ShareUrl");
-        if (shareUrl.find("http") == std::string::npos) {
+        // A page that names no share address shares its own (the routers
+        // fall back to it): an empty one is not made into the bare host.
+        if (!shareUrl.empty() && shareUrl.find("http") == std::string::npos) {
             const std::string ip = quoteHost["ip"].StringValue();
             const std::string port = quoteHost["port"].StringValue();
             // Without a quote connection there is no host to join: the

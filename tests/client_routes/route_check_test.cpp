@@ -38,11 +38,8 @@ const std::set<std::string> kScreensToCome = {
     "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.
-    "ZavZXDetailViewController",
-    "ZavFindDetailViewController",
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",
-    "ZavMyFavoriteTableViewController",
     "ZavNoticeTableViewController",
     // Adviser chat.
     "ChatViewController",

@@ -213,6 +213,9 @@ TEST_F(OpenUrlTest, ShareInfoAndTradePages) {
     EXPECT_EQ((*m)["PARAM4"].StringValue(), "https://h/a");
     EXPECT_EQ((*m)["PARAM5"].StringValue(), "1");
     EXPECT_EQ((*m)["PARAM6"].StringValue(), "http://127.0.0.1:8080/s/1");
+    // No share address: none is made from the host alone.
+    m = Open(R"({"OpenUrl":"https://h/a","ShareInfo":{"Title":"T","ShareUrl":""}})");
+    EXPECT_EQ((*m)["PARAM6"].StringValue(), "");
     // A trade page: the raw path, whatever the rest says; never outside.
     m = Open(
         R"({"OpenName":"持仓","OpenUrl":"jyhtml/works/cc.html",)"

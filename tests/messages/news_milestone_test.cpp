@@ -2,7 +2,9 @@
 // call the loopback server's news services through the real bridge,
 // session stack and engine on 127.0.0.1; the column shows its articles, an
 // article's security opens its stock page through the router, and the
-// article opens as a page of its own that shows the server's text.
+// article opens in the article page that shows the server's text, goes
+// into the user's favourites on the server, is shared (recorded) and is
+// found in the favourites list.
 #include <gtest/gtest.h>
 
 #include "../quotes/milestone_locator.h"
@@ -11,6 +13,9 @@
 #include "news_screens.h"
 #include "screen_registry.h"
 #include "ui/navigation_controller.h"
+#include "share/share_intent.h"
+#include "zav_my_favorite_table_view_controller.h"
+#include "zav_zx_detail_view_controller.h"
 #include "zav_zx_list_view_controller.h"
 #include "zav_zx_main_page_view_controller.h"
 
@@ -45,7 +50,7 @@ std::string EvalInPage(ui::WebView& web, const std::string& script) {
 
 class NewsMilestone : public ScreenTest {};
 
-TEST_F(NewsMilestone, ColumnArticleAndStockPageFromTheServer) {
+TEST_F(NewsMilestone, ColumnArticleFavouriteAndShareFromTheServer) {
     auto market = marketrig::ConnectMarket(m_root.Path());
     ASSERT_TRUE(market);
     milestone::BridgeLocator locator(m_core, m_settings, *market->client->bridge);
@@ -54,6 +59,17 @@ TEST_F(NewsMilestone, ColumnArticleAndStockPageFromTheServer) {
     options.webAppFolder = m_caches + "/home/webApp/app";
     options.tabFile = options.webAppFolder + "/mainhtml/zxinfo/zxinfo.xml";
     const std::string app = options.webAppFolder;
+    // The one-account user, logged in; the favourites go on the session
+    // this client has open to the server.
+    m_core.zavuserinfo->m_zavid = "zav-news";
+    m_core.zavuserinfo->m_token = "token";
+    m_core.zavuserinfo->m_uid = "uid";
+    m_settings.sessionType = 0;
+    platform::ShareRecorder::Main().Clear();
+    options.appDelegate = &locator;
+    options.articleMenus = [] {
+        return messages::ArticleMenus{{"ZXMORE_ZZAV", "ZXMORE_FXDWX", "ZXMORE_SHOUCANG"}, {}};
+    };
     options.environment = [app] {
         messages::NewsWebEnvironment env;
         env.webAppFolder = app;
@@ -98,22 +114,25 @@ TEST_F(NewsMilestone, ColumnArticleAndStockPageFromTheServer) {
                   security["ZQSETCODE"].IntegerValue() > 1 ? 1 : 0);
         router->messages.clear();
 
-        // A tap on the first article asks the router for a page of its own.
+        // A tap on the first article asks the router for its article page.
         EvalInPage(list, "document.querySelector('#items a').click(); ''");
         ASSERT_TRUE(RunEngineUntil([&] { return !router->messages.empty(); }));
         const platform::Dictionary open = router->messages[0];
-        EXPECT_EQ(open["MSGTYPE"].StringValue(), "ZavOpenWebViewController");
-        EXPECT_TRUE(open["PARAM1"].StringValue().ends_with("zxinfo/article.html?id=yw-1"))
-            << open["PARAM1"].StringValue();
+        EXPECT_EQ(open["MSGTYPE"].StringValue(), "NetURLDetail");
+        const std::string address = open["PARAM4"].StringValue();
+        EXPECT_TRUE(address.ends_with("zxinfo/article.html?id=yw-1")) << address;
+        EXPECT_EQ(open["PARAM6"].StringValue(), "");
 
-        // The frame's router opens it as a pushed news page.
+        // The frame's router opens it in the article page, which shows the
+        // server's text and asks whether it is a favourite.
         shell::ScreenRequest article;
-        article.key = messages::kNewsListScreenKey;
-        article.params = {{"message", open}};
+        article.key = messages::kNewsDetailScreenKey;
+        article.params = messages::ArticleRequestParams(platform::Value(open));
         article.vcdelegate = router;
         auto page =
-            std::dynamic_pointer_cast<messages::ZavZXListViewController>(screens.Make(article));
+            std::dynamic_pointer_cast<messages::ZavZXDetailViewController>(screens.Make(article));
         ASSERT_TRUE(page);
+        EXPECT_EQ(page->shareURL, address);
         nav->pushViewController(page, false);
         m_driver.RunTurn();
         ui::WebView& text = page->webView()->webView();
@@ -122,9 +141,41 @@ TEST_F(NewsMilestone, ColumnArticleAndStockPageFromTheServer) {
         }));
         EXPECT_NE(EvalInPage(text, "document.getElementById('body').textContent").find("虚构"),
                   std::string::npos);
-
         EXPECT_NE(EvalInPage(text, "document.getElementById('title').textContent").find("样本"),
                   std::string::npos);
+        EXPECT_EQ(EvalInPage(text, "typeof changeFontSize"), "function");
+
+        // Added to the favourites on the server.
+        page->ChooseRow(int(page->menuItems().size()) - 1);
+        ASSERT_TRUE(RunEngineUntil([&] { return page->isFav(); }));
+        EXPECT_FALSE(page->collectID().empty());
+
+        // Shared: the intent is recorded with the article's address.
+        page->OnbtnShare2WechartClick();
+        const platform::ShareIntent* shared = platform::ShareRecorder::Main().last();
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(shared->target, "wechat");
+        EXPECT_EQ(shared->url, address);
+        EXPECT_EQ(shared->title, page->urlTitle);
+
+        // The favourites list finds it and opens it in an article page.
+        shell::ScreenRequest favourites;
+        favourites.key = messages::kFavouritesScreenKey;
+        auto mine = std::dynamic_pointer_cast<messages::ZavMyFavoriteTableViewController>(
+            screens.Make(favourites));
+        ASSERT_TRUE(mine);
+        nav->pushViewController(mine, false);
+        m_driver.RunTurn();
+        ASSERT_TRUE(RunEngineUntil([&] { return !mine->records().empty(); }));
+        EXPECT_EQ(mine->records()[0].messageID, address);
+        EXPECT_EQ(mine->records()[0].title, page->urlTitle);
+        mine->didSelectRowAtIndexPath(*mine->tableView(), {0, 0});
+        m_driver.RunTurn();
+        auto* reopened =
+            dynamic_cast<messages::ZavZXDetailViewController*>(nav->topViewController());
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->url, address);
+        ASSERT_TRUE(RunEngineUntil([&] { return reopened->isFav(); }));
         ui::ViewController::ClearRootViewController(m_driver);
         m_driver.RunTurn();
     }

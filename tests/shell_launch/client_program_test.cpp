@@ -390,7 +390,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login, a security's
         // alert set from its stock page and listed from the drawer's
-        // subscription settings, and each page the settings tab opens.
+        // subscription settings, an article of the news list with its menu,
+        // shared and added to the favourites list, and each page the settings
+        // tab opens.
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -406,6 +408,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
+              "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",
               "tour stop 92-host-editor-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;

@@ -42,6 +42,10 @@ std::shared_ptr<const AlertWatchCounts> AddAlertServices(
 // "CMS:GetColumns2", "CMS:GetSubColumns2" and "CMS:Subscribe2": the news
 // columns and each account's column subscriptions under `folder`.
 void AddColumnServices(InetServer& server, const std::string& folder);
+// "ZXG.CLOUD_COLLECT_QUERY", "_ADD", "_DELETE" and "_ISEXIST": each
+// one-account user's favourites, kept in memory; "SHARE:shareinsert": a
+// link for shared content.
+void AddFavouriteServices(InetServer& server);
 // "ZX:NewsList" and "ZX:NewsArticle": the news columns of the news pages.
 void AddNewsServices(InetServer& server);
 

@@ -175,6 +175,7 @@ MarketService::MarketService(InetServer& server, const MarketConfig& config,
     alert_counts_ = AddAlertServices(server, data_folder + "/alerts", model_);
     AddColumnServices(server, data_folder + "/columns");
     AddNewsServices(server);
+    AddFavouriteServices(server);
     std::weak_ptr<Pushes> weak = pushes_;
     server.AddService("FastHQ.Subscribe", [weak](const ServiceCall& c) {
         auto self = weak.lock();

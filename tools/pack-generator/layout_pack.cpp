@@ -364,7 +364,10 @@ std::vector<Item> Tools() {
         Menu("GGMore", "", {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX")}),
         // The more-menus of a message and of a news page.
         Menu("XXMore", "", {MoreEntry("XXMORE_ZZAV"), MoreEntry("XXMORE_SHOUCANG")}),
-        Menu("ZXMore", "", {MoreEntry("ZXMORE_ZZAV"), MoreEntry("ZXMORE_SHOUCANG")}),
+        Menu("ZXMore", "",
+             {MoreEntry("ZXMORE_ZZAV"), MoreEntry("ZXMORE_FXDQQ"), MoreEntry("ZXMORE_FXDQQKJ"),
+              MoreEntry("ZXMORE_FXDWX"), MoreEntry("ZXMORE_FXDPYQ"), MoreEntry("ZXMORE_FXDWB"),
+              MoreEntry("ZXMORE_SHOUCANG")}),
         Menu("TWMore", "", {MoreEntry("TWMORE_ZZAV")}),
         Attrs(
             {{"Template", "Label"}, {"ID", "HomeTitle"}, {"Title", "样本证券"}, {"Type", "Text"}}),

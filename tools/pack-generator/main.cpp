@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     pack::WriteTradeWebPages(out);
     pack::WriteNewsWebPages(out);
     pack::WriteNewsImages(out);
+    pack::WriteArticleMenuImages(out);
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
     pack::WriteSettingsImages(out);

@@ -79,6 +79,9 @@ void WriteTradeWebPages(const Output& out);
 void WriteNewsWebPages(const Output& out);
 // The news web view's load-failed picture (news_images.cpp).
 void WriteNewsImages(const Output& out);
+// The article pages' menu icons, text-size button and application icon
+// (article_menu_images.cpp).
+void WriteArticleMenuImages(const Output& out);
 // The cancel-order page's floating buttons, into the bundle.
 void WriteCancelImages(const Output& out);
 // The settings pages' pictures (the version page's application icon).

@@ -66,6 +66,18 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
         };
         return env;
     };
+    options.appDelegate = &locator;
+    options.articleMenus = [owner] {
+        messages::ArticleMenus menus;
+        shell::MainFrame* main = owner->frame();
+        if (shell::FrameConfigInfo* layout = main ? main->layout() : nullptr) {
+            for (const shell::ZavItemPtr& item : layout->zxMoreTool)
+                menus.zxMore.push_back(item->itemID);
+            for (const shell::ZavItemPtr& item : layout->twMoreTool)
+                menus.twMore.push_back(item->itemID);
+        }
+        return menus;
+    };
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
     messages::RegisterAlertScreens(frame.screens(), locator);
 }

@@ -478,6 +478,40 @@ const std::vector<Road>& Roads() {
              ExpectText("还未设置个股提醒"), Back(), Page("订阅提醒"), Back(), Expect("AKTab"),
              Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
              Tab("行情")}},
+        // The one-account user logged in; a feature of the find page opened
+        // and left; the first article of the news list in its article page,
+        // its menu, a share (recorded) and the article added to the
+        // favourites; the favourites list from the drawer, the article
+        // deleted there in edit mode, so the road walks the same in the next
+        // skin; logged out at the end.
+        {"favourites",
+         {"80-news-detail-{skin}", "81-news-detail-menu-{skin}", "82-favourites-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
+          TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
+          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
+          Gone("账号登录"), Drawer(), CloseDrawer(), Tab("概览"), Segment("发现"),
+          TapClass("ZavBaseCollectionViewCell"), Expect("ZavZXBaseWebView"), Back(),
+          Segment("资讯"), WebTap("#items a", "发布经营简报"), Page("详细内容"), WebExpect("虚构"),
+          Stop("80-news-detail-{skin}"), BarButtonRight("more"), ExpectText("分享到微信"),
+          Stop("81-news-detail-menu-{skin}"), TapText("分享到微信"), BarButtonRight("more"),
+          // A favourite left from an earlier walk reads "已收藏" already.
+          Do("the favourite row",
+             [](Walker& w) {
+                 if (w.hand().FindVisibleText("已收藏") != nullptr)
+                     return BarButtonRight("more").run(w);
+                 return TapText("收藏").run(w);
+             }),
+          BarButtonRight("more"), ExpectText("已收藏"), BarButtonRight("more"), Back(),
+          Do("the first segment",
+             [](Walker& w) {
+                 ui::SegmentedControl* segments = BarSegments(w);
+                 return !segments || Segment(segments->titleForSegmentAtIndex(0)).run(w);
+             }),
+          Tab("行情"), Drawer(), TapText("我的收藏"), Page("我的收藏"), ExpectText("样本股份129发布经营简报"),
+          Stop("82-favourites-{skin}"), TapText("编辑"), TapText("样本股份129发布经营简报"), TapText("删除"),
+          ExpectText("这里还没有消息"), Back(), Drawer(), TapText("退出"),
+          ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).

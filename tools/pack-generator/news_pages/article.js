@@ -1,4 +1,10 @@
-// One article from "ZX:NewsArticle".
+// One article from "ZX:NewsArticle". The client's article page calls
+// changeFontSize(1) for normal and changeFontSize(2) for large text.
+function changeFontSize(size) {
+  'use strict';
+  document.body.style.fontSize = size === 2 ? '19px' : '15px';
+}
+
 (function () {
   'use strict';
   News.applySkin();

@@ -1,5 +1,5 @@
 // A news column: its articles ten at a time from "ZX:NewsList"; a tapped
-// article opens in a page of its own, the security beside it in its stock
+// article opens in the client's article page, the security beside it in its stock
 // page.
 (function () {
   'use strict';
@@ -21,9 +21,13 @@
       link.setAttribute('data-id', item.id);
       link.addEventListener('click', function (event) {
         event.preventDefault();
+        // The article opens in the client's detail page, which shares and
+        // collects it under its own address.
         News.open('zavOpenUrl', {OpenName: item.title,
                                  OpenUrl: 'article.html?id=' + encodeURIComponent(item.id),
-                                 OpenParam: {UrlType: 'Relative'}});
+                                 OpenParam: {UrlType: 'Relative'},
+                                 ShareInfo: {Title: item.title, Abstract: item.abstract,
+                                             Time: item.time, ShareUrl: ''}});
       });
       row.appendChild(link);
       row.appendChild(News.text('div', item.abstract, 'abstract'));
