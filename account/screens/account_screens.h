@@ -5,6 +5,7 @@
 //   "ZavMessageSignInViewController"  bWeibo, bQQ, bWx
 //   "ZavBindOptionViewController"     isWeiBo, isQQ, isWx
 //   "ZavBaseSignInViewController"     bRegisterFromTrade
+//   "ZavChangePasswordsViewController", "ZavFindPasswordsViewController"
 //   "ZavAccountCenterViewController"  width, height (the drawer's frame)
 #pragma once
 

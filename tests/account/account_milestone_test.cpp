@@ -2,8 +2,11 @@
 // against the loopback server program on 127.0.0.1: a new mobile number
 // registers with the SMS code the server "sends" (read from the server's
 // code log), the user logs out from the drawer, logs in with the password,
-// logs out again, logs in with an SMS code, and the drawer shows the user.
-// Real time, bounded waits.
+// logs out again, logs in with an SMS code, and the drawer shows the user;
+// then changes the password (which logs the device out) and logs in with
+// the new one, and recovers the password by SMS code from the login
+// screen's 忘记密码 and logs in with the recovered one. Real time, bounded
+// waits.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +20,8 @@
 #include "clock/clock.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "change_passwords_screen.h"
+#include "find_passwords_screen.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
@@ -69,7 +74,7 @@ void SetVerify(const std::string& value) {
     ASSERT_TRUE(platform::WriteFileAtomically(path, text, 0644));
 }
 
-TEST(AccountMilestone, RegisterLogOutAndLogInByPasswordAndByCodeAgainstTheServerProgram) {
+TEST(AccountMilestone, RegisterLogInChangeAndRecoverThePasswordAgainstTheServerProgram) {
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
     ASSERT_TRUE(platform::MakeFolders(data));
@@ -256,8 +261,80 @@ TEST(AccountMilestone, RegisterLogOutAndLogInByPasswordAndByCodeAgainstTheServer
         EXPECT_EQ(delegate->ctrlSetting()->bindphone, phone);
         EXPECT_EQ(delegate->ctrlSetting()->ZAVID, "Z" + phone);
 
-        while (ui::AlertView* alert = ui::AlertView::Showing())
-            alert->dismissWithClickedButtonIndex(0, false);
+        // The password change: the device is logged out, account.txt keeps
+        // the user id, and the new password logs in.
+        auto DismissAll = [] {
+            while (ui::AlertView* alert = ui::AlertView::Showing())
+                alert->dismissWithClickedButtonIndex(0, false);
+        };
+        DismissAll();
+        frame->router()->pushViewControllerWithString("ZavChangePasswordsViewController");
+        RunUntil([&] { return Top<account::ZavChangePasswordsViewController>(*frame) != nullptr; },
+                 3000);
+        auto* change = Top<account::ZavChangePasswordsViewController>(*frame);
+        ASSERT_NE(change, nullptr);
+        Build(*change);
+        change->oldField()->setText("pass\"word");
+        change->newField()->setText("new\\pass");
+        change->againField()->setText("new\\pass");
+        change->btnOKClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return delegate->locator()->getLoginType() != 2 &&
+                   Top<account::ZavMessageLoginViewController>(*frame) != nullptr;
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), phone + ":");
+        DismissAll();
+        login = Top<account::ZavMessageLoginViewController>(*frame);
+        Build(*login);
+        login->accountField()->setText(phone);
+        login->passwordField()->setText("pass\"word");
+        login->btnLoginClick();
+        RunUntil([] { return ui::AlertView::Showing() != nullptr; }, 10000);
+        EXPECT_NE(delegate->locator()->getLoginType(), 2) << "the old password is refused";
+        DismissAll();
+        login->passwordField()->setText("new\\pass");
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
+            << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(user.m_uid, phone);
+
+        // The recovery by SMS code: log out, 忘记密码, the code, the new
+        // password, and the login screen it opens logs in with it.
+        frame->frame()->showLeftViewController(true);
+        LogOut();
+        if (HasFatalFailure()) return;
+        frame->frame()->showLeftViewController(true);
+        login = LogInFromDrawer();
+        ASSERT_NE(login, nullptr);
+        login->btnFindPasswordsClick();
+        RunUntil([&] { return Top<account::ZavFindPasswordsViewController>(*frame) != nullptr; },
+                 3000);
+        auto* find = Top<account::ZavFindPasswordsViewController>(*frame);
+        ASSERT_NE(find, nullptr);
+        Build(*find);
+        find->phoneField()->setText(phone);
+        find->getCodeClick();
+        const std::string resetCode = CodeFor(phone, "PUL.reset_password");
+        ASSERT_FALSE(resetCode.empty()) << codeLog;
+        find->codeField()->setText(resetCode);
+        find->newField()->setText("third");
+        find->againField()->setText("third");
+        find->btnOKClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return Top<account::ZavMessageLoginViewController>(*frame) != nullptr &&
+                   Top<account::ZavMessageLoginViewController>(*frame) != login;
+        })) << (notices.empty() ? "" : notices.back());
+        DismissAll();
+        EXPECT_EQ(delegate->ctrlSetting()->bindphone, phone);
+        login = Top<account::ZavMessageLoginViewController>(*frame);
+        Build(*login);
+        login->accountField()->setText(phone);
+        login->passwordField()->setText("third");
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
+            << (notices.empty() ? "" : notices.back());
+
+        DismissAll();
         client::SetAccountServices({});
         frame.reset();
         services.reset();

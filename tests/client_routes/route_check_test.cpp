@@ -35,7 +35,6 @@ const std::set<std::string> kScreensToCome = {
     "ZavAccountManagerViewController",
     "ZavAccountManagerWithUserViewController",
     "ZavAccountManagerWithLimitUserViewController",
-    "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.
     "ZavZXDetailViewController",
