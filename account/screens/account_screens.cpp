@@ -7,6 +7,7 @@
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "phone_verify_screen.h"
+#include "user_info_screen.h"
 
 namespace account {
 namespace {
@@ -52,6 +53,9 @@ void RegisterAccountScreens(shell::ScreenRegistry& screens, const AccountEnv& en
                      });
     screens.Register(ZavFindPasswordsViewController::kClassName, [e](const shell::ScreenRequest&) {
         return std::make_shared<ZavFindPasswordsViewController>(e);
+    });
+    screens.Register(ZavUserInfoViewController::kClassName, [e](const shell::ScreenRequest&) {
+        return std::make_shared<ZavUserInfoViewController>(e);
     });
     screens.Register(ZavAccountCenterViewController::kClassName,
                      [e](const shell::ScreenRequest& r) {

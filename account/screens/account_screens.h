@@ -5,7 +5,8 @@
 //   "ZavMessageSignInViewController"  bWeibo, bQQ, bWx
 //   "ZavBindOptionViewController"     isWeiBo, isQQ, isWx
 //   "ZavBaseSignInViewController"     bRegisterFromTrade
-//   "ZavChangePasswordsViewController", "ZavFindPasswordsViewController"
+//   "ZavChangePasswordsViewController", "ZavFindPasswordsViewController",
+//   "ZavUserInfoViewController"
 //   "ZavAccountCenterViewController"  width, height (the drawer's frame)
 #pragma once
 

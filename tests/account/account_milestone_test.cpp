@@ -5,10 +5,12 @@
 // logs out again, logs in with an SMS code, and the drawer shows the user;
 // then changes the password (which logs the device out) and logs in with
 // the new one, and recovers the password by SMS code from the login
-// screen's 忘记密码 and logs in with the recovered one. Real time, bounded
-// waits.
+// screen's 忘记密码 and logs in with the recovered one; edits the nick
+// name on the personal data screen (the drawer shows it) and chooses a
+// system head photo. Real time, bounded waits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -21,7 +23,9 @@
 #include "files/atomic_file.h"
 #include "files/folders.h"
 #include "change_passwords_screen.h"
+#include "default_user_photos_screen.h"
 #include "find_passwords_screen.h"
+#include "head_photo.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
@@ -39,6 +43,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/root_host.h"
 #include "user_info.h"
+#include "user_info_screen.h"
 #include "zav_app_delegate.h"
 
 namespace {
@@ -74,7 +79,7 @@ void SetVerify(const std::string& value) {
     ASSERT_TRUE(platform::WriteFileAtomically(path, text, 0644));
 }
 
-TEST(AccountMilestone, RegisterLogInChangeAndRecoverThePasswordAgainstTheServerProgram) {
+TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheServerProgram) {
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
     ASSERT_TRUE(platform::MakeFolders(data));
@@ -333,6 +338,42 @@ TEST(AccountMilestone, RegisterLogInChangeAndRecoverThePasswordAgainstTheServerP
         login->btnLoginClick();
         ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
             << (notices.empty() ? "" : notices.back());
+
+        // Personal data from the drawer's photo: the nick name edited is the
+        // drawer's name, and a system head photo chosen is stored and cached.
+        DismissAll();
+        frame->frame()->showLeftViewController(true);
+        drawer->btnIDClick();
+        RunUntil([&] { return Top<account::ZavUserInfoViewController>(*frame) != nullptr; }, 3000);
+        auto* info = Top<account::ZavUserInfoViewController>(*frame);
+        ASSERT_NE(info, nullptr);
+        Build(*info);
+        ASSERT_NE(info->nickField(), nullptr);
+        info->nickField()->setText("新 昵称\"");
+        info->textFieldDidEndEditing(*info->nickField());
+        ASSERT_TRUE(RunUntil([&] { return user.m_data["nick_name"].StringValue() == "新 昵称\""; }))
+            << (notices.empty() ? "" : notices.back());
+        info->didSelectRowAtIndexPath(*info->tableView(), {0, 0});
+        ASSERT_NE(info->photoSheet(), nullptr);
+        info->photoSheet()->buttonAtIndex(2)->sendActionsForControlEvents(
+            ui::kControlEventTouchUpInside);
+        RunUntil([&] { return Top<account::ZavDefaultUserPhotosController>(*frame) != nullptr; },
+                 3000);
+        auto* chooser = Top<account::ZavDefaultUserPhotosController>(*frame);
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_FALSE(chooser->cells().empty()) << "the pack's system head photos";
+        chooser->cells()[0]->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+        ASSERT_TRUE(RunUntil([] {
+            ui::AlertView* shown = ui::AlertView::Showing();
+            return shown && shown->message() == "上传成功";
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(Top<account::ZavUserInfoViewController>(*frame), info);
+        const std::optional<std::string> photo = shell::HeadPhoto::PhotoPath(user.m_zavid);
+        ASSERT_TRUE(photo);
+        EXPECT_TRUE(std::filesystem::is_regular_file(*photo));
+        frame->frame()->showLeftViewController(true);
+        EXPECT_TRUE(
+            RunUntil([&] { return drawer->nameButton()->currentTitle() == "新 昵称\""; }, 3000));
 
         DismissAll();
         client::SetAccountServices({});

@@ -11,7 +11,7 @@
 #include "bind_option_screen.h"
 #include "phone_verify_screen.h"
 #include "files/atomic_file.h"
-#include "main_frame_fixture.h"
+#include "account_screen_fixture.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "ui/navigation_controller.h"
@@ -21,10 +21,10 @@ namespace {
 
 using namespace account;
 
-class AccountScreensTest : public frametest::FrameTest {
+class AccountScreensTest : public accounttest::AccountScreenTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        frametest::FrameTest::SetUp();
         beforeShow = [this] { Register(); };
         LaunchToFrame();
     }
@@ -48,48 +48,15 @@ protected:
         m_env.cacheSize = [] { return 3.0 * 1048576; };
         RegisterAccountScreens(m_client->screens(), m_env);
     }
-    void TearDown() override {
-        m_screen.reset();
-        FrameTest::TearDown();
-    }
-
-    // A screen pushed on the current tab and laid out.
-    template <class T>
-    T* Push(std::shared_ptr<T> screen) {
-        m_screen = screen;
-        currentTab()->pushViewController(screen, false);
-        Settle();
-        return screen.get();
-    }
-    std::vector<FakeSessionMgr::Call> CallsNamed(const std::string& name) const {
-        std::vector<FakeSessionMgr::Call> out;
-        for (const auto& c : m_fake->Calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
-    std::string AlertMessage() const {
-        ui::AlertView* alert = ui::AlertView::Showing();
-        return alert ? alert->message() : std::string();
-    }
-    void DismissAlerts() {
-        while (ui::AlertView* alert = ui::AlertView::Showing()) {
-            alert->dismissWithClickedButtonIndex(0, false);
-            m_driver.AdvanceClock(500);
-        }
-    }
     void LogIn() {
-        core::ZavUserInfo& user = *m_delegate->locator()->GetZavUserInfo();
-        user.m_zavid = "Z13800000009";
-        user.m_uid = "13800000009";
-        user.m_token = "t";
-        user.m_data.Set("nick_name", platform::Value("小明\"的号"));
+        AccountScreenTest::LogIn();
+        m_delegate->locator()->GetZavUserInfo()->m_data.Set("nick_name",
+                                                            platform::Value("小明\"的号"));
     }
 
-    AccountEnv m_env;
     std::vector<std::string> m_keys;
     std::vector<bool> m_drawerMoves;
     std::string m_verify;
-    std::shared_ptr<ui::ViewController> m_screen;
 };
 
 TEST_F(AccountScreensTest, DrawerShowsTheLayoutsRowsAndTheUserState) {

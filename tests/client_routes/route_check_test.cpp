@@ -31,7 +31,6 @@ const std::string kPack = CLIENT_PACK_DIR;
 // them.
 const std::set<std::string> kScreensToCome = {
     // Account centre.
-    "ZavUserInfoViewController",
     "ZavAccountManagerViewController",
     "ZavAccountManagerWithUserViewController",
     "ZavAccountManagerWithLimitUserViewController",
