@@ -6,6 +6,7 @@
 #include "find_passwords_screen.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
+#include "more_bind_screen.h"
 #include "phone_verify_screen.h"
 #include "user_info_screen.h"
 
@@ -53,6 +54,9 @@ void RegisterAccountScreens(shell::ScreenRegistry& screens, const AccountEnv& en
                      });
     screens.Register(ZavFindPasswordsViewController::kClassName, [e](const shell::ScreenRequest&) {
         return std::make_shared<ZavFindPasswordsViewController>(e);
+    });
+    screens.Register(ZavMoreBindViewController::kClassName, [e](const shell::ScreenRequest&) {
+        return std::make_shared<ZavMoreBindViewController>(e);
     });
     screens.Register(ZavUserInfoViewController::kClassName, [e](const shell::ScreenRequest&) {
         return std::make_shared<ZavUserInfoViewController>(e);

@@ -6,7 +6,7 @@
 //   "ZavBindOptionViewController"     isWeiBo, isQQ, isWx
 //   "ZavBaseSignInViewController"     bRegisterFromTrade
 //   "ZavChangePasswordsViewController", "ZavFindPasswordsViewController",
-//   "ZavUserInfoViewController"
+//   "ZavUserInfoViewController", "ZavMoreBindViewController"
 //   "ZavAccountCenterViewController"  width, height (the drawer's frame)
 #pragma once
 

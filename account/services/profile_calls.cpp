@@ -37,4 +37,15 @@ std::optional<std::string> UploadSystemImageBody(const std::string& photoID) {
     return shell::OneObjectBody({{"image_info", ""}, {"custom", "0"}, {"image_id", photoID}});
 }
 
+std::optional<std::string> UnbindAccountBody(const std::string& accountID, int accountType) {
+    return shell::OneObjectBody({{"BD_REALYYB", ""},
+                                 {"BD_LOGINYYB", ""},
+                                 {"BD_BTYPE", "300"},
+                                 {"BD_PSWD", ""},
+                                 {"BD_AID", accountID},
+                                 {"OPT", "0"},
+                                 {"BD_ATYPE", std::to_string(accountType)},
+                                 {"BD_QSID", "NORMAL"}});
+}
+
 }  // namespace account

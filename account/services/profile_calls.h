@@ -1,9 +1,8 @@
 // The request bodies of the one-account user's password and profile
 // services: the password reset by SMS code, the password change, the nick
-// name and the head photo uploads. Written by the JSON writer, so that a
-// quote, a backslash or any other character of a typed value stays inside
-// its string; nothing when a value is not valid UTF-8. They carry
-// passwords and codes: never logged.
+// name, the head photo uploads and the unbinding of a social account. Written by the JSON writer,
+// so that a quote, a backslash or any other character of a typed value stays inside its string;
+// nothing when a value is not valid UTF-8. They carry passwords and codes: never logged.
 #pragma once
 
 #include <optional>
@@ -21,5 +20,7 @@ std::optional<std::string> UpdateNickBody(const std::string& nick);
 std::optional<std::string> UploadCustomImageBody(const std::string& base64);
 std::optional<std::string> UploadSystemImageBody(const std::string& photoID);
 inline std::string DownloadImageBody() { return "[{}]"; }
+// The unbinding of a social account of the type (320, 311, 310).
+std::optional<std::string> UnbindAccountBody(const std::string& accountID, int accountType);
 
 }  // namespace account
