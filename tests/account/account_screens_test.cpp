@@ -215,14 +215,21 @@ TEST_F(AccountScreensTest, LoginChecksInputAndSendsOneDebouncedCodeRequest) {
 
 TEST_F(AccountScreensTest, BindModeFormAndRegistrationByBrokerSetting) {
     auto* login = Push(std::make_shared<ZavMessageLoginViewController>(m_env));
+    m_verify = "OTHER";
     login->btnSignInClick();
     Settle();
-    EXPECT_EQ(currentTab()->topViewController(), login) << "no VERIFY01: 注册 does nothing";
-    m_verify = "DOWN";
-    login->btnSignInClick();
-    Settle();
-    EXPECT_NE(dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController()),
-              nullptr);
+    EXPECT_EQ(currentTab()->topViewController(), login) << "another VERIFY01: 注册 does nothing";
+    // "DOWN", and no form named at all, open the registration by SMS code.
+    for (const char* verify : {"DOWN", ""}) {
+        m_verify = verify;
+        login->btnSignInClick();
+        Settle();
+        EXPECT_NE(dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController()),
+                  nullptr)
+            << verify;
+        currentTab()->popViewControllerAnimated(false);
+        Settle();
+    }
     currentTab()->popToRootViewControllerAnimated(false);
     Settle();
 
