@@ -388,7 +388,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // list row and from the search, the K-line's periods, the option
         // board, the trade login, an order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
-        // account drawer before and after the user's login, and each page
+        // account drawer before and after the user's login, the registration,
+        // the personal data with its head photos and password change, and each page
         // the settings tab opens.
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
@@ -404,6 +405,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop kline 年K", "tour stop 25-option-board-{skin}",
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
+              "tour stop 57-registration-{skin}", "tour stop 55-personal-data-{skin}",
+              "tour stop 56-head-photos-{skin}", "tour stop 58-password-change-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
