@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "account_kit.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
 #include "pack_paths.h"
@@ -17,7 +18,9 @@ void ZavDefaultUserPhotosController::viewDidLoad() {
         shell::navitem::setSkinBackButton(navigationItem(), *m_env.locator, [this] { back(); });
     m_cancel = std::make_shared<ui::Button>(ui::Rect(0, 0, 47, 24));
     m_cancel->setTitle(shell::DisplayText("取消"), ui::kControlStateNormal);
-    m_cancel->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+    // The accent of the account screens' bar buttons, seen on either skin's
+    // bar.
+    m_cancel->setTitleColor(AccentColor(), ui::kControlStateNormal);
     m_cancel->addTarget([this](ui::Button&) { back(); }, ui::kControlEventTouchDown);
     auto right = std::make_shared<ui::BarButtonItem>();
     right->customView = m_cancel;

@@ -74,6 +74,12 @@ void ZavUserInfoViewController::viewDidLoad() {
     m_nickString = nick && nick->IsString() ? nick->String() : std::string();
 }
 
+ui::ViewPtr ZavUserInfoViewController::viewForHeaderInSection(ui::TableView&, int) {
+    auto header = std::make_shared<ui::View>();
+    header->setBackgroundColor(kBack);
+    return header;
+}
+
 void ZavUserInfoViewController::back() {
     if (ui::NavigationController* nav = navigationController())
         nav->popViewControllerAnimated(true);

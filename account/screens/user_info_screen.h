@@ -46,6 +46,7 @@ public:
         return path.row == 0 ? 80 : 44;
     }
     double heightForHeaderInSection(ui::TableView&, int) override { return 20; }
+    ui::ViewPtr viewForHeaderInSection(ui::TableView&, int section) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
     void textFieldDidEndEditing(ui::TextField& field) override;
