@@ -432,14 +432,7 @@ void ZavAccountCenterViewController::OnDeviceOfflineRecive(const platform::Value
         Notice(ErrInfo(answer));
         return;
     }
-    if (SessionMgrProtocol* pMgr = bridge()) {
-        if (configuredSessionType() != kServerSession) {
-            pMgr->DisConnectSession(configuredSessionType());
-        } else {
-            if (m_env.setNeedDoAfterLoginSuccess) m_env.setNeedDoAfterLoginSuccess(false);
-            pMgr->TPSerQuit();
-        }
-    }
+    EndServerLogin();
     rememberAccount();
     Open("root");
     UpdateTexts();

@@ -54,6 +54,10 @@ struct AccountEnv {
     // The social login: flags the next authorisation as a login and starts
     // the platform's authorisation; the ids kept from the last ones.
     std::function<void(SocialKind)> startSocialLogin;
+    // The social binding: the next authorisation is a binding (the login
+    // flag cleared) and the platform's authorisation starts; the flag alone.
+    std::function<void(SocialKind)> startSocialBinding;
+    std::function<void(bool)> setNeedLoginFromOpenPlatform;
     std::function<SocialIds()> socialIds;
     // The trade gate that opened a phone verification: the phone is
     // verified, or the user left.

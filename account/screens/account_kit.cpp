@@ -103,6 +103,17 @@ bool AccountScreen::SendLogin(LoginKind kind, const std::string& account,
     return pMgr->CallKwL("ACL.checkuser", *text, input.configuredSessionType, cb) != 0;
 }
 
+void AccountScreen::EndServerLogin() const {
+    SessionMgrProtocol* pMgr = bridge();
+    if (pMgr == nullptr) return;
+    if (configuredSessionType() != kServerSession) {
+        pMgr->DisConnectSession(configuredSessionType());
+        return;
+    }
+    if (m_env.setNeedDoAfterLoginSuccess) m_env.setNeedDoAfterLoginSuccess(false);
+    pMgr->TPSerQuit();
+}
+
 void AccountScreen::TellIdentity() const {
     SessionMgrProtocol* pMgr = bridge();
     core::ZavUserInfo* record = user();
@@ -118,6 +129,30 @@ int64_t AccountScreen::Call(const std::string& function, const std::optional<std
     SessionCallParamRef cb = AnswerRecord(std::move(handler));
     return gbk ? pMgr->CallKwLGBK(function, shell::GbkSafeText(*body), sessionType, cb)
                : pMgr->CallKwL(function, *body, sessionType, cb);
+}
+
+std::optional<platform::Array> AccountScreen::AcceptedTable(const platform::Value& answer,
+                                                            const std::string& unreadable) const {
+    if (ErrCode(answer) != 0) {
+        Notice(ErrInfo(answer));
+        return std::nullopt;
+    }
+    if (EmptyKeyData(answer)) return std::nullopt;
+    std::optional<platform::Array> table = ReadAnswerTable(answer);
+    if (!table || table->empty() || RowSize(*table, 0) == 0) {
+        ShowPrompt(unreadable);
+        return std::nullopt;
+    }
+    if (CellInt(*table, 0, 0) != 0) {
+        if (RowSize(*table, 0) >= 2) {
+            auto alert =
+                std::make_shared<ui::AlertView>(shell::DisplayText("提示"), Cell(*table, 0, 1),
+                                                nullptr, shell::DisplayText("确定"));
+            alert->show();
+        }
+        return std::nullopt;
+    }
+    return table;
 }
 
 AnswerReceiver::Handler AccountScreen::NoticeFailure() const {

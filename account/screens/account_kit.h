@@ -74,11 +74,22 @@ protected:
     // OnLoginFromClick) with the parameter. False when nothing was sent.
     bool SendLogin(LoginKind kind, const std::string& account, const std::string& credential,
                    platform::Value param, bool fromRegister = false);
+    // Ends the one-account login's server side: with the configured session
+    // type 6 the post-login flag is cleared and the server session quit,
+    // with any other type that session is closed.
+    void EndServerLogin() const;
     // Hands the user record's identity to the quote session.
     void TellIdentity() const;
     // A named service with the screen's handler; the bridge's result.
     int64_t Call(const std::string& function, const std::optional<std::string>& body,
                  int32_t sessionType, AnswerReceiver::Handler handler, bool gbk = false);
+    // The status answer of a one-account service: a transport error's
+    // "ERR_INFO" goes to the status bar, an empty answer passes silently, an
+    // unreadable one (no status row) is the alert `unreadable`, a refusal
+    // shows the service's own message as received (when the row has one).
+    // The answer table only when the status code is 0.
+    std::optional<platform::Array> AcceptedTable(const platform::Value& answer,
+                                                 const std::string& unreadable) const;
     // The answer operation that only shows a failure's "ERR_INFO".
     AnswerReceiver::Handler NoticeFailure() const;
     // Runs the action after the delay, dropping one still waiting (taps

@@ -2,9 +2,13 @@
 
 #include "account_center.h"
 #include "bind_option_screen.h"
+#include "change_passwords_screen.h"
+#include "find_passwords_screen.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
+#include "more_bind_screen.h"
 #include "phone_verify_screen.h"
+#include "user_info_screen.h"
 
 namespace account {
 namespace {
@@ -43,6 +47,19 @@ void RegisterAccountScreens(shell::ScreenRegistry& screens, const AccountEnv& en
         auto screen = std::make_shared<ZavBaseSignInViewController>(e);
         screen->bRegisterFromTrade = Flag(r, "bRegisterFromTrade");
         return screen;
+    });
+    screens.Register(ZavChangePasswordsViewController::kClassName,
+                     [e](const shell::ScreenRequest&) {
+                         return std::make_shared<ZavChangePasswordsViewController>(e);
+                     });
+    screens.Register(ZavFindPasswordsViewController::kClassName, [e](const shell::ScreenRequest&) {
+        return std::make_shared<ZavFindPasswordsViewController>(e);
+    });
+    screens.Register(ZavMoreBindViewController::kClassName, [e](const shell::ScreenRequest&) {
+        return std::make_shared<ZavMoreBindViewController>(e);
+    });
+    screens.Register(ZavUserInfoViewController::kClassName, [e](const shell::ScreenRequest&) {
+        return std::make_shared<ZavUserInfoViewController>(e);
     });
     screens.Register(ZavAccountCenterViewController::kClassName,
                      [e](const shell::ScreenRequest& r) {

@@ -5,6 +5,8 @@
 //   "ZavMessageSignInViewController"  bWeibo, bQQ, bWx
 //   "ZavBindOptionViewController"     isWeiBo, isQQ, isWx
 //   "ZavBaseSignInViewController"     bRegisterFromTrade
+//   "ZavChangePasswordsViewController", "ZavFindPasswordsViewController",
+//   "ZavUserInfoViewController", "ZavMoreBindViewController"
 //   "ZavAccountCenterViewController"  width, height (the drawer's frame)
 #pragma once
 

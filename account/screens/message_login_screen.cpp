@@ -211,7 +211,9 @@ void ZavMessageLoginViewController::btnSignInClick() {
     const std::string verify = BrokerSetting("VERIFY01");
     if (verify == "UP")
         PushScreen("ZavQuickRegisterViewController", {{"bFromTrade", false}});
-    else if (verify == "DOWN")
+    else if (verify == "DOWN" || verify.empty())
+        // A broker whose settings name no form of registration still lets a
+        // new user register, by SMS code; another value offers none.
         PushScreen("ZavMessageSignInViewController", {});
 }
 

@@ -5,6 +5,7 @@
 #include "remembered_account.h"
 #include "runloop/run_loop.h"
 #include "service_context.h"
+#include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
 
@@ -190,26 +191,8 @@ void ZavMessageSignInViewController::btnRestRegister() {
 
 void ZavMessageSignInViewController::OnGetSignInResult(const platform::Value& answer) {
     btnRestRegister();
-    if (ErrCode(answer) != 0) {
-        Notice(ErrInfo(answer));
-        return;
-    }
-    if (EmptyKeyData(answer)) return;
-    std::optional<platform::Array> table = ReadAnswerTable(answer);
-    if (!table || table->empty() || RowSize(*table, 0) == 0) {
-        ShowPrompt("注册失败");
-        return;
-    }
-    if (CellInt(*table, 0, 0) != 0) {
-        // The service's own message, as received.
-        if (RowSize(*table, 0) >= 2) {
-            auto alert =
-                std::make_shared<ui::AlertView>(shell::DisplayText("提示"), Cell(*table, 0, 1),
-                                                nullptr, shell::DisplayText("确定"));
-            alert->show();
-        }
-        return;
-    }
+    std::optional<platform::Array> table = AcceptedTable(answer, "注册失败");
+    if (!table) return;
     if (ui::NavigationController* nav = navigationController())
         nav->popToRootViewControllerAnimated(true);
     core::ZavUserInfo* record = user();

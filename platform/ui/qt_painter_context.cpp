@@ -409,6 +409,7 @@ ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& n
     return std::make_shared<const Image>(std::move(pixels), scale, name);
 }
 
+const QImage& QImageOf(const ImagePixels& pixels) { return pixels.image; }
 int PixelsWidth(const ImagePixels& pixels) { return pixels.image.width(); }
 int PixelsHeight(const ImagePixels& pixels) { return pixels.image.height(); }
 Color PixelsAt(const ImagePixels& pixels, int x, int y) {

@@ -34,6 +34,8 @@ void EnsureQtApplication(bool headless);
 const QFont& QtFontFor(const Font& font);
 // An image made from Qt's pixels (a copy), at a scale.
 ImagePtr ImageFromQImage(const QImage& image, double scale, const std::string& name = {});
+// The Qt pixels of an image's decoded pixels.
+const QImage& QImageOf(const ImagePixels& pixels);
 // An image of a size in pixels on which a point of text is one pixel.
 QImage MakeCanvas(int width, int height);
 

@@ -2,10 +2,15 @@
 // against the loopback server program on 127.0.0.1: a new mobile number
 // registers with the SMS code the server "sends" (read from the server's
 // code log), the user logs out from the drawer, logs in with the password,
-// logs out again, logs in with an SMS code, and the drawer shows the user.
-// Real time, bounded waits.
+// logs out again, logs in with an SMS code, and the drawer shows the user;
+// then changes the password (which logs the device out) and logs in with
+// the new one, and recovers the password by SMS code from the login
+// screen's 忘记密码 and logs in with the recovered one; edits the nick
+// name on the personal data screen (the drawer shows it) and chooses a
+// system head photo. Real time, bounded waits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -17,6 +22,10 @@
 #include "clock/clock.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "change_passwords_screen.h"
+#include "default_user_photos_screen.h"
+#include "find_passwords_screen.h"
+#include "head_photo.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
@@ -34,6 +43,7 @@
 #include "ui/navigation_controller.h"
 #include "ui/root_host.h"
 #include "user_info.h"
+#include "user_info_screen.h"
 #include "zav_app_delegate.h"
 
 namespace {
@@ -69,7 +79,7 @@ void SetVerify(const std::string& value) {
     ASSERT_TRUE(platform::WriteFileAtomically(path, text, 0644));
 }
 
-TEST(AccountMilestone, RegisterLogOutAndLogInByPasswordAndByCodeAgainstTheServerProgram) {
+TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheServerProgram) {
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
     ASSERT_TRUE(platform::MakeFolders(data));
@@ -256,8 +266,116 @@ TEST(AccountMilestone, RegisterLogOutAndLogInByPasswordAndByCodeAgainstTheServer
         EXPECT_EQ(delegate->ctrlSetting()->bindphone, phone);
         EXPECT_EQ(delegate->ctrlSetting()->ZAVID, "Z" + phone);
 
-        while (ui::AlertView* alert = ui::AlertView::Showing())
-            alert->dismissWithClickedButtonIndex(0, false);
+        // The password change: the device is logged out, account.txt keeps
+        // the user id, and the new password logs in.
+        auto DismissAll = [] {
+            while (ui::AlertView* alert = ui::AlertView::Showing())
+                alert->dismissWithClickedButtonIndex(0, false);
+        };
+        DismissAll();
+        frame->router()->pushViewControllerWithString("ZavChangePasswordsViewController");
+        RunUntil([&] { return Top<account::ZavChangePasswordsViewController>(*frame) != nullptr; },
+                 3000);
+        auto* change = Top<account::ZavChangePasswordsViewController>(*frame);
+        ASSERT_NE(change, nullptr);
+        Build(*change);
+        change->oldField()->setText("pass\"word");
+        change->newField()->setText("new\\pass");
+        change->againField()->setText("new\\pass");
+        change->btnOKClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return delegate->locator()->getLoginType() != 2 &&
+                   Top<account::ZavMessageLoginViewController>(*frame) != nullptr;
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(platform::ReadWholeFile(shell::AccountFilePath()).value_or(""), phone + ":");
+        DismissAll();
+        login = Top<account::ZavMessageLoginViewController>(*frame);
+        Build(*login);
+        login->accountField()->setText(phone);
+        login->passwordField()->setText("pass\"word");
+        login->btnLoginClick();
+        RunUntil([] { return ui::AlertView::Showing() != nullptr; }, 10000);
+        EXPECT_NE(delegate->locator()->getLoginType(), 2) << "the old password is refused";
+        DismissAll();
+        login->passwordField()->setText("new\\pass");
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
+            << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(user.m_uid, phone);
+
+        // The recovery by SMS code: log out, 忘记密码, the code, the new
+        // password, and the login screen it opens logs in with it.
+        frame->frame()->showLeftViewController(true);
+        LogOut();
+        if (HasFatalFailure()) return;
+        frame->frame()->showLeftViewController(true);
+        login = LogInFromDrawer();
+        ASSERT_NE(login, nullptr);
+        login->btnFindPasswordsClick();
+        RunUntil([&] { return Top<account::ZavFindPasswordsViewController>(*frame) != nullptr; },
+                 3000);
+        auto* find = Top<account::ZavFindPasswordsViewController>(*frame);
+        ASSERT_NE(find, nullptr);
+        Build(*find);
+        find->phoneField()->setText(phone);
+        find->getCodeClick();
+        const std::string resetCode = CodeFor(phone, "PUL.reset_password");
+        ASSERT_FALSE(resetCode.empty()) << codeLog;
+        find->codeField()->setText(resetCode);
+        find->newField()->setText("third");
+        find->againField()->setText("third");
+        find->btnOKClick();
+        ASSERT_TRUE(RunUntil([&] {
+            return Top<account::ZavMessageLoginViewController>(*frame) != nullptr &&
+                   Top<account::ZavMessageLoginViewController>(*frame) != login;
+        })) << (notices.empty() ? "" : notices.back());
+        DismissAll();
+        EXPECT_EQ(delegate->ctrlSetting()->bindphone, phone);
+        login = Top<account::ZavMessageLoginViewController>(*frame);
+        Build(*login);
+        login->accountField()->setText(phone);
+        login->passwordField()->setText("third");
+        login->btnLoginClick();
+        ASSERT_TRUE(RunUntil([&] { return delegate->locator()->getLoginType() == 2; }))
+            << (notices.empty() ? "" : notices.back());
+
+        // Personal data from the drawer's photo: the nick name edited is the
+        // drawer's name, and a system head photo chosen is stored and cached.
+        DismissAll();
+        frame->frame()->showLeftViewController(true);
+        drawer->btnIDClick();
+        RunUntil([&] { return Top<account::ZavUserInfoViewController>(*frame) != nullptr; }, 3000);
+        auto* info = Top<account::ZavUserInfoViewController>(*frame);
+        ASSERT_NE(info, nullptr);
+        Build(*info);
+        ASSERT_NE(info->nickField(), nullptr);
+        info->nickField()->setText("新 昵称\"");
+        info->textFieldDidEndEditing(*info->nickField());
+        ASSERT_TRUE(RunUntil([&] { return user.m_data["nick_name"].StringValue() == "新 昵称\""; }))
+            << (notices.empty() ? "" : notices.back());
+        info->didSelectRowAtIndexPath(*info->tableView(), {0, 0});
+        ASSERT_NE(info->photoSheet(), nullptr);
+        info->photoSheet()->buttonAtIndex(2)->sendActionsForControlEvents(
+            ui::kControlEventTouchUpInside);
+        RunUntil([&] { return Top<account::ZavDefaultUserPhotosController>(*frame) != nullptr; },
+                 3000);
+        auto* chooser = Top<account::ZavDefaultUserPhotosController>(*frame);
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_FALSE(chooser->cells().empty()) << "the pack's system head photos";
+        chooser->cells()[0]->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+        ASSERT_TRUE(RunUntil([] {
+            ui::AlertView* shown = ui::AlertView::Showing();
+            return shown && shown->message() == "上传成功";
+        })) << (notices.empty() ? "" : notices.back());
+        EXPECT_EQ(Top<account::ZavUserInfoViewController>(*frame), info);
+        const std::optional<std::string> photo = shell::HeadPhoto::PhotoPath(user.m_zavid);
+        ASSERT_TRUE(photo);
+        EXPECT_TRUE(std::filesystem::is_regular_file(*photo));
+        frame->frame()->showLeftViewController(true);
+        EXPECT_TRUE(
+            RunUntil([&] { return drawer->nameButton()->currentTitle() == "新 昵称\""; }, 3000));
+
+        DismissAll();
         client::SetAccountServices({});
         frame.reset();
         services.reset();

@@ -11,7 +11,7 @@
 #include "bind_option_screen.h"
 #include "phone_verify_screen.h"
 #include "files/atomic_file.h"
-#include "main_frame_fixture.h"
+#include "account_screen_fixture.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "ui/navigation_controller.h"
@@ -21,10 +21,10 @@ namespace {
 
 using namespace account;
 
-class AccountScreensTest : public frametest::FrameTest {
+class AccountScreensTest : public accounttest::AccountScreenTest {
 protected:
     void SetUp() override {
-        FrameTest::SetUp();
+        frametest::FrameTest::SetUp();
         beforeShow = [this] { Register(); };
         LaunchToFrame();
     }
@@ -48,48 +48,15 @@ protected:
         m_env.cacheSize = [] { return 3.0 * 1048576; };
         RegisterAccountScreens(m_client->screens(), m_env);
     }
-    void TearDown() override {
-        m_screen.reset();
-        FrameTest::TearDown();
-    }
-
-    // A screen pushed on the current tab and laid out.
-    template <class T>
-    T* Push(std::shared_ptr<T> screen) {
-        m_screen = screen;
-        currentTab()->pushViewController(screen, false);
-        Settle();
-        return screen.get();
-    }
-    std::vector<FakeSessionMgr::Call> CallsNamed(const std::string& name) const {
-        std::vector<FakeSessionMgr::Call> out;
-        for (const auto& c : m_fake->Calls())
-            if (c.name == name) out.push_back(c);
-        return out;
-    }
-    std::string AlertMessage() const {
-        ui::AlertView* alert = ui::AlertView::Showing();
-        return alert ? alert->message() : std::string();
-    }
-    void DismissAlerts() {
-        while (ui::AlertView* alert = ui::AlertView::Showing()) {
-            alert->dismissWithClickedButtonIndex(0, false);
-            m_driver.AdvanceClock(500);
-        }
-    }
     void LogIn() {
-        core::ZavUserInfo& user = *m_delegate->locator()->GetZavUserInfo();
-        user.m_zavid = "Z13800000009";
-        user.m_uid = "13800000009";
-        user.m_token = "t";
-        user.m_data.Set("nick_name", platform::Value("小明\"的号"));
+        AccountScreenTest::LogIn();
+        m_delegate->locator()->GetZavUserInfo()->m_data.Set("nick_name",
+                                                            platform::Value("小明\"的号"));
     }
 
-    AccountEnv m_env;
     std::vector<std::string> m_keys;
     std::vector<bool> m_drawerMoves;
     std::string m_verify;
-    std::shared_ptr<ui::ViewController> m_screen;
 };
 
 TEST_F(AccountScreensTest, DrawerShowsTheLayoutsRowsAndTheUserState) {
@@ -248,14 +215,21 @@ TEST_F(AccountScreensTest, LoginChecksInputAndSendsOneDebouncedCodeRequest) {
 
 TEST_F(AccountScreensTest, BindModeFormAndRegistrationByBrokerSetting) {
     auto* login = Push(std::make_shared<ZavMessageLoginViewController>(m_env));
+    m_verify = "OTHER";
     login->btnSignInClick();
     Settle();
-    EXPECT_EQ(currentTab()->topViewController(), login) << "no VERIFY01: 注册 does nothing";
-    m_verify = "DOWN";
-    login->btnSignInClick();
-    Settle();
-    EXPECT_NE(dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController()),
-              nullptr);
+    EXPECT_EQ(currentTab()->topViewController(), login) << "another VERIFY01: 注册 does nothing";
+    // "DOWN", and no form named at all, open the registration by SMS code.
+    for (const char* verify : {"DOWN", ""}) {
+        m_verify = verify;
+        login->btnSignInClick();
+        Settle();
+        EXPECT_NE(dynamic_cast<ZavMessageSignInViewController*>(currentTab()->topViewController()),
+                  nullptr)
+            << verify;
+        currentTab()->popViewControllerAnimated(false);
+        Settle();
+    }
     currentTab()->popToRootViewControllerAnimated(false);
     Settle();
 

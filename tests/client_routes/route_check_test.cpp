@@ -31,11 +31,9 @@ const std::string kPack = CLIENT_PACK_DIR;
 // them.
 const std::set<std::string> kScreensToCome = {
     // Account centre.
-    "ZavUserInfoViewController",
     "ZavAccountManagerViewController",
     "ZavAccountManagerWithUserViewController",
     "ZavAccountManagerWithLimitUserViewController",
-    "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.
     "ZavMessageMainPageViewController",

@@ -388,11 +388,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // list row and from the search, the K-line's periods, the option
         // board, the trade login, an order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
-        // account drawer before and after the user's login, a security's
-        // alert set from its stock page and listed from the drawer's
-        // subscription settings, an article of the news list with its menu,
-        // shared and added to the favourites list, and each page the settings
-        // tab opens.
+        // account drawer before and after the user's login and the account
+        // screens around it, alerts, articles and favourites, and each page
+        // the settings tab opens (the roads table names them all).
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -407,6 +405,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop kline 年K", "tour stop 25-option-board-{skin}",
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
+              "tour stop 55-personal-data-{skin}", "tour stop 56-head-photos-{skin}",
+              "tour stop 57-registration-{skin}", "tour stop 58-password-change-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",

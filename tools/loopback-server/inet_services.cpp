@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "inet_peer.h"
+#include "loopback/account_profile.h"
 #include "loopback/one_account.h"
 #include "loopback/sim_sms.h"
 #include "loopback/trade_logins.h"
@@ -95,7 +96,9 @@ void InetServer::AddBuiltinServices() {
     // The one-account codes serve both their own services and the SMS-code
     // login of "ACL.checkuser".
     logins.one_account = std::make_shared<OneAccountCodes>();
+    logins.profiles = std::make_shared<UserProfiles>();
     AddOneAccountServices(*this, logins.one_account);
+    AddAccountProfileServices(*this, logins.one_account, logins.profiles);
     AddTradeLoginServices(*this, logins);
     AddSmsServices(*this);
 }

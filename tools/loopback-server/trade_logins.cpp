@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "loopback/account_profile.h"
 #include "loopback/hex_text.h"
 #include "loopback/inet.h"
 #include "loopback/ix_text_codec.h"
@@ -162,6 +163,7 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
     if (token && !lasting) tokens_.erase(*token);
     tokens_[fresh] = account;
     logged_in_[call.connection] = account;
+    if (settings_.profiles) settings_.profiles->SetUser(call.connection, account);
     *user_login = account;
     return Answer(
         ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
@@ -204,6 +206,9 @@ ServiceResult TradeLogins::UserImage(const ServiceCall& call) {
             return Answer(JsonAnswer(kNotLoggedIn, "not logged in", {}, {}));
         account = it->second;
     }
+    if (settings_.profiles)
+        if (std::optional<std::string> own = settings_.profiles->Image(account))
+            return Answer(JsonAnswer(0, "", {"image"}, {*own}));
     Bytes image;
     // Only plain account names name a file of the data folder.
     const bool plain = account.find_first_not_of(

@@ -82,6 +82,17 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
                 social->login().bNeedLoginFromOpenPlatform = true;
         platform::SystemLog("social login: no platform kit in this client");
     };
+    env.setNeedLoginFromOpenPlatform = [](bool login) {
+        if (auto services = Services().lock())
+            if (shell::SocialHooks* social = services->social())
+                social->login().bNeedLoginFromOpenPlatform = login;
+    };
+    env.startSocialBinding = [setFlag = env.setNeedLoginFromOpenPlatform](account::SocialKind) {
+        // The answer is a binding; no vendor kit is built into this client
+        // to start one.
+        setFlag(false);
+        platform::SystemLog("social binding: no platform kit in this client");
+    };
     env.socialIds = [] {
         account::SocialIds ids;
         auto services = Services().lock();

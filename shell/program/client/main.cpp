@@ -57,6 +57,7 @@
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
+#include "ui/photo_picker.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
 #ifdef CLIENT_WEB_ENGINE
@@ -326,6 +327,8 @@ int main(int argc, char** argv) {
         // The phone's screen class scaled to the desktop; resizable.
         window =
             std::make_unique<ui::Window>(screen, kScale, "行情", ui::Window::Sizing::kFitsDesktop);
+        // The photo album is a file dialog; a desktop has no camera.
+        ui::SetPhotoPicker(ui::PhotoSource::kPhotoLibrary, ui::FileDialogPhotoPicker());
     } else {
         offscreen = std::make_unique<ui::RootHost>(screen, kScale);
         // Laid out as the window lays it out: landscape screens unturned.

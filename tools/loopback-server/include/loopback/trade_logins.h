@@ -22,7 +22,8 @@
 //                      ["token"],[{}],["<token>"]]; head code -3 before a login
 //   "PUL:get_user_image"  the head photo of that account as Base64 PNG text in
 //                      the same JSON form (field "image"): images/<account>.png
-//                      of the data folder, else a 16 x 16 square of a colour
+//                      of the data folder (a photo uploaded with
+//                      "PUL:upload_user_image" first), else a 16 x 16 square of a colour
 //                      of the account's own; head code -3 before a login
 //   "<prefix>:100"     multi-account login, struct "100": field 120 (fund
 //                      account) and protected 134 (password), or the
@@ -51,6 +52,7 @@ namespace loopback {
 
 class InetServer;
 class OneAccountCodes;
+class UserProfiles;
 
 struct TradeLoginSettings {
     // Key of protected IX values: the client's IX key setting's default.
@@ -64,6 +66,9 @@ struct TradeLoginSettings {
     std::string data_folder;
     // The SMS codes of the one-account logins by code (none: refused).
     std::shared_ptr<OneAccountCodes> one_account;
+    // Who logs in on which connection, and the photos uploaded (none: not
+    // kept).
+    std::shared_ptr<UserProfiles> profiles;
 };
 
 // Registers the services on the server (before Start).

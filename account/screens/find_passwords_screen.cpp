@@ -1,0 +1,122 @@
+#include "find_passwords_screen.h"
+
+#include "frame_theme.h"
+#include "profile_calls.h"
+#include "service_context.h"
+#include "ui/navigation_controller.h"
+#include "user_info.h"
+
+namespace account {
+
+ZavFindPasswordsViewController::ZavFindPasswordsViewController(AccountEnv env)
+    : AccountScreen(std::move(env)), m_countdown([this](bool enabled, const std::string& title) {
+          if (!m_getCodeButton) return;
+          m_getCodeButton->setEnabled(enabled);
+          if (!title.empty())
+              m_getCodeButton->setTitle(shell::DisplayText(title), ui::kControlStateNormal);
+      }) {}
+
+void ZavFindPasswordsViewController::viewDidLoad() {
+    SetUpBar("找回密码", [this] { back(); });
+    MakeTable();
+}
+
+void ZavFindPasswordsViewController::viewWillDisappear(bool) { m_countdown.Stop(); }
+
+void ZavFindPasswordsViewController::back() {
+    if (ui::NavigationController* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
+ui::TableViewCellPtr ZavFindPasswordsViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                           ui::IndexPath path) {
+    ui::TableViewCellPtr cell = FormCell(table, path.row);
+    if (cell->contentView().subviews().empty()) FillRow(cell->contentView(), path.row);
+    return cell;
+}
+
+void ZavFindPasswordsViewController::FillRow(ui::View& content, int row) {
+    const double W = view()->bounds().width() - 40;
+    auto field = [&](std::shared_ptr<ui::TextField>& member, const char* icon,
+                     const char* placeholder, bool secure, double width) {
+        AddIcon(content, icon);
+        if (!member) member = MakeField(placeholder, secure);
+        member->setFrame(ui::Rect(45, 0, width, 45));
+        content.addSubview(member);
+        AddLine(content, ui::Rect(20, 44, W, 1), AccentColor());
+    };
+    switch (row) {
+        case 1:
+            field(m_phoneNumber, "phonenum", "请输入手机号", false, W - 25);
+            m_phoneNumber->setKeyboardType(ui::KeyboardType::kNumberPad);
+            break;
+        case 2:
+            field(m_checkCode, "checkcode", "请输入验证码", false, W - 125);
+            m_getCodeButton =
+                MakeAccentButton(CodeCountdown::kIdleTitle, [this] { getCodeClick(); });
+            m_getCodeButton->setFrame(ui::Rect(W - 80, 5, 100, 35));
+            content.addSubview(m_getCodeButton);
+            break;
+        case 3:
+            field(m_newpasswords, "passwords", "请输入新密码", true, W - 25);
+            break;
+        case 4:
+            field(m_passwordsAgain, "passwords", "请再次输入新密码", true, W - 25);
+            break;
+        case 6:
+            m_okButton = MakeAccentButton("确  定", [this] { btnOKClick(); });
+            m_okButton->setFrame(ui::Rect(20, 0, W, 45));
+            content.addSubview(m_okButton);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZavFindPasswordsViewController::getCodeClick() {
+    Later(kCodeDebounceMillis, [this] {
+        SendCodeRequest(m_countdown, m_phoneNumber ? m_phoneNumber->text() : std::string(),
+                        "PUL.reset_password");
+    });
+}
+
+void ZavFindPasswordsViewController::btnOKClick() {
+    auto text = [](const std::shared_ptr<ui::TextField>& f) {
+        return f ? f->text() : std::string();
+    };
+    const std::string fresh = text(m_newpasswords), again = text(m_passwordsAgain);
+    if (fresh.empty() || again.empty() || fresh != again) {
+        ShowPrompt("密码有误，请重新输入");
+        return;
+    }
+    const std::string phone = text(m_phoneNumber);
+    if (phone.size() != 11) {
+        ShowPrompt("手机号输入有误，请重新输入");
+        return;
+    }
+    core::ZavUserInfo* record = user();
+    const int32_t type =
+        TokenSessionType(configuredSessionType(), record ? record->m_token : std::string());
+    auto self = std::static_pointer_cast<ZavFindPasswordsViewController>(shared_from_this());
+    Call("PUL.reset_password",
+         ResetPasswordBody(phone, fresh, text(m_checkCode), shell::VendorIdentifier()), type,
+         [self, phone](const platform::Value& answer, const platform::Value&) {
+             self->OnGetFindPasswordsResult(answer, phone);
+         });
+}
+
+void ZavFindPasswordsViewController::OnGetFindPasswordsResult(const platform::Value& answer,
+                                                              const std::string& phone) {
+    std::optional<platform::Array> table = AcceptedTable(answer, "出现错误");
+    if (!table) return;
+    ShowPrompt("找回成功，请用新密码登录");
+    if (shell::ControllerCustomSetting* s = settings()) {
+        s->bindphone = m_phoneNumber ? m_phoneNumber->text() : phone;
+        // The account id of the first data row, where the answer has one.
+        if (table->size() > 3 && !Cell(*table, 3, 0).empty()) s->ZAVID = Cell(*table, 3, 0);
+        s->flush();
+    }
+    PushScreen("ZavMessageLoginViewController", {});
+}
+
+}  // namespace account

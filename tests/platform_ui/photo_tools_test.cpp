@@ -1,0 +1,160 @@
+// Picture work for uploads: bytes decoded with a limit on the stated size,
+// a thumbnail fitted into an exact square (aspect kept, centred band
+// transparent around it), the centre square, JPEG quality against size and
+// PNG round trips; the photo sources and the folder picker; the cropper's
+// confirm and cancel.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "bmp_fixture.h"
+#include "temp_folder.h"
+#include "ui/image_cropper.h"
+#include "ui/image_encoding.h"
+#include "ui/photo_picker.h"
+#include "ui/test_driver.h"
+
+namespace {
+
+using namespace ui;
+using testsupport::BmpBytes;
+using testsupport::Rgb;
+
+std::function<Rgb(int, int)> Plain(Rgb colour) {
+    return [colour](int, int) { return colour; };
+}
+
+TEST(PhotoTools, ThumbnailFitsThePictureIntoTheSquareCentred) {
+    TestDriver driver;
+    const struct {
+        int w, h;
+        int opaqueX, opaqueY;  // inside the drawn band
+        int clearX, clearY;    // outside it (-1: the whole square is drawn)
+    } cases[] = {
+        {600, 600, 0, 0, -1, -1},
+        {720, 360, 36, 36, 36, 10},  // a 72 x 36 band in the middle
+        {360, 720, 36, 36, 10, 36},  // a 36 x 72 band in the middle
+        {10, 5, 36, 20, 36, 2},      // a small picture is scaled up
+    };
+    for (const auto& c : cases) {
+        ImagePtr image = ImageFromBytes(BmpBytes(c.w, c.h, Plain({200, 0, 0})));
+        ASSERT_NE(image, nullptr) << c.w << "x" << c.h;
+        ImagePtr thumb = FittedThumbnail(*image, 72, 72);
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->PixelWidth(), 72);
+        EXPECT_EQ(thumb->PixelHeight(), 72);
+        EXPECT_GT(thumb->PixelAt(c.opaqueX, c.opaqueY).a, 0.99) << c.w << "x" << c.h;
+        if (c.clearX >= 0) {
+            EXPECT_LT(thumb->PixelAt(c.clearX, c.clearY).a, 0.01) << c.w << "x" << c.h;
+        } else {
+            EXPECT_GT(thumb->PixelAt(71, 71).a, 0.99);
+        }
+    }
+    EXPECT_EQ(FittedThumbnail(*ImageFromBytes(BmpBytes(4, 4, Plain({1, 2, 3}))), 0, 72), nullptr);
+}
+
+TEST(PhotoTools, BytesDecodeOnlyAsPicturesOfAllowedSize) {
+    TestDriver driver;
+    EXPECT_EQ(ImageFromBytes("not a picture"), nullptr);
+    EXPECT_EQ(ImageFromBytes(""), nullptr);
+    // A header stating a picture wider than the limit, without its pixels.
+    std::string huge = BmpBytes(1, 1, Plain({0, 0, 0}));
+    const uint32_t side = kMaxEncodedImageSide + 1;
+    for (int i = 0; i < 4; ++i) huge[18 + size_t(i)] = char((side >> (8 * i)) & 0xFF);
+    EXPECT_EQ(ImageFromBytes(huge), nullptr);
+}
+
+TEST(PhotoTools, CentreSquareAndEncodings) {
+    TestDriver driver;
+    // Blue at the left quarter, red elsewhere: the centre square is all red.
+    ImagePtr wide = ImageFromBytes(BmpBytes(720, 360, [](int x, int) {
+        return x < 180 ? Rgb{0, 0, 200} : Rgb{200, 0, 0};
+    }));
+    ASSERT_NE(wide, nullptr);
+    ImagePtr square = CentreSquare(*wide);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->PixelWidth(), 360);
+    EXPECT_EQ(square->PixelHeight(), 360);
+    EXPECT_GT(square->PixelAt(0, 0).r, 0.7);
+    EXPECT_LT(square->PixelAt(0, 0).b, 0.1);
+
+    // PNG keeps the pixels; JPEG shrinks with the quality on a noisy picture.
+    ImagePtr noise = ImageFromBytes(BmpBytes(72, 72, testsupport::Noise(7)));
+    ASSERT_NE(noise, nullptr);
+    std::optional<std::string> png = EncodePng(*noise);
+    ASSERT_TRUE(png);
+    ImagePtr back = ImageFromBytes(*png);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PixelAt(5, 9), noise->PixelAt(5, 9));
+    std::optional<std::string> best = EncodeJpeg(*noise, 1.0), half = EncodeJpeg(*noise, 0.5);
+    ASSERT_TRUE(best && half);
+    EXPECT_EQ(best->substr(0, 2), "\xFF\xD8");
+    EXPECT_GT(best->size(), half->size());
+    ImagePtr decoded = ImageFromBytes(*half);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->PixelWidth(), 72);
+}
+
+TEST(PhotoTools, SourcesAreServedByTheirPickers) {
+    TestDriver driver;
+    SetPhotoPicker(PhotoSource::kCamera, nullptr);
+    EXPECT_FALSE(IsPhotoSourceAvailable(PhotoSource::kCamera));
+    bool told = false;
+    EXPECT_FALSE(PickPhoto(PhotoSource::kCamera, [&](ImagePtr) { told = true; }));
+    EXPECT_FALSE(told);
+
+    TempFolder folder;
+    SetPhotoPicker(PhotoSource::kPhotoLibrary, FolderPhotoPicker(folder.Path()));
+    ASSERT_TRUE(IsPhotoSourceAvailable(PhotoSource::kPhotoLibrary));
+    ImagePtr picked = Image::Solid(Color::White(), {1, 1});
+    EXPECT_TRUE(PickPhoto(PhotoSource::kPhotoLibrary, [&](ImagePtr p) { picked = p; }));
+    EXPECT_EQ(picked, nullptr) << "an empty folder: a cancel";
+
+    // Files that are no pictures are passed over; the first picture by name
+    // is handed over.
+    std::ofstream(folder.Path() + "/a.png") << "not a picture";
+    std::ofstream(folder.Path() + "/b.txt") << "readme";
+    std::ofstream(folder.Path() + "/c.bmp", std::ios::binary) << BmpBytes(3, 2, Plain({0, 9, 0}));
+    std::ofstream(folder.Path() + "/d.bmp", std::ios::binary) << BmpBytes(5, 5, Plain({0, 9, 0}));
+    PickPhoto(PhotoSource::kPhotoLibrary, [&](ImagePtr p) { picked = p; });
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->PixelWidth(), 3);
+    SetPhotoPicker(PhotoSource::kPhotoLibrary, nullptr);
+    EXPECT_FALSE(IsPhotoSourceAvailable(PhotoSource::kPhotoLibrary));
+}
+
+TEST(PhotoTools, CropperHandsBackTheSquareOrACancelOnce) {
+    TestDriver driver;
+    ImagePtr tall = ImageFromBytes(BmpBytes(30, 60, Plain({0, 0, 200})));
+    ImageCropController::Options options;
+    options.cropFrame = Rect(0, 100, 375, 375);
+    options.maxZoom = 20;
+    options.confirmTitle = "确定";
+    options.cancelTitle = "取消";
+    for (bool confirm : {true, false}) {
+        auto cropper = std::make_shared<ImageCropController>(tall, options);
+        cropper->view();
+        ASSERT_NE(cropper->confirmButton(), nullptr);
+        EXPECT_EQ(cropper->confirmButton()->currentTitle(), "确定");
+        EXPECT_EQ(cropper->cancelButton()->currentTitle(), "取消");
+        int finished = 0, cancelled = 0;
+        ImagePtr result;
+        cropper->onFinish = [&](ImageCropController&, ImagePtr image) {
+            ++finished;
+            result = image;
+        };
+        cropper->onCancel = [&](ImageCropController&) { ++cancelled; };
+        Button* button = confirm ? cropper->confirmButton() : cropper->cancelButton();
+        button->sendActionsForControlEvents(kControlEventTouchUpInside);
+        button->sendActionsForControlEvents(kControlEventTouchUpInside);
+        EXPECT_EQ(finished, confirm ? 1 : 0);
+        EXPECT_EQ(cancelled, confirm ? 0 : 1);
+        if (confirm) {
+            ASSERT_NE(result, nullptr);
+            EXPECT_EQ(result->PixelWidth(), 30);
+            EXPECT_EQ(result->PixelHeight(), 30);
+        }
+    }
+}
+
+}  // namespace
