@@ -30,6 +30,26 @@ std::string Attribute(CXML& xml, HXMLNODE node, const char* name) {
     return value ? value : "";
 }
 
+// The attributes of an element other than the named ones, in order.
+std::vector<std::pair<std::string, std::string>> Others(CXML& xml, HXMLNODE node,
+                                                        std::initializer_list<const char*> known) {
+    std::vector<std::pair<std::string, std::string>> others;
+    for (HXMLATTRIB a = xml.GetFirstAttribute(node); a; a = xml.GetNextAttribute(a)) {
+        const char* name = xml.GetAttrName(a);
+        const char* value = xml.GetAttrValue(a);
+        if (!name) continue;
+        bool isKnown = false;
+        for (const char* k : known) isKnown = isKnown || std::strcmp(k, name) == 0;
+        if (!isKnown) others.emplace_back(name, value ? value : "");
+    }
+    return others;
+}
+
+void SetOthers(CXML& xml, HXMLNODE node,
+               const std::vector<std::pair<std::string, std::string>>& others) {
+    for (const auto& [name, value] : others) xml.SetAttribute(node, name.c_str(), value.c_str());
+}
+
 // The "TAEngine" elements: the root itself or the root's children.
 std::vector<HXMLNODE> Engines(CXML& xml) {
     HXMLNODE root = xml.GetRootElement();
@@ -87,12 +107,14 @@ ClusterList EngineClusterDocument::Clusters() const {
                     host->Addr = Attribute(xml, h, "Addr");
                     host->Port = Attribute(xml, h, "Port");
                     host->WeightFactor = Attribute(xml, h, "WeightFactor");
+                    host->others = Others(xml, h, {"ID", "Name", "Addr", "Port", "WeightFactor"});
                     cluster->hosts.push_back(std::move(host));
                 }
                 cluster->ID = Attribute(xml, element, "ID");
                 cluster->Name = Attribute(xml, element, "Name");
                 cluster->DefHost = Attribute(xml, element, "DefHost");
                 cluster->Balance = Attribute(xml, element, "Balance");
+                cluster->others = Others(xml, element, {"ID", "Name", "DefHost", "Balance"});
                 clusters.push_back(std::move(cluster));
             }
     return clusters;
@@ -102,26 +124,28 @@ std::optional<std::string> EngineClusterDocument::Save(const ClusterList& cluste
     if (!m_loaded) return std::nullopt;
     CXML& xml = *m_xml;
     for (HXMLNODE engine : Engines(xml)) {
-        for (HXMLNODE old : ChildElements(xml, engine, "ClusterGroup")) {
-            xml.DeleteNode(old);
-            HXMLNODE group = xml.AddChild(engine, "ClusterGroup", XMLNODE_ELEMENT, XMLADD_NOFIND);
-            if (!group) return std::nullopt;
-            for (const ClusterRecordPtr& cluster : clusters) {
-                HXMLNODE c = xml.AddChild(group, "Cluster", XMLNODE_ELEMENT, XMLADD_NOFIND);
-                if (!c) return std::nullopt;
-                xml.SetAttribute(c, "ID", cluster->ID.c_str());
-                xml.SetAttribute(c, "Name", cluster->Name.c_str());
-                xml.SetAttribute(c, "DefHost", cluster->DefHost.c_str());
-                xml.SetAttribute(c, "Balance", cluster->Balance.c_str());
-                for (const HostRecordPtr& host : cluster->hosts) {
-                    HXMLNODE h = xml.AddChild(c, "Host", XMLNODE_EMPTY, XMLADD_NOFIND);
-                    if (!h) return std::nullopt;
-                    xml.SetAttribute(h, "ID", host->ID.c_str());
-                    xml.SetAttribute(h, "Name", host->Name.c_str());
-                    xml.SetAttribute(h, "Addr", host->Addr.c_str());
-                    xml.SetAttribute(h, "Port", host->Port.c_str());
-                    xml.SetAttribute(h, "WeightFactor", host->WeightFactor.c_str());
-                }
+        const std::vector<HXMLNODE> old = ChildElements(xml, engine, "ClusterGroup");
+        if (old.empty()) continue;
+        for (HXMLNODE group : old) xml.DeleteNode(group);
+        HXMLNODE group = xml.AddChild(engine, "ClusterGroup", XMLNODE_ELEMENT, XMLADD_NOFIND);
+        if (!group) return std::nullopt;
+        for (const ClusterRecordPtr& cluster : clusters) {
+            HXMLNODE c = xml.AddChild(group, "Cluster", XMLNODE_ELEMENT, XMLADD_NOFIND);
+            if (!c) return std::nullopt;
+            xml.SetAttribute(c, "ID", cluster->ID.c_str());
+            xml.SetAttribute(c, "Name", cluster->Name.c_str());
+            xml.SetAttribute(c, "DefHost", cluster->DefHost.c_str());
+            xml.SetAttribute(c, "Balance", cluster->Balance.c_str());
+            SetOthers(xml, c, cluster->others);
+            for (const HostRecordPtr& host : cluster->hosts) {
+                HXMLNODE h = xml.AddChild(c, "Host", XMLNODE_EMPTY, XMLADD_NOFIND);
+                if (!h) return std::nullopt;
+                xml.SetAttribute(h, "ID", host->ID.c_str());
+                xml.SetAttribute(h, "Name", host->Name.c_str());
+                xml.SetAttribute(h, "Addr", host->Addr.c_str());
+                xml.SetAttribute(h, "Port", host->Port.c_str());
+                xml.SetAttribute(h, "WeightFactor", host->WeightFactor.c_str());
+                SetOthers(xml, h, host->others);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CXML;
@@ -19,6 +20,9 @@ namespace settings {
 // attribute is the empty text).
 struct HostRecord {
     std::string ID, Name, Addr, Port, WeightFactor;
+    // The element's other attributes as read (the engine also reads "CN",
+    // "YYS", "AddrIPV6", "UseIPV6"), written back after the five.
+    std::vector<std::pair<std::string, std::string>> others;
 };
 using HostRecordPtr = std::shared_ptr<HostRecord>;
 
@@ -28,6 +32,7 @@ using HostRecordPtr = std::shared_ptr<HostRecord>;
 struct ClusterRecord {
     std::string ID, Name, DefHost, Balance;
     std::vector<HostRecordPtr> hosts;
+    std::vector<std::pair<std::string, std::string>> others;  // as a host's
 };
 using ClusterRecordPtr = std::shared_ptr<ClusterRecord>;
 using ClusterList = std::vector<ClusterRecordPtr>;
@@ -51,8 +56,9 @@ public:
     // document order.
     ClusterList Clusters() const;
 
-    // Replaces each "ClusterGroup" of each "TAEngine" by one rebuilt from
-    // the records, appended as that element's last child; the rest of the
+    // Replaces the "ClusterGroup" elements of each "TAEngine" that has any
+    // by one rebuilt from the records (the engine reads the first group
+    // only), appended as that element's last child; the rest of the
     // document stays as parsed. The document as UTF-8 text, its declaration
     // naming "UTF-8"; none when nothing is loaded.
     std::optional<std::string> Save(const ClusterList& clusters);

@@ -2,9 +2,9 @@
 
 #include "colour_info.h"
 #include "frame_theme.h"
+#include "nav_bar_kit.h"
 #include "trade_data.h"
 #include "ui/image.h"
-#include "ui/label.h"
 #include "ui/navigation_controller.h"
 
 namespace settings {
@@ -14,14 +14,11 @@ ui::Color ToolGrey() { return ui::Color::FromBytes(246, 243, 238); }
 std::shared_ptr<ui::Button> DressToolPage(ui::ViewController& page,
                                           core::ZAVCoreSDKDelegate* locator,
                                           const std::string& title, std::function<void()> onBack) {
+    // The bar's own title in the skin's title colour: a fixed white label of
+    // 100 points would vanish on the white skin's bar and cut the longer
+    // titles.
     page.setTitle(title);
-    auto label = ui::MakeView<ui::Label>(ui::Rect(0, 0, 100, 20));
-    label->setBackgroundColor(ui::Color::Clear());
-    label->setFont(ui::Font::Named("Effra", 18));
-    label->setTextColor(ui::Color::White());
-    label->setTextAlignment(ui::TextAlignment::kCenter);
-    label->setText(title);
-    page.navigationItem().titleView = label;
+    shell::navitem::setNewTitle(page.navigationItem(), title);
 
     auto back = ui::MakeView<ui::Button>(ui::Rect(0, 0, 20, 20));
     back->setImage(ui::Image::Named("navbar_back"), ui::kControlStateNormal);

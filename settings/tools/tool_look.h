@@ -1,7 +1,7 @@
-// What the server tool's three screens share: the white title label and the
-// small back button on the bar, the plain table on the warm grey without
-// separators, the caption colour of the trade layer's colour set, the
-// 1-point row line and the head rows' buttons.
+// What the server tool's screens share: the bar's title and the small back
+// button, the plain table on the warm grey without separators, the caption
+// colour of the trade layer's colour set, the 1-point row line and the head
+// rows' buttons.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,7 @@ namespace settings {
 // The warm grey behind the tool's tables and spacer rows.
 ui::Color ToolGrey();
 
-// The title label as the bar's title view and the back button (20 x 20,
+// The bar's title and the back button (20 x 20,
 // "navbar_back" / "navbar_back_p" on the skin's bar colour) running onBack.
 std::shared_ptr<ui::Button> DressToolPage(ui::ViewController& page,
                                           core::ZAVCoreSDKDelegate* locator,

@@ -20,7 +20,7 @@ const char kDocument[] =
     "<Config><TAEngine><ClusterGroup Tag=\"old\">"
     "<Cluster ID=\"100\" Name=\"行情\" DefHost=\"1\" Balance=\"yes\">"
     "<Host ID=\"1\" Name=\"一号\" Addr=\"127.0.0.1\" Port=\"7709\" WeightFactor=\"5\"/>"
-    "<Host ID=\"2\" Name=\"GB2312站\" Addr=\"127.0.0.2\"/></Cluster>"
+    "<Host ID=\"2\" Name=\"GB2312站\" Addr=\"127.0.0.2\" YYS=\"电信\" UseIPV6=\"1\"/></Cluster>"
     "<Cluster ID=\"200\"/></ClusterGroup>"
     "<Log Path=\"\" On=\"0\"/></TAEngine><Other Keep=\"1\"/></Config>";
 
@@ -77,6 +77,9 @@ TEST(EngineClusterDocument, SavesTheEditedRecordsAndTheEngineReadsThem) {
     const ClusterList read = again.Clusters();
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0]->hosts[1]->Port, "");  // an empty attribute stays one
+    // The engine's other host attributes are kept.
+    EXPECT_EQ(read[0]->hosts[1]->others, (std::vector<std::pair<std::string, std::string>>{
+                                             {"YYS", "电信"}, {"UseIPV6", "1"}}));
     EXPECT_EQ(read[1]->hosts[0]->ID, "1011");
     EXPECT_EQ(read[1]->hosts[0]->WeightFactor, "0");
 
