@@ -244,6 +244,10 @@ ui::TableViewCellPtr ZavZXDetailViewController::MenuCell(ui::TableView& table, i
     auto icon = std::make_shared<ui::Button>(ui::Rect(10, 12, 20, 22));
     icon->setBackgroundColor(ui::Color::Clear());
     ui::ImagePtr picture = m_appDelegate.GetZavSkinImg2("ZavController_Resource", row->icon);
+    // Skin pictures carry no scale: fitted to the icon's 20 x 22 points.
+    if (picture)
+        if (ui::ImagePtr fitted = ui::ScaledImage(*picture, {20, 22}, ui::Image::ScreenScale()))
+            picture = fitted;
     icon->setImage(picture, ui::kControlStateNormal);
     if (row->action == RowAction::kFont) icon->setImage(picture, ui::kControlStateHighlighted);
     // The icon runs the row's action and leaves the menu open.
