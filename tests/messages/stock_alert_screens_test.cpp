@@ -18,7 +18,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-platform::Dictionary Answer(const std::string& text, int err = 0, const std::string& info = "") {
+platform::Dictionary AlertAnswer(const std::string& text, int err = 0, const std::string& info = "") {
     return {{"ERR_CODE", err}, {"ERR_INFO", info}, {"KEY_DATA", text}};
 }
 
@@ -43,21 +43,21 @@ TEST(StockAlertAnswers, AlertRowsAreReadUnlessTheAnswerFailed) {
         platform::Dictionary answer;
         size_t rows;
     };
-    platform::Dictionary conErr = Answer(two);
+    platform::Dictionary conErr = AlertAnswer(two);
     conErr.Set("CON_ERR", 1);
     const Case cases[] = {
-        {"good", Answer(two), 2},
-        {"error code", Answer(two, -1, "x"), 0},
+        {"good", AlertAnswer(two), 2},
+        {"error code", AlertAnswer(two, -1, "x"), 0},
         {"connection error", conErr, 0},
-        {"empty", Answer(""), 0},
-        {"garbage", Answer("not a dataset"), 0},
-        {"return number", Answer("IX,SPEC=546,STRUCT=5103\r\n-3|bad|0|||\r\n1001,code|\r\n"), 0},
+        {"empty", AlertAnswer(""), 0},
+        {"garbage", AlertAnswer("not a dataset"), 0},
+        {"return number", AlertAnswer("IX,SPEC=546,STRUCT=5103\r\n-3|bad|0|||\r\n1001,code|\r\n"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(messages::ReadStockAlerts(c.answer).size(), c.rows);
     }
-    const auto rows = messages::ReadStockAlerts(Answer(two));
+    const auto rows = messages::ReadStockAlerts(AlertAnswer(two));
     // A reader of one security takes the first row of its code.
     const auto first = messages::FindStockAlert(rows, "600001");
     ASSERT_TRUE(first);
@@ -86,7 +86,7 @@ TEST(StockAlertAnswers, AlertRowsAreReadUnlessTheAnswerFailed) {
 TEST(StockAlertAnswers, SubscriptionRowsFlagsAndMasks) {
     bool unreadable = false;
     auto rows = messages::ReadStockSubscriptions(
-        Answer(R"({"Content":[["h"],["1","600001","1","甲","3"],["2","000002","0","乙"]]})"),
+        AlertAnswer(R"({"Content":[["h"],["1","600001","1","甲","3"],["2","000002","0","乙"]]})"),
         &unreadable);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_FALSE(unreadable);
@@ -98,12 +98,12 @@ TEST(StockAlertAnswers, SubscriptionRowsFlagsAndMasks) {
         platform::Dictionary answer;
         bool unreadable;
     };
-    const Case none[] = {{"error", Answer(R"({"Content":[["h"],["1","2","3","4"]]})", 5), false},
-                         {"empty", Answer(""), false},
-                         {"an array", Answer(R"([1,2])"), true},
-                         {"not json", Answer("{x"), true},
-                         {"header only", Answer(R"({"Content":[["h"]]})"), false},
-                         {"no content", Answer(R"({"Other":[]})"), false}};
+    const Case none[] = {{"error", AlertAnswer(R"({"Content":[["h"],["1","2","3","4"]]})", 5), false},
+                         {"empty", AlertAnswer(""), false},
+                         {"an array", AlertAnswer(R"([1,2])"), true},
+                         {"not json", AlertAnswer("{x"), true},
+                         {"header only", AlertAnswer(R"({"Content":[["h"]]})"), false},
+                         {"no content", AlertAnswer(R"({"Other":[]})"), false}};
     for (const Case& c : none) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(messages::ReadStockSubscriptions(c.answer, &unreadable).empty());
@@ -248,13 +248,13 @@ TEST_F(AlertScreensTest, ListMergesAlertsAndSubscriptionsOncePerCode) {
     // Alerts: a set one, an all-zero one, one without a name, a second row
     // of the first code.
     Reply(quotes::kAlertListService,
-          Answer(AlertText({{"600001", "1", "a1", "12", "0", "0", "0", "甲"},
+          AlertAnswer(AlertText({{"600001", "1", "a1", "12", "0", "0", "0", "甲"},
                             {"600003", "1", "a3", "0", "0", "0", "0", "丙"},
                             {"600004", "1", "a4", "9", "0", "0", "0", ""},
                             {"600001", "1", "a5", "0", "0", "2", "0", "甲"}})));
     // Subscriptions: the first code again, the all-zero one, a short row.
     Reply(quotes::kSubscriptionListService,
-          Answer(R"({"Content":[["h"],["1","600001","1","甲","1"],["2","600003","1","丙","2"],)"
+          AlertAnswer(R"({"Content":[["h"],["1","600001","1","甲","1"],["2","600003","1","丙","2"],)"
                  R"(["3","000009","0"]]})"));
     EXPECT_EQ(list->codes(), (std::vector<std::string>{"600001", "600003"}));
     EXPECT_EQ(list->names(), (std::vector<std::string>{"甲", "丙"}));
@@ -274,8 +274,8 @@ TEST_F(AlertScreensTest, ListMergesAlertsAndSubscriptionsOncePerCode) {
 
 TEST_F(AlertScreensTest, ListWithBothAnswersFailingIsEmptyAndSaysSo) {
     auto list = Show<messages::ZavStockRemindListViewController>(messages::kStockRemindListKey);
-    Reply(quotes::kAlertListService, Answer("", -1, "无权限"));
-    Reply(quotes::kSubscriptionListService, Answer("", -2, "服务忙"));
+    Reply(quotes::kAlertListService, AlertAnswer("", -1, "无权限"));
+    Reply(quotes::kSubscriptionListService, AlertAnswer("", -2, "服务忙"));
     EXPECT_EQ(m_notices, (std::vector<std::string>{"无权限", "服务忙"}));
     EXPECT_TRUE(list->codes().empty());
     EXPECT_EQ(list->numberOfRowsInSection(*list->tableView(), 0), 1);
@@ -296,14 +296,14 @@ TEST_F(AlertScreensTest, ColumnSubscriptionsListPlainColumnsSubscribedFirst) {
     ASSERT_EQ(Calls(messages::kColumnListService).size(), 1u);
     EXPECT_EQ(Calls(messages::kColumnListService)[0].body, messages::ColumnListBody());
     Reply(messages::kColumnListService,
-          Answer(R"({"Content":[["h"],["0","要闻","A","","","","","",""],)"
+          AlertAnswer(R"({"Content":[["h"],["0","要闻","A","","","","","",""],)"
                  R"(["0","自选","Z","","","","","","zxg"],["0","公司","B","","","","","",""],)"
                  R"(["0","持仓","C2","","","","","","cc"],["0","市场","C","","","","","",""]]})"));
     ASSERT_EQ(Calls(messages::kSubscribedColumnsService).size(), 1u);
     // C subscribed; a row of another source and one of an unknown column
     // change nothing.
     Reply(messages::kSubscribedColumnsService,
-          Answer(R"([0,0,[["h"],["0","C","101","","1","",""],["0","A","102","","1","",""],)"
+          AlertAnswer(R"([0,0,[["h"],["0","C","101","","1","",""],["0","A","102","","1","",""],)"
                  R"(["0","Q","101","","1","",""]]])"));
     EXPECT_EQ(page->columnIds(), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(m_driver.FindByText("自选"), nullptr);
@@ -319,7 +319,7 @@ TEST_F(AlertScreensTest, ColumnSubscriptionsListPlainColumnsSubscribedFirst) {
     EXPECT_EQ(Calls(messages::kColumnSubscribeService)[0].body,
               messages::ColumnSubscribeBody("A", true, 201));
     // A refusal is shown; the switch stays as the user set it.
-    Reply(messages::kColumnSubscribeService, Answer("", -1, "稍后再试"));
+    Reply(messages::kColumnSubscribeService, AlertAnswer("", -1, "稍后再试"));
     EXPECT_EQ(m_notices, std::vector<std::string>{"稍后再试"});
     EXPECT_TRUE(page->Subscribed("A"));
 }
@@ -332,10 +332,10 @@ TEST_F(AlertScreensTest, SettingsSwitchesFollowTheSpecialColumnsAndLeadOn) {
         return dynamic_cast<ui::Switch*>(page->tableView()->viewWithTag(tag));
     };
     Reply(messages::kColumnListService,
-          Answer(R"({"Content":[["h"],["0","自选","Z","","","","","","zxg"],)"
+          AlertAnswer(R"({"Content":[["h"],["0","自选","Z","","","","","","zxg"],)"
                  R"(["0","持仓","C","","","","","","cc"]]})"));
     Reply(messages::kSubscribedColumnsService,
-          Answer(R"([0,0,[["h"],["0","Z","101","","1","",""],["0","C","102","","1","",""]]])"));
+          AlertAnswer(R"([0,0,[["h"],["0","Z","101","","1","",""],["0","C","102","","1","",""]]])"));
     ASSERT_TRUE(toggle(messages::kSelfStockNewsTag) && toggle(messages::kHeldStockNewsTag));
     EXPECT_TRUE(toggle(messages::kSelfStockNewsTag)->isOn());
     EXPECT_FALSE(toggle(messages::kHeldStockNewsTag)->isOn());
