@@ -32,9 +32,6 @@ const std::string kPack = CLIENT_PACK_DIR;
 const std::set<std::string> kScreensToCome = {
     // Account centre.
     "ZavUserInfoViewController",
-    "ZavAccountManagerViewController",
-    "ZavAccountManagerWithUserViewController",
-    "ZavAccountManagerWithLimitUserViewController",
     "ZavChangePasswordsViewController",
     "GGLoginViewController",
     // Messages, news and web pages.

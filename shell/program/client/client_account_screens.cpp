@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include "account_manager_screen.h"
 #include "account_screens.h"
 #include "head_photo.h"
 #include "log/system_log.h"
 #include "pack_paths.h"
+#include "registry_trade_accounts.h"
+#include "trade_account_registry.h"
 #include "zav_qs_cfg.h"
 
 namespace client {
@@ -29,6 +32,38 @@ SessionCallParamRef LoginRecord(bool fromRegister, platform::Value param) {
     return std::make_shared<SessionCallParam>(
         receiver, platform::Operation2(&shell::AccountLogin::OnLoginFromClick, "OnLoginFromClick"),
         std::move(param));
+}
+
+// The trade account managers over the process's trade core; the trade
+// login and unlock screens they open are pop-ups of the main frame.
+void RegisterAccountManagers(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                             const account::AccountEnv& env) {
+    shell::ClientFrame* client = &frame;
+    shell::ZavServiceLocator* pLocator = &locator;
+    account::RegistryTradeAccountsOptions options;
+    options.registry = &trade::TradeAccountRegistry::Shared();
+    options.sessions = locator.GetSessionMgr();
+    options.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+    options.skinImage = [pLocator](const std::string& group, const std::string& name) {
+        return pLocator->GetZavSkinImg2(group, name);
+    };
+    options.present = [client](std::shared_ptr<ui::ViewController> popup) {
+        if (client->frame()) client->frame()->ZavPresentPopupViewController(std::move(popup), 1);
+    };
+    options.dismiss = [client] {
+        if (client->frame()) client->frame()->ZavDismissPopupViewControllerWithanimationType(3);
+    };
+    options.presentFrom = [client](std::shared_ptr<ui::ViewController> popup,
+                                   ui::ViewController& from) {
+        if (client->frame())
+            client->frame()->ZavPresentPopupViewController(std::move(popup), 1, &from);
+    };
+    options.dismissFrom = [client](ui::ViewController& from) {
+        if (client->frame())
+            client->frame()->ZavDismissPopupViewControllerWithanimationType(3, &from);
+    };
+    account::RegisterAccountManagers(frame.screens(), env,
+                                     account::MakeRegistryTradeAccounts(std::move(options)));
 }
 
 }  // namespace
@@ -111,6 +146,7 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
         std::filesystem::remove_all(core::CachesPath("home/tmp"), ec);
     };
     account::RegisterAccountScreens(frame.screens(), env);
+    RegisterAccountManagers(frame, locator, env);
 }
 
 }  // namespace client
