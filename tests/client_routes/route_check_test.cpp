@@ -33,7 +33,6 @@ const std::set<std::string> kScreensToCome = {
     // Account centre.
     "ZavUserInfoViewController",
     "ZavChangePasswordsViewController",
-    "GGLoginViewController",
     // Messages, news and web pages.
     "ZavZXDetailViewController",
     "ZavFindDetailViewController",

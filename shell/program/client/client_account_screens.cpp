@@ -4,11 +4,17 @@
 
 #include "account_manager_screen.h"
 #include "account_screens.h"
+#include "gg_login_screen.h"
+#include "frame_theme.h"
 #include "head_photo.h"
 #include "log/system_log.h"
+#include "notify/notification_center.h"
 #include "pack_paths.h"
 #include "registry_trade_accounts.h"
+#include "service_context.h"
 #include "trade_account_registry.h"
+#include "ui/alert_view.h"
+#include "zav_app_delegate.h"
 #include "zav_qs_cfg.h"
 
 namespace client {
@@ -64,6 +70,45 @@ void RegisterAccountManagers(shell::ClientFrame& frame, shell::ZavServiceLocator
     };
     account::RegisterAccountManagers(frame.screens(), env,
                                      account::MakeRegistryTradeAccounts(std::move(options)));
+}
+
+// The real-time Hong Kong quote login: its manager, made at the quote
+// session's first good connection (or by the screen), and its screen, made
+// once and pushed again each later time.
+void RegisterHKQuoteLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                          const account::AccountEnv& env) {
+    account::Level2ConnectMgr::Options o;
+    o.locator = &locator;
+    o.alert = [](const std::string& message) {
+        auto alert = std::make_shared<ui::AlertView>(shell::DisplayText("错误"), message, nullptr,
+                                                     shell::DisplayText("取消"));
+        alert->show();
+    };
+    o.vendorId = [] { return shell::VendorIdentifier(); };
+    o.versionText = env.versionText;
+    o.buildDate = [] { return trade::TradeAccountRegistry::GetCompileDate2(); };
+    // A manager of an earlier frame's services goes with them.
+    if (auto old = account::Level2ConnectMgr::existing(); old && old->options().locator != &locator)
+        account::Level2ConnectMgr::ResetForTesting();
+    static int observer;
+    platform::NotificationCenter::Default().RemoveObserver(&observer);
+    platform::NotificationCenter::Default()
+        .AddObserver(&observer, shell::kHQConnectStatMsg,
+                     [o](const platform::Notification& n) {
+                         if (n.userInfo[shell::kHQConnectErrorInfo].StringValue().empty())
+                             account::Level2ConnectMgr::sharedInstance(o);
+                     })
+        .Detach();
+    auto kept = std::make_shared<std::shared_ptr<account::GGLoginViewController>>();
+    account::AccountEnv e = env;
+    e.screens = &frame.screens();
+    frame.screens().Register(account::GGLoginViewController::kClassName,
+                             [e, o, kept](const shell::ScreenRequest&) {
+                                 if (!*kept || (*kept)->navigationController() != nullptr)
+                                     *kept = std::make_shared<account::GGLoginViewController>(
+                                         e, account::Level2ConnectMgr::sharedInstance(o));
+                                 return *kept;
+                             });
 }
 
 }  // namespace
@@ -147,6 +192,7 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
     };
     account::RegisterAccountScreens(frame.screens(), env);
     RegisterAccountManagers(frame, locator, env);
+    RegisterHKQuoteLogin(frame, locator, env);
 }
 
 }  // namespace client
