@@ -310,16 +310,16 @@ std::vector<Item> FrameItems() {
 
 std::vector<Item> LeftSide() {
     // The drawer: its sections and rows, each row known by its code.
-    Item center = Section(
-        "GrzxCenter", "个人中心",
-        {Section("GrzxUser", "账户",
-                 {Row("GRZL", "个人资料"), Row("ZHGL", "账户管理"), Row("XXZX", "消息中心"),
-                  Row("WDSC", "我的收藏")}),
-         Section("GrzxTrade", "交易",
-                 {Row("LockTrade", "交易锁定"), Row("QuitTrade", "退出交易"),
-                  Row("ClearTradeAcc", "清除交易账号")}),
-         Section("GrzxService", "服务",
-                 {Row("ZXKF", "在线客服"), Row("TGZX", "公告中心"), Row("YHFK", "意见反馈")})});
+    Item center = Section("GrzxCenter", "个人中心",
+                          {Section("GrzxUser", "账户",
+                                   {Row("GRZL", "个人资料"), Row("ZHGL", "账户管理"),
+                                    Row("XXZX", "消息中心"), Row("WDSC", "我的收藏")}),
+                           Section("GrzxTrade", "交易",
+                                   {Row("LockTrade", "交易锁定"), Row("QuitTrade", "退出交易"),
+                                    Row("ClearTradeAcc", "清除交易账号")}),
+                           Section("GrzxService", "服务",
+                                   {Row("ZXKF", "在线客服"), Row("TGZX", "公告中心"),
+                                    Row("YHFK", "意见反馈"), Row("SSGG", "实时港股")})});
     Item head = Attrs({{"ID", "GrzxHead"}, {"Title", "未登录"}});
     Item bottom = Section(
         "GrzxBottom", "设置",
