@@ -227,8 +227,9 @@ ui::ViewPtr ZavAccountManagerScreen::viewForHeaderInSection(ui::TableView&, int 
                         : kind == ManagerSection::kLocal ? traits().localHeader
                                                          : nullptr;
     if (title != nullptr)
+        // Room for the whole glyphs of the 12-point title.
         header->addSubview(
-            MakeLabel(ui::Rect(20, 20, 150, 11), shell::DisplayText(title), 12, DetailText()));
+            MakeLabel(ui::Rect(20, 17, 150, 17), shell::DisplayText(title), 12, DetailText()));
     if (!traits().headerLines) return header;
     const bool top = kind == ManagerSection::kBound || kind == ManagerSection::kLocal;
     if (top) AddLine(*header, ui::Rect(0, 0, W, 0.5), LineColor());
@@ -339,6 +340,7 @@ ui::TableViewCellPtr ZavAccountManagerScreen::AccountCell(ui::TableView& table, 
     cell->setDelegate(this);
     cell->setContainingTableView(&table);
     cell->setBackgroundColor(TableBack());
+    cell->setSlidingContentBackgroundColor(TableBack());
     const ZavAccountInfoStruct& record = RecordsOf(kind)[size_t(path.row)];
     const TradeAccountKeys keys = KeysOf(record);
     const AccountRowState state = StateOf(keys);

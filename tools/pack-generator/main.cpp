@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     pack::WriteFrameImages(out);
     pack::WriteLayoutImages(out);
     pack::WriteAccountImages(out);
+    pack::WriteAccountManagerImages(out);
     pack::WriteSizePack(out);
     pack::WriteMarketPack(out);
     pack::WriteSystemPack(out);

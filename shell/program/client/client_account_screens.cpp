@@ -99,15 +99,27 @@ void RegisterHKQuoteLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& l
                              account::Level2ConnectMgr::sharedInstance(o);
                      })
         .Detach();
-    auto kept = std::make_shared<std::shared_ptr<account::GGLoginViewController>>();
+    // The screen made the first time is pushed again later, while the skin
+    // it was built in holds.
+    struct Kept {
+        std::shared_ptr<account::GGLoginViewController> screen;
+        int64_t style = -1;
+    };
+    auto kept = std::make_shared<Kept>();
     account::AccountEnv e = env;
     e.screens = &frame.screens();
+    shell::ZavServiceLocator* pLocator = &locator;
     frame.screens().Register(account::GGLoginViewController::kClassName,
-                             [e, o, kept](const shell::ScreenRequest&) {
-                                 if (!*kept || (*kept)->navigationController() != nullptr)
-                                     *kept = std::make_shared<account::GGLoginViewController>(
-                                         e, account::Level2ConnectMgr::sharedInstance(o));
-                                 return *kept;
+                             [e, o, kept, pLocator](const shell::ScreenRequest&) {
+                                 const int64_t style = pLocator->GetColorStyle();
+                                 if (!kept->screen || kept->style != style ||
+                                     kept->screen->navigationController() != nullptr) {
+                                     kept->screen =
+                                         std::make_shared<account::GGLoginViewController>(
+                                             e, account::Level2ConnectMgr::sharedInstance(o));
+                                     kept->style = style;
+                                 }
+                                 return kept->screen;
                              });
 }
 

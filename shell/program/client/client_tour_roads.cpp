@@ -226,12 +226,17 @@ std::vector<Step> ManagerLogin(Login login) {
             TapText("交易登录"),     Gone("交易登录")};
 }
 
-// A drag up the open drawer, as a finger does, to bring its last rows in.
-Step DrawerUp() {
-    return Do("drag the drawer up", [](Walker& w) {
+// A drag along the open drawer, as a finger does: up brings its last rows
+// in, down its first ones.
+Step DrawerDrag(bool up) {
+    return Do(up ? "drag the drawer up" : "drag the drawer down", [up](Walker& w) {
         const ui::Size screen = w.hand().host().screenSize();
-        w.hand().Drag({screen.width * 0.3, screen.height * 0.8},
-                      {screen.width * 0.3, screen.height * 0.2});
+        // Within the rows, below the drawer's head.
+        const double x = screen.width * 0.3;
+        if (up)
+            w.hand().Drag({x, screen.height * 0.8}, {x, screen.height * 0.2});
+        else
+            w.hand().Drag({x, screen.height * 0.35}, {x, screen.height * 0.85});
         w.hand().Pass(600);
         return true;
     });
@@ -454,15 +459,16 @@ const std::vector<Road>& Roads() {
         {"trade-accounts",
          {"82-trade-account-manager-{skin}", "83-hk-quote-login-{skin}"},
          {},
-         Then(Then({Tab("行情"), Drawer(), TapText("账户管理"), ExpectText("添加新帐户"),
-                    TapText("退出所有登录交易账号"), ExpectText("确定退出所有交易账号?"),
-                    TapText("确定"), Gone("确定退出所有交易账号?")},
+         Then(Then({Tab("行情"), Drawer(), DrawerDrag(false), TapText("账户管理"),
+                    ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
+                    ExpectText("确定退出所有交易账号?"), TapText("确定"),
+                    Gone("确定退出所有交易账号?")},
                    ManagerLogin(kTradeLogin)),
               Then(ManagerLogin(kSecondTradeLogin),
                    {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"),
                     TapText("退出所有登录交易账号"), ExpectText("确定退出所有交易账号?"),
                     TapText("确定"), Gone("确定退出所有交易账号?"), Back(), Expect("AKTab"),
-                    Drawer(), DrawerUp(), TapText("实时港股"), ExpectText("请输入账号"),
+                    Drawer(), DrawerDrag(true), TapText("实时港股"), ExpectText("请输入账号"),
                     Stop("83-hk-quote-login-{skin}"), Back(), Expect("AKTab")}))},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
