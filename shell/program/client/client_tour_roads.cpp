@@ -453,9 +453,11 @@ const std::vector<Road>& Roads() {
           ExpectText("尚未登录"),
           CloseDrawer()}},
         // The trade account manager from the drawer's row: every account
-        // logged out first (the trade road may have left one in), two
-        // logged in from its add row, and out again; the real-time Hong Kong
-        // quote login from the drawer's service row.
+        // logged out first (the trade road may have left one in), then two
+        // logged in from its add row, the trade road's own account last, so
+        // that the later roads find it logged in and active as they left
+        // it; the real-time Hong Kong quote login from the drawer's service
+        // row.
         {"trade-accounts",
          {"82-trade-account-manager-{skin}", "83-hk-quote-login-{skin}"},
          {},
@@ -463,13 +465,12 @@ const std::vector<Road>& Roads() {
                     ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
                     ExpectText("确定退出所有交易账号?"), TapText("确定"),
                     Gone("确定退出所有交易账号?")},
-                   ManagerLogin(kTradeLogin)),
-              Then(ManagerLogin(kSecondTradeLogin),
-                   {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"),
-                    TapText("退出所有登录交易账号"), ExpectText("确定退出所有交易账号?"),
-                    TapText("确定"), Gone("确定退出所有交易账号?"), Back(), Expect("AKTab"),
-                    Drawer(), DrawerDrag(true), TapText("实时港股"), ExpectText("请输入账号"),
-                    Stop("83-hk-quote-login-{skin}"), Back(), Expect("AKTab")}))},
+                   ManagerLogin(kSecondTradeLogin)),
+              Then(ManagerLogin(kTradeLogin),
+                   {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"), Back(),
+                    Expect("AKTab"), Drawer(), DrawerDrag(true), TapText("实时港股"),
+                    ExpectText("请输入账号"), Stop("83-hk-quote-login-{skin}"), Back(),
+                    Expect("AKTab")}))},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).
