@@ -31,10 +31,6 @@ const std::string kPack = CLIENT_PACK_DIR;
 // them.
 const std::set<std::string> kScreensToCome = {
     // Account centre.
-    "ZavAccountManagerViewController",
-    "ZavAccountManagerWithUserViewController",
-    "ZavAccountManagerWithLimitUserViewController",
-    "GGLoginViewController",
     // Messages, news and web pages.
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",

@@ -109,6 +109,8 @@ TEST(AccountsFile, OnlyAMissingFileIsMadeAnew) {
     EXPECT_TRUE(accounts.Check("loopback", "loopback"));
     // Beside it the trade login's demo account: digits, as its fields take.
     EXPECT_TRUE(accounts.Check(loopback::kDemoTradeAccount, loopback::kDemoTradePassword));
+    EXPECT_TRUE(
+        accounts.Check(loopback::kSecondDemoTradeAccount, loopback::kSecondDemoTradePassword));
     loopback::Accounts again;
     ASSERT_TRUE(again.Load(folder.Path(), "other", "other", &error)) << error;
     EXPECT_TRUE(again.Check(loopback::kDemoTradeAccount, loopback::kDemoTradePassword));

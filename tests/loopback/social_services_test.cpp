@@ -63,6 +63,29 @@ TEST_F(SocialServices, BindFindSignOnAndUnbind) {
               std::string("[[\"-2\",\"not bound\"],") + kHead + "]");
 }
 
+TEST_F(SocialServices, TradeAccountsBindWithTheirIdentityAndBranch) {
+    Socket s(server_->port());
+    const std::string bind =
+        R"([{"BD_REALYYB":"9000","BD_LOGINYYB":"0101","BD_BTYPE":"0","BD_PSWD":"","BD_AID":"loopback","OPT":"1","BD_ATYPE":"1009","BD_SID":{"QSID":"1","DLZH":"loopback","ZHLB":"0","JYLX":"0"},"BD_QSID":"LB"}])";
+    const std::string row =
+        R"(["1","1009","loopback","{\"QSID\":\"1\",\"DLZH\":\"loopback\",\"ZHLB\":\"0\",\"JYLX\":\"0\"}","0101","","","",""])";
+    EXPECT_EQ(Call(s, "PUL.connect_account", bind),
+              std::string("[[\"0\",\"bound\"],") + kHead + "," + row + "]");
+    EXPECT_EQ(Call(s, "PUL.cget_zh_connect", R"([{"ATYPE":"340","AID":"loopback"}])"),
+              std::string("[[\"0\",\"\"],") + kHead + "," + row + "]");
+    // A trade binding without its identity object or branch is refused.
+    for (
+        const char* body :
+        {R"([{"BD_LOGINYYB":"0101","BD_AID":"k2","OPT":"1","BD_ATYPE":"1009","BD_SID":"x"}])",
+         R"([{"BD_LOGINYYB":"","BD_AID":"k2","OPT":"1","BD_ATYPE":"1008","BD_SID":{"DLZH":"k2"}}])"})
+        EXPECT_EQ(Call(s, "PUL.connect_account", body).rfind("[[\"-9\"", 0), 0u) << body;
+    EXPECT_EQ(
+        Call(
+            s, "PUL.connect_account",
+            R"([{"BD_LOGINYYB":"0101","BD_AID":"loopback","OPT":"0","BD_ATYPE":"1009","BD_QSID":"LB"}])"),
+        std::string("[[\"0\",\"unbound\"],") + kHead + "]");
+}
+
 // A check-user login by token: one IX row of "LoginType" and "Token".
 std::string SocialCheckUserText(const std::string& loginType, const std::string& token) {
     return "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n1,LoginType|2,Token|\r\n" + loginType + "|" +
@@ -125,6 +148,11 @@ TEST(SocialRequestReader, ReadsOneArrayOfOneObjectOfTexts) {
         {" [ { \"a\" : \"x\\\"y\\\\z\\/\" } ] ", true, {{"a", "x\"y\\z/"}}},
         {R"([{"n":"\u4e2d"}])", true, {{"n", "\\u4e2d"}}},
         {"[{}]", true, {}},
+        {R"([{"s":{"A":"1","B":"x\"}"},"t":"2"}])",
+         true,
+         {{"s", R"({"A":"1","B":"x\"}"})"}, {"t", "2"}}},
+        {R"([{"s":{"A":{"B":"1"}}}])", false, {}},
+        {R"([{"s":{"A":"1"])", false, {}},
         {R"([{"a":"1",}])", false, {}},
         {R"([{"a":1}])", false, {}},
         {R"([{"a":"1"}]x)", false, {}},

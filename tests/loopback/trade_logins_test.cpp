@@ -116,6 +116,28 @@ TEST_F(TradeLoginServices, CheckUserByPasswordThenByTokenOnAnyConnection) {
     EXPECT_EQ(-2, relogin("30001", token).ret) << "a used token";
 }
 
+TEST_F(TradeLoginServices, HongKongQuoteLoginGivesTheRightAndATokenThatServesOnce) {
+    Socket s(server_->port());
+    auto hk = [&](std::vector<std::pair<std::string, std::string>> fields) {
+        fields.push_back({"InputZHLB", "290"});
+        fields.push_back({"SSOMode", "2"});
+        return Call(s, "ACL.checkuser", IxRequestText("ACL.checkuser", fields));
+    };
+    EXPECT_EQ(-1, hk({{"InputZH", "30001"}, {"PWD", ixtext::Protect("wrong", kKey)}}).ret);
+    Answer ok = hk({{"InputZH", "30001"}, {"PWD", ixtext::Protect("right-pw", kKey)}});
+    ASSERT_EQ(0, ok.ret);
+    EXPECT_EQ("H", ok.values["RightEx"]);
+    const std::string token = ok.values["Token"];
+    EXPECT_EQ(32u, token.size());
+    EXPECT_EQ(-2, hk({{"InputZH", "30002"}, {"Token", token}}).ret) << "another account";
+    Answer again = hk({{"InputZH", "30001"}, {"Token", token}});
+    EXPECT_EQ(0, again.ret);
+    EXPECT_NE(token, again.values["Token"]);
+    EXPECT_EQ(-2, hk({{"InputZH", "30001"}, {"Token", token}}).ret) << "a used token";
+    // The quote login is no user login of the connection.
+    EXPECT_EQ(-3, Call(s, "ACL.userinfo", IxRequestText("ACL.userinfo", {{"InputZH", ""}})).ret);
+}
+
 // The server's hook after a user's login: told of each login that
 // succeeded, with its connection, and of nothing else.
 class TradeLoginHookTest : public LoopbackServiceTest {

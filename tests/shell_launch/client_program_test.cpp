@@ -409,6 +409,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 57-registration-{skin}", "tour stop 58-password-change-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
+              "tour stop 82-trade-account-manager-{skin}", "tour stop 83-hk-quote-login-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",
               "tour stop 92-host-editor-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;

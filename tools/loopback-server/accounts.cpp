@@ -148,6 +148,7 @@ bool Accounts::Load(const std::string& folder, const std::string& default_aid,
         // demo account of the trade login.
         for (const auto& [aid, password] :
              {std::pair<std::string, std::string>{kDemoTradeAccount, kDemoTradePassword},
+              {kSecondDemoTradeAccount, kSecondDemoTradePassword},
               {default_aid, default_password}}) {
             entries_[aid] = Entry{NewSalt(), {}};
             entries_[aid].digest = SaltedDigest(entries_[aid].salt, password);

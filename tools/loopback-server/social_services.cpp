@@ -22,7 +22,8 @@ public:
         if (!Peek('}')) {
             for (;;) {
                 std::string key, value;
-                if (!String(&key) || !Take(':') || !String(&value)) return false;
+                if (!String(&key) || !Take(':')) return false;
+                if (Peek('{') ? !FlatObject(&value) : !String(&value)) return false;
                 members->emplace_back(std::move(key), std::move(value));
                 if (Peek('}')) break;
                 if (!Take(',')) return false;
@@ -46,6 +47,24 @@ private:
     bool Take(char c) {
         if (!Peek(c)) return false;
         ++i_;
+        return true;
+    }
+    // An object of texts inside a member (a trade account's identity),
+    // kept as its text.
+    bool FlatObject(std::string* out) {
+        Blanks();
+        const size_t start = i_;
+        if (!Take('{')) return false;
+        if (!Peek('}')) {
+            for (;;) {
+                std::string key, value;
+                if (!String(&key) || !Take(':') || !String(&value)) return false;
+                if (Peek('}')) break;
+                if (!Take(',')) return false;
+            }
+        }
+        if (!Take('}')) return false;
+        *out = s_.substr(start, i_ - start);
         return true;
     }
     // A JSON string; \uXXXX escapes are kept as written (the services only
@@ -138,8 +157,14 @@ ServiceResult Table(const std::string& code, const std::string& message,
 
 struct Binding {
     std::string user;  // the one-account user
+    // A social account's nickname, or a trade account's identity object.
     std::string nickname;
+    // A trade account's branch.
+    std::string branch;
 };
+
+// The account categories of trade accounts (account type 8, and others).
+bool IsTradeCategory(const std::string& type) { return type == "1008" || type == "1009"; }
 
 class SocialServices {
 public:
@@ -148,7 +173,7 @@ public:
         for (const std::string& b : settings_.bound) {
             const size_t colon = b.find(':');
             if (colon != std::string::npos)
-                bindings_[{b.substr(0, colon), b.substr(colon + 1)}] = {settings_.user_id, ""};
+                bindings_[{b.substr(0, colon), b.substr(colon + 1)}] = {settings_.user_id, "", ""};
         }
     }
 
@@ -159,7 +184,8 @@ public:
         std::vector<Row> rows;
         if (m["ATYPE"] == "340") {
             for (const auto& [key, b] : bindings_)
-                if (b.user == m["AID"]) rows.push_back(Bound(key.first, key.second, b.nickname));
+                if (b.user == m["AID"])
+                    rows.push_back(Bound(key.first, key.second, b.nickname, b.branch));
         } else {
             auto it = bindings_.find({m["ATYPE"], m["AID"]});
             if (it != bindings_.end()) rows.push_back(Bound("340", it->second.user, ""));
@@ -177,11 +203,18 @@ public:
             if (bindings_.erase(key) == 0) return Table("-2", "not bound", {});
             return Table("0", "unbound", {});
         }
+        // A trade account is bound by its customer number with its identity
+        // (an object naming broker, login, account type and host type) and
+        // its branch.
+        const bool trade = IsTradeCategory(key.first);
+        if (trade && (m["BD_SID"].empty() || m["BD_SID"][0] != '{' || m["BD_LOGINYYB"].empty()))
+            return Table("-9", "request unreadable", {});
         auto it = bindings_.find(key);
         if (it != bindings_.end() && it->second.user != settings_.user_id)
             return Table("-3", "bound to another user", {});
-        bindings_[key] = {settings_.user_id, m["BD_SID"]};
-        return Table("0", "bound", {Bound(key.first, key.second, m["BD_SID"])});
+        const std::string branch = trade ? m["BD_LOGINYYB"] : std::string();
+        bindings_[key] = {settings_.user_id, m["BD_SID"], branch};
+        return Table("0", "bound", {Bound(key.first, key.second, m["BD_SID"], branch)});
     }
 
     ServiceResult ApplySso(const ServiceCall& call) {
@@ -203,8 +236,9 @@ private:
         for (auto& [k, v] : members) (*out)[k] = v;
         return true;
     }
-    static Row Bound(const std::string& type, const std::string& id, const std::string& nickname) {
-        return {"1", type, id, nickname, "", "", "", "", ""};
+    static Row Bound(const std::string& type, const std::string& id, const std::string& nickname,
+                     const std::string& branch = std::string()) {
+        return {"1", type, id, nickname, branch, "", "", "", ""};
     }
     const SocialServiceSettings settings_;
     SignOnTokens& tokens_;

@@ -31,6 +31,8 @@ enum : uint16_t {
 
 constexpr int32_t kRefused = -1;
 constexpr int32_t kBadToken = -2;
+// The account category of the real-time Hong Kong quote logins.
+constexpr char kHongKongQuoteAccounts[] = "290";
 constexpr int32_t kNotLoggedIn = -3;
 constexpr int32_t kUnreadable = -9;
 
@@ -66,6 +68,8 @@ private:
     // The check-user answer; *user_login names the account of a user login
     // that succeeded.
     ServiceResult CheckUserAnswer(const ServiceCall& call, std::string* user_login);
+    ServiceResult HongKongQuoteLogin(const ixtext::Request& req, const std::string& account,
+                                     const std::optional<std::string>& token);
     // The account of a long-lived token of the data folder's "tokens.txt"
     // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
     // tokens serve every time. Empty when none matches.
@@ -90,6 +94,7 @@ private:
     const TradeLoginSettings settings_;
     std::mutex mu_;
     std::map<std::string, std::string> tokens_;          // token -> account
+    std::map<std::string, std::string> hk_tokens_;       // Hong Kong quote token -> account
     std::map<std::string, std::string> session_tokens_;  // session token -> fund account
     std::map<std::string, std::string> cookies_;         // cookie -> fund account
     std::map<uint64_t, std::string> logged_in_;          // connection -> account
@@ -122,6 +127,8 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         return Answer(ixtext::WriteAnswer(kStruct, 0, "",
                                           {{5, "OID", req->ByKey(0, "OID").value_or(""), false}}));
     }
+    if (req->ByKey(0, "InputZHLB").value_or("") == kHongKongQuoteAccounts)
+        return HongKongQuoteLogin(*req, account, token);
     bool lasting = false;
     std::optional<std::string> signed_on;
     if (token && type == "5") signed_on = sign_on_tokens_.Take(*token);
@@ -146,9 +153,8 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
         if (account.empty() || !token || !accounts_.Has(account))
             return Refusal(kStruct, kRefused, "account or code wrong");
         const std::optional<std::string> verified = sign_on_tokens_.Take(*token);
-        const bool byCode =
-            !verified && settings_.one_account &&
-            settings_.one_account->Check("PUL.login_by_yzm", account, *token) == 0;
+        const bool byCode = !verified && settings_.one_account &&
+                            settings_.one_account->Check("PUL.login_by_yzm", account, *token) == 0;
         if (!(verified && *verified == account) && !byCode)
             return Refusal(kStruct, kRefused, "account or code wrong");
     } else {
@@ -167,6 +173,30 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
     *user_login = account;
     return Answer(
         ixtext::WriteAnswer(kStruct, 0, "", Identity("Z" + account, fresh, "O" + account)));
+}
+
+// The real-time Hong Kong quote login: an account of accounts.txt with its
+// password ("PWD", protected) or the token of its last such login. Every
+// account holds the right "H"; the answer names it in "RightEx" with a new
+// token (the one used is spent).
+ServiceResult TradeLogins::HongKongQuoteLogin(const ixtext::Request& req,
+                                              const std::string& account,
+                                              const std::optional<std::string>& token) {
+    const char kStruct[] = "ACL.checkuser";
+    if (token) {
+        auto it = hk_tokens_.find(*token);
+        if (it == hk_tokens_.end() || it->second != account)
+            return Refusal(kStruct, kBadToken, "token not valid");
+        hk_tokens_.erase(it);
+    } else {
+        const std::optional<std::string> password = Password(req.ByKey(0, "PWD"));
+        if (account.empty() || !password || !accounts_.Check(account, *password))
+            return Refusal(kStruct, kRefused, "account or password wrong");
+    }
+    const std::string fresh = RandomHexText(32);
+    hk_tokens_[fresh] = account;
+    return Answer(ixtext::WriteAnswer(kStruct, 0, "",
+                                      {{1, "RightEx", "H", false}, {2, "Token", fresh, false}}));
 }
 
 std::string TradeLogins::FileTokenAccount(const std::string& token) const {

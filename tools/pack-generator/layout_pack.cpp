@@ -319,7 +319,8 @@ std::vector<Item> LeftSide() {
                  {Row("LockTrade", "交易锁定"), Row("QuitTrade", "退出交易"),
                   Row("ClearTradeAcc", "清除交易账号")}),
          Section("GrzxService", "服务",
-                 {Row("ZXKF", "在线客服"), Row("TGZX", "公告中心"), Row("YHFK", "意见反馈")})});
+                 {Row("ZXKF", "在线客服"), Row("TGZX", "公告中心"), Row("YHFK", "意见反馈"),
+                  Row("SSGG", "实时港股")})});
     Item head = Attrs({{"ID", "GrzxHead"}, {"Title", "未登录"}});
     Item bottom = Section(
         "GrzxBottom", "设置",

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     pack::WriteLayoutImages(out);
     pack::WriteAccountImages(out);
     pack::WriteSystemHeadPhotos(out);
+    pack::WriteAccountManagerImages(out);
     pack::WriteSizePack(out);
     pack::WriteMarketPack(out);
     pack::WriteSystemPack(out);

@@ -71,6 +71,8 @@ void WriteLayoutImages(const Output& out);
 // The account screens' pictures (account_images.cpp).
 void WriteAccountImages(const Output& out);
 void WriteSystemHeadPhotos(const Output& out);
+// The trade account managers' check mark, add and bind icons.
+void WriteAccountManagerImages(const Output& out);
 void WriteWebPack(const Output& out);
 // The trade security pickers' pictures and the credit-buy lists.
 void WriteTradeSearchPack(const Output& out);

@@ -2,10 +2,19 @@
 
 #include <filesystem>
 
+#include "account_manager_screen.h"
 #include "account_screens.h"
+#include "gg_login_screen.h"
+#include "frame_theme.h"
 #include "head_photo.h"
 #include "log/system_log.h"
+#include "notify/notification_center.h"
 #include "pack_paths.h"
+#include "registry_trade_accounts.h"
+#include "service_context.h"
+#include "trade_account_registry.h"
+#include "ui/alert_view.h"
+#include "zav_app_delegate.h"
 #include "zav_qs_cfg.h"
 
 namespace client {
@@ -29,6 +38,89 @@ SessionCallParamRef LoginRecord(bool fromRegister, platform::Value param) {
     return std::make_shared<SessionCallParam>(
         receiver, platform::Operation2(&shell::AccountLogin::OnLoginFromClick, "OnLoginFromClick"),
         std::move(param));
+}
+
+// The trade account managers over the process's trade core; the trade
+// login and unlock screens they open are pop-ups of the main frame.
+void RegisterAccountManagers(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                             const account::AccountEnv& env) {
+    shell::ClientFrame* client = &frame;
+    shell::ZavServiceLocator* pLocator = &locator;
+    account::RegistryTradeAccountsOptions options;
+    options.registry = &trade::TradeAccountRegistry::Shared();
+    options.sessions = locator.GetSessionMgr();
+    options.darkSkin = [pLocator] { return pLocator->GetColorStyle() == 1; };
+    options.skinImage = [pLocator](const std::string& group, const std::string& name) {
+        return pLocator->GetZavSkinImg2(group, name);
+    };
+    options.present = [client](std::shared_ptr<ui::ViewController> popup) {
+        if (client->frame()) client->frame()->ZavPresentPopupViewController(std::move(popup), 1);
+    };
+    options.dismiss = [client] {
+        if (client->frame()) client->frame()->ZavDismissPopupViewControllerWithanimationType(3);
+    };
+    options.presentFrom = [client](std::shared_ptr<ui::ViewController> popup,
+                                   ui::ViewController& from) {
+        if (client->frame())
+            client->frame()->ZavPresentPopupViewController(std::move(popup), 1, &from);
+    };
+    options.dismissFrom = [client](ui::ViewController& from) {
+        if (client->frame())
+            client->frame()->ZavDismissPopupViewControllerWithanimationType(3, &from);
+    };
+    account::RegisterAccountManagers(frame.screens(), env,
+                                     account::MakeRegistryTradeAccounts(std::move(options)));
+}
+
+// The real-time Hong Kong quote login: its manager, made at the quote
+// session's first good connection (or by the screen), and its screen, made
+// once and pushed again each later time.
+void RegisterHKQuoteLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                          const account::AccountEnv& env) {
+    account::Level2ConnectMgr::Options o;
+    o.locator = &locator;
+    o.alert = [](const std::string& message) {
+        auto alert = std::make_shared<ui::AlertView>(shell::DisplayText("错误"), message, nullptr,
+                                                     shell::DisplayText("取消"));
+        alert->show();
+    };
+    o.vendorId = [] { return shell::VendorIdentifier(); };
+    o.versionText = env.versionText;
+    o.buildDate = [] { return trade::TradeAccountRegistry::GetCompileDate2(); };
+    // A manager of an earlier frame's services goes with them.
+    if (auto old = account::Level2ConnectMgr::existing(); old && old->options().locator != &locator)
+        account::Level2ConnectMgr::ResetForTesting();
+    static int observer;
+    platform::NotificationCenter::Default().RemoveObserver(&observer);
+    platform::NotificationCenter::Default()
+        .AddObserver(&observer, shell::kHQConnectStatMsg,
+                     [o](const platform::Notification& n) {
+                         if (n.userInfo[shell::kHQConnectErrorInfo].StringValue().empty())
+                             account::Level2ConnectMgr::sharedInstance(o);
+                     })
+        .Detach();
+    // The screen made the first time is pushed again later, while the skin
+    // it was built in holds.
+    struct Kept {
+        std::shared_ptr<account::GGLoginViewController> screen;
+        int64_t style = -1;
+    };
+    auto kept = std::make_shared<Kept>();
+    account::AccountEnv e = env;
+    e.screens = &frame.screens();
+    shell::ZavServiceLocator* pLocator = &locator;
+    frame.screens().Register(account::GGLoginViewController::kClassName,
+                             [e, o, kept, pLocator](const shell::ScreenRequest&) {
+                                 const int64_t style = pLocator->GetColorStyle();
+                                 if (!kept->screen || kept->style != style ||
+                                     kept->screen->navigationController() != nullptr) {
+                                     kept->screen =
+                                         std::make_shared<account::GGLoginViewController>(
+                                             e, account::Level2ConnectMgr::sharedInstance(o));
+                                     kept->style = style;
+                                 }
+                                 return kept->screen;
+                             });
 }
 
 }  // namespace
@@ -122,6 +214,8 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
         std::filesystem::remove_all(core::CachesPath("home/tmp"), ec);
     };
     account::RegisterAccountScreens(frame.screens(), env);
+    RegisterAccountManagers(frame, locator, env);
+    RegisterHKQuoteLogin(frame, locator, env);
 }
 
 }  // namespace client

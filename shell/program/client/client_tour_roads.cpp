@@ -164,6 +164,8 @@ struct Login {
 };
 // The trade account: by default the loopback server's demo account.
 constexpr Login kTradeLogin{"CLIENT_SHOTS_TRADE_LOGIN", "10000001:135790"};
+// A second trade account, for the account manager's two.
+constexpr Login kSecondTradeLogin{"CLIENT_SHOTS_SECOND_TRADE_LOGIN", "10000002:246802"};
 // The one-account user: by default the loopback server's own test account.
 constexpr Login kUserLogin{"CLIENT_SHOTS_USER_LOGIN", "loopback:loopback"};
 
@@ -216,6 +218,31 @@ std::vector<Step> BuyOrder(const std::string& bookRow, const std::string& formSt
             Stop("44-buy-result-{skin}"),
             TapText("确定"),
             Gone("下单成功")};
+}
+
+// In the trade account manager: a new account's login from the add row,
+// typed into the trade login pop-up.
+std::vector<Step> ManagerLogin(Login login) {
+    return {TapText("添加新帐户"),   TapClass("CustomInputField", "请输入交易账号"),
+            TypeLogin(login, false), TapClass("CustomInputField", "请输入交易密码"),
+            TypeLogin(login, true),  TapText("隐藏"),
+            TapText("交易登录"),     Gone("交易登录")};
+}
+
+// A drag along the open drawer, as a finger does: up brings its last rows
+// in, down its first ones.
+Step DrawerDrag(bool up) {
+    return Do(up ? "drag the drawer up" : "drag the drawer down", [up](Walker& w) {
+        const ui::Size screen = w.hand().host().screenSize();
+        // Within the rows, below the drawer's head.
+        const double x = screen.width * 0.3;
+        if (up)
+            w.hand().Drag({x, screen.height * 0.8}, {x, screen.height * 0.2});
+        else
+            w.hand().Drag({x, screen.height * 0.35}, {x, screen.height * 0.85});
+        w.hand().Pass(600);
+        return true;
+    });
 }
 
 // The "more" button at the right end of a column strip: it opens the
@@ -567,6 +594,25 @@ const std::vector<Road>& Roads() {
           Drawer(),
           ExpectText("尚未登录"),
           CloseDrawer()}},
+        // The trade account manager from the drawer's row: every account
+        // logged out first (the trade road may have left one in), then two
+        // logged in from its add row, the trade road's own account last, so
+        // that the later roads find it logged in and active as they left
+        // it; the real-time Hong Kong quote login from the drawer's service
+        // row.
+        {"trade-accounts",
+         {"82-trade-account-manager-{skin}", "83-hk-quote-login-{skin}"},
+         {},
+         Then(Then({Tab("行情"), Drawer(), DrawerDrag(false), TapText("账户管理"),
+                    ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
+                    ExpectText("确定退出所有交易账号?"), TapText("确定"),
+                    Gone("确定退出所有交易账号?")},
+                   ManagerLogin(kSecondTradeLogin)),
+              Then(ManagerLogin(kTradeLogin),
+                   {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"), Back(),
+                    Expect("AKTab"), Drawer(), DrawerDrag(true), TapText("实时港股"),
+                    ExpectText("请输入账号"), Stop("83-hk-quote-login-{skin}"), Back(),
+                    Expect("AKTab")}))},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).

@@ -341,6 +341,20 @@ void TradeLoginScreen::SelectHostType(uint64_t hostType) {
     AutoFillInput();
 }
 
+void TradeLoginScreen::PresetAccount(uint64_t qsid, uint64_t hostType, uint64_t accountType,
+                                     const std::string& branchId, const std::string& account) {
+    if (m_registry.GetQSInfo(qsid) != nullptr) SelectBroker(qsid);
+    SelectHostType(hostType);
+    const auto modes = Modes();
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (modes[i]->accounttype == accountType) m_modeIndex = i;
+    const auto branches = Branches();
+    for (size_t i = 0; i < branches.size(); ++i)
+        if (branches[i]->branchid == branchId) m_branchIndex = i;
+    RefreshChoices();
+    if (m_account) m_account->setText(account);
+}
+
 std::vector<const JYQSLoginMode*> TradeLoginScreen::Modes() const {
     std::vector<const JYQSLoginMode*> out;
     if (const JYQSInfo* broker = m_registry.GetQSInfo(m_login->selectQsid))

@@ -102,6 +102,11 @@ public:
     // Picks the host type of a segment; the account types and branches
     // follow it.
     void SelectHostType(uint64_t hostType);
+    // Presets the form for a known account: broker, host type, then the
+    // account type and branch among the broker's (kept when it has no such
+    // one) and the account (after the host type's own fill).
+    void PresetAccount(uint64_t qsid, uint64_t hostType, uint64_t accountType,
+                       const std::string& branchId, const std::string& account);
     // The login modes and branches of the broker for the host type.
     std::vector<const JYQSLoginMode*> Modes() const;
     std::vector<const JYQSBranch*> Branches() const;

@@ -46,6 +46,10 @@ std::vector<AccountLine> ReadAccountsText(const std::string& text,
 // branch's range).
 inline constexpr char kDemoTradeAccount[] = "10000001";
 inline constexpr char kDemoTradePassword[] = "135790";
+// A second demo account of the same form, for a device that keeps two
+// trade accounts logged in (the trade account managers).
+inline constexpr char kSecondDemoTradeAccount[] = "10000002";
+inline constexpr char kSecondDemoTradePassword[] = "246802";
 
 class Accounts {
 public:
