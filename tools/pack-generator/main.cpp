@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
     pack::WriteSettingsImages(out);
+    pack::WriteMessageImages(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,
     // against which the client checks its installed copy.

@@ -83,6 +83,8 @@ void WriteNewsImages(const Output& out);
 void WriteCancelImages(const Output& out);
 // The settings pages' pictures (the version page's application icon).
 void WriteSettingsImages(const Output& out);
+// The message lists' check marks and empty-list picture.
+void WriteMessageImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 // The chat resource bundle: settings, emoji tables and pictures.

@@ -1,0 +1,393 @@
+#include "zav_message_center_table_view_controller.h"
+
+#include <algorithm>
+
+#include "colour_info.h"
+#include "date/calendar.h"
+#include "frame_theme.h"
+#include "json/value_json.h"
+#include "log/system_log.h"
+#include "session_call_param.h"
+#include "ui/alert_view.h"
+#include "zav_message_content_cell.h"
+
+namespace messages {
+namespace {
+
+enum class Reply { kPage, kContent, kRead, kDelete };
+
+}  // namespace
+
+ZavMessageCenterTableViewController::ZavMessageCenterTableViewController() {
+    m_sink = std::make_shared<MessageAnswerSink>(
+        [this](const platform::Value& answer, const platform::Value& param) {
+            switch (Reply(param["reply"].IntValue())) {
+                case Reply::kPage:
+                    return OnInfoTextRecive(answer);
+                case Reply::kContent:
+                    return OnContentTextRecive(answer, param["messageID"].StringValue());
+                case Reply::kRead:
+                    return OnInfoSetReadRecive(answer, param);
+                case Reply::kDelete:
+                    return OnDeleMessageRecive(answer, param);
+            }
+        });
+}
+
+ZavMessageCenterTableViewController::~ZavMessageCenterTableViewController() {
+    m_sink->Forget();
+    if (m_table) {
+        m_table->setDataSource(nullptr);
+        m_table->setDelegate(nullptr);
+    }
+    if (m_header) m_header->setDelegate(nullptr);
+    if (m_footer) m_footer->setDelegate(nullptr);
+}
+
+void ZavMessageCenterTableViewController::setAppdelegate(core::ZAVCoreSDKDelegate* locator) {
+    m_appDelegate = locator;
+    m_bIsAllSelected = false;
+    m_currentNum = 1;
+    m_pos = 0;
+    m_pageSize = kPageSize;
+}
+
+void ZavMessageCenterTableViewController::viewDidLoad() {
+    ui::View* root = view();
+    const ui::Color back =
+        m_appDelegate ? MessageColour(*m_appDelegate, core::ColourProperty::table_BackColor,
+                                      ui::Color::White())
+                      : ui::Color::White();
+    root->setBackgroundColor(back);
+    m_table = ui::MakeView<ui::TableView>(root->bounds());
+    m_table->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
+    m_table->setBackgroundColor(back);
+    m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    if (m_categoryID == kPrivateCategory) m_table->setAllowsSelectionDuringEditing(true);
+    root->addSubview(m_table);
+    loadData();
+
+    const double w = root->bounds().width();
+    const bool black = BlackSkin();
+    const ui::Color text =
+        m_appDelegate ? MessageColour(*m_appDelegate, core::ColourProperty::table_Detail_TextColor,
+                                      ui::Color::Gray())
+                      : ui::Color::Gray();
+    const auto style =
+        black ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray;
+    m_header = ui::MakeView<ui::PullRefreshView>(ui::Rect(0, -60, w, 60),
+                                                 black ? "whiteArrow.png" : "blackArrow.png", text,
+                                                 style, ui::PullRefreshView::Edge::kTop);
+    m_header->setDelegate(this);
+    m_table->insertSubviewAtIndex(m_header, 0);
+    m_footer = ui::MakeView<ui::PullRefreshView>(ui::Rect(0, root->bounds().height(), w, 60),
+                                                 black ? "whiteArrow.png" : "blackArrow.png", text,
+                                                 style, ui::PullRefreshView::Edge::kBottom);
+    m_footer->setDelegate(this);
+    m_table->insertSubviewAtIndex(m_footer, 0);
+
+    m_activity = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
+    m_activity->setHidesWhenStopped(true);
+    m_activity->setCenter(ui::Point(root->bounds().MidX(), root->bounds().MidY()));
+    m_activity->setAutoresizingMask(
+        ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
+        ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
+    root->addSubview(m_activity);
+    m_activity->startAnimating();
+    m_table->reloadData();
+}
+
+void ZavMessageCenterTableViewController::viewDidLayoutSubviews() {
+    if (!m_table) return;
+    const double w = view()->bounds().width();
+    for (ui::PullRefreshView* pull : {m_header.get(), m_footer.get()}) {
+        ui::Rect f = pull->frame();
+        f.size.width = w;
+        pull->setFrame(f);
+    }
+}
+
+void ZavMessageCenterTableViewController::setEditing(bool editing, bool animated) {
+    if (!m_table) return;
+    m_table->setEditing(editing, animated);
+    for (ui::TableViewCell* cell : m_table->visibleCells())
+        if (auto* row = dynamic_cast<ZavMessageContentTableViewCell*>(cell))
+            row->setEditing(editing, animated);
+}
+
+bool ZavMessageCenterTableViewController::isEditing() const {
+    return m_table && m_table->isEditing();
+}
+
+void ZavMessageCenterTableViewController::Send(const char* service, const std::string& body,
+                                               const char* operation, platform::Value param) {
+    if (!m_appDelegate) return;
+    SessionMgrProtocol* bridge = m_appDelegate->GetSessionMgr();
+    if (!bridge) return;
+    bridge->CallKwL(
+        service, body, m_appDelegate->getSessionType(),
+        std::make_shared<SessionCallParam>(
+            m_sink, platform::Operation2(&MessageAnswerSink::Answer, operation), std::move(param)));
+}
+
+void ZavMessageCenterTableViewController::loadData() {
+    m_bIsAllSelected = false;
+    m_currentNum = 1;
+    Send(kMessagePageService, MessagePageBody(m_pageSize, 0, m_categoryID),
+         "OnInfoTextRecive:", platform::Dictionary{{"reply", int(Reply::kPage)}});
+}
+
+void ZavMessageCenterTableViewController::loadOldData() {
+    m_bIsAllSelected = false;
+    m_footerLoading = true;
+    Send(kMessagePageService, MessagePageBody(m_pageSize, m_pos, m_categoryID),
+         "OnInfoTextRecive:", platform::Dictionary{{"reply", int(Reply::kPage)}});
+    ++m_currentNum;
+}
+
+void ZavMessageCenterTableViewController::EndHeader() {
+    m_headerLoading = false;
+    if (m_header && m_table) m_header->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
+}
+
+void ZavMessageCenterTableViewController::EndFooter() {
+    m_footerLoading = false;
+    if (m_footer && m_table) m_footer->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
+}
+
+void ZavMessageCenterTableViewController::Notice(const platform::Value& answer) {
+    if (m_appDelegate)
+        m_appDelegate->ShowStatusBarNotification(
+            shell::DisplayText(answer["ERR_INFO"].StringValue()));
+}
+
+void ZavMessageCenterTableViewController::OnInfoTextRecive(const platform::Value& answer) {
+    if (m_activity && m_activity->isAnimating()) m_activity->stopAnimating();
+    if (answer["ERR_CODE"].IntValue() != 0) {
+        Notice(answer);
+        EndHeader();
+        EndFooter();
+        return;
+    }
+    const std::string data = answer["KEY_DATA"].StringValue();
+    if (!data.empty()) {
+        std::optional<MessagePage> page = ReadMessagePage(data);
+        if (!page) {
+            platform::SystemLogf("json parse failed \r\n");
+            EndHeader();
+            EndFooter();
+            if (m_table) m_table->reloadData();
+            return;
+        }
+        m_pos = page->nextPos;
+        if (m_currentNum == 1) m_array.clear();
+        for (ZavMessageContent& record : page->records) m_array.push_back(std::move(record));
+        SortNewestFirst(m_array);
+        if (m_table) m_table->reloadData();
+    }
+    if (m_currentNum != 1) {
+        EndFooter();
+    } else {
+        EndHeader();
+        if (m_footer) m_footer->setHidden(int(m_array.size()) < m_pageSize);
+    }
+    if (m_table) m_table->reloadData();
+}
+
+int ZavMessageCenterTableViewController::numberOfRowsInSection(ui::TableView&, int) {
+    if (m_activity && m_activity->isAnimating()) return 0;
+    return m_array.empty() ? 1 : int(m_array.size());
+}
+
+double ZavMessageCenterTableViewController::heightForRowAtIndexPath(ui::TableView& table,
+                                                                    ui::IndexPath) {
+    return m_array.empty() ? table.bounds().height() : ZavMessageContentTableViewCell::kRowHeight;
+}
+
+ui::Color ZavMessageCenterTableViewController::TitleColour(bool read) const {
+    // The black skin shows unread titles bright and read ones dim; the white
+    // skin the other way round, in its own pair of colours.
+    const bool black = BlackSkin();
+    const core::ColourProperty property = read == black
+                                              ? core::ColourProperty::table_picker_label_TextColor
+                                              : core::ColourProperty::title_TextColor;
+    return m_appDelegate ? MessageColour(*m_appDelegate, property, ui::Color::Black())
+                         : ui::Color::Black();
+}
+
+ui::TableViewCellPtr ZavMessageCenterTableViewController::cellForRowAtIndexPath(
+    ui::TableView& table, ui::IndexPath path) {
+    if (!m_appDelegate) return ui::MakeView<ui::TableViewCell>();
+    if (m_array.empty()) return EmptyListRow(table, *m_appDelegate);
+    const ZavMessageContent& record = m_array[size_t(path.row)];
+    auto cell =
+        MessageRow(table, *m_appDelegate, record, view()->bounds().width(), platform::DateNow());
+    cell->labelTitle().setTextColor(TitleColour(record.isRead));
+    cell->labelSperatorLine().setBackgroundColor(BlackSkin() ? ui::Color::FromBytes(29, 34, 40)
+                                                             : ui::Color::FromBytes(231, 231, 231));
+    cell->setEditing(canEditRowAtIndexPath(table, path), false);
+    return cell;
+}
+
+bool ZavMessageCenterTableViewController::canEditRowAtIndexPath(ui::TableView& table,
+                                                                ui::IndexPath) {
+    return m_categoryID == kPrivateCategory && table.isEditing() && !m_array.empty();
+}
+
+ZavMessageContent* ZavMessageCenterTableViewController::Find(const std::string& messageID) {
+    for (ZavMessageContent& record : m_array)
+        if (record.messageID == messageID) return &record;
+    return nullptr;
+}
+
+void ZavMessageCenterTableViewController::didSelectRowAtIndexPath(ui::TableView& table,
+                                                                  ui::IndexPath path) {
+    m_bIsAllSelected = false;
+    if (m_array.empty() || path.row < 0 || size_t(path.row) >= m_array.size()) return;
+    ZavMessageContent& record = m_array[size_t(path.row)];
+    std::erase(m_selectCells, record.messageID);
+    auto* cell = dynamic_cast<ZavMessageContentTableViewCell*>(table.cellForRowAtIndexPath(path));
+    if (table.isEditing()) {
+        if (m_categoryID != kPrivateCategory) return;
+        record.isSelected = !record.isSelected;
+        if (record.isSelected) m_selectCells.push_back(record.messageID);
+        if (cell && m_appDelegate)
+            cell->image().setImage(CheckMarkImage(*m_appDelegate, record.isSelected));
+        return;
+    }
+    const bool wasRead = record.isRead;
+    record.isRead = true;
+    if (cell) cell->labelTitle().setTextColor(TitleColour(true));
+    const std::string id = record.messageID;
+    Send(kMessageContentService, MessageContentBody(id), "OnContentTextRecive:Option:",
+         platform::Dictionary{{"reply", int(Reply::kContent)}, {"messageID", id}});
+    uploadRead(id, wasRead);
+}
+
+void ZavMessageCenterTableViewController::uploadRead(const std::string& messageID, bool wasRead) {
+    Send(kMessageReadService, MessageReadBody(messageID), "OnInfoSetReadRecive:",
+         platform::Dictionary{
+             {"reply", int(Reply::kRead)}, {"messageID", messageID}, {"wasRead", wasRead}});
+}
+
+void ZavMessageCenterTableViewController::OnContentTextRecive(const platform::Value& answer,
+                                                              const std::string& messageID) {
+    if (answer["ERR_CODE"].IntValue() != 0) return Notice(answer);
+    const std::string data = answer["KEY_DATA"].StringValue();
+    if (data.empty()) return;
+    auto alert = [] {
+        auto box = ui::MakeView<ui::AlertView>(shell::DisplayText("提示"),
+                                               shell::DisplayText("数据解析错误"), nullptr,
+                                               shell::DisplayText("确定"));
+        box->show();
+    };
+    std::optional<platform::Value> table = platform::ReadJson(data);
+    if (!table) {
+        platform::SystemLogf("json parse failed \r\n");
+        return alert();
+    }
+    if (!table->IsArray() || table->Count() < 4) return;
+    std::optional<MessageBody> body = ReadMessageBody(*table, messageID);
+    if (!body) return alert();
+    pushDetailView(*body);
+}
+
+void ZavMessageCenterTableViewController::pushDetailView(const MessageBody& body) {
+    if (m_pushDetail) m_pushDetail(body.ToDictionary());
+}
+
+void ZavMessageCenterTableViewController::OnInfoSetReadRecive(const platform::Value& answer,
+                                                              const platform::Value& param) {
+    if (answer["ERR_CODE"].IntValue() == 0) return;
+    // The server kept the message unread: so does the row.
+    if (ZavMessageContent* record = Find(param["messageID"].StringValue()))
+        record->isRead = param["wasRead"].BoolValue();
+    Notice(answer);
+    if (m_table) m_table->reloadData();
+}
+
+void ZavMessageCenterTableViewController::SelectAllCell() {
+    m_selectCells.clear();
+    m_bIsAllSelected = !m_bIsAllSelected;
+    for (ZavMessageContent& record : m_array) {
+        record.isSelected = m_bIsAllSelected;
+        if (m_bIsAllSelected) m_selectCells.push_back(record.messageID);
+    }
+    if (m_table) m_table->reloadData();
+}
+
+void ZavMessageCenterTableViewController::DeleteCell(bool all) {
+    m_bIsAllSelected = false;
+    std::vector<ZavMessageContent> removed;
+    if (all) {
+        removed = std::move(m_array);
+        m_array.clear();
+    } else {
+        for (const std::string& id : m_selectCells) {
+            auto it = std::find_if(m_array.begin(), m_array.end(),
+                                   [&](const ZavMessageContent& r) { return r.messageID == id; });
+            if (it == m_array.end()) continue;
+            removed.push_back(std::move(*it));
+            m_array.erase(it);
+        }
+    }
+    for (ZavMessageContent& record : m_array) record.isSelected = false;
+    std::vector<std::string> ids;
+    for (ZavMessageContent& record : removed) {
+        ids.push_back(record.messageID);
+        record.isSelected = false;
+    }
+    const int64_t token = ++m_nextDelete;
+    m_pendingDeletes[token] = std::move(removed);
+    Send(kMessageDeleteService, MessageDeleteBody(ids), "OnDeleMessageRecive:",
+         platform::Dictionary{{"reply", int(Reply::kDelete)}, {"token", token}});
+    m_selectCells.clear();
+    if (m_table) m_table->reloadData();
+}
+
+void ZavMessageCenterTableViewController::OnDeleMessageRecive(const platform::Value& answer,
+                                                              const platform::Value& param) {
+    auto it = m_pendingDeletes.find(param["token"].IntegerValue());
+    if (it == m_pendingDeletes.end()) return;
+    std::vector<ZavMessageContent> removed = std::move(it->second);
+    m_pendingDeletes.erase(it);
+    if (answer["ERR_CODE"].IntValue() == 0) return;
+    // The server kept the messages: so does the list.
+    for (ZavMessageContent& record : removed)
+        if (!Find(record.messageID)) m_array.push_back(std::move(record));
+    SortNewestFirst(m_array);
+    Notice(answer);
+    if (m_table) m_table->reloadData();
+}
+
+void ZavMessageCenterTableViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
+    if (m_header) m_header->refreshScrollViewDidScroll(scroll);
+    if (!m_footer) return;
+    m_footer->refreshScrollViewDidScroll(scroll);
+    // Reaching the end of a list the footer stands under fetches the next
+    // page.
+    const double end = scroll.contentSize().height;
+    if (!m_footer->isHidden() && !m_footerLoading && !m_array.empty() &&
+        end > scroll.bounds().height() &&
+        scroll.contentOffset().y + scroll.bounds().height() >= end)
+        loadOldData();
+}
+
+void ZavMessageCenterTableViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
+    if (m_header) m_header->refreshScrollViewDidEndDragging(scroll);
+}
+
+void ZavMessageCenterTableViewController::pullRefreshDidTrigger(ui::PullRefreshView& pull) {
+    if (&pull == m_header.get()) {
+        m_headerLoading = true;
+        loadData();
+    }
+}
+
+bool ZavMessageCenterTableViewController::pullRefreshIsLoading(ui::PullRefreshView& pull) {
+    return &pull == m_header.get() ? m_headerLoading : m_footerLoading;
+}
+
+}  // namespace messages
