@@ -7,6 +7,7 @@
 #include "frame_theme.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "message_list_kit.h"
 #include "session_call_param.h"
 #include "ui/alert_view.h"
 #include "zav_message_content_cell.h"
@@ -36,12 +37,7 @@ ZavMessageCenterTableViewController::ZavMessageCenterTableViewController() {
 
 ZavMessageCenterTableViewController::~ZavMessageCenterTableViewController() {
     m_sink->Forget();
-    if (m_table) {
-        m_table->setDataSource(nullptr);
-        m_table->setDelegate(nullptr);
-    }
-    if (m_header) m_header->setDelegate(nullptr);
-    if (m_footer) m_footer->setDelegate(nullptr);
+    ReleaseMessageListViews(m_views);
 }
 
 void ZavMessageCenterTableViewController::setAppdelegate(core::ZAVCoreSDKDelegate* locator) {
@@ -54,59 +50,18 @@ void ZavMessageCenterTableViewController::setAppdelegate(core::ZAVCoreSDKDelegat
 
 void ZavMessageCenterTableViewController::viewDidLoad() {
     ui::View* root = view();
-    const ui::Color back =
-        m_appDelegate ? MessageColour(*m_appDelegate, core::ColourProperty::table_BackColor,
-                                      ui::Color::White())
-                      : ui::Color::White();
-    root->setBackgroundColor(back);
-    m_table = ui::MakeView<ui::TableView>(root->bounds());
-    m_table->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
-    m_table->setBackgroundColor(back);
-    m_table->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
-    m_table->setDataSource(this);
-    m_table->setDelegate(this);
+    m_views = MakeMessageListViews(*root, m_appDelegate, this, this, this);
+    m_table = m_views.table;
+    m_header = m_views.header;
+    m_footer = m_views.footer;
+    m_activity = m_views.activity;
     if (m_categoryID == kPrivateCategory) m_table->setAllowsSelectionDuringEditing(true);
-    root->addSubview(m_table);
     loadData();
-
-    const double w = root->bounds().width();
-    const bool black = BlackSkin();
-    const ui::Color text =
-        m_appDelegate ? MessageColour(*m_appDelegate, core::ColourProperty::table_Detail_TextColor,
-                                      ui::Color::Gray())
-                      : ui::Color::Gray();
-    const auto style =
-        black ? ui::ActivityIndicatorStyle::kWhite : ui::ActivityIndicatorStyle::kGray;
-    m_header = ui::MakeView<ui::PullRefreshView>(ui::Rect(0, -60, w, 60),
-                                                 black ? "whiteArrow.png" : "blackArrow.png", text,
-                                                 style, ui::PullRefreshView::Edge::kTop);
-    m_header->setDelegate(this);
-    m_table->insertSubviewAtIndex(m_header, 0);
-    m_footer = ui::MakeView<ui::PullRefreshView>(ui::Rect(0, root->bounds().height(), w, 60),
-                                                 black ? "whiteArrow.png" : "blackArrow.png", text,
-                                                 style, ui::PullRefreshView::Edge::kBottom);
-    m_footer->setDelegate(this);
-    m_table->insertSubviewAtIndex(m_footer, 0);
-
-    m_activity = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
-    m_activity->setHidesWhenStopped(true);
-    m_activity->setCenter(ui::Point(root->bounds().MidX(), root->bounds().MidY()));
-    m_activity->setAutoresizingMask(
-        ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
-        ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
-    root->addSubview(m_activity);
-    m_activity->startAnimating();
     m_table->reloadData();
 }
 
 void ZavMessageCenterTableViewController::viewDidLayoutSubviews() {
-    if (!m_table) return;
-    const double w = view()->bounds().width();
-    for (ui::PullRefreshView* pull : {m_header.get(), m_footer.get()}) {
-        ui::Rect f = pull->frame();
-        f.size.width = w;
-        pull->setFrame(f);
-    }
+    FitMessageListViews(m_views, view()->bounds().width());
 }
 
 void ZavMessageCenterTableViewController::setEditing(bool editing, bool animated) {
@@ -368,11 +323,7 @@ void ZavMessageCenterTableViewController::scrollViewDidScroll(ui::ScrollView& sc
     m_footer->refreshScrollViewDidScroll(scroll);
     // Reaching the end of a list the footer stands under fetches the next
     // page.
-    const double end = scroll.contentSize().height;
-    if (!m_footer->isHidden() && !m_footerLoading && !m_array.empty() &&
-        end > scroll.bounds().height() &&
-        scroll.contentOffset().y + scroll.bounds().height() >= end)
-        loadOldData();
+    if (!m_footerLoading && !m_array.empty() && ReachedListEnd(scroll, *m_footer)) loadOldData();
 }
 
 void ZavMessageCenterTableViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "message_answer_sink.h"
+#include "message_list_kit.h"
 #include "ui/activity_indicator.h"
 #include "ui/pull_refresh_view.h"
 #include "ui/table_view.h"
@@ -118,6 +119,7 @@ private:
     // Deletes waiting for the server's answer: what they removed.
     std::map<int64_t, std::vector<ZavMessageContent>> m_pendingDeletes;
     int64_t m_nextDelete = 0;
+    MessageListViews m_views;
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<ui::PullRefreshView> m_header;
     std::shared_ptr<ui::PullRefreshView> m_footer;

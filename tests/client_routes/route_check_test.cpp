@@ -44,7 +44,6 @@ const std::set<std::string> kScreensToCome = {
     "ZavMessageDetailExtendViewController",
     "ZavSubscribeAndNotificatioViewController",
     "ZavMyFavoriteTableViewController",
-    "ZavNoticeTableViewController",
     // Adviser chat.
     "ChatViewController",
 };

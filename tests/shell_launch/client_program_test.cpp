@@ -404,7 +404,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop kline 年K", "tour stop 25-option-board-{skin}",
               "tour stop 47-order-cancelled-{skin}", "tour stop 49-fills-{skin}",
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
-              "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}"})
+              "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
+              "tour stop 80-notice-list-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

@@ -114,7 +114,8 @@ void MessageCentre::Invent() {
                                     : std::string(topic) + " 第" + std::to_string(100 - i) + "期";
             m.abstract =
                 "这是第" + std::to_string(i + 1) + "条消息的摘要，回环服务器为演示而编写。";
-            m.time = Time(i / 3, (i * 37 + category * 11) % 540);
+            // Older as the number grows; the first of each category is the newest.
+            m.time = Time(i / 3, (3 - i % 3) * 100 + category * 7);
             if (i % 10 == 0) m.images = {"msgpic" + std::to_string(i / 10 % 3) + ".png"};
             Add(m, m.abstract + "\n正文第一段：" + topic + "的要点。");
         }

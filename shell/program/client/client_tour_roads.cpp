@@ -465,6 +465,13 @@ const std::vector<Road>& Roads() {
           Back(),
           ExpectRow("换肤设置"),
           Tab("行情")}},
+        // The broker's notices from the drawer's row, and back.
+        {"notices",
+         {"80-notice-list-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), TapText("公告中心"), Page("通告中心"),
+          Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"), Back(),
+          Expect("AKTab")}},
     };
     return roads;
 }
