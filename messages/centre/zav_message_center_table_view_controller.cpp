@@ -35,10 +35,7 @@ ZavMessageCenterTableViewController::ZavMessageCenterTableViewController() {
         });
 }
 
-ZavMessageCenterTableViewController::~ZavMessageCenterTableViewController() {
-    m_sink->Forget();
-    ReleaseMessageListViews(m_views);
-}
+ZavMessageCenterTableViewController::~ZavMessageCenterTableViewController() { m_sink->Forget(); }
 
 void ZavMessageCenterTableViewController::setAppdelegate(core::ZAVCoreSDKDelegate* locator) {
     m_appDelegate = locator;
@@ -50,30 +47,27 @@ void ZavMessageCenterTableViewController::setAppdelegate(core::ZAVCoreSDKDelegat
 
 void ZavMessageCenterTableViewController::viewDidLoad() {
     ui::View* root = view();
-    m_views = MakeMessageListViews(*root, m_appDelegate, this, this, this);
-    m_table = m_views.table;
-    m_header = m_views.header;
-    m_footer = m_views.footer;
-    m_activity = m_views.activity;
-    if (m_categoryID == kPrivateCategory) m_table->setAllowsSelectionDuringEditing(true);
+    m_frame.Build(*root, m_appDelegate, this, this, this);
+    if (m_categoryID == kPrivateCategory) m_frame.table()->setAllowsSelectionDuringEditing(true);
     loadData();
-    m_table->reloadData();
+    m_frame.Reload();
 }
 
 void ZavMessageCenterTableViewController::viewDidLayoutSubviews() {
-    FitMessageListViews(m_views, view()->bounds().width());
+    m_frame.Fit(view()->bounds().width());
 }
 
 void ZavMessageCenterTableViewController::setEditing(bool editing, bool animated) {
-    if (!m_table) return;
-    m_table->setEditing(editing, animated);
-    for (ui::TableViewCell* cell : m_table->visibleCells())
+    ui::TableView* table = m_frame.table();
+    if (!table) return;
+    table->setEditing(editing, animated);
+    for (ui::TableViewCell* cell : table->visibleCells())
         if (auto* row = dynamic_cast<ZavMessageContentTableViewCell*>(cell))
             row->setEditing(editing, animated);
 }
 
 bool ZavMessageCenterTableViewController::isEditing() const {
-    return m_table && m_table->isEditing();
+    return m_frame.table() && m_frame.table()->isEditing();
 }
 
 void ZavMessageCenterTableViewController::Send(const char* service, const std::string& body,
@@ -96,20 +90,10 @@ void ZavMessageCenterTableViewController::loadData() {
 
 void ZavMessageCenterTableViewController::loadOldData() {
     m_bIsAllSelected = false;
-    m_footerLoading = true;
+    m_frame.BeginFooter();
     Send(kMessagePageService, MessagePageBody(m_pageSize, m_pos, m_categoryID),
          "OnInfoTextRecive:", platform::Dictionary{{"reply", int(Reply::kPage)}});
     ++m_currentNum;
-}
-
-void ZavMessageCenterTableViewController::EndHeader() {
-    m_headerLoading = false;
-    if (m_header && m_table) m_header->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
-void ZavMessageCenterTableViewController::EndFooter() {
-    m_footerLoading = false;
-    if (m_footer && m_table) m_footer->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
 }
 
 void ZavMessageCenterTableViewController::Notice(const platform::Value& answer) {
@@ -119,11 +103,11 @@ void ZavMessageCenterTableViewController::Notice(const platform::Value& answer) 
 }
 
 void ZavMessageCenterTableViewController::OnInfoTextRecive(const platform::Value& answer) {
-    if (m_activity && m_activity->isAnimating()) m_activity->stopAnimating();
+    m_frame.StopActivity();
     if (answer["ERR_CODE"].IntValue() != 0) {
         Notice(answer);
-        EndHeader();
-        EndFooter();
+        m_frame.EndHeader();
+        m_frame.EndFooter();
         return;
     }
     const std::string data = answer["KEY_DATA"].StringValue();
@@ -131,28 +115,28 @@ void ZavMessageCenterTableViewController::OnInfoTextRecive(const platform::Value
         std::optional<MessagePage> page = ReadMessagePage(data);
         if (!page) {
             platform::SystemLogf("json parse failed \r\n");
-            EndHeader();
-            EndFooter();
-            if (m_table) m_table->reloadData();
+            m_frame.EndHeader();
+            m_frame.EndFooter();
+            m_frame.Reload();
             return;
         }
         m_pos = page->nextPos;
         if (m_currentNum == 1) m_array.clear();
         for (ZavMessageContent& record : page->records) m_array.push_back(std::move(record));
         SortNewestFirst(m_array);
-        if (m_table) m_table->reloadData();
+        m_frame.Reload();
     }
     if (m_currentNum != 1) {
-        EndFooter();
+        m_frame.EndFooter();
     } else {
-        EndHeader();
-        if (m_footer) m_footer->setHidden(int(m_array.size()) < m_pageSize);
+        m_frame.EndHeader();
+        m_frame.ShowFooter(int(m_array.size()) >= m_pageSize);
     }
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 int ZavMessageCenterTableViewController::numberOfRowsInSection(ui::TableView&, int) {
-    if (m_activity && m_activity->isAnimating()) return 0;
+    if (m_frame.loading()) return 0;
     return m_array.empty() ? 1 : int(m_array.size());
 }
 
@@ -260,7 +244,7 @@ void ZavMessageCenterTableViewController::OnInfoSetReadRecive(const platform::Va
     if (ZavMessageContent* record = Find(param["messageID"].StringValue()))
         record->isRead = param["wasRead"].BoolValue();
     Notice(answer);
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 void ZavMessageCenterTableViewController::SelectAllCell() {
@@ -270,7 +254,7 @@ void ZavMessageCenterTableViewController::SelectAllCell() {
         record.isSelected = m_bIsAllSelected;
         if (m_bIsAllSelected) m_selectCells.push_back(record.messageID);
     }
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 void ZavMessageCenterTableViewController::DeleteCell(bool all) {
@@ -299,7 +283,7 @@ void ZavMessageCenterTableViewController::DeleteCell(bool all) {
     Send(kMessageDeleteService, MessageDeleteBody(ids), "OnDeleMessageRecive:",
          platform::Dictionary{{"reply", int(Reply::kDelete)}, {"token", token}});
     m_selectCells.clear();
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 void ZavMessageCenterTableViewController::OnDeleMessageRecive(const platform::Value& answer,
@@ -314,31 +298,23 @@ void ZavMessageCenterTableViewController::OnDeleMessageRecive(const platform::Va
         if (!Find(record.messageID)) m_array.push_back(std::move(record));
     SortNewestFirst(m_array);
     Notice(answer);
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 void ZavMessageCenterTableViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
-    if (m_header) m_header->refreshScrollViewDidScroll(scroll);
-    if (!m_footer) return;
-    m_footer->refreshScrollViewDidScroll(scroll);
-    // Reaching the end of a list the footer stands under fetches the next
-    // page.
-    if (!m_footerLoading && !m_array.empty() && ReachedListEnd(scroll, *m_footer)) loadOldData();
+    m_frame.DidScroll(scroll, !m_array.empty(), [this] { loadOldData(); });
 }
 
 void ZavMessageCenterTableViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
-    if (m_header) m_header->refreshScrollViewDidEndDragging(scroll);
+    m_frame.DidEndDragging(scroll);
 }
 
 void ZavMessageCenterTableViewController::pullRefreshDidTrigger(ui::PullRefreshView& pull) {
-    if (&pull == m_header.get()) {
-        m_headerLoading = true;
-        loadData();
-    }
+    if (m_frame.HeaderPulled(pull)) loadData();
 }
 
 bool ZavMessageCenterTableViewController::pullRefreshIsLoading(ui::PullRefreshView& pull) {
-    return &pull == m_header.get() ? m_headerLoading : m_footerLoading;
+    return m_frame.IsLoading(pull);
 }
 
 }  // namespace messages

@@ -70,12 +70,12 @@ public:
 
     const std::vector<ZavMessageContent>& records() const { return m_array; }
     const std::vector<std::string>& selectedIDs() const { return m_selectCells; }
-    ui::TableView* table() const { return m_table.get(); }
-    ui::PullRefreshView* refreshHeader() const { return m_header.get(); }
-    ui::PullRefreshView* loadMoreFooter() const { return m_footer.get(); }
-    ui::ActivityIndicator* activity() const { return m_activity.get(); }
-    bool headerRefreshing() const { return m_headerLoading; }
-    bool footerRefreshing() const { return m_footerLoading; }
+    ui::TableView* table() const { return m_frame.table(); }
+    ui::PullRefreshView* refreshHeader() const { return m_frame.header(); }
+    ui::PullRefreshView* loadMoreFooter() const { return m_frame.footer(); }
+    ui::ActivityIndicator* activity() const { return m_frame.activity(); }
+    bool headerRefreshing() const { return m_frame.headerLoading(); }
+    bool footerRefreshing() const { return m_frame.footerLoading(); }
     int pageCounter() const { return m_currentNum; }
     int nextPos() const { return m_pos; }
 
@@ -97,8 +97,6 @@ public:
 private:
     void Send(const char* service, const std::string& body, const char* operation,
               platform::Value param = {});
-    void EndHeader();
-    void EndFooter();
     void Notice(const platform::Value& answer);
     ui::Color TitleColour(bool read) const;
     ZavMessageContent* Find(const std::string& messageID);
@@ -114,16 +112,10 @@ private:
     bool m_bIsAllSelected = false;
     int m_categoryID = 0;
     PushDetailCallBack m_pushDetail;
-    bool m_headerLoading = false;
-    bool m_footerLoading = false;
     // Deletes waiting for the server's answer: what they removed.
     std::map<int64_t, std::vector<ZavMessageContent>> m_pendingDeletes;
     int64_t m_nextDelete = 0;
-    MessageListViews m_views;
-    std::shared_ptr<ui::TableView> m_table;
-    std::shared_ptr<ui::PullRefreshView> m_header;
-    std::shared_ptr<ui::PullRefreshView> m_footer;
-    std::shared_ptr<ui::ActivityIndicator> m_activity;
+    MessageListFrame m_frame;
 };
 
 }  // namespace messages

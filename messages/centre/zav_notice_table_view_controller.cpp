@@ -19,10 +19,7 @@ ZavNoticeTableViewController::ZavNoticeTableViewController() {
         });
 }
 
-ZavNoticeTableViewController::~ZavNoticeTableViewController() {
-    m_sink->Forget();
-    ReleaseMessageListViews({m_table, m_header, m_footer, m_activity});
-}
+ZavNoticeTableViewController::~ZavNoticeTableViewController() { m_sink->Forget(); }
 
 void ZavNoticeTableViewController::setAppdelegate(core::ZAVCoreSDKDelegate* locator) {
     m_appDelegate = locator;
@@ -36,17 +33,13 @@ void ZavNoticeTableViewController::viewDidLoad() {
         shell::navitem::setNewTitle(navigationItem(), "通告中心");
         shell::navitem::setSkinBackButton(navigationItem(), *m_appDelegate, [this] { back(); });
     }
-    MessageListViews views = MakeMessageListViews(*view(), m_appDelegate, this, this, this);
-    m_table = views.table;
-    m_header = views.header;
-    m_footer = views.footer;
-    m_activity = views.activity;
-    m_table->reloadData();
+    m_frame.Build(*view(), m_appDelegate, this, this, this);
+    m_frame.Reload();
     FetchGongGao();
 }
 
 void ZavNoticeTableViewController::viewDidLayoutSubviews() {
-    FitMessageListViews({m_table, m_header, m_footer, m_activity}, view()->bounds().width());
+    m_frame.Fit(view()->bounds().width());
 }
 
 void ZavNoticeTableViewController::back() {
@@ -70,30 +63,20 @@ void ZavNoticeTableViewController::FetchGongGao() {
 }
 
 void ZavNoticeTableViewController::FetchGongGaoOld() {
-    m_footerLoading = true;
+    m_frame.BeginFooter();
     Send();
 }
 
-void ZavNoticeTableViewController::EndHeader() {
-    m_headerLoading = false;
-    if (m_header && m_table) m_header->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
-void ZavNoticeTableViewController::EndFooter() {
-    m_footerLoading = false;
-    if (m_footer && m_table) m_footer->refreshScrollViewDataSourceDidFinishedLoading(*m_table);
-}
-
 void ZavNoticeTableViewController::OnReceiveGongGao(const platform::Value& answer) {
-    if (m_activity && m_activity->isAnimating()) m_activity->stopAnimating();
+    m_frame.StopActivity();
     if (answer["ERR_CODE"].IntValue() != 0) {
         if (m_appDelegate)
             m_appDelegate->ShowStatusBarNotification(
                 shell::DisplayText(answer["ERR_INFO"].StringValue()));
         // The pull that asked ends, so that the user can ask again.
-        EndHeader();
-        EndFooter();
-        if (m_table) m_table->reloadData();
+        m_frame.EndHeader();
+        m_frame.EndFooter();
+        m_frame.Reload();
         return;
     }
     const std::string data = answer["KEY_DATA"].StringValue();
@@ -101,9 +84,9 @@ void ZavNoticeTableViewController::OnReceiveGongGao(const platform::Value& answe
         std::optional<MessagePage> page = ReadNoticePage(data);
         if (!page) {
             platform::SystemLogf("json parse failed");
-            EndHeader();
-            EndFooter();
-            if (m_table) m_table->reloadData();
+            m_frame.EndHeader();
+            m_frame.EndFooter();
+            m_frame.Reload();
             return;
         }
         if (m_pos == 0) m_array.clear();
@@ -111,17 +94,17 @@ void ZavNoticeTableViewController::OnReceiveGongGao(const platform::Value& answe
         SortNewestFirst(m_array);
     }
     if (m_pos != 0) {
-        EndFooter();
+        m_frame.EndFooter();
     } else {
-        EndHeader();
-        if (m_footer) m_footer->setHidden(int(m_array.size()) < m_pageSize);
+        m_frame.EndHeader();
+        m_frame.ShowFooter(int(m_array.size()) >= m_pageSize);
     }
     m_pos += m_pageSize;
-    if (m_table) m_table->reloadData();
+    m_frame.Reload();
 }
 
 int ZavNoticeTableViewController::numberOfRowsInSection(ui::TableView&, int) {
-    if (m_activity && m_activity->isAnimating()) return 0;
+    if (m_frame.loading()) return 0;
     return m_array.empty() ? 1 : int(m_array.size());
 }
 
@@ -164,25 +147,19 @@ void ZavNoticeTableViewController::didSelectRowAtIndexPath(ui::TableView&, ui::I
 }
 
 void ZavNoticeTableViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
-    if (m_header) m_header->refreshScrollViewDidScroll(scroll);
-    if (!m_footer) return;
-    m_footer->refreshScrollViewDidScroll(scroll);
-    if (!m_footerLoading && !m_array.empty() && ReachedListEnd(scroll, *m_footer))
-        FetchGongGaoOld();
+    m_frame.DidScroll(scroll, !m_array.empty(), [this] { FetchGongGaoOld(); });
 }
 
 void ZavNoticeTableViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
-    if (m_header) m_header->refreshScrollViewDidEndDragging(scroll);
+    m_frame.DidEndDragging(scroll);
 }
 
 void ZavNoticeTableViewController::pullRefreshDidTrigger(ui::PullRefreshView& pull) {
-    if (&pull != m_header.get()) return;
-    m_headerLoading = true;
-    FetchGongGao();
+    if (m_frame.HeaderPulled(pull)) FetchGongGao();
 }
 
 bool ZavNoticeTableViewController::pullRefreshIsLoading(ui::PullRefreshView& pull) {
-    return &pull == m_header.get() ? m_headerLoading : m_footerLoading;
+    return m_frame.IsLoading(pull);
 }
 
 }  // namespace messages

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "message_answer_sink.h"
+#include "message_list_kit.h"
 #include "ui/activity_indicator.h"
 #include "ui/pull_refresh_view.h"
 #include "ui/table_view.h"
@@ -49,13 +50,13 @@ public:
     void back();
 
     const std::vector<ZavMessageContent>& notices() const { return m_array; }
-    ui::TableView* table() const { return m_table.get(); }
-    ui::PullRefreshView* refreshHeader() const { return m_header.get(); }
-    ui::PullRefreshView* loadMoreFooter() const { return m_footer.get(); }
-    ui::ActivityIndicator* activity() const { return m_activity.get(); }
+    ui::TableView* table() const { return m_frame.table(); }
+    ui::PullRefreshView* refreshHeader() const { return m_frame.header(); }
+    ui::PullRefreshView* loadMoreFooter() const { return m_frame.footer(); }
+    ui::ActivityIndicator* activity() const { return m_frame.activity(); }
     int pos() const { return m_pos; }
-    bool headerRefreshing() const { return m_headerLoading; }
-    bool footerRefreshing() const { return m_footerLoading; }
+    bool headerRefreshing() const { return m_frame.headerLoading(); }
+    bool footerRefreshing() const { return m_frame.footerLoading(); }
 
     int numberOfRowsInSection(ui::TableView&, int) override;
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
@@ -73,8 +74,6 @@ public:
 
 private:
     void Send();
-    void EndHeader();
-    void EndFooter();
 
     core::ZAVCoreSDKDelegate* m_appDelegate = nullptr;
     std::shared_ptr<MessageAnswerSink> m_sink;
@@ -82,13 +81,8 @@ private:
     int m_pageSize = kPageSize;
     int m_pos = 0;
     bool m_bFromPush = false;
-    bool m_headerLoading = false;
-    bool m_footerLoading = false;
     DetailMaker m_detailMaker;
-    std::shared_ptr<ui::TableView> m_table;
-    std::shared_ptr<ui::PullRefreshView> m_header;
-    std::shared_ptr<ui::PullRefreshView> m_footer;
-    std::shared_ptr<ui::ActivityIndicator> m_activity;
+    MessageListFrame m_frame;
 };
 
 }  // namespace messages
