@@ -346,7 +346,8 @@ void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
     m_editPress = EditPress::kNone;
     if (m_editing && !moved && !wasMoving && EditingTouchBegan(*touch)) return;
     ScrollView::touchesBegan(touches, event);
-    if (m_editing || wasMoving || moved || !m_allowsSelection) return;
+    if ((m_editing && !m_selectionDuringEditing) || wasMoving || moved || !m_allowsSelection)
+        return;
     const Point p = touch->locationInView(this);
     // A pinned header covers the rows under it.
     for (const auto& [section, header] : m_headers)
@@ -390,7 +391,7 @@ void TableView::touchesEnded(const TouchSet& touches, const Event& event) {
     if (!dragged && m_editing) EditingTap();
     m_editPress = EditPress::kNone;
     std::optional<IndexPath> pressed = std::exchange(m_pressed, std::nullopt);
-    if (dragged || !pressed || m_editing) return;
+    if (dragged || !pressed || (m_editing && !m_selectionDuringEditing)) return;
     SelectByTap(*pressed);
 }
 

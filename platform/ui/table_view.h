@@ -253,6 +253,10 @@ public:
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated);
     // In editing mode, rows show checkmarks and taps select several rows.
+    // Whether a tap on a row selects it in editing mode too (the data
+    // source then shows marks of its own).
+    bool allowsSelectionDuringEditing() const { return m_selectionDuringEditing; }
+    void setAllowsSelectionDuringEditing(bool allows) { m_selectionDuringEditing = allows; }
     bool allowsMultipleSelectionDuringEditing() const { return m_multipleDuringEditing; }
     void setAllowsMultipleSelectionDuringEditing(bool allows);
     // The selected rows in order: the checked ones while multiple selection
@@ -328,6 +332,7 @@ private:
 
     TableViewDataSource* m_dataSource = nullptr;
     TableViewDelegate* m_delegate = nullptr;
+    bool m_selectionDuringEditing = false;
     double m_rowHeight = kDefaultRowHeight;
     double m_headerHeight = kDefaultHeaderHeight;
     ViewPtr m_tableHeader;

@@ -34,7 +34,6 @@ const std::set<std::string> kScreensToCome = {
     // Messages, news and web pages.
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",
-    "ZavNoticeTableViewController",
     // Adviser chat.
     "ChatViewController",
 };

@@ -399,3 +399,25 @@ TEST(TableEditing, SeparatorsAreHairlinesFromTheInset) {
 }
 
 }  // namespace
+
+namespace {
+
+// With selection during editing on, a tap on a row's body selects it while
+// the table edits (the rows show no controls of the table's own); off, the
+// same tap selects nothing.
+TEST(TableEditing, SelectionDuringEditingSelectsByTap) {
+    for (const bool allows : {false, true}) {
+        TableEditingScene s({4});
+        s.model.fixedRow = 0;
+        s.table->setAllowsSelectionDuringEditing(allows);
+        s.table->setEditing(true, false);
+        s.driver.RunTurn();
+        s.driver.Tap(s.Row(0, 200));
+        s.driver.RunTurn();
+        EXPECT_EQ(s.model.events, allows ? std::vector<std::string>{"select 0.0"}
+                                         : std::vector<std::string>{})
+            << allows;
+    }
+}
+
+}  // namespace

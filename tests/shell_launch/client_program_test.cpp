@@ -408,6 +408,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 55-personal-data-{skin}", "tour stop 56-head-photos-{skin}",
               "tour stop 57-registration-{skin}", "tour stop 58-password-change-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
+              "tour stop 80-notice-list-{skin}",
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
               "tour stop 82-trade-account-manager-{skin}", "tour stop 83-hk-quote-login-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",

@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     pack::WriteChatPack(out);
     pack::WriteSettingsImages(out);
     pack::WriteServerToolImages(out);
+    pack::WriteMessageImages(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,
     // against which the client checks its installed copy.

@@ -91,6 +91,8 @@ void WriteCancelImages(const Output& out);
 void WriteSettingsImages(const Output& out);
 // The server tool's buttons, check boxes and scanner frame.
 void WriteServerToolImages(const Output& out);
+// The message lists' check marks and empty-list picture.
+void WriteMessageImages(const Output& out);
 // home/jycfg: the broker list of the trade layers.
 void WriteTradePack(const Output& out);
 // The chat resource bundle: settings, emoji tables and pictures.

@@ -11,6 +11,7 @@
 #include "zav_zx_list_view_controller.h"
 #include "zav_zx_main_page_view_controller.h"
 #include "main_frame.h"
+#include "message_screens.h"
 #include "news_screens.h"
 #include "pack_paths.h"
 #include "registry_web_account.h"
@@ -80,6 +81,7 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
     };
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
     messages::RegisterAlertScreens(frame.screens(), locator);
+    messages::RegisterMessageScreens(frame.screens(), locator);
 }
 
 }  // namespace client

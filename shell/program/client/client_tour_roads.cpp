@@ -692,6 +692,13 @@ const std::vector<Road>& Roads() {
              Expect("CustomInputField"),
              Back(),
              Tab("行情")}},
+        // The broker's notices from the drawer's row, and back.
+        {"notices",
+         {"80-notice-list-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), TapText("公告中心"), Page("通告中心"),
+          Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"), Back(),
+          Expect("AKTab")}},
     };
     return roads;
 }

@@ -20,6 +20,7 @@
 
 #include "control.h"
 #include "demo_tables.h"
+#include "loopback/message_centre.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
@@ -201,6 +202,9 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
+        loopback::MessageCentre message_centre(inet, shell, options.data_folder,
+                                               shell_settings.notice);
+        message_centre.Register();
         loopback::FeedbackService feedback(inet, options.data_folder);
         feedback.Register();
         if (!options.login_message.empty()) {

@@ -1,0 +1,146 @@
+// The message and notice lists end to end: the loopback server's message
+// centre answers through the real bridge, session stack and engine on
+// 127.0.0.1. A category's messages page in by twenty to the end; a tapped
+// message is marked read on the server and its content (with its picture
+// names) reaches the detail call-back; private messages are deleted on the
+// server; the notices page in by ten.
+#include <gtest/gtest.h>
+
+#include "../quotes/milestone_locator.h"
+#include "../shell_screens/screen_fixture.h"
+#include "loopback/message_centre.h"
+#include "loopback/shell_services.h"
+#include "market_client_rig.h"
+#include "ui/navigation_controller.h"
+#include "zav_message_center_table_view_controller.h"
+#include "zav_notice_table_view_controller.h"
+
+namespace {
+
+// The server side: the shell's services and the message centre on the
+// INET server whose keys the engine finds in the client's home.
+struct CentreServer {
+    explicit CentreServer(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        loopback::InetConfig config;
+        config.data_folder = folder;
+        config.keys.oem_name = "ZAV";
+        server = std::make_unique<loopback::InetServer>(config);
+        loopback::ShellServiceSettings settings;
+        settings.data_folder = folder;
+        shell = std::make_unique<loopback::ShellServices>(*server, settings);
+        shell->Register();
+        centre = std::make_unique<loopback::MessageCentre>(*server, *shell, folder, "今日通告");
+        centre->Register();
+        started = server->Start();
+    }
+    ~CentreServer() { server->Stop(); }
+    std::unique_ptr<loopback::InetServer> server;
+    std::unique_ptr<loopback::ShellServices> shell;
+    std::unique_ptr<loopback::MessageCentre> centre;
+    bool started = false;
+};
+
+class MessageMilestone : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        m_server = std::make_unique<CentreServer>(m_root.Path() + "/Caches/home/srv");
+        ASSERT_TRUE(m_server->started);
+        m_client =
+            std::make_unique<marketrig::Client>(m_root.Path(), m_server->server->port(), "phone");
+        ASSERT_TRUE(m_client->Start());
+        ASSERT_TRUE(m_client->ConnectQuotes());
+        // The message service on the quote session the rig connects (the
+        // one-account session of the program needs its login).
+        m_settings.sessionType = 0;
+        m_bridgeLocator =
+            std::make_unique<milestone::BridgeLocator>(m_core, m_settings, *m_client->bridge);
+    }
+    void TearDown() override {
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_driver.RunTurn();
+        m_bridgeLocator.reset();
+        m_client.reset();
+        m_server.reset();
+        ScreenTest::TearDown();
+    }
+    void ShowRoot(std::shared_ptr<ui::ViewController> page) {
+        m_nav = std::make_shared<ui::NavigationController>(std::move(page));
+        ui::ViewController::SetRootViewController(m_driver, m_nav);
+        m_driver.RunTurn();
+    }
+    bool Until(const std::function<bool()>& done) {
+        return marketrig::Client::RunUntil([&] {
+            m_driver.RunTurn();
+            return done();
+        });
+    }
+    void ScrollToEnd(ui::TableView& t) {
+        t.setContentOffset(ui::Point(0, t.contentSize().height - t.bounds().height()));
+        m_driver.RunTurn();
+    }
+
+    std::unique_ptr<CentreServer> m_server;
+    std::unique_ptr<marketrig::Client> m_client;
+    std::unique_ptr<milestone::BridgeLocator> m_bridgeLocator;
+    std::shared_ptr<ui::NavigationController> m_nav;
+};
+
+TEST_F(MessageMilestone, MessagesPageReadAndDelete) {
+    const size_t total = m_server->centre->Category(3).size();
+    auto list = std::make_shared<messages::ZavMessageCenterTableViewController>();
+    list->setAppdelegate(m_bridgeLocator.get());
+    list->setCategoryID(3);
+    std::vector<platform::Dictionary> opened;
+    list->setPushDetailCallBack([&](const platform::Dictionary& d) { opened.push_back(d); });
+    ShowRoot(list);
+    ASSERT_TRUE(Until([&] { return list->records().size() == 20; }));
+
+    // To the end of the category, twenty at a time.
+    for (size_t shown = 20; shown < total; shown = list->records().size()) {
+        ScrollToEnd(*list->table());
+        ASSERT_TRUE(Until([&] { return !list->footerRefreshing(); }));
+        ASSERT_GT(list->records().size(), shown);
+    }
+    EXPECT_EQ(list->records().size(), total);
+
+    // The newest message has a picture; tapping it marks it read on the
+    // server and hands its content on.
+    list->table()->setContentOffset(ui::Point(0, 0));
+    m_driver.RunTurn();
+    const std::string first = list->records().front().messageID;
+    list->didSelectRowAtIndexPath(*list->table(), {0, 0});
+    ASSERT_TRUE(Until([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened[0]["messageID"].StringValue(), first);
+    ASSERT_EQ(opened[0]["imageURL"].Count(), 1u);
+    EXPECT_EQ(opened[0]["imageURL"][size_t(0)].StringValue(), "msgpic0.png");
+    ASSERT_TRUE(Until([&] { return m_server->shell->read(first); }));
+
+    // Two marked and deleted: gone from the list and from the server.
+    list->setEditing(true, false);
+    list->didSelectRowAtIndexPath(*list->table(), {0, 1});
+    list->didSelectRowAtIndexPath(*list->table(), {0, 2});
+    list->DeleteCell(false);
+    EXPECT_EQ(list->records().size(), total - 2);
+    ASSERT_TRUE(Until([&] { return m_server->centre->Category(3).size() == total - 2; }));
+    // The list stays as the server has it.
+    m_driver.RunTurn();
+    EXPECT_EQ(list->records().size(), total - 2);
+}
+
+TEST_F(MessageMilestone, NoticesPageByTen) {
+    auto list = std::make_shared<messages::ZavNoticeTableViewController>();
+    list->setAppdelegate(m_bridgeLocator.get());
+    list->setBFromPush(true);
+    ShowRoot(list);
+    ASSERT_TRUE(Until([&] { return list->notices().size() == 10; }));
+    EXPECT_EQ(list->notices().front().subTitle, "今日通告");
+    for (int i = 0; i < 5 && list->notices().size() < 25; ++i) {
+        ScrollToEnd(*list->table());
+        ASSERT_TRUE(Until([&] { return !list->footerRefreshing(); }));
+    }
+    EXPECT_EQ(list->notices().size(), 25u);
+}
+
+}  // namespace

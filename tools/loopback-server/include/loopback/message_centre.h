@@ -1,0 +1,78 @@
+// The loopback server's message centre: invented messages in categories
+// (1 news digests, 2 trade notices, 3 private messages), newest first, and
+// the broker's notices, answered as the client's message screens read them.
+//   "CMS.1022"          [{"count","pos","read","category"}]: a page of the
+//        category from pos, the head [0, "", rows, "", next pos], the field
+//        names, their infos and one row per message: id, title, abstract,
+//        time "yyyy-MM-dd HH:mm:ss", source, type, "", read flag; an empty
+//        text when nothing is left
+//   "CMS:ClientDelMsg"  one object per message ({"msg_id", "category"}):
+//        deletes private messages; another category is refused
+//   "CMS:SetAllRead"    [{"category"}]: marks the category's messages read
+//   "CMS:QueryMsgCount" the unread count of every category: rows of
+//        [category, count]
+//   "NOTICE:QueryNotice" [{"@POS","@COUNT",...}]: the notices from @POS,
+//        newest first, rows of id, source, title, text, start time, end
+//        time, state, so that a field named "content" (the text) is still
+//        found by the start screen's notice of the day; the newest notice is
+//        the day's notice of the shell services (notice.txt or the default)
+// The messages' contents and read flags live in the shell services, which
+// answer "CMS:ClientPMContent" and "CMS:SetReadFlag"; some messages carry
+// pictures, written into the file service's folder as "msgpic<N>.png".
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "loopback/inet.h"
+#include "loopback/shell_services.h"
+
+namespace loopback {
+
+struct CentreMessage {
+    std::string id;
+    int category = 1;
+    std::string title;
+    std::string abstract;
+    std::string time;  // "yyyy-MM-dd HH:mm:ss"
+    std::vector<std::string> images;
+};
+
+struct CentreNotice {
+    std::string id, title, text, time;
+};
+
+class MessageCentre {
+public:
+    // data_folder: the file service's pictures go below it into files/.
+    MessageCentre(InetServer& server, ShellServices& shell, std::string data_folder,
+                  std::string day_notice);
+    void Register();
+
+    // Adds a message to a category (newest first by time), with its content
+    // in the shell services.
+    void Add(const CentreMessage& message, const std::string& text);
+    std::vector<CentreMessage> Category(int category);
+    size_t unread(int category);
+
+private:
+    ServiceResult Page(const ServiceCall& call);
+    ServiceResult Delete(const ServiceCall& call);
+    ServiceResult AllRead(const ServiceCall& call);
+    ServiceResult Count(const ServiceCall& call);
+    ServiceResult Notices(const ServiceCall& call);
+    void Invent();
+
+    InetServer& server_;
+    ShellServices& shell_;
+    const std::string data_folder_;
+    std::mutex mu_;
+    std::map<int, std::vector<CentreMessage>> categories_;
+    std::map<std::string, std::string> texts_;
+    std::vector<CentreNotice> notices_;
+};
+
+}  // namespace loopback

@@ -1,0 +1,264 @@
+#include "loopback/message_centre.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "json_member.h"
+#include "service_replies.h"
+
+namespace loopback {
+namespace {
+
+const std::vector<std::string> kPageFields = {"msgid",  "title", "abstract", "time",
+                                              "source", "type",  "url",      "read"};
+const std::vector<std::string> kNoticeFields = {"id",    "source", "title", "content",
+                                                "stime", "etime",  "stat"};
+constexpr int kMaxPage = 100;
+
+std::string Body(const ServiceCall& call) {
+    return std::string(call.body.begin(), call.body.end());
+}
+
+std::string Quoted(const std::string& text) { return "\"" + JsonEscape(text) + "\""; }
+
+std::string Row(const std::vector<std::string>& values) {
+    std::string out = "[";
+    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + Quoted(values[i]);
+    return out + "]";
+}
+
+// A table answer: the head with the row count and the next position, the
+// field names, their infos, the rows.
+std::string Table(const std::vector<std::string>& names,
+                  const std::vector<std::vector<std::string>>& rows, int next) {
+    std::string out = "[[0,\"\"," + std::to_string(rows.size()) + ",\"\"," + std::to_string(next) +
+                      "]," + Row(names) + ",[";
+    for (size_t i = 0; i < names.size(); ++i) out += i ? ",{}" : "{}";
+    out += "]";
+    for (const auto& row : rows) out += "," + Row(row);
+    return out + "]";
+}
+
+ServiceResult Refusal(int code, const std::string& why) {
+    return GbkReply("[[" + std::to_string(code) + "," + Quoted(why) + ",0,\"\",0]]");
+}
+
+// A decimal member of the request, or the fallback when missing or not a
+// small number.
+int Number(const std::string& body, const std::string& key, int fallback) {
+    const std::optional<std::string> text = JsonMember(body, key);
+    if (!text || text->empty() || text->size() > 6 ||
+        text->find_first_not_of("0123456789") != std::string::npos)
+        return fallback;
+    return std::atoi(text->c_str());
+}
+
+// Every value of the key in the objects of a request array.
+std::vector<std::string> EveryMember(const std::string& body, const std::string& key) {
+    std::vector<std::string> out;
+    for (size_t at = body.find('{'); at != std::string::npos; at = body.find('{', at + 1)) {
+        const size_t end = body.find('}', at);
+        if (end == std::string::npos) break;
+        if (std::optional<std::string> v = JsonMember(body.substr(at, end - at + 1), key))
+            out.push_back(*v);
+    }
+    return out;
+}
+
+std::string Time(int daysBack, int minute) {
+    // Invented times: from 2026-12-16 backwards, a few a day.
+    const int day = 16 - daysBack % 16;
+    const int month = 12 - daysBack / 16 % 12;
+    char text[32];
+    std::snprintf(text, sizeof text, "2026-%02d-%02d %02d:%02d:00", month, day, 9 + minute / 60 % 9,
+                  minute % 60);
+    return text;
+}
+
+}  // namespace
+
+MessageCentre::MessageCentre(InetServer& server, ShellServices& shell, std::string data_folder,
+                             std::string day_notice)
+    : server_(server), shell_(shell), data_folder_(std::move(data_folder)) {
+    notices_.push_back({"n0", "通告", std::move(day_notice), "2026-12-16 08:30:00"});
+    Invent();
+}
+
+void MessageCentre::Invent() {
+    static const char* kTopics[] = {"晨会纪要", "市场周报", "行业点评", "新股提示",
+                                    "资金流向", "策略观点", "宏观速递", "债市简报"};
+    static const char* kNotices[] = {"系统升级通知", "节假日休市安排", "新版本发布", "风险提示",
+                                     "业务办理时间调整"};
+    // Pictures for a few messages, in the file service's folder.
+    if (!data_folder_.empty()) {
+        std::filesystem::create_directories(data_folder_ + "/files");
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = data_folder_ + "/files/msgpic" + std::to_string(i) + ".png";
+            if (std::filesystem::exists(path)) continue;
+            const Bytes png = SolidPng(240, 160, uint8_t(60 + 60 * i), 130, uint8_t(200 - 50 * i));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+    }
+    int n = 0;
+    for (int category = 1; category <= 3; ++category) {
+        for (int i = 0; i < 100; ++i, ++n) {
+            CentreMessage m;
+            m.id = std::to_string(category) + std::to_string(1000 + i);
+            m.category = category;
+            const char* topic = kTopics[size_t(i) % std::size(kTopics)];
+            m.title = category == 3 ? "私信：客户经理的提醒 " + std::to_string(i + 1)
+                                    : std::string(topic) + " 第" + std::to_string(100 - i) + "期";
+            m.abstract =
+                "这是第" + std::to_string(i + 1) + "条消息的摘要，回环服务器为演示而编写。";
+            // Older as the number grows; the first of each category is the newest.
+            m.time = Time(i / 3, (3 - i % 3) * 100 + category * 7);
+            if (i % 10 == 0) m.images = {"msgpic" + std::to_string(i / 10 % 3) + ".png"};
+            Add(m, m.abstract + "\n正文第一段：" + topic + "的要点。");
+        }
+    }
+    for (int i = 0; i < 24; ++i)
+        notices_.push_back({"n" + std::to_string(i + 1), kNotices[size_t(i) % std::size(kNotices)],
+                            "通告正文：" + std::string(kNotices[size_t(i) % std::size(kNotices)]) +
+                                "，详情请咨询客服。",
+                            Time(i + 1, 30)});
+}
+
+void MessageCentre::Add(const CentreMessage& message, const std::string& text) {
+    ServerMessage content;
+    content.id = message.id;
+    content.title = message.title;
+    content.abstract = message.abstract;
+    content.text1 = text;
+    content.images = message.images;
+    content.time = message.time;
+    shell_.AddMessage(content);
+    std::lock_guard<std::mutex> lock(mu_);
+    texts_[message.id] = text;
+    std::vector<CentreMessage>& list = categories_[message.category];
+    list.push_back(message);
+    std::stable_sort(list.begin(), list.end(), [](const CentreMessage& a, const CentreMessage& b) {
+        return a.time > b.time;
+    });
+}
+
+std::vector<CentreMessage> MessageCentre::Category(int category) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = categories_.find(category);
+    return it == categories_.end() ? std::vector<CentreMessage>{} : it->second;
+}
+
+size_t MessageCentre::unread(int category) {
+    size_t n = 0;
+    for (const CentreMessage& m : Category(category)) n += !shell_.read(m.id);
+    return n;
+}
+
+void MessageCentre::Register() {
+    server_.AddService("CMS.1022", [this](const ServiceCall& c) { return Page(c); });
+    server_.AddService("CMS:ClientDelMsg", [this](const ServiceCall& c) { return Delete(c); });
+    server_.AddService("CMS:SetAllRead", [this](const ServiceCall& c) { return AllRead(c); });
+    server_.AddService("CMS:QueryMsgCount", [this](const ServiceCall& c) { return Count(c); });
+    server_.AddService("NOTICE:QueryNotice", [this](const ServiceCall& c) { return Notices(c); });
+}
+
+ServiceResult MessageCentre::Page(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const int category = Number(body, "category", -1);
+    const int pos = Number(body, "pos", 0);
+    const int count = std::clamp(Number(body, "count", 20), 1, kMaxPage);
+    const std::vector<CentreMessage> list = Category(category);
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = size_t(pos); i < list.size() && rows.size() < size_t(count); ++i) {
+        const CentreMessage& m = list[i];
+        rows.push_back({m.id, m.title, m.abstract, m.time, "loopback", std::to_string(m.category),
+                        "", shell_.read(m.id) ? "1" : "0"});
+    }
+    if (rows.empty()) return GbkReply("");
+    return GbkReply(Table(kPageFields, rows, pos + int(rows.size())));
+}
+
+ServiceResult MessageCentre::Delete(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const std::vector<std::string> ids = EveryMember(body, "msg_id");
+    for (const std::string& category : EveryMember(body, "category"))
+        if (category != "3") return Refusal(-4, "only private messages can be deleted");
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<CentreMessage>& list = categories_[3];
+    std::erase_if(list, [&](const CentreMessage& m) {
+        return std::find(ids.begin(), ids.end(), m.id) != ids.end();
+    });
+    return GbkReply(Table({}, {}, 0));
+}
+
+ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
+    const std::string body = Body(call);
+    const int category = Number(body, "category", -1);
+    if (category < 0) return Refusal(-9, "request unreadable");
+    for (const CentreMessage& m : Category(category)) {
+        ServerMessage content;
+        content.id = m.id;
+        content.title = m.title;
+        content.abstract = m.abstract;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            content.text1 = texts_[m.id];
+        }
+        content.images = m.images;
+        content.time = m.time;
+        content.read = true;
+        shell_.AddMessage(content);
+    }
+    return GbkReply(Table({}, {}, 0));
+}
+
+ServiceResult MessageCentre::Count(const ServiceCall&) {
+    std::vector<std::vector<std::string>> rows;
+    size_t all = 0;
+    for (int category = 1; category <= 3; ++category) {
+        const size_t n = unread(category);
+        all += n;
+        rows.push_back({std::to_string(category), std::to_string(n)});
+    }
+    rows.insert(rows.begin(), {"0", std::to_string(all)});
+    return GbkReply(Table({"category", "count"}, rows, 0));
+}
+
+ServiceResult MessageCentre::Notices(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const int pos = Number(body, "@POS", 0);
+    const int count = std::clamp(Number(body, "@COUNT", 10), 1, kMaxPage);
+    std::vector<CentreNotice> list;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        list = notices_;
+    }
+    // The day's notice of the data folder replaces the default one; an
+    // empty file leaves the day without one.
+    std::ifstream file(data_folder_ + "/notice.txt", std::ios::binary);
+    if (!data_folder_.empty() && file) {
+        std::ostringstream s;
+        s << file.rdbuf();
+        std::string text = s.str();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.empty())
+            list.erase(list.begin());
+        else
+            list.front().text = text;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = size_t(pos); i < list.size() && rows.size() < size_t(count); ++i) {
+        const CentreNotice& n = list[i];
+        rows.push_back({n.id, "loopback", n.title, n.text, n.time, "2036-12-31 00:00:00", "1"});
+    }
+    if (rows.empty()) return GbkReply("");
+    return GbkReply(Table(kNoticeFields, rows, pos + int(rows.size())));
+}
+
+}  // namespace loopback
