@@ -68,6 +68,12 @@ struct AccountEnv {
     // The folder size of home/tmp (the local cache), and its removal.
     std::function<double()> cacheSize;
     std::function<void()> deleteCache;
+    // Shows a web page in an alert over the window: its title, the page's
+    // path, the cancel and OK buttons' titles (no OK button when empty);
+    // either button closes it.
+    std::function<void(const std::string& title, const std::string& page,
+                       const std::string& cancelTitle, const std::string& okTitle)>
+        showWebAlert;
 };
 
 }  // namespace account

@@ -132,9 +132,12 @@ void ZavMessageSignInViewController::btnCheckClick() {
 }
 
 void ZavMessageSignInViewController::btnRuleClick() {
-    PushScreen("ZavWebURLAlertview",
-               {{"title", "免责条款"},
-                {"url", core::CachesPath("home/webApp/app/mainhtml/mianze/mianze.html")}});
+    // The disclaimer of the web application, in a web page alert whose
+    // buttons only close it.
+    if (env().showWebAlert)
+        env().showWebAlert("免责条款",
+                           core::CachesPath("home/webApp/app/mainhtml/mianze/mianze.html"),
+                           "我知道了", "取消");
 }
 
 void ZavMessageSignInViewController::btnQuickRegisterClick() {

@@ -51,13 +51,19 @@ std::string FromGb18030(const platform::Data& data, size_t at, size_t length) {
 
 std::string Call(std::string_view function, std::initializer_list<std::string_view> values) {
     if (!core::IsScriptFunctionName(function)) return {};
-    std::string script(function);
+    // One text, its room taken at once: an answer of megabytes is neither
+    // copied nor grown more than it must.
+    size_t room = function.size() + 2;
+    for (std::string_view value : values) room += value.size() + value.size() / 16 + 3;
+    std::string script;
+    script.reserve(room);
+    script += function;
     script += '(';
     bool first = true;
     for (std::string_view value : values) {
         if (!first) script += ',';
         first = false;
-        script += trade::ScriptStringLiteral(value);
+        trade::AppendScriptStringLiteral(script, value);
     }
     script += ')';
     return script;

@@ -12,11 +12,23 @@
 namespace messages {
 namespace {
 
+// Copies into a new text in one pass: replacing in place moves the rest of
+// the text at each match, which makes a long answer with many line breaks
+// quadratic.
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
     if (what.empty()) return;
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
+    size_t at = text.find(what);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(what, from)) {
+        out.append(text, from, at - from);
+        out.append(with);
+        from = at + what.size();
+    }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
 }
 
 std::vector<std::string> SplitParts(std::string_view url) {
@@ -137,9 +149,20 @@ std::string PercentEscapeAll(std::string_view text) {
 }
 
 std::string MapLineBreaks(std::string text) {
-    ReplaceAll(text, "\r\n", "<br>");
-    ReplaceAll(text, "\n", "<br>");
-    return text;
+    // "\r\n" and a lone "\n" each become one "<br>", in one pass.
+    size_t at = text.find('\n');
+    if (at == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find('\n', from)) {
+        const size_t end = at > from && text[at - 1] == '\r' ? at - 1 : at;
+        out.append(text, from, end - from);
+        out += "<br>";
+        from = at + 1;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 bool IsScriptFormUrl(std::string_view url) { return url.starts_with("js-frame"); }

@@ -303,6 +303,11 @@ void NavigationController::Transition(std::shared_ptr<ViewController> from, bool
     // the bar shows the item its viewDidLoad set up.
     if (to) to->view();
     UpdateBar();
+    // The owner may have resized this view as it heard of the move (a tab
+    // bar that hides for the coming screen): the content area takes its new
+    // size before the coming screen is placed in it, or the screen would
+    // keep the old size until the transition ends.
+    view()->layoutIfNeeded();
     if (didChangeStack) didChangeStack(*this);
     bool visible = isVisible();
     animated = animated && visible;

@@ -181,6 +181,9 @@ ui::ViewPtr ZavMainStationSettingsViewController_V2::viewForHeaderInSection(ui::
     auto label = ui::MakeView<ui::Label>(ui::Rect(20, 10, m_width - 40, 30));
     label->setBackgroundColor(FrameGrey());
     header->addSubview(label);
+    // The label reaches 10 points below the 30-point header: kept inside
+    // it, it does not lie as a strip over the top of the first row.
+    header->setClipsToBounds(true);
     return header;
 }
 
@@ -188,11 +191,11 @@ ui::TableViewCellPtr ZavMainStationSettingsViewController_V2::cellForRowAtIndexP
     ui::TableView&, ui::IndexPath path) {
     const size_t row = size_t(path.row);
     auto cell = ui::MakeView<ui::TableViewCell>();
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(CellBackColour());
     const std::string name = row < m_projectNameArray.size() ? m_projectNameArray[row] : "";
     auto label = ui::MakeView<ui::Label>(ui::Rect(20, 10, (m_width - 40) / 2, 30));
     label->setText(name);
-    label->setTextColor(ui::Color::Black());
+    label->setTextColor(CellTextColour());
     label->setFont(row == 0 ? ui::Font::BoldSystemFont(16) : ui::Font::SystemFont(16));
     cell->contentView().addSubview(label);
     auto line = ui::MakeView<ui::View>(ui::Rect(0, 49, m_width, 1));
@@ -210,7 +213,7 @@ ui::TableViewCellPtr ZavMainStationSettingsViewController_V2::cellForRowAtIndexP
         ui::MakeView<ui::Label>(ui::Rect((m_width - 40) / 2, 10, (m_width - 40) / 2 - 20, 30));
     host->setTag(int(row) + kHostLabelTagBase);
     host->setText(shownHost(name));
-    host->setTextColor(ui::Color::Black());
+    host->setTextColor(CellTextColour());
     host->setFont(ui::Font::SystemFont(15));
     host->setTextAlignment(ui::TextAlignment::kRight);
     cell->contentView().addSubview(host);

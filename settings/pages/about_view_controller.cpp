@@ -33,12 +33,12 @@ ui::TableViewCellPtr AboutViewController::cellForRowAtIndexPath(ui::TableView& t
                                                                 ui::IndexPath path) {
     ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("AboutCtrlCell");
     if (!cell) cell = ui::MakeView<ui::TableViewCell>("AboutCtrlCell");
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(CellBackColour());
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
     const platform::Value& row =
         size_t(path.row) < m_infos.size() ? m_infos[size_t(path.row)] : platform::Value::Null();
     cell->textLabel().setText(row["text"].StringValue());
-    cell->textLabel().setTextColor(ui::Color::Black());
+    cell->textLabel().setTextColor(CellTextColour());
     cell->textLabel().setFont(ui::Font::SystemFont(15));
     cell->detailTextLabel().setText(row["detail"].StringValue());
     cell->detailTextLabel().setFont(ui::Font::SystemFont(15));

@@ -109,13 +109,15 @@ void ZavFeedbackController::viewDidLoad() {
     m_textView = ui::MakeView<ui::TextField>(ui::Rect(10, 0, w - 20, 125));
     m_textView->setFont(ui::Font::SystemFont(14));
     m_textView->setPlaceholder(shell::DisplayText(kPlaceholder));
-    m_textView->setBackgroundColor(ui::Color::White());
+    m_textView->setBackgroundColor(CellBackColour());
+    m_textView->setTextColor(CellTextColour());
     m_textView->setBorderColor(kBorderGrey);
     m_textView->setBorderWidth(0.5);
 
     m_phoneTextField = ui::MakeView<ui::TextField>(ui::Rect(10, 0, w - 20, 44));
     m_phoneTextField->setFont(ui::Font::SystemFont(16));
-    m_phoneTextField->setBackgroundColor(ui::Color::White());
+    m_phoneTextField->setBackgroundColor(CellBackColour());
+    m_phoneTextField->setTextColor(CellTextColour());
     m_phoneTextField->setKeyboardType(ui::KeyboardType::kNumberPad);
     m_phoneTextField->setBorderColor(kBorderGrey);
     m_phoneTextField->setBorderWidth(0.5);

@@ -35,8 +35,14 @@ void SelTableViewController::changeLanguage() {
 }
 
 void SelTableViewController::changeScheme() {
-    // The back button takes the new skin's bar colour and pictures.
-    if (isViewLoaded()) DressBar();
+    // The back button takes the new skin's bar colour and pictures, the
+    // list the new skin's colours.
+    if (!isViewLoaded()) return;
+    DressBar();
+    view()->setBackgroundColor(FrameGrey());
+    m_table->setBackgroundColor(FrameGrey());
+    m_table->setSeparatorColor(shell::SchemeColor("Setting", "DivideColor"));
+    m_table->reloadData();
 }
 
 ui::ViewPtr SelTableViewController::viewForHeaderInSection(ui::TableView& table, int) {
@@ -47,11 +53,11 @@ ui::TableViewCellPtr SelTableViewController::cellForRowAtIndexPath(ui::TableView
                                                                    ui::IndexPath path) {
     ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
     if (!cell) cell = ui::MakeView<ui::TableViewCell>("Cell");
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(CellBackColour());
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
     const size_t row = size_t(path.row);
     cell->textLabel().setText(row < m_items.size() ? shell::DisplayText(m_items[row]) : "");
-    cell->textLabel().setTextColor(ui::Color::Black());
+    cell->textLabel().setTextColor(CellTextColour());
     cell->textLabel().setFont(ui::Font::SystemFont(15));
     ui::SetCellAccessory(*cell, uint64_t(path.row) == m_selected ? ui::CellAccessoryType::kCheckmark
                                                                  : ui::CellAccessoryType::kNone);

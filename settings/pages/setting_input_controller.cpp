@@ -73,7 +73,7 @@ ui::TableViewCellPtr SettingInputController::cellForRowAtIndexPath(ui::TableView
                                                                    ui::IndexPath) {
     ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("SettingInputCell");
     if (!cell) cell = ui::MakeView<ui::TableViewCell>("SettingInputCell");
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(CellBackColour());
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
     // A field made anew each time, as the row is filled again; what the
     // user typed into the old one goes with it.
@@ -85,7 +85,7 @@ ui::TableViewCellPtr SettingInputController::cellForRowAtIndexPath(ui::TableView
     m_textField = ui::MakeView<ui::TextField>(ui::Rect(10, 0, view()->bounds().width() - 20, 44));
     m_textField->setTextAlignment(ui::TextAlignment::kCenter);
     m_textField->setFont(ui::Font::SystemFont(14));
-    m_textField->setTextColor(ui::Color::Black());
+    m_textField->setTextColor(CellTextColour());
     m_textField->setKeyboardType(ui::KeyboardType::kNumberPad);
     if (std::optional<uint64_t> stored = Stored()) {
         const std::string shown = std::to_string(int32_t(*stored));

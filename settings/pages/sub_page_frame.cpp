@@ -8,17 +8,16 @@
 
 namespace settings {
 
-ui::Color FrameGrey() { return ui::Color::FromBytes(239, 239, 244); }
+// The settings page's own colour group: the sub-pages look as it does in
+// every skin.
+ui::Color FrameGrey() { return shell::SchemeColor("Setting", "BackColor"); }
+ui::Color CellBackColour() { return shell::SchemeColor("Setting", "BackColor1"); }
+ui::Color CellTextColour() { return shell::SchemeColor("Setting", "TxtColor"); }
 
-ui::Color TableBackColour(core::ZAVCoreSDKDelegate& locator) {
-    std::shared_ptr<core::ColourInfo> colours = locator.GetColorInfo();
-    return shell::TableColour(colours.get(), core::ColourProperty::table_BackColor, FrameGrey());
-}
+ui::Color TableBackColour(core::ZAVCoreSDKDelegate&) { return FrameGrey(); }
 
-ui::Color DetailTextColour(core::ZAVCoreSDKDelegate& locator) {
-    std::shared_ptr<core::ColourInfo> colours = locator.GetColorInfo();
-    return shell::TableColour(colours.get(), core::ColourProperty::table_Detail_TextColor,
-                              ui::Color::Gray());
+ui::Color DetailTextColour(core::ZAVCoreSDKDelegate&) {
+    return shell::SchemeColor("Setting", "SubTxtColor");
 }
 
 void PopPage(ui::ViewController& page) {
@@ -48,6 +47,7 @@ std::shared_ptr<ui::TableView> MakeSubPageTable(ui::View& root, ui::TableViewDat
     table->setAutoresizingMask(ui::kAutoresizingFlexibleWidth | ui::kAutoresizingFlexibleHeight);
     table->setBackgroundColor(FrameGrey());
     table->setSeparatorStyle(ui::TableViewSeparatorStyle::kSingleLine);
+    table->setSeparatorColor(shell::SchemeColor("Setting", "DivideColor"));
     table->setTableFooterView(ui::MakeView<ui::View>(ui::Rect()));
     table->setDataSource(source);
     table->setDelegate(delegate);

@@ -1,7 +1,7 @@
 // What the settings sub-pages share: the bar dressing (the title label and
-// the skin's back button that pops the page), the grouped table on the light
-// grey with its 20-point section header, and the colours of the skin colour
-// table they read.
+// the skin's back button that pops the page), the grouped table with its
+// 20-point section header, and their colours, which are the skin's settings
+// colours the settings page itself shows in.
 #pragma once
 
 #include <functional>
@@ -16,12 +16,15 @@
 
 namespace settings {
 
-// The light grey behind the sub-pages' tables and section headers.
+// The skin's background behind the sub-pages' tables and section headers.
 ui::Color FrameGrey();
+// The skin's rows and the texts on them.
+ui::Color CellBackColour();
+ui::Color CellTextColour();
 
-// The skin colour table's background of settings tables.
+// The background of a settings page's view (the skin's, as FrameGrey).
 ui::Color TableBackColour(core::ZAVCoreSDKDelegate& locator);
-// The skin colour table's colour of detail texts in settings tables.
+// The skin's colour of detail texts in settings tables.
 ui::Color DetailTextColour(core::ZAVCoreSDKDelegate& locator);
 
 // Sets the page's title (shown through the display conversion unless
@@ -34,11 +37,12 @@ std::shared_ptr<ui::Button> DressSubPage(ui::ViewController& page,
                                          std::function<void()> onBack = nullptr);
 
 // The page's table: it fills the page's view (which stands below the bar),
-// on the light grey, single-line separators and no lines after the last row.
+// on the skin's background, single-line separators in the skin's divider
+// colour and no lines after the last row.
 std::shared_ptr<ui::TableView> MakeSubPageTable(ui::View& root, ui::TableViewDataSource* source,
                                                 ui::TableViewDelegate* delegate);
 
-// A section header: a plain view of the height in the light grey.
+// A section header: a plain view of the height in the skin's background.
 ui::ViewPtr GreyHeader(ui::TableView& table, double height);
 
 // Pops the page from its navigation controller, animated.

@@ -63,9 +63,9 @@ ui::TableViewCellPtr TimeSettingController::cellForRowAtIndexPath(ui::TableView&
                                                                   ui::IndexPath path) {
     ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("AboutCtrlCell");
     if (!cell) cell = ui::MakeView<ui::TableViewCell>("AboutCtrlCell");
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(CellBackColour());
     cell->textLabel().setText(shell::DisplayText(RowTitle(path.row)));
-    cell->textLabel().setTextColor(ui::Color::Black());
+    cell->textLabel().setTextColor(CellTextColour());
     cell->textLabel().setFont(ui::Font::SystemFont(15));
     uint64_t value = 0;
     if (m_settings) value = path.row == 0 ? m_settings->nHQReflushTime : m_settings->nJYLockTime;

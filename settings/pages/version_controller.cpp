@@ -37,6 +37,7 @@ void VersionController::viewDidLoad() {
     m_version->setText(
         shell::DisplayText(VersionLine(product, m_facts.major, m_facts.minor, m_facts.build)));
     m_version->setFont(ui::Font::SystemFont(15));
+    m_version->setTextColor(CellTextColour());
     m_version->setTextAlignment(ui::TextAlignment::kCenter);
     m_version->setBackgroundColor(ui::Color::Clear());
     root->addSubview(m_version);

@@ -1,6 +1,7 @@
 #include "client_frame.h"
 
 #include "find_page.h"
+#include "log/system_log.h"
 #include "layout_grid_page.h"
 #include "main_tab_host.h"
 #include "notice_modal.h"
@@ -175,6 +176,10 @@ void ClientFrame::RegisterPages(const Services& services) {
             hooks.screens = &m_screens;
             hooks.cacheFolder = core::CachesPath("home/tmp");
             hooks.webAppRoot = core::CachesPath("home/webApp/app");
+            // A desktop application has no icon badge: the count is logged.
+            hooks.setIconBadge = [](int64_t count) {
+                platform::SystemLogf("application badge %lld", static_cast<long long>(count));
+            };
             FrameServices services{locator, layout, [frame] {
                                        if (auto live = frame.lock())
                                            live->showLeftViewController(true);

@@ -1,13 +1,18 @@
 #include "settings_page.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "colour_info.h"
 #include "file_size.h"
 #include "nav_bar_kit.h"
+#include "one_account_requests.h"
 #include "page_style.h"
+#include "runloop/run_loop.h"
+#include "session_call_param.h"
+#include "social_text.h"
 #include "ui/cell_accessory.h"
 #include "ui/navigation_controller.h"
 #include "ui/style.h"
@@ -71,6 +76,23 @@ std::string SettingsBarRecord(const FrameServices& services, const ZavItemPtr& p
     return parent ? parent->itemID : std::string();
 }
 
+// The unread count's answer goes to the page while it lives.
+class UnreadReceiver : public platform::Object {
+public:
+    explicit UnreadReceiver(std::weak_ptr<SettingViewController> page) : m_page(std::move(page)) {}
+    void OnAnswer(const platform::Value& answer, const platform::Value&) {
+        if (auto page = m_page.lock()) page->OnInfoTextRecive(answer);
+    }
+
+private:
+    std::weak_ptr<SettingViewController> m_page;
+};
+
+// The badge's frame in the message centre row: 19 wide up to 10, 26 up to
+// 99, 30 for "99+".
+constexpr double kBadgeX = 100, kBadgeY = 12, kBadgeHeight = 19;
+double BadgeWidth(int32_t n) { return n <= 10 ? 19 : n < 100 ? 26 : 30; }
+
 }  // namespace
 
 SettingViewController::SettingViewController(FrameServices services, ZavItemPtr parentItem,
@@ -82,6 +104,7 @@ SettingViewController::SettingViewController(FrameServices services, ZavItemPtr 
 }
 
 SettingViewController::~SettingViewController() {
+    platform::RunLoop::Main().CancelDelayed(this);
     if (m_alert) m_alert->setDelegate(nullptr);
     if (m_table) {
         m_table->setDataSource(nullptr);
@@ -156,6 +179,7 @@ void SettingViewController::viewDidLoad() {
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     root->addSubview(m_table);
+    m_bLoadUnreadMsg = false;
     m_table->reloadData();
 }
 
@@ -163,6 +187,10 @@ void SettingViewController::viewWillAppear(bool) {
     // Values may have changed elsewhere (skin, colours, cache).
     if (m_table) m_table->reloadData();
     ShowTitle();
+}
+
+void SettingViewController::viewDidAppear(bool) {
+    if (m_bLoadUnreadMsg) loadUnReadMessage();
 }
 
 void SettingViewController::changeScheme() {
@@ -248,6 +276,19 @@ ui::TableViewCellPtr SettingViewController::cellForRowAtIndexPath(ui::TableView&
             ShowAlert("请先登录交易");
         };
         cell->contentView().addSubview(m_jyLockSwitch);
+    }
+    if (code == "XXZX") {
+        m_bLoadUnreadMsg = true;
+        if (m_labelUnRead) m_labelUnRead->removeFromSuperview();
+        m_labelUnRead =
+            ui::MakeView<ui::Button>(ui::Rect(kBadgeX, kBadgeY, BadgeWidth(11), kBadgeHeight));
+        m_labelUnRead->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+        m_labelUnRead->setBackgroundColor(ui::Color::FromBytes(255, 0, 0));
+        m_labelUnRead->setCornerRadius(kBadgeHeight / 2);
+        m_labelUnRead->setTitleFont(ui::Font::SystemFont(12));
+        cell->contentView().addSubview(m_labelUnRead);
+        cell->contentView().bringSubviewToFront(m_labelUnRead.get());
+        updateUnReadNum();
     }
     return cell;
 }
@@ -348,6 +389,60 @@ void SettingViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, 
 
 void SettingViewController::onBtnFlush() {
     if (m_table) m_table->reloadData();
+    NavItemFlush();
+    platform::RunLoop::Main().PostDelayed(
+        kFlushSpinMillis, [this] { NavItemStopFlush(); }, this);
+}
+
+void SettingViewController::loadUnReadMessage() {
+    if (!LoggedIn()) return;
+    SessionMgrProtocol* bridge = services().locator->GetSessionMgr();
+    const std::optional<std::string> body = OneObjectBody({{"r_account", ""}, {"category", "0"}});
+    if (!bridge || !body) return;
+    auto receiver = std::make_shared<UnreadReceiver>(
+        std::static_pointer_cast<SettingViewController>(shared_from_this()));
+    m_unreadReceiver = receiver;
+    bridge->CallKwL("CMS:QueryMsgCount", *body, services().locator->ctrlSetting().sessionType,
+                    std::make_shared<SessionCallParam>(
+                        receiver, platform::Operation2(&UnreadReceiver::OnAnswer, "OnAnswer")));
+}
+
+void SettingViewController::OnInfoTextRecive(const platform::Value& answer) {
+    if (ErrCode(answer) != 0) {
+        if (services().locator)
+            services().locator->ShowStatusBarNotification(DisplayText(ErrInfo(answer)));
+        return;
+    }
+    // The reply table: head, field names, descriptions, then the rows; the
+    // count is the first row's second value.
+    const std::optional<platform::Array> table = AnswerTable(answer);
+    if (!table || table->size() < 4 || !(*table)[3].IsArray() || (*table)[3].Count() < 2) return;
+    const platform::Value& cell = (*table)[3][1];
+    int64_t count = 0;
+    if (cell.IsString())
+        count = std::strtoll(cell.String().c_str(), nullptr, 10);
+    else if (cell.IsNumber())
+        count = cell.IntegerValue();
+    else
+        return;
+    m_nUnReadNumber = int32_t(count);
+    if (m_hooks.setIconBadge) m_hooks.setIconBadge(m_nUnReadNumber);
+    updateUnReadNum();
+}
+
+void SettingViewController::updateUnReadNum() {
+    if (m_labelUnRead) {
+        if (!LoggedIn() || m_nUnReadNumber == 0) {
+            m_labelUnRead->setHidden(true);
+        } else {
+            const int32_t n = m_nUnReadNumber;
+            m_labelUnRead->setTitle(n < 100 ? std::to_string(n) : "99+", ui::kControlStateNormal);
+            m_labelUnRead->setFrame(ui::Rect(kBadgeX, kBadgeY, BadgeWidth(n), kBadgeHeight));
+            m_labelUnRead->setCornerRadius(kBadgeHeight / 2);
+            m_labelUnRead->setHidden(false);
+        }
+    }
+    if (m_hooks.setIconBadge) m_hooks.setIconBadge(m_nUnReadNumber);
 }
 
 }  // namespace shell

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "configurable_base_page.h"
+#include "object/object.h"
 #include "screen_registry.h"
 #include "ui/alert_view.h"
 #include "ui/switch_view.h"
@@ -37,6 +38,8 @@ public:
         std::string cacheFolder;
         // The folder local web pages ("LocalURL" rows) are read from.
         std::string webAppRoot;
+        // The application icon's badge: the unread message count.
+        std::function<void(int64_t)> setIconBadge;
     };
 
     SettingViewController(FrameServices services, ZavItemPtr parentItem, Hooks hooks);
@@ -49,6 +52,10 @@ public:
     const ZavItemPtr& parentItem() const { return m_parentItem; }
     ui::TableView* table() const { return m_table.get(); }
     ui::Switch* lockSwitch() const { return m_jyLockSwitch.get(); }
+    // The message centre row's unread badge (the latest filling's) and the
+    // last count the server gave.
+    ui::Button* unreadBadge() const { return m_labelUnRead.get(); }
+    int32_t unreadNumber() const { return m_nUnReadNumber; }
 
     // What choosing a row of a code asks of the router: the class-name key,
     // or empty when the row is handled by its item's template and type.
@@ -59,6 +66,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void changeScheme() override;
     void changeLanguage() override;
 
@@ -74,13 +82,21 @@ public:
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
     // ui::AlertViewDelegate
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
-    // ZavConfigBaseDelegate: the bar's refresh button reloads the rows.
+    // ZavConfigBaseDelegate: the bar's refresh button reloads the rows,
+    // its spinner turning for a second.
     void onBtnFlush() override;
+
+    // The unread message count: asked of the server ("CMS:QueryMsgCount")
+    // for a logged-in user, its answer read, the badge shown from it.
+    void loadUnReadMessage();
+    void OnInfoTextRecive(const platform::Value& answer);
+    void updateUnReadNum();
 
     static constexpr double kRowHeight = 44;
     static constexpr double kHeaderHeight = 20;
     static constexpr int kTagClearTradeAccounts = 20001;
     static constexpr int kTagClearCache = 20002;
+    static constexpr int64_t kFlushSpinMillis = 1000;
 
 private:
     ZavItemPtr RowItem(ui::IndexPath path) const;
@@ -98,6 +114,13 @@ private:
     std::shared_ptr<ui::AlertView> m_alert;
     // The trade lock row's switch (the latest filling's).
     std::shared_ptr<ui::Switch> m_jyLockSwitch;
+    std::shared_ptr<ui::Button> m_labelUnRead;
+    int32_t m_nUnReadNumber = 0;
+    // Set once a message centre row has been filled: each appearance then
+    // asks for the unread count.
+    bool m_bLoadUnreadMsg = false;
+    // The receiver of the count's answer; forgotten with the page.
+    std::shared_ptr<platform::Object> m_unreadReceiver;
 };
 
 }  // namespace shell

@@ -14,6 +14,7 @@
 #include "account_screen_fixture.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
+#include "pack_paths.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
 
@@ -306,6 +307,27 @@ TEST_F(AccountScreensTest, RegistrationChecksInOrderAndRemembersTheNewAccount) {
 namespace {
 
 using namespace account;
+
+// The disclaimer beside the check box opens the web application's
+// disclaimer page in a web page alert whose buttons only close it.
+TEST_F(AccountScreensTest, DisclaimerOpensTheDisclaimerPageInAWebAlert) {
+    std::vector<std::vector<std::string>> shown;
+    m_env.showWebAlert = [&shown](const std::string& title, const std::string& page,
+                                  const std::string& cancelTitle, const std::string& okTitle) {
+        shown.push_back({title, page, cancelTitle, okTitle});
+    };
+    Push(std::make_shared<ZavMessageSignInViewController>(m_env));
+    ui::View* rule = m_driver.FindByText("同意免责条款");
+    ASSERT_NE(rule, nullptr);
+    m_driver.Tap(*rule);
+    Settle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0][0], "免责条款");
+    EXPECT_EQ(shown[0][1], core::CachesPath("home/webApp/app/mainhtml/mianze/mianze.html"));
+    EXPECT_EQ(shown[0][2], "我知道了");
+    EXPECT_EQ(shown[0][3], "取消");
+    EXPECT_EQ(currentTab()->topViewController(), m_screen.get()) << "nothing is pushed";
+}
 
 TEST_F(AccountScreensTest, BindChoiceCarriesItsFlagToTheChosenScreen) {
     auto choice = std::make_shared<ZavBindOptionViewController>(m_env);

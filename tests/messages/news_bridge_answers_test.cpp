@@ -4,6 +4,7 @@
 #include "json/value_json.h"
 #include "news_bridge_answers.h"
 #include "text/text_encoding.h"
+#include "web_page_policy.h"
 
 namespace {
 
@@ -35,6 +36,32 @@ TEST(NewsAnswers, ValuesGoInAsScriptSafeLiterals) {
     EXPECT_EQ(messages::ListScript("onList", "[]"), R"(onList("[]"))");
 }
 
+// The literal written in one pass is the JSON writer's string made safe for
+// script, byte for byte.
+TEST(NewsAnswers, OnePassLiteralMatchesTheJsonWriter) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        "样本\"引文\"\\",
+        std::string("\x01\x1f\b\f\t\r\n\0z", 9),
+        "<p></p></",
+        "<",
+        "a<",
+        "\xE2\x80\xA8\xE2\x80\xA9\xE2\x80\xA7\xE2\x82\xAC",
+        "end\xE2\x80",
+        "\xFF not utf-8",
+    };
+    for (const std::string& text : texts) {
+        const std::optional<std::string> json =
+            platform::WriteJson(platform::Value(text), nullptr, true);
+        const std::string reference = trade::ScriptSafeJson(json.value_or("\"\""));
+        std::string out = "x";
+        trade::AppendScriptStringLiteral(out, text);
+        EXPECT_EQ(out, "x" + reference) << text;
+        EXPECT_EQ(trade::ScriptStringLiteral(text), reference) << text;
+    }
+}
+
 TEST(NewsAnswers, NamedServiceAnswerCodesAndData) {
     struct Case {
         Dictionary answer;
@@ -44,6 +71,7 @@ TEST(NewsAnswers, NamedServiceAnswerCodesAndData) {
     };
     const Case cases[] = {
         {{{"ERR_CODE", "0"}, {"KEY_DATA", "a\r\nb\nc"}}, "f", 0, "a<br>b<br>c"},
+        {{{"ERR_CODE", "0"}, {"KEY_DATA", "\n\r\r\n\n\rz\r"}}, "f", 0, "<br>\r<br><br>\rz\r"},
         {{{"ERR_CODE", "0"}, {"KEY_DATA", "a b\n"}}, "f_UrlEncode", 0, "a%20b%3Cbr%3E"},
         // An error hands over its text as it is, escaping asked or not.
         {{{"ERR_CODE", "-3"}, {"ERR_INFO", "无权限 x"}, {"KEY_DATA", "d"}},

@@ -297,6 +297,21 @@ TEST(ViewControllers, ARootScreenLoadsAtTheScreensSize) {
     }
 }
 
+// An owner that resizes the navigation as it hears of a push (a tab bar
+// hiding for the coming screen): the screen comes in at the new size, not
+// at the old one until its slide ends.
+TEST(ViewControllers, APushedScreenTakesTheSizeTheOwnerGivesAsItHearsOfIt) {
+    NavScene s;
+    EXPECT_EQ(s.a->view()->frame(), Rect(0, 0, 375, 603));
+    s.nav->willShowViewController = [](NavigationController& nav, ViewController&, bool) {
+        nav.view()->setFrame(Rect(0, 0, 375, 617));
+    };
+    auto b = std::make_shared<Screen>("B", s.log);
+    s.nav->pushViewController(b, true);
+    EXPECT_TRUE(s.nav->isTransitioning());
+    EXPECT_EQ(b->view()->frame().size, (Size{375, 553}));
+}
+
 TEST(ViewControllers, PoppedAndDismissedScreensAreReleased) {
     NavScene s;
     std::weak_ptr<ViewController> pushed, presented, popup;

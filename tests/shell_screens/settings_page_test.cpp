@@ -59,6 +59,13 @@ TEST(SettingsPageRoutes, EachRowCodeOpensItsScreenByUserState) {
 
 class SettingsPageTest : public FrameTest {
 protected:
+    // A layout item: a row, a section or a page's parent item.
+    static shell::ZavItemPtr row(const char* id, const char* title) {
+        auto item = std::make_shared<shell::ZavItemInfo>();
+        item->itemID = id;
+        item->title = title;
+        return item;
+    }
     // The last tab, selected, with its settings page.
     SettingViewController* OpenSettingsTab() {
         frame()->selectTabByIndex(int(frame()->tabPages().size()) - 1);
@@ -81,8 +88,9 @@ TEST_F(SettingsPageTest, MoreTabShowsTheLayoutsRowsWithTheirValues) {
     EXPECT_EQ(page->parentItem()->itemID, "More");
     EXPECT_EQ(page->title(), "更多");
     ui::TableView& table = *page->table();
-    ASSERT_EQ(table.numberOfSections(), 3);
-    for (const char* title : {"换肤设置", "涨跌颜色", "语言设置", "网络状态", "清除缓存", "帮助"})
+    ASSERT_EQ(table.numberOfSections(), 4);
+    for (const char* title :
+         {"消息中心", "换肤设置", "涨跌颜色", "语言设置", "网络状态", "清除缓存", "帮助"})
         EXPECT_NE(m_driver.FindByText(title), nullptr) << title;
     // The current values: the first start's black skin, red for rising,
     // simplified characters, an empty cache.
@@ -178,12 +186,6 @@ TEST_F(SettingsPageTest, ClearingTheCacheAsksFirstThenEmptiesTheFolder) {
 // rows carry no chevron, rows that open a page do.
 TEST_F(SettingsPageTest, TradeLockSwitchStaysOffWithoutALoginAndPagesHaveChevrons) {
     LaunchToFrame();
-    auto row = [](const char* id, const char* title) {
-        auto item = std::make_shared<shell::ZavItemInfo>();
-        item->itemID = id;
-        item->title = title;
-        return item;
-    };
     auto section = row("Trade", "交易");
     section->childItems = {row("LockTrade", "交易锁定"), row("QuitTrade", "退出交易"),
                            row("SJSZ", "刷新与锁定时间")};
@@ -212,6 +214,127 @@ TEST_F(SettingsPageTest, TradeLockSwitchStaysOffWithoutALoginAndPagesHaveChevron
     EXPECT_FALSE(page->lockSwitch()->isOn());
     ASSERT_NE(ui::AlertView::Showing(), nullptr);
     EXPECT_EQ(ui::AlertView::Showing()->message(), "请先登录交易");
+}
+
+// The message centre row's badge: asked for on each appearance of a
+// logged-in user, sized by the count, hidden at 0 and after a logout; a
+// refused answer is a notice, a short one changes nothing.
+TEST_F(SettingsPageTest, MessageCentreBadgeFollowsTheUnreadCount) {
+    LaunchToFrame();
+    auto section = row("User", "账户");
+    section->childItems = {row("GRZL", "个人资料"), row("XXZX", "消息中心")};
+    auto parent = row("Center", "个人中心");
+    parent->childItems = {section};
+    std::vector<int64_t> iconBadges;
+    SettingViewController::Hooks hooks;
+    hooks.setIconBadge = [&iconBadges](int64_t n) { iconBadges.push_back(n); };
+    auto page = std::make_shared<SettingViewController>(
+        shell::FrameServices{m_delegate->locator(), m_delegate->fci(), nullptr}, parent,
+        std::move(hooks));
+    page->bFromLeftView = true;
+    std::vector<std::string> notices;
+    m_delegate->locator()->statusBarNotice = [&notices](std::string_view text) {
+        notices.emplace_back(text);
+    };
+    auto queries = [&] {
+        std::vector<FakeSessionMgr::Call> out;
+        for (const auto& c : m_fake->Calls())
+            if (c.name == "CMS:QueryMsgCount") out.push_back(c);
+        return out;
+    };
+
+    // Not logged in: no question, no badge.
+    currentTab()->pushViewController(page, false);
+    Settle();
+    EXPECT_TRUE(queries().empty());
+    ASSERT_NE(page->unreadBadge(), nullptr);
+    EXPECT_TRUE(page->unreadBadge()->isHidden());
+    currentTab()->popToRootViewControllerAnimated(false);
+    Settle();
+
+    core::ZavUserInfo& user = *m_delegate->locator()->GetZavUserInfo();
+    user.m_zavid = "Z13800000009";
+    user.m_uid = "13800000009";
+    user.m_token = "t";
+    struct Case {
+        const char* answerCode;
+        const char* data;
+        bool shown;
+        double width;
+        const char* text;
+    } cases[] = {
+        {"0", R"([[0,""],[],[],["0","10"]])", true, 19, "10"},
+        {"0", R"([[0,""],[],[],["0",11]])", true, 26, "11"},
+        {"0", R"([[0,""],[],[],["0","100"]])", true, 30, "99+"},
+        {"0", R"([[0,""],[],[],["0","0"]])", false, 0, ""},
+        {"0", R"([[0,""],[],[],["0","7"]])", true, 19, "7"},
+        // Short, malformed or refused answers keep the last count.
+        {"0", R"([[0,""],[],[]])", true, 19, "7"},
+        {"0", R"([[0,""],[],[],["0"]])", true, 19, "7"},
+        {"0", "not json", true, 19, "7"},
+        {"0", "", true, 19, "7"},
+        {"-1", "", true, 19, "7"},
+    };
+    size_t asked = 0;
+    for (const Case& c : cases) {
+        currentTab()->pushViewController(page, false);
+        Settle();
+        const std::vector<FakeSessionMgr::Call> sent = queries();
+        ASSERT_EQ(sent.size(), ++asked) << "each appearance asks once";
+        EXPECT_EQ(sent.back().body, R"([{"r_account":"","category":"0"}])");
+        EXPECT_EQ(sent.back().sessionType, m_delegate->locator()->ctrlSetting().sessionType);
+        platform::Dictionary answer{{"ERR_CODE", c.answerCode}, {"KEY_DATA", c.data}};
+        if (std::string(c.answerCode) != "0") answer.Set("ERR_INFO", "消息服务忙");
+        ASSERT_TRUE(m_fake->Answer(sent.back().jobNumber, answer));
+        m_driver.RunTurn();
+        ui::Button* badge = page->unreadBadge();
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(!badge->isHidden(), c.shown) << c.data;
+        if (c.shown) {
+            EXPECT_DOUBLE_EQ(badge->frame().width(), c.width) << c.data;
+            EXPECT_EQ(badge->currentTitle(), c.text) << c.data;
+        }
+        currentTab()->popToRootViewControllerAnimated(false);
+        Settle();
+    }
+    EXPECT_EQ(notices, std::vector<std::string>{"消息服务忙"});
+    EXPECT_EQ(iconBadges.back(), 7);
+
+    // Logged out: the badge goes, the icon keeps the last count.
+    user.m_zavid.clear();
+    currentTab()->pushViewController(page, false);
+    Settle();
+    EXPECT_EQ(queries().size(), asked);
+    EXPECT_TRUE(page->unreadBadge()->isHidden());
+    EXPECT_EQ(iconBadges.back(), 7);
+}
+
+// The bar's refresh button (of the layout's "Me" record) reloads the rows
+// and turns the spinner in its place for a second.
+TEST_F(SettingsPageTest, RefreshShowsTheSpinnerForASecond) {
+    LaunchToFrame();
+    shell::FrameControllerInfo me;
+    me.itemID = "Me";
+    me.toolDes = {"", "", "HomeTitle", "", "ReFresh"};
+    m_delegate->fci()->fciDict["Me"] = me;
+    auto parent = std::make_shared<shell::ZavItemInfo>();
+    parent->itemID = "Center";
+    auto page = std::make_shared<SettingViewController>(
+        shell::FrameServices{m_delegate->locator(), m_delegate->fci(), nullptr}, parent,
+        SettingViewController::Hooks{});
+    currentTab()->pushViewController(page, false);
+    Settle();
+    ASSERT_NE(page->refreshButton(), nullptr);
+    ASSERT_NE(page->spinner(), nullptr);
+    EXPECT_TRUE(page->spinner()->isHidden());
+    m_driver.Tap(*page->refreshButton());
+    EXPECT_FALSE(page->spinner()->isHidden());
+    EXPECT_TRUE(page->refreshButton()->isHidden());
+    m_driver.AdvanceClock(SettingViewController::kFlushSpinMillis - 1);
+    EXPECT_FALSE(page->spinner()->isHidden());
+    m_driver.AdvanceClock(1);
+    EXPECT_TRUE(page->spinner()->isHidden());
+    EXPECT_FALSE(page->refreshButton()->isHidden());
 }
 
 }  // namespace

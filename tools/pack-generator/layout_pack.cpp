@@ -297,7 +297,8 @@ std::vector<Item> FrameItems() {
     // theirs the rows, each known by its row code.
     Item more = Attrs(
         {{"Template", "ViewLayout"}, {"ID", "More"}, {"Title", "更多"}, {"Image", "tab_more"}},
-        {Section("MoreShow", "显示",
+        {Section("MoreMine", "我的", {Row("XXZX", "消息中心")}),
+         Section("MoreShow", "显示",
                  {Row("PFSZ", "换肤设置"), Row("ZDYS", "涨跌颜色"), Row("YYSZ", "语言设置")}),
          Section("MoreSystem", "系统",
                  {Row("SJSZ", "刷新与锁定时间"), Row("WLZT", "网络状态"), Row("ZZSZ", "主站设置"),

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "hextext.h"
 #include "ixcommon/ix_common.h"
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
+#include "text/text_encoding.h"
 #include "parse_recv.h"
 #include "web_bridge_call.h"
 
@@ -196,11 +198,86 @@ std::string ScriptSafeJson(std::string_view json) {
     return out;
 }
 
-std::string ScriptStringLiteral(std::string_view text) {
-    const std::optional<std::string> json =
-        platform::WriteJson(platform::Value(std::string(text)), nullptr, true);
+void AppendScriptStringLiteral(std::string& out, std::string_view text) {
     // A text that is not UTF-8 cannot be written; the page gets an empty one.
-    return ScriptSafeJson(json.value_or("\"\""));
+    if (!platform::IsValidUtf8(text)) {
+        out += "\"\"";
+        return;
+    }
+    out += '"';
+    size_t run = 0;  // start of the run of bytes copied as they are
+    auto flush = [&](size_t end, size_t next) {
+        out.append(text.data() + run, end - run);
+        run = next;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\' && c != '<' && c != 0xE2) continue;
+        switch (c) {
+            case '"':
+                flush(i, i + 1);
+                out += "\\\"";
+                break;
+            case '\\':
+                flush(i, i + 1);
+                out += "\\\\";
+                break;
+            case '\n':
+                flush(i, i + 1);
+                out += "\\n";
+                break;
+            case '\r':
+                flush(i, i + 1);
+                out += "\\r";
+                break;
+            case '\t':
+                flush(i, i + 1);
+                out += "\\t";
+                break;
+            case '\b':
+                flush(i, i + 1);
+                out += "\\b";
+                break;
+            case '\f':
+                flush(i, i + 1);
+                out += "\\f";
+                break;
+            case '<':
+                // "</" would end a script element the text stands in.
+                if (i + 1 < text.size() && text[i + 1] == '/') {
+                    flush(i, i + 2);
+                    out += "<\\/";
+                    ++i;
+                }
+                break;
+            case 0xE2:
+                // U+2028 and U+2029 (E2 80 A8, E2 80 A9) end a line in script.
+                if (i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                    (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                     static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+                    flush(i, i + 3);
+                    out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+                    i += 2;
+                }
+                break;
+            default: {
+                flush(i, i + 1);
+                char two[2];
+                out += "\\u00";
+                out.append(two, HexEncode(&c, 1, two, false));
+                break;
+            }
+        }
+    }
+    flush(text.size(), text.size());
+    out += '"';
+}
+
+std::string ScriptStringLiteral(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    AppendScriptStringLiteral(out, text);
+    return out;
 }
 
 namespace {

@@ -55,6 +55,9 @@ std::string TradePageUrl(std::string_view absolutePath, bool blackSkin);
 // A text as a JSON string literal that is also safe inside script in a
 // page: U+2028, U+2029 and "</" are escaped as well.
 std::string ScriptStringLiteral(std::string_view text);
+// The same literal appended to out in one pass, without a text of its own
+// in between (a page's answer may be megabytes).
+void AppendScriptStringLiteral(std::string& out, std::string_view text);
 // A JSON text made safe to stand in script the same way.
 std::string ScriptSafeJson(std::string_view json);
 

@@ -25,6 +25,11 @@ std::weak_ptr<shell::ShellServices>& Services() {
     return services;
 }
 
+WebAlertShower& AccountWebAlert() {
+    static WebAlertShower shower;
+    return shower;
+}
+
 SessionCallParamRef LoginRecord(bool fromRegister, platform::Value param) {
     std::shared_ptr<shell::ShellServices> services = Services().lock();
     if (!services) return nullptr;
@@ -125,6 +130,8 @@ void RegisterHKQuoteLogin(shell::ClientFrame& frame, shell::ZavServiceLocator& l
 
 }  // namespace
 
+void SetAccountWebAlert(WebAlertShower shower) { AccountWebAlert() = std::move(shower); }
+
 void SetAccountServices(std::weak_ptr<shell::ShellServices> services) {
     Services() = std::move(services);
 }
@@ -212,6 +219,10 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
     env.deleteCache = [] {
         std::error_code ec;
         std::filesystem::remove_all(core::CachesPath("home/tmp"), ec);
+    };
+    env.showWebAlert = [](const std::string& title, const std::string& page,
+                          const std::string& cancelTitle, const std::string& okTitle) {
+        if (AccountWebAlert()) AccountWebAlert()(title, page, cancelTitle, okTitle);
     };
     account::RegisterAccountScreens(frame.screens(), env);
     RegisterAccountManagers(frame, locator, env);

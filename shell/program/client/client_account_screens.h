@@ -20,4 +20,11 @@ namespace client {
 void SetAccountServices(std::weak_ptr<shell::ShellServices> services);
 void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
 
+// What shows a web page in an alert for the account screens (the
+// disclaimer): the news screens' web page alert, set when they register.
+using WebAlertShower =
+    std::function<void(const std::string& title, const std::string& page,
+                       const std::string& cancelTitle, const std::string& okTitle)>;
+void SetAccountWebAlert(WebAlertShower shower);
+
 }  // namespace client

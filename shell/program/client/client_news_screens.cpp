@@ -1,7 +1,9 @@
 #include "client_news_screens.h"
 
 #include "alert_screens.h"
+#include "client_account_screens.h"
 #include "client_frame.h"
+#include "device/main_screen.h"
 #include "client_screens.h"
 #include "ezav_web_gg_detail_controller.h"
 #include "runloop/run_loop.h"
@@ -82,6 +84,14 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
     messages::RegisterAlertScreens(frame.screens(), locator);
     messages::RegisterMessageScreens(frame.screens(), locator);
+    // The account screens show their disclaimer in the web page alert.
+    SetAccountWebAlert([](const std::string& title, const std::string& page,
+                          const std::string& cancelTitle, const std::string& okTitle) {
+        const platform::MainScreen screen = platform::GetMainScreen();
+        auto alert = std::make_shared<messages::ZavWebURLAlertview>(
+            title, page, cancelTitle, okTitle, ui::Size{screen.width, screen.height});
+        alert->show();
+    });
 }
 
 }  // namespace client

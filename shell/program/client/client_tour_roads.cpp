@@ -699,6 +699,16 @@ const std::vector<Road>& Roads() {
          {Tab("行情"), Drawer(), TapText("公告中心"), Page("通告中心"),
           Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"), Back(),
           Expect("AKTab")}},
+        // The news screen of the overview tab: its column tabs, an article
+        // from a row's title, the stock page from a row's security.
+        {"news",
+         {"80-news-{skin}", "81-news-article-{skin}", "82-news-stock-page-{skin}"},
+         {},
+         {Tab("概览"), Segment("资讯"), Expect("MenuView"), WebExpect("发布经营简报"),
+          Stop("80-news-{skin}"), WebTap("a.title"), WebExpect("本文为样本资讯"),
+          Stop("81-news-article-{skin}"), Back(), WebTap("a.quote"), Expect("EZavGgMainView"),
+          Stop("82-news-stock-page-{skin}"), Back(), WebExpect("发布经营简报"), Segment("市场概览"),
+          Tab("行情")}},
     };
     return roads;
 }
