@@ -4,6 +4,7 @@
 // and the subscription settings' switches.
 #include "../shell_screens/screen_fixture.h"
 #include "alert_screens.h"
+#include "value_json.h"
 #include "price_reminders.h"
 #include "screen_registry.h"
 #include "stock_alert_answers.h"
