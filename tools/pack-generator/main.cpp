@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     pack::WriteNewsImages(out);
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
+    pack::WriteChatInputImages(out);
     pack::WriteSettingsImages(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,

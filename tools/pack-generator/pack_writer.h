@@ -87,5 +87,7 @@ void WriteSettingsImages(const Output& out);
 void WriteTradePack(const Output& out);
 // The chat resource bundle: settings, emoji tables and pictures.
 void WriteChatPack(const Output& out);
+// The chat input bar's, emoji keyboard's and recording overlay's pictures.
+void WriteChatInputImages(const Output& out);
 
 }  // namespace pack
