@@ -265,7 +265,12 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
 }
 
 void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::Value& param) {
-    if (answer["ERR_CODE"].IntegerValue() != 0 || answer.Dict().Contains("CON_ERR")) return;
+    // A failed upload shows nothing; the message stays shown.
+    if (answer["ERR_CODE"].IntegerValue() != 0 || answer.Dict().Contains("CON_ERR")) {
+        platform::SystemLogf("chat: the upload of %s failed: %s", param.StringValue().c_str(),
+                             answer["ERR_INFO"].StringValue().c_str());
+        return;
+    }
     const KwSharePublicData& user = KwSharePublicData::shareDataModle();
     Send("IMS.5738", "5738",
          {{5109, "1"},
