@@ -15,6 +15,7 @@ inline ui::Color CurrentPageIndicator() { return ui::Color::FromBytes(90, 101, 1
 inline ui::Color InputBarBackground() { return ui::Color::FromBytes(244, 244, 246); }
 inline ui::Color LightGrey(double alpha = 1.0) { return ui::Color::FromWhite(2.0 / 3.0, alpha); }
 inline ui::Color DragExitSubtitle() { return ui::Color::FromBytes(168, 48, 55); }
+inline ui::Color MenuLine() { return ui::Color::FromBytes(200, 45, 66); }
 
 // An image of the chat resource bundle.
 inline std::shared_ptr<const ui::Image> BundleImage(const std::string& name) {

@@ -150,17 +150,29 @@ struct Launch {
     bool framed = false;
 };
 
-TEST(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
+// The server program on a data folder of its own, the client's folders in
+// a scratch home, and no chat user yet.
+class ChatMilestone : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::MakeFolders(data));
+        ASSERT_TRUE(server.Start({"--data", data}));
+        ASSERT_TRUE(server.ReadPorts());
+        realstack::PrepareFolders(temp.Path());
+        chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+    }
+    void TearDown() override {
+        platform::Folders::SetRoot("");
+        ui::Image::ClearCache();
+        EXPECT_EQ(server.Stop(), 0);
+    }
+
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
-    ASSERT_TRUE(platform::MakeFolders(data));
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", data}));
-    ASSERT_TRUE(server.ReadPorts());
-    realstack::PrepareFolders(temp.Path());
-    if (HasFatalFailure()) return;
-    chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+};
 
+TEST_F(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
     ui::RootHost host(ui::kScreen47Inch, 2);
     std::vector<std::shared_ptr<chat::KwMsgStruct>> texts, files;
     auto& centre = platform::NotificationCenter::Default();
@@ -214,9 +226,6 @@ TEST(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
         ASSERT_NE(model.dataSource[1]->message().picture, nullptr);
         EXPECT_EQ(model.dataSource[1]->message().strIcon, "malehead");
     }
-    platform::Folders::SetRoot("");
-    ui::Image::ClearCache();
-    EXPECT_EQ(server.Stop(), 0);
 }
 
 // What the conversation shows, as the chat screen would; new pictures and
@@ -249,16 +258,7 @@ struct ShownConversation : chat::ChatScreenSide {
     void setTitleButtonTitle(const std::string& t) override { title = t; }
 };
 
-TEST(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
-    TempFolder temp;
-    const std::string data = temp.Path() + "/srv";
-    ASSERT_TRUE(platform::MakeFolders(data));
-    serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", data}));
-    ASSERT_TRUE(server.ReadPorts());
-    realstack::PrepareFolders(temp.Path());
-    if (HasFatalFailure()) return;
-    chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
     std::vector<std::string> alerts;
     chat::SetChatAlertHook(
         [&alerts](const std::string& t, const std::string& m) { alerts.push_back(t + ":" + m); });
@@ -320,9 +320,6 @@ TEST(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
         requests->viewWillDisappear();
     }
     chat::SetChatAlertHook(nullptr);
-    platform::Folders::SetRoot("");
-    ui::Image::ClearCache();
-    EXPECT_EQ(server.Stop(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The pictures of the chat's input bar, emoji keyboard and recording
-// overlay, into the chat resource bundle: simple grey icons (a microphone,
-// a face, a camera, a paper plane, a keyboard, the delete key), the hold-to-
-// talk button's light background and the overlay's ring.
+// The pictures of the chat's input bar, emoji keyboard, recording overlay,
+// drop-down menu and photo bar, into the chat resource bundle: simple grey
+// icons (a microphone, a face, a camera, a paper plane, a keyboard, the
+// delete key), the hold-to-talk button's light background, the overlay's
+// ring, white menu icons (a headset, a person) on a dark panel, a back
+// chevron and the photo check box, empty and ticked.
 #include <functional>
 
 #include "pack_writer.h"
@@ -66,6 +68,38 @@ void DeleteKey(Canvas& c, double s) {
     c.Line({22 * s, 11 * s}, {14 * s, 19 * s}, 2 * s, kWhite);
 }
 
+void Headset(Canvas& c, double s) {
+    c.Polyline({{7 * s, 17 * s},
+                {7 * s, 13 * s},
+                {10 * s, 7 * s},
+                {15 * s, 5 * s},
+                {20 * s, 7 * s},
+                {23 * s, 13 * s},
+                {23 * s, 17 * s}},
+               2.2 * s, kWhite);
+    c.FillRoundedRect(5 * s, 15 * s, 5 * s, 8 * s, 2 * s, kWhite);
+    c.FillRoundedRect(20 * s, 15 * s, 5 * s, 8 * s, 2 * s, kWhite);
+}
+
+void Person(Canvas& c, double s) {
+    c.FillCircle(15 * s, 10 * s, 5 * s, kWhite);
+    c.FillPolygon({{6 * s, 26 * s}, {9 * s, 18 * s}, {21 * s, 18 * s}, {24 * s, 26 * s}}, kWhite);
+}
+
+void Chevron(Canvas& c, double s) {
+    c.Polyline({{19 * s, 5 * s}, {9 * s, 15 * s}, {19 * s, 25 * s}}, 3 * s, kWhite);
+}
+
+void EmptyBox(Canvas& c, double s) {
+    c.FillCircle(15 * s, 15 * s, 12 * s, kWhite);
+    c.FillCircle(15 * s, 15 * s, 10 * s, Colour{0, 0, 0, 90});
+}
+
+void TickedBox(Canvas& c, double s) {
+    c.FillCircle(15 * s, 15 * s, 12 * s, Colour{40, 170, 90});
+    c.Polyline({{9 * s, 15 * s}, {13.5 * s, 19.5 * s}, {21 * s, 10 * s}}, 2.6 * s, kWhite);
+}
+
 void WriteIcon(const std::string& folder, const std::string& name, double points,
                const Draw& draw) {
     for (const int scale : {1, 2}) {
@@ -86,6 +120,17 @@ void WriteChatInputImages(const Output& out) {
     WriteIcon(folder, "chat_send_message", 30, Plane);
     WriteIcon(folder, "chat_ipunt_message", 30, Keyboard);
     WriteIcon(folder, "delete", 30, DeleteKey);
+    WriteIcon(folder, "kf_chat", 20, Headset);
+    WriteIcon(folder, "tg_chat", 20, Person);
+    WriteIcon(folder, "btn_back_imagePicker", 30, Chevron);
+    WriteIcon(folder, "checkbox_pic_non2", 30, EmptyBox);
+    WriteIcon(folder, "checkbox_pic2", 30, TickedBox);
+    // The drop-down menu's dark panel.
+    for (const int scale : {1, 2}) {
+        Canvas c(100 * scale, 90 * scale);
+        c.FillRoundedRect(0, 0, 100.0 * scale, 90.0 * scale, 6.0 * scale, Colour{50, 54, 62, 235});
+        WriteOut(folder + "listbackground" + (scale == 1 ? ".png" : "@2x.png"), c.Png());
+    }
     // The hold-to-talk button's background: a white rounded bar.
     for (const int scale : {1, 2}) {
         Canvas c(60 * scale, 30 * scale);
