@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
     pack::WriteChatInputImages(out);
+    pack::WriteChatBubbleImages(out);
     pack::WriteSettingsImages(out);
     pack::WriteTraditionalTable(out);
     // Last, the list of every file written above with its size and digest,

@@ -89,5 +89,6 @@ void WriteTradePack(const Output& out);
 void WriteChatPack(const Output& out);
 // The chat input bar's, emoji keyboard's and recording overlay's pictures.
 void WriteChatInputImages(const Output& out);
+void WriteChatBubbleImages(const Output& out);
 
 }  // namespace pack
