@@ -50,4 +50,7 @@ private:
     std::shared_ptr<platform::Timer> m_timer;
 };
 
+// The desktop's default loudspeaker (Qt's application must be running).
+std::unique_ptr<AudioOutput> MakeDeviceAudioOutput();
+
 }  // namespace ui

@@ -54,6 +54,7 @@
 #include "push_messages.h"
 #include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
+#include "ui/audio_output.h"
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
@@ -326,6 +327,8 @@ int main(int argc, char** argv) {
         // The phone's screen class scaled to the desktop; resizable.
         window =
             std::make_unique<ui::Window>(screen, kScale, "行情", ui::Window::Sizing::kFitsDesktop);
+        // Voice messages sound from the desktop's loudspeaker.
+        ui::AudioOutput::SetFactory(ui::MakeDeviceAudioOutput);
     } else {
         offscreen = std::make_unique<ui::RootHost>(screen, kScale);
         // Laid out as the window lays it out: landscape screens unturned.
