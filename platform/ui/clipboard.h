@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/image.h"
+
 namespace ui {
 
 class Clipboard {
@@ -14,6 +16,10 @@ public:
     virtual ~Clipboard() = default;
     virtual std::string text() const = 0;
     virtual void setText(const std::string& text) = 0;
+    // A picture on the clipboard; a clipboard that keeps no pictures has
+    // none and drops what it is given.
+    virtual ImagePtr image() const { return nullptr; }
+    virtual void setImage(ImagePtr) {}
 
     // The clipboard in use now.
     static Clipboard& Current();
@@ -24,9 +30,12 @@ class MemoryClipboard : public Clipboard {
 public:
     std::string text() const override { return m_text; }
     void setText(const std::string& text) override { m_text = text; }
+    ImagePtr image() const override { return m_image; }
+    void setImage(ImagePtr image) override { m_image = std::move(image); }
 
 private:
     std::string m_text;
+    ImagePtr m_image;
 };
 
 // Puts a clipboard in use for its lifetime (they nest).

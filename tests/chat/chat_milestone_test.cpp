@@ -3,7 +3,10 @@
 // the one-account ID, load the adviser teams, receive a pushed message with
 // a picture (the file fetched through the file service into the user's
 // folder), then restart the client and page the conversation back from the
-// store. Real time, bounded waits.
+// store. Then the conversation: ask the robot, wait in the service queue
+// until an agent takes over, and send an adviser a text, a picture and a
+// voice message, receiving the adviser's reply by push. Real time, bounded
+// waits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +14,8 @@
 #include "files/atomic_file.h"
 
 #include "chat_model.h"
+#include "chat_requests.h"
+#include "mp3_encoder.h"
 #include "client_stack.h"
 #include "ix_common.h"
 #include "clock/clock.h"
@@ -145,17 +150,29 @@ struct Launch {
     bool framed = false;
 };
 
-TEST(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
+// The server program on a data folder of its own, the client's folders in
+// a scratch home, and no chat user yet.
+class ChatMilestone : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::MakeFolders(data));
+        ASSERT_TRUE(server.Start({"--data", data}));
+        ASSERT_TRUE(server.ReadPorts());
+        realstack::PrepareFolders(temp.Path());
+        chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+    }
+    void TearDown() override {
+        platform::Folders::SetRoot("");
+        ui::Image::ClearCache();
+        EXPECT_EQ(server.Stop(), 0);
+    }
+
     TempFolder temp;
     const std::string data = temp.Path() + "/srv";
-    ASSERT_TRUE(platform::MakeFolders(data));
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({"--data", data}));
-    ASSERT_TRUE(server.ReadPorts());
-    realstack::PrepareFolders(temp.Path());
-    if (HasFatalFailure()) return;
-    chat::KwSharePublicData::shareDataModle() = chat::KwSharePublicData();
+};
 
+TEST_F(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
     ui::RootHost host(ui::kScreen47Inch, 2);
     std::vector<std::shared_ptr<chat::KwMsgStruct>> texts, files;
     auto& centre = platform::NotificationCenter::Default();
@@ -209,9 +226,100 @@ TEST(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
         ASSERT_NE(model.dataSource[1]->message().picture, nullptr);
         EXPECT_EQ(model.dataSource[1]->message().strIcon, "malehead");
     }
-    platform::Folders::SetRoot("");
-    ui::Image::ClearCache();
-    EXPECT_EQ(server.Stop(), 0);
+}
+
+// What the conversation shows, as the chat screen would; new pictures and
+// recordings are written into the user's folder as the chat model does.
+struct ShownConversation : chat::ChatScreenSide {
+    std::vector<std::string> shown, overlay;
+    std::optional<bool> person;
+    std::string title;
+    void dealTheFunctionData(const chat::MessageDict& m) override {
+        shown.push_back("me:" + m.strContent);
+        const platform::Data& bytes = m.type == "1" ? m.pictureJpeg : m.voice;
+        if (!m.name.empty())
+            platform::WriteFileAtomically(
+                chat::KwSharePublicData::shareDataModle().dirPath + "/" + m.name,
+                std::string(bytes.begin(), bytes.end()));
+    }
+    void dealRobotPushNotifyInfo(const chat::KwMsgStruct& r) override {
+        shown.push_back(r.sendMsgID + ":" + r.textContent);
+    }
+    void addChatWithOtherDataSource() override { shown.push_back("stored"); }
+    void clearShownMessages() override { shown.push_back("cleared"); }
+    void controlChatBtnState(bool p) override { person = p; }
+    void resetInputBar() override {}
+    void passObjectToChatVC(std::shared_ptr<const ui::Image>) override {}
+    void showWithDetailsLabel(const std::string& d) override { overlay.push_back(d); }
+    void updateQueuePersonNum(const std::string& d) override { overlay.push_back(d); }
+    void showTextOnly(const std::string& t) override { overlay.push_back(t); }
+    void removeOverlays() override { overlay.push_back("removed"); }
+    void setTitleButtonEnabled(bool) override {}
+    void setTitleButtonTitle(const std::string& t) override { title = t; }
+};
+
+TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
+    std::vector<std::string> alerts;
+    chat::SetChatAlertHook(
+        [&alerts](const std::string& t, const std::string& m) { alerts.push_back(t + ":" + m); });
+    ui::RootHost host(ui::kScreen47Inch, 2);
+    {
+        Launch launch(host, server.inet_port(), data);
+        launch.ChatLogin(launch.OneAccountLogin("loopback", "loopback"));
+        ShownConversation screen;
+        auto requests = std::make_shared<chat::ChatRequests>(launch.bridgePtr, 6, &screen);
+        platform::Observation pushes = platform::NotificationCenter::Default().AddObserver(
+            &screen, chat::kSendRealTimeMsgToRootVC, [&requests](const platform::Notification& n) {
+                if (auto record =
+                        std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()))
+                    requests->dealPushNotifyInfo(*record);
+            });
+        requests->viewWillAppear();
+        requests->startRobotConversation();
+        requests->sendText("怎么开户");
+        ASSERT_TRUE(RunUntil([&] { return screen.shown.size() == 3; }));
+        EXPECT_NE(screen.shown[2].find("网上开户"), std::string::npos) << screen.shown[2];
+
+        // The queue: three waiting, polled every 3.0 s until the agent
+        // takes over and greets.
+        requests->chooseBusinessType(3);
+        ASSERT_TRUE(RunUntil([&] { return screen.title == "svc_zhou"; }));
+        EXPECT_EQ(screen.overlay.front(), "业务咨询业务,有3人在排队!");
+        EXPECT_EQ(screen.person, true);
+        EXPECT_FALSE(requests->isQueued());
+        EXPECT_FALSE(requests->isPolling());
+        EXPECT_NE(screen.shown.back().find("svc_zhou:您好"), std::string::npos)
+            << screen.shown.back();
+
+        // An adviser: a text answered by push, a picture and a voice message.
+        chat::KwSharePublicData::shareDataModle().receiveMsgID = "adv_li";
+        requests->sendText("今天买什么");
+        ASSERT_TRUE(RunUntil([&] { return screen.shown.back() == "stored"; }));
+        chat::KwMsgList newest;
+        chat::DBManager::getSharedInstance().findBySendMsgID("adv_li", newest, 1, 0);
+        ASSERT_EQ(newest.size(), 1u);
+        EXPECT_NE(newest[0]->textContent.find("今天买什么"), std::string::npos)
+            << newest[0]->textContent;
+        std::vector<int16_t> tone(11025 * 2 * 2);
+        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 25) % 2 ? 6000 : -6000);
+        std::vector<uint8_t> mp3;
+        std::string error;
+        ASSERT_TRUE(chat::EncodePcmToMp3(tone.data(), tone.size() / 2, mp3, error)) << error;
+        requests->sendPicture(nullptr, platform::Data{0xFF, 0xD8, 0xFF, 0xD9});
+        requests->sendVoice(mp3, 2);
+        const std::string folder = data + "/files";
+        ASSERT_TRUE(RunUntil([&] {
+            std::error_code ec;
+            return std::filesystem::exists(folder + "/mypic/adv_li", ec) &&
+                   std::filesystem::exists(folder + "/myvoice/adv_li", ec) &&
+                   !std::filesystem::is_empty(folder + "/myvoice/adv_li", ec);
+        }));
+        platform::RunLoop::Main().RunUntil([] { return false; },
+                                           clib::ClockMonotonicMillis() + 1500);
+        EXPECT_TRUE(alerts.empty()) << alerts.front();
+        requests->viewWillDisappear();
+    }
+    chat::SetChatAlertHook(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "loopback/chat_wire.h"
 #include "loopback/ix_text_codec.h"
 #include "text_convert.h"
 
@@ -18,31 +19,6 @@ namespace {
 constexpr uint32_t kChatPushType = 105;
 // Answers: version 2, full field infos.
 constexpr uint32_t kChatAnswerSpec = 0x622;
-
-ServiceResult ChatAnswer(const std::string& function, int32_t return_no, const std::string& message,
-                         const std::vector<uint16_t>& fields,
-                         const std::vector<std::vector<std::string>>& rows) {
-    std::vector<ixtext::AnswerColumn> columns;
-    for (uint16_t f : fields) columns.push_back({f, std::to_string(f), false});
-    const std::string text = ConvertText(
-        ixtext::WriteAnswer(kChatAnswerSpec, function, return_no, message, columns, rows),
-        "GB18030", "UTF-8");
-    ServiceResult r;
-    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
-    return r;
-}
-
-// The request's first row; the requests of the chat come in GBK (the login
-// in UTF-8, whose ASCII fields read the same).
-std::optional<ixtext::Request> ChatRequest(const ServiceCall& call) {
-    const std::string text =
-        ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
-    return ixtext::ParseRequest(text);
-}
-
-std::string ChatField(const ixtext::Request& request, uint16_t id) {
-    return request.ById(0, id).value_or(std::string());
-}
 
 struct ChatPerson {
     const char* name;
@@ -77,6 +53,31 @@ std::string ChatPictureName() {
 }
 
 }  // namespace
+
+ServiceResult ChatAnswer(const std::string& function, int32_t return_no, const std::string& message,
+                         const std::vector<uint16_t>& fields,
+                         const std::vector<std::vector<std::string>>& rows) {
+    std::vector<ixtext::AnswerColumn> columns;
+    for (uint16_t f : fields) columns.push_back({f, std::to_string(f), false});
+    const std::string text = ConvertText(
+        ixtext::WriteAnswer(kChatAnswerSpec, function, return_no, message, columns, rows),
+        "GB18030", "UTF-8");
+    ServiceResult r;
+    r.fragments.push_back(Fragment{{}, Bytes(text.begin(), text.end())});
+    return r;
+}
+
+// The request's first row; the requests of the chat come in GBK (the login
+// in UTF-8, whose ASCII fields read the same).
+std::optional<ixtext::Request> ChatRequest(const ServiceCall& call) {
+    const std::string text =
+        ConvertText(std::string(call.body.begin(), call.body.end()), "UTF-8", "GBK");
+    return ixtext::ParseRequest(text);
+}
+
+std::string ChatField(const ixtext::Request& request, uint16_t id) {
+    return request.ById(0, id).value_or(std::string());
+}
 
 ChatServices::ChatServices(InetServer& server, ShellServices& shell, std::string data_folder)
     : server_(server), shell_(shell), data_folder_(std::move(data_folder)) {}
@@ -163,9 +164,11 @@ std::string ChatServices::PushMessage(const Message& message) {
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
     // A picture alone goes with a one-blank text, as the client writes it.
-    std::string body = ChatTextBody(message.picture && message.text.empty() ? " " : message.text);
+    std::string body = message.empty_body
+                           ? std::string()
+                           : ChatTextBody(message.picture && message.text.empty() ? " " : message.text);
     std::string name;
-    if (message.picture) {
+    if (message.picture && !message.empty_body) {
         name = ChatPictureName();
         // The picture lies where the file service finds "mypic|<from>|<name>".
         const std::string folder = data_folder_ + "/files/mypic/" + message.from;
@@ -184,9 +187,9 @@ std::string ChatServices::PushMessage(const Message& message) {
                              {5120, "5120", false},
                              {5109, "5109", false},
                              {5324, "5324", false}},
-                            {{body, "2", message.from, std::to_string(time), "1", "IMS.5737"}});
+                            {{body, "2", message.from, std::to_string(time), message.person_type, "IMS.5737"}});
     for (uint64_t connection : targets) shell_.PushText(kChatPushType, push, connection);
-    if (message.picture) {
+    if (!name.empty()) {
         const std::string notice = ixtext::WriteAnswer(
             kChatAnswerSpec, "5739", 0, "", {{5105, "5105", false}, {5324, "5324", false}},
             {{"mypic\\" + message.from + "\\" + name, "IMS.5739"}});

@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     pack::WriteArticleMenuImages(out);
     pack::WriteCancelImages(out);
     pack::WriteChatPack(out);
+    pack::WriteChatInputImages(out);
+    pack::WriteChatBubbleImages(out);
     pack::WriteSettingsImages(out);
     pack::WriteServerToolImages(out);
     pack::WriteMessageImages(out);

@@ -97,5 +97,8 @@ void WriteMessageImages(const Output& out);
 void WriteTradePack(const Output& out);
 // The chat resource bundle: settings, emoji tables and pictures.
 void WriteChatPack(const Output& out);
+// The chat input bar's, emoji keyboard's and recording overlay's pictures.
+void WriteChatInputImages(const Output& out);
+void WriteChatBubbleImages(const Output& out);
 
 }  // namespace pack

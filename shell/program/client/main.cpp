@@ -54,6 +54,7 @@
 #include "push_messages.h"
 #include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
+#include "ui/audio_output.h"
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
@@ -329,6 +330,8 @@ int main(int argc, char** argv) {
             std::make_unique<ui::Window>(screen, kScale, "行情", ui::Window::Sizing::kFitsDesktop);
         // The photo album is a file dialog; a desktop has no camera.
         ui::SetPhotoPicker(ui::PhotoSource::kPhotoLibrary, ui::FileDialogPhotoPicker());
+        // Voice messages sound from the desktop's loudspeaker.
+        ui::AudioOutput::SetFactory(ui::MakeDeviceAudioOutput);
     } else {
         offscreen = std::make_unique<ui::RootHost>(screen, kScale);
         // Laid out as the window lays it out: landscape screens unturned.

@@ -21,6 +21,7 @@
 #include "control.h"
 #include "demo_tables.h"
 #include "loopback/message_centre.h"
+#include "loopback/chat_conversation.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
 #include "loopback/market_service.h"
@@ -235,6 +236,8 @@ int main(int argc, char** argv) {
         // The chat service on the server session's connections.
         loopback::ChatServices chat(inet, shell, options.data_folder);
         chat.Register();
+        loopback::ChatConversation conversation(inet, chat, options.data_folder);
+        conversation.Register();
         lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;

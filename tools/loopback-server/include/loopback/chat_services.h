@@ -50,6 +50,10 @@ public:
         std::string text;      // the message text
         bool picture = false;  // with a picture and its file push
         int64_t time = 0;      // seconds since 1970; 0: now
+        // 5109: "1" an adviser (stored by the client), "2" customer service.
+        std::string person_type = "1";
+        // An empty body (5105 ""): the client takes the sender as its partner.
+        bool empty_body = false;
     };
     // Pushes the message; the picture's file name when one was made (empty
     // otherwise, or when no chat user is logged in as the receiver).

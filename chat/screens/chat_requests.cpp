@@ -1,0 +1,399 @@
+#include "chat_requests.h"
+
+#include <random>
+
+#include "utf16_text.h"
+#include "clock/clock.h"
+#include "db_manager.h"
+#include "ix_common.h"
+#include "json/value_json.h"
+#include "kw_config.h"
+#include "log/system_log.h"
+#include "msg_body.h"
+#include "runloop/run_loop.h"
+#include "session_call_param.h"
+#include "session_mgr_protocol.h"
+#include "ui/image.h"
+
+namespace chat {
+
+namespace {
+
+constexpr uint64_t kBodyCapacity = 2048;
+constexpr uint64_t kFieldLimit = 256;
+constexpr char kErrorTitle[] = "错误";
+
+// The one queue timer of the process, and the conversation it polls for.
+std::shared_ptr<platform::Timer>& QueueTimer() {
+    static std::shared_ptr<platform::Timer> timer;
+    return timer;
+}
+
+std::string Read(IXCommon& ix, uint64_t field, uint64_t limit = kFieldLimit) {
+    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, limit).value_or(std::string());
+}
+
+std::string Utf16LengthText(const std::string& text) { return std::to_string(Utf16Length(text)); }
+
+}  // namespace
+
+const char* const ChatRequests::kProblems[4] = {"网上开户", "预约开户", "投诉建议", "业务咨询"};
+
+ChatRequests::ChatRequests(SessionMgrProtocol* bridge, int32_t connectType, ChatScreenSide* screen)
+    : m_bridge(bridge), m_connectType(connectType), m_screen(screen) {}
+
+ChatRequests::~ChatRequests() = default;
+
+std::unique_ptr<IXCommon> ChatRequests::Dataset() const {
+    if (auto* provider = dynamic_cast<IXCacheProvider*>(m_bridge))
+        return std::make_unique<IXCommon>(*provider, m_connectType);
+    return std::make_unique<IXCommon>();
+}
+
+// Writes the fields in order (a missing value is left out) and sends the
+// request converted to GBK; a dataset that does not fit its 2,048 bytes
+// sends nothing.
+void ChatRequests::Send(const char* service, const char* function,
+                        const std::vector<std::pair<uint64_t, std::string>>& fields,
+                        const char* answer) {
+    if (!m_bridge) return;
+    std::unique_ptr<IXCommon> ix = Dataset();
+    if (!ix->WriteInit(function, kBodyCapacity)) return;
+    for (const auto& [field, value] : fields)
+        if (!ix->SetItemValue2(field, value, false)) {
+            platform::SystemLogf("chat: %s does not fit its request", service);
+            return;
+        }
+    if (!ix->AddEOL() || !ix->SetEOR()) return;
+    std::optional<std::string> text = ix->GetIXStr(IXTextEncoding::kUtf8);
+    if (!text) return;
+    text->resize(std::min(text->size(), text->find('\0')));
+    if (text->empty()) return;
+    auto self = shared_from_this();
+    auto cb = std::make_shared<SessionCallParam>(
+        self, std::string(answer) == "OnUpLoadSuccess:"
+                  ? platform::Operation2(&ChatRequests::OnUpLoadSuccess, "OnUpLoadSuccess:")
+                  : platform::Operation2(&ChatRequests::OnReceiveData, "OnReceiveData:"));
+    m_bridge->CallKwLGBK(service, *text, m_connectType, cb);
+}
+
+std::string ChatRequests::ret32bitString() {
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> letter('A', 'Z');
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += char(letter(random));
+    return name;
+}
+
+void ChatRequests::sendText(const std::string& text) {
+    MessageDict message;
+    message.type = "0";
+    message.strContent = text;
+    m_screen->resetInputBar();
+    m_screen->dealTheFunctionData(message);
+    if (KwSharePublicData::shareDataModle().receiveMsgID == kRobotPartner)
+        sendMsgToRobot(text);
+    else
+        sendMsgToServer(message);
+}
+
+void ChatRequests::sendPicture(std::shared_ptr<const ui::Image> picture, platform::Data jpeg) {
+    MessageDict message;
+    message.type = "1";
+    message.picture = picture;
+    message.pictureJpeg = std::move(jpeg);
+    message.name = "{" + ret32bitString() + "}.jpg";
+    m_screen->passObjectToChatVC(picture);
+    m_screen->dealTheFunctionData(message);
+    if (KwSharePublicData::shareDataModle().receiveMsgID != kRobotPartner) sendMsgToServer(message);
+}
+
+void ChatRequests::sendVoice(platform::Data mp3, int seconds) {
+    MessageDict message;
+    message.type = "2";
+    message.voice = std::move(mp3);
+    message.strVoiceTime = std::to_string(seconds);
+    message.name = "{V" + ret32bitString() + "}.mp3";
+    m_screen->dealTheFunctionData(message);
+    if (KwSharePublicData::shareDataModle().receiveMsgID != kRobotPartner) sendMsgToServer(message);
+}
+
+void ChatRequests::dealAutoMsgToRobot(const std::string& question) {
+    MessageDict message;
+    message.type = "0";
+    message.strContent = question;
+    m_screen->dealTheFunctionData(message);
+    sendMsgToRobot(question);
+}
+
+void ChatRequests::sendMsgToServer(const MessageDict& message) {
+    const KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    std::string body;
+    if (message.type == "0")
+        body = AssembleTextBody(message.strContent);
+    else if (message.type == "1" || message.type == "2")
+        body = AssembleFileBody(message.type, message.name);
+    Send("IMS.5734", "5734",
+         {{5128, "0"},
+          {5109, "1"},
+          {5080, user.receiveMsgID},
+          {5124, "0"},
+          {5103, "0"},
+          {5119, "2"},
+          {5104, Utf16LengthText(body)},
+          {5105, body},
+          {120, user.kwid}});
+    if (message.type != "1" && message.type != "2") return;
+    const std::string folder = message.type == "1" ? "mypic" : "myvoice";
+    m_remotePath = folder + "\\" + user.receiveMsgID + "\\" + message.name;
+    auto cb = std::make_shared<SessionCallParam>(
+        shared_from_this(), platform::Operation2(&ChatRequests::OnUpLoadData, "OnUpLoadData:"),
+        platform::Value(m_remotePath));
+    if (m_bridge)
+        m_bridge->UpLoadFile(user.dirPath + "/" + message.name,
+                             folder + "|" + user.receiveMsgID + "|" + message.name, 1,
+                             m_connectType, cb);
+}
+
+void ChatRequests::sendSwitchMsgToServer(const std::string& functionId, const std::string& order) {
+    if (functionId == "5874")
+        Send("IMS.5874", "5874",
+             {{120, KwSharePublicData::shareDataModle().kwid}, {5080, ""}, {5124, order}});
+    m_consultType = order;
+}
+
+void ChatRequests::queryQueueFromServer(const std::string& ticket) {
+    Send("IMS.5880", "5880",
+         {{120, KwSharePublicData::shareDataModle().kwid},
+          {5111, "1"},
+          {5310, ticket},
+          {5124, m_consultType}});
+}
+
+void ChatRequests::ExitQueueFromServer(const std::string& ticket) {
+    Send("IMS.5876", "5876",
+         {{120, KwSharePublicData::shareDataModle().kwid}, {5310, ticket}, {5124, m_consultType}});
+}
+
+void ChatRequests::sendMsgToRobot(const std::string& question) {
+    const KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    Send("IMS.5908", "5908",
+         {{120, user.kwid},
+          {5128, "1"},
+          {5080, user.receiveMsgID},
+          {5124, user.receiveMsgID},
+          {5119, "json"},
+          {5143, "0"},
+          {5319, "web"},
+          {5320, "003"},
+          {5105, question}});
+}
+
+void ChatRequests::chooseBusinessType(int buttonIndex) {
+    if (buttonIndex >= 0 && buttonIndex < 4)
+        sendSwitchMsgToServer("5874", std::to_string(buttonIndex + 1));
+}
+
+bool ChatRequests::backPressed() {
+    if (!m_bExitQueueInHub) return false;
+    shutdownHUDandTimer();
+    ExitQueueFromServer(m_queueID);
+    // Leaving is under way: the next press leaves the screen.
+    m_bExitQueueInHub = false;
+    return true;
+}
+
+void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::Value&) {
+    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
+        ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
+        return;
+    }
+    std::unique_ptr<IXCommon> ix = Dataset();
+    if (!ix->ReadInitIXStr("", answer["KEY_DATA"].StringValue()) || ix->GetReturnNo() != 0) {
+        ShowChatAlert(kErrorTitle, ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string()));
+        return;
+    }
+    ix->MoveToFirst();
+    switch (ix->GetStructID()) {
+        case 5875: {
+            m_queueID = Read(*ix, 5310);
+            const std::string count = Read(*ix, 5311);
+            if (m_queueID == "-1") {
+                m_bExitQueueInHub = false;
+                ShowChatAlert("提示", kQueueBusyText);
+                return;
+            }
+            m_bExitQueueInHub = true;
+            m_screen->showWithDetailsLabel(QueueDetails(count));
+            m_screen->setTitleButtonEnabled(false);
+            if (platform::TextIntegerValue(count) >= 1) {
+                timerUpdate();
+                if (!QueueTimer()) viewWillAppear();
+                QueueTimer()->SetFireDate(platform::kDistantPast);
+            }
+            return;
+        }
+        case 5877:
+            m_bExitQueueInHub = false;
+            m_screen->showTextOnly(kQueueLeftText);
+            return;
+        case 5881: {
+            const std::string counts[4] = {Read(*ix, 5312), Read(*ix, 5313), Read(*ix, 5314),
+                                           Read(*ix, 5315)};
+            const int64_t type = platform::TextIntegerValue(m_consultType);
+            if (type >= 1 && type <= 4)
+                m_screen->updateQueuePersonNum(QueueDetails(counts[type - 1]));
+            return;
+        }
+        case 5909: {
+            KwMsgStruct record;
+            record.sendMsgID = Read(*ix, 5080);
+            record.msgTime = Read(*ix, 5120);
+            record.receiveMsgID = KwSharePublicData::shareDataModle().receiveMsgID;
+            record.msgType = "0";
+            record.msgFrom = "1";
+            const int64_t length = platform::TextIntegerValue(Read(*ix, 5104));
+            const std::string content =
+                Read(*ix, 5105, uint64_t(std::max<int64_t>(length, 0)) + kFieldLimit);
+            record.textContent = decodeJsonData(content).value_or(content);
+            if (!record.textContent.empty()) m_screen->dealRobotPushNotifyInfo(record);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void ChatRequests::OnUpLoadData(const platform::Value& answer, const platform::Value& param) {
+    // A failed upload shows nothing; the message stays shown.
+    if (answer["ERR_CODE"].IntegerValue() != 0 || answer.Dict().Contains("CON_ERR")) {
+        platform::SystemLogf("chat: the upload of %s failed: %s", param.StringValue().c_str(),
+                             answer["ERR_INFO"].StringValue().c_str());
+        return;
+    }
+    const KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    Send("IMS.5738", "5738",
+         {{5109, "1"},
+          {5124, "10"},
+          {5080, user.receiveMsgID},
+          {5128, "1"},
+          {5157, ""},
+          {5105, param.StringValue()},
+          {120, user.kwid}},
+         "OnUpLoadSuccess:");
+}
+
+void ChatRequests::OnUpLoadSuccess(const platform::Value& answer, const platform::Value&) {
+    if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
+        ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
+        return;
+    }
+    std::unique_ptr<IXCommon> ix = Dataset();
+    if (!ix->ReadInitIXStr("5735", answer["KEY_DATA"].StringValue())) return;
+    if (ix->GetReturnNo() != 0) {
+        std::string text = ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string());
+        ShowChatAlert(kErrorTitle, text.empty() ? kUploadFailedText : text);
+    }
+}
+
+std::string ChatRequests::QueueDetails(const std::string& count) const {
+    const int64_t type = platform::TextIntegerValue(m_consultType);
+    const std::string business = type >= 1 && type <= 4 ? kProblems[type - 1] : "";
+    return business + "业务,有" + count + "人在排队!";
+}
+
+std::optional<std::string> ChatRequests::decodeJsonData(const std::string& json) {
+    std::optional<platform::Value> value = platform::ReadJson(json);
+    if (!value || !value->IsDictionary()) return std::nullopt;
+    std::string text;
+    if (value->Dict().Contains("content")) text += (*value)["content"].StringValue();
+    if (value->Dict().Contains("start")) text += (*value)["start"].StringValue() + "\n";
+    if (value->Dict().Contains("xgw") && (*value)["xgw"].IsArray()) {
+        const auto& questions = (*value)["xgw"].Elements();
+        for (const platform::Value& q : questions) {
+            text += "  " + q["id"].StringValue() + ". " + q["ques"].StringValue();
+            if (q["id"].IntegerValue() != int64_t(questions.size())) text += "\n";
+        }
+    }
+    return text;
+}
+
+void ChatRequests::startRobotConversation() {
+    KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    m_screen->controlChatBtnState(false);
+    user.receiveMsgID = kRobotPartner;
+    KwMsgStruct record;
+    record.sendMsgID = kRobotPartner;
+    record.msgTime = std::to_string(clib::ClockWallMillis() / 1000);
+    record.receiveMsgID = user.kwid;
+    record.msgType = "0";
+    record.msgFrom = "1";
+    record.textContent = "您好，我是智能客服小蓝，很高兴为您服务！";
+    m_screen->dealRobotPushNotifyInfo(record);
+}
+
+void ChatRequests::dealPushNotifyInfo(const KwMsgStruct& record) {
+    if (record.sendMsgID != KwSharePublicData::shareDataModle().receiveMsgID) return;
+    if (record.personType == "1") {
+        DBManager::getSharedInstance().updateData(record.sendMsgID);
+        m_screen->addChatWithOtherDataSource();
+    } else if (record.personType == "2") {
+        if (!record.textContent.empty()) {
+            m_bExitQueueInHub = false;
+            shutdownHUDandTimer();
+            m_screen->setTitleButtonTitle(record.sendMsgID);
+            m_screen->dealRobotPushNotifyInfo(record);
+        } else {
+            m_screen->clearShownMessages();
+            m_screen->controlChatBtnState(true);
+        }
+    }
+}
+
+void ChatRequests::dealPushNotifyImage(const KwMsgStruct& record) {
+    const KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    if (record.sendMsgID != user.receiveMsgID) return;
+    if (auto picture = ui::Image::FromFile(user.dirPath + "/" + record.imageContent))
+        m_screen->passObjectToChatVC(picture);
+    DBManager::getSharedInstance().updateData(record.sendMsgID);
+    m_screen->addChatWithOtherDataSource();
+}
+
+void ChatRequests::viewWillAppear() {
+    if (QueueTimer()) QueueTimer()->Invalidate();
+    std::weak_ptr<platform::Object> weak = weak_from_this();
+    QueueTimer() =
+        platform::RunLoop::Main().ScheduleTimer(kQueuePollMillis, true, [weak](platform::Timer&) {
+            if (auto self = weak.lock())
+                std::static_pointer_cast<ChatRequests>(self)->timerUpdate();
+        });
+    QueueTimer()->SetFireDate(platform::kDistantFuture);
+}
+
+void ChatRequests::viewWillDisappear() {
+    if (QueueTimer()) {
+        QueueTimer()->SetFireDate(platform::kDistantFuture);
+        QueueTimer()->Invalidate();
+    }
+    QueueTimer().reset();
+}
+
+void ChatRequests::shutdownHUDandTimer() {
+    m_screen->removeOverlays();
+    viewWillDisappear();
+    m_screen->setTitleButtonEnabled(true);
+}
+
+void ChatRequests::overlayWasHidden() {
+    m_screen->removeOverlays();
+    m_screen->setTitleButtonEnabled(true);
+}
+
+void ChatRequests::timerUpdate() { queryQueueFromServer(m_queueID); }
+
+bool ChatRequests::isPolling() const {
+    return QueueTimer() && QueueTimer()->IsValid() &&
+           QueueTimer()->FireDate() != platform::kDistantFuture;
+}
+
+}  // namespace chat

@@ -1,0 +1,25 @@
+// The chat screens' fixed colours and sizes in one place, and the chat
+// resource bundle's images by name.
+#pragma once
+
+#include <string>
+
+#include "ui/color.h"
+#include "ui/image.h"
+
+namespace chat::style {
+
+inline ui::Color EmojiKeyboardBackground() { return ui::Color::FromBytes(235, 235, 243); }
+inline ui::Color PageIndicator() { return ui::Color::FromBytes(149, 150, 152); }
+inline ui::Color CurrentPageIndicator() { return ui::Color::FromBytes(90, 101, 114); }
+inline ui::Color InputBarBackground() { return ui::Color::FromBytes(244, 244, 246); }
+inline ui::Color LightGrey(double alpha = 1.0) { return ui::Color::FromWhite(2.0 / 3.0, alpha); }
+inline ui::Color DragExitSubtitle() { return ui::Color::FromBytes(168, 48, 55); }
+inline ui::Color MenuLine() { return ui::Color::FromBytes(200, 45, 66); }
+
+// An image of the chat resource bundle.
+inline std::shared_ptr<const ui::Image> BundleImage(const std::string& name) {
+    return ui::Image::Named("zavKwCore.bundle/Contents/Resources/" + name);
+}
+
+}  // namespace chat::style

@@ -1,0 +1,62 @@
+// The INET server's chat conversation services, beside the chat login's
+// (loopback/chat_services.h), on the server session's connections:
+//   "IMS.5734"  a message (5080 partner, 5104 body length, 5105 body, 120
+//               the sender): answers 5735 return 0. To an adviser ("adv_"
+//               IDs) the adviser answers 0.8 s later by push with a text
+//               that quotes the message's text. A picture's or voice
+//               message's partner gets its upload folder ("mypic|<partner>"
+//               or "myvoice|<partner>" in the file service) made here, as the
+//               upload follows.
+//   "IMS.5738"  a file sent (5105 "folder\partner\file"): answers 5739
+//               return 0.
+//   "IMS.5874"  joins the service queue of business type 5124: answers 5875
+//               with the ticket 5310 "Q<n>" and 3 people waiting (5311).
+//   "IMS.5880"  the queue's state for the ticket 5310: answers 5881 with
+//               the count of the asked type 5124 (fields 5312 to 5315, the
+//               others "0"); each poll takes one person off, and at 0 the
+//               agent "svc_zhou" takes the user over: a message push with
+//               an empty body and then the agent's greeting (person type
+//               "2").
+//   "IMS.5876"  leaves the queue of ticket 5310: answers 5877.
+//   "IMS.5908"  asks the robot (5105 the question): answers 5909 with 5080
+//               "robot", 5120 the time, 5104 the answer's length and 5105
+//               the answer as JSON ("content", or "start" and suggested
+//               questions "xgw" when nothing matches).
+// The answers and people are invented.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "loopback/chat_services.h"
+#include "loopback/inet.h"
+
+namespace loopback {
+
+class ChatConversation {
+public:
+    ChatConversation(InetServer& server, ChatServices& chat, std::string data_folder);
+    // Adds the services to the server (before Start).
+    void Register();
+
+    // The answer the robot gives to a question (JSON text).
+    static std::string RobotAnswer(const std::string& question);
+
+private:
+    ServiceResult Send(const ServiceCall& call);
+    ServiceResult FileSent(const ServiceCall& call);
+    ServiceResult JoinQueue(const ServiceCall& call);
+    ServiceResult QueueState(const ServiceCall& call);
+    ServiceResult LeaveQueue(const ServiceCall& call);
+    ServiceResult AskRobot(const ServiceCall& call);
+
+    InetServer& server_;
+    ChatServices& chat_;
+    const std::string data_folder_;
+    std::mutex mu_;
+    int next_ticket_ = 1;
+    std::map<std::string, int> waiting_;  // ticket -> people ahead
+};
+
+}  // namespace loopback
