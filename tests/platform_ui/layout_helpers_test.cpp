@@ -100,8 +100,8 @@ TEST(Autoresizing, ReachesGrandchildrenAndCanBeTurnedOff) {
 
 // A form in a scroll view: fields down a tall content, the keyboard a
 // 216-point input view.
-struct Form {
-    Form() {
+struct AvoidanceForm {
+    AvoidanceForm() {
         root = MakeView<View>(Rect(0, 0, 375, 667));
         scroll = MakeView<ScrollView>(Rect(0, 64, 375, 603));
         scroll->setContentSize({375, 1000});
@@ -123,7 +123,7 @@ struct Form {
 };
 
 TEST(KeyboardAvoidance, ScrollsExactlyEnoughToShowTheFieldAboveTheKeyboard) {
-    Form form;
+    AvoidanceForm form;
     KeyboardAvoidance avoid(form.scroll);
     ScrollView& scroll = *form.scroll;
     // The keyboard's top at 667 - 216 = 451 in the root: 387 points of the
@@ -158,7 +158,7 @@ TEST(KeyboardAvoidance, ScrollsExactlyEnoughToShowTheFieldAboveTheKeyboard) {
 }
 
 TEST(KeyboardAvoidance, LeavesOtherScrollViewsAndFieldsOutsideAlone) {
-    Form form;
+    AvoidanceForm form;
     auto other = MakeView<ScrollView>(Rect(0, 0, 375, 60));
     other->setContentSize({375, 600});
     form.root->addSubview(other);
