@@ -69,7 +69,7 @@ TEST_F(AccountScreensTest, DrawerShowsTheLayoutsRowsAndTheUserState) {
     ui::TableView& table = *drawer->tableView();
     // The generated layout: three sections of the GrzxCenter item.
     ASSERT_EQ(table.numberOfSections(), 3);
-    EXPECT_EQ(table.numberOfRowsInSection(0), 4);
+    EXPECT_EQ(table.numberOfRowsInSection(0), 5);
     EXPECT_EQ(drawer->RowItem({0, 2})->itemID, "XXZX");
     EXPECT_EQ(drawer->RowItem({1, 0})->itemID, "LockTrade");
     EXPECT_EQ(drawer->RowItem({9, 0}), nullptr);

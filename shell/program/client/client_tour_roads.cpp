@@ -245,6 +245,16 @@ Step DrawerDrag(bool up) {
     });
 }
 
+// A row of the open drawer, dragged into view first where it lies past
+// either end (the drawer keeps its place between openings).
+Step DrawerRow(const std::string& title) {
+    return Do("the drawer's row " + title, [title](Walker& w) {
+        for (int tries = 0; tries < 2 && w.hand().FindVisibleText(title) == nullptr; ++tries)
+            DrawerDrag(tries == 0).run(w);
+        return TapText(title).run(w);
+    });
+}
+
 // The "more" button at the right end of a column strip: it opens the
 // column editor.
 Step StripMore() {
@@ -489,7 +499,7 @@ const std::vector<Road>& Roads() {
              TapInside("TableViewCell", "股价涨到", "TextField"), TypeKeys("999"),
              Stop("86-alert-settings-{skin}"), Back(), ExpectText("取消提醒"), Back(),
              Expect("EZavGgMainView"), Back(), Expect("CustomInputField"), Back(), Expect("AKTab"),
-             Drawer(), TapText("订阅提醒"), Page("订阅提醒"), ExpectRow("持仓股新闻订阅"),
+             Drawer(), DrawerRow("订阅提醒"), Page("订阅提醒"), ExpectRow("持仓股新闻订阅"),
              Stop("87-subscription-settings-{skin}"), Row("资讯订阅"), Page("资讯订阅"),
              ExpectRow("要闻"), Stop("88-column-subscriptions-{skin}"), Back(), Row("个股提醒"),
              Page("个股提醒"), ExpectText("已设置提醒"), Stop("89-alert-list-{skin}"),
@@ -535,7 +545,7 @@ const std::vector<Road>& Roads() {
                  ui::SegmentedControl* segments = BarSegments(w);
                  return !segments || Segment(segments->titleForSegmentAtIndex(0)).run(w);
              }),
-          Tab("行情"), Drawer(), TapText("我的收藏"), Page("我的收藏"), ExpectText("样本股份129发布经营简报"),
+          Tab("行情"), Drawer(), DrawerRow("我的收藏"), Page("我的收藏"), ExpectText("样本股份129发布经营简报"),
           Stop("82-favourites-{skin}"), TapText("编辑"), TapText("样本股份129发布经营简报"), TapText("删除"),
           ExpectText("这里还没有消息"), Back(), Drawer(), TapText("退出"),
           ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
@@ -571,7 +581,7 @@ const std::vector<Road>& Roads() {
           Gone("账号登录"),
           Drawer(),
           Gone("尚未登录"),
-          TapText("个人资料"),
+          DrawerRow("个人资料"),
           Page("个人资料"),
           Stop("55-personal-data-{skin}"),
           TapText("头像"),
@@ -603,14 +613,14 @@ const std::vector<Road>& Roads() {
         {"trade-accounts",
          {"82-trade-account-manager-{skin}", "83-hk-quote-login-{skin}"},
          {},
-         Then(Then({Tab("行情"), Drawer(), DrawerDrag(false), TapText("账户管理"),
+         Then(Then({Tab("行情"), Drawer(), DrawerRow("账户管理"),
                     ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
                     ExpectText("确定退出所有交易账号?"), TapText("确定"),
                     Gone("确定退出所有交易账号?")},
                    ManagerLogin(kSecondTradeLogin)),
               Then(ManagerLogin(kTradeLogin),
                    {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"), Back(),
-                    Expect("AKTab"), Drawer(), DrawerDrag(true), TapText("实时港股"),
+                    Expect("AKTab"), Drawer(), DrawerRow("实时港股"),
                     ExpectText("请输入账号"), Stop("83-hk-quote-login-{skin}"), Back(),
                     Expect("AKTab")}))},
         // The settings pages of the "more" tab, each opened from its row and
@@ -696,7 +706,7 @@ const std::vector<Road>& Roads() {
         {"notices",
          {"80-notice-list-{skin}"},
          {},
-         {Tab("行情"), Drawer(), TapText("公告中心"), Page("通告中心"),
+         {Tab("行情"), Drawer(), DrawerRow("公告中心"), Page("通告中心"),
           Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"), Back(),
           Expect("AKTab")}},
         // The news screen of the overview tab: its column tabs, an article
