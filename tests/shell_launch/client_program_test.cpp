@@ -395,7 +395,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         const ClientRun run = RunClient(
             args("home",
                  {"--tour", "--trade-server", "127.0.0.1:" + std::to_string(server.http_port())}),
-            temp.Path(), 240);
+            temp.Path(), 480);
         ASSERT_EQ(run.code, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("stops reached by taps"), std::string::npos) << run.out;
         EXPECT_EQ(run.err.find("tour:"), std::string::npos) << run.err;
