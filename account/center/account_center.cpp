@@ -301,6 +301,10 @@ void ZavAccountCenterViewController::OpenLogin() {
     Open("ZavMessageLoginViewController");
 }
 
+ZavAccountCenterViewController::~ZavAccountCenterViewController() {
+    if (m_alert) m_alert->setDelegate(nullptr);
+}
+
 void ZavAccountCenterViewController::Ok(const std::string& message) {
     auto alert = std::make_shared<ui::AlertView>(shell::DisplayText("提示"),
                                                  shell::DisplayText(message), nullptr, "ok");

@@ -42,6 +42,9 @@ public:
     static constexpr int kLogoutTag = 100002;
 
     ZavAccountCenterViewController(AccountEnv env, ui::Rect frame);
+    // An alert of the drawer may still be fading out when the drawer goes
+    // (the program ending right after a logout): it must not call back.
+    ~ZavAccountCenterViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

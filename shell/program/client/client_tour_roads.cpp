@@ -556,7 +556,7 @@ const std::vector<Road>& Roads() {
         // row; logged out at the end, as the account road leaves it.
         {"account-personal",
          {"57-registration-{skin}", "59-password-recovery-{skin}", "55-personal-data-{skin}",
-          "56-head-photos-{skin}", "58-password-change-{skin}"},
+          "56-head-photos-{skin}", "58-password-change-{skin}", "61-bound-accounts-{skin}"},
          {},
          {Tab("行情"),
           Drawer(),
@@ -595,6 +595,17 @@ const std::vector<Road>& Roads() {
           Stop("58-password-change-{skin}"),
           Back(),
           Page("个人资料"),
+          Back(),
+          // The account manager with the user: its user row opens the
+          // bound accounts.
+          Drawer(),
+          DrawerRow("账户管理"),
+          ExpectText("更多关联"),
+          TapText("更多关联"),
+          ExpectText("QQ账号"),
+          Stop("61-bound-accounts-{skin}"),
+          Back(),
+          ExpectText("更多关联"),
           Back(),
           Drawer(),
           TapText("退出"),

@@ -28,6 +28,7 @@
 #include "loopback/push.h"
 #include "loopback/feedback_service.h"
 #include "loopback/shell_services.h"
+#include "loopback/social_services.h"
 #include "loopback/trade_sim.h"
 #include "loopback/trading.h"
 #include "options.h"
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
         loopback::ParseClientUpgrade(options.client_upgrade, &shell_settings.upgrade);
         loopback::ShellServices shell(inet, shell_settings);
         shell.Register();
+        // The one-account user's bound social and trade accounts.
+        loopback::AddSocialServices(inet);
         loopback::MessageCentre message_centre(inet, shell, options.data_folder,
                                                shell_settings.notice);
         message_centre.Register();
