@@ -228,6 +228,11 @@ void AccountScreen::MakeTable() {
     root->addSubview(m_tableView);
 }
 
+void AccountScreen::PopScreen() {
+    if (ui::NavigationController* nav = navigationController())
+        nav->popViewControllerAnimated(true);
+}
+
 void AccountScreen::PushScreen(const std::string& key, platform::Dictionary params) {
     ui::NavigationController* nav = navigationController();
     if (!m_env.screens || !nav) return;

@@ -109,6 +109,9 @@ protected:
     void SetUpBar(const std::string& title, std::function<void()> back);
     // The plain table of the form over the whole view.
     void MakeTable();
+    // Back to the screen under this one, when it stands on a navigation
+    // stack.
+    void PopScreen();
     // Pushes the screen of the key made by the registry with the settings;
     // the bottom bar hidden. Nothing when the key has no screen.
     void PushScreen(const std::string& key, platform::Dictionary params);

@@ -14,8 +14,7 @@ void ZavChangePasswordsViewController::viewDidLoad() {
 }
 
 void ZavChangePasswordsViewController::back() {
-    if (ui::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    PopScreen();
 }
 
 ui::TableViewCellPtr ZavChangePasswordsViewController::cellForRowAtIndexPath(ui::TableView& table,

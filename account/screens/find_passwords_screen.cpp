@@ -24,8 +24,7 @@ void ZavFindPasswordsViewController::viewDidLoad() {
 void ZavFindPasswordsViewController::viewWillDisappear(bool) { m_countdown.Stop(); }
 
 void ZavFindPasswordsViewController::back() {
-    if (ui::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    PopScreen();
 }
 
 ui::TableViewCellPtr ZavFindPasswordsViewController::cellForRowAtIndexPath(ui::TableView& table,

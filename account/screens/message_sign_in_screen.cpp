@@ -123,8 +123,7 @@ void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
 }
 
 void ZavMessageSignInViewController::back() {
-    if (ui::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    PopScreen();
 }
 
 void ZavMessageSignInViewController::btnCheckClick() {

@@ -60,8 +60,7 @@ void ZavMoreBindViewController::Perform(const std::string& operation) {
 }
 
 void ZavMoreBindViewController::back() {
-    if (ui::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    PopScreen();
 }
 
 ui::ViewPtr ZavMoreBindViewController::viewForHeaderInSection(ui::TableView&, int section) {

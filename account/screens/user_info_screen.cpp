@@ -81,8 +81,7 @@ ui::ViewPtr ZavUserInfoViewController::viewForHeaderInSection(ui::TableView&, in
 }
 
 void ZavUserInfoViewController::back() {
-    if (ui::NavigationController* nav = navigationController())
-        nav->popViewControllerAnimated(true);
+    PopScreen();
 }
 
 ui::TableViewCellPtr ZavUserInfoViewController::cellForRowAtIndexPath(ui::TableView& table,
