@@ -403,6 +403,22 @@ TEST_F(RegistryTest, LoginHistoryKeepsNoPasswordAndReplacesOldEntries) {
     EXPECT_TRUE(reread.histAccountInfo()->Empty());
 }
 
+TEST_F(RegistryTest, AHistoryEntryTheFileStillHoldsStaysListed) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/tradehisacc.plist";
+    m_core->LoadHistAccountInfoFile(path);
+    m_core->AddHistAccountInfo(*Account("1001", 0, "b1"));
+    // A folder where the file was: the history can no longer be written.
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    EXPECT_FALSE(m_core->DelHistAccountInfo(88, "1001", 0, 8, "b1"));
+    ASSERT_TRUE(m_core->histAccountInfo());
+    EXPECT_EQ((*m_core->histAccountInfo())["0"].Count(), 1u) << "still listed";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(m_core->DelHistAccountInfo(88, "1001", 0, 8, "b1"));
+    EXPECT_EQ((*m_core->histAccountInfo())["0"].Count(), 0u);
+}
+
 TEST_F(RegistryTest, SettingsFileAndMarketTable) {
     TempFolder folder;
     const std::string path = folder.Path() + "/ZavJyCoreV2.plist";

@@ -204,9 +204,14 @@ bool TradeAccountRegistry::DelHistAccountInfo(uint64_t qsid, const std::string& 
         if (e["qsid"].IntegerValue() == int64_t(qsid) && e["account"].StringValue() == account &&
             e["accouttype"].IntegerValue() == accountType &&
             e["virtualbranchid"].StringValue() == branchId) {
+            // The entry leaves memory only when the file no longer holds it either:
+            // otherwise the list would show it gone until the next start brought it back.
+            platform::Value kept = *old;
             list.erase(list.begin() + long(i));
             m_history->Set(host, platform::Value(std::move(list)));
-            return WriteHistory();
+            if (WriteHistory()) return true;
+            m_history->Set(host, std::move(kept));
+            return false;
         }
     }
     return false;
