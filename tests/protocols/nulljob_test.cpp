@@ -107,8 +107,12 @@ TEST_F(EngineFixture, CreateClientFallsBackToTheFirstClusterAndRefusesUnknownTyp
     pClient->Release();
     EXPECT_EQ(m_pEngine->CreateClient("CT_NONE", 7), nullptr);
     EXPECT_EQ(m_pEngine->CreateClient("ct_inet", 7), nullptr);
-    // A type of the table whose client is not part of this build.
-    EXPECT_EQ(m_pEngine->CreateClient("CT_5XH", 7), nullptr);
+    // A type of the table whose client nobody registered gives none. The
+    // 5X-over-HTTP client's own tests register it for the whole process, and
+    // suites share a process.
+    if (TAGetClientClass("CT_5XH") == NULL) {
+        EXPECT_EQ(m_pEngine->CreateClient("CT_5XH", 7), nullptr);
+    }
 }
 
 TEST_F(EngineFixture, JobOnClientWithoutPeerFailsOnTheModelPathAndIsDeliveredOnce) {

@@ -57,6 +57,10 @@ TEST(ClassicWebCallTest, CallsAreSortedByKindAndHostileOnesRefused) {
 
 TEST(ClassicWebCallTest, AnswerScriptsKeepPageAndServerTextsAsTexts) {
     EXPECT_EQ(trade::PasswordCheckScript("12", 0), "Get_Ret(12,99999,0,[])");
+    EXPECT_EQ(trade::PasswordCheckScript("0", 0), "Get_Ret(0,99999,0,[])");
+    // A leading zero would make the number an octal literal in script.
+    EXPECT_EQ(trade::PasswordCheckScript("010", 1), "Get_Ret(\"010\",99999,1,[])");
+    EXPECT_EQ(trade::PasswordCheckScript("000000", 1), "Get_Ret(\"000000\",99999,1,[])");
     EXPECT_EQ(trade::PasswordCheckScript("1);alert(1", 1), "Get_Ret(\"1);alert(1\",99999,1,[])");
     EXPECT_EQ(trade::LocalStorageAnswerScript("onKv", "k", "v"), "onKv({\"k\":\"v\"})");
     const std::string hostile = trade::LocalStorageAnswerScript("onKv", "k", "</script>\u2028x");

@@ -68,8 +68,12 @@ std::string LocalStorageAnswerScript(std::string_view function, std::string_view
 }
 
 std::string PasswordCheckScript(std::string_view frameId, int result) {
+    // A frame id goes back as a number only as script reads it back the
+    // same: digits without a leading zero ("010" is an octal literal in
+    // script, or an error in strict code); any other id as a string.
     const bool number = !frameId.empty() && frameId.size() <= 9 &&
-                        frameId.find_first_not_of("0123456789") == std::string_view::npos;
+                        frameId.find_first_not_of("0123456789") == std::string_view::npos &&
+                        (frameId[0] != '0' || frameId.size() == 1);
     const std::string frame = number ? std::string(frameId) : ScriptStringLiteral(frameId);
     return "Get_Ret(" + frame + "," + std::to_string(kPasswordCheckFunction) + "," +
            std::to_string(result) + ",[])";
