@@ -321,4 +321,18 @@ TEST_F(QuickRegisterTest, TheBarHidesWhileItShowsAndComesBackHoweverItGoes) {
     }
 }
 
+// The trade gates' "UP" check and the login and registration screens open
+// the screen by its class name with the mode.
+TEST_F(QuickRegisterTest, OpensByItsClassNameInTheModeAsked) {
+    for (bool fromTrade : {false, true}) {
+        shell::ScreenRequest request;
+        request.key = "ZavQuickRegisterViewController";
+        request.params = {{"bFromTrade", fromTrade}};
+        auto screen = std::dynamic_pointer_cast<ZavQuickRegisterViewController>(
+            m_client->screens().Make(request));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->bFromTrade, fromTrade);
+    }
+}
+
 }  // namespace
