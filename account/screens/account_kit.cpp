@@ -4,6 +4,7 @@
 
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
+#include "pack_paths.h"
 #include "runloop/run_loop.h"
 #include "service_context.h"
 #include "one_account_requests.h"
@@ -17,6 +18,7 @@
 namespace account {
 
 ui::Color AccentColor() { return ui::Color::FromBytes(75, 145, 214); }
+ui::Color OneKeyColor() { return ui::Color::FromBytes(74, 145, 214); }
 
 void AnswerReceiver::OnAnswer(const platform::Value& answer, const platform::Value& param) {
     // Once: the handler (and the screen it keeps) goes with the answer.
@@ -301,6 +303,29 @@ void AccountScreen::AddLine(ui::View& cell, const ui::Rect& frame, ui::Color col
     auto line = std::make_shared<ui::View>(frame);
     line->setBackgroundColor(colour);
     cell.addSubview(line);
+}
+
+std::shared_ptr<ui::Button> AccountScreen::MakeDisclaimerCheck(const ui::Rect& frame,
+                                                               std::function<void()> action) const {
+    auto check = std::make_shared<ui::Button>(frame);
+    if (m_env.locator) {
+        check->setBackgroundImage(m_env.locator->GetZavSkinImg2("ZavController_Resource", "check"),
+                                  ui::kControlStateSelected);
+        check->setBackgroundImage(
+            m_env.locator->GetZavSkinImg2("ZavController_Resource", "uncheck"),
+            ui::kControlStateNormal);
+    }
+    check->setSelected(true);
+    check->addTarget([action = std::move(action)](ui::Button&) { action(); },
+                     ui::kControlEventTouchDown);
+    return check;
+}
+
+void AccountScreen::ShowDisclaimer() const {
+    if (m_env.showWebAlert)
+        m_env.showWebAlert("免责条款",
+                           core::CachesPath("home/webApp/app/mainhtml/mianze/mianze.html"),
+                           "我知道了", "取消");
 }
 
 ui::TableViewCellPtr AccountScreen::FormCell(ui::TableView& table, int row) const {

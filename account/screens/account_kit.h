@@ -22,6 +22,8 @@ namespace account {
 
 // The forms' buttons and underlines.
 ui::Color AccentColor();
+// The one-key registration's banner, links and button titles.
+ui::Color OneKeyColor();
 
 // Receives one named-service answer and hands it to a handler (which keeps
 // its screen alive until the answer came, as the bridge keeps the record).
@@ -127,6 +129,13 @@ protected:
     // A row icon at (20, 12, 20, 20) of the skin group "ZavController_Resource".
     void AddIcon(ui::View& cell, const std::string& name) const;
     void AddLine(ui::View& cell, const ui::Rect& frame, ui::Color colour) const;
+    // The disclaimer's check box: selected (agreed) when made, the skin's
+    // "check" and "uncheck" pictures, the action on touch-down.
+    std::shared_ptr<ui::Button> MakeDisclaimerCheck(const ui::Rect& frame,
+                                                    std::function<void()> action) const;
+    // The disclaimer page of the web application in a web page alert whose
+    // buttons only close it.
+    void ShowDisclaimer() const;
     // A cell of the form: reuse identifier "LoginCell<row>", no selection
     // style, the table's background.
     ui::TableViewCellPtr FormCell(ui::TableView& table, int row) const;

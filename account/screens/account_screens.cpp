@@ -8,6 +8,7 @@
 #include "message_sign_in_screen.h"
 #include "more_bind_screen.h"
 #include "phone_verify_screen.h"
+#include "quick_register_screen.h"
 #include "user_info_screen.h"
 
 namespace account {
@@ -48,6 +49,12 @@ void RegisterAccountScreens(shell::ScreenRegistry& screens, const AccountEnv& en
         screen->bRegisterFromTrade = Flag(r, "bRegisterFromTrade");
         return screen;
     });
+    screens.Register(ZavQuickRegisterViewController::kClassName,
+                     [e](const shell::ScreenRequest& r) {
+                         auto screen = std::make_shared<ZavQuickRegisterViewController>(e);
+                         screen->bFromTrade = Flag(r, "bFromTrade");
+                         return screen;
+                     });
     screens.Register(ZavChangePasswordsViewController::kClassName,
                      [e](const shell::ScreenRequest&) {
                          return std::make_shared<ZavChangePasswordsViewController>(e);

@@ -1,7 +1,6 @@
 #include "message_sign_in_screen.h"
 
 #include "frame_theme.h"
-#include "pack_paths.h"
 #include "remembered_account.h"
 #include "runloop/run_loop.h"
 #include "service_context.h"
@@ -90,18 +89,8 @@ void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
             fieldRow("passwords", m_passwordsAgain, "请再次输入密码", true, W - 25);
             break;
         case 6: {
-            m_checkButton = std::make_shared<ui::Button>(ui::Rect(20, 12, 20, 20));
-            if (locator()) {
-                m_checkButton->setBackgroundImage(
-                    locator()->GetZavSkinImg2("ZavController_Resource", "check"),
-                    ui::kControlStateSelected);
-                m_checkButton->setBackgroundImage(
-                    locator()->GetZavSkinImg2("ZavController_Resource", "uncheck"),
-                    ui::kControlStateNormal);
-            }
-            m_checkButton->setSelected(true);
-            m_checkButton->addTarget([this](ui::Button&) { btnCheckClick(); },
-                                     ui::kControlEventTouchDown);
+            m_checkButton =
+                MakeDisclaimerCheck(ui::Rect(20, 12, 20, 20), [this] { btnCheckClick(); });
             content.addSubview(m_checkButton);
             auto rule = std::make_shared<ui::Button>(ui::Rect(42, 0, 120, 45));
             rule->setTitle(shell::DisplayText("同意免责条款"), ui::kControlStateNormal);
@@ -122,22 +111,13 @@ void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
     }
 }
 
-void ZavMessageSignInViewController::back() {
-    PopScreen();
-}
+void ZavMessageSignInViewController::back() { PopScreen(); }
 
 void ZavMessageSignInViewController::btnCheckClick() {
     if (m_checkButton) m_checkButton->setSelected(!m_checkButton->isSelected());
 }
 
-void ZavMessageSignInViewController::btnRuleClick() {
-    // The disclaimer of the web application, in a web page alert whose
-    // buttons only close it.
-    if (env().showWebAlert)
-        env().showWebAlert("免责条款",
-                           core::CachesPath("home/webApp/app/mainhtml/mianze/mianze.html"),
-                           "我知道了", "取消");
-}
+void ZavMessageSignInViewController::btnRuleClick() { ShowDisclaimer(); }
 
 void ZavMessageSignInViewController::btnQuickRegisterClick() {
     if (!m_bShowQuickSignIn) return;

@@ -28,6 +28,10 @@ public:
     static constexpr char kClassName[] = "ZavUserInfoViewController";
 
     explicit ZavUserInfoViewController(AccountEnv env) : AccountScreen(std::move(env)) {}
+    // A photo sheet still sliding away outlives the screen: it tells nobody.
+    ~ZavUserInfoViewController() override {
+        if (m_sheet) m_sheet->setDelegate(nullptr);
+    }
 
     void viewDidLoad() override;
     void back();

@@ -65,6 +65,14 @@ std::optional<std::string> ConnectAccountBody(const std::string& accountID, int 
                                  {"BD_SID", nickname}});
 }
 
+std::optional<std::string> ApplySnBody() { return shell::OneObjectBody({}); }
+
+std::optional<std::string> TryBindBody(const std::string& serial, const std::string& machineID,
+                                       int busiType) {
+    return shell::OneObjectBody(
+        {{"PHONEID", serial}, {"MACHINEID", machineID}, {"BUSITYPE", std::to_string(busiType)}});
+}
+
 std::optional<std::string> DeviceOfflineBody(const std::string& deviceToken) {
     return shell::OneObjectBody({{"DEVICE_TOKEN", deviceToken}});
 }

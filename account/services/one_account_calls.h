@@ -41,6 +41,12 @@ std::optional<std::string> BoundAccountsBody(const std::string& accountType,
 // the nickname goes as "BD_SID".
 std::optional<std::string> ConnectAccountBody(const std::string& accountID, int opt,
                                               int accountType, const std::string& nickname);
+// The one-key registration: the serial number's request, and the binding
+// poll with the serial number, the device and the purpose (1 verification,
+// 0 registration).
+std::optional<std::string> ApplySnBody();
+std::optional<std::string> TryBindBody(const std::string& serial, const std::string& machineID,
+                                       int busiType);
 std::optional<std::string> DeviceOfflineBody(const std::string& deviceToken);
 std::optional<std::string> QueryMsgCountBody();
 

@@ -20,22 +20,8 @@ bool ShareRecorder::Share(ShareIntent intent) {
     const bool content = !intent.title.empty() || !intent.description.empty() ||
                          !intent.url.empty() || !intent.text.empty() || !intent.image.empty();
     if (intent.target.empty() || !content) return false;
-    m_intents.push_back(std::move(intent));
-    // A copy: a watcher may add or remove watchers, or clear the record.
-    const std::vector<Entry> watchers = m_watchers;
-    const ShareIntent recorded = m_intents.back();
-    for (const Entry& e : watchers) e.watcher(recorded);
+    Record(std::move(intent));
     return true;
-}
-
-uint64_t ShareRecorder::AddWatcher(Watcher watcher) {
-    const uint64_t id = m_nextId++;
-    m_watchers.push_back({id, std::move(watcher)});
-    return id;
-}
-
-void ShareRecorder::RemoveWatcher(uint64_t id) {
-    std::erase_if(m_watchers, [id](const Entry& e) { return e.id == id; });
 }
 
 }  // namespace platform

@@ -5,11 +5,9 @@
 // shared and tests can read it back. Main thread only.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
+#include "intent_recorder.h"
 #include "value.h"
 
 namespace platform {
@@ -36,13 +34,9 @@ struct ShareIntent {
 // size ("[image N bytes]").
 std::string DescribeShareIntent(const ShareIntent& intent);
 
-class ShareRecorder {
+class ShareRecorder : public IntentRecorder<ShareIntent> {
 public:
-    using Watcher = std::function<void(const ShareIntent&)>;
-
     ShareRecorder() = default;
-    ShareRecorder(const ShareRecorder&) = delete;
-    ShareRecorder& operator=(const ShareRecorder&) = delete;
 
     // The client's recorder.
     static ShareRecorder& Main();
@@ -51,24 +45,6 @@ public:
     // or with nothing to share (no title, description, address, text nor
     // picture), is refused: false, nothing recorded.
     bool Share(ShareIntent intent);
-
-    const std::vector<ShareIntent>& intents() const { return m_intents; }
-    // The last intent recorded; nullptr when none.
-    const ShareIntent* last() const { return m_intents.empty() ? nullptr : &m_intents.back(); }
-    void Clear() { m_intents.clear(); }
-
-    // Registers a watcher; its id removes it again.
-    uint64_t AddWatcher(Watcher watcher);
-    void RemoveWatcher(uint64_t id);
-
-private:
-    struct Entry {
-        uint64_t id;
-        Watcher watcher;
-    };
-    std::vector<ShareIntent> m_intents;
-    std::vector<Entry> m_watchers;
-    uint64_t m_nextId = 1;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "device/carrier_info.h"
+
 namespace shell {
 
 namespace {
@@ -80,7 +82,7 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
         }
         if (arg != "--server" && arg != "--home" && arg != "--screen" && arg != "--shots" &&
             arg != "--trust" && arg != "--shots-wait" && arg != "--shots-only" &&
-            arg != "--trade-server" && arg != "--tour-roads") {
+            arg != "--trade-server" && arg != "--tour-roads" && arg != "--carrier") {
             *error = "unknown option " + arg;
             return false;
         }
@@ -127,6 +129,12 @@ bool ParseClientOptions(int argc, const char* const* argv, ClientOptions* option
                 return false;
             }
             options->shotsWaitSeconds = int(seconds);
+        } else if (arg == "--carrier") {
+            if (!platform::ParseCarrierInfo(value)) {
+                *error = "--carrier: not MCC-MNC (e.g. 460-00): " + value;
+                return false;
+            }
+            options->carrier = value;
         } else if (value.empty()) {
             *error = arg + ": an empty folder name";
             return false;
@@ -175,6 +183,8 @@ std::string ClientUsage(const char* program) {
         "                      (default 20)\n"
         "  --shots-only NAMES  take only the pictures whose names begin with one of the\n"
         "                      comma-separated NAMES (e.g. 01-launch,02-frame)\n"
+        "  --carrier MCC-MNC   the phone carrier this desktop stands for, by its mobile\n"
+        "                      country and network codes (e.g. 460-00; default none)\n"
         "  --web-engine-log    let the web engine print its own log on standard error\n"
         "                      (also: the environment variable CLIENT_WEB_ENGINE_LOG=1)\n"
         "  --help              this text\n"

@@ -49,6 +49,9 @@ struct ClientOptions {
     // The web engine's own log on standard error (--web-engine-log, or the
     // environment's CLIENT_WEB_ENGINE_LOG=1); quiet otherwise.
     bool webEngineLog = false;
+    // The phone carrier this desktop stands for, "MCC-MNC" (e.g. "460-00");
+    // empty for none, as a desktop has no carrier.
+    std::string carrier;
     bool help = false;
 };
 

@@ -7,7 +7,9 @@
 // the new one, and recovers the password by SMS code from the login
 // screen's 忘记密码 and logs in with the recovered one; edits the nick
 // name on the personal data screen (the drawer shows it) and chooses a
-// system head photo. Real time, bounded waits.
+// system head photo; last, a new number registers by one key (the text
+// message recorded, the carrier's report handed to the server). Real time,
+// bounded waits.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,11 +26,13 @@
 #include "files/folders.h"
 #include "change_passwords_screen.h"
 #include "default_user_photos_screen.h"
+#include "device/carrier_info.h"
 #include "find_passwords_screen.h"
 #include "head_photo.h"
 #include "message_login_screen.h"
 #include "message_sign_in_screen.h"
 #include "pack_paths.h"
+#include "quick_register_screen.h"
 #include "real_stack_rig.h"
 #include "runloop/run_loop.h"
 #include "server_process.h"
@@ -40,6 +44,7 @@
 #include "temp_folder.h"
 #include "ui/alert_view.h"
 #include "ui/image.h"
+#include "ui/message_compose_view.h"
 #include "ui/navigation_controller.h"
 #include "ui/root_host.h"
 #include "user_info.h"
@@ -156,6 +161,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         social->frame.showTopNavigationBar = [&frame] {
             shell::socialframe::ShowTopNavigationBar(*frame);
         };
+        services->openDrawer = [&frame] { frame->frame()->showLeftViewController(true); };
         ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(host, platform::Dictionary()));
 
         core::ZavUserInfo& user = *delegate->zavcore()->zavuserinfo;
@@ -374,6 +380,68 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         frame->frame()->showLeftViewController(true);
         EXPECT_TRUE(
             RunUntil([&] { return drawer->nameButton()->currentTitle() == "新 昵称\""; }, 3000));
+
+        // The one-key registration of a new number: logged out, the
+        // drawer's login, 注册 and its 一键注册; the serial number goes by
+        // the (recorded) text message to the carrier's service number; the
+        // carrier's report of it reaches the server (through its control
+        // service, as the gateway would), the poll sees the binding and the
+        // new user is logged in with the binding's token, the number bound
+        // to the device and the drawer open.
+        DismissAll();
+        frame->frame()->showLeftViewController(true);
+        LogOut();
+        if (HasFatalFailure()) return;
+        // The device's anonymous login again (the session of a user not
+        // logged in).
+        ASSERT_TRUE(RunUntil([&] { return !user.m_zavid.empty(); }));
+        platform::SetSubscriberCellularProvider(platform::CarrierInfo{"460", "00"});
+        platform::MessageComposer::Main().Clear();
+        frame->frame()->showLeftViewController(true);
+        login = LogInFromDrawer();
+        ASSERT_NE(login, nullptr);
+        login->btnSignInClick();
+        RunUntil([&] { return Top<account::ZavMessageSignInViewController>(*frame) != nullptr; },
+                 3000);
+        signIn = Top<account::ZavMessageSignInViewController>(*frame);
+        ASSERT_NE(signIn, nullptr);
+        signIn->btnQuickRegisterClick();
+        RunUntil([&] { return Top<account::ZavQuickRegisterViewController>(*frame) != nullptr; },
+                 3000);
+        auto* quick = Top<account::ZavQuickRegisterViewController>(*frame);
+        ASSERT_NE(quick, nullptr);
+        quick->view()->layoutIfNeeded();
+        quick->btnRegisterClick();
+        ASSERT_TRUE(RunUntil([] {
+            return dynamic_cast<ui::MessageComposeView*>(ui::AlertView::Showing()) != nullptr;
+        })) << (notices.empty() ? "" : notices.back());
+        ui::AlertView* composer = ui::AlertView::Showing();
+        composer->dismissWithClickedButtonIndex(composer->firstOtherButtonIndex(), false);
+        const platform::MessageIntent* sms = platform::MessageComposer::Main().last();
+        ASSERT_NE(sms, nullptr);
+        EXPECT_EQ(sms->recipients, std::vector<std::string>{"1069000100"});
+        const std::string oneKeyPhone =
+            "137" + std::to_string(10000000 + clib::ClockWallMillis() % 89999999);
+        auto answered = std::make_shared<platform::Value>();
+        ASSERT_NE(
+            delegate->locator()->GetSessionMgr()->CallKwL(
+                "control", "sms=deliver&from=" + oneKeyPhone + "&text=" + sms->body, 0,
+                account::AnswerRecord([answered](const platform::Value& answer,
+                                                 const platform::Value&) { *answered = answer; })),
+            0);
+        ASSERT_TRUE(RunUntil([&] { return !answered->IsNull(); }));
+        EXPECT_EQ(account::ErrCode(*answered), 0) << account::ErrInfo(*answered);
+        ASSERT_TRUE(RunUntil([&] {
+            return delegate->locator()->getLoginType() == 2 && user.m_uid == oneKeyPhone &&
+                   frame->frame()->isDrawerOpen();
+        })) << (notices.empty() ? "" : notices.back())
+            << " login type " << delegate->locator()->getLoginType() << " user " << user.m_uid
+            << " drawer " << frame->frame()->isDrawerOpen();
+        EXPECT_EQ(drawer->nameButton()->currentTitle(), oneKeyPhone);
+        EXPECT_EQ(delegate->ctrlSetting()->bindphone, oneKeyPhone);
+        EXPECT_EQ(delegate->ctrlSetting()->ZAVID, "Z" + oneKeyPhone);
+        platform::SetSubscriberCellularProvider(std::nullopt);
+        platform::MessageComposer::Main().Clear();
 
         DismissAll();
         client::SetAccountServices({});

@@ -36,8 +36,9 @@ TEST(ClientOptions, EveryOptionTaken) {
     const Parsed p =
         Parse({"--server", "127.0.0.1:7709", "--home", "/tmp/h", "--screen", "414", "--headless",
                "--shots", "/tmp/s", "--trust", "/tmp/root.pfx", "--shots-wait", "3", "--shots-only",
-               "01-launch,,02-frame", "--trade-server", "127.0.0.1:8080"});
+               "01-launch,,02-frame", "--trade-server", "127.0.0.1:8080", "--carrier", "460-01"});
     ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.carrier, "460-01");
     EXPECT_EQ(p.options.tradeHost, "127.0.0.1");
     EXPECT_EQ(p.options.tradePort, 8080);
     EXPECT_EQ(p.options.trustFile, "/tmp/root.pfx");
@@ -78,6 +79,8 @@ TEST(ClientOptions, BadCommandLinesNameTheirArgument) {
         {{"--shots-wait", "2s"}, "2s"},
         {{"--shots-wait", ""}, "--shots-wait"},
         {{"--shots-only", ","}, "--shots-only"},
+        {{"--carrier", "46001"}, "--carrier: not MCC-MNC"},
+        {{"--carrier"}, "--carrier needs a value"},
     };
     for (const auto& c : cases) {
         const Parsed p = Parse(c.args);
@@ -101,8 +104,8 @@ TEST(ClientOptions, HostPortForms) {
 
 TEST(ClientOptions, UsageListsEveryOptionAndTheExitCodes) {
     const std::string usage = shell::ClientUsage("client");
-    for (const char* option :
-         {"--server", "--home", "--screen", "--headless", "--shots", "--trust", "--help"})
+    for (const char* option : {"--server", "--home", "--screen", "--headless", "--shots", "--trust",
+                               "--carrier", "--help"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     EXPECT_NE(usage.find("2 bad command line"), std::string::npos);
 }

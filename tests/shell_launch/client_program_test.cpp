@@ -407,7 +407,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 53-drawer-logged-out-{skin}", "tour stop 54-drawer-logged-in-{skin}",
               "tour stop 55-personal-data-{skin}", "tour stop 56-head-photos-{skin}",
               "tour stop 57-registration-{skin}", "tour stop 58-password-change-{skin}",
-              "tour stop 61-bound-accounts-{skin}",
+              "tour stop 61-bound-accounts-{skin}", "tour stop 62-one-key-registration-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
               "tour stop 80-notice-list-{skin}",
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",

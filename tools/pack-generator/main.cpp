@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     pack::WriteFrameImages(out);
     pack::WriteLayoutImages(out);
     pack::WriteAccountImages(out);
+    pack::WriteOneKeyImages(out);
     pack::WriteSystemHeadPhotos(out);
     pack::WriteAccountManagerImages(out);
     pack::WriteSizePack(out);

@@ -70,6 +70,8 @@ void WriteFrameImages(const Output& out);
 void WriteLayoutImages(const Output& out);
 // The account screens' pictures (account_images.cpp).
 void WriteAccountImages(const Output& out);
+// The one-key registration's picture (one_key_images.cpp).
+void WriteOneKeyImages(const Output& out);
 void WriteSystemHeadPhotos(const Output& out);
 // The trade account managers' check mark, add and bind icons.
 void WriteAccountManagerImages(const Output& out);

@@ -15,7 +15,8 @@ namespace {
 // The section and keys the session layer reads from qscfg.ini, and the
 // "Frame" section of the trade hand-over: its phone-binding demand is left
 // empty (none); any text but "UP" and "DOWN" would keep every trade page
-// closed.
+// closed. The registration offers the one-key registration ("VERIFY02"
+// "UP"), by SMS to the carriers' service numbers (invented).
 const char kBrokerConfig[] =
     "; broker configuration of the sample client\r\n"
     "[Public]\r\n"
@@ -38,7 +39,11 @@ const char kBrokerConfig[] =
     "[HQ]\r\n"
     "HQMaintainMode=0\r\n"
     "[Frame]\r\n"
-    "VERIFY01=\r\n";
+    "VERIFY01=\r\n"
+    "VERIFY02=UP\r\n"
+    "ONEKEYRGSMOBILE=1069000100\r\n"
+    "ONEKEYRGSUNICOM=1069000200\r\n"
+    "ONEKEYRGSTELECOM=1069000300\r\n";
 
 const char kServerList[] =
     "<?xml version=\"1.0\" encoding=\"gb2312\"?>\r\n"

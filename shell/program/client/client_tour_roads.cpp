@@ -7,6 +7,8 @@
 
 #include "client_tour_walker.h"
 #include "main_frame.h"
+#include "ui/button.h"
+#include "ui/image.h"
 #include "ui/segmented_control.h"
 #include "ui/table_view.h"
 
@@ -615,6 +617,39 @@ const std::vector<Road>& Roads() {
           Drawer(),
           ExpectText("尚未登录"),
           CloseDrawer()}},
+        // The one-key registration, from the registration's bar button (the
+        // pack's broker settings offer it): its banner, button and
+        // disclaimer; left by its own back button, then the registration and
+        // the login by the bar's.
+        {"one-key-registration",
+         {"62-one-key-registration-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
+          TapText("注册"), Page("注册"), TapClass("Button", "一键注册"),
+          Do("the one-key registration's picture",
+             [](Walker& w) {
+                 return w.WaitFor("the one-key registration", [&] {
+                     for (ui::View* v : w.OfClass("ImageView"))
+                         if (v->accessibilityText().find("qiuck_register_background") !=
+                             std::string::npos)
+                             return true;
+                     return false;
+                 });
+             }),
+          ExpectText("同意免责条款"), Stop("62-one-key-registration-{skin}"),
+          Do("the one-key registration's back button",
+             [](Walker& w) {
+                 return w.TapWhenShown("the back picture", [&]() -> ui::View* {
+                     for (ui::View* v : w.OfClass("Button"))
+                         if (auto* b = dynamic_cast<ui::Button*>(v))
+                             if (ui::ImagePtr i = b->imageForState(ui::kControlStateNormal);
+                                 i && i->name().find("navbar_back") != std::string::npos)
+                                 return v;
+                     return nullptr;
+                 });
+             }),
+          Page("注册"), Back(), Page("账号登录"), Back(),
+          Expect("AKTab")}},
         // The trade account manager from the drawer's row: every account
         // logged out first (the trade road may have left one in), then two
         // logged in from its add row, the trade road's own account last, so

@@ -54,6 +54,7 @@
 #include "push_messages.h"
 #include "ui/status_banner.h"
 #include "defaults/user_defaults.h"
+#include "device/carrier_info.h"
 #include "ui/audio_output.h"
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
@@ -290,6 +291,8 @@ int main(int argc, char** argv) {
         std::printf("%s", shell::ClientUsage(argv[0]).c_str());
         return shell::kExitOk;
     }
+    if (!options.carrier.empty())
+        platform::SetSubscriberCellularProvider(platform::ParseCarrierInfo(options.carrier));
 
     // Folders: caches and documents, the bundle's resources, the pack.
     std::error_code ec;
@@ -507,6 +510,11 @@ int main(int argc, char** argv) {
             };
             social->frame.showTopNavigationBar = [&frame] {
                 shell::socialframe::ShowTopNavigationBar(frame);
+            };
+            // A login on the one-key registration or phone verification
+            // outside the trade area ends in the account drawer.
+            services->openDrawer = [&frame] {
+                if (frame.frame()) frame.frame()->showLeftViewController(true);
             };
         }
         delegate->didFinishLaunchingWithOptions(host, platform::Dictionary());

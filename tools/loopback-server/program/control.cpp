@@ -151,15 +151,29 @@ loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServi
     return r;
 }
 
+// "sms=deliver&from=<phone>&text=<text>": the text runs to the end of the
+// body.
+loopback::ServiceResult SmsControl(const std::string& text, loopback::OneKeyBindings& one_key) {
+    const size_t body = text.find("&text=");
+    const std::string head = text.substr(0, body);
+    if (Field(head, "sms") != "deliver" || body == std::string::npos)
+        return Failure("unknown sms control");
+    if (!one_key.Deliver(Field(head, "from"), text.substr(body + 6)))
+        return Failure("no serial number waits for that message");
+    return Ok();
+}
+
 }  // namespace
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
-                       const std::string& data_folder, loopback::ChatServices* chat) {
-    inet.AddService("control", [&inet, &http, &shell, &trade, chat,
+                       const std::string& data_folder, loopback::ChatServices* chat,
+                       loopback::OneKeyBindings* one_key) {
+    inet.AddService("control", [&inet, &http, &shell, &trade, chat, one_key,
                                 data_folder](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
         if (text.rfind("chat=", 0) == 0 && chat != nullptr) return ChatControl(text, *chat);
+        if (text.rfind("sms=", 0) == 0 && one_key != nullptr) return SmsControl(text, *one_key);
         if (text.rfind("trade", 0) == 0) return TradeControl(text, trade);
         if (text.rfind("selfstock=", 0) == 0) return SelfStockControl(text, data_folder);
         if (Field(text, "fault").empty() && text.rfind("fault=", 0) != 0)

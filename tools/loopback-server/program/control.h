@@ -35,11 +35,17 @@
 //   selfstock=<account>&group=<group>&device=<name>&list=<text>
 //        stores the account's list of the group as another device would (a
 //        conflict for the next sync); the list runs to the end of the body
+//   sms=deliver&from=<phone>&text=<text>
+//        the carrier gateway's report of a text message the phone sent to a
+//        service number: binds the one-key registration's serial number that
+//        is the text (loopback/one_key.h); the text runs to the end of the
+//        body; a server error when no serial number waits for it
 #pragma once
 
 #include "loopback/chat_services.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
+#include "loopback/one_key.h"
 #include "loopback/shell_services.h"
 #include "loopback/trade_sim.h"
 
@@ -47,6 +53,7 @@ namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
-                       const std::string& data_folder, loopback::ChatServices* chat = nullptr);
+                       const std::string& data_folder, loopback::ChatServices* chat = nullptr,
+                       loopback::OneKeyBindings* one_key = nullptr);
 
 }  // namespace lbprogram

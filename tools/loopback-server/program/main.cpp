@@ -21,6 +21,7 @@
 #include "control.h"
 #include "demo_tables.h"
 #include "loopback/message_centre.h"
+#include "loopback/one_key.h"
 #include "loopback/chat_conversation.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
         shell.Register();
         // The one-account user's bound social and trade accounts.
         loopback::AddSocialServices(inet);
+        // The one-key registration; the control service reports its messages.
+        auto one_key = std::make_shared<loopback::OneKeyBindings>();
+        loopback::AddOneKeyServices(inet, one_key);
         loopback::MessageCentre message_centre(inet, shell, options.data_folder,
                                                shell_settings.notice);
         message_centre.Register();
@@ -241,7 +245,8 @@ int main(int argc, char** argv) {
         chat.Register();
         loopback::ChatConversation conversation(inet, chat, options.data_folder);
         conversation.Register();
-        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat);
+        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat,
+                                     one_key.get());
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {
