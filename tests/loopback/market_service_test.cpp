@@ -224,7 +224,11 @@ TEST_F(MarketServiceTest, CombinedQuoteColumnsInBitOrder) {
     for (int i = 0; i < 2; ++i) {
         const auto& [market, code] = secs[i == 0 ? 0 : 2];
         const size_t at = 26 + 76 * static_cast<size_t>(i);
-        const auto q = market_->model().QuoteAt(Sec(market, code), clock_.WallMillis());
+        // This connection has no real-time Hong Kong right: its Hong Kong
+        // quotes are the delayed ones.
+        const int64_t delay =
+            market == loopback::kMarketHongKong ? loopback::kHongKongDelayMillis : 0;
+        const auto q = market_->model().QuoteAt(Sec(market, code), clock_.WallMillis() - delay);
         EXPECT_EQ(Get16(&(*a)[at]), market);
         EXPECT_EQ(TextAt(*a, at + 2, 22), code);
         EXPECT_EQ(TextAt(*a, at + 24, 44), Sec(market, code).name_gbk);
