@@ -64,6 +64,25 @@ void EZavGgMainView::RedirectToZst() {
     ShowZst(false);
 }
 
+void EZavGgMainView::OnResize(const ui::View* web, double height) {
+    const ui::View* webs[3] = {m_xxdlweb.get(), m_web3.get(), m_web4.get()};
+    double* heights[3] = {&m_height2, &m_height3, &m_height4};
+    std::vector<core::EZavSegDict>* groups[3] = {&m_segarr2, &m_segarr3, &m_segarr4};
+    for (size_t i = 0; i < 3; ++i) {
+        if (web == nullptr || webs[i] != web) continue;
+        ui::Rect frame = web->frame();
+        frame.size.height = height;
+        const_cast<ui::View*>(web)->setFrame(frame);
+        *heights[i] = height;
+        for (const core::EZavSegDict& e : *groups[i])
+            if (ui::View* view = EmbeddedSections::ViewOf(e);
+                view != nullptr && (e.boemaction || e.bcfgflag))
+                view->setFrame(frame);
+        break;
+    }
+    if (m_TVContainer) m_TVContainer->reloadData();
+}
+
 int EZavGgMainView::GetZstFlag() const {
     return m_ezst && m_ezst->alpha() == 1.0 && !m_ezst->m_bduorzst ? 1 : 0;
 }

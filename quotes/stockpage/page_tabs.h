@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "market_tables.h"
+#include "page_web_maker.h"
 #include "ui/view.h"
 
 namespace core {
@@ -53,14 +54,20 @@ std::optional<std::string> TypedPageAddress(const std::string& caches, const std
 std::optional<std::string> MainPageAddress(const std::string& caches, const std::string& html);
 
 // One web page slot of the stock page: it keeps the page it was asked to
-// show; the page itself is drawn by the embedded web view that hosts it,
-// which reports a link the user followed through FollowLink.
+// show and hosts the web view that shows it (made by the installed page web
+// maker, filling the slot), which reports a link the user followed through
+// FollowLink.
 class PageWebPart : public ui::View {
 public:
     explicit PageWebPart(const ui::Rect& frame) : ui::View(frame) {}
     std::string className() const override { return "PageWebPart"; }
-    void loadPage(const std::string& address) { m_address = address; }
+    // Hosts the content; a page asked for before is loaded in it at once.
+    void setContent(PageWebContent content);
+    void loadPage(const std::string& address);
     const std::string& address() const { return m_address; }
+    // The hosted web view, when there is one.
+    ui::View* content() const { return m_content.view.get(); }
+    void layoutSubviews() override;
     // A link followed in the page (its title and address): handed to the
     // page's opener of web detail screens, when it has one.
     void FollowLink(const std::string& title, const std::string& address) {
@@ -70,6 +77,7 @@ public:
 
 private:
     std::string m_address;
+    PageWebContent m_content;
 };
 
 }  // namespace quotes

@@ -306,6 +306,17 @@ void StockPageTable::BuildInfoRow(ui::View& content, int section, bool fresh) {
                 page->ggCtrlPro->showWebDetail(title, address, page->m_zqcode,
                                                int64_t(page->m_setcode));
         };
+        // The news web view in the slot: its calls go to the page's router,
+        // its size requests to the page.
+        PageWebRequest request;
+        request.frame = R;
+        request.code = p.m_zqcode;
+        request.setcode = p.m_setcode;
+        request.route = [page](const platform::Dictionary& message) {
+            if (page->vcdelegate) page->vcdelegate(message);
+        };
+        request.resize = [page, part = web.get()](double height) { page->OnResize(part, height); };
+        web->setContent(MakePageWebContent(request));
         webMade = true;
     }
     if (section == 1) Place(p.m_xxdltable, R, content);

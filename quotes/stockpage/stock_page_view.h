@@ -183,6 +183,10 @@ public:
     void OnNotifySDJy();
     // Back to the day's intraday chart (the quick-trade pop-up opened).
     void RedirectToZst();
+    // A section's web page asks for a height: its web view and every native
+    // and grid view of its section take the web view's frame with that
+    // height, the section keeps it as its row height, and the table reloads.
+    void OnResize(const ui::View* web, double height);
     // 1 while today's intraday chart is shown (its live updates apply).
     int GetZstFlag() const;
     float GetActiveCapital() const { return m_sinHqInfo.ActiveCapital; }

@@ -96,6 +96,9 @@ TEST_F(MarketChartsTest, HongKongRunsByItsOwnSessions) {
         if (one.market == 31 && !one.index && hk == nullptr) hk = &one;
     ASSERT_NE(hk, nullptr);
     const auto& s = *hk;
+    // The sessions' edges are those of the real-time feed.
+    server_->accounts().Add("30001", "right-pw");
+    ASSERT_EQ(HongKongQuoteLogin(*socket_, "30001", "right-pw"), 0);
     for (const auto& k : cases) {
         clock_.SetWall(MarchWall(10, k.hour, k.minute));
         auto a = Ask(4653, 31, s.code);

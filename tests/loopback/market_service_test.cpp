@@ -224,7 +224,11 @@ TEST_F(MarketServiceTest, CombinedQuoteColumnsInBitOrder) {
     for (int i = 0; i < 2; ++i) {
         const auto& [market, code] = secs[i == 0 ? 0 : 2];
         const size_t at = 26 + 76 * static_cast<size_t>(i);
-        const auto q = market_->model().QuoteAt(Sec(market, code), clock_.WallMillis());
+        // This connection has no real-time Hong Kong right: its Hong Kong
+        // quotes are the delayed ones.
+        const int64_t delay =
+            market == loopback::kMarketHongKong ? loopback::kHongKongDelayMillis : 0;
+        const auto q = market_->model().QuoteAt(Sec(market, code), clock_.WallMillis() - delay);
         EXPECT_EQ(Get16(&(*a)[at]), market);
         EXPECT_EQ(TextAt(*a, at + 2, 22), code);
         EXPECT_EQ(TextAt(*a, at + 24, 44), Sec(market, code).name_gbk);
@@ -633,6 +637,32 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
     EXPECT_EQ(TextAt(*a, 2, 21), "HY");
     EXPECT_EQ(Get32(&(*a)[23]), TextAt(*a, 27, a->size() - 27).size());
     EXPECT_EQ(TextAt(*a, 27, a->size() - 27).substr(0, 8), "<blocks>");
+
+    // The announcements' block lists ten, newest first; a numbered one is
+    // that announcement's text; a number beyond the thirty is empty.
+    struct BlockCase {
+        const char* block;
+        std::string starts;
+        size_t notices;
+    } blocks[] = {{"GSGG", "<notices><notice n=\"1\" date=\"20260310\"", 10},
+                  {"GSGG3", "\xD1\xF9\xB1\xBE\xB9\xAB\xB8\xE6 000001 3\r\n", 0},
+                  {"GSGG31", "", 0},
+                  {"GSGG0", "", 0}};
+    for (const BlockCase& c : blocks) {
+        SCOPED_TRACE(c.block);
+        std::memset(xml.data() + 28, 0, 21);
+        std::memcpy(xml.data() + 28, c.block, std::strlen(c.block));
+        a = Redirect(4632, xml);
+        ASSERT_TRUE(a.has_value());
+        const std::string text = TextAt(*a, 27, a->size() - 27);
+        EXPECT_EQ(Get32(&(*a)[23]), text.size());
+        EXPECT_EQ(text.substr(0, c.starts.size()), c.starts);
+        size_t notices = 0;
+        for (size_t at = text.find("<notice "); at != std::string::npos;
+             at = text.find("<notice ", at + 1))
+            ++notices;
+        EXPECT_EQ(notices, c.notices);
+    }
 }
 
 // The entries of a symbol search answer: market, code, name.

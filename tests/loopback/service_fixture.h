@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "loopback/inet.h"
+#include "loopback/ix_text_codec.h"
 #include "raw_client.h"
 #include "temp_folder.h"
 
@@ -55,6 +57,23 @@ protected:
         EXPECT_TRUE(answer.has_value());
         if (!answer || answer->function != 9803) return std::nullopt;
         return answer;
+    }
+
+    // The real-time Hong Kong quote login of an account of the server's
+    // accounts on the socket, as the client's second quote session sends
+    // it; its return number (-100 when nothing readable came).
+    int HongKongQuoteLogin(rawclient::Socket& s, const std::string& account,
+                           const std::string& password) {
+        namespace ix = loopback::ixtext;
+        const std::string text =
+            "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n1,InputZH|2,PWD|3,InputZHLB|4,SSOMode|\r\n" +
+            ix::Escape(account) + "|" + ix::Escape(ix::Protect(password, "IX-placeholder!")) +
+            "|290|2|\r\n";
+        auto answer = CallNamed(s, "ACL.checkuser", text);
+        if (!answer) return -100;
+        const std::string t = rawclient::Text(answer->body);
+        const size_t line = t.find("\r\n");
+        return line == std::string::npos ? -100 : std::atoi(t.c_str() + line + 2);
     }
 
     TempFolder folder_;

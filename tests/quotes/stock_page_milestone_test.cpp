@@ -62,7 +62,11 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
                                                              std::nullopt, s.market, 0, locator);
         page->_FlushHQ();
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->m_btickflag; }));
-        const loopback::Quote q = server.market->model().QuoteAt(*held, wall);
+        // Without the real-time Hong Kong login the server's Hong Kong quotes
+        // are the delayed feed's.
+        const int64_t shown =
+            s.market == loopback::kMarketHongKong ? wall - loopback::kHongKongDelayMillis : wall;
+        const loopback::Quote q = server.market->model().QuoteAt(*held, shown);
         const int decimals = page->m_sinHqInfo.xsflag;
         EXPECT_FLOAT_EQ(page->m_sinHqInfo.nowP, q.now);
         EXPECT_FLOAT_EQ(page->m_sinHqInfo.closeP, q.close);
@@ -78,7 +82,7 @@ TEST_F(StockPageMilestone, OpeningASecurityFillsItsHeaderAndIntradayChart) {
         EXPECT_EQ(page->m_zqname.value_or(""), held->name);
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return page->zst()->hasData(); }));
         EXPECT_EQ(page->zst()->minuteData().size(),
-                  server.market->model().MinutesAt(*held, wall).size());
+                  server.market->model().MinutesAt(*held, shown).size());
         // The bid/ask levels follow the quote and the ticks follow them;
         // the information list answers with the security's own items.
         ASSERT_TRUE(marketrig::Client::RunUntil([&] { return !page->m_ticks2.empty(); }));

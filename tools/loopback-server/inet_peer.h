@@ -15,6 +15,9 @@ struct InetServer::Peer {
     // An account check passed on the connection ("checkacc", or a user's
     // check-user login by password or token).
     bool account_checked = false;
+    // The real-time Hong Kong quote login succeeded on the connection: its
+    // Hong Kong quotes are real-time, else delayed.
+    bool hong_kong_real_time = false;
 };
 
 }  // namespace loopback

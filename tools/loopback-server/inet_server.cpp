@@ -34,6 +34,22 @@ void InetServer::MarkAccountChecked(uint64_t connection) {
     });
 }
 
+void InetServer::GrantHongKongRealTime(uint64_t connection) {
+    server_.ForEachConnection([connection](Connection& conn) {
+        if (conn.id() == connection && conn.state())
+            static_cast<Peer*>(conn.state().get())->hong_kong_real_time = true;
+    });
+}
+
+bool InetServer::HongKongRealTime(uint64_t connection) {
+    bool granted = false;
+    server_.ForEachConnection([connection, &granted](Connection& conn) {
+        if (conn.id() == connection && conn.state())
+            granted = static_cast<Peer*>(conn.state().get())->hong_kong_real_time;
+    });
+    return granted;
+}
+
 void InetServer::Reply::Send(const Bytes& body, uint8_t completion) {
     Peer& peer = *static_cast<Peer*>(conn_->state().get());
     server_->Answer(*conn_, peer, request_, body, {}, completion);

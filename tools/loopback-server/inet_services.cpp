@@ -235,6 +235,7 @@ void InetServer::OnRedirect(Connection& conn, Peer& peer, const Request& request
     call.req_no = ByteReader(request.option).U16At(0);
     call.target = request.option[2];
     call.bridge = request.option.size() >= 4 && request.option[3] != 0;
+    call.hong_kong_real_time = peer.hong_kong_real_time;
     call.body = body;
     auto it = redirects_.find(call.req_no);
     if (it == redirects_.end()) {

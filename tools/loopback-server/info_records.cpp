@@ -6,6 +6,7 @@
 // one of these generated texts: nothing is read from disk.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "market_records.h"
 
@@ -203,13 +204,59 @@ std::optional<Bytes> InfoFileAnswer(const MarketModel& model, const Bytes& reque
     return out;
 }
 
-std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& request, int64_t) {
+namespace {
+
+// The announcements a security's notice page lists.
+constexpr int kListedAnnouncements = 10;
+// The block of the security's announcements ("GSGG"), and of one of them
+// ("GSGG" and its number).
+constexpr char kAnnouncementBlock[] = "GSGG";
+
+std::string XmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The text of an information block of the security: its announcements
+// (their number, date and title, newest first), one announcement's text, or
+// for any other block its industry.
+std::string BlockText(const MarketModel& model, const Security& s, const std::string& block_id,
+                      int64_t wall_millis) {
+    const std::string prefix = kAnnouncementBlock;
+    if (block_id == prefix) {
+        std::string xml = "<notices>";
+        for (int n = 1; n <= kListedAnnouncements; ++n)
+            xml += "<notice n=\"" + std::to_string(n) + "\" date=\"" +
+                   std::to_string(DateBefore(model, wall_millis, (n - 1) / 3)) + "\" title=\"" +
+                   XmlEscaped(AnnouncementTitle(s, n)) + "\"/>";
+        return xml + "</notices>";
+    }
+    if (block_id.compare(0, prefix.size(), prefix) == 0) {
+        const int n = std::atoi(block_id.c_str() + prefix.size());
+        return n >= 1 && n <= kAnnouncements ? AnnouncementText(s, n) : std::string();
+    }
+    return "<blocks><block id=\"" + std::to_string(s.industry) + "\" code=\"" + s.code +
+           "\" industry=\"" + std::to_string(s.industry) + "\"/></blocks>";
+}
+
+}  // namespace
+
+std::optional<Bytes> XmlBlockAnswer(const MarketModel& model, const Bytes& request,
+                                    int64_t wall_millis) {
     const Security* s = Named(model, request, 49, 2, 4, 22);
     if (s == nullptr) return std::nullopt;
     const std::string block_id = FieldText(request, 28, 21);
-    const std::string xml = "<blocks><block id=\"" + std::to_string(s->industry) + "\" code=\"" +
-                            s->code + "\" industry=\"" + std::to_string(s->industry) +
-                            "\"/></blocks>";
+    const std::string xml = BlockText(model, *s, block_id, wall_millis);
     Record head(27);
     head.U8(0, request[26]);
     head.U8(1, request[27]);

@@ -377,7 +377,20 @@ Running RunTo(const Day& d, uint32_t t, bool lots) {
 
 }  // namespace
 
+namespace {
+thread_local int64_t t_hong_kong_delay = 0;
+}  // namespace
+
+HongKongDelayScope::HongKongDelayScope(int64_t delay_millis) : previous_(t_hong_kong_delay) {
+    t_hong_kong_delay = delay_millis;
+}
+
+HongKongDelayScope::~HongKongDelayScope() { t_hong_kong_delay = previous_; }
+
 MarketModel::Moment MarketModel::MomentOf(const Security& s, int64_t wall_millis) {
+    // Every series of a security starts from its moment: a delayed Hong Kong
+    // feed shifts them all at once.
+    if (s.market == kMarketHongKong) wall_millis -= t_hong_kong_delay;
     const LocalTime lt = Local(wall_millis);
     const bool hong_kong = HongKongCalendar(s);
     Moment m;

@@ -56,17 +56,20 @@ Bytes ServiceAnswer(const std::string& name, int return_no, const std::string& m
 
 void AddQuoteRecords(InetServer& server, std::shared_ptr<const MarketModel> model) {
     const std::pair<uint16_t, RecordFn> records[] = {
-        {4650, &QuoteInfoAnswer},   {4651, &OverviewQuoteAnswer}, {4659, &NewShareAnswer},
-        {4658, &NewIssueCalendarAnswer},
-        {4661, &OptionMonthAnswer}, {4662, &OptionContractAnswer},
-        {4680, &QuoteUpdateAnswer}, {4652, &RankingAnswer},       {4653, &MinuteAnswer},
-        {4654, &KLineAnswer},       {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
-        {4612, &F10TextAnswer},     {4618, &InfoTitlesAnswer},    {4630, &InfoTitlesAnswer},
-        {4631, &InfoShopFileAnswer},    {4632, &XmlBlockAnswer},    {4657, &OverviewSectorAnswer},
+        {4650, &QuoteInfoAnswer},     {4651, &OverviewQuoteAnswer},
+        {4659, &NewShareAnswer},      {4658, &NewIssueCalendarAnswer},
+        {4661, &OptionMonthAnswer},   {4662, &OptionContractAnswer},
+        {4680, &QuoteUpdateAnswer},   {4652, &RankingAnswer},
+        {4653, &MinuteAnswer},        {4654, &KLineAnswer},
+        {4655, &TickAnswer},          {4611, &F10TitlesAnswer},
+        {4612, &F10TextAnswer},       {4618, &InfoTitlesAnswer},
+        {4630, &InfoTitlesAnswer},    {4631, &InfoShopFileAnswer},
+        {4632, &XmlBlockAnswer},      {4657, &OverviewSectorAnswer},
         {4670, &FiveDayMinuteAnswer},
     };
     for (const auto& [number, fn] : records)
         server.AddRedirect(number, [model, fn = fn](const RedirectCall& c) {
+            const HongKongDelayScope delay(c.hong_kong_real_time ? 0 : kHongKongDelayMillis);
             return RecordResult(fn(*model, c.body, clib::ClockWallMillis()));
         });
     server.AddRaw(10003, [model](const RawCall& c) {
@@ -149,6 +152,8 @@ struct MarketService::Pushes {
             left = !subscriptions.empty();
         }
         for (const auto& [connection, security] : due) {
+            const HongKongDelayScope delay(
+                server->HongKongRealTime(connection) ? 0 : kHongKongDelayMillis);
             PushMessage message;
             message.command = kPushRoute;
             message.type = 111;

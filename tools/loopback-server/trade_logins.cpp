@@ -66,10 +66,12 @@ public:
 
 private:
     // The check-user answer; *user_login names the account of a user login
+    // that succeeded, *hong_kong is set by a real-time Hong Kong quote login
     // that succeeded.
-    ServiceResult CheckUserAnswer(const ServiceCall& call, std::string* user_login);
+    ServiceResult CheckUserAnswer(const ServiceCall& call, std::string* user_login,
+                                  bool* hong_kong);
     ServiceResult HongKongQuoteLogin(const ixtext::Request& req, const std::string& account,
-                                     const std::optional<std::string>& token);
+                                     const std::optional<std::string>& token, bool* granted);
     // The account of a long-lived token of the data folder's "tokens.txt"
     // (lines "<account> TAB <upper-case hex SHA-256 of the token>"); such
     // tokens serve every time. Empty when none matches.
@@ -103,7 +105,12 @@ private:
 
 ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     std::string user_login;
-    ServiceResult result = CheckUserAnswer(call, &user_login);
+    bool hong_kong = false;
+    ServiceResult result = CheckUserAnswer(call, &user_login, &hong_kong);
+    // The real-time right holds for the connection it was logged in on: its
+    // Hong Kong quotes are real-time from now on, the other connections'
+    // stay delayed.
+    if (hong_kong) server_.GrantHongKongRealTime(call.connection);
     // A user's login checks the account on the connection, as "checkacc"
     // does. The hook runs outside the lock (it may call the server's
     // services).
@@ -113,7 +120,8 @@ ServiceResult TradeLogins::CheckUser(const ServiceCall& call) {
     return result;
 }
 
-ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string* user_login) {
+ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string* user_login,
+                                           bool* hong_kong) {
     const char kStruct[] = "ACL.checkuser";
     auto req = ixtext::ParseRequest(std::string(call.body.begin(), call.body.end()));
     if (!req || req->rows.empty()) return Refusal(kStruct, kUnreadable, "request unreadable");
@@ -128,7 +136,7 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
                                           {{5, "OID", req->ByKey(0, "OID").value_or(""), false}}));
     }
     if (req->ByKey(0, "InputZHLB").value_or("") == kHongKongQuoteAccounts)
-        return HongKongQuoteLogin(*req, account, token);
+        return HongKongQuoteLogin(*req, account, token, hong_kong);
     bool lasting = false;
     std::optional<std::string> signed_on;
     if (token && type == "5") signed_on = sign_on_tokens_.Take(*token);
@@ -178,10 +186,12 @@ ServiceResult TradeLogins::CheckUserAnswer(const ServiceCall& call, std::string*
 // The real-time Hong Kong quote login: an account of accounts.txt with its
 // password ("PWD", protected) or the token of its last such login. Every
 // account holds the right "H"; the answer names it in "RightEx" with a new
-// token (the one used is spent).
+// token (the one used is spent), and the connection's Hong Kong quotes turn
+// real-time.
 ServiceResult TradeLogins::HongKongQuoteLogin(const ixtext::Request& req,
                                               const std::string& account,
-                                              const std::optional<std::string>& token) {
+                                              const std::optional<std::string>& token,
+                                              bool* granted) {
     const char kStruct[] = "ACL.checkuser";
     if (token) {
         auto it = hk_tokens_.find(*token);
@@ -195,6 +205,7 @@ ServiceResult TradeLogins::HongKongQuoteLogin(const ixtext::Request& req,
     }
     const std::string fresh = RandomHexText(32);
     hk_tokens_[fresh] = account;
+    *granted = true;
     return Answer(ixtext::WriteAnswer(kStruct, 0, "",
                                       {{1, "RightEx", "H", false}, {2, "Token", fresh, false}}));
 }

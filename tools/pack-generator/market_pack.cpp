@@ -99,7 +99,7 @@ std::string BreedMenu(const char* breed) {
     xml.Close();
     xml.Open("Cw3Nodes").Body();
     xml.Open("Menu").Attr("Name", "同行").Attr("Action", "peers").Attr("ReqNum", 4652).Close();
-    xml.Open("Menu").Attr("Name", "公告").Attr("Webpage", "local/notice.html").Close();
+    xml.Open("Menu").Attr("Name", "公告").Attr("Webpage", "ggzx/notice.html").Close();
     return xml.Text();
 }
 

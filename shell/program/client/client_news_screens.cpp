@@ -17,6 +17,7 @@
 #include "news_screens.h"
 #include "pack_paths.h"
 #include "registry_web_account.h"
+#include "stock_page_web_views.h"
 #include "trade_account_registry.h"
 #include "ui_layout_model.h"
 #include "zav_service_locator.h"
@@ -81,6 +82,9 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
         }
         return menus;
     };
+    // The stock page's information sections show their pages in news web
+    // views with the same environment.
+    messages::InstallStockPageWebViews(locator, options.environment);
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
     messages::RegisterAlertScreens(frame.screens(), locator);
     messages::RegisterMessageScreens(frame.screens(), locator);

@@ -26,6 +26,8 @@ constexpr int64_t kSettleBoundMillis = 4000;
 // A screen counts as settled once nothing it asked for has been pending
 // for this long.
 constexpr int64_t kQuietMillis = 250;
+// How long a stop gives a shown web page to draw its first picture.
+constexpr int64_t kFirstDrawMillis = 3000;
 // The most of the visible texts a failure's line quotes.
 constexpr size_t kVisibleLineChars = 600;
 
@@ -144,8 +146,13 @@ bool Walker::Stop(const std::string& name, bool pictured) {
     else if (!picture.empty() && !m_pictured.insert(picture).second)
         picture.clear();
 #ifdef CLIENT_WEB_ENGINE
-    // A web page draws from the engine's last picture of it.
-    if (ui::WebView* page = WebPage()) page->RefreshSnapshot();
+    // A web page draws from the engine's last picture of it: every page
+    // that shows takes a fresh one (waiting a little for one that has not
+    // drawn yet), so the picture holds what the engine shows now.
+    for (ui::View* v : OfClass("WebView")) {
+        auto* page = static_cast<ui::WebView*>(v);
+        m_hand.WaitUntil([page] { return page->RefreshSnapshot(); }, kFirstDrawMillis);
+    }
 #endif
     if (!picture.empty() && m_shot) m_shot(picture);
     // What showed at the stop, for whoever reads the log after a run.

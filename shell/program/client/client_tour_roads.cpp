@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "client_tour_page_tabs.h"
 #include "client_tour_walker.h"
 #include "main_frame.h"
 #include "ui/button.h"
@@ -764,6 +765,27 @@ const std::vector<Road>& Roads() {
           Stop("80-news-{skin}"), WebTap("a.title"), WebExpect("本文为样本资讯"),
           Stop("81-news-article-{skin}"), Back(), WebTap("a.quote"), Expect("EZavGgMainView"),
           Stop("82-news-stock-page-{skin}"), Back(), WebExpect("发布经营简报"), Segment("市场概览"),
+          Tab("行情")}},
+        // The stock page's notice tab, a news web page of the security's
+        // announcements; one of them in the web stock-detail page.
+        {"stock-page-web",
+         {"14-stock-page-notices-{skin}", "19-web-stock-detail-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {PageTab("公告"), WebExpect("样本公告 600001 1"),
+               Stop("14-stock-page-notices-{skin}"), WebTap("#notices a", "样本公告 600001 1"),
+               Page("样本公告 600001 1"), WebExpect("loopback announcement text"),
+               Stop("19-web-stock-detail-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
+               Expect("CustomInputField"), Back(), Expect("AKTab")})},
+        // The registration's disclaimer in the web page alert, before a
+        // login; back to the frame without one.
+        {"web-alert",
+         {"60-disclaimer-alert-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
+          TapText("注册"), Page("注册"), TapText("同意免责条款"), WebExpect("风险自担"),
+          Stop("60-disclaimer-alert-{skin}"), TapText("我知道了"), Gone("我知道了"), Back(),
+          Page("账号登录"), Back(), Gone("账号登录"), IfShown("尚未登录", {CloseDrawer()}),
           Tab("行情")}},
     };
     return roads;

@@ -7,7 +7,9 @@
 // News.open(id, args) asks the client for a native action ("zav-frame:
 // WebCall"): zavOpenUrl opens another page, zavOpenNativeModule a screen.
 // News.block(name, done) asks for an information block of the page's
-// security ("js-frame:", answered by done(text)).
+// security ("js-frame:", answered by done(text)). News.detail(page, title)
+// opens a page about the security in the client's web stock-detail page;
+// News.fitHeight() asks the hosting view for the page's height.
 var News = (function () {
   'use strict';
 
@@ -69,6 +71,20 @@ var News = (function () {
     go('js-frame:' + fn + ';;0;;0;;' + encodeURIComponent(name) + ';;%5B%5D;;');
   }
 
+  // Opens a page of the web application (a path under mainhtml) about the
+  // page's security in the client's web stock-detail page, titled.
+  function detail(page, title) {
+    var args = [{gntype: 2, webpage: page, gnname: title}];
+    go('js-frame:Get_Ret;;0;;0;;;;' + encodeURIComponent(JSON.stringify(args)) + ';;');
+  }
+
+  // Asks the view that hosts the page for the page's whole height.
+  function fitHeight() {
+    var height = Math.ceil(document.documentElement.scrollHeight);
+    go('js-frame:Get_Size;;0;;0;;;;' +
+       encodeURIComponent(JSON.stringify([{resizewebview: height}])) + ';;');
+  }
+
   function param(name) {
     var match = new RegExp('[?&]' + name + '=([^&#]*)').exec(location.search);
     return match ? decodeURIComponent(match[1]) : '';
@@ -94,6 +110,6 @@ var News = (function () {
     });
   }
 
-  return {service: service, open: open, block: block, param: param, applySkin: applySkin,
-          text: text, paragraphs: paragraphs};
+  return {service: service, open: open, block: block, detail: detail, fitHeight: fitHeight,
+          param: param, applySkin: applySkin, text: text, paragraphs: paragraphs};
 })();

@@ -97,6 +97,8 @@ struct RedirectCall {
     uint16_t req_no = 0;
     uint8_t target = 0;
     bool bridge = false;
+    // The connection holds the real-time Hong Kong quote right.
+    bool hong_kong_real_time = false;
     Bytes body;
 };
 
@@ -161,6 +163,10 @@ public:
     void AddStreamService(const std::string& name, StreamHandler handler, Gate gate = Gate::kNone);
     // Records that the connection passed an account check (loop thread).
     void MarkAccountChecked(uint64_t connection);
+    // Grants the connection real-time Hong Kong quotes, and tells whether it
+    // has them (loop thread; a connection that has gone has none).
+    void GrantHongKongRealTime(uint64_t connection);
+    bool HongKongRealTime(uint64_t connection);
     // The file service, confined to "files" in the data folder.
     FileService& files() { return *files_; }
 

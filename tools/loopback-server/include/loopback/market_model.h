@@ -33,6 +33,25 @@ constexpr uint16_t kMarketShenzhen = 0;
 constexpr uint16_t kMarketShanghai = 1;
 constexpr uint16_t kMarketHongKong = 31;
 
+// How old the Hong Kong quotes are that a connection without the real-time
+// Hong Kong right is served, as the exchange's delayed feed is.
+constexpr int64_t kHongKongDelayMillis = 15 * 60 * 1000;
+
+// While one lives, every quote, minute point, tick and bar this thread works
+// out for a Hong Kong security is that of `delay_millis` earlier: the
+// server answers a connection without the real-time right under one. Scopes
+// nest; the innermost holds.
+class HongKongDelayScope {
+public:
+    explicit HongKongDelayScope(int64_t delay_millis);
+    ~HongKongDelayScope();
+    HongKongDelayScope(const HongKongDelayScope&) = delete;
+    HongKongDelayScope& operator=(const HongKongDelayScope&) = delete;
+
+private:
+    int64_t previous_;
+};
+
 struct Security {
     uint16_t market = 0;
     std::string code;
