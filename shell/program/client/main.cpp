@@ -58,6 +58,7 @@
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
+#include "ui/photo_album.h"
 #include "ui/photo_picker.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -320,6 +321,8 @@ int main(int argc, char** argv) {
                                ec.message());
     }
 
+    // Pictures saved to the photo album go to a folder of the home.
+    ui::SetPhotoAlbumWriter(ui::FolderPhotoAlbumWriter(platform::Folders::Documents() + "/album"));
     const bool windowed = !options.headless && DisplayAvailable();
     const ui::Size screen = ScreenFor(options.screenWidth);
     std::unique_ptr<ui::Window> window;
