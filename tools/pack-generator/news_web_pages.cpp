@@ -1,7 +1,8 @@
 // The news pages of the web application, copied from their sources in
 // tools/pack-generator/news_pages into home/webApp/app/mainhtml: the news
 // tab file and the column and article pages (zxinfo), a security's
-// information page (f10) and the disclaimer (mianze). Each folder gets its
+// information page (f10), the disclaimer (mianze) and the message page
+// (shared). Each folder gets its
 // own copy of the shared script and style sheet.
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@ const std::vector<NewsFolder>& Folders() {
         {"zxinfo", {"zxinfo.xml", "list.html", "list.js", "article.html", "article.js"}},
         {"f10", {"f10.html", "f10.js"}},
         {"mianze", {"mianze.html"}},
+        {"shared", {"shared.html", "shared.js"}},
     };
     return folders;
 }
