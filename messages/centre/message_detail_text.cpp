@@ -1,9 +1,13 @@
 // The message detail page's script calls and picture names.
 #include "message_detail_text.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "safevcrt_text.h"
 #include "web_page_policy.h"
 
 namespace messages {
@@ -106,8 +110,21 @@ std::optional<std::string> PictureFileName(std::string_view messageID, size_t in
     return std::nullopt;
 }
 
-std::string AddImageCall(std::string_view fileName) {
-    return TemplateCall("addimg", "../../../home/tmp/" + std::string(fileName) + ".png");
+std::string AddImageCall(std::string_view fileName, std::string_view bytes) {
+    std::string script = "addimg(";
+    trade::AppendScriptStringLiteral(script, "../../../home/tmp/" + std::string(fileName) + ".png");
+    if (!bytes.empty() && bytes.size() < size_t(INT32_MAX) / 2) {
+        std::string encoded((bytes.size() + 2) / 3 * 4 + 1, '\0');
+        const int n =
+            Base64Encode(bytes.data(), int(bytes.size()), encoded.data(), int(encoded.size()));
+        if (n > 0) {
+            encoded.resize(size_t(n));
+            script += ',';
+            trade::AppendScriptStringLiteral(script, "data:image/png;base64," + encoded);
+        }
+    }
+    script += ')';
+    return script;
 }
 
 std::optional<std::string> TappedPictureFile(std::string_view url) {

@@ -40,8 +40,11 @@ bool IsPlainRemotePictureName(std::string_view name);
 // message ID and the index in decimal; nothing (and a log line) when that
 // is not a plain name.
 std::optional<std::string> PictureFileName(std::string_view messageID, size_t index);
-// The script call that adds a picture of that file name to the page.
-std::string AddImageCall(std::string_view fileName);
+// The script call that adds a picture of that file name to the page: its
+// path from the template's folder and, since a page reads no file outside
+// its own folder, its bytes as a "data:image/png;base64," address (none
+// when there are no bytes).
+std::string AddImageCall(std::string_view fileName, std::string_view bytes);
 
 // The picture file a template's "js-frame" request asks to show: command
 // "Get_Ret", a JSON array of four or more elements in part 4 whose first

@@ -136,7 +136,9 @@ void ZavMessageDetailViewController::OnDownloadImagetRecive(const platform::Valu
 void ZavMessageDetailViewController::AddAllPictures() {
     for (size_t i = 0; i < m_imageUrl.size(); ++i)
         if (std::optional<std::string> name = PictureFileName(messageID, i))
-            RunScript(AddImageCall(*name));
+            RunScript(
+                AddImageCall(*name, platform::ReadWholeFile(PictureFolder() + "/" + *name + ".png")
+                                        .value_or(std::string())));
 }
 
 void ZavMessageDetailViewController::webViewDidFinishLoad(ui::WebView&) {

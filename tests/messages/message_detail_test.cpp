@@ -17,6 +17,8 @@
 #include "message_detail_text.h"
 #include "pushed_screen.h"
 #include "screen_registry.h"
+#include "files/atomic_file.h"
+#include "safevcrt_text.h"
 #include "share/share_intent.h"
 #include "ui/alert_view.h"
 #include "ui/image_encoding.h"
@@ -36,14 +38,21 @@ platform::Dictionary DetailReply(const std::string& keyData, int code = 0,
     return {{"ERR_CODE", int64_t(code)}, {"ERR_INFO", info}, {"KEY_DATA", keyData}};
 }
 
-// The text a template call hands the page: the argument between the
-// function's parentheses read as a JSON literal.
-std::optional<std::string> CallArgument(const std::string& call, const std::string& function) {
-    if (call.rfind(function + "(", 0) != 0 || call.back() != ')') return std::nullopt;
+// The texts a template call hands the page: the arguments between the
+// function's parentheses read as JSON literals.
+std::vector<std::string> CallArguments(const std::string& call, const std::string& function) {
+    if (call.rfind(function + "(", 0) != 0 || call.back() != ')') return {};
     const std::string literal = call.substr(function.size() + 1, call.size() - function.size() - 2);
     std::optional<platform::Value> v = platform::ReadJson("[" + literal + "]");
-    if (!v || v->Count() != 1) return std::nullopt;
-    return (*v)[size_t(0)].StringValue();
+    std::vector<std::string> texts;
+    for (size_t i = 0; v && i < v->Count(); ++i) texts.push_back((*v)[i].StringValue());
+    return texts;
+}
+// The first of them.
+std::optional<std::string> CallArgument(const std::string& call, const std::string& function) {
+    const std::vector<std::string> texts = CallArguments(call, function);
+    if (texts.empty()) return std::nullopt;
+    return texts[0];
 }
 
 TEST(MessageDetailText, HostileTextsStayInsideTheirLiteralAndOutOfTheMarkup) {
@@ -267,6 +276,22 @@ TEST_F(MessageDetailTest, PicturesComeTogetherInOrderWhateverOrderTheirDownloads
     EXPECT_EQ(added, (std::vector<std::string>{
                          "../../../home/tmp/88120.png", "../../../home/tmp/88121.png",
                          "../../../home/tmp/88122.png", "../../../home/tmp/88123.png"}));
+    // The page reads no file outside its folder: each picture's bytes come
+    // with it as a data address.
+    for (const std::string& s : filled) {
+        if (s.rfind("addimg", 0) != 0) continue;
+        const std::vector<std::string> args = CallArguments(s, "addimg");
+        ASSERT_EQ(args.size(), 2u);
+        const std::string prefix = "data:image/png;base64,";
+        ASSERT_EQ(args[1].rfind(prefix, 0), 0u);
+        std::string bytes(args[1].size(), '\0');
+        const int n = Base64Decode(args[1].c_str() + prefix.size(),
+                                   reinterpret_cast<LPBYTE>(bytes.data()), int(bytes.size()));
+        ASSERT_GT(n, 0);
+        bytes.resize(size_t(n));
+        const std::string file = *CallArgument(s, "addimg");
+        EXPECT_EQ(bytes, platform::ReadWholeFile(m_caches + "/" + file.substr(9)));
+    }
 }
 
 TEST_F(MessageDetailTest, ThreeDownloadsEndingTwoZeroOneAddThePicturesOnceAfterTheLast) {

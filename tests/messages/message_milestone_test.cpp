@@ -220,6 +220,16 @@ TEST_F(MessageMilestone, AMessageWithAPictureShowsItAndOpensItInTheViewer) {
                            [](const std::string& s) { return s.rfind("addimg(", 0) == 0; });
     }));
 
+    // The page shows it (it reads no file outside its folder: the bytes came
+    // with the call).
+    std::string width;
+    ASSERT_TRUE(EngineUntil(m_driver, [&] {
+        page->webView()->evaluateJavaScript(
+            "var p = document.querySelector('img.picture'); p ? String(p.naturalWidth) : '0'",
+            [&](const std::string& w) { width = w; });
+        return width == "240";
+    })) << width;
+
     // A click on the picture in the page opens the viewer on its file.
     ASSERT_TRUE(EngineUntil(m_driver, [&] {
         page->webView()->evaluateJavaScript(

@@ -1,5 +1,6 @@
 // The message page. The client fills it once it has loaded: addtitle,
-// addtime, addimg (one call a picture, in order) and addtext, each with a
+// addtime, addimg (one call a picture, in order: its path and its bytes as
+// a data address) and addtext, each with a
 // text already escaped for markup (the body's line breaks as "<br>"), and
 // changeFontSize(1) or changeFontSize(2) for normal or large text. A tap on
 // a picture asks the client to show it whole ("js-frame:Get_Ret", the
@@ -28,18 +29,14 @@
     });
   };
 
-  // The client names a picture from the web application's folder
-  // ("../../../home/tmp/N.png"); the pictures lie in home/tmp of the caches
-  // folder, five folders above this page.
-  function pictureSource(path) {
-    return '../../../../../' + path.replace(/^(\.\.\/)+/, '');
-  }
-
-  window.addimg = function (path) {
+  // The client names each picture by its path from this page's folder and
+  // hands its bytes as a data address (a page reads no file outside its own
+  // folder); the path goes back to the client when the picture is tapped.
+  window.addimg = function (path, source) {
     var images = document.getElementById('images');
     var img = document.createElement('img');
     img.className = 'picture';
-    img.src = pictureSource(path);
+    img.src = source || path;
     img.addEventListener('click', function () {
       var args = [{gntype: path}, '', '', ''];
       location.href = 'js-frame:Get_Ret;;0;;0;;picture;;' +
