@@ -6,7 +6,7 @@
 #include "answer_record.h"
 #include "colour_info.h"
 #include "colour_set.h"
-#include "date_utils.h"
+#include "date/calendar.h"
 #include "device/device_info.h"
 #include "device/main_screen.h"
 #include "favourite_calls.h"
@@ -17,6 +17,7 @@
 #include "screen_registry.h"
 #include "session_mgr_protocol.h"
 #include "social_text.h"
+#include "zav_message_content_cell.h"
 #include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "zav_service_locator.h"
@@ -28,100 +29,26 @@ namespace {
 
 constexpr double kRowHeight = 95;
 constexpr double kEditBarHeight = 44;
-constexpr char kRowCellId[] = "MessageCenterCell";
-constexpr char kEmptyCellId[] = "NoMessageCell";
 
 ui::Color ListColour(const core::ColourInfo* info, core::ColourProperty p, ui::Color fallback) {
     return shell::TableColour(info, p, fallback);
 }
 
-// A favourite's row: a separator line, the title with the time at its
-// right, the abstract in two lines under them, and a check mark at the left
-// that shows in edit mode.
-class FavouriteCell : public ui::TableViewCell {
-public:
-    FavouriteCell(double width, double height) : ui::TableViewCell(kRowCellId) {
-        const double a = width - 40, b = (height - 12) / 3;
-        line = std::make_shared<ui::View>(ui::Rect(0, 0, width, 0.5));
-        line->setBackgroundColor(ui::Color::FromBytes(29, 34, 40));
-        title = std::make_shared<ui::Label>(ui::Rect(20, 6, a * 6 / 7 - 10, b));
-        title->setFont(ui::Font::SystemFont(18));
-        title->setTextAlignment(ui::TextAlignment::kLeft);
-        check = std::make_shared<ui::ImageView>(ui::Rect(15, height * 0.5 - 10, 20, 20));
-        check->setHidden(true);
-        time = std::make_shared<ui::Label>(ui::Rect(a * 6 / 7 + 10, 6, a / 7 + 10, b));
-        time->setFont(ui::Font::SystemFont(14));
-        time->setTextAlignment(ui::TextAlignment::kRight);
-        subTitle = std::make_shared<ui::Label>(ui::Rect(20, b + 6, a, 2 * (height - 12) / 3));
-        subTitle->setFont(ui::Font::SystemFont(14));
-        subTitle->setNumberOfLines(2);
-        subTitle->setLineBreakMode(ui::LineBreakMode::kTruncateTail);
-        for (const ui::ViewPtr& v :
-             std::initializer_list<ui::ViewPtr>{line, title, check, time, subTitle})
-            contentView().addSubview(v);
-    }
-
-    // Lays the labels out for edit mode (room for the check mark) or not.
-    void Edit(bool editing, double width, double height) {
-        const double w = width - 40, b = (height - 12) / 3;
-        if (editing) {
-            const double a = w - 30;
-            title->setFrame(ui::Rect(50, 6, a * 6 / 7 - 10, b));
-            time->setFrame(ui::Rect(a * 6 / 7 + 40, 6, a / 7 + 10, b));
-            subTitle->setFrame(ui::Rect(50, b + 6, a, 2 * (height - 12) / 3));
-        } else {
-            title->setFrame(ui::Rect(20, 6, w * 6 / 7 - 10, b));
-            time->setFrame(ui::Rect(w * 6 / 7 + 10, 6, w / 7 + 10, b));
-            subTitle->setFrame(ui::Rect(20, b + 6, w, 2 * (height - 12) / 3));
-        }
-        check->setHidden(!editing);
-    }
-
-    std::shared_ptr<ui::View> line;
-    std::shared_ptr<ui::Label> title, time, subTitle;
-    std::shared_ptr<ui::ImageView> check;
-};
-
 bool ListUnderStatusBar() { return std::strtod(platform::SystemVersion().c_str(), nullptr) >= 7.0; }
-
-// The image list of a message's content: brackets and quotes removed, the
-// rest split at each ",".
-platform::Array ImageUrls(const std::string& item) {
-    std::string text;
-    for (char c : item)
-        if (c != '[' && c != ']' && c != '"') text += c;
-    platform::Array urls;
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        urls.push_back(platform::Value(text.substr(start, comma - start)));
-        start = comma + 1;
-    }
-    return urls;
-}
 
 }  // namespace
 
-FavouriteRecord RecordOfFavourite(const FavouriteRow& row) {
-    FavouriteRecord r;
+ZavMessageContent RecordOfFavourite(const FavouriteRow& row) {
+    ZavMessageContent r;
     r.contentID = row.collectID;
     r.contentType = row.collectType;
     r.messageID = row.collect;
     r.title = row.title;
     r.subTitle = row.abstract;
     r.strTime = row.time;
-    if (std::optional<shell::Date> d = shell::Date::dateFromString(row.time, "yyyy-MM-dd HH:mm:ss"))
-        r.time = d->Seconds();
+    r.time = ParseMessageTime(row.time);
+    r.isRead = true;
     return r;
-}
-
-std::string ShownTime(const FavouriteRecord& record) {
-    if (!record.time) return record.strTime;
-    const shell::Date when(*record.time);
-    const bool today =
-        when.stringWithFormat("yyyy-MM-dd") == shell::Date::now().stringWithFormat("yyyy-MM-dd");
-    const std::string text = when.stringWithFormat(today ? "HH:mm" : "MM-dd");
-    return text.empty() ? record.strTime : text;
 }
 
 ZavMyFavoriteTableViewController::ZavMyFavoriteTableViewController(
@@ -301,10 +228,7 @@ void ZavMyFavoriteTableViewController::OnQueryRecieve(const platform::Value& ans
         }
         for (const FavouriteRow& row : *rows) m_array.push_back(RecordOfFavourite(row));
         // Newest first; a time that did not parse goes last.
-        std::stable_sort(m_array.begin(), m_array.end(),
-                         [](const FavouriteRecord& a, const FavouriteRecord& b) {
-                             return a.time.value_or(-1e300) > b.time.value_or(-1e300);
-                         });
+        SortNewestFirst(m_array);
         m_tableView->reloadData();
     }
     if (m_startPos == 0)
@@ -334,48 +258,15 @@ ui::TableViewCellPtr ZavMyFavoriteTableViewController::cellForRowAtIndexPath(ui:
                                                                              ui::IndexPath path) {
     const std::shared_ptr<core::ColourInfo> colourTable = m_appDelegate.GetColorInfo();
     const core::ColourInfo* colours = colourTable.get();
-    const ui::Color back =
-        ListColour(colours, core::ColourProperty::table_BackColor, ui::Color::White());
-    if (m_array.empty()) {
-        auto cell = std::make_shared<ui::TableViewCell>(kEmptyCellId);
-        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-        cell->setBackgroundColor(back);
-        const double w = table.frame().size.width, h = table.frame().size.height;
-        const ui::Rect picture(w * 0.5 - 40, h / 3 - 50, 80, 100);
-        auto image = std::make_shared<ui::ImageView>(picture);
-        image->setImage(m_appDelegate.GetZavSkinImg2("ZavController_Resource", "nomessage"));
-        cell->contentView().addSubview(image);
-        auto label = std::make_shared<ui::Label>(
-            ui::Rect(picture.origin.x + 40 - 100, picture.origin.y + 100 + 20 - 20, 200, 40));
-        label->setText(shell::DisplayText("这里还没有消息"));
-        label->setTextColor(ui::Color::FromBytes(75, 145, 214));
-        label->setTextAlignment(ui::TextAlignment::kCenter);
-        cell->contentView().addSubview(label);
-        return cell;
-    }
-    const double width = view()->frame().size.width;
-    std::shared_ptr<FavouriteCell> cell = std::dynamic_pointer_cast<FavouriteCell>(
-        table.dequeueReusableCellWithIdentifier(kRowCellId));
-    if (!cell) {
-        cell = std::make_shared<FavouriteCell>(width, kRowHeight);
-        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-    }
-    const FavouriteRecord& r = m_array[size_t(path.row)];
-    cell->setBackgroundColor(back);
-    cell->title->setText(r.title);
-    cell->title->setTextColor(
+    if (m_array.empty()) return EmptyListRow(table, m_appDelegate);
+    const ZavMessageContent& r = m_array[size_t(path.row)];
+    std::shared_ptr<ZavMessageContentTableViewCell> cell =
+        MessageRow(table, m_appDelegate, r, view()->frame().size.width, platform::DateNow());
+    cell->labelTitle().setTextColor(
         r.isRead ? ListColour(colours, core::ColourProperty::table_picker_label_TextColor,
                               ui::Color::Black())
                  : ListColour(colours, core::ColourProperty::title_TextColor, ui::Color::Black()));
-    cell->time->setText(ShownTime(r));
-    cell->subTitle->setText(r.subTitle);
-    const ui::Color detail =
-        ListColour(colours, core::ColourProperty::table_Detail_TextColor, ui::Color::Gray());
-    cell->time->setTextColor(detail);
-    cell->subTitle->setTextColor(detail);
-    cell->check->setImage(
-        m_appDelegate.GetZavSkinImg2("ZavController_Resource", r.isSelected ? "check" : "uncheck"));
-    cell->Edit(m_editing, width, kRowHeight);
+    cell->setEditing(m_editing, false);
     return cell;
 }
 
@@ -383,7 +274,7 @@ void ZavMyFavoriteTableViewController::didSelectRowAtIndexPath(ui::TableView& ta
                                                                ui::IndexPath path) {
     m_bIsAllSelected = false;
     if (m_array.empty() || path.row < 0 || size_t(path.row) >= m_array.size()) return;
-    FavouriteRecord& r = m_array[size_t(path.row)];
+    ZavMessageContent& r = m_array[size_t(path.row)];
     std::erase(m_selectCells, r.contentID);
     if (m_editing) {
         r.isSelected = !r.isSelected;
@@ -429,20 +320,14 @@ void ZavMyFavoriteTableViewController::OnContentTextRecive(const platform::Value
         platform::SystemLog("json parse failed \r\n");
         return;
     }
-    if (table->size() < 4 || !(*table)[3].IsArray() || (*table)[3].Count() < 9) return;
-    const platform::Value& m = (*table)[3];
-    auto item = [&](size_t i) { return m[i].StringValue(); };
+    const std::optional<MessageBody> body =
+        ReadMessageBody(platform::Value(std::move(*table)), messageID.StringValue());
+    if (!body) return;
     ui::NavigationController* nav = navigationController();
     if (m_screens == nullptr || nav == nullptr) return;
     shell::ScreenRequest request;
     request.key = kMessageDetailExtendScreenKey;
-    request.params = {{"webTitle", item(1)},
-                      {"webAbstract", item(3)},
-                      {"webTime", item(8)},
-                      {"webDate", item(8) + " " + item(2)},
-                      {"webContent", item(4) + "\n\n" + item(6)}};
-    if (!messageID.StringValue().empty()) request.params.Set("messageID", messageID.StringValue());
-    if (!item(5).empty()) request.params.Set("imageUrl", platform::Value(ImageUrls(item(5))));
+    request.params = body->ToDictionary();
     if (std::shared_ptr<ui::ViewController> page = m_screens->Make(request)) {
         page->setHidesBottomBarWhenPushed(true);
         nav->pushViewController(std::move(page), true);
@@ -452,7 +337,7 @@ void ZavMyFavoriteTableViewController::OnContentTextRecive(const platform::Value
 void ZavMyFavoriteTableViewController::btnAllDeleteClick() {
     m_selectCells.clear();
     m_bIsAllSelected = !m_bIsAllSelected;
-    for (FavouriteRecord& r : m_array) {
+    for (ZavMessageContent& r : m_array) {
         r.isSelected = m_bIsAllSelected;
         if (m_bIsAllSelected) m_selectCells.push_back(r.contentID);
     }
@@ -468,14 +353,14 @@ void ZavMyFavoriteTableViewController::DeleteCell() {
     m_bIsAllSelected = false;
     std::vector<std::string> ids;
     for (const std::string& id : m_selectCells) {
-        const auto it = std::find_if(m_array.begin(), m_array.end(), [&](const FavouriteRecord& r) {
-            return r.contentID == id && r.isSelected;
-        });
+        const auto it = std::find_if(
+            m_array.begin(), m_array.end(),
+            [&](const ZavMessageContent& r) { return r.contentID == id && r.isSelected; });
         if (it == m_array.end()) continue;
         ids.push_back(id);
         m_array.erase(it);
     }
-    for (FavouriteRecord& r : m_array) r.isSelected = false;
+    for (ZavMessageContent& r : m_array) r.isSelected = false;
     m_selectCells.clear();
     m_tableView->reloadData();
     SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();

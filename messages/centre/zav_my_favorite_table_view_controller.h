@@ -19,6 +19,7 @@
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
 #include "value/value.h"
+#include "zav_message_content.h"
 #include "zav_vc_protocol.h"
 
 namespace shell {
@@ -30,25 +31,10 @@ namespace messages {
 
 struct FavouriteRow;
 
-// One favourite as the list shows it.
-struct FavouriteRecord {
-    std::string contentID;    // the record ID
-    std::string contentType;  // "1" a news article, "2" a message
-    std::string messageID;    // the article's address or the message ID
-    std::string title;
-    std::string subTitle;        // the abstract
-    std::optional<double> time;  // seconds since 1970, when the text parses
-    std::string strTime;         // the time text as received
-    bool isRead = true;
-    bool isSelected = false;
-};
-
-// The record of a favourites row: the time text "yyyy-MM-dd HH:mm:ss"
-// read in the device's time zone.
-FavouriteRecord RecordOfFavourite(const FavouriteRow& row);
-// The time a row shows: "HH:mm" for a time of today, "MM-dd" for another
-// day, the text as received when it did not parse.
-std::string ShownTime(const FavouriteRecord& record);
+// The record of a favourites row (the message record the message lists
+// share): the time text "yyyy-MM-dd HH:mm:ss" read in the device's time
+// zone, marked read.
+ZavMessageContent RecordOfFavourite(const FavouriteRow& row);
 
 class ZavMyFavoriteTableViewController : public ui::ViewController,
                                          public shell::ZavVCProtocol,
@@ -89,7 +75,7 @@ public:
     bool pullRefreshIsLoading(ui::PullRefreshView& view) override;
 
     // State, for the tests and the tour.
-    const std::vector<FavouriteRecord>& records() const { return m_array; }
+    const std::vector<ZavMessageContent>& records() const { return m_array; }
     int32_t startPos() const { return m_startPos; }
     bool editing() const { return m_editing; }
     bool footerShown() const { return m_footer && !m_footer->isHidden(); }
@@ -112,7 +98,7 @@ private:
     shell::ZavServiceLocator& m_appDelegate;
     shell::ScreenRegistry* m_screens;
     std::shared_ptr<ui::TableView> m_tableView;
-    std::vector<FavouriteRecord> m_array;
+    std::vector<ZavMessageContent> m_array;
     // Indices into m_array would move with deletes: the marked records are
     // kept by record ID, in marking order.
     std::vector<std::string> m_selectCells;
@@ -132,8 +118,7 @@ private:
 
 inline constexpr char kFavouritesScreenKey[] = "ZavMyFavoriteTableViewController";
 // The message detail page the list opens for a message favourite, with
-// "webTitle", "webAbstract", "messageID", "webTime", "webDate",
-// "webContent" and, when there are pictures, "imageUrl" (a list of texts).
+// the message's dictionary (MessageBody::ToDictionary).
 inline constexpr char kMessageDetailExtendScreenKey[] = "ZavMessageDetailExtendViewController";
 
 void RegisterFavouritesScreen(shell::ScreenRegistry& screens,

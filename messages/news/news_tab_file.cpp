@@ -6,6 +6,7 @@
 #include "config_xml.h"
 #include "files/atomic_file.h"
 #include "log/system_log.h"
+#include "message_detail_text.h"
 #include "text/text_encoding.h"
 
 namespace messages {
@@ -19,33 +20,6 @@ void ReplaceEvery(std::string& text, std::string_view what, std::string_view wit
     for (size_t at = text.find(what); at != std::string::npos;
          at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
-}
-
-std::string Escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -102,11 +76,12 @@ std::string WriteNewsTabs(const NewsTabs& tabs) {
     auto write = [&](const std::string& name, bool hidden) {
         ++order;
         const auto address = tabs.addresses.find(name);
-        xml += "<webtab name=\"" + Escaped(name) + "\" hideflag=\"" + (hidden ? "1" : "0") +
+        xml += "<webtab name=\"" + MarkupEscaped(name) + "\" hideflag=\"" + (hidden ? "1" : "0") +
                "\" fixflag=\"" + (Contains(tabs.fixed, name) ? "1" : "0") + "\" order=\"" +
                std::to_string(order) + "\" originorder=\"" + std::to_string(order) +
                "\" weburl=\"" +
-               Escaped(address == tabs.addresses.end() ? std::string() : address->second) + "\"/>";
+               MarkupEscaped(address == tabs.addresses.end() ? std::string() : address->second) +
+               "\"/>";
     };
     for (const std::string& name : tabs.shown) write(name, false);
     for (const std::string& name : tabs.hidden) write(name, true);

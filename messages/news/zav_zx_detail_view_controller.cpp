@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "answer_record.h"
+#include "article_menu.h"
 #include "colour_info.h"
 #include "device/device_info.h"
 #include "favourite_calls.h"
@@ -18,10 +19,7 @@
 #include "share/share_intent.h"
 #include "ui/alert_view.h"
 #include "ui/image.h"
-#include "ui/label.h"
 #include "ui/navigation_controller.h"
-#include "colour_set.h"
-#include "table_view_blocks.h"
 #include "zav_service_locator.h"
 #include "zav_util.h"
 
@@ -29,43 +27,8 @@ namespace messages {
 
 namespace {
 
-constexpr double kMenuWidth = 150;
-constexpr double kMenuRowHeight = 44;
-constexpr double kMenuSeconds = 0.1;
-
-enum class RowAction { kNone, kFont, kQQ, kQZone, kFriends, kWeChat, kWeibo, kFavourite };
-
-struct MenuRow {
-    const char* suffix;  // after "ZXMORE_" or "TWMORE_"
-    RowAction action;
-    const char* icon;
-    const char* label;
-};
-
-const MenuRow kMenuRows[] = {
-    {"ZZAV", RowAction::kFont, "setfont", "增大字体"},
-    {"FXDQQ", RowAction::kQQ, "share2qq", "分享到QQ"},
-    {"FXDQQKJ", RowAction::kQZone, "qzone", "分享到QQ空间"},
-    {"FXDPYQ", RowAction::kFriends, "friends", "分享到朋友圈"},
-    {"FXDWX", RowAction::kWeChat, "wechart", "分享到微信"},
-    {"FXDWB", RowAction::kWeibo, "weibo", "分享到微博"},
-    {"SHOUCANG", RowAction::kFavourite, "favorite", "收藏"},
-};
-
-const MenuRow* RowOf(const std::string& itemID) {
-    std::string suffix;
-    if (itemID.rfind("ZXMORE_", 0) == 0 || itemID.rfind("TWMORE_", 0) == 0)
-        suffix = itemID.substr(7);
-    else
-        return nullptr;
-    for (const MenuRow& r : kMenuRows)
-        if (suffix == r.suffix) return &r;
-    return nullptr;
-}
-
-ui::Color ArticleColour(std::string_view group, std::string_view attr) {
-    const core::Colour c = core::ZavColorSet::sharedInstance().GetColor(group, attr);
-    return ui::Color::FromRgb(c.r, c.g, c.b, c.a);
+const ArticleItem* RowOf(const std::string& itemID) {
+    return ArticleItemOf(itemID, {"ZXMORE_", "TWMORE_"});
 }
 
 bool ArticleUnderStatusBar() {
@@ -152,47 +115,29 @@ void ZavZXDetailViewController::viewDidLoad() {
     m_bOnlySetFont = !bIsTJCJ && m_dropDownDataArray.size() == 1;
     const bool menu = bIsTJCJ ? !m_dropDownTWDataArray.empty() : m_dropDownDataArray.size() >= 2;
     if (menu) {
-        m_btnMore = std::make_shared<ui::Button>(ui::Rect(0, 0, 20, 20));
-        m_btnMore->setBackgroundColor(ui::Color::Clear());
-        m_btnMore->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "more"),
-                            ui::kControlStateNormal);
-        m_btnMore->setImage(m_appDelegate.GetZavSkinImg2("NavBar", "more_p"),
-                            ui::kControlStateSelected);
-        m_btnMore->addTarget([this](ui::Button&) { btnMoreClick(); },
-                             ui::kControlEventTouchUpInside);
-        navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_btnMore);
+        ArticleMenu::Source source;
+        source.count = [this] { return int(menuItems().size()); };
+        source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
+            const std::vector<std::string>& items = menuItems();
+            const ArticleItem* row =
+                index >= 0 && size_t(index) < items.size() ? RowOf(items[size_t(index)]) : nullptr;
+            if (row == nullptr) return std::nullopt;
+            return ArticleMenu::Row{row->icon, RowLabel(items[size_t(index)]),
+                                    row->action == ArticleAction::kFont};
+        };
+        source.run = [this](int index) {
+            const std::vector<std::string>& items = menuItems();
+            if (index >= 0 && size_t(index) < items.size()) RunAction(items[size_t(index)]);
+        };
+        source.choose = [this](int index) { ChooseRow(index); };
+        source.more = [this] { btnMoreClick(); };
+        source.cover = [this] { bthBackgroundClick(); };
+        m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+        m_menu->Build(*view());
+        navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
 
         const shell::ControllerCustomSetting& settings = m_appDelegate.ctrlSetting();
         if (!settings.bLimitPUL && !settings.bHidePUL) initFav();
-
-        m_backgoundButton = std::make_shared<ui::Button>(ui::Rect());
-        m_backgoundButton->setBackgroundColor(ui::Color::Clear());
-        m_backgoundButton->addTarget([this](ui::Button&) { bthBackgroundClick(); },
-                                     ui::kControlEventTouchUpInside);
-
-        const double screenWidth = view()->frame().size.width;
-        m_dropdownList =
-            std::make_shared<ui::TableView>(ui::Rect(screenWidth - kMenuWidth, 0, kMenuWidth, 0));
-        m_dropdownList->setSeparatorStyle(ui::TableViewSeparatorStyle::kNone);
-        m_dropdownList->setBackgroundColor(ArticleColour("Pop_News", "BackColor"));
-        m_dropdownList->setRowHeight(kMenuRowHeight);
-        shell::UITableViewDataSourceBlocks& source = shell::useBlocksForDataSource(*m_dropdownList);
-        source.numberOfRowsInSectionBlock = [this](ui::TableView&, int) {
-            return int(menuItems().size());
-        };
-        source.cellForRowAtIndexPathBlock = [this](ui::TableView& table, ui::IndexPath path) {
-            return MenuCell(table, path.row);
-        };
-        shell::UITableViewDelegateBlocks& delegate = shell::useBlocksForDelegate(*m_dropdownList);
-        delegate.heightForRowAtIndexPathBlock = [](ui::TableView&, ui::IndexPath) {
-            return kMenuRowHeight;
-        };
-        delegate.didSelectRowAtIndexPathBlock = [this](ui::TableView&, ui::IndexPath path) {
-            ChooseRow(path.row);
-        };
-        view()->addSubview(m_backgoundButton);
-        view()->addSubview(m_dropdownList);
-        view()->bringSubviewToFront(m_dropdownList.get());
     } else if (m_bOnlySetFont) {
         m_btnSetfont = std::make_shared<ui::Button>(ui::Rect(0, 0, 54, 27));
         m_btnSetfont->setBackgroundColor(shell::TableColour(
@@ -223,92 +168,23 @@ void ZavZXDetailViewController::SetFontButtonImages() {
 }
 
 std::string ZavZXDetailViewController::RowLabel(const std::string& itemID) const {
-    const MenuRow* row = RowOf(itemID);
-    if (row == nullptr) return std::string();
-    std::string label = row->label;
-    if (row->action == RowAction::kFont && m_bZXContentBigSize) label = "减小字体";
-    if (row->action == RowAction::kFavourite && m_bIsFav) label = "已收藏";
-    return shell::DisplayText(label);
-}
-
-ui::TableViewCellPtr ZavZXDetailViewController::MenuCell(ui::TableView& table, int index) {
-    const std::vector<std::string>& items = menuItems();
-    auto cell = std::make_shared<ui::TableViewCell>("ZavDropdownListTableViewCell");
-    cell->setBackgroundColor(ArticleColour("Pop_News", "BackColor"));
-    (void)table;
-    if (index < 0 || size_t(index) >= items.size()) return cell;
-    const std::string itemID = items[size_t(index)];
-    const MenuRow* row = RowOf(itemID);
-    if (row == nullptr) return cell;
-
-    auto icon = std::make_shared<ui::Button>(ui::Rect(10, 12, 20, 22));
-    icon->setBackgroundColor(ui::Color::Clear());
-    ui::ImagePtr picture = m_appDelegate.GetZavSkinImg2("ZavController_Resource", row->icon);
-    // Skin pictures carry no scale: fitted to the icon's 20 x 22 points.
-    if (picture)
-        if (ui::ImagePtr fitted = ui::ScaledImage(*picture, {20, 22}, ui::Image::ScreenScale()))
-            picture = fitted;
-    icon->setImage(picture, ui::kControlStateNormal);
-    if (row->action == RowAction::kFont) icon->setImage(picture, ui::kControlStateHighlighted);
-    // The icon runs the row's action and leaves the menu open.
-    icon->addTarget([this, itemID](ui::Button&) { RunAction(itemID); },
-                    ui::kControlEventTouchUpInside);
-    cell->contentView().addSubview(icon);
-
-    auto label = std::make_shared<ui::Label>(ui::Rect(40, 0, 110, kMenuRowHeight));
-    label->setTextAlignment(ui::TextAlignment::kLeft);
-    label->setFont(ui::Font::SystemFont(15));
-    label->setTextColor(ArticleColour("Pop_News", "TxtColor"));
-    label->setText(RowLabel(itemID));
-    cell->contentView().addSubview(label);
-
-    if (row->action != RowAction::kFont) {
-        auto line = std::make_shared<ui::View>(ui::Rect(0, 0, kMenuWidth, 0.5));
-        line->setBackgroundColor(ArticleColour("Pop_News", "DivideColor"));
-        cell->contentView().addSubview(line);
-    }
-    return cell;
+    const ArticleItem* row = RowOf(itemID);
+    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_bIsFav) : std::string();
 }
 
 void ZavZXDetailViewController::ReloadMenu() {
-    if (m_dropdownList) m_dropdownList->reloadData();
+    if (m_menu) m_menu->Reload();
 }
 
 void ZavZXDetailViewController::ChooseRow(int index) {
     const std::vector<std::string>& items = menuItems();
     if (index >= 0 && size_t(index) < items.size()) RunAction(items[size_t(index)]);
     ReloadMenu();
-    if (m_btnMore) m_btnMore->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    if (m_menu) m_menu->TapMore();
 }
 
 void ZavZXDetailViewController::RunAction(const std::string& itemID) {
-    const MenuRow* row = RowOf(itemID);
-    if (row == nullptr) return;
-    switch (row->action) {
-        case RowAction::kFont:
-            OnbtnSetfontClick();
-            break;
-        case RowAction::kQQ:
-            OnbtnShare2qqClick();
-            break;
-        case RowAction::kQZone:
-            OnbtnShare2qzoneClick();
-            break;
-        case RowAction::kFriends:
-            OnbtnShare2FriendsClick();
-            break;
-        case RowAction::kWeChat:
-            OnbtnShare2WechartClick();
-            break;
-        case RowAction::kWeibo:
-            OnbtnShare2WeiboClick();
-            break;
-        case RowAction::kFavourite:
-            OnbtnShare2Favorate();
-            break;
-        case RowAction::kNone:
-            break;
-    }
+    if (const ArticleItem* row = RowOf(itemID)) RunArticleAction(*this, row->action);
 }
 
 void ZavZXDetailViewController::back() {
@@ -317,34 +193,11 @@ void ZavZXDetailViewController::back() {
 }
 
 void ZavZXDetailViewController::btnMoreClick() {
-    if (!m_dropdownList) return;
-    ui::Rect list = m_dropdownList->frame();
-    // The state changes with the tap, not at the animation's end: a tap
-    // before the end turns the menu back.
-    if (!isOpened_) {
-        list.size.height = double(menuItems().size()) * kMenuRowHeight;
-        const ui::Rect cover = view()->frame();
-        view()->bringSubviewToFront(m_backgoundButton.get());
-        view()->bringSubviewToFront(m_dropdownList.get());
-        ui::View::animate(kMenuSeconds, [&] {
-            m_dropdownList->setFrame(list);
-            m_backgoundButton->setFrame(ui::Rect(0, 0, cover.size.width, cover.size.height));
-        });
-        isOpened_ = true;
-    } else {
-        list.size.height = 0;
-        ui::Rect cover = m_backgoundButton->frame();
-        cover.size.height = 0;
-        ui::View::animate(kMenuSeconds, [&] {
-            m_dropdownList->setFrame(list);
-            m_backgoundButton->setFrame(cover);
-        });
-        isOpened_ = false;
-    }
+    if (m_menu) m_menu->Toggle(*view());
 }
 
 void ZavZXDetailViewController::bthBackgroundClick() {
-    if (m_btnMore) m_btnMore->sendActionsForControlEvents(ui::kControlEventTouchUpInside);
+    if (m_menu) m_menu->TapMore();
 }
 
 void ZavZXDetailViewController::OnbtnSetfontClick() {

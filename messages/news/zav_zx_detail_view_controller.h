@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "article_menu.h"
 #include "session_call_param.h"
 #include "ui/button.h"
 #include "ui/table_view.h"
@@ -84,11 +85,11 @@ public:
     // State, for the tests and the tour.
     bool isFav() const { return m_bIsFav; }
     const std::string& collectID() const { return m_CollectID; }
-    bool isOpened() const { return isOpened_; }
+    bool isOpened() const { return m_menu && m_menu->isOpened(); }
     bool onlySetFont() const { return m_bOnlySetFont; }
-    ui::Button* moreButton() const { return m_btnMore.get(); }
+    ui::Button* moreButton() const { return m_menu ? m_menu->moreButton().get() : nullptr; }
     ui::Button* setFontButton() const { return m_btnSetfont.get(); }
-    ui::TableView* dropdownList() const { return m_dropdownList.get(); }
+    ui::TableView* dropdownList() const { return m_menu ? m_menu->table().get() : nullptr; }
     ZavZXBaseWebView* webView() const { return m_webView.get(); }
     // The menu's item IDs as the page uses them.
     const std::vector<std::string>& menuItems() const;
@@ -100,8 +101,6 @@ public:
     const std::vector<std::string>& scripts() const { return m_scripts; }
 
 private:
-    struct MenuRowKind;
-    ui::TableViewCellPtr MenuCell(ui::TableView& table, int row);
     void RunAction(const std::string& itemID);
     void ReloadMenu();
     void ApplyFontSize(bool big);
@@ -125,11 +124,8 @@ private:
     bool m_bOnlySetFont = false;
     bool m_bIsFav = false;
     std::string m_CollectID;
-    bool isOpened_ = false;
-    std::shared_ptr<ui::Button> m_btnMore;
     std::shared_ptr<ui::Button> m_btnSetfont;
-    std::shared_ptr<ui::TableView> m_dropdownList;
-    std::shared_ptr<ui::Button> m_backgoundButton;
+    std::unique_ptr<ArticleMenu> m_menu;
     std::vector<std::string> m_scripts;
 };
 

@@ -33,7 +33,6 @@ const std::set<std::string> kScreensToCome = {
     // Account centre.
     // Messages, news and web pages.
     "ZavMessageMainPageViewController",
-    "ZavMessageDetailExtendViewController",
     // Adviser chat.
     "ChatViewController",
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../shell_screens/screen_fixture.h"
+#include "date/calendar.h"
 #include "date_utils.h"
 #include "favourite_calls.h"
 #include "pushed_screen.h"
@@ -187,13 +188,13 @@ TEST_F(FavouritesListTest, AFavouriteOpensByItsKind) {
     ASSERT_EQ(m_requests.size(), 1u);
     const platform::Dictionary& p = m_requests[0].params;
     EXPECT_EQ(m_requests[0].key, "ZavMessageDetailExtendViewController");
-    EXPECT_EQ(p["webTitle"].String(), "Title");
-    EXPECT_EQ(p["webAbstract"].String(), "Abs");
+    EXPECT_EQ(p["title"].String(), "Title");
+    EXPECT_EQ(p["abstract"].String(), "Abs");
     EXPECT_EQ(p["messageID"].String(), "http://a/0");
-    EXPECT_EQ(p["webDate"].String(), "2026-01-02 08:00 Sig");
-    EXPECT_EQ(p["webContent"].String(), "Part1\n\nPart2");
-    ASSERT_EQ(p["imageUrl"].Count(), 2u);
-    EXPECT_EQ(p["imageUrl"][1].String(), "b.png");
+    EXPECT_EQ(p["date_and_sign"].String(), "2026-01-02 08:00 Sig");
+    EXPECT_EQ(p["content"].String(), "Part1\n\nPart2");
+    ASSERT_EQ(p["imageURL"].Count(), 2u);
+    EXPECT_EQ(p["imageURL"][1].String(), "b.png");
 
     // Any other kind opens nothing.
     page->loadData();
@@ -214,11 +215,12 @@ TEST_F(FavouritesListTest, AFavouriteOpensByItsKind) {
 TEST(FavouriteTimes, TodayShowsTheHourOtherDaysTheDateUnreadableTheText) {
     messages::FavouriteRow row;
     row.time = shell::Date::now().stringWithFormat("yyyy-MM-dd") + " 07:05:00";
-    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row)), "07:05");
+    const double now = platform::DateNow();
+    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row), now), "07:05");
     row.time = "2020-03-04 07:05:00";
-    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row)), "03-04");
+    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row), now), "03-04");
     row.time = "2020/03/04 07:05";
-    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row)), "2020/03/04 07:05");
+    EXPECT_EQ(messages::ShownTime(messages::RecordOfFavourite(row), now), "2020/03/04 07:05");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // 127.0.0.1. A category's messages page in by twenty to the end; a tapped
 // message is marked read on the server and its content (with its picture
 // names) reaches the detail call-back; private messages are deleted on the
-// server; the notices page in by ten.
+// server; the notices page in by ten. A tapped notice opens its detail
+// page; a message with a picture opens its detail page, whose picture comes
+// through the file service into the page and opens in the image viewer
+// when tapped there.
 #include <gtest/gtest.h>
 
 #include "../quotes/milestone_locator.h"
@@ -11,8 +14,14 @@
 #include "loopback/message_centre.h"
 #include "loopback/shell_services.h"
 #include "market_client_rig.h"
+#include "message_detail_screens.h"
+#include "message_screens.h"
+#include "screen_registry.h"
 #include "ui/navigation_controller.h"
+#include "ui/web/web_view.h"
+#include "zav_image_view_controller.h"
 #include "zav_message_center_table_view_controller.h"
+#include "zav_message_detail_extend_view_controller.h"
 #include "zav_notice_table_view_controller.h"
 
 namespace {
@@ -141,6 +150,98 @@ TEST_F(MessageMilestone, NoticesPageByTen) {
         ASSERT_TRUE(Until([&] { return !list->footerRefreshing(); }));
     }
     EXPECT_EQ(list->notices().size(), 25u);
+}
+
+// Runs the web engine and the main loop until the condition holds.
+bool EngineUntil(ui::TestDriver& driver, const std::function<bool()>& done) {
+    return ui::WebView::ProcessEventsUntil(
+        [&] {
+            platform::RunLoop::Main().RunDue();
+            driver.RunTurn();
+            return done();
+        },
+        30000);
+}
+
+TEST_F(MessageMilestone, ATappedNoticeOpensItsDetailPage) {
+    shell::ScreenRegistry screens;
+    messages::RegisterMessageScreens(screens, *m_bridgeLocator);
+    messages::RegisterMessageDetailScreens(screens, *m_bridgeLocator, {});
+    shell::ScreenRequest request;
+    request.key = messages::ZavNoticeTableViewController::kClassName;
+    auto list =
+        std::dynamic_pointer_cast<messages::ZavNoticeTableViewController>(screens.Make(request));
+    ASSERT_NE(list, nullptr);
+    list->setAppdelegate(m_bridgeLocator.get());
+    ShowRoot(list);
+    ASSERT_TRUE(Until([&] { return list->notices().size() == 10; }));
+    m_driver.Tap(*list->table()->cellForRowAtIndexPath({0, 1}));
+    ASSERT_TRUE(Until([&] { return m_nav->viewControllers().size() == 2; }));
+    auto* page =
+        dynamic_cast<messages::ZavMessageDetailViewController*>(m_nav->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->webTitle, list->notices()[1].title);
+    ASSERT_TRUE(EngineUntil(m_driver, [&] { return page->didFinishLoad(); }));
+    EXPECT_EQ(page->scripts().front().rfind("addtitle(", 0), 0u);
+}
+
+TEST_F(MessageMilestone, AMessageWithAPictureShowsItAndOpensItInTheViewer) {
+    shell::ScreenRegistry screens;
+    messages::RegisterMessageDetailScreens(screens, *m_bridgeLocator, [] {
+        return std::vector<std::string>{"XXMORE_ZZAV", "XXMORE_SHOUCANG"};
+    });
+    auto list = std::make_shared<messages::ZavMessageCenterTableViewController>();
+    list->setAppdelegate(m_bridgeLocator.get());
+    list->setCategoryID(1);
+    list->setPushDetailCallBack([&](const platform::Dictionary& content) {
+        shell::ScreenRequest request;
+        request.key = messages::kMessageDetailExtendKey;
+        request.params = content;
+        m_nav->pushViewController(screens.Make(request), false);
+    });
+    ShowRoot(list);
+    ASSERT_TRUE(Until([&] { return !list->records().empty(); }));
+    const std::string id = list->records().front().messageID;
+    const std::string picture = m_caches + "/home/tmp/" + id + "0.png";
+    EXPECT_FALSE(std::filesystem::exists(picture));
+    list->didSelectRowAtIndexPath(*list->table(), {0, 0});
+    ASSERT_TRUE(Until([&] { return m_nav->viewControllers().size() == 2; }));
+    auto* page =
+        dynamic_cast<messages::ZavMessageDetailExtendViewController*>(m_nav->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->imageUrl(), std::vector<std::string>{"msgpic0.png"});
+    // The picture comes through the file service and goes into the page.
+    ASSERT_TRUE(EngineUntil(m_driver,
+                            [&] { return page->didFinishLoad() && page->presentPictures() == 1; }));
+    EXPECT_GT(std::filesystem::file_size(picture), 0u);
+    const auto& scripts = page->scripts();
+    ASSERT_TRUE(EngineUntil(m_driver, [&] {
+        return std::any_of(scripts.begin(), scripts.end(),
+                           [](const std::string& s) { return s.rfind("addimg(", 0) == 0; });
+    }));
+
+    // The page shows it (it reads no file outside its folder: the bytes came
+    // with the call).
+    std::string width;
+    ASSERT_TRUE(EngineUntil(m_driver, [&] {
+        page->webView()->evaluateJavaScript(
+            "var p = document.querySelector('img.picture'); p ? String(p.naturalWidth) : '0'",
+            [&](const std::string& w) { width = w; });
+        return width == "240";
+    })) << width;
+
+    // A click on the picture in the page opens the viewer on its file.
+    ASSERT_TRUE(EngineUntil(m_driver, [&] {
+        page->webView()->evaluateJavaScript(
+            "var p = document.querySelector('img.picture');"
+            "if (p && !window.tapped) { window.tapped = true; p.click(); }");
+        return m_nav->viewControllers().size() == 3;
+    }));
+    auto* viewer = dynamic_cast<messages::ZavImageViewController*>(m_nav->topViewController());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->imagePath, picture);
+    ASSERT_NE(viewer->photoView()->image(), nullptr);
+    EXPECT_EQ(viewer->photoView()->image()->PixelWidth(), 240);
 }
 
 }  // namespace

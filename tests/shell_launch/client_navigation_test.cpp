@@ -127,9 +127,9 @@ TEST_F(NavigationTest, GuidePagesCloseIntoTheFrameStartWithTheServicesHooks) {
     ASSERT_EQ(m_recorded.size(), 1u);
     const Dictionary& shown = m_recorded[0]->request.params;
     EXPECT_EQ(shown["title"].StringValue(), "标题");
-    EXPECT_EQ(shown["date"].StringValue(), "12:30 06-01");
-    EXPECT_EQ(shown["body"].StringValue(), "第一段\n\n第二段");
-    EXPECT_EQ(shown["images"][0].StringValue(), "https://example.com/a.png");
+    EXPECT_EQ(shown["date_and_sign"].StringValue(), "12:30 06-01");
+    EXPECT_EQ(shown["content"].StringValue(), "第一段\n\n第二段");
+    EXPECT_EQ(shown["imageURL"][0].StringValue(), "https://example.com/a.png");
     EXPECT_EQ(currentTab()->topViewController(), m_recorded[0].get());
     EXPECT_TRUE(m_recorded[0]->hidesBottomBarWhenPushed());
 }

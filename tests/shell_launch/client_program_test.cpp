@@ -340,6 +340,12 @@ TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSk
     // The server pushes only to a user it logged in: the message arrived.
     EXPECT_NE(run.out.find("client: pushed message shown as a banner: " + title), std::string::npos)
         << run.out << run.err;
+    // Opened from its banner, the message's content comes from the server
+    // into its detail page.
+    EXPECT_NE(run.out.find("client: pushed message opened in its detail page: " + title),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_NE(ui::Image::FromFile(shots + "/19-push-detail.png"), nullptr) << run.out;
 
     // The banner: a black strip with its white title across the top of the
     // frame, where the frame alone shows its own status area.
@@ -409,7 +415,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 57-registration-{skin}", "tour stop 58-password-change-{skin}",
               "tour stop 61-bound-accounts-{skin}", "tour stop 62-one-key-registration-{skin}",
               "tour stop 71-interval-input-{skin}", "tour stop 76-main-station-{skin}",
-              "tour stop 80-notice-list-{skin}",
+              "tour stop 80-notice-list-{skin}", "tour stop 84-notice-detail-{skin}",
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
               "tour stop 82-trade-account-manager-{skin}", "tour stop 83-hk-quote-login-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",

@@ -365,7 +365,10 @@ std::vector<Item> Tools() {
         // reminder.
         Menu("GGMore", "", {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX")}),
         // The more-menus of a message and of a news page.
-        Menu("XXMore", "", {MoreEntry("XXMORE_ZZAV"), MoreEntry("XXMORE_SHOUCANG")}),
+        Menu("XXMore", "",
+             {MoreEntry("XXMORE_ZZAV"), MoreEntry("XXMORE_FXDQQ"), MoreEntry("XXMORE_FXDQQKJ"),
+              MoreEntry("XXMORE_FXDWX"), MoreEntry("XXMORE_FXDPYQ"), MoreEntry("XXMORE_FXDWB"),
+              MoreEntry("XXMORE_SHOUCANG")}),
         Menu("ZXMore", "",
              {MoreEntry("ZXMORE_ZZAV"), MoreEntry("ZXMORE_FXDQQ"), MoreEntry("ZXMORE_FXDQQKJ"),
               MoreEntry("ZXMORE_FXDWX"), MoreEntry("ZXMORE_FXDPYQ"), MoreEntry("ZXMORE_FXDWB"),

@@ -1,8 +1,8 @@
 // The news pages of the web application, copied from their sources in
 // tools/pack-generator/news_pages into home/webApp/app/mainhtml: the news
 // tab file and the column and article pages (zxinfo), a security's
-// information page (f10), the disclaimer (mianze), and the stock page's
-// announcements with their texts (ggzx). Each folder gets its
+// information page (f10), the disclaimer (mianze), the stock page's
+// announcements with their texts (ggzx) and the message page (shared). Each folder gets its
 // own copy of the shared script and style sheet.
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +27,7 @@ const std::vector<NewsFolder>& Folders() {
         {"f10", {"f10.html", "f10.js"}},
         {"mianze", {"mianze.html"}},
         {"ggzx", {"notice.html", "notice.js", "notice_text.html", "notice_text.js"}},
+        {"shared", {"shared.html", "shared.js"}},
     };
     return folders;
 }

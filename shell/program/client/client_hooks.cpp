@@ -24,9 +24,10 @@ private:
 platform::Dictionary DetailParams(const shell::MessageDetail& detail) {
     platform::Array images;
     for (const std::string& url : detail.imageURLs) images.emplace_back(url);
-    return {{"msgId", detail.msgId},      {"title", detail.title}, {"abstract", detail.abstract},
-            {"time", detail.time},        {"date", detail.date},   {"body", detail.body},
-            {"images", std::move(images)}};
+    return {{"messageID", detail.msgId},    {"title", detail.title},
+            {"abstract", detail.abstract},  {"time", detail.time},
+            {"date_and_sign", detail.date}, {"content", detail.body},
+            {"imageURL", std::move(images)}};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "zav_zx_list_view_controller.h"
 #include "zav_zx_main_page_view_controller.h"
 #include "main_frame.h"
+#include "message_detail_screens.h"
 #include "message_screens.h"
 #include "news_screens.h"
 #include "pack_paths.h"
@@ -88,6 +89,13 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
     messages::RegisterNewsScreens(frame.screens(), locator, std::move(options));
     messages::RegisterAlertScreens(frame.screens(), locator);
     messages::RegisterMessageScreens(frame.screens(), locator);
+    messages::RegisterMessageDetailScreens(frame.screens(), locator, [owner] {
+        std::vector<std::string> items;
+        shell::MainFrame* main = owner->frame();
+        if (shell::FrameConfigInfo* layout = main ? main->layout() : nullptr)
+            for (const shell::ZavItemPtr& item : layout->xxMoreTool) items.push_back(item->itemID);
+        return items;
+    });
     // The account screens show their disclaimer in the web page alert.
     SetAccountWebAlert([](const std::string& title, const std::string& page,
                           const std::string& cancelTitle, const std::string& okTitle) {

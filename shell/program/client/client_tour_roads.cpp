@@ -749,13 +749,15 @@ const std::vector<Road>& Roads() {
              Expect("CustomInputField"),
              Back(),
              Tab("行情")}},
-        // The broker's notices from the drawer's row, and back.
+        // The broker's notices from the drawer's row, a notice in its
+        // detail page, and back.
         {"notices",
-         {"80-notice-list-{skin}"},
+         {"80-notice-list-{skin}", "84-notice-detail-{skin}"},
          {},
          {Tab("行情"), Drawer(), DrawerRow("公告中心"), Page("通告中心"),
-          Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"), Back(),
-          Expect("AKTab")}},
+          Expect("ZavMessageContentTableViewCell"), Stop("80-notice-list-{skin}"),
+          TapText("系统升级通知"), Page("详细内容"), WebExpect("通告正文"),
+          Stop("84-notice-detail-{skin}"), Back(), Page("通告中心"), Back(), Expect("AKTab")}},
         // The news screen of the overview tab: its column tabs, an article
         // from a row's title, the stock page from a row's security.
         {"news",

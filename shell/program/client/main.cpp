@@ -33,6 +33,7 @@
 #include "client_frame.h"
 #include "client_hooks.h"
 #include "client_log.h"
+#include "client_push_detail.h"
 #include "client_options.h"
 #include "client_account_screens.h"
 #include "client_screens.h"
@@ -59,6 +60,7 @@
 #include "ui/bitmap.h"
 #include "ui/desktop_urls.h"
 #include "ui/network_connection.h"
+#include "ui/photo_album.h"
 #include "ui/photo_picker.h"
 #include "ui/root_host.h"
 #include "ui/window.h"
@@ -193,6 +195,19 @@ void ShotPushBanner(shell::ClientFrame& screens, ui::View* root, shell::ShellSer
         shot(name + "-1x", 1);
     }
     if (ui::StatusBarBanner* banner = ShownPushBanner(*root)) banner->Dismiss();
+    // The message opened from its banner, in the last skin pictured.
+    if (shell::WantsShot(options, "19-push-detail")) {
+        if (std::optional<std::string> title =
+                client::OpenPushedMessage(screens, services, kPushWaitMillis)) {
+            std::printf("client: pushed message opened in its detail page: %s\n", title->c_str());
+            std::fflush(stdout);
+            shot("19-push-detail", kScale);
+            shot("19-push-detail-1x", 1);
+            client::ClosePushedMessage(screens);
+        } else {
+            std::fprintf(stderr, "client: the pushed message's detail page did not open\n");
+        }
+    }
     frame->changeScheme(stored);
 }
 
@@ -323,6 +338,8 @@ int main(int argc, char** argv) {
                                ec.message());
     }
 
+    // Pictures saved to the photo album go to a folder of the home.
+    ui::SetPhotoAlbumWriter(ui::FolderPhotoAlbumWriter(platform::Folders::Documents() + "/album"));
     const bool windowed = !options.headless && DisplayAvailable();
     const ui::Size screen = ScreenFor(options.screenWidth);
     std::unique_ptr<ui::Window> window;

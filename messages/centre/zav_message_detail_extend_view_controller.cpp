@@ -1,0 +1,293 @@
+// The message detail page's menu: its rows, the text size, sharing through
+// the share service and the share recorder, and the favourite on the server.
+#include "zav_message_detail_extend_view_controller.h"
+
+#include "answer_record.h"
+#include "article_menu.h"
+#include "favourite_calls.h"
+#include "files/atomic_file.h"
+#include "files/folders.h"
+#include "frame_theme.h"
+#include "json/value_json.h"
+#include "nav_bar_kit.h"
+#include "session_mgr_protocol.h"
+#include "share/share_intent.h"
+#include "social_text.h"
+#include "ui/alert_view.h"
+#include "zav_service_locator.h"
+#include "zav_zx_detail_view_controller.h"
+
+namespace messages {
+
+namespace {
+
+constexpr char kShareService[] = "SHARE:shareinsert";
+
+const ArticleItem* RowOf(const std::string& itemID) { return ArticleItemOf(itemID, {"XXMORE_"}); }
+
+void Prompt(const std::string& message) {
+    auto alert =
+        std::make_shared<ui::AlertView>(shell::DisplayText("提示"), shell::DisplayText(message),
+                                        nullptr, shell::DisplayText("确定"));
+    alert->show();
+}
+
+platform::Data AppIcon() {
+    const std::optional<std::string> bytes =
+        platform::ReadWholeFile(platform::Folders::Resources() + "/icon.png");
+    return bytes ? platform::Data(bytes->begin(), bytes->end()) : platform::Data();
+}
+
+}  // namespace
+
+std::optional<std::string> ShareInsertBody(const std::string& title, const std::string& date,
+                                           const std::vector<std::string>& images,
+                                           const std::string& content, int channel) {
+    std::string pictures;
+    for (size_t i = 0; i < images.size(); ++i) pictures += (i ? "," : "") + images[i];
+    return shell::OneObjectBody(
+        {{"share_type", "1"},
+         {"share_content", title + "&" + date + "&" + pictures + "&" + content},
+         {"share_channel", std::to_string(channel)},
+         {"share_comment", ""},
+         {"share_date", ""}});
+}
+
+ZavMessageDetailExtendViewController::ZavMessageDetailExtendViewController(
+    shell::ZavServiceLocator& appDelegate, std::vector<std::string> menuItems)
+    : ZavMessageDetailViewController(appDelegate), m_dropDownDataArray(std::move(menuItems)) {
+    m_bZXContentBigSize = m_appDelegate.ctrlSetting().showBigSize;
+}
+
+ZavMessageDetailExtendViewController::~ZavMessageDetailExtendViewController() = default;
+
+SessionCallParamRef ZavMessageDetailExtendViewController::Record(
+    void (ZavMessageDetailExtendViewController::*op)(const platform::Value&,
+                                                     const platform::Value&),
+    platform::Value param) {
+    // The record keeps the page until the answer came, as the bridge does.
+    std::shared_ptr<ZavMessageDetailExtendViewController> self(shared_from_this(), this);
+    return AnswerRecord([self, op](const platform::Value& answer,
+                                   const platform::Value& p) { ((*self).*op)(answer, p); },
+                        std::move(param));
+}
+
+void ZavMessageDetailExtendViewController::viewDidLoad() {
+    ZavMessageDetailViewController::viewDidLoad();
+    initFav();
+    ArticleMenu::Source source;
+    source.count = [this] { return int(m_dropDownDataArray.size()); };
+    source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
+        const ArticleItem* row = index >= 0 && size_t(index) < m_dropDownDataArray.size()
+                                     ? RowOf(m_dropDownDataArray[size_t(index)])
+                                     : nullptr;
+        if (row == nullptr) return std::nullopt;
+        return ArticleMenu::Row{row->icon, RowLabel(m_dropDownDataArray[size_t(index)]),
+                                row->action == ArticleAction::kFont};
+    };
+    source.run = [this](int index) {
+        if (size_t(index) < m_dropDownDataArray.size())
+            RunAction(m_dropDownDataArray[size_t(index)]);
+    };
+    source.choose = [this](int index) { ChooseRow(index); };
+    source.more = [this] { btnMoreClick(); };
+    source.cover = [this] { bthBackgroundClick(); };
+    m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+    m_menu->Build(*view());
+    navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
+    // Applied at the end of the template's loading.
+    setIsShowBigFont(m_bZXContentBigSize);
+}
+
+void ZavMessageDetailExtendViewController::viewDidAppear(bool animated) {
+    ZavMessageDetailViewController::viewDidAppear(animated);
+    // Another page may have changed the client-wide size meanwhile.
+    m_bZXContentBigSize = m_appDelegate.ctrlSetting().showBigSize;
+    setIsShowBigFont(m_bZXContentBigSize);
+    ReloadMenu();
+}
+
+std::string ZavMessageDetailExtendViewController::RowLabel(const std::string& itemID) const {
+    const ArticleItem* row = RowOf(itemID);
+    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_bIsFav) : std::string();
+}
+
+void ZavMessageDetailExtendViewController::ReloadMenu() {
+    if (m_menu) m_menu->Reload();
+}
+
+void ZavMessageDetailExtendViewController::ChooseRow(int index) {
+    if (index >= 0 && size_t(index) < m_dropDownDataArray.size())
+        RunAction(m_dropDownDataArray[size_t(index)]);
+    if (m_menu) m_menu->TapMore();
+    ReloadMenu();
+}
+
+void ZavMessageDetailExtendViewController::RunAction(const std::string& itemID) {
+    if (const ArticleItem* row = RowOf(itemID)) RunArticleAction(*this, row->action);
+}
+
+void ZavMessageDetailExtendViewController::btnMoreClick() {
+    if (m_menu) m_menu->Toggle(*view());
+}
+
+void ZavMessageDetailExtendViewController::bthBackgroundClick() {
+    if (m_menu) m_menu->TapMore();
+}
+
+void ZavMessageDetailExtendViewController::OnbtnSetfontClick() {
+    shell::ControllerCustomSetting& settings = m_appDelegate.ctrlSetting();
+    m_bZXContentBigSize = !m_bZXContentBigSize;
+    settings.showBigSize = m_bZXContentBigSize;
+    setIsShowBigFont(m_bZXContentBigSize);
+    ReloadMenu();
+    settings.flush();
+}
+
+void ZavMessageDetailExtendViewController::Notice(const std::string& text) const {
+    m_appDelegate.ShowStatusBarNotification(shell::DisplayText(text));
+}
+
+void ZavMessageDetailExtendViewController::shareDataSend(int channel) {
+    if (webTitle.empty()) {
+        Prompt("暂不支持分享该类型文章");
+        return;
+    }
+    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
+    const std::optional<std::string> body =
+        ShareInsertBody(webTitle, webDate, imageUrl(), webContent, channel);
+    if (bridge == nullptr || !body) return;
+    bridge->CallKwLGBK(kShareService, *body, m_appDelegate.ctrlSetting().sessionType,
+                       Record(&ZavMessageDetailExtendViewController::OnShareRecive,
+                              platform::Array{platform::Value(std::to_string(channel))}));
+}
+
+void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& answer,
+                                                         const platform::Value& param) {
+    if (answer["ERR_CODE"].IntegerValue() != 0) {
+        Notice(answer["ERR_INFO"].StringValue());
+        return;
+    }
+    if (answer["KEY_DATA"].StringValue().empty()) return;
+    const std::optional<platform::Array> table = shell::AnswerTable(answer);
+    std::string link;
+    if (table && table->size() >= 4 && (*table)[3].IsArray() && (*table)[3].Count() >= 2)
+        link = (*table)[3][size_t(1)].StringValue();
+    if (link.empty()) {
+        Prompt("数据获取失败");
+        return;
+    }
+    const std::string channelText =
+        param.IsArray() && param.Count() > 0 ? param[size_t(0)].StringValue() : std::string();
+    if (channelText.empty()) return;
+    const int channel = std::atoi(channelText.c_str());
+    platform::ShareIntent intent;
+    intent.title = webTitle;
+    intent.description = webAbstract;
+    intent.url = link;
+    switch (ShareChannel(channel)) {
+        case ShareChannel::kQQ:
+            intent.target = kShareQQ;
+            intent.image = AppIcon();
+            break;
+        case ShareChannel::kQZone:
+            intent.target = kShareQZone;
+            intent.image = AppIcon();
+            break;
+        case ShareChannel::kWeChat:
+            intent.target = kShareWeChat;
+            break;
+        case ShareChannel::kWeChatMoments:
+            intent.target = kShareWeChatMoments;
+            break;
+        case ShareChannel::kWeibo:
+            intent.target = kShareWeibo;
+            intent.text = webTitle;
+            intent.image = AppIcon();
+            break;
+        default:
+            return;
+    }
+    // No outside service is reached: the recorder keeps the intent and the
+    // user is shown what was shared.
+    if (platform::ShareRecorder::Main().Share(intent))
+        m_appDelegate.ShowStatusBarNotification(shell::DisplayText("分享已记录") + ": " +
+                                                intent.target + " " + intent.title);
+}
+
+void ZavMessageDetailExtendViewController::initFav() {
+    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
+    if (bridge == nullptr) return;
+    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
+                         m_appDelegate.GetZavUserInfo()->m_zavid);
+    calls.IsExist(kCollectMessage, messageID,
+                  Record(&ZavMessageDetailExtendViewController::OnInitFavRecive));
+}
+
+void ZavMessageDetailExtendViewController::OnInitFavRecive(const platform::Value& answer,
+                                                           const platform::Value&) {
+    if (answer["ERR_CODE"].IntegerValue() != 0) {
+        Notice(answer["ERR_INFO"].StringValue());
+        return;
+    }
+    const std::optional<CollectExistResult> found = ReadCollectIsExist(answer);
+    if (!found) return;
+    m_bIsFav = found->exists;
+    m_CollectID = found->collectID;
+    ReloadMenu();
+}
+
+void ZavMessageDetailExtendViewController::OnbtnShare2Favorate() {
+    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
+    if (bridge == nullptr) return;
+    if (m_bIsFav) {
+        if (m_CollectID.empty()) return;
+        FavouriteCalls calls(*bridge, m_appDelegate.getSessionType(), std::string());
+        calls.Delete({m_CollectID},
+                     Record(&ZavMessageDetailExtendViewController::OnDeleMessageRecive));
+        return;
+    }
+    FavouriteItem item{kCollectMessage, messageID,   CollectTimeNow(),
+                       webTitle,        webAbstract, webTime};
+    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
+                         m_appDelegate.GetZavUserInfo()->m_zavid);
+    calls.Add(item, Record(&ZavMessageDetailExtendViewController::OnFavRecive));
+}
+
+void ZavMessageDetailExtendViewController::OnFavRecive(const platform::Value& answer,
+                                                       const platform::Value&) {
+    if (answer["ERR_CODE"].IntegerValue() != 0) {
+        Notice(answer["ERR_INFO"].StringValue());
+        return;
+    }
+    if (answer["KEY_DATA"].StringValue().empty()) return;
+    const std::optional<CollectAddResult> added = ReadCollectAdd(answer);
+    if (!added) {
+        Prompt("收藏失败，请重试!");
+        return;
+    }
+    if (!added->added) {
+        Prompt("已收藏过该文章!");
+        return;
+    }
+    if (!added->collectID.empty()) m_CollectID = added->collectID;
+    m_bIsFav = true;
+    Notice("收藏成功");
+    ReloadMenu();
+}
+
+void ZavMessageDetailExtendViewController::OnDeleMessageRecive(const platform::Value& answer,
+                                                               const platform::Value&) {
+    if (answer["ERR_CODE"].IntegerValue() != 0) {
+        Notice(answer["ERR_INFO"].StringValue());
+        return;
+    }
+    const std::optional<bool> deleted = ReadCollectDelete(answer);
+    if (!deleted || !*deleted) return;
+    m_CollectID.clear();
+    m_bIsFav = false;
+    Notice("已取消收藏");
+    ReloadMenu();
+}
+
+}  // namespace messages
