@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "iconv_text.h"
+#include "json/value_json.h"
 #include "loopback/message_centre.h"
 #include "loopback/shell_services.h"
 #include "service_fixture.h"
@@ -139,6 +140,66 @@ TEST_F(MessageCentreTest, PicturesLieInTheFileServiceUnderSafeNames) {
                 EXPECT_TRUE(std::filesystem::exists(folder_.Path() + "/files/" + name)) << name;
             }
     EXPECT_GT(pictures, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The message columns: the column list with one disabled column, the
+// subscription table, a change of order and visibility, a change naming an
+// unknown column refused whole, and mark-all-read without a category.
+TEST_F(MessageCentreTest, ColumnsAndSubscriptions) {
+    Socket s(server_->port());
+    const std::optional<platform::Value> columns =
+        platform::ReadJson(Call(s, "CMS:GetColumns", "[{\"begin_pos\":\"0\"}]"));
+    ASSERT_TRUE(columns && columns->IsDictionary());
+    const platform::Value& rows = (*columns)["Content"];
+    ASSERT_EQ(rows.Count(), 5u);
+    int enabled = 0;
+    for (size_t i = 1; i < rows.Count(); ++i) {
+        ASSERT_GE(rows[i].Count(), 8u);
+        enabled += rows[i][size_t(7)].BoolValue();
+        // Each column is a category with messages.
+        EXPECT_FALSE(centre_->Category(rows[i][size_t(0)].IntValue()).empty());
+    }
+    EXPECT_EQ(enabled, 3);
+
+    auto subscriptions = [&] {
+        std::map<std::string, std::pair<std::string, std::string>> out;
+        const std::optional<platform::Value> table =
+            platform::ReadJson(Call(s, "CMS:GetSubColumns", "[{\"r_account\":\"\"}]"));
+        EXPECT_TRUE(table && table->Count() > 3);
+        for (size_t i = 3; table && i < table->Count(); ++i)
+            out[(*table)[i][size_t(1)].StringValue()] = {(*table)[i][size_t(3)].StringValue(),
+                                                         (*table)[i][size_t(0)].StringValue()};
+        return out;
+    };
+    const auto before = subscriptions();
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before.at("col4").first, "1");
+    EXPECT_EQ(before.at("col6").first, "0");
+
+    // Refused whole: nothing changes.
+    const std::string refused =
+        Call(s, "CMS:Subscribe",
+             R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"},)"
+             R"({"col_id":"nope","subscribe":"1","comment":"","seq":"4"}])");
+    EXPECT_NE(refused.find("[-5,"), std::string::npos) << refused;
+    EXPECT_EQ(subscriptions(), before);
+
+    Call(s, "CMS:Subscribe",
+         R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"},)"
+         R"({"col_id":"col4","subscribe":"0","comment":"","seq":"5"}])");
+    const auto after = subscriptions();
+    EXPECT_EQ(after.at("col6"), std::make_pair(std::string("1"), std::string("3")));
+    EXPECT_EQ(after.at("col4"), std::make_pair(std::string("0"), std::string("5")));
+    EXPECT_EQ(after.at("col5"), before.at("col5"));
+
+    ASSERT_GT(centre_->unread(2) + centre_->unread(5), 0u);
+    Call(s, "CMS:SetAllRead", R"([{"r_account": "","read_flag":"1"}])");
+    EXPECT_EQ(centre_->unread(2), 0u);
+    EXPECT_EQ(centre_->unread(5), 0u);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ MessageCentre::MessageCentre(InetServer& server, ShellServices& shell, std::stri
     : server_(server), shell_(shell), data_folder_(std::move(data_folder)) {
     notices_.push_back({"n0", "通告", std::move(day_notice), "2026-12-16 08:30:00"});
     Invent();
+    InventColumns();
 }
 
 void MessageCentre::Invent() {
@@ -163,6 +164,9 @@ void MessageCentre::Register() {
     server_.AddService("CMS:SetAllRead", [this](const ServiceCall& c) { return AllRead(c); });
     server_.AddService("CMS:QueryMsgCount", [this](const ServiceCall& c) { return Count(c); });
     server_.AddService("NOTICE:QueryNotice", [this](const ServiceCall& c) { return Notices(c); });
+    server_.AddService("CMS:GetColumns", [this](const ServiceCall& c) { return Columns(c); });
+    server_.AddService("CMS:GetSubColumns", [this](const ServiceCall& c) { return SubColumns(c); });
+    server_.AddService("CMS:Subscribe", [this](const ServiceCall& c) { return Subscribe(c); });
 }
 
 ServiceResult MessageCentre::Page(const ServiceCall& call) {
@@ -198,9 +202,20 @@ ServiceResult MessageCentre::Delete(const ServiceCall& call) {
 
 ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
     const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
     const int category = Number(body, "category", -1);
-    if (category < 0) return Refusal(-9, "request unreadable");
-    for (const CentreMessage& m : Category(category)) {
+    std::vector<CentreMessage> marked;
+    if (category >= 0) {
+        marked = Category(category);
+    } else if (!JsonMember(body, "category")) {
+        // No category: every message.
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [number, list] : categories_)
+            marked.insert(marked.end(), list.begin(), list.end());
+    } else {
+        return Refusal(-9, "request unreadable");
+    }
+    for (const CentreMessage& m : marked) {
         ServerMessage content;
         content.id = m.id;
         content.title = m.title;
@@ -259,6 +274,74 @@ ServiceResult MessageCentre::Notices(const ServiceCall& call) {
     }
     if (rows.empty()) return GbkReply("");
     return GbkReply(Table(kNoticeFields, rows, pos + int(rows.size())));
+}
+
+}  // namespace loopback
+
+namespace loopback {
+
+void MessageCentre::InventColumns() {
+    // Two columns shown, one hidden and one the server has disabled; each
+    // column is a category of its own with a few messages.
+    columns_ = {{4, "研报精选", "col4", true, true, 1},
+                {5, "投资策略", "col5", true, true, 2},
+                {6, "路演活动", "col6", true, false, 3},
+                {7, "停刊栏目", "col7", false, false, 4}};
+    for (const Column& column : columns_) {
+        for (int i = 0; i < 12; ++i) {
+            CentreMessage m;
+            m.id = std::to_string(column.number) + std::to_string(1000 + i);
+            m.category = column.number;
+            m.title = column.title + " 第" + std::to_string(12 - i) + "期";
+            m.abstract = column.title + "栏目的第" + std::to_string(i + 1) + "条消息。";
+            m.time = Time(i, 200 + column.number * 5);
+            Add(m, m.abstract + "\n正文：" + column.title + "的内容。");
+        }
+    }
+}
+
+ServiceResult MessageCentre::Columns(const ServiceCall&) {
+    std::string json = "{\"Content\":[" + Row({"col_num", "col_name", "col_id", "status", "sort",
+                                               "icon", "desc", "enabled"});
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Column& c : columns_)
+        json += "," + Row({std::to_string(c.number), c.title, c.id, "2", std::to_string(c.seq), "",
+                           "", c.enabled ? "1" : "0"});
+    return GbkReply(json + "]}");
+}
+
+ServiceResult MessageCentre::SubColumns(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    std::vector<std::vector<std::string>> rows;
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Column& c : columns_)
+        rows.push_back({std::to_string(c.seq), c.id, std::to_string(c.number),
+                        c.subscribed ? "1" : "0", c.title, "2026-12-01 09:00:00"});
+    return GbkReply(Table({"seq", "col_id", "col_num", "subscribe", "col_name", "time"}, rows, 0));
+}
+
+ServiceResult MessageCentre::Subscribe(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const std::vector<std::string> ids = EveryMember(body, "col_id");
+    const std::vector<std::string> flags = EveryMember(body, "subscribe");
+    const std::vector<std::string> seqs = EveryMember(body, "seq");
+    if (ids.empty() || ids.size() != flags.size() || ids.size() != seqs.size())
+        return Refusal(-9, "request unreadable");
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const std::string& id : ids)
+        if (std::none_of(columns_.begin(), columns_.end(),
+                         [&](const Column& c) { return c.id == id; }))
+            return Refusal(-5, "no such column");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        for (Column& c : columns_) {
+            if (c.id != ids[i]) continue;
+            c.subscribed = flags[i] == "1";
+            c.seq = std::atoi(seqs[i].c_str());
+        }
+    }
+    return GbkReply(Table({}, {}, 0));
 }
 
 }  // namespace loopback

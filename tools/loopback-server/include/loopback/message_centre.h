@@ -8,7 +8,8 @@
 //        text when nothing is left
 //   "CMS:ClientDelMsg"  one object per message ({"msg_id", "category"}):
 //        deletes private messages; another category is refused
-//   "CMS:SetAllRead"    [{"category"}]: marks the category's messages read
+//   "CMS:SetAllRead"    [{"category"}]: marks the category's messages read;
+//        without a category every message
 //   "CMS:QueryMsgCount" the unread count of every category: rows of
 //        [category, count]
 //   "NOTICE:QueryNotice" [{"@POS","@COUNT",...}]: the notices from @POS,
@@ -16,6 +17,14 @@
 //        time, state, so that a field named "content" (the text) is still
 //        found by the start screen's notice of the day; the newest notice is
 //        the day's notice of the shell services (notice.txt or the default)
+// The message columns, categories 4 and up:
+//   "CMS:GetColumns"    {"Content": [names, rows of number, title, id,
+//        status, sort, icon, description, enabled]}; one column is disabled
+//   "CMS:GetSubColumns" a table answer whose rows are sort index, column
+//        id, column number, subscribed, title, time
+//   "CMS:Subscribe"     one object per column ({"col_id", "subscribe",
+//        "seq"}): shows or hides the columns in that order; an unknown
+//        column refuses the whole change
 // The messages' contents and read flags live in the shell services, which
 // answer "CMS:ClientPMContent" and "CMS:SetReadFlag"; some messages carry
 // pictures, written into the file service's folder as "msgpic<N>.png".
@@ -65,6 +74,18 @@ private:
     ServiceResult Count(const ServiceCall& call);
     ServiceResult Notices(const ServiceCall& call);
     void Invent();
+    // The message columns.
+    struct Column {
+        int number;
+        std::string title, id;
+        bool enabled;
+        bool subscribed;
+        int seq;
+    };
+    void InventColumns();
+    ServiceResult Columns(const ServiceCall& call);
+    ServiceResult SubColumns(const ServiceCall& call);
+    ServiceResult Subscribe(const ServiceCall& call);
 
     InetServer& server_;
     ShellServices& shell_;
@@ -73,6 +94,7 @@ private:
     std::map<int, std::vector<CentreMessage>> categories_;
     std::map<std::string, std::string> texts_;
     std::vector<CentreNotice> notices_;
+    std::vector<Column> columns_;
 };
 
 }  // namespace loopback
