@@ -63,7 +63,7 @@ void ZavMessageCenterExViewController::viewDidLoad() {
     auto panel = std::make_shared<ui::View>(ui::Rect(0, 0, 114, 24));
     m_readAll = std::make_shared<ui::Button>(ui::Rect(0, 0, 67, 24));
     m_readAll->setTitle(shell::DisplayText("全部已读"), ui::kControlStateNormal);
-    m_readAll->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
+    m_readAll->setTitleColor(shell::SchemeColor("TOPBAR", "TxtColor"), ui::kControlStateNormal);
     m_readAll->setTitleFont(ui::Font::SystemFont(14));
     m_readAll->addTarget([this](ui::Button&) { readAllPressed(); }, ui::kControlEventTouchUpInside);
     panel->addSubview(m_readAll);

@@ -51,8 +51,10 @@ void ZTViewController::viewDidLoad() {
     m_rightButton = std::make_shared<ui::Button>(ui::Rect(0, 0, 47, 24));
     m_rightButton->setTitle(shell::DisplayText("编辑"), ui::kControlStateNormal);
     m_rightButton->setTitle(shell::DisplayText("取消"), ui::kControlStateSelected);
-    m_rightButton->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
-    m_rightButton->setTitleColor(ui::Color::White(), ui::kControlStateSelected);
+    // The bar's title colour, so that the button reads on every skin's bar.
+    const ui::Color barText = shell::SchemeColor("TOPBAR", "TxtColor");
+    m_rightButton->setTitleColor(barText, ui::kControlStateNormal);
+    m_rightButton->setTitleColor(barText, ui::kControlStateSelected);
     // Edit mode follows the touch at once, not its lifting.
     m_rightButton->addTarget([this](ui::Button&) { btnEditPressed(); }, ui::kControlEventTouchDown);
     m_rightButton->setHidden(true);
