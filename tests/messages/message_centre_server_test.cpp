@@ -10,6 +10,7 @@
 
 #include "iconv_text.h"
 #include "json/value_json.h"
+#include "loopback/ix_text_codec.h"
 #include "loopback/message_centre.h"
 #include "loopback/shell_services.h"
 #include "service_fixture.h"
@@ -30,6 +31,11 @@ protected:
             centre_ = std::make_unique<loopback::MessageCentre>(inet, *shell_, folder_.Path(),
                                                                 "今日通告");
             centre_->Register();
+            // Users' logins give their connections their own messages.
+            if (sign_in_)
+                inet.SetUserLoginHook([this](uint64_t connection, const std::string& account) {
+                    centre_->SignIn(connection, account);
+                });
         });
     }
     void TearDown() override {
@@ -44,6 +50,7 @@ protected:
     }
     std::unique_ptr<loopback::ShellServices> shell_;
     std::unique_ptr<loopback::MessageCentre> centre_;
+    bool sign_in_ = false;
 };
 
 TEST_F(MessageCentreTest, PagesOfACategoryAcrossTheEndNewestFirst) {
@@ -200,6 +207,68 @@ TEST_F(MessageCentreTest, ColumnsAndSubscriptions) {
     Call(s, "CMS:SetAllRead", R"([{"r_account": "","read_flag":"1"}])");
     EXPECT_EQ(centre_->unread(2), 0u);
     EXPECT_EQ(centre_->unread(5), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two users logged in on their own connections each have their own
+// messages: one user's read marks, deletes and column choices leave the
+// other's as they were; a connection without a login keeps the shared ones.
+class MessageCentreUsersTest : public MessageCentreTest {
+protected:
+    MessageCentreUsersTest() { sign_in_ = true; }
+    void SetUp() override {
+        MessageCentreTest::SetUp();
+        if (HasFatalFailure()) return;
+        server_->accounts().Add("30001", "pw-one");
+        server_->accounts().Add("30002", "pw-two");
+    }
+    void LogIn(Socket& s, const std::string& account, const std::string& password) {
+        namespace ixtext = loopback::ixtext;
+        const std::string text =
+            "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n" + ixtext::Escape("1,InputZH") + "|" +
+            ixtext::Escape("2,InputMM") + "|\r\n" + ixtext::Escape(account) + "|" +
+            ixtext::Escape(ixtext::Protect(password, "IX-placeholder!")) + "|\r\n";
+        auto packet = CallNamed(s, "ACL.checkuser", text);
+        ASSERT_TRUE(packet);
+        ASSERT_NE(Text(packet->body).find("\r\n0|"), std::string::npos) << Text(packet->body);
+    }
+};
+
+TEST_F(MessageCentreUsersTest, EachUserHasMessagesOfItsOwn) {
+    Socket one(server_->port()), two(server_->port()), nobody(server_->port());
+    LogIn(one, "30001", "pw-one");
+    LogIn(two, "30002", "pw-two");
+    if (HasFatalFailure()) return;
+    const std::string page1 = Call(one, "CMS.1022", messages::MessagePageBody(20, 0, 3));
+    const std::string page2 = Call(two, "CMS.1022", messages::MessagePageBody(20, 0, 3));
+    auto first = messages::ReadMessagePage(page1), second = messages::ReadMessagePage(page2);
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(first->records.empty());
+    EXPECT_NE(first->records[0].messageID, second->records[0].messageID);
+
+    Call(one, "CMS:SetAllRead", R"([{"r_account": "","read_flag":"1"}])");
+    EXPECT_EQ(centre_->unread(3, "30001"), 0u);
+    EXPECT_EQ(centre_->unread(3, "30002"), 100u);
+    EXPECT_EQ(centre_->unread(3), 100u);
+
+    Call(one, "CMS:ClientDelMsg", messages::MessageDeleteBody({first->records[0].messageID}));
+    EXPECT_EQ(centre_->Category(3, "30001").size(), 99u);
+    EXPECT_EQ(centre_->Category(3, "30002").size(), 100u);
+    // Another user's message id deletes nothing.
+    Call(one, "CMS:ClientDelMsg", messages::MessageDeleteBody({second->records[0].messageID}));
+    EXPECT_EQ(centre_->Category(3, "30002").size(), 100u);
+
+    Call(one, "CMS:Subscribe",
+         R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"}])");
+    EXPECT_NE(Call(one, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","1")"),
+              std::string::npos);
+    EXPECT_NE(Call(two, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","0")"),
+              std::string::npos);
+    EXPECT_NE(Call(nobody, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","0")"),
+              std::string::npos);
 }
 
 }  // namespace
