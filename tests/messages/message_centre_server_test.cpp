@@ -269,6 +269,21 @@ TEST_F(MessageCentreUsersTest, EachUserHasMessagesOfItsOwn) {
               std::string::npos);
     EXPECT_NE(Call(nobody, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","0")"),
               std::string::npos);
+
+    // A new message for one user comes first in that user's category only.
+    const std::string id = centre_->PushNew("30002", 5, "新到消息", "刚刚推送");
+    EXPECT_EQ(centre_->Category(5, "30002").front().id, id);
+    EXPECT_EQ(centre_->Category(5, "30002").size(), 13u);
+    EXPECT_EQ(centre_->Category(5, "30001").size(), 12u);
+    // It reaches the user's connection as a push naming it.
+    const std::optional<Packet> push = ReadPacket(two);
+    ASSERT_TRUE(push);
+    EXPECT_NE(push->function, 9803);
+    EXPECT_NE(Text(push->body).find(id), std::string::npos);
+    const std::string newest = Call(two, "CMS.1022", messages::MessagePageBody(20, 0, 5));
+    EXPECT_NE(newest.find("新到消息"), std::string::npos);
+    EXPECT_EQ(Call(one, "CMS.1022", messages::MessagePageBody(20, 0, 5)).find("新到消息"),
+              std::string::npos);
 }
 
 }  // namespace

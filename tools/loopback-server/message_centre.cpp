@@ -1,6 +1,7 @@
 #include "loopback/message_centre.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,44 @@ size_t MessageCentre::unread(int category, const std::string& user) {
     size_t n = 0;
     for (const CentreMessage& m : Category(category, user)) n += !shell_.read(m.id);
     return n;
+}
+
+std::string MessageCentre::PushNew(const std::string& user, int category, const std::string& title,
+                                   const std::string& abstract) {
+    Ensure(user);
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        number = ++pushed_;
+    }
+    CentreMessage m;
+    m.id = MessageId(user, "p" + std::to_string(number));
+    m.category = category;
+    m.title = title;
+    m.abstract = abstract;
+    // Newest of all: the server's wall time.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    m.time = time;
+    Add(m, abstract, user);
+    ServerMessage pushed;
+    pushed.id = m.id;
+    pushed.title = title;
+    pushed.abstract = abstract;
+    pushed.text1 = abstract;
+    pushed.time = m.time;
+    std::vector<uint64_t> connections;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [connection, owner] : users_)
+            if (owner == user) connections.push_back(connection);
+    }
+    if (user.empty()) connections = {0};
+    for (uint64_t connection : connections) shell_.Push(pushed, connection);
+    return m.id;
 }
 
 void MessageCentre::Register() {

@@ -35,11 +35,16 @@
 //   selfstock=<account>&group=<group>&device=<name>&list=<text>
 //        stores the account's list of the group as another device would (a
 //        conflict for the next sync); the list runs to the end of the body
+//   centre=push&category=<n>[&user=<account>]&title=<t>&abstract=<a>
+//        a new message, the newest of the category in the user's messages
+//        (no user: those of connections without a login), pushed to that
+//        user's connections as a message push like push=message's
 #pragma once
 
 #include "loopback/chat_services.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
+#include "loopback/message_centre.h"
 #include "loopback/shell_services.h"
 #include "loopback/trade_sim.h"
 
@@ -47,6 +52,7 @@ namespace lbprogram {
 
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
-                       const std::string& data_folder, loopback::ChatServices* chat = nullptr);
+                       const std::string& data_folder, loopback::ChatServices* chat = nullptr,
+                       loopback::MessageCentre* centre = nullptr);
 
 }  // namespace lbprogram

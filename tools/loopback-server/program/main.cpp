@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
         chat.Register();
         loopback::ChatConversation conversation(inet, chat, options.data_folder);
         conversation.Register();
-        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat);
+        lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat,
+                                     &message_centre);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {

@@ -74,6 +74,11 @@ public:
     void Add(const CentreMessage& message, const std::string& text, const std::string& user = "");
     std::vector<CentreMessage> Category(int category, const std::string& user = "");
     size_t unread(int category, const std::string& user = "");
+    // A new message, the newest of the category in the user's store, pushed
+    // to the connections of that user (every connection for no user).
+    // Answers its id.
+    std::string PushNew(const std::string& user, int category, const std::string& title,
+                        const std::string& abstract);
     // The id of a user's message: the user's prefix and the plain id.
     std::string MessageId(const std::string& user, const std::string& plain);
 
@@ -118,6 +123,7 @@ private:
     std::map<std::string, Store> stores_;
     std::map<uint64_t, std::string> users_;
     std::map<std::string, std::string> texts_;
+    int pushed_ = 0;
     std::vector<CentreNotice> notices_;
 };
 
