@@ -94,7 +94,9 @@ TEST_F(MessageCentreTest, ReadFlagsDeletesAndCounts) {
     const std::string count = Call(s, "CMS:QueryMsgCount", "[{\"category\":\"0\"}]");
     EXPECT_NE(
         count.find("[\"0\",\"" +
-                   std::to_string(centre_->unread(1) + centre_->unread(2) + centre_->unread(3)) +
+                   std::to_string(centre_->unread(1) + centre_->unread(2) + centre_->unread(3) +
+                                  centre_->unread(4) + centre_->unread(5) + centre_->unread(6) +
+                                  centre_->unread(7)) +
                    "\"]"),
         std::string::npos)
         << count;

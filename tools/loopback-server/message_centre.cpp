@@ -318,9 +318,15 @@ ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
 
 ServiceResult MessageCentre::Count(const ServiceCall& call) {
     const std::string user = UserOf(call);
+    std::vector<int> categories;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [number, list] : stores_[user].categories) categories.push_back(number);
+    }
+    // Every category of the user's, the columns' too; the first row sums them.
     std::vector<std::vector<std::string>> rows;
     size_t all = 0;
-    for (int category = 1; category <= 3; ++category) {
+    for (int category : categories) {
         const size_t n = unread(category, user);
         all += n;
         rows.push_back({std::to_string(category), std::to_string(n)});

@@ -10,8 +10,8 @@
 //        deletes private messages; another category is refused
 //   "CMS:SetAllRead"    [{"category"}]: marks the category's messages read;
 //        without a category every message
-//   "CMS:QueryMsgCount" the unread count of every category: rows of
-//        [category, count]
+//   "CMS:QueryMsgCount" the unread count of every category (the columns'
+//        too): rows of [category, count], the first ["0", all]
 //   "NOTICE:QueryNotice" [{"@POS","@COUNT",...}]: the notices from @POS,
 //        newest first, rows of id, source, title, text, start time, end
 //        time, state, so that a field named "content" (the text) is still
