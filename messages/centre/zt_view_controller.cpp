@@ -65,6 +65,15 @@ void ZTViewController::loadVC(const std::vector<PageKind>& kinds,
                               const std::vector<std::string>& titles) {
     m_kinds = kinds;
     m_titles = titles;
+    // The pages belong to the old tab list: a tab may now stand for another
+    // category, so they all go and are made anew as their tabs show.
+    for (auto& [index, page] : m_displayed) {
+        if (page->isViewLoaded()) page->view()->removeFromSuperview();
+        RemoveChild(page.get());
+    }
+    m_displayed.clear();
+    m_cache = PageCache();
+    m_selected.reset();
     loadMenuViewWithTitles(m_titles);
 }
 

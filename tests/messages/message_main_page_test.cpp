@@ -203,6 +203,29 @@ TEST_F(MessageMainPageTest, TheColumnEditorsChoiceIsSentAsSubscriptions) {
     EXPECT_TRUE(m_notices.empty());
 }
 
+TEST_F(MessageMainPageTest, ReorderedTabsGetPagesOfTheirNewCategories) {
+    auto centre = ShowWithTabs();
+    // The page of tab 3 (研报, category 4) is made and then kept.
+    centre->MenuViewDelegateWithIndex(*centre->menuView(), 3);
+    m_driver.RunTurn();
+    centre->MenuViewDelegateWithIndex(*centre->menuView(), 0);
+    m_driver.RunTurn();
+    ASSERT_NE(centre->controllerCache().Find(3), nullptr);
+    // The column editor's choice as its completion hands it over: 策略
+    // first.
+    centre->menuTitles = {"活动", "私信", "策略", "研报"};
+    centre->hideTitles = Titles{"路演", "新栏"};
+    centre->reloadData();
+    m_driver.RunTurn();
+    EXPECT_EQ(centre->controllerCache().Find(3), nullptr);
+    centre->MenuViewDelegateWithIndex(*centre->menuView(), 3);
+    m_driver.RunTurn();
+    auto* list =
+        dynamic_cast<messages::ZavMessageCenterTableViewController*>(centre->DisplayedAt(3).get());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->categoryID(), 5);
+}
+
 TEST_F(MessageMainPageTest, MarkAllReadReloadsTheListOrShowsTheRefusal) {
     auto centre = ShowWithTabs();
     centre->MenuViewDelegateWithIndex(*centre->menuView(), 1);
