@@ -170,11 +170,13 @@ void ZTViewController::addViewControllerViewAtIndex(int64_t index) {
         auto list = std::make_shared<ZavMessageCenterTableViewController>();
         list->setAppdelegate(m_locator);
         list->setCategoryID(category == titleDic.end() ? 0 : std::atoi(category->second.c_str()));
-        // The call-back keeps the container alive while a list holds it.
-        std::shared_ptr<ZTViewController> self =
+        // The call-back holds the container weakly: the container holds the
+        // list, and a strong hold back would keep both for ever.
+        std::weak_ptr<ZTViewController> weak =
             std::static_pointer_cast<ZTViewController>(shared_from_this());
-        list->setPushDetailCallBack([self](const platform::Dictionary& message) {
-            self->pushDetailViewContorller(message);
+        list->setPushDetailCallBack([weak](const platform::Dictionary& message) {
+            if (std::shared_ptr<ZTViewController> self = weak.lock())
+                self->pushDetailViewContorller(message);
         });
         if (list->categoryID() == ZavMessageCenterTableViewController::kPrivateCategory &&
             m_rightButton) {

@@ -63,6 +63,8 @@ protected:
     void TearDown() override {
         ui::ViewController::ClearRootViewController(m_driver);
         m_driver.RunTurn();
+        // The screens go before the services their late answers would use.
+        m_nav.reset();
         m_bridgeLocator.reset();
         m_client.reset();
         m_server.reset();

@@ -165,4 +165,17 @@ TEST_F(PagedContainerTest, WithoutAPrivateListTheEditControlsActOnNothing) {
     for (const auto& call : m_fake->Calls()) EXPECT_NE(call.name, "CMS:ClientDelMsg");
 }
 
+TEST_F(PagedContainerTest, ThePagesDoNotKeepTheContainerAlive) {
+    std::weak_ptr<ZTViewController> gone;
+    {
+        auto c = Show();
+        PageTo(*c, 2);
+        gone = c;
+        ui::ViewController::ClearRootViewController(m_driver);
+        m_nav.reset();
+        m_driver.RunTurn();
+    }
+    EXPECT_TRUE(gone.expired());
+}
+
 }  // namespace
