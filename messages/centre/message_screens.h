@@ -1,5 +1,6 @@
 // The message screens in the screens' table: the notice list (which the
-// account drawer's class-name router opens as a screen of its own).
+// account drawer's class-name router opens as a screen of its own) and the
+// message centre.
 #pragma once
 
 namespace core {

@@ -32,7 +32,6 @@ const std::string kPack = CLIENT_PACK_DIR;
 const std::set<std::string> kScreensToCome = {
     // Account centre.
     // Messages, news and web pages.
-    "ZavMessageMainPageViewController",
     // Adviser chat.
     "ChatViewController",
 };

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "iconv_text.h"
+#include "json/value_json.h"
+#include "loopback/ix_text_codec.h"
 #include "loopback/message_centre.h"
 #include "loopback/shell_services.h"
 #include "service_fixture.h"
@@ -29,6 +31,11 @@ protected:
             centre_ = std::make_unique<loopback::MessageCentre>(inet, *shell_, folder_.Path(),
                                                                 "今日通告");
             centre_->Register();
+            // Users' logins give their connections their own messages.
+            if (sign_in_)
+                inet.SetUserLoginHook([this](uint64_t connection, const std::string& account) {
+                    centre_->SignIn(connection, account);
+                });
         });
     }
     void TearDown() override {
@@ -43,6 +50,7 @@ protected:
     }
     std::unique_ptr<loopback::ShellServices> shell_;
     std::unique_ptr<loopback::MessageCentre> centre_;
+    bool sign_in_ = false;
 };
 
 TEST_F(MessageCentreTest, PagesOfACategoryAcrossTheEndNewestFirst) {
@@ -86,7 +94,9 @@ TEST_F(MessageCentreTest, ReadFlagsDeletesAndCounts) {
     const std::string count = Call(s, "CMS:QueryMsgCount", "[{\"category\":\"0\"}]");
     EXPECT_NE(
         count.find("[\"0\",\"" +
-                   std::to_string(centre_->unread(1) + centre_->unread(2) + centre_->unread(3)) +
+                   std::to_string(centre_->unread(1) + centre_->unread(2) + centre_->unread(3) +
+                                  centre_->unread(4) + centre_->unread(5) + centre_->unread(6) +
+                                  centre_->unread(7)) +
                    "\"]"),
         std::string::npos)
         << count;
@@ -139,6 +149,143 @@ TEST_F(MessageCentreTest, PicturesLieInTheFileServiceUnderSafeNames) {
                 EXPECT_TRUE(std::filesystem::exists(folder_.Path() + "/files/" + name)) << name;
             }
     EXPECT_GT(pictures, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The message columns: the column list with one disabled column, the
+// subscription table, a change of order and visibility, a change naming an
+// unknown column refused whole, and mark-all-read without a category.
+TEST_F(MessageCentreTest, ColumnsAndSubscriptions) {
+    Socket s(server_->port());
+    const std::optional<platform::Value> columns =
+        platform::ReadJson(Call(s, "CMS:GetColumns", "[{\"begin_pos\":\"0\"}]"));
+    ASSERT_TRUE(columns && columns->IsDictionary());
+    const platform::Value& rows = (*columns)["Content"];
+    ASSERT_EQ(rows.Count(), 5u);
+    int enabled = 0;
+    for (size_t i = 1; i < rows.Count(); ++i) {
+        ASSERT_GE(rows[i].Count(), 8u);
+        enabled += rows[i][size_t(7)].BoolValue();
+        // Each column is a category with messages.
+        EXPECT_FALSE(centre_->Category(rows[i][size_t(0)].IntValue()).empty());
+    }
+    EXPECT_EQ(enabled, 3);
+
+    auto subscriptions = [&] {
+        std::map<std::string, std::pair<std::string, std::string>> out;
+        const std::optional<platform::Value> table =
+            platform::ReadJson(Call(s, "CMS:GetSubColumns", "[{\"r_account\":\"\"}]"));
+        EXPECT_TRUE(table && table->Count() > 3);
+        for (size_t i = 3; table && i < table->Count(); ++i)
+            out[(*table)[i][size_t(1)].StringValue()] = {(*table)[i][size_t(3)].StringValue(),
+                                                         (*table)[i][size_t(0)].StringValue()};
+        return out;
+    };
+    const auto before = subscriptions();
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before.at("col4").first, "1");
+    EXPECT_EQ(before.at("col6").first, "0");
+
+    // Refused whole: nothing changes.
+    const std::string refused =
+        Call(s, "CMS:Subscribe",
+             R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"},)"
+             R"({"col_id":"nope","subscribe":"1","comment":"","seq":"4"}])");
+    EXPECT_NE(refused.find("[-5,"), std::string::npos) << refused;
+    EXPECT_EQ(subscriptions(), before);
+
+    Call(s, "CMS:Subscribe",
+         R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"},)"
+         R"({"col_id":"col4","subscribe":"0","comment":"","seq":"5"}])");
+    const auto after = subscriptions();
+    EXPECT_EQ(after.at("col6"), std::make_pair(std::string("1"), std::string("3")));
+    EXPECT_EQ(after.at("col4"), std::make_pair(std::string("0"), std::string("5")));
+    EXPECT_EQ(after.at("col5"), before.at("col5"));
+
+    ASSERT_GT(centre_->unread(2) + centre_->unread(5), 0u);
+    Call(s, "CMS:SetAllRead", R"([{"r_account": "","read_flag":"1"}])");
+    EXPECT_EQ(centre_->unread(2), 0u);
+    EXPECT_EQ(centre_->unread(5), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two users logged in on their own connections each have their own
+// messages: one user's read marks, deletes and column choices leave the
+// other's as they were; a connection without a login keeps the shared ones.
+class MessageCentreUsersTest : public MessageCentreTest {
+protected:
+    MessageCentreUsersTest() { sign_in_ = true; }
+    void SetUp() override {
+        MessageCentreTest::SetUp();
+        if (HasFatalFailure()) return;
+        server_->accounts().Add("30001", "pw-one");
+        server_->accounts().Add("30002", "pw-two");
+    }
+    void LogIn(Socket& s, const std::string& account, const std::string& password) {
+        namespace ixtext = loopback::ixtext;
+        const std::string text =
+            "IX,SPEC=2834,STRUCT=ACL.checkuser\r\n" + ixtext::Escape("1,InputZH") + "|" +
+            ixtext::Escape("2,InputMM") + "|\r\n" + ixtext::Escape(account) + "|" +
+            ixtext::Escape(ixtext::Protect(password, "IX-placeholder!")) + "|\r\n";
+        auto packet = CallNamed(s, "ACL.checkuser", text);
+        ASSERT_TRUE(packet);
+        ASSERT_NE(Text(packet->body).find("\r\n0|"), std::string::npos) << Text(packet->body);
+    }
+};
+
+TEST_F(MessageCentreUsersTest, EachUserHasMessagesOfItsOwn) {
+    Socket one(server_->port()), two(server_->port()), nobody(server_->port());
+    LogIn(one, "30001", "pw-one");
+    LogIn(two, "30002", "pw-two");
+    if (HasFatalFailure()) return;
+    const std::string page1 = Call(one, "CMS.1022", messages::MessagePageBody(20, 0, 3));
+    const std::string page2 = Call(two, "CMS.1022", messages::MessagePageBody(20, 0, 3));
+    auto first = messages::ReadMessagePage(page1), second = messages::ReadMessagePage(page2);
+    ASSERT_TRUE(first && second);
+    ASSERT_FALSE(first->records.empty());
+    EXPECT_NE(first->records[0].messageID, second->records[0].messageID);
+
+    Call(one, "CMS:SetAllRead", R"([{"r_account": "","read_flag":"1"}])");
+    EXPECT_EQ(centre_->unread(3, "30001"), 0u);
+    EXPECT_EQ(centre_->unread(3, "30002"), 100u);
+    EXPECT_EQ(centre_->unread(3), 100u);
+
+    Call(one, "CMS:ClientDelMsg", messages::MessageDeleteBody({first->records[0].messageID}));
+    EXPECT_EQ(centre_->Category(3, "30001").size(), 99u);
+    EXPECT_EQ(centre_->Category(3, "30002").size(), 100u);
+    // Another user's message id deletes nothing.
+    Call(one, "CMS:ClientDelMsg", messages::MessageDeleteBody({second->records[0].messageID}));
+    EXPECT_EQ(centre_->Category(3, "30002").size(), 100u);
+
+    Call(one, "CMS:Subscribe",
+         R"([{"r_account":"","col_id":"col6","subscribe":"1","comment":"","seq":"3"}])");
+    EXPECT_NE(Call(one, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","1")"),
+              std::string::npos);
+    EXPECT_NE(Call(two, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","0")"),
+              std::string::npos);
+    EXPECT_NE(Call(nobody, "CMS:GetSubColumns", "[{}]").find(R"(["3","col6","6","0")"),
+              std::string::npos);
+
+    // A new message for one user comes first in that user's category only.
+    const std::string id = centre_->PushNew("30002", 5, "新到消息", "刚刚推送");
+    EXPECT_EQ(centre_->Category(5, "30002").front().id, id);
+    EXPECT_EQ(centre_->Category(5, "30002").size(), 13u);
+    EXPECT_EQ(centre_->Category(5, "30001").size(), 12u);
+    // It reaches the user's connection as a push naming it.
+    const std::optional<Packet> push = ReadPacket(two);
+    ASSERT_TRUE(push);
+    EXPECT_NE(push->function, 9803);
+    EXPECT_NE(Text(push->body).find(id), std::string::npos);
+    const std::string newest = Call(two, "CMS.1022", messages::MessagePageBody(20, 0, 5));
+    EXPECT_NE(newest.find("新到消息"), std::string::npos);
+    EXPECT_EQ(Call(one, "CMS.1022", messages::MessagePageBody(20, 0, 5)).find("新到消息"),
+              std::string::npos);
 }
 
 }  // namespace

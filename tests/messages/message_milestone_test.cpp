@@ -6,7 +6,9 @@
 // server; the notices page in by ten. A tapped notice opens its detail
 // page; a message with a picture opens its detail page, whose picture comes
 // through the file service into the page and opens in the image viewer
-// when tapped there.
+// when tapped there. The message centre builds its tabs from the server's
+// columns, switches between categories, marks everything read and deletes
+// a private message.
 #include <gtest/gtest.h>
 
 #include "../quotes/milestone_locator.h"
@@ -22,6 +24,7 @@
 #include "zav_image_view_controller.h"
 #include "zav_message_center_table_view_controller.h"
 #include "zav_message_detail_extend_view_controller.h"
+#include "zav_message_main_page_view_controller.h"
 #include "zav_notice_table_view_controller.h"
 
 namespace {
@@ -69,6 +72,8 @@ protected:
     void TearDown() override {
         ui::ViewController::ClearRootViewController(m_driver);
         m_driver.RunTurn();
+        // The screens go before the services their late answers would use.
+        m_nav.reset();
         m_bridgeLocator.reset();
         m_client.reset();
         m_server.reset();
@@ -242,6 +247,53 @@ TEST_F(MessageMilestone, AMessageWithAPictureShowsItAndOpensItInTheViewer) {
     EXPECT_EQ(viewer->imagePath, picture);
     ASSERT_NE(viewer->photoView()->image(), nullptr);
     EXPECT_EQ(viewer->photoView()->image()->PixelWidth(), 240);
+}
+
+TEST_F(MessageMilestone, MessageCentreTabsReadAllAndDelete) {
+    auto centre =
+        std::make_shared<messages::ZavMessageMainPageViewController>(m_bridgeLocator.get());
+    ShowRoot(std::make_shared<ui::ViewController>());
+    m_nav->pushViewController(centre, false);
+    ASSERT_TRUE(Until([&] { return !centre->titles().empty(); }));
+    // The notice tab, the fixed tabs, then the shown columns in order.
+    EXPECT_EQ(centre->menuTitles,
+              (std::vector<std::string>{"通告", "活动", "私信", "研报精选", "投资策略"}));
+    EXPECT_EQ(centre->hideTitles, std::vector<std::string>{"路演活动"});
+    EXPECT_FALSE(centre->activity()->isAnimating());
+
+    // Switching to a column's tab by its title lists that column's messages.
+    shell::MenuView& strip = *centre->menuView();
+    m_driver.Tap(*strip.buttons()[4]);
+    ASSERT_TRUE(Until([&] { return centre->DisplayedAt(4) != nullptr; }));
+    auto* column =
+        dynamic_cast<messages::ZavMessageCenterTableViewController*>(centre->DisplayedAt(4).get());
+    ASSERT_NE(column, nullptr);
+    ASSERT_TRUE(Until([&] { return column->records().size() == 12; }));
+    EXPECT_EQ(column->records().front().messageID.substr(0, 1), "5");
+
+    // Everything read: the server's unread counts fall to nothing.
+    ASSERT_GT(m_server->centre->unread(1) + m_server->centre->unread(5), 0u);
+    m_driver.Tap(*centre->readAllButton());
+    ASSERT_TRUE(Until([&] {
+        return m_server->centre->unread(2) + m_server->centre->unread(3) +
+                   m_server->centre->unread(5) ==
+               0;
+    }));
+
+    // One private message deleted through the edit footer.
+    const size_t privates = m_server->centre->Category(3).size();
+    m_driver.Tap(*strip.buttons()[2]);
+    ASSERT_TRUE(Until([&] { return centre->DisplayedAt(2) != nullptr; }));
+    auto* list =
+        dynamic_cast<messages::ZavMessageCenterTableViewController*>(centre->DisplayedAt(2).get());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(Until([&] { return list->records().size() == 20; }));
+    ASSERT_FALSE(centre->rightButton()->isHidden());
+    centre->btnEditPressed();
+    list->didSelectRowAtIndexPath(*list->table(), {0, 0});
+    centre->btnDeleteClick();
+    ASSERT_TRUE(Until([&] { return m_server->centre->Category(3).size() == privates - 1; }));
+    EXPECT_FALSE(list->isEditing());
 }
 
 }  // namespace

@@ -420,7 +420,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 82-trade-account-manager-{skin}", "tour stop 83-hk-quote-login-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",
               "tour stop 92-host-editor-{skin}", "tour stop 14-stock-page-notices-{skin}",
-              "tour stop 19-web-stock-detail-{skin}", "tour stop 60-disclaimer-alert-{skin}"})
+              "tour stop 19-web-stock-detail-{skin}", "tour stop 60-disclaimer-alert-{skin}",
+              "tour stop 95-message-centre-{skin}", "tour stop 96-message-list-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

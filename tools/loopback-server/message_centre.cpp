@@ -1,6 +1,7 @@
 #include "loopback/message_centre.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,12 +85,11 @@ MessageCentre::MessageCentre(InetServer& server, ShellServices& shell, std::stri
                              std::string day_notice)
     : server_(server), shell_(shell), data_folder_(std::move(data_folder)) {
     notices_.push_back({"n0", "通告", std::move(day_notice), "2026-12-16 08:30:00"});
-    Invent();
+    InventPicturesAndNotices();
+    Ensure("");
 }
 
-void MessageCentre::Invent() {
-    static const char* kTopics[] = {"晨会纪要", "市场周报", "行业点评", "新股提示",
-                                    "资金流向", "策略观点", "宏观速递", "债市简报"};
+void MessageCentre::InventPicturesAndNotices() {
     static const char* kNotices[] = {"系统升级通知", "节假日休市安排", "新版本发布", "风险提示",
                                      "业务办理时间调整"};
     // Pictures for a few messages, in the file service's folder.
@@ -103,11 +103,58 @@ void MessageCentre::Invent() {
                 .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         }
     }
-    int n = 0;
+    for (int i = 0; i < 24; ++i)
+        notices_.push_back({"n" + std::to_string(i + 1), kNotices[size_t(i) % std::size(kNotices)],
+                            "通告正文：" + std::string(kNotices[size_t(i) % std::size(kNotices)]) +
+                                "，详情请咨询客服。",
+                            Time(i + 1, 30)});
+}
+
+std::string MessageCentre::Ensure(const std::string& user) {
+    std::lock_guard<std::mutex> filling(fill_mu_);
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (stores_.count(user)) return user;
+        Store& store = stores_[user];
+        // The store of no user keeps the plain ids.
+        if (!user.empty()) store.prefix = "u" + std::to_string(stores_.size() - 1) + "x";
+    }
+    Fill(user);
+    FillColumns(user);
+    return user;
+}
+
+std::string MessageCentre::MessageId(const std::string& user, const std::string& plain) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = stores_.find(user);
+    return (it == stores_.end() ? std::string() : it->second.prefix) + plain;
+}
+
+void MessageCentre::SignIn(uint64_t connection, const std::string& user) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        users_[connection] = user;
+    }
+    Ensure(user);
+}
+
+std::string MessageCentre::UserOf(const ServiceCall& call) {
+    std::string user;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        auto it = users_.find(call.connection);
+        if (it != users_.end()) user = it->second;
+    }
+    return Ensure(user);
+}
+
+void MessageCentre::Fill(const std::string& user) {
+    static const char* kTopics[] = {"晨会纪要", "市场周报", "行业点评", "新股提示",
+                                    "资金流向", "策略观点", "宏观速递", "债市简报"};
     for (int category = 1; category <= 3; ++category) {
-        for (int i = 0; i < 100; ++i, ++n) {
+        for (int i = 0; i < 100; ++i) {
             CentreMessage m;
-            m.id = std::to_string(category) + std::to_string(1000 + i);
+            m.id = MessageId(user, std::to_string(category) + std::to_string(1000 + i));
             m.category = category;
             const char* topic = kTopics[size_t(i) % std::size(kTopics)];
             m.title = category == 3 ? "私信：客户经理的提醒 " + std::to_string(i + 1)
@@ -117,17 +164,13 @@ void MessageCentre::Invent() {
             // Older as the number grows; the first of each category is the newest.
             m.time = Time(i / 3, (3 - i % 3) * 100 + category * 7);
             if (i % 10 == 0) m.images = {"msgpic" + std::to_string(i / 10 % 3) + ".png"};
-            Add(m, m.abstract + "\n正文第一段：" + topic + "的要点。");
+            Add(m, m.abstract + "\n正文第一段：" + topic + "的要点。", user);
         }
     }
-    for (int i = 0; i < 24; ++i)
-        notices_.push_back({"n" + std::to_string(i + 1), kNotices[size_t(i) % std::size(kNotices)],
-                            "通告正文：" + std::string(kNotices[size_t(i) % std::size(kNotices)]) +
-                                "，详情请咨询客服。",
-                            Time(i + 1, 30)});
 }
 
-void MessageCentre::Add(const CentreMessage& message, const std::string& text) {
+void MessageCentre::Add(const CentreMessage& message, const std::string& text,
+                        const std::string& user) {
     ServerMessage content;
     content.id = message.id;
     content.title = message.title;
@@ -138,23 +181,63 @@ void MessageCentre::Add(const CentreMessage& message, const std::string& text) {
     shell_.AddMessage(content);
     std::lock_guard<std::mutex> lock(mu_);
     texts_[message.id] = text;
-    std::vector<CentreMessage>& list = categories_[message.category];
+    std::vector<CentreMessage>& list = stores_[user].categories[message.category];
     list.push_back(message);
     std::stable_sort(list.begin(), list.end(), [](const CentreMessage& a, const CentreMessage& b) {
         return a.time > b.time;
     });
 }
 
-std::vector<CentreMessage> MessageCentre::Category(int category) {
+std::vector<CentreMessage> MessageCentre::Category(int category, const std::string& user) {
     std::lock_guard<std::mutex> lock(mu_);
-    auto it = categories_.find(category);
-    return it == categories_.end() ? std::vector<CentreMessage>{} : it->second;
+    auto store = stores_.find(user);
+    if (store == stores_.end()) return {};
+    auto it = store->second.categories.find(category);
+    return it == store->second.categories.end() ? std::vector<CentreMessage>{} : it->second;
 }
 
-size_t MessageCentre::unread(int category) {
+size_t MessageCentre::unread(int category, const std::string& user) {
     size_t n = 0;
-    for (const CentreMessage& m : Category(category)) n += !shell_.read(m.id);
+    for (const CentreMessage& m : Category(category, user)) n += !shell_.read(m.id);
     return n;
+}
+
+std::string MessageCentre::PushNew(const std::string& user, int category, const std::string& title,
+                                   const std::string& abstract) {
+    Ensure(user);
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        number = ++pushed_;
+    }
+    CentreMessage m;
+    m.id = MessageId(user, "p" + std::to_string(number));
+    m.category = category;
+    m.title = title;
+    m.abstract = abstract;
+    // Newest of all: the server's wall time.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+    m.time = time;
+    Add(m, abstract, user);
+    ServerMessage pushed;
+    pushed.id = m.id;
+    pushed.title = title;
+    pushed.abstract = abstract;
+    pushed.text1 = abstract;
+    pushed.time = m.time;
+    std::vector<uint64_t> connections;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [connection, owner] : users_)
+            if (owner == user) connections.push_back(connection);
+    }
+    if (user.empty()) connections = {0};
+    for (uint64_t connection : connections) shell_.Push(pushed, connection);
+    return m.id;
 }
 
 void MessageCentre::Register() {
@@ -163,6 +246,9 @@ void MessageCentre::Register() {
     server_.AddService("CMS:SetAllRead", [this](const ServiceCall& c) { return AllRead(c); });
     server_.AddService("CMS:QueryMsgCount", [this](const ServiceCall& c) { return Count(c); });
     server_.AddService("NOTICE:QueryNotice", [this](const ServiceCall& c) { return Notices(c); });
+    server_.AddService("CMS:GetColumns", [this](const ServiceCall& c) { return Columns(c); });
+    server_.AddService("CMS:GetSubColumns", [this](const ServiceCall& c) { return SubColumns(c); });
+    server_.AddService("CMS:Subscribe", [this](const ServiceCall& c) { return Subscribe(c); });
 }
 
 ServiceResult MessageCentre::Page(const ServiceCall& call) {
@@ -171,7 +257,7 @@ ServiceResult MessageCentre::Page(const ServiceCall& call) {
     const int category = Number(body, "category", -1);
     const int pos = Number(body, "pos", 0);
     const int count = std::clamp(Number(body, "count", 20), 1, kMaxPage);
-    const std::vector<CentreMessage> list = Category(category);
+    const std::vector<CentreMessage> list = Category(category, UserOf(call));
     std::vector<std::vector<std::string>> rows;
     for (size_t i = size_t(pos); i < list.size() && rows.size() < size_t(count); ++i) {
         const CentreMessage& m = list[i];
@@ -188,8 +274,9 @@ ServiceResult MessageCentre::Delete(const ServiceCall& call) {
     const std::vector<std::string> ids = EveryMember(body, "msg_id");
     for (const std::string& category : EveryMember(body, "category"))
         if (category != "3") return Refusal(-4, "only private messages can be deleted");
+    const std::string user = UserOf(call);
     std::lock_guard<std::mutex> lock(mu_);
-    std::vector<CentreMessage>& list = categories_[3];
+    std::vector<CentreMessage>& list = stores_[user].categories[3];
     std::erase_if(list, [&](const CentreMessage& m) {
         return std::find(ids.begin(), ids.end(), m.id) != ids.end();
     });
@@ -198,9 +285,21 @@ ServiceResult MessageCentre::Delete(const ServiceCall& call) {
 
 ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
     const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
     const int category = Number(body, "category", -1);
-    if (category < 0) return Refusal(-9, "request unreadable");
-    for (const CentreMessage& m : Category(category)) {
+    const std::string user = UserOf(call);
+    std::vector<CentreMessage> marked;
+    if (category >= 0) {
+        marked = Category(category, user);
+    } else if (!JsonMember(body, "category")) {
+        // No category: every message of the user.
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [number, list] : stores_[user].categories)
+            marked.insert(marked.end(), list.begin(), list.end());
+    } else {
+        return Refusal(-9, "request unreadable");
+    }
+    for (const CentreMessage& m : marked) {
         ServerMessage content;
         content.id = m.id;
         content.title = m.title;
@@ -217,11 +316,18 @@ ServiceResult MessageCentre::AllRead(const ServiceCall& call) {
     return GbkReply(Table({}, {}, 0));
 }
 
-ServiceResult MessageCentre::Count(const ServiceCall&) {
+ServiceResult MessageCentre::Count(const ServiceCall& call) {
+    const std::string user = UserOf(call);
+    std::vector<int> categories;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (const auto& [number, list] : stores_[user].categories) categories.push_back(number);
+    }
+    // Every category of the user's, the columns' too; the first row sums them.
     std::vector<std::vector<std::string>> rows;
     size_t all = 0;
-    for (int category = 1; category <= 3; ++category) {
-        const size_t n = unread(category);
+    for (int category : categories) {
+        const size_t n = unread(category, user);
         all += n;
         rows.push_back({std::to_string(category), std::to_string(n)});
     }
@@ -259,6 +365,82 @@ ServiceResult MessageCentre::Notices(const ServiceCall& call) {
     }
     if (rows.empty()) return GbkReply("");
     return GbkReply(Table(kNoticeFields, rows, pos + int(rows.size())));
+}
+
+}  // namespace loopback
+
+namespace loopback {
+
+void MessageCentre::FillColumns(const std::string& user) {
+    // Two columns shown, one hidden and one the server has disabled; each
+    // column is a category of its own with a few messages.
+    const std::vector<Column> columns = {{4, "研报精选", "col4", true, true, 1},
+                                         {5, "投资策略", "col5", true, true, 2},
+                                         {6, "路演活动", "col6", true, false, 3},
+                                         {7, "停刊栏目", "col7", false, false, 4}};
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        stores_[user].columns = columns;
+    }
+    for (const Column& column : columns) {
+        for (int i = 0; i < 12; ++i) {
+            CentreMessage m;
+            m.id = MessageId(user, std::to_string(column.number) + std::to_string(1000 + i));
+            m.category = column.number;
+            m.title = column.title + " 第" + std::to_string(12 - i) + "期";
+            m.abstract = column.title + "栏目的第" + std::to_string(i + 1) + "条消息。";
+            m.time = Time(i, 200 + column.number * 5);
+            Add(m, m.abstract + "\n正文：" + column.title + "的内容。", user);
+        }
+    }
+}
+
+ServiceResult MessageCentre::Columns(const ServiceCall& call) {
+    const std::string user = UserOf(call);
+    std::string json = "{\"Content\":[" + Row({"col_num", "col_name", "col_id", "status", "sort",
+                                               "icon", "desc", "enabled"});
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Column& c : stores_[user].columns)
+        json += "," + Row({std::to_string(c.number), c.title, c.id, "2", std::to_string(c.seq), "",
+                           "", c.enabled ? "1" : "0"});
+    return GbkReply(json + "]}");
+}
+
+ServiceResult MessageCentre::SubColumns(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const std::string user = UserOf(call);
+    std::vector<std::vector<std::string>> rows;
+    std::lock_guard<std::mutex> lock(mu_);
+    for (const Column& c : stores_[user].columns)
+        rows.push_back({std::to_string(c.seq), c.id, std::to_string(c.number),
+                        c.subscribed ? "1" : "0", c.title, "2026-12-01 09:00:00"});
+    return GbkReply(Table({"seq", "col_id", "col_num", "subscribe", "col_name", "time"}, rows, 0));
+}
+
+ServiceResult MessageCentre::Subscribe(const ServiceCall& call) {
+    const std::string body = Body(call);
+    if (body.empty() || body.front() != '[') return Refusal(-9, "request unreadable");
+    const std::vector<std::string> ids = EveryMember(body, "col_id");
+    const std::vector<std::string> flags = EveryMember(body, "subscribe");
+    const std::vector<std::string> seqs = EveryMember(body, "seq");
+    if (ids.empty() || ids.size() != flags.size() || ids.size() != seqs.size())
+        return Refusal(-9, "request unreadable");
+    const std::string user = UserOf(call);
+    std::lock_guard<std::mutex> lock(mu_);
+    std::vector<Column>& columns = stores_[user].columns;
+    for (const std::string& id : ids)
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const Column& c) { return c.id == id; }))
+            return Refusal(-5, "no such column");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        for (Column& c : columns) {
+            if (c.id != ids[i]) continue;
+            c.subscribed = flags[i] == "1";
+            c.seq = std::atoi(seqs[i].c_str());
+        }
+    }
+    return GbkReply(Table({}, {}, 0));
 }
 
 }  // namespace loopback

@@ -552,6 +552,21 @@ const std::vector<Road>& Roads() {
           Stop("82-favourites-{skin}"), TapText("编辑"), TapText("样本股份129发布经营简报"), TapText("删除"),
           ExpectText("这里还没有消息"), Back(), Drawer(), TapText("退出"),
           ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
+        // The message centre from the drawer, logged in as the one-account
+        // user: its tabs with the notice list first, then a column's
+        // message list by its title; logged out at the end.
+        {"messages",
+         {"95-message-centre-{skin}", "96-message-list-{skin}"},
+         {},
+         {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
+          TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
+          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
+          Gone("账号登录"), Drawer(), DrawerRow("消息中心"), Page("消息中心"),
+          Expect("MenuViewBtn", "研报精选"), ExpectText("系统升级通知"),
+          Stop("95-message-centre-{skin}"), TapClass("MenuViewBtn", "研报精选"),
+          ExpectText("研报精选 第12期"), Stop("96-message-list-{skin}"), Back(), Expect("AKTab"),
+          Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
+          Tab("行情")}},
         // The account screens around the login: the registration (from the
         // login's 注册) and the password recovery (忘记密码) before a login;
         // after it, the personal data from the drawer's row, the system head

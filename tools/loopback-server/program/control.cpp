@@ -133,6 +133,20 @@ loopback::ServiceResult TradeControl(const std::string& text, loopback::TradeSim
     return Ok();
 }
 
+// "centre=push&category=<n>[&user=<account>]&title=<t>&abstract=<a>": a new
+// message in the user's category (no user: the store of connections without
+// a login), pushed to that user's connections.
+loopback::ServiceResult CentreControl(const std::string& text, loopback::MessageCentre& centre) {
+    if (Field(text, "centre") != "push") return Failure("unknown centre control");
+    const std::string category = Field(text, "category");
+    const std::string title = Field(text, "title");
+    if (!Digits(category, 4) || title.empty())
+        return Failure("a message needs a category and a title");
+    centre.PushNew(Field(text, "user"), std::atoi(category.c_str()), title,
+                   Field(text, "abstract"));
+    return Ok();
+}
+
 // "chat=push&from=<id>[&to=<kwid>][&picture=1]&text=<text>": the text runs
 // to the end of the body.
 loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServices& chat) {
@@ -168,10 +182,11 @@ loopback::ServiceResult SmsControl(const std::string& text, loopback::OneKeyBind
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
                        const std::string& data_folder, loopback::ChatServices* chat,
-                       loopback::OneKeyBindings* one_key) {
-    inet.AddService("control", [&inet, &http, &shell, &trade, chat, one_key,
+                       loopback::OneKeyBindings* one_key, loopback::MessageCentre* centre) {
+    inet.AddService("control", [&inet, &http, &shell, &trade, chat, one_key, centre,
                                 data_folder](const loopback::ServiceCall& call) {
         const std::string text(call.body.begin(), call.body.end());
+        if (text.rfind("centre=", 0) == 0 && centre != nullptr) return CentreControl(text, *centre);
         if (text.rfind("chat=", 0) == 0 && chat != nullptr) return ChatControl(text, *chat);
         if (text.rfind("sms=", 0) == 0 && one_key != nullptr) return SmsControl(text, *one_key);
         if (text.rfind("trade", 0) == 0) return TradeControl(text, trade);

@@ -40,11 +40,16 @@
 //        service number: binds the one-key registration's serial number that
 //        is the text (loopback/one_key.h); the text runs to the end of the
 //        body; a server error when no serial number waits for it
+//   centre=push&category=<n>[&user=<account>]&title=<t>&abstract=<a>
+//        a new message, the newest of the category in the user's messages
+//        (no user: those of connections without a login), pushed to that
+//        user's connections as a message push like push=message's
 #pragma once
 
 #include "loopback/chat_services.h"
 #include "loopback/http5x.h"
 #include "loopback/inet.h"
+#include "loopback/message_centre.h"
 #include "loopback/one_key.h"
 #include "loopback/shell_services.h"
 #include "loopback/trade_sim.h"
@@ -54,6 +59,7 @@ namespace lbprogram {
 void AddControlService(loopback::InetServer& inet, loopback::Http5xServer& http,
                        loopback::ShellServices& shell, loopback::TradeSim& trade,
                        const std::string& data_folder, loopback::ChatServices* chat = nullptr,
-                       loopback::OneKeyBindings* one_key = nullptr);
+                       loopback::OneKeyBindings* one_key = nullptr,
+                       loopback::MessageCentre* centre = nullptr);
 
 }  // namespace lbprogram

@@ -215,23 +215,24 @@ int main(int argc, char** argv) {
         message_centre.Register();
         loopback::FeedbackService feedback(inet, options.data_folder);
         feedback.Register();
-        if (!options.login_message.empty()) {
-            // A message for the user just logged in, kept for its content
-            // request and pushed to that connection a while after the
-            // answer: a client's session takes pushes only once it has taken
-            // the login's answer, and a push right behind it may come first.
-            inet.SetUserLoginHook([&inet, &shell, title = options.login_message](
-                                      uint64_t connection, const std::string& account) {
-                loopback::ServerMessage message;
-                message.id = "login-" + account;
-                message.title = title;
-                message.abstract = title;
-                message.text1 = title;
-                inet.server().PostAfter(kLoginMessageDelayMs, [&shell, message, connection] {
-                    shell.Push(message, connection);
-                });
+        // A user's login gives the connection that user's own messages; with
+        // --login-message the user also gets a message of its own, kept for
+        // its content request and pushed to that connection a while after
+        // the answer: a client's session takes pushes only once it has taken
+        // the login's answer, and a push right behind it may come first.
+        inet.SetUserLoginHook([&inet, &shell, &message_centre, title = options.login_message](
+                                  uint64_t connection, const std::string& account) {
+            message_centre.SignIn(connection, account);
+            if (title.empty()) return;
+            loopback::ServerMessage message;
+            message.id = "login-" + account;
+            message.title = title;
+            message.abstract = title;
+            message.text1 = title;
+            inet.server().PostAfter(kLoginMessageDelayMs, [&shell, message, connection] {
+                shell.Push(message, connection);
             });
-        }
+        });
         // The trade service's accounts trade in the market of the seed
         // (--market's, or seed 0).
         const loopback::MarketModel trade_market(options.market_seed);
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
         loopback::ChatConversation conversation(inet, chat, options.data_folder);
         conversation.Register();
         lbprogram::AddControlService(inet, http, shell, trade, options.data_folder, &chat,
-                                     one_key.get());
+                                     one_key.get(), &message_centre);
         lbprogram::AddDemoTables(inet, http);
         std::unique_ptr<loopback::MarketService> market;
         if (options.market) {
