@@ -548,15 +548,17 @@ const std::vector<Road>& Roads() {
                  ui::SegmentedControl* segments = BarSegments(w);
                  return !segments || Segment(segments->titleForSegmentAtIndex(0)).run(w);
              }),
-          Tab("行情"), Drawer(), DrawerRow("我的收藏"), Page("我的收藏"), ExpectText("样本股份129发布经营简报"),
-          Stop("82-favourites-{skin}"), TapText("编辑"), TapText("样本股份129发布经营简报"), TapText("删除"),
-          ExpectText("这里还没有消息"), Back(), Drawer(), TapText("退出"),
-          ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
+          Tab("行情"), Drawer(), DrawerRow("我的收藏"), Page("我的收藏"),
+          ExpectText("样本股份129发布经营简报"), Stop("82-favourites-{skin}"), TapText("编辑"),
+          TapText("样本股份129发布经营简报"), TapText("删除"), ExpectText("这里还没有消息"), Back(),
+          Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
+          Tab("行情")}},
         // The message centre from the drawer, logged in as the one-account
         // user: its tabs with the notice list first, then a column's
         // message list by its title; logged out at the end.
         {"messages",
-         {"95-message-centre-{skin}", "96-message-list-{skin}"},
+         {"95-message-centre-{skin}", "96-message-list-{skin}", "97-message-detail-{skin}",
+          "98-image-viewer-{skin}", "99-message-detail-menu-{skin}"},
          {},
          {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
           TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
@@ -564,9 +566,16 @@ const std::vector<Road>& Roads() {
           Gone("账号登录"), Drawer(), DrawerRow("消息中心"), Page("消息中心"),
           Expect("MenuViewBtn", "研报精选"), ExpectText("系统升级通知"),
           Stop("95-message-centre-{skin}"), TapClass("MenuViewBtn", "研报精选"),
-          ExpectText("研报精选 第12期"), Stop("96-message-list-{skin}"), Back(), Expect("AKTab"),
-          Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
-          Tab("行情")}},
+          ExpectText("研报精选 第12期"), Stop("96-message-list-{skin}"),
+          // The newest activity message carries a picture: tapped in the
+          // page it opens full screen; a tap closes the viewer again.
+          TapClass("MenuViewBtn", "活动"), ExpectText("晨会纪要 第100期"),
+          TapText("晨会纪要 第100期"), Page("详细内容"), WebTap("img.picture"),
+          Expect("ZoomImageView"), Stop("98-image-viewer-{skin}"), TapClass("ZoomImageView"),
+          Page("详细内容"), Stop("97-message-detail-{skin}"), BarButtonRight("more"),
+          ExpectText("增大字体"), Stop("99-message-detail-menu-{skin}"), BarButtonRight("more"),
+          Back(), Page("消息中心"), Back(), Expect("AKTab"), Drawer(), TapText("退出"),
+          ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Tab("行情")}},
         // The account screens around the login: the registration (from the
         // login's 注册) and the password recovery (忘记密码) before a login;
         // after it, the personal data from the drawer's row, the system head
@@ -576,96 +585,54 @@ const std::vector<Road>& Roads() {
          {"57-registration-{skin}", "59-password-recovery-{skin}", "55-personal-data-{skin}",
           "56-head-photos-{skin}", "58-password-change-{skin}", "61-bound-accounts-{skin}"},
          {},
-         {Tab("行情"),
-          Drawer(),
-          ExpectText("尚未登录"),
-          TapText("登录"),
-          ExpectText("账号登录"),
-          TapText("注册"),
-          Page("注册"),
-          Stop("57-registration-{skin}"),
-          Back(),
-          Page("账号登录"),
-          TapText("忘记密码"),
-          Page("找回密码"),
-          Stop("59-password-recovery-{skin}"),
-          Back(),
-          Page("账号登录"),
-          TapClass("TextField", "请输入账号"),
-          TypeLogin(kUserLogin, false),
-          TapClass("TextField", "请输入密码"),
-          TypeLogin(kUserLogin, true),
-          TapText("登  录"),
-          Gone("账号登录"),
-          Drawer(),
-          Gone("尚未登录"),
-          DrawerRow("个人资料"),
-          Page("个人资料"),
-          Stop("55-personal-data-{skin}"),
-          TapText("头像"),
-          TapText("系统头像"),
-          Page("系统头像"),
-          Stop("56-head-photos-{skin}"),
-          Back(),
-          Page("个人资料"),
-          TapText("修改密码"),
-          Page("修改密码"),
-          Stop("58-password-change-{skin}"),
-          Back(),
-          Page("个人资料"),
-          Back(),
+         {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
+          TapText("注册"), Page("注册"), Stop("57-registration-{skin}"), Back(), Page("账号登录"),
+          TapText("忘记密码"), Page("找回密码"), Stop("59-password-recovery-{skin}"), Back(),
+          Page("账号登录"), TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
+          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
+          Gone("账号登录"), Drawer(), Gone("尚未登录"), DrawerRow("个人资料"), Page("个人资料"),
+          Stop("55-personal-data-{skin}"), TapText("头像"), TapText("系统头像"), Page("系统头像"),
+          Stop("56-head-photos-{skin}"), Back(), Page("个人资料"), TapText("修改密码"),
+          Page("修改密码"), Stop("58-password-change-{skin}"), Back(), Page("个人资料"), Back(),
           // The account manager with the user: its user row opens the
           // bound accounts.
-          Drawer(),
-          DrawerRow("账户管理"),
-          ExpectText("更多关联"),
-          TapText("更多关联"),
-          ExpectText("QQ账号"),
-          Stop("61-bound-accounts-{skin}"),
-          Back(),
-          ExpectText("更多关联"),
-          Back(),
-          Drawer(),
-          TapText("退出"),
-          ExpectText("是否退出帐号？"),
-          TapText("确定"),
-          DrawerGone(),
-          Drawer(),
-          ExpectText("尚未登录"),
-          CloseDrawer()}},
+          Drawer(), DrawerRow("账户管理"), ExpectText("更多关联"), TapText("更多关联"),
+          ExpectText("QQ账号"), Stop("61-bound-accounts-{skin}"), Back(), ExpectText("更多关联"),
+          Back(), Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"),
+          DrawerGone(), Drawer(), ExpectText("尚未登录"), CloseDrawer()}},
         // The one-key registration, from the registration's bar button (the
         // pack's broker settings offer it): its banner, button and
         // disclaimer; left by its own back button, then the registration and
         // the login by the bar's.
-        {"one-key-registration",
-         {"62-one-key-registration-{skin}"},
-         {},
-         {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
-          TapText("注册"), Page("注册"), TapClass("Button", "一键注册"),
-          Do("the one-key registration's picture",
-             [](Walker& w) {
-                 return w.WaitFor("the one-key registration", [&] {
-                     for (ui::View* v : w.OfClass("ImageView"))
-                         if (v->accessibilityText().find("qiuck_register_background") !=
-                             std::string::npos)
-                             return true;
-                     return false;
-                 });
-             }),
-          ExpectText("同意免责条款"), Stop("62-one-key-registration-{skin}"),
-          Do("the one-key registration's back button",
-             [](Walker& w) {
-                 return w.TapWhenShown("the back picture", [&]() -> ui::View* {
-                     for (ui::View* v : w.OfClass("Button"))
-                         if (auto* b = dynamic_cast<ui::Button*>(v))
-                             if (ui::ImagePtr i = b->imageForState(ui::kControlStateNormal);
-                                 i && i->name().find("navbar_back") != std::string::npos)
-                                 return v;
-                     return nullptr;
-                 });
-             }),
-          Page("注册"), Back(), Page("账号登录"), Back(),
-          Expect("AKTab")}},
+        {
+            "one-key-registration",
+            {"62-one-key-registration-{skin}"},
+            {},
+            {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
+             TapText("注册"), Page("注册"), TapClass("Button", "一键注册"),
+             Do("the one-key registration's picture",
+                [](Walker& w) {
+                    return w.WaitFor("the one-key registration", [&] {
+                        for (ui::View* v : w.OfClass("ImageView"))
+                            if (v->accessibilityText().find("qiuck_register_background") !=
+                                std::string::npos)
+                                return true;
+                        return false;
+                    });
+                }),
+             ExpectText("同意免责条款"), Stop("62-one-key-registration-{skin}"),
+             Do("the one-key registration's back button",
+                [](Walker& w) {
+                    return w.TapWhenShown("the back picture", [&]() -> ui::View* {
+                        for (ui::View* v : w.OfClass("Button"))
+                            if (auto* b = dynamic_cast<ui::Button*>(v))
+                                if (ui::ImagePtr i = b->imageForState(ui::kControlStateNormal);
+                                    i && i->name().find("navbar_back") != std::string::npos)
+                                    return v;
+                        return nullptr;
+                    });
+                }),
+             Page("注册"), Back(), Page("账号登录"), Back(), Expect("AKTab")}},
         // The trade account manager from the drawer's row: every account
         // logged out first (the trade road may have left one in), then two
         // logged in from its add row, the trade road's own account last, so
@@ -675,16 +642,14 @@ const std::vector<Road>& Roads() {
         {"trade-accounts",
          {"82-trade-account-manager-{skin}", "83-hk-quote-login-{skin}"},
          {},
-         Then(Then({Tab("行情"), Drawer(), DrawerRow("账户管理"),
-                    ExpectText("添加新帐户"), TapText("退出所有登录交易账号"),
-                    ExpectText("确定退出所有交易账号?"), TapText("确定"),
-                    Gone("确定退出所有交易账号?")},
+         Then(Then({Tab("行情"), Drawer(), DrawerRow("账户管理"), ExpectText("添加新帐户"),
+                    TapText("退出所有登录交易账号"), ExpectText("确定退出所有交易账号?"),
+                    TapText("确定"), Gone("确定退出所有交易账号?")},
                    ManagerLogin(kSecondTradeLogin)),
               Then(ManagerLogin(kTradeLogin),
                    {ExpectText("10000002"), Stop("82-trade-account-manager-{skin}"), Back(),
-                    Expect("AKTab"), Drawer(), DrawerRow("实时港股"),
-                    ExpectText("请输入账号"), Stop("83-hk-quote-login-{skin}"), Back(),
-                    Expect("AKTab")}))},
+                    Expect("AKTab"), Drawer(), DrawerRow("实时港股"), ExpectText("请输入账号"),
+                    Stop("83-hk-quote-login-{skin}"), Back(), Expect("AKTab")}))},
         // The settings pages of the "more" tab, each opened from its row and
         // left by the bar's back button; the skin's choice is only looked at
         // (the picture run changes the skin itself).
