@@ -119,7 +119,7 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     EXPECT_TRUE((*menu)[3][0].bcfgflag);
     EXPECT_EQ((*menu)[3][0].ntypeid, 4652);
     EXPECT_EQ((*menu)[3][1].ntypeid, -1);
-    EXPECT_EQ((*menu)[3][1].html, "local/notice.html");
+    EXPECT_EQ((*menu)[3][1].html, "ggzx/notice.html");
 }
 
 TEST_F(MarketTablesTest, BrokenFilesGiveEmptyTablesAndALogLine) {
