@@ -34,8 +34,6 @@ const std::set<std::string> kScreensToCome = {
     // Messages, news and web pages.
     "ZavMessageMainPageViewController",
     "ZavMessageDetailExtendViewController",
-    // Adviser chat.
-    "ChatViewController",
 };
 
 class RouteCheckTest : public ::testing::Test {
