@@ -6,6 +6,7 @@
 #include "db_manager.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
+#include "frame_theme.h"
 #include "kw_config.h"
 #include "log/system_log.h"
 #include "nav_bar_kit.h"
@@ -96,9 +97,11 @@ void ChatViewController::viewDidLoad() {
     m_buttonTitle = std::make_shared<ui::Button>();
     m_buttonTitle->setFrame(ui::Rect{{w / 2 - 46, 0}, {92, 20}});
     m_buttonTitle->setTitle(m_name, ui::kControlStateNormal);
-    m_buttonTitle->setTitleColor(style::TitleText(), ui::kControlStateNormal);
-    m_buttonTitle->setTitleFont(ui::Font::BoldSystemFont(17));
-    // The triangle is drawn beside the title, at its own size.
+    // The skin's title colour of the top bar, as every screen's title.
+    m_buttonTitle->setTitleColor(shell::SchemeColor("TOPBAR", "TxtColor"), ui::kControlStateNormal);
+    m_buttonTitle->setTitleFont(ui::Font::Named("Effra", 16));
+    // The triangle in the button's right end, the title in the middle.
+    m_buttonTitle->setImageEdgeInsets(ui::EdgeInsets{4, 80, 4, 0});
     SetTriangle(m_svrType == 0 ? "Kw_triangle_down" : "Kw_triangle_transparent");
     m_buttonTitle->addTarget([this](ui::Button&) { toggleMenu(); }, ui::kControlEventTouchUpInside);
     navigationItem().titleView = m_buttonTitle;

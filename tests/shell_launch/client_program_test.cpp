@@ -413,7 +413,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
               "tour stop 81-news-detail-menu-{skin}", "tour stop 82-favourites-{skin}",
               "tour stop 82-trade-account-manager-{skin}", "tour stop 83-hk-quote-login-{skin}",
               "tour stop 86-alert-settings-{skin}", "tour stop 89-alert-list-{skin}",
-              "tour stop 92-host-editor-{skin}"})
+              "tour stop 92-host-editor-{skin}", "tour stop 96-chat-conversation-{skin}",
+              "tour stop 97-chat-emoji-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

@@ -1,6 +1,7 @@
 // The chat screen's title button triangles, into the chat resource bundle:
-// a small white triangle pointing down (the title menu closed) or up (open),
-// and a transparent one of the same size (a title without a menu).
+// a small grey triangle (seen on the light and the dark bars) pointing down
+// (the title menu closed) or up (open), and a transparent one of the same
+// size (a title without a menu).
 #include "pack_writer.h"
 #include "png_canvas.h"
 
@@ -14,11 +15,11 @@ void WriteTriangle(const std::string& path, Way way) {
     for (const int scale : {1, 2}) {
         const double s = scale;
         Canvas c(12 * scale, 12 * scale);
-        const Colour white{255, 255, 255};
+        const Colour grey{150, 150, 150};
         if (way == Way::kDown)
-            c.FillPolygon({{2 * s, 4 * s}, {10 * s, 4 * s}, {6 * s, 9 * s}}, white);
+            c.FillPolygon({{2 * s, 4 * s}, {10 * s, 4 * s}, {6 * s, 9 * s}}, grey);
         else if (way == Way::kUp)
-            c.FillPolygon({{2 * s, 8 * s}, {10 * s, 8 * s}, {6 * s, 3 * s}}, white);
+            c.FillPolygon({{2 * s, 8 * s}, {10 * s, 8 * s}, {6 * s, 3 * s}}, grey);
         WriteOut(path + (scale == 1 ? ".png" : "@2x.png"), c.Png());
     }
 }
