@@ -56,6 +56,7 @@ ChatViewController::ChatViewController(core::ZAVCoreSDKDelegate& locator,
 
 ChatViewController::~ChatViewController() {
     m_contacts->Forget();
+    m_requests->forgetScreen();
     if (m_keyboardObserver) ui::RemoveKeyboardObserver(m_keyboardObserver);
     platform::RunLoop::Main().CancelDelayed(this);
     if (m_chatTableView) {
@@ -76,6 +77,7 @@ void ChatViewController::initLoginServer(const std::string& tid, bool bLogin, in
     m_bisGotoTG = false;
     m_czavid = tid;
     // The requests travel on the session type the router gave.
+    m_requests->forgetScreen();
     m_requests = std::make_shared<ChatRequests>(m_SDKDelegate.GetSessionMgr(), m_connectType, this);
     if (!bLogin) return;
     m_kwLoginServer = std::make_shared<KwLoginServerZS>();
@@ -479,6 +481,8 @@ void ChatViewController::goGTView() {
             displayChatDialog(group->clients.front());
             return;
         }
+        // The list's rows index these advisers.
+        m_arrTG.clear();
         std::vector<std::string> items;
         for (const KwClientInfo& client : group->clients) {
             m_arrTG.push_back(client);

@@ -160,6 +160,19 @@ TEST_F(ChatScreen, CustomerServiceGreetsWithTheRobotAndShowsItsAnswers) {
     EXPECT_TRUE(screen->chatModel().dataSource.empty());
 }
 
+TEST_F(ChatScreen, AnAnswerThatComesAfterTheScreenWentShowsNothing) {
+    ChatViewController* screen = OpenCustomerService();
+    ASSERT_NE(screen, nullptr);
+    Send(*screen, "怎么开户");
+    ASSERT_EQ(Requests("IMS.5908").size(), 1u);
+    screen->back();
+    Settle();
+    ASSERT_EQ(Top(), nullptr);
+    EXPECT_TRUE(Reply(Requests("IMS.5908")[0], Dataset("5909", 0, {5080, 5120, 5104, 5105},
+                                                       {{"robot", "1700000000", "2", "好的"}})));
+    Settle();
+}
+
 TEST_F(ChatScreen, WithoutTheChatLoginBothMenuRowsAskForALogin) {
     ChatViewController* screen = OpenCustomerService();
     ASSERT_NE(screen, nullptr);
