@@ -10,16 +10,12 @@
 
 #include "chat_view_controller.h"
 #include "db_manager.h"
-#include "fake_session_mgr.h"
 #include "files/atomic_file.h"
-#include "files/folders.h"
+#include "fling_frame.h"
 #include "kw_config.h"
-#include "pack_home.h"
+#include "screen_rig.h"
 #include "ui/bitmap.h"
 #include "ui/navigation_controller.h"
-#include "ui/test_driver.h"
-#include "zav_core.h"
-#include "zav_service_locator.h"
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -31,9 +27,8 @@ const char kPartner[] = "adv_li";
 class ChatScreenBench {
 public:
     ChatScreenBench() {
-        m_home = bench_pack::LayOutPackHome("chat-screen-bench");
-        m_core.InitAfterCfg();
-        m_core.ChangeScheme(0);
+        m_rig.core.InitAfterCfg();
+        m_rig.core.ChangeScheme(0);
         chat::KwSharePublicData& user = chat::KwSharePublicData::shareDataModle();
         user.kwid = "kw_88";
         user.dirPath = *chat::ChatUserFolder(user.kwid);
@@ -54,12 +49,12 @@ public:
                                 : "好的[大笑]";
             chat::DBManager::getSharedInstance().saveData(m);
         }
-        m_screen = std::make_shared<chat::ChatViewController>(m_locator);
+        m_screen = std::make_shared<chat::ChatViewController>(m_rig.locator);
         m_screen->setName("我的投顾");
         m_screen->initLoginServer("88", false, 1);
         m_nav = std::make_shared<ui::NavigationController>(m_screen);
-        ui::ViewController::SetRootViewController(m_driver, m_nav);
-        m_driver.RunTurn();
+        ui::ViewController::SetRootViewController(m_rig.driver, m_nav);
+        m_rig.driver.RunTurn();
         // The robot's start made its own user: the chat user again, then
         // his adviser, whose conversation is paged in to the first message.
         user.kwid = "kw_88";
@@ -72,33 +67,20 @@ public:
         while (m_screen->chatModel().lastPageDisplayInfoNum >= chat::ChatViewController::kPageSize)
             m_screen->chatModel().addRandomItemsToDataSource(chat::ChatViewController::kPageSize);
         m_screen->chatTableView().reloadData();
-        m_driver.RunTurn();
-        ui::RenderChanges(m_driver, m_bitmap);
+        m_rig.driver.RunTurn();
+        ui::RenderChanges(m_rig.driver, m_bitmap);
     }
     ~ChatScreenBench() {
-        ui::ViewController::ClearRootViewController(m_driver);
-        m_driver.RunTurn();
+        ui::ViewController::ClearRootViewController(m_rig.driver);
+        m_rig.driver.RunTurn();
         chat::DBManager::getSharedInstance().Close();
-        platform::Folders::SetRoot("");
     }
     bool ready() const { return m_screen->chatModel().dataSource.size() == size_t(kMessages); }
     // One frame of a fling: 40 points further, back to the top at the end.
-    void Frame() {
-        ui::TableView& t = m_screen->chatTableView();
-        double y = t.contentOffset().y + 40;
-        if (y > t.contentSize().height - t.bounds().height()) y = 0;
-        t.setContentOffset(ui::Point(0, y));
-        m_driver.RunTurn();
-        benchmark::DoNotOptimize(ui::RenderChanges(m_driver, m_bitmap).size());
-    }
+    void Frame() { bench_pack::FlingFrame(m_screen->chatTableView(), m_rig.driver, m_bitmap); }
 
 private:
-    std::string m_home;
-    std::shared_ptr<FakeSessionMgr> m_fake = std::make_shared<FakeSessionMgr>();
-    core::ZavCore m_core{m_fake};
-    shell::ControllerCustomSetting m_settings;
-    shell::ZavServiceLocator m_locator{m_core, m_settings};
-    ui::TestDriver m_driver{ui::kScreen47Inch, 2};
+    bench_pack::ScreenRig m_rig{"chat-screen-bench"};
     std::shared_ptr<chat::ChatViewController> m_screen;
     std::shared_ptr<ui::NavigationController> m_nav;
     ui::Bitmap m_bitmap;
