@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chat_view_controller.h"
 #include "db_manager.h"
@@ -33,8 +34,9 @@ public:
         user.kwid = "kw_88";
         user.dirPath = *chat::ChatUserFolder(user.kwid);
         platform::MakeFolders(user.dirPath);
+        std::vector<chat::KwMsgStruct> messages(kMessages);
         for (int i = 0; i < kMessages; ++i) {
-            chat::KwMsgStruct m;
+            chat::KwMsgStruct& m = messages[size_t(i)];
             const bool mine = i % 3 == 0;
             m.sendMsgID = mine ? user.kwid : kPartner;
             m.receiveMsgID = mine ? kPartner : user.kwid;
@@ -47,8 +49,8 @@ public:
                                 ? "今天的策略[OK]：关注样本股份" + std::to_string(i % 100) +
                                       "，回调时分批买入，控制仓位在三成以内。"
                                 : "好的[大笑]";
-            chat::DBManager::getSharedInstance().saveData(m);
         }
+        chat::DBManager::getSharedInstance().saveData(messages);
         m_screen = std::make_shared<chat::ChatViewController>(m_rig.locator);
         m_screen->setName("我的投顾");
         m_screen->initLoginServer("88", false, 1);
