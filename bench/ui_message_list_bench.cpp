@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fake_session_mgr.h"
+#include "fling_frame.h"
 #include "files/folders.h"
 #include "pack_home.h"
 #include "ui/bitmap.h"
@@ -69,14 +70,7 @@ public:
     }
     bool ready() const { return m_list->records().size() == size_t(kMessages); }
     // One frame of a fling: 40 points further, back to the top at the end.
-    void Frame() {
-        ui::TableView& t = *m_list->table();
-        double y = t.contentOffset().y + 40;
-        if (y > t.contentSize().height - t.bounds().height()) y = 0;
-        t.setContentOffset(ui::Point(0, y));
-        m_driver.RunTurn();
-        benchmark::DoNotOptimize(ui::RenderChanges(m_driver, m_bitmap).size());
-    }
+    void Frame() { bench_pack::FlingFrame(*m_list->table(), m_driver, m_bitmap); }
 
 private:
     std::string m_home;

@@ -109,7 +109,11 @@ void ChatModel::addSpecifiedItem(const MessageDict& input) {
             (dict.type == "1" ? record.imageContent : record.voiceContent) = dict.name;
             if (dict.type == "2") record.strVoiceTime = dict.strVoiceTime;
         }
-        if (keep) DBManager::getSharedInstance().saveData(record);
+        if (keep) {
+            DBManager::getSharedInstance().saveData(record);
+            // The stored row, by which the cell's menu deletes it.
+            if (record.rowId > 0) dict.strId = std::to_string(record.rowId);
+        }
     }
     dataSource.push_back(MakeRow(dict, true));
 }
@@ -140,6 +144,7 @@ std::optional<MessageDict> ChatModel::getDic(const KwMsgStruct& record) const {
     dict.type = record.msgType;
     dict.strTimeInterval = record.msgTime;
     dict.strTime = TimeFormat(record.msgTime);
+    if (record.rowId > 0) dict.strId = std::to_string(record.rowId);
     if (record.msgType == "0") {
         dict.strContent = record.textContent;
     } else if (record.msgType == "1") {

@@ -37,12 +37,35 @@ std::string Utf16LengthText(const std::string& text) { return std::to_string(Utf
 
 }  // namespace
 
+// What answers that come after the screen went show: nothing.
+class NoScreen : public ChatScreenSide {
+public:
+    void dealTheFunctionData(const MessageDict&) override {}
+    void dealRobotPushNotifyInfo(const KwMsgStruct&) override {}
+    void addChatWithOtherDataSource() override {}
+    void clearShownMessages() override {}
+    void controlChatBtnState(bool) override {}
+    void resetInputBar() override {}
+    void passObjectToChatVC(std::shared_ptr<const ui::Image>) override {}
+    void showWithDetailsLabel(const std::string&) override {}
+    void updateQueuePersonNum(const std::string&) override {}
+    void showTextOnly(const std::string&) override {}
+    void removeOverlays() override {}
+    void setTitleButtonEnabled(bool) override {}
+    void setTitleButtonTitle(const std::string&) override {}
+};
+
 const char* const ChatRequests::kProblems[4] = {"网上开户", "预约开户", "投诉建议", "业务咨询"};
 
 ChatRequests::ChatRequests(SessionMgrProtocol* bridge, int32_t connectType, ChatScreenSide* screen)
     : m_bridge(bridge), m_connectType(connectType), m_screen(screen) {}
 
 ChatRequests::~ChatRequests() = default;
+
+void ChatRequests::forgetScreen() {
+    static NoScreen nothing;
+    m_screen = &nothing;
+}
 
 std::unique_ptr<IXCommon> ChatRequests::Dataset() const {
     if (auto* provider = dynamic_cast<IXCacheProvider*>(m_bridge))

@@ -60,6 +60,8 @@ class ChatRequests : public platform::Object {
 public:
     ChatRequests(SessionMgrProtocol* bridge, int32_t connectType, ChatScreenSide* screen);
     ~ChatRequests() override;
+    // The screen going: answers still on their way then show nothing.
+    void forgetScreen();
 
     // From the input bar.
     void sendText(const std::string& text);

@@ -16,6 +16,13 @@ inline ui::Color InputBarBackground() { return ui::Color::FromBytes(244, 244, 24
 inline ui::Color LightGrey(double alpha = 1.0) { return ui::Color::FromWhite(2.0 / 3.0, alpha); }
 inline ui::Color DragExitSubtitle() { return ui::Color::FromBytes(168, 48, 55); }
 inline ui::Color MenuLine() { return ui::Color::FromBytes(200, 45, 66); }
+// The chat screen: the message list's grey, the progress overlays' panel,
+// and the photo browser's backdrop.
+inline ui::Color ChatListBackground() { return ui::Color::FromBytes(235, 235, 235); }
+inline ui::Color OverlayPanel() { return ui::Color::FromWhite(0, 0.8); }
+inline ui::Color PhotoBrowserBackdrop() { return ui::Color::Black(); }
+inline constexpr double kEmojiPageHeight = 206;
+inline constexpr double kInputBarHeight = 40;
 
 // An image of the chat resource bundle.
 inline std::shared_ptr<const ui::Image> BundleImage(const std::string& name) {

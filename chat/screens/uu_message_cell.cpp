@@ -1,5 +1,9 @@
 #include "screens/uu_message_cell.h"
 
+#include <cmath>
+#include <map>
+#include <tuple>
+
 #include "emoji/kw_utils.h"
 #include "runloop/run_loop.h"
 #include "screens/chat_style.h"
@@ -21,6 +25,30 @@ ui::Font TextFont() { return ui::Font::SystemFont(13); }
 ui::Color LinkColor() { return ui::Color::FromBytes(0, 0, 255); }
 
 std::string ConversationPartner() { return KwSharePublicData::shareDataModle().receiveMsgID; }
+
+// A bundle picture made once at the size a cell shows it. Drawn at its own
+// pixel size a picture is copied; drawn larger or smaller (a bubble
+// stretched around its caps, an icon fitted to the head or to a line of
+// text) it is scaled again, row by row, on every frame of a scrolling list.
+// Kept by name, caps and shown size; bubbles come in as many sizes as
+// texts, so the store is emptied when it grows past a few screens' worth.
+ui::ImagePtr ShownAt(const ui::ImagePtr& image, ui::Size size) {
+    if (!image || image->name().empty()) return image;
+    const double scale = ui::Image::ScreenScale();
+    const long width = std::lround(size.width * scale), height = std::lround(size.height * scale);
+    if (width <= 0 || height <= 0) return image;
+    using Key = std::tuple<std::string, double, double, double, double, long, long, double>;
+    static std::map<Key, ui::ImagePtr> shown;
+    constexpr size_t kMostKept = 64;
+    const ui::EdgeInsets& caps = image->capInsets();
+    Key key{image->name(), caps.top, caps.left, caps.bottom, caps.right, width, height, scale};
+    if (auto it = shown.find(key); it != shown.end()) return it->second;
+    ui::ImagePtr made = ui::ScaledImage(*image, size, scale);
+    if (!made) return image;
+    if (shown.size() >= kMostKept) shown.clear();
+    shown.emplace(std::move(key), made);
+    return made;
+}
 
 }  // namespace
 
@@ -47,7 +75,8 @@ void UURunLabel::setRuns(const std::string& text, const std::vector<MessageRun>&
             attributed.Append(text.substr(at, run.offset - at), TextFont(), ui::Color::Black());
         m_textRuns.push_back(attributed.runs().size());
         if (run.kind == MessageRun::Kind::kEmoji)
-            attributed.AppendImage(style::BundleImage(run.data), {kEmojiSide, kEmojiSide});
+            attributed.AppendImage(ShownAt(style::BundleImage(run.data), {kEmojiSide, kEmojiSide}),
+                                   {kEmojiSide, kEmojiSide});
         else
             attributed.Append(text.substr(run.offset, run.length), TextFont(), LinkColor());
         m_runs.push_back(run);
@@ -309,7 +338,7 @@ void UUMessageCell::setMessageFrame(const UUMessageFrame& frame) {
     m_headFrame->setFrame(frame.iconF);
     std::shared_ptr<const ui::Image> head;
     if (message.from != 0 || message.strIcon == "default_head_photo")
-        head = style::BundleImage(message.strIcon);
+        head = ShownAt(style::BundleImage(message.strIcon), btnHeadImage->bounds().size);
     else
         head = ui::Image::FromFile(message.strIcon);
     btnHeadImage->setBackgroundImage(head, ui::kControlStateNormal);
@@ -339,8 +368,9 @@ void UUMessageCell::setMessageFrame(const UUMessageFrame& frame) {
     std::shared_ptr<const ui::Image> back = mine ? style::BundleImage("chatto_bg_normal_green")
                                                  : style::BundleImage("chatfrom_bg_normal_white");
     if (back)
-        back = back->ResizableImage(mine ? ui::EdgeInsets{35, 10, 10, 22}
-                                         : ui::EdgeInsets{35, 22, 10, 10});
+        back = ShownAt(back->ResizableImage(mine ? ui::EdgeInsets{35, 10, 10, 22}
+                                                 : ui::EdgeInsets{35, 22, 10, 10}),
+                       bubble.size);
     btnContent->setBackgroundImage(back, ui::kControlStateNormal);
     btnContent->setBackgroundImage(back, ui::kControlStateHighlighted);
 

@@ -158,8 +158,30 @@ void DBManager::Close() {
 void DBManager::saveData(KwMsgStruct& msg) {
     testDBExist();
     SqliteDb* db = Db();
-    if (db == nullptr) return;
-    SqliteStatement st = db->Prepare(
+    if (db == nullptr || !InsertRow(*db, msg)) return;
+    NoteInsert(msg);
+}
+
+bool DBManager::saveData(std::vector<KwMsgStruct>& msgs) {
+    testDBExist();
+    SqliteDb* db = Db();
+    if (db == nullptr || !db->Exec("BEGIN")) return false;
+    for (KwMsgStruct& msg : msgs) {
+        if (!InsertRow(*db, msg)) {
+            db->Exec("ROLLBACK");
+            return false;
+        }
+    }
+    if (!db->Exec("COMMIT")) {
+        db->Exec("ROLLBACK");
+        return false;
+    }
+    for (const KwMsgStruct& msg : msgs) NoteInsert(msg);
+    return true;
+}
+
+bool DBManager::InsertRow(SqliteDb& db, KwMsgStruct& msg) {
+    SqliteStatement st = db.Prepare(
         "insert into MsgStructInfo (sendMsgID,receiveMsgID, textContent, imageContent, "
         "voiceContent, strVoiceTime, msgTime, msgType, isRead, msgFrom) VALUES "
         "(?,?,?,?,?,?,?,?,?,?)");
@@ -175,10 +197,10 @@ void DBManager::saveData(KwMsgStruct& msg) {
         .Bind(10, msg.msgFrom);
     if (!st.Run()) {
         platform::SystemLog("error when insert db table");
-        return;
+        return false;
     }
-    msg.rowId = db->LastInsertRowId();
-    NoteInsert(msg);
+    msg.rowId = db.LastInsertRowId();
+    return true;
 }
 
 void DBManager::NoteInsert(const KwMsgStruct& msg) {

@@ -39,6 +39,10 @@ public:
     void testDBExist();
     // Inserts the message (after testDBExist); its rowId is set.
     void saveData(KwMsgStruct& msg);
+    // Inserts the messages in one transaction, so that the file is synced
+    // once for all of them; each rowId is set. On a failure none is kept
+    // and false is returned.
+    bool saveData(std::vector<KwMsgStruct>& msgs);
     // A page of the conversation with the partner: count rows from offset,
     // newest first, appended to out.
     void findBySendMsgID(const std::string& partner, KwMsgList& out, int32_t count, int32_t offset);
@@ -77,6 +81,7 @@ private:
     void EnsureIndexes();
     void ForgetCursors() { m_cursors.clear(); }
     void NoteInsert(const KwMsgStruct& msg);
+    bool InsertRow(SqliteDb& db, KwMsgStruct& msg);
 
     std::string m_databasePath;
     SqliteDb m_db;

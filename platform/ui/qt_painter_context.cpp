@@ -625,6 +625,19 @@ void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
     m_painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) * m_base);
     Rect r = userRect.Standardized();
     if (!image.IsStretchable()) {
+        // An image made at the size it is shown (its pixels within a pixel
+        // of the device pixels it covers) is copied onto whole pixels: a
+        // scaling by a fraction of a pixel would only blur it, and costs a
+        // smooth scaling of every row each time it is drawn.
+        const double sx = t.a * m_scale, sy = t.d * m_scale;
+        if (t.b == 0 && t.c == 0 && sx > 0 && sy > 0 && std::abs(r.width() * sx - q.width()) < 1 &&
+            std::abs(r.height() * sy - q.height()) < 1) {
+            const double px = (t.a * r.x() + t.tx) * m_scale, py = (t.d * r.y() + t.ty) * m_scale;
+            m_painter.setTransform(QTransform());
+            m_painter.drawImage(QPointF(std::round(px), std::round(py)), q);
+            m_painter.restore();
+            return;
+        }
         m_painter.drawImage(QRectF(r.x(), r.y(), r.width(), r.height()), q);
         m_painter.restore();
         return;

@@ -15,6 +15,7 @@
 
 #include "chat_model.h"
 #include "chat_requests.h"
+#include "chat_view_controller.h"
 #include "mp3_encoder.h"
 #include "client_stack.h"
 #include "ix_common.h"
@@ -32,6 +33,7 @@
 #include "shell_services.h"
 #include "temp_folder.h"
 #include "ui/image.h"
+#include "ui/navigation_controller.h"
 #include "ui/root_host.h"
 #include "zav_app_delegate.h"
 
@@ -56,6 +58,16 @@ public:
     platform::Value last;
     int count = 0;
 };
+
+// Two seconds of a square tone at the recording's format, as MP3.
+std::vector<uint8_t> TwoSecondsOfVoice() {
+    std::vector<int16_t> tone(11025 * 2 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 25) % 2 ? 6000 : -6000);
+    std::vector<uint8_t> mp3;
+    std::string error;
+    if (!chat::EncodePcmToMp3(tone.data(), tone.size() / 2, mp3, error)) mp3.clear();
+    return mp3;
+}
 
 bool RunUntil(const std::function<bool()>& done) {
     platform::RunLoop::Main().RunUntil(done, clib::ClockMonotonicMillis() + 30000);
@@ -300,11 +312,8 @@ TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
         ASSERT_EQ(newest.size(), 1u);
         EXPECT_NE(newest[0]->textContent.find("今天买什么"), std::string::npos)
             << newest[0]->textContent;
-        std::vector<int16_t> tone(11025 * 2 * 2);
-        for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t((i / 25) % 2 ? 6000 : -6000);
-        std::vector<uint8_t> mp3;
-        std::string error;
-        ASSERT_TRUE(chat::EncodePcmToMp3(tone.data(), tone.size() / 2, mp3, error)) << error;
+        const std::vector<uint8_t> mp3 = TwoSecondsOfVoice();
+        ASSERT_FALSE(mp3.empty());
         requests->sendPicture(nullptr, platform::Data{0xFF, 0xD8, 0xFF, 0xD9});
         requests->sendVoice(mp3, 2);
         const std::string folder = data + "/files";
@@ -318,6 +327,85 @@ TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
                                            clib::ClockMonotonicMillis() + 1500);
         EXPECT_TRUE(alerts.empty()) << alerts.front();
         requests->viewWillDisappear();
+    }
+    chat::SetChatAlertHook(nullptr);
+}
+
+// The chat screen itself over the client's stack: the customer-service
+// screen with the chat login greets with the robot and shows its answer,
+// queues until an agent takes over, then switches to the first adviser,
+// whose reply to a text with an emoji comes back by push; a picture and a
+// voice message go up to the server's files.
+TEST_F(ChatMilestone, TheScreenTalksWithTheRobotAnAgentAndAnAdviser) {
+    std::vector<std::string> alerts;
+    chat::SetChatAlertHook(
+        [&alerts](const std::string& t, const std::string& m) { alerts.push_back(t + ":" + m); });
+    ui::RootHost host(ui::kScreen47Inch, 2);
+    {
+        Launch launch(host, server.inet_port(), data);
+        const std::string zavid = launch.OneAccountLogin("loopback", "loopback");
+        ASSERT_FALSE(zavid.empty());
+        auto screen = std::make_shared<chat::ChatViewController>(*launch.delegate->locator());
+        screen->setName("智能客服");
+        screen->setConnectType(6);
+        screen->initLoginServer(zavid, true, 0);
+        auto nav = std::make_shared<ui::NavigationController>(screen);
+        ui::ViewController::SetRootViewController(host, nav);
+        auto rows = [&] { return screen->chatModel().dataSource.size(); };
+        ASSERT_TRUE(RunUntil([&] { return rows() == 1; }));
+        EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, chat::kRobotPartner);
+        EXPECT_EQ(chat::KwSharePublicData::shareDataModle().kwid, "kw_" + zavid);
+        auto type = [&](const std::string& text) {
+            screen->inputBar().TextViewInput().setText(text);
+            screen->inputBar().textViewDidChange();
+            screen->inputBar().sendMessage();
+        };
+        type("怎么开户");
+        ASSERT_TRUE(RunUntil([&] { return rows() == 3; }));
+        EXPECT_NE(screen->chatModel().dataSource[2]->message().strContent.find("网上开户"),
+                  std::string::npos);
+
+        // The queue: the overlay until the agent takes over and greets.
+        screen->requests().chooseBusinessType(3);
+        ASSERT_TRUE(RunUntil([&] { return screen->queueOverlay() != nullptr; }));
+        EXPECT_EQ(screen->queueOverlay()->detailsText(), "业务咨询业务,有3人在排队!");
+        ASSERT_TRUE(RunUntil([&] {
+            return screen->titleButton().titleForState(ui::kControlStateNormal) == "svc_zhou";
+        }));
+        EXPECT_EQ(screen->queueOverlay(), nullptr);
+        EXPECT_TRUE(screen->inputBar().isPerson());
+
+        // The first adviser from the title menu's pick list.
+        screen->GotoChatPageWithPerson(2);
+        trade::ZavSelectViewController picker;
+        screen->DidSelectIndex(picker, 0);
+        ASSERT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "adv_li");
+        const size_t before = rows();
+        type("今天买什么[微笑]");
+        ASSERT_TRUE(RunUntil([&] { return rows() == before + 2; }));
+        EXPECT_EQ(screen->chatModel().dataSource[before]->message().strContent, "今天买什么[微笑]");
+        EXPECT_EQ(screen->chatModel().dataSource.back()->message().from, 1);
+
+        const std::vector<uint8_t> mp3 = TwoSecondsOfVoice();
+        ASSERT_FALSE(mp3.empty());
+        auto picture = ui::Image::Named("zavKwCore.bundle/Contents/Resources/emoji");
+        ASSERT_NE(picture, nullptr);
+        screen->sendPicture(screen->inputBar(), picture);
+        screen->sendVoice(screen->inputBar(), mp3, 2);
+        EXPECT_EQ(rows(), before + 4);
+        EXPECT_EQ(screen->photos().front(), picture);
+        const std::string folder = data + "/files";
+        ASSERT_TRUE(RunUntil([&] {
+            std::error_code ec;
+            return std::filesystem::exists(folder + "/mypic/adv_li", ec) &&
+                   !std::filesystem::is_empty(folder + "/mypic/adv_li", ec) &&
+                   std::filesystem::exists(folder + "/myvoice/adv_li", ec) &&
+                   !std::filesystem::is_empty(folder + "/myvoice/adv_li", ec);
+        }));
+        platform::RunLoop::Main().RunUntil([] { return false; },
+                                           clib::ClockMonotonicMillis() + 1500);
+        EXPECT_TRUE(alerts.empty()) << alerts.front();
+        ui::ViewController::ClearRootViewController(host);
     }
     chat::SetChatAlertHook(nullptr);
 }

@@ -1,6 +1,7 @@
 // The chat message store on real SQLite files: the table exactly as every
 // build creates it, conversation pages of 15 newest first across a reopen
-// (also after new messages arrive between pages), read flags, the delete of
+// (also after new messages arrive between pages), a batch kept whole or
+// not at all, read flags, the delete of
 // one message of a second that holds two, values that look like SQL kept
 // verbatim, a user change, and the pictures of a conversation.
 #include <sqlite3.h>
@@ -149,6 +150,43 @@ TEST_F(ChatStore, OlderPagesStayRightWhenMessagesArriveBetweenPages) {
     KwMsgList last;
     store.findBySendMsgID("a1", last, 15, 31);
     EXPECT_EQ(Texts(last), std::vector<std::string>{"late"});
+}
+
+TEST_F(ChatStore, ABatchIsKeptWholeOrNotAtAll) {
+    LogIn("u1");
+    DBManager& store = DBManager::getSharedInstance();
+    std::vector<KwMsgStruct> batch;
+    for (int i = 0; i < 20; ++i)
+        batch.push_back(Message("a1", "u1", 1700000000 + i, "m" + std::to_string(i)));
+    ASSERT_TRUE(store.saveData(batch));
+    for (size_t i = 1; i < batch.size(); ++i) EXPECT_GT(batch[i].rowId, batch[i - 1].rowId);
+    KwMsgList page;
+    store.findBySendMsgID("a1", page, 15, 0);
+    ASSERT_EQ(page.size(), 15u);
+    EXPECT_EQ(page.front()->textContent, "m19");
+    EXPECT_EQ(page.front()->rowId, batch.back().rowId);
+
+    // A row the file refuses in the middle of a batch: none of it is kept,
+    // and the pages already read go on where they were.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store.databasePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON MsgStructInfo WHEN "
+                               "NEW.textContent = 'bad' BEGIN SELECT RAISE(ABORT, 'no'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    std::vector<KwMsgStruct> refused{Message("a1", "u1", 1700000100, "ok"),
+                                     Message("a1", "u1", 1700000101, "bad")};
+    EXPECT_FALSE(store.saveData(refused));
+    KwMsgList rest;
+    store.findBySendMsgID("a1", rest, 15, 15);
+    EXPECT_EQ(Texts(rest), (std::vector<std::string>{"m4", "m3", "m2", "m1", "m0"}));
+    KwMsgList newest;
+    store.findBySendMsgID("a1", newest, 1, 0);
+    EXPECT_EQ(Texts(newest), std::vector<std::string>{"m19"});
 }
 
 TEST_F(ChatStore, ReadFlagsAndUnreadCounts) {

@@ -26,15 +26,10 @@ namespace {
 
 const std::string kPack = CLIENT_PACK_DIR;
 
-// The screens of the account centre, the messages, news and web pages and
-// the adviser chat, which the client does not have yet: the layout may name
-// them.
-const std::set<std::string> kScreensToCome = {
-    // Account centre.
-    // Messages, news and web pages.
-    // Adviser chat.
-    "ChatViewController",
-};
+// Screens the layout may name that the client does not have yet: none now
+// (every subsystem's screens are registered); the checker still takes the
+// list, so that a subsystem in the making can name its screens here.
+const std::set<std::string> kScreensToCome = {};
 
 class RouteCheckTest : public ::testing::Test {
 protected:

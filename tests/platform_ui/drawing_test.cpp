@@ -565,17 +565,20 @@ TEST(Images, ScaleVariantsByNameAndStretchableCaps) {
         ExpectColor(small2, outside, Color::White());
 }
 
+// A 4 x 2 pixel image read from a file: the left half red, the right half
+// blue.
+ImagePtr HalvesImage(const TempFolder& folder) {
+    TestDriver painter({4, 2}, 1);
+    auto root = Solid(Rect(), Color::Red());
+    root->addSubview(Solid(Rect(2, 0, 2, 2), Color::Blue()));
+    painter.setRootView(root);
+    if (!painter.Render().SavePng(folder / "halves.png")) return nullptr;
+    return Image::FromFile(folder / "halves.png");
+}
+
 TEST(Images, ScaledToASizeAtAScale) {
-    // A 4 x 2 pixel image: the left half red, the right half blue.
     TempFolder folder;
-    {
-        TestDriver painter({4, 2}, 1);
-        auto root = Solid(Rect(), Color::Red());
-        root->addSubview(Solid(Rect(2, 0, 2, 2), Color::Blue()));
-        painter.setRootView(root);
-        ASSERT_TRUE(painter.Render().SavePng(folder / "halves.png"));
-    }
-    ImagePtr halves = Image::FromFile(folder / "halves.png");
+    ImagePtr halves = HalvesImage(folder);
     ASSERT_TRUE(halves);
     struct Case {
         Size size;
@@ -604,6 +607,47 @@ TEST(Images, ScaledToASizeAtAScale) {
     }
     EXPECT_EQ(ScaledImage(*halves, {0, 4}, 2), nullptr);
     EXPECT_EQ(ScaledImage(*halves, {4, 4}, 0), nullptr);
+}
+
+TEST(Images, MadeAtTheShownSizeTheyAreCopiedOntoWholePixels) {
+    // The halves drawn a fraction of a pixel off its size and off the pixel grid: the pixels
+    // come out as they are, with no blur at the seam or the edges. Well off
+    // its size it is scaled as before.
+    TempFolder folder;
+    ImagePtr halves = HalvesImage(folder);
+    ASSERT_TRUE(halves);
+    struct Case {
+        Rect rect;
+        double scale;
+        std::vector<std::pair<Point, Color>> pixels;  // device pixels' centres
+    };
+    const Color red = Color::Red(), blue = Color::Blue(), white = Color::White();
+    for (const Case& c : {
+             Case{Rect(0.4, 0.3, 4.03, 1.98),
+                  1,
+                  {{{0.5, 0.5}, red},
+                   {{1.5, 1.5}, red},
+                   {{2.5, 0.5}, blue},
+                   {{3.5, 1.5}, blue},
+                   {{4.5, 0.5}, white}}},
+             Case{Rect(1.2, 0.8, 2.01, 0.98),
+                  2,
+                  {{{2.5, 2.5}, red},
+                   {{3.5, 3.5}, red},
+                   {{4.5, 2.5}, blue},
+                   {{5.5, 3.5}, blue},
+                   {{6.5, 2.5}, white},
+                   {{1.5, 2.5}, white}}},
+             Case{Rect(0, 0, 8, 2), 1, {{{0.5, 0.5}, red}, {{7.5, 1.5}, blue}}},
+         }) {
+        SCOPED_TRACE(ToString(c.rect) + " at " + std::to_string(c.scale));
+        auto root = Solid(Rect(0, 0, 10, 5), white);
+        root->addSubview(std::make_shared<PaintView>(
+            Rect(0, 0, 10, 5), [&](DrawContext& ctx) { ctx.DrawImage(*halves, c.rect); }));
+        Bitmap bmp = RenderViewToBitmap(*root, c.scale);
+        for (const auto& [pixel, color] : c.pixels)
+            ExpectColor(bmp, {pixel.x / c.scale, pixel.y / c.scale}, color, 1);
+    }
 }
 
 }  // namespace

@@ -438,7 +438,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 96-message-list-{skin}",
                                  "tour stop 97-message-detail-{skin}",
                                  "tour stop 98-image-viewer-{skin}",
-                                 "tour stop 99-message-detail-menu-{skin}"})
+                                 "tour stop 99-message-detail-menu-{skin}",
+                                 "tour stop 96-chat-conversation-{skin}",
+                                 "tour stop 97-chat-emoji-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

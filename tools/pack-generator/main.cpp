@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     pack::WriteChatPack(out);
     pack::WriteChatInputImages(out);
     pack::WriteChatBubbleImages(out);
+    pack::WriteChatTitleImages(out);
     pack::WriteSettingsImages(out);
     pack::WriteServerToolImages(out);
     pack::WriteMessageImages(out);

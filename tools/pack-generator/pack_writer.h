@@ -102,5 +102,6 @@ void WriteChatPack(const Output& out);
 // The chat input bar's, emoji keyboard's and recording overlay's pictures.
 void WriteChatInputImages(const Output& out);
 void WriteChatBubbleImages(const Output& out);
+void WriteChatTitleImages(const Output& out);
 
 }  // namespace pack

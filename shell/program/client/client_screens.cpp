@@ -5,6 +5,7 @@
 #include "client_quote_screens.h"
 
 #include "buy_sell_container.h"
+#include "chat_screens.h"
 #include "buy_sell_screen.h"
 #include "classic_account_link.h"
 #include "frame_service_host.h"
@@ -213,6 +214,8 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
         return data ? data->BrokerNumber() : 0;
     };
     settings::RegisterSettingsScreens(screens, std::move(settingsOptions));
+    // The chat screen, for the drawer's customer service and the adviser.
+    chat::RegisterChatScreens(screens, locator);
 
     // The stock page's trade requests: the gate, the quick-trade pop-up,
     // the trade bar and the trade view that takes the page's security.

@@ -12,6 +12,7 @@
 #include "ui/image.h"
 #include "ui/segmented_control.h"
 #include "ui/table_view.h"
+#include "uu_input_function_view.h"
 
 namespace client::tour {
 namespace {
@@ -728,6 +729,54 @@ const std::vector<Road>& Roads() {
              Back(),
              Expect("CustomInputField"),
              Back(),
+             Tab("行情")}},
+        // The chat, logged in as the one-account user: the drawer's customer
+        // service greets with the robot, a question typed and its answer,
+        // the emoji keyboard under the input bar; back, logged out.
+        {
+            "chat",
+            {"95-chat-robot-{skin}", "96-chat-conversation-{skin}", "97-chat-emoji-{skin}"},
+            {},
+            {Tab("行情"),
+             Drawer(),
+             TapText("登录"),
+             ExpectText("账号登录"),
+             TapClass("TextField", "请输入账号"),
+             TypeLogin(kUserLogin, false),
+             TapClass("TextField", "请输入密码"),
+             TypeLogin(kUserLogin, true),
+             TapText("登  录"),
+             Gone("账号登录"),
+             Drawer(),
+             DrawerRow("在线客服"),
+             Expect("UUInputFunctionView"),
+             Expect("UUMessageCell"),
+             Stop("95-chat-robot-{skin}"),
+             TapInside("UUInputFunctionView", "", "TextField"),
+             TypeKeys("怎么开户"),
+             TapClass("Button", "发送"),
+             Do("the robot's answer",
+                [](Walker& w) {
+                    return w.WaitFor("three messages",
+                                     [&] { return w.OfClass("UUMessageCell").size() >= 3; });
+                }),
+             Stop("96-chat-conversation-{skin}"),
+             Do("the emoji button",
+                [](Walker& w) {
+                    for (ui::View* v : w.OfClass("UUInputFunctionView"))
+                        if (auto* bar = dynamic_cast<chat::UUInputFunctionView*>(v))
+                            return w.hand().Tap(bar->btnEmoji()) || w.Fail("the emoji button");
+                    return w.Fail("no input bar");
+                }),
+             Expect("EmojiPanelVC"),
+             Stop("97-chat-emoji-{skin}"),
+             Back(),
+             Expect("AKTab"),
+             Drawer(),
+             TapText("退出"),
+             ExpectText("是否退出帐号？"),
+             TapText("确定"),
+             DrawerGone(),
              Tab("行情")}},
         // The broker's notices from the drawer's row, a notice in its
         // detail page, and back.
