@@ -629,12 +629,19 @@ void PainterContext::DoDrawImage(const Image& image, const Rect& userRect,
         // of the device pixels it covers) is copied onto whole pixels: a
         // scaling by a fraction of a pixel would only blur it, and costs a
         // smooth scaling of every row each time it is drawn.
-        const double sx = t.a * m_scale, sy = t.d * m_scale;
-        if (t.b == 0 && t.c == 0 && sx > 0 && sy > 0 && std::abs(r.width() * sx - q.width()) < 1 &&
-            std::abs(r.height() * sy - q.height()) < 1) {
-            const double px = (t.a * r.x() + t.tx) * m_scale, py = (t.d * r.y() + t.ty) * m_scale;
+        // The whole transform (the context's own and the device's base,
+        // which may carry an offset) decides where the pixels land.
+        const QTransform full = m_painter.transform();
+        if (full.type() <= QTransform::TxScale && full.m11() > 0 && full.m22() > 0 &&
+            std::abs(r.width() * full.m11() - q.width()) < 1 &&
+            std::abs(r.height() * full.m22() - q.height()) < 1) {
+            const QPointF at = full.map(QPointF(r.x(), r.y()));
             m_painter.setTransform(QTransform());
-            m_painter.drawImage(QPointF(std::round(px), std::round(py)), q);
+            // Target and source in pixels: a picture that carries its own
+            // pixel ratio is not drawn at its ratio's size.
+            const QRectF pixels(0, 0, q.width(), q.height());
+            m_painter.drawImage(pixels.translated(std::round(at.x()), std::round(at.y())), q,
+                                pixels);
             m_painter.restore();
             return;
         }

@@ -7,6 +7,8 @@
 // the announcement's text from the server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "../quotes/milestone_locator.h"
 #include "../shell_screens/screen_fixture.h"
 #include "ezav_web_gg_detail_controller.h"
@@ -30,15 +32,23 @@ protected:
         ScreenTest::TearDown();
     }
     // Runs the engine, the main loop and the test clock (for the pages'
-    // delayed requests) until the condition holds; real time bounds it.
+    // delayed requests) until the condition holds; real time bounds it. The
+    // test clock moves no faster than real time: moved on every turn, it
+    // reached the quote session's request time-out before the loopback
+    // server's real answer came, whenever the machine was busy.
     bool RunUntil(const std::function<bool()>& done) {
         return ui::WebView::ProcessEventsUntil(
             [&] {
-                m_driver.AdvanceClock(50);
+                const auto now = std::chrono::steady_clock::now();
+                if (now - m_lastAdvance >= std::chrono::milliseconds(50)) {
+                    m_driver.AdvanceClock(50);
+                    m_lastAdvance = now;
+                }
                 return done();
             },
             30000);
     }
+    std::chrono::steady_clock::time_point m_lastAdvance{};
     std::string Eval(ui::WebView& web, const std::string& script) {
         std::string result;
         bool finished = false;

@@ -432,7 +432,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 89-alert-list-{skin}",
                                  "tour stop 92-host-editor-{skin}",
                                  "tour stop 14-stock-page-notices-{skin}",
-                                 "tour stop 19-web-stock-detail-{skin}",
+                                 "tour stop 18-web-stock-detail-{skin}",
                                  "tour stop 60-disclaimer-alert-{skin}",
                                  "tour stop 95-message-centre-{skin}",
                                  "tour stop 96-message-list-{skin}",

@@ -800,13 +800,13 @@ const std::vector<Road>& Roads() {
         // The stock page's notice tab, a news web page of the security's
         // announcements; one of them in the web stock-detail page.
         {"stock-page-web",
-         {"14-stock-page-notices-{skin}", "19-web-stock-detail-{skin}"},
+         {"14-stock-page-notices-{skin}", "18-web-stock-detail-{skin}"},
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
               {PageTab("公告"), WebExpect("样本公告 600001 1"),
                Stop("14-stock-page-notices-{skin}"), WebTap("#notices a", "样本公告 600001 1"),
                Page("样本公告 600001 1"), WebExpect("loopback announcement text"),
-               Stop("19-web-stock-detail-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
+               Stop("18-web-stock-detail-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
                Expect("CustomInputField"), Back(), Expect("AKTab")})},
         // The registration's disclaimer in the web page alert, before a
         // login; back to the frame without one.
