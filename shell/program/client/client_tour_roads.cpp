@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "client_tour_chat_steps.h"
 #include "client_tour_page_tabs.h"
 #include "client_tour_walker.h"
 #include "main_frame.h"
@@ -732,10 +733,14 @@ const std::vector<Road>& Roads() {
              Tab("行情")}},
         // The chat, logged in as the one-account user: the drawer's customer
         // service greets with the robot, a question typed and its answer,
-        // the emoji keyboard under the input bar; back, logged out.
+        // the emoji keyboard under the input bar; then from the title's
+        // menu customer service, a business and the queue until an agent
+        // takes over, a picture from the album and a voice message held
+        // past a second (the recording overlay); back, logged out.
         {
             "chat",
-            {"95-chat-robot-{skin}", "96-chat-conversation-{skin}", "97-chat-emoji-{skin}"},
+            {"95-chat-robot-{skin}", "96-chat-conversation-{skin}", "97-chat-emoji-{skin}",
+             "98-chat-picture-{skin}", "99-chat-recording-{skin}", "100-chat-voice-{skin}"},
             {},
             {Tab("行情"),
              Drawer(),
@@ -770,6 +775,22 @@ const std::vector<Road>& Roads() {
                 }),
              Expect("EmojiPanelVC"),
              Stop("97-chat-emoji-{skin}"),
+             ChatEmojiButton(),
+             ChatAlbumAndMicrophone(),
+             TapClass("Button", "智能客服"),
+             TapText("客服"),
+             TapText("业务咨询"),
+             ChatAgentTakesOver("svc_zhou"),
+             ChatPictureFromAlbum(),
+             ChatBubbleShown(ChatBubble::kPicture),
+             Stop("98-chat-picture-{skin}"),
+             ChatVoiceToggle(),
+             ChatHoldToTalk(),
+             Stop("99-chat-recording-{skin}"),
+             ChatReleaseToSend(),
+             ChatBubbleShown(ChatBubble::kVoice),
+             Stop("100-chat-voice-{skin}"),
+             ChatMicrophoneBack(),
              Back(),
              Expect("AKTab"),
              Drawer(),
