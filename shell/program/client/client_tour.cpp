@@ -26,6 +26,8 @@ constexpr int64_t kSettleBoundMillis = 4000;
 // A screen counts as settled once nothing it asked for has been pending
 // for this long.
 constexpr int64_t kQuietMillis = 250;
+// How long a step that asks a question waits for it before tapping again.
+constexpr int64_t kRetapMillis = 10000;
 // How long a stop gives a shown web page to draw its first picture.
 constexpr int64_t kFirstDrawMillis = 3000;
 // The most of the visible texts a failure's line quotes.
@@ -458,11 +460,19 @@ Step Answering(const std::string& answer, Step ask) {
                         hand.host().TouchUp(1, p);
                         *answered = true;
                     });
+                // A tap on a page that rebuilt its list under the finger
+                // reaches nothing: while no question came, the tap is made
+                // again, twice at most.
+                bool ok = ask.run(w);
+                for (int again = 0; ok && again < 2; ++again) {
+                    if (hand.WaitUntil([&] { return *answered; }, kRetapMillis)) break;
+                    ok = ask.run(w);
+                }
                 // The question often comes from a web page's script: the
                 // web engine's bound.
-                const bool ok = ask.run(w) && w.WaitFor(
-                                                  "the question answered with " + answer,
-                                                  [&] { return *answered; }, kWebBoundMillis);
+                ok = ok && w.WaitFor(
+                               "the question answered with " + answer, [&] { return *answered; },
+                               kWebBoundMillis);
                 timer->Invalidate();
                 return ok;
             }};
