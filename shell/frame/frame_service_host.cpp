@@ -100,12 +100,16 @@ void FrameServiceHost::Show(HandOverScreen screen, uint32_t hostType) {
             request.key =
                 registering ? "ZavQuickRegisterViewController" : "ZavBaseSignInViewController";
             request.params = {{registering ? "bFromTrade" : "bRegisterFromTrade", true}};
+            // Pushed over the gate that asked, on the selected tab; the
+            // gate is where the verified user comes back to.
             std::shared_ptr<ui::ViewController> page = m_options.screens->Make(request);
-            ZavFrameViewController* frame = FramePage();
-            if (!page || !frame || !frame->navigationController()) return;
+            MainFrame* main = m_options.frame ? m_options.frame() : nullptr;
+            std::shared_ptr<ui::NavigationController> nav =
+                main ? main->GetCurTabController() : nullptr;
+            if (!page || !nav || nav->viewControllers().empty()) return;
             page->setHidesBottomBarWhenPushed(true);
-            m_held.push_back(page);
-            frame->navigationController()->pushViewController(page, true);
+            m_held.push_back({page, nav->viewControllers().back()});
+            nav->pushViewController(page, true);
             return;
         }
         case HandOverScreen::kUnlock:
@@ -132,12 +136,15 @@ void FrameServiceHost::Refresh() {
 }
 
 void FrameServiceHost::PopHeldScreens() {
-    ZavFrameViewController* frame = FramePage();
-    for (const auto& weak : m_held) {
-        std::shared_ptr<ui::ViewController> page = weak.lock();
-        if (!page || !frame) continue;
-        if (ui::NavigationController* nav = page->navigationController())
-            nav->popToViewController(frame, true);
+    for (const HeldScreen& held : m_held) {
+        std::shared_ptr<ui::ViewController> page = held.screen.lock();
+        ui::NavigationController* nav = page ? page->navigationController() : nullptr;
+        if (!nav) continue;
+        std::shared_ptr<ui::ViewController> gate = held.gate.lock();
+        if (gate && gate->navigationController() == nav)
+            nav->popToViewController(gate.get(), true);
+        else
+            nav->popToRootViewControllerAnimated(true);
     }
     m_held.clear();
 }

@@ -81,8 +81,13 @@ private:
     std::shared_ptr<ZxgCloudSync> m_sync;
     ZxgSyncSheet m_sheet;
     TradeHandOver m_handOver;
-    // The sign-in and registration screens pushed from the hand-over.
-    std::vector<std::weak_ptr<ui::ViewController>> m_held;
+    // The sign-in and registration screens pushed from the hand-over, each
+    // with the screen it was pushed over (the gate it returns to).
+    struct HeldScreen {
+        std::weak_ptr<ui::ViewController> screen;
+        std::weak_ptr<ui::ViewController> gate;
+    };
+    std::vector<HeldScreen> m_held;
     std::shared_ptr<ui::AlertView> m_alert;
 };
 

@@ -1,6 +1,7 @@
 // The screens the trade hand-over shows, made by their class-name keys from
-// the client's table and placed on the selected tab (pushed, or over the
-// frame page's mask), with their outcomes taking them away again; and what
+// the client's table and placed on the selected tab (pushed over the gate
+// that asked, or over the frame page's mask), with their outcomes taking
+// them away again, back to that gate; and what
 // the social binding asks of the page the user is on: which account screen
 // is on top, whether it came from trading, the bind choice pushed, an
 // operation told to the top screen.
@@ -77,6 +78,24 @@ TEST_F(SocialFrameTest, HandOverScreensOpenByKeyAndTheirOutcomesCloseThem) {
         EXPECT_EQ(nav->topViewController(), FramePage());
         EXPECT_FALSE(shell::socialframe::TopPageFromTrade(*m_client));
     }
+
+    // A gate pushed over the frame page (a stock page, a trade screen): the
+    // verification goes over it, and the verified user comes back to it
+    // with the pages below kept.
+    shell::ScreenRequest gateRequest;
+    gateRequest.key = "Gate";
+    auto gate = std::make_shared<RecordedPage>(gateRequest);
+    nav->pushViewController(gate, false);
+    Settle();
+    host.Show(HandOverScreen::kBaseSignIn, 0);
+    Settle();
+    ASSERT_EQ(nav->topViewController(), m_made.back().get());
+    host.handOver().OnSignInOK();
+    Settle();
+    EXPECT_EQ(nav->topViewController(), gate.get());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    nav->popToRootViewControllerAnimated(false);
+    Settle();
 
     // The unlock screen over the frame page; unlocked, it goes.
     host.Show(HandOverScreen::kUnlock, 0);
