@@ -372,8 +372,19 @@ std::vector<Step> VerifyPhone(bool pictured) {
             TapClass("TextField", "请输入手机号"),
             TypeLogin(kPhoneVerification, false),
             TapText("获取验证码"),
-            Gone("获取验证码"),
             Gone("短信已发送，请注意查收"),
+            Do("the countdown on the code button",
+               [](Walker& w) {
+                   return w.WaitFor("a title counting seconds", [&] {
+                       for (ui::View* v : w.OfClass("Button"))
+                           if (auto* b = dynamic_cast<ui::Button*>(v)) {
+                               const std::string t = b->titleForState(ui::kControlStateNormal);
+                               if (t.size() > 3 && t.compare(t.size() - 3, 3, "秒") == 0)
+                                   return true;
+                           }
+                       return false;
+                   });
+               }),
             stop("64-phone-verification-code-{skin}"),
             TapClass("TextField", "请输入验证码"),
             TypeLogin(kPhoneVerification, true),
