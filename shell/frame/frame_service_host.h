@@ -88,6 +88,9 @@ private:
         std::weak_ptr<ui::ViewController> gate;
     };
     std::vector<HeldScreen> m_held;
+    // The pop-up went over the main frame's own cover (the stock search was
+    // up over the frame page), not over the frame page's mask.
+    bool m_popupOverFrame = false;
     std::shared_ptr<ui::AlertView> m_alert;
 };
 
