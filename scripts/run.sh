@@ -90,10 +90,11 @@ if [[ "$mode" == client ]]; then
   else
     shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
     echo "client: no display, running headless; pictures of the screens it reaches:"
-    # The picture run also logs into the server's simulated trade account
-    # from the trade tab (the trade server's key is signed by the same test
-    # root), then pictures the order screens with that account and places a
-    # limit buy.
+    # The picture run also verifies a phone with the code the server was
+    # told to send, logs into the server's simulated trade account from the
+    # trade tab (the trade server's key is signed by the same test root),
+    # then pictures the order screens with that account and places a limit
+    # buy.
     CLIENT_SHOTS_TRADE_LOGIN="10000001:135790" \
       CLIENT_SHOTS_PHONE_VERIFICATION="13900000001:$sms_code" \
       "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
@@ -115,9 +116,10 @@ Shown: the client started as a user starts it. It installed its
 configuration pack into $home/Caches, loaded it, started the
 session manager, connected its quote session to the loopback server and
 showed the main frame on each tab in the white and black skins, the quote
-lists, charts and stock pages; headless, it also logged into the simulated
-trade account from the trade tab and placed a limit buy from the order
-screen (the pictures above). scripts/run.sh --cli runs the command-line demo
+lists, charts and stock pages; headless, it also verified a phone by SMS
+code (the sample broker asks for it before the first trade login), logged
+into the simulated trade account from the trade tab and placed a limit buy
+from the order screen (the pictures above). scripts/run.sh --cli runs the command-line demo
 of the communication library instead.
 MSG
   exit 0
