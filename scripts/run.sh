@@ -40,9 +40,16 @@ out="$(mktemp)"
 # The market model answers the client's quote requests. Without a display
 # the picture run places an order: the simulated account then takes orders
 # at any hour.
-hours=()
-[[ "$mode" == client && -z "${DISPLAY:-}" ]] && hours=(--trade-hours always)
-"$server" --market 2029 "${hours[@]}" >"$out" &
+# Headless, the picture run also passes the phone verification the sample
+# broker demands before a first trade login: the simulated carrier's SMS
+# code is then the one handed to the client's tour. In a window the user
+# reads each code on this terminal, where the server writes it.
+server_args=()
+sms_code=246810
+if [[ "$mode" == client && -z "${DISPLAY:-}" ]]; then
+  server_args=(--trade-hours always --sms-code "$sms_code")
+fi
+"$server" --market 2029 "${server_args[@]}" >"$out" &
 pid=$!
 stop() {
   kill -TERM "$pid" 2>/dev/null || true
@@ -76,15 +83,20 @@ if [[ "$mode" == client ]]; then
   client_code=0
   if [[ -n "${DISPLAY:-}" ]]; then
     echo "client: opening its window (close it to end)"
+    echo "The SMS codes the client asks for (phone verification before the first"
+    echo "trade login, registration, SMS login) show here as lines"
+    echo "  one-account code <phone> <purpose> <code>"
     "$client" "${args[@]}" || client_code=$?
   else
     shots="$(mktemp -d /tmp/client-shots-XXXXXX)"
     echo "client: no display, running headless; pictures of the screens it reaches:"
-    # The picture run also logs into the server's simulated trade account
-    # from the trade tab (the trade server's key is signed by the same test
-    # root), then pictures the order screens with that account and places a
-    # limit buy.
+    # The picture run also verifies a phone with the code the server was
+    # told to send, logs into the server's simulated trade account from the
+    # trade tab (the trade server's key is signed by the same test root),
+    # then pictures the order screens with that account and places a limit
+    # buy.
     CLIENT_SHOTS_TRADE_LOGIN="10000001:135790" \
+      CLIENT_SHOTS_PHONE_VERIFICATION="13900000001:$sms_code" \
       "$client" "${args[@]}" --headless --shots "$shots" || client_code=$?
   fi
   echo
@@ -104,9 +116,10 @@ Shown: the client started as a user starts it. It installed its
 configuration pack into $home/Caches, loaded it, started the
 session manager, connected its quote session to the loopback server and
 showed the main frame on each tab in the white and black skins, the quote
-lists, charts and stock pages; headless, it also logged into the simulated
-trade account from the trade tab and placed a limit buy from the order
-screen (the pictures above). scripts/run.sh --cli runs the command-line demo
+lists, charts and stock pages; headless, it also verified a phone by SMS
+code (the sample broker asks for it before the first trade login), logged
+into the simulated trade account from the trade tab and placed a limit buy
+from the order screen (the pictures above). scripts/run.sh --cli runs the command-line demo
 of the communication library instead.
 MSG
   exit 0

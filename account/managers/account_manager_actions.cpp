@@ -27,19 +27,28 @@ bool ZavAccountManagerScreen::PhoneCheckStops() {
         settings() ? ZavBaseSignInViewController::GetBindPhone(*settings()) : std::string();
     const std::string verify = BrokerSetting("VERIFY01");
     if (!phone.empty() || verify.empty()) return false;
+    // Made by the registry, so that the shell's after-login step knows the
+    // screen on top; the manager is its opener and hears the outcome.
+    ui::NavigationController* nav = navigationController();
+    shell::ScreenRequest request;
     if (verify == "UP") {
-        PushScreen("ZavQuickRegisterViewController", {{"bFromTrade", true}});
+        request.key = "ZavQuickRegisterViewController";
+        request.params = {{"bFromTrade", true}};
     } else if (verify == "DOWN") {
-        AccountEnv e = m_env;
-        e.signInOK = Weakly(*this, [](ZavAccountManagerScreen& s) { s.OnSignInOK(); });
-        e.signInQuit = Weakly(*this, [](ZavAccountManagerScreen& s) { s.OnSignInQuit(); });
-        auto screen = std::make_shared<ZavBaseSignInViewController>(std::move(e));
-        screen->bRegisterFromTrade = true;
-        screen->setHidesBottomBarWhenPushed(true);
-        m_yzmvc = screen;
-        if (ui::NavigationController* nav = navigationController())
-            nav->pushViewController(screen, true);
+        request.key = ZavBaseSignInViewController::kClassName;
+        request.params = {{"bRegisterFromTrade", true}};
+    } else {
+        return true;
     }
+    std::shared_ptr<ui::ViewController> made =
+        m_env.screens ? m_env.screens->Make(request) : nullptr;
+    auto* screen = dynamic_cast<AccountScreen*>(made.get());
+    if (!screen || !nav) return true;
+    screen->setUiDelegate(Weakly(*this, [](ZavAccountManagerScreen& s) { s.OnSignInOK(); }),
+                          Weakly(*this, [](ZavAccountManagerScreen& s) { s.OnSignInQuit(); }));
+    made->setHidesBottomBarWhenPushed(true);
+    m_yzmvc = made;
+    nav->pushViewController(std::move(made), true);
     return true;
 }
 
@@ -312,8 +321,8 @@ void ZavAccountManagerScreen::OnLockQuit() {
 }
 
 void ZavAccountManagerScreen::OnSignInOK() {
-    ui::NavigationController* nav = m_yzmvc ? m_yzmvc->navigationController() : nullptr;
-    if (nav) nav->popToViewController(this, true);
+    if (ui::NavigationController* nav = navigationController())
+        nav->popToViewController(this, true);
 }
 
 void ZavAccountManagerScreen::showMaskView() {

@@ -235,16 +235,32 @@ void AccountScreen::PopScreen() {
         nav->popViewControllerAnimated(true);
 }
 
-void AccountScreen::PushScreen(const std::string& key, platform::Dictionary params) {
-    ui::NavigationController* nav = navigationController();
-    if (!m_env.screens || !nav) return;
+namespace {
+void PushMade(ui::NavigationController* nav, shell::ScreenRegistry* screens, const std::string& key,
+              platform::Dictionary params,
+              const std::function<void(ui::ViewController&)>& prepare) {
+    if (!screens || !nav) return;
     shell::ScreenRequest request;
     request.key = key;
     request.params = std::move(params);
-    std::shared_ptr<ui::ViewController> screen = m_env.screens->Make(request);
+    std::shared_ptr<ui::ViewController> screen = screens->Make(request);
     if (!screen) return;
     screen->setHidesBottomBarWhenPushed(true);
+    if (prepare) prepare(*screen);
     nav->pushViewController(std::move(screen), true);
+}
+}  // namespace
+
+void AccountScreen::PushScreen(const std::string& key, platform::Dictionary params) {
+    PushMade(navigationController(), m_env.screens, key, std::move(params), nullptr);
+}
+
+void AccountScreen::PushPassingDelegate(const std::string& key, platform::Dictionary params) {
+    PushMade(navigationController(), m_env.screens, key, std::move(params),
+             [this](ui::ViewController& screen) {
+                 if (auto* next = dynamic_cast<AccountScreen*>(&screen))
+                     next->setUiDelegate(m_env.signInOK, m_env.signInQuit);
+             });
 }
 
 namespace {

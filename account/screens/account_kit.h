@@ -54,6 +54,13 @@ public:
     explicit AccountScreen(AccountEnv env) : m_env(std::move(env)) {}
 
     const AccountEnv& env() const { return m_env; }
+    // The opener of a phone verification or one-key screen, the trade gate
+    // waiting for the phone: told when the phone is verified or the user
+    // left. Replaces the one the screen was made with.
+    void setUiDelegate(std::function<void()> signInOK, std::function<void()> signInQuit) {
+        m_env.signInOK = std::move(signInOK);
+        m_env.signInQuit = std::move(signInQuit);
+    }
     ui::TableView* tableView() const { return m_tableView.get(); }
     void Perform(const std::string&) override {}
     // Section headers are plain views in the table's background.
@@ -117,6 +124,9 @@ protected:
     // Pushes the screen of the key made by the registry with the settings;
     // the bottom bar hidden. Nothing when the key has no screen.
     void PushScreen(const std::string& key, platform::Dictionary params);
+    // The same for a screen on the way to a trade login (phone verification,
+    // one-key verification): it reports to this screen's opener.
+    void PushPassingDelegate(const std::string& key, platform::Dictionary params);
 
     ui::Color TableBack() const;
     ui::Color TableText() const;

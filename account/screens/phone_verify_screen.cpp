@@ -115,7 +115,7 @@ void ZavBaseSignInViewController::back() {
 
 void ZavBaseSignInViewController::btnQuickRegisterClick() {
     if (!m_bShowQuickSignIn) return;
-    PushScreen("ZavQuickRegisterViewController", {{"bFromTrade", true}});
+    PushPassingDelegate("ZavQuickRegisterViewController", {{"bFromTrade", true}});
 }
 
 void ZavBaseSignInViewController::getCodeClick() {

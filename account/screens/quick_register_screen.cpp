@@ -188,7 +188,7 @@ void ZavQuickRegisterViewController::back() {
 void ZavQuickRegisterViewController::btnManualClick() {
     if (ui::NavigationController* nav = navigationController()) nav->setNavigationBarHidden(false);
     if (bFromTrade)
-        PushScreen("ZavBaseSignInViewController", {{"bRegisterFromTrade", true}});
+        PushPassingDelegate("ZavBaseSignInViewController", {{"bRegisterFromTrade", true}});
     else
         PushScreen("ZavMessageSignInViewController", {});
 }

@@ -86,6 +86,13 @@ void FrameServiceHost::PresentOverMask(std::shared_ptr<ui::ViewController> scree
     MainFrame* frame = m_options.frame ? m_options.frame() : nullptr;
     ZavFrameViewController* page = FramePage();
     if (!frame || !page || !screen) return;
+    // The stock search hides the tabs: its stock pages' gates show their
+    // pop-up over the whole frame, where the user sees it.
+    m_popupOverFrame = frame->IsSearchControllerPoped();
+    if (m_popupOverFrame) {
+        frame->ZavPresentPopupViewController(std::move(screen), kPopupIn);
+        return;
+    }
     page->showMaskView();
     frame->ZavPresentPopupViewController(std::move(screen), kPopupIn, page);
 }
@@ -100,12 +107,17 @@ void FrameServiceHost::Show(HandOverScreen screen, uint32_t hostType) {
             request.key =
                 registering ? "ZavQuickRegisterViewController" : "ZavBaseSignInViewController";
             request.params = {{registering ? "bFromTrade" : "bRegisterFromTrade", true}};
+            // Pushed over the gate that asked, on the navigation in front
+            // (a tab's, or the search's for its stock pages); the gate is
+            // where the verified user comes back to.
             std::shared_ptr<ui::ViewController> page = m_options.screens->Make(request);
-            ZavFrameViewController* frame = FramePage();
-            if (!page || !frame || !frame->navigationController()) return;
+            MainFrame* main = m_options.frame ? m_options.frame() : nullptr;
+            std::shared_ptr<ui::NavigationController> nav =
+                main ? main->FrontNavigation() : nullptr;
+            if (!page || !nav || nav->viewControllers().empty()) return;
             page->setHidesBottomBarWhenPushed(true);
-            m_held.push_back(page);
-            frame->navigationController()->pushViewController(page, true);
+            m_held.push_back({page, nav->viewControllers().back()});
+            nav->pushViewController(page, true);
             return;
         }
         case HandOverScreen::kUnlock:
@@ -122,6 +134,11 @@ void FrameServiceHost::Show(HandOverScreen screen, uint32_t hostType) {
 void FrameServiceHost::DismissPopup() {
     MainFrame* frame = m_options.frame ? m_options.frame() : nullptr;
     ZavFrameViewController* page = FramePage();
+    if (frame && m_popupOverFrame) {
+        m_popupOverFrame = false;
+        frame->ZavDismissPopupViewControllerWithanimationType(kPopupOut);
+        return;
+    }
     if (!frame || !page) return;
     page->hideMaskView();
     frame->ZavDismissPopupViewControllerWithanimationType(kPopupOut, page);
@@ -132,12 +149,15 @@ void FrameServiceHost::Refresh() {
 }
 
 void FrameServiceHost::PopHeldScreens() {
-    ZavFrameViewController* frame = FramePage();
-    for (const auto& weak : m_held) {
-        std::shared_ptr<ui::ViewController> page = weak.lock();
-        if (!page || !frame) continue;
-        if (ui::NavigationController* nav = page->navigationController())
-            nav->popToViewController(frame, true);
+    for (const HeldScreen& held : m_held) {
+        std::shared_ptr<ui::ViewController> page = held.screen.lock();
+        ui::NavigationController* nav = page ? page->navigationController() : nullptr;
+        if (!nav) continue;
+        std::shared_ptr<ui::ViewController> gate = held.gate.lock();
+        if (gate && gate->navigationController() == nav)
+            nav->popToViewController(gate.get(), true);
+        else
+            nav->popToRootViewControllerAnimated(true);
     }
     m_held.clear();
 }

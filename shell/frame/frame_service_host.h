@@ -81,8 +81,16 @@ private:
     std::shared_ptr<ZxgCloudSync> m_sync;
     ZxgSyncSheet m_sheet;
     TradeHandOver m_handOver;
-    // The sign-in and registration screens pushed from the hand-over.
-    std::vector<std::weak_ptr<ui::ViewController>> m_held;
+    // The sign-in and registration screens pushed from the hand-over, each
+    // with the screen it was pushed over (the gate it returns to).
+    struct HeldScreen {
+        std::weak_ptr<ui::ViewController> screen;
+        std::weak_ptr<ui::ViewController> gate;
+    };
+    std::vector<HeldScreen> m_held;
+    // The pop-up went over the main frame's own cover (the stock search was
+    // up over the frame page), not over the frame page's mask.
+    bool m_popupOverFrame = false;
     std::shared_ptr<ui::AlertView> m_alert;
 };
 

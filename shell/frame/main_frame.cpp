@@ -214,6 +214,11 @@ std::shared_ptr<ui::NavigationController> MainFrame::GetCurTabController() const
     return m_tabHost ? m_tabHost->GetCurTabController() : nullptr;
 }
 
+std::shared_ptr<ui::NavigationController> MainFrame::FrontNavigation() const {
+    if (m_bShowSearchVC && m_navsearchvc) return m_navsearchvc;
+    return GetCurTabController();
+}
+
 void MainFrame::selectTabByIndex(size_t index) {
     if (m_tabHost) m_tabHost->selectByIndex(index);
 }

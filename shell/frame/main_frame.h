@@ -91,6 +91,9 @@ public:
     const std::vector<std::shared_ptr<ui::ViewController>>& tabPages() const { return m_tabvc; }
     // The selected tab's navigation controller.
     std::shared_ptr<ui::NavigationController> GetCurTabController() const;
+    // The navigation the user sees: the stock search's while it is up over
+    // the tabs (its stock pages are pushed there), else the selected tab's.
+    std::shared_ptr<ui::NavigationController> FrontNavigation() const;
     // A page in a navigation controller with the client's navigation bar.
     std::shared_ptr<ui::NavigationController> addTabVC(std::shared_ptr<ui::ViewController> page);
 

@@ -23,8 +23,14 @@ std::shared_ptr<ui::NavigationController> SelectedTab(const ClientFrame& client)
     return frame ? frame->GetCurTabController() : nullptr;
 }
 
+// The navigation the user sees (the search's while it is up).
+std::shared_ptr<ui::NavigationController> FrontNavigation(const ClientFrame& client) {
+    MainFrame* frame = client.frame();
+    return frame ? frame->FrontNavigation() : nullptr;
+}
+
 ui::ViewController* TopScreen(const ClientFrame& client) {
-    std::shared_ptr<ui::NavigationController> nav = SelectedTab(client);
+    std::shared_ptr<ui::NavigationController> nav = FrontNavigation(client);
     return nav ? nav->topViewController() : nullptr;
 }
 
@@ -74,7 +80,7 @@ void TellTopPage(ClientFrame& client, const std::string& operation) {
 }
 
 void ShowTopNavigationBar(ClientFrame& client) {
-    if (auto nav = SelectedTab(client)) nav->setNavigationBarHidden(false);
+    if (auto nav = FrontNavigation(client)) nav->setNavigationBarHidden(false);
 }
 
 }  // namespace shell::socialframe

@@ -9,9 +9,11 @@
 #include <map>
 
 #include "account_manager_screen.h"
+#include "account_screens.h"
 #include "json/value_json.h"
 #include "main_frame_fixture.h"
 #include "phone_verify_screen.h"
+#include "quick_register_screen.h"
 #include "ui/alert_view.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
@@ -245,8 +247,12 @@ protected:
             m_env.locator = m_delegate->locator();
             m_env.screens = &m_client->screens();
             m_env.brokerSetting = [this](const std::string& key, IXTextEncoding) {
+                if (key == "VERIFY02") return std::optional<std::string>("UP");
                 return key == "VERIFY01" ? std::optional<std::string>(m_verify) : std::nullopt;
             };
+            // The registry's own opener stands for the frame's hand-over.
+            m_env.signInOK = [this] { ++m_frameSignInOKs; };
+            RegisterAccountScreens(m_client->screens(), m_env);
             RegisterAccountManagers(m_client->screens(), m_env, m_trade);
         };
         LaunchToFrame();
@@ -309,6 +315,7 @@ protected:
 
     AccountEnv m_env;
     std::string m_verify;
+    int m_frameSignInOKs = 0;
     std::shared_ptr<FakeTradeAccounts> m_trade;
     std::shared_ptr<ZavAccountManagerScreen> m_screen;
 };
@@ -602,9 +609,35 @@ TEST_F(AccountManagersTest, PhoneCheckComesFirstByTheBrokerSetting) {
     ASSERT_NE(verify, nullptr);
     EXPECT_TRUE(verify->bRegisterFromTrade);
     EXPECT_TRUE(m_trade->log.empty());
-    s->OnSignInOK();
+    // The verified phone brings the user back to the manager, not to the
+    // frame's hand-over; so does the one-key way the verification links
+    // to, and the one-key screen the setting "UP" opens.
+    verify->successMessage();
     Settle();
     EXPECT_EQ(currentTab()->topViewController(), s);
+    for (const bool fromVerification : {true, false}) {
+        SCOPED_TRACE(fromVerification ? "one-key from the verification" : "one-key by \"UP\"");
+        m_verify = fromVerification ? "DOWN" : "UP";
+        s->didSelectRowAtIndexPath(Table(), {1, 0});
+        Settle();
+        if (fromVerification) {
+            auto* again =
+                dynamic_cast<ZavBaseSignInViewController*>(currentTab()->topViewController());
+            ASSERT_NE(again, nullptr);
+            again->btnQuickRegisterClick();
+            Settle();
+        }
+        auto* oneKey =
+            dynamic_cast<ZavQuickRegisterViewController*>(currentTab()->topViewController());
+        ASSERT_NE(oneKey, nullptr);
+        EXPECT_TRUE(oneKey->bFromTrade);
+        oneKey->successMessage();
+        Settle();
+        EXPECT_EQ(currentTab()->topViewController(), s);
+    }
+    EXPECT_EQ(m_frameSignInOKs, 0);
+    EXPECT_TRUE(m_trade->log.empty());
+    m_verify = "DOWN";
     // The swiped row's login goes without the check in this manager.
     m_trade->locked = false;
     s->didTriggerRightUtilityButtonWithIndex(*Row(1, 1), 0);

@@ -74,4 +74,23 @@ TEST_F(SimSmsTest, NoNewCodeTooSoon) {
     EXPECT_EQ(m_codes.Check("13800000004", digits, true), 0) << "the new code replaces the old";
 }
 
+// A scripted run's fixed code: every code sent is that one, still bound to
+// its key, its time and its attempts; only six digits are taken, and an
+// empty text brings random codes back.
+TEST_F(SimSmsTest, FixedCodeForScriptedRuns) {
+    for (const char* refused : {"12345", "1234567", "12345a", " 12345"})
+        EXPECT_FALSE(loopback::SetFixedSmsCode(refused)) << refused;
+    ASSERT_TRUE(loopback::SetFixedSmsCode("246810"));
+    EXPECT_EQ(Send("13800000005"), "246810");
+    EXPECT_EQ(Send("13800000006"), "246810");
+    EXPECT_EQ(m_codes.Check("13800000006", "246810", true), 0);
+    EXPECT_EQ(m_codes.Check("13800000006", "246810", true), -2) << "a fixed code serves once too";
+    m_clock.Advance(SmsCodes::kValidMs);
+    EXPECT_EQ(m_codes.Check("13800000005", "246810", true), -2) << "and expires";
+    ASSERT_TRUE(loopback::SetFixedSmsCode(""));
+    std::set<std::string> seen;
+    for (int i = 0; i < 5; ++i) seen.insert(Send("1380000" + std::to_string(2000 + i)));
+    EXPECT_GT(seen.size(), 1u) << "random codes again";
+}
+
 }  // namespace

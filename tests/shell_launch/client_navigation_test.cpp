@@ -256,6 +256,8 @@ TEST_F(NavigationTest, FrameRoutesOpenAddressesAndTradePagesOfTheMainAccount) {
     m_hooks.tradeCore = &trade;
     m_hooks.mainTradeHostType = [] { return 1; };
     LaunchToFrame();
+    // A device whose phone is verified: the broker's demand is met.
+    m_delegate->ctrlSetting()->bindphone = "13800000001";
     Record("VovUruroWebViewController");
     Record("VovUruroLoginControllerV2");
     std::vector<std::string> opened;

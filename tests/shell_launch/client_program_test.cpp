@@ -110,8 +110,8 @@ TEST(ClientProgram, HeadlessRunReachesTheQuoteSessionAndPicturesTheLaunchScreenA
     serverprocess::ServerProcess server;
     // The picture run follows the tour, whose roads place orders on the
     // simulated account: it takes them at any hour.
-    ASSERT_TRUE(server.Start(
-        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours",
+                              "always", "--sms-code", "246810"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::string shots = temp.Path() + "/shots";
     for (int pass = 0; pass < 2; ++pass) {
@@ -253,8 +253,8 @@ TEST(ClientProgram, TradeTabLoginReachesTheTradeHomeTrustingOnlyTheServersRootCe
     // nothing lets an unsigned server in.
     TempFolder temp;
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start(
-        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours",
+                              "always", "--sms-code", "246810"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::string shots = temp.Path() + "/shots";
     const ClientRun run =
@@ -376,8 +376,8 @@ TEST(ClientProgram, RememberedTokenLogsInAndTheServersPushShowsItsBannerInBothSk
 TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) {
     TempFolder temp;
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start(
-        {"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours", "always"}));
+    ASSERT_TRUE(server.Start({"--data", temp.Path() + "/srv", "--market", "2029", "--trade-hours",
+                              "always", "--sms-code", "246810"}));
     ASSERT_TRUE(server.ReadPorts());
     const std::vector<std::string> quotes = {"--headless", "--server",
                                              "127.0.0.1:" + std::to_string(server.inet_port()),
@@ -392,7 +392,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // From the main frame (a first start: the guide and the notice
         // first) along every road: tabs and segments, the stock page from a
         // list row and from the search, the K-line's periods, the option
-        // board, the trade login, an order placed and cancelled on the
+        // board, the phone verification before the first trade login
+        // (the server sends the code the tour types), the trade login, an
+        // order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login and the account
         // screens around it, alerts, articles and favourites, and each page
@@ -410,6 +412,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 15-stock-page-kline-{skin}",
                                  "tour stop kline 年K",
                                  "tour stop 25-option-board-{skin}",
+                                 "tour stop 63-phone-verification-{skin}",
+                                 "tour stop 64-phone-verification-code-{skin}",
                                  "tour stop 47-order-cancelled-{skin}",
                                  "tour stop 49-fills-{skin}",
                                  "tour stop 53-drawer-logged-out-{skin}",

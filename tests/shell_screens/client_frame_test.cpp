@@ -53,19 +53,38 @@ TEST_F(FrameTest, LayoutGridToolsOpenAsTabStripsThatReachTheGridsRouter) {
 }
 
 TEST_F(FrameTest, PageFramesAskTheTradeLoginAndTheSyncLoginFirst) {
-    LaunchToFrame({"VovUruroLoginControllerV2", "VovUruroWebViewController"});
+    LaunchToFrame(
+        {"VovUruroLoginControllerV2", "VovUruroWebViewController", "ZavBaseSignInViewController"});
     auto* page =
         dynamic_cast<shell::ZavFrameViewController*>(currentTab()->viewControllers().front().get());
     ASSERT_NE(page, nullptr);
     ASSERT_NE(m_client->frameServices(), nullptr);
+    const platform::Value tradePage(
+        platform::Dictionary{{"MSGTYPE", platform::Value("JyURL")},
+                             {"PARAM0", platform::Value("https://trade.example/home")},
+                             {"PARAM1", platform::Value("交易")}});
+
+    // The sample broker demands a verified phone before the first trade
+    // login: with none bound, the trade page asks for the verification
+    // (pushed, marked as on the way to trading) and does not open.
+    m_delegate->ctrlSetting()->bindphone.clear();
+    page->OnPushVC(tradePage);
+    Settle();
+    ASSERT_FALSE(m_made.empty());
+    EXPECT_EQ(m_made.back()->request.key, "ZavBaseSignInViewController");
+    EXPECT_TRUE(m_made.back()->request.params["bRegisterFromTrade"].BoolValue());
+    EXPECT_EQ(currentTab()->topViewController(), m_made.back().get());
+    EXPECT_EQ(page->popupViewController(), nullptr);
+    // Verified: back to the page, the phone bound.
+    m_delegate->ctrlSetting()->bindphone = "13900000001";
+    m_client->frameServices()->handOver().OnSignInOK();
+    Settle();
+    EXPECT_EQ(currentTab()->topViewController(), page);
     const size_t before = m_made.size();
 
     // No trade account is logged in: a trade page asks for the trade login
     // (over the frame page's mask) and does not open.
-    page->OnPushVC(platform::Value(
-        platform::Dictionary{{"MSGTYPE", platform::Value("JyURL")},
-                             {"PARAM0", platform::Value("https://trade.example/home")},
-                             {"PARAM1", platform::Value("交易")}}));
+    page->OnPushVC(tradePage);
     Settle();
     ASSERT_EQ(m_made.size(), before + 1);
     EXPECT_EQ(m_made.back()->request.key, "VovUruroLoginControllerV2");

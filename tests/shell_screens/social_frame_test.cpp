@@ -1,6 +1,7 @@
 // The screens the trade hand-over shows, made by their class-name keys from
-// the client's table and placed on the selected tab (pushed, or over the
-// frame page's mask), with their outcomes taking them away again; and what
+// the client's table and placed on the selected tab (pushed over the gate
+// that asked, or over the frame page's mask), with their outcomes taking
+// them away again, back to that gate; and what
 // the social binding asks of the page the user is on: which account screen
 // is on top, whether it came from trading, the bind choice pushed, an
 // operation told to the top screen.
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(SocialFrameTest, HandOverScreensOpenByKeyAndTheirOutcomesCloseThem) {
     LaunchToFrame({"ZavQuickRegisterViewController", "ZavBaseSignInViewController",
-                   "VovUruroLockController"});
+                   "VovUruroLockController", "ZavSearchController"});
     shell::FrameServiceHost& host = *m_client->frameServices();
     auto nav = currentTab();
     ASSERT_NE(FramePage(), nullptr);
@@ -77,6 +78,57 @@ TEST_F(SocialFrameTest, HandOverScreensOpenByKeyAndTheirOutcomesCloseThem) {
         EXPECT_EQ(nav->topViewController(), FramePage());
         EXPECT_FALSE(shell::socialframe::TopPageFromTrade(*m_client));
     }
+
+    // A gate pushed over the frame page (a stock page, a trade screen): the
+    // verification goes over it, and the verified user comes back to it
+    // with the pages below kept.
+    shell::ScreenRequest gateRequest;
+    gateRequest.key = "Gate";
+    auto gate = std::make_shared<RecordedPage>(gateRequest);
+    nav->pushViewController(gate, false);
+    Settle();
+    host.Show(HandOverScreen::kBaseSignIn, 0);
+    Settle();
+    ASSERT_EQ(nav->topViewController(), m_made.back().get());
+    host.handOver().OnSignInOK();
+    Settle();
+    EXPECT_EQ(nav->topViewController(), gate.get());
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    nav->popToRootViewControllerAnimated(false);
+    Settle();
+
+    // A stock page of the stock search, whose navigation lies over the
+    // tabs: the verification shows over it there (not on the hidden tab),
+    // the binding finds it on top, and the verified user is back on it.
+    frame()->PopSearchController();
+    Settle();
+    std::shared_ptr<ui::NavigationController> search = frame()->FrontNavigation();
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(search, nav);
+    auto found = std::make_shared<RecordedPage>(gateRequest);
+    search->pushViewController(found, false);
+    Settle();
+    host.Show(HandOverScreen::kBaseSignIn, 0);
+    Settle();
+    EXPECT_EQ(search->topViewController(), m_made.back().get());
+    EXPECT_EQ(nav->topViewController(), FramePage());
+    EXPECT_EQ(shell::socialframe::TopPageOf(*m_client), TopPage::kBaseSignIn);
+    EXPECT_TRUE(shell::socialframe::TopPageFromTrade(*m_client));
+    host.handOver().OnSignInOK();
+    Settle();
+    EXPECT_EQ(search->topViewController(), found.get());
+    // The pop-ups of its gates (unlock, trade login) go over the whole
+    // frame, not the hidden frame page.
+    host.Show(HandOverScreen::kUnlock, 0);
+    Settle();
+    EXPECT_EQ(frame()->popupViewController(), m_made.back().get());
+    EXPECT_EQ(FramePage()->popupViewController(), nullptr);
+    host.handOver().OnLockOK();
+    Settle();
+    EXPECT_EQ(frame()->popupViewController(), nullptr);
+    frame()->CloseSearchController();
+    Settle();
+    EXPECT_EQ(frame()->FrontNavigation(), nav);
 
     // The unlock screen over the frame page; unlocked, it goes.
     host.Show(HandOverScreen::kUnlock, 0);

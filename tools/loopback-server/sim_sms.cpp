@@ -19,6 +19,8 @@ namespace {
 
 std::mutex g_logMu;
 std::function<void(const std::string&)> g_log;
+std::mutex g_fixedMu;
+std::string g_fixedCode;
 
 // The client reads answers as GB18030 text.
 ServiceResult Head(int32_t code, const std::string& message) {
@@ -33,6 +35,13 @@ std::string BodyText(const Bytes& body) { return std::string(body.begin(), body.
 // Six decimal digits from the system's random source, without the bias of a
 // plain remainder.
 bool SixDigits(std::string* out) {
+    {
+        std::lock_guard<std::mutex> lock(g_fixedMu);
+        if (!g_fixedCode.empty()) {
+            *out = g_fixedCode;
+            return true;
+        }
+    }
     uint32_t value = 0;
     const uint32_t limit = 4294000000u;  // a multiple of 1,000,000
     do {
@@ -150,6 +159,15 @@ bool SmsCodes::Verified(const std::string& phone) const {
 void SetSmsCodeLog(std::function<void(const std::string&)> log) {
     std::lock_guard<std::mutex> lock(g_logMu);
     g_log = std::move(log);
+}
+
+bool SetFixedSmsCode(const std::string& digits) {
+    if (!digits.empty() &&
+        (digits.size() != 6 || digits.find_first_not_of("0123456789") != std::string::npos))
+        return false;
+    std::lock_guard<std::mutex> lock(g_fixedMu);
+    g_fixedCode = digits;
+    return true;
 }
 
 void AddSmsServices(InetServer& server) {

@@ -13,10 +13,12 @@ namespace pack {
 namespace {
 
 // The section and keys the session layer reads from qscfg.ini, and the
-// "Frame" section of the trade hand-over: its phone-binding demand is left
-// empty (none); any text but "UP" and "DOWN" would keep every trade page
-// closed. The registration offers the one-key registration ("VERIFY02"
-// "UP"), by SMS to the carriers' service numbers (invented).
+// "Frame" section of the trade hand-over: the sample broker demands a
+// phone verified by SMS code before the first trade login on a device
+// ("VERIFY01" "DOWN"; any text but "UP" and "DOWN" would keep every trade
+// page closed), and the login's register button opens the registration by
+// SMS code. The verification and the registration offer the one-key way
+// ("VERIFY02" "UP"), by SMS to the carriers' service numbers (invented).
 const char kBrokerConfig[] =
     "; broker configuration of the sample client\r\n"
     "[Public]\r\n"
@@ -39,7 +41,7 @@ const char kBrokerConfig[] =
     "[HQ]\r\n"
     "HQMaintainMode=0\r\n"
     "[Frame]\r\n"
-    "VERIFY01=\r\n"
+    "VERIFY01=DOWN\r\n"
     "VERIFY02=UP\r\n"
     "ONEKEYRGSMOBILE=1069000100\r\n"
     "ONEKEYRGSUNICOM=1069000200\r\n"

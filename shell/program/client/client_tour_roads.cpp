@@ -173,6 +173,10 @@ constexpr Login kTradeLogin{"CLIENT_SHOTS_TRADE_LOGIN", "10000001:135790"};
 constexpr Login kSecondTradeLogin{"CLIENT_SHOTS_SECOND_TRADE_LOGIN", "10000002:246802"};
 // The one-account user: by default the loopback server's own test account.
 constexpr Login kUserLogin{"CLIENT_SHOTS_USER_LOGIN", "loopback:loopback"};
+// The phone verification before a first trade login, "phone:code": the
+// code is the one the server's simulated carrier was told to send (its
+// --sms-code).
+constexpr Login kPhoneVerification{"CLIENT_SHOTS_PHONE_VERIFICATION", "13900000001:246810"};
 
 // Types the login's account or password into the focused field.
 Step TypeLogin(Login login, bool password) {
@@ -193,6 +197,17 @@ Step IfShown(const std::string& text, std::vector<Step> steps) {
     return Do("when " + text + " shows", [text, steps](Walker& w) {
         if (!w.hand().WaitUntil([&] { return w.hand().FindVisibleText(text) != nullptr; }, 2000))
             return true;
+        for (const Step& step : steps) {
+            w.Doing(step.what);
+            if (!step.run(w)) return false;
+        }
+        return true;
+    });
+}
+
+// A list of steps as one step of a road.
+Step Steps(const std::string& what, std::vector<Step> steps) {
+    return Do(what, [steps](Walker& w) {
         for (const Step& step : steps) {
             w.Doing(step.what);
             if (!step.run(w)) return false;
@@ -323,6 +338,79 @@ std::vector<Step> Then(std::vector<Step> first, const std::vector<Step>& next) {
     return first;
 }
 
+// On the one-account login screen: the user's account and password typed,
+// logged in.
+std::vector<Step> TypedUserLogin() {
+    return {TapClass("TextField", "请输入账号"),
+            TypeLogin(kUserLogin, false),
+            TapClass("TextField", "请输入密码"),
+            TypeLogin(kUserLogin, true),
+            TapText("登  录"),
+            Gone("账号登录")};
+}
+
+// The one-account user logged in from the drawer's login.
+std::vector<Step> UserLogin() {
+    return Then({Drawer(), TapText("登录"), ExpectText("账号登录")}, TypedUserLogin());
+}
+
+// The one-account user logged out from the drawer.
+std::vector<Step> UserLogout() {
+    return {Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone()};
+}
+
+// The phone verification a trade login gate opened: the number typed, a
+// code asked for (the countdown runs), the code typed and verified; the
+// screen goes back to the gate. Pictured stops on the verification's own
+// road.
+std::vector<Step> VerifyPhone(bool pictured) {
+    auto stop = [pictured](const std::string& name) {
+        return pictured ? Stop(name) : Do("the verification's form", [](Walker&) { return true; });
+    };
+    return {Page("手动验证"),
+            stop("63-phone-verification-{skin}"),
+            TapClass("TextField", "请输入手机号"),
+            TypeLogin(kPhoneVerification, false),
+            TapText("获取验证码"),
+            Gone("短信已发送，请注意查收"),
+            Do("the countdown on the code button",
+               [](Walker& w) {
+                   return w.WaitFor("a title counting seconds", [&] {
+                       for (ui::View* v : w.OfClass("Button"))
+                           if (auto* b = dynamic_cast<ui::Button*>(v)) {
+                               const std::string t = b->titleForState(ui::kControlStateNormal);
+                               if (t.size() > 3 && t.compare(t.size() - 3, 3, "秒") == 0)
+                                   return true;
+                           }
+                       return false;
+                   });
+               }),
+            stop("64-phone-verification-code-{skin}"),
+            TapClass("TextField", "请输入验证码"),
+            TypeLogin(kPhoneVerification, true),
+            TapText("验  证"),
+            Gone("手动验证")};
+}
+
+// Whether the phone verification shows.
+bool VerificationShows(Walker& w) {
+    return w.OfClassWithText("NavigationBar", "手动验证") != nullptr;
+}
+
+// After a trade login gate's tap: its phone verification, when it asks for
+// one (once per home: later the phone is bound), verified (its stops
+// pictured when asked), the one-account user the verification logged in
+// logged out again, then `again` leads back to the gate and taps it once
+// more.
+Step PhoneVerification(std::vector<Step> again, bool pictured = false) {
+    return Do("the phone verification, when asked", [again, pictured](Walker& w) {
+        if (!w.hand().WaitUntil([&] { return VerificationShows(w); }, 2000)) return true;
+        return Steps("the phone verification",
+                     Then(Then(VerifyPhone(pictured), Then({Tab("行情")}, UserLogout())), again))
+            .run(w);
+    });
+}
+
 }  // namespace
 
 const std::vector<Road>& Roads() {
@@ -401,12 +489,32 @@ const std::vector<Road>& Roads() {
          {},
          {Tab("交易"), Segment("期权交易"), TapText("样本指数ETF期权"), Expect("ZavQqView"),
           Stop("25-option-board-{skin}"), Back(), Segment("普通交易")}},
+        // The phone verification the trade home's entry meets before the
+        // first trade login of a home: the number, the code asked for with
+        // the countdown running, the code verified; the user it logged in
+        // logged out again. Once the phone is bound the entry leads on (to
+        // the trade home when the trade road has logged in).
+        {"phone-verification",
+         {"63-phone-verification-{skin}", "64-phone-verification-code-{skin}"},
+         {},
+         {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
+          Do("the verification, or the trade home",
+             [](Walker& w) {
+                 if (!w.WaitFor("the verification or the trade home", [&] {
+                         return VerificationShows(w) || w.OfClassWithText("MenuViewBtn", "撤单");
+                     }))
+                     return false;
+                 if (VerificationShows(w)) return PhoneVerification({}, true).run(w);
+                 return Back().run(w);
+             }),
+          Tab("行情")}},
         // The trade login the trade home's entry meets (once: later the
         // account stays logged in), and the trade home it opens.
         {"trade-login",
          {"36-trade-login-from-tab", "37-trade-home-logged-in"},
          {},
          {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
+          PhoneVerification({Tab("交易"), Segment("普通交易"), TapText("交易主页")}),
           IfShown("交易登录",
                   {Stop("36-trade-login-from-tab"), TapClass("CustomInputField", "请输入交易账号"),
                    TypeLogin(kTradeLogin, false), TapClass("CustomInputField", "请输入交易密码"),
@@ -446,30 +554,12 @@ const std::vector<Road>& Roads() {
         {"account",
          {"53-drawer-logged-out-{skin}", "50-account-login-{skin}", "54-drawer-logged-in-{skin}"},
          {},
-         {Tab("行情"),
-          Drawer(),
-          ExpectText("尚未登录"),
-          Stop("53-drawer-logged-out-{skin}"),
-          TapText("登录"),
-          ExpectText("账号登录"),
-          Stop("50-account-login-{skin}"),
-          TapClass("TextField", "请输入账号"),
-          TypeLogin(kUserLogin, false),
-          TapClass("TextField", "请输入密码"),
-          TypeLogin(kUserLogin, true),
-          TapText("登  录"),
-          Gone("账号登录"),
-          Drawer(),
-          Gone("尚未登录"),
-          ExpectText("退出"),
-          Stop("54-drawer-logged-in-{skin}"),
-          TapText("退出"),
-          ExpectText("是否退出帐号？"),
-          TapText("确定"),
-          DrawerGone(),
-          Drawer(),
-          ExpectText("尚未登录"),
-          CloseDrawer()}},
+         {Tab("行情"), Drawer(), ExpectText("尚未登录"), Stop("53-drawer-logged-out-{skin}"),
+          TapText("登录"), ExpectText("账号登录"), Stop("50-account-login-{skin}"),
+          Steps("the user's account and password", TypedUserLogin()), Drawer(), Gone("尚未登录"),
+          ExpectText("退出"), Stop("54-drawer-logged-in-{skin}"), TapText("退出"),
+          ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(), Drawer(),
+          ExpectText("尚未登录"), CloseDrawer()}},
         // Alerts, logged in as the one-account user: an alert set on a
         // security's settings from the stock page's more-menu; the drawer's
         // subscription settings, their news columns and the alert list,
@@ -480,17 +570,9 @@ const std::vector<Road>& Roads() {
             {"86-alert-settings-{skin}", "87-subscription-settings-{skin}",
              "88-column-subscriptions-{skin}", "89-alert-list-{skin}"},
             {},
-            {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
-             TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
-             TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
-             Gone("账号登录"), Drawer(), CloseDrawer(),
+            {Tab("行情"), Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
              // The stock page from the search.
-             Do("the stock page from the search",
-                [](Walker& w) {
-                    for (const Step& step : StockPageBySearch("600001", "样本股份001"))
-                        if (!step.run(w)) return false;
-                    return true;
-                }),
+             Steps("the stock page from the search", StockPageBySearch("600001", "样本股份001")),
              BarButtonRight("more"), TapText("添加提醒"), TapClass("Button", "添加提醒"),
              ExpectText("股价涨到"),
              // Each answer of the screen's queries puts the stored state back
@@ -526,35 +608,34 @@ const std::vector<Road>& Roads() {
         // favourites; the favourites list from the drawer, the article
         // deleted there in edit mode, so the road walks the same in the next
         // skin; logged out at the end.
-        {"favourites",
-         {"80-news-detail-{skin}", "81-news-detail-menu-{skin}", "82-favourites-{skin}"},
-         {},
-         {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
-          TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
-          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
-          Gone("账号登录"), Drawer(), CloseDrawer(), Tab("概览"), Segment("发现"),
-          TapClass("ZavBaseCollectionViewCell"), Expect("ZavZXBaseWebView"), Back(),
-          Segment("资讯"), WebTap("#items a", "发布经营简报"), Page("详细内容"), WebExpect("虚构"),
-          Stop("80-news-detail-{skin}"), BarButtonRight("more"), ExpectText("分享到微信"),
-          Stop("81-news-detail-menu-{skin}"), TapText("分享到微信"), BarButtonRight("more"),
-          // A favourite left from an earlier walk reads "已收藏" already.
-          Do("the favourite row",
-             [](Walker& w) {
-                 if (w.hand().FindVisibleText("已收藏") != nullptr)
-                     return BarButtonRight("more").run(w);
-                 return TapText("收藏").run(w);
-             }),
-          BarButtonRight("more"), ExpectText("已收藏"), BarButtonRight("more"), Back(),
-          Do("the first segment",
-             [](Walker& w) {
-                 ui::SegmentedControl* segments = BarSegments(w);
-                 return !segments || Segment(segments->titleForSegmentAtIndex(0)).run(w);
-             }),
-          Tab("行情"), Drawer(), DrawerRow("我的收藏"), Page("我的收藏"),
-          ExpectText("样本股份129发布经营简报"), Stop("82-favourites-{skin}"), TapText("编辑"),
-          TapText("样本股份129发布经营简报"), TapText("删除"), ExpectText("这里还没有消息"), Back(),
-          Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"), DrawerGone(),
-          Tab("行情")}},
+        {
+            "favourites",
+            {"80-news-detail-{skin}", "81-news-detail-menu-{skin}", "82-favourites-{skin}"},
+            {},
+            {Tab("行情"), Steps("the user's login", UserLogin()), Drawer(), CloseDrawer(),
+             Tab("概览"), Segment("发现"), TapClass("ZavBaseCollectionViewCell"),
+             Expect("ZavZXBaseWebView"), Back(), Segment("资讯"),
+             WebTap("#items a", "发布经营简报"), Page("详细内容"), WebExpect("虚构"),
+             Stop("80-news-detail-{skin}"), BarButtonRight("more"), ExpectText("分享到微信"),
+             Stop("81-news-detail-menu-{skin}"), TapText("分享到微信"), BarButtonRight("more"),
+             // A favourite left from an earlier walk reads "已收藏" already.
+             Do("the favourite row",
+                [](Walker& w) {
+                    if (w.hand().FindVisibleText("已收藏") != nullptr)
+                        return BarButtonRight("more").run(w);
+                    return TapText("收藏").run(w);
+                }),
+             BarButtonRight("more"), ExpectText("已收藏"), BarButtonRight("more"), Back(),
+             Do("the first segment",
+                [](Walker& w) {
+                    ui::SegmentedControl* segments = BarSegments(w);
+                    return !segments || Segment(segments->titleForSegmentAtIndex(0)).run(w);
+                }),
+             Tab("行情"), Drawer(), DrawerRow("我的收藏"), Page("我的收藏"),
+             ExpectText("样本股份129发布经营简报"), Stop("82-favourites-{skin}"), TapText("编辑"),
+             TapText("样本股份129发布经营简报"), TapText("删除"), ExpectText("这里还没有消息"),
+             Back(), Drawer(), TapText("退出"), ExpectText("是否退出帐号？"), TapText("确定"),
+             DrawerGone(), Tab("行情")}},
         // The message centre from the drawer, logged in as the one-account
         // user: its tabs with the notice list first, then a column's
         // message list by its title; logged out at the end.
@@ -562,11 +643,8 @@ const std::vector<Road>& Roads() {
          {"95-message-centre-{skin}", "96-message-list-{skin}", "97-message-detail-{skin}",
           "98-image-viewer-{skin}", "99-message-detail-menu-{skin}"},
          {},
-         {Tab("行情"), Drawer(), TapText("登录"), ExpectText("账号登录"),
-          TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
-          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
-          Gone("账号登录"), Drawer(), DrawerRow("消息中心"), Page("消息中心"),
-          Expect("MenuViewBtn", "研报精选"), ExpectText("系统升级通知"),
+         {Tab("行情"), Steps("the user's login", UserLogin()), Drawer(), DrawerRow("消息中心"),
+          Page("消息中心"), Expect("MenuViewBtn", "研报精选"), ExpectText("系统升级通知"),
           Stop("95-message-centre-{skin}"), TapClass("MenuViewBtn", "研报精选"),
           ExpectText("研报精选 第12期"), Stop("96-message-list-{skin}"),
           // The newest activity message carries a picture: tapped in the
@@ -590,9 +668,8 @@ const std::vector<Road>& Roads() {
          {Tab("行情"), Drawer(), ExpectText("尚未登录"), TapText("登录"), ExpectText("账号登录"),
           TapText("注册"), Page("注册"), Stop("57-registration-{skin}"), Back(), Page("账号登录"),
           TapText("忘记密码"), Page("找回密码"), Stop("59-password-recovery-{skin}"), Back(),
-          Page("账号登录"), TapClass("TextField", "请输入账号"), TypeLogin(kUserLogin, false),
-          TapClass("TextField", "请输入密码"), TypeLogin(kUserLogin, true), TapText("登  录"),
-          Gone("账号登录"), Drawer(), Gone("尚未登录"), DrawerRow("个人资料"), Page("个人资料"),
+          Page("账号登录"), Steps("the user's account and password", TypedUserLogin()), Drawer(),
+          Gone("尚未登录"), DrawerRow("个人资料"), Page("个人资料"),
           Stop("55-personal-data-{skin}"), TapText("头像"), TapText("系统头像"), Page("系统头像"),
           Stop("56-head-photos-{skin}"), Back(), Page("个人资料"), TapText("修改密码"),
           Page("修改密码"), Stop("58-password-change-{skin}"), Back(), Page("个人资料"), Back(),
@@ -743,15 +820,7 @@ const std::vector<Road>& Roads() {
              "98-chat-picture-{skin}", "99-chat-recording-{skin}", "100-chat-voice-{skin}"},
             {},
             {Tab("行情"),
-             Drawer(),
-             TapText("登录"),
-             ExpectText("账号登录"),
-             TapClass("TextField", "请输入账号"),
-             TypeLogin(kUserLogin, false),
-             TapClass("TextField", "请输入密码"),
-             TypeLogin(kUserLogin, true),
-             TapText("登  录"),
-             Gone("账号登录"),
+             Steps("the user's login", UserLogin()),
              Drawer(),
              DrawerRow("在线客服"),
              Expect("UUInputFunctionView"),

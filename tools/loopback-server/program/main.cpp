@@ -29,6 +29,7 @@
 #include "loopback/push.h"
 #include "loopback/feedback_service.h"
 #include "loopback/shell_services.h"
+#include "loopback/sim_sms.h"
 #include "loopback/social_services.h"
 #include "loopback/trade_sim.h"
 #include "loopback/trading.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    loopback::SetFixedSmsCode(options.sms_code);
     const bool fresh = options.data_folder.empty();
     if (fresh) options.data_folder = FreshFolder();
     std::error_code fs_error;

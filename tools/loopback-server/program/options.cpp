@@ -114,6 +114,9 @@ const char* Usage() {
            "  --login-message T    after each user login (check-user), keep a\n"
            "                       message titled T and push it to that connection\n"
            "                       a second later\n"
+           "  --sms-code DIGITS    every SMS code the simulated carrier sends is\n"
+           "                       these six digits (scripted runs that type the\n"
+           "                       code); default random codes\n"
            "  --help               this text\n"
            "\n"
            "Faults:\n";
@@ -137,7 +140,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                                           "--request-timeout",
                                           "--client-upgrade",
                                           "--trade-hours",
-                                          "--login-message"};
+                                          "--login-message",
+                                          "--sms-code"};
     return tools::ReadOptions(
         argc, argv, kValued, &options->help, error,
         [&](const std::string& arg, const std::string& value) {
@@ -189,6 +193,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
                     return false;
                 }
                 options->login_message = value;
+            } else if (arg == "--sms-code") {
+                if (value.size() != 6 ||
+                    value.find_first_not_of("0123456789") != std::string::npos) {
+                    *error = "--sms-code: not six digits: " + value;
+                    return false;
+                }
+                options->sms_code = value;
             } else if (arg == "--client-upgrade") {
                 if (value != "none" && value != "optional" && value != "forced") {
                     *error = "--client-upgrade: none, optional or forced, not " + value;

@@ -43,6 +43,9 @@ struct Options {
     // A message pushed to a user's connection after each check-user login
     // (its title; empty: none).
     std::string login_message;
+    // Every SMS code the simulated carrier sends (six digits; empty: random
+    // codes), for scripted runs that type the code.
+    std::string sms_code;
     bool help = false;
 };
 

@@ -65,6 +65,11 @@ private:
 // Where the codes are "sent": the line for each code (stderr by default).
 // Process-wide; tests set it before they ask for a code.
 void SetSmsCodeLog(std::function<void(const std::string&)> log);
+// Scripted runs: every code the simulated carrier sends (these services and
+// the one-account user's) is this six-digit text instead of a random one,
+// so that a script can hand it to whoever types it; empty (the default)
+// for random codes. Process-wide; false for a text that is not six digits.
+bool SetFixedSmsCode(const std::string& digits);
 
 void AddSmsServices(InetServer& server);
 
