@@ -9,7 +9,7 @@
 namespace chat {
 namespace {
 
-constexpr const char kCreateTable[] =
+constexpr const char kCreateClientTable[] =
     "CREATE TABLE clientStructInfo (id integer PRIMARY KEY AUTOINCREMENT, userID TEXT, "
     "userName TEXT,departmentID TEXT, departmentName TEXT, superiorID TEXT, gender TEXT, "
     "isOnline TEXT)";
@@ -35,7 +35,7 @@ void DBManagerClientInfo::createDB() {
     std::filesystem::create_directories(*folder, ec);
     std::filesystem::remove(m_path, ec);
     SqliteDb db;
-    if (!db.Open(m_path, true) || !db.Exec(kCreateTable))
+    if (!db.Open(m_path, true) || !db.Exec(kCreateClientTable))
         platform::SystemLog("error when create table ");
 }
 

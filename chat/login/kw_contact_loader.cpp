@@ -2,6 +2,7 @@
 // time, each answer read by the number of the request in flight.
 #include <algorithm>
 
+#include "chat_dataset.h"
 #include "db_manager_client_info.h"
 #include "ix_common.h"
 #include "kw_config.h"
@@ -13,18 +14,10 @@
 namespace chat {
 namespace {
 
-constexpr uint64_t kBodyCapacity = 2048;
-constexpr uint64_t kFieldLimit = 256;
-
 constexpr int32_t kDepartmentList = 5718;
 constexpr int32_t kDepartmentMembers = 5830;
 constexpr int32_t kClientTeam = 5828;
 constexpr int32_t kTeamMembers = 5720;
-
-std::string Read(IXCommon& ix, uint64_t field) {
-    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, kFieldLimit)
-        .value_or(std::string());
-}
 
 // An online flag is online unless it reads exactly "0".
 bool Online(IXCommon& ix, uint64_t field) {
@@ -135,9 +128,9 @@ void KwLoginServerZS::OnReceiveData(const platform::Value& answer, const platfor
 void KwLoginServerZS::ReadDepartments(IXCommon& ix) {
     EachRow(ix, [&] {
         auto group = std::make_shared<KwGroupInfo>();
-        group->groupid = Read(ix, 5136);
-        group->groupName = Read(ix, 5137);
-        group->superiorDptID = Read(ix, 5138);
+        group->groupid = ReadField(ix, 5136);
+        group->groupName = ReadField(ix, 5137);
+        group->superiorDptID = ReadField(ix, 5138);
         m_GroupsInfo.push_back(std::move(group));
     });
     if (m_GroupsInfo.empty()) {
@@ -153,10 +146,10 @@ void KwLoginServerZS::ReadDepartmentMembers(IXCommon& ix) {
     if (!group) return;
     EachRow(ix, [&] {
         KwClientInfo member;
-        member.name = Read(ix, 5087);
-        member.kwid = Read(ix, 5080);
+        member.name = ReadField(ix, 5087);
+        member.kwid = ReadField(ix, 5080);
         member.isOnline = Online(ix, 5084);
-        member.sGender = Read(ix, 5088);
+        member.sGender = ReadField(ix, 5088);
         group->clients.push_back(std::move(member));
     });
     if (m_sendDataOrder + 1 < int32_t(m_GroupsInfo.size())) {
@@ -172,9 +165,9 @@ void KwLoginServerZS::ReadTeam(IXCommon& ix) {
     // for it (empty), so that its members' answer finds its place.
     auto group = std::make_shared<KwGroupInfo>();
     if (ix.GetTotalReturn() > 0 && ix.MoveToFirst()) {
-        group->groupid = Read(ix, 5103);
-        group->groupName = Read(ix, 5102);
-        group->superiorDptID = Read(ix, 5107);
+        group->groupid = ReadField(ix, 5103);
+        group->groupName = ReadField(ix, 5102);
+        group->superiorDptID = ReadField(ix, 5107);
     }
     group->groupType = m_teamType;
     m_GroupsInfo.push_back(std::move(group));
@@ -189,10 +182,10 @@ void KwLoginServerZS::ReadTeamMembers(IXCommon& ix) {
     if (!group) return;
     EachRow(ix, [&] {
         KwClientInfo member;
-        member.name = Read(ix, 5146);
-        member.kwid = Read(ix, 5080);
+        member.name = ReadField(ix, 5146);
+        member.kwid = ReadField(ix, 5080);
         member.isOnline = Online(ix, 5084);
-        member.sGender = Read(ix, 5083);
+        member.sGender = ReadField(ix, 5083);
         group->clients.push_back(std::move(member));
     });
     ++m_sendDataOrder;

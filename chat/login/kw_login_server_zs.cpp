@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "chat_dataset.h"
 #include "db_manager_client_info.h"
 #include "ix_common.h"
 #include "kw_config.h"
@@ -14,14 +15,7 @@
 namespace chat {
 namespace {
 
-constexpr uint64_t kBodyCapacity = 2048;
-constexpr uint64_t kFieldLimit = 256;
-constexpr const char kErrorTitle[] = "错误";
-
-std::string Read(IXCommon& ix, uint64_t field) {
-    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, kFieldLimit)
-        .value_or(std::string());
-}
+constexpr const char kAlertTitle[] = "错误";
 
 // The dataset text up to its first NUL; nothing when it did not write.
 std::optional<std::string> Written(IXCommon& ix) {
@@ -81,28 +75,28 @@ void KwLoginServerZS::kwLogin() {
 
 void KwLoginServerZS::OnUserLogin(const platform::Value& answer, const platform::Value&) {
     if (answer.Dict().Contains("CON_ERR") || answer["ERR_CODE"].IntegerValue() != 0) {
-        ShowChatAlert(kErrorTitle, answer["ERR_INFO"].StringValue());
+        ShowChatAlert(kAlertTitle, answer["ERR_INFO"].StringValue());
         return;
     }
     std::unique_ptr<IXCommon> ix = Dataset();
     if (!ix->ReadInitIXStr("101", answer["KEY_DATA"].StringValue()) || ix->GetReturnNo() != 0) {
-        ShowChatAlert(kErrorTitle, ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string()));
+        ShowChatAlert(kAlertTitle, ix->GetErrInfo(IXTextEncoding::kUtf8).value_or(std::string()));
         return;
     }
     ix->MoveToFirst();
-    const std::string kwid = Read(*ix, 120);
+    const std::string kwid = ReadField(*ix, 120);
     // The chat ID names the user's folder: one that cannot is refused.
     if (!IsChatFolderId(kwid)) {
         platform::SystemLogf("chat login: refused the chat ID \"%s\"", kwid.c_str());
-        ShowChatAlert(kErrorTitle, "聊天账号无效");
+        ShowChatAlert(kAlertTitle, "聊天账号无效");
         return;
     }
     KwSharePublicData& user = KwSharePublicData::shareDataModle();
     user.kwid = kwid;
-    user.departmentID = Read(*ix, 5136);
-    user.name = Read(*ix, 122);
+    user.departmentID = ReadField(*ix, 5136);
+    user.name = ReadField(*ix, 122);
     if (user.name.empty()) user.name = "客户";
-    user.gender = Read(*ix, 5088);
+    user.gender = ReadField(*ix, 5088);
     const int32_t session = KwConfig::getSharedInstance().connectType;
     m_bridge->KwLoginSuccess(user.kwid, user.kwid, "", uint64_t(session));
     creaveUserDir();
@@ -124,7 +118,7 @@ void KwLoginServerZS::loginKwServer() {
     auto cb = std::make_shared<SessionCallParam>(
         shared_from_this(), platform::Operation1(&KwLoginServerZS::OnConnected, "OnConnected:"));
     if (!m_bridge->ConnectSession(KwConfig::getSharedInstance().connectType, cb))
-        ShowChatAlert(kErrorTitle, "连接服务器失败，请重新连接!");
+        ShowChatAlert(kAlertTitle, "连接服务器失败，请重新连接!");
 }
 
 void KwLoginServerZS::OnConnected(const platform::Value& error) {

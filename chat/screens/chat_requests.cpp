@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "utf16_text.h"
+#include "chat_dataset.h"
 #include "clock/clock.h"
 #include "db_manager.h"
 #include "ix_common.h"
@@ -13,24 +13,19 @@
 #include "runloop/run_loop.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "utf16_text.h"
 #include "ui/image.h"
 
 namespace chat {
 
 namespace {
 
-constexpr uint64_t kBodyCapacity = 2048;
-constexpr uint64_t kFieldLimit = 256;
 constexpr char kErrorTitle[] = "错误";
 
 // The one queue timer of the process, and the conversation it polls for.
 std::shared_ptr<platform::Timer>& QueueTimer() {
     static std::shared_ptr<platform::Timer> timer;
     return timer;
-}
-
-std::string Read(IXCommon& ix, uint64_t field, uint64_t limit = kFieldLimit) {
-    return ix.GetItemValue2(field, false, IXTextEncoding::kUtf8, limit).value_or(std::string());
 }
 
 std::string Utf16LengthText(const std::string& text) { return std::to_string(Utf16Length(text)); }
@@ -239,8 +234,8 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
     ix->MoveToFirst();
     switch (ix->GetStructID()) {
         case 5875: {
-            m_queueID = Read(*ix, 5310);
-            const std::string count = Read(*ix, 5311);
+            m_queueID = ReadField(*ix, 5310);
+            const std::string count = ReadField(*ix, 5311);
             if (m_queueID == "-1") {
                 m_bExitQueueInHub = false;
                 ShowChatAlert("提示", kQueueBusyText);
@@ -261,8 +256,8 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
             m_screen->showTextOnly(kQueueLeftText);
             return;
         case 5881: {
-            const std::string counts[4] = {Read(*ix, 5312), Read(*ix, 5313), Read(*ix, 5314),
-                                           Read(*ix, 5315)};
+            const std::string counts[4] = {ReadField(*ix, 5312), ReadField(*ix, 5313),
+                                           ReadField(*ix, 5314), ReadField(*ix, 5315)};
             const int64_t type = platform::TextIntegerValue(m_consultType);
             if (type >= 1 && type <= 4)
                 m_screen->updateQueuePersonNum(QueueDetails(counts[type - 1]));
@@ -270,14 +265,14 @@ void ChatRequests::OnReceiveData(const platform::Value& answer, const platform::
         }
         case 5909: {
             KwMsgStruct record;
-            record.sendMsgID = Read(*ix, 5080);
-            record.msgTime = Read(*ix, 5120);
+            record.sendMsgID = ReadField(*ix, 5080);
+            record.msgTime = ReadField(*ix, 5120);
             record.receiveMsgID = KwSharePublicData::shareDataModle().receiveMsgID;
             record.msgType = "0";
             record.msgFrom = "1";
-            const int64_t length = platform::TextIntegerValue(Read(*ix, 5104));
+            const int64_t length = platform::TextIntegerValue(ReadField(*ix, 5104));
             const std::string content =
-                Read(*ix, 5105, uint64_t(std::max<int64_t>(length, 0)) + kFieldLimit);
+                ReadField(*ix, 5105, uint64_t(std::max<int64_t>(length, 0)) + kFieldLimit);
             record.textContent = decodeJsonData(content).value_or(content);
             if (!record.textContent.empty()) m_screen->dealRobotPushNotifyInfo(record);
             return;

@@ -41,7 +41,7 @@ std::vector<const ui::DrawCall*> Coloured(const ui::RecordingContext& rec, Kind 
 }
 
 // No point or rectangle of any call is NaN or infinite.
-bool AllFinite(const ui::RecordingContext& rec) {
+bool AllCallsFinite(const ui::RecordingContext& rec) {
     for (const ui::DrawCall& c : rec.calls()) {
         for (const ui::PathElement& e : c.path.elements())
             for (const ui::Point& p : e.points)
@@ -159,7 +159,7 @@ TEST(KLineCandles, DegenerateWindowsDrawNoNaN) {
         for (int zb : {1, 2, 3, 19, 21}) {
             auto chart = Loaded(page, c.bars, false, zb);
             auto rec = RecordSurface(*chart);
-            EXPECT_TRUE(AllFinite(*rec)) << c.name << " indicator " << zb;
+            EXPECT_TRUE(AllCallsFinite(*rec)) << c.name << " indicator " << zb;
             EXPECT_TRUE(std::isfinite(chart->calc().m_PricePerUnit)) << c.name;
             // Flat candles still show as a tick in the middle of the pane.
             auto level = Coloured(*rec, Kind::kStrokePath, kLevel);
@@ -227,7 +227,7 @@ TEST(KLineVolume, BarsColoursAndAverages) {
     EXPECT_EQ(still->calc().m_MaxVol, 0);
     auto none = Record([&](ui::RecordingContext& r) { still->drawView()->drawVol(r); });
     EXPECT_TRUE(Coloured(*none, Kind::kFillRect, kDown).empty());
-    EXPECT_TRUE(AllFinite(*none));
+    EXPECT_TRUE(AllCallsFinite(*none));
 
     // Two panes with an indicator chosen: no volume pane at all.
     auto two = Loaded(page, bars, true);
@@ -260,7 +260,7 @@ TEST(KLineIndicatorPane, LinesOfTheChosenIndicator) {
             }
             EXPECT_EQ(lineSegments > 0, k < c.lines) << "indicator " << c.zbIndex << " line " << k;
         }
-        EXPECT_TRUE(AllFinite(*rec));
+        EXPECT_TRUE(AllCallsFinite(*rec));
     }
 }
 
@@ -350,9 +350,9 @@ TEST(KLineIndicatorPane, ScaleMappingAndEmptyCases) {
     // An answer without bars draws nothing and writes no caption.
     fresh->showAnalyse({}, Stock());
     auto empty = RecordSurface(*fresh);
-    EXPECT_TRUE(AllFinite(*empty));
+    EXPECT_TRUE(AllCallsFinite(*empty));
     EXPECT_EQ(fresh->lClose->text(), "");
-    EXPECT_TRUE(AllFinite(*RecordChart(*fresh)));
+    EXPECT_TRUE(AllCallsFinite(*RecordChart(*fresh)));
 }
 
 }  // namespace

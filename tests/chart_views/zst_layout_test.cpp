@@ -15,12 +15,12 @@ namespace {
 
 using namespace zst_test;
 
-class ScreenScope {
+class LayoutScreenScope {
 public:
-    explicit ScreenScope(platform::MainScreen s) : m_saved(platform::GetMainScreen()) {
+    explicit LayoutScreenScope(platform::MainScreen s) : m_saved(platform::GetMainScreen()) {
         platform::SetMainScreen(s);
     }
-    ~ScreenScope() { platform::SetMainScreen(m_saved); }
+    ~LayoutScreenScope() { platform::SetMainScreen(m_saved); }
 
 private:
     platform::MainScreen m_saved;
@@ -47,7 +47,7 @@ TEST(ZstLayout, LiveCaptionLayoutPlacesBarButtonAndOverlayByScreenClass) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        ScreenScope screen(k.screen);
+        LayoutScreenScope screen(k.screen);
         Chart c(true, true, {0, 0, k.W, k.H});
         EZavZstView& v = *c.view;
         EXPECT_EQ(v.leftBlank(), 5);
@@ -149,7 +149,7 @@ TEST(ZstLayout, OtherLayoutsHideTheBarAndPlaceTheirOwnControls) {
 
     // Plain still layout on a 320-point phone: labels in the right margin,
     // a shown cross-hair switched off.
-    ScreenScope screen({Idiom::kPhone, 320, 568});
+    LayoutScreenScope screen({Idiom::kPhone, 320, 568});
     Chart plain(false, false, {0, 0, 320, 200});
     plain.view->crossView()->showFlag = true;
     plain.view->setFrame({0, 0, 320, 200});

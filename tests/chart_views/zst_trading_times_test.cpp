@@ -20,8 +20,10 @@ TEST(ZstTradingTimes, AShareMarketsHaveFixedSessionsWhateverTheCode) {
 
 TEST(ZstTradingTimes, EntryChoiceByMarketAndLongestPattern) {
     auto table = std::make_shared<core::timecfgInfo>();
-    table->timecfgs = {Entry(31, "????", {930, 1200, 1300, 1600}), Entry(31, "08??", {900, 1200}),
-                       Entry(31, "08??", {1000, 1100}), Entry(40, "AB", {900, 1000})};
+    table->timecfgs = {zst_test::Entry(31, "????", {930, 1200, 1300, 1600}),
+                       zst_test::Entry(31, "08??", {900, 1200}),
+                       zst_test::Entry(31, "08??", {1000, 1100}),
+                       zst_test::Entry(40, "AB", {900, 1000})};
     charts::ZstTradingTimes times(table);
     std::vector<std::string> list;
     // The longer matching prefix wins; the first of equals keeps its place.

@@ -39,7 +39,7 @@
 
 namespace {
 
-class Receiver : public chat::PassContactDataToChatViewDelegate {
+class ContactReceiver : public chat::PassContactDataToChatViewDelegate {
 public:
     void passContactData(const chat::KwGroupList* groups) override {
         ++calls;
@@ -133,8 +133,8 @@ struct Launch {
         return reader.GetItemValue("ZAVID", false, IXTextEncoding::kUtf8, 64).value_or("");
     }
     // Logs into the chat with the account and waits for the contact tree.
-    std::shared_ptr<Receiver> ChatLogin(const std::string& account) {
-        auto receiver = std::make_shared<Receiver>();
+    std::shared_ptr<ContactReceiver> ChatLogin(const std::string& account) {
+        auto receiver = std::make_shared<ContactReceiver>();
         login = std::make_shared<chat::KwLoginServerZS>();
         login->delegate = receiver;
         login->zavid = account;
@@ -201,7 +201,7 @@ TEST_F(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
         Launch launch(host, server.inet_port(), data);
         const std::string zavid = launch.OneAccountLogin("loopback", "loopback");
         ASSERT_FALSE(zavid.empty());
-        std::shared_ptr<Receiver> contacts = launch.ChatLogin(zavid);
+        std::shared_ptr<ContactReceiver> contacts = launch.ChatLogin(zavid);
         const auto& user = chat::KwSharePublicData::shareDataModle();
         ASSERT_EQ(user.kwid, "kw_" + zavid);
         EXPECT_EQ(user.name, "客户" + zavid);

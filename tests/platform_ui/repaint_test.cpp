@@ -19,9 +19,9 @@ namespace {
 using namespace ui;
 
 // Draws what the test gives, counting its drawings.
-class PaintView : public View {
+class RepaintView : public View {
 public:
-    explicit PaintView(const Rect& frame, std::function<void(DrawContext&)> paint = {})
+    explicit RepaintView(const Rect& frame, std::function<void(DrawContext&)> paint = {})
         : View(frame), m_paint(std::move(paint)) {}
     void drawRect(const Rect&) override {
         if (m_paint) m_paint(*CurrentContext());
@@ -171,7 +171,7 @@ TEST(Repaint, ChangesMarkWhereTheViewWasAndIsNow) {
         holder->setTransform(AffineTransform::Scale(2, 2));
         auto view = MakeView<View>(Rect(100, 100, 40, 20));
         view->setBackgroundColor(Color::Blue());
-        auto far = MakeView<PaintView>(Rect(0, 0, 10, 10));
+        auto far = MakeView<RepaintView>(Rect(0, 0, 10, 10));
         holder->addSubview(view);
         root->addSubview(holder);
         root->addSubview(far);
@@ -194,8 +194,8 @@ TEST(Repaint, RootScrolledByItsBoundsMarksWhereItsViewsShow) {
     TestDriver driver;
     auto root = MakeView<View>();
     root->setClipsToBounds(true);
-    auto row = MakeView<PaintView>(Rect(0, 1000, 375, 40),
-                                   [](DrawContext& ctx) { ctx.FillRect(Rect(0, 0, 375, 40)); });
+    auto row = MakeView<RepaintView>(Rect(0, 1000, 375, 40),
+                                     [](DrawContext& ctx) { ctx.FillRect(Rect(0, 0, 375, 40)); });
     root->addSubview(row);
     driver.setRootView(root);
     driver.Record();
@@ -219,7 +219,7 @@ TEST(Repaint, DrawingBeyondTheBoundsIsMarkedUnlessClipped) {
         SCOPED_TRACE(clips);
         TestDriver driver;
         auto root = MakeView<View>();
-        auto view = MakeView<PaintView>(Rect(100, 100, 20, 20), overflow);
+        auto view = MakeView<RepaintView>(Rect(100, 100, 20, 20), overflow);
         view->setClipsToBounds(clips);
         root->addSubview(view);
         driver.setRootView(root);
@@ -243,8 +243,8 @@ TEST(Repaint, PartOfAViewMarkedThroughTransforms) {
     auto holder = MakeView<View>(Rect(50, 50, 100, 100));
     holder->setBounds(Rect(0, 0, 100, 100));
     holder->setTransform(AffineTransform::Scale(2, 2));  // shows (0,0,200,200)
-    auto view = MakeView<PaintView>(Rect(0, 0, 100, 100),
-                                    [](DrawContext& ctx) { ctx.FillRect(Rect(0, 0, 100, 100)); });
+    auto view = MakeView<RepaintView>(Rect(0, 0, 100, 100),
+                                      [](DrawContext& ctx) { ctx.FillRect(Rect(0, 0, 100, 100)); });
     holder->addSubview(view);
     root->addSubview(holder);
     driver.setRootView(root);
@@ -266,13 +266,13 @@ TEST(Repaint, PartOfAViewMarkedThroughTransforms) {
 struct ChartScreen {
     TestDriver driver{Size{200, 150}, 2};
     std::shared_ptr<View> root = MakeView<View>();
-    std::shared_ptr<PaintView> chart;
+    std::shared_ptr<RepaintView> chart;
     std::shared_ptr<View> inner = MakeView<View>(Rect(150, 10, 20, 20));
     std::shared_ptr<View> crosshair = MakeView<View>(Rect(60, 0, 1, 150));
 
     ChartScreen() {
         root->setBackgroundColor(Color::FromBytes(16, 20, 32));
-        chart = MakeView<PaintView>(Rect(0, 0, 200, 120), [](DrawContext& ctx) {
+        chart = MakeView<RepaintView>(Rect(0, 0, 200, 120), [](DrawContext& ctx) {
             ctx.SetStrokeColor(Color::FromBytes(230, 60, 50));
             for (int i = 0; i < 40; ++i) {
                 ctx.MoveToPoint(i * 5 + 2.3, 20 + (i % 7) * 9);

@@ -31,11 +31,11 @@ public:
     int scrolls = 0;
 };
 
-struct Scene {
+struct ScrollScene {
     TestDriver driver;
     EventLog events;
     std::shared_ptr<ScrollView> scroll = MakeView<ScrollView>(Rect(0, 100, 300, 200));
-    explicit Scene(Size content) {
+    explicit ScrollScene(Size content) {
         auto root = MakeView<View>();
         root->addSubview(scroll);
         scroll->setContentSize(content);
@@ -79,7 +79,7 @@ TEST(ScrollViews, PagingStopsOnPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Scene s({1500, 200});
+        ScrollScene s({1500, 200});
         s.scroll->setPagingEnabled(true);
         s.scroll->setContentOffset({c.startPage * 300, 0});
         s.events.log.clear();
@@ -94,7 +94,7 @@ TEST(ScrollViews, PagingStopsOnPages) {
 }
 
 TEST(ScrollViews, DraggingFollowsTheFingerAndHalvesPastTheEdge) {
-    Scene s({300, 1000});
+    ScrollScene s({300, 1000});
     s.DragAndRest({150, 250}, {150, 150}, 10);  // up by 100
     EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 100}));
     EXPECT_EQ(s.events.log, (std::vector<std::string>{"beginDrag", "endDrag"}));
@@ -120,14 +120,14 @@ TEST(ScrollViews, DraggingFollowsTheFingerAndHalvesPastTheEdge) {
     s.DragAndRest({150, 110}, {150, 290}, 10);
     EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 0}));
     // Content no larger than the view does not move unless told to bounce.
-    Scene small({300, 200});
+    ScrollScene small({300, 200});
     small.DragAndRest({150, 250}, {150, 150}, 10);
     EXPECT_EQ(small.scroll->contentOffset(), (Point{0, 0}));
     EXPECT_TRUE(small.events.log.empty());
 }
 
 TEST(ScrollViews, AFlickRunsOnAndSlowsDownOnTheClock) {
-    Scene s({300, 100000});
+    ScrollScene s({300, 100000});
     s.driver.Drag({150, 290}, {150, 190}, 4);  // 100 points in 64 ms
     double lifted = s.scroll->contentOffset().y;
     EXPECT_TRUE(s.scroll->isDecelerating());
@@ -152,14 +152,14 @@ TEST(ScrollViews, AFlickRunsOnAndSlowsDownOnTheClock) {
     s.driver.TouchUp(1, {150, 200});
 
     // A flick toward the end stops at the end.
-    Scene shortContent({300, 400});
+    ScrollScene shortContent({300, 400});
     shortContent.driver.Drag({150, 290}, {150, 190}, 2);
     shortContent.Settle();
     EXPECT_EQ(shortContent.scroll->contentOffset(), (Point{0, 200}));
 }
 
 TEST(ScrollViews, AnimatedOffsetsAndScrollingARectIntoView) {
-    Scene s({300, 1000});
+    ScrollScene s({300, 1000});
     s.scroll->setContentOffset({0, 300}, true);
     EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 0}));
     s.driver.AdvanceClock(150);
@@ -227,7 +227,7 @@ TEST(ScrollViews, DirectionalLockKeepsADragOnItsAxis) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.to) + (c.lock ? " locked" : " free"));
-        Scene s({3000, 3000});
+        ScrollScene s({3000, 3000});
         s.scroll->setDirectionalLockEnabled(c.lock);
         s.scroll->setContentOffset({0, 0});
         s.DragAndRest({150, 250}, c.to, 10);
@@ -236,7 +236,7 @@ TEST(ScrollViews, DirectionalLockKeepsADragOnItsAxis) {
 }
 
 TEST(ScrollViews, ContentWaitsForTheSlopAndThenFollowsTheWholeWay) {
-    Scene s({300, 1000});
+    ScrollScene s({300, 1000});
     s.driver.TouchDown(1, {150, 250});
     s.driver.TouchMove(1, {150, 242});
     EXPECT_EQ(s.scroll->contentOffset(), (Point{0, 0}));
@@ -252,7 +252,7 @@ TEST(ScrollViews, ContentWaitsForTheSlopAndThenFollowsTheWholeWay) {
 // of the content in view, shown while the content moves and fading out
 // once it rests.
 TEST(ScrollViews, IndicatorsShowWhileScrollingAndFadeAfter) {
-    Scene s({600, 800});  // a 300 x 200 window on it: both axes scroll
+    ScrollScene s({600, 800});  // a 300 x 200 window on it: both axes scroll
     auto bars = [&] {
         std::vector<std::pair<Rect, double>> out;  // rectangle, alpha
         auto rec = s.driver.Record();

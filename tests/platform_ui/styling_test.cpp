@@ -24,7 +24,7 @@ private:
     std::function<void(DrawContext&)> m_paint;
 };
 
-ViewPtr Solid(const Rect& frame, Color color) {
+ViewPtr SolidView(const Rect& frame, Color color) {
     auto v = MakeView<View>(frame);
     v->setBackgroundColor(color);
     return v;
@@ -50,8 +50,8 @@ TEST(RoundedRects, PathKeepsItsRadiusWithinHalfTheShorterSide) {
 
 TEST(ViewStyle, CornerRadiusRoundsTheBackgroundAndClipsTheSubviews) {
     TestDriver driver(Size{200, 200}, 2);
-    auto root = Solid(Rect(), Color::White());
-    auto card = Solid(Rect(20, 20, 100, 80), Color::Blue());
+    auto root = SolidView(Rect(), Color::White());
+    auto card = SolidView(Rect(20, 20, 100, 80), Color::Blue());
     card->setCornerRadius(20);
     card->setClipsToBounds(true);
     // A subview reaching over the card's corners and past its edge.
@@ -94,14 +94,14 @@ TEST(ViewStyle, CornerRadiusRoundsTheBackgroundAndClipsTheSubviews) {
 
 TEST(ViewStyle, ShadowUnderBorderOverAndTheirGeometryRecorded) {
     TestDriver driver(Size{200, 200}, 2);
-    auto root = Solid(Rect(), Color::White());
-    auto box = Solid(Rect(50, 40, 60, 50), Color::FromWhite(0.9));
+    auto root = SolidView(Rect(), Color::White());
+    auto box = SolidView(Rect(50, 40, 60, 50), Color::FromWhite(0.9));
     box->setCornerRadius(6);
     box->setBorderWidth(2);
     box->setBorderColor(Color::Green());
     Shadow shadow{Color::Black(), Size{0, 6}, 4, 0.5};
     box->setShadow(shadow);
-    box->addSubview(Solid(Rect(0, 0, 60, 10), Color::Red()));
+    box->addSubview(SolidView(Rect(0, 0, 60, 10), Color::Red()));
     root->addSubview(box);
     driver.setRootView(root);
 

@@ -11,12 +11,12 @@ namespace {
 
 using namespace ui;
 
-struct Scene {
+struct ZoomScene {
     TestDriver driver;
     std::shared_ptr<View> root = MakeView<View>();
     std::shared_ptr<ZoomImageView> photo;
     int singleTaps = 0;
-    Scene() {
+    ZoomScene() {
         // A wide picture: fitted into 300 x 400, it spans the width.
         photo = MakeView<ZoomImageView>(Rect(0, 0, 300, 400),
                                         Image::Solid(Color::FromBytes(200, 30, 30), {600, 300}));
@@ -43,7 +43,7 @@ struct Scene {
 };
 
 TEST(ZoomImageView, FitsThePictureAtScaleOneAndKeepsItFittedWhenResized) {
-    Scene s;
+    ZoomScene s;
     EXPECT_EQ(s.photo->zoomScale(), 1);
     EXPECT_EQ(s.PictureOnScreen(), Rect(0, 125, 300, 150));
     EXPECT_EQ(s.photo->contentSize(), Size(300, 400));
@@ -59,7 +59,7 @@ TEST(ZoomImageView, FitsThePictureAtScaleOneAndKeepsItFittedWhenResized) {
 }
 
 TEST(ZoomImageView, DoubleTapZoomsAboutThePointAndBackWithoutTheSingleTap) {
-    Scene s;
+    ZoomScene s;
     const Point at(75, 200);
     s.driver.DoubleTap(at);
     s.driver.AdvanceClock(500);
@@ -81,7 +81,7 @@ TEST(ZoomImageView, DoubleTapZoomsAboutThePointAndBackWithoutTheSingleTap) {
 }
 
 TEST(ZoomImageView, PinchZoomsWithinItsBoundsAndADragThenMovesTheContent) {
-    Scene s;
+    ZoomScene s;
     s.driver.Pinch(Point(150, 200), 40, 100);
     s.driver.RunTurn();
     EXPECT_GT(s.photo->zoomScale(), 2);

@@ -22,7 +22,7 @@ namespace {
 using quotes::StockSearchController;
 
 // One answer entry: setcode, code, name, the unused text and 4 bytes.
-std::string Entry(uint8_t setcode, const std::string& code, const std::string& nameUtf8) {
+std::string IndexEntry(uint8_t setcode, const std::string& code, const std::string& nameUtf8) {
     std::string e(1, char(setcode));
     e += code + '\0' + platform::Utf8ToGb18030(nameUtf8).text + '\0' + "X" + '\0';
     e += std::string(4, '\0');
@@ -137,8 +137,8 @@ TEST_F(StockSearchTest, RequestTextCountAndFlags) {
 TEST_F(StockSearchTest, AnswersAreMovedToTheMainThreadBeforeTheyTouchTheList) {
     m_search->ShowKeyValue("6", 0);
     const uint32_t job = m_fake->Pending().back();
-    const platform::Dictionary answer =
-        StockSearchAnswer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本股份121")));
+    const platform::Dictionary answer = StockSearchAnswer(
+        Area(2, IndexEntry(1, "600001", "样本股份001") + IndexEntry(0, "000001", "样本股份121")));
     std::thread bridge([&] { m_fake->Answer(job, answer); });
     bridge.join();
     EXPECT_TRUE(m_search->results().empty());
@@ -158,12 +158,13 @@ TEST_F(StockSearchTest, BackgroundSendsNothingAndDropsAnswers) {
     m_core.getdataDelegate()->setM_bbackground(true);
     m_search->ShowKeyValue("0", 0);
     EXPECT_EQ(Searches().size(), 1u);
-    Deliver(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
+    Deliver(StockSearchAnswer(Area(1, IndexEntry(1, "600001", "样本股份001"))));
     EXPECT_TRUE(m_search->results().empty());
 }
 
 TEST_F(StockSearchTest, HostileAnswersReadNothingPastTheirEnd) {
-    const std::string a = Entry(1, "600001", "样本股份001"), b = Entry(0, "000002", "样本股份122");
+    const std::string a = IndexEntry(1, "600001", "样本股份001"),
+                      b = IndexEntry(0, "000002", "样本股份122");
     const struct {
         const char* what;
         platform::Dictionary answer;
@@ -172,9 +173,11 @@ TEST_F(StockSearchTest, HostileAnswersReadNothingPastTheirEnd) {
         {"count past the entries", StockSearchAnswer(Area(9, a + b)), {"600001", "000002"}},
         {"length past the bytes", StockSearchAnswer(Area(2, a + b, 4000)), {"600001", "000002"}},
         {"short second entry dropped", StockSearchAnswer(Area(2, a + b.substr(0, 9))), {"600001"}},
-        {"length cuts the second entry", StockSearchAnswer(Area(2, a + b, a.size() + 5)), {"600001"}},
+        {"length cuts the second entry",
+         StockSearchAnswer(Area(2, a + b, a.size() + 5)),
+         {"600001"}},
         {"entry without its four bytes", StockSearchAnswer(Area(1, a.substr(0, a.size() - 2))), {}},
-        {"empty code ends the list", StockSearchAnswer(Area(2, Entry(1, "", "x") + a)), {}},
+        {"empty code ends the list", StockSearchAnswer(Area(2, IndexEntry(1, "", "x") + a)), {}},
         {"header only", StockSearchAnswer(platform::Data{3, 0}), {}},
         {"no data", platform::Dictionary{{"ERR_CODE", 0}}, {}},
         {"zero length", StockSearchAnswer(Area(2, a + b, 0)), {}},
@@ -202,7 +205,9 @@ TEST_F(StockSearchTest, MarketNamesAndHongKongSetcode) {
         EXPECT_EQ(quotes::MarketName(c.setcode, c.code), c.name) << c.setcode << " " << c.code;
     // The fund rule of answers, and setcode 71 read as 31 with the flag.
     auto list = quotes::ParseSymbolSearchAnswer(
-        Area(3, Entry(1, "510050", "a") + Entry(1, "51", "b") + Entry(71, "00700", "c")), true);
+        Area(3, IndexEntry(1, "510050", "a") + IndexEntry(1, "51", "b") +
+                    IndexEntry(71, "00700", "c")),
+        true);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0]["ZQTYPE"].StringValue(), "上海基金");
     EXPECT_EQ(list[1]["ZQTYPE"].StringValue(), "沪市基金");
@@ -277,7 +282,7 @@ TEST_F(StockSearchTest, HistoryKeptDeduplicatedBoundedAndWrittenWhole) {
     m_search->ShowKeyValue("6", 0);
     std::string entries;
     for (int i = 1; i <= 16; ++i)
-        entries += Entry(1, "6000" + std::to_string(10 + i), "样本股份" + std::to_string(i));
+        entries += IndexEntry(1, "6000" + std::to_string(10 + i), "样本股份" + std::to_string(i));
     Deliver(StockSearchAnswer(Area(16, entries)));
     for (size_t row = 0; row < 16; ++row) m_search->SelectRow(row);
     std::vector<std::string> last15;
@@ -349,7 +354,7 @@ TEST_F(StockSearchTest, UnknownMarketWithoutLevel2ServiceCallsNothing) {
 
 TEST_F(StockSearchTest, WithoutRouterSelectionDoesNothing) {
     m_search->vcdelegate = nullptr;
-    m_search->OnReceiveResult(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
+    m_search->OnReceiveResult(StockSearchAnswer(Area(1, IndexEntry(1, "600001", "样本股份001"))));
     m_search->SelectRow(0);
     EXPECT_TRUE(m_search->history().empty());
     // A preview still gives the entry and keeps it.
@@ -379,7 +384,8 @@ TEST_F(StockSearchTest, TradeModeHandsTheChoiceToItsCaller) {
     search->vcdelegate = [this](const platform::Dictionary& m) { m_messages.push_back(m); };
     search->ShowKeyValue("6", 0);
     EXPECT_EQ(active, 1);
-    Deliver(StockSearchAnswer(Area(2, Entry(1, "600001", "样本股份001") + Entry(0, "000001", "样本"))));
+    Deliver(StockSearchAnswer(
+        Area(2, IndexEntry(1, "600001", "样本股份001") + IndexEntry(0, "000001", "样本"))));
     search->SelectRow(1);
     search->SelectRow(7);  // no entry: an empty choice
     ASSERT_EQ(chooser->choices.size(), 2u);
@@ -405,7 +411,7 @@ TEST_F(StockSearchTest, TapRoutesTheStockPageThroughTheScreenTable) {
     std::vector<std::shared_ptr<ui::ViewController>> opened;
     m_search->vcdelegate =
         quotes::SearchPageRouter(screens, [&](auto screen) { opened.push_back(screen); });
-    m_search->OnReceiveResult(StockSearchAnswer(Area(1, Entry(1, "600001", "样本股份001"))));
+    m_search->OnReceiveResult(StockSearchAnswer(Area(1, IndexEntry(1, "600001", "样本股份001"))));
     {
         platform::LogCapture log;
         m_search->SelectRow(0);

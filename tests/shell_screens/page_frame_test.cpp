@@ -45,8 +45,8 @@ public:
     std::vector<std::string> calls;
 };
 
-ZavItemPtr Item(std::string id, std::string templ = {}, std::string type = {},
-                std::string runTag = {}, std::string tool = {}) {
+ZavItemPtr FrameItem(std::string id, std::string templ = {}, std::string type = {},
+                     std::string runTag = {}, std::string tool = {}) {
     auto item = std::make_shared<ZavItemInfo>();
     item->itemID = std::move(id);
     item->title = item->itemID + " title";
@@ -128,22 +128,22 @@ TEST_F(PageFrameTest, SinglePageByTypeRunTagOrTemplate) {
     };
     const std::string caches = platform::Folders::Caches();
     const std::vector<Case> cases = {
-        {Item("A", "Tab", "LocalURL", "news/index.html"),
+        {FrameItem("A", "Tab", "LocalURL", "news/index.html"),
          "ZavZXListViewController",
          Kind::kWeb,
          {{"url", caches + "/home/webApp/app/news/index.html"},
           {"pageType", 1},
           {"menuTitleHeight", 0.0},
           {"hideTabBar", false}}},
-        {Item("B", "Tab", "NetURL", "https://example.test/x"),
+        {FrameItem("B", "Tab", "NetURL", "https://example.test/x"),
          "ZavZXListViewController",
          Kind::kWeb,
          {{"url", "https://example.test/x"},
           {"pageType", 0},
           {"menuTitleHeight", 0.0},
           {"hideTabBar", false}}},
-        {Item("C", "Tab", "", "ZXG"), "EZavZXGController", Kind::kZxg, {}},
-        {Item("D", "Tab"), "ZavTabViewController", Kind::kTab, {}},
+        {FrameItem("C", "Tab", "", "ZXG"), "EZavZXGController", Kind::kZxg, {}},
+        {FrameItem("D", "Tab"), "ZavTabViewController", Kind::kTab, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item->itemID);
@@ -162,18 +162,18 @@ TEST_F(PageFrameTest, SinglePageByTypeRunTagOrTemplate) {
     }
     // Nothing registered and nothing matching: no page, no placeholder.
     m_made.clear();
-    auto none = Frame(Item("E", "Plain"));
+    auto none = Frame(FrameItem("E", "Plain"));
     EXPECT_EQ(none->singlePage().vc, nullptr);
-    auto find = Frame(Item("F", "", "", "FIND"));
+    auto find = Frame(FrameItem("F", "", "", "FIND"));
     EXPECT_EQ(find->singlePage().vc, nullptr);
     EXPECT_TRUE(m_made.empty());
 }
 
 TEST_F(PageFrameTest, SubPagesSwitchByControlSwipeAndItemID) {
     auto item = WithChildren(
-        Item("Trade", "FrameSec"),
-        {Item("Trade.Stock"), Item("Trade.Credit"), Item("Odd", "Unknown"),
-         Item("News", "", "NetURL", "https://example.test/n"), Item("Columns", "Tab")});
+        FrameItem("Trade", "FrameSec"),
+        {FrameItem("Trade.Stock"), FrameItem("Trade.Credit"), FrameItem("Odd", "Unknown"),
+         FrameItem("News", "", "NetURL", "https://example.test/n"), FrameItem("Columns", "Tab")});
     auto frame = Frame(item);
     ASSERT_EQ(frame->subPages().size(), 5u);
     EXPECT_EQ(frame->subPages()[0].kind, Kind::kTradeMenu);
@@ -234,7 +234,8 @@ TEST_F(PageFrameTest, SegmentedControlWidthFollowsTheDevice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen.LongSide());
         platform::SetMainScreen(c.screen);
-        auto frame = Frame(WithChildren(Item("S", "FrameSec"), {Item("One"), Item("Two")}));
+        auto frame =
+            Frame(WithChildren(FrameItem("S", "FrameSec"), {FrameItem("One"), FrameItem("Two")}));
         ASSERT_NE(frame->segmentedControl(), nullptr);
         EXPECT_EQ(frame->segmentedControl()->frame().size.width,
                   fitted->frame().size.width + c.extra);
@@ -244,13 +245,14 @@ TEST_F(PageFrameTest, SegmentedControlWidthFollowsTheDevice) {
 }
 
 TEST_F(PageFrameTest, OneChildOrNoChildren) {
-    auto one = Frame(WithChildren(Item("S", "FrameSec"), {Item("News", "", "NetURL", "u")}));
+    auto one =
+        Frame(WithChildren(FrameItem("S", "FrameSec"), {FrameItem("News", "", "NetURL", "u")}));
     EXPECT_EQ(one->segmentedControl(), nullptr);
     EXPECT_EQ(one->title(), "News title");
     EXPECT_EQ(Page(one->subPages()[0])->calls.back(), "appear");
 
     // An item without children must not take the frame down on any call.
-    auto empty = Frame(Item("S", "FrameSec"));
+    auto empty = Frame(FrameItem("S", "FrameSec"));
     EXPECT_TRUE(empty->subPages().empty());
     empty->segmentedControlSelected();
     empty->scrollViewDidEndDecelerating(*empty->scrollView());
@@ -264,7 +266,7 @@ TEST_F(PageFrameTest, OneChildOrNoChildren) {
 
 TEST_F(PageFrameTest, NavigationBarFromTheToolList) {
     auto frame =
-        Frame(Item("H", "", "NetURL", "https://example.test/h", "Back,,HomeTitle,,ReFresh"));
+        Frame(FrameItem("H", "", "NetURL", "https://example.test/h", "Back,,HomeTitle,,ReFresh"));
     EXPECT_EQ(frame->title(), "Home of the day");
     auto& bar = frame->navigationItem();
     ASSERT_TRUE(bar.leftBarButtonItem);
@@ -288,8 +290,8 @@ TEST_F(PageFrameTest, NavigationBarFromTheToolList) {
 
     // Slot 3 set and 4 empty: still the pair container, its second button
     // bare; a child without a tool list takes its parent's.
-    auto child = Item("Child", "Tab");
-    auto parent = WithChildren(Item("P", "FrameSec", "", "", "Back,,,ZXGEdit,"), {child});
+    auto child = FrameItem("Child", "Tab");
+    auto parent = WithChildren(FrameItem("P", "FrameSec", "", "", "Back,,,ZXGEdit,"), {child});
     auto sec = Frame(parent);
     ui::View* pair = sec->navigationItem().rightBarButtonItem->customView.get();
     EXPECT_EQ(pair->frame().size, ui::Size(80, 40));
@@ -303,17 +305,17 @@ TEST_F(PageFrameTest, NavigationBarFromTheToolList) {
 }
 
 TEST_F(PageFrameTest, TwoFramesShareOneSelfSelectedListPage) {
-    auto first = Frame(Item("Z1", "", "", "ZXG"));
+    auto first = Frame(FrameItem("Z1", "", "", "ZXG"));
     const ui::Rect placed = first->singlePage().vc->view()->frame();
-    auto sec = Frame(WithChildren(Item("S", "FrameSec"),
-                                  {Item("N", "", "NetURL", "u"), Item("Z2", "", "", "ZXG")}));
+    auto sec = Frame(WithChildren(FrameItem("S", "FrameSec"), {FrameItem("N", "", "NetURL", "u"),
+                                                               FrameItem("Z2", "", "", "ZXG")}));
     ASSERT_EQ(m_made.size(), 2u);  // the web page and one list page
     EXPECT_EQ(sec->subPages()[1].vc, first->singlePage().vc);
     EXPECT_EQ(sec->subPages()[1].vc->view()->frame(), placed);
 }
 
 TEST_F(PageFrameTest, TabIconAndTitles) {
-    auto item = Item("T");
+    auto item = FrameItem("T");
     item->subtitle = "Sub";
     auto frame = Frame(item);
     EXPECT_EQ(frame->tabImageName(), "tab_self");
@@ -326,7 +328,7 @@ TEST_F(PageFrameTest, TabIconAndTitles) {
 }
 
 TEST_F(PageFrameTest, StockRouteFromAPagePushesOnTheFramesNavigation) {
-    auto frame = Frame(Item("D", "Tab"));
+    auto frame = Frame(FrameItem("D", "Tab"));
     auto* page = Page(frame->singlePage());
     ASSERT_NE(page, nullptr);
     const platform::Array one = {Value(Dictionary{{"ZQCODE", "000001"}, {"ZQSETCODE", 0}})};
@@ -341,7 +343,7 @@ TEST_F(PageFrameTest, StockRouteFromAPagePushesOnTheFramesNavigation) {
 }
 
 TEST_F(PageFrameTest, LateRequestAfterTheFrameIsGoneReachesNobody) {
-    auto frame = Frame(Item("D", "Tab"));
+    auto frame = Frame(FrameItem("D", "Tab"));
     std::shared_ptr<ui::ViewController> page = frame->singlePage().vc;
     std::weak_ptr<shell::ZavVCProtocol> router = dynamic_cast<Recorded*>(page.get())->router;
     ui::ViewController::ClearRootViewController(m_driver);

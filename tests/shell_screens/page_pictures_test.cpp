@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kFeatures[] =
+const char kPictureFeatures[] =
     "<?xml version=\"1.0\" encoding=\"gb2312\"?>"
     "<Items ID=\"SERV_JH\" Title=\"发现\">"
     "<Item ID=\"F1\" Image=\"find_news\" Title=\"要闻\" RunTag=\"find/news.html\"/>"
@@ -117,7 +117,7 @@ TEST_F(PagePicturesTest, BasePagesInBothSkins) {
         SetSkin(scheme);
 
         auto find = shell::ZavFindMainPageViewController::Create(m_locator, fci);
-        std::string text = platform::Utf8ToGb18030(kFeatures).text;
+        std::string text = platform::Utf8ToGb18030(kPictureFeatures).text;
         platform::Data data(8, 0);
         data[4] = uint8_t(text.size());
         data[5] = uint8_t(text.size() >> 8);

@@ -57,7 +57,7 @@ struct Source : shell::ZavScrollBaseVCDataSource, shell::ZavScrollBaseVCDelegate
     }
 };
 
-std::vector<std::string> Titles(size_t n) {
+std::vector<std::string> MenuTitles(size_t n) {
     static const char* const kNames[] = {"要闻", "直播", "研报", "公告", "数据", "专题"};
     return std::vector<std::string>(kNames, kNames + n);
 }
@@ -65,7 +65,7 @@ std::vector<std::string> Titles(size_t n) {
 class ScrollingMenuTest : public ScreenTest {
 protected:
     std::shared_ptr<ZavScrollBaseViewController> Make(size_t titles, bool more = true) {
-        auto page = std::make_shared<ZavScrollBaseViewController>(&m_locator, Titles(titles));
+        auto page = std::make_shared<ZavScrollBaseViewController>(&m_locator, MenuTitles(titles));
         page->haveMoreBtn = more;
         page->zavScrollBaseVCDataSource = &m_source;
         page->zavScrollBaseVCDelegate = &m_source;

@@ -13,10 +13,6 @@
 namespace pack {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void Save(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
-
 // A ring of a width around (cx, cy).
 void Ring(Canvas& c, double cx, double cy, double r, double width, Colour colour) {
     std::vector<Point> points;
@@ -134,14 +130,15 @@ void WriteAccountImages(const Output& out) {
     for (const AccountSkin& s : kAccountSkins) {
         const std::string dir = out.home + "/skin/" + s.skin + "/ZavController_Resource/";
         for (const char* icon : {"account", "passwords", "checkcode", "phonenum"})
-            Save(dir + icon + ".png", RowIcon(icon, s.ink));
-        for (const char* mark : {"qq", "sina", "wx"}) Save(dir + mark + ".png", SocialMark(mark));
-        Save(dir + "check.png", CheckBox(true, s.accent));
-        Save(dir + "uncheck.png", CheckBox(false, s.accent));
-        Save(dir + "background.png", Backdrop(s.top, s.bottom));
-        Save(dir + "default_head_photo.png", HeadPhoto());
-        Save(dir + "user_setting.png", Gear());
-        Save(dir + "tcdqzh.png", ExitMark());
+            WritePng(dir + icon + ".png", RowIcon(icon, s.ink));
+        for (const char* mark : {"qq", "sina", "wx"})
+            WritePng(dir + mark + ".png", SocialMark(mark));
+        WritePng(dir + "check.png", CheckBox(true, s.accent));
+        WritePng(dir + "uncheck.png", CheckBox(false, s.accent));
+        WritePng(dir + "background.png", Backdrop(s.top, s.bottom));
+        WritePng(dir + "default_head_photo.png", HeadPhoto());
+        WritePng(dir + "user_setting.png", Gear());
+        WritePng(dir + "tcdqzh.png", ExitMark());
     }
 }
 

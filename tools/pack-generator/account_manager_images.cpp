@@ -9,8 +9,6 @@
 namespace pack {
 namespace {
 
-void Save(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
-
 // 14 points at 2x: a tick in the accent colour.
 Canvas CurrentCheck(Colour accent) {
     Canvas c(28, 28);
@@ -55,10 +53,10 @@ const ManagerSkin kManagerSkins[] = {{"white", {75, 145, 214, 255}, {150, 150, 1
 void WriteAccountManagerImages(const Output& out) {
     for (const ManagerSkin& s : kManagerSkins) {
         const std::string dir = out.home + "/skin/" + s.skin + "/ZavController_Resource/";
-        Save(dir + "currentCheck.png", CurrentCheck(s.accent));
-        Save(dir + "add_new.png", AddNew({0, 122, 255, 255}));
-        Save(dir + "bind.png", Link(true, s.accent));
-        Save(dir + "unbind.png", Link(false, s.ink));
+        WritePng(dir + "currentCheck.png", CurrentCheck(s.accent));
+        WritePng(dir + "add_new.png", AddNew({0, 122, 255, 255}));
+        WritePng(dir + "bind.png", Link(true, s.accent));
+        WritePng(dir + "unbind.png", Link(false, s.ink));
     }
 }
 

@@ -70,7 +70,7 @@ Canvas FontButton(int scale, bool big) {
     return c;
 }
 
-Canvas AppIcon() {
+Canvas ArticleAppIcon() {
     Canvas c(120, 120);
     c.FillRoundedRect(0, 0, 120, 120, 26, {40, 100, 180});
     c.Polyline({{20, 86}, {46, 58}, {66, 72}, {100, 34}}, 9, {255, 255, 255});
@@ -95,7 +95,7 @@ void WriteArticleMenuImages(const Output& out) {
         WriteOut(out.bundle + "/zx_small" + suffix, FontButton(scale, false).Png());
         WriteOut(out.bundle + "/zx_big" + suffix, FontButton(scale, true).Png());
     }
-    WriteOut(out.bundle + "/icon.png", AppIcon().Png());
+    WriteOut(out.bundle + "/icon.png", ArticleAppIcon().Png());
 }
 
 }  // namespace pack

@@ -13,7 +13,7 @@ namespace pack {
 namespace {
 
 const Colour kBadge{42, 110, 210};
-const Colour kInk{255, 255, 255};
+const Colour kCancelInk{255, 255, 255};
 
 Canvas Badge(int scale) {
     const double s = scale;
@@ -27,18 +27,19 @@ Canvas CheckedButton(int scale) {
     Canvas c = Badge(scale);
     c.Polyline(
         {{17 * s, 9 * s}, {33 * s, 9 * s}, {33 * s, 25 * s}, {17 * s, 25 * s}, {17 * s, 9 * s}},
-        2 * s, kInk);
-    c.Polyline({{20.5 * s, 17 * s}, {24 * s, 21 * s}, {30 * s, 12.5 * s}}, 2.4 * s, kInk);
-    DrawCentredText(c, "撤选中", 25 * s, 35 * s, 10 * s, kInk);
+        2 * s, kCancelInk);
+    c.Polyline({{20.5 * s, 17 * s}, {24 * s, 21 * s}, {30 * s, 12.5 * s}}, 2.4 * s, kCancelInk);
+    DrawCentredText(c, "撤选中", 25 * s, 35 * s, 10 * s, kCancelInk);
     return c;
 }
 
 Canvas AllButton(int scale) {
     const double s = scale;
     Canvas c = Badge(scale);
-    for (const double y : {11.0, 17.0, 23.0}) c.Line({16 * s, y * s}, {34 * s, y * s}, 2 * s, kInk);
-    c.Line({15 * s, 27 * s}, {35 * s, 7 * s}, 2.4 * s, kInk);
-    DrawCentredText(c, "全撤", 25 * s, 35 * s, 10 * s, kInk);
+    for (const double y : {11.0, 17.0, 23.0})
+        c.Line({16 * s, y * s}, {34 * s, y * s}, 2 * s, kCancelInk);
+    c.Line({15 * s, 27 * s}, {35 * s, 7 * s}, 2.4 * s, kCancelInk);
+    DrawCentredText(c, "全撤", 25 * s, 35 * s, 10 * s, kCancelInk);
     return c;
 }
 

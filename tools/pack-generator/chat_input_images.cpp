@@ -14,7 +14,6 @@ namespace pack {
 namespace {
 
 const Colour kInk{110, 114, 122};
-const Colour kWhite{255, 255, 255};
 
 // Each icon is drawn on a 30-point square, s pixels a point.
 using Draw = std::function<void(Canvas&, double s)>;

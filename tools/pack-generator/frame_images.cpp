@@ -14,10 +14,6 @@
 namespace pack {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
-
 // The tab bar's background: a flat fill with a hairline on top.
 Canvas TabBack(Colour fill, Colour line, int scale) {
     Canvas c(320 * scale, 50 * scale);

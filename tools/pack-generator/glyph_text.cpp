@@ -37,21 +37,21 @@ std::vector<char32_t> CodePoints(const std::string& text) {
     return out;
 }
 
-class Face {
+class FontFace {
 public:
-    Face() {
+    FontFace() {
         if (FT_Init_FreeType(&m_library) != 0) return;
         for (const char* file : kFontFiles)
             if (std::filesystem::exists(file) && FT_New_Face(m_library, file, 0, &m_face) == 0)
                 return;
         m_face = nullptr;
     }
-    ~Face() {
+    ~FontFace() {
         if (m_face) FT_Done_Face(m_face);
         if (m_library) FT_Done_FreeType(m_library);
     }
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
     FT_Face get() const { return m_face; }
 
 private:
@@ -63,7 +63,7 @@ private:
 
 bool DrawCentredText(Canvas& canvas, const std::string& text, double cx, double cy, double size,
                      Colour colour) {
-    static Face face;
+    static FontFace face;
     FT_Face f = face.get();
     if (f == nullptr || FT_Set_Pixel_Sizes(f, 0, FT_UInt(std::lround(size))) != 0) return false;
     const std::vector<char32_t> chars = CodePoints(text);

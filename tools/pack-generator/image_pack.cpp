@@ -8,22 +8,12 @@
 
 #include "pack_writer.h"
 #include "png_canvas.h"
+#include "skin_inks.h"
 
 namespace pack {
 namespace {
 
-struct SkinInk {
-    const char* skin;
-    Colour ink;     // icons on the bars
-    Colour accent;  // selected state
-};
-
-const SkinInk kSkins[] = {{"white", {60, 60, 60}, {30, 110, 200}},
-                          {"black", {224, 224, 224}, {60, 140, 230}},
-                          {"red", {255, 255, 255}, {255, 220, 120}}};
-
 const Colour kDeleteRed{228, 50, 50};
-const Colour kWhite{255, 255, 255};
 
 // Icons are drawn at twice their point size.
 constexpr int kBarIcon = 80;
@@ -141,7 +131,6 @@ Canvas TabIcon(const std::string& name, Colour ink, double f = 1) {
 // ring with an arrow head).
 Canvas NavIcon(const std::string& name, Colour ink) {
     Canvas c(kBarIcon, kBarIcon);
-    constexpr double kPi = 3.14159265358979323846;
     if (name == "grzx") {
         c.FillCircle(40, 26, 13, ink);
         std::vector<Point> shoulders;
@@ -249,8 +238,6 @@ Canvas PullArrow(Colour ink) {
     c.FillPolygon({{12, 70}, {48, 70}, {30, 100}}, ink);
     return c;
 }
-
-void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
 
 }  // namespace
 

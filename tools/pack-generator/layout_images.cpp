@@ -9,13 +9,10 @@
 
 #include "pack_writer.h"
 #include "png_canvas.h"
+#include "skin_inks.h"
 
 namespace pack {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
 
 std::vector<Point> Ring(double cx, double cy, double r) {
     std::vector<Point> ring;
@@ -28,7 +25,7 @@ std::vector<Point> Ring(double cx, double cy, double r) {
 
 // A layout grid button's icon on the 80-pixel grid of a 40-point icon: a
 // rounded tile in the accent with a white mark of its own.
-Canvas GridIcon(const std::string& name, Colour accent) {
+Canvas LayoutGridIcon(const std::string& name, Colour accent) {
     Canvas c(80, 80);
     const Colour white{255, 255, 255};
     c.FillRoundedRect(4, 4, 72, 72, 16, accent);
@@ -78,24 +75,14 @@ Canvas ZoomButton(bool plus, Colour ink) {
     return c;
 }
 
-struct SkinInk {
-    const char* skin;
-    Colour ink;
-    Colour accent;
-};
-
-// As the other bar icons of each skin.
-const SkinInk kSkins[] = {{"white", {60, 60, 60}, {30, 110, 200}},
-                          {"black", {224, 224, 224}, {60, 140, 230}},
-                          {"red", {255, 255, 255}, {255, 220, 120}}};
-
 }  // namespace
 
 void WriteLayoutImages(const Output& out) {
     for (const SkinInk& s : kSkins) {
         const std::string skin = out.home + "/skin/" + s.skin + "/";
         for (const char* icon : {"grid_hs", "grid_hgt", "grid_xg", "grid_gg", "grid_zf", "grid_df"})
-            WritePng(skin + "ZavController_Resource/" + icon + ".png", GridIcon(icon, s.accent));
+            WritePng(skin + "ZavController_Resource/" + icon + ".png",
+                     LayoutGridIcon(icon, s.accent));
         WritePng(skin + "NavBar/edit.png", EditIcon(s.ink));
         WritePng(skin + "NavBar/edit_p.png", EditIcon(s.accent));
     }

@@ -11,7 +11,6 @@ namespace pack {
 namespace {
 
 const Colour kBlue{75, 145, 214};
-const Colour kWhite{255, 255, 255};
 
 Canvas Check(bool marked, const Colour& ring, const Colour& inside) {
     Canvas c(40, 40);

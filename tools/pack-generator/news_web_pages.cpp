@@ -32,7 +32,7 @@ const std::vector<NewsFolder>& Folders() {
     return folders;
 }
 
-const char* const kShared[] = {"news.js", "news.css"};
+const char* const kNewsShared[] = {"news.js", "news.css"};
 
 std::string NewsSource(const std::string& name) {
     const std::string path = std::string(PACK_NEWS_PAGES_DIR) + "/" + name;
@@ -52,7 +52,7 @@ void WriteNewsWebPages(const Output& out) {
     for (const NewsFolder& folder : Folders()) {
         const std::string target = out.home + "/webApp/app/mainhtml/" + folder.folder + "/";
         for (const char* file : folder.files) WriteOut(target + file, NewsSource(file));
-        for (const char* shared : kShared) WriteOut(target + shared, NewsSource(shared));
+        for (const char* shared : kNewsShared) WriteOut(target + shared, NewsSource(shared));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "files/atomic_file.h"
 #include "plist/property_list.h"
+#include "png_canvas.h"
 #include "xml_attribute_text.h"
 
 namespace pack {
@@ -27,6 +28,8 @@ void WriteOut(const std::string& path, std::string_view content) {
         std::exit(1);
     }
 }
+
+void WritePng(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.Png()); }
 
 void WritePlistOut(const std::string& path, const platform::Value& value) {
     MakeParent(path);

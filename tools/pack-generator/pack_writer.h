@@ -27,6 +27,14 @@ DaylightDates DaylightDatesOf(int year);
 // Writes a file, making its folders; exits the program on failure.
 void WriteOut(const std::string& path, std::string_view content);
 void WritePlistOut(const std::string& path, const platform::Value& value);
+// Whether a text holds a part.
+inline bool Has(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+class Canvas;
+// Writes a canvas as a PNG file, as WriteOut does.
+void WritePng(const std::string& path, const Canvas& canvas);
 
 // Builds XML text: elements with attributes, indented.
 class XmlText {

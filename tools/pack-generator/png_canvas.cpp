@@ -10,7 +10,6 @@
 namespace pack {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSamples = 4;  // per axis and pixel
 
 void Put32(std::string& out, uint32_t v) {

@@ -13,6 +13,9 @@ struct Colour {
     uint8_t r, g, b, a = 255;
 };
 
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr Colour kWhite{255, 255, 255};
+
 struct Point {
     double x, y;
 };

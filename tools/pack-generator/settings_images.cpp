@@ -10,9 +10,9 @@ namespace pack {
 namespace {
 
 const Colour kTile{42, 110, 210};
-const Colour kInk{255, 255, 255};
+const Colour kSettingsInk{255, 255, 255};
 
-Canvas AppIcon() {
+Canvas SettingsAppIcon() {
     Canvas c(120, 120);
     // A tile with rounded corners: a cross of rectangles and four circles.
     const double r = 24;
@@ -20,15 +20,16 @@ Canvas AppIcon() {
     c.FillRect(0, r, 120, 120 - 2 * r, kTile);
     for (const double x : {r, 120 - r})
         for (const double y : {r, 120 - r}) c.FillCircle(x, y, r, kTile);
-    for (int i = 0; i < 3; ++i) c.FillRect(30 + i * 22, 88 - i * 14, 14, 14 + i * 14 + 4, kInk);
-    c.Polyline({{24, 70}, {46, 52}, {64, 60}, {96, 28}}, 6, kInk);
+    for (int i = 0; i < 3; ++i)
+        c.FillRect(30 + i * 22, 88 - i * 14, 14, 14 + i * 14 + 4, kSettingsInk);
+    c.Polyline({{24, 70}, {46, 52}, {64, 60}, {96, 28}}, 6, kSettingsInk);
     return c;
 }
 
 }  // namespace
 
 void WriteSettingsImages(const Output& out) {
-    WriteOut(out.bundle + "/icon-120.png", AppIcon().Png());
+    WriteOut(out.bundle + "/icon-120.png", SettingsAppIcon().Png());
 }
 
 }  // namespace pack

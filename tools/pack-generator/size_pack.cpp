@@ -12,22 +12,18 @@
 namespace pack {
 namespace {
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 struct SizeGroup {
     std::string name;
     std::vector<std::pair<std::string, core::SizeKind>> elements;
 };
 
 // Groups and elements the size set is asked for beyond the table's keys.
-struct ExtraGroup {
+struct SizeExtraGroup {
     const char* group;
     std::vector<const char*> elements;
 };
 
-const ExtraGroup kSizeSetExtras[] = {
+const SizeExtraGroup kSizeSetExtras[] = {
     {"SCSCROLL", {"Height", "Font", "Font2", "MoreBtnWidth"}},
     {"SCLABEL", {"Height", "Edge", "Space", "Font"}},
     {"SCXGRL", {"Height", "Edge", "Space", "IconX", "Font"}},
@@ -55,7 +51,7 @@ std::vector<SizeGroup> Groups() {
         if (groups.empty() || groups.back().name != info.group) groups.push_back({info.group, {}});
         groups.back().elements.emplace_back(info.element, info.kind);
     }
-    for (const ExtraGroup& extra : kSizeSetExtras) {
+    for (const SizeExtraGroup& extra : kSizeSetExtras) {
         SizeGroup* pGroup = nullptr;
         for (SizeGroup& g : groups)
             if (g.name == extra.group) pGroup = &g;

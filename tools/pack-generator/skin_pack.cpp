@@ -69,10 +69,6 @@ const Palette kPalettes[] = {
      {244, 236, 234}},
 };
 
-bool Has(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
-
 // The lines of the indicator pane and the price averages, 1 to 6: colours
 // told apart from each other, from the candles' rise and fall colours and
 // from the skin's background (the first is the skin's text colour).
@@ -168,12 +164,12 @@ Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) 
 
 // Groups and elements that the colour sets are asked for beyond the skin
 // colour table's keys.
-struct ExtraGroup {
+struct SkinExtraGroup {
     const char* group;
     std::vector<const char*> elements;
 };
 
-const ExtraGroup kColourSetExtras[] = {
+const SkinExtraGroup kColourSetExtras[] = {
     {"TOPBAR", {"CtrlTxtColor", "SegBackColor_Sel", "SegTextColor_Sel"}},
     {"HomeData", {"BackColor", "DivideColor", "TitleBackColor", "TitleTextColor", "TextColor"}},
     {"SCSCROLL", {"DivideColor", "BackColor", "BtnbackColor", "TxtColor", "TxtColor_Sel"}},
@@ -233,7 +229,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> SkinGroups() {
 #define PACK_SKIN_KEY(g, e) add(#g, #e);
     CORE_SKIN_COLOUR_KEYS(PACK_SKIN_KEY)
 #undef PACK_SKIN_KEY
-    for (const ExtraGroup& extra : kColourSetExtras)
+    for (const SkinExtraGroup& extra : kColourSetExtras)
         for (const char* e : extra.elements) add(extra.group, e);
     return groups;
 }

@@ -88,7 +88,6 @@ const TradeInk kTradeInks[] = {
 
 const Colour kBuyRed{228, 50, 50};
 const Colour kSellBlue{63, 119, 185};
-const Colour kWhite{255, 255, 255};
 const Colour kSucceedGreen{40, 170, 90};
 const Colour kCreditOrange{236, 120, 30};
 const Colour kFallGreen{26, 160, 80};
@@ -97,7 +96,6 @@ void Png(const std::string& path, const Canvas& canvas) { WriteOut(path, canvas.
 
 // The closed outline of a rounded rectangle, for drawing it as a line.
 std::vector<Point> RoundedOutline(double x, double y, double w, double h, double r) {
-    constexpr double kPi = 3.14159265358979323846;
     std::vector<Point> points;
     const Point centres[] = {
         {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
@@ -240,7 +238,7 @@ Canvas GridFrame(Colour line) {
 // into or out of a tray), cancel (a sheet crossed out), positions (stacked
 // bars), fills (a sheet with a tick), transfer (two opposite arrows), the
 // tool page (a house) and the password (a padlock).
-Canvas GridIcon(const std::string& name, Colour ink) {
+Canvas TradeGridIcon(const std::string& name, Colour ink) {
     Canvas c(32, 32);
     auto tray = [&] {
         c.FillRect(5, 24, 22, 3, ink);
@@ -325,7 +323,7 @@ void WriteTradeImages(const Output& out) {
         Png(core + "gridcellframe.png", GridFrame(s.gridFrame));
         for (const char* icon :
              {"jy_buy", "jy_sell", "jy_cd", "jy_cc", "jy_cj", "jy_yzzz", "jy_home", "jy_mm"})
-            Png(core + icon + ".png", GridIcon(icon, s.gridInk));
+            Png(core + icon + ".png", TradeGridIcon(icon, s.gridInk));
     }
 }
 

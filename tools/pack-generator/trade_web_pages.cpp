@@ -55,7 +55,7 @@ const std::vector<TradePage>& Pages() {
 }
 
 // What every page's folder holds besides the pages.
-const char* const kShared[] = {"bridge.js", "trade.css"};
+const char* const kTradeShared[] = {"bridge.js", "trade.css"};
 
 std::string SourceText(const std::string& name) {
     const std::string path = std::string(PACK_TRADE_PAGES_DIR) + "/" + name;
@@ -80,7 +80,7 @@ void WriteTradeWebPages(const Output& out) {
             const std::string folder = std::filesystem::path(target).parent_path().string() + "/";
             WriteOut(target, html);
             WriteOut(folder + page.script, script);
-            for (const char* shared : kShared) WriteOut(folder + shared, SourceText(shared));
+            for (const char* shared : kTradeShared) WriteOut(folder + shared, SourceText(shared));
         }
     }
 }
