@@ -59,24 +59,11 @@ SessionCallParamRef ZavMessageDetailExtendViewController::Record(
 void ZavMessageDetailExtendViewController::viewDidLoad() {
     ZavMessageDetailViewController::viewDidLoad();
     initFav();
-    ArticleMenu::Source source;
-    source.count = [this] { return int(m_dropDownDataArray.size()); };
-    source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
-        const ArticleItem* row = index >= 0 && size_t(index) < m_dropDownDataArray.size()
-                                     ? RowOf(m_dropDownDataArray[size_t(index)])
-                                     : nullptr;
-        if (row == nullptr) return std::nullopt;
-        return ArticleMenu::Row{row->icon, RowLabel(m_dropDownDataArray[size_t(index)]),
-                                row->action == ArticleAction::kFont};
-    };
-    source.run = [this](int index) {
-        if (size_t(index) < m_dropDownDataArray.size())
-            RunAction(m_dropDownDataArray[size_t(index)]);
-    };
-    source.choose = [this](int index) { ChooseRow(index); };
-    source.more = [this] { btnMoreClick(); };
-    source.cover = [this] { bthBackgroundClick(); };
-    m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+    m_menu = std::make_unique<ArticleMenu>(
+        m_appDelegate,
+        ItemMenuSource(
+            *this, [this]() -> const std::vector<std::string>& { return m_dropDownDataArray; },
+            RowOf));
     m_menu->Build(*view());
     navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
     // Applied at the end of the template's loading.

@@ -98,24 +98,10 @@ void ZavZXDetailViewController::viewDidLoad() {
     m_bOnlySetFont = !bIsTJCJ && m_dropDownDataArray.size() == 1;
     const bool menu = bIsTJCJ ? !m_dropDownTWDataArray.empty() : m_dropDownDataArray.size() >= 2;
     if (menu) {
-        ArticleMenu::Source source;
-        source.count = [this] { return int(menuItems().size()); };
-        source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
-            const std::vector<std::string>& items = menuItems();
-            const ArticleItem* row =
-                index >= 0 && size_t(index) < items.size() ? RowOf(items[size_t(index)]) : nullptr;
-            if (row == nullptr) return std::nullopt;
-            return ArticleMenu::Row{row->icon, RowLabel(items[size_t(index)]),
-                                    row->action == ArticleAction::kFont};
-        };
-        source.run = [this](int index) {
-            const std::vector<std::string>& items = menuItems();
-            if (index >= 0 && size_t(index) < items.size()) RunAction(items[size_t(index)]);
-        };
-        source.choose = [this](int index) { ChooseRow(index); };
-        source.more = [this] { btnMoreClick(); };
-        source.cover = [this] { bthBackgroundClick(); };
-        m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+        m_menu = std::make_unique<ArticleMenu>(
+            m_appDelegate,
+            ItemMenuSource(
+                *this, [this]() -> const std::vector<std::string>& { return menuItems(); }, RowOf));
         m_menu->Build(*view());
         navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
 
