@@ -27,9 +27,9 @@ FavouriteReply FavouriteState::OnExist(const platform::Value& answer) {
 
 FavouriteReply FavouriteState::OnAdd(const platform::Value& answer, NotAddedAlert notAdded) {
     if (std::optional<FavouriteReply> error = ErrorOf(answer)) return *error;
-    // An answer without data changes nothing.
-    const platform::Value& data = answer["KEY_DATA"];
-    if (!data.IsString() || data.String().empty()) return {{}, {}, true};
+    // An answer without data changes nothing; data that is no table text is
+    // a failed add.
+    if (answer["KEY_DATA"].StringValue().empty()) return {{}, {}, true};
     const std::optional<CollectAddResult> added = ReadCollectAdd(answer);
     if (!added) return {{}, "收藏失败，请重试!", false};
     if (!added->added) {

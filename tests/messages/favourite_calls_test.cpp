@@ -237,6 +237,16 @@ TEST(FavouriteState, AnswersMoveTheStateAndSayWhatThePageShows) {
         EXPECT_EQ(state.collectID(), s.id);
         EXPECT_EQ(state.CanDelete(), s.fav && !s.id.empty());
     }
+
+    // Data that is a number, not a table's text: a failed add.
+    platform::Dictionary d;
+    d.Set("ERR_CODE", platform::Value(int64_t(0)));
+    d.Set("KEY_DATA", platform::Value(int64_t(5)));
+    messages::FavouriteState fresh;
+    const messages::FavouriteReply r =
+        fresh.OnAdd(platform::Value(std::move(d)), messages::NotAddedAlert::kFailed);
+    EXPECT_EQ(r.alert, "收藏失败，请重试!");
+    EXPECT_FALSE(fresh.isFav());
 }
 
 // Against the loopback server: add two favourites, look one up, page the
