@@ -447,12 +447,7 @@ void ZavAccountCenterViewController::OnDeviceOfflineRecive(const platform::Value
 void ZavAccountCenterViewController::rememberAccount() {
     core::ZavUserInfo* record = user();
     if (record == nullptr) return;
-    RememberLoggedOut(record->m_uid);
-    record->m_token.clear();
-    record->m_uid.clear();
-    record->m_zavid.clear();
-    record->m_yyb.clear();
-    record->m_qsid.clear();
+    ForgetLogin(*record);
     record->m_data.Set("nick_name", platform::Value(std::string()));
     if (m_env.setIconBadge) m_env.setIconBadge(0);
     nUnReadNumber = 0;

@@ -321,6 +321,16 @@ void AccountScreen::AddLine(ui::View& cell, const ui::Rect& frame, ui::Color col
     cell.addSubview(line);
 }
 
+void AccountScreen::AddFieldRow(ui::View& cell, const std::string& icon,
+                                std::shared_ptr<ui::TextField>& field,
+                                const std::string& placeholder, bool secure, double width) {
+    AddIcon(cell, icon);
+    if (!field) field = MakeField(placeholder, secure);
+    field->setFrame(ui::Rect(45, 0, width, 45));
+    cell.addSubview(field);
+    AddLine(cell, ui::Rect(20, 44, view()->bounds().width() - 40, 1), AccentColor());
+}
+
 std::shared_ptr<ui::Button> AccountScreen::MakeDisclaimerCheck(const ui::Rect& frame,
                                                                std::function<void()> action) const {
     auto check = std::make_shared<ui::Button>(frame);

@@ -139,6 +139,12 @@ protected:
     // A row icon at (20, 12, 20, 20) of the skin group "ZavController_Resource".
     void AddIcon(ui::View& cell, const std::string& name) const;
     void AddLine(ui::View& cell, const ui::Rect& frame, ui::Color colour) const;
+    // A form row of a text field: the icon, the field at (45, 0) of the
+    // width and 45 high (made on the first call, kept in field), and the
+    // accent line under the row from x 20 as wide as the form (the view's
+    // width less 40).
+    void AddFieldRow(ui::View& cell, const std::string& icon, std::shared_ptr<ui::TextField>& field,
+                     const std::string& placeholder, bool secure, double width);
     // The disclaimer's check box: selected (agreed) when made, the skin's
     // "check" and "uncheck" pictures, the action on touch-down.
     std::shared_ptr<ui::Button> MakeDisclaimerCheck(const ui::Rect& frame,

@@ -13,9 +13,7 @@ void ZavChangePasswordsViewController::viewDidLoad() {
     MakeTable();
 }
 
-void ZavChangePasswordsViewController::back() {
-    PopScreen();
-}
+void ZavChangePasswordsViewController::back() { PopScreen(); }
 
 ui::TableViewCellPtr ZavChangePasswordsViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                              ui::IndexPath path) {
@@ -26,22 +24,15 @@ ui::TableViewCellPtr ZavChangePasswordsViewController::cellForRowAtIndexPath(ui:
 
 void ZavChangePasswordsViewController::FillRow(ui::View& content, int row) {
     const double W = view()->bounds().width() - 40;
-    auto field = [&](std::shared_ptr<ui::TextField>& member, const char* placeholder) {
-        AddIcon(content, "passwords");
-        if (!member) member = MakeField(placeholder, true);
-        member->setFrame(ui::Rect(45, 0, W - 25, 45));
-        content.addSubview(member);
-        AddLine(content, ui::Rect(20, 44, W, 1), AccentColor());
-    };
     switch (row) {
         case 1:
-            field(m_oldpasswords, "请输入原密码");
+            AddFieldRow(content, "passwords", m_oldpasswords, "请输入原密码", true, W - 25);
             break;
         case 2:
-            field(m_newpasswords, "请输入新密码");
+            AddFieldRow(content, "passwords", m_newpasswords, "请输入新密码", true, W - 25);
             break;
         case 3:
-            field(m_passwordsAgain, "请再次输入新密码");
+            AddFieldRow(content, "passwords", m_passwordsAgain, "请再次输入新密码", true, W - 25);
             break;
         case 5:
             m_okButton = MakeAccentButton("确  定", [this] { btnOKClick(); });
@@ -87,12 +78,7 @@ void ZavChangePasswordsViewController::OnGetChangePasswordsResult(const platform
 void ZavChangePasswordsViewController::rememberAccount() {
     core::ZavUserInfo* record = user();
     if (record == nullptr) return;
-    RememberLoggedOut(record->m_uid);
-    record->m_token.clear();
-    record->m_uid.clear();
-    record->m_zavid.clear();
-    record->m_yyb.clear();
-    record->m_qsid.clear();
+    ForgetLogin(*record);
 }
 
 }  // namespace account

@@ -23,9 +23,7 @@ void ZavFindPasswordsViewController::viewDidLoad() {
 
 void ZavFindPasswordsViewController::viewWillDisappear(bool) { m_countdown.Stop(); }
 
-void ZavFindPasswordsViewController::back() {
-    PopScreen();
-}
+void ZavFindPasswordsViewController::back() { PopScreen(); }
 
 ui::TableViewCellPtr ZavFindPasswordsViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                            ui::IndexPath path) {
@@ -36,31 +34,23 @@ ui::TableViewCellPtr ZavFindPasswordsViewController::cellForRowAtIndexPath(ui::T
 
 void ZavFindPasswordsViewController::FillRow(ui::View& content, int row) {
     const double W = view()->bounds().width() - 40;
-    auto field = [&](std::shared_ptr<ui::TextField>& member, const char* icon,
-                     const char* placeholder, bool secure, double width) {
-        AddIcon(content, icon);
-        if (!member) member = MakeField(placeholder, secure);
-        member->setFrame(ui::Rect(45, 0, width, 45));
-        content.addSubview(member);
-        AddLine(content, ui::Rect(20, 44, W, 1), AccentColor());
-    };
     switch (row) {
         case 1:
-            field(m_phoneNumber, "phonenum", "请输入手机号", false, W - 25);
+            AddFieldRow(content, "phonenum", m_phoneNumber, "请输入手机号", false, W - 25);
             m_phoneNumber->setKeyboardType(ui::KeyboardType::kNumberPad);
             break;
         case 2:
-            field(m_checkCode, "checkcode", "请输入验证码", false, W - 125);
+            AddFieldRow(content, "checkcode", m_checkCode, "请输入验证码", false, W - 125);
             m_getCodeButton =
                 MakeAccentButton(CodeCountdown::kIdleTitle, [this] { getCodeClick(); });
             m_getCodeButton->setFrame(ui::Rect(W - 80, 5, 100, 35));
             content.addSubview(m_getCodeButton);
             break;
         case 3:
-            field(m_newpasswords, "passwords", "请输入新密码", true, W - 25);
+            AddFieldRow(content, "passwords", m_newpasswords, "请输入新密码", true, W - 25);
             break;
         case 4:
-            field(m_passwordsAgain, "passwords", "请再次输入新密码", true, W - 25);
+            AddFieldRow(content, "passwords", m_passwordsAgain, "请再次输入新密码", true, W - 25);
             break;
         case 6:
             m_okButton = MakeAccentButton("确  定", [this] { btnOKClick(); });

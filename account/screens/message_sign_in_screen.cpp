@@ -61,21 +61,13 @@ ui::TableViewCellPtr ZavMessageSignInViewController::cellForRowAtIndexPath(ui::T
 
 void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
     const double W = view()->bounds().width() - 40;
-    auto fieldRow = [&](const char* icon, std::shared_ptr<ui::TextField>& field,
-                        const char* placeholder, bool secure, double width) {
-        AddIcon(content, icon);
-        if (!field) field = MakeField(placeholder, secure);
-        field->setFrame(ui::Rect(45, 0, width, 45));
-        content.addSubview(field);
-        AddLine(content, ui::Rect(20, 44, W, 1), AccentColor());
-    };
     switch (row) {
         case 1:
-            fieldRow("phonenum", m_phoneNumber, "请输入手机号", false, W - 25);
+            AddFieldRow(content, "phonenum", m_phoneNumber, "请输入手机号", false, W - 25);
             m_phoneNumber->setKeyboardType(ui::KeyboardType::kNumberPad);
             break;
         case 2:
-            fieldRow("checkcode", m_checkCode, "请输入验证码", false, W - 125);
+            AddFieldRow(content, "checkcode", m_checkCode, "请输入验证码", false, W - 125);
             if (!m_getCodeButton)
                 m_getCodeButton =
                     MakeAccentButton(CodeCountdown::kIdleTitle, [this] { getCodeClick(); });
@@ -83,10 +75,10 @@ void ZavMessageSignInViewController::FillRow(ui::View& content, int row) {
             content.addSubview(m_getCodeButton);
             break;
         case 3:
-            fieldRow("passwords", m_passwords, "请输入密码", true, W - 25);
+            AddFieldRow(content, "passwords", m_passwords, "请输入密码", true, W - 25);
             break;
         case 4:
-            fieldRow("passwords", m_passwordsAgain, "请再次输入密码", true, W - 25);
+            AddFieldRow(content, "passwords", m_passwordsAgain, "请再次输入密码", true, W - 25);
             break;
         case 6: {
             m_checkButton =

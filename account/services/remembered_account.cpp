@@ -41,4 +41,13 @@ bool RememberLoggedOut(const std::string& uid, const std::string& path) {
     return ::chmod(path.c_str(), 0600) == 0;
 }
 
+void ForgetLogin(core::ZavUserInfo& user, const std::string& path) {
+    RememberLoggedOut(user.m_uid, path);
+    user.m_token.clear();
+    user.m_uid.clear();
+    user.m_zavid.clear();
+    user.m_yyb.clear();
+    user.m_qsid.clear();
+}
+
 }  // namespace account

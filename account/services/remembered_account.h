@@ -26,5 +26,8 @@ bool RememberAccountWithString(const std::string& text, const core::ZavUserInfo&
                                const std::string& path = shell::AccountFilePath());
 // The logged-out form for the user id.
 bool RememberLoggedOut(const std::string& uid, const std::string& path = shell::AccountFilePath());
+// A logout: the logged-out form for the record's user id, then the record
+// forgets the login (token, user id, ZAVID, branch and broker).
+void ForgetLogin(core::ZavUserInfo& user, const std::string& path = shell::AccountFilePath());
 
 }  // namespace account

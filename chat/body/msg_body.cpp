@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kw_utils.h"
+#include "markup_text.h"
 #include "utf16_text.h"
 
 namespace chat {
@@ -26,29 +27,13 @@ std::string Cdata(std::string_view text) {
     return out + "]]>";
 }
 
+// The value with the controls XML cannot carry left out, escaped for a
+// quoted attribute.
 std::string Attr(std::string_view value) {
-    std::string out;
-    for (char ch : value) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (!XmlCarries(c)) continue;
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out.push_back(ch);
-        }
-    }
-    return out;
+    std::string carried;
+    for (char ch : value)
+        if (XmlCarries(static_cast<unsigned char>(ch))) carried.push_back(ch);
+    return MarkupEscaped(carried);
 }
 
 std::string ImageElement(std::string_view type, std::string_view name, std::string_view pos) {

@@ -7,6 +7,7 @@
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "markup_text.h"
 #include "safevcrt_text.h"
 #include "web_page_policy.h"
 
@@ -20,40 +21,7 @@ bool IsAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 }  // namespace
-
-std::string MarkupEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string TemplateCall(std::string_view function, std::string_view text) {
     std::string script(function);
@@ -65,8 +33,8 @@ std::string TemplateCall(std::string_view function, std::string_view text) {
 
 std::string BodyMarkup(std::string_view content) {
     std::string body = MarkupEscaped(content);
-    ReplaceAll(body, "\r\n", "<br>");
-    ReplaceAll(body, "\n", "<br>");
+    ReplaceEvery(body, "\r\n", "<br>");
+    ReplaceEvery(body, "\n", "<br>");
     return body;
 }
 
@@ -146,7 +114,7 @@ std::optional<std::string> TappedPictureFile(std::string_view url) {
         return std::nullopt;
     std::optional<std::string> args = core::DecodePercentEscapes(parts[4]);
     if (!args) return std::nullopt;
-    ReplaceAll(*args, "/\"", "\\\"");
+    ReplaceEvery(*args, "/\"", "\\\"");
     const std::optional<platform::Value> json = platform::ReadJson(*args);
     if (!json || !json->IsArray() || json->Count() < 4) return std::nullopt;
     const std::string path = (*json)[size_t(0)]["gntype"].StringValue();

@@ -19,8 +19,6 @@
 
 namespace messages {
 
-// & < > " ' as character references (HTML and XML alike).
-std::string MarkupEscaped(std::string_view text);
 // function('<literal of the escaped text>') as the template's call, e.g.
 // addtitle("...").
 std::string TemplateCall(std::string_view function, std::string_view text);

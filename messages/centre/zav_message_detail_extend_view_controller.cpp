@@ -4,16 +4,13 @@
 
 #include "answer_record.h"
 #include "article_menu.h"
-#include "favourite_calls.h"
-#include "files/atomic_file.h"
-#include "files/folders.h"
+#include "article_share.h"
+#include "favourite_state.h"
 #include "frame_theme.h"
 #include "json/value_json.h"
 #include "nav_bar_kit.h"
 #include "session_mgr_protocol.h"
-#include "share/share_intent.h"
 #include "social_text.h"
-#include "ui/alert_view.h"
 #include "zav_service_locator.h"
 #include "zav_zx_detail_view_controller.h"
 
@@ -24,19 +21,6 @@ namespace {
 constexpr char kShareService[] = "SHARE:shareinsert";
 
 const ArticleItem* RowOf(const std::string& itemID) { return ArticleItemOf(itemID, {"XXMORE_"}); }
-
-void Prompt(const std::string& message) {
-    auto alert =
-        std::make_shared<ui::AlertView>(shell::DisplayText("提示"), shell::DisplayText(message),
-                                        nullptr, shell::DisplayText("确定"));
-    alert->show();
-}
-
-platform::Data AppIcon() {
-    const std::optional<std::string> bytes =
-        platform::ReadWholeFile(platform::Folders::Resources() + "/icon.png");
-    return bytes ? platform::Data(bytes->begin(), bytes->end()) : platform::Data();
-}
 
 }  // namespace
 
@@ -75,24 +59,11 @@ SessionCallParamRef ZavMessageDetailExtendViewController::Record(
 void ZavMessageDetailExtendViewController::viewDidLoad() {
     ZavMessageDetailViewController::viewDidLoad();
     initFav();
-    ArticleMenu::Source source;
-    source.count = [this] { return int(m_dropDownDataArray.size()); };
-    source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
-        const ArticleItem* row = index >= 0 && size_t(index) < m_dropDownDataArray.size()
-                                     ? RowOf(m_dropDownDataArray[size_t(index)])
-                                     : nullptr;
-        if (row == nullptr) return std::nullopt;
-        return ArticleMenu::Row{row->icon, RowLabel(m_dropDownDataArray[size_t(index)]),
-                                row->action == ArticleAction::kFont};
-    };
-    source.run = [this](int index) {
-        if (size_t(index) < m_dropDownDataArray.size())
-            RunAction(m_dropDownDataArray[size_t(index)]);
-    };
-    source.choose = [this](int index) { ChooseRow(index); };
-    source.more = [this] { btnMoreClick(); };
-    source.cover = [this] { bthBackgroundClick(); };
-    m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+    m_menu = std::make_unique<ArticleMenu>(
+        m_appDelegate,
+        ItemMenuSource(
+            *this, [this]() -> const std::vector<std::string>& { return m_dropDownDataArray; },
+            RowOf));
     m_menu->Build(*view());
     navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
     // Applied at the end of the template's loading.
@@ -109,7 +80,7 @@ void ZavMessageDetailExtendViewController::viewDidAppear(bool animated) {
 
 std::string ZavMessageDetailExtendViewController::RowLabel(const std::string& itemID) const {
     const ArticleItem* row = RowOf(itemID);
-    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_bIsFav) : std::string();
+    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_favourite.isFav()) : std::string();
 }
 
 void ZavMessageDetailExtendViewController::ReloadMenu() {
@@ -149,10 +120,7 @@ void ZavMessageDetailExtendViewController::Notice(const std::string& text) const
 }
 
 void ZavMessageDetailExtendViewController::shareDataSend(int channel) {
-    if (webTitle.empty()) {
-        Prompt("暂不支持分享该类型文章");
-        return;
-    }
+    if (!ShareCheck(!webTitle.empty())) return;
     SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
     const std::optional<std::string> body =
         ShareInsertBody(webTitle, webDate, imageUrl(), webContent, channel);
@@ -174,7 +142,7 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
     if (table && table->size() >= 4 && (*table)[3].IsArray() && (*table)[3].Count() >= 2)
         link = (*table)[3][size_t(1)].StringValue();
     if (link.empty()) {
-        Prompt("数据获取失败");
+        ArticleAlert("数据获取失败");
         return;
     }
     const std::string channelText =
@@ -188,11 +156,11 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
     switch (ShareChannel(channel)) {
         case ShareChannel::kQQ:
             intent.target = kShareQQ;
-            intent.image = AppIcon();
+            intent.image = ShareIcon();
             break;
         case ShareChannel::kQZone:
             intent.target = kShareQZone;
-            intent.image = AppIcon();
+            intent.image = ShareIcon();
             break;
         case ShareChannel::kWeChat:
             intent.target = kShareWeChat;
@@ -203,91 +171,51 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
         case ShareChannel::kWeibo:
             intent.target = kShareWeibo;
             intent.text = webTitle;
-            intent.image = AppIcon();
+            intent.image = ShareIcon();
             break;
         default:
             return;
     }
-    // No outside service is reached: the recorder keeps the intent and the
-    // user is shown what was shared.
-    if (platform::ShareRecorder::Main().Share(intent))
-        m_appDelegate.ShowStatusBarNotification(shell::DisplayText("分享已记录") + ": " +
-                                                intent.target + " " + intent.title);
+    RecordShare(m_appDelegate, intent);
 }
 
 void ZavMessageDetailExtendViewController::initFav() {
-    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
-    if (bridge == nullptr) return;
-    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
-                         m_appDelegate.GetZavUserInfo()->m_zavid);
-    calls.IsExist(kCollectMessage, messageID,
-                  Record(&ZavMessageDetailExtendViewController::OnInitFavRecive));
+    if (std::optional<FavouriteCalls> calls = UserFavouriteCalls(m_appDelegate))
+        calls->IsExist(kCollectMessage, messageID,
+                       Record(&ZavMessageDetailExtendViewController::OnInitFavRecive));
+}
+
+void ZavMessageDetailExtendViewController::ShowReply(const FavouriteReply& reply) {
+    ShowFavouriteReply(reply, m_appDelegate, [this] { ReloadMenu(); });
 }
 
 void ZavMessageDetailExtendViewController::OnInitFavRecive(const platform::Value& answer,
                                                            const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    const std::optional<CollectExistResult> found = ReadCollectIsExist(answer);
-    if (!found) return;
-    m_bIsFav = found->exists;
-    m_CollectID = found->collectID;
-    ReloadMenu();
+    ShowReply(m_favourite.OnExist(answer));
 }
 
 void ZavMessageDetailExtendViewController::OnbtnShare2Favorate() {
-    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
-    if (bridge == nullptr) return;
-    if (m_bIsFav) {
-        if (m_CollectID.empty()) return;
-        FavouriteCalls calls(*bridge, m_appDelegate.getSessionType(), std::string());
-        calls.Delete({m_CollectID},
-                     Record(&ZavMessageDetailExtendViewController::OnDeleMessageRecive));
+    std::optional<FavouriteCalls> calls = UserFavouriteCalls(m_appDelegate);
+    if (!calls) return;
+    if (m_favourite.isFav()) {
+        if (m_favourite.CanDelete())
+            calls->Delete({m_favourite.collectID()},
+                          Record(&ZavMessageDetailExtendViewController::OnDeleMessageRecive));
         return;
     }
     FavouriteItem item{kCollectMessage, messageID,   CollectTimeNow(),
                        webTitle,        webAbstract, webTime};
-    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
-                         m_appDelegate.GetZavUserInfo()->m_zavid);
-    calls.Add(item, Record(&ZavMessageDetailExtendViewController::OnFavRecive));
+    calls->Add(item, Record(&ZavMessageDetailExtendViewController::OnFavRecive));
 }
 
 void ZavMessageDetailExtendViewController::OnFavRecive(const platform::Value& answer,
                                                        const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    if (answer["KEY_DATA"].StringValue().empty()) return;
-    const std::optional<CollectAddResult> added = ReadCollectAdd(answer);
-    if (!added) {
-        Prompt("收藏失败，请重试!");
-        return;
-    }
-    if (!added->added) {
-        Prompt("已收藏过该文章!");
-        return;
-    }
-    if (!added->collectID.empty()) m_CollectID = added->collectID;
-    m_bIsFav = true;
-    Notice("收藏成功");
-    ReloadMenu();
+    ShowReply(m_favourite.OnAdd(answer, NotAddedAlert::kAlreadyThere));
 }
 
 void ZavMessageDetailExtendViewController::OnDeleMessageRecive(const platform::Value& answer,
                                                                const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    const std::optional<bool> deleted = ReadCollectDelete(answer);
-    if (!deleted || !*deleted) return;
-    m_CollectID.clear();
-    m_bIsFav = false;
-    Notice("已取消收藏");
-    ReloadMenu();
+    ShowReply(m_favourite.OnDelete(answer));
 }
 
 }  // namespace messages

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "article_menu.h"
+#include "favourite_state.h"
 #include "ui/button.h"
 #include "ui/table_view.h"
 #include "zav_message_detail_view_controller.h"
@@ -56,8 +57,8 @@ public:
     void OnDeleMessageRecive(const platform::Value& answer, const platform::Value& param);
 
     // State, for the tests and the tour.
-    bool isFav() const { return m_bIsFav; }
-    const std::string& collectID() const { return m_CollectID; }
+    bool isFav() const { return m_favourite.isFav(); }
+    const std::string& collectID() const { return m_favourite.collectID(); }
     bool isOpened() const { return m_menu && m_menu->isOpened(); }
     bool bigSize() const { return m_bZXContentBigSize; }
     const std::vector<std::string>& menuItems() const { return m_dropDownDataArray; }
@@ -72,14 +73,14 @@ private:
     void RunAction(const std::string& itemID);
     void ReloadMenu();
     void Notice(const std::string& text) const;
+    void ShowReply(const FavouriteReply& reply);
     SessionCallParamRef Record(void (ZavMessageDetailExtendViewController::*op)(
                                    const platform::Value&, const platform::Value&),
                                platform::Value param = platform::Value());
 
     std::vector<std::string> m_dropDownDataArray;
     bool m_bZXContentBigSize = false;
-    bool m_bIsFav = false;
-    std::string m_CollectID;
+    FavouriteState m_favourite;
     std::unique_ptr<ArticleMenu> m_menu;
 };
 

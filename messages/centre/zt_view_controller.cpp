@@ -2,12 +2,11 @@
 // edit controls of the private-message list.
 #include "zt_view_controller.h"
 
+#include <cstdlib>
+
 #include "colour_info.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
-#include "notify/notification_center.h"
-#include "page_style.h"
-#include "ui/root_host.h"
 #include "zav_core_sdk_delegate.h"
 #include "zav_message_center_table_view_controller.h"
 #include "zav_notice_table_view_controller.h"
@@ -18,33 +17,6 @@ namespace {
 constexpr double kFooterHeight = 44;
 
 }  // namespace
-
-ZTViewController::ZTViewController(int32_t style) : m_style(style >= 1 && style <= 3 ? style : 0) {}
-
-ZTViewController::~ZTViewController() {
-    if (m_pager) m_pager->setDelegate(nullptr);
-}
-
-void ZTViewController::setAppdelegate(core::ZAVCoreSDKDelegate* locator) {
-    m_locator = locator;
-    m_colours = locator ? locator->GetColorInfo() : nullptr;
-}
-
-double ZTViewController::ScreenWidth() const {
-    return ui::UprightScreenSize(isViewLoaded() ? m_pager.get() : nullptr).width;
-}
-
-ui::ScrollView& ZTViewController::Pager() {
-    if (!m_pager) {
-        m_pager = std::make_shared<ui::ScrollView>(ui::Rect());
-        m_pager->setPagingEnabled(true);
-        m_pager->setDelegate(this);
-        m_pager->setBackgroundColor(shell::TableColour(
-            m_colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
-        view()->addSubview(m_pager);
-    }
-    return *m_pager;
-}
 
 void ZTViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
@@ -64,67 +36,23 @@ void ZTViewController::viewDidLoad() {
 void ZTViewController::loadVC(const std::vector<PageKind>& kinds,
                               const std::vector<std::string>& titles) {
     m_kinds = kinds;
-    m_titles = titles;
     // The pages belong to the old tab list: a tab may now stand for another
     // category, so they all go and are made anew as their tabs show.
-    for (auto& [index, page] : m_displayed) {
-        if (page->isViewLoaded()) page->view()->removeFromSuperview();
-        RemoveChild(page.get());
-    }
-    m_displayed.clear();
-    m_cache = PageCache();
-    m_selected.reset();
-    loadMenuViewWithTitles(m_titles);
-}
-
-void ZTViewController::loadMenuViewWithTitles(const std::vector<std::string>& titles) {
-    if (m_menu) m_menu->removeFromSuperview();
-    m_menu = std::make_shared<shell::MenuView>(m_style, titles, false);
-    view()->addSubview(m_menu);
-    m_menu->setDelegate(std::shared_ptr<shell::MenuViewDelegate>(shared_from_this(), this));
-    if (m_more) m_more->removeFromSuperview();
-    m_more = std::make_shared<ui::Button>(ui::Rect());
-    m_more->addTarget([this](ui::Button&) { btnMoreClick(); }, ui::kControlEventTouchUpInside);
-    m_more->setBackgroundColor(shell::SchemeColor("SCSCROLL", "BtnbackColor"));
-    m_more->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
-    if (m_locator)
-        m_more->setBackgroundImage(
-            m_locator->GetZavSkinImg2("ZavController_Resource",
-                                      ScreenWidth() <= 320 ? "more40" : "more"),
-            ui::kControlStateNormal);
-    view()->addSubview(m_more);
+    DropPages();
+    SetTabs(kinds.size(), titles);
     if (m_footer) m_footer->removeFromSuperview();
     m_footer = std::make_shared<ui::View>(ui::Rect());
     view()->addSubview(m_footer);
-    view()->setNeedsLayout();
 }
 
 void ZTViewController::viewWillLayoutSubviews() {
     ui::ViewController::viewWillLayoutSubviews();
-    m_frames.clear();
-    if (m_kinds.empty()) return;
-    const double W = ScreenWidth();
-    const double height = view()->bounds().height();
-    const double S = shell::SetSize("SCSCROLL", "Height");
-    const double M = shell::SetSize("SCSCROLL", "MoreBtnWidth");
-    for (size_t i = 0; i < m_kinds.size(); ++i)
-        m_frames.emplace_back(double(i) * W, 0, W, height - S);
-    if (m_menu) m_menu->setFrame(ui::Rect(0, 0, W - M, S));
-    ui::ScrollView& pager = Pager();
-    const double top = m_menu ? m_menu->frame().MaxY() : 0;
-    pager.setFrame(ui::Rect(0, top, W, height - top));
-    pager.setContentSize(ui::Size(double(m_kinds.size()) * W, 0));
-    for (auto& [index, page] : m_displayed)
-        if (index >= 0 && size_t(index) < m_frames.size() && page->isViewLoaded())
-            page->view()->setFrame(m_frames[size_t(index)]);
-    // The first pass makes the page of the first tab; later passes keep the
-    // pages they find.
-    if (!DisplayedAt(0) && m_displayed.empty()) addViewControllerViewAtIndex(0);
-    if (m_more) {
-        m_more->setFrame(ui::Rect(W - M, 0, M, S));
-        view()->bringSubviewToFront(m_more.get());
+    if (m_kinds.empty()) {
+        ClearFrames();
+        return;
     }
-    LayFooter(W);
+    LayTabs();
+    LayFooter(ScreenWidth());
 }
 
 void ZTViewController::LayFooter(double W) {
@@ -140,7 +68,7 @@ void ZTViewController::LayFooter(double W) {
         auto all = std::make_shared<ui::Button>(ui::Rect(0, 0, W / 2, kFooterHeight));
         all->setTitle(shell::DisplayText("全选"), ui::kControlStateNormal);
         all->setTitleColor(
-            shell::TableColour(m_colours.get(), core::ColourProperty::table_picker_label_TextColor,
+            shell::TableColour(colours().get(), core::ColourProperty::table_picker_label_TextColor,
                                ui::Color::Black()),
             ui::kControlStateNormal);
         all->setTitleFont(ui::Font::SystemFont(18));
@@ -160,15 +88,15 @@ void ZTViewController::LayFooter(double W) {
     m_footer->setHidden(!(m_rightButton && m_rightButton->isSelected() && PrivateList()));
 }
 
-void ZTViewController::addViewControllerViewAtIndex(int64_t index) {
-    if (index < 0 || size_t(index) >= m_kinds.size() || size_t(index) >= m_frames.size()) return;
+std::shared_ptr<ui::ViewController> ZTViewController::MakePage(int64_t index) {
+    if (size_t(index) >= m_kinds.size()) return nullptr;
     const std::string title =
         size_t(index) < menuTitles.size() ? menuTitles[size_t(index)] : std::string();
     const auto category = titleDic.find(title);
     std::shared_ptr<ui::ViewController> page;
     if (m_kinds[size_t(index)] == PageKind::kMessageList) {
         auto list = std::make_shared<ZavMessageCenterTableViewController>();
-        list->setAppdelegate(m_locator);
+        list->setAppdelegate(appdelegate());
         list->setCategoryID(category == titleDic.end() ? 0 : std::atoi(category->second.c_str()));
         // The call-back holds the container weakly: the container holds the
         // list, and a strong hold back would keep both for ever.
@@ -186,7 +114,7 @@ void ZTViewController::addViewControllerViewAtIndex(int64_t index) {
         page = list;
     } else {
         auto notices = std::make_shared<ZavNoticeTableViewController>();
-        notices->setAppdelegate(m_locator);
+        notices->setAppdelegate(appdelegate());
         if (m_screenMaker) {
             ScreenMaker maker = m_screenMaker;
             notices->setDetailMaker([maker](const platform::Dictionary& content) {
@@ -195,52 +123,19 @@ void ZTViewController::addViewControllerViewAtIndex(int64_t index) {
         }
         page = notices;
     }
-    ++m_made;
-    page->view()->setFrame(m_frames[size_t(index)]);
-    m_displayed[index] = page;
-    AddChild(page);
-    Pager().addSubview(page->viewPtr());
-    setSelectedViewConTroller(page);
-}
-
-void ZTViewController::removeViewController(const std::shared_ptr<ui::ViewController>& page,
-                                            int64_t index) {
-    page->view()->removeFromSuperview();
-    RemoveChild(page.get());
-    m_displayed.erase(index);
-    m_cache.Keep(index, page);
-}
-
-void ZTViewController::addCachedViewController(const std::shared_ptr<ui::ViewController>& page,
-                                               int64_t index) {
-    AddChild(page);
-    Pager().addSubview(page->viewPtr());
-    m_displayed[index] = page;
-    setSelectedViewConTroller(page);
-}
-
-bool ZTViewController::isInScreen(const ui::Rect& frame) const {
-    const double x = m_pager ? m_pager->contentOffset().x : 0;
-    const double width = m_pager ? m_pager->frame().width() : 0;
-    return frame.MaxX() > x && frame.MinX() - x < width;
-}
-
-std::shared_ptr<ui::ViewController> ZTViewController::DisplayedAt(int64_t index) const {
-    const auto it = m_displayed.find(index);
-    return it == m_displayed.end() ? nullptr : it->second;
+    return page;
 }
 
 ZavMessageCenterTableViewController* ZTViewController::PrivateList() const {
-    auto* list = dynamic_cast<ZavMessageCenterTableViewController*>(m_selected.lock().get());
+    auto* list = dynamic_cast<ZavMessageCenterTableViewController*>(selectedViewConTroller());
     return list && list->categoryID() == ZavMessageCenterTableViewController::kPrivateCategory
                ? list
                : nullptr;
 }
 
-void ZTViewController::setSelectedViewConTroller(const std::shared_ptr<ui::ViewController>& page) {
-    m_selected = page;
+void ZTViewController::PageSelected(ui::ViewController& page) {
     if (!m_rightButton) return;
-    auto* list = dynamic_cast<ZavMessageCenterTableViewController*>(page.get());
+    auto* list = dynamic_cast<ZavMessageCenterTableViewController*>(&page);
     if (list && list->categoryID() == ZavMessageCenterTableViewController::kPrivateCategory) {
         m_rightButton->setHidden(false);
         if (m_rightButton->isSelected() && m_footer) m_footer->setHidden(false);
@@ -250,85 +145,17 @@ void ZTViewController::setSelectedViewConTroller(const std::shared_ptr<ui::ViewC
     if (m_footer) m_footer->setHidden(true);
 }
 
-void ZTViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
-    const double V = view()->bounds().width();
-    if (V <= 0) return;
-    const double x = scroll.contentOffset().x;
-    const auto nearest = int64_t(x / V + 0.5);
-    const auto current = int64_t(x / V);
-    for (size_t i = 0; i < m_frames.size() && i < m_kinds.size(); ++i) {
-        const auto index = int64_t(i);
-        std::shared_ptr<ui::ViewController> shown = DisplayedAt(index);
-        const bool visible = isInScreen(m_frames[i]);
-        if (!visible && shown) {
-            removeViewController(shown, index);
-        } else if (visible && !shown) {
-            if (std::shared_ptr<ui::ViewController> cached = m_cache.Find(index))
-                addCachedViewController(cached, index);
-            else
-                addViewControllerViewAtIndex(index);
-        }
-    }
-    m_selectedIndex = int32_t(current);
-    std::shared_ptr<ui::ViewController> selected = DisplayedAt(nearest);
-    if (selected)
-        setSelectedViewConTroller(selected);
-    else
-        m_selected.reset();
-    if (m_menu) m_menu->SelectedBtnMoveToCenterWithIndexMoving(int32_t(current), x / V);
-}
-
-void ZTViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
-    const double x = scroll.contentOffset().x;
-    const double W = ScreenWidth();
-    if (x < 0 || x > scroll.contentSize().width || !m_menu || m_kinds.empty() || W <= 0) return;
-    const auto k = int32_t(x / W);
-    const auto last = int32_t(m_kinds.size()) - 1;
-    if (k == 0) {
-        m_menu->selectWithIndex(0, 1);
-    } else if (k == last) {
-        m_menu->selectWithIndex(k, k - 1);
-    } else if (k < last) {
-        m_menu->selectWithIndex(k, k + 1);
-        m_menu->selectWithIndex(k, k - 1);
-    }
-}
-
-void ZTViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll) {
-    const double x = scroll.contentOffset().x;
-    const double V = view()->bounds().width();
-    if (x < 0 || x > scroll.contentSize().width || !m_menu || V <= 0) return;
-    platform::NotificationCenter::Default().Post(m_menu->ScrollFinishedNoticeName(),
-                                                 platform::Value(),
-                                                 platform::Dictionary{{"index", int64_t(x / V)}});
-}
-
-void ZTViewController::MenuViewDelegateWithIndex(shell::MenuView&, int32_t index) {
-    if (std::shared_ptr<ui::ViewController> current = m_selected.lock())
-        removeViewController(current, m_selectedIndex);
-    Pager().setContentOffset(ui::Point(double(index) * ScreenWidth(), 0), false);
-    m_selectedIndex = index;
-    if (!DisplayedAt(index)) {
-        if (std::shared_ptr<ui::ViewController> cached = m_cache.Find(index))
-            addCachedViewController(cached, index);
-        else
-            addViewControllerViewAtIndex(index);
-    }
-}
-
 void ZTViewController::setSelectedTitle(int32_t category) {
     for (const std::string& title : menuTitles) {
         const auto it = titleDic.find(title);
         if (it == titleDic.end() || std::atoi(it->second.c_str()) != category) continue;
-        if (m_menu) m_menu->setSelectedIndex(title);
+        if (menuView()) menuView()->setSelectedIndex(title);
         if (auto* list =
-                dynamic_cast<ZavMessageCenterTableViewController*>(m_selected.lock().get()))
+                dynamic_cast<ZavMessageCenterTableViewController*>(selectedViewConTroller()))
             list->loadData();
         return;
     }
 }
-
-void ZTViewController::resetPosition() { Pager().setContentOffset(ui::Point(0, 0)); }
 
 void ZTViewController::btnEditPressed() {
     if (!m_rightButton) return;
@@ -346,9 +173,9 @@ void ZTViewController::btnEditPressed() {
         m_rightButton->setSelected(false);
         if (m_footer) m_footer->setHidden(true);
         if (list && list->table()) {
-            if (size_t(m_selectedIndex) < m_frames.size())
+            if (size_t(selectedIndex()) < controllerFrames().size())
                 list->table()->setFrame(
-                    ui::Rect(ui::Point(0, 0), m_frames[size_t(m_selectedIndex)].size));
+                    ui::Rect(ui::Point(0, 0), controllerFrames()[size_t(selectedIndex())].size));
             list->setEditing(false, true);
         }
     }
@@ -365,8 +192,9 @@ void ZTViewController::btnDeleteClick() {
     list->setEditing(false, true);
     if (m_rightButton) m_rightButton->setSelected(false);
     if (m_footer) m_footer->setHidden(true);
-    if (list->table() && size_t(m_selectedIndex) < m_frames.size())
-        list->table()->setFrame(ui::Rect(ui::Point(0, 0), m_frames[size_t(m_selectedIndex)].size));
+    if (list->table() && size_t(selectedIndex()) < controllerFrames().size())
+        list->table()->setFrame(
+            ui::Rect(ui::Point(0, 0), controllerFrames()[size_t(selectedIndex())].size));
 }
 
 void ZTViewController::pushDetailViewContorller(const platform::Dictionary&) {}

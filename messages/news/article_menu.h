@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ui/button.h"
 #include "ui/table_view.h"
@@ -116,5 +118,37 @@ private:
     std::shared_ptr<ui::TableView> m_table;
     std::shared_ptr<ui::Button> m_cover;
 };
+
+// The menu source of a page whose rows are the layout's item IDs, read
+// through items at every call (a page may switch lists): the row's icon
+// and the page's RowLabel, the icon running the item's action, a tap on the
+// row the page's ChooseRow, the "more" button and the cover the page's
+// btnMoreClick and bthBackgroundClick. rowOf reads an ID with the page's
+// prefixes. The page owns the menu, so the menu never outlives it.
+template <class Page>
+ArticleMenu::Source ItemMenuSource(Page& page,
+                                   std::function<const std::vector<std::string>&()> items,
+                                   const ArticleItem* (*rowOf)(const std::string&)) {
+    auto itemAt = [items, rowOf](int index) -> std::pair<const ArticleItem*, std::string> {
+        const std::vector<std::string>& list = items();
+        if (index < 0 || size_t(index) >= list.size()) return {nullptr, std::string()};
+        return {rowOf(list[size_t(index)]), list[size_t(index)]};
+    };
+    ArticleMenu::Source source;
+    source.count = [items] { return int(items().size()); };
+    source.row = [&page, itemAt](int index) -> std::optional<ArticleMenu::Row> {
+        const auto [row, itemID] = itemAt(index);
+        if (row == nullptr) return std::nullopt;
+        return ArticleMenu::Row{row->icon, page.RowLabel(itemID),
+                                row->action == ArticleAction::kFont};
+    };
+    source.run = [&page, itemAt](int index) {
+        if (const ArticleItem* row = itemAt(index).first) RunArticleAction(page, row->action);
+    };
+    source.choose = [&page](int index) { page.ChooseRow(index); };
+    source.more = [&page] { page.btnMoreClick(); };
+    source.cover = [&page] { page.bthBackgroundClick(); };
+    return source;
+}
 
 }  // namespace messages

@@ -6,7 +6,7 @@
 #include "config_xml.h"
 #include "files/atomic_file.h"
 #include "log/system_log.h"
-#include "message_detail_text.h"
+#include "markup_text.h"
 #include "text/text_encoding.h"
 
 namespace messages {
@@ -14,12 +14,6 @@ namespace {
 
 bool Contains(const std::vector<std::string>& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-void ReplaceEvery(std::string& text, std::string_view what, std::string_view with) {
-    for (size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
 }
 
 }  // namespace

@@ -1,218 +1,41 @@
-// The news page frame: title menu, pager, lazy pages and their cache.
+// The news page frame: pages made from their titles' addresses.
 #include "zav_zx_base_view_controller.h"
-
-#include <cmath>
 
 #include "colour_info.h"
 #include "frame_theme.h"
-#include "notify/notification_center.h"
 #include "page_style.h"
-#include "ui/root_host.h"
-#include "zav_core_sdk_delegate.h"
-#include "zav_util.h"
 
 namespace messages {
-
-std::shared_ptr<ui::ViewController> PageCache::Find(int64_t position) const {
-    const auto it = m_pages.find(position);
-    return it == m_pages.end() ? nullptr : it->second;
-}
-
-void PageCache::Keep(int64_t position, std::shared_ptr<ui::ViewController> page) {
-    if (m_pages.count(position) != 0) return;
-    m_pages[position] = std::move(page);
-    m_order.push_back(position);
-    while (m_order.size() > kCountLimit) {
-        m_pages.erase(m_order.front());
-        m_order.pop_front();
-    }
-}
-
-ZavZXBaseViewController::ZavZXBaseViewController(int32_t style)
-    : m_style(style >= 1 && style <= 3 ? style : 0) {}
-
-ZavZXBaseViewController::~ZavZXBaseViewController() {
-    if (m_pager) m_pager->setDelegate(nullptr);
-}
-
-void ZavZXBaseViewController::setAppdelegate(core::ZAVCoreSDKDelegate* services) {
-    m_services = services;
-    m_colours = services ? services->GetColorInfo() : nullptr;
-}
-
-double ZavZXBaseViewController::ScreenWidth() {
-    return ui::UprightScreenSize(isViewLoaded() ? view() : nullptr).width;
-}
-
-ui::ScrollView& ZavZXBaseViewController::Pager() {
-    if (!m_pager) {
-        m_pager = std::make_shared<ui::ScrollView>(ui::Rect());
-        m_pager->setPagingEnabled(true);
-        m_pager->setDelegate(this);
-        m_pager->setBackgroundColor(shell::TableColour(
-            m_colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
-        view()->addSubview(m_pager);
-    }
-    return *m_pager;
-}
 
 void ZavZXBaseViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(shell::TableColour(
-        m_colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
-    m_needRefresh = false;
+        colours().get(), core::ColourProperty::table_BackColor, ui::Color::White()));
 }
 
 void ZavZXBaseViewController::loadVC(size_t pageCount, const std::vector<std::string>& titles) {
-    m_needRefresh = true;
-    m_pageCount = pageCount;
-    m_titles = titles;
-    loadMenuViewWithTitles(titles);
-}
-
-void ZavZXBaseViewController::loadMenuViewWithTitles(const std::vector<std::string>& titles) {
-    if (m_menu) m_menu->removeFromSuperview();
-    m_menu = std::make_shared<shell::MenuView>(m_style, titles, false);
-    view()->addSubview(m_menu);
-    m_menu->setDelegate(std::shared_ptr<shell::MenuViewDelegate>(shared_from_this(), this));
-    if (m_more) m_more->removeFromSuperview();
-    m_more = std::make_shared<ui::Button>(ui::Rect());
-    m_more->addTarget([this](ui::Button&) { btnMoreClick(); }, ui::kControlEventTouchUpInside);
-    m_more->setBackgroundColor(shell::SchemeColor("SCSCROLL", "BtnbackColor"));
-    m_more->setTitleColor(ui::Color::White(), ui::kControlStateNormal);
-    if (m_services) {
-        m_more->setBackgroundImage(
-            m_services->GetZavSkinImg2("ZavController_Resource",
-                                       ScreenWidth() <= 320 ? "more40" : "more"),
-            ui::kControlStateNormal);
-    }
-    view()->addSubview(m_more);
-    view()->setNeedsLayout();
+    SetTabs(pageCount, titles);
 }
 
 void ZavZXBaseViewController::viewWillLayoutSubviews() {
     ui::ViewController::viewWillLayoutSubviews();
-    const ui::Size screen = ui::UprightScreenSize(view());
-    const double menuHeight = shell::SetSize("SCSCROLL", "Height");
-    const double moreWidth = shell::SetSize("SCSCROLL", "MoreBtnWidth");
-    ui::ScrollView& pager = Pager();
-    m_frames.clear();
-    for (size_t i = 0; i < m_pageCount; ++i)
-        m_frames.emplace_back(double(i) * screen.width, 0, screen.width,
-                              view()->bounds().size.height - menuHeight);
-    if (m_menu) m_menu->setFrame(ui::Rect(0, 0, screen.width - moreWidth, menuHeight));
-    const double top = m_menu ? m_menu->frame().MaxY() : 0;
-    pager.setFrame(ui::Rect(0, top, screen.width, view()->bounds().size.height - top));
-    pager.setContentSize(ui::Size(double(m_pageCount) * pager.frame().size.width, 0));
-    for (auto& [index, page] : m_displayed)
-        if (index >= 0 && size_t(index) < m_frames.size() && page->isViewLoaded())
-            page->view()->setFrame(m_frames[size_t(index)]);
-    if (!m_selected.lock()) addViewControllerViewAtIndex(0);
-    if (m_more) {
-        m_more->setFrame(ui::Rect(screen.width - moreWidth, 0, moreWidth, menuHeight));
-        view()->bringSubviewToFront(m_more.get());
-    }
-    m_needRefresh = false;
+    LayTabs();
 }
 
-void ZavZXBaseViewController::addViewControllerViewAtIndex(int64_t index) {
-    if (m_pageCount == 0 || menuTitles.empty() || !m_pageMaker) return;
-    if (index < 0 || size_t(index) >= m_pageCount || size_t(index) >= m_frames.size()) return;
+std::shared_ptr<ui::ViewController> ZavZXBaseViewController::MakePage(int64_t position) {
+    if (menuTitles.empty() || !m_pageMaker) return nullptr;
     const std::string title =
-        size_t(index) < menuTitles.size() ? menuTitles[size_t(index)] : std::string();
+        size_t(position) < menuTitles.size() ? menuTitles[size_t(position)] : std::string();
     const auto address = titleDic.find(title);
-    std::shared_ptr<ui::ViewController> page =
-        m_pageMaker(address == titleDic.end() ? std::string() : address->second,
-                    shell::SetSize("SCSCROLL", "Height"));
-    if (!page) return;
-    ++m_made;
-    page->view()->setFrame(m_frames[size_t(index)]);
-    m_displayed[index] = page;
-    AddChild(page);
-    Pager().addSubview(page->viewPtr());
-    m_selected = page;
-}
-
-void ZavZXBaseViewController::removeViewController(const std::shared_ptr<ui::ViewController>& page,
-                                                   int64_t index) {
-    page->view()->removeFromSuperview();
-    RemoveChild(page.get());
-    m_displayed.erase(index);
-    m_cache.Keep(index, page);
-}
-
-void ZavZXBaseViewController::addCachedViewController(
-    const std::shared_ptr<ui::ViewController>& page, int64_t index) {
-    AddChild(page);
-    Pager().addSubview(page->viewPtr());
-    m_displayed[index] = page;
-    m_selected = page;
-}
-
-bool ZavZXBaseViewController::isInScreen(const ui::Rect& frame) const {
-    const double x = m_pager ? m_pager->contentOffset().x : 0;
-    const double width = m_pager ? m_pager->frame().size.width : 0;
-    return frame.MaxX() > x && frame.MinX() - x < width;
-}
-
-std::shared_ptr<ui::ViewController> ZavZXBaseViewController::DisplayedAt(int64_t position) const {
-    const auto it = m_displayed.find(position);
-    return it == m_displayed.end() ? nullptr : it->second;
-}
-
-void ZavZXBaseViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
-    const double w = view()->bounds().size.width;
-    if (w <= 0) return;
-    const double x = scroll.contentOffset().x;
-    const auto nearIndex = int64_t(x / w + 0.5);
-    const auto low = int64_t(x / w);
-    for (size_t i = 0; i < m_frames.size() && i < m_pageCount; ++i) {
-        const auto index = int64_t(i);
-        std::shared_ptr<ui::ViewController> shown = DisplayedAt(index);
-        const bool visible = isInScreen(m_frames[i]);
-        if (!visible && shown) {
-            removeViewController(shown, index);
-        } else if (visible && !shown) {
-            if (std::shared_ptr<ui::ViewController> cached = m_cache.Find(index))
-                addCachedViewController(cached, index);
-            else
-                addViewControllerViewAtIndex(index);
-        }
-    }
-    m_selectedIndex = int32_t(low);
-    m_selected = DisplayedAt(nearIndex);
-    if (m_menu) m_menu->SelectedBtnMoveToCenterWithIndexMoving(int32_t(low), x / w);
-}
-
-void ZavZXBaseViewController::scrollViewDidEndDragging(ui::ScrollView& scroll, bool) {
-    const double x = scroll.contentOffset().x;
-    if (x < 0 || x > scroll.contentSize().width || !m_menu || m_pageCount == 0) return;
-    const auto k = int32_t(x / ScreenWidth());
-    const auto last = int32_t(m_pageCount) - 1;
-    if (k == 0) {
-        if (m_pageCount > 1) m_menu->selectWithIndex(0, 1);
-    } else if (k == last) {
-        m_menu->selectWithIndex(k, k - 1);
-    } else if (k < last) {
-        m_menu->selectWithIndex(k, k + 1);
-        m_menu->selectWithIndex(k, k - 1);
-    }
-}
-
-void ZavZXBaseViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll) {
-    const double x = scroll.contentOffset().x;
-    const double w = view()->bounds().size.width;
-    if (x < 0 || x > scroll.contentSize().width || !m_menu || w <= 0) return;
-    platform::NotificationCenter::Default().Post(m_menu->ScrollFinishedNoticeName(),
-                                                 platform::Value(),
-                                                 platform::Dictionary{{"index", int64_t(x / w)}});
+    return m_pageMaker(address == titleDic.end() ? std::string() : address->second,
+                       shell::SetSize("SCSCROLL", "Height"));
 }
 
 void ZavZXBaseViewController::setSelectedTitle(const std::string& title) {
     for (const std::string& each : menuTitles) {
         if (each != title) continue;
-        if (m_menu) m_menu->setSelectedIndex(title);
-        if (auto* page = dynamic_cast<shell::TabSubPage*>(m_selected.lock().get())) {
+        if (menuView()) menuView()->setSelectedIndex(title);
+        if (auto* page = dynamic_cast<shell::TabSubPage*>(selectedViewConTroller())) {
             page->loadPage();
             return;
         }
@@ -220,22 +43,7 @@ void ZavZXBaseViewController::setSelectedTitle(const std::string& title) {
 }
 
 void ZavZXBaseViewController::refreshCurrentPage() {
-    if (auto* page = dynamic_cast<shell::TabSubPage*>(m_selected.lock().get())) page->flush();
-}
-
-void ZavZXBaseViewController::resetPosition() { Pager().setContentOffset(ui::Point(0, 0)); }
-
-void ZavZXBaseViewController::MenuViewDelegateWithIndex(shell::MenuView&, int32_t index) {
-    if (std::shared_ptr<ui::ViewController> current = m_selected.lock())
-        removeViewController(current, m_selectedIndex);
-    Pager().setContentOffset(ui::Point(double(index) * ScreenWidth(), 0), false);
-    m_selectedIndex = index;
-    if (!DisplayedAt(index)) {
-        if (std::shared_ptr<ui::ViewController> cached = m_cache.Find(index))
-            addCachedViewController(cached, index);
-        else
-            addViewControllerViewAtIndex(index);
-    }
+    if (auto* page = dynamic_cast<shell::TabSubPage*>(selectedViewConTroller())) page->flush();
 }
 
 }  // namespace messages

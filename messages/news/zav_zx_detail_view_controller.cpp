@@ -7,17 +7,14 @@
 
 #include "answer_record.h"
 #include "article_menu.h"
+#include "article_share.h"
 #include "colour_info.h"
 #include "device/device_info.h"
-#include "favourite_calls.h"
-#include "files/atomic_file.h"
-#include "files/folders.h"
+#include "favourite_state.h"
 #include "frame_theme.h"
 #include "nav_bar_kit.h"
 #include "page_style.h"
 #include "screen_registry.h"
-#include "share/share_intent.h"
-#include "ui/alert_view.h"
 #include "ui/image.h"
 #include "ui/navigation_controller.h"
 #include "zav_service_locator.h"
@@ -33,20 +30,6 @@ const ArticleItem* RowOf(const std::string& itemID) {
 
 bool ArticleUnderStatusBar() {
     return std::strtod(platform::SystemVersion().c_str(), nullptr) >= 7.0;
-}
-
-void ArticlePrompt(const std::string& message) {
-    auto alert =
-        std::make_shared<ui::AlertView>(shell::DisplayText("提示"), shell::DisplayText(message),
-                                        nullptr, shell::DisplayText("确定"));
-    alert->show();
-}
-
-// The application's icon as PNG bytes (empty when the bundle has none).
-platform::Data ArticleAppIcon() {
-    const std::optional<std::string> bytes =
-        platform::ReadWholeFile(platform::Folders::Resources() + "/icon.png");
-    return bytes ? platform::Data(bytes->begin(), bytes->end()) : platform::Data();
 }
 
 }  // namespace
@@ -115,24 +98,10 @@ void ZavZXDetailViewController::viewDidLoad() {
     m_bOnlySetFont = !bIsTJCJ && m_dropDownDataArray.size() == 1;
     const bool menu = bIsTJCJ ? !m_dropDownTWDataArray.empty() : m_dropDownDataArray.size() >= 2;
     if (menu) {
-        ArticleMenu::Source source;
-        source.count = [this] { return int(menuItems().size()); };
-        source.row = [this](int index) -> std::optional<ArticleMenu::Row> {
-            const std::vector<std::string>& items = menuItems();
-            const ArticleItem* row =
-                index >= 0 && size_t(index) < items.size() ? RowOf(items[size_t(index)]) : nullptr;
-            if (row == nullptr) return std::nullopt;
-            return ArticleMenu::Row{row->icon, RowLabel(items[size_t(index)]),
-                                    row->action == ArticleAction::kFont};
-        };
-        source.run = [this](int index) {
-            const std::vector<std::string>& items = menuItems();
-            if (index >= 0 && size_t(index) < items.size()) RunAction(items[size_t(index)]);
-        };
-        source.choose = [this](int index) { ChooseRow(index); };
-        source.more = [this] { btnMoreClick(); };
-        source.cover = [this] { bthBackgroundClick(); };
-        m_menu = std::make_unique<ArticleMenu>(m_appDelegate, std::move(source));
+        m_menu = std::make_unique<ArticleMenu>(
+            m_appDelegate,
+            ItemMenuSource(
+                *this, [this]() -> const std::vector<std::string>& { return menuItems(); }, RowOf));
         m_menu->Build(*view());
         navigationItem().rightBarButtonItem = shell::navitem::BarItemWithView(m_menu->moreButton());
 
@@ -169,7 +138,7 @@ void ZavZXDetailViewController::SetFontButtonImages() {
 
 std::string ZavZXDetailViewController::RowLabel(const std::string& itemID) const {
     const ArticleItem* row = RowOf(itemID);
-    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_bIsFav) : std::string();
+    return row ? ArticleItemLabel(*row, m_bZXContentBigSize, m_favourite.isFav()) : std::string();
 }
 
 void ZavZXDetailViewController::ReloadMenu() {
@@ -210,95 +179,52 @@ void ZavZXDetailViewController::OnbtnSetfontClick() {
     settings.flush();
 }
 
-void ZavZXDetailViewController::Notice(const std::string& text) const {
-    m_appDelegate.ShowStatusBarNotification(shell::DisplayText(text));
+void ZavZXDetailViewController::initFav() {
+    if (std::optional<FavouriteCalls> calls = UserFavouriteCalls(m_appDelegate))
+        calls->IsExist(kCollectNews, shareURL, Record(&ZavZXDetailViewController::OnInitFavRecive));
 }
 
-void ZavZXDetailViewController::initFav() {
-    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
-    if (bridge == nullptr) return;
-    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
-                         m_appDelegate.GetZavUserInfo()->m_zavid);
-    calls.IsExist(kCollectNews, shareURL, Record(&ZavZXDetailViewController::OnInitFavRecive));
+void ZavZXDetailViewController::ShowReply(const FavouriteReply& reply) {
+    ShowFavouriteReply(reply, m_appDelegate, [this] { ReloadMenu(); });
 }
 
 void ZavZXDetailViewController::OnInitFavRecive(const platform::Value& answer,
                                                 const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    const std::optional<CollectExistResult> found = ReadCollectIsExist(answer);
-    if (!found) return;
-    m_bIsFav = found->exists;
-    m_CollectID = found->collectID;
-    ReloadMenu();
+    ShowReply(m_favourite.OnExist(answer));
 }
 
 void ZavZXDetailViewController::OnbtnShare2Favorate() {
-    SessionMgrProtocol* bridge = m_appDelegate.GetSessionMgr();
-    if (m_bIsFav) {
-        if (m_CollectID.empty() || bridge == nullptr) return;
-        FavouriteCalls calls(*bridge, m_appDelegate.getSessionType(), std::string());
-        calls.Delete({m_CollectID}, Record(&ZavZXDetailViewController::OnDeleMessageRecive));
+    if (m_favourite.isFav()) {
+        std::optional<FavouriteCalls> calls = UserFavouriteCalls(m_appDelegate);
+        if (calls && m_favourite.CanDelete())
+            calls->Delete({m_favourite.collectID()},
+                          Record(&ZavZXDetailViewController::OnDeleMessageRecive));
         return;
     }
-    if (shareURL.empty() || urlTitle.empty()) {
-        ArticlePrompt("暂不支持分享该类型文章");
-        return;
-    }
+    if (!ShareCheck()) return;
     if (m_appDelegate.getLoginType() != 2) {
-        ArticlePrompt("请先登录!");
+        ArticleAlert("请先登录!");
         return;
     }
-    if (bridge == nullptr) return;
+    std::optional<FavouriteCalls> calls = UserFavouriteCalls(m_appDelegate);
+    if (!calls) return;
     const std::string now = CollectTimeNow();
     FavouriteItem item{kCollectNews, shareURL, now, urlTitle, urlDescription, now};
-    FavouriteCalls calls(*bridge, m_appDelegate.ctrlSetting().sessionType,
-                         m_appDelegate.GetZavUserInfo()->m_zavid);
-    calls.Add(item, Record(&ZavZXDetailViewController::OnShareRecive));
+    calls->Add(item, Record(&ZavZXDetailViewController::OnShareRecive));
 }
 
 void ZavZXDetailViewController::OnShareRecive(const platform::Value& answer,
                                               const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    const platform::Value& data = answer["KEY_DATA"];
-    if (!data.IsString() || data.String().empty()) {
-        ReloadMenu();
-        return;
-    }
-    const std::optional<CollectAddResult> added = ReadCollectAdd(answer);
-    if (!added || !added->added) {
-        ArticlePrompt("收藏失败，请重试!");
-        return;
-    }
-    if (!added->collectID.empty()) m_CollectID = added->collectID;
-    m_bIsFav = true;
-    Notice("收藏成功");
-    ReloadMenu();
+    ShowReply(m_favourite.OnAdd(answer, NotAddedAlert::kFailed));
 }
 
 void ZavZXDetailViewController::OnDeleMessageRecive(const platform::Value& answer,
                                                     const platform::Value&) {
-    if (answer["ERR_CODE"].IntegerValue() != 0) {
-        Notice(answer["ERR_INFO"].StringValue());
-        return;
-    }
-    const std::optional<bool> deleted = ReadCollectDelete(answer);
-    if (!deleted || !*deleted) return;
-    m_CollectID.clear();
-    m_bIsFav = false;
-    Notice("已取消收藏");
-    ReloadMenu();
+    ShowReply(m_favourite.OnDelete(answer));
 }
 
 bool ZavZXDetailViewController::ShareCheck() {
-    if (!shareURL.empty() && !urlTitle.empty()) return true;
-    ArticlePrompt("暂不支持分享该类型文章");
-    return false;
+    return messages::ShareCheck(!shareURL.empty() && !urlTitle.empty());
 }
 
 void ZavZXDetailViewController::Share(const char* target, bool escapeAddress,
@@ -311,12 +237,8 @@ void ZavZXDetailViewController::Share(const char* target, bool escapeAddress,
     intent.description = descriptionIsTitle ? urlTitle : description;
     intent.url = escapeAddress ? PercentEscapedAddress(shareURL) : shareURL;
     if (std::string(target) == kShareWeibo) intent.text = urlTitle;
-    if (withIcon) intent.image = ArticleAppIcon();
-    // No outside service is reached: the recorder keeps the intent and the
-    // user is shown what was shared.
-    if (platform::ShareRecorder::Main().Share(intent))
-        m_appDelegate.ShowStatusBarNotification(shell::DisplayText("分享已记录") + ": " +
-                                                intent.target + " " + intent.title);
+    if (withIcon) intent.image = ShareIcon();
+    RecordShare(m_appDelegate, intent);
 }
 
 void ZavZXDetailViewController::OnbtnShare2qqClick() { Share(kShareQQ, true, false, "", true); }

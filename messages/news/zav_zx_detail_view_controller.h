@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "article_menu.h"
+#include "favourite_state.h"
 #include "session_call_param.h"
 #include "ui/button.h"
 #include "ui/table_view.h"
@@ -83,8 +84,8 @@ public:
     void OnDeleMessageRecive(const platform::Value& answer, const platform::Value& param);
 
     // State, for the tests and the tour.
-    bool isFav() const { return m_bIsFav; }
-    const std::string& collectID() const { return m_CollectID; }
+    bool isFav() const { return m_favourite.isFav(); }
+    const std::string& collectID() const { return m_favourite.collectID(); }
     bool isOpened() const { return m_menu && m_menu->isOpened(); }
     bool onlySetFont() const { return m_bOnlySetFont; }
     ui::Button* moreButton() const { return m_menu ? m_menu->moreButton().get() : nullptr; }
@@ -108,7 +109,7 @@ private:
     bool ShareCheck();
     void Share(const char* target, bool escapeAddress, bool descriptionIsTitle,
                const std::string& description, bool withIcon);
-    void Notice(const std::string& text) const;
+    void ShowReply(const FavouriteReply& reply);
     // A record whose answer goes to the operation, keeping the page alive
     // until it came.
     SessionCallParamRef Record(void (ZavZXDetailViewController::*op)(const platform::Value&,
@@ -122,8 +123,7 @@ private:
     std::shared_ptr<ZavZXBaseWebView> m_webView;
     bool m_bZXContentBigSize = false;
     bool m_bOnlySetFont = false;
-    bool m_bIsFav = false;
-    std::string m_CollectID;
+    FavouriteState m_favourite;
     std::shared_ptr<ui::Button> m_btnSetfont;
     std::unique_ptr<ArticleMenu> m_menu;
     std::vector<std::string> m_scripts;

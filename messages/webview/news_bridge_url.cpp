@@ -7,29 +7,11 @@
 
 #include "js_frame_bridge.h"
 #include "json/value_json.h"
+#include "markup_text.h"
 #include "web_page_policy.h"
 
 namespace messages {
 namespace {
-
-// Copies into a new text in one pass: replacing in place moves the rest of
-// the text at each match, which makes a long answer with many line breaks
-// quadratic.
-void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-    if (what.empty()) return;
-    size_t at = text.find(what);
-    if (at == std::string::npos) return;
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    size_t from = 0;
-    for (; at != std::string::npos; at = text.find(what, from)) {
-        out.append(text, from, at - from);
-        out.append(with);
-        from = at + what.size();
-    }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-}
 
 std::vector<std::string> SplitParts(std::string_view url) {
     std::vector<std::string> parts;
@@ -87,7 +69,7 @@ std::string ComposeNewsPageUrl(const std::string& url, bool blackSkin, uint64_t 
     const char* colour = blackSkin ? "color=black" : "color=white";
     if (out.find('?') != std::string::npos) {
         if (out.find("color=") != std::string::npos) {
-            ReplaceAll(out, blackSkin ? "color=white" : "color=black", colour);
+            ReplaceEvery(out, blackSkin ? "color=white" : "color=black", colour);
             return out;
         }
         out += '&';
@@ -106,8 +88,8 @@ std::string ReplaceQuoteHostMarkers(const std::string& url, const platform::Valu
         const std::string port = host["port"].StringValue();
         if (ip.empty() || port.empty()) return std::nullopt;
         std::string out = url;
-        ReplaceAll(out, "#HQIP#", ip);
-        ReplaceAll(out, "#HQPORT#", port);
+        ReplaceEvery(out, "#HQIP#", ip);
+        ReplaceEvery(out, "#HQPORT#", port);
         return out;
     };
     if (std::optional<std::string> out = replaced(current)) return *out;

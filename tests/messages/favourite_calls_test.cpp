@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../shell_screens/screen_fixture.h"
 #include "fake_session_mgr.h"
 #include "favourite_calls.h"
+#include "favourite_state.h"
 #include "json/value_json.h"
 #include "market_client_rig.h"
 
@@ -177,6 +179,74 @@ TEST(FavouriteAnswers, AddDeleteAndExistenceOnShortAndMalformedTables) {
         EXPECT_EQ(r->exists, c.exists);
         EXPECT_EQ(r->collectID, c.id);
     }
+}
+
+// One page's favourite through a run of answers: each answer's reply (the
+// notice, the alert, the reload) and the state after it. A failed call or
+// an unusable answer leaves the state as it was.
+TEST(FavouriteState, AnswersMoveTheStateAndSayWhatThePageShows) {
+    using messages::NotAddedAlert;
+    enum Kind { kExist, kAdd, kDelete };
+    const struct {
+        Kind kind;
+        std::string data;
+        int code;
+        NotAddedAlert notAdded;
+        std::optional<std::string> notice;
+        std::string alert;
+        bool reload, fav;
+        std::string id;
+    } steps[] = {
+        {kExist, "[[0],[],[]]", 0, {}, {}, "", false, false, ""},
+        {kExist, "[[0],[],[],[\"1\",\"\"]]", 0, {}, {}, "", true, true, ""},
+        {kExist, "", 7, {}, "busy", "", false, true, ""},
+        {kExist, "[[0],[],[],[\"0\",\"\"]]", 0, {}, {}, "", true, false, ""},
+        {kAdd, "", 0, NotAddedAlert::kFailed, {}, "", true, false, ""},
+        {kAdd, "[[]]", 0, NotAddedAlert::kAlreadyThere, {}, "收藏失败，请重试!", false, false, ""},
+        {kAdd,
+         "[[1],[],[]]",
+         0,
+         NotAddedAlert::kAlreadyThere,
+         {},
+         "已收藏过该文章!",
+         false,
+         false,
+         ""},
+        {kAdd, "[[1],[],[]]", 0, NotAddedAlert::kFailed, {}, "收藏失败，请重试!", false, false, ""},
+        {kAdd, "[[0],[],[],[\"c-9\"]]", 0, NotAddedAlert::kFailed, "收藏成功", "", true, true,
+         "c-9"},
+        {kDelete, "", 5, {}, "", "", false, true, "c-9"},
+        {kDelete, "[[\"2\"]]", 0, {}, {}, "", false, true, "c-9"},
+        {kDelete, "[[0]]", 0, {}, "已取消收藏", "", true, false, ""},
+    };
+    messages::FavouriteState state;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::to_string(int(s.kind)) + " " + s.data + " " + std::to_string(s.code));
+        platform::Dictionary d;
+        d.Set("ERR_CODE", platform::Value(int64_t(s.code)));
+        d.Set("ERR_INFO", platform::Value(s.code == 7 ? "busy" : ""));
+        d.Set("KEY_DATA", platform::Value(s.data));
+        const platform::Value answer(std::move(d));
+        const messages::FavouriteReply r = s.kind == kExist ? state.OnExist(answer)
+                                           : s.kind == kAdd ? state.OnAdd(answer, s.notAdded)
+                                                            : state.OnDelete(answer);
+        EXPECT_EQ(r.notice, s.notice);
+        EXPECT_EQ(r.alert, s.alert);
+        EXPECT_EQ(r.reload, s.reload);
+        EXPECT_EQ(state.isFav(), s.fav);
+        EXPECT_EQ(state.collectID(), s.id);
+        EXPECT_EQ(state.CanDelete(), s.fav && !s.id.empty());
+    }
+
+    // Data that is a number, not a table's text: a failed add.
+    platform::Dictionary d;
+    d.Set("ERR_CODE", platform::Value(int64_t(0)));
+    d.Set("KEY_DATA", platform::Value(int64_t(5)));
+    messages::FavouriteState fresh;
+    const messages::FavouriteReply r =
+        fresh.OnAdd(platform::Value(std::move(d)), messages::NotAddedAlert::kFailed);
+    EXPECT_EQ(r.alert, "收藏失败，请重试!");
+    EXPECT_FALSE(fresh.isFav());
 }
 
 // Against the loopback server: add two favourites, look one up, page the

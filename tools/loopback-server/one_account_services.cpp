@@ -136,9 +136,6 @@ void AddOneAccountServices(InetServer& server, std::shared_ptr<OneAccountCodes> 
     server.AddService("PUL.register_account",
                       [s, codes](const ServiceCall& c) { return AccountRegister(*s, *codes, c); });
     server.AddService("PUL.device_offline", [](const ServiceCall&) { return AccountHead(0, ""); });
-    server.AddService("CMS:QueryMsgCount", [](const ServiceCall&) {
-        return AccountGb(JsonAnswer(0, "", {"category", "count"}, {"0", "0"}));
-    });
 }
 
 }  // namespace loopback

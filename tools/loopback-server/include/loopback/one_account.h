@@ -24,8 +24,6 @@
 //                           row of them (so the account id is element 6 of
 //                           both the status row and the first data row).
 //   "PUL.device_offline"    [{"DEVICE_TOKEN"}]: the head [0, "", 0, "", 0].
-//   "CMS:QueryMsgCount"     the unread-message count: the head, ["category",
-//                           "count"], infos and one row ["0", "0"].
 // "ACL.checkuser" (loopback/trade_logins.h) takes the codes of
 // "PUL.login_by_yzm" and the tokens handed out here for its login type 3.
 // Answers are sent in GB18030. Codes and tokens are never logged.
