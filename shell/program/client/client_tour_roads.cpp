@@ -492,20 +492,23 @@ const std::vector<Road>& Roads() {
         // The phone verification the trade home's entry meets before the
         // first trade login of a home: the number, the code asked for with
         // the countdown running, the code verified; the user it logged in
-        // logged out again. Once the phone is bound the entry leads on (to
-        // the trade home when the trade road has logged in).
+        // logged out again. Once the phone is bound the entry leads on: to
+        // the trade home when the trade road has logged in, else to the
+        // trade login, left for the trade road.
         {"phone-verification",
          {"63-phone-verification-{skin}", "64-phone-verification-code-{skin}"},
          {},
          {Tab("交易"), Segment("普通交易"), TapText("交易主页"),
           Do("the verification, or the trade home",
              [](Walker& w) {
-                 if (!w.WaitFor("the verification or the trade home", [&] {
-                         return VerificationShows(w) || w.OfClassWithText("MenuViewBtn", "撤单");
+                 if (!w.WaitFor("the verification, the trade home or the trade login", [&] {
+                         return VerificationShows(w) || w.OfClassWithText("MenuViewBtn", "撤单") ||
+                                w.hand().FindVisibleText("交易登录") != nullptr;
                      }))
                      return false;
                  if (VerificationShows(w)) return PhoneVerification({}, true).run(w);
-                 return Back().run(w);
+                 if (w.OfClassWithText("MenuViewBtn", "撤单")) return Back().run(w);
+                 return true;
              }),
           Tab("行情")}},
         // The trade login the trade home's entry meets (once: later the
