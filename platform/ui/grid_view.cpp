@@ -357,9 +357,14 @@ void GridView::touchesBegan(const TouchSet& touches, const Event& event) {
     m_keyChosen = false;
     const Touch* touch = touches.front();
     // A drag handed over from a view inside is no press.
-    const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;
-    const bool moved = std::hypot(now.x - start.x, now.y - start.y) > kTouchSlop;
-    if (!wasMoving && !moved) m_pressed = indexAtPoint(touch->locationInView(this));
+    if (!wasMoving && !touch->movedPastSlop()) m_pressed = indexAtPoint(touch->locationInView(this));
+}
+
+void GridView::touchesMoved(const TouchSet& touches, const Event& event) {
+    // A finger that leaves its place drags (this grid or, when it does not
+    // scroll, the view around it): no cell is pressed any more.
+    if (touches.front()->movedPastSlop()) m_pressed.reset();
+    ScrollView::touchesMoved(touches, event);
 }
 
 void GridView::touchesEnded(const TouchSet& touches, const Event& event) {

@@ -159,6 +159,7 @@ public:
     void layoutSubviews() override;
     void drawOverSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     bool keyCommand(const KeyEvent& key) override;

@@ -1,7 +1,6 @@
 #include "ui/table_view.h"
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <utility>
 
@@ -337,8 +336,7 @@ void TableView::touchesBegan(const TouchSet& touches, const Event& event) {
     }
     const Touch* touch = touches.front();
     // A drag handed over from a view inside the row is no press on it.
-    const Point now = touch->locationInView(nullptr), start = touch->m_startRootLocation;
-    const bool moved = std::hypot(now.x - start.x, now.y - start.y) > kTouchSlop;
+    const bool moved = touch->movedPastSlop();
     // A touch on running content only stops it; a touch on resting content
     // may become a tap on its row.
     const bool wasMoving = isDecelerating();
@@ -363,6 +361,13 @@ void TableView::Highlight(bool on) {
 
 void TableView::touchesMoved(const TouchSet& touches, const Event& event) {
     if (!m_reorder) {
+        // A finger that leaves its place drags, here or (when this table
+        // does not scroll) the view around it: the row it went down on is
+        // no longer pressed.
+        if (m_pressed && touches.front()->movedPastSlop()) {
+            Highlight(false);
+            m_pressed.reset();
+        }
         ScrollView::touchesMoved(touches, event);
         return;
     }

@@ -35,6 +35,9 @@ public:
     // Monotonic milliseconds of the clock seam at the last change.
     int64_t timestamp() const { return m_timestamp; }
     int id() const { return m_id; }
+    // Whether the finger is now farther than kTouchSlop from where it went
+    // down: it drags, and what it went down on was not tapped.
+    bool movedPastSlop() const;
 
     // For the dispatcher.
     Point m_rootLocation;

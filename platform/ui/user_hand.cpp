@@ -114,7 +114,7 @@ void Hand::TapRoot(Point p) {
     m_pass(0);
 }
 
-void Hand::Drag(Point from, Point to, int steps) {
+void Hand::Drag(Point from, Point to, int steps, int64_t restMillis) {
     const int finger = m_nextFinger++;
     m_host.TouchDown(finger, from);
     for (int i = 1; i <= steps; ++i) {
@@ -122,6 +122,7 @@ void Hand::Drag(Point from, Point to, int steps) {
         const double t = double(i) / steps;
         m_host.TouchMove(finger, {Lerp(from.x, to.x, t), Lerp(from.y, to.y, t)});
     }
+    if (restMillis > 0) m_pass(restMillis);
     m_host.TouchUp(finger, to);
     m_pass(0);
 }

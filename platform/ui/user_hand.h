@@ -53,7 +53,9 @@ public:
     // A tap at a root point.
     void TapRoot(Point p);
     // Down at from, moves in steps of 16 ms to to, up there (root points).
-    void Drag(Point from, Point to, int steps = 8);
+    // With restMillis the finger rests at to that long before it lifts, so
+    // that what it dragged stops where the finger left it (no throw).
+    void Drag(Point from, Point to, int steps = 8, int64_t restMillis = 0);
     // A key with modifiers, and text typed key by key.
     bool PressKey(KeyCode code, unsigned modifiers = kModifierNone, const std::string& text = {});
     void TypeText(const std::string& text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/grid_view.h"
+#include "ui/scroll_view.h"
 #include "ui/test_driver.h"
 
 namespace {
@@ -279,6 +280,31 @@ TEST(GridViews, TapsAfterScrollingReachTheCellUnderTheFinger) {
     s.source.events.clear();
     s.driver.Tap({200, 400});
     EXPECT_TRUE(s.source.events.empty());
+}
+
+// A grid that does not scroll itself, inside a page that does: a drag that
+// starts on a cell moves the page and selects nothing; a tap still does.
+TEST(GridViews, ADragOverAGridThatDoesNotScrollMovesThePageAndSelectsNoRow) {
+    TestDriver driver;
+    Source source;
+    source.rows = 10;
+    auto page = MakeView<ScrollView>(Rect(0, 64, 375, 600));
+    page->setContentSize({375, 2000});
+    auto grid = MakeView<GridView>(Rect(0, 0, 375, 430));
+    grid->setRowHeight(40);
+    grid->setScrollEnabled(false);
+    grid->setDelegate(&source);
+    grid->setDataSource(&source);
+    page->addSubview(grid);
+    auto root = MakeView<View>();
+    root->addSubview(page);
+    driver.setRootView(root);
+    driver.RunTurn();
+    driver.Drag({50, 64 + 300}, {50, 64 + 100});
+    EXPECT_EQ(page->contentOffset().y, 200);
+    EXPECT_TRUE(source.events.empty());
+    driver.Tap({50, 64 + 20});  // 220 - 30 = 190: row 4
+    EXPECT_EQ(source.events, (std::vector<std::string>{"select 4.0"}));
 }
 
 TEST(GridViews, SeparatorsAreOneDevicePixelOnWholePixels) {

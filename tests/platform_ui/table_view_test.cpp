@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/scroll_view.h"
 #include "ui/table_view.h"
 #include "ui/test_driver.h"
 
@@ -228,6 +229,32 @@ TEST(TableViews, TapsSelectRowsButDragsDoNot) {
     s.table->setContentOffset({0, 0});
     s.driver.RunTurn();
     EXPECT_TRUE(s.table->cellForRowAtIndexPath({0, 3})->isSelected());
+}
+
+// A list that does not scroll itself, inside a page that scrolls (the
+// stock page's news rows): a drag that starts on a row moves the page and
+// taps nothing; a tap still selects.
+TEST(TableViews, ADragOverAListThatDoesNotScrollMovesThePageAndSelectsNoRow) {
+    TestDriver driver;
+    Source source;
+    source.rows = {20};
+    auto page = MakeView<ScrollView>(Rect(0, 64, 375, 603));
+    page->setContentSize({375, 2000});
+    auto list = MakeView<TableView>(Rect(0, 0, 375, 880));
+    list->setScrollEnabled(false);
+    list->setDelegate(&source);
+    list->setDataSource(&source);
+    page->addSubview(list);
+    auto root = MakeView<View>();
+    root->addSubview(page);
+    driver.setRootView(root);
+    driver.RunTurn();
+    driver.Drag({100, 64 + 400}, {100, 64 + 100});
+    EXPECT_EQ(page->contentOffset().y, 300);
+    EXPECT_TRUE(source.events.empty());
+    for (TableViewCell* c : list->visibleCells()) EXPECT_FALSE(c->isHighlighted());
+    driver.Tap({100, 64 + 20});  // row 8 (300 + 20 = 320 = 7 x 44 + 12)
+    EXPECT_EQ(source.events, (std::vector<std::string>{"select 0.7"}));
 }
 
 TEST(TableViews, ScrollToRowPositions) {

@@ -8,6 +8,7 @@
 
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/scroll_view.h"
 #include "ui/test_driver.h"
 #include "ui/user_hand.h"
 
@@ -108,6 +109,22 @@ TEST(UserHand, WaitsUntilDoneOrExactlyTheBound) {
     const int64_t due = clib::ClockMonotonicMillis() + 60;
     EXPECT_TRUE(s.hand.WaitUntil([&] { return clib::ClockMonotonicMillis() >= due; }, 100));
     EXPECT_EQ(clib::ClockMonotonicMillis(), due);
+}
+
+// A drag throws what it moves unless the finger rests before it lifts; a
+// resting drag leaves the content exactly where the finger took it.
+TEST(UserHand, ADragThatRestsBeforeLiftingThrowsNothing) {
+    for (const int64_t rest : {0, 100}) {
+        SCOPED_TRACE(rest);
+        HandScene s;
+        auto page = MakeView<ScrollView>(Rect(0, 0, 375, 667));
+        page->setContentSize({375, 5000});
+        s.root->addSubview(page);
+        s.driver.RunTurn();
+        s.hand.Drag({100, 500}, {100, 200}, 8, rest);
+        EXPECT_EQ(page->contentOffset().y, 300);
+        EXPECT_EQ(page->isDecelerating(), rest == 0);
+    }
 }
 
 }  // namespace

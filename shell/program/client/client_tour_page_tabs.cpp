@@ -1,6 +1,7 @@
 #include "client_tour_page_tabs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "page_tab_bar.h"
 
@@ -8,8 +9,11 @@ namespace client::tour {
 
 namespace {
 
-// How many drags of the page at most before the tab must show.
+// How many drags of the page at most before the tab is in place.
 constexpr int kMostDrags = 12;
+// How long the finger rests before it lifts, so that the page stops where
+// the drag left it instead of running on.
+constexpr int64_t kRestMillis = 150;
 
 // The visible tab bar holding the title, and the tab's index.
 quotes::PageTabBar* BarWith(Walker& w, const std::string& title, int* index) {
@@ -24,20 +28,40 @@ quotes::PageTabBar* BarWith(Walker& w, const std::string& title, int* index) {
     return nullptr;
 }
 
+ui::Rect RootRect(const ui::View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
 }  // namespace
 
 Step PageTab(const std::string& title) {
     return Do("the stock page's tab " + title, [title](Walker& w) {
+        // The page is dragged until the bar sits in its upper half, where
+        // the tab's section shows below it, or until a drag no longer moves
+        // it (the page's end).
         int index = -1;
-        quotes::PageTabBar* bar = BarWith(w, title, &index);
-        for (int drag = 0; bar == nullptr && drag < kMostDrags; ++drag) {
+        quotes::PageTabBar* bar = nullptr;
+        double lastTop = NAN;
+        for (int drag = 0;; ++drag) {
             const std::vector<ui::View*> pages = w.OfClass("EZavGgMainView");
             if (pages.empty()) return w.Fail("no stock page to scroll");
-            const ui::Rect r = pages.front()->convertRectToView(pages.front()->bounds(), nullptr);
-            const double x = r.x() + r.width() / 2;
-            w.hand().Drag({x, r.y() + r.height() * 0.8}, {x, r.y() + r.height() * 0.3});
-            w.hand().Pass(300);
+            const ui::Rect page = RootRect(*pages.front());
             bar = BarWith(w, title, &index);
+            double lift = page.height() / 2;  // the bar is still below
+            if (bar != nullptr) {
+                const ui::Rect r = RootRect(*bar);
+                const bool placed = r.MinY() >= page.MinY() &&
+                                    r.MaxY() <= page.MinY() + page.height() / 2;
+                if (placed || std::abs(r.MinY() - lastTop) < 1) break;
+                lastTop = r.MinY();
+                lift = r.MinY() - (page.MinY() + page.height() / 4);
+            }
+            if (drag == kMostDrags) break;
+            // Half a page at most a drag, up or down as the bar lies.
+            lift = std::clamp(lift, -page.height() / 2, page.height() / 2);
+            const double x = page.MidX();
+            const double from = lift > 0 ? page.MinY() + page.height() * 0.8
+                                         : page.MinY() + page.height() * 0.2;
+            w.hand().Drag({x, from}, {x, from - lift}, 8, kRestMillis);
+            w.hand().Pass(300);
         }
         if (bar == nullptr) return w.Fail("the tab " + title + " does not show");
         if (!w.hand().TapAt(*bar, bar->segmentRect(index).Center()))

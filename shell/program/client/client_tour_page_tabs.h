@@ -7,9 +7,9 @@
 
 namespace client::tour {
 
-// The stock page's information tab of this title: the page is dragged up,
-// as a user scrolls it, until the tab bar that holds the tab shows, and the
-// tab is tapped.
+// The stock page's information tab of this title: the page is dragged, as
+// a user scrolls it, until the tab bar that holds the tab sits in the
+// page's upper half (its section shows below it), and the tab is tapped.
 Step PageTab(const std::string& title);
 
 }  // namespace client::tour
