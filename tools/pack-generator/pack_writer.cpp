@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "files/atomic_file.h"
+#include "markup_text.h"
 #include "plist/property_list.h"
 #include "png_canvas.h"
-#include "xml_attribute_text.h"
 
 namespace pack {
 namespace {
@@ -54,7 +54,7 @@ XmlText& XmlText::Attr(std::string_view name, std::string_view value) {
     m_text += " ";
     m_text += name;
     m_text += "=\"";
-    m_text += tools::XmlAttributeText(value);
+    m_text += MarkupEscaped(value);
     m_text += "\"";
     return *this;
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "codepage.h"
+#include "markup_text.h"
 #include "rovedcore.h"
 #include "sockcodes.h"
 #include "tainettexts.h"
@@ -23,7 +24,6 @@
 #include "taappprops.h"
 #include "tainetprops.h"
 #include "tajobopenex.h"
-#include "xml_attribute_text.h"
 
 using namespace zav::roved::names;
 
@@ -394,10 +394,10 @@ std::string EngineConfig(const Options& options, const std::string& work_folder)
     std::string folder = std::filesystem::relative(absolute, work_folder, error).string();
     if (error || folder.empty()) folder = options.cert_folder;
     if (folder.back() != '/') folder += '/';
-    const std::string host = tools::XmlAttributeText(options.host);
+    const std::string host = MarkupEscaped(options.host);
     return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<TAEngine>"
            "<CertRoot><Root Path=\"" +
-           tools::XmlAttributeText(folder) +
+           MarkupEscaped(folder) +
            "\"/></CertRoot>"
            "<ClusterGroup>"
            "<Cluster ID=\"" +
