@@ -890,13 +890,15 @@ const std::vector<Road>& Roads() {
           Stop("81-news-article-{skin}"), Back(), WebTap("a.quote"), Expect("EZavGgMainView"),
           Stop("82-news-stock-page-{skin}"), Back(), WebExpect("发布经营简报"), Segment("市场概览"),
           Tab("行情")}},
-        // The stock page's notice tab, a news web page of the security's
-        // announcements; one of them in the web stock-detail page.
+        // The stock page's profile and finance tabs, the web pages of the
+        // security's F10 sections; its notice tab, a news web page of the
+        // security's announcements; one of them in the web stock-detail page.
         {"stock-page-web",
          {"14-stock-page-notices-{skin}", "18-web-stock-detail-{skin}"},
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
-              {PageTab("公告"), WebExpect("样本公告 600001 1"),
+              {PageTab("简况"), WebExpect("600001 1.1:"), PageTab("财务"), WebExpect("600001 2.1:"),
+               PageTab("公告"), WebExpect("样本公告 600001 1"),
                Stop("14-stock-page-notices-{skin}"), WebTap("#notices a", "样本公告 600001 1"),
                Page("样本公告 600001 1"), WebExpect("loopback announcement text"),
                Stop("18-web-stock-detail-{skin}"), Back(), Expect("EZavGgMainView"), Back(),
