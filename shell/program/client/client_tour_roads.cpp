@@ -819,8 +819,8 @@ const std::vector<Road>& Roads() {
         // past a second (the recording overlay); back, logged out.
         {
             "chat",
-            {"95-chat-robot-{skin}", "96-chat-conversation-{skin}", "97-chat-emoji-{skin}",
-             "98-chat-picture-{skin}", "99-chat-recording-{skin}", "100-chat-voice-{skin}"},
+            {"101-chat-robot-{skin}", "102-chat-conversation-{skin}", "103-chat-emoji-{skin}",
+             "104-chat-picture-{skin}", "105-chat-recording-{skin}", "106-chat-voice-{skin}"},
             {},
             {Tab("行情"),
              Steps("the user's login", UserLogin()),
@@ -828,7 +828,7 @@ const std::vector<Road>& Roads() {
              DrawerRow("在线客服"),
              Expect("UUInputFunctionView"),
              Expect("UUMessageCell"),
-             Stop("95-chat-robot-{skin}"),
+             Stop("101-chat-robot-{skin}"),
              TapInside("UUInputFunctionView", "", "TextField"),
              TypeKeys("怎么开户"),
              TapClass("Button", "发送"),
@@ -837,7 +837,7 @@ const std::vector<Road>& Roads() {
                     return w.WaitFor("three messages",
                                      [&] { return w.OfClass("UUMessageCell").size() >= 3; });
                 }),
-             Stop("96-chat-conversation-{skin}"),
+             Stop("102-chat-conversation-{skin}"),
              Do("the emoji button",
                 [](Walker& w) {
                     for (ui::View* v : w.OfClass("UUInputFunctionView"))
@@ -846,7 +846,7 @@ const std::vector<Road>& Roads() {
                     return w.Fail("no input bar");
                 }),
              Expect("EmojiPanelVC"),
-             Stop("97-chat-emoji-{skin}"),
+             Stop("103-chat-emoji-{skin}"),
              ChatEmojiButton(),
              ChatAlbumAndMicrophone(),
              TapClass("Button", "智能客服"),
@@ -855,13 +855,13 @@ const std::vector<Road>& Roads() {
              ChatAgentTakesOver("svc_zhou"),
              ChatPictureFromAlbum(),
              ChatBubbleShown(ChatBubble::kPicture),
-             Stop("98-chat-picture-{skin}"),
+             Stop("104-chat-picture-{skin}"),
              ChatVoiceToggle(),
              ChatHoldToTalk(),
-             Stop("99-chat-recording-{skin}"),
+             Stop("105-chat-recording-{skin}"),
              ChatReleaseToSend(),
              ChatBubbleShown(ChatBubble::kVoice),
-             Stop("100-chat-voice-{skin}"),
+             Stop("106-chat-voice-{skin}"),
              ChatMicrophoneBack(),
              Back(),
              Expect("AKTab"),
