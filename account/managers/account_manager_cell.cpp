@@ -1,5 +1,8 @@
 #include "account_manager_cell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frame_theme.h"
 #include "zav_service_locator.h"
 
@@ -35,7 +38,7 @@ ZavAccountManagerTableViewCell::ZavAccountManagerTableViewCell(const std::string
 
     const ui::Color badge = ui::Color::FromBytes(133, 133, 133);
     m_accountType = std::make_shared<ui::Button>();
-    m_accountType->setFrame(ui::Rect(x + 100 + 2, m - lh, 30, m - 6));
+    m_accountType->setFrame(ui::Rect(x + 100 + kBadgeGap, m - lh, 30, m - 6));
     m_accountType->setTitleFont(ui::Font::SystemFont(12));
     m_accountType->setTitleColor(badge, ui::kControlStateNormal);
     m_accountType->setBorderWidth(0.5);
@@ -70,6 +73,31 @@ void ZavAccountManagerTableViewCell::Fill(const ZavAccountInfoStruct& record,
     m_qsLabel->setTextColor(loggedIn ? text : NotLoggedInColor());
     m_idLabel->setTextColor(loggedIn ? detail : NotLoggedInColor());
     m_currentOnLine->setHidden(state != AccountRowState::kActive);
+    LayoutTexts();
+}
+
+void ZavAccountManagerTableViewCell::LayoutTexts() {
+    // The broker's name takes the width its text needs and the badge stands
+    // right after it; both and the account end before the bind icon, where
+    // a text too long for the row ends in an ellipsis. Each label is as tall
+    // as its line (descenders included), around the same middle.
+    const double x = m_qsLabel->frame().x();
+    const double right = m_bind->frame().x() - kTextGap;
+    const ui::Rect badge = m_accountType->frame();
+    const double room = std::max(0.0, right - x - kBadgeGap - badge.width());
+    const ui::Rect qs = FitLine(*m_qsLabel, x, room);
+    m_accountType->setFrame(
+        ui::Rect(qs.MaxX() + kBadgeGap, badge.y(), badge.width(), badge.height()));
+    FitLine(*m_idLabel, x, std::max(0.0, right - x));
+}
+
+ui::Rect ZavAccountManagerTableViewCell::FitLine(ui::Label& label, double x, double room) {
+    const ui::Rect old = label.frame();
+    const ui::Size line = label.sizeThatFits({room, old.height()});
+    const double height = std::max(old.height(), std::ceil(line.height));
+    const ui::Rect frame(x, old.MidY() - height / 2, std::min(std::ceil(line.width), room), height);
+    label.setFrame(frame);
+    return frame;
 }
 
 }  // namespace account

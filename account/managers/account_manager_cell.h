@@ -52,6 +52,15 @@ public:
     static ui::Color NotLoggedInColor() { return ui::Color::FromBytes(184, 184, 184); }
 
 private:
+    static constexpr double kBadgeGap = 2;
+    static constexpr double kTextGap = 8;
+
+    // Widths by the texts shown, within the row's width.
+    void LayoutTexts();
+    // Sets the one-line label at x as wide as its text, at most room, and as
+    // tall as its line; answers the frame.
+    static ui::Rect FitLine(ui::Label& label, double x, double room);
+
     std::shared_ptr<ui::ImageView> m_currentOnLine;
     std::shared_ptr<ui::Label> m_qsLabel, m_idLabel;
     std::shared_ptr<ui::Button> m_accountType, m_bind;

@@ -3,6 +3,7 @@
 #include "zav_message_detail_extend_view_controller.h"
 
 #include "answer_record.h"
+#include "app_icon.h"
 #include "article_menu.h"
 #include "article_share.h"
 #include "favourite_state.h"
@@ -156,11 +157,11 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
     switch (ShareChannel(channel)) {
         case ShareChannel::kQQ:
             intent.target = kShareQQ;
-            intent.image = ShareIcon();
+            intent.image = shell::AppIconPng();
             break;
         case ShareChannel::kQZone:
             intent.target = kShareQZone;
-            intent.image = ShareIcon();
+            intent.image = shell::AppIconPng();
             break;
         case ShareChannel::kWeChat:
             intent.target = kShareWeChat;
@@ -171,7 +172,7 @@ void ZavMessageDetailExtendViewController::OnShareRecive(const platform::Value& 
         case ShareChannel::kWeibo:
             intent.target = kShareWeibo;
             intent.text = webTitle;
-            intent.image = ShareIcon();
+            intent.image = shell::AppIconPng();
             break;
         default:
             return;

@@ -1,10 +1,7 @@
 #include "article_share.h"
 
 #include <memory>
-#include <optional>
 
-#include "files/atomic_file.h"
-#include "files/folders.h"
 #include "frame_theme.h"
 #include "ui/alert_view.h"
 #include "zav_service_locator.h"
@@ -21,12 +18,6 @@ void ArticleAlert(const std::string& message) {
 bool ShareCheck(bool shareable) {
     if (!shareable) ArticleAlert("暂不支持分享该类型文章");
     return shareable;
-}
-
-platform::Data ShareIcon() {
-    const std::optional<std::string> bytes =
-        platform::ReadWholeFile(platform::Folders::Resources() + "/icon.png");
-    return bytes ? platform::Data(bytes->begin(), bytes->end()) : platform::Data();
 }
 
 void RecordShare(shell::ZavServiceLocator& locator, const platform::ShareIntent& intent) {

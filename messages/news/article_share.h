@@ -1,7 +1,7 @@
 // What the article and message pages' shares have in common: the share
-// check and its alert, the icon the QQ, QZone and Weibo shares carry, and
-// handing an intent to the share recorder (no outside service is reached)
-// with the notice that tells the user what was shared.
+// check and its alert, and handing an intent to the share recorder (no
+// outside service is reached) with the notice that tells the user what was
+// shared.
 #pragma once
 
 #include <string>
@@ -20,9 +20,6 @@ void ArticleAlert(const std::string& message);
 // The share check: false, with the alert "暂不支持分享该类型文章", when the
 // page has nothing a share can carry.
 bool ShareCheck(bool shareable);
-
-// The application's icon as PNG bytes (empty when the bundle has none).
-platform::Data ShareIcon();
 
 // Hands the intent to the share recorder; once kept, the user is told.
 void RecordShare(shell::ZavServiceLocator& locator, const platform::ShareIntent& intent);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "answer_record.h"
+#include "app_icon.h"
 #include "article_menu.h"
 #include "article_share.h"
 #include "colour_info.h"
@@ -237,7 +238,7 @@ void ZavZXDetailViewController::Share(const char* target, bool escapeAddress,
     intent.description = descriptionIsTitle ? urlTitle : description;
     intent.url = escapeAddress ? PercentEscapedAddress(shareURL) : shareURL;
     if (std::string(target) == kShareWeibo) intent.text = urlTitle;
-    if (withIcon) intent.image = ShareIcon();
+    if (withIcon) intent.image = shell::AppIconPng();
     RecordShare(m_appDelegate, intent);
 }
 

@@ -1,7 +1,6 @@
 #include "social_hooks.h"
 
-#include "files/atomic_file.h"
-#include "files/folders.h"
+#include "app_icon.h"
 #include "log/system_log.h"
 
 namespace shell {
@@ -44,11 +43,7 @@ void SocialHooks::ShowAlert(const std::string& title, const std::string& message
     if (frame.alert) frame.alert(title, message, button);
 }
 
-platform::Data SocialHooks::AppIcon() {
-    std::optional<std::string> bytes =
-        platform::ReadWholeFile(platform::Folders::Resources() + "/icon.png");
-    return bytes ? platform::Data(bytes->begin(), bytes->end()) : platform::Data();
-}
+platform::Data SocialHooks::AppIcon() { return AppIconPng(); }
 
 int64_t SocialHooks::getLoginType() {
     ZavServiceLocator* locator = m_delegate.locator();

@@ -433,6 +433,44 @@ TEST_F(AccountManagersTest, RowsShowTheirStateAndTheButtonsThatFit) {
     EXPECT_TRUE(Row(1, 1)->currentOnLine()->isHidden());
 }
 
+// On the narrowest screen a row's broker name and account show whole when
+// they fit beside the badge and the bind icon, descenders included; a name
+// that cannot fit ends in an ellipsis before the badge, which never runs
+// under the icon.
+TEST_F(AccountManagersTest, RowTextsTakeTheWidthTheyNeedUpToTheBindIcon) {
+    struct Case {
+        const char* broker;
+        const char* account;
+        bool whole;
+    } cases[] = {{"Sample Securities", "10000002", true},
+                 {"示范证券深圳分公司", "8800123456789012345678", true},
+                 {"示范证券股份有限公司深圳福田营业部", "10000002", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broker);
+        ZavAccountManagerTableViewCell cell("AccountCell", 320, 50, nullptr);
+        ZavAccountInfoStruct record;
+        record.qsid = "1";
+        record.account = c.account;
+        record.hostType = "1";
+        cell.Fill(record, c.broker, AccountRowState::kActive, ui::Color::Black(),
+                  ui::Color::Black());
+        const ui::Rect qs = cell.qsLabel()->frame();
+        const ui::Rect id = cell.idLabel()->frame();
+        const ui::Rect badge = cell.accountType()->frame();
+        const double bind = cell.bind()->frame().x();
+        const ui::Size broker = cell.qsLabel()->sizeThatFits({0, 0});
+        const ui::Size account = cell.idLabel()->sizeThatFits({0, 0});
+        EXPECT_GE(id.width(), account.width);
+        EXPECT_EQ(qs.width() >= broker.width, c.whole);
+        // Tall enough for the descenders of a Latin name ("Sample").
+        EXPECT_GE(qs.height(), broker.height);
+        EXPECT_GE(id.height(), account.height);
+        EXPECT_LE(qs.MaxX(), badge.x());
+        EXPECT_LT(badge.MaxX(), bind);
+        EXPECT_LT(id.MaxX(), bind);
+    }
+}
+
 TEST_F(AccountManagersTest, TapsActByTheAccountsStateAtTheTap) {
     m_trade->clients = {Keys("T1"), Keys("T2")};
     ZavAccountManagerScreen* s = Open(ManagerVariant::kLimitUser);

@@ -108,14 +108,12 @@ TEST_F(MarketTablesTest, GeneratedPackFillsEveryTable) {
     auto menu = tables.GetBreedsArr("home/config/breedlable_ABGG.xml");
     ASSERT_EQ((*menu)[0].size(), 5u);  // the ShowType 2 tab is dropped
     EXPECT_EQ((*menu)[1][0].ntypeid, 1);
-    EXPECT_EQ((*menu)[1][2].html, "http://127.0.0.1:17709/f10/ABGG/brief.html");
-    EXPECT_EQ(bridge.lastType, 0);
+    // The profile and finance tabs name the pack's own pages, which exist.
+    EXPECT_EQ((*menu)[1][2].html, "mainhtml/f10/brief.html");
     EXPECT_TRUE((*menu)[1][1].boemaction);
-    EXPECT_EQ((*menu)[2][0].html, "http://#HQIP#:#HQPORT#/f10/finance.html");
-    // No quote session: the bridge answers null and the placeholders stay.
-    FakeSessionMgr unconnected;
-    auto bare = MarketTables(&unconnected).GetBreedsArr("home/config/breedlable_ABGG.xml");
-    EXPECT_EQ((*bare)[1][2].html, "http://#HQIP#:#HQPORT#/f10/ABGG/brief.html");
+    EXPECT_EQ((*menu)[2][0].html, "f10/finance.html");
+    EXPECT_TRUE(std::filesystem::is_regular_file(Home("webApp/app/mainhtml/f10/brief.html")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Home("webApp/app/mainhtml/f10/finance.html")));
     EXPECT_TRUE((*menu)[3][0].bcfgflag);
     EXPECT_EQ((*menu)[3][0].ntypeid, 4652);
     EXPECT_EQ((*menu)[3][1].ntypeid, -1);
@@ -191,6 +189,19 @@ TEST_F(MarketTablesTest, LoaderRulesOnSmallFiles) {
     EXPECT_EQ((*menu)[1][0].ntypeid, -1);
     EXPECT_FALSE((*menu)[1][1].boemaction);
     EXPECT_EQ((*menu)[2][0].html, "h://#HQIP#");  // without a port nothing is replaced
+
+    // A typed page of the first group on the quote host: the placeholders
+    // become the quote session's address; with no quote session they stay.
+    WriteHome("config/breedlable_Q.xml",
+              "<Nodes><Cw1Nodes><Menu Name='web' TypeID='5' "
+              "Webpage='http://#HQIP#:#HQPORT#/f10.html'/></Cw1Nodes></Nodes>");
+    FakeBridge quoteHost;
+    auto hosted = MarketTables(&quoteHost).GetBreedsArr("home/config/breedlable_Q.xml");
+    EXPECT_EQ((*hosted)[1][0].html, "http://127.0.0.1:17709/f10.html");
+    EXPECT_EQ(quoteHost.lastType, 0);
+    FakeSessionMgr unconnected;
+    auto bare = MarketTables(&unconnected).GetBreedsArr("home/config/breedlable_Q.xml");
+    EXPECT_EQ((*bare)[1][0].html, "http://#HQIP#:#HQPORT#/f10.html");
     core::EZavSegDict copy = (*menu)[1][0].deepcopy();
     EXPECT_EQ(copy.stroemaction, "V");
     EXPECT_EQ(copy.poemview, nullptr);

@@ -639,7 +639,8 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
     EXPECT_EQ(TextAt(*a, 27, a->size() - 27).substr(0, 8), "<blocks>");
 
     // The announcements' block lists ten, newest first; a numbered one is
-    // that announcement's text; a number beyond the thirty is empty.
+    // that announcement's text; a number beyond the thirty is empty. The
+    // profile and finance blocks are the F10 document's first two sections.
     struct BlockCase {
         const char* block;
         std::string starts;
@@ -647,7 +648,9 @@ TEST_F(MarketServiceTest, InformationRecordsOfTheJsonRequests) {
     } blocks[] = {{"GSGG", "<notices><notice n=\"1\" date=\"20260310\"", 10},
                   {"GSGG3", "\xD1\xF9\xB1\xBE\xB9\xAB\xB8\xE6 000001 3\r\n", 0},
                   {"GSGG31", "", 0},
-                  {"GSGG0", "", 0}};
+                  {"GSGG0", "", 0},
+                  {"GSGK", "\xB9\xAB\xCB\xBE\xB8\xC5\xBF\xF6\r\n000001 1.1: ", 0},
+                  {"CWFX", "\xB2\xC6\xCE\xF1\xB7\xD6\xCE\xF6\r\n000001 2.1: ", 0}};
     for (const BlockCase& c : blocks) {
         SCOPED_TRACE(c.block);
         std::memset(xml.data() + 28, 0, 21);

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app_icon.h"
 #include "data_helpers.h"
 #include "file_size.h"
+#include "files/folders.h"
 #include "table_view_blocks.h"
 #include "temp_folder.h"
 #include "ui/text.h"
@@ -150,6 +152,19 @@ TEST(SharedHelpers, FramePartsChangeAloneAndFileSizesAddUp) {
     EXPECT_EQ(shell::Filesize(folder + "/ten.bin"), 10);
     EXPECT_EQ(shell::Filesize(folder + "/none"), 0);
     EXPECT_EQ(shell::Filesize(folder + "/sub/deeper"), 5);
+}
+
+// The icon the shares and the social logins send: the bundle's file byte
+// for byte (binary, with NULs), nothing when the bundle has none.
+TEST(SharedHelpers, AppIconIsTheBundlesIconFileOrNothing) {
+    const std::string previous = platform::Folders::Resources();
+    TempFolder bundle;
+    platform::Folders::SetResources(bundle.Path());
+    EXPECT_TRUE(shell::AppIconPng().empty());
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff", 17);
+    std::ofstream(bundle.Path() + "/icon.png", std::ios::binary) << png;
+    EXPECT_EQ(shell::AppIconPng(), platform::Data(png.begin(), png.end()));
+    platform::Folders::SetResources(previous);
 }
 
 TEST(SharedHelpers, TablesAnswerFromTheirCallbacks) {

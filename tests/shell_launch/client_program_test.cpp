@@ -443,11 +443,11 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 97-message-detail-{skin}",
                                  "tour stop 98-image-viewer-{skin}",
                                  "tour stop 99-message-detail-menu-{skin}",
-                                 "tour stop 96-chat-conversation-{skin}",
-                                 "tour stop 97-chat-emoji-{skin}",
-                                 "tour stop 98-chat-picture-{skin}",
-                                 "tour stop 99-chat-recording-{skin}",
-                                 "tour stop 100-chat-voice-{skin}"})
+                                 "tour stop 102-chat-conversation-{skin}",
+                                 "tour stop 103-chat-emoji-{skin}",
+                                 "tour stop 104-chat-picture-{skin}",
+                                 "tour stop 105-chat-recording-{skin}",
+                                 "tour stop 106-chat-voice-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "market_records.h"
 
@@ -227,11 +228,26 @@ std::string XmlEscaped(const std::string& text) {
     return out;
 }
 
+// The blocks of the F10 document's company profile and financial analysis
+// sections, in the document's order.
+const char* const kSectionBlocks[] = {"GSGK", "CWFX"};
+
+// The text of one section of the security's F10 document, its title first.
+std::string F10SectionText(const Security& s, size_t index) {
+    std::vector<Section> sections;
+    const std::string doc = F10Document(s, &sections);
+    const Section& sec = sections.at(index);
+    return doc.substr(sec.offset, sec.length);
+}
+
 // The text of an information block of the security: its announcements
-// (their number, date and title, newest first), one announcement's text, or
-// for any other block its industry.
+// (their number, date and title, newest first), one announcement's text,
+// its company profile or financial analysis, or for any other block its
+// industry.
 std::string BlockText(const MarketModel& model, const Security& s, const std::string& block_id,
                       int64_t wall_millis) {
+    for (size_t i = 0; i < std::size(kSectionBlocks); ++i)
+        if (block_id == kSectionBlocks[i]) return F10SectionText(s, i);
     const std::string prefix = kAnnouncementBlock;
     if (block_id == prefix) {
         std::string xml = "<notices>";

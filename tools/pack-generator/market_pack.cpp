@@ -73,7 +73,7 @@ std::string Industries() {
     return xml.Text();
 }
 
-std::string BreedMenu(const char* breed) {
+std::string BreedMenu() {
     XmlText xml;
     xml.Open("Nodes").Body();
     // Chart tabs by the page's chart keys; a ShowType 2 tab is not shown.
@@ -87,15 +87,18 @@ std::string BreedMenu(const char* breed) {
     xml.Open("Menu").Attr("Name", "五分钟").Attr("ShowType", 2).Attr("Action", "min5").Close();
     xml.Close();
     // The first information tab is the page's own list of news (type 1).
+    // The profile and finance tabs are the web application's pages of the
+    // security's F10 sections: a typed page of the first group is named
+    // under webApp/app, one of the other groups under its mainhtml folder.
     xml.Open("Cw1Nodes").Body();
     xml.Open("Menu").Attr("Name", "新闻").Attr("TypeID", 1).Close();
     xml.Open("Menu").Attr("Name", "资讯").Attr("OemAction", "NewsList").Close();
     xml.Open("Menu").Attr("Name", "简况").Attr("TypeID", 1);
-    xml.Attr("Webpage", std::string("http://#HQIP#:#HQPORT#/f10/") + breed + "/brief.html").Close();
+    xml.Attr("Webpage", "mainhtml/f10/brief.html").Close();
     xml.Close();
     xml.Open("Cw2Nodes").Body();
     xml.Open("Menu").Attr("Name", "财务").Attr("TypeID", 2);
-    xml.Attr("Webpage", "http://#HQIP#:#HQPORT#/f10/finance.html").Close();
+    xml.Attr("Webpage", "f10/finance.html").Close();
     xml.Close();
     xml.Open("Cw3Nodes").Body();
     xml.Open("Menu").Attr("Name", "同行").Attr("Action", "peers").Attr("ReqNum", 4652).Close();
@@ -340,7 +343,7 @@ void WriteMarketPack(const Output& out) {
     WriteOut(config + "breedhq.xml", BreedFields());
     WriteOut(config + "breedconst.xml", Industries());
     for (const char* breed : {"ABGG", "HKGG", "JYSZS", "JYSJJ", "MAINQH"})
-        WriteOut(config + "breedlable_" + breed + ".xml", BreedMenu(breed));
+        WriteOut(config + "breedlable_" + breed + ".xml", BreedMenu());
     WriteOut(config + "hqzoneinfo.xml", Zones());
     WriteOut(config + "domaincol.xml", ColumnSets());
     WriteOut(config + "zbparam.xml", Indicators());

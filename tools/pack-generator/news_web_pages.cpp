@@ -1,7 +1,8 @@
 // The news pages of the web application, copied from their sources in
 // tools/pack-generator/news_pages into home/webApp/app/mainhtml: the news
 // tab file and the column and article pages (zxinfo), a security's
-// information page (f10), the disclaimer (mianze), the stock page's
+// information, profile and finance pages (f10), the disclaimer (mianze), the
+// stock page's
 // announcements with their texts (ggzx) and the message page (shared). Each folder gets its
 // own copy of the shared script and style sheet.
 #include <cstdio>
@@ -24,7 +25,7 @@ struct NewsFolder {
 const std::vector<NewsFolder>& Folders() {
     static const std::vector<NewsFolder> folders = {
         {"zxinfo", {"zxinfo.xml", "list.html", "list.js", "article.html", "article.js"}},
-        {"f10", {"f10.html", "f10.js"}},
+        {"f10", {"f10.html", "f10.js", "brief.html", "finance.html", "f10_section.js"}},
         {"mianze", {"mianze.html"}},
         {"ggzx", {"notice.html", "notice.js", "notice_text.html", "notice_text.js"}},
         {"shared", {"shared.html", "shared.js"}},

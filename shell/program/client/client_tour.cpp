@@ -218,8 +218,9 @@ ui::WebView* Walker::WebPage() const {
 #endif
 }
 
-bool Walker::Script(const std::string& script, std::string* answer, int64_t bound) {
-    ui::WebView* page = WebPage();
+bool Walker::Script(const std::string& script, std::string* answer, int64_t bound,
+                    ui::WebView* page) {
+    if (!page) page = WebPage();
     if (!page) return Fail("no web page shows");
 #ifdef CLIENT_WEB_ENGINE
     auto result = std::make_shared<std::optional<std::string>>();
@@ -402,7 +403,15 @@ Step WebExpect(const std::string& text) {
                                            ScriptText(text) + ") >= 0) ? 'yes' : 'no'";
                 const int64_t until = clib::ClockMonotonicMillis() + kWebBoundMillis;
                 while (true) {
-                    if (w.WebPage() && w.Script(script, &answer) && answer == "yes") return true;
+#ifdef CLIENT_WEB_ENGINE
+                    // A screen may show several pages (the stock page's tab
+                    // groups): any of them showing the text will do.
+                    for (ui::View* page : w.OfClass("WebView"))
+                        if (w.Script(script, &answer, kOpenBoundMillis,
+                                     static_cast<ui::WebView*>(page)) &&
+                            answer == "yes")
+                            return true;
+#endif
                     if (clib::ClockMonotonicMillis() >= until)
                         return w.Fail("the page did not show \"" + text + "\"");
                     w.hand().Pass(200);
@@ -424,9 +433,19 @@ Step WebTap(const std::string& selector, const std::string& text) {
                     "return (r.left+r.width/2)+','+(r.top+r.height/2)+','+window.innerWidth;}"
                     "return '';})()";
                 std::string answer;
+                ui::WebView* page = nullptr;
                 const int64_t until = clib::ClockMonotonicMillis() + kWebBoundMillis;
                 while (true) {
-                    if (w.WebPage() && w.Script(script, &answer) && !answer.empty()) break;
+#ifdef CLIENT_WEB_ENGINE
+                    // The shown page that has the element, the front-most first.
+                    const std::vector<ui::View*> pages = w.OfClass("WebView");
+                    for (auto it = pages.rbegin(); it != pages.rend() && !page; ++it)
+                        if (w.Script(script, &answer, kOpenBoundMillis,
+                                     static_cast<ui::WebView*>(*it)) &&
+                            !answer.empty())
+                            page = static_cast<ui::WebView*>(*it);
+#endif
+                    if (page) break;
                     if (clib::ClockMonotonicMillis() >= until)
                         return w.Fail("the page has no " + selector +
                                       (text.empty() ? "" : " holding \"" + text + "\""));
@@ -435,7 +454,6 @@ Step WebTap(const std::string& selector, const std::string& text) {
                 double x = 0, y = 0, width = 0;
                 if (std::sscanf(answer.c_str(), "%lf,%lf,%lf", &x, &y, &width) != 3 || width <= 0)
                     return w.Fail("the page answered \"" + answer + "\"");
-                ui::WebView* page = w.WebPage();
                 const double scale = page->bounds().width() / width;
                 if (!w.hand().TapAt(*page, {x * scale, y * scale}))
                     return w.Fail(selector + " lies off the screen or under another view");

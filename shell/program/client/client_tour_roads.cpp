@@ -819,8 +819,8 @@ const std::vector<Road>& Roads() {
         // past a second (the recording overlay); back, logged out.
         {
             "chat",
-            {"95-chat-robot-{skin}", "96-chat-conversation-{skin}", "97-chat-emoji-{skin}",
-             "98-chat-picture-{skin}", "99-chat-recording-{skin}", "100-chat-voice-{skin}"},
+            {"101-chat-robot-{skin}", "102-chat-conversation-{skin}", "103-chat-emoji-{skin}",
+             "104-chat-picture-{skin}", "105-chat-recording-{skin}", "106-chat-voice-{skin}"},
             {},
             {Tab("行情"),
              Steps("the user's login", UserLogin()),
@@ -828,7 +828,7 @@ const std::vector<Road>& Roads() {
              DrawerRow("在线客服"),
              Expect("UUInputFunctionView"),
              Expect("UUMessageCell"),
-             Stop("95-chat-robot-{skin}"),
+             Stop("101-chat-robot-{skin}"),
              TapInside("UUInputFunctionView", "", "TextField"),
              TypeKeys("怎么开户"),
              TapClass("Button", "发送"),
@@ -837,7 +837,7 @@ const std::vector<Road>& Roads() {
                     return w.WaitFor("three messages",
                                      [&] { return w.OfClass("UUMessageCell").size() >= 3; });
                 }),
-             Stop("96-chat-conversation-{skin}"),
+             Stop("102-chat-conversation-{skin}"),
              Do("the emoji button",
                 [](Walker& w) {
                     for (ui::View* v : w.OfClass("UUInputFunctionView"))
@@ -846,7 +846,7 @@ const std::vector<Road>& Roads() {
                     return w.Fail("no input bar");
                 }),
              Expect("EmojiPanelVC"),
-             Stop("97-chat-emoji-{skin}"),
+             Stop("103-chat-emoji-{skin}"),
              ChatEmojiButton(),
              ChatAlbumAndMicrophone(),
              TapClass("Button", "智能客服"),
@@ -855,13 +855,13 @@ const std::vector<Road>& Roads() {
              ChatAgentTakesOver("svc_zhou"),
              ChatPictureFromAlbum(),
              ChatBubbleShown(ChatBubble::kPicture),
-             Stop("98-chat-picture-{skin}"),
+             Stop("104-chat-picture-{skin}"),
              ChatVoiceToggle(),
              ChatHoldToTalk(),
-             Stop("99-chat-recording-{skin}"),
+             Stop("105-chat-recording-{skin}"),
              ChatReleaseToSend(),
              ChatBubbleShown(ChatBubble::kVoice),
-             Stop("100-chat-voice-{skin}"),
+             Stop("106-chat-voice-{skin}"),
              ChatMicrophoneBack(),
              Back(),
              Expect("AKTab"),
@@ -890,13 +890,15 @@ const std::vector<Road>& Roads() {
           Stop("81-news-article-{skin}"), Back(), WebTap("a.quote"), Expect("EZavGgMainView"),
           Stop("82-news-stock-page-{skin}"), Back(), WebExpect("发布经营简报"), Segment("市场概览"),
           Tab("行情")}},
-        // The stock page's notice tab, a news web page of the security's
-        // announcements; one of them in the web stock-detail page.
+        // The stock page's profile and finance tabs, the web pages of the
+        // security's F10 sections; its notice tab, a news web page of the
+        // security's announcements; one of them in the web stock-detail page.
         {"stock-page-web",
          {"14-stock-page-notices-{skin}", "18-web-stock-detail-{skin}"},
          {},
          Then(StockPageBySearch("600001", "样本股份001"),
-              {PageTab("公告"), WebExpect("样本公告 600001 1"),
+              {PageTab("简况"), WebExpect("600001 1.1:"), PageTab("财务"), WebExpect("600001 2.1:"),
+               PageTab("公告"), WebExpect("样本公告 600001 1"),
                Stop("14-stock-page-notices-{skin}"), WebTap("#notices a", "样本公告 600001 1"),
                Page("样本公告 600001 1"), WebExpect("loopback announcement text"),
                Stop("18-web-stock-detail-{skin}"), Back(), Expect("EZavGgMainView"), Back(),

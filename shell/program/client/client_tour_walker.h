@@ -82,8 +82,10 @@ public:
     ui::View* BackButton() const;
     // The front-most visible web page.
     ui::WebView* WebPage() const;
-    // Runs script in the front-most page and waits for its answer.
-    bool Script(const std::string& script, std::string* answer, int64_t bound = kOpenBoundMillis);
+    // Runs script in the page (by default the front-most one) and waits for
+    // its answer.
+    bool Script(const std::string& script, std::string* answer, int64_t bound = kOpenBoundMillis,
+                ui::WebView* page = nullptr);
 
     // Names what a user sees now, on one line: the front screen's texts.
     std::string VisibleLine() const;
@@ -139,8 +141,9 @@ Step Keys(const std::string& keys);      // keys of the on-screen keyboard
 Step TypeKeys(const std::string& text);  // the physical keyboard
 Step Back();                             // the bar's back button
 Step Stop(const std::string& name);
-// The front-most web page: wait until its text holds this; tap the element
-// a CSS selector finds (the first whose text holds `text` when given).
+// Wait until a shown web page's text holds this; tap the element a CSS
+// selector finds in a shown page, the front-most first (the first element
+// whose text holds `text` when given).
 Step WebExpect(const std::string& text);
 Step WebTap(const std::string& selector, const std::string& text = {});
 // A step whose tap makes the client ask and wait for the answer inside
