@@ -236,7 +236,7 @@ TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
                                                                 "取消", screen);
     EXPECT_NEAR(alert->alertview()->frame().size.width, 266.67, 0.01);
     EXPECT_NEAR(alert->alertview()->frame().size.height, 424.57, 0.01);
-    EXPECT_EQ(alert->loadedUrl(), "file://" + page);
+    EXPECT_EQ(alert->loadedUrl(), "file://" + page + "?color=white");
     ASSERT_NE(alert->okButton(), nullptr);
     alert->setDelegate(clicks);
     ASSERT_TRUE(alert->show());
@@ -260,6 +260,20 @@ TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
     m_driver.RunTurn();
     EXPECT_FALSE(alert->isShowing());
     EXPECT_EQ(clicks->indexes.size(), 1u);
+
+    // The box takes the skin's message-box colours and the page its style.
+    std::vector<ui::Color> backs;
+    for (int scheme : {1, 0}) {
+        SCOPED_TRACE(scheme);
+        SetSkin(scheme);
+        alert = std::make_shared<messages::ZavWebURLAlertview>("免责条款", page, "我知道了", "",
+                                                               screen);
+        backs.push_back(alert->alertview()->backgroundColor());
+        EXPECT_EQ(backs.back(), shell::SchemeColor("MsgBox", "BackColor"));
+        EXPECT_EQ(alert->loadedUrl(),
+                  "file://" + page + (scheme == 1 ? "?color=black" : "?color=white"));
+    }
+    EXPECT_NE(backs[0], backs[1]);
 }
 
 }  // namespace
