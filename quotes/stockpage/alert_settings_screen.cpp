@@ -125,14 +125,13 @@ ZavStockNotificationDetailViewController::ZavStockNotificationDetailViewControll
     core::ZAVCoreSDKDelegate& locator)
     : m_locator(locator), m_receiver(std::make_shared<Receiver>(this, locator)) {
     m_idArray.reserve(5);
+    // The table's rise and fall colours already follow the user's red/green
+    // reversal.
     const auto colours = locator.GetColorInfo();
-    const ui::Color up =
+    m_upColor =
         shell::TableColour(colours.get(), core::ColourProperty::hq_up_Color, ui::Color::Red());
-    const ui::Color down =
+    m_downColor =
         shell::TableColour(colours.get(), core::ColourProperty::hq_down_Color, ui::Color::Green());
-    const bool reversed = colours && colours->breverse_redgreen() != 0;
-    m_upColor = reversed ? down : up;
-    m_downColor = reversed ? up : down;
 }
 
 ZavStockNotificationDetailViewController::~ZavStockNotificationDetailViewController() {
