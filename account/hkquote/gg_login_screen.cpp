@@ -9,7 +9,9 @@
 namespace account {
 namespace {
 
-ui::Color BandColor() { return ui::Color::FromBytes(239, 239, 244); }
+// The grey bands above and below the fields and behind the logged-in panel,
+// in the skin's colour.
+ui::Color BandColor() { return shell::SchemeColor("Default", "Levelback"); }
 ui::Color ButtonColor() { return ui::Color::FromBytes(82, 142, 215); }
 
 void ShowError(const std::string& message) {
@@ -35,6 +37,7 @@ void GGLoginViewController::viewDidLoad() {
     view()->setBackgroundColor(TableBack());
     m_tableView->setBackgroundColor(BandColor());
     m_tableView->setSeparatorStyle(ui::TableViewSeparatorStyle::kSingleLine);
+    m_tableView->setSeparatorColor(shell::SchemeColor("Default", "DivideColor"));
 
     const double W = view()->bounds().width();
     m_textFieldZH = MakeField("请输入账号", false);

@@ -65,6 +65,12 @@ void ZavCore::ChangeScheme(int32_t scheme) {
     if (colorInfo) {
         colorInfo->fillScehme(s.dictionary);
         colorInfo->FillColorSet(s.skin);
+        // The dictionary just loaded carries the scheme's own reversal flag;
+        // a reversal the user chose outlives the switch.
+        if (m_userReversal && colorInfo->breverse_redgreen() != *m_userReversal) {
+            colorInfo->setBreverse_redgreen(*m_userReversal);
+            colorInfo->reverse_redgreen();
+        }
     }
     if (m_getdata && m_getdata->clientinfos()) m_getdata->clientinfos()->InitColorCfg2(s.skin);
     if (m_colordata) {
@@ -81,6 +87,7 @@ void ZavCore::ChangeScheme(int32_t scheme) {
 }
 
 void ZavCore::reverse_redgreen(int32_t flag) {
+    m_userReversal = flag;
     if (!colorInfo || colorInfo->breverse_redgreen() == flag) return;
     colorInfo->setBreverse_redgreen(flag);
     colorInfo->reverse_redgreen();

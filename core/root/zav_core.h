@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,9 +62,11 @@ public:
     void SetBackGroundFlag(bool background);
     // Applies scheme 0 white, 1 black or 2 red to the skin colour table, the
     // trade colours and the chart colours; any other number changes nothing.
+    // The scheme's colour dictionary sets the red/green reversal only until
+    // the user has chosen one; the user's choice is kept across schemes.
     void ChangeScheme(int32_t scheme);
-    // Switches the red/green reversal on (1) or off (0); the same value
-    // again changes nothing.
+    // Switches the red/green reversal on (1) or off (0) as the user's choice;
+    // the same value again changes nothing.
     void reverse_redgreen(int32_t flag);
 
     void LoadPzxx() { m_market.LoadPzxx(); }
@@ -145,6 +148,8 @@ private:
     platform::Dictionary m_registry;
     MarketTables m_market;
     ZoneDictionary m_zonedict;
+    // The reversal the user chose; empty until the first choice.
+    std::optional<int32_t> m_userReversal;
 };
 
 }  // namespace core

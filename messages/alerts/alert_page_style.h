@@ -1,6 +1,7 @@
 // The look the subscription and alert pages share: their grouped-list
 // background, the thin row lines, the disclosure mark and the full-size
-// list that is each page's only content.
+// list that is each page's only content. The colours are the skin's
+// settings-page colours, so the pages follow the white and black skins.
 #pragma once
 
 #include <memory>
@@ -11,8 +12,12 @@
 
 namespace messages {
 
-inline const ui::Color kAlertGroupBack = ui::Color::FromRgb(239 / 255.0, 239 / 255.0, 244 / 255.0);
-inline const ui::Color kAlertLineGrey = ui::Color::FromRgb(200 / 255.0, 199 / 255.0, 204 / 255.0);
+// The page and section-header background.
+ui::Color AlertGroupBack();
+// A row's background, its title and its quieter texts.
+ui::Color AlertRowBack();
+ui::Color AlertRowText();
+ui::Color AlertRowSubText();
 
 // A line 0.5 high across the row at y.
 void AddRowLine(ui::View& content, double width, double y);

@@ -1,6 +1,7 @@
 #include "zav_more_bind_table_view_cell.h"
 
 #include "device/main_screen.h"
+#include "alert_page_style.h"
 #include "stock_alert_answers.h"
 
 namespace messages {
@@ -27,10 +28,10 @@ ZavMoreBindTableViewCell::ZavMoreBindTableViewCell(Style style, std::string reus
     const double lh = height > 44 ? 20 : half;
     const double screenWidth = platform::GetMainScreen().width;
     m_labelUp =
-        RowLabel({20, half - lh, 100, lh}, "duz", 16, ui::Color::Black(), ui::TextAlignment::kLeft);
+        RowLabel({20, half - lh, 100, lh}, "duz", 16, AlertRowText(), ui::TextAlignment::kLeft);
     m_labelDown =
-        RowLabel({20, half, 100, lh}, "未关联", 12, ui::Color::Gray(), ui::TextAlignment::kLeft);
-    m_labelTail = RowLabel({screenWidth - 180, 0, 140, height}, "点击关联", 16, ui::Color::Gray(),
+        RowLabel({20, half, 100, lh}, "未关联", 12, AlertRowSubText(), ui::TextAlignment::kLeft);
+    m_labelTail = RowLabel({screenWidth - 180, 0, 140, height}, "点击关联", 16, AlertRowSubText(),
                            ui::TextAlignment::kRight);
     contentView().addSubview(m_labelUp);
     contentView().addSubview(m_labelDown);

@@ -166,6 +166,12 @@ double ZavStockRemindListViewController::heightForHeaderInSection(ui::TableView&
     return 20;
 }
 
+ui::ViewPtr ZavStockRemindListViewController::viewForHeaderInSection(ui::TableView& table, int) {
+    auto header = ui::MakeView<ui::View>(ui::Rect{0, 0, table.bounds().width(), 20});
+    header->setBackgroundColor(AlertGroupBack());
+    return header;
+}
+
 ui::TableViewCellPtr ZavStockRemindListViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                              ui::IndexPath path) {
     if (m_remindArray.empty()) return EmptyCell(table);
@@ -189,7 +195,7 @@ ui::TableViewCellPtr ZavStockRemindListViewController::cellForRowAtIndexPath(ui:
     cell->labelUp().setText(m_remindNameArray[row]);
     cell->labelUp().setFont(ui::Font::SystemFont(16));
     cell->labelTail().setText(ShownText("已设置提醒"));
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(AlertRowBack());
     return cell;
 }
 
@@ -198,7 +204,7 @@ ui::TableViewCellPtr ZavStockRemindListViewController::EmptyCell(ui::TableView& 
     if (auto cell = table.dequeueReusableCellWithIdentifier(id)) return cell;
     auto cell = std::make_shared<ui::TableViewCell>(id);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(AlertRowBack());
     const double W = table.bounds().width(), H = table.bounds().height();
     auto image = ui::MakeView<ui::ImageView>(ui::Rect{W / 2 - 40, H / 3 - 50, 80, 100});
     image->setImage(m_appDelegate.GetZavSkinImg2("ZavController_Resource", "nomessage"));

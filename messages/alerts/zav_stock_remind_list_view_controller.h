@@ -48,6 +48,7 @@ public:
     ui::TableViewCellPtr cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
     double heightForRowAtIndexPath(ui::TableView&, ui::IndexPath) override;
     double heightForHeaderInSection(ui::TableView&, int section) override;
+    ui::ViewPtr viewForHeaderInSection(ui::TableView& table, int section) override;
     void didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path) override;
 
     ui::TableView* tableView() const { return m_tableView.get(); }

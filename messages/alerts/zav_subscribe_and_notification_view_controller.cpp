@@ -101,7 +101,7 @@ int ZavSubscribeAndNotificatioViewController::numberOfRowsInSection(ui::TableVie
 ui::ViewPtr ZavSubscribeAndNotificatioViewController::viewForHeaderInSection(ui::TableView& table,
                                                                              int) {
     auto header = ui::MakeView<ui::View>(ui::Rect{0, 0, table.bounds().width(), 20});
-    header->setBackgroundColor(kAlertGroupBack);
+    header->setBackgroundColor(AlertGroupBack());
     return header;
 }
 
@@ -115,12 +115,12 @@ ui::TableViewCellPtr ZavSubscribeAndNotificatioViewController::cellForRowAtIndex
     if (ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(id)) return cell;
     auto cell = std::make_shared<ui::TableViewCell>(id);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(AlertRowBack());
     if (!row) return cell;
     const double W = platform::GetMainScreen().width;
     ui::View& content = cell->contentView();
     cell->textLabel().setText(ShownText(row->text));
-    cell->textLabel().setTextColor(ui::Color::Black());
+    cell->textLabel().setTextColor(AlertRowText());
     if (path.row == 0) AddRowLine(content, W, 0);
     if ((path.section == 0 && path.row == 2) || path.section > 0) AddRowLine(content, W, 39.5);
     if (row->tag != 0) {

@@ -78,14 +78,14 @@ ui::TableViewCellPtr ZavSubscribeZXViewController::cellForRowAtIndexPath(ui::Tab
     // The label first: the switch stands over it.
     auto it = m_dic.find(column);
     cell->textLabel().setText(it == m_dic.end() ? std::string() : it->second);
-    cell->textLabel().setTextColor(ui::Color::Black());
+    cell->textLabel().setTextColor(AlertRowText());
     auto toggle = ui::MakeView<ui::Switch>(ui::Rect{platform::GetMainScreen().width - 60, 5, 0, 0});
     toggle->sizeToFit();
     toggle->setTag(kColumnSwitchTag + path.row);
     toggle->setOn(Subscribed(column));
     toggle->onValueChanged = [this](ui::Switch& s) { switchAction(s.tag(), s.isOn()); };
     cell->contentView().addSubview(toggle);
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(AlertRowBack());
     return cell;
 }
 

@@ -1,6 +1,8 @@
 // The tabbed screens' frame: title strip, pager, lazy pages and their cache.
 #include "tab_pager_view_controller.h"
 
+#include <algorithm>
+
 #include "colour_info.h"
 #include "frame_theme.h"
 #include "notify/notification_center.h"
@@ -159,6 +161,14 @@ bool TabPagerViewController::isInScreen(const ui::Rect& frame) const {
 std::shared_ptr<ui::ViewController> TabPagerViewController::DisplayedAt(int64_t position) const {
     const auto it = m_displayed.find(position);
     return it == m_displayed.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<ui::ViewController>> TabPagerViewController::KeptPages() const {
+    std::vector<std::shared_ptr<ui::ViewController>> pages;
+    for (const auto& [index, page] : m_displayed) pages.push_back(page);
+    for (const auto& [index, page] : m_cache.pages())
+        if (std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+    return pages;
 }
 
 void TabPagerViewController::scrollViewDidScroll(ui::ScrollView& scroll) {

@@ -34,6 +34,7 @@ public:
     // Keeps the page unless one is held for the position already.
     void Keep(int64_t position, std::shared_ptr<ui::ViewController> page);
     size_t size() const { return m_order.size(); }
+    const std::map<int64_t, std::shared_ptr<ui::ViewController>>& pages() const { return m_pages; }
 
 private:
     std::map<int64_t, std::shared_ptr<ui::ViewController>> m_pages;
@@ -58,6 +59,8 @@ public:
     int32_t selectedIndex() const { return m_selectedIndex; }
     ui::ViewController* selectedViewConTroller() const { return m_selected.lock().get(); }
     std::shared_ptr<ui::ViewController> DisplayedAt(int64_t position) const;
+    // The pages shown and the pages kept for later, each once.
+    std::vector<std::shared_ptr<ui::ViewController>> KeptPages() const;
     const PageCache& controllerCache() const { return m_cache; }
     const std::vector<std::string>& titles() const { return m_titles; }
     const std::vector<ui::Rect>& controllerFrames() const { return m_frames; }

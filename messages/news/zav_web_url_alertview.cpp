@@ -1,8 +1,10 @@
 // The web page alert.
 #include "zav_web_url_alertview.h"
 
+#include "frame_theme.h"
 #include "news_bridge_url.h"
 #include "runloop/run_loop.h"
+#include "zav_util.h"
 
 namespace messages {
 
@@ -19,15 +21,16 @@ ZavWebURLAlertview::ZavWebURLAlertview(const std::string& title, const std::stri
     const double W = screen.width * 5 / 6;
     const double H = screen.height * 4 / 7;
     m_alert = std::make_shared<ui::View>(ui::Rect(0, 0, W, H + 2 * kTitleHeight));
-    m_alert->setBackgroundColor(ui::Color::White());
+    m_alert->setBackgroundColor(shell::SchemeColor("MsgBox", "BackColor"));
     m_alert->setCornerRadius(17);
     m_alert->setClipsToBounds(true);
     auto label = std::make_shared<ui::Label>(ui::Rect(0, 0, W, kTitleHeight));
     label->setText(title);
     label->setTextAlignment(ui::TextAlignment::kCenter);
+    label->setTextColor(shell::SchemeColor("MsgBox", "TxtColor"));
     m_alert->addSubview(label);
     auto divider = std::make_shared<ui::View>(ui::Rect(0, kTitleHeight - 0.5, W, 0.5));
-    divider->setBackgroundColor(ui::Color::LightGray());
+    divider->setBackgroundColor(shell::SchemeColor("MsgBox", "DivideColor"));
     m_alert->addSubview(divider);
     m_web = std::make_shared<ui::WebView>(ui::Rect(0, kTitleHeight, W, H));
     m_alert->addSubview(m_web);
@@ -46,6 +49,11 @@ ZavWebURLAlertview::ZavWebURLAlertview(const std::string& title, const std::stri
     setTapHandler([this] { dismiss(); });
     std::string address = EscapeNewsPageUrl(url, 0);
     if (!address.empty() && address.front() == '/') address = "file://" + address;
+    // The page takes the skin's style from its address, as the news pages do.
+    if (!address.empty()) {
+        address += address.find('?') == std::string::npos ? '?' : '&';
+        address += core::ZavUtil::GetSkinScheme() != 0 ? "color=black" : "color=white";
+    }
     m_loaded = address;
     m_web->loadRequest(address);
 }
@@ -57,9 +65,9 @@ std::shared_ptr<ui::Button> ZavWebURLAlertview::createButtonWithFrame(const ui::
                                                                       int tag) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setTitle(title, ui::kControlStateNormal);
-    button->setTitleColor(ui::Color::Blue(), ui::kControlStateNormal);
+    button->setTitleColor(shell::SchemeColor("Default", "BtnTxtColor"), ui::kControlStateNormal);
     button->setBorderWidth(0.5);
-    button->setBorderColor(ui::Color::LightGray());
+    button->setBorderColor(shell::SchemeColor("MsgBox", "DivideColor"));
     button->setTag(tag);
     button->addTarget([this](ui::Button& sender) { clickButton(sender); },
                       ui::kControlEventTouchUpInside);

@@ -42,6 +42,25 @@ void ZavZXBaseViewController::setSelectedTitle(const std::string& title) {
     }
 }
 
+void ZavZXBaseViewController::changeScheme() {
+    if (!isViewLoaded()) return;
+    const ui::Color back = shell::TableColour(
+        colours().get(), core::ColourProperty::table_BackColor, ui::Color::White());
+    view()->setBackgroundColor(back);
+    Pager().setBackgroundColor(back);
+    if (menuView()) {
+        // The strip reads its colours when made: it is made again.
+        const int32_t selected = selectedIndex();
+        SetTabs(pageCount(), titles());
+        // The strip selects its first title when first laid out; the
+        // selection moves back once it is.
+        view()->layoutIfNeeded();
+        if (selected > 0) menuView()->setSelecteIndex(uint64_t(selected));
+    }
+    for (const std::shared_ptr<ui::ViewController>& page : KeptPages())
+        if (auto* sub = dynamic_cast<shell::TabSubPage*>(page.get())) sub->UpdateScheme();
+}
+
 void ZavZXBaseViewController::refreshCurrentPage() {
     if (auto* page = dynamic_cast<shell::TabSubPage*>(selectedViewConTroller())) page->flush();
 }

@@ -28,6 +28,10 @@ public:
     void loadVC(size_t pageCount, const std::vector<std::string>& titles);
     void setSelectedTitle(const std::string& title);
     void refreshCurrentPage();
+    // A skin change: the frame, the title strip and the "more" button take
+    // the new skin's colours, the selected title stays, and every page made
+    // so far follows the change.
+    void changeScheme();
 
     std::vector<std::string> menuTitles;
     std::map<std::string, std::string, std::less<>> titleDic;

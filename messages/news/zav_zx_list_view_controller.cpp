@@ -65,6 +65,15 @@ void ZavZXListViewController::loadPage() {
     m_webView->loadPage();
 }
 
+void ZavZXListViewController::UpdateScheme() {
+    if (!isViewLoaded()) return;
+    const std::shared_ptr<core::ColourInfo> colours = m_locator.GetColorInfo();
+    view()->setBackgroundColor(shell::TableColour(
+        colours.get(), core::ColourProperty::table_BackColor, ui::Color::White()));
+    if (m_webView) m_webView->changeScheme();
+    loadPage();
+}
+
 void ZavZXListViewController::refreshWebView() {
     if (m_webView) m_webView->refreshWebView();
 }

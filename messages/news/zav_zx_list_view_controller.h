@@ -60,6 +60,9 @@ public:
     void viewDidLoad() override;
     // The frames' reload: the address is composed again.
     void loadPage() override;
+    // A skin change: the backgrounds take the new skin's colour and the page
+    // loads again with the new skin's style in its address.
+    void UpdateScheme() override;
     // Pull-to-refresh and the refresh button: the page as it stands.
     void refreshWebView();
     void flush() override { refreshWebView(); }

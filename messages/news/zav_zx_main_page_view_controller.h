@@ -43,6 +43,7 @@ public:
     // shell::TabSubPage: the frame's refresh reloads the page in view.
     void flush() override { refreshCurrentPage(); }
     void loadPage() override { refreshCurrentPage(); }
+    void UpdateScheme() override { changeScheme(); }
     void setHidesBottomBarWhenPushed(bool hides) override {
         ui::ViewController::setHidesBottomBarWhenPushed(hides);
     }

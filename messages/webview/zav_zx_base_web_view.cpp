@@ -185,6 +185,18 @@ void ZavZXBaseWebView::changeRefreshBackGround() {
     m_pullBackground->setBackgroundColor(back);
 }
 
+void ZavZXBaseWebView::changeScheme() {
+    const bool black = core::ZavUtil::GetSkinScheme() != 0;
+    const std::shared_ptr<core::ColourInfo> colours = m_locator.GetColorInfo();
+    const ui::Color back = shell::TableColour(colours.get(), core::ColourProperty::table_BackColor,
+                                              black ? ui::Color::Black() : ui::Color::White());
+    m_refresh->setBackgroundColor(back);
+    m_refresh->header().setBackgroundColor(back);
+    if (m_pullBackground) m_pullBackground->setBackgroundColor(back);
+    m_cover->setBackgroundColor(back);
+    setBackgroundColor(back);
+}
+
 void ZavZXBaseWebView::refreshWebView() { m_web->reload(); }
 
 void ZavZXBaseWebView::webViewDidFinishLoad(ui::WebView&) {

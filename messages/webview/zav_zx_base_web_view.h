@@ -98,6 +98,9 @@ public:
     void loadPage(const std::string& url);
     // Paints the area above the pull-to-refresh header in the table colour.
     void changeRefreshBackGround();
+    // Repaints the view's own backgrounds (page area, pull header, load-failed
+    // cover) in the current skin's table colour.
+    void changeScheme();
     // Reloads the page as it stands (pull-to-refresh).
     void refreshWebView();
     // The load-failed cover's tap.

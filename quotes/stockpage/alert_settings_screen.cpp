@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "colour_info.h"
+#include "frame_theme.h"
 #include "ix_common.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
@@ -26,9 +27,13 @@ namespace quotes {
 namespace alert_settings {
 namespace {
 
-const ui::Color kGroupBack = ui::Color::FromRgb(239 / 255.0, 239 / 255.0, 244 / 255.0);
-const ui::Color kNoteGrey = ui::Color::FromRgb(143 / 255.0, 143 / 255.0, 147 / 255.0);
-const ui::Color kLineGrey = ui::Color::FromRgb(200 / 255.0, 199 / 255.0, 204 / 255.0);
+// The page takes the skin's settings-page colours, so it follows the white
+// and black skins.
+ui::Color GroupBack() { return shell::SchemeColor("Setting", "BackColor"); }
+ui::Color RowBack() { return shell::SchemeColor("Setting", "BackColor1"); }
+ui::Color RowText() { return shell::SchemeColor("Setting", "TxtColor"); }
+ui::Color RowSubText() { return shell::SchemeColor("Setting", "SubTxtColor"); }
+ui::Color NoteText() { return shell::SchemeColor("Setting", "NoteTxtColor"); }
 
 struct AlertRow {
     const char* title;
@@ -57,7 +62,7 @@ std::shared_ptr<ui::Label> AlertLabel(const ui::Rect& frame, const std::string& 
 // A separator line across the row at y.
 void AlertLine(ui::View& content, double width, double y) {
     auto line = ui::MakeView<ui::Label>(ui::Rect{0, y, width, 0.5});
-    line->setBackgroundColor(kLineGrey);
+    line->setBackgroundColor(shell::SchemeColor("Setting", "DivideColor"));
     content.addSubview(line);
 }
 
@@ -120,14 +125,13 @@ ZavStockNotificationDetailViewController::ZavStockNotificationDetailViewControll
     core::ZAVCoreSDKDelegate& locator)
     : m_locator(locator), m_receiver(std::make_shared<Receiver>(this, locator)) {
     m_idArray.reserve(5);
+    // The table's rise and fall colours already follow the user's red/green
+    // reversal.
     const auto colours = locator.GetColorInfo();
-    const ui::Color up =
+    m_upColor =
         shell::TableColour(colours.get(), core::ColourProperty::hq_up_Color, ui::Color::Red());
-    const ui::Color down =
+    m_downColor =
         shell::TableColour(colours.get(), core::ColourProperty::hq_down_Color, ui::Color::Green());
-    const bool reversed = colours && colours->breverse_redgreen() != 0;
-    m_upColor = reversed ? down : up;
-    m_downColor = reversed ? up : down;
 }
 
 ZavStockNotificationDetailViewController::~ZavStockNotificationDetailViewController() {
@@ -139,10 +143,11 @@ void ZavStockNotificationDetailViewController::viewDidLoad() {
     setTitle(AlertText("个股订阅详情"));
     shell::navitem::setNewTitle(navigationItem(), title());
     shell::navitem::setSkinBackButton(navigationItem(), m_locator, [this] { back(); });
-    view()->setBackgroundColor(kGroupBack);
+    view()->setBackgroundColor(GroupBack());
     const ui::Rect bounds = view()->bounds();
     m_tableView = ui::MakeView<ui::TableView>(ui::Rect{0, 0, bounds.width(), bounds.height()});
-    m_tableView->setBackgroundColor(kGroupBack);
+    m_tableView->setBackgroundColor(GroupBack());
+    m_tableView->setSeparatorColor(shell::SchemeColor("Setting", "DivideColor"));
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->setTableFooterView(ui::MakeView<ui::View>(ui::Rect{}));
@@ -485,9 +490,9 @@ double ZavStockNotificationDetailViewController::heightForHeaderInSection(ui::Ta
 
 ui::ViewPtr ZavStockNotificationDetailViewController::StockHeading(double V) {
     auto heading = ui::MakeView<ui::View>(ui::Rect{0, 0, V, 44});
-    heading->setBackgroundColor(kGroupBack);
+    heading->setBackgroundColor(GroupBack());
     const double gap = (V - 30 - 70) / 5;
-    const ui::Color black = ui::Color::Black();
+    const ui::Color black = RowText();
     auto name = AlertLabel({15, 0, 70, 44}, m_stockName, 16, black);
     double x = 15 + 70 + gap / 6;
     auto priceTitle = AlertLabel({x, 0, gap * 7 / 6, 44}, AlertText("最新价"), 14, black,
@@ -513,12 +518,12 @@ ui::ViewPtr ZavStockNotificationDetailViewController::viewForHeaderInSection(ui:
     const double V = table.bounds().width();
     if (section == 0) return StockHeading(V);
     auto heading = ui::MakeView<ui::View>(ui::Rect{0, 0, V, section == 2 ? 70.0 : 20.0});
-    heading->setBackgroundColor(kGroupBack);
+    heading->setBackgroundColor(GroupBack());
     if (section == 2) {
         auto note = AlertLabel({15, 10, V - 30, 68},
                                AlertText("Zav提醒为您提供实时股价、公告、研报提醒服务，该服务依赖于"
                                          "苹果信息系统推送服务，个别情况下可能会出现延时"),
-                               13, kNoteGrey);
+                               13, NoteText());
         note->setNumberOfLines(0);
         note->sizeToFit();
         heading->addSubview(note);
@@ -541,7 +546,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::TextCell(ui::Tabl
     if (cell) return cell;
     cell = std::make_shared<ui::TableViewCell>(id);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-    cell->setBackgroundColor(ui::Color::White());
+    cell->setBackgroundColor(RowBack());
     ui::View& content = cell->contentView();
     const double V = table.bounds().width();
     if (!Allowed()) {
@@ -550,17 +555,16 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::TextCell(ui::Tabl
             AlertLabel({15, 10, V - 30, 68},
                        AlertText("如需开通Zav个股提醒，请在iphone的\"设置\"-\"通知\"功能中，"
                                  "找到应用程序\"Zav\",将提醒样式打开"),
-                       13, kNoteGrey);
+                       13, NoteText());
         note->setNumberOfLines(0);
         content.addSubview(note);
         AlertLine(content, V, 87.5);
         return cell;
     }
     AlertLine(content, V, 0);
-    content.addSubview(AlertLabel({15, 0, 100, 42}, AlertText("提醒方式"), 16, ui::Color::Black()));
-    content.addSubview(
-        AlertLabel({V - 105, 0, 70, 42}, AlertText("程序提醒"), 16, ui::Color::Gray()));
-    content.addSubview(AlertLabel({V - 30, 0, 15, 42}, "›", 20, ui::Color::Gray()));
+    content.addSubview(AlertLabel({15, 0, 100, 42}, AlertText("提醒方式"), 16, RowText()));
+    content.addSubview(AlertLabel({V - 105, 0, 70, 42}, AlertText("程序提醒"), 16, RowSubText()));
+    content.addSubview(AlertLabel({V - 30, 0, 15, 42}, "›", 20, RowSubText()));
     AlertLine(content, V, 43.5);
     return cell;
 }
@@ -574,18 +578,18 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(id);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-        cell->setBackgroundColor(ui::Color::White());
+        cell->setBackgroundColor(RowBack());
         ui::View& content = cell->contentView();
         if (row == 0) AlertLine(content, W, 0);
-        auto title = AlertLabel({15, 0, half, H}, "", 16, ui::Color::Black());
+        auto title = AlertLabel({15, 0, half, H}, "", 16, RowText());
         title->setTag(1);
         auto field = ui::MakeView<ui::TextField>(ui::Rect{half + 15, 7, half - 15, H - 14});
-        field->setTextColor(ui::Color::Black());
+        field->setTextColor(RowText());
         field->setBorderWidth(0.5);
         field->setBorderColor(ui::Color::Gray());
         field->setCornerRadius(5);
         field->setKeyboardType(ui::KeyboardType::kDecimalPad);
-        auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, ui::Color::Black());
+        auto unit = AlertLabel({2 * half + 5, 5, 20, H - 5}, "", 16, RowText());
         unit->setTag(2);
         auto toggle = ui::MakeView<ui::Switch>(ui::Rect{W - 65, 5, 50, H - 5});
         // What is wrong with the value, under the title.
@@ -603,7 +607,7 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::AlertCell(ui::Tab
         title->setText(AlertText(r.title));
     if (auto* unit = dynamic_cast<ui::Label*>(content.viewWithTag(2))) {
         unit->setText(AlertText(r.unit));
-        unit->setTextColor(row == 2 ? m_upColor : row == 3 ? m_downColor : ui::Color::Black());
+        unit->setTextColor(row == 2 ? m_upColor : row == 3 ? m_downColor : RowText());
     }
     for (const ui::ViewPtr& v : content.subviews()) {
         if (auto* toggle = dynamic_cast<ui::Switch*>(v.get())) {
@@ -627,11 +631,11 @@ ui::TableViewCellPtr ZavStockNotificationDetailViewController::SwitchCell(ui::Ta
     if (!cell) {
         cell = std::make_shared<ui::TableViewCell>(id);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::kNone);
-        cell->setBackgroundColor(ui::Color::White());
+        cell->setBackgroundColor(RowBack());
         ui::View& content = cell->contentView();
         AlertLine(content, V, 0);
-        content.addSubview(AlertLabel({15, 0, 100, 39}, AlertText(notices ? "公告" : "新闻"), 16,
-                                      ui::Color::Black()));
+        content.addSubview(
+            AlertLabel({15, 0, 100, 39}, AlertText(notices ? "公告" : "新闻"), 16, RowText()));
         auto toggle = ui::MakeView<ui::Switch>(ui::Rect{V - 65, 5, 50, 39});
         toggle->setTag(notices ? kNoticeSwitchTag : kNewsSwitchTag);
         content.addSubview(toggle);

@@ -587,7 +587,7 @@ void ZavFrameViewController::SchemePage(const Page& page) {
             if (auto* layout = dynamic_cast<ZavViewLayoutController*>(vc)) layout->changeScheme();
             break;
         case PageKind::kWeb:
-            if (auto* web = dynamic_cast<TabSubPage*>(vc)) web->loadPage();
+            if (auto* web = dynamic_cast<TabSubPage*>(vc)) web->UpdateScheme();
             break;
         case PageKind::kZxg:
             if (auto* zxg = dynamic_cast<TabSubPage*>(vc)) zxg->UpdateScheme();

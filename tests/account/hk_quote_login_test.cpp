@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "files/atomic_file.h"
+#include "frame_theme.h"
 #include "gg_login_screen.h"
 #include "loopback/ix_text_codec.h"
 #include "main_frame_fixture.h"
@@ -165,6 +166,37 @@ TEST_F(HKQuoteLoginTest, RefusalsEraseTheStoredAccountATransportErrorKeepsIt) {
                   c.alert ? std::vector<std::string>{c.alert} : std::vector<std::string>{});
         m_manager.reset();
     }
+}
+
+// The bands around the fields and the logged-in panel take the skin's
+// colour: none stays light in the black skin.
+TEST_F(HKQuoteLoginTest, BandsTakeTheSkinsColour) {
+    auto m = Make();
+    AccountEnv env;
+    env.locator = m_delegate->locator();
+    std::vector<ui::Color> bands;
+    for (uint32_t scheme : {0u, 1u}) {
+        SCOPED_TRACE(scheme);
+        m_delegate->locator()->ChangeScheme(int32_t(scheme));
+        core::ZavUtil::SetSkinScheme(scheme);
+        m_screen = std::make_shared<GGLoginViewController>(env, m);
+        currentTab()->pushViewController(m_screen, false);
+        Settle();
+        const ui::Color band = shell::SchemeColor("Default", "Levelback");
+        bands.push_back(band);
+        EXPECT_EQ(m_screen->tableView()->backgroundColor(), band);
+        EXPECT_EQ(m_screen->loggedInPanel()->backgroundColor(), band);
+        EXPECT_EQ(m_screen->tableView()->separatorColor(),
+                  shell::SchemeColor("Default", "DivideColor"));
+        ui::TableViewCell* top = m_screen->tableView()->cellForRowAtIndexPath({0, 0});
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->backgroundColor(), band);
+        currentTab()->popToRootViewControllerAnimated(false);
+        Settle();
+    }
+    EXPECT_NE(bands[0], bands[1]);
+    m_delegate->locator()->ChangeScheme(0);
+    core::ZavUtil::SetSkinScheme(0);
 }
 
 TEST_F(HKQuoteLoginTest, ScreenConnectsTakesAPasswordLoginAndLogsOut) {

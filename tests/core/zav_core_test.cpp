@@ -248,9 +248,44 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
     EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 0);
 
-    // A scheme whose colour dictionary sets the reversal: the chart colours,
-    // loaded in their normal order, are reversed anew; the white scheme's
-    // dictionary clears it again.
+    // The user's reversal outlives every scheme switch: the table's rise and
+    // fall colours and the chart colours of the new scheme come reversed.
+    zc.ChangeScheme(1);
+    const auto blackUp = zc.colorInfo->hq_up_Color();
+    const auto blackDown = zc.colorInfo->hq_down_Color();
+    ASSERT_NE(blackUp, blackDown);
+    zc.ChangeScheme(0);
+    zc.reverse_redgreen(1);
+    for (int32_t scheme : {1, 2, 1}) {
+        SCOPED_TRACE(scheme);
+        zc.ChangeScheme(scheme);
+        EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
+        EXPECT_EQ(zc.colorInfo->GetUpDownColor("GGHQ1_PriceColor", 0),
+                  zc.colorInfo->Default_Down());
+    }
+    EXPECT_EQ(zc.colorInfo->hq_up_Color(), blackDown);
+    EXPECT_EQ(zc.colorInfo->hq_down_Color(), blackUp);
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
+    zc.ChangeScheme(0);
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{0, 150, 0, 1.0f}));
+    zc.reverse_redgreen(0);
+    zc.ChangeScheme(1);
+    EXPECT_EQ(zc.colorInfo->hq_up_Color(), blackUp);
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
+
+    // The background flag reaches the trade data object.
+    zc.SetBackGroundFlag(true);
+    EXPECT_TRUE(zc.getdataDelegate()->m_bbackground());
+    zc.SetBackGroundFlag(false);
+    EXPECT_FALSE(zc.getdataDelegate()->m_bbackground());
+}
+
+// Until the user chooses, a scheme whose colour dictionary sets the reversal
+// brings it: the chart colours, loaded in their normal order, are reversed
+// anew, and the white scheme's dictionary clears it again. Once the user has
+// chosen, the choice wins over the dictionary.
+TEST_F(ZavCoreTest, SchemeDictionarySetsTheReversalUntilTheUserChooses) {
     platform::Value black = *platform::ReadPropertyListFile(m_bundle + "/colourInfo_black.dict");
     black.MutableDict()
         .Find("colorInfo")
@@ -258,18 +293,23 @@ TEST_F(ZavCoreTest, SchemesMoveEveryColourHolderAndKeepTheReversal) {
         .MutableDict()
         .Set("breverse_redgreen", "1");
     ASSERT_TRUE(platform::WritePropertyListFile(m_bundle + "/colourInfo_black.dict", black));
+    ZavCore zc(m_fake);
+    zc.InitAfterCfg();
+    zc.InitEGetData(nullptr);
+    auto& chart = *zc.m_colordata;
+
     zc.ChangeScheme(1);
     EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 1);
     EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{10, 250, 10, 1.0f}));
     EXPECT_EQ(chart.colorcfg().Get("HQ_KNCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
     zc.ChangeScheme(0);
+    EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 0);
     EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{200, 0, 0, 1.0f}));
 
-    // The background flag reaches the trade data object.
-    zc.SetBackGroundFlag(true);
-    EXPECT_TRUE(zc.getdataDelegate()->m_bbackground());
-    zc.SetBackGroundFlag(false);
-    EXPECT_FALSE(zc.getdataDelegate()->m_bbackground());
+    zc.reverse_redgreen(0);  // the user keeps rise red
+    zc.ChangeScheme(1);
+    EXPECT_EQ(zc.colorInfo->breverse_redgreen(), 0);
+    EXPECT_EQ(chart.colorcfg().Get("HQ_KPCOLOR"), (EZavColorRef{255, 0, 255, 1.0f}));
 }
 
 TEST_F(ZavCoreTest, RegistryKeepsReplacesAndIgnoresEmptyKeysAndObjects) {

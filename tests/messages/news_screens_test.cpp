@@ -3,8 +3,11 @@
 // the column editor's result written back; the pushed news list page's
 // router; the web page alert.
 #include "../shell_screens/screen_fixture.h"
+#include "colour_info.h"
 #include "column_editor.h"
+#include "frame_theme.h"
 #include "news_screens.h"
+#include "page_style.h"
 #include "screen_registry.h"
 #include "ui/navigation_controller.h"
 #include "zav_web_url_alertview.h"
@@ -70,6 +73,59 @@ TEST_F(NewsScreensTest, TabsComeFromTheTabFileAndPagesAreMadeWhenSeen) {
     EXPECT_EQ(page->selectedIndex(), 1);
     EXPECT_EQ(m_made.size(), 3u);
     EXPECT_EQ(page->selectedViewConTroller(), page->DisplayedAt(2).get());
+}
+
+// A skin change reaches the news screen as the frame passes it on: the
+// strip is made in the new colours with its title still selected, and every
+// page made so far, shown or kept, repaints and loads again with the new
+// skin's style in its address.
+TEST_F(NewsScreensTest, SkinChangeRestylesTheStripAndEveryPageMadeSoFar) {
+    auto page = std::make_shared<messages::ZavZXMainPageViewController>(m_locator, TabFile());
+    std::vector<std::shared_ptr<messages::ZavZXListViewController>> lists;
+    page->setPageMaker([this, &lists](const std::string& url, double menuHeight) {
+        auto list = std::make_shared<messages::ZavZXListViewController>(
+            m_locator, messages::NewsWebEnvironment{});
+        list->setInitData(m_caches + "/home/webApp/app/" + url, 0, menuHeight);
+        lists.push_back(list);
+        return list;
+    });
+    m_nav = std::make_shared<ui::NavigationController>(page);
+    ui::ViewController::SetRootViewController(m_driver, m_nav);
+    m_driver.RunTurn();
+    m_driver.Tap(*page->menuView()->buttons()[2]);
+    m_driver.RunTurn();
+    ASSERT_EQ(lists.size(), 2u);  // the first kept, the third shown
+    const ui::Color whiteStrip = page->menuView()->kViewBackgroundColor();
+    std::vector<ui::Color> backs;
+
+    for (int scheme : {1, 0}) {
+        SCOPED_TRACE(scheme);
+        SetSkin(scheme);
+        page->UpdateScheme();
+        m_driver.RunTurn();
+        const ui::Color back =
+            shell::TableColour(m_locator.GetColorInfo().get(),
+                               core::ColourProperty::table_BackColor, ui::Color::Clear());
+        backs.push_back(back);
+        EXPECT_EQ(page->view()->backgroundColor(), back);
+        EXPECT_EQ(page->detailScrollView()->backgroundColor(), back);
+        EXPECT_EQ(page->menuView()->kViewBackgroundColor(),
+                  shell::SchemeColor("SCSCROLL", "BtnbackColor"));
+        EXPECT_EQ(page->menuView()->selecteIndex(), 2u);
+        EXPECT_EQ(page->selectedViewConTroller(), lists[1].get());
+        for (const auto& list : lists) {
+            SCOPED_TRACE(list->url());
+            EXPECT_EQ(list->view()->backgroundColor(), back);
+            ASSERT_NE(list->webView(), nullptr);
+            EXPECT_EQ(list->webView()->backgroundColor(), back);
+            EXPECT_NE(
+                list->webView()->loadedUrl().find(scheme == 1 ? "color=black" : "color=white"),
+                std::string::npos);
+        }
+    }
+    EXPECT_NE(backs[0], backs[1]);
+    EXPECT_EQ(page->menuView()->kViewBackgroundColor(), whiteStrip);
+    EXPECT_EQ(lists.size(), 2u);  // no page was made anew
 }
 
 TEST(NewsPageCache, KeepsFourAndTheFirstEntryOfAPosition) {
@@ -180,7 +236,7 @@ TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
                                                                 "取消", screen);
     EXPECT_NEAR(alert->alertview()->frame().size.width, 266.67, 0.01);
     EXPECT_NEAR(alert->alertview()->frame().size.height, 424.57, 0.01);
-    EXPECT_EQ(alert->loadedUrl(), "file://" + page);
+    EXPECT_EQ(alert->loadedUrl(), "file://" + page + "?color=white");
     ASSERT_NE(alert->okButton(), nullptr);
     alert->setDelegate(clicks);
     ASSERT_TRUE(alert->show());
@@ -204,6 +260,20 @@ TEST_F(NewsScreensTest, WebPageAlertButtonsAndOutsideTaps) {
     m_driver.RunTurn();
     EXPECT_FALSE(alert->isShowing());
     EXPECT_EQ(clicks->indexes.size(), 1u);
+
+    // The box takes the skin's message-box colours and the page its style.
+    std::vector<ui::Color> backs;
+    for (int scheme : {1, 0}) {
+        SCOPED_TRACE(scheme);
+        SetSkin(scheme);
+        alert = std::make_shared<messages::ZavWebURLAlertview>("免责条款", page, "我知道了", "",
+                                                               screen);
+        backs.push_back(alert->alertview()->backgroundColor());
+        EXPECT_EQ(backs.back(), shell::SchemeColor("MsgBox", "BackColor"));
+        EXPECT_EQ(alert->loadedUrl(),
+                  "file://" + page + (scheme == 1 ? "?color=black" : "?color=white"));
+    }
+    EXPECT_NE(backs[0], backs[1]);
 }
 
 }  // namespace

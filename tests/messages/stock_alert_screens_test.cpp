@@ -4,6 +4,7 @@
 // and the subscription settings' switches.
 #include "../shell_screens/screen_fixture.h"
 #include "alert_screens.h"
+#include "frame_theme.h"
 #include "value_json.h"
 #include "price_reminders.h"
 #include "screen_registry.h"
@@ -19,7 +20,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-platform::Dictionary AlertAnswer(const std::string& text, int err = 0, const std::string& info = "") {
+platform::Dictionary AlertAnswer(const std::string& text, int err = 0,
+                                 const std::string& info = "") {
     return {{"ERR_CODE", err}, {"ERR_INFO", info}, {"KEY_DATA", text}};
 }
 
@@ -52,7 +54,8 @@ TEST(StockAlertAnswers, AlertRowsAreReadUnlessTheAnswerFailed) {
         {"connection error", conErr, 0},
         {"empty", AlertAnswer(""), 0},
         {"garbage", AlertAnswer("not a dataset"), 0},
-        {"return number", AlertAnswer("IX,SPEC=546,STRUCT=5103\r\n-3|bad|0|||\r\n1001,code|\r\n"), 0},
+        {"return number", AlertAnswer("IX,SPEC=546,STRUCT=5103\r\n-3|bad|0|||\r\n1001,code|\r\n"),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,12 +102,13 @@ TEST(StockAlertAnswers, SubscriptionRowsFlagsAndMasks) {
         platform::Dictionary answer;
         bool unreadable;
     };
-    const Case none[] = {{"error", AlertAnswer(R"({"Content":[["h"],["1","2","3","4"]]})", 5), false},
-                         {"empty", AlertAnswer(""), false},
-                         {"an array", AlertAnswer(R"([1,2])"), true},
-                         {"not json", AlertAnswer("{x"), true},
-                         {"header only", AlertAnswer(R"({"Content":[["h"]]})"), false},
-                         {"no content", AlertAnswer(R"({"Other":[]})"), false}};
+    const Case none[] = {
+        {"error", AlertAnswer(R"({"Content":[["h"],["1","2","3","4"]]})", 5), false},
+        {"empty", AlertAnswer(""), false},
+        {"an array", AlertAnswer(R"([1,2])"), true},
+        {"not json", AlertAnswer("{x"), true},
+        {"header only", AlertAnswer(R"({"Content":[["h"]]})"), false},
+        {"no content", AlertAnswer(R"({"Other":[]})"), false}};
     for (const Case& c : none) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(messages::ReadStockSubscriptions(c.answer, &unreadable).empty());
@@ -250,13 +254,14 @@ TEST_F(AlertScreensTest, ListMergesAlertsAndSubscriptionsOncePerCode) {
     // of the first code.
     Reply(quotes::kAlertListService,
           AlertAnswer(AlertText({{"600001", "1", "a1", "12", "0", "0", "0", "甲"},
-                            {"600003", "1", "a3", "0", "0", "0", "0", "丙"},
-                            {"600004", "1", "a4", "9", "0", "0", "0", ""},
-                            {"600001", "1", "a5", "0", "0", "2", "0", "甲"}})));
+                                 {"600003", "1", "a3", "0", "0", "0", "0", "丙"},
+                                 {"600004", "1", "a4", "9", "0", "0", "0", ""},
+                                 {"600001", "1", "a5", "0", "0", "2", "0", "甲"}})));
     // Subscriptions: the first code again, the all-zero one, a short row.
-    Reply(quotes::kSubscriptionListService,
-          AlertAnswer(R"({"Content":[["h"],["1","600001","1","甲","1"],["2","600003","1","丙","2"],)"
-                 R"(["3","000009","0"]]})"));
+    Reply(
+        quotes::kSubscriptionListService,
+        AlertAnswer(R"({"Content":[["h"],["1","600001","1","甲","1"],["2","600003","1","丙","2"],)"
+                    R"(["3","000009","0"]]})"));
     EXPECT_EQ(list->codes(), (std::vector<std::string>{"600001", "600003"}));
     EXPECT_EQ(list->names(), (std::vector<std::string>{"甲", "丙"}));
     m_driver.RunTurn();
@@ -297,15 +302,16 @@ TEST_F(AlertScreensTest, ColumnSubscriptionsListPlainColumnsSubscribedFirst) {
     ASSERT_EQ(Calls(messages::kColumnListService).size(), 1u);
     EXPECT_EQ(Calls(messages::kColumnListService)[0].body, messages::ColumnListBody());
     Reply(messages::kColumnListService,
-          AlertAnswer(R"({"Content":[["h"],["0","要闻","A","","","","","",""],)"
-                 R"(["0","自选","Z","","","","","","zxg"],["0","公司","B","","","","","",""],)"
-                 R"(["0","持仓","C2","","","","","","cc"],["0","市场","C","","","","","",""]]})"));
+          AlertAnswer(
+              R"({"Content":[["h"],["0","要闻","A","","","","","",""],)"
+              R"(["0","自选","Z","","","","","","zxg"],["0","公司","B","","","","","",""],)"
+              R"(["0","持仓","C2","","","","","","cc"],["0","市场","C","","","","","",""]]})"));
     ASSERT_EQ(Calls(messages::kSubscribedColumnsService).size(), 1u);
     // C subscribed; a row of another source and one of an unknown column
     // change nothing.
     Reply(messages::kSubscribedColumnsService,
           AlertAnswer(R"([0,0,[["h"],["0","C","101","","1","",""],["0","A","102","","1","",""],)"
-                 R"(["0","Q","101","","1","",""]]])"));
+                      R"(["0","Q","101","","1","",""]]])"));
     EXPECT_EQ(page->columnIds(), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(m_driver.FindByText("自选"), nullptr);
     auto* second = dynamic_cast<ui::Switch*>(page->tableView()->viewWithTag(100001));
@@ -325,6 +331,52 @@ TEST_F(AlertScreensTest, ColumnSubscriptionsListPlainColumnsSubscribedFirst) {
     EXPECT_TRUE(page->Subscribed("A"));
 }
 
+// The subscription pages and the alert list take the skin's settings-page
+// colours: in the black skin no page, row or title stays light.
+TEST_F(AlertScreensTest, PagesAndRowsTakeTheSkinsSettingsColours) {
+    std::vector<ui::Color> backs;
+    for (int scheme : {0, 1}) {
+        SetSkin(scheme);
+        const ui::Color back = shell::SchemeColor("Setting", "BackColor");
+        const ui::Color row = shell::SchemeColor("Setting", "BackColor1");
+        const ui::Color text = shell::SchemeColor("Setting", "TxtColor");
+        backs.push_back(back);
+        for (const char* key : {messages::kSubscriptionSettingsKey,
+                                messages::kColumnSubscriptionsKey, messages::kStockRemindListKey}) {
+            SCOPED_TRACE(std::string(key) + " in scheme " + std::to_string(scheme));
+            auto page = Show<ui::ViewController>(key);
+            ASSERT_TRUE(page);
+            if (key == std::string(messages::kColumnSubscriptionsKey)) {
+                Reply(messages::kColumnListService,
+                      AlertAnswer(R"({"Content":[["h"],["0","要闻","A","","","","","",""]]})"));
+                Reply(messages::kSubscribedColumnsService, AlertAnswer(R"([0,0,[["h"]]])"));
+            }
+            if (key == std::string(messages::kStockRemindListKey)) {
+                Reply(
+                    quotes::kAlertListService,
+                    AlertAnswer(AlertText({{"600001", "1", "u-1", "12.5", "0", "0", "0", "甲"}})));
+                Reply(quotes::kSubscriptionListService, AlertAnswer(""));
+            }
+            m_driver.RunTurn();
+            EXPECT_EQ(page->view()->backgroundColor(), back);
+            const std::vector<ui::View*> tables = m_driver.FindByClass("TableView");
+            ASSERT_FALSE(tables.empty());
+            auto* table = dynamic_cast<ui::TableView*>(tables.front());
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->backgroundColor(), back);
+            table->layoutIfNeeded();
+            ASSERT_FALSE(table->visibleCells().empty());
+            for (ui::TableViewCell* cell : table->visibleCells()) {
+                EXPECT_EQ(cell->backgroundColor(), row);
+                if (!cell->textLabel().text().empty()) {
+                    EXPECT_EQ(cell->textLabel().textColor(), text);
+                }
+            }
+        }
+    }
+    EXPECT_NE(backs[0], backs[1]);
+}
+
 TEST_F(AlertScreensTest, SettingsSwitchesFollowTheSpecialColumnsAndLeadOn) {
     auto page = Show<messages::ZavSubscribeAndNotificatioViewController>(
         messages::kSubscriptionSettingsKey);
@@ -334,9 +386,10 @@ TEST_F(AlertScreensTest, SettingsSwitchesFollowTheSpecialColumnsAndLeadOn) {
     };
     Reply(messages::kColumnListService,
           AlertAnswer(R"({"Content":[["h"],["0","自选","Z","","","","","","zxg"],)"
-                 R"(["0","持仓","C","","","","","","cc"]]})"));
-    Reply(messages::kSubscribedColumnsService,
-          AlertAnswer(R"([0,0,[["h"],["0","Z","101","","1","",""],["0","C","102","","1","",""]]])"));
+                      R"(["0","持仓","C","","","","","","cc"]]})"));
+    Reply(
+        messages::kSubscribedColumnsService,
+        AlertAnswer(R"([0,0,[["h"],["0","Z","101","","1","",""],["0","C","102","","1","",""]]])"));
     ASSERT_TRUE(toggle(messages::kSelfStockNewsTag) && toggle(messages::kHeldStockNewsTag));
     EXPECT_TRUE(toggle(messages::kSelfStockNewsTag)->isOn());
     EXPECT_FALSE(toggle(messages::kHeldStockNewsTag)->isOn());

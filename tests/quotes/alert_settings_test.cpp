@@ -11,6 +11,8 @@
 #include "alert_answers.h"
 #include "market_client_rig.h"
 #include "milestone_locator.h"
+#include "colour_info.h"
+#include "page_style.h"
 #include "price_reminders.h"
 #include "ui/navigation_controller.h"
 #include "ui/switch_view.h"
@@ -89,6 +91,36 @@ TEST_F(AlertSettingsTest, HeadingShowsThePriceAndTheChangeFromTheClose) {
     // A short answer changes nothing; an error shows its text.
     screen->OnGetCombHQ({{"ERR_CODE", 0}, {"KEY_DATA", platform::Array{}}});
     EXPECT_EQ(screen->newPrice(), "1.20");
+}
+
+// A rise is shown in the rise colour of the table, which already follows the
+// user's red/green reversal: with the reversal on it is the fall colour of
+// the normal order, not swapped a second time.
+TEST_F(AlertSettingsTest, RiseTakesTheTablesRiseColourWithOrWithoutTheReversal) {
+    std::vector<ui::Color> rises;
+    for (int32_t reversed : {0, 1}) {
+        SCOPED_TRACE(reversed);
+        m_core.reverse_redgreen(reversed);
+        auto screen = Open();
+        screen->priceDecimals = [](const std::string&, const std::string&) { return 2; };
+        platform::Array head{platform::Value("ZQSETCODE"), platform::Value("ZQCODE"),
+                             platform::Value("ZQNAME"), platform::Value("CLOSE"),
+                             platform::Value("NOW")};
+        platform::Array row{platform::Value(1), platform::Value("600001"), platform::Value("x"),
+                            platform::Value(10.0), platform::Value(11.0)};
+        screen->OnGetCombHQ(
+            {{"ERR_CODE", 0},
+             {"KEY_DATA", platform::Array{platform::Value(head), platform::Value(row)}}});
+        m_driver.RunTurn();
+        auto* change = dynamic_cast<ui::Label*>(m_driver.FindByText("10.00%"));
+        ASSERT_NE(change, nullptr);
+        rises.push_back(change->textColor());
+        EXPECT_EQ(change->textColor(),
+                  shell::TableColour(m_locator.GetColorInfo().get(),
+                                     core::ColourProperty::hq_up_Color, ui::Color::Clear()));
+    }
+    EXPECT_NE(rises[0], rises[1]);
+    m_core.reverse_redgreen(0);
 }
 
 TEST_F(AlertSettingsTest, AnswersFillTheRowsAndAReloadPutsTheStoredValuesBack) {
