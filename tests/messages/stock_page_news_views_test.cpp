@@ -115,12 +115,15 @@ TEST_F(StockPageNewsViews, NoticeTabListsTheServersNoticesAndOneOpensInTheWebSto
     EXPECT_TRUE(web.url().find("/mainhtml/ggzx/notice.html") != std::string::npos) << web.url();
     EXPECT_EQ(Eval(web, "document.querySelector('#notices a').textContent"), "样本公告 600007 1");
     // The page asked for its whole height: the section and its slot follow,
-    // tall enough for the list.
+    // tall enough for the list. The page may ask more than once while it
+    // settles (its fonts, its layout), so the wait is for the section and
+    // its slot to agree on a height that holds the list.
     const double listBottom = std::stod(
         Eval(web, "String(document.getElementById('notices').getBoundingClientRect().bottom)"));
-    ASSERT_TRUE(RunUntil([&] { return page->m_height4 != heightBefore; })) << page->m_height4;
-    EXPECT_GE(page->m_height4, listBottom);
-    EXPECT_EQ(page->m_web4->frame().size.height, page->m_height4);
+    EXPECT_TRUE(RunUntil([&] {
+        return page->m_height4 != heightBefore && page->m_height4 >= listBottom &&
+               page->m_web4->frame().size.height == page->m_height4;
+    })) << page->m_height4 << " " << page->m_web4->frame().size.height << " " << listBottom;
 
     // The third announcement opens over the stock page with its text.
     Eval(web, "document.querySelector('#notices a[data-n=\"3\"]').click(); ''");
