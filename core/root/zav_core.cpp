@@ -67,10 +67,7 @@ void ZavCore::ChangeScheme(int32_t scheme) {
         colorInfo->FillColorSet(s.skin);
         // The dictionary just loaded carries the scheme's own reversal flag;
         // a reversal the user chose outlives the switch.
-        if (m_userReversal && colorInfo->breverse_redgreen() != *m_userReversal) {
-            colorInfo->setBreverse_redgreen(*m_userReversal);
-            colorInfo->reverse_redgreen();
-        }
+        if (m_userReversal) SetTableReversal(*m_userReversal);
     }
     if (m_getdata && m_getdata->clientinfos()) m_getdata->clientinfos()->InitColorCfg2(s.skin);
     if (m_colordata) {
@@ -86,11 +83,16 @@ void ZavCore::ChangeScheme(int32_t scheme) {
     if (m_colordata) platform::NotificationCenter::Default().Post(kChartColoursChangedNotification);
 }
 
-void ZavCore::reverse_redgreen(int32_t flag) {
-    m_userReversal = flag;
-    if (!colorInfo || colorInfo->breverse_redgreen() == flag) return;
+bool ZavCore::SetTableReversal(int32_t flag) {
+    if (!colorInfo || colorInfo->breverse_redgreen() == flag) return false;
     colorInfo->setBreverse_redgreen(flag);
     colorInfo->reverse_redgreen();
+    return true;
+}
+
+void ZavCore::reverse_redgreen(int32_t flag) {
+    m_userReversal = flag;
+    if (!SetTableReversal(flag)) return;
     if (m_colordata) {
         m_colordata->reverse_RedGreen();
         platform::NotificationCenter::Default().Post(kChartColoursChangedNotification);

@@ -138,6 +138,10 @@ public:
     std::shared_ptr<ZbxxInfo> m_zbxxs;
 
 private:
+    // Sets the colour table's reversal flag and swaps its rise and fall
+    // colours when the flag changes; whether it changed.
+    bool SetTableReversal(int32_t flag);
+
     platform::Value MessageForRequest(const platform::Dictionary& request) const;
     void LoadLocalFile(ZavScriptWebView* webView, const std::string& function,
                        const std::string& path) const;
