@@ -104,8 +104,12 @@ double StockPageTable::heightForHeaderInSection(ui::TableView&, int section) {
 ui::ViewPtr StockPageTable::viewForHeaderInSection(ui::TableView& table, int section) {
     if (section < 1 || section > 3) return nullptr;
     const double h = m_page.TabSize(&core::PositionInfo::GGBAR_Height);
-    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, table.bounds().size.width, h});
-    header->setBackgroundColor(ui::Color::Clear());
+    ui::ViewPtr& header = m_infoHeaders[section - 1];
+    if (!header) {
+        header = std::make_shared<ui::View>(ui::Rect{});
+        header->setBackgroundColor(ui::Color::Clear());
+    }
+    header->setFrame({0, 0, table.bounds().size.width, h});
     std::shared_ptr<PageTabBar>* bars[3] = {&m_page.m_xxdlseg, &m_page.m_seg3, &m_page.m_seg4};
     const std::vector<core::EZavSegDict>* groups[3] = {&m_page.m_segarr2, &m_page.m_segarr3,
                                                        &m_page.m_segarr4};
@@ -123,8 +127,8 @@ ui::ViewPtr StockPageTable::viewForHeaderInSection(ui::TableView& table, int sec
             if (section == 3) page->segmentAction4();
         };
     }
-    bar->setFrame(header->frame());
-    header->addSubview(bar);
+    bar->setFrame(header->bounds());
+    if (bar->superview() != header.get()) header->addSubview(bar);
     return header;
 }
 

@@ -76,6 +76,10 @@ private:
 
     EZavGgMainView& m_page;
     std::shared_ptr<platform::Timer> m_springBack;
+    // The information sections' headers, handed back to the table at every
+    // reload: a header made anew would take its tab bar out of the tree and
+    // cancel a tap that is under way on it.
+    ui::ViewPtr m_infoHeaders[3];
 };
 
 }  // namespace quotes

@@ -214,6 +214,27 @@ TEST_F(StockPageTableTest, SectionsHeadersAndTheFirstInformationEntry) {
     EXPECT_EQ(CallsOf(4630), 2u);
 }
 
+TEST_F(StockPageTableTest, ATapOnAnInformationTabSurvivesAReloadUnderTheFinger) {
+    // The sections reload while their pages load (their heights change);
+    // a tab tapped meanwhile must still be chosen, so its bar stays in the
+    // tree across the reload instead of moving to a new header.
+    WriteTabs("ABGG", std::string(kChartTabs) +
+                          "<Cw1Nodes><Menu Name='新闻' TypeID='7'/>"
+                          "<Menu Name='公告' TypeID='8'/></Cw1Nodes>");
+    Open("600100", 1);
+    ASSERT_NE(page->m_xxdlseg, nullptr);
+    ui::View* header = page->m_xxdlseg->superview();
+    const ui::Point p = page->m_xxdlseg->convertPointToView(
+        page->m_xxdlseg->segmentRect(1).Center(), nullptr);
+    m_driver.TouchDown(1, p);
+    page->m_TVContainer->reloadData();
+    m_driver.RunTurn();
+    m_driver.TouchUp(1, p);
+    m_driver.RunTurn();
+    EXPECT_EQ(page->m_xxdlseg->superview(), header);
+    EXPECT_EQ(page->m_xxdlseg->selectedSegmentIndex(), 1);
+}
+
 TEST_F(StockPageTableTest, EmptyGroupsLeaveOnlyTheQuoteAndChartRow) {
     WriteTabs("ABGG", "<FxNodes/>");
     Open("600100", 1);
