@@ -8,10 +8,7 @@
 
 #include <chrono>
 
-#include "account_center.h"
-#include "client_account_screens.h"
-#include "client_frame.h"
-#include "client_stack.h"
+#include "account_stack_rig.h"
 #include "clock/clock.h"
 #include "files/atomic_file.h"
 #include "files/folders.h"
@@ -19,14 +16,10 @@
 #include "real_stack_rig.h"
 #include "runloop/run_loop.h"
 #include "server_process.h"
-#include "shell_services.h"
 #include "temp_folder.h"
-#include "ui/alert_view.h"
 #include "ui/image.h"
 #include "ui/navigation_controller.h"
-#include "ui/root_host.h"
 #include "user_info.h"
-#include "zav_app_delegate.h"
 
 // A named namespace: the tests compile in batches with other files.
 namespace accountexit {
@@ -46,52 +39,21 @@ TEST(AccountExit, EndsWithinTwoSecondsAndAnswersNoScreenWhileTheServerIsFrozen) 
     realstack::PrepareFolders(temp.Path());
     if (HasFatalFailure()) return;
     ui::RootHost host(ui::kScreen47Inch, 2);
-    std::vector<std::string> notices;
     std::weak_ptr<ui::ViewController> screen;
     bool frozen = false;
     {
-        auto stack = std::make_unique<client::SessionStack>();
-        std::shared_ptr<shell::AppDelegate> delegate;
-        auto frame = std::make_unique<shell::ClientFrame>();
-        shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, server.inet_port(), data);
-        o.initTradeCore = [] {
-            shell::ControllerCustomSetting settings;
-            settings.guideViewCount = 0;
-            settings.flush();
-        };
-        bool registered = false;
-        o.gotoMainView = [&] {
-            if (!registered) {
-                client::RegisterAccountScreens(*frame, *delegate->locator());
-                registered = true;
-            }
-            delegate->locator()->statusBarNotice = [&notices](std::string_view text) {
-                notices.emplace_back(text);
-            };
-            frame->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
-                               [] { return int64_t(0); }});
-        };
-        o.showGuidePages = o.gotoMainView;
-        bool connected = false;
-        o.onQuoteConnection = [&connected](const platform::Value& error) {
-            connected = error.IsNull();
-        };
-        o.closeDrawer = [&] { frame->CloseDrawer(); };
-        auto services = shell::ShellServices::Install(o);
-        client::SetAccountServices(services);
-        delegate = std::make_shared<shell::AppDelegate>(std::move(o));
-        services->Attach(delegate.get());
-        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(host, platform::Dictionary()));
-        core::ZavUserInfo& user = *delegate->zavcore()->zavuserinfo;
-        ASSERT_TRUE(
-            RunUntil([&] { return frame->frame() && !user.m_zavid.empty() && connected; }));
+        accountrig::AccountStack rig(host, server.inet_port(), data);
+        ASSERT_TRUE(rig.Launch());
+        core::ZavUserInfo& user = *rig.delegate->zavcore()->zavuserinfo;
+        ASSERT_TRUE(RunUntil(
+            [&] { return rig.frame->frame() && !user.m_zavid.empty() && rig.quoteConnected; }));
 
         // The phone verification, its number and code typed.
         shell::ScreenRequest request;
         request.key = account::ZavBaseSignInViewController::kClassName;
-        auto nav = frame->frame()->GetCurTabController();
+        auto nav = rig.frame->frame()->GetCurTabController();
         ASSERT_NE(nav, nullptr);
-        nav->pushViewController(frame->screens().Make(request), false);
+        nav->pushViewController(rig.frame->screens().Make(request), false);
         ASSERT_TRUE(RunUntil(
             [&] {
                 return nav && dynamic_cast<account::ZavBaseSignInViewController*>(
@@ -114,26 +76,20 @@ TEST(AccountExit, EndsWithinTwoSecondsAndAnswersNoScreenWhileTheServerIsFrozen) 
         // The server freezes; the user taps 验  证 and the request waits.
         ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
         frozen = true;
-        const size_t pendingBefore = stack->bridge()->PendingJobs();
+        const size_t pendingBefore = rig.stack->bridge()->PendingJobs();
         verify->btnSigninClick();
-        ASSERT_GT(stack->bridge()->PendingJobs(), pendingBefore);
+        ASSERT_GT(rig.stack->bridge()->PendingJobs(), pendingBefore);
         RunUntil([] { return false; }, 300);
 
         // The program's teardown, from the end of its loop.
-        const size_t noticesBefore = notices.size();
+        const size_t noticesBefore = rig.notices.size();
         const auto start = std::chrono::steady_clock::now();
-        stack->StopDeliveries();
-        while (ui::AlertView* shown = ui::AlertView::Showing())
-            shown->dismissWithClickedButtonIndex(0, false);
-        client::SetAccountServices({});
-        services.reset();
-        frame.reset();
-        delegate.reset();
-        stack.reset();
+        rig.stack->StopDeliveries();
+        rig.End();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took, std::chrono::seconds(2))
             << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-        EXPECT_EQ(notices.size(), noticesBefore) << notices.back();
+        EXPECT_EQ(rig.notices.size(), noticesBefore) << rig.notices.back();
     }
     EXPECT_TRUE(screen.expired()) << "the pending request let its screen go";
     if (frozen) kill(server.pid(), SIGCONT);
