@@ -75,7 +75,8 @@ bool IsPlainEntry(const UnzipEntryInfo& info) {
 }
 
 bool CopyEntryTo(CUnzipFile& zip, const std::string& path) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kPackFileMode);
     if (fd < 0) return false;
     bool ok = zip.OpenEntry();
     char chunk[16384];
@@ -115,7 +116,7 @@ bool CopyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
     fs::remove(to, ec);
-    return platform::WriteFileAtomically(to.string(), *bytes, 0600);
+    return platform::WriteFileAtomically(to.string(), *bytes, kPackFileMode);
 }
 
 // Carries the installed tree's files into the new one: those the archive
@@ -263,13 +264,13 @@ bool ExtractPackArchive(const std::string& archive, const std::string& folder, s
         const std::string path = folder + "/" + name;
         if (name.back() == '/' || UnixType(info) == S_IFDIR) {
             const size_t end = name.back() == '/' ? path.size() - 1 : path.size();
-            if (!platform::MakeFolders(path.substr(0, end), 0700)) {
+            if (!platform::MakeFolders(path.substr(0, end), kPackFolderMode)) {
                 SetError(error, "cannot make the folder of \"" + rawName + "\"");
                 return false;
             }
             continue;
         }
-        if (!platform::MakeFolders(path.substr(0, path.rfind('/')), 0700) ||
+        if (!platform::MakeFolders(path.substr(0, path.rfind('/')), kPackFolderMode) ||
             !CopyEntryTo(zip, path)) {
             SetError(error, "cannot extract \"" + rawName + "\"");
             return false;
@@ -292,7 +293,7 @@ PackResult InstallFirstPack(const std::string& caches, const std::string& archiv
         SetError(error, "no archive " + archive);
         return PackResult::kFailed;
     }
-    if (!platform::MakeFolders(caches, 0700)) {
+    if (!platform::MakeFolders(caches, kPackFolderMode)) {
         SetError(error, "cannot make " + caches);
         return PackResult::kFailed;
     }
@@ -312,7 +313,7 @@ PackResult InstallFirstPack(const std::string& caches, const std::string& archiv
     // brought, and drops "UnZip2" so that the second pack follows again.
     if (ok) {
         const std::string record = scratch + "/home/syscfg/version.plist";
-        ok = platform::MakeFolders(scratch + "/home/syscfg", 0700) &&
+        ok = platform::MakeFolders(scratch + "/home/syscfg", kPackFolderMode) &&
              platform::WritePropertyListFile(
                  record, platform::Value(platform::Dictionary{{kVersionKey, version}}));
         if (!ok) SetError(error, "cannot write the version record");

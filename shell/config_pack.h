@@ -20,11 +20,17 @@
 // once every file is in place.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "unzip.h"
 
 namespace shell {
+
+// The modes the install gives the pack's files and folders.
+inline constexpr mode_t kPackFileMode = 0600;
+inline constexpr mode_t kPackFolderMode = 0700;
 
 // Whether a pack file ("home/...") is of the user's state, which the
 // archive only seeds where it is absent.

@@ -92,11 +92,34 @@ private:
     UINT64 m_index = 0;
 };
 
+// The first folder on the way from the caches folder to a pack file
+// ("home", "home/jycfg", ...) that is a symbolic link or no folder at all;
+// empty when every one is a real folder or missing. A link there would
+// lead the check's reads and writes out of the home.
+std::string BrokenWay(const std::string& caches, const std::string& relative) {
+    std::string way;
+    for (size_t end = relative.find('/'); end != std::string::npos;
+         end = relative.find('/', end + 1)) {
+        way = relative.substr(0, end);
+        struct stat st;
+        if (lstat((caches + "/" + way).c_str(), &st) != 0) return {};
+        if (!S_ISDIR(st.st_mode)) return way;
+    }
+    return {};
+}
+
 // What is wrong with an installed file; empty when it matches the list.
-std::string Fault(const std::string& path, const core::PackFileEntry& entry, bool clientWritten) {
+std::string Fault(const std::string& caches, const std::string& relative,
+                  const core::PackFileEntry& entry, bool clientWritten) {
+    const std::string way = BrokenWay(caches, relative);
+    if (!way.empty()) return "lay under " + way + ", which was no folder (a link is not followed)";
+    const std::string path = caches + "/" + relative;
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return "was missing";
     if (!S_ISREG(st.st_mode)) return "was not a regular file";
+    // The owner's read bit, not whether this process can read it: the
+    // client may run as a user for whom the bits count.
+    if ((st.st_mode & S_IRUSR) == 0) return "was unreadable (no read permission)";
     if (clientWritten) return {};
     if (static_cast<uint64_t>(st.st_size) != entry.size)
         return "was damaged (" + std::to_string(st.st_size) + " bytes, the pack's " +
@@ -108,16 +131,43 @@ std::string Fault(const std::string& path, const core::PackFileEntry& entry, boo
     return {};
 }
 
-// Puts the bytes in place of whatever stands at the path.
-bool PutBack(const std::string& path, const std::string& bytes) {
+// Removes what stands at the path unless it is of the kind wanted; a link
+// is removed itself, never what it points to.
+void ClearUnless(const std::string& path, bool folder) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
-    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) fs::remove_all(path, ec);
-    return platform::MakeFolders(fs::path(path).parent_path().string(), 0700) &&
-           platform::WriteFileAtomically(path, bytes, 0600);
+    if (ec || !fs::exists(status)) return;
+    if (folder ? fs::is_directory(status) : fs::is_regular_file(status)) return;
+    fs::remove_all(path, ec);
+}
+
+// Puts the bytes in place of whatever stands at the path, with the mode the
+// install gives the pack's files; a link or file standing in place of a
+// folder on the way is replaced by a folder first.
+bool PutBack(const std::string& caches, const std::string& relative, const std::string& bytes) {
+    for (size_t end = relative.find('/'); end != std::string::npos;
+         end = relative.find('/', end + 1)) {
+        const std::string folder = caches + "/" + relative.substr(0, end);
+        ClearUnless(folder, true);
+        if (mkdir(folder.c_str(), kPackFolderMode) != 0 && errno != EEXIST) return false;
+    }
+    const std::string path = caches + "/" + relative;
+    ClearUnless(path, false);
+    // An existing file keeps its bits through the atomic write: the pack's
+    // are set again, so that a file made unreadable is readable once put back.
+    return platform::WriteFileAtomically(path, bytes, kPackFileMode) &&
+           chmod(path.c_str(), kPackFileMode) == 0;
 }
 
 }  // namespace
+
+bool RecordUserFiles(const std::string& caches, const std::vector<std::string>& files) {
+    return zav::mobile::upgrade::RecordFiles(caches + "/home", kUserFilesRecord, files);
+}
+
+std::set<std::string> UserFiles(const std::string& caches) {
+    return zav::mobile::upgrade::RecordedFiles(caches + "/home", kUserFilesRecord);
+}
 
 bool IsClientWrittenPackFile(const std::string& relative) {
     if (IsPackUserState(relative)) return true;
@@ -151,6 +201,8 @@ PackCheckResult CheckInstalledPack(const std::string& caches,
     result.listed = true;
     // What upgrades installed over the pack stays as they made it.
     const std::set<std::string> upgraded = zav::mobile::upgrade::UpgradedFiles(caches + "/home");
+    // So do the files the user copied in.
+    const std::set<std::string> users = UserFiles(caches);
     for (const core::PackFileEntry& entry : *list) {
         PackArchive* source = nullptr;
         for (auto& archive : opened)
@@ -160,9 +212,9 @@ PackCheckResult CheckInstalledPack(const std::string& caches,
             }
         if (source == nullptr) continue;
         ++result.checked;
-        const std::string path = caches + "/" + entry.path;
-        const bool written = IsClientWrittenPackFile(entry.path) || upgraded.count(entry.path) != 0;
-        const std::string fault = Fault(path, entry, written);
+        const bool written = IsClientWrittenPackFile(entry.path) ||
+                             upgraded.count(entry.path) != 0 || users.count(entry.path) != 0;
+        const std::string fault = Fault(caches, entry.path, entry, written);
         if (fault.empty()) continue;
         why.clear();
         std::optional<std::string> bytes = source->Read(entry.path, &why);
@@ -171,7 +223,7 @@ PackCheckResult CheckInstalledPack(const std::string& caches,
             why = "its entry in " + source->name() + " differs from the list";
             bytes.reset();
         }
-        if (bytes && !PutBack(path, *bytes)) {
+        if (bytes && !PutBack(caches, entry.path, *bytes)) {
             why = std::string("it cannot be written: ") + std::strerror(errno);
             bytes.reset();
         }

@@ -52,11 +52,13 @@ struct AccountEnv {
     std::function<std::optional<std::string>(const std::string& key, IXTextEncoding encoding)>
         brokerSetting;
     // The social login: flags the next authorisation as a login and starts
-    // the platform's authorisation; the ids kept from the last ones.
-    std::function<void(SocialKind)> startSocialLogin;
+    // the platform's authorisation; the ids kept from the last ones. False
+    // when no platform kit can start one (the screen says so).
+    std::function<bool(SocialKind)> startSocialLogin;
     // The social binding: the next authorisation is a binding (the login
     // flag cleared) and the platform's authorisation starts; the flag alone.
-    std::function<void(SocialKind)> startSocialBinding;
+    // False as for the login.
+    std::function<bool(SocialKind)> startSocialBinding;
     std::function<void(bool)> setNeedLoginFromOpenPlatform;
     std::function<SocialIds()> socialIds;
     // The trade gate that opened a phone verification: the phone is

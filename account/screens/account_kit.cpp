@@ -14,6 +14,7 @@
 #include "ui/image_view.h"
 #include "ui/navigation_controller.h"
 #include "user_info.h"
+#include "ui/utf8_steps.h"
 
 namespace account {
 
@@ -176,10 +177,22 @@ void AccountScreen::Later(int64_t millis, std::function<void()> action) {
         this);
 }
 
+std::string NoSocialKitText(SocialKind kind, bool binding) {
+    const char* name = kind == SocialKind::kQQ      ? "QQ"
+                       : kind == SocialKind::kWeibo ? "新浪微博"
+                                                    : "微信";
+    return std::string("本客户端未集成") + name + "的登录组件，无法" + (binding ? "关联" : "使用") +
+           name + (binding ? "账号" : "登录");
+}
+
+bool IsElevenCharacterPhone(const std::string& phone) {
+    return ui::utf8::CountCharacters(phone) == 11;
+}
+
 void AccountScreen::SendCodeRequest(CodeCountdown& countdown, const std::string& phone,
                                     const std::string& purpose) {
     countdown.Start();
-    if (phone.size() != 11) {
+    if (!IsElevenCharacterPhone(phone)) {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }

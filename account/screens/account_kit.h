@@ -40,6 +40,15 @@ private:
 SessionCallParamRef AnswerRecord(AnswerReceiver::Handler handler,
                                  platform::Value param = platform::Value());
 
+// Whether a typed mobile number has the 11 characters every account screen
+// asks for: characters, not bytes ("中文中12" has five, eleven full-width
+// digits have eleven).
+bool IsElevenCharacterPhone(const std::string& phone);
+
+// What the account screens say when a social platform's login or binding
+// cannot start: no kit of that platform is in this client.
+std::string NoSocialKitText(SocialKind kind, bool binding);
+
 // The alert of an input error or a refused check: "提示", the message, "确定".
 void ShowPrompt(const std::string& message);
 // An alert without buttons that goes away after 0.3 s.

@@ -79,7 +79,7 @@ void ZavFindPasswordsViewController::btnOKClick() {
         return;
     }
     const std::string phone = text(m_phoneNumber);
-    if (phone.size() != 11) {
+    if (!IsElevenCharacterPhone(phone)) {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }

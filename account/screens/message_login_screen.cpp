@@ -231,7 +231,7 @@ void ZavMessageLoginViewController::btnLoginClick() {
     const std::string account = m_account ? m_account->text() : std::string();
     if (m_loginType == 1) {
         const std::string code = m_checkCode ? m_checkCode->text() : std::string();
-        if (account.size() != 11 || code.empty()) {
+        if (!IsElevenCharacterPhone(account) || code.empty()) {
             ShowPrompt("手机号输入有误，请重新输入");
             return;
         }
@@ -255,7 +255,8 @@ void ZavMessageLoginViewController::getCodeClick() {
 }
 
 void ZavMessageLoginViewController::btnSocialClick(SocialKind kind) {
-    if (m_env.startSocialLogin) m_env.startSocialLogin(kind);
+    if (!m_env.startSocialLogin || !m_env.startSocialLogin(kind))
+        ShowPrompt(NoSocialKitText(kind, false));
 }
 
 void ZavMessageLoginViewController::afterLoginSuccess() {

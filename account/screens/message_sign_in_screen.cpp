@@ -131,7 +131,7 @@ void ZavMessageSignInViewController::btnSigninClick() {
         ShowPrompt("密码有误，请重新输入");
         return;
     }
-    if (phone.size() != 11) {
+    if (!IsElevenCharacterPhone(phone)) {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }

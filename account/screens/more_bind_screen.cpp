@@ -59,9 +59,7 @@ void ZavMoreBindViewController::Perform(const std::string& operation) {
     if (operation == "initBind") initBind();
 }
 
-void ZavMoreBindViewController::back() {
-    PopScreen();
-}
+void ZavMoreBindViewController::back() { PopScreen(); }
 
 ui::ViewPtr ZavMoreBindViewController::viewForHeaderInSection(ui::TableView&, int section) {
     auto header = std::make_shared<ui::View>();
@@ -115,7 +113,8 @@ void ZavMoreBindViewController::didSelectRowAtIndexPath(ui::TableView&, ui::Inde
     const size_t i = size_t(path.row);
     if (i > 2) return;
     if (ids[i]->empty()) {
-        if (m_env.startSocialBinding) m_env.startSocialBinding(kinds[i]);
+        if (!m_env.startSocialBinding || !m_env.startSocialBinding(kinds[i]))
+            ShowPrompt(NoSocialKitText(kinds[i], true));
         return;
     }
     m_sheet = std::make_shared<ui::ActionSheet>("", this, shell::DisplayText("取消"),

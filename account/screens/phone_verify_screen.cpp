@@ -120,7 +120,7 @@ void ZavBaseSignInViewController::btnQuickRegisterClick() {
 
 void ZavBaseSignInViewController::getCodeClick() {
     const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
-    if (phone.size() != 11) {
+    if (!IsElevenCharacterPhone(phone)) {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }
@@ -136,7 +136,7 @@ void ZavBaseSignInViewController::SendCode(const std::string& phone) {
 
 void ZavBaseSignInViewController::btnSigninClick() {
     const std::string phone = m_phoneNumber ? m_phoneNumber->text() : std::string();
-    if (phone.size() != 11) {
+    if (!IsElevenCharacterPhone(phone)) {
         ShowPrompt("手机号输入有误，请重新输入");
         return;
     }

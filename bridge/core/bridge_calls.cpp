@@ -139,6 +139,7 @@ uint64_t SessionMgrBridge::GenerateBatchID() {
 
 template <class Send>
 int64_t SessionMgrBridge::Request(int sessionType, const SessionCallParamRef& cb, Send send) {
+    if (m_bDeliveriesStopped) return 0;
     const uint32_t nJob = ++m_nJobCurIndex;
     const bool bSent = send((UINT64)nJob);
     if (bSent) {
@@ -310,6 +311,24 @@ SessionCallParamRef SessionMgrBridge::TakeJob(uint32_t nJob) {
     SessionCallParamRef cb = std::move(it->second.cb);
     m_dictJobCB.erase(it);
     return cb;
+}
+
+void SessionMgrBridge::StopDeliveries() {
+    m_bDeliveriesStopped = true;
+    // Taken out first: dropping a record may end its requester, whose
+    // destructor may still call the bridge.
+    auto jobs = std::move(m_dictJobCB);
+    auto connects = std::move(m_dictConnectCB);
+    auto tcConnects = std::move(m_dictTCMultiConnectCB);
+    auto tpser = std::move(m_dictTPSerLoginCB);
+    auto tpser2 = std::move(m_dictTPSer2LoginCB);
+    auto multi = std::move(m_dictTPMultiJYLoginCB);
+    m_dictJobCB.clear();
+    m_dictConnectCB.clear();
+    m_dictTCMultiConnectCB.clear();
+    m_dictTPSerLoginCB.reset();
+    m_dictTPSer2LoginCB.reset();
+    m_dictTPMultiJYLoginCB.clear();
 }
 
 void SessionMgrBridge::EndPendingJobs(int sessionType) {

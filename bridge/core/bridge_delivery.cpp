@@ -195,7 +195,7 @@ void SessionMgrBridge::Drain(const NotifyRules& rules, int nType, const platform
         SessionEventRecord rec;
         if (!m_pMgr->PopSessionEvent(&rec, nType)) return;
         if (rec.pJob == nullptr) continue;
-        HandleEvent(rules, nType, arg, rec);
+        if (!m_bDeliveriesStopped) HandleEvent(rules, nType, arg, rec);
         rec.pJob->Release();
     }
 }

@@ -226,6 +226,15 @@ public:
     void OnTPMultiJYNotify(const platform::Value& type);
     void OnTCMultiJYNotify(const platform::Value& type);
 
+    // Ends every delivery for good, as the program's teardown begins: the
+    // pending requests, connection call-backs and login records are dropped
+    // unanswered, events the sessions still queue are released without
+    // reaching a receiver, and new requests are not sent. The screens that
+    // asked are going away, and an answer must not reach one of them (or
+    // the services it reads) half torn down.
+    void StopDeliveries();
+    bool DeliveriesStopped() const { return m_bDeliveriesStopped; }
+
     // ---- What tests and the later login operations read --------------------
     uint32_t JobCurIndex() const { return m_nJobCurIndex; }
     size_t PendingJobs() const { return m_dictJobCB.size(); }
@@ -319,4 +328,5 @@ private:
     HQCacheNotifyParam m_hqcacheCB;
     bool m_bHQPushData = false;
     bool m_bTicking = false;
+    bool m_bDeliveriesStopped = false;
 };

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -23,12 +24,23 @@ std::mutex g_fileLock;
 FILE* g_pFile = nullptr;
 std::string g_filePath;
 
+// Opens the log file for appending without following a symbolic link at
+// its path: a link put there (to a file elsewhere) is replaced by a file of
+// the log's own instead of being written through.
+int OpenLogFile(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
+    int fd = open(path.c_str(), flags, 0600);
+    if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0)
+        fd = open(path.c_str(), flags | O_EXCL, 0600);
+    return fd;
+}
+
 }  // namespace
 
 bool SetSystemLogFile(const std::string& path) {
     FILE* pFile = nullptr;
     if (!path.empty()) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const int fd = OpenLogFile(path);
         if (fd < 0) return false;
         pFile = fdopen(fd, "a");
         if (pFile == nullptr) {

@@ -14,8 +14,9 @@ namespace platform {
 void SystemLog(std::string_view line);
 void SystemLogf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
-// Sends the lines to a file (appended, made readable by the owner only)
-// instead of standard error; an empty path sends them to standard error
+// Sends the lines to a file (appended, made readable by the owner only;
+// a symbolic link at the path is replaced by the file, never written
+// through) instead of standard error; an empty path sends them to standard error
 // again. False, with the log left as it was, when the file cannot be
 // opened.
 bool SetSystemLogFile(const std::string& path);

@@ -144,10 +144,11 @@ fs::path HomeFolder(const std::string& strHome) {
 
 }  // namespace
 
-bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::string>& files) {
+bool RecordFiles(const std::string& strHome, const char* lpszRecord,
+                 const std::vector<std::string>& files) {
     if (files.empty()) return true;
     const fs::path home = HomeFolder(strHome);
-    std::set<std::string> record = UpgradedFiles(strHome);
+    std::set<std::string> record = RecordedFiles(strHome, lpszRecord);
     for (const std::string& file : files) {
         const fs::path relative = fs::path(file).lexically_normal().lexically_relative(home);
         if (relative.empty() || *relative.begin() == "..") continue;
@@ -155,16 +156,16 @@ bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::stri
     }
     std::string text;
     for (const std::string& path : record) text += path + "\n";
-    const fs::path path = home / kUpgradedFilesRecord;
+    const fs::path path = home / lpszRecord;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     return platform::WriteFileAtomically(path.string(), text, 0600);
 }
 
-std::set<std::string> UpgradedFiles(const std::string& strHome) {
+std::set<std::string> RecordedFiles(const std::string& strHome, const char* lpszRecord) {
     std::set<std::string> record;
     const std::optional<std::string> text =
-        platform::ReadWholeFile((HomeFolder(strHome) / kUpgradedFilesRecord).string());
+        platform::ReadWholeFile((HomeFolder(strHome) / lpszRecord).string());
     if (!text) return record;
     size_t at = 0;
     while (at < text->size()) {
@@ -175,6 +176,14 @@ std::set<std::string> UpgradedFiles(const std::string& strHome) {
         at = end == std::string::npos ? text->size() : end + 1;
     }
     return record;
+}
+
+bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::string>& files) {
+    return RecordFiles(strHome, kUpgradedFilesRecord, files);
+}
+
+std::set<std::string> UpgradedFiles(const std::string& strHome) {
+    return RecordedFiles(strHome, kUpgradedFilesRecord);
 }
 
 }  // namespace upgrade

@@ -51,6 +51,13 @@ bool RecordUpgradedFiles(const std::string& strHome, const std::vector<std::stri
 // The files of the record (empty without one).
 std::set<std::string> UpgradedFiles(const std::string& strHome);
 
+// The same for any record of files kept in the home folder under the
+// relative name (upgrades keep kUpgradedFilesRecord): one path a line,
+// relative to the folder above home; paths outside the home are left out.
+bool RecordFiles(const std::string& strHome, const char* lpszRecord,
+                 const std::vector<std::string>& files);
+std::set<std::string> RecordedFiles(const std::string& strHome, const char* lpszRecord);
+
 }  // namespace upgrade
 }  // namespace mobile
 }  // namespace zav

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "files/atomic_file.h"
+#include "log/system_log.h"
+#include "pack_check.h"
 
 namespace settings {
 namespace fs = std::filesystem;
@@ -108,6 +110,21 @@ bool ConfigExchange::ReplaceFolder(const std::string& built, const std::string& 
     return true;
 }
 
+void ConfigExchange::RecordCopiedIn(const std::string& target) {
+    // The start-up check of the pack takes them for the user's from now on,
+    // rather than for damage to undo.
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (Look(target) == Found::kFile)
+        files.push_back(target);
+    else
+        for (auto it = fs::recursive_directory_iterator(target, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file(ec)) files.push_back(it->path().string());
+    if (!shell::RecordUserFiles(m_cachesRoot, files))
+        platform::SystemLog("server tool: the record of the files copied in cannot be written");
+}
+
 std::vector<std::string> ConfigExchange::CopyIn(const std::vector<bool>& checked) {
     if (Look(m_exchangeRoot) != Found::kFolder) return {kCopyInSourceMissing};
     std::vector<std::string> messages;
@@ -137,6 +154,7 @@ std::vector<std::string> ConfigExchange::CopyIn(const std::vector<bool>& checked
             messages.push_back(std::string(kCopyInFailed) + "（" + item.displayName + "）");
             return messages;
         }
+        RecordCopiedIn(target);
     }
     messages.push_back(kCopyInDone);
     return messages;

@@ -7,6 +7,8 @@
 // and swapped in, and copy out builds the new exchange folder beside the old
 // one. A copy that fails leaves its target as it was and names the item.
 // Symbolic links are never followed: a link among the sources is refused.
+// The files copied in are recorded as the user's (shell::RecordUserFiles):
+// the start-up check of the pack leaves them as copied.
 #pragma once
 
 #include <array>
@@ -59,6 +61,8 @@ private:
     bool CopyFileInto(const std::string& from, const std::string& to);
     bool CopyTree(const std::string& from, const std::string& to);
     bool ReplaceFolder(const std::string& built, const std::string& target);
+    // Records the file, or every file of the folder, copied in at target.
+    void RecordCopiedIn(const std::string& target);
 
     std::string m_cachesRoot;
     std::string m_exchangeRoot;

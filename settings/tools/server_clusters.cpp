@@ -194,13 +194,68 @@ std::optional<std::string> ClusterFault(const ClusterRecord& cluster) {
     return std::nullopt;
 }
 
-std::optional<std::string> ClusterListFault(const ClusterList& clusters) {
+namespace {
+
+ClusterRecord DeepCopy(const ClusterRecord& cluster) {
+    ClusterRecord copy = cluster;
+    for (HostRecordPtr& host : copy.hosts) host = std::make_shared<HostRecord>(*host);
+    return copy;
+}
+
+bool SameHost(const HostRecord& a, const HostRecord& b) {
+    return a.ID == b.ID && a.Name == b.Name && a.Addr == b.Addr && a.Port == b.Port &&
+           a.WeightFactor == b.WeightFactor && a.others == b.others;
+}
+
+bool SameCluster(const ClusterRecord& a, const ClusterRecord& b) {
+    if (a.ID != b.ID || a.Name != b.Name || a.DefHost != b.DefHost || a.Balance != b.Balance ||
+        a.others != b.others || a.hosts.size() != b.hosts.size())
+        return false;
+    for (size_t i = 0; i < a.hosts.size(); ++i)
+        if (!SameHost(*a.hosts[i], *b.hosts[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+ClusterSnapshot::ClusterSnapshot(const ClusterList& clusters) {
+    for (const ClusterRecordPtr& cluster : clusters)
+        m_read.emplace_back(cluster, DeepCopy(*cluster));
+}
+
+bool ClusterSnapshot::Unchanged(const ClusterRecordPtr& cluster) const {
+    for (const auto& [record, copy] : m_read)
+        if (record == cluster) return SameCluster(*cluster, copy);
+    return false;
+}
+
+bool ClusterSnapshot::SameList(const ClusterList& clusters) const {
+    if (clusters.size() != m_read.size()) return false;
+    for (size_t i = 0; i < clusters.size(); ++i)
+        if (clusters[i] != m_read[i].first || !SameCluster(*clusters[i], m_read[i].second))
+            return false;
+    return true;
+}
+
+ClusterSaveCheck CheckClustersForSave(const ClusterList& clusters, const ClusterSnapshot& read) {
+    ClusterSaveCheck check;
+    if (read.SameList(clusters)) return check;
     std::set<std::string> ids;
     for (const ClusterRecordPtr& cluster : clusters) {
-        if (auto fault = ClusterFault(*cluster)) return "集群" + cluster->ID + ": " + *fault;
-        if (!ids.insert(cluster->ID).second) return "集群ID重复: " + cluster->ID;
+        const bool fromFile = read.Unchanged(cluster);
+        std::optional<std::string> fault = ClusterFault(*cluster);
+        if (fault)
+            fault = "集群" + cluster->ID + ": " + *fault;
+        else if (!ids.insert(cluster->ID).second)
+            fault = "集群ID重复: " + cluster->ID;
+        if (!fault) continue;
+        if (!fromFile) {
+            check.edited = fault;
+            return check;
+        }
+        if (!check.fromFile) check.fromFile = fault;
     }
-    return std::nullopt;
+    return check;
 }
 
 std::vector<std::string> FreeGroupIDs(const ClusterList& clusters, std::string ptjysite,

@@ -81,9 +81,32 @@ HostRecordPtr NewHostRecord(const std::string& id);
 // outside 1-65535, a weight factor other than a whole number 0-100 (or none).
 std::optional<std::string> ClusterFault(const ClusterRecord& cluster);
 
-// What the tool refuses to save: the first cluster's fault, or two
-// clusters of one group ID.
-std::optional<std::string> ClusterListFault(const ClusterList& clusters);
+// The clusters as the tool read them (copies of every record), to tell
+// what the user changed from what the document brought.
+class ClusterSnapshot {
+public:
+    ClusterSnapshot() = default;
+    explicit ClusterSnapshot(const ClusterList& clusters);
+    // Whether the record is one that was read and is unchanged since.
+    bool Unchanged(const ClusterRecordPtr& cluster) const;
+    // Whether the list is the one read: the same records, unchanged, in
+    // the same order.
+    bool SameList(const ClusterList& clusters) const;
+
+private:
+    std::vector<std::pair<ClusterRecordPtr, ClusterRecord>> m_read;  // record, copy
+};
+
+// What stands in the way of saving the list. A cluster the user added or
+// changed that fails its checks is refused (edited); a cluster the
+// document brought, unchanged, that fails them, or two of one group ID, is
+// named (fromFile): the user fixes or deletes it, or leaves without
+// saving. Nothing is checked when the list is the one read.
+struct ClusterSaveCheck {
+    std::optional<std::string> edited;
+    std::optional<std::string> fromFile;
+};
+ClusterSaveCheck CheckClustersForSave(const ClusterList& clusters, const ClusterSnapshot& read);
 
 // The group IDs a new cluster may take: "100", "101", the normal-trade
 // site, the credit-trade site, "200", "201", the HK-trade site (an empty

@@ -18,6 +18,7 @@ zavToolsViewController::zavToolsViewController(core::ZAVCoreSDKDelegate* locator
       m_exchange(platform::Folders::Caches(), platform::Folders::Documents()) {}
 
 zavToolsViewController::~zavToolsViewController() {
+    if (m_leaveAlert) m_leaveAlert->setDelegate(nullptr);
     if (m_picker) m_picker->delegate = nullptr;
     if (m_table) {
         m_table->setDataSource(nullptr);
@@ -30,6 +31,7 @@ void zavToolsViewController::LoadRoVEDXml() {
     SessionMgrProtocol* bridge = m_sdkdelegate ? m_sdkdelegate->GetSessionMgr() : nullptr;
     const std::optional<std::string> text = bridge ? bridge->GetRovedXML() : std::nullopt;
     if (text && document.Load(*text)) m_ArrCluster = document.Clusters();
+    m_readClusters = ClusterSnapshot(m_ArrCluster);
 }
 
 void zavToolsViewController::viewDidLoad() {
@@ -182,18 +184,46 @@ void zavToolsViewController::copyoutData() { ShowMessages(m_exchange.CopyOut(che
 
 bool zavToolsViewController::writeDataToXML() {
     if (!document.IsLoaded()) return true;  // nothing was read, nothing to write
-    if (auto fault = ClusterListFault(m_ArrCluster)) {
-        ShowMessages({*fault});
+    // What the user changed must pass the editor's checks; a cluster the
+    // document brought and the user left alone is only named, since the
+    // user may not know it: fixing or deleting it, or leaving without
+    // saving, is the user's choice.
+    const ClusterSaveCheck check = CheckClustersForSave(m_ArrCluster, m_readClusters);
+    if (check.edited) {
+        ShowMessages({*check.edited});
+        return false;
+    }
+    if (check.fromFile) {
+        m_leaveAlert =
+            ui::MakeView<ui::AlertView>("提示", *check.fromFile + kFromFileNote, this, kStayTitle,
+                                        std::vector<std::string>{kLeaveTitle});
+        m_leaveAlert->show();
         return false;
     }
     const std::optional<std::string> text = document.Save(m_ArrCluster);
     SessionMgrProtocol* bridge = m_sdkdelegate ? m_sdkdelegate->GetSessionMgr() : nullptr;
-    if (text && bridge) bridge->SetRovedXML(*text);
+    if (!text || !bridge) {
+        // The edits stay on the screen: the user may try again or leave.
+        ShowMessages({kSaveFailed});
+        return false;
+    }
+    bridge->SetRovedXML(*text);
     return true;
+}
+
+void zavToolsViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) {
+    if (&alert != m_leaveAlert.get()) return;
+    m_leaveAlert.reset();
+    if (index == alert.cancelButtonIndex()) return;
+    Leave();
 }
 
 void zavToolsViewController::buttonBack() {
     if (!writeDataToXML()) return;
+    Leave();
+}
+
+void zavToolsViewController::Leave() {
     if (ui::NavigationController* nav = navigationController())
         nav->popViewControllerAnimated(true);
 }

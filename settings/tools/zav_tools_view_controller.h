@@ -5,7 +5,9 @@
 // second section copies checked configuration files between the working
 // configuration and the exchange folder at once. The clusters are written
 // back and handed to the session layer only when the user leaves by the
-// back button, and only when every cluster passes its checks.
+// back button: a cluster the user added or changed must pass the editor's
+// checks; one the document brought that fails them is named, and the user
+// fixes or deletes it or leaves without saving.
 #pragma once
 
 #include <functional>
@@ -17,6 +19,7 @@
 #include "main_station_controller.h"
 #include "pass_value.h"
 #include "server_clusters.h"
+#include "ui/alert_view.h"
 #include "ui/button.h"
 #include "ui/table_view.h"
 #include "ui/view_controller.h"
@@ -29,9 +32,15 @@ namespace settings {
 class zavToolsViewController : public ui::ViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
-                               public PassValueReceiver {
+                               public PassValueReceiver,
+                               public ui::AlertViewDelegate {
 public:
     static constexpr char kTitle[] = "集群组参数设置";
+    // The choice offered when a cluster of the document fails its checks.
+    static constexpr char kFromFileNote[] = "\n（配置文件中原有的集群，未经修改）";
+    static constexpr char kStayTitle[] = "返回修改";
+    static constexpr char kLeaveTitle[] = "不保存离开";
+    static constexpr char kSaveFailed[] = "配置保存失败，修改未保存";
 
     // brokerSites: the current broker's trade sites (empty without one).
     zavToolsViewController(core::ZAVCoreSDKDelegate* locator,
@@ -42,9 +51,11 @@ public:
 
     void passValue(const std::optional<std::string>& value) override;
     void LoadRoVEDXml();
-    // Checks and writes the clusters back; false (with the message shown)
-    // when a cluster is refused, and nothing is written.
+    // Checks and writes the clusters back; false (with the message or the
+    // choice shown) when a cluster is refused or named, or the document
+    // cannot be built, and nothing is written.
     bool writeDataToXML();
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     void addCluster();
     void deleteData();
     void copyinData();
@@ -74,11 +85,14 @@ public:
 private:
     ui::TableViewCellPtr HeadRow(int section);
     void ShowMessages(const std::vector<std::string>& messages);
+    void Leave();
 
     core::ZAVCoreSDKDelegate* m_sdkdelegate;
     std::function<BrokerSites()> m_brokerSites;
     EngineClusterDocument document;
     ClusterList m_ArrCluster;
+    ClusterSnapshot m_readClusters;  // the list as read, to tell the user's edits
+    std::shared_ptr<ui::AlertView> m_leaveAlert;
     std::vector<std::string> m_arraySelectedState;  // "1" checked, "0" not
     std::vector<std::string> m_notUsedClusterID;
     ConfigExchange m_exchange;

@@ -18,6 +18,7 @@
 
 #include "account_center.h"
 #include "account_file.h"
+#include "account_stack_rig.h"
 #include "client_account_screens.h"
 #include "client_frame.h"
 #include "client_stack.h"
@@ -110,39 +111,15 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
     realstack::PrepareFolders(temp.Path());
     if (HasFatalFailure()) return;
     ui::RootHost host(ui::kScreen47Inch, 2);
-    std::vector<std::string> notices;
     {
         // The social kits outlive the services.
         shell::NoSocialPlatform socialKits;
         ui::NetworkUrlConnection webConnection;
-        auto stack = std::make_unique<client::SessionStack>();
-        // The frame goes before the delegate, whose locator it holds.
-        std::shared_ptr<shell::AppDelegate> delegate;
-        auto frame = std::make_unique<shell::ClientFrame>();
-        shell::ZavAppDelegate::Options o = realstack::StackOptions(stack, server.inet_port(), data);
-        o.initTradeCore = [] {
-            shell::ControllerCustomSetting settings;
-            settings.guideViewCount = 0;
-            settings.flush();
-        };
-        bool registered = false;
-        o.gotoMainView = [&] {
-            if (!registered) {
-                client::RegisterAccountScreens(*frame, *delegate->locator());
-                registered = true;
-            }
-            delegate->locator()->statusBarNotice = [&notices](std::string_view text) {
-                notices.emplace_back(text);
-            };
-            frame->Show(host, {delegate->locator(), delegate->fci(), delegate->ctrlSetting(),
-                               [] { return int64_t(0); }});
-        };
-        o.showGuidePages = o.gotoMainView;
-        o.closeDrawer = [&] { frame->CloseDrawer(); };
-        auto services = shell::ShellServices::Install(o);
-        client::SetAccountServices(services);
-        delegate = std::make_shared<shell::AppDelegate>(std::move(o));
-        services->Attach(delegate.get());
+        accountrig::AccountStack rig(host, server.inet_port(), data);
+        auto& frame = rig.frame;
+        auto& delegate = rig.delegate;
+        auto& services = rig.services;
+        std::vector<std::string>& notices = rig.notices;
         // The root screen's end of a login goes to the page on top, as the
         // client program wires it.
         services->AttachSocial(socialKits, webConnection, shell::SocialConfig());
@@ -162,7 +139,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
             shell::socialframe::ShowTopNavigationBar(*frame);
         };
         services->openDrawer = [&frame] { frame->frame()->showLeftViewController(true); };
-        ASSERT_TRUE(delegate->didFinishLaunchingWithOptions(host, platform::Dictionary()));
+        ASSERT_TRUE(rig.Launch());
 
         core::ZavUserInfo& user = *delegate->zavcore()->zavuserinfo;
         // The frame stands and the device has logged in anonymously.
@@ -444,11 +421,7 @@ TEST(AccountMilestone, RegisterLogInChangeRecoverAndEditPersonalDataAgainstTheSe
         platform::MessageComposer::Main().Clear();
 
         DismissAll();
-        client::SetAccountServices({});
-        frame.reset();
-        services.reset();
-        delegate.reset();
-        stack.reset();
+        rig.End();
     }
     platform::Folders::SetRoot("");
     ui::Image::ClearCache();

@@ -357,6 +357,65 @@ TEST_F(AccountScreensTest, BindChoiceCarriesItsFlagToTheChosenScreen) {
     EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
 }
 
+TEST_F(AccountScreensTest, TheSocialIconsSayThatNoPlatformKitIsHere) {
+    std::vector<SocialKind> asked;
+    m_env.startSocialLogin = [&asked](SocialKind kind) {
+        asked.push_back(kind);
+        return false;
+    };
+    auto* login = Push(std::make_shared<ZavMessageLoginViewController>(m_env));
+    const struct {
+        SocialKind kind;
+        const char* said;
+    } cases[] = {
+        {SocialKind::kQQ, "本客户端未集成QQ的登录组件，无法使用QQ登录"},
+        {SocialKind::kWeibo, "本客户端未集成新浪微博的登录组件，无法使用新浪微博登录"},
+        {SocialKind::kWeChat, "本客户端未集成微信的登录组件，无法使用微信登录"},
+    };
+    for (const auto& c : cases) {
+        login->btnSocialClick(c.kind);
+        EXPECT_EQ(AlertMessage(), c.said);
+        DismissAlerts();
+    }
+    EXPECT_EQ(asked.size(), 3u) << "the login flag is set all the same";
+}
+
+TEST(PhoneNumberCheck, CountsCharactersNotBytes) {
+    const struct {
+        const char* phone;
+        bool accepted;
+    } cases[] = {
+        {"13800000007", true},
+        {"\xef\xbc\x91\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90"
+         "\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97",
+         true},                   // eleven full-width digits: 33 bytes
+        {"中文中12", false},      // five characters in eleven bytes
+        {"1380000000", false},    // ten
+        {"138000000071", false},  // twelve
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(account::IsElevenCharacterPhone(c.phone), c.accepted) << c.phone;
+}
+
+TEST_F(AccountScreensTest, ThePhoneVerificationTakesElevenCharactersWhateverTheirBytes) {
+    auto verify = std::make_shared<ZavBaseSignInViewController>(m_env);
+    Push(verify);
+    ASSERT_NE(verify->phoneField(), nullptr);
+    verify->codeField()->setText("123456");
+    verify->phoneField()->setText("中文中12");
+    verify->btnSigninClick();
+    EXPECT_EQ(AlertMessage(), "手机号输入有误，请重新输入");
+    DismissAlerts();
+    EXPECT_TRUE(CallsNamed("PUL.register_account").empty());
+    const std::string fullWidth =
+        "\xef\xbc\x91\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90"
+        "\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90\xef\xbc\x97";
+    verify->phoneField()->setText(fullWidth);
+    verify->btnSigninClick();
+    EXPECT_EQ(CallsNamed("PUL.register_account").size(), 1u);
+}
+
 TEST_F(AccountScreensTest, PhoneVerificationSendsOnTheQuoteSessionAndLogsTheNumberIn) {
     int oks = 0;
     m_env.signInOK = [&oks] { ++oks; };

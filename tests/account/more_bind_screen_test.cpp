@@ -17,7 +17,10 @@ class MoreBindScreenTest : public accounttest::AccountScreenTest {
 protected:
     void SetUp() override {
         AccountScreenTest::SetUp();
-        m_env.startSocialBinding = [this](SocialKind kind) { m_bindings.push_back(kind); };
+        m_env.startSocialBinding = [this](SocialKind kind) {
+            m_bindings.push_back(kind);
+            return m_kitPresent;
+        };
         m_env.setNeedLoginFromOpenPlatform = [this](bool v) { m_loginFlags.push_back(v); };
     }
     ZavMoreBindViewController* Open() {
@@ -43,6 +46,7 @@ protected:
         Settle();
     }
     std::vector<SocialKind> m_bindings;
+    bool m_kitPresent = true;
     std::vector<bool> m_loginFlags;
 };
 
@@ -85,6 +89,12 @@ TEST_F(MoreBindScreenTest, QueryAnswersFillTheSocialRows) {
     screen->didSelectRowAtIndexPath(*screen->tableView(), {1, 2});
     EXPECT_EQ(m_bindings, (std::vector<SocialKind>{SocialKind::kWeChat}));
     EXPECT_EQ(screen->unbindSheet(), nullptr);
+    EXPECT_EQ(AlertMessage(), "");
+    // Without the platform's kit (as in this client) the tap says so.
+    m_kitPresent = false;
+    screen->didSelectRowAtIndexPath(*screen->tableView(), {1, 1});
+    EXPECT_EQ(AlertMessage(), "本客户端未集成新浪微博的登录组件，无法关联新浪微博账号");
+    DismissAlerts();
 }
 
 TEST_F(MoreBindScreenTest, UnbindIsConfirmedSentAndAnswered) {

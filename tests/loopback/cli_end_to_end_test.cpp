@@ -146,7 +146,7 @@ std::vector<std::string> CliArguments(const ServerProcess& server,
 
 TEST(CliEndToEnd, EveryStepPassesAgainstTheServerProgram) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({}));
+    ASSERT_TRUE(server.Start({"--data", server.DataFolder()}));
     ASSERT_TRUE(server.ReadPorts());
     const CliRun run = RunCli(CliArguments(server));
     EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -418,7 +418,7 @@ TEST(CliEndToEnd, FailuresCarryAPlainReasonBesideTheEngineText) {
                 break;
             case Cert::kAnotherServers:
                 // A second server makes a root key of its own.
-                ASSERT_TRUE(other.Start({}));
+                ASSERT_TRUE(other.Start({"--data", other.DataFolder()}));
                 ASSERT_TRUE(other.ReadPorts());
                 cert_folder = other.data();
                 break;
@@ -439,7 +439,7 @@ TEST(CliEndToEnd, FailuresCarryAPlainReasonBesideTheEngineText) {
 // name: none of them meets another's file.
 TEST(CliEndToEnd, RunsAtOnceUseTheirOwnRemoteFiles) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({}));
+    ASSERT_TRUE(server.Start({"--data", server.DataFolder()}));
     ASSERT_TRUE(server.ReadPorts());
     constexpr int kRuns = 8;
     std::vector<CliProcess> processes;
@@ -465,7 +465,7 @@ TEST(CliEndToEnd, StopSignalsRemoveTheWorkFolder) {
         SCOPED_TRACE(signal_number);
         // Every request answered late: the run is still going when the signal comes.
         ServerProcess server;
-        ASSERT_TRUE(server.Start({"--inet-fault", "delay=1000"}));
+        ASSERT_TRUE(server.Start({"--data", server.DataFolder(), "--inet-fault", "delay=1000"}));
         ASSERT_TRUE(server.ReadPorts());
         TempFolder temp;
         const std::string tmpdir = "TMPDIR=" + temp.Path();

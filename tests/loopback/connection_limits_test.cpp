@@ -284,4 +284,68 @@ TEST(ConnectionLimits, ConnectionsPastTheMostAllowedAreClosedAtOnceWithOneLogLin
     server.Stop();
 }
 
+// A flood of large HTTP requests left unfinished: each of 48 clients sends
+// all but 576 bytes of a 1 MiB request. The bytes held for them stay within
+// the total (here 8 MiB; 64 MiB in the program), the connections whose
+// requests began first are closed with a line each, the rest stay open,
+// and once every client is gone nothing is held. A request past one
+// connection's own bound (here 256 KiB) closes that connection alone.
+TEST(ConnectionLimits, UnfinishedRequestsAreHeldWithinTheirBoundsAndTheOldestGo) {
+    loopback::Server server(loopback::Family::k14000);
+    loopback::Limits limits;
+    limits.request_total_bytes = 8u << 20;
+    server.SetLimits(limits);
+    LogLines log;
+    server.SetLog(log.Sink());
+    ASSERT_TRUE(server.Start());
+    constexpr size_t kContent = 1u << 20;
+    const std::string head = "POST /Trade.dll? HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                             std::to_string(kContent) + "\r\n\r\n";
+    std::string sent = head;
+    sent.append(kContent - 576, 'f');
+    constexpr int kClients = 48;
+    std::vector<std::unique_ptr<Socket>> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.push_back(std::make_unique<Socket>(server.port()));
+        ASSERT_TRUE(clients.back()->connected());
+        // One after the other, so that the order of their requests is known.
+        ASSERT_TRUE(clients.back()->Send(sent.data(), sent.size())) << i;
+        ASSERT_TRUE(WaitUntil([&] { return server.received() >= (i + 1) * sent.size(); }));
+        Settle(server);
+    }
+    // At most one read (16 KiB) past the total before the oldest goes.
+    EXPECT_LE(server.most_total_held(), limits.request_total_bytes + (16u << 10));
+    EXPECT_GT(server.most_total_held(), limits.request_total_bytes - 2 * sent.size());
+    const uint64_t closed = server.held_closed();
+    EXPECT_GE(closed, uint64_t(kClients) - limits.request_total_bytes / sent.size());
+    EXPECT_EQ(log.Count("bytes in all, past the bound of 8388608"), closed);
+    // The first clients went, the last stayed.
+    EXPECT_TRUE(clients.front()->ClosedByServer());
+    EXPECT_EQ(server.closed(), closed);
+
+    clients.clear();
+    ASSERT_TRUE(WaitUntil([&] { return server.closed() == uint64_t(kClients); }));
+    Settle(server);
+    EXPECT_EQ(server.total_held(), 0u);
+
+    // One connection's own bound.
+    loopback::Server strict(loopback::Family::k14000);
+    limits.request_hold_bytes = 256u << 10;
+    strict.SetLimits(limits);
+    strict.SetLog(log.Sink());
+    ASSERT_TRUE(strict.Start());
+    Socket small(strict.port());
+    ASSERT_TRUE(small.Send(sent.data(), (100u << 10)));
+    ASSERT_TRUE(WaitUntil([&] { return strict.received() == (100u << 10); }));
+    Socket big(strict.port());
+    big.Send(sent.data(), (300u << 10));  // cut off on the way
+    EXPECT_TRUE(big.ClosedByServer());
+    Settle(strict);
+    EXPECT_EQ(strict.held_closed(), 1u);
+    EXPECT_EQ(strict.total_held(), 100u << 10);
+    EXPECT_EQ(log.Count("its unfinished request holds"), 1u);
+    strict.Stop();
+    server.Stop();
+}
+
 }  // namespace

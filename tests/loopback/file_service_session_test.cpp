@@ -306,6 +306,24 @@ TEST_F(FileServiceSession, AConnectionHoldsOnlyAFewUnfinishedUploads) {
     EXPECT_EQ(TemporaryFiles(), loopback::FileService::kMaxUploads);
 }
 
+TEST_F(FileServiceSession, AnUploadHeadPastTheQuotaIsRefused) {
+    FileClient client(server_->port());
+    ASSERT_TRUE(client.Touch() && client.CheckAccount());
+    // The head's result byte for an announced size; -1 for another answer.
+    auto HeadOfSize = [&](const std::string& name, uint64_t size) {
+        Bytes body = HeadBody(name, "x");
+        body.resize(291);
+        Put64(body, size);
+        Put32(body, static_cast<uint32_t>(size / 65536 + 1));
+        const auto answer = client.Service("ZAVDFS.UpLoadHead", body);
+        return answer && answer->body.size() == 13 ? int(answer->body[0]) : -1;
+    };
+    EXPECT_EQ(HeadOfSize("huge.bin", uint64_t(1) << 62), 1);
+    EXPECT_EQ(HeadOfSize("over.bin", loopback::FileService::kUploadQuota + 1), 1);
+    EXPECT_EQ(HeadOfSize("edge.bin", loopback::FileService::kUploadQuota), 0);
+    EXPECT_EQ(TemporaryFiles(), 1u) << "nothing made for the refused heads";
+}
+
 TEST_F(FileServiceSession, AnUnfinishedUploadIsRemovedWhenItsConnectionCloses) {
     auto client = std::make_unique<FileClient>(server_->port());
     ASSERT_TRUE(client->Touch() && client->CheckAccount());

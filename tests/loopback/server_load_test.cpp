@@ -134,7 +134,7 @@ void RunLoad(bool with_session) {
     ASSERT_GE(limit.rlim_cur, static_cast<rlim_t>(kConnections + 100));
 
     serverprocess::ServerProcess server;
-    ASSERT_TRUE(server.Start({}));
+    ASSERT_TRUE(server.Start({"--data", server.DataFolder()}));
     ASSERT_TRUE(server.ReadPorts());
     const long idle_kb = server.StatusKb("VmRSS");
     const long cpu_before = server.CpuMillis();

@@ -1,6 +1,9 @@
 // The loopback server program run as a child process for a test: started
 // with its arguments, its ports line read from its output within a bound,
-// stopped with a signal and its exit status taken.
+// stopped with a signal and its exit status taken. Each has a scratch
+// folder of its own, removed with it: the test's data folder goes there
+// (--data DataFolder()), and so does any folder the program makes in its
+// temporary folder (its TMPDIR), so that no run leaves one behind.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
 #include "wait_until.h"
 
 namespace serverprocess {
@@ -75,9 +79,12 @@ public:
         argv.push_back(nullptr);
         // The environment is made before the fork: the child only execs.
         std::vector<std::string> variables = extra_environment;
+        bool tmpdir = false;
+        for (const std::string& extra : extra_environment) tmpdir |= extra.rfind("TMPDIR=", 0) == 0;
+        if (!tmpdir) variables.push_back("TMPDIR=" + scratch_.Path());
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string variable = *e;
-            bool replaced = false;
+            bool replaced = variable.rfind("TMPDIR=", 0) == 0;
             for (const std::string& extra : extra_environment)
                 replaced = replaced || variable.compare(0, extra.find('=') + 1, extra, 0,
                                                         extra.find('=') + 1) == 0;
@@ -228,8 +235,12 @@ public:
     uint16_t inet_port() const { return inet_port_; }
     uint16_t http_port() const { return http_port_; }
     const std::string& data() const { return data_; }
+    // A data folder inside this object's scratch folder (made by the
+    // program).
+    std::string DataFolder() const { return scratch_.Path() + "/data"; }
 
 private:
+    TempFolder scratch_;  // removed once the destructor has ended the program
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;

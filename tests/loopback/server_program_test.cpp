@@ -4,6 +4,8 @@
 // the control service and timed pushes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -51,15 +53,23 @@ std::string ReadAll(Socket& s) {
     return out;
 }
 
-// The program started and its ports read.
-void Started(ServerProcess* server, const std::vector<std::string>& arguments) {
+// The program started and its ports read; its data folder in the
+// server's own scratch folder unless the arguments name one.
+void Started(ServerProcess* server, std::vector<std::string> arguments) {
+    if (std::find(arguments.begin(), arguments.end(), "--data") == arguments.end())
+        arguments.insert(arguments.begin(), {"--data", server->DataFolder()});
     ASSERT_TRUE(server->Start(arguments));
     ASSERT_TRUE(server->ReadPorts());
 }
 
 TEST(ServerProgram, ServesBothFamiliesUntilSigtermAndRemovesItsFreshFolder) {
+    // Without --data: the fresh folder is made in the temporary folder
+    // (the server's scratch folder, as its TMPDIR).
     ServerProcess server;
-    Started(&server, {});
+    ASSERT_TRUE(server.Start({}));
+    ASSERT_TRUE(server.ReadPorts());
+    const std::string scratch = std::filesystem::path(server.DataFolder()).parent_path().string();
+    EXPECT_EQ(server.data().rfind(scratch + "/loopback-server-", 0), 0u) << server.data();
     EXPECT_TRUE(std::filesystem::exists(server.data() + "/accounts.txt"));
     EXPECT_TRUE(std::filesystem::exists(server.data() + "/loopback.pfx"));
 

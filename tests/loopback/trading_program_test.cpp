@@ -17,7 +17,7 @@ using serverprocess::ServerProcess;
 
 TEST(TradingProgram, StartsOneTradingServerPerLoad) {
     ServerProcess server;
-    ASSERT_TRUE(server.Start({"--trade-loads", "30,5,80"}));
+    ASSERT_TRUE(server.Start({"--data", server.DataFolder(), "--trade-loads", "30,5,80"}));
     ASSERT_TRUE(server.ReadPorts());
     std::string line;
     ASSERT_TRUE(server.ReadLine(&line));
@@ -49,7 +49,7 @@ TEST(TradingProgram, StartsOneTradingServerPerLoad) {
 TEST(TradingProgram, AWrongLoadListIsAWrongCommandLine) {
     for (const char* list : {"", "5,,6", "101", "x"}) {
         ServerProcess server;
-        ASSERT_TRUE(server.Start({"--trade-loads", list}));
+        ASSERT_TRUE(server.Start({"--data", server.DataFolder(), "--trade-loads", list}));
         EXPECT_EQ(server.Wait(), 2) << list;
     }
 }

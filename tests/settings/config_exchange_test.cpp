@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "config_exchange.h"
+#include "config_pack.h"
 #include "files/atomic_file.h"
+#include "pack_check.h"
 
 namespace {
 
@@ -166,6 +168,56 @@ TEST_F(ConfigExchangeTest, RefusesSymbolicLinksInTheExchangeFolder) {
               std::vector<std::string>{std::string(settings::kCopyOutFailed) + "（home）"});
     EXPECT_TRUE(fs::is_symlink(m_documents + "/home"));
     EXPECT_TRUE(fs::is_empty(m_root + "/elsewhere"));
+}
+
+}  // namespace
+
+namespace {
+
+// The files the server tool copies in against the start-up check of the
+// installed pack: they are the user's from then on and stay as copied,
+// while the pack's files the copy did not bring are still put back.
+TEST_F(ConfigExchangeTest, FilesCopiedInStayAsCopiedThroughTheStartUpPackCheck) {
+    const std::string pack = CLIENT_PACK_DIR;
+    std::string error;
+    ASSERT_EQ(shell::InstallFirstPack(m_caches, pack + "/home.zip", "1.0", &error),
+              shell::PackResult::kInstalled)
+        << error;
+    ASSERT_EQ(shell::InstallSecondPack(m_caches, pack + "/home2.zip", &error),
+              shell::PackResult::kInstalled)
+        << error;
+    const std::string page = "home/jyhtml/query/ggcd.html";
+    const std::string other = "home/jyhtml/query/ggcc.html";
+    ASSERT_TRUE(fs::exists(Caches(page)));
+    ASSERT_TRUE(fs::exists(Caches(other)));
+    Write(Exchange("eTrade.xml"), "<trade user='mine'/>");
+    Write(Exchange("jyhtml/query/ggcd.html"), "<p>my page</p>");
+    Write(Exchange("jyhtml/mine.html"), "<p>mine</p>");
+    ConfigExchange exchange(m_caches, m_documents);
+    ASSERT_EQ(exchange.CopyIn(Rows({4, 5})), std::vector<std::string>{settings::kCopyInDone});
+    ASSERT_FALSE(fs::exists(Caches(other))) << "the copy in replaced the folder";
+
+    std::vector<std::string> lines;
+    const shell::PackCheckResult result =
+        shell::CheckInstalledPack(m_caches, {pack + "/home.zip", pack + "/home2.zip"},
+                                  [&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(Read(Caches("home/jycfg/eTrade.xml")), "<trade user='mine'/>");
+    EXPECT_EQ(Read(Caches(page)), "<p>my page</p>");
+    EXPECT_EQ(Read(Caches("home/jyhtml/mine.html")), "<p>mine</p>");
+    for (const std::string& repaired : result.repaired) {
+        EXPECT_NE(repaired, "home/jycfg/eTrade.xml");
+        EXPECT_NE(repaired, page);
+    }
+    EXPECT_TRUE(fs::exists(Caches(other))) << "a pack file the copy did not bring comes back";
+
+    // A file copied in and later lost is the pack's to put back.
+    fs::remove(Caches("home/jycfg/eTrade.xml"));
+    lines.clear();
+    shell::CheckInstalledPack(m_caches, {pack + "/home.zip", pack + "/home2.zip"},
+                              [&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_TRUE(fs::exists(Caches("home/jycfg/eTrade.xml")));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("home/jycfg/eTrade.xml was missing"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 using settings::ClusterFault;
 using settings::ClusterList;
-using settings::ClusterListFault;
 using settings::EngineClusterDocument;
 
 const char kDocument[] =
@@ -148,16 +147,53 @@ TEST(ClusterChecks, RefuseEachBadFieldAndPassAGoodCluster) {
     EXPECT_FALSE(ClusterFault(edges).has_value());
 }
 
-TEST(ClusterChecks, TheListRefusesTwoClustersOfOneGroupID) {
-    auto first = std::make_shared<settings::ClusterRecord>(GoodCluster());
-    auto second = std::make_shared<settings::ClusterRecord>(GoodCluster());
-    EXPECT_EQ(ClusterListFault({first, second}).value_or(""), "集群ID重复: 100");
-    second->ID = "101";
-    EXPECT_FALSE(ClusterListFault({first, second}).has_value());
-    // A new cluster never opened in the editor is not saved as it is.
-    EXPECT_EQ(ClusterListFault({first, settings::NewClusterRecord("200")}).value_or(""),
-              "集群200: 请把参数填写完整或正确");
-    EXPECT_FALSE(ClusterListFault({}).has_value());
+TEST(ClusterChecks, SavingRefusesTheUsersFaultsAndNamesTheDocumentsOwn) {
+    using settings::CheckClustersForSave;
+    using settings::ClusterSnapshot;
+    auto good = std::make_shared<settings::ClusterRecord>(GoodCluster());
+    // As a shipped document may have them: an IPv6-only host without
+    // "Addr", and a weight out of range.
+    auto ipv6Only = std::make_shared<settings::ClusterRecord>(GoodCluster());
+    ipv6Only->ID = "200";
+    ipv6Only->hosts[1]->Addr.clear();
+    ipv6Only->hosts[1]->others = {{"AddrIPV6", "::1"}, {"UseIPV6", "1"}};
+    auto heavy = std::make_shared<settings::ClusterRecord>(GoodCluster());
+    heavy->ID = "201";
+    heavy->hosts[0]->WeightFactor = "250";
+    const ClusterList read = {good, ipv6Only, heavy};
+    const ClusterSnapshot snapshot(read);
+    auto ClusterSaveCheckIs = [](const settings::ClusterSaveCheck& check, const char* edited,
+                                 const char* fromFile) {
+        EXPECT_EQ(check.edited.value_or(""), edited);
+        EXPECT_EQ(check.fromFile.value_or(""), fromFile);
+    };
+
+    // Untouched: nothing to check, whatever the document holds.
+    ClusterSaveCheckIs(CheckClustersForSave(read, snapshot), "", "");
+    // The user changes a sound cluster: the document's faulty ones are
+    // named, not refused.
+    good->Name = "renamed";
+    ClusterSaveCheckIs(CheckClustersForSave(read, snapshot), "", "集群200: 请把参数填写完整或正确");
+    // ... and deleting them lets the save go.
+    ClusterSaveCheckIs(CheckClustersForSave({good}, snapshot), "", "");
+    // A change that breaks a cluster is refused, also in one of the
+    // document's faulty clusters; a cluster added and never filled too.
+    heavy->hosts[0]->Port = "0";
+    ClusterSaveCheckIs(CheckClustersForSave(read, snapshot), "集群201: 服务器1的端口号应为1-65535",
+                       "集群200: 请把参数填写完整或正确");
+    heavy->hosts[0]->Port = "7709";
+    ClusterSaveCheckIs(CheckClustersForSave({good, settings::NewClusterRecord("101")}, snapshot),
+                       "集群101: 请把参数填写完整或正确", "");
+    // A host edited through the shared record counts as a change of its
+    // cluster.
+    ipv6Only->hosts[1]->Addr = "not an address";
+    ClusterSaveCheckIs(CheckClustersForSave(read, snapshot), "集群200: 服务器2的IP地址不正确", "");
+    ipv6Only->hosts[1]->Addr.clear();
+    // Two clusters of one group ID in the document are its own fault.
+    auto twin = std::make_shared<settings::ClusterRecord>(GoodCluster());
+    const ClusterSnapshot twins({good, twin});
+    ClusterSaveCheckIs(CheckClustersForSave({good, twin}, twins), "", "");
+    ClusterSaveCheckIs(CheckClustersForSave({twin, good}, twins), "", "集群ID重复: 100");
 }
 
 TEST(FreeGroupIDs, OfferTheUnusedCandidatesInOrderWithRepeats) {

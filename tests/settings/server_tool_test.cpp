@@ -197,6 +197,76 @@ TEST_F(ServerToolTest, RefusesBadFieldsAndSavesNothing) {
     EXPECT_NE(m_fake->GetRovedXML().value_or("").find("Port=\"7709\""), std::string::npos);
 }
 
+TEST_F(ServerToolTest, ADocumentsFaultyClusterIsNamedWithTheChoiceToLeaveUnsaved) {
+    // The document brings a cluster the editor would refuse: an IPv6-only
+    // host without "Addr".
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Config><TAEngine><ClusterGroup>"
+        "<Cluster ID=\"100\" Name=\"quotes\" DefHost=\"1\" Balance=\"NO\">"
+        "<Host ID=\"1\" Name=\"one\" Addr=\"127.0.0.1\" Port=\"7709\" WeightFactor=\"0\"/>"
+        "</Cluster><Cluster ID=\"200\" Name=\"v6\" DefHost=\"1\" Balance=\"NO\">"
+        "<Host ID=\"1\" Name=\"six\" Addr=\"\" Port=\"7709\" AddrIPV6=\"::1\" UseIPV6=\"1\"/>"
+        "</Cluster></ClusterGroup></TAEngine></Config>";
+    auto Open = [&] {
+        zavToolsViewController* tool = OpenTool();
+        m_fake->SetRovedXML(document);
+        tool->LoadRoVEDXml();
+        tool->table()->reloadData();
+        Settle();
+        return tool;
+    };
+    // Nothing changed: the back button leaves as ever.
+    zavToolsViewController* tool = Open();
+    ASSERT_EQ(tool->clusters().size(), 2u);
+    Back();
+    EXPECT_NE(Top(), tool);
+    EXPECT_EQ(ui::AlertView::Showing(), nullptr);
+
+    // The user renames the sound cluster in its editor: leaving names the
+    // other one, and "返回修改" stays with nothing written.
+    tool = Open();
+    TapText("100");
+    auto* cluster = TopAs<ZavClusterView>();
+    ASSERT_NE(cluster, nullptr);
+    Type(cluster->nameField(), "renamed");
+    cluster->nameField()->resignFirstResponder();
+    Back();
+    ASSERT_EQ(Top(), tool);
+    const std::optional<std::string> before = m_fake->GetRovedXML();
+    Back();
+    ui::AlertView* alert = ui::AlertView::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), std::string("集群200: 请把参数填写完整或正确") +
+                                    zavToolsViewController::kFromFileNote);
+    TapInAlert(zavToolsViewController::kStayTitle);
+    EXPECT_EQ(Top(), tool);
+    EXPECT_EQ(m_fake->GetRovedXML(), before);
+    // "不保存离开" leaves, still writing nothing.
+    Back();
+    TapInAlert(zavToolsViewController::kLeaveTitle);
+    EXPECT_NE(Top(), tool);
+    EXPECT_EQ(m_fake->GetRovedXML(), before);
+
+    // Deleting the faulty cluster lets the edit be saved.
+    tool = Open();
+    TapText("100");
+    cluster = TopAs<ZavClusterView>();
+    ASSERT_NE(cluster, nullptr);
+    Type(cluster->nameField(), "renamed");
+    cluster->nameField()->resignFirstResponder();
+    Back();
+    TapText("删除");
+    tool->commitEditingStyle(*tool->table(), ui::TableViewCellEditingStyle::kDelete,
+                             ui::IndexPath{0, 2});
+    Settle();
+    Back();
+    EXPECT_NE(Top(), tool);
+    const std::string saved = m_fake->GetRovedXML().value_or("");
+    EXPECT_NE(saved.find("Name=\"renamed\""), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("ID=\"200\""), std::string::npos) << saved;
+}
+
 TEST_F(ServerToolTest, TheFactoryMakesOnlyTheServerTool) {
     EXPECT_EQ(settings::CreateZavToolsController("其他", "", &locator(), nullptr), nullptr);
     // Every group ID in use: no picker, the alert.

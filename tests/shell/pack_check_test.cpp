@@ -5,7 +5,9 @@
 // pack without a usable list, or whose archive disagrees with its list,
 // changes nothing it cannot vouch for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -209,6 +211,49 @@ TEST_F(PackCheck, WhatThePackCannotVouchForIsLeftAndSaid) {
         EXPECT_FALSE(core::ParsePackFileList(bad, &why));
         EXPECT_NE(why.find("line 1"), std::string::npos);
     }
+}
+
+TEST_F(PackCheck, AnUnreadableFileAndALinkedFolderAreMendedInPlaceNotFollowed) {
+    // A pack file of mode 000, and the trade settings' folder replaced by a
+    // link to a folder outside the home.
+    const std::string locked = "home/syscfg/UIConfig.xml";
+    ASSERT_EQ(chmod(Installed(locked).c_str(), 0), 0);
+    const std::string outside = m_temp / "outside";
+    fs::create_directories(outside);
+    ASSERT_TRUE(platform::WriteFileAtomically(outside + "/theirs.txt", "theirs"));
+    fs::remove_all(Installed("home/jycfg"));
+    fs::create_directory_symlink(outside, Installed("home/jycfg"));
+
+    std::vector<std::string> lines;
+    const shell::PackCheckResult result = Check(&lines);
+    EXPECT_TRUE(result.failed.empty()) << result.failed.front();
+    struct stat st;
+    ASSERT_EQ(stat(Installed(locked).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, shell::kPackFileMode);
+    EXPECT_EQ(Read(locked), Packed(locked));
+    ASSERT_EQ(lstat(Installed("home/jycfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << "the link is replaced by a folder";
+    EXPECT_EQ(Read("home/jycfg/eTrade.xml"), Packed("home/jycfg/eTrade.xml"));
+    // Nothing was written through the link.
+    std::set<std::string> there;
+    for (const auto& entry : fs::directory_iterator(outside))
+        there.insert(entry.path().filename().string());
+    EXPECT_EQ(there, std::set<std::string>{"theirs.txt"});
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) {
+                                return line.find(locked + " was unreadable") != std::string::npos;
+                            }),
+              1);
+    size_t underLink = 0;
+    for (const std::string& line : lines)
+        if (line.find("lay under home/jycfg, which was no folder") != std::string::npos)
+            ++underLink;
+    EXPECT_EQ(underLink, 1u) << "the first file names the link; the rest were missing";
+
+    // Mended for good: the next start has nothing to say.
+    lines.clear();
+    EXPECT_TRUE(Check(&lines).repaired.empty());
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 }  // namespace packcheck

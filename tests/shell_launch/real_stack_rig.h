@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client_stack.h"
+#include "files/atomic_file.h"
 #include "files/folders.h"
 #include "launch_screen.h"
 #include "zav_app_delegate.h"

@@ -66,6 +66,35 @@ TEST(QuantityStepTest, StepsStayInsideTheQuantitiesTheFormsWrite) {
     }
 }
 
+// With the form's maximum quantity ("可买 1250 股") up stops there: the
+// whole maximum is reached, a quantity typed past it stays, down is as
+// without one.
+TEST(QuantityStepTest, UpStopsAtTheFormsMaximum) {
+    using trade::order::StepMaximum;
+    EXPECT_EQ(StepMaximum("1250 股"), std::optional<int32_t>(1250));
+    EXPECT_EQ(StepMaximum("0 股"), std::optional<int32_t>(0));
+    EXPECT_EQ(StepMaximum(" 99999999999"), std::optional<int32_t>(2147483647));
+    EXPECT_EQ(StepMaximum(""), std::nullopt);
+    EXPECT_EQ(StepMaximum("-- 股"), std::nullopt);
+    struct Case {
+        const char* quantity;
+        bool up;
+        const char* maximum;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"1100", true, "1250 股", "1200"},      {"1200", true, "1250 股", "1250"},
+        {"1250", true, "1250 股", "1250"},      {"5000", true, "1250 股", "5000"},
+        {"5000", false, "1250 股", "4900"},     {"", true, "0 股", "0"},
+        {"2147483600", true, "", "2147483647"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trade::order::SteppedQuantity(c.quantity, "100", c.up, StepMaximum(c.maximum)),
+                  c.result)
+            << c.quantity << (c.up ? " + " : " - ") << "100 up to " << c.maximum;
+    }
+}
+
 TEST(OrderValidationTest, EveryRefusalText) {
     const std::string buyEmpty = "买入价格,数量不能为空或者0!";
     const std::string sellEmpty = "卖出价格,数量不能为空或者0!";

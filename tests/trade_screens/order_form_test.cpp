@@ -145,7 +145,15 @@ TEST_F(OrderFormTest, PriceAndQuantitySteps) {
     m_form->quantityField()->setText("50");
     m_form->buttonClick(OrderForm::kQuantityMinusTag);
     EXPECT_EQ(m_form->quantityField()->text(), "0");
-    // The plus step stops at the largest quantity; it never wraps negative.
+    // The plus step stops at the form's maximum quantity ...
+    m_manager->data.maxQuantity = "1250 股";
+    m_form->quantityField()->setText("1200");
+    m_form->buttonClick(OrderForm::kQuantityPlusTag);
+    EXPECT_EQ(m_form->quantityField()->text(), "1250");
+    m_form->buttonClick(OrderForm::kQuantityPlusTag);
+    EXPECT_EQ(m_form->quantityField()->text(), "1250");
+    // ... and without one at the largest quantity; it never wraps negative.
+    m_manager->data.maxQuantity.clear();
     m_form->quantityField()->setText("2147483600");
     m_form->buttonClick(OrderForm::kQuantityPlusTag);
     EXPECT_EQ(m_form->quantityField()->text(), "2147483647");

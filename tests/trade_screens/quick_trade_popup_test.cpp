@@ -228,8 +228,11 @@ TEST_F(QuickTradePopupTest, StepsAndTheOrderValue) {
     } cases[] = {
         {"", "50", trade::VovUruroQuickView::kAmountMinusTag, "", "0", nullptr},
         {"", "", trade::VovUruroQuickView::kAmountPlusTag, "", "100", nullptr},
-        // The plus step stops at the largest amount instead of wrapping.
-        {"", "2147483600", trade::VovUruroQuickView::kAmountPlusTag, "", "2147483647", nullptr},
+        // The plus step stops at the available amount ("可买 1200"); an
+        // amount typed past it stays.
+        {"", "1150", trade::VovUruroQuickView::kAmountPlusTag, "", "1200", nullptr},
+        {"", "1200", trade::VovUruroQuickView::kAmountPlusTag, "", "1200", nullptr},
+        {"", "2147483600", trade::VovUruroQuickView::kAmountPlusTag, "", "2147483600", nullptr},
         {"0.01", "100", trade::VovUruroQuickView::kPriceMinusTag, "0.00", "100", nullptr},
         {"0.00", "100", trade::VovUruroQuickView::kPriceMinusTag, "0.00", "100", nullptr},
         {"9.99", "200", trade::VovUruroQuickView::kPricePlusTag, "10.00", "200", "2000.00"},

@@ -457,6 +457,16 @@ void FileService::UploadHead(const ServiceCall& call, InetServer::Reply& reply) 
         reply.Send(answer, 100);
         return;
     }
+    if (request.size > kUploadQuota) {
+        std::fprintf(stderr,
+                     "loopback-server: file service: upload of %llu bytes refused: the quota is "
+                     "%llu bytes a file\n",
+                     static_cast<unsigned long long>(request.size),
+                     static_cast<unsigned long long>(kUploadQuota));
+        answer[0] = 1;
+        reply.Send(answer, 100);
+        return;
+    }
     auto up = std::make_unique<Upload>();
     up->path = path;
     up->overwrite = request.overwrite;

@@ -94,6 +94,9 @@ void Server::Close(ConnectionImpl* conn) {
     // under way).
     total_queued_ -= conn->out.size() + conn->writing_bytes;
     std::vector<uint8_t>().swap(conn->out);
+    // So do the bytes of its requests not yet whole.
+    std::vector<uint8_t>().swap(conn->in);
+    CountHeld(conn);
     conn->writing_bytes = 0;
     loop_->connections.erase(conn);
     uv_close(reinterpret_cast<uv_handle_t*>(&conn->tcp), OnClosed);
@@ -306,7 +309,47 @@ void Server::Accept(int status) {
 void Server::Read(ConnectionImpl* c) {
     AnswerEarly(c);
     TakeRequests(c);
+    if (!c->closing) HoldRequestBytes(c);
     if (c->paused && !c->closing) uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->tcp));
+}
+
+void Server::CountHeld(ConnectionImpl* c) {
+    const size_t now = c->in.size();
+    const size_t total = total_held_.load() - c->counted_in + now;
+    c->counted_in = now;
+    total_held_.store(total);
+    if (total > most_total_held_.load()) most_total_held_.store(total);
+}
+
+void Server::HoldRequestBytes(ConnectionImpl* c) {
+    if (c->in.size() > limits_.request_hold_bytes) {
+        Log("connection " + std::to_string(c->id) + " closed: its unfinished request holds " +
+            std::to_string(c->in.size()) + " bytes, past the bound of " +
+            std::to_string(limits_.request_hold_bytes));
+        ++held_closed_;
+        Close(c);
+        return;
+    }
+    // A request whose length is known gets its whole buffer at once, not
+    // the double that growing by reads ends at.
+    const size_t length = c->in.empty() ? 0 : RequestLength(family(), c->in.data(), c->in.size());
+    if (length != kMalformed && length > c->in.capacity() && length <= limits_.request_hold_bytes)
+        c->in.reserve(length);
+    // Past the total the oldest unfinished requests go, a line each.
+    while (total_held_.load() > limits_.request_total_bytes) {
+        ConnectionImpl* oldest = nullptr;
+        for (ConnectionImpl* other : loop_->connections)
+            if (!other->closing && !other->in.empty() &&
+                (oldest == nullptr || other->request_at < oldest->request_at))
+                oldest = other;
+        if (oldest == nullptr) break;
+        Log("connection " + std::to_string(oldest->id) + " closed: unfinished requests hold " +
+            std::to_string(total_held_.load()) + " bytes in all, past the bound of " +
+            std::to_string(limits_.request_total_bytes) + "; its request of " +
+            std::to_string(oldest->in.size()) + " bytes so far began first");
+        ++held_closed_;
+        Close(oldest);
+    }
 }
 
 // Cuts the whole requests at the front of the connection's bytes and
@@ -343,6 +386,7 @@ void Server::TakeRequests(ConnectionImpl* c) {
     // stays open.
     if (c->in.empty() && c->in.capacity() > sizeof(loop_->read_buffer))
         std::vector<uint8_t>().swap(c->in);
+    CountHeld(c);
     AnswerEarly(c);
 }
 

@@ -64,6 +64,7 @@ struct ConnectionImpl {
     uint64_t delivered = 0;  // requests handed to handlers
     std::set<DelayedRequest*> delayed;
     std::vector<uint8_t> in;
+    size_t counted_in = 0;      // in.size() as last counted in the server's total
     std::vector<uint8_t> held;  // answers held back to go out together
     int held_count = 0;
     // Bytes to write: those the socket did not take at once gather in

@@ -175,11 +175,12 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
     };
     env.startSocialLogin = [](account::SocialKind) {
         // The next authorisation is a login; no vendor kit is built into
-        // this client to start one.
+        // this client to start one, which the screen tells the user.
         if (auto services = Services().lock())
             if (shell::SocialHooks* social = services->social())
                 social->login().bNeedLoginFromOpenPlatform = true;
         platform::SystemLog("social login: no platform kit in this client");
+        return false;
     };
     env.setNeedLoginFromOpenPlatform = [](bool login) {
         if (auto services = Services().lock())
@@ -191,6 +192,7 @@ void RegisterAccountScreens(shell::ClientFrame& frame, shell::ZavServiceLocator&
         // to start one.
         setFlag(false);
         platform::SystemLog("social binding: no platform kit in this client");
+        return false;
     };
     env.socialIds = [] {
         account::SocialIds ids;

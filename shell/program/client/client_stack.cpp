@@ -33,6 +33,7 @@ bool WriteAtomically(const std::filesystem::path& path, const std::string& conte
 }  // namespace
 
 SessionStack::~SessionStack() {
+    m_bridge->StopDeliveries();
     m_bridge->HQQuit();
     // The one-account sessions (the user's and the device's) are quit as
     // well: the session manager would otherwise keep the bridge as their

@@ -18,13 +18,18 @@ namespace client {
 class SessionStack {
 public:
     SessionStack() = default;
-    // Quits the quote session and the one-account sessions and stops the
-    // application core.
+    // Stops the deliveries (when the program has not yet), quits the quote
+    // session and the one-account sessions and stops the application core.
     ~SessionStack();
     SessionStack(const SessionStack&) = delete;
     SessionStack& operator=(const SessionStack&) = delete;
 
     std::shared_ptr<SessionMgrBridge> bridge() const { return m_bridge; }
+    // The first step of the program's teardown, before its screens and
+    // services go: no answer, connection event or push is delivered from
+    // now on, and the pending requests' records (with the screens they
+    // hold) are dropped unanswered.
+    void StopDeliveries() { m_bridge->StopDeliveries(); }
 
 private:
     CAppCore m_core;

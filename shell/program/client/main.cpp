@@ -585,6 +585,8 @@ int main(int argc, char** argv) {
             platform::RunLoop::Main().Run();
             if (!packFailure.empty()) rc = CannotStart(packFailure);
         }
+        // Teardown: from here no answer reaches a screen.
+        stack->StopDeliveries();
         client::StopTradeCore();
         services.reset();
         guide.reset();

@@ -3,6 +3,7 @@
 //
 // Exit codes: 0 stopped by a signal (or --help), 1 a server could not start
 // (address in use, data folder not writable), 2 a wrong command line.
+#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -137,6 +138,12 @@ void PrintTradingPorts(const std::vector<std::unique_ptr<loopback::TradingServer
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Requests and answers of a megabyte come and go with their
+    // connections: above this size a buffer is mapped on its own and given
+    // back to the system when freed. Without a fixed threshold glibc raises
+    // it as such buffers are freed and keeps their memory in the heap after
+    // the connections have gone.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     lbprogram::Options options;
     std::string error;
     if (!lbprogram::ParseOptions(argc, argv, &options, &error)) {

@@ -322,8 +322,8 @@ void OrderForm::buttonClick(int tag) {
         return;
     }
     if (tag != kQuantityPlusTag && tag != kQuantityMinusTag) return;
-    m_quantity->setText(
-        order::SteppedQuantity(m_quantity->text(), m_strMSGS, tag == kQuantityPlusTag));
+    m_quantity->setText(order::SteppedQuantity(
+        m_quantity->text(), m_strMSGS, tag == kQuantityPlusTag, order::StepMaximum(d.maxQuantity)));
 }
 
 void OrderForm::setPricetext(double price) {

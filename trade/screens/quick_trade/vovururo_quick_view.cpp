@@ -477,8 +477,9 @@ void VovUruroQuickView::AddCutbuttonClick(int tag) {
     switch (tag) {
         case kAmountMinusTag:
         case kAmountPlusTag:
-            m_amountField->setText(
-                order::SteppedQuantity(m_amountField->text(), m_strMSGS, tag == kAmountPlusTag));
+            m_amountField->setText(order::SteppedQuantity(
+                m_amountField->text(), m_strMSGS, tag == kAmountPlusTag,
+                m_manager ? order::StepMaximum(m_manager->labelMaxNum) : std::nullopt));
             changeNeedMoney();
             break;
         case kPriceMinusTag:

@@ -31,6 +31,9 @@
 // are absolute, empty, hold "." or ".." or any other separator, or pass
 // through a symbolic link are refused. Blocks of an upload are checked
 // against the announced size (none before the start or past the end).
+// An upload may announce at most kUploadQuota bytes (256 MiB); a head
+// claiming more is refused (result 1) with a log line naming the quota, so
+// that no client makes the server hold or store more for one file.
 #pragma once
 
 #include <atomic>
@@ -103,6 +106,7 @@ struct FileCounters {
 class FileService {
 public:
     static constexpr size_t kMaxUploads = 16;
+    static constexpr uint64_t kUploadQuota = uint64_t(256) << 20;
 
     // The folder is made when missing.
     explicit FileService(std::string root);

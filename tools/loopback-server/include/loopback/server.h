@@ -149,6 +149,16 @@ struct Limits {
     int64_t linger_timeout_ms = 10000;
     // Connections open at once; those accepted past it are closed at once.
     size_t max_connections = 4096;
+    // Bytes one connection may hold of a request not yet whole: past it the
+    // connection is closed. The default is the largest request the framing
+    // takes (an HTTP header of kHttpHeaderMax and content of
+    // kHttpContentMax), above any request the client sends.
+    size_t request_hold_bytes = kHttpHeaderMax + kHttpContentMax;
+    // Bytes all connections together may hold of requests not yet whole:
+    // past it the connections whose unfinished requests began first are
+    // closed until the rest fit, so that a flood of slow large requests
+    // cannot take the server's memory.
+    size_t request_total_bytes = 64u << 20;
 };
 
 class Server {
@@ -240,6 +250,12 @@ public:
     // that ever waited at once.
     size_t total_queued() const { return total_queued_.load(); }
     size_t most_total_queued() const { return most_total_queued_.load(); }
+    // Bytes of requests not yet whole held for all connections now, the
+    // most ever held at once, and the connections closed for them (one
+    // connection's bound or the total's).
+    size_t total_held() const { return total_held_.load(); }
+    size_t most_total_held() const { return most_total_held_.load(); }
+    uint64_t held_closed() const { return held_closed_.load(); }
     bool WaitRequests(uint64_t n, int milliseconds);
     bool WaitClosed(uint64_t n, int milliseconds);
 
@@ -257,6 +273,12 @@ private:
     void Close(ConnectionImpl* conn);
     void Sweep();
     bool FullTooLong(ConnectionImpl* conn, int64_t now);
+    // Counts the connection's bytes of requests not yet handled into the
+    // total held.
+    void CountHeld(ConnectionImpl* conn);
+    // Keeps those bytes within the bounds: closes the connection past its
+    // own, and the oldest unfinished requests past the total's.
+    void HoldRequestBytes(ConnectionImpl* conn);
     // Whether all connections together hold more than the total and this
     // one holds some.
     bool OverTotal(const ConnectionImpl* conn) const;
@@ -306,6 +328,9 @@ private:
     std::atomic<size_t> most_queued_{0};
     std::atomic<size_t> total_queued_{0};
     std::atomic<size_t> most_total_queued_{0};
+    std::atomic<size_t> total_held_{0};
+    std::atomic<size_t> most_total_held_{0};
+    std::atomic<uint64_t> held_closed_{0};
     // Set by Stop before the loop is told: the loop thread stops handing
     // requests to handlers and writing at once.
     std::atomic<bool> stop_asked_{false};
