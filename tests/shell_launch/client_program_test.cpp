@@ -397,8 +397,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login and the account
-        // screens around it, alerts, articles and favourites, and each page
-        // the settings tab opens (the roads table names them all).
+        // screens around it, alerts, articles and favourites, each page the
+        // settings tab opens and the page's K-line in portrait with its
+        // minute periods, wheel and arrows (the roads table names them all).
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -447,7 +448,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 103-chat-emoji-{skin}",
                                  "tour stop 104-chat-picture-{skin}",
                                  "tour stop 105-chat-recording-{skin}",
-                                 "tour stop 106-chat-voice-{skin}"})
+                                 "tour stop 106-chat-voice-{skin}",
+                                 "tour stop 15-stock-page-minute-periods-{skin}",
+                                 "tour stop 15-stock-page-kline-15m-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

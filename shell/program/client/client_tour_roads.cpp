@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client_tour_chat_steps.h"
+#include "client_tour_desk_steps.h"
 #include "client_tour_page_tabs.h"
 #include "client_tour_walker.h"
 #include "main_frame.h"
@@ -150,6 +151,15 @@ std::vector<Step> StockPageBySearch(const std::string& code, const std::string& 
 Step Period(const std::string& title) {
     return Do("period " + title, [title](Walker& w) {
         return TapClass("EFxtCheckView", title).run(w) && w.Stop("kline " + title, false);
+    });
+}
+
+// Lets the screen settle (its moves end, its answers come in) before the
+// next tap.
+Step Settled() {
+    return Do("the screen settles", [](Walker& w) {
+        w.Settle();
+        return true;
     });
 }
 
@@ -913,6 +923,33 @@ const std::vector<Road>& Roads() {
           Stop("60-disclaimer-alert-{skin}"), TapText("我知道了"), Gone("我知道了"), Back(),
           Page("账号登录"), Back(), Gone("账号登录"), IfShown("尚未登录", {CloseDrawer()}),
           Tab("行情")}},
+        // The stock page's K-line in portrait: the minute tab opens its list
+        // of minute periods and a period is chosen there; the wheel zooms
+        // the chart and the arrows move its cross-hair, as in full screen.
+        {"kline-portrait",
+         {"15-stock-page-minute-periods-{skin}", "15-stock-page-kline-15m-{skin}"},
+         {},
+         {Tab("行情"),
+          TapInside("ZavSCHeadCell", "涨幅榜", "Button"),
+          Expect("EZavGridViewCell"),
+          Settled(),
+          TapClass("EZavGridViewCell"),
+          Expect("EZavGgMainView"),
+          TapText("日K"),
+          Expect("EZavFxtView"),
+          TapText("分钟"),
+          ExpectText("15分"),
+          Stop("15-stock-page-minute-periods-{skin}"),
+          TapText("15分"),
+          Gone("30分"),
+          ExpectText("15分"),
+          PageKLineWheel(),
+          PageKLineArrows(),
+          Stop("15-stock-page-kline-15m-{skin}"),
+          Back(),
+          Expect("EZavGridViewCell"),
+          Back(),
+          Expect("AKTab")}},
     };
     return roads;
 }
