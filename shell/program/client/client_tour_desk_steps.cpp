@@ -1,6 +1,7 @@
 #include "client_tour_desk_steps.h"
 
 #include "ezav_fxt_view.h"
+#include "stock_page_view.h"
 
 namespace client::tour {
 
@@ -60,6 +61,25 @@ Step PageKLineArrows() {
         w.hand().PressKey(ui::KeyCode::kRight);
         w.hand().Pass(100);
         if (chart->calc().cursor != first) return w.Fail("Right does not move it back");
+        return true;
+    });
+}
+
+Step PageKeysStay() {
+    return Do("the page keys on the stock page", [](Walker& w) {
+        auto shown = [&w]() -> quotes::EZavGgMainView* {
+            const std::vector<ui::View*> pages = w.OfClass("EZavGgMainView");
+            return pages.empty() ? nullptr : dynamic_cast<quotes::EZavGgMainView*>(pages.back());
+        };
+        quotes::EZavGgMainView* page = shown();
+        if (page == nullptr) return w.Fail("no stock page");
+        const std::string code = page->m_zqcode;
+        for (ui::KeyCode key : {ui::KeyCode::kPageDown, ui::KeyCode::kPageUp}) {
+            w.hand().PressKey(key);
+            w.hand().Pass(700);
+            page = shown();
+            if (page == nullptr || page->m_zqcode != code) return w.Fail("the page left " + code);
+        }
         return true;
     });
 }

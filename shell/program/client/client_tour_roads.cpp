@@ -926,6 +926,8 @@ const std::vector<Road>& Roads() {
         // The stock page's K-line in portrait: the minute tab opens its list
         // of minute periods and a period is chosen there; the wheel zooms
         // the chart and the arrows move its cross-hair, as in full screen.
+        // The page keys leave the page on the one security the ranking list
+        // handed it.
         {"kline-portrait",
          {"15-stock-page-minute-periods-{skin}", "15-stock-page-kline-15m-{skin}"},
          {},
@@ -946,6 +948,7 @@ const std::vector<Road>& Roads() {
           PageKLineWheel(),
           PageKLineArrows(),
           Stop("15-stock-page-kline-15m-{skin}"),
+          PageKeysStay(),
           Back(),
           Expect("EZavGridViewCell"),
           Back(),
