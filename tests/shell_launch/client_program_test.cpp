@@ -450,7 +450,8 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 105-chat-recording-{skin}",
                                  "tour stop 106-chat-voice-{skin}",
                                  "tour stop 15-stock-page-minute-periods-{skin}",
-                                 "tour stop 15-stock-page-kline-15m-{skin}"})
+                                 "tour stop 15-stock-page-kline-15m-{skin}",
+                                 "tour stop 19-stock-page-menu-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

@@ -361,9 +361,12 @@ std::vector<Item> Tools() {
               HomeTab("Credit.sell", "担保品卖出", "Function", "62"),
               HomeTab("CreditCancel", "撤单", "JyURL", kCancelPage),
               HomeTab("CreditPositions", "持仓", "JyURL", kPositionsPage)}),
-        // The stock page's more-menu: the self-selected toggle and the price
-        // reminder.
-        Menu("GGMore", "", {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX")}),
+        // The stock page's more-menu: the self-selected toggle, the price
+        // reminder and the page's picture shared.
+        Menu("GGMore", "",
+             {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX"), MoreEntry("GGMORE_FXDQQ"),
+              MoreEntry("GGMORE_FXDQQKJ"), MoreEntry("GGMORE_FXDPYQ"), MoreEntry("GGMORE_FXDWX"),
+              MoreEntry("GGMORE_FXDWB")}),
         // The more-menus of a message and of a news page.
         Menu("XXMore", "",
              {MoreEntry("XXMORE_ZZAV"), MoreEntry("XXMORE_FXDQQ"), MoreEntry("XXMORE_FXDQQKJ"),

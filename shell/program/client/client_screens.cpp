@@ -112,7 +112,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
                      std::function<std::shared_ptr<platform::Object>()> tradeData) {
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
-    RegisterQuoteScreens(frame, locator);
+    RegisterQuoteScreens(frame, locator, &RecordedShareKits(locator));
     RegisterAccountScreens(frame, locator);
     // Before the trade screens, whose stand-in of the news list page only
     // fills a key nobody registered.

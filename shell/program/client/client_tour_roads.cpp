@@ -953,6 +953,15 @@ const std::vector<Road>& Roads() {
           Expect("EZavGridViewCell"),
           Back(),
           Expect("AKTab")}},
+        // The stock page's more-menu with the layout's rows, and a share of
+        // the page's picture (recorded, as every share of this client).
+        {"stock-page-menu",
+         {"19-stock-page-menu-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {BarButtonRight("more"), ExpectText("分享到微信"), Stop("19-stock-page-menu-{skin}"),
+               TapText("分享到微信"), Gone("分享到微信"), Back(), Expect("CustomInputField"),
+               Back(), Expect("AKTab")})},
     };
     return roads;
 }
