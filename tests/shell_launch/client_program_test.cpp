@@ -398,8 +398,9 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login and the account
         // screens around it, alerts, articles and favourites, each page the
-        // settings tab opens and the page's K-line in portrait with its
-        // minute periods, wheel and arrows (the roads table names them all).
+        // settings tab opens, the page's K-line in portrait with its minute
+        // periods, wheel and arrows, a fixed group's combined quote list and
+        // the stock page's more-menu (the roads table names them all).
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -451,6 +452,7 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 106-chat-voice-{skin}",
                                  "tour stop 15-stock-page-minute-periods-{skin}",
                                  "tour stop 15-stock-page-kline-15m-{skin}",
+                                 "tour stop 27-combined-quotes-{skin}",
                                  "tour stop 19-stock-page-menu-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }

@@ -282,12 +282,13 @@ std::vector<Item> FrameItems() {
                                        {LocalPage("ZXGNews", "资讯", "news.html"),
                                         LocalPage("ZXGNotice", "公告", "notice.html")})});
 
-    Item overview = Frame("GL", "概览", "tab_gl", kFrameTool,
-                          {TabPage("GLPage", "市场概览",
-                                   {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
-                                    Zones("GLHK", "港股", "gg_sj_xgrl"),
-                                    Zones("GLXG", "新股", "hs_sj_xgrl"), ColumnEditor("GLEdit")}),
-                           LayoutGrid(), Find("GLFind", "发现"), News("ZX", "资讯")});
+    Item overview =
+        Frame("GL", "概览", "tab_gl", kFrameTool,
+              {TabPage("GLPage", "市场概览",
+                       {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
+                        Zones("GLHK", "港股", "gg_sj_xgrl"), Zones("GLXG", "新股", "hs_sj_xgrl"),
+                        LocalPage("GLZH", "组合", "blocks.html"), ColumnEditor("GLEdit")}),
+               LayoutGrid(), Find("GLFind", "发现"), News("ZX", "资讯")});
 
     Item trade = Frame("Trade", "交易", "tab_jy", ",,HomeTitle,,",
                        {StockTradeMenu(), CreditTradeMenu(), OptionTradeMenu(), FuturesTradeMenu(),

@@ -953,6 +953,16 @@ const std::vector<Road>& Roads() {
           Expect("EZavGridViewCell"),
           Back(),
           Expect("AKTab")}},
+        // The overview's fixed groups: a group opens the combined quote list
+        // of its securities, a row of it the stock page.
+        {"combined-quotes",
+         {"26-fixed-groups-{skin}", "27-combined-quotes-{skin}"},
+         {},
+         {Tab("概览"), Segment("市场概览"), TapClass("MenuViewBtn", "组合"), WebExpect("热门组合"),
+          Stop("26-fixed-groups-{skin}"), WebTap("#blocks a", "热门组合"), Page("热门组合"),
+          Expect("EZavGridViewCell"), Stop("27-combined-quotes-{skin}"),
+          TapClass("EZavGridViewCell"), Expect("EZavGgMainView"), Back(), Page("热门组合"), Back(),
+          Expect("AKTab"), Tab("行情")}},
         // The stock page's more-menu with the layout's rows, and a share of
         // the page's picture (recorded, as every share of this client).
         {"stock-page-menu",
