@@ -1,6 +1,8 @@
 // The K-line chart at a desk: a wheel step zooms as the end of a pinch
 // does, and Left and Right move the cross-hair from bar to bar as a finger
-// dragging it would, the window following the cross-hair at its ends.
+// dragging it would, the window following the cross-hair at its ends. The
+// stock page's own chart (a static one, which asks for no older bars) does
+// the same within the bars it holds.
 #include <algorithm>
 
 #include "clock/clock.h"
@@ -17,16 +19,23 @@ constexpr int kWheelZoomBars = 20;
 
 bool EZavFxtView::wheelStep(ui::Point delta) {
     KLineCalc& c = m_calc;
-    // A static chart leaves the wheel to the page around it.
-    if (!c.m_bdynaMode || c.m_AnalyseData.empty() || delta.y == 0) return false;
+    if (c.m_AnalyseData.empty() || delta.y == 0 || c.m_LeftNum < 0) return false;
     m_nlastreftime = clib::ClockWallSeconds();
     // The pinch starts from the window where it is; a spread (the wheel
     // turned away) shows fewer bars, a pinch in (towards) more.
     m_nLeftPos = c.m_LeftNum;
     freshFlag = false;
     isZoom = delta.y < 0 ? 2 : 1;
+    int bars = kWheelZoomBars;
+    // A static chart gets no older bars: it widens only over those it holds.
+    if (!c.m_bdynaMode && isZoom == 1) bars = std::min(bars, c.m_LeftNum);
+    if (!c.m_bdynaMode && isZoom == 2) bars = std::min(bars, std::max(0, c.m_DrawNum - 20));
     CloseFxtCrosss();
-    ZoomStep(kWheelZoomBars, true);
+    if (bars == 0) {
+        isZoom = 0;
+        return true;
+    }
+    ZoomStep(bars, true);
     return true;
 }
 
@@ -34,7 +43,7 @@ bool EZavFxtView::keyCommand(const ui::KeyEvent& key) {
     if (key.code != ui::KeyCode::kLeft && key.code != ui::KeyCode::kRight) return false;
     if (key.modifiers != ui::kModifierNone) return false;
     KLineCalc& c = m_calc;
-    if (!c.m_bdynaMode || c.m_AnalyseData.empty() || c.m_LeftNum < 0) return false;
+    if (c.m_AnalyseData.empty() || c.m_LeftNum < 0) return false;
     const int32_t last = int32_t(c.m_AnalyseData.size()) - 1;
     // The first key shows the cross-hair on the bar the captions show;
     // later ones move it a bar.
@@ -51,7 +60,7 @@ bool EZavFxtView::keyCommand(const ui::KeyEvent& key) {
         c.calIt();
         WidenFlatRange();
         display();
-        if (c.m_LeftNum < 5 * c.m_DrawNum) RequestOlderBars();
+        if (c.m_bdynaMode && c.m_LeftNum < 5 * c.m_DrawNum) RequestOlderBars();
     }
     m_nlastreftime = clib::ClockWallSeconds();
     PlaceCross(idx);

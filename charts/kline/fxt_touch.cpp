@@ -227,7 +227,8 @@ void EZavFxtView::ZoomStep(int k, bool twoFingers) {
         WidenFlatRange();
         display();
     }
-    if (c.m_LeftNum < 5 * c.m_DrawNum) RequestOlderBars();
+    // A static chart (the stock page's own) gets no older bars.
+    if (c.m_bdynaMode && c.m_LeftNum < 5 * c.m_DrawNum) RequestOlderBars();
     isZoom = 0;
     moveFlag = false;
 }

@@ -1,8 +1,11 @@
 #include "stock_page_screen.h"
 
+#include "page_share.h"
 #include "price_reminder_screen.h"
 #include "stock_page_controller.h"
 #include "stock_page_view.h"
+#include "ui/alert_view.h"
+#include "ui/label.h"
 #include "ui/navigation_controller.h"
 
 namespace quotes {
@@ -43,14 +46,41 @@ void AddReminderRow(ZavNewGGViewController& page, const shell::ScreenRegistry& s
 
 }  // namespace
 
+void AddShareRows(ZavNewGGViewController& page, shell::SocialPlatform& kits) {
+    using Share = void (ZavPageShare::*)();
+    const std::pair<const char*, Share> rows[] = {
+        {"GGMORE_FXDQQ", &ZavPageShare::OnbtnShare2qqClick},
+        {"GGMORE_FXDQQKJ", &ZavPageShare::OnbtnShare2qzoneClick},
+        {"GGMORE_FXDPYQ", &ZavPageShare::OnbtnShare2FriendsClick},
+        {"GGMORE_FXDWX", &ZavPageShare::OnbtnShare2WechartClick},
+        {"GGMORE_FXDWB", &ZavPageShare::OnbtnShare2WeiboClick},
+    };
+    ZavNewGGViewController* self = &page;
+    shell::SocialPlatform* shareKits = &kits;
+    for (const auto& [id, share] : rows) {
+        page.menuActions[id] = [self, shareKits, share = share] {
+            ui::Label* name = self->titleName();
+            ZavPageShare sharing(
+                *self->view(), name ? name->text() : std::string(), *shareKits, {},
+                [](const std::string& title, const std::string& message,
+                   const std::string& button) {
+                    std::make_shared<ui::AlertView>(title, message, nullptr, button)->show();
+                });
+            (sharing.*share)();
+        };
+    }
+}
+
 void RegisterStockPageScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
-                              std::function<std::vector<std::string>()> moreItems) {
-    auto make = [&screens, &locator, moreItems](const platform::Value& list) {
+                              std::function<std::vector<std::string>()> moreItems,
+                              shell::SocialPlatform* kits) {
+    auto make = [&screens, &locator, moreItems, kits](const platform::Value& list) {
         ZavNewGGViewController::Options options;
         options.screens = &screens;
         if (moreItems) options.moreItems = moreItems();
         std::shared_ptr<ZavNewGGViewController> page = MakeStockPage(locator, list, options);
         if (page) AddReminderRow(*page, screens);
+        if (page && kits) AddShareRows(*page, *kits);
         return std::shared_ptr<ui::ViewController>(page);
     };
     screens.Register(kStockPageScreenKey, [make](const shell::ScreenRequest& request) {

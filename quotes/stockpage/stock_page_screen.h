@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen_registry.h"
+#include "social_platform.h"
 #include "stock_page_shell.h"
 
 namespace quotes {
@@ -22,9 +23,14 @@ std::shared_ptr<ZavNewGGViewController> MakeStockPage(core::ZAVCoreSDKDelegate& 
                                                       const platform::Value& securities,
                                                       ZavNewGGViewController::Options options = {});
 
+// The more-menu's share rows share a picture of the page through the kits
+// (which outlive the pages); without kits they only close the menu.
+void AddShareRows(ZavNewGGViewController& page, shell::SocialPlatform& kits);
+
 // `moreItems` gives the more-menu's item ids when a page is made (the
-// layout may load after registration).
+// layout may load after registration); `kits` takes the pages' shares.
 void RegisterStockPageScreens(shell::ScreenRegistry& screens, core::ZAVCoreSDKDelegate& locator,
-                              std::function<std::vector<std::string>()> moreItems = {});
+                              std::function<std::vector<std::string>()> moreItems = {},
+                              shell::SocialPlatform* kits = nullptr);
 
 }  // namespace quotes

@@ -18,6 +18,8 @@ constexpr int kShellMaskTag = 20000;
 constexpr double kShellMenuWidth = 150;
 constexpr double kShellMenuRowHeight = 44;
 constexpr double kShellMenuSeconds = 0.1;
+// The open menu's soft shadow, which lifts it off the page's header under it.
+const ui::Shadow kShellMenuShadow{ui::Color::Black(), {0, 2}, 6, 0.35};
 
 ui::Color ShellColour(std::string_view group, std::string_view attr) {
     const core::Colour c = core::ZavColorSet::sharedInstance().GetColor(group, attr);
@@ -387,7 +389,9 @@ void ZavNewGGViewController::BuildMenu() {
             std::make_shared<ui::View>(ui::Rect{w - kShellMenuWidth, 0, kShellMenuWidth, 0});
         m_dropdownList->setBackgroundColor(ShellColour("Pop_News", "BackColor"));
         m_dropdownList->setClipsToBounds(true);
+        m_dropdownList->setBorderWidth(0.5);
     }
+    m_dropdownList->setBorderColor(ShellColour("Pop_News", "DivideColor"));
     for (auto& row : m_menuRows) row->removeFromSuperview();
     m_menuRows.clear();
     const platform::Dictionary* secu = ShownSecurity();
@@ -413,6 +417,15 @@ void ZavNewGGViewController::BuildMenu() {
                 BuildMenu();
             },
             ui::kControlEventTouchUpInside);
+        // Every row but the self-selected one starts with a divider.
+        if (id != "GGMORE_OPZXG") {
+            auto line = std::make_shared<ui::View>(ui::Rect{0, 0, kShellMenuWidth, 0.5});
+            line->setBackgroundColor(id == "GGMORE_FXDQQKJ"
+                                         ? ui::Color::Black()
+                                         : ShellColour("Pop_News", "DivideColor"));
+            line->setUserInteractionEnabled(false);
+            row->addSubview(line);
+        }
         m_dropdownList->addSubview(row);
         m_menuRows.push_back(row);
     }
@@ -427,9 +440,11 @@ void ZavNewGGViewController::btnMoreClick() {
             m_dropdownList->setFrame(list);
             m_backgoundButton->setFrame({});
         });
+        m_dropdownList->setShadow({});
         m_isOpened = false;
         return;
     }
+    m_dropdownList->setShadow(kShellMenuShadow);
     list.size.height = kShellMenuRowHeight * double(m_options.moreItems.size());
     ui::View::animate(kShellMenuSeconds, [&] {
         m_dropdownList->setFrame(list);

@@ -528,6 +528,9 @@ void EZavGgMainView::BuildDropdownList() {
         OnSelFz(path.row);
         table.reloadData();
     };
+    // The table counted its rows when it was handed the empty blocks: it
+    // counts them again now that they answer, or the list opens empty.
+    m_dropdownList->reloadData();
     addSubview(m_dropdownList);
 }
 

@@ -137,7 +137,11 @@ void ClientFrame::RegisterPages(const Services& services) {
             if (request.item->itemID == "Trade" && setTradeFrameDelegate) {
                 std::weak_ptr<ZavFrameViewController> weak = page;
                 setTradeFrameDelegate([weak] {
-                    if (auto live = weak.lock()) live->popToRootViewController();
+                    auto live = weak.lock();
+                    ui::NavigationController* nav = live ? live->navigationController() : nullptr;
+                    const bool above = nav != nullptr && nav->viewControllers().size() > 1;
+                    if (live) live->popToRootViewController();
+                    return above;
                 });
             }
             return page;

@@ -43,8 +43,9 @@ public:
         std::function<void(int hostType)> activateTradeAccount = nullptr;
         // Gives the trade core the frame page that holds the trade menus:
         // the call returns that page to its root screen (the trade core
-        // does so when its main account changes).
-        std::function<void(std::function<void()> popToRoot)> setTradeFrameDelegate = nullptr;
+        // does so when its main account changes) and answers whether it
+        // closed any screen.
+        std::function<void(std::function<bool()> popToRoot)> setTradeFrameDelegate = nullptr;
         // The network state rows of the settings' network page.
         std::function<platform::Value()> netState = nullptr;
     };

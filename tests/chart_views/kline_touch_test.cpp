@@ -195,11 +195,6 @@ TEST(KLineTouch, WheelStepsZoomAsThePinchDoes) {
     EXPECT_EQ(few.c().m_DrawNum, 100);
     EXPECT_EQ(few.c().m_LeftNum, -10);
     EXPECT_EQ(few.page.more, before + 1);
-
-    // A static chart leaves the wheel to the page.
-    t.chart->setM_bdynaMode(false);
-    EXPECT_FALSE(t.chart->wheelStep({0, 40}));
-    EXPECT_EQ(t.c().m_DrawNum, 80);
 }
 
 TEST(KLineTouch, LeftAndRightMoveTheCrossHairBarByBarAndTheWindowFollows) {
@@ -227,11 +222,42 @@ TEST(KLineTouch, LeftAndRightMoveTheCrossHairBarByBarAndTheWindowFollows) {
     EXPECT_EQ(t.c().cursor, 218);
     EXPECT_EQ(t.c().m_LeftNum, 218);
     EXPECT_TRUE(t.chart->crossShown);
-    // Up and Down, and a static chart, leave the keys to the page.
+    // Up and Down leave the keys to the page.
     EXPECT_FALSE(t.driver.PressKey(ui::KeyCode::kUp));
+}
+
+// The stock page's own chart is a static one, which gets no older bars:
+// the wheel zooms it within the bars it holds, down to 20, and the arrows
+// move its cross-hair as on the full-screen chart; nothing asks the page
+// for more bars.
+TEST(KLineTouch, StaticChartZoomsWithinItsBarsAndTheArrowsMoveItsCrossHair) {
+    TouchChart t(300);
     t.chart->setM_bdynaMode(false);
-    EXPECT_FALSE(t.driver.PressKey(ui::KeyCode::kLeft));
-    EXPECT_EQ(t.c().cursor, 218);
+    t.chart->setFrame({0, 0, 375, 304});
+    t.driver.RunTurn();
+    ASSERT_EQ(t.c().m_DrawNum, 80);
+    ASSERT_EQ(t.c().m_LeftNum, 220);
+    const int asked = t.page.more;
+    const ui::Point mid{187, t.PriceY()};
+    for (int i = 0; i < 12; ++i) t.driver.WheelStep(mid, {0, 40});
+    EXPECT_EQ(t.c().m_DrawNum, 300) << "every bar held, no more";
+    EXPECT_EQ(t.c().m_LeftNum, 0);
+    for (int i = 0; i < 15; ++i) t.driver.WheelStep(mid, {0, -40});
+    EXPECT_EQ(t.c().m_DrawNum, 20);
+    EXPECT_EQ(t.c().m_LeftNum, 280);
+
+    EXPECT_TRUE(t.driver.PressKey(ui::KeyCode::kLeft));
+    ASSERT_TRUE(t.chart->crossShown);
+    EXPECT_EQ(t.c().cursor, 299);
+    for (int i = 0; i < 25; ++i) t.driver.PressKey(ui::KeyCode::kLeft);
+    EXPECT_EQ(t.c().cursor, 274);
+    EXPECT_EQ(t.c().m_LeftNum, 274) << "the window follows the cross-hair";
+    t.driver.PressKey(ui::KeyCode::kRight);
+    EXPECT_EQ(t.c().cursor, 275);
+    // A wheel step closes the cross-hair, as a pinch does.
+    t.driver.WheelStep(mid, {0, 40});
+    EXPECT_FALSE(t.chart->crossShown);
+    EXPECT_EQ(t.page.more, asked);
 }
 
 TEST(KLineTouch, TapShowsTheCrossHairOnTheBarAndItsReadOut) {

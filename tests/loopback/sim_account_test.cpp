@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -409,7 +410,10 @@ TEST_F(SimAccountTest, MaximumQuantityInWholeLots) {
 TEST_F(SimAccountTest, TextFormKeepsEverything) {
     ASSERT_TRUE(Buy("000001", 5 * kSimYuan, 200).ok());
     ASSERT_TRUE(Buy("600001", 9 * kSimYuan, 300).ok());
-    ASSERT_TRUE(Sell("600001", 11 * kSimYuan, 100).ok());
+    // A market-price sell, bounded by a limit of its own.
+    const SimResult<SimOrder> market =
+        account_.Place(Market(), "", "600001", -1, SimSide::kSell, 11 * kSimYuan, 100, 4);
+    ASSERT_TRUE(market.ok());
     account_.SetFundPassword("246810");
     ASSERT_TRUE(account_.TransferIn(1000 * kSimYuan).ok());
     const std::string text = account_.Serialize();
@@ -420,6 +424,28 @@ TEST_F(SimAccountTest, TextFormKeepsEverything) {
     EXPECT_FALSE(back->CheckFundPassword("000000"));
     EXPECT_EQ(back->Funds(Market()).frozen, account_.Funds(Market()).frozen);
     EXPECT_EQ(back->Sellable("600001", kSimShanghai), 900);
+    std::map<std::string, int> types;
+    for (const SimOrder& o : back->Orders(0, 0)) types[o.number] = o.price_type;
+    EXPECT_EQ(types[market.value->number], 4);
+    EXPECT_EQ(std::count_if(types.begin(), types.end(), [](auto& t) { return t.second == 0; }), 2);
+
+    // Order lines written before price types (ending with the credit type,
+    // or before that with the tick) read as limit orders.
+    for (int cut : {1, 2}) {
+        std::string old;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at) + 1;
+            std::string line = text.substr(at, end - at);
+            if (line.rfind("order\t", 0) == 0)
+                for (int i = 0; i < cut; ++i) line.erase(line.rfind('\t')).push_back('\n');
+            old += line;
+            at = end;
+        }
+        const std::optional<SimAccount> before = SimAccount::Parse(old);
+        ASSERT_TRUE(before.has_value()) << cut;
+        ASSERT_EQ(before->Orders(0, 0).size(), 3u);
+        for (const SimOrder& o : before->Orders(0, 0)) EXPECT_EQ(o.price_type, 0) << cut;
+    }
 
     for (const std::string& bad : {std::string(), std::string("sim-account\t2\n"),
                                    text + "holding\tx\n", text.substr(0, 12)}) {

@@ -261,14 +261,26 @@ TEST_F(TradeServiceTest, CraftedOrdersAreRefusedAndTheCashStays) {
 
 // A market price type (F166) on an ordinary or a credit flag is a market
 // order: limited at the day's limit on its side, not at the "1.00" sent.
+// The order lists carry the price type beside that limit, so that a list
+// can tell a market order from a limit order at the same price.
 TEST_F(TradeServiceTest, MarketPriceTypesTradeAtTheLimitOfTheirSide) {
     const std::optional<loopback::SimQuote> a = sim_->Market()(shanghai_, 1);
     ASSERT_TRUE(a.has_value());
     ASSERT_TRUE(
         ReadReply(Call(202, "F130=0&F166=4&F140=" + shanghai_ + "&F144=100&F145=1.00&")).ok);
+    ASSERT_TRUE(ReadReply(Call(202, "F130=0&F166=0&F140=" + shanghai_ + "&F144=100&F145=" +
+                                        loopback::SimMoney(a->limit_down) + "&"))
+                    .ok);
     const ReplyTable open = ReadReply(Call(1156, ""));
-    ASSERT_EQ(open.rows.size(), 1u);
+    ASSERT_EQ(open.rows.size(), 2u);
     EXPECT_EQ(open.Cell(0, 145), loopback::SimMoney(a->limit_up));
+    EXPECT_EQ(open.Cell(0, 166), "4");
+    EXPECT_EQ(open.Cell(1, 166), "0");
+    // A type that is no small whole number names none.
+    ASSERT_TRUE(ReadReply(Call(202, "F130=0&F166=x4&F140=" + shanghai_ + "&F144=100&F145=" +
+                                        loopback::SimMoney(a->limit_down) + "&"))
+                    .ok);
+    EXPECT_EQ(ReadReply(Call(1156, "")).Cell(2, 166), "0");
 }
 
 // The lists under the credit order screens: financing and lending targets,

@@ -4,6 +4,7 @@
 // across a list of securities, the full-screen states and chart switches,
 // late answers, the trade hand-off's messages, the page router and the
 // shell's self-selected toggle and close.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -711,6 +712,63 @@ TEST_F(StockPageControllerTest, MoreMenuOpensAndClosesWithItsRows) {
     shell.hideMaskView();
     m_driver.AdvanceClock(600);
     EXPECT_EQ(shell.maskView()->alpha(), 0.0);
+}
+
+// The menu holds a row for each of the layout's items, in its order: the
+// self-selected toggle, the reminder and the five shares. Every row but the
+// first starts with a divider; the open menu has a border and a shadow to
+// stand off the page's header under it. A share row closes the menu and
+// hands a picture of the page, named for the security, to the kits.
+TEST_F(StockPageControllerTest, MoreMenuRowsFollowTheLayoutAndTheSharesReachTheKits) {
+    const std::vector<std::string> ids = {"GGMORE_OPZXG",   "GGMORE_TJTX",   "GGMORE_FXDQQ",
+                                          "GGMORE_FXDQQKJ", "GGMORE_FXDPYQ", "GGMORE_FXDWX",
+                                          "GGMORE_FXDWB"};
+    ZavNewGGViewController& shell = Open({StockPageControllerSecu("600100", 1, "甲")}, ids);
+    shell::RecordingSocialPlatform kits;
+    quotes::AddShareRows(shell, kits);
+    ASSERT_NE(shell.menu(), nullptr);
+    EXPECT_FALSE(shell.menu()->shadow().IsVisible()) << "no shadow while closed";
+    shell.btnMoreClick();
+    Advance(300);
+    ui::View& menu = *shell.menu();
+    EXPECT_DOUBLE_EQ(menu.frame().size.height, 44.0 * double(ids.size()));
+    EXPECT_GT(menu.borderWidth(), 0);
+    EXPECT_TRUE(menu.shadow().IsVisible());
+    const std::vector<std::string> titles = {"添加自选",     "添加提醒",     "分享到QQ",
+                                             "分享到QQ空间", "分享到朋友圈", "分享到微信",
+                                             "分享到微博"};
+    ASSERT_EQ(menu.subviews().size(), titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto* row = dynamic_cast<ui::Button*>(menu.subviews()[i].get());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->titleForState(ui::kControlStateNormal), titles[i]);
+        EXPECT_DOUBLE_EQ(row->frame().y(), 44.0 * double(i));
+        const bool divided =
+            std::any_of(row->subviews().begin(), row->subviews().end(), [](const ui::ViewPtr& v) {
+                return v->frame() == ui::Rect{0, 0, 150, 0.5};
+            });
+        EXPECT_EQ(divided, i > 0) << titles[i] << ": the divider";
+    }
+
+    m_driver.Tap(*m_driver.FindByText("分享到微信"));
+    Advance(300);
+    EXPECT_FALSE(shell.isMenuOpened());
+    ASSERT_EQ(kits.shares.size(), 1u);
+    EXPECT_EQ(kits.shares[0].title, "甲");
+    EXPECT_EQ(kits.shares[0].description, "甲详情界面");
+    EXPECT_EQ(kits.shares[0].scene, 0);
+    EXPECT_FALSE(kits.shares[0].image.empty()) << "the page's picture";
+    for (const char* title : {"分享到朋友圈", "分享到QQ", "分享到微博"}) {
+        shell.btnMoreClick();
+        Advance(300);
+        m_driver.Tap(*m_driver.FindByText(title));
+        Advance(300);
+    }
+    ASSERT_EQ(kits.shares.size(), 2u);
+    EXPECT_EQ(kits.shares[1].scene, 1);
+    EXPECT_EQ(kits.qqShares.size(), 1u);
+    EXPECT_EQ(kits.weiboShares.size(), 1u);
+    EXPECT_FALSE(menu.shadow().IsVisible());
 }
 
 }  // namespace

@@ -367,6 +367,41 @@ TEST_F(StockPageTableTest, MinuteLabelOpensTheListAndAPeriodShowsItsBars) {
     EXPECT_EQ(page->m_nfzindex, -1);
 }
 
+// As a user taps: the minute tab's label opens the list of minute periods
+// over the chart, its rows shown, and a row's tap shows that period.
+TEST_F(StockPageTableTest, TappedMinuteTabOpensItsListAndARowChoosesThePeriod) {
+    WriteTabs("ABGG", kChartTabs);
+    Open("600100", 1);
+    auto& bar = *page->m_fxzstseg;
+    bar.setSelectedSegmentIndex(3);  // 周K first: the minute tab has no period yet
+    m_driver.RunTurn();
+    auto* label = dynamic_cast<ui::Label*>(bar.viewWithTag(909));
+    ASSERT_NE(label, nullptr);
+    const size_t klines = CallsOf(4654);
+    m_driver.Tap(*label);
+    m_driver.RunTurn();
+    EXPECT_EQ(bar.selectedSegmentIndex(), 4);
+    EXPECT_TRUE(page->isOpened);
+    EXPECT_EQ(CallsOf(4654), klines) << "nothing chosen yet";
+    auto& list = *page->m_dropdownList;
+    const ui::Rect shown = list.convertRectToView(list.bounds(), nullptr);
+    const ui::Rect tabs = bar.convertRectToView(bar.bounds(), nullptr);
+    EXPECT_NEAR(shown.MinY(), tabs.MaxY(), 1) << "under the tab bar";
+    std::vector<std::string> rows;
+    for (ui::TableViewCell* cell : list.visibleCells())
+        for (const auto& v : cell->contentView().subviews())
+            if (auto* text = dynamic_cast<ui::Label*>(v.get())) rows.push_back(text->text());
+    EXPECT_EQ(rows, (std::vector<std::string>{"5分", "15分", "30分", "60分"}));
+    ui::View* row = m_driver.FindByText("15分");
+    ASSERT_NE(row, nullptr);
+    m_driver.Tap(*row);
+    m_driver.RunTurn();
+    EXPECT_FALSE(page->isOpened);
+    EXPECT_EQ(page->fxt()->periodIndex, 1);
+    EXPECT_EQ(label->text(), "15分");
+    EXPECT_EQ(CallsOf(4654), klines + 1);
+}
+
 TEST_F(StockPageTableTest, IndexesHaveNoSidePanel) {
     WriteTabs("JYSZS", kChartTabs);
     Open("999999", 1);

@@ -283,9 +283,9 @@ TEST_F(NavigationTest, FrameRoutesOpenAddressesAndTradePagesOfTheMainAccount) {
 
 TEST_F(NavigationTest, TradeKindsActivateTheirAccountAndTheTradeFrameReturnsToItsRoot) {
     std::vector<int> activated;
-    std::function<void()> popToRoot;
+    std::function<bool()> popToRoot;
     m_hooks.activateTradeAccount = [&activated](int hostType) { activated.push_back(hostType); };
-    m_hooks.setTradeFrameDelegate = [&popToRoot](std::function<void()> pop) {
+    m_hooks.setTradeFrameDelegate = [&popToRoot](std::function<bool()> pop) {
         popToRoot = std::move(pop);
     };
     LaunchToFrame();
@@ -309,8 +309,9 @@ TEST_F(NavigationTest, TradeKindsActivateTheirAccountAndTheTradeFrameReturnsToIt
     currentTab()->pushViewController(std::make_shared<ui::ViewController>(), false);
     Settle();
     ASSERT_EQ(currentTab()->viewControllers().size(), 2u);
-    popToRoot();
+    EXPECT_TRUE(popToRoot()) << "a screen closed";
     EXPECT_EQ(currentTab()->viewControllers().size(), 1u);
+    EXPECT_FALSE(popToRoot()) << "none left to close";
 }
 
 TEST_F(NavigationTest, TradeGatesReadThePhoneBoundToTheUser) {

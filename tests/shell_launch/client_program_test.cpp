@@ -397,8 +397,10 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
         // order placed and cancelled on the
         // cancel page, the positions and fills showing the filled one; the
         // account drawer before and after the user's login and the account
-        // screens around it, alerts, articles and favourites, and each page
-        // the settings tab opens (the roads table names them all).
+        // screens around it, alerts, articles and favourites, each page the
+        // settings tab opens, the page's K-line in portrait with its minute
+        // periods, wheel and arrows, a fixed group's combined quote list and
+        // the stock page's more-menu (the roads table names them all).
         SCOPED_TRACE("every road");
         const ClientRun run = RunClient(
             args("home",
@@ -447,7 +449,11 @@ TEST(ClientProgram, TourReachesEveryRoadByTapsAndNamesTheStepWhereItCannotGoOn) 
                                  "tour stop 103-chat-emoji-{skin}",
                                  "tour stop 104-chat-picture-{skin}",
                                  "tour stop 105-chat-recording-{skin}",
-                                 "tour stop 106-chat-voice-{skin}"})
+                                 "tour stop 106-chat-voice-{skin}",
+                                 "tour stop 15-stock-page-minute-periods-{skin}",
+                                 "tour stop 15-stock-page-kline-15m-{skin}",
+                                 "tour stop 27-combined-quotes-{skin}",
+                                 "tour stop 19-stock-page-menu-{skin}"})
             EXPECT_NE(log.find(stop), std::string::npos) << stop;
     }
     {

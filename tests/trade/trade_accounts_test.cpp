@@ -130,7 +130,10 @@ protected:
         m_core = std::make_unique<TradeAccountRegistry>();
         m_core->SetSessionMgr(&m_sessions);
         m_core->SetLockMinutesSource([this] { return m_lockMinutes; });
-        m_core->SetTradeFrameDelegate([this] { ++m_roots; });
+        m_core->SetTradeFrameDelegate([this] {
+            ++m_roots;
+            return m_screensOpen;
+        });
         ASSERT_TRUE(m_core->LoadTradeXMLText(kCatalogue));
     }
     void TearDown() override {
@@ -169,6 +172,7 @@ protected:
     std::unique_ptr<TradeAccountRegistry> m_core;
     uint64_t m_lockMinutes = 5;
     int m_roots = 0;
+    bool m_screensOpen = false;  // what a return to the root closes
 };
 
 TEST_F(RegistryTest, MainAndActiveAccountsOfTwoHostTypes) {
@@ -257,6 +261,38 @@ TEST_F(RegistryTest, IdleLockFallsAtItsExactEdgeAndOnlyTheUsersInputRestartsIt) 
     m_lockMinutes = 0;
     m_core->OnTime();
     EXPECT_TRUE(m_core->IsTradeLocked()) << "a lock time of 0 locks at the next tick";
+}
+
+// The idle lock returns the trade frame to its root: when that closed
+// screens the user had open (a form being filled in), the notice tells the
+// user why they went. A lock that closed nothing, and the user's own lock,
+// whose screen says so itself, leave the notice alone.
+TEST_F(RegistryTest, IdleLockThatClosesScreensTellsTheUserWhy) {
+    int notices = 0;
+    m_core->SetIdleLockNotice([&notices] { ++notices; });
+    m_core->AddClient(*Account("1001", 0));
+    m_clock.Advance(300'000);
+    m_core->OnTime();
+    ASSERT_TRUE(m_core->IsTradeLocked());
+    EXPECT_EQ(notices, 0) << "nothing was open";
+
+    ASSERT_EQ(m_core->UnLock("pw-1001"), trade::UnlockResult::kUnlocked);
+    m_screensOpen = true;
+    m_core->LockTrade();
+    EXPECT_EQ(m_roots, 2);
+    EXPECT_EQ(notices, 0) << "the user's own lock";
+
+    ASSERT_EQ(m_core->UnLock("pw-1001"), trade::UnlockResult::kUnlocked);
+    m_clock.Advance(299'999);
+    m_core->OnTime();
+    EXPECT_EQ(notices, 0);
+    m_clock.Advance(1);
+    m_core->OnTime();
+    EXPECT_TRUE(m_core->IsTradeLocked());
+    EXPECT_EQ(notices, 1);
+    m_core->OnTime();
+    EXPECT_EQ(notices, 1) << "the lock falls once";
+    EXPECT_EQ(m_roots, 3);
 }
 
 TEST_F(RegistryTest, EmptyRegistryKeepsTheLockClearedAndUnlocksForAnyText) {

@@ -5,6 +5,7 @@
 // leaves it; a filled order is on the positions and fills pages; history
 // and fund flow show rows; the risk assessment and new-share subscription
 // work end to end.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -81,22 +82,29 @@ protected:
                 "') && document.getElementById('list').children.length > 0",
             [](const std::string& t) { return t == "true"; });
     }
-    // An order through the page's bridge; its number.
-    std::string Place(const std::string& code, int side, const std::string& price) {
+    // An order through the page's bridge; its number. A flag of 67 is a
+    // market-price buy of the price type given, the price "1.00" as the
+    // order form sends it.
+    std::string Place(const std::string& code, int flag, const std::string& price,
+                      int priceType = 0) {
         // On the account's Shanghai shareholder account.
         const std::string holder = loopback::SimAccount::Open("loopback", {}).ShareholderOf(1);
-        m_view->webView().evaluateJavaScript(
-            "document.title = ''; Zav.call(202, [{F123: '" + holder + "', F130: '" +
-            std::to_string(side) + "', F140: '" + code + "', F144: '100', F145: '" + price +
-            "'}], function (ok, rows, m) { document.title = 'placed ' + ok + ' ' + "
-            "(ok ? rows[0].F146 : m); })");
+        // Each order's answer is named by its own count, so that the title
+        // an order before left is not taken for this one's.
+        const std::string placed = "placed" + std::to_string(++m_orders) + " ";
+        m_view->webView().evaluateJavaScript("document.title = ''; Zav.call(202, [{F123: '" +
+                                             holder + "', F130: '" + std::to_string(flag) +
+                                             "', F140: '" + code + "', F144: '100', F145: '" +
+                                             price + "', F166: '" + std::to_string(priceType) +
+                                             "'}], function (ok, rows, m) { document.title = '" +
+                                             placed + "' + ok + ' ' + (ok ? rows[0].F146 : m); })");
         std::string title;
         Wait([&] {
             title = m_view->webView().title();
-            return title.starts_with("placed");
+            return title.starts_with(placed);
         });
-        EXPECT_TRUE(title.starts_with("placed true ")) << title;
-        return title.substr(std::string("placed true ").size());
+        EXPECT_TRUE(title.starts_with(placed + "true ")) << title;
+        return title.substr(std::min(title.size(), (placed + "true ").size()));
     }
     // A share of the Shanghai market the account does not hold at first.
     const loopback::Security* UnheldShanghaiShare() const {
@@ -115,6 +123,7 @@ protected:
     std::shared_ptr<trade::TradeWebView> m_view;
     std::vector<std::string> m_dialogs;
     int m_look = 0;
+    int m_orders = 0;
 };
 
 TEST_F(TradePagesAccountMilestone, AnOrderIsListedCancelledFromTheCancelPageAndGone) {
@@ -142,6 +151,36 @@ TEST_F(TradePagesAccountMilestone, AnOrderIsListedCancelledFromTheCancelPageAndG
     Open("jyhtml/works/drwt.html");
     EXPECT_TRUE(
         Is("document.querySelector('[data-order=\"" + number + "\"] .tag').textContent", "已撤"));
+}
+
+// A market-price order reads as one on today's orders and in the history,
+// with its price type beside it; a limit order keeps its price.
+TEST_F(TradePagesAccountMilestone, AMarketOrderIsListedAsAMarketOrder) {
+    ASSERT_TRUE(LogInOnItsOwnSession());
+    const loopback::Security* share = UnheldShanghaiShare();
+    ASSERT_NE(share, nullptr);
+    Open("jyhtml/works/drwt.html");
+    const std::string market = Place(share->code, 67, "1.00", 4);
+    const std::string limit = Place(share->code, 0, Limit(*share, false));
+    ASSERT_FALSE(market.empty());
+    ASSERT_FALSE(limit.empty());
+    const auto pairs = [](const std::string& number) {
+        return "Array.from(document.querySelectorAll('[data-order=\"" + number +
+               "\"] .pair')).map(function (p) { return p.textContent; }).join('|')";
+    };
+    for (const char* page : {"jyhtml/works/drwt.html", "jyhtml/works/lswt.html"}) {
+        Open(page);
+        const std::string shown =
+            Until(pairs(market), [](const std::string& t) { return !t.empty(); });
+        EXPECT_NE(shown.find("价格市价委托|报价方式五档即成剩撤"), std::string::npos)
+            << page << ": " << shown;
+        EXPECT_EQ(shown.find(Limit(*share, true)), std::string::npos) << page << ": " << shown;
+        const std::string plain =
+            Until(pairs(limit), [](const std::string& t) { return !t.empty(); });
+        EXPECT_NE(plain.find("价格" + Limit(*share, false) + "|报价方式限价委托"),
+                  std::string::npos)
+            << page << ": " << plain;
+    }
 }
 
 TEST_F(TradePagesAccountMilestone, AFilledBuyIsOnThePositionsFillsHistoryAndFundFlowPages) {

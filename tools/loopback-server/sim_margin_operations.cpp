@@ -73,8 +73,9 @@ TradeResult CreditOrder(const TradeRequest& r, int type) {
     }
     const std::optional<SimQuote> q = r.market(code, kind);
     const int64_t limit = q ? TradeOrderPrice(r.text, *q, price) : price;
-    const SimResult<SimOrder> placed = r.account.PlaceCredit(
-        r.market, TradeField(r.text, "F123"), code, kind, type, limit < 0 ? 0 : limit, quantity);
+    const SimResult<SimOrder> placed =
+        r.account.PlaceCredit(r.market, TradeField(r.text, "F123"), code, kind, type,
+                              limit < 0 ? 0 : limit, quantity, TradePriceType(r.text));
     if (!placed.ok()) return TradeRefusal(placed.refusal);
     TradeTable t;
     t.columns = {{146, "委托编号"}, {149, "合同序号"}};

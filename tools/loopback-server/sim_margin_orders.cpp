@@ -233,7 +233,7 @@ void SimAccount::CreditFill(const SimOrder& o, int64_t quantity, int64_t price) 
 
 SimResult<SimOrder> SimAccount::PlaceCredit(const SimMarket& market, const std::string& shareholder,
                                             const std::string& code, int kind, int type,
-                                            int64_t price, int64_t quantity) {
+                                            int64_t price, int64_t quantity, int price_type) {
     RollTo(SimToday());
     OpenIfNeeded(credit_, holdings_, date_);
     if (type != kSimMarginBuy && type != kSimShortSale && type != kSimBuyToReturn &&
@@ -280,7 +280,7 @@ SimResult<SimOrder> SimAccount::PlaceCredit(const SimMarket& market, const std::
     }
     const SimSide side =
         type == kSimMarginBuy || type == kSimBuyToReturn ? SimSide::kBuy : SimSide::kSell;
-    return Done(AddOrder(*q, side, price, quantity, type));
+    return Done(AddOrder(*q, side, price, quantity, type, price_type));
 }
 
 SimResult<int64_t> SimAccount::CreditMaxQuantity(const SimMarket& market, const std::string& code,

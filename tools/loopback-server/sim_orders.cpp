@@ -26,7 +26,7 @@ std::optional<SimRefusal> SimAccount::CheckOrderTerms(const SimQuote& q,
 }
 
 SimOrder& SimAccount::AddOrder(const SimQuote& q, SimSide side, int64_t price, int64_t quantity,
-                               int credit) {
+                               int credit, int price_type) {
     SimOrder o;
     o.number = NextNumber(&next_order_);
     o.date = date_;
@@ -38,6 +38,7 @@ SimOrder& SimAccount::AddOrder(const SimQuote& q, SimSide side, int64_t price, i
     o.price = price;
     o.quantity = quantity;
     o.credit = credit;
+    o.price_type = price_type;
     orders_.push_back(o);
     CheckOrder(orders_.back(), q);
     return orders_.back();
@@ -45,7 +46,7 @@ SimOrder& SimAccount::AddOrder(const SimQuote& q, SimSide side, int64_t price, i
 
 SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string& shareholder,
                                       const std::string& code, int kind, SimSide side,
-                                      int64_t price, int64_t quantity) {
+                                      int64_t price, int64_t quantity, int price_type) {
     SimResult<SimOrder> r;
     RollTo(SimToday());
     const std::optional<SimQuote> q = market(code, kind);
@@ -84,7 +85,7 @@ SimResult<SimOrder> SimAccount::Place(const SimMarket& market, const std::string
             return r;
         }
     }
-    r.value = AddOrder(*q, side, price, quantity, 0);
+    r.value = AddOrder(*q, side, price, quantity, 0, price_type);
     return r;
 }
 

@@ -8,7 +8,7 @@
 //   holding <kind> <code> <name> <quantity> <bought today> <cost>
 //   order <number> <date> <time> <kind> <code> <name> <side> <price>
 //         <quantity> <filled> <filled amount> <cancelled> <state>
-//         <last tick> [<credit type>]
+//         <last tick> [<credit type> [<price type>]]
 //   fill <number> <order> <date> <time> <kind> <code> <name> <side>
 //        <price> <quantity>
 // and the credit account's lines (sim_margin.cpp) and the service records'
@@ -79,7 +79,7 @@ std::string SimAccount::Serialize() const {
             << o.code << '\t' << TabFree(o.name) << '\t' << static_cast<int>(o.side) << '\t'
             << o.price << '\t' << o.quantity << '\t' << o.filled << '\t' << o.filled_amount << '\t'
             << o.cancelled << '\t' << static_cast<int>(o.state) << '\t'
-            << (o.checked ? o.last_tick : 0) << '\t' << o.credit << '\n';
+            << (o.checked ? o.last_tick : 0) << '\t' << o.credit << '\t' << o.price_type << '\n';
     for (const SimFill& f : fills_)
         out << "fill\t" << f.number << '\t' << f.order << '\t' << f.date << '\t' << f.time << '\t'
             << f.kind << '\t' << f.code << '\t' << TabFree(f.name) << '\t'
@@ -127,7 +127,7 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             h.code = f[2];
             h.name = f[3];
             a.holdings_.push_back(h);
-        } else if (tag == "order" && (f.size() == 15 || f.size() == 16)) {
+        } else if (tag == "order" && f.size() >= 15 && f.size() <= 17) {
             SimOrder o;
             o.number = f[1];
             o.code = f[5];
@@ -143,8 +143,10 @@ std::optional<SimAccount> SimAccount::Parse(const std::string& text) {
             o.state = static_cast<SimOrderState>(state);
             if (!StoredNumber(f[14], &o.last_tick)) return std::nullopt;
             o.checked = o.last_tick != 0;
-            // Files from before credit orders end with the tick.
-            if (f.size() == 16 && !StoredNumber(f[15], &o.credit)) return std::nullopt;
+            // Files from before credit orders end with the tick, those from
+            // before price types with the credit type.
+            if (f.size() >= 16 && !StoredNumber(f[15], &o.credit)) return std::nullopt;
+            if (f.size() == 17 && !StoredNumber(f[16], &o.price_type)) return std::nullopt;
             a.orders_.push_back(o);
         } else if (tag == "fill" && f.size() == 11) {
             SimFill x;

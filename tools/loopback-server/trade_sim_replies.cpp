@@ -87,6 +87,11 @@ int64_t TradeOrderPrice(const std::string& text, const SimQuote& q, int64_t pric
     return q.limit_down > 0 ? q.limit_down : q.last;
 }
 
+int TradePriceType(const std::string& text) {
+    const int64_t type = TradeNumber(TradeField(text, "F166"));
+    return type > 0 && type < 100 ? static_cast<int>(type) : 0;
+}
+
 namespace {
 
 TradeResult ShareholdersAnswer(const TradeRequest& r) {
@@ -250,7 +255,7 @@ TradeResult OrderAnswer(const TradeRequest& r) {
     const int64_t quantity = std::max<int64_t>(0, SimParseQuantity(TradeField(r.text, "F144")));
     const SimResult<SimOrder> placed =
         r.account.Place(r.market, TradeField(r.text, "F123"), q->code, q->kind, side,
-                        price < 0 ? 0 : price, quantity);
+                        price < 0 ? 0 : price, quantity, TradePriceType(r.text));
     if (!placed.ok()) return TradeRefusal(placed.refusal);
     TradeTable t;
     t.columns = {{146, "委托编号"}, {149, "合同序号"}};
@@ -288,12 +293,12 @@ TradeResult CancelAnswer(const TradeRequest& r) {
 
 TradeResult OrdersAnswer(const TradeRequest& r, bool open_only) {
     TradeTable t;
-    t.columns = {{142, "委托日期"},      {143, "委托时间"},       {146, "委托编号"},
-                 {140, "证券代码"},      {141, "证券名称"},       {131, "买卖方向"},
-                 {145, "委托价格"},      {144, "委托数量"},       {152, "成交数量"},
-                 {153, "成交均价"},      {162, "撤单数量"},       {147, "委托状态"},
-                 {123, "股东代码"},      {125, "市场类别", true}, {130, "买卖标志", true},
-                 {168, "可撤标志", true}};
+    t.columns = {{142, "委托日期"},       {143, "委托时间"},       {146, "委托编号"},
+                 {140, "证券代码"},       {141, "证券名称"},       {131, "买卖方向"},
+                 {145, "委托价格"},       {144, "委托数量"},       {152, "成交数量"},
+                 {153, "成交均价"},       {162, "撤单数量"},       {147, "委托状态"},
+                 {123, "股东代码"},       {125, "市场类别", true}, {130, "买卖标志", true},
+                 {168, "可撤标志", true}, {166, "报价方式", true}};
     const uint32_t from = static_cast<uint32_t>(TradeNumber(TradeField(r.text, "F126")));
     const uint32_t to = static_cast<uint32_t>(TradeNumber(TradeField(r.text, "F127")));
     for (const SimOrder& o : r.account.Orders(from, to)) {
@@ -306,7 +311,7 @@ TradeResult OrdersAnswer(const TradeRequest& r, bool open_only) {
                           PriceText(o.filled > 0 ? o.filled_amount / o.filled : 0, decimals),
                           IntText(o.cancelled), SimStateText(o.state),
                           r.account.ShareholderOf(o.kind), IntText(o.kind), IntText(ListedFlag(o)),
-                          o.open() ? "1" : "0"});
+                          o.open() ? "1" : "0", IntText(o.price_type)});
     }
     PageRows(r.text, &t);
     return TradeTableResult(t);

@@ -72,6 +72,10 @@ const char* SimCreditTypeName(int type);
 // Shanghai or Shenzhen) the day's limit on its side (the latest price
 // where there is none).
 int64_t TradeOrderPrice(const std::string& text, const SimQuote& quote, int64_t price);
+// The price type an order request names (F166), kept with the order so
+// that its lists show how it was priced; 0 (a limit order) when it names
+// none or no small whole number.
+int TradePriceType(const std::string& text);
 // The lists under the credit order screens (sim_credit_foot_lists.cpp):
 // 1000, 1001, 3232, 3234, 3238 and 3246; false for another function.
 bool CreditFootListReply(const TradeRequest& request, const SimCreditSummary& standing,

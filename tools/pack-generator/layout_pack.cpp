@@ -282,12 +282,13 @@ std::vector<Item> FrameItems() {
                                        {LocalPage("ZXGNews", "资讯", "news.html"),
                                         LocalPage("ZXGNotice", "公告", "notice.html")})});
 
-    Item overview = Frame("GL", "概览", "tab_gl", kFrameTool,
-                          {TabPage("GLPage", "市场概览",
-                                   {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
-                                    Zones("GLHK", "港股", "gg_sj_xgrl"),
-                                    Zones("GLXG", "新股", "hs_sj_xgrl"), ColumnEditor("GLEdit")}),
-                           LayoutGrid(), Find("GLFind", "发现"), News("ZX", "资讯")});
+    Item overview =
+        Frame("GL", "概览", "tab_gl", kFrameTool,
+              {TabPage("GLPage", "市场概览",
+                       {Zones("GLHS", "沪深", "hs_zs,hs_lzbk,hs_gg_zfb,hs_gg_dfb"),
+                        Zones("GLHK", "港股", "gg_sj_xgrl"), Zones("GLXG", "新股", "hs_sj_xgrl"),
+                        LocalPage("GLZH", "组合", "blocks.html"), ColumnEditor("GLEdit")}),
+               LayoutGrid(), Find("GLFind", "发现"), News("ZX", "资讯")});
 
     Item trade = Frame("Trade", "交易", "tab_jy", ",,HomeTitle,,",
                        {StockTradeMenu(), CreditTradeMenu(), OptionTradeMenu(), FuturesTradeMenu(),
@@ -361,9 +362,12 @@ std::vector<Item> Tools() {
               HomeTab("Credit.sell", "担保品卖出", "Function", "62"),
               HomeTab("CreditCancel", "撤单", "JyURL", kCancelPage),
               HomeTab("CreditPositions", "持仓", "JyURL", kPositionsPage)}),
-        // The stock page's more-menu: the self-selected toggle and the price
-        // reminder.
-        Menu("GGMore", "", {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX")}),
+        // The stock page's more-menu: the self-selected toggle, the price
+        // reminder and the page's picture shared.
+        Menu("GGMore", "",
+             {MoreEntry("GGMORE_OPZXG"), MoreEntry("GGMORE_TJTX"), MoreEntry("GGMORE_FXDQQ"),
+              MoreEntry("GGMORE_FXDQQKJ"), MoreEntry("GGMORE_FXDPYQ"), MoreEntry("GGMORE_FXDWX"),
+              MoreEntry("GGMORE_FXDWB")}),
         // The more-menus of a message and of a news page.
         Menu("XXMore", "",
              {MoreEntry("XXMORE_ZZAV"), MoreEntry("XXMORE_FXDQQ"), MoreEntry("XXMORE_FXDQQKJ"),

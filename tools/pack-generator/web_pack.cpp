@@ -1,6 +1,7 @@
 // The local web application under home/webApp/app: the small pages that the
-// layout's "LocalURL" entries open (overview, news, notices, help, about),
-// one shared style sheet and an index page that links them.
+// layout's "LocalURL" entries open (overview, the fixed blocks, news,
+// notices, help, about), one shared style sheet and an index page that
+// links them.
 #include <string>
 
 #include "pack_writer.h"
@@ -16,12 +17,32 @@ struct Page {
 
 const Page kPages[] = {
     {"index.html", "样本证券",
-     "<ul><li><a href=\"overview.html\">市场概览</a></li><li><a href=\"news.html\">资讯</a></li>"
+     "<ul><li><a href=\"overview.html\">市场概览</a></li><li><a href=\"blocks.html\">组合</a></li>"
+     "<li><a href=\"news.html\">资讯</a></li>"
      "<li><a href=\"notice.html\">公告</a></li><li><a href=\"help.html\">帮助</a></li>"
      "<li><a href=\"about.html\">关于</a></li></ul>"},
     {"overview.html", "市场概览",
      "<p>沪深市场的指数、领涨板块和涨跌排行见行情页。</p>"
      "<p id=\"updated\">数据随行情连接更新。</p>"},
+    // The fixed blocks of config/fixblock.xml: a tap asks the client for the
+    // block's securities in the combined quote list (the quote core's page
+    // request of type 5: the block, the list's title and its column set).
+    {"blocks.html", "组合",
+     "<ul id=\"blocks\"><li><a href=\"#\" data-block=\"ZXBK\">精选组合</a></li>"
+     "<li><a href=\"#\" data-block=\"HOTBK\">热门组合</a></li>"
+     "<li><a href=\"#\" data-block=\"SAMPLEBK\">样本组合</a></li></ul>"
+     "<script>\n"
+     "if (/[?&]color=black/.test(location.search)) document.body.className = 'black';\n"
+     "Array.prototype.forEach.call(document.querySelectorAll('#blocks a'), function (a) {\n"
+     "  a.addEventListener('click', function (e) {\n"
+     "    e.preventDefault();\n"
+     "    var args = [{gntype: 5, param1: a.getAttribute('data-block'), gnname: a.textContent,\n"
+     "                 param3: 'OtherDyna'}];\n"
+     "    location.href = 'js-frame:Get_Ret;;0;;0;;;;' +\n"
+     "        encodeURIComponent(JSON.stringify(args)) + ';;';\n"
+     "  });\n"
+     "});\n"
+     "</script>"},
     {"news.html", "资讯", "<p>暂无资讯。</p>"},
     {"notice.html", "公告", "<p>暂无公告。</p>"},
     {"help.html", "帮助",
@@ -37,7 +58,11 @@ const char kStyle[] =
     "h2 { font-size: 16px; margin: 16px 0 6px; }\n"
     "ul { list-style: none; padding: 0; }\n"
     "li { padding: 10px 0; border-bottom: 1px solid #e0e0e0; }\n"
-    "a { color: #1e6ec8; text-decoration: none; }\n";
+    "a { color: #1e6ec8; text-decoration: none; }\n"
+    // A page that follows the client's skin marks its body in the black one.
+    "body.black { color: #ddd; background: #1c1e24; }\n"
+    "body.black li { border-bottom-color: #33363f; }\n"
+    "body.black a { color: #4a90e2; }\n";
 
 std::string PageText(const Page& page) {
     std::string text =

@@ -43,9 +43,7 @@ void TradeAccountRegistry::Changed() {
     }
 }
 
-void TradeAccountRegistry::ReturnToRoot() {
-    if (m_popToRoot) m_popToRoot();
-}
+bool TradeAccountRegistry::ReturnToRoot() { return m_popToRoot && m_popToRoot(); }
 
 void TradeAccountRegistry::ResetLock() {
     m_bLocked = false;
@@ -203,14 +201,21 @@ void TradeAccountRegistry::OnTime() {
     }
     uint64_t minutes = m_lockMinutes ? m_lockMinutes() : 5;
     int64_t idle = std::llabs(NowMillis() - m_lastTradeOperationTime) / 1000;
-    if (uint64_t(idle) >= minutes * 60) LockTrade();
+    if (uint64_t(idle) < minutes * 60 || m_bLocked) return;
+    // The trade screens close with the lock; a form the user was filling
+    // in goes with them, and the notice says why.
+    if (Lock() && m_idleLockNotice) m_idleLockNotice();
 }
 
 void TradeAccountRegistry::LockTrade() {
-    if (m_bLocked) return;
+    if (!m_bLocked) Lock();
+}
+
+bool TradeAccountRegistry::Lock() {
     m_bLocked = true;
-    ReturnToRoot();
+    const bool closed = ReturnToRoot();
     Changed();
+    return closed;
 }
 
 UnlockResult TradeAccountRegistry::UnLock(std::string_view password) {

@@ -68,10 +68,14 @@ public:
     // What the machine information is made of, read at each trade request
     // (the bound phone and the token change while the client runs).
     void SetMachineSource(std::function<MachineSource()> source) { m_machine = std::move(source); }
-    // The trade frame's return to its root screen.
-    void SetTradeFrameDelegate(std::function<void()> popToRoot) {
+    // The trade frame's return to its root screen; it answers whether it
+    // closed any screen.
+    void SetTradeFrameDelegate(std::function<bool()> popToRoot) {
         m_popToRoot = std::move(popToRoot);
     }
+    // Told when the idle lock has closed trade screens the user had open,
+    // so that the user learns why they went.
+    void SetIdleLockNotice(std::function<void()> notice) { m_idleLockNotice = std::move(notice); }
     // Told whenever the registry or the lock changes (screens refresh).
     void SetChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
     // Another listener told of the same changes, after the one above.
@@ -166,7 +170,10 @@ public:
 
 private:
     void EndSession(const ZavDI50ClientInfo& info);
-    void ReturnToRoot();
+    // Whether it closed any screen.
+    bool ReturnToRoot();
+    // Locks and returns to the root; whether that closed any screen.
+    bool Lock();
     void ResetLock();
     void Changed();
     bool WriteHistory();
@@ -177,7 +184,8 @@ private:
 
     SessionMgrProtocol* m_pSessionMgr = nullptr;
     std::function<uint64_t()> m_lockMinutes;
-    std::function<void()> m_popToRoot;
+    std::function<bool()> m_popToRoot;
+    std::function<void()> m_idleLockNotice;
     std::function<void()> m_changed;
     std::vector<std::function<void()>> m_moreListeners;
     std::function<MachineSource()> m_machine;

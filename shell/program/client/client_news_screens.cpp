@@ -1,6 +1,10 @@
 #include "client_news_screens.h"
 
+#include <memory>
+#include <string>
+
 #include "alert_screens.h"
+#include "article_share.h"
 #include "client_account_screens.h"
 #include "client_frame.h"
 #include "device/main_screen.h"
@@ -21,7 +25,9 @@
 #include "stock_page_web_views.h"
 #include "trade_account_registry.h"
 #include "ui_layout_model.h"
+#include "social_platform.h"
 #include "zav_service_locator.h"
+#include "zav_zx_detail_view_controller.h"
 
 namespace client {
 
@@ -104,6 +110,46 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
             title, page, cancelTitle, okTitle, ui::Size{screen.width, screen.height});
         alert->show();
     });
+}
+
+namespace {
+
+class ShareRecording : public shell::NoSocialPlatform {
+public:
+    explicit ShareRecording(shell::ZavServiceLocator& locator) : m_locator(locator) {}
+    bool SendWeChat(const shell::SocialShare& share) override {
+        return Record(share.scene == 1 ? messages::kShareWeChatMoments : messages::kShareWeChat,
+                      share);
+    }
+    bool SendQQ(const shell::SocialShare& share) override {
+        return Record(messages::kShareQQ, share);
+    }
+    bool SendWeibo(const shell::SocialShare& share, const std::string&) override {
+        return Record(messages::kShareWeibo, share);
+    }
+
+private:
+    bool Record(const char* target, const shell::SocialShare& share) {
+        platform::ShareIntent intent;
+        intent.target = target;
+        if (share.hasTitle) intent.title = share.title;
+        if (share.hasDescription) intent.description = share.description;
+        intent.url = share.url;
+        intent.text = share.text;
+        intent.image = share.image;
+        messages::RecordShare(m_locator, intent);
+        return true;
+    }
+
+    shell::ZavServiceLocator& m_locator;
+};
+
+}  // namespace
+
+shell::SocialPlatform& RecordedShareKits(shell::ZavServiceLocator& locator) {
+    static std::unique_ptr<ShareRecording> kits;
+    kits = std::make_unique<ShareRecording>(locator);
+    return *kits;
 }
 
 }  // namespace client

@@ -12,7 +12,8 @@
 
 namespace client {
 
-void RegisterQuoteScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator) {
+void RegisterQuoteScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                          shell::SocialPlatform* shareKits) {
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
     auto present = [owner](std::shared_ptr<ui::ViewController> page) {
@@ -23,14 +24,17 @@ void RegisterQuoteScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& l
     quotes::RegisterSearchScreen(screens, locator, present);
     quotes::RegisterQuoteListScreens(screens, locator, present);
     quotes::RegisterSelfSelectedScreen(screens, locator, present);
-    quotes::RegisterStockPageScreens(screens, locator, [owner] {
-        std::vector<std::string> ids;
-        shell::MainFrame* main = owner->frame();
-        if (main && main->layout())
-            for (const auto& item : main->layout()->ggMoreTool)
-                if (item) ids.push_back(item->itemID);
-        return ids;
-    });
+    quotes::RegisterStockPageScreens(
+        screens, locator,
+        [owner] {
+            std::vector<std::string> ids;
+            shell::MainFrame* main = owner->frame();
+            if (main && main->layout())
+                for (const auto& item : main->layout()->ggMoreTool)
+                    if (item) ids.push_back(item->itemID);
+            return ids;
+        },
+        shareKits);
     quotes::RegisterInfoDetailScreen(screens, locator);
     quotes::RegisterNewShareCalendar(screens, locator);
     quotes::RegisterOverviewPage(screens, locator);

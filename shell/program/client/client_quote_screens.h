@@ -5,12 +5,15 @@
 #pragma once
 
 #include "client_frame.h"
+#include "social_platform.h"
 #include "zav_service_locator.h"
 
 namespace client {
 
 // Screens a quote page opens itself (without a navigation controller of its
-// own to push on) go on the selected tab's navigation.
-void RegisterQuoteScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator);
+// own to push on) go on the selected tab's navigation. The stock page's
+// shares go to the kits (none: its share rows only close its menu).
+void RegisterQuoteScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locator,
+                          shell::SocialPlatform* shareKits = nullptr);
 
 }  // namespace client

@@ -9,6 +9,7 @@
 #include "buy_sell_screen.h"
 #include "classic_account_link.h"
 #include "frame_service_host.h"
+#include "frame_theme.h"
 #include "gg_trade_controller.h"
 #include "nav_bar_kit.h"
 #include "clock/clock.h"
@@ -33,6 +34,7 @@
 #include "trade_plugin_factory.h"
 #include "trade_search_screens.h"
 #include "web_alert_panels.h"
+#include "ui/alert_view.h"
 #include "ui/web/web_view.h"
 
 namespace client {
@@ -110,7 +112,7 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
                      std::function<std::shared_ptr<platform::Object>()> tradeData) {
     shell::ScreenRegistry& screens = frame.screens();
     shell::ClientFrame* owner = &frame;
-    RegisterQuoteScreens(frame, locator);
+    RegisterQuoteScreens(frame, locator, &RecordedShareKits(locator));
     RegisterAccountScreens(frame, locator);
     // Before the trade screens, whose stand-in of the news list page only
     // fills a key nobody registered.
@@ -118,6 +120,13 @@ void RegisterScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& locato
 
     trade::TradeAccountRegistry& core = trade::TradeAccountRegistry::Shared();
     trade::StartTradeCore(core, locator);
+    // The idle lock closes the trade screens the user had open: they learn
+    // why in the words the drawer's lock row uses, instead of seeing them go.
+    core.SetIdleLockNotice([] {
+        std::make_shared<ui::AlertView>(shell::DisplayText("提示"),
+                                        shell::DisplayText("交易已锁定"), nullptr, "ok")
+            ->show();
+    });
     // The trade requests' machine information: the phone bound to the
     // one-account user, this device, the user's token, the version.
     shell::ZavServiceLocator* machineLocator = &locator;
@@ -262,7 +271,7 @@ void ActivateTradeAccount(int hostType) {
                              in.virtualbranchId);
 }
 
-void SetTradeFrameDelegate(std::function<void()> popToRoot) {
+void SetTradeFrameDelegate(std::function<bool()> popToRoot) {
     trade::TradeAccountRegistry::Shared().SetTradeFrameDelegate(std::move(popToRoot));
 }
 

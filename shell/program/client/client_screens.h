@@ -34,7 +34,8 @@ int MainTradeHostType();
 // Makes the logged-in account of the host type the main account (nothing
 // when none of that host type is logged in).
 void ActivateTradeAccount(int hostType);
-// What the trade core calls to return the trade frame to its root.
-void SetTradeFrameDelegate(std::function<void()> popToRoot);
+// What the trade core calls to return the trade frame to its root (it
+// answers whether that closed a screen).
+void SetTradeFrameDelegate(std::function<bool()> popToRoot);
 
 }  // namespace client

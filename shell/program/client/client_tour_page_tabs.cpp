@@ -14,6 +14,11 @@ constexpr int kMostDrags = 12;
 // How long the finger rests before it lifts, so that the page stops where
 // the drag left it instead of running on.
 constexpr int64_t kRestMillis = 150;
+// How long the page is given to come to rest before a tap, how long a tap
+// to choose its tab, and how many taps at most.
+constexpr int64_t kRestBoundMillis = 2000;
+constexpr int64_t kChosenMillis = 2000;
+constexpr int kMostTaps = 3;
 
 // The visible tab bar holding the title, and the tab's index.
 quotes::PageTabBar* BarWith(Walker& w, const std::string& title, int* index) {
@@ -64,8 +69,25 @@ Step PageTab(const std::string& title) {
             w.hand().Pass(300);
         }
         if (bar == nullptr) return w.Fail("the tab " + title + " does not show");
-        if (!w.hand().TapAt(*bar, bar->segmentRect(index).Center()))
-            return w.Fail("the tab " + title + " cannot be tapped");
+        // A tap on a page still gliding after the drag only stops it, as a
+        // finger does: the page is let come to rest first, and a tap that
+        // met it moving is made again.
+        for (int tap = 0; tap < kMostTaps; ++tap) {
+            ui::Rect before = RootRect(*bar);
+            w.hand().WaitUntil(
+                [&] {
+                    const ui::Rect now = RootRect(*bar);
+                    const bool still = now == before;
+                    before = now;
+                    return still;
+                },
+                kRestBoundMillis);
+            if (!w.hand().TapAt(*bar, bar->segmentRect(index).Center()))
+                return w.Fail("the tab " + title + " cannot be tapped");
+            if (w.hand().WaitUntil([&] { return bar->selectedSegmentIndex() == index; },
+                                   kChosenMillis))
+                return true;
+        }
         return w.WaitFor("the tab " + title + " chosen",
                          [&] { return bar->selectedSegmentIndex() == index; });
     });

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "client_tour_chat_steps.h"
+#include "client_tour_desk_steps.h"
 #include "client_tour_page_tabs.h"
 #include "client_tour_walker.h"
 #include "main_frame.h"
@@ -150,6 +151,15 @@ std::vector<Step> StockPageBySearch(const std::string& code, const std::string& 
 Step Period(const std::string& title) {
     return Do("period " + title, [title](Walker& w) {
         return TapClass("EFxtCheckView", title).run(w) && w.Stop("kline " + title, false);
+    });
+}
+
+// Lets the screen settle (its moves end, its answers come in) before the
+// next tap.
+Step Settled() {
+    return Do("the screen settles", [](Walker& w) {
+        w.Settle();
+        return true;
     });
 }
 
@@ -913,6 +923,55 @@ const std::vector<Road>& Roads() {
           Stop("60-disclaimer-alert-{skin}"), TapText("我知道了"), Gone("我知道了"), Back(),
           Page("账号登录"), Back(), Gone("账号登录"), IfShown("尚未登录", {CloseDrawer()}),
           Tab("行情")}},
+        // The stock page's K-line in portrait: the minute tab opens its list
+        // of minute periods and a period is chosen there; the wheel zooms
+        // the chart and the arrows move its cross-hair, as in full screen.
+        // The page keys leave the page on the one security the ranking list
+        // handed it.
+        {"kline-portrait",
+         {"15-stock-page-minute-periods-{skin}", "15-stock-page-kline-15m-{skin}"},
+         {},
+         {Tab("行情"),
+          TapInside("ZavSCHeadCell", "涨幅榜", "Button"),
+          Expect("EZavGridViewCell"),
+          Settled(),
+          TapClass("EZavGridViewCell"),
+          Expect("EZavGgMainView"),
+          TapText("日K"),
+          Expect("EZavFxtView"),
+          TapText("分钟"),
+          ExpectText("15分"),
+          Stop("15-stock-page-minute-periods-{skin}"),
+          TapText("15分"),
+          Gone("30分"),
+          ExpectText("15分"),
+          PageKLineWheel(),
+          PageKLineArrows(),
+          Stop("15-stock-page-kline-15m-{skin}"),
+          PageKeysStay(),
+          Back(),
+          Expect("EZavGridViewCell"),
+          Back(),
+          Expect("AKTab")}},
+        // The overview's fixed groups: a group opens the combined quote list
+        // of its securities, a row of it the stock page.
+        {"combined-quotes",
+         {"26-fixed-groups-{skin}", "27-combined-quotes-{skin}"},
+         {},
+         {Tab("概览"), Segment("市场概览"), TapClass("MenuViewBtn", "组合"), WebExpect("热门组合"),
+          Stop("26-fixed-groups-{skin}"), WebTap("#blocks a", "热门组合"), Page("热门组合"),
+          Expect("EZavGridViewCell"), Stop("27-combined-quotes-{skin}"),
+          TapClass("EZavGridViewCell"), Expect("EZavGgMainView"), Back(), Page("热门组合"), Back(),
+          Expect("AKTab"), Tab("行情")}},
+        // The stock page's more-menu with the layout's rows, and a share of
+        // the page's picture (recorded, as every share of this client).
+        {"stock-page-menu",
+         {"19-stock-page-menu-{skin}"},
+         {},
+         Then(StockPageBySearch("600001", "样本股份001"),
+              {BarButtonRight("more"), ExpectText("分享到微信"), Stop("19-stock-page-menu-{skin}"),
+               TapText("分享到微信"), Gone("分享到微信"), Back(), Expect("CustomInputField"),
+               Back(), Expect("AKTab")})},
     };
     return roads;
 }

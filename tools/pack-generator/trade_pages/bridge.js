@@ -112,6 +112,35 @@ var Zav = (function () {
     return item;
   }
 
+  // How an order was priced (its price type, F166), by the names the
+  // order form offers. Shanghai and Shenzhen number their market-price
+  // types from 1; a Hong Kong (market class 40) type is a limit order.
+  var A_SHARE_TYPES = {
+    0: '限价委托', 1: '对方最优价格', 2: '本方最优价格', 3: '即时成交剩余撤销',
+    4: '五档即成剩撤', 5: '全额成交或撤销', 6: '五档即成转限价'
+  };
+  var HONG_KONG_TYPES = { 2: '竞价限价盘', 3: '增强限价盘' };
+  function hongKong(row) { return String(row.F125) === '40'; }
+  function priceType(row) {
+    if (row.F166 === undefined || row.F166 === '') return '';
+    var type = parseInt(row.F166, 10);
+    var names = hongKong(row) ? HONG_KONG_TYPES : A_SHARE_TYPES;
+    return names[type] || '';
+  }
+  function marketOrder(row) { return !hongKong(row) && parseInt(row.F166, 10) > 0; }
+  // An order's price as the lists show it: a market-price order's own
+  // price is only the bound its server kept, so it reads as the order form
+  // said it ("市价委托").
+  function orderPrice(row) { return marketOrder(row) ? '市价委托' : row.F145; }
+  // The list's price pairs: the price, and the price type when the list
+  // carries it.
+  function pricePairs(row) {
+    var pairs = [['价格', orderPrice(row)]];
+    var type = priceType(row);
+    if (type) pairs.push(['报价方式', type]);
+    return pairs;
+  }
+
   // Rise and fall colours of a signed amount.
   function sign(value) {
     var v = parseFloat(value);
@@ -177,6 +206,7 @@ var Zav = (function () {
 
   return {
     call: call, menu: menu, el: el, list: list, pair: pair, row: row, sign: sign, status: status,
+    priceType: priceType, orderPrice: orderPrice, pricePairs: pricePairs,
     dayText: dayText, daysAgo: daysAgo, fieldDate: fieldDate, tradeDate: tradeDate,
     shownDate: shownDate, shownTime: shownTime, range: range, classic: classic
   };

@@ -16,13 +16,14 @@ function cancellable(row) {
 
 function describe(row) {
   return (row.F131 || '') + ' ' + (row.F141 || '') + '(' + (row.F140 || '') + ') ' +
-         (row.F144 || '') + '股 @' + (row.F145 || '');
+         (row.F144 || '') + '股 @' + (Zav.orderPrice(row) || '');
 }
 
 function render(row) {
-  var item = Zav.row('order', row.F146, [row.F141, row.F140, row.F147], [
-    ['方向', row.F131, row.F130 === '1' ? 'down' : 'up'], ['价格', row.F145], ['数量', row.F144],
-    ['已成交', row.F152], ['时间', Zav.shownTime(row.F143)], ['编号', row.F146]]);
+  var item = Zav.row('order', row.F146, [row.F141, row.F140, row.F147],
+    [['方向', row.F131, row.F130 === '1' ? 'down' : 'up']].concat(Zav.pricePairs(row), [
+      ['数量', row.F144], ['已成交', row.F152], ['时间', Zav.shownTime(row.F143)],
+      ['编号', row.F146]]));
   var box = Zav.el('input', 'pick');
   box.type = 'checkbox';
   box.value = row.F146;

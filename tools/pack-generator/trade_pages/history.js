@@ -1,8 +1,8 @@
 // Orders of a date range, newest first (the last 30 days at first).
 function render(row) {
-  return Zav.row('order', row.F146, [row.F141, row.F140, row.F147], [
-    ['日期', Zav.shownDate(row.F142)], ['方向', row.F131, row.F130 === '1' ? 'down' : 'up'],
-    ['价格', row.F145], ['数量', row.F144], ['已成交', row.F152], ['均价', row.F153]]);
+  return Zav.row('order', row.F146, [row.F141, row.F140, row.F147],
+    [['日期', Zav.shownDate(row.F142)], ['方向', row.F131, row.F130 === '1' ? 'down' : 'up']]
+      .concat(Zav.pricePairs(row), [['数量', row.F144], ['已成交', row.F152], ['均价', row.F153]]));
 }
 
 Zav.range(30, function (from, to) {

@@ -102,6 +102,7 @@ struct SimOrder {
     uint64_t last_tick = 0;  // the market tick its last fill check saw
     bool checked = false;    // last_tick holds a tick
     int credit = 0;          // the credit trade type (sim_margin.h); 0 for an ordinary order
+    int price_type = 0;      // the order's price type as sent (F166): 0 a limit order
 
     bool open() const {
         return state == SimOrderState::kReported || state == SimOrderState::kPartial;
@@ -248,9 +249,11 @@ public:
     // between two calls fills it, and against the market now.
     void Update(const SimMarket& market, const SimTicks& ticks = nullptr);
 
+    // `price` is the limit the order keeps; a market-price order gives the
+    // limit it is bounded by and its price type.
     SimResult<SimOrder> Place(const SimMarket& market, const std::string& shareholder,
                               const std::string& code, int kind, SimSide side, int64_t price,
-                              int64_t quantity);
+                              int64_t quantity, int price_type = 0);
     SimResult<SimOrder> Cancel(const SimMarket& market, const std::string& number);
 
     SimFunds Funds(const SimMarket& market) const;
@@ -299,7 +302,7 @@ public:
     // fills working on the credit account; the others act at once.
     SimResult<SimOrder> PlaceCredit(const SimMarket& market, const std::string& shareholder,
                                     const std::string& code, int kind, int type, int64_t price,
-                                    int64_t quantity);
+                                    int64_t quantity, int price_type = 0);
     // The largest quantity of a credit order type (or of a return of
     // held shares) at the price now.
     SimResult<int64_t> CreditMaxQuantity(const SimMarket& market, const std::string& code, int kind,
@@ -332,7 +335,7 @@ private:
     std::optional<SimRefusal> CheckOrderTerms(const SimQuote& quote, const std::string& shareholder,
                                               int64_t price) const;
     SimOrder& AddOrder(const SimQuote& quote, SimSide side, int64_t price, int64_t quantity,
-                       int credit);
+                       int credit, int price_type);
     // What the open credit orders of a type hold back: their remaining
     // quantity times price, or their remaining shares of one code.
     int64_t CreditFrozenAmount(int type) const;
