@@ -9,9 +9,9 @@
 namespace account {
 namespace {
 
-// The grey bands above and below the fields and behind the logged-in panel,
-// in the skin's colour.
-ui::Color BandColor() { return shell::SchemeColor("Default", "Levelback"); }
+// The grey bands above and below the fields and behind the logged-in panel:
+// the skin's grouped-table background, as the settings pages have it.
+ui::Color BandColor() { return shell::SchemeColor("Setting", "BackColor"); }
 ui::Color ButtonColor() { return ui::Color::FromBytes(82, 142, 215); }
 
 void ShowError(const std::string& message) {

@@ -70,7 +70,10 @@ void ZavQuickRegisterViewController::viewDidLoad() {
     m_backArea = std::make_shared<ui::Button>(ui::Rect(20, 30, 40, 20));
     m_backArea->addTarget([this](ui::Button&) { back(); }, ui::kControlEventTouchUpInside);
     m_back = std::make_shared<ui::Button>(ui::Rect(0, 0, 20, 20));
-    const ui::ImagePtr backImage = ui::Image::Named("navbar_back.png");
+    // The bars' grey chevron would sink into the banner's blue: here it is
+    // white, as the banner's title is.
+    const ui::ImagePtr named = ui::Image::Named("navbar_back.png");
+    const ui::ImagePtr backImage = named ? ui::TintedImage(*named, ui::Color::White()) : nullptr;
     m_back->setImage(backImage, ui::kControlStateNormal);
     m_back->setImage(backImage, ui::kControlStateHighlighted);
     m_back->addTarget([this](ui::Button&) { back(); }, ui::kControlEventTouchUpInside);

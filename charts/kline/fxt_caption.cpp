@@ -365,7 +365,10 @@ void EZavFxtView::VolumeCaption(const Analyse_Unit& bar) {
         return;
     }
     const ui::Rect& R = (m_calc.m_btwomode) ? zbRect : volRect;
-    const double y0 = full && m_calc.m_btwomode ? prezb->frame().y() : R.y();
+    // In the full-screen chart the caption row stands in the band above the
+    // lower pane, where the tallest bars cannot reach it; it is placed from
+    // the pane as it is now, which a zoom may just have moved.
+    const double y0 = full && m_calc.m_btwomode ? IndicatorCaptionY(titleHeight) : R.y();
     const double F = ChartScreen::Is736Phone() ? 11 : 10;
     auto figure = [&](ui::Label& label, const char* name, float value, double x) {
         std::string text = name;
@@ -443,7 +446,7 @@ void EZavFxtView::IndicatorCaption() {
     const double measure = ChartScreen::Is736Phone() ? 14 : 12;
     const zb_Unit& r = records[std::min(size_t(std::max(m_calc.cursor, 0)), records.size() - 1)];
     const float values[4] = {r.zb_1, r.zb_2, r.zb_3, r.zb_4};
-    PlaceText(*prezb, title, zbRect.x(), prezb->frame().y(), measure, titleHeight);
+    PlaceText(*prezb, title, zbRect.x(), IndicatorCaptionY(titleHeight), measure, titleHeight);
     double x = MaxX(*prezb);
     for (size_t k = 0; k < 4; ++k) {
         ui::Label& label = *lines[k];

@@ -412,6 +412,14 @@ void EZavFxtView::PlaceCaptionRows() {
             (*label)->setFrame({x, volRect.y(), tw, titleHeight});
             x += tw + 5.0;
         }
+    } else if (IsDynamicLayout() && vol1) {
+        // The full-screen chart's volume caption follows the lower pane to
+        // the band above it, as the caption placed it.
+        for (auto* label : {&vol1, &vol2, &vol3, &vol4}) {
+            ui::Rect f = (*label)->frame();
+            f.origin.y = IndicatorCaptionY(titleHeight);
+            (*label)->setFrame(f);
+        }
     }
     if (!prezb) return;
     const double size = pad ? 12.0 : (is736 ? 13.0 : 12.0);

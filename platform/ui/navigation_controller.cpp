@@ -67,15 +67,6 @@ void NavigationBar::layoutSubviews() {
     double top = kStatusBarHeight;
     Rect titleBox(80, top, std::max(0.0, w - 160), kBarHeight);
     m_title->setFrame(titleBox);
-    if (m_titleView) {
-        // A title view made without a width gets the room between the
-        // buttons, as a bar sizes a title it was given unsized.
-        if (m_titleView->bounds().width() <= 0) {
-            Rect b = m_titleView->bounds();
-            m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
-        }
-        if (m_titleView->center() != titleBox.Center()) m_titleView->setCenter(titleBox.Center());
-    }
     if (m_left) m_left->setFrame(Rect(8, top, 70, kBarHeight));
     if (m_right) m_right->setFrame(Rect(w - 78, top, 70, kBarHeight));
     // Custom views keep their size, centred on the bar's height.
@@ -87,6 +78,34 @@ void NavigationBar::layoutSubviews() {
         Size s = m_rightCustom->bounds().size;
         m_rightCustom->setFrame(
             Rect(w - 8 - s.width, top + (kBarHeight - s.height) / 2, s.width, s.height));
+    }
+    if (m_titleView) {
+        // A title view made without a width gets the room between the
+        // buttons, as a bar sizes a title it was given unsized.
+        if (m_titleView->bounds().width() <= 0) {
+            Rect b = m_titleView->bounds();
+            m_titleView->setBounds(Rect(b.x(), b.y(), titleBox.width(), b.height()));
+        }
+        // Centred on the bar, but never under the items at its sides: a
+        // view too wide for the middle moves aside into the free room, and
+        // one wider than that room is narrowed to it.
+        double from = 0, to = w;
+        if (m_leftCustom)
+            from = m_leftCustom->frame().MaxX() + kTitleViewGap;
+        else if (m_left)
+            from = m_left->frame().MaxX();
+        if (m_rightCustom)
+            to = m_rightCustom->frame().x() - kTitleViewGap;
+        else if (m_right)
+            to = m_right->frame().x();
+        Rect b = m_titleView->bounds();
+        if (b.width() > to - from && to > from) {
+            m_titleView->setBounds(Rect(b.x(), b.y(), to - from, b.height()));
+            b = m_titleView->bounds();
+        }
+        Point centre = titleBox.Center();
+        if (to > from) centre.x = std::clamp(centre.x, from + b.width() / 2, to - b.width() / 2);
+        if (m_titleView->center() != centre) m_titleView->setCenter(centre);
     }
 }
 

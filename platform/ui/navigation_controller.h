@@ -37,6 +37,8 @@ public:
     // The bar lies under the status bar.
     static constexpr double kStatusBarHeight = 20;
     static constexpr double kBarHeight = 44;
+    // The least room between a title view and a custom item beside it.
+    static constexpr double kTitleViewGap = 6;
 
 private:
     std::shared_ptr<Label> m_title;

@@ -74,6 +74,11 @@ void TextField::setTextAlignment(TextAlignment alignment) {
     ShowText();
 }
 
+void TextField::setWrapsAtRest(EdgeInsets insets) {
+    m_wrapInsets = insets;
+    PlaceLabel();
+}
+
 void TextField::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) resignFirstResponder();
@@ -125,6 +130,19 @@ double TextField::OffsetX(size_t offset, size_t composingChars) const {
 void TextField::PlaceLabel() {
     const Rect b = bounds();
     const double inner = std::max(0.0, b.width() - 2 * kHorizontalPadding);
+    if (!isFirstResponder() && m_wrapInsets) {
+        const EdgeInsets& in = *m_wrapInsets;
+        const double width = std::max(0.0, b.width() - in.left - in.right);
+        const double room = std::max(0.0, b.height() - in.top - in.bottom);
+        m_scrollX = 0;
+        m_label->setTextAlignment(m_alignment);
+        m_label->setNumberOfLines(0);
+        m_label->setLineBreakMode(LineBreakMode::kWordWrap);
+        const double fit = m_label->sizeThatFits(Size{width, 0}).height;
+        m_label->setFrame(Rect(in.left, in.top, width, std::min(fit, room)));
+        return;
+    }
+    m_label->setNumberOfLines(1);
     if (!isFirstResponder()) {
         // At rest the text fits the field, cut short at its end if long.
         m_scrollX = 0;
@@ -147,7 +165,10 @@ void TextField::PlaceLabel() {
     }
     m_label->setTextAlignment(TextAlignment::kLeft);
     m_label->setLineBreakMode(LineBreakMode::kClip);
-    m_label->setFrame(Rect(TextOriginX(), 0, std::max(full, inner) + kCaretWidth, b.height()));
+    // A field that wraps at rest edits on its first line.
+    const double top = m_wrapInsets ? m_wrapInsets->top : 0;
+    const double height = m_wrapInsets ? LineHeight(m_label->font()) : b.height();
+    m_label->setFrame(Rect(TextOriginX(), top, std::max(full, inner) + kCaretWidth, height));
 }
 
 void TextField::layoutSubviews() { PlaceLabel(); }
@@ -155,7 +176,8 @@ void TextField::layoutSubviews() { PlaceLabel(); }
 Rect TextField::caretRect() const {
     const double line = LineHeight(m_label->font());
     const double x = OffsetX(m_caret, m_composing.empty() ? 0 : size_t(m_composingCursor));
-    return Rect(x - kCaretWidth / 2, (bounds().height() - line) / 2, kCaretWidth, line);
+    const double y = m_wrapInsets ? m_wrapInsets->top : (bounds().height() - line) / 2;
+    return Rect(x - kCaretWidth / 2, y, kCaretWidth, line);
 }
 
 void TextField::drawOverSubviews() {

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ui/label.h"
@@ -70,6 +71,10 @@ public:
     void setFont(const Font& font);
     void setTextColor(Color color);
     void setTextAlignment(TextAlignment alignment);
+    // At rest the text, or the placeholder, wraps over lines inside the
+    // insets from the field's top, as a text box of several lines shows it;
+    // while being edited it keeps to the one line that slides sideways.
+    void setWrapsAtRest(EdgeInsets insets);
     // What the field shows now: the text (with the text being composed at
     // the caret), bullets, or the placeholder.
     const Label& displayLabel() const { return *m_label; }
@@ -194,6 +199,7 @@ private:
     KeyboardType m_keyboardType = KeyboardType::kDefault;
     Color m_textColor = Color::Black();
     std::shared_ptr<Label> m_label;
+    std::optional<EdgeInsets> m_wrapInsets;  // set: the text wraps at rest
     ViewPtr m_inputView;
     TextFieldDelegate* m_delegate = nullptr;
 };

@@ -127,7 +127,14 @@ std::shared_ptr<ui::ViewController> ClassNameRouter::PageFor(std::string_view ke
     }
     if (k == "VovUruroAccountSetController") return Make(k);
     if (k == "GGLoginViewController") {
-        if (!m_ggLoginvc) m_ggLoginvc = Make(k);
+        // One page is held and pushed again, while the skin it was made in
+        // holds: after a skin change it is made anew in the new skin's
+        // colours.
+        const uint32_t scheme = core::ZavUtil::GetSkinScheme();
+        if (!m_ggLoginvc || m_ggLoginScheme != scheme) {
+            m_ggLoginvc = Make(k);
+            m_ggLoginScheme = scheme;
+        }
         return m_ggLoginvc;
     }
     if (k == "ZavMainStationSettingsViewController") {

@@ -75,6 +75,7 @@ private:
     std::shared_ptr<ui::ViewController> m_languagesetvc;
     std::shared_ptr<ui::ViewController> m_skingsetvc;
     std::shared_ptr<ui::ViewController> m_ggLoginvc;
+    uint32_t m_ggLoginScheme = 0;  // the skin m_ggLoginvc was made in
 };
 
 }  // namespace shell

@@ -294,7 +294,7 @@ std::optional<platform::Array> QuoteChecks::GetNetState() const {
     Kind kinds[] = {{"行情服务器名称", "行情服务器地址"},
                     {"交易服务器名称", "交易服务器地址"},
                     {"信用交易服务器名称", "信用交易服务器地址"},
-                    {"Rodivuz服务器名称", "Rodivuz服务器地址"}};
+                    {"duz服务器名称", "duz服务器地址"}};
     ids(0, kinds[0]);
     ids(m_context.normalTradeSession ? m_context.normalTradeSession() : -1, kinds[1]);
     ids(m_context.creditTradeSession ? m_context.creditTradeSession() : -1, kinds[2]);

@@ -182,7 +182,7 @@ TEST_F(HKQuoteLoginTest, BandsTakeTheSkinsColour) {
         m_screen = std::make_shared<GGLoginViewController>(env, m);
         currentTab()->pushViewController(m_screen, false);
         Settle();
-        const ui::Color band = shell::SchemeColor("Default", "Levelback");
+        const ui::Color band = shell::SchemeColor("Setting", "BackColor");
         bands.push_back(band);
         EXPECT_EQ(m_screen->tableView()->backgroundColor(), band);
         EXPECT_EQ(m_screen->loggedInPanel()->backgroundColor(), band);

@@ -175,6 +175,10 @@ TEST_F(KLineCaption, LandscapeVolumeFiguresStayApart) {
         ui::Label* labels[] = {chart->vol1.get(), chart->vol2.get(), chart->vol3.get()};
         for (size_t i = 0; i < 3; ++i) {
             ASSERT_FALSE(labels[i]->text().empty());
+            // Above the pane, where the tallest bars cannot reach them.
+            EXPECT_LE(labels[i]->frame().y() + labels[i]->frame().height(),
+                      chart->zbRect.y() + 0.01)
+                << labels[i]->text();
             const double need = ui::MeasureText(labels[i]->text(), labels[i]->font()).width;
             EXPECT_GE(labels[i]->frame().width() + 0.01, need) << labels[i]->text();
             if (i == 0) continue;

@@ -160,3 +160,34 @@ TEST(TextFields, TheKeyboardAndInputMethodsTypeIntoTheFirstResponderOnly) {
 }
 
 }  // namespace
+
+TEST(TextFields, AFieldThatWrapsAtRestShowsItsPlaceholderOverLinesFromTheTop) {
+    // A long placeholder in a tall box: at rest it wraps inside the insets
+    // instead of being cut with "…"; being edited, the field keeps to its
+    // first line, where the caret stands.
+    TestDriver driver;
+    auto root = MakeView<View>();
+    auto box = MakeView<TextField>(Rect(10, 10, 355, 125));
+    box->setFont(Font::SystemFont(14));
+    box->setPlaceholder(
+        "如果您在使用本软件时发现问题，或者对手机证券业务有相关建议，欢迎反馈给我们，"
+        "您的建议是我们的动力！");
+    box->setWrapsAtRest(EdgeInsets{13, 15, 25, 15});
+    root->addSubview(box);
+    driver.setRootView(root);
+    driver.RunTurn();
+    const Label& shown = box->displayLabel();
+    const double line = LineHeight(Font::SystemFont(14));
+    EXPECT_EQ(shown.frame().x(), 15);
+    EXPECT_EQ(shown.frame().y(), 13);
+    EXPECT_EQ(shown.frame().width(), 355 - 30);
+    EXPECT_GT(shown.frame().height(), 1.5 * line) << "the placeholder takes more than a line";
+    EXPECT_LE(shown.frame().height(), 125 - 13 - 25);
+    EXPECT_NE(shown.lineBreakMode(), LineBreakMode::kTruncateTail);
+
+    box->becomeFirstResponder();
+    driver.RunTurn();
+    EXPECT_EQ(shown.numberOfLines(), 1);
+    EXPECT_EQ(shown.frame().y(), 13);
+    EXPECT_EQ(box->caretRect().y(), 13);
+}

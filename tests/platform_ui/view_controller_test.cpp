@@ -114,6 +114,40 @@ TEST(ViewControllers, BarItemViewsAndStackChangeNotices) {
     EXPECT_EQ(stacks, (std::vector<size_t>{2, 1}));
 }
 
+TEST(ViewControllers, ATitleViewKeepsClearOfTheBarItems) {
+    // A title view stays centred on the bar while it fits between the
+    // items; a wider one moves aside into the free room, and one wider than
+    // the room is narrowed to it, 6 points off each custom item.
+    struct Case {
+        double leftWidth, rightWidth, titleWidth;
+        Rect expected;
+    };
+    const double top = NavigationBar::kStatusBarHeight + (NavigationBar::kBarHeight - 29) / 2;
+    for (const Case& c : {
+             Case{30, 30, 200, Rect(87.5, top, 200, 29)},          // fits: centred
+             Case{30, 30, 355, Rect(44, top, 375 - 44 - 44, 29)},  // too wide: narrowed
+             Case{100, 30, 200, Rect(114, top, 200, 29)},          // moved off the left item
+             Case{0, 30, 355, Rect(0, top, 375 - 44, 29)},         // no left item
+         }) {
+        NavScene s;
+        auto b = std::make_shared<Screen>("B", s.log);
+        NavigationItem& item = b->navigationItem();
+        item.titleView = MakeView<View>(Rect(0, 0, c.titleWidth, 29));
+        if (c.leftWidth > 0) {
+            item.leftBarButtonItem = std::make_shared<BarButtonItem>();
+            item.leftBarButtonItem->customView = MakeView<View>(Rect(0, 0, c.leftWidth, 20));
+        } else {
+            item.hidesBackButton = true;
+        }
+        item.rightBarButtonItem = std::make_shared<BarButtonItem>();
+        item.rightBarButtonItem->customView = MakeView<View>(Rect(0, 0, c.rightWidth, 20));
+        s.nav->pushViewController(b, false);
+        s.driver.RunTurn();
+        EXPECT_EQ(item.titleView->frame(), c.expected)
+            << c.leftWidth << " " << c.rightWidth << " " << c.titleWidth;
+    }
+}
+
 TEST(ViewControllers, APushDuringATransitionFinishesTheFirstAndPopToRootSkipsTheMiddle) {
     NavScene s;
     s.Take();

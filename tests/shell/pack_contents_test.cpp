@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -268,6 +269,33 @@ TEST(PackContentsTest, ColourFilesHoldEveryScheme) {
                                      "TopBarColor_ZXG", "StateBar_Color", "nhqsegstyle"})
                 EXPECT_TRUE(nodes.count(name)) << name;
         }
+    }
+}
+
+// The self-selected list draws an unchanged 0.00 in "Default"/"Levelback"
+// on its rows and a white 0.00% on a block of that colour: in every skin it
+// stands apart from the rows' background and from white.
+TEST(PackContentsTest, TheUnchangedColourReadsOnTheRowsAndUnderWhite) {
+    auto luminance = [](xmlNode* node) {
+        return 0.299 * std::stod(Attr(node, "R")) + 0.587 * std::stod(Attr(node, "G")) +
+               0.114 * std::stod(Attr(node, "B"));
+    };
+    auto find = [&](xmlNode* root, const char* group, const char* name) -> xmlNode* {
+        for (xmlNode* g : Children(root, group))
+            for (xmlNode* node : Children(g, "Node"))
+                if (Attr(node, "name") == name) return node;
+        return nullptr;
+    };
+    for (const char* skin : {"white", "black", "red"}) {
+        SCOPED_TRACE(skin);
+        XmlFile file(kPack + "/home/skin/" + skin + "/color_set.xml");
+        ASSERT_NE(file.Root(), nullptr);
+        xmlNode* level = find(file.Root(), "Default", "Levelback");
+        xmlNode* back = find(file.Root(), "ZXGrid", "BackColor");
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(back, nullptr);
+        EXPECT_GE(std::abs(luminance(level) - luminance(back)), 60.0);
+        EXPECT_GE(255.0 - luminance(level), 60.0);
     }
 }
 

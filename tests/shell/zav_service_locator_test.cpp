@@ -130,4 +130,42 @@ TEST_F(ServiceLocatorTest, SkinImagesFollowTheGlobalSchemeAndAreReadEachTime) {
               ui::Color::Black());
 }
 
+TEST_F(ServiceLocatorTest, SkinImagesTakeTheDoubledPictureOnASharpScreen) {
+    // A picture drawn at two pixels a point is found by its plain name and
+    // measures its points; a screen of scale 1 takes the plain file where
+    // there is one, and either scale falls back on the other file.
+    auto writePng = [&](const std::string& relative, int pixels, ui::Color colour) {
+        ui::View view(ui::Rect(0, 0, pixels, pixels));
+        view.setBackgroundColor(colour);
+        std::filesystem::create_directories(std::filesystem::path(Caches(relative)).parent_path());
+        ASSERT_TRUE(ui::RenderViewToBitmap(view, 1).SavePng(Caches(relative)));
+    };
+    writePng("home/skin/white/ZavController_Resource/delete.png", 20, ui::Color::Red());
+    writePng("home/skin/white/ZavController_Resource/delete@2x.png", 40, ui::Color::Blue());
+    writePng("home/skin/white/ZavController_Resource/only2x@2x.png", 40, ui::Color::Green());
+    writePng("home/skin/white/logo.png", 30, ui::Color::Black());
+    core::ZavUtil::SetSkinScheme(0);
+    const double before = ui::Image::ScreenScale();
+    struct Case {
+        double screen;
+        const char* name;
+        ui::Color colour;
+        double points;
+    };
+    for (const Case& c :
+         {Case{2, "delete", ui::Color::Blue(), 20}, Case{1, "delete", ui::Color::Red(), 20},
+          Case{1, "only2x", ui::Color::Green(), 20}, Case{2, "only2x", ui::Color::Green(), 20}}) {
+        ui::Image::SetScreenScale(c.screen);
+        auto image = m_locator.GetZavSkinImg2("ZavController_Resource", c.name);
+        ASSERT_NE(image, nullptr) << c.name << " at " << c.screen;
+        EXPECT_EQ(image->size(), ui::Size(c.points, c.points)) << c.name << " at " << c.screen;
+        EXPECT_EQ(image->PixelAt(1, 1), c.colour) << c.name << " at " << c.screen;
+    }
+    ui::Image::SetScreenScale(2);
+    auto logo = m_locator.GetZavSkinImg("logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->size(), ui::Size(30, 30));
+    ui::Image::SetScreenScale(before);
+}
+
 }  // namespace

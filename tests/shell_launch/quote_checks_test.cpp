@@ -282,7 +282,7 @@ TEST_F(ShellServicesTest, NetworkStateNamesTheConnectedHosts) {
     // one-account host nor a trade host is connected.
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "当前网络类型=未知", "行情服务器名称=行情一", "行情服务器地址=10.0.0.1",
-                         "Rodivuz服务器名称=未连接交易主站", "Rodivuz服务器地址=未连接交易主站",
+                         "duz服务器名称=未连接交易主站", "duz服务器地址=未连接交易主站",
                          "交易服务器名称=未连接交易主站", "交易服务器地址=未连接交易主站"}));
 }
 

@@ -9,6 +9,7 @@
 #include "pack_paths.h"
 #include "skin_record.h"
 #include "user_info.h"
+#include "zav_util.h"
 
 namespace frametest {
 namespace {
@@ -177,6 +178,18 @@ TEST_F(RouterTest, UnknownKeysUnregisteredScreensAndRoot) {
     Settle();
     EXPECT_EQ(m_made.size(), 3u);
     EXPECT_EQ(nav->topViewController(), gg);
+    // A skin change has it made again in the new skin, then held again.
+    Route("root");
+    const uint32_t skin = core::ZavUtil::GetSkinScheme();
+    core::ZavUtil::SetSkinScheme(skin == 0 ? 1 : 0);
+    RecordedPage* again = Route("GGLoginViewController");
+    EXPECT_EQ(m_made.size(), 4u);
+    EXPECT_NE(again, gg);
+    Route("root");
+    EXPECT_EQ(Route("GGLoginViewController"), nullptr);
+    EXPECT_EQ(m_made.size(), 4u);
+    EXPECT_EQ(nav->topViewController(), again);
+    core::ZavUtil::SetSkinScheme(skin);
 }
 
 TEST_F(RouterTest, TheDrawersRowsOpenOnTheTabsRootPageAndCloseTheDrawer) {

@@ -215,6 +215,23 @@ TEST_F(OrderFormTest, PriceTypingKeepsTheAllowedDecimals) {
     EXPECT_TRUE(m_form->shouldChangeCharactersInRange(price, 4, 0, "5"));
 }
 
+TEST_F(OrderFormTest, ARefreshForAnotherFormLeavesTheLinesOfAFormWithoutAQuote) {
+    // The other side's manager refreshes: this form's own security has had
+    // no quote, so its lines keep the "0.00" they were built with.
+    auto idle = AShare();
+    idle->data.summary.clear();
+    Use(idle);
+    EXPECT_EQ(m_form->changeLabel()->text(), F("涨幅 ") + "0.00");
+    EXPECT_EQ(m_form->limitDownLabel()->text(), F("跌停 ") + "0.00");
+    EXPECT_EQ(m_form->limitUpLabel()->text(), F("涨停 ") + "0.00");
+    EXPECT_EQ(m_form->limitUpText(), "0.00");
+    // Its own first quote then fills them.
+    idle->data.summary = {{"涨停", "11.00"}, {"跌停", "9.00"}, {"涨幅", "1.00"}};
+    platform::NotificationCenter::Default().Post("Manager_ShuaXin");
+    EXPECT_EQ(m_form->limitUpLabel()->text(), F("涨停 ") + "11.00");
+    EXPECT_EQ(m_form->changeLabel()->text(), F("涨幅 ") + "1.00");
+}
+
 TEST_F(OrderFormTest, QuoteAndCapacityLines) {
     RecordingManager& m = Use(AShare());
     EXPECT_EQ(m_form->limitUpLabel()->text(), F("涨停 ") + "11.00");

@@ -4,7 +4,9 @@
 // delete key), the hold-to-talk button's light background, the overlay's
 // ring, white menu icons (a headset, a person) on a dark panel, a back
 // chevron and the photo check box, empty and ticked.
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "pack_writer.h"
 #include "png_canvas.h"
@@ -138,14 +140,25 @@ void WriteChatInputImages(const Output& out) {
                           kWhite);
         WriteOut(folder + "chat_message_back" + (scale == 1 ? ".png" : "@2x.png"), c.Png());
     }
-    // The recording overlay's ring, with a gap that shows it turning.
+    // The recording overlay's ring, with a gap that shows it turning: only
+    // the band is painted, so that the overlay's texts inside it stand on
+    // the dimmed screen.
     for (const int scale : {1, 2}) {
         const double r = 77.0 * scale;
         Canvas c(int(2 * r), int(2 * r));
-        c.FillCircle(r, r, r - 1, Colour{255, 255, 255, 200});
-        c.FillCircle(r, r, r - 7.0 * scale, Colour{0, 0, 0, 0});
-        c.FillPolygon({{r, r}, {2 * r, r - 14.0 * scale}, {2 * r, r + 14.0 * scale}},
-                      Colour{0, 0, 0, 0});
+        const double gap = 0.18;  // radians each side of the gap's middle, on the right
+        std::vector<Point> band;
+        const int n = 160;
+        for (int i = 0; i <= n; ++i) {
+            const double t = gap + (2 * kPi - 2 * gap) * i / n;
+            band.push_back({r + (r - 1) * std::cos(t), r + (r - 1) * std::sin(t)});
+        }
+        for (int i = n; i >= 0; --i) {
+            const double t = gap + (2 * kPi - 2 * gap) * i / n;
+            band.push_back(
+                {r + (r - 7.0 * scale) * std::cos(t), r + (r - 7.0 * scale) * std::sin(t)});
+        }
+        c.FillPolygon(band, Colour{255, 255, 255, 200});
         WriteOut(folder + "Chat_record_circle" + (scale == 1 ? ".png" : "@2x.png"), c.Png());
     }
 }

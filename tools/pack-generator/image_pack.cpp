@@ -25,10 +25,13 @@ Canvas BackChevron(Colour ink) {
     return c;
 }
 
-Canvas DeleteBadge() {
-    Canvas c(40, 40);
-    c.FillCircle(20, 20, 18, kDeleteRed);
-    c.FillRect(10, 18, 20, 4, kWhite);
+// The column editor's delete badge: a 20-point button over a tile's
+// top-left corner holds it; the red disc keeps to its middle 14 points, off
+// the centred title of the narrowest tiles. f pixels a point.
+Canvas DeleteBadge(int f) {
+    Canvas c(20 * f, 20 * f);
+    c.FillCircle(10.0 * f, 10.0 * f, 7.0 * f, kDeleteRed);
+    c.FillRect(6.5 * f, 9.25 * f, 7.0 * f, 1.5 * f, kWhite);
     return c;
 }
 
@@ -250,7 +253,8 @@ void WriteImagePack(const Output& out) {
             WritePng(skin + "NavBar/" + nav + ".png", NavIcon(nav, s.ink));
             WritePng(skin + "NavBar/" + nav + "_p.png", NavIcon(nav, s.accent));
         }
-        WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge());
+        WritePng(skin + "ZavController_Resource/delete.png", DeleteBadge(1));
+        WritePng(skin + "ZavController_Resource/delete@2x.png", DeleteBadge(2));
         WritePng(skin + "ZavController_Resource/more.png", MoreButton(88, s.ink));
         WritePng(skin + "ZavController_Resource/more40.png", MoreButton(80, s.ink));
         WritePng(skin + "ZavController_Resource/img_arrow_zk.png", SectionArrow(s.ink));

@@ -22,6 +22,11 @@ struct Palette {
     const char* skin;
     const char* dictionary;
     Rgb back, backSel, text, subText, divide, bar, barText, accent, up, down, level, levelBack;
+    // "Default"/"Levelback": the self-selected list's unchanged colour, both
+    // the text of a 0.00 change on the rows and the block behind a white
+    // 0.00% figure, so a mid grey that reads on the skin's background and
+    // under white.
+    Rgb levelMark;
 };
 
 const Palette kPalettes[] = {
@@ -38,7 +43,8 @@ const Palette kPalettes[] = {
      {228, 50, 50},
      {16, 160, 80},
      {120, 120, 120},
-     {238, 238, 238}},
+     {238, 238, 238},
+     {150, 150, 150}},
     {"black",
      "colourInfo_black",
      {20, 22, 26},
@@ -52,7 +58,8 @@ const Palette kPalettes[] = {
      {240, 60, 60},
      {40, 190, 90},
      {160, 160, 160},
-     {44, 46, 52}},
+     {44, 46, 52},
+     {112, 114, 122}},
     {"red",
      "colourInfo_red",
      {255, 250, 248},
@@ -66,7 +73,8 @@ const Palette kPalettes[] = {
      {220, 40, 40},
      {20, 150, 70},
      {128, 128, 128},
-     {244, 236, 234}},
+     {244, 236, 234},
+     {150, 144, 144}},
 };
 
 // The lines of the indicator pane and the price averages, 1 to 6: colours
@@ -143,7 +151,7 @@ Rgb ElementColour(const Palette& p, std::string_view group, std::string_view e) 
     if (e == "Up" || e == "Buy") return p.up;
     if (e == "Down" || e == "Sell") return p.down;
     if (e == "Level") return p.level;
-    if (e == "Levelback") return p.levelBack;
+    if (e == "Levelback") return p.levelMark;
     if (Has(e, "Back") || Has(e, "back")) {
         if (Has(e, "_Sel") || Has(e, "_sel") || Has(e, "Click")) return p.backSel;
         return bBar ? p.bar : p.back;

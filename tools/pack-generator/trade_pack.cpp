@@ -40,10 +40,10 @@ constexpr struct {
     int noPrefix;
     const char* prefix;
 } kBranches[] = {
-    {"101", "Riverside Office", 0, 0, "10"},
-    {"102", "Harbour Office", 0, 0, "20"},
-    {"201", "Riverside Credit Desk", 1, 1, ""},
-    {"301", "Harbour Overseas Desk", 2, 1, ""},
+    {"101", "滨江营业部", 0, 0, "10"},
+    {"102", "海港营业部", 0, 0, "20"},
+    {"201", "滨江信用业务部", 1, 1, ""},
+    {"301", "海港境外业务部", 2, 1, ""},
 };
 
 constexpr struct {

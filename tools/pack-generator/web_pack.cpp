@@ -1,7 +1,7 @@
 // The local web application under home/webApp/app: the small pages that the
 // layout's "LocalURL" entries open (overview, the fixed blocks, news,
-// notices, help, about), one shared style sheet and an index page that
-// links them.
+// notices, help, about), one shared style sheet, the script that gives them
+// the black skin, and an index page that links them.
 #include <string>
 
 #include "pack_writer.h"
@@ -32,7 +32,6 @@ const Page kPages[] = {
      "<li><a href=\"#\" data-block=\"HOTBK\">热门组合</a></li>"
      "<li><a href=\"#\" data-block=\"SAMPLEBK\">样本组合</a></li></ul>"
      "<script>\n"
-     "if (/[?&]color=black/.test(location.search)) document.body.className = 'black';\n"
      "Array.prototype.forEach.call(document.querySelectorAll('#blocks a'), function (a) {\n"
      "  a.addEventListener('click', function (e) {\n"
      "    e.preventDefault();\n"
@@ -51,25 +50,33 @@ const Page kPages[] = {
     {"about.html", "关于", "<p>样本证券客户端。</p>"},
 };
 
+// White by default; dark, scroll bars and controls too, when the client
+// asks for the black skin ("color=black" in the address).
 const char kStyle[] =
-    "body { margin: 0; padding: 12px; font-family: sans-serif; font-size: 15px;"
-    " color: #222; background: #fff; }\n"
+    "html { color: #222; background: #fff; }\n"
+    "html.black { color: #ddd; background: #111; color-scheme: dark; }\n"
+    "body { margin: 0; padding: 12px; font-family: sans-serif; font-size: 15px; }\n"
     "h1 { font-size: 18px; margin: 0 0 12px; }\n"
     "h2 { font-size: 16px; margin: 16px 0 6px; }\n"
     "ul { list-style: none; padding: 0; }\n"
     "li { padding: 10px 0; border-bottom: 1px solid #e0e0e0; }\n"
+    "html.black li { border-bottom-color: #333; }\n"
     "a { color: #1e6ec8; text-decoration: none; }\n"
-    // A page that follows the client's skin marks its body in the black one.
-    "body.black { color: #ddd; background: #1c1e24; }\n"
-    "body.black li { border-bottom-color: #33363f; }\n"
-    "body.black a { color: #4a90e2; }\n";
+    "html.black a { color: #5aa0f0; }\n";
+
+// Runs in the head, before the body is drawn: the skin's class on the root.
+const char kSkinScript[] =
+    "if (/[?&]color=black(&|#|$)/.test(location.search))\n"
+    "  document.documentElement.className += ' black';\n";
 
 std::string PageText(const Page& page) {
     std::string text =
         "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
     text += page.title;
-    text += "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n</head>\n<body>\n<h1>";
+    text +=
+        "</title>\n<link rel=\"stylesheet\" href=\"style.css\">\n"
+        "<script src=\"skin.js\"></script>\n</head>\n<body>\n<h1>";
     text += page.title;
     text += "</h1>\n";
     text += page.body;
@@ -83,6 +90,7 @@ void WriteWebPack(const Output& out) {
     const std::string app = out.home + "/webApp/app/";
     for (const Page& page : kPages) WriteOut(app + page.file, PageText(page));
     WriteOut(app + "style.css", kStyle);
+    WriteOut(app + "skin.js", kSkinScript);
 }
 
 }  // namespace pack

@@ -119,7 +119,9 @@ bool g_engineLogging = false;
 // Chromium reads its switches when the engine starts: no sandbox as root
 // (it cannot run there), and no background traffic of its own (update
 // checks, safe-browsing lists, metrics) since only our hosts may be reached;
-// its log holds fatal errors only unless the program asked for it.
+// its log holds fatal errors only unless the program asked for it. Its
+// locale is the client's simplified Chinese, whatever the desktop's: date
+// fields then read year first as every other date of the client does.
 void PrepareEngineSwitches() {
     static bool done = false;
     if (done) return;
@@ -130,6 +132,7 @@ void PrepareEngineSwitches() {
     std::vector<const char*> wanted = {"--disable-background-networking", "--no-pings",
                                        "--disable-component-update",
                                        "--disable-domain-reliability"};
+    if (flags.find("--lang=") == std::string::npos) wanted.push_back("--lang=zh-CN");
     if (!g_engineLogging && flags.find("--log-level") == std::string::npos)
         wanted.push_back("--log-level=3");
     for (const char* flag : wanted) {

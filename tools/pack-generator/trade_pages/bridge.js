@@ -196,7 +196,11 @@ var Zav = (function () {
 
   // The skin the client asks for in the address ("color=black").
   function applySkin() {
-    if (/[?&]color=black/.test(location.search)) document.body.className += ' black';
+    if (/[?&]color=black/.test(location.search)) {
+      document.body.className += ' black';
+      // The page's own scroll bars and controls follow the root's scheme.
+      document.documentElement.className += ' black';
+    }
   }
   document.addEventListener('DOMContentLoaded', function () {
     applySkin();

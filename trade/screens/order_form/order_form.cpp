@@ -247,14 +247,21 @@ void OrderForm::cleandata() {
 void OrderForm::Manager_ShuaXin() {
     if (!m_manager || m_code == nullptr) return;
     const OrderFormData& d = m_manager->data;
-    m_zhangTNum = Entry(d.summary, "涨停");
-    m_dieTNum = Entry(d.summary, "跌停");
+    // The notice comes from any form's manager: a form whose own security
+    // has had no quote yet keeps its lines at "0.00" rather than showing
+    // the other side's refresh as empty values.
+    const bool quoted = !d.summary.empty();
+    if (quoted) {
+        m_zhangTNum = Entry(d.summary, "涨停");
+        m_dieTNum = Entry(d.summary, "跌停");
+    }
     if (!d.name.empty()) m_name->setText(d.name);
     if (!m_firstPrice && !d.presentPrice.empty() && std::atof(d.presentPrice.c_str()) != 0) {
         m_price->setText(d.presentPrice);
         m_firstPrice = true;
     }
     m_order->setUserInteractionEnabled(true);
+    if (!quoted) return;
     SetLabel(m_change, Entry(d.summary, "涨幅"), 0);
     if (d.stype_h == 32) {
         SetLabel(m_limitDown, Entry(d.summary, "利息"), 8);

@@ -1,6 +1,7 @@
 // The modal panel's layout and its buttons.
 #include "modal_text_panel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trade {
@@ -21,6 +22,17 @@ std::shared_ptr<ui::Label> TextLabel(const ui::Rect& frame, const std::string& t
     return label;
 }
 
+// A text view keeps its text off its edges: 8 points above and below, 5 at
+// the sides.
+constexpr double kTextInsetX = 5;
+constexpr double kTextInsetY = 8;
+
+ui::Rect TextFrame(const ui::Rect& box) {
+    return ui::Rect(box.x() + kTextInsetX, box.y() + kTextInsetY,
+                    std::max(0.0, box.width() - 2 * kTextInsetX),
+                    std::max(0.0, box.height() - 2 * kTextInsetY));
+}
+
 }  // namespace
 
 ModalTextPanel::ModalTextPanel(double contentHeight, double textWidth,
@@ -30,8 +42,9 @@ ModalTextPanel::ModalTextPanel(double contentHeight, double textWidth,
       m_titles(std::move(titles)),
       m_text(std::move(text)) {
     if (m_contentHeight == 0) {
-        auto measure = TextLabel(ui::Rect(0, 0, m_textWidth, 0), m_text, textFontSize);
-        m_contentHeight = measure->sizeThatFits(ui::Size{m_textWidth, 0}).height;
+        const double inner = std::max(0.0, m_textWidth - 2 * kTextInsetX);
+        auto measure = TextLabel(ui::Rect(0, 0, inner, 0), m_text, textFontSize);
+        m_contentHeight = measure->sizeThatFits(ui::Size{inner, 0}).height + 2 * kTextInsetY;
     }
 }
 
@@ -85,12 +98,13 @@ void ModalTextPanel::viewDidLoad() {
         // The text keeps its measured height and scrolls when the panel cut
         // it short.
         const double textHeight = std::max(content, m_contentHeight);
-        m_textView = TextLabel(ui::Rect(0, 0, m_textWidth, textHeight), m_text, textFontSize);
+        m_textView =
+            TextLabel(TextFrame(ui::Rect(0, 0, m_textWidth, textHeight)), m_text, textFontSize);
         scroll->addSubview(m_textView);
         scroll->setContentSize(ui::Size{m_textWidth, textHeight});
         m_panel->addSubview(scroll);
     } else {
-        m_textView = TextLabel(ui::Rect(0, top, width, content), m_text, textFontSize);
+        m_textView = TextLabel(TextFrame(ui::Rect(0, top, width, content)), m_text, textFontSize);
         m_panel->addSubview(m_textView);
     }
 
