@@ -30,8 +30,10 @@ struct Screen : chat::ChatScreenSide {
     void dealRobotPushNotifyInfo(const chat::KwMsgStruct& r) override {
         shown.push_back(r.sendMsgID + ":" + r.textContent);
     }
+    std::vector<chat::KwMsgStruct> pushed;
     void addChatWithOtherDataSource(const chat::KwMsgStruct& r) override {
         shown.push_back("pushed:" + r.sendMsgID + ":" + r.textContent);
+        pushed.push_back(r);
     }
     void clearShownMessages() override { shown.push_back("cleared"); }
     void controlChatBtnState(bool p) override { person = p; }
@@ -340,6 +342,52 @@ TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
         EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, c.partnerAfter);
         EXPECT_EQ(screen.shown.empty() ? std::string() : screen.shown.back(), c.shown);
         requests->viewWillDisappear();
+    }
+}
+
+// A fetched file shows the message that named it, not the newest stored
+// one (here a newer text, as a device clock ahead of the server's stores
+// the user's own); a file no stored message names (customer service) shows
+// alone, as a picture or a voice message by its name.
+TEST_F(ChatRequests, AFetchedFileShowsTheMessageThatNamedIt) {
+    const std::string picture = "{" + std::string(32, 'P') + "}.jpg";
+    const std::string voice = "{V" + std::string(32, 'Q') + "}.mp3";
+    chat::KwMsgStruct named;
+    named.sendMsgID = "adv_7";
+    named.receiveMsgID = "kw_88";
+    named.msgTime = "1700000000";
+    named.msgType = "3";
+    named.textContent = "看图";
+    named.imageContent = picture;
+    named.msgFrom = "1";
+    chat::KwMsgStruct mine;
+    mine.sendMsgID = "kw_88";
+    mine.receiveMsgID = "adv_7";
+    mine.msgTime = "1700003600";
+    mine.textContent = "我的";
+    mine.msgFrom = "0";
+    chat::DBManager::getSharedInstance().saveData(named);
+    chat::DBManager::getSharedInstance().saveData(mine);
+
+    struct Case {
+        std::string file;
+        const char* type;
+        const char* text;
+    };
+    for (const Case& c : {Case{picture, "3", "看图"}, Case{voice, "2", ""}}) {
+        SCOPED_TRACE(c.file);
+        screen.pushed.clear();
+        chat::KwMsgStruct notice;
+        notice.sendMsgID = "adv_7";
+        notice.imageContent = c.file;
+        requests->dealPushNotifyImage(notice);
+        ASSERT_EQ(screen.pushed.size(), 1u);
+        EXPECT_EQ(screen.pushed[0].msgType, c.type);
+        EXPECT_EQ(screen.pushed[0].textContent, c.text);
+        EXPECT_EQ(screen.pushed[0].msgFrom, "1");
+        EXPECT_EQ(c.type == std::string("2") ? screen.pushed[0].voiceContent
+                                             : screen.pushed[0].imageContent,
+                  c.file);
     }
 }
 
