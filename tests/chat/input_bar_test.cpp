@@ -7,13 +7,11 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <future>
 
 #include "chat_test_folders.h"
 #include "ui/action_sheet.h"
 #include "ui/alert_view.h"
 #include "ui/audio_input.h"
-#include "runloop/background_queue.h"
 #include "ui/test_driver.h"
 #include "ui/text.h"
 #include "uu_input_function_view.h"
@@ -192,25 +190,6 @@ TEST_F(InputBar, TheOverlayCountsDownTurnsRedFromNinePointNineAndFades) {
     EXPECT_EQ(hud->centerLabel(), nullptr);
 }
 
-// Holds the background queue, where a recording is converted, until
-// opened (at the latest when it goes).
-class ConversionGate {
-public:
-    ConversionGate() {
-        platform::BackgroundQueue::Shared().Post(
-            [opened = m_open.get_future().share()] { opened.wait(); });
-    }
-    ~ConversionGate() { Open(); }
-    void Open() {
-        if (!m_opened) m_open.set_value();
-        m_opened = true;
-    }
-
-private:
-    std::promise<void> m_open;
-    bool m_opened = false;
-};
-
 // A second hold on the button while the first recording converts in the
 // background: whenever it comes, the first voice goes out once with its own
 // length, no hold is cut short or recorded on past its lift, and the
@@ -254,7 +233,7 @@ TEST_F(InputBar, ASecondHoldNeverMixesWithAVoiceStillConverting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_seen.voiceSeconds.clear();
-        ConversionGate gate;
+        chattest::ConversionGate gate;
         down();
         hold(1500);
         up();

@@ -257,4 +257,33 @@ TEST_F(HoldToTalk, AMicrophoneThatCannotOpenIsToldAndSendsNothing) {
     EXPECT_EQ(VoiceFiles(), 0u);
 }
 
+// Called straight, past the button: while a recording converts and in the
+// second after its outcome a press starts nothing, and the voice keeps the
+// length it had when it stopped.
+TEST_F(HoldToTalk, APressWhileTheLastVoiceConvertsOrRestsStartsNothing) {
+    {
+        chattest::ConversionGate gate;
+        m_control->beginRecordVoice();
+        Hold(1500);
+        m_control->endRecordVoice();
+        EXPECT_TRUE(m_control->isConverting());
+        m_control->beginRecordVoice();
+        Hold(4000);
+        EXPECT_FALSE(m_control->isCounting());
+        m_control->cancelRecordVoice();
+        m_control->endRecordVoice();
+    }
+    ASSERT_TRUE(Await([&] { return !m_seen.sent.empty(); }));
+    EXPECT_EQ(m_seen.sent[0].second, 2);
+    EXPECT_EQ(m_seen.hud,
+              (std::vector<std::string>{"show", std::string("ok:") + chat::kVoiceSentText}));
+    m_control->beginRecordVoice();
+    EXPECT_FALSE(m_control->isCounting());
+    Hold(1000);
+    m_control->beginRecordVoice();
+    EXPECT_TRUE(m_control->isCounting());
+    m_control->cancelRecordVoice();
+    EXPECT_EQ(m_seen.sent.size(), 1u);
+}
+
 }  // namespace
