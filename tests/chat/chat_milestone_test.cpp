@@ -18,6 +18,7 @@ using chattest::ContactReceiver;
 using chattest::Launch;
 using chattest::RunUntil;
 using chattest::ShownConversation;
+using chattest::StackConversation;
 using chattest::TwoSecondsOfVoice;
 
 TEST_F(ChatMilestone, LogInLoadContactsReceiveAPictureRestartAndPageBack) {
@@ -84,14 +85,9 @@ TEST_F(ChatMilestone, AskTheRobotQueueForAnAgentAndTalkWithAnAdviser) {
     {
         Launch launch(host, server.inet_port(), data);
         launch.ChatLogin(launch.OneAccountLogin("loopback", "loopback"));
-        ShownConversation screen;
-        auto requests = std::make_shared<chat::ChatRequests>(launch.bridgePtr, 6, &screen);
-        platform::Observation pushes = platform::NotificationCenter::Default().AddObserver(
-            &screen, chat::kSendRealTimeMsgToRootVC, [&requests](const platform::Notification& n) {
-                if (auto record =
-                        std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()))
-                    requests->dealPushNotifyInfo(*record);
-            });
+        StackConversation talk(launch.bridgePtr);
+        ShownConversation& screen = talk.screen;
+        std::shared_ptr<chat::ChatRequests>& requests = talk.requests;
         requests->viewWillAppear();
         requests->startRobotConversation();
         requests->sendText("怎么开户");

@@ -215,4 +215,24 @@ struct ShownConversation : chat::ChatScreenSide {
     void setTitleButtonTitle(const std::string& t) override { title = t; }
 };
 
+// The conversation over a launch's bridge as the chat screen holds it: its
+// requests, what it shows, and the pushed texts handed to it.
+struct StackConversation {
+    explicit StackConversation(SessionMgrProtocol* bridge)
+        : requests(std::make_shared<chat::ChatRequests>(bridge, 6, &screen)) {
+        pushes = platform::NotificationCenter::Default().AddObserver(
+            &screen, chat::kSendRealTimeMsgToRootVC, [this](const platform::Notification& n) {
+                if (auto record =
+                        std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()))
+                    requests->dealPushNotifyInfo(*record);
+            });
+    }
+    StackConversation(const StackConversation&) = delete;
+    StackConversation& operator=(const StackConversation&) = delete;
+
+    ShownConversation screen;
+    std::shared_ptr<chat::ChatRequests> requests;
+    platform::Observation pushes;
+};
+
 }  // namespace chattest

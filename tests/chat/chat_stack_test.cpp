@@ -15,6 +15,7 @@ using chattest::ChatMilestone;
 using chattest::Launch;
 using chattest::RunUntil;
 using chattest::ShownConversation;
+using chattest::StackConversation;
 
 class ChatStack : public ChatMilestone {
 protected:
@@ -91,13 +92,9 @@ TEST_F(ChatStack, AnEmptyMessageOfAnotherPersonLeavesThePartnerTheUserChose) {
     WatchPushes();
     Launch launch(host, server.inet_port(), data);
     launch.ChatLogin(launch.OneAccountLogin("loopback", "loopback"));
-    ShownConversation screen;
-    auto requests = std::make_shared<chat::ChatRequests>(launch.bridgePtr, 6, &screen);
-    platform::Observation pushes = platform::NotificationCenter::Default().AddObserver(
-        &screen, chat::kSendRealTimeMsgToRootVC, [&requests](const platform::Notification& n) {
-            if (auto record = std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()))
-                requests->dealPushNotifyInfo(*record);
-        });
+    StackConversation talk(launch.bridgePtr);
+    ShownConversation& screen = talk.screen;
+    std::shared_ptr<chat::ChatRequests>& requests = talk.requests;
     requests->viewWillAppear();
     auto& user = chat::KwSharePublicData::shareDataModle();
     user.receiveMsgID = "adv_li";  // the user picked adviser Li
@@ -124,14 +121,9 @@ TEST_F(ChatStack, TextsGbkCannotCarryGoOutAsTheyAreShown) {
         WatchPushes();
         Launch launch(host, server.inet_port(), data);
         launch.ChatLogin(launch.OneAccountLogin("loopback", "loopback"));
-        ShownConversation screen;
-        auto requests = std::make_shared<chat::ChatRequests>(launch.bridgePtr, 6, &screen);
-        platform::Observation pushes = platform::NotificationCenter::Default().AddObserver(
-            &screen, chat::kSendRealTimeMsgToRootVC, [&requests](const platform::Notification& n) {
-                if (auto record =
-                        std::dynamic_pointer_cast<chat::KwMsgStruct>(n.object.ObjectRef()))
-                    requests->dealPushNotifyInfo(*record);
-            });
+        StackConversation talk(launch.bridgePtr);
+        ShownConversation& screen = talk.screen;
+        std::shared_ptr<chat::ChatRequests>& requests = talk.requests;
         auto& user = chat::KwSharePublicData::shareDataModle();
 
         // The robot: the question goes out and is answered.
