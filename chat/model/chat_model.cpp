@@ -70,9 +70,12 @@ void ChatModel::addRandomItemsToDataSource(int64_t n) {
     dataSource.insert(dataSource.begin(), older.begin(), older.end());
 }
 
-void ChatModel::addChatWithOtherDataSource() {
-    std::vector<std::shared_ptr<UUMessageFrame>> rows = additems(1);
-    dataSource.insert(dataSource.end(), rows.begin(), rows.end());
+void ChatModel::addChatWithOtherDataSource(const KwMsgStruct& record) {
+    // The message that arrived, not the newest stored one: a device clock
+    // ahead of the server's, or a pushed time of fewer digits, would make
+    // that another message.
+    if (std::optional<MessageDict> dict = getDic(record))
+        dataSource.push_back(MakeRow(*dict, true));
 }
 
 void ChatModel::addChatWithRobotDataSource(const KwMsgStruct& record) {

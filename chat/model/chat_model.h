@@ -1,8 +1,8 @@
 // The data source of the open conversation: rows of laid-out messages,
 // oldest first. It pages the history from the message store, fifteen at a
 // time from the newest; appends what the user sends (and stores it, unless
-// the partner is the robot), the newest stored message after a push of the
-// partner, and the robot's and customer service's answers (not stored);
+// the partner is the robot), the message a push of the partner brought, and
+// the robot's and customer service's answers (not stored);
 // and decides which rows show a time label.
 #pragma once
 
@@ -34,8 +34,9 @@ public:
     void populateRandomDataSource();
     // The next older n rows in front (nothing while the partner is the robot).
     void addRandomItemsToDataSource(int64_t n);
-    // The newest stored message, after a push of the partner was stored.
-    void addChatWithOtherDataSource();
+    // A message of the partner that arrived by push (the record as it came
+    // and was stored), appended whatever its time.
+    void addChatWithOtherDataSource(const KwMsgStruct& record);
     void addChatWithRobotDataSource(const KwMsgStruct& record);
     // The user's new message: stored unless the partner is the robot, then
     // appended.

@@ -67,8 +67,10 @@ void PushNotifyListening::OnMessage(IXCommon& ix) {
     KwSharePublicData& user = KwSharePublicData::shareDataModle();
     auto msg = std::make_shared<KwMsgStruct>();
     const std::string body = Field(ix, 5105, 1024);
+    // An empty body is an agent taking the user over; whether he becomes
+    // the partner is the conversation's decision (the queue), not the
+    // sender's.
     const std::string sender = Field(ix, 5080);
-    if (body.empty()) user.receiveMsgID = sender;
     const std::string format = Field(ix, 5119);
     const bool xml = !format.empty() && std::strtol(format.c_str(), nullptr, 10) != 0;
     ReadMessage read = ReadMessageBody(body, xml);

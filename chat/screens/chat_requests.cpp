@@ -3,6 +3,7 @@
 #include <random>
 
 #include "chat_dataset.h"
+#include "chat_file_names.h"
 #include "clock/clock.h"
 #include "db_manager.h"
 #include "ix_common.h"
@@ -13,6 +14,7 @@
 #include "runloop/run_loop.h"
 #include "session_call_param.h"
 #include "session_mgr_protocol.h"
+#include "social_text.h"
 #include "utf16_text.h"
 #include "ui/image.h"
 
@@ -37,7 +39,7 @@ class NoScreen : public ChatScreenSide {
 public:
     void dealTheFunctionData(const MessageDict&) override {}
     void dealRobotPushNotifyInfo(const KwMsgStruct&) override {}
-    void addChatWithOtherDataSource() override {}
+    void addChatWithOtherDataSource(const KwMsgStruct&) override {}
     void clearShownMessages() override {}
     void controlChatBtnState(bool) override {}
     void resetInputBar() override {}
@@ -71,28 +73,28 @@ std::unique_ptr<IXCommon> ChatRequests::Dataset() const {
 // Writes the fields in order (a missing value is left out) and sends the
 // request converted to GBK; a dataset that does not fit its 2,048 bytes
 // sends nothing.
-void ChatRequests::Send(const char* service, const char* function,
+bool ChatRequests::Send(const char* service, const char* function,
                         const std::vector<std::pair<uint64_t, std::string>>& fields,
                         const char* answer) {
-    if (!m_bridge) return;
+    if (!m_bridge) return false;
     std::unique_ptr<IXCommon> ix = Dataset();
-    if (!ix->WriteInit(function, kBodyCapacity)) return;
+    if (!ix->WriteInit(function, kBodyCapacity)) return false;
     for (const auto& [field, value] : fields)
         if (!ix->SetItemValue2(field, value, false)) {
             platform::SystemLogf("chat: %s does not fit its request", service);
-            return;
+            return false;
         }
-    if (!ix->AddEOL() || !ix->SetEOR()) return;
+    if (!ix->AddEOL() || !ix->SetEOR()) return false;
     std::optional<std::string> text = ix->GetIXStr(IXTextEncoding::kUtf8);
-    if (!text) return;
+    if (!text) return false;
     text->resize(std::min(text->size(), text->find('\0')));
-    if (text->empty()) return;
+    if (text->empty()) return false;
     auto self = shared_from_this();
     auto cb = std::make_shared<SessionCallParam>(
         self, std::string(answer) == "OnUpLoadSuccess:"
                   ? platform::Operation2(&ChatRequests::OnUpLoadSuccess, "OnUpLoadSuccess:")
                   : platform::Operation2(&ChatRequests::OnReceiveData, "OnReceiveData:"));
-    m_bridge->CallKwLGBK(service, *text, m_connectType, cb);
+    return m_bridge->CallKwLGBK(service, *text, m_connectType, cb) != 0;
 }
 
 std::string ChatRequests::ret32bitString() {
@@ -104,15 +106,22 @@ std::string ChatRequests::ret32bitString() {
 }
 
 void ChatRequests::sendText(const std::string& text) {
+    SendText(text, KwSharePublicData::shareDataModle().receiveMsgID == kRobotPartner, true);
+}
+
+void ChatRequests::SendText(const std::string& text, bool toRobot, bool clearsInputBar) {
     MessageDict message;
     message.type = "0";
-    message.strContent = text;
-    m_screen->resetInputBar();
+    // The request travels in GBK: a character it cannot carry (an emoji
+    // typed as a character, "€") becomes "?", and the message is shown and
+    // stored as it was sent.
+    message.strContent = shell::GbkSafeText(text);
+    if (!(toRobot ? sendMsgToRobot(message.strContent) : sendMsgToServer(message))) {
+        ShowChatAlert("提示", kTextNotSentText);
+        return;
+    }
+    if (clearsInputBar) m_screen->resetInputBar();
     m_screen->dealTheFunctionData(message);
-    if (KwSharePublicData::shareDataModle().receiveMsgID == kRobotPartner)
-        sendMsgToRobot(text);
-    else
-        sendMsgToServer(message);
 }
 
 void ChatRequests::sendPicture(std::shared_ptr<const ui::Image> picture, platform::Data jpeg) {
@@ -137,31 +146,27 @@ void ChatRequests::sendVoice(platform::Data mp3, int seconds) {
 }
 
 void ChatRequests::dealAutoMsgToRobot(const std::string& question) {
-    MessageDict message;
-    message.type = "0";
-    message.strContent = question;
-    m_screen->dealTheFunctionData(message);
-    sendMsgToRobot(question);
+    SendText(question, true, false);
 }
 
-void ChatRequests::sendMsgToServer(const MessageDict& message) {
+bool ChatRequests::sendMsgToServer(const MessageDict& message) {
     const KwSharePublicData& user = KwSharePublicData::shareDataModle();
     std::string body;
     if (message.type == "0")
         body = AssembleTextBody(message.strContent);
     else if (message.type == "1" || message.type == "2")
         body = AssembleFileBody(message.type, message.name);
-    Send("IMS.5734", "5734",
-         {{5128, "0"},
-          {5109, "1"},
-          {5080, user.receiveMsgID},
-          {5124, "0"},
-          {5103, "0"},
-          {5119, "2"},
-          {5104, Utf16LengthText(body)},
-          {5105, body},
-          {120, user.kwid}});
-    if (message.type != "1" && message.type != "2") return;
+    const bool sent = Send("IMS.5734", "5734",
+                           {{5128, "0"},
+                            {5109, "1"},
+                            {5080, user.receiveMsgID},
+                            {5124, "0"},
+                            {5103, "0"},
+                            {5119, "2"},
+                            {5104, Utf16LengthText(body)},
+                            {5105, body},
+                            {120, user.kwid}});
+    if (message.type != "1" && message.type != "2") return sent;
     const std::string folder = message.type == "1" ? "mypic" : "myvoice";
     m_remotePath = folder + "\\" + user.receiveMsgID + "\\" + message.name;
     auto cb = std::make_shared<SessionCallParam>(
@@ -171,6 +176,7 @@ void ChatRequests::sendMsgToServer(const MessageDict& message) {
         m_bridge->UpLoadFile(user.dirPath + "/" + message.name,
                              folder + "|" + user.receiveMsgID + "|" + message.name, 1,
                              m_connectType, cb);
+    return sent;
 }
 
 void ChatRequests::sendSwitchMsgToServer(const std::string& functionId, const std::string& order) {
@@ -193,18 +199,18 @@ void ChatRequests::ExitQueueFromServer(const std::string& ticket) {
          {{120, KwSharePublicData::shareDataModle().kwid}, {5310, ticket}, {5124, m_consultType}});
 }
 
-void ChatRequests::sendMsgToRobot(const std::string& question) {
+bool ChatRequests::sendMsgToRobot(const std::string& question) {
     const KwSharePublicData& user = KwSharePublicData::shareDataModle();
-    Send("IMS.5908", "5908",
-         {{120, user.kwid},
-          {5128, "1"},
-          {5080, user.receiveMsgID},
-          {5124, user.receiveMsgID},
-          {5119, "json"},
-          {5143, "0"},
-          {5319, "web"},
-          {5320, "003"},
-          {5105, question}});
+    return Send("IMS.5908", "5908",
+                {{120, user.kwid},
+                 {5128, "1"},
+                 {5080, user.receiveMsgID},
+                 {5124, user.receiveMsgID},
+                 {5119, "json"},
+                 {5143, "0"},
+                 {5319, "web"},
+                 {5320, "003"},
+                 {5105, question}});
 }
 
 void ChatRequests::chooseBusinessType(int buttonIndex) {
@@ -351,10 +357,19 @@ void ChatRequests::startRobotConversation() {
 }
 
 void ChatRequests::dealPushNotifyInfo(const KwMsgStruct& record) {
-    if (record.sendMsgID != KwSharePublicData::shareDataModle().receiveMsgID) return;
+    KwSharePublicData& user = KwSharePublicData::shareDataModle();
+    if (record.sendMsgID != user.receiveMsgID) {
+        // Only the agent who takes over a user waiting in the service queue
+        // becomes the partner, by an empty message; a message of anybody
+        // else never changes where the user's texts go.
+        const bool takesOver = m_bExitQueueInHub && user.receiveMsgID == kRobotPartner &&
+                               record.textContent.empty() && !record.sendMsgID.empty();
+        if (!takesOver) return;
+        user.receiveMsgID = record.sendMsgID;
+    }
     if (record.personType == "1") {
         DBManager::getSharedInstance().updateData(record.sendMsgID);
-        m_screen->addChatWithOtherDataSource();
+        m_screen->addChatWithOtherDataSource(record);
     } else if (record.personType == "2") {
         if (!record.textContent.empty()) {
             m_bExitQueueInHub = false;
@@ -373,8 +388,28 @@ void ChatRequests::dealPushNotifyImage(const KwMsgStruct& record) {
     if (record.sendMsgID != user.receiveMsgID) return;
     if (auto picture = ui::Image::FromFile(user.dirPath + "/" + record.imageContent))
         m_screen->passObjectToChatVC(picture);
-    DBManager::getSharedInstance().updateData(record.sendMsgID);
-    m_screen->addChatWithOtherDataSource();
+    DBManager& store = DBManager::getSharedInstance();
+    std::shared_ptr<KwMsgStruct> stored =
+        store.findByFileName(record.sendMsgID, record.imageContent);
+    store.updateData(record.sendMsgID);
+    if (stored) {
+        m_screen->addChatWithOtherDataSource(*stored);
+        return;
+    }
+    // Not stored (customer service): the file alone, received now.
+    KwMsgStruct file;
+    file.sendMsgID = record.sendMsgID;
+    file.receiveMsgID = user.kwid;
+    file.msgFrom = "1";
+    file.msgTime = std::to_string(clib::ClockWallSeconds());
+    if (IsChatVoiceName(record.imageContent)) {
+        file.msgType = "2";
+        file.voiceContent = record.imageContent;
+    } else {
+        file.msgType = "1";
+        file.imageContent = record.imageContent;
+    }
+    m_screen->addChatWithOtherDataSource(file);
 }
 
 void ChatRequests::viewWillAppear() {

@@ -33,8 +33,8 @@ public:
     virtual void dealTheFunctionData(const MessageDict& message) = 0;
     // Shows a message of the robot or of customer service (never stored).
     virtual void dealRobotPushNotifyInfo(const KwMsgStruct& record) = 0;
-    // Appends the partner's newest stored message.
-    virtual void addChatWithOtherDataSource() = 0;
+    // Appends the partner's message that arrived by push.
+    virtual void addChatWithOtherDataSource(const KwMsgStruct& record) = 0;
     virtual void clearShownMessages() = 0;
     // Whether the partner is a person (the input bar then allows voice).
     virtual void controlChatBtnState(bool person) = 0;
@@ -54,6 +54,7 @@ public:
 inline constexpr char kQueueBusyText[] = "客服或投顾繁忙，请过会再试!";
 inline constexpr char kQueueLeftText[] = "退出排队，智能客服将为您服务...";
 inline constexpr char kUploadFailedText[] = "上传失败，请确认对方是否在线";
+inline constexpr char kTextNotSentText[] = "消息未能发送，请稍后重试";
 inline constexpr int64_t kQueuePollMillis = 3000;
 
 class ChatRequests : public platform::Object {
@@ -70,12 +71,13 @@ public:
     // A suggested question tapped in a robot answer.
     void dealAutoMsgToRobot(const std::string& question);
 
-    // Request builders.
-    void sendMsgToServer(const MessageDict& message);
+    // Request builders. A message and a question answer whether the request
+    // went out.
+    bool sendMsgToServer(const MessageDict& message);
     void sendSwitchMsgToServer(const std::string& functionId, const std::string& order);
     void queryQueueFromServer(const std::string& ticket);
     void ExitQueueFromServer(const std::string& ticket);
-    void sendMsgToRobot(const std::string& question);
+    bool sendMsgToRobot(const std::string& question);
 
     // The business-type sheet's choice (4 and above: cancel).
     void chooseBusinessType(int buttonIndex);
@@ -115,7 +117,11 @@ public:
 
 private:
     std::unique_ptr<IXCommon> Dataset() const;
-    void Send(const char* service, const char* function,
+    // A text to the partner or the robot: sent first, and shown only when
+    // the request went out; a refused one is told with a message and stays
+    // in the input bar.
+    void SendText(const std::string& text, bool toRobot, bool clearsInputBar);
+    bool Send(const char* service, const char* function,
               const std::vector<std::pair<uint64_t, std::string>>& fields,
               const char* answer = "OnReceiveData:");
     std::string QueueDetails(const std::string& count) const;

@@ -345,8 +345,8 @@ void ChatViewController::dealRobotPushNotifyInfo(const KwMsgStruct& record) {
     tableViewScrollToBottom();
 }
 
-void ChatViewController::addChatWithOtherDataSource() {
-    m_chatModel.addChatWithOtherDataSource();
+void ChatViewController::addChatWithOtherDataSource(const KwMsgStruct& record) {
+    m_chatModel.addChatWithOtherDataSource(record);
     Reload();
     tableViewScrollToBottom();
 }

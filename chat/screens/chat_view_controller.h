@@ -131,7 +131,7 @@ public:
     // ChatScreenSide.
     void dealTheFunctionData(const MessageDict& message) override;
     void dealRobotPushNotifyInfo(const KwMsgStruct& record) override;
-    void addChatWithOtherDataSource() override;
+    void addChatWithOtherDataSource(const KwMsgStruct& record) override;
     void clearShownMessages() override;
     void controlChatBtnState(bool person) override;
     void resetInputBar() override;

@@ -233,4 +233,9 @@ void UUInputFunctionView::sendVoice(const std::vector<uint8_t>& mp3, int seconds
 
 void UUInputFunctionView::setRecordButtonEnabled(bool enabled) { m_record->setEnabled(enabled); }
 
+void UUInputFunctionView::recordingNotPossible() {
+    auto alert = ui::MakeView<ui::AlertView>("提示", kVoiceNoMicrophoneText, nullptr, "确定");
+    alert->show();
+}
+
 }  // namespace chat

@@ -98,6 +98,7 @@ public:
 private:
     void sendVoice(const std::vector<uint8_t>& mp3, int seconds) override;
     void setRecordButtonEnabled(bool enabled) override;
+    void recordingNotPossible() override;
     void textFieldDidBeginEditing(ui::TextField&) override;
     void textFieldDidEndEditing(ui::TextField&) override;
     void actionSheetClickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) override;

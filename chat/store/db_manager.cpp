@@ -122,15 +122,15 @@ void DBManager::testDBExist() {
 }
 
 SqliteDb* DBManager::Db() {
-    // The store follows the user logged in now, also to a file that
-    // already exists (a user change within one process).
-    if (std::optional<std::string> folder = CurrentChatUserFolder()) {
-        const std::string path = *folder + "/" + kStoreFile;
-        if (path != m_databasePath && FileExists(path)) {
-            m_db.Close();
-            ForgetCursors();
-            m_databasePath = path;
-        }
+    // Every read and write goes to the file of the chat user logged in now:
+    // after a user change the previous user's file is closed, also before
+    // the new user has a file of his own (then there is nothing to read),
+    // and without a chat user no file is touched.
+    std::optional<std::string> folder = CurrentChatUserFolder();
+    const std::string path = folder ? *folder + "/" + kStoreFile : std::string();
+    if (path != m_databasePath) {
+        Close();
+        m_databasePath = path;
     }
     if (m_databasePath.empty()) return nullptr;
     if (m_db.IsOpen() && m_db.Path() == m_databasePath) return &m_db;
@@ -255,6 +255,18 @@ void DBManager::findBySendMsgID(const std::string& partner, KwMsgList& out, int3
         m_cursors[partner] = Cursor{offset + found, last->msgTime, last->rowId};
     else
         m_cursors.erase(partner);
+}
+
+std::shared_ptr<KwMsgStruct> DBManager::findByFileName(const std::string& sender,
+                                                       const std::string& fileName) {
+    SqliteDb* db = Db();
+    if (db == nullptr || fileName.empty()) return nullptr;
+    SqliteStatement st = db->Prepare("SELECT " CHAT_PAGE_COLUMNS
+                                     " FROM MsgStructInfo WHERE sendMsgID = ?1 AND "
+                                     "(imageContent = ?2 OR voiceContent = ?2) ORDER BY id DESC "
+                                     "LIMIT 1");
+    st.Bind(1, sender).Bind(2, fileName);
+    return st.Step() ? PageRow(st) : nullptr;
 }
 
 void DBManager::updateData(const std::string& senderID) {

@@ -46,6 +46,10 @@ public:
     // A page of the conversation with the partner: count rows from offset,
     // newest first, appended to out.
     void findBySendMsgID(const std::string& partner, KwMsgList& out, int32_t count, int32_t offset);
+    // The newest message from the sender whose picture or recording is the
+    // file of that name; null when none is stored.
+    std::shared_ptr<KwMsgStruct> findByFileName(const std::string& sender,
+                                                const std::string& fileName);
     // Marks everything received from the sender as read.
     void updateData(const std::string& senderID);
     // Deletes the one message with that row number.

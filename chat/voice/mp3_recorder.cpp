@@ -78,7 +78,7 @@ Mp3Recorder::~Mp3Recorder() {
 
 double Mp3Recorder::recordedSeconds() const { return double(m_frames) / kVoiceSampleRate; }
 
-void Mp3Recorder::startRecord() {
+bool Mp3Recorder::startRecord() {
     if (isRecording()) cancelRecord();
     m_frames = 0;
     m_mp3Path.clear();
@@ -95,7 +95,7 @@ void Mp3Recorder::startRecord() {
                              m_fd < 0 ? "no recording file" : "no audio input");
         EndInput();
         deleteFileWithPath(m_cafPath);
-        return;
+        return false;
     }
     m_input = std::move(input);
     std::weak_ptr<Mp3Recorder*> self = m_self;
@@ -103,6 +103,7 @@ void Mp3Recorder::startRecord() {
         platform::RunLoop::Main().ScheduleTimer(kDrainMillis, true, [self](platform::Timer&) {
             if (auto recorder = self.lock(); recorder && *recorder) (*recorder)->Drain();
         });
+    return true;
 }
 
 void Mp3Recorder::Drain() {

@@ -47,7 +47,9 @@ public:
 
     void setDelegate(Mp3RecorderDelegate* delegate) { m_delegate = delegate; }
 
-    void startRecord();
+    // False when the microphone or the recording file cannot be opened
+    // (logged; nothing is recorded).
+    bool startRecord();
     void stopRecord();
     void cancelRecord();
     bool isRecording() const { return m_input != nullptr; }

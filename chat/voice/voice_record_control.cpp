@@ -15,9 +15,13 @@ VoiceRecordControl::~VoiceRecordControl() {
 }
 
 void VoiceRecordControl::beginRecordVoice() {
-    m_recorder.startRecord();
+    // One recording at a time: the last one is still converting or resting.
+    if (isCounting() || m_converting || m_resting) return;
+    if (!m_recorder.startRecord()) {
+        m_listener->recordingNotPossible();
+        return;
+    }
     m_playTime = 0;
-    StopTimer();
     m_playTimer = platform::RunLoop::Main().ScheduleTimer(
         1000, true, [this](platform::Timer&) { countVoiceTime(); });
     m_hud->show();
@@ -26,10 +30,16 @@ void VoiceRecordControl::beginRecordVoice() {
 void VoiceRecordControl::endRecordVoice() {
     if (!m_playTimer) return;
     StopTimer();
+    // The length travels with this recording, whatever happens meanwhile.
+    m_convertingSeconds = m_playTime + 1;
+    m_converting = true;
+    SetButtonEnabled(false);
     m_recorder.stopRecord();
 }
 
 void VoiceRecordControl::cancelRecordVoice() {
+    // A lift after the count ended the recording leaves its outcome to come.
+    if (m_converting) return;
     if (m_playTimer) {
         m_recorder.cancelRecord();
         StopTimer();
@@ -37,8 +47,12 @@ void VoiceRecordControl::cancelRecordVoice() {
     m_hud->dismissWithError(kVoiceCancelText);
 }
 
-void VoiceRecordControl::RemindDragExit() { m_hud->changeSubTitle(kVoiceDragExitText); }
-void VoiceRecordControl::RemindDragEnter() { m_hud->changeSubTitle(kVoiceDragEnterText); }
+void VoiceRecordControl::RemindDragExit() {
+    if (isCounting()) m_hud->changeSubTitle(kVoiceDragExitText);
+}
+void VoiceRecordControl::RemindDragEnter() {
+    if (isCounting()) m_hud->changeSubTitle(kVoiceDragEnterText);
+}
 
 void VoiceRecordControl::countVoiceTime() {
     ++m_playTime;
@@ -50,26 +64,39 @@ void VoiceRecordControl::StopTimer() {
     m_playTimer.reset();
 }
 
-void VoiceRecordControl::DisableButtonForASecond() {
-    m_listener->setRecordButtonEnabled(false);
+void VoiceRecordControl::SetButtonEnabled(bool enabled) {
+    if (enabled == m_buttonEnabled) return;
+    m_buttonEnabled = enabled;
+    m_listener->setRecordButtonEnabled(enabled);
+}
+
+void VoiceRecordControl::RestForASecond() {
+    m_converting = false;
+    m_resting = true;
+    SetButtonEnabled(false);
     platform::RunLoop::Main().PostDelayed(
-        1000, [this] { m_listener->setRecordButtonEnabled(true); }, this);
+        1000,
+        [this] {
+            m_resting = false;
+            SetButtonEnabled(true);
+        },
+        this);
 }
 
 void VoiceRecordControl::failRecord() {
     m_hud->dismissWithSuccess(kVoiceTooShortText);
-    DisableButtonForASecond();
+    RestForASecond();
 }
 
 void VoiceRecordControl::endConvertWithData(const std::vector<uint8_t>& mp3) {
-    m_listener->sendVoice(mp3, m_playTime + 1);
+    m_listener->sendVoice(mp3, m_convertingSeconds);
     m_hud->dismissWithSuccess(kVoiceSentText);
-    DisableButtonForASecond();
+    RestForASecond();
 }
 
 void VoiceRecordControl::failConvert(const std::string&) {
     m_hud->dismissWithError(kVoiceFailedText);
-    DisableButtonForASecond();
+    RestForASecond();
 }
 
 }  // namespace chat

@@ -5,6 +5,7 @@
 #include "frame_theme.h"
 #include "json/value_json.h"
 #include "log/system_log.h"
+#include "social_text.h"
 #include "sub_page_frame.h"
 #include "user_info.h"
 
@@ -173,7 +174,10 @@ void ZavFeedbackController::btnSubmitClick() {
         return Alert(shell::DisplayText("请输入反馈内容"));
     SessionMgrProtocol* bridge = m_locator.GetSessionMgr();
     if (!bridge) return;
-    bridge->CallKwLGBK(kService, RequestBody(content, phone), 0,
+    // The request travels in GBK: a character it cannot carry (an emoji
+    // typed as a character, "€") goes as "?" instead of losing the whole
+    // feedback.
+    bridge->CallKwLGBK(kService, shell::GbkSafeText(RequestBody(content, phone)), 0,
                        std::make_shared<SessionCallParam>(
                            m_receiver, platform::Operation2(&AnswerReceiver::OnAnswer,
                                                             "OnContentTextRecive:Option:")));

@@ -1,6 +1,6 @@
 // Chat pushes over the bridge's fake: a person's message is stored and a
 // text announced; customer service is announced but not stored; a message
-// without a time is dropped; an empty body makes the sender the partner; a
+// without a time is dropped; an empty body leaves the partner as it is; a
 // file push downloads the file named in the notice into the user's folder
 // and announces it once it is there; file names that are no chat file
 // names are refused with nothing stored or fetched.
@@ -90,10 +90,13 @@ TEST_F(ChatPush, MessagesOfPersonsAreStoredAndTextsAnnounced) {
     EXPECT_EQ(texts.size(), 2u);
     EXPECT_EQ(Stored("adv_1").size(), 1u);
 
-    // An empty body makes the sender the partner.
+    // An empty body is announced; the partner stays (the conversation
+    // decides on a take-over).
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = "adv_1";
     listener->getPushNotifyData(Push(MessagePush("", "2", "adv_9", "1700000002", "2")), 6);
-    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "adv_9");
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "adv_1");
     EXPECT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[2]->textContent.empty());
 
     // Not a chat dataset, another function, a refused dataset: ignored.
     listener->getPushNotifyData(Push("{title:x}"), 6);

@@ -30,7 +30,11 @@ struct Screen : chat::ChatScreenSide {
     void dealRobotPushNotifyInfo(const chat::KwMsgStruct& r) override {
         shown.push_back(r.sendMsgID + ":" + r.textContent);
     }
-    void addChatWithOtherDataSource() override { shown.push_back("stored"); }
+    std::vector<chat::KwMsgStruct> pushed;
+    void addChatWithOtherDataSource(const chat::KwMsgStruct& r) override {
+        shown.push_back("pushed:" + r.sendMsgID + ":" + r.textContent);
+        pushed.push_back(r);
+    }
     void clearShownMessages() override { shown.push_back("cleared"); }
     void controlChatBtnState(bool p) override { person = p; }
     void resetInputBar() override { ++resets; }
@@ -109,6 +113,23 @@ TEST_F(ChatRequests, ATextGoesAsIms5734WithItsEmojiBodyAndUtf16Length) {
     EXPECT_EQ(r.ById(0, 5080).value_or(""), "adv_7");
     EXPECT_EQ(r.ById(0, 120).value_or(""), "kw_88");
     EXPECT_TRUE(Requests("UpLoadFile").empty());
+}
+
+// A text the bridge does not take (to the partner or the robot) is told
+// and left in the input bar, never shown or stored as sent.
+TEST_F(ChatRequests, ARefusedTextIsToldAndNotShown) {
+    bridge.SetAccept(0);
+    for (const char* partner : {"adv_7", chat::kRobotPartner}) {
+        SCOPED_TRACE(partner);
+        alerts.clear();
+        chat::KwSharePublicData::shareDataModle().receiveMsgID = partner;
+        requests->sendText("在吗");
+        EXPECT_EQ(alerts, std::vector<std::string>{std::string("提示:") + chat::kTextNotSentText});
+    }
+    requests->dealAutoMsgToRobot("1. 怎么开户");
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_TRUE(screen.shown.empty());
+    EXPECT_EQ(screen.resets, 0);
 }
 
 TEST_F(ChatRequests, EachPictureIsUploadedAndAnnouncedUnderItsOwnName) {
@@ -253,13 +274,14 @@ TEST_F(ChatRequests, RobotJsonIsDecodedOrShownRaw) {
 }
 
 TEST_F(ChatRequests, CustomerServicePushesEndTheQueueOrTakeTheUserOver) {
+    chat::KwSharePublicData::shareDataModle().receiveMsgID = chat::kRobotPartner;
     requests->chooseBusinessType(0);
     ASSERT_TRUE(Reply(Requests("IMS.5874")[0], Dataset("5875", 0, {5310, 5311}, {{"T1", "2"}})));
-    chat::KwSharePublicData::shareDataModle().receiveMsgID = "agent_3";
     chat::KwMsgStruct takeOver;
     takeOver.sendMsgID = "agent_3";
     takeOver.personType = "2";
     requests->dealPushNotifyInfo(takeOver);
+    EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, "agent_3");
     EXPECT_EQ(screen.shown.back(), "cleared");
     EXPECT_EQ(screen.person, true);
     chat::KwMsgStruct hello = takeOver;
@@ -274,6 +296,99 @@ TEST_F(ChatRequests, CustomerServicePushesEndTheQueueOrTakeTheUserOver) {
     EXPECT_FALSE(requests->isQueued());
     EXPECT_FALSE(requests->isPolling());
     EXPECT_TRUE(screen.titleEnabled);
+}
+
+// Where texts go changes only by the user's choice or by the agent who
+// takes over a queued user: an empty message of anybody else, or a message
+// from a sender who is not the partner, leaves the partner and the shown
+// messages as they are.
+TEST_F(ChatRequests, OnlyTheQueuesAgentTakesOverThePartner) {
+    struct Case {
+        const char* partner;
+        bool queued;
+        const char* sender;
+        const char* personType;
+        const char* text;
+        const char* partnerAfter;
+        const char* shown;  // what the screen showed last, "" nothing
+    };
+    const Case cases[] = {
+        {"robot", true, "svc_1", "2", "", "svc_1", "cleared"},
+        {"robot", true, "adv_9", "1", "", "adv_9", "pushed:adv_9:"},
+        {"robot", false, "svc_1", "2", "", "robot", ""},
+        {"robot", true, "svc_1", "2", "hi", "robot", ""},
+        {"adv_7", false, "adv_9", "1", "", "adv_7", ""},
+        {"adv_7", false, "svc_1", "2", "", "adv_7", ""},
+        {"adv_7", false, "adv_7", "1", "", "adv_7", "pushed:adv_7:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.partner) + (c.queued ? " queued " : " ") + c.sender + " " +
+                     c.text);
+        screen = Screen();
+        requests = std::make_shared<chat::ChatRequests>(&bridge, 6, &screen);
+        requests->viewWillAppear();
+        chat::KwSharePublicData::shareDataModle().receiveMsgID = c.partner;
+        if (c.queued) {
+            requests->chooseBusinessType(0);
+            ASSERT_TRUE(Reply(Requests("IMS.5874").back(),
+                              Dataset("5875", 0, {5310, 5311}, {{"T1", "0"}})));
+        }
+        chat::KwMsgStruct push;
+        push.sendMsgID = c.sender;
+        push.personType = c.personType;
+        push.textContent = c.text;
+        push.msgTime = "1700000000";
+        requests->dealPushNotifyInfo(push);
+        EXPECT_EQ(chat::KwSharePublicData::shareDataModle().receiveMsgID, c.partnerAfter);
+        EXPECT_EQ(screen.shown.empty() ? std::string() : screen.shown.back(), c.shown);
+        requests->viewWillDisappear();
+    }
+}
+
+// A fetched file shows the message that named it, not the newest stored
+// one (here a newer text, as a device clock ahead of the server's stores
+// the user's own); a file no stored message names (customer service) shows
+// alone, as a picture or a voice message by its name.
+TEST_F(ChatRequests, AFetchedFileShowsTheMessageThatNamedIt) {
+    const std::string picture = "{" + std::string(32, 'P') + "}.jpg";
+    const std::string voice = "{V" + std::string(32, 'Q') + "}.mp3";
+    chat::KwMsgStruct named;
+    named.sendMsgID = "adv_7";
+    named.receiveMsgID = "kw_88";
+    named.msgTime = "1700000000";
+    named.msgType = "3";
+    named.textContent = "看图";
+    named.imageContent = picture;
+    named.msgFrom = "1";
+    chat::KwMsgStruct mine;
+    mine.sendMsgID = "kw_88";
+    mine.receiveMsgID = "adv_7";
+    mine.msgTime = "1700003600";
+    mine.textContent = "我的";
+    mine.msgFrom = "0";
+    chat::DBManager::getSharedInstance().saveData(named);
+    chat::DBManager::getSharedInstance().saveData(mine);
+
+    struct Case {
+        std::string file;
+        const char* type;
+        const char* text;
+    };
+    for (const Case& c : {Case{picture, "3", "看图"}, Case{voice, "2", ""}}) {
+        SCOPED_TRACE(c.file);
+        screen.pushed.clear();
+        chat::KwMsgStruct notice;
+        notice.sendMsgID = "adv_7";
+        notice.imageContent = c.file;
+        requests->dealPushNotifyImage(notice);
+        ASSERT_EQ(screen.pushed.size(), 1u);
+        EXPECT_EQ(screen.pushed[0].msgType, c.type);
+        EXPECT_EQ(screen.pushed[0].textContent, c.text);
+        EXPECT_EQ(screen.pushed[0].msgFrom, "1");
+        EXPECT_EQ(c.type == std::string("2") ? screen.pushed[0].voiceContent
+                                             : screen.pushed[0].imageContent,
+                  c.file);
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The chat's input bar and recording overlay, driven by taps: texts sent
 // without runs of three blanks, the photo choice on an empty field, the
 // bar's growth with long texts, voice refused to the robot, a voice
-// message held and sent with a fixture tone, and the overlay's count-down,
-// hint and fade.
+// message held and sent with a fixture tone, a second hold while the first
+// is still converting, a microphone that cannot record, and the overlay's
+// count-down, hint and fade.
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -187,6 +188,116 @@ TEST_F(InputBar, TheOverlayCountsDownTurnsRedFromNinePointNineAndFades) {
     m_driver.AdvanceClock(1100);
     EXPECT_FALSE(hud->isOnScreen());
     EXPECT_EQ(hud->centerLabel(), nullptr);
+}
+
+// A second hold on the button while the first recording converts in the
+// background: whenever it comes, the first voice goes out once with its own
+// length, no hold is cut short or recorded on past its lift, and the
+// microphone is off at the end.
+TEST_F(InputBar, ASecondHoldNeverMixesWithAVoiceStillConverting) {
+    enum class Second { kWhileQueued, kResultMidHold, kInTheRest, kAfterTheRest };
+    struct Case {
+        const char* name;
+        Second when;
+        std::vector<int> voices;
+    };
+    const Case cases[] = {
+        {"pressed and lifted before the conversion ran", Second::kWhileQueued, {2}},
+        {"the first voice converted during the second hold", Second::kResultMidHold, {2}},
+        {"pressed within a second of the first voice", Second::kInTheRest, {2}},
+        {"pressed after the button rested", Second::kAfterTheRest, {2, 3}},
+    };
+    m_bar->setIsPerson(true);
+    m_driver.Tap(m_bar->btnChangeVoiceState());
+    const ui::Point at = ui::TestDriver::CenterOf(m_bar->btnVoiceRecord());
+    int finger = 100;
+    auto down = [&] {
+        m_driver.TouchDown(++finger, at);
+        m_driver.RunTurn();
+    };
+    auto up = [&] {
+        m_driver.TouchUp(finger, at);
+        m_driver.RunTurn();
+    };
+    // The clock moves in steps of 0.1 s, so that the count ticks each second.
+    auto hold = [&](int64_t millis) {
+        for (int64_t t = 0; t < millis; t += 100) m_driver.AdvanceClock(100);
+    };
+    // The conversion runs on another thread: waits in real time, bounded.
+    auto await = [&](const std::function<bool()>& done) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < end) m_driver.RunTurn();
+        return done();
+    };
+    auto voices = [&](size_t n) { return await([&] { return m_seen.voiceSeconds.size() >= n; }); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_seen.voiceSeconds.clear();
+        chattest::ConversionGate gate;
+        down();
+        hold(1500);
+        up();
+        switch (c.when) {
+            case Second::kWhileQueued:
+                down();
+                hold(2500);
+                up();
+                gate.Open();
+                EXPECT_TRUE(voices(1));
+                break;
+            case Second::kResultMidHold:
+                down();
+                hold(500);
+                gate.Open();
+                EXPECT_TRUE(voices(1));
+                hold(2500);
+                up();
+                break;
+            case Second::kInTheRest:
+                gate.Open();
+                EXPECT_TRUE(voices(1));
+                hold(500);
+                down();
+                hold(2500);
+                up();
+                break;
+            case Second::kAfterTheRest:
+                gate.Open();
+                EXPECT_TRUE(voices(1));
+                hold(1000);
+                down();
+                hold(2500);
+                up();
+                EXPECT_TRUE(voices(2));
+                break;
+        }
+        // Past the 60 s limit: nothing records on, nothing more is sent.
+        for (int second = 0; second < 65; ++second) m_driver.AdvanceClock(1000);
+        EXPECT_TRUE(await([&] { return !m_bar->voice().isConverting(); }));
+        m_driver.AdvanceClock(1000);
+        EXPECT_EQ(m_seen.voiceSeconds, c.voices);
+        EXPECT_FALSE(m_bar->voice().recorder().isRecording());
+        EXPECT_FALSE(m_bar->voice().isCounting());
+        EXPECT_TRUE(m_bar->btnVoiceRecord().isEnabled());
+    }
+}
+
+TEST_F(InputBar, AHoldWithoutAMicrophoneSaysRecordingIsNotPossible) {
+    auto bar = std::make_shared<chat::UUInputFunctionView>(
+        ui::kScreen47Inch, [this] { return ui::MakeWavFileAudioInput(Root() + "/none.wav"); });
+    bar->setDelegate(&m_seen);
+    bar->setIsPerson(true);
+    m_root->addSubview(bar);
+    m_bar->removeFromSuperview();
+    m_driver.RunTurn();
+    m_driver.Tap(bar->btnChangeVoiceState());
+    m_driver.LongPress(ui::TestDriver::CenterOf(bar->btnVoiceRecord()), 3000);
+    auto* alert = ui::AlertView::Showing();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), chat::kVoiceNoMicrophoneText);
+    alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_FALSE(chat::UUProgressHUD::sharedView()->isOnScreen());
+    EXPECT_TRUE(m_seen.voiceSeconds.empty());
 }
 
 }  // namespace

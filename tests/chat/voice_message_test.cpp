@@ -1,7 +1,8 @@
 // Voice messages: the MP3 conversion decoded back with an independent
 // decoder (libmpg123), and hold-to-talk on the manual clock with a fixture
 // tone in place of the microphone: too short, normal, and the 60 s limit,
-// cancelling, and the temporary files left behind by none of them.
+// cancelling, a microphone that cannot open, and the temporary files left
+// behind by none of them.
 #include <mpg123.h>
 #include <poll.h>
 
@@ -127,6 +128,7 @@ struct Recorded : chat::VoiceRecordHud, chat::VoiceRecordListener {
     std::vector<std::string> hud;
     std::vector<std::pair<size_t, int>> sent;
     std::vector<bool> button;
+    int notPossible = 0;
     void show() override { hud.push_back("show"); }
     void changeSubTitle(const std::string& t) override { hud.push_back("sub:" + t); }
     void dismissWithSuccess(const std::string& t) override { hud.push_back("ok:" + t); }
@@ -135,6 +137,7 @@ struct Recorded : chat::VoiceRecordHud, chat::VoiceRecordListener {
         sent.emplace_back(mp3.size(), seconds);
     }
     void setRecordButtonEnabled(bool enabled) override { button.push_back(enabled); }
+    void recordingNotPossible() override { ++notPossible; }
 };
 
 class HoldToTalk : public chattest::ChatFolders {
@@ -239,15 +242,48 @@ TEST_F(HoldToTalk, DraggingOutAndLiftingCancelsWithoutSending) {
     EXPECT_TRUE(m_seen.sent.empty());
 }
 
-TEST_F(HoldToTalk, AMicrophoneThatCannotOpenSendsNothing) {
+// No count-down that ends in nothing: the user is told at the press.
+TEST_F(HoldToTalk, AMicrophoneThatCannotOpenIsToldAndSendsNothing) {
     m_control = std::make_unique<chat::VoiceRecordControl>(
         &m_seen, &m_seen, [this] { return ui::MakeWavFileAudioInput(Root() + "/missing.wav"); });
     m_control->beginRecordVoice();
+    EXPECT_EQ(m_seen.notPossible, 1);
+    EXPECT_FALSE(m_control->isCounting());
     Hold(3000);
     m_control->endRecordVoice();
     EXPECT_TRUE(m_seen.sent.empty());
-    EXPECT_EQ(m_seen.hud.back(), std::string("ok:") + chat::kVoiceTooShortText);
+    EXPECT_TRUE(m_seen.hud.empty());
+    EXPECT_TRUE(m_seen.button.empty());
     EXPECT_EQ(VoiceFiles(), 0u);
+}
+
+// Called straight, past the button: while a recording converts and in the
+// second after its outcome a press starts nothing, and the voice keeps the
+// length it had when it stopped.
+TEST_F(HoldToTalk, APressWhileTheLastVoiceConvertsOrRestsStartsNothing) {
+    {
+        chattest::ConversionGate gate;
+        m_control->beginRecordVoice();
+        Hold(1500);
+        m_control->endRecordVoice();
+        EXPECT_TRUE(m_control->isConverting());
+        m_control->beginRecordVoice();
+        Hold(4000);
+        EXPECT_FALSE(m_control->isCounting());
+        m_control->cancelRecordVoice();
+        m_control->endRecordVoice();
+    }
+    ASSERT_TRUE(Await([&] { return !m_seen.sent.empty(); }));
+    EXPECT_EQ(m_seen.sent[0].second, 2);
+    EXPECT_EQ(m_seen.hud,
+              (std::vector<std::string>{"show", std::string("ok:") + chat::kVoiceSentText}));
+    m_control->beginRecordVoice();
+    EXPECT_FALSE(m_control->isCounting());
+    Hold(1000);
+    m_control->beginRecordVoice();
+    EXPECT_TRUE(m_control->isCounting());
+    m_control->cancelRecordVoice();
+    EXPECT_EQ(m_seen.sent.size(), 1u);
 }
 
 }  // namespace

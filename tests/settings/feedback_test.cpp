@@ -4,6 +4,7 @@
 // typed, and answers each kind of reply.
 #include "feedback_controller.h"
 #include "json/value_json.h"
+#include "text/text_encoding.h"
 #include "settings_fixture.h"
 
 namespace settingstest {
@@ -125,6 +126,22 @@ TEST_F(FeedbackTest, ALoggedInUsersIdFillsTheNumber) {
     ZavFeedbackController* form = Open();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->phoneField()->text(), "13912345678");
+}
+
+// The bridge refuses a body GBK cannot carry: such characters go as "?",
+// so the feedback is sent and reads back as valid JSON.
+TEST_F(FeedbackTest, CharactersGbkCannotCarryGoAsQuestionMarks) {
+    ZavFeedbackController* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->phoneField()->setText("13800138000");
+    form->contentField()->setText("价格€100太贵\U0001F600了");
+    Submit(*form);
+    ASSERT_EQ(Sent().size(), 1u);
+    const std::string body = Sent().back().body;
+    EXPECT_TRUE(platform::Utf8ToGbk(body).complete) << body;
+    std::optional<platform::Value> parsed = platform::ReadJson(body);
+    ASSERT_TRUE(parsed) << body;
+    EXPECT_EQ((*parsed)[size_t(0)]["CONTENT"].StringValue(), "价格?100太贵?了");
 }
 
 }  // namespace

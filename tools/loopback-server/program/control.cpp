@@ -147,8 +147,10 @@ loopback::ServiceResult CentreControl(const std::string& text, loopback::Message
     return Ok();
 }
 
-// "chat=push&from=<id>[&to=<kwid>][&picture=1]&text=<text>": the text runs
-// to the end of the body.
+// "chat=push&from=<id>[&to=<kwid>][&picture=1][&empty=1][&time=<seconds>]
+// [&person=<type>]&text=<text>": the text runs to the end of the body;
+// "empty=1" pushes an empty body (a take-over), "time" the message's time
+// as given, "person" the sender's person type (5109).
 loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServices& chat) {
     if (Field(text, "chat") != "push") return Failure("unknown chat control");
     const size_t body = text.find("&text=");
@@ -157,6 +159,9 @@ loopback::ServiceResult ChatControl(const std::string& text, loopback::ChatServi
     if (!Field(head, "from").empty()) message.from = Field(head, "from");
     message.to = Field(head, "to");
     message.picture = Field(head, "picture") == "1";
+    message.empty_body = Field(head, "empty") == "1";
+    if (!Field(head, "time").empty()) message.time = std::atoll(Field(head, "time").c_str());
+    if (!Field(head, "person").empty()) message.person_type = Field(head, "person");
     if (body != std::string::npos) message.text = text.substr(body + 6);
     const std::string name = chat.PushMessage(message);
     if (chat.users().empty()) return Failure("no chat user logged in");

@@ -27,11 +27,14 @@
 //   trade-hours=always|market      orders taken around the clock, or only in
 //                                  the market's trading hours (the default)
 //   trade-risk=<rating>            the risk rating function 140 answers
-//   chat=push&from=<id>[&to=<kwid>][&picture=1]&text=<text>
+//   chat=push&from=<id>[&to=<kwid>][&picture=1][&empty=1][&time=<seconds>]
+//        [&person=<type>]&text=<text>
 //        pushes a chat message of the adviser <id> to the chat users logged
-//        in (as <kwid>), with a picture and its file push when asked; the
-//        text runs to the end of the body; answers the picture's file name
-//        ("ok" without one), a server error while no chat user is logged in
+//        in (as <kwid>), with a picture and its file push when asked; an
+//        empty body with empty=1, the message's time and the sender's person
+//        type (5109, default 1) as given; the text runs to the end of the
+//        body; answers the picture's file name ("ok" without one), a server
+//        error while no chat user is logged in
 //   selfstock=<account>&group=<group>&device=<name>&list=<text>
 //        stores the account's list of the group as another device would (a
 //        conflict for the next sync); the list runs to the end of the body
