@@ -93,7 +93,10 @@ void TradeWebView::OnHeadFlushData() { m_webView->reload(); }
 
 void TradeWebView::webViewDidFinishLoad(ui::WebView&) { m_refresh->endRefreshing(); }
 
-void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string&) {
+void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string& url) {
+    // Also where the web view itself stops an address of a host that is not
+    // the client's.
+    platform::SystemLogf("trade page not loaded: %s", url.c_str());
     m_refresh->endRefreshing();
 }
 
