@@ -123,7 +123,11 @@ bool IsConfiguredHostAddress(std::string_view url, const std::vector<std::string
     return !origin.empty() && std::find(hosts.begin(), hosts.end(), origin) != hosts.end();
 }
 
-bool IsFileUrlUnder(std::string_view url, const std::string& root) {
+namespace {
+
+// A file address's path under the folder in every reading; the folder
+// itself counts only when allowed.
+bool FileUrlUnder(std::string_view url, const std::string& root, bool folderItself) {
     constexpr std::string_view kFile = "file://";
     if (root.empty() || url.size() < kFile.size() ||
         AsciiLower(url.substr(0, kFile.size())) != kFile)
@@ -131,7 +135,13 @@ bool IsFileUrlUnder(std::string_view url, const std::string& root) {
     const std::string_view path = WithoutQuery(url.substr(kFile.size()));
     if (!path.starts_with('/')) return false;  // a host in a file address
     const std::optional<fs::path> base = Resolved(root);
-    return base && EveryReadingUnder(path, *base, true);
+    return base && EveryReadingUnder(path, *base, folderItself);
+}
+
+}  // namespace
+
+bool IsFileUrlUnder(std::string_view url, const std::string& root) {
+    return FileUrlUnder(url, root, true);
 }
 
 std::optional<std::string> ConfinePagePath(const std::string& root, std::string_view pagePath) {
@@ -153,7 +163,7 @@ std::optional<std::string> ConfinePageAddress(std::string_view address,
     const std::string scheme = AsciiLower(address.substr(0, address.find(':') + 1));
     bool allowed = false;
     if (scheme == "file:") {
-        allowed = IsFileUrlUnder(address, rule.webAppRoot);
+        allowed = FileUrlUnder(address, rule.webAppRoot, false);
     } else if (address.starts_with('/')) {
         const std::optional<fs::path> base = Resolved(rule.webAppRoot);
         allowed = !rule.webAppRoot.empty() && base &&
