@@ -7,8 +7,14 @@
 //    answer script's literals are JSON, so no text can run script;
 //  - a page loads only from inside the web application's folder, a number
 //    dialled is only digits, "+" and "-", and an address opened outside is
-//    an https one;
-//  - a page path confined to the folder stays inside it.
+//    one of the client's hosts;
+//  - a page path confined to the folder stays inside it;
+//  - an address a page hands to a web view that the address rule lets
+//    through is, in every reading of its percent escapes, a file inside
+//    the folder or a page of a configured host, and holds nothing the
+//    engine would read otherwise (control characters, backslashes).
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +22,8 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "classic_web_call.h"
 #include "js_frame_bridge.h"
@@ -42,6 +50,57 @@ const std::string& Root() {
         return app.string();
     }();
     return root;
+}
+
+const std::vector<std::string>& Hosts() {
+    static const std::vector<std::string> hosts{"https://broker.example:443",
+                                                "http://news.example:8080"};
+    return hosts;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A path (its query cut off) that names the folder's inside however often
+// its escapes are decoded; every reading is free of the characters the
+// engine drops or turns into "/".
+void CheckInside(const std::string& address, const std::string& root) {
+    std::string path = address.substr(0, address.find_first_of("?#"));
+    for (int round = 0;; ++round) {
+        for (const char c : path)
+            Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f && c != '\\');
+        std::error_code error;
+        const std::filesystem::path resolved =
+            std::filesystem::weakly_canonical(std::filesystem::path(root) / path, error);
+        Check(!error);
+        const std::string text = resolved.string();
+        Check(text.size() > root.size() && text.compare(0, root.size(), root) == 0 &&
+              text[root.size()] == '/');
+        if (path.find('%') == std::string::npos) break;
+        Check(round < 8);
+        const std::optional<std::string> decoded = core::DecodePercentEscapes(path);
+        Check(decoded.has_value());
+        path = *decoded;
+    }
+}
+
+// An http or https address whose scheme, host and port are one of the
+// configured hosts, with no user information and nothing between.
+void CheckConfiguredHost(const std::string& url) {
+    const size_t colon = url.find("://");
+    Check(colon != std::string::npos);
+    const std::string scheme = Lower(url.substr(0, colon));
+    Check(scheme == "http" || scheme == "https");
+    const size_t end = url.find_first_of("/?#", colon + 3);
+    std::string host =
+        Lower(url.substr(colon + 3, end == std::string::npos ? end : end - colon - 3));
+    Check(host.find('@') == std::string::npos && host.find('%') == std::string::npos);
+    if (host.find(':') == std::string::npos) host += scheme == "https" ? ":443" : ":80";
+    const std::string origin = scheme + "://" + host;
+    Check(std::find(Hosts().begin(), Hosts().end(), origin) != Hosts().end());
+    for (const char c : url) Check(static_cast<unsigned char>(c) > 0x20 && c != 0x7f && c != '\\');
 }
 
 void CheckShared(const trade::WebBridgeCall& call) {
@@ -79,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
         Check(platform::ReadJson("[" + frame + "]").has_value());
     }
 
-    const trade::WebNavigationDecision decision = trade::DecideWebNavigation(url, root);
+    const trade::WebNavigationDecision decision = trade::DecideWebNavigation(url, root, Hosts());
     switch (decision.action) {
         case trade::WebNavigation::kLoad:
             Check(trade::IsFileUrlUnder(decision.target, root));
@@ -89,8 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
                   decision.target.find_first_not_of("0123456789+-") == std::string::npos);
             break;
         case trade::WebNavigation::kConfirmExternal:
-            Check(decision.target.size() > 8 &&
-                  trade::ReplaceIgnoringCase(decision.target.substr(0, 8), "https://", "") == "");
+            CheckConfiguredHost(decision.target);
             break;
         default:
             break;
@@ -99,7 +157,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     if (const auto path = trade::ConfinePagePath(root, url)) {
         Check(path->size() > root.size() + 1 && path->compare(0, root.size(), root) == 0 &&
               (*path)[root.size()] == '/');
+        CheckInside(*path, root);
         (void)trade::TradePageUrl(*path, nSize % 2 == 0);
+    }
+
+    if (const auto address = trade::ConfinePageAddress(url, {root, Hosts()})) {
+        Check(*address == url);
+        if (address->starts_with('/')) {
+            CheckInside(*address, root);
+        } else if (Lower(address->substr(0, 5)) == "file:") {
+            Check(address->size() > 7 && (*address)[7] == '/');
+            CheckInside(address->substr(7), root);
+        } else {
+            CheckConfiguredHost(*address);
+        }
     }
     return 0;
 }

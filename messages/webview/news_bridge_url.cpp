@@ -210,7 +210,11 @@ GetRetRequest ReadGetRet(const ScriptFormCall& call, const std::string& code, in
         const std::string page = Text(first, "webpage");
         const std::optional<std::string> confined =
             trade::ConfinePagePath(webAppFolder, "mainhtml/" + page);
-        if (!confined) return out;
+        if (!confined) {
+            out.kind = GetRetRequest::Kind::kRefused;
+            out.refused = page;
+            return out;
+        }
         std::string address = *confined;
         if (address.find('?') == std::string::npos)
             address += blackSkin ? "?color=black" : "?color=white";
@@ -343,6 +347,41 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
     if (!target.empty()) m.Set("PARAM1", target);
     m.Set("PARAM2", escape ? "0" : "100");
     return m;
+}
+
+std::optional<platform::Dictionary> ConfineOpenedAddress(
+    platform::Dictionary message, const trade::PageAddressRule& rule,
+    const std::function<std::string(const std::string&)>& expand, std::string& refused) {
+    const std::string type = message["MSGTYPE"].StringValue();
+    std::string_view key;
+    if (type == "NetURLDetail")
+        key = "PARAM4";
+    else if (type == "EZavWebGGDetailController")
+        key = "PARAM3";
+    else if (type == "JyURL")
+        key = "PARAM0";
+    else if (type == "ZavOpenWebViewController" || type == "ZavFindDetailViewController" ||
+             type == "ZavOpenUrl")
+        key = "PARAM1";
+    else
+        return message;  // a screen that shows no address
+    const std::string address = message[key].StringValue();
+    if (address.empty()) return message;
+    std::optional<std::string> allowed;
+    if (type == "JyURL") {
+        // A path relative to the folder; the trade page screen loads it.
+        if (trade::ConfinePagePath(rule.webAppRoot, address)) allowed = address;
+    } else {
+        const std::string expanded = expand ? expand(address) : address;
+        allowed = trade::ConfinePageAddress(expanded, rule);
+        if (allowed && type == "ZavOpenUrl" && !IsBrowserAddress(*allowed)) allowed.reset();
+    }
+    if (!allowed) {
+        refused = address;
+        return std::nullopt;
+    }
+    message.Set(key, *allowed);
+    return message;
 }
 
 platform::Dictionary OpenStockMessage(const platform::Dictionary& openParam) {

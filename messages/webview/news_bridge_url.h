@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "page_address.h"
 #include "value/value.h"
 
 namespace messages {
@@ -79,8 +81,15 @@ bool IsServedWebCall(std::string_view funcId);
 
 // What "Get_Ret" asks for.
 struct GetRetRequest {
-    enum class Kind { kNothing, kQuoteCore, kMessage, kSelfSelected } kind = Kind::kNothing;
+    enum class Kind {
+        kNothing,
+        kQuoteCore,
+        kMessage,
+        kSelfSelected,
+        kRefused
+    } kind = Kind::kNothing;
     platform::Dictionary message;  // kMessage
+    std::string refused;           // kRefused: the page path that leads out of the folder
 };
 // code and setcode: the view's security; webAppFolder: the caches folder's
 // home/webApp/app (for "gntype" 2, whose "webpage" must stay inside it).
@@ -95,6 +104,21 @@ std::optional<platform::Dictionary> OpenUrlMessage(const platform::Dictionary& a
                                                    const std::string& pageUrl,
                                                    const std::string& webAppFolder,
                                                    const platform::Value& quoteHost);
+
+// The address a page's screen message hands to the screen it opens, put
+// through the pages' address rule (trade/web/page_address.h): a trade page
+// path ("JyURL") must stay inside the web application's folder, the system
+// browser's address ("ZavOpenUrl") must be an http or https address of a
+// configured host, and every other screen's address ("NetURLDetail",
+// "ZavOpenWebViewController", "ZavFindDetailViewController",
+// "EZavWebGGDetailController") a file inside the folder or a page of a
+// configured host. expand fills in the quote host markers first, as the
+// screen's web view will; the message carries the expanded address. An
+// empty address (nothing to show) passes. Nothing when the address is
+// refused; refused then holds it.
+std::optional<platform::Dictionary> ConfineOpenedAddress(
+    platform::Dictionary message, const trade::PageAddressRule& rule,
+    const std::function<std::string(const std::string&)>& expand, std::string& refused);
 
 // The stock page message of "zavOpenNativeModule" "HQGG".
 platform::Dictionary OpenStockMessage(const platform::Dictionary& openParam);

@@ -35,25 +35,6 @@ platform::Value WebParam(const std::string& formId, const std::string& funcId,
     return platform::Dictionary{{"formId", formId}, {"funcId", funcId}, {"callBackFun", function}};
 }
 
-// "scheme://host:port" of an address, with the scheme's own port when none
-// is given; "" for an address of another kind.
-std::string OriginOf(const std::string& url) {
-    const size_t colon = url.find("://");
-    if (colon == std::string::npos) return {};
-    std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (scheme != "http" && scheme != "https") return {};
-    const size_t from = colon + 3;
-    const size_t end = url.find_first_of("/?#", from);
-    std::string host = url.substr(from, end == std::string::npos ? std::string::npos : end - from);
-    if (host.find('@') != std::string::npos) return {};
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    if (host.find(':') == std::string::npos) host += scheme == "https" ? ":443" : ":80";
-    return scheme + "://" + host;
-}
-
 }  // namespace
 
 // Receives the session bridge's answers. The bridge holds it with each
@@ -220,11 +201,19 @@ bool ZavZXBaseWebView::shouldStartLoadWithRequest(ui::WebView& webView, const st
 bool ZavZXBaseWebView::MayServeData(bool mainFrame) const {
     if (!mainFrame) return false;
     const std::string shown = m_web->url();
-    if (trade::IsFileUrlUnder(shown, m_env.webAppFolder)) return true;
-    const std::string origin = OriginOf(shown);
-    if (origin.empty()) return false;
-    const std::vector<std::string>& hosts = ui::WebView::AllowedHosts();
-    return std::find(hosts.begin(), hosts.end(), origin) != hosts.end();
+    return trade::IsFileUrlUnder(shown, m_env.webAppFolder) ||
+           trade::IsConfiguredHostAddress(shown, ui::WebView::AllowedHosts());
+}
+
+void ZavZXBaseWebView::PushOpened(const platform::Dictionary& message, const std::string& what) {
+    const trade::PageAddressRule rule{m_env.webAppFolder, ui::WebView::AllowedHosts()};
+    std::string refused;
+    std::optional<platform::Dictionary> confined = ConfineOpenedAddress(
+        message, rule, [this](const std::string& url) { return modifyURL(url); }, refused);
+    if (confined)
+        Push(*confined);
+    else
+        Refuse(what + " " + refused);
 }
 
 void ZavZXBaseWebView::Refuse(const std::string& what) const {
@@ -234,7 +223,7 @@ void ZavZXBaseWebView::Refuse(const std::string& what) const {
 bool ZavZXBaseWebView::DecideUrl(const std::string& url, bool mainFrame) {
     if (std::optional<ScriptFormCall> call = ParseScriptForm(url)) {
         m_lastScriptUrl = url;
-        ServeScriptForm(*call, MayServeData(mainFrame));
+        ServeScriptForm(*call, mainFrame, MayServeData(mainFrame));
         return false;
     }
     if (IsFrameFormUrl(url)) {
@@ -248,7 +237,7 @@ bool ZavZXBaseWebView::DecideUrl(const std::string& url, bool mainFrame) {
             return false;
         }
         if (call->word == "WebCall" && IsServedWebCall(call->funcId)) {
-            ServeWebCall(*call, MayServeData(mainFrame));
+            ServeWebCall(*call, mainFrame, MayServeData(mainFrame));
             return false;
         }
         return true;
@@ -279,15 +268,20 @@ SessionCallParamRef ZavZXBaseWebView::Record(const char* operation, platform::Va
 
 // ---- Script form ------------------------------------------------------------------
 
-void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool trusted) {
+void ZavZXBaseWebView::ServeScriptForm(const ScriptFormCall& call, bool mainFrame, bool trusted) {
     if (call.word == "Get_Ret") {
+        // Screens open for the top-level page only: a frame inside it,
+        // perhaps of another site, opens none.
+        if (!mainFrame) return Refuse("Get_Ret in a sub-frame");
         const GetRetRequest request = ReadGetRet(call, m_code, m_setcode, m_env.webAppFolder,
                                                  core::ZavUtil::GetSkinScheme() != 0);
         switch (request.kind) {
             case GetRetRequest::Kind::kNothing:
                 return;
+            case GetRetRequest::Kind::kRefused:
+                return Refuse("Get_Ret " + request.refused);
             case GetRetRequest::Kind::kMessage:
-                Push(request.message);
+                PushOpened(request.message, "Get_Ret");
                 return;
             case GetRetRequest::Kind::kQuoteCore: {
                 // The quote core reads the same address the page loaded.
@@ -372,11 +366,11 @@ trade::WebTradeAccount* ZavZXBaseWebView::PickAccount(const std::string& session
             if (trade::WebTradeAccount* account = accounts->ActiveAccount(host)) return account;
         return nullptr;
     }
-    const int64_t session = platform::TextIntegerValue(sessionKey);
-    for (const PageTradeAccount& account : all)
-        if (account.sessionId == session)
-            return accounts->ActiveAccount(unsigned(account.hostType));
-    return nullptr;
+    // The account of the session the page names, not the active one of its
+    // host type: with two accounts of one type logged in, each page trades
+    // on the account it named. A session no account is logged in on gets
+    // none.
+    return accounts->SessionAccount(platform::TextIntegerValue(sessionKey));
 }
 
 void ZavZXBaseWebView::ServeCallKwL(const FrameFormCall& call) {
@@ -434,15 +428,19 @@ void ZavZXBaseWebView::OnReceiveWebJYData(const platform::Value& answer,
                              answer["ERR_CODE"].IntegerValue(), data));
 }
 
-void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool trusted) {
+void ZavZXBaseWebView::ServeWebCall(const FrameFormCall& call, bool mainFrame, bool trusted) {
     const platform::Dictionary& a = call.args;
     const std::string& id = call.funcId;
-    if (id == "zavOpenUrl") {
+    // Every command is for the top-level page only: one that opens a screen
+    // or a trade login as much as one that reads data.
+    if (!mainFrame) {
+        Refuse(id + " in a sub-frame");
+    } else if (id == "zavOpenUrl") {
         std::optional<platform::Dictionary> message = OpenUrlMessage(
             a, modifyURL(m_url), m_env.webAppFolder,
             Sessions() ? Sessions()->GetCurentConnectAddr(kSessionQuote) : platform::Value());
         if (message)
-            Push(*message);
+            PushOpened(*message, "zavOpenUrl");
         else
             Refuse("zavOpenUrl " + a["OpenUrl"].StringValue());
     } else if (id == "zavOpenNativeModule") {

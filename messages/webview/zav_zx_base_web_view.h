@@ -4,14 +4,18 @@
 // tap.
 //
 // Pages call the client by loading "js-frame:" and "zav-frame:" addresses
-// (news_bridge_url.h). Calls that open screens become message dictionaries
-// for the view's router; calls that fetch data, trade or use the device
-// are served only for the page the view shows in its top-level frame, and
-// only when that page is one of the web application's own files or comes
-// from one of the client's configured hosts: any other caller is refused
-// with one log line. Trade calls go on the logged-in account, which fills
-// its own account, password, session and branch fields. Every answer goes
-// back as a call of the page's named function with JSON string literals.
+// (news_bridge_url.h). Every call is served only for the page the view shows
+// in its top-level frame; a frame inside the page gets nothing. Calls that
+// open screens become message dictionaries for the view's router, the
+// address each hands over confined by the pages' address rule (the web
+// application's folder, the client's configured hosts); calls that fetch
+// data, trade or use the device are served only when the page is one of the
+// web application's own files or comes from one of the configured hosts.
+// Anything refused leaves one log line. Trade calls go on the logged-in
+// account the page names (by its session, else the main or the active one
+// of a host type), which fills its own account, password, session and
+// branch fields. Every answer goes back as a call of the page's named
+// function with JSON string literals.
 #pragma once
 
 #include <cstdint>
@@ -145,10 +149,12 @@ private:
     void Push(const platform::Dictionary& message);
     void Evaluate(const std::string& script);
     bool MayServeData(bool mainFrame) const;
-    void ServeScriptForm(const ScriptFormCall& call, bool trusted);
-    void ServeFrameForm(const FrameFormCall& call, bool trusted);
+    // A screen message of a page's call, with its address confined
+    // (ConfineOpenedAddress); what: the command, for the log line.
+    void PushOpened(const platform::Dictionary& message, const std::string& what);
+    void ServeScriptForm(const ScriptFormCall& call, bool mainFrame, bool trusted);
     void ServeCallKwL(const FrameFormCall& call);
-    void ServeWebCall(const FrameFormCall& call, bool trusted);
+    void ServeWebCall(const FrameFormCall& call, bool mainFrame, bool trusted);
     void ServeOpenNativeModule(const platform::Dictionary& args);
     void SendFileRequest(const std::string& name, uint32_t flag, const std::string& function);
     void SendBlockRequest(const std::string& blockId, const std::string& function);

@@ -136,7 +136,8 @@ TEST_F(GetRetTest, Type2OpensTheWebStockPageInsideTheWebApplication) {
     EXPECT_TRUE(r.message["PARAM3"].StringValue().ends_with("f10.html?x=1"));
     // A page path that climbs out of the web application opens nothing.
     r = Read(R"([{"gntype":2,"webpage":"../../../../etc/passwd"}])");
-    EXPECT_EQ(r.kind, messages::GetRetRequest::Kind::kNothing);
+    EXPECT_EQ(r.kind, messages::GetRetRequest::Kind::kRefused);
+    EXPECT_EQ(r.refused, "../../../../etc/passwd");
 }
 
 TEST_F(GetRetTest, OtherTypesByTheirFixedPositions) {

@@ -216,8 +216,8 @@ TEST_F(NewsWebViewTest, NavigationGoesToTheRouterAndOtherPagesGetNoData) {
     Call("zav-frame:CallKwL;;f;;CMS:Q;;%7B%22KwLParam%22%3A%7B%7D%7D;;onAnswer");
     Call("zav-frame:WebCall;;f;;zavCallTel;;%7B%22PhoneNum%22%3A%2295555%22%7D;;");
     Call(
-        "zav-frame:WebCall;;f;;zavOpenUrl;;%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22https%"
-        "3A%2F%2Fh%2Fa%22%7D;;");
+        "zav-frame:WebCall;;f;;zavOpenUrl;;"
+        "%7B%22OpenName%22%3A%22A%22%2C%22OpenUrl%22%3A%22t%2Fpage.html%22%2C%22OpenParam%22%3A%7B%22UrlType%22%3A%22Absolute%22%7D%7D;;");
     ASSERT_TRUE(Wait([&] { return !m_router->messages.empty(); }));
     EXPECT_EQ(m_router->messages[0]["MSGTYPE"].StringValue(), "ZavOpenWebViewController");
     EXPECT_TRUE(CallsOf("CallKwLGBK").empty());

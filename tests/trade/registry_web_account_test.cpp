@@ -85,4 +85,32 @@ TEST_F(RegistryWebAccountTest, AnAccountLoggedOutNoLongerWritesOrSends) {
     EXPECT_EQ(m_accounts.ActiveAccount(0), nullptr);
 }
 
+// A second normal account: the active one of the host type stays the
+// first, and each session's account is its own; a session nobody is
+// logged in on has none.
+TEST_F(RegistryWebAccountTest, EachSessionActsOnItsOwnAccount) {
+    Add(2002, 0, "10003", "20003");
+    for (const auto& [session, customer] : std::vector<std::pair<int, std::string>>{
+             {2000, "10001"}, {2002, "10003"}, {2001, "10002"}}) {
+        trade::WebTradeAccount* account = m_accounts.SessionAccount(session);
+        ASSERT_NE(account, nullptr) << session;
+        EXPECT_EQ(account->Identity()["khh"].StringValue(), customer);
+        const std::optional<std::string> text =
+            BuildWebRequest(*account, Args(R"([{"140":"600001"}])"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->rfind("F120=" + customer + "&", 0), 0u) << *text;
+        EXPECT_NE(account->Send(1156, *text, nullptr), 0);
+        EXPECT_EQ(m_sessions.Calls().back().sessionType, session);
+    }
+    EXPECT_EQ(m_accounts.ActiveAccount(0)->Identity()["khh"].StringValue(), "10001");
+    for (const int64_t none : {int64_t(0), int64_t(2003), int64_t(1) << 40})
+        EXPECT_EQ(m_accounts.SessionAccount(none), nullptr) << none;
+
+    // Logged out: the session has no account any more.
+    trade::WebTradeAccount* second = m_accounts.SessionAccount(2002);
+    ASSERT_NE(second, nullptr);
+    m_registry.QuitAllClient();
+    EXPECT_EQ(m_accounts.SessionAccount(2002), nullptr);
+}
+
 }  // namespace

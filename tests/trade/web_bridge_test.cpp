@@ -134,6 +134,8 @@ TEST_F(WebPagePolicyTest, NavigationTable) {
         {"TEL:95500", WebNavigation::kDial, "95500"},
         {"https://broker.example.com/open?x=1", WebNavigation::kConfirmExternal,
          "https://broker.example.com/open?x=1"},
+        {"http://news.example:8080/a", WebNavigation::kConfirmExternal,
+         "http://news.example:8080/a"},
         // Refused: outside the folder, by "..", escaped "..", a link out,
         // a host in a file address, other schemes, odd phone numbers and
         // https addresses with user information or blanks.
@@ -153,9 +155,16 @@ TEST_F(WebPagePolicyTest, NavigationTable) {
         {"https://user@evil.example/", WebNavigation::kBlock, ""},
         {"https://a.example/ b", WebNavigation::kBlock, ""},
         {"https://", WebNavigation::kBlock, ""},
+        // Only the client's own hosts are offered: another https host, or
+        // one of ours by another scheme or port, is refused.
+        {"https://evil.example/", WebNavigation::kBlock, ""},
+        {"https://broker.example.com:8443/", WebNavigation::kBlock, ""},
+        {"https://news.example:8080/a", WebNavigation::kBlock, ""},
     };
+    const std::vector<std::string> hosts{"https://broker.example.com:443",
+                                         "http://news.example:8080"};
     for (const Case& c : cases) {
-        const WebNavigationDecision decision = DecideWebNavigation(c.url, m_root);
+        const WebNavigationDecision decision = DecideWebNavigation(c.url, m_root, hosts);
         EXPECT_EQ(decision.action, c.action) << c.url;
         EXPECT_EQ(decision.target, c.target) << c.url;
     }

@@ -13,6 +13,7 @@
 
 #include "fake_session_mgr.h"
 #include "files/folders.h"
+#include "log/system_log.h"
 #include "temp_folder.h"
 #include "trade_data_object.h"
 #include "ui/web/web_view.h"
@@ -204,6 +205,29 @@ TEST_F(ClassicTradeWebViewTest, PackPositionsPageShowsTheClassicReply) {
         },
         kClassicWebBound);
     EXPECT_TRUE(shown) << title;
+}
+
+// A page's "Openurl" offers only an address of the client's own hosts;
+// any other is refused with one log line (the question itself needs a
+// window, which this test has not).
+TEST_F(ClassicTradeWebViewTest, OpenurlOffersOnlyTheClientsHosts) {
+    ui::WebView::SetAllowedHosts({"https://broker.example.com"});
+    struct Reset {
+        ~Reset() { ui::WebView::SetAllowedHosts({}); }
+    } reset;
+    Open("query/ggcd.html");
+    platform::LogCapture log;
+    for (const char* escaped : {"https%3A%2F%2Fevil.example%2Fa", "file%3A%2F%2F%2Fetc%2Fpasswd",
+                                "https%3A%2F%2Fbroker.example.com%2Fa"})
+        Call(std::string("js-frame:Get_Ret;;1;;") + escaped + ";;Openurl;;%5B%5D;;f;;x");
+    Call("js-frame:Get_Ret;;1;;fm;;ZavLocalStorage;;%5B%5D;;onKv;;x");
+    m_view->webView().evaluateJavaScript("document.title = 'done'");
+    ASSERT_TRUE(WaitForTitle("done"));
+    ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+        [&] { return log.Contains("trade page address refused: file:///etc/passwd"); },
+        kClassicWebBound));
+    EXPECT_TRUE(log.Contains("trade page address refused: https://evil.example/a"));
+    EXPECT_FALSE(log.Contains("refused: https://broker.example.com/a"));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "../shell_screens/screen_fixture.h"
+#include "log/system_log.h"
 #include "ui/alert_view.h"
 #include "ui/bitmap.h"
 #include "ui/label.h"
+#include "ui/url_opener.h"
 #include "ui/web/web_view.h"
 
 namespace {
@@ -120,6 +122,57 @@ TEST_F(TradeWebPageScreenTest, ExternalAddressesWaitForTheUser) {
     m_driver.RunTurn();
     EXPECT_EQ(opened, std::vector<std::string>{"https://broker.example.com/open"});
     EXPECT_NE(screen->webView()->webView().url().find("cc.html"), std::string::npos);
+}
+
+// Without an opener of its own the view hands an agreed address to the
+// desktop's opener; an address of any other host, or of one of ours by
+// another scheme, is never offered: it is refused with one log line.
+TEST_F(TradeWebPageScreenTest, OnlyTheClientsHostsAreOfferedToTheDesktop) {
+    ui::WebView::SetAllowedHosts({"https://broker.example.com"});
+    std::vector<std::string> opened;
+    ui::UrlHandler before = ui::SetUrlHandler([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct Reset {
+        ui::UrlHandler handler;
+        ~Reset() {
+            ui::WebView::SetAllowedHosts({});
+            ui::SetUrlHandler(std::move(handler));
+        }
+    } reset{std::move(before)};
+    auto screen = Show("jyhtml/cc.html", true);
+    ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+        [&] { return screen->webView()->webView().title() == "cc"; }, kBound));
+
+    // The web view stops other hosts itself; the view refuses the rest.
+    platform::LogCapture log;
+    const std::vector<std::pair<std::string, std::string>> refused{
+        {"https://evil.example/open", "trade page not loaded: "},
+        {"http://broker.example.com/open", "trade page not loaded: "},
+        {"https://broker.example.com:8443/open", "trade page not loaded: "},
+        {"file:///etc/passwd", "trade page address refused: "}};
+    for (const auto& [url, line] : refused) {
+        screen->webView()->webView().evaluateJavaScript("location.href = '" + url + "'");
+        ASSERT_TRUE(
+            ui::WebView::ProcessEventsUntil([&] { return log.Contains(line + url); }, kBound))
+            << url;
+        m_driver.RunTurn();
+        EXPECT_EQ(ui::AlertView::Showing(), nullptr) << url;
+    }
+
+    screen->webView()->webView().evaluateJavaScript(
+        "location.href = 'https://broker.example.com/open'");
+    ASSERT_TRUE(ui::WebView::ProcessEventsUntil(
+        [&] {
+            m_driver.RunTurn();
+            return ui::AlertView::Showing() != nullptr;
+        },
+        kBound));
+    m_driver.Tap(*ui::AlertView::Showing()->buttonAtIndex(1));  // 打开
+    m_driver.AdvanceClock(1000);
+    m_driver.RunTurn();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://broker.example.com/open"});
 }
 
 TEST_F(TradeWebPageScreenTest, OtherPagesAndHiddenButtonsHaveNone) {

@@ -1,5 +1,7 @@
 #include "registry_web_account.h"
 
+#include <cstdint>
+
 #include "session_mgr_protocol.h"
 #include "trade_account_registry.h"
 
@@ -45,6 +47,20 @@ WebTradeAccount* RegistryWebAccounts::ActiveAccount(unsigned hostType) {
     std::unique_ptr<RegistryWebAccount>& held = m_accounts[hostType];
     if (!held || held->account() != active)
         held = std::make_unique<RegistryWebAccount>(m_registry, std::move(active));
+    return held.get();
+}
+
+WebTradeAccount* RegistryWebAccounts::SessionAccount(int64_t sessionId) {
+    ClientInfoRef account;
+    if (sessionId >= INT32_MIN && sessionId <= INT32_MAX)
+        account = m_registry.GetClientInfo(int32_t(sessionId));
+    if (!account) {
+        m_sessions.erase(sessionId);
+        return nullptr;
+    }
+    std::unique_ptr<RegistryWebAccount>& held = m_sessions[sessionId];
+    if (!held || held->account() != account)
+        held = std::make_unique<RegistryWebAccount>(m_registry, std::move(account));
     return held.get();
 }
 

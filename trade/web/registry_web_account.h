@@ -36,10 +36,14 @@ public:
     // The registry's active account of the host type; the object stays
     // valid while that account stays the active one.
     WebTradeAccount* ActiveAccount(unsigned hostType) override;
+    // The registry's account of the trade session; the object stays valid
+    // while that account stays logged in on it.
+    WebTradeAccount* SessionAccount(int64_t sessionId) override;
 
 private:
     TradeAccountRegistry& m_registry;
     std::map<unsigned, std::unique_ptr<RegistryWebAccount>> m_accounts;
+    std::map<int64_t, std::unique_ptr<RegistryWebAccount>> m_sessions;
 };
 
 }  // namespace trade

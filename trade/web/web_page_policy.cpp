@@ -3,9 +3,6 @@
 
 #include "parse_recv.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "hextext.h"
 #include "ixcommon/ix_common.h"
 #include "js_frame_bridge.h"
@@ -17,8 +14,6 @@
 namespace trade {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string AsciiLower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
@@ -27,56 +22,10 @@ std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-// The path resolved as far as it exists, or nothing.
-std::optional<fs::path> Resolved(const fs::path& path) {
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    if (error) return std::nullopt;
-    return resolved;
-}
-
-bool IsUnder(const fs::path& path, const fs::path& root) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // a trailing separator of the root
-        if (p == path.end() || *p != *r) return false;
-    }
-    return true;
-}
-
-// A path whose part past the last folder that exists was resolved by its
-// text keeps a trailing separator ("missing/.." under the folder resolves to
-// the folder followed by "/"): without it, it compares equal to the folder.
-fs::path WithoutTrailingSeparator(const fs::path& path) {
-    return path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
-}
-
 bool IsPhoneNumber(std::string_view number) {
     if (number.empty()) return false;
     for (const char c : number) {
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-')) return false;
-    }
-    return true;
-}
-
-// The host part of an https address is a plain name: letters, digits, dots
-// and hyphens, an optional port; no user information.
-bool IsPlainHttpsAddress(std::string_view url) {
-    constexpr std::string_view kScheme = "https://";
-    if (url.size() <= kScheme.size() || AsciiLower(url.substr(0, kScheme.size())) != kScheme) {
-        return false;
-    }
-    std::string_view rest = url.substr(kScheme.size());
-    const size_t end = rest.find_first_of("/?#");
-    const std::string_view authority = rest.substr(0, end);
-    if (authority.empty()) return false;
-    for (const char c : authority) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
-        if (!ok) return false;
-    }
-    for (const char c : url) {
-        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
     }
     return true;
 }
@@ -109,20 +58,8 @@ std::string ReplaceIgnoringCase(const std::string& text, std::string_view what,
     return out;
 }
 
-bool IsFileUrlUnder(std::string_view url, const std::string& root) {
-    constexpr std::string_view kFile = "file://";
-    if (!url.starts_with(kFile) || root.empty()) return false;
-    std::string_view path = url.substr(kFile.size());
-    path = path.substr(0, path.find_first_of("?#"));
-    if (!path.starts_with('/')) return false;  // a host in a file address
-    const std::optional<std::string> decoded = core::DecodePercentEscapes(path);
-    if (!decoded || decoded->find('\0') != std::string::npos) return false;
-    const std::optional<fs::path> file = Resolved(*decoded);
-    const std::optional<fs::path> base = Resolved(root);
-    return file && base && IsUnder(*file, *base);
-}
-
-WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot) {
+WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot,
+                                          const std::vector<std::string>& hosts) {
     if (IsBridgeAddress(url)) return {WebNavigation::kBridgeCall, {}};
     const std::string lower = AsciiLower(url.substr(0, 8));
     if (lower.starts_with("tel:")) {
@@ -134,26 +71,9 @@ WebNavigationDecision DecideWebNavigation(std::string_view url, const std::strin
         if (IsFileUrlUnder(url, webAppRoot)) return {WebNavigation::kLoad, std::string(url)};
         return {WebNavigation::kBlock, {}};
     }
-    if (IsPlainHttpsAddress(url)) return {WebNavigation::kConfirmExternal, std::string(url)};
+    if (IsConfiguredHostAddress(url, hosts))
+        return {WebNavigation::kConfirmExternal, std::string(url)};
     return {WebNavigation::kBlock, {}};
-}
-
-std::optional<std::string> ConfinePagePath(const std::string& root, std::string_view pagePath) {
-    if (pagePath.empty() || pagePath.starts_with('/') ||
-        pagePath.find('\0') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    // A query or fragment belongs to the address, not to the file.
-    const size_t queryAt = pagePath.find_first_of("?#");
-    const std::string_view filePart = pagePath.substr(0, queryAt);
-    const std::optional<fs::path> base = Resolved(root);
-    if (!base) return std::nullopt;
-    const std::optional<fs::path> file = Resolved(*base / fs::path(filePart));
-    if (!file || !IsUnder(*file, *base) || WithoutTrailingSeparator(*file) == *base)
-        return std::nullopt;
-    std::string result = file->string();
-    if (queryAt != std::string_view::npos) result.append(pagePath.substr(queryAt));
-    return result;
 }
 
 std::string TradePageUrl(std::string_view absolutePath, bool blackSkin) {

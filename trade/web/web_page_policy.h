@@ -3,9 +3,10 @@
 // Trade pages get the script bridge, and with it trading on the logged-in
 // account, so only the web application's own pages may use it: a page
 // loads only from under the web application's folder, a page path taken
-// from page data stays inside that folder, other addresses never load in
-// the trade view (an https address may open outside the client after the
-// user confirms it), and a "tel:" address is only ever a phone number.
+// from page data stays inside that folder (page_address.h), other addresses
+// never load in the trade view (an address of one of the client's own hosts
+// may open outside the client after the user confirms it), and a "tel:"
+// address is only ever a phone number.
 //
 // Answers reach a page as a call of its named function whose arguments are
 // JSON literals, escaped so that no text from a server can end the script
@@ -16,7 +17,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "page_address.h"
 #include "value/value.h"
 #include "web_call_record.h"
 
@@ -26,7 +29,7 @@ enum class WebNavigation {
     kLoad,             // a page of the web application: load it
     kBridgeCall,       // a "js-frame:" call: serve it, never load it
     kDial,             // a phone number (target)
-    kConfirmExternal,  // an https address to open outside after confirmation (target)
+    kConfirmExternal,  // an address of the client's hosts to open outside once confirmed (target)
     kBlock,            // anything else
 };
 
@@ -36,16 +39,10 @@ struct WebNavigationDecision {
 };
 
 // What the trade view does with an address a page goes to; webAppRoot is
-// the web application's folder (an absolute path).
-WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot);
-
-// Whether a file address names a file under the folder (after resolving
-// "..", "." and links).
-bool IsFileUrlUnder(std::string_view url, const std::string& root);
-
-// The absolute path of a page path (relative to the web application's
-// folder), or nothing when it is absolute, empty or leads out of it.
-std::optional<std::string> ConfinePagePath(const std::string& root, std::string_view pagePath);
+// the web application's folder (an absolute path), hosts the client's own
+// hosts as origins (ui::WebView::AllowedHosts).
+WebNavigationDecision DecideWebNavigation(std::string_view url, const std::string& webAppRoot,
+                                          const std::vector<std::string>& hosts);
 
 // The address a page is opened at: the file address of the path with
 // "?color=black" or "?color=white" added ("&..." when the path already

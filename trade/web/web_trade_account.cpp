@@ -19,6 +19,8 @@ std::string Joined(const std::vector<std::string>& items) {
 
 }  // namespace
 
+WebTradeAccount* WebTradeAccounts::SessionAccount(int64_t) { return nullptr; }
+
 platform::Dictionary WebIdentityMembers(const WebIdentity& identity) {
     std::vector<std::string> shareholders;
     for (const auto& [kind, code] : identity.shareholders) {

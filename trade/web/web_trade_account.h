@@ -47,6 +47,10 @@ public:
     // Not held by the caller beyond the call; nothing when no account of
     // the host type is logged in.
     virtual WebTradeAccount* ActiveAccount(unsigned hostType) = 0;
+    // The logged-in account whose trade session has the id, whatever its
+    // host type; nothing when no logged-in account has it (and from holders
+    // that keep no sessions of their own).
+    virtual WebTradeAccount* SessionAccount(int64_t sessionId);
 };
 
 // The identity of an account as the pages read it.

@@ -103,19 +103,19 @@ bool ClassicTradeWebView::loadHtml3(const std::string& page) {
 }
 
 void ClassicTradeWebView::loadUrl(const std::string& address) {
-    // Outside pages never load in the trade view: an https address opens
-    // outside the client once the user agrees.
-    const WebNavigationDecision decision = DecideWebNavigation(address, webAppRoot());
+    // Outside pages never load in the trade view: an address of the
+    // client's own hosts opens outside the client once the user agrees.
+    const WebNavigationDecision decision = Decide(address);
     if (decision.action == WebNavigation::kConfirmExternal)
         AskToOpen(decision.target);
     else
-        platform::SystemLogf("trade view: address refused");
+        platform::SystemLogf("trade page address refused: %s", address.c_str());
 }
 
 bool ClassicTradeWebView::shouldStartLoadWithRequest(ui::WebView& view, const std::string& url,
                                                      ui::WebNavigationType type) {
     if (!m_data.tradeLoginFlag) return false;
-    if (DecideWebNavigation(url, webAppRoot()).action != WebNavigation::kBridgeCall)
+    if (Decide(url).action != WebNavigation::kBridgeCall)
         return TradeWebView::shouldStartLoadWithRequest(view, url, type);
     // Only the web application's own page, as it shows now, may call, and
     // only from its top-level frame.
@@ -140,11 +140,13 @@ void ClassicTradeWebView::ServeClassic(const ClassicWebCall& call) {
             }
             return;
         case ClassicWebCallKind::kOpenUrl: {
-            const WebNavigationDecision decision = DecideWebNavigation(call.param, webAppRoot());
+            const WebNavigationDecision decision = Decide(call.param);
             if (decision.action == WebNavigation::kConfirmExternal)
                 AskToOpen(decision.target);
             else if (decision.action == WebNavigation::kDial)
                 platform::SystemLogf("phone:%s", decision.target.c_str());
+            else
+                platform::SystemLogf("trade page address refused: %s", call.param.c_str());
             return;
         }
         case ClassicWebCallKind::kLocalStorage:

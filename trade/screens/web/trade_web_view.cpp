@@ -7,6 +7,7 @@
 #include "log/system_log.h"
 #include "page_style.h"
 #include "session_call_param.h"
+#include "ui/url_opener.h"
 #include "web_call_record.h"
 #include "web_page_policy.h"
 #include "zav_core_sdk_delegate.h"
@@ -57,7 +58,8 @@ TradeWebView::TradeWebView(const ui::Rect& frame, core::ZAVCoreSDKDelegate* loca
       m_root(std::move(webAppRoot)),
       m_accounts(accounts),
       m_webView(std::make_shared<ui::WebView>(ui::Rect{0, 0, frame.size.width, frame.size.height})),
-      m_sink(std::make_shared<AnswerSink>()) {
+      m_sink(std::make_shared<AnswerSink>()),
+      m_externalOpener([](const std::string& url) { ui::OpenURL(url); }) {
     m_sink->view = this;
     m_webView->setDelegate(this);
     m_refresh =
@@ -91,7 +93,10 @@ void TradeWebView::OnHeadFlushData() { m_webView->reload(); }
 
 void TradeWebView::webViewDidFinishLoad(ui::WebView&) { m_refresh->endRefreshing(); }
 
-void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string&) {
+void TradeWebView::didFailLoadWithError(ui::WebView&, const std::string& url) {
+    // Also where the web view itself stops an address of a host that is not
+    // the client's.
+    platform::SystemLogf("trade page not loaded: %s", url.c_str());
     m_refresh->endRefreshing();
 }
 
@@ -99,9 +104,13 @@ void TradeWebView::OnCdCheck() { m_webView->evaluateJavaScript("Ret_Query('Check
 
 void TradeWebView::OnCdCheckAll() { m_webView->evaluateJavaScript("Ret_Query('Checkall',0,0,[])"); }
 
+WebNavigationDecision TradeWebView::Decide(const std::string& url) const {
+    return DecideWebNavigation(url, m_root, ui::WebView::AllowedHosts());
+}
+
 bool TradeWebView::shouldStartLoadWithRequest(ui::WebView& webView, const std::string& url,
                                               ui::WebNavigationType) {
-    const WebNavigationDecision decision = DecideWebNavigation(url, m_root);
+    const WebNavigationDecision decision = Decide(url);
     switch (decision.action) {
         case WebNavigation::kLoad:
             return true;
@@ -119,6 +128,7 @@ bool TradeWebView::shouldStartLoadWithRequest(ui::WebView& webView, const std::s
             AskToOpen(decision.target);
             return false;
         case WebNavigation::kBlock:
+            platform::SystemLogf("trade page address refused: %s", url.c_str());
             return false;
     }
     return false;

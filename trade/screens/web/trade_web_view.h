@@ -7,8 +7,9 @@
 //
 // Only pages under the web application's folder get the bridge: a call is
 // served only while the view shows such a page, and the view never leaves
-// the folder (other addresses are refused; an https address opens outside
-// the client once the user agrees, a "tel:" number is only logged).
+// the folder (other addresses are refused with a log line; an address of
+// one of the client's own hosts opens in the desktop's browser once the
+// user agrees, a "tel:" number is only logged).
 #pragma once
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "ui/web/web_view.h"
 #include "value/value.h"
 #include "web_bridge_call.h"
+#include "web_page_policy.h"
 #include "web_trade_account.h"
 
 namespace trade {
@@ -61,7 +63,8 @@ public:
     unsigned hostType() const { return m_hostType; }
     // Not held.
     void setMenuDelegate(TradeWebViewDelegate* delegate) { m_menuDelegate = delegate; }
-    // Opens an https address outside the client once the user agreed.
+    // Opens an address of the client's hosts outside the client once the
+    // user agreed; the desktop's opener (web addresses only) unless set.
     void setExternalOpener(std::function<void(const std::string&)> opener) {
         m_externalOpener = std::move(opener);
     }
@@ -85,6 +88,8 @@ public:
     void layoutSubviews() override;
 
 protected:
+    // The address rule of the trade pages for an address a page goes to.
+    WebNavigationDecision Decide(const std::string& url) const;
     // What the trade pages' calls do; the classic layer's view serves some
     // of them its own way.
     void Serve(const WebBridgeCall& call);
