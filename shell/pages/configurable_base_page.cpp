@@ -1,5 +1,6 @@
 #include "configurable_base_page.h"
 
+#include "nav_bar_kit.h"
 #include "ui/navigation_controller.h"
 #include "ui/style.h"
 
@@ -174,17 +175,11 @@ void ConfigurableBasePage::btnMoreClick() {
 }
 
 void ConfigurableBasePage::NavItemFlush() {
-    if (!m_indicator || !m_indicator->isHidden()) return;
-    m_indicator->setHidden(false);
-    if (m_btnFlush) m_btnFlush->setHidden(true);
-    m_indicator->startAnimating();
+    navitem::ShowRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ConfigurableBasePage::NavItemStopFlush() {
-    if (!m_indicator || m_indicator->isHidden()) return;
-    m_indicator->stopAnimating();
-    m_indicator->setHidden(true);
-    if (m_btnFlush) m_btnFlush->setHidden(false);
+    navitem::HideRefreshSpinner(m_indicator.get(), m_btnFlush.get());
 }
 
 void ConfigurableBasePage::ApplyColours() {
