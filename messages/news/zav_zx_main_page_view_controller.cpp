@@ -71,14 +71,7 @@ void ZavZXMainPageViewController::MakeBarButtons() {
         m_btnFlush = shell::navitem::SkinPictureButton(
             m_services, small, "rfresh", "rfresh_p", ui::kControlStateHighlighted,
             bound(&ZavZXMainPageViewController::btnRefresh));
-        m_indicator = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
-        m_indicator->setFrame(small);
-        m_indicator->sizeToFit();
-        m_indicator->setAutoresizingMask(
-            ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
-            ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
-        m_indicator->setHidesWhenStopped(false);
-        m_indicator->setHidden(true);
+        m_indicator = shell::navitem::MakeRefreshSpinner(small);
         // The spinner lies under the button, which hides while it turns.
         auto container = ui::MakeView<ui::View>(small);
         container->setBackgroundColor(ui::Color::Clear());

@@ -377,6 +377,18 @@ void HideRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button) {
     if (button) button->setHidden(false);
 }
 
+std::shared_ptr<ui::ActivityIndicator> MakeRefreshSpinner(const ui::Rect& buttonFrame) {
+    auto spinner = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
+    spinner->setFrame(buttonFrame);
+    spinner->sizeToFit();
+    spinner->setAutoresizingMask(
+        ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
+        ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
+    spinner->setHidesWhenStopped(false);
+    spinner->setHidden(true);
+    return spinner;
+}
+
 std::shared_ptr<ui::Button> SkinPictureButton(core::ZAVCoreSDKDelegate& locator,
                                               const ui::Rect& frame, const std::string& normal,
                                               const std::string& pressed, unsigned pressedState,

@@ -164,6 +164,9 @@ inline constexpr ui::EdgeInsets kBackImageInsets{10, 0, 10, 20};
 // when the spinner is not shown).
 void ShowRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button);
 void HideRefreshSpinner(ui::ActivityIndicator* spinner, ui::View* button);
+// The spinner of a refresh button of that frame: white, hidden until a
+// refresh runs, its own size, kept in the middle of the button's place.
+std::shared_ptr<ui::ActivityIndicator> MakeRefreshSpinner(const ui::Rect& buttonFrame);
 
 // A bar button of two "NavBar" skin pictures, the second for the pressed
 // state given, on a clear background, running the action. A button 40

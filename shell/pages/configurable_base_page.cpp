@@ -73,14 +73,7 @@ std::shared_ptr<ui::Button> ConfigurableBasePage::GetNavButton(const std::string
         ui::kControlEventTouchUpInside);
     if (tool == "ReFresh") {
         m_btnFlush = button;
-        m_indicator = ui::MakeView<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::kWhite);
-        m_indicator->setFrame(button->frame());
-        m_indicator->sizeToFit();
-        m_indicator->setAutoresizingMask(
-            ui::kAutoresizingFlexibleLeftMargin | ui::kAutoresizingFlexibleRightMargin |
-            ui::kAutoresizingFlexibleTopMargin | ui::kAutoresizingFlexibleBottomMargin);
-        m_indicator->setHidesWhenStopped(false);
-        m_indicator->setHidden(true);
+        m_indicator = navitem::MakeRefreshSpinner(button->frame());
     }
     m_buttons.emplace_back(button, tool);
     return button;
