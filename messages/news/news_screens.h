@@ -38,8 +38,7 @@ struct NewsScreensOptions {
     std::function<ArticleMenus()> articleMenus;
     // The layout's bar record of an item (the news screen's is "ZX"),
     // looked up when a screen is made; and the account centre's opener.
-    std::function<std::optional<shell::FrameControllerInfo>(const std::string& itemID)>
-        barRecord;
+    std::function<std::optional<shell::FrameControllerInfo>(const std::string& itemID)> barRecord;
     std::function<void()> openAccountCenter;
 };
 

@@ -352,8 +352,9 @@ TEST_F(NewsScreensTest, ANotificationNamingATabOpensItsNewsScreen) {
     options.webAppFolder = m_caches + "/home/webApp/app";
     options.barRecord = [](const std::string& id) {
         std::optional<shell::FrameControllerInfo> record;
-        if (id == "ZX") record = shell::FrameControllerInfo{"ZX", "", "资讯", "", "", "ZX",
-                                                            {"Grzx", "", "HomeTitle", "", "ReFresh"}};
+        if (id == "ZX")
+            record = shell::FrameControllerInfo{
+                "ZX", "", "资讯", "", "", "ZX", {"Grzx", "", "HomeTitle", "", "ReFresh"}};
         return record;
     };
     messages::RegisterNewsScreens(screens, m_locator, options);

@@ -261,9 +261,9 @@ TEST_F(NewsWebViewTest, TheHostsNotFoundAnswerCoversItsPage) {
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         port = proxytest::FreeLoopbackPort();
         ASSERT_NE(port, 0);
-        started = server.Start({python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port),
-                                m_caches + "/www"},
-                               port, logs.Path("server.log"), 60000);
+        started = server.Start(
+            {python, "-u", PAGE_SERVER_SCRIPT, std::to_string(port), m_caches + "/www"}, port,
+            logs.Path("server.log"), 60000);
     }
     ASSERT_TRUE(started);
     const std::string host = "http://127.0.0.1:" + std::to_string(port);

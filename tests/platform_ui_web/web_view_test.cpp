@@ -368,8 +368,8 @@ TEST_F(WebHostTest, EachLoadEndsWithTheMainFrameHttpStatus) {
         SCOPED_TRACE(c.url);
         const size_t ends = delegate.statuses.size();
         web->loadRequest(c.url);
-        ASSERT_TRUE(WebView::ProcessEventsUntil([&] { return delegate.statuses.size() > ends; },
-                                                kBound));
+        ASSERT_TRUE(
+            WebView::ProcessEventsUntil([&] { return delegate.statuses.size() > ends; }, kBound));
         EXPECT_EQ(delegate.statuses.back(), c.status)
             << delegate.finished << " finished, " << delegate.failed.size() << " failed";
         EXPECT_EQ(web->httpStatus(), c.status);

@@ -220,9 +220,9 @@ TEST_F(PushMessagesTest, AMessageNamingANewsTabOpensIt) {
 
     ui::LocalNotification n;
     n.alertBody = "Company news";
-    n.userInfo = Value(Dictionary{
-        {"pushinfo", Value(Dictionary{{"name", Value("公司")}, {"refContent", Value("1")},
-                                      {"content", Value("5")}})}});
+    n.userInfo = Value(Dictionary{{"pushinfo", Value(Dictionary{{"name", Value("公司")},
+                                                                {"refContent", Value("1")},
+                                                                {"content", Value("5")}})}});
     ui::Application::Shared().setApplicationState(ui::Application::State::kBackground);
     ui::Application::Shared().presentLocalNotificationNow(n);
     m_driver.RunTurn();

@@ -128,7 +128,8 @@ void RegisterNewsScreens(shell::ClientFrame& frame, shell::ZavServiceLocator& lo
 
 void OpenNewsTab(shell::ClientFrame& frame, const std::string& tabName) {
     shell::MainFrame* main = frame.frame();
-    if (std::shared_ptr<ui::NavigationController> nav = main ? main->GetCurTabController() : nullptr)
+    if (std::shared_ptr<ui::NavigationController> nav =
+            main ? main->GetCurTabController() : nullptr)
         messages::OpenNewsTab(frame.screens(), *nav, tabName);
 }
 

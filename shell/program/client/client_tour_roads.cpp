@@ -145,9 +145,9 @@ Step NewsTabNotification(const std::string& tab, const std::string& text) {
                   ui::LocalNotification notification;
                   notification.alertBody = text;
                   notification.userInfo = platform::Value(platform::Dictionary{
-                      {"pushinfo", platform::Value(platform::Dictionary{
-                                       {"title", platform::Value(text)},
-                                       {"name", platform::Value(tab)}})}});
+                      {"pushinfo",
+                       platform::Value(platform::Dictionary{{"title", platform::Value(text)},
+                                                            {"name", platform::Value(tab)}})}});
                   ui::Application& application = ui::Application::Shared();
                   application.setApplicationState(ui::Application::State::kInactive);
                   application.presentLocalNotificationNow(notification);
